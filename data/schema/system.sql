@@ -1,0 +1,69 @@
+-- The system's own database: the tables that are not kept per year.
+-- T-SQL for SQL Server; the embedded engine runs the same text.
+
+-- The settings row: one row, read at start-up; flags hold '.T.' or '.F.'.
+CREATE TABLE nastavenia (
+    Verzia varchar(60) NULL,
+    TYP_ORG int NULL,
+    BEZROZPOCTU char(3) NULL,
+    BEZ_ZAKAZU char(3) NULL,
+    Vystavovatel char(3) NULL,
+    podmienka char(3) NULL,
+    JEDCENA3 char(3) NULL,
+    JEDCENA4 char(3) NULL,
+    ADRESAR char(3) NULL,
+    Tlac_cez_SQL char(3) NULL,
+    DMS varchar(150) NULL,
+    DMSCezSQL char(3) NULL,
+    AUTPRILOHA char(3) NULL,
+    AutPrednosta char(3) NULL,
+    Podpis varchar(150) NULL,
+    NovaVerziaFTP char(3) NULL,
+    ZverejniTextovuCast char(3) NULL,
+    Zverejni_cmb_aj_TextovuCast char(3) NULL
+)
+GO
+
+-- The key/value parameter table.
+CREATE TABLE PARAMSAM (
+    KOD varchar(30) NOT NULL,
+    HODNOTA varchar(250) NULL,
+    POPIS varchar(100) NULL
+)
+GO
+
+-- The general codebook: parameter rows of the accounting product family.
+CREATE TABLE ciselnik (
+    DRUH varchar(10) NOT NULL,
+    KOD varchar(30) NOT NULL,
+    POPIS varchar(100) NULL,
+    POMS1 numeric(14,2) NULL,
+    POMS2 numeric(14,2) NULL
+)
+GO
+
+-- User codes and rights. HESLO holds the password's digest, never the password
+-- (see README.md); PRIVILEG and CITANIE are flags; OBMEDZENIE lists the codes the user
+-- may work with, separated by commas, of the kind DRUH_OBMEDZENIA ('OD', 'PROGRAM',
+-- anything else: economic centres hs); PODMIENKA lists further issuers' names.
+CREATE TABLE fin_kody (
+    KOD varchar(20) NOT NULL,
+    MENO varchar(40) NULL,
+    HESLO varchar(100) NULL,
+    PRIVILEG char(3) NULL,
+    CITANIE char(3) NULL,
+    OBMEDZENIE varchar(500) NULL,
+    DRUH_OBMEDZENIA varchar(10) NULL,
+    PODMIENKA varchar(500) NULL,
+    triedenie varchar(250) NULL
+)
+GO
+
+-- The contact codebook: handlers (druh 'vybavuje') and recipients (any other kind).
+CREATE TABLE vybavuje (
+    meno varchar(100) NOT NULL,
+    telefon varchar(40) NULL,
+    email varchar(40) NULL,
+    druh varchar(20) NULL
+)
+GO

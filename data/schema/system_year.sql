@@ -1,0 +1,286 @@
+-- The system's per-year tables, created for one year. Placeholders, replaced before the
+-- script runs:
+--   {SUFFIX}  the orders' table suffix: the year, or the year, '_' and the cost centre
+--   {YEAR}    the four-digit year (contracts, miscellaneous documents and vouchers)
+-- The shape is that of the years from 2019 on. The inserts of the document forms are
+-- positional: the column order of each table is its insert's value order.
+
+-- Orders. Positions 63, 64, 73 and 78 are the bookkeeping columns uhrfakt, zvysp_dan,
+-- sumafakt and korekcia; chkbezDPH and cfaktury are present (the tail of an ordinary
+-- installation with both columns: chkbezDPH, zmluva, cfaktury, DatZverej).
+CREATE TABLE objednavky{SUFFIX} (
+    tmst char(24) NOT NULL,
+    rodcis varchar(11) NULL,
+    priezvisko varchar(100) NULL,
+    ulica varchar(60) NULL,
+    pscmesto varchar(60) NULL,
+    ks varchar(20) NULL,
+    prav char(3) NULL,
+    cislo int NULL,
+    DatVystav char(10) NULL,
+    predmet1 varchar(200) NULL,
+    predmet2 varchar(200) NULL,
+    predmet3 varchar(200) NULL,
+    predmet4 varchar(200) NULL,
+    predmet5 varchar(200) NULL,
+    predmet6 varchar(200) NULL,
+    predmet7 varchar(200) NULL,
+    predmet8 varchar(200) NULL,
+    predmet9 varchar(200) NULL,
+    predmet10 varchar(200) NULL,
+    mnozstvo1 numeric(12,2) NULL,
+    mnozstvo2 numeric(12,2) NULL,
+    mnozstvo3 numeric(12,2) NULL,
+    mnozstvo4 numeric(12,2) NULL,
+    mnozstvo5 numeric(12,2) NULL,
+    mnozstvo6 numeric(12,2) NULL,
+    mnozstvo7 numeric(12,2) NULL,
+    mnozstvo8 numeric(12,2) NULL,
+    mnozstvo9 numeric(12,2) NULL,
+    mnozstvo10 numeric(12,2) NULL,
+    mnozstvo11 numeric(12,2) NULL,
+    mj1 varchar(10) NULL,
+    mj2 varchar(10) NULL,
+    mj3 varchar(10) NULL,
+    mj4 varchar(10) NULL,
+    mj5 varchar(10) NULL,
+    mj6 varchar(10) NULL,
+    mj7 varchar(10) NULL,
+    mj8 varchar(10) NULL,
+    mj9 varchar(10) NULL,
+    mj10 varchar(10) NULL,
+    jcena1 numeric(13,2) NULL,
+    jcena2 numeric(13,2) NULL,
+    jcena3 numeric(13,2) NULL,
+    jcena4 numeric(13,2) NULL,
+    jcena5 numeric(13,2) NULL,
+    jcena6 numeric(13,2) NULL,
+    jcena7 numeric(13,2) NULL,
+    jcena8 numeric(13,2) NULL,
+    jcena9 numeric(13,2) NULL,
+    jcena10 numeric(13,2) NULL,
+    spolu1 numeric(14,2) NULL,
+    spolu2 numeric(14,2) NULL,
+    spolu3 numeric(14,2) NULL,
+    spolu4 numeric(14,2) NULL,
+    spolu5 numeric(14,2) NULL,
+    spolu6 numeric(14,2) NULL,
+    spolu7 numeric(14,2) NULL,
+    spolu8 numeric(14,2) NULL,
+    spolu9 numeric(14,2) NULL,
+    spolu10 numeric(14,2) NULL,
+    p_dan numeric(14,2) NULL,
+    pozn varchar(80) NULL,
+    uhrfakt numeric(14,2) NULL,
+    zvysp_dan numeric(14,2) NULL,
+    od char(2) NULL,
+    sk char(1) NULL,
+    tr char(1) NULL,
+    pt char(1) NULL,
+    pol char(6) NULL,
+    hs char(4) NULL,
+    cmbRozp varchar(100) NULL,
+    DodLehota varchar(50) NULL,
+    sumafakt numeric(14,2) NULL,
+    chktextova char(3) NULL,
+    textovacast text NULL,
+    ucet char(6) NULL,
+    zdroj char(4) NULL,
+    korekcia numeric(14,2) NULL,
+    MesiacPlnenia int NULL,
+    vystavovatel varchar(40) NULL,
+    kodeu char(7) NULL,
+    location varchar(150) NULL,
+    chkzverejnit char(3) NULL,
+    ico_rc varchar(15) NULL,
+    idzverejnene numeric(11,0) NULL,
+    cmbVybavuje varchar(100) NULL,
+    cmbOdberatel varchar(100) NULL,
+    chkbezDPH char(3) NULL,
+    zmluva varchar(20) NULL,
+    cfaktury varchar(20) NULL,
+    DatZverej char(10) NULL,
+    StavObehu varchar(50) NULL
+)
+GO
+
+-- The deleted orders: the live table's columns in the same order.
+SELECT * INTO objednavky{SUFFIX}_delete FROM objednavky{SUFFIX} WHERE 1=0
+GO
+
+-- Indexes of the orders table (names carry the table name: index names are unique
+-- per database on some engines).
+CREATE INDEX [objednavky{SUFFIX}_tmst] ON objednavky{SUFFIX}([tmst])
+GO
+CREATE INDEX [objednavky{SUFFIX}_cislo] ON objednavky{SUFFIX}([cislo])
+GO
+CREATE INDEX [objednavky{SUFFIX}_rodcis] ON objednavky{SUFFIX}([rodcis])
+GO
+CREATE INDEX [objednavky{SUFFIX}_pol] ON objednavky{SUFFIX}([pol])
+GO
+CREATE INDEX [objednavky{SUFFIX}_hs] ON objednavky{SUFFIX}([hs])
+GO
+
+-- The orders' companion rows (kept by two installations only).
+CREATE TABLE objednavky{SUFFIX}_1 (
+    cislo int NOT NULL,
+    PercDPH int NULL,
+    reserva1 numeric(14,2) NULL,
+    reserva2 varchar(100) NULL
+)
+GO
+
+-- History of order total changes.
+CREATE TABLE ObjUpravySumy{SUFFIX} (
+    objtmst char(24) NOT NULL,
+    povp_dan numeric(14,2) NULL,
+    datum_zmeny char(10) NULL
+)
+GO
+
+-- Supplier contracts.
+CREATE TABLE dod_zmluvy{YEAR} (
+    tmst char(24) NOT NULL,
+    rodcis varchar(11) NULL,
+    priezvisko varchar(100) NULL,
+    ulica varchar(60) NULL,
+    pscmesto varchar(60) NULL,
+    ks varchar(20) NULL,
+    prav char(3) NULL,
+    cislo varchar(20) NULL,
+    DatVystav char(10) NULL,
+    predmet varchar(300) NULL,
+    PlatnDo char(10) NULL,
+    p_dan numeric(14,2) NULL,
+    SumaFakt numeric(14,2) NULL,
+    UhrFakt numeric(14,2) NULL,
+    zvysp_dan numeric(14,2) NULL,
+    pozn varchar(140) NULL,
+    od char(2) NULL,
+    sk char(1) NULL,
+    tr char(1) NULL,
+    pt char(1) NULL,
+    pol char(6) NULL,
+    hs char(4) NULL,
+    spl1 numeric(14,2) NULL,
+    spl2 numeric(14,2) NULL,
+    spl3 numeric(14,2) NULL,
+    spl4 numeric(14,2) NULL,
+    spl5 numeric(14,2) NULL,
+    spl6 numeric(14,2) NULL,
+    spl7 numeric(14,2) NULL,
+    spl8 numeric(14,2) NULL,
+    spl9 numeric(14,2) NULL,
+    spl10 numeric(14,2) NULL,
+    spl11 numeric(14,2) NULL,
+    spl12 numeric(14,2) NULL,
+    datspl1 char(10) NULL,
+    datspl2 char(10) NULL,
+    datspl3 char(10) NULL,
+    datspl4 char(10) NULL,
+    datspl5 char(10) NULL,
+    datspl6 char(10) NULL,
+    datspl7 char(10) NULL,
+    datspl8 char(10) NULL,
+    datspl9 char(10) NULL,
+    datspl10 char(10) NULL,
+    datspl11 char(10) NULL,
+    datspl12 char(10) NULL,
+    splzvys1 numeric(14,2) NULL,
+    splzvys2 numeric(14,2) NULL,
+    splzvys3 numeric(14,2) NULL,
+    splzvys4 numeric(14,2) NULL,
+    splzvys5 numeric(14,2) NULL,
+    splzvys6 numeric(14,2) NULL,
+    splzvys7 numeric(14,2) NULL,
+    splzvys8 numeric(14,2) NULL,
+    splzvys9 numeric(14,2) NULL,
+    splzvys10 numeric(14,2) NULL,
+    splzvys11 numeric(14,2) NULL,
+    splzvys12 numeric(14,2) NULL,
+    cmbRozp varchar(100) NULL,
+    splkalendar varchar(50) NULL,
+    zvys_splatne int NULL,
+    pocetsplatok int NULL,
+    chksplatky char(3) NULL,
+    ucet char(6) NULL,
+    zdroj char(4) NULL,
+    korekcia numeric(14,2) NULL,
+    kodeu char(7) NULL,
+    ico_rc varchar(15) NULL,
+    cfaktury varchar(20) NULL,
+    StavObehu varchar(50) NULL
+)
+GO
+
+SELECT * INTO dod_zmluvy{YEAR}_delete FROM dod_zmluvy{YEAR} WHERE 1=0
+GO
+
+-- Payment vouchers for the cash desk; cislo is 'P' and a number.
+CREATE TABLE platobne{YEAR} (
+    tmst char(24) NOT NULL,
+    rodcis varchar(11) NULL,
+    priezvisko varchar(100) NULL,
+    ulica varchar(60) NULL,
+    pscmesto varchar(60) NULL,
+    predmet varchar(300) NULL,
+    datvystav char(10) NULL,
+    p_dan numeric(14,2) NULL,
+    pozn varchar(140) NULL,
+    od char(2) NULL,
+    sk char(1) NULL,
+    tr char(1) NULL,
+    pt char(1) NULL,
+    pol char(6) NULL,
+    hs char(4) NULL,
+    cmbRozp varchar(100) NULL,
+    UhrFakt numeric(14,2) NULL,
+    SumaFakt numeric(14,2) NULL,
+    zvysp_dan numeric(14,2) NULL,
+    cislo varchar(20) NULL,
+    ucet char(6) NULL,
+    DruhPlatby varchar(30) NULL,
+    zdroj char(4) NULL,
+    korekcia numeric(14,2) NULL,
+    MesiacPlnenia int NULL,
+    kodeu char(7) NULL,
+    ico_rc varchar(15) NULL,
+    cfaktury varchar(20) NULL
+)
+GO
+
+SELECT * INTO platobne{YEAR}_delete FROM platobne{YEAR} WHERE 1=0
+GO
+
+-- Miscellaneous documents; StavObehu is the further text column of the years from 2019.
+CREATE TABLE rozne{YEAR} (
+    tmst char(24) NOT NULL,
+    rodcis varchar(11) NULL,
+    priezvisko varchar(100) NULL,
+    predmet varchar(300) NULL,
+    datvystav char(10) NULL,
+    p_dan numeric(14,2) NULL,
+    pozn varchar(140) NULL,
+    od char(2) NULL,
+    sk char(1) NULL,
+    tr char(1) NULL,
+    pt char(1) NULL,
+    pol char(6) NULL,
+    hs char(4) NULL,
+    cmbRozp varchar(100) NULL,
+    UhrFakt numeric(14,2) NULL,
+    SumaFakt numeric(14,2) NULL,
+    zvysp_dan numeric(14,2) NULL,
+    cislo varchar(20) NULL,
+    ucet char(6) NULL,
+    zdroj char(4) NULL,
+    korekcia numeric(14,2) NULL,
+    kodeu char(7) NULL,
+    ico_rc varchar(15) NULL,
+    cfaktury varchar(20) NULL,
+    StavObehu varchar(50) NULL
+)
+GO
+
+SELECT * INTO rozne{YEAR}_delete FROM rozne{YEAR} WHERE 1=0
+GO
