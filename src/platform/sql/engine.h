@@ -1,0 +1,39 @@
+#pragma once
+
+// The one interface behind which the engines live. Nothing outside platform/sql includes this.
+
+#include "platform/sql/sql.h"
+
+#include <memory>
+
+namespace sql::detail {
+
+// Everything one execute produced: the columns and rows of the first result set (rows
+// fetched completely) and the number of rows the last changing statement affected.
+struct ResultSet {
+    QList<FieldInfo> fields;
+    QList<QVariantList> rows; // C/M: QString, N: qlonglong or double, D: QDateTime, L: bool
+    qint64 rowsAffected = -1;
+    bool hasResult = false; // a statement returned a result set (possibly empty)
+};
+
+class EngineConnection {
+public:
+    virtual ~EngineConnection() = default;
+    virtual bool open(const ConnectionSettings &settings, ErrorInfo &error) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual bool setAutoCommit(bool on, ErrorInfo &error) = 0;
+    virtual bool autoCommit() const = 0;
+    virtual bool commit(ErrorInfo &error) = 0;
+    virtual bool rollback(ErrorInfo &error) = 0;
+    // Runs a statement text (one or more statements); false with error on the first failure.
+    virtual bool execute(const QString &statement, ResultSet &result, ErrorInfo &error) = 0;
+    virtual QString name() const = 0;
+    virtual QString serverName() const = 0;
+};
+
+std::unique_ptr<EngineConnection> makeSqliteEngine();
+std::unique_ptr<EngineConnection> makeOdbcEngine();
+
+} // namespace sql::detail

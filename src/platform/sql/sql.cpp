@@ -1,0 +1,522 @@
+#include "platform/sql/sql.h"
+
+#include "platform/rt/numbers.h"
+#include "platform/sql/engine.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace sql {
+
+// ---------------------------------------------------------------------------------------
+// ErrorInfo
+
+QString ErrorInfo::text() const
+{
+    if (sqlState.isEmpty())
+        return message;
+    return u'[' + sqlState + u"] " + message;
+}
+
+// ---------------------------------------------------------------------------------------
+// ConnectionSettings
+
+ConnectionSettings ConnectionSettings::fromDataSource(const QString &dataSource)
+{
+    ConnectionSettings s;
+    s.dataSource = dataSource.trimmed();
+    if (s.dataSource.startsWith(u"sqlite:", Qt::CaseInsensitive)) {
+        s.dataSource = s.dataSource.mid(7);
+        s.engine = QStringLiteral("sqlite");
+    }
+    return s;
+}
+
+QString ConnectionSettings::resolvedEngine() const
+{
+    const QString e = engine.trimmed().toLower();
+    if (!e.isEmpty())
+        return e;
+    const QString ds = dataSource.trimmed();
+    if (ds.contains(u'=')) // an ODBC connection string
+        return QStringLiteral("odbc");
+    if (ds.contains(u'/') || ds.contains(u'\\') || ds.endsWith(u".db", Qt::CaseInsensitive)
+        || ds.endsWith(u".sqlite", Qt::CaseInsensitive) || ds.endsWith(u".sqlite3", Qt::CaseInsensitive)
+        || ds == u":memory:")
+        return QStringLiteral("sqlite");
+    return QStringLiteral("odbc");
+}
+
+// ---------------------------------------------------------------------------------------
+// Connection
+
+Connection::Connection() = default;
+
+Connection::Connection(const ConnectionSettings &settings) : settings_(settings) {}
+
+Connection::~Connection()
+{
+    disconnect();
+}
+
+bool Connection::connect()
+{
+    return connect(settings_);
+}
+
+bool Connection::connect(const ConnectionSettings &settings)
+{
+    disconnect();
+    settings_ = settings;
+    error_.clear();
+    const QString kind = settings_.resolvedEngine();
+    if (kind == u"sqlite")
+        engine_ = detail::makeSqliteEngine();
+    else if (kind == u"odbc")
+        engine_ = detail::makeOdbcEngine();
+    else {
+        error_.sqlState = QStringLiteral("IM002");
+        error_.message = QStringLiteral("Unknown database engine: ") + kind;
+        return false;
+    }
+    if (!engine_->open(settings_, error_)) {
+        engine_.reset();
+        return false;
+    }
+    return true;
+}
+
+void Connection::disconnect()
+{
+    if (engine_) {
+        engine_->close();
+        engine_.reset();
+    }
+}
+
+bool Connection::isConnected() const
+{
+    return engine_ && engine_->isOpen();
+}
+
+static bool notConnected(ErrorInfo &error)
+{
+    error.clear();
+    error.sqlState = QStringLiteral("08003");
+    error.message = QStringLiteral("Connection not open");
+    return false;
+}
+
+bool Connection::setAutoCommit(bool on)
+{
+    if (!isConnected())
+        return notConnected(error_);
+    error_.clear();
+    return engine_->setAutoCommit(on, error_);
+}
+
+bool Connection::autoCommit() const
+{
+    return isConnected() ? engine_->autoCommit() : true;
+}
+
+bool Connection::commit()
+{
+    if (!isConnected())
+        return notConnected(error_);
+    error_.clear();
+    return engine_->commit(error_);
+}
+
+bool Connection::rollback()
+{
+    if (!isConnected())
+        return notConnected(error_);
+    error_.clear();
+    return engine_->rollback(error_);
+}
+
+const ErrorInfo &Connection::lastError() const
+{
+    return error_;
+}
+
+const ConnectionSettings &Connection::settings() const
+{
+    return settings_;
+}
+
+QString Connection::engineName() const
+{
+    return engine_ ? engine_->name() : settings_.resolvedEngine();
+}
+
+QString Connection::serverName() const
+{
+    return engine_ ? engine_->serverName() : QString();
+}
+
+detail::EngineConnection *Connection::engine() const
+{
+    return engine_.get();
+}
+
+// ---------------------------------------------------------------------------------------
+// Select
+
+Select::Select(Connection &connection, const QString &statement)
+    : connection_(&connection), statement_(statement)
+{
+}
+
+Select::~Select() = default;
+
+bool Select::execute(const QString &statement)
+{
+    statement_ = statement;
+    return execute();
+}
+
+bool Select::execute()
+{
+    error_.clear();
+    closedRow_.clear();
+    closed_ = false;
+    executed_ = false;
+    index_ = -1;
+    bof_ = eof_ = true;
+    result_ = std::make_unique<detail::ResultSet>();
+    auto *engine = connection_->engine();
+    if (!engine || !engine->isOpen()) {
+        notConnected(error_);
+        error_.statement = statement_;
+        return false;
+    }
+    if (!engine->execute(statement_, *result_, error_)) {
+        if (error_.statement.isEmpty())
+            error_.statement = statement_;
+        result_->rows.clear();
+        return false;
+    }
+    executed_ = true;
+    if (!result_->rows.isEmpty()) {
+        index_ = 0;
+        bof_ = eof_ = false;
+    }
+    return true;
+}
+
+bool Select::isExecuted() const
+{
+    return executed_;
+}
+
+const ErrorInfo &Select::errorInfo() const
+{
+    return error_;
+}
+
+bool Select::bof() const
+{
+    return bof_;
+}
+
+bool Select::eof() const
+{
+    return eof_;
+}
+
+bool Select::moveTo(int index)
+{
+    if (closed_ || !result_ || result_->rows.isEmpty())
+        return false;
+    const int n = int(result_->rows.size());
+    bof_ = eof_ = false;
+    if (index < 0) {
+        index_ = 0;
+        bof_ = true;
+        return false;
+    }
+    if (index >= n) {
+        index_ = n - 1;
+        eof_ = true;
+        return false;
+    }
+    index_ = index;
+    return true;
+}
+
+bool Select::first()
+{
+    return moveTo(0);
+}
+
+bool Select::last()
+{
+    return result_ ? moveTo(int(result_->rows.size()) - 1) : false;
+}
+
+bool Select::next()
+{
+    return skip(1);
+}
+
+bool Select::previous()
+{
+    return skip(-1);
+}
+
+bool Select::skip(int rows)
+{
+    if (index_ < 0)
+        return false;
+    return moveTo(index_ + rows);
+}
+
+bool Select::goTo(int recordNumber)
+{
+    if (!result_ || recordNumber < 1 || recordNumber > result_->rows.size())
+        return false;
+    return moveTo(recordNumber - 1);
+}
+
+int Select::recNo() const
+{
+    return index_ + 1;
+}
+
+int Select::recCount() const
+{
+    return result_ && !closed_ ? int(result_->rows.size()) : 0;
+}
+
+int Select::fieldCount() const
+{
+    return result_ ? int(result_->fields.size()) : 0;
+}
+
+static const FieldInfo &noField()
+{
+    static const FieldInfo none{};
+    return none;
+}
+
+const FieldInfo &Select::fieldInfo(int position) const
+{
+    if (!result_ || position < 1 || position > result_->fields.size())
+        return noField();
+    return result_->fields.at(position - 1);
+}
+
+QString Select::fieldName(int position) const
+{
+    return fieldInfo(position).name;
+}
+
+int Select::fieldPos(const QString &name) const
+{
+    if (!result_)
+        return 0;
+    for (int i = 0; i < result_->fields.size(); ++i)
+        if (result_->fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+QChar Select::fieldType(int position) const
+{
+    return position >= 1 && position <= fieldCount() ? fieldInfo(position).type : QChar();
+}
+
+QChar Select::fieldType(const QString &name) const
+{
+    return fieldType(fieldPos(name));
+}
+
+int Select::fieldLength(int position) const
+{
+    return fieldInfo(position).length;
+}
+
+int Select::fieldLength(const QString &name) const
+{
+    return fieldLength(fieldPos(name));
+}
+
+int Select::fieldDecimals(int position) const
+{
+    return fieldInfo(position).decimals;
+}
+
+int Select::fieldDecimals(const QString &name) const
+{
+    return fieldDecimals(fieldPos(name));
+}
+
+static QVariant rawAt(const QVariantList &row, int position)
+{
+    if (position < 1 || position > row.size())
+        return QVariant();
+    return row.at(position - 1);
+}
+
+QVariant Select::value(int position) const
+{
+    QVariant v;
+    if (closed_)
+        v = rawAt(closedRow_, position);
+    else if (result_ && index_ >= 0 && index_ < result_->rows.size())
+        v = rawAt(result_->rows.at(index_), position);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return v;
+}
+
+QVariant Select::value(const QString &name) const
+{
+    return value(fieldPos(name));
+}
+
+QDateTime Select::dateTime(const QString &name) const
+{
+    const int pos = fieldPos(name);
+    QVariant v;
+    if (closed_)
+        v = rawAt(closedRow_, pos);
+    else if (result_ && index_ >= 0 && index_ < result_->rows.size())
+        v = rawAt(result_->rows.at(index_), pos);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    return QDateTime();
+}
+
+bool Select::isNull(int position) const
+{
+    return !value(position).isValid();
+}
+
+bool Select::isNull(const QString &name) const
+{
+    return isNull(fieldPos(name));
+}
+
+QVariantList Select::row() const
+{
+    QVariantList out;
+    for (int i = 1; i <= fieldCount(); ++i)
+        out << value(i);
+    return out;
+}
+
+void Select::close()
+{
+    if (closed_)
+        return;
+    if (result_ && index_ >= 0 && index_ < result_->rows.size())
+        closedRow_ = result_->rows.at(index_);
+    if (result_)
+        result_->rows.clear();
+    closed_ = true;
+}
+
+bool Select::isClosed() const
+{
+    return closed_;
+}
+
+// ---------------------------------------------------------------------------------------
+// Statement
+
+Statement::Statement(Connection &connection, const QString &statement)
+    : connection_(&connection), statement_(statement)
+{
+}
+
+Statement::~Statement() = default;
+
+bool Statement::execute(const QString &statement)
+{
+    statement_ = statement;
+    return execute();
+}
+
+bool Statement::execute()
+{
+    error_.clear();
+    rowsAffected_ = -1;
+    auto *engine = connection_->engine();
+    if (!engine || !engine->isOpen()) {
+        notConnected(error_);
+        error_.statement = statement_;
+        return false;
+    }
+    detail::ResultSet result;
+    const bool ok = engine->execute(statement_, result, error_);
+    if (!ok && error_.statement.isEmpty())
+        error_.statement = statement_;
+    rowsAffected_ = result.rowsAffected;
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------
+// Quoting
+
+QString quote(const QString &text)
+{
+    QString s = text;
+    s.remove(QChar(0));
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
+
+QString quoteOrNull(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("NULL") : quote(text);
+}
+
+QString number(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("NULL");
+    if (decimals < 0)
+        decimals = 0;
+    const double r = rt::round(value, decimals);
+    QString s = QString::number(r, 'f', decimals);
+    // "-0.00" is zero; SQL gets no sign for it.
+    bool nonZero = false;
+    for (QChar c : s)
+        if (c.isDigit() && c != u'0')
+            nonZero = true;
+    if (!nonZero && s.startsWith(u'-'))
+        s.remove(0, 1);
+    return s;
+}
+
+QString number(qlonglong value)
+{
+    return QString::number(value);
+}
+
+QString date(const QDate &d)
+{
+    if (!d.isValid())
+        return QStringLiteral("NULL");
+    return u'\'' + d.toString(QStringLiteral("yyyyMMdd")) + u'\'';
+}
+
+QString dateTime(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return QStringLiteral("NULL");
+    return u'\'' + dt.toString(QStringLiteral("yyyyMMdd HH:mm:ss.zzz")) + u'\'';
+}
+
+QString logical(bool value)
+{
+    return value ? QStringLiteral("'.T.'") : QStringLiteral("'.F.'");
+}
+
+} // namespace sql

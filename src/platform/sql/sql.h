@@ -1,0 +1,217 @@
+#pragma once
+
+// The SQL class library of the system: a connection with commit, rollback and an autocommit
+// switch, a select object whose rows are fetched into memory at execute, a statement object,
+// error information, and the quoting helpers through which every outside value reaches SQL.
+//
+// Statements are written in T-SQL, as the production server runs them. Two engines run them:
+//   - "odbc":   an ODBC data source (SQL Server in an office); statements pass unchanged;
+//   - "sqlite": the embedded engine, which makes SQLite answer as SQL Server does for what the
+//               system relies on (see sqlite/ for the dialect rules).
+// Callers never ask which engine they run on; engineName() is for diagnostics only.
+//
+// No function of this library throws. Failures are reported by the return value and by the
+// error information of the object that failed.
+//
+// Positions: record numbers AND field positions are 1-based, as the system counts them
+// (field 1 is the first column, record 1 the first row).
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace sql {
+
+namespace detail {
+class EngineConnection;
+struct ResultSet;
+} // namespace detail
+
+// What a failed (or diagnosed) statement left behind.
+struct ErrorInfo {
+    QString sqlState;    // five-character SQLSTATE ("42S02", "23000", "HY000", ...)
+    int nativeError = 0; // the engine's own error number
+    QString message;     // the engine's message text
+    QString statement;   // the statement that failed (empty for connection-level errors)
+
+    bool isError() const { return !message.isEmpty() || !sqlState.isEmpty(); }
+    void clear() { *this = ErrorInfo(); }
+    // One line for a message box or a log: "[SQLSTATE] message".
+    QString text() const;
+};
+
+// Where a connection goes. The engine follows from the data source unless set explicitly:
+// a data source that names a file (ends in ".db", ".sqlite", contains a path separator) or
+// that starts with "sqlite:" is a SQLite database; anything else is an ODBC data source name
+// or an ODBC connection string ("DRIVER=...;..." or "DSN=...;...").
+struct ConnectionSettings {
+    QString dataSource; // SQLite file path, or ODBC DSN / connection string
+    QString engine;     // "sqlite", "odbc" or empty (derived from dataSource)
+    QString user;       // ODBC only (UID/PWD added to a DSN); never logged
+    QString password;
+
+    // SQLite only.
+    QString folder;            // where relative database files and attached databases live;
+                               // empty = the folder of dataSource
+    QStringList attach;        // extra databases attached under their names: "uctovnictvo"
+                               // attaches <folder>/uctovnictvo.db as "uctovnictvo", so
+                               // uctovnictvo.dbo.<table> resolves; created empty when missing
+    QString mainName;          // the name the main database answers to in <db>.dbo.<table>
+                               // (empty = the file's base name)
+    int busyTimeoutMs = 15000; // how long a connection waits for another's lock
+    // Connections with the same instance key and main database share their global temporary
+    // tables (##name). Empty = the process's own instance (the program's two connections).
+    QString instance;
+
+    // The settings for a data source as the system's INI files give it.
+    static ConnectionSettings fromDataSource(const QString &dataSource);
+    // The engine that will serve these settings: "sqlite" or "odbc".
+    QString resolvedEngine() const;
+};
+
+class Connection {
+public:
+    Connection();
+    explicit Connection(const ConnectionSettings &settings); // does not connect
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    bool connect(); // with the settings given at construction or to the last connect
+    bool connect(const ConnectionSettings &settings);
+    void disconnect(); // rolls back what was not committed
+    bool isConnected() const;
+
+    // Autocommit on: every statement commits by itself (the read connection).
+    // Autocommit off: work stays pending until commit() or rollback() (the write connection).
+    bool setAutoCommit(bool on);
+    bool autoCommit() const;
+    bool commit();
+    bool rollback();
+
+    const ErrorInfo &lastError() const;
+    const ConnectionSettings &settings() const;
+    QString engineName() const; // "sqlite" or "odbc" (diagnostics only)
+    QString serverName() const; // what @@servername gives on this connection
+
+    detail::EngineConnection *engine() const; // for Select and Statement
+
+private:
+    ConnectionSettings settings_;
+    std::unique_ptr<detail::EngineConnection> engine_;
+    mutable ErrorInfo error_;
+};
+
+// The description of one result column. Type letters: C text, N number, D date,
+// L logical, M memo (long text), X other.
+struct FieldInfo {
+    QString name;
+    QChar type = u'C';
+    int length = 0;
+    int decimals = 0;
+    QString declaredType; // as the table declares it, when known ("char(24)", "numeric(14,2)")
+};
+
+// A query whose rows are fetched into memory when it is executed. After execute the
+// object stands on the first row (bof() and eof() are both true when there is none).
+// Stepping beyond an end sets bof()/eof() and stays on the first/last row.
+// Values: NULL is an invalid QVariant; C/M give QString, N gives qlonglong or double,
+// D gives QDate (dateTime() keeps the time), L gives bool.
+class Select {
+public:
+    Select(Connection &connection, const QString &statement); // does not execute
+    ~Select();
+    Select(const Select &) = delete;
+    Select &operator=(const Select &) = delete;
+
+    bool execute(); // runs the statement; false and errorInfo() on failure
+    bool execute(const QString &statement);
+    bool isExecuted() const;
+    const ErrorInfo &errorInfo() const;
+    bool hasError() const { return errorInfo().isError(); }
+    const QString &statement() const { return statement_; }
+    Connection &connection() const { return *connection_; }
+
+    bool bof() const;
+    bool eof() const;
+    bool first();
+    bool next();
+    bool previous();
+    bool last();
+    bool skip(int rows = 1); // negative goes back
+    bool goTo(int recordNumber); // 1-based
+    int recNo() const;           // 0 when there are no rows
+    int recCount() const;
+
+    int fieldCount() const;
+    QString fieldName(int position) const;  // 1-based
+    int fieldPos(const QString &name) const; // case-insensitive; 0 when unknown
+    const FieldInfo &fieldInfo(int position) const;
+    QChar fieldType(int position) const;
+    QChar fieldType(const QString &name) const;
+    int fieldLength(int position) const;
+    int fieldLength(const QString &name) const;
+    int fieldDecimals(int position) const;
+    int fieldDecimals(const QString &name) const;
+
+    QVariant value(int position) const; // of the current row; invalid when NULL or no row
+    QVariant value(const QString &name) const;
+    QVariant fieldGet(const QString &name) const { return value(name); }
+    QDateTime dateTime(const QString &name) const; // a D field with its time
+    bool isNull(int position) const;
+    bool isNull(const QString &name) const;
+    QVariantList row() const; // the current row's values
+
+    // Releases the statement; the current row stays readable, navigation ends.
+    void close();
+    bool isClosed() const;
+
+private:
+    bool moveTo(int index);
+
+    Connection *connection_;
+    QString statement_;
+    std::unique_ptr<detail::ResultSet> result_;
+    ErrorInfo error_;
+    QVariantList closedRow_;
+    int index_ = -1; // 0-based row index, -1 when none
+    bool bof_ = true;
+    bool eof_ = true;
+    bool executed_ = false;
+    bool closed_ = false;
+};
+
+// A statement that returns no rows (insert, update, delete, DDL, ...).
+class Statement {
+public:
+    Statement(Connection &connection, const QString &statement);
+    ~Statement();
+    bool execute();
+    bool execute(const QString &statement);
+    const ErrorInfo &errorInfo() const { return error_; }
+    bool hasError() const { return error_.isError(); }
+    qint64 rowsAffected() const { return rowsAffected_; }
+    const QString &statement() const { return statement_; }
+
+private:
+    Connection *connection_;
+    QString statement_;
+    ErrorInfo error_;
+    qint64 rowsAffected_ = -1;
+};
+
+// The only way outside values reach SQL text. Each gives a complete literal, or NULL.
+QString quote(const QString &text);                // 'text' with ' doubled, NUL removed
+QString quoteOrNull(const QString &text);          // NULL for an empty text, else quote()
+QString number(double value, int decimals);        // rounded half away from zero, "." separator
+QString number(qlonglong value);
+QString date(const QDate &date);                   // 'yyyymmdd', NULL for an invalid date
+QString dateTime(const QDateTime &dateTime);       // 'yyyymmdd hh:mm:ss.zzz', NULL when invalid
+QString logical(bool value);                       // '.T.' / '.F.' as the system stores flags
+
+} // namespace sql

@@ -1,0 +1,51 @@
+#pragma once
+
+// The T-SQL dialect on the embedded engine: statements as SQL Server runs them are
+// rewritten for SQLite (outside literals, comments and quoted identifiers only), and the
+// functions and collation SQL Server offers are registered on every connection.
+
+#include "platform/sql/sql.h"
+
+#include <QSet>
+
+#include <functional>
+
+struct sqlite3;
+
+namespace sql::sqlite {
+
+struct DialectContext {
+    QString mainName;   // the name of the main database in <db>.dbo.<table>
+    QString serverName; // what @@servername gives
+};
+
+// One step of a translated statement text.
+struct Translated {
+    enum Kind { Sql, Done, Error };
+    Kind kind = Sql;
+    QString sql;                               // Sql: run through SQLite
+    qint64 rowsAffected = -1;                  // Done
+    ErrorInfo error;                           // Error
+    std::function<bool(ErrorInfo &)> after;    // Sql: run after the text succeeded
+};
+
+// Maps an SQLite failure to SQLSTATE and SQL Server's message where the system relies on it.
+void translateError(ErrorInfo &error, int sqliteCode);
+
+class Dialect {
+public:
+    static constexpr const char *tempSchema = "gtemp";
+
+    Dialect(sqlite3 *db, const DialectContext &context);
+    ~Dialect();
+
+    void install(); // functions and collations on this connection
+    void addDatabase(const QString &name);
+    bool translate(const QString &text, QList<Translated> &out, ErrorInfo &error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace sql::sqlite

@@ -1,0 +1,417 @@
+// The embedded engine: libsqlite3 used directly, WAL on every database file, a busy
+// timeout, the configured databases attached under their names and a per-instance database
+// for the global temporary tables. The T-SQL dialect is handled by Dialect.
+
+#include "platform/sql/engine.h"
+#include "platform/sql/sqlite/dialect.h"
+#include "platform/sql/sqlite/types.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace sql::sqlite {
+
+namespace {
+
+// The global temporary tables (##name) of one instance live in a database file of their
+// own, attached by every connection of the instance and deleted when the last one closes.
+struct SharedTemp {
+    QString path;
+    int users = 0;
+};
+
+QMutex tempMutex;
+QHash<QString, SharedTemp> &tempStores()
+{
+    static QHash<QString, SharedTemp> stores;
+    return stores;
+}
+
+QString acquireTempStore(const QString &key)
+{
+    QMutexLocker lock(&tempMutex);
+    SharedTemp &t = tempStores()[key];
+    if (t.users == 0)
+        t.path = QDir(QDir::tempPath())
+                     .filePath(QStringLiteral("objednavky-gtemp-")
+                               + QString::number(QCoreApplication::applicationPid()) + u'-'
+                               + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db"));
+    ++t.users;
+    return t.path;
+}
+
+void releaseTempStore(const QString &key)
+{
+    QMutexLocker lock(&tempMutex);
+    auto it = tempStores().find(key);
+    if (it == tempStores().end())
+        return;
+    if (--it->users > 0)
+        return;
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(it->path + QLatin1String(suffix));
+    tempStores().erase(it);
+}
+
+QString sqliteText(const void *p)
+{
+    return p ? QString::fromUtf16(static_cast<const char16_t *>(p)) : QString();
+}
+
+QDateTime parseStoredDateTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *fmt : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyyMMdd",
+                            "yyyyMMdd HH:mm:ss.zzz", "yyyyMMdd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                            "yyyy-MM-ddTHH:mm:ss"}) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(fmt));
+        if (dt.isValid())
+            return dt;
+    }
+    return QDateTime();
+}
+
+class SqliteConnection final : public detail::EngineConnection {
+public:
+    ~SqliteConnection() override { close(); }
+
+    bool open(const ConnectionSettings &settings, ErrorInfo &error) override;
+    void close() override;
+    bool isOpen() const override { return db_ != nullptr; }
+    bool setAutoCommit(bool on, ErrorInfo &error) override;
+    bool autoCommit() const override { return autoCommit_; }
+    bool commit(ErrorInfo &error) override;
+    bool rollback(ErrorInfo &error) override;
+    bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
+    QString name() const override { return QStringLiteral("sqlite"); }
+    QString serverName() const override { return serverName_; }
+
+private:
+    bool exec(const QString &sql, ErrorInfo &error);
+    bool runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error, const QString &text);
+    void setError(ErrorInfo &error, int rc, const QString &statement) const;
+
+    sqlite3 *db_ = nullptr;
+    bool autoCommit_ = true;
+    QString tempKey_;
+    QString serverName_;
+    std::unique_ptr<Dialect> dialect_;
+};
+
+void SqliteConnection::setError(ErrorInfo &error, int rc, const QString &statement) const
+{
+    error.clear();
+    error.statement = statement;
+    error.nativeError = db_ ? sqlite3_extended_errcode(db_) : rc;
+    error.message = db_ ? sqliteText(sqlite3_errmsg16(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    translateError(error, rc);
+}
+
+bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
+{
+    close();
+    QString file = settings.dataSource;
+    if (file.startsWith(u"sqlite:", Qt::CaseInsensitive))
+        file = file.mid(7);
+    QString folder = settings.folder;
+    if (file != u":memory:") {
+        if (QFileInfo(file).isRelative() && !folder.isEmpty())
+            file = QDir(folder).filePath(file);
+        if (folder.isEmpty())
+            folder = QFileInfo(file).absolutePath();
+        file = QFileInfo(file).absoluteFilePath();
+    } else if (folder.isEmpty()) {
+        folder = QDir::currentPath();
+    }
+
+    const QByteArray path = file.toUtf8();
+    int rc = sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(error, rc, QString());
+        error.sqlState = QStringLiteral("08001");
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, settings.busyTimeoutMs);
+
+    serverName_ = QStringLiteral("LOCAL");
+    QString mainName = settings.mainName;
+    if (mainName.isEmpty())
+        mainName = QFileInfo(file).completeBaseName();
+
+    DialectContext ctx;
+    ctx.mainName = mainName;
+    ctx.serverName = serverName_;
+    dialect_ = std::make_unique<Dialect>(db_, ctx);
+    dialect_->install();
+
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL"), error)) {
+        close();
+        return false;
+    }
+    for (const QString &name : settings.attach) {
+        const QString n = name.trimmed();
+        if (n.isEmpty())
+            continue;
+        const QString attached = QDir(folder).filePath(n + QStringLiteral(".db"));
+        if (!exec(QStringLiteral("ATTACH DATABASE ") + quote(attached) + QStringLiteral(" AS \"")
+                      + n + u'"',
+                  error)
+            || !exec(QStringLiteral("PRAGMA \"") + n + QStringLiteral("\".journal_mode=WAL"), error)) {
+            close();
+            return false;
+        }
+        dialect_->addDatabase(n);
+    }
+    tempKey_ = settings.instance + u'|' + file;
+    const QString tempPath = acquireTempStore(tempKey_);
+    if (!exec(QStringLiteral("ATTACH DATABASE ") + quote(tempPath) + QStringLiteral(" AS ")
+                  + QLatin1String(Dialect::tempSchema),
+              error)
+        || !exec(QStringLiteral("PRAGMA ") + QLatin1String(Dialect::tempSchema)
+                     + QStringLiteral(".journal_mode=WAL"),
+                 error)) {
+        close();
+        return false;
+    }
+    autoCommit_ = true;
+    return true;
+}
+
+void SqliteConnection::close()
+{
+    if (!db_)
+        return;
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    dialect_.reset();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    if (!tempKey_.isEmpty()) {
+        releaseTempStore(tempKey_);
+        tempKey_.clear();
+    }
+}
+
+bool SqliteConnection::exec(const QString &sql, ErrorInfo &error)
+{
+    const QByteArray text = sql.toUtf8();
+    char *msg = nullptr;
+    const int rc = sqlite3_exec(db_, text.constData(), nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK) {
+        setError(error, rc, sql);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteConnection::setAutoCommit(bool on, ErrorInfo &error)
+{
+    if (on && !autoCommit_ && !sqlite3_get_autocommit(db_)) {
+        // Switching autocommit on commits the pending work, as ODBC drivers do.
+        if (!exec(QStringLiteral("COMMIT"), error))
+            return false;
+    }
+    autoCommit_ = on;
+    return true;
+}
+
+bool SqliteConnection::commit(ErrorInfo &error)
+{
+    if (sqlite3_get_autocommit(db_))
+        return true;
+    return exec(QStringLiteral("COMMIT"), error);
+}
+
+bool SqliteConnection::rollback(ErrorInfo &error)
+{
+    if (sqlite3_get_autocommit(db_))
+        return true;
+    return exec(QStringLiteral("ROLLBACK"), error);
+}
+
+bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error,
+                              const QString &text)
+{
+    // The write connection keeps its work pending: a transaction starts before the first
+    // statement that changes something. Reads outside it see what others committed.
+    if (!autoCommit_ && sqlite3_get_autocommit(db_) && !sqlite3_stmt_readonly(stmt)) {
+        if (!exec(QStringLiteral("BEGIN IMMEDIATE"), error)) {
+            error.statement = text;
+            return false;
+        }
+    }
+    const int columns = sqlite3_column_count(stmt);
+    const bool collect = columns > 0 && !result.hasResult;
+    QList<FieldInfo> fields;
+    if (collect) {
+        for (int i = 0; i < columns; ++i) {
+            const QString name = sqliteText(sqlite3_column_name16(stmt, i));
+            const QString decl = sqliteText(sqlite3_column_decltype16(stmt, i));
+            fields << fieldFromDeclaredType(name, decl);
+        }
+    }
+    QList<QVariantList> rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!collect)
+            continue;
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            const FieldInfo &f = fields.at(i);
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_NULL:
+                row << QVariant();
+                break;
+            case SQLITE_INTEGER: {
+                const qlonglong v = sqlite3_column_int64(stmt, i);
+                if (f.type == u'L')
+                    row << QVariant(v != 0);
+                else if (f.type == u'C' || f.type == u'M')
+                    row << QVariant(QString::number(v));
+                else
+                    row << QVariant(v);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_column_double(stmt, i);
+                if (f.type == u'C' || f.type == u'M')
+                    row << QVariant(QString::number(v, 'g', 15));
+                else
+                    row << QVariant(v);
+                break;
+            }
+            case SQLITE_TEXT: {
+                const QString s = sqliteText(sqlite3_column_text16(stmt, i));
+                if (f.type == u'D') {
+                    const QDateTime dt = parseStoredDateTime(s);
+                    row << (dt.isValid() ? QVariant(dt) : QVariant());
+                } else if (f.type == u'N') {
+                    bool ok = false;
+                    const double d = s.trimmed().toDouble(&ok);
+                    row << (ok ? QVariant(d) : QVariant(s));
+                } else {
+                    row << QVariant(s);
+                }
+                break;
+            }
+            default:
+                row << QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                                           sqlite3_column_bytes(stmt, i)));
+            }
+        }
+        rows << row;
+    }
+    if (rc != SQLITE_DONE) {
+        setError(error, rc, text);
+        return false;
+    }
+    if (collect) {
+        // Columns without a declared type (expressions) are described by their values.
+        for (int i = 0; i < columns; ++i) {
+            FieldInfo &f = fields[i];
+            if (f.type != u'X')
+                continue;
+            bool text = false, real = false, any = false;
+            int length = 0;
+            for (const QVariantList &r : rows) {
+                const QVariant &v = r.at(i);
+                if (!v.isValid())
+                    continue;
+                any = true;
+                if (v.typeId() == QMetaType::QString) {
+                    text = true;
+                    length = qMax(length, int(v.toString().size()));
+                } else if (v.typeId() == QMetaType::Double) {
+                    real = true;
+                }
+            }
+            if (text || !any) {
+                f.type = u'C';
+                f.length = length;
+            } else {
+                f.type = u'N';
+                f.length = real ? 18 : 10;
+                f.decimals = real ? 2 : 0;
+            }
+        }
+        result.fields = fields;
+        result.rows = rows;
+        result.hasResult = true;
+    }
+    if (!sqlite3_stmt_readonly(stmt))
+        result.rowsAffected = sqlite3_changes64(db_);
+    return true;
+}
+
+bool SqliteConnection::execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error)
+{
+    QList<Translated> pieces;
+    if (!dialect_->translate(statement, pieces, error)) {
+        if (error.statement.isEmpty())
+            error.statement = statement;
+        return false;
+    }
+    for (const Translated &piece : pieces) {
+        if (piece.kind == Translated::Done) { // handled by the dialect itself
+            if (piece.rowsAffected >= 0)
+                result.rowsAffected = piece.rowsAffected;
+            continue;
+        }
+        if (piece.kind == Translated::Error) {
+            error = piece.error;
+            error.statement = statement;
+            return false;
+        }
+        const QByteArray text = piece.sql.toUtf8();
+        const char *tail = text.constData();
+        const char *end = tail + text.size();
+        while (tail < end) {
+            sqlite3_stmt *stmt = nullptr;
+            const char *next = nullptr;
+            const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next);
+            if (rc != SQLITE_OK) {
+                setError(error, rc, statement);
+                return false;
+            }
+            tail = next;
+            if (!stmt)
+                continue;
+            const bool ok = runOne(stmt, result, error, statement);
+            sqlite3_finalize(stmt);
+            if (!ok) {
+                error.statement = statement;
+                return false;
+            }
+        }
+        if (piece.after && !piece.after(error)) {
+            error.statement = statement;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+} // namespace sql::sqlite
+
+namespace sql::detail {
+
+std::unique_ptr<EngineConnection> makeSqliteEngine()
+{
+    return std::make_unique<sqlite::SqliteConnection>();
+}
+
+} // namespace sql::detail
