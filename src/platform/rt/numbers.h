@@ -9,4 +9,21 @@ namespace rt {
 // stored or shown.
 double round(double value, int decimals);
 
+// The number as text with `decimals` decimals ("." as the decimal point), rounded by
+// rt::round, right-aligned in `width` characters. A number that does not fit the width is
+// shown as `width` stars, as the run time does. A width <= 0 gives the text without padding.
+QString numberToText(double value, int width, int decimals);
+
+// The number as text without padding and without trailing zeros of the decimals
+// (1.5 → "1.5", 3 → "3", 0.1 + 0.2 → "0.3"); up to 15 significant digits.
+QString numberToText(double value);
+
+// Text to number as the user types it: leading and trailing blanks are ignored, blanks
+// between digits group thousands, "." or "," is the decimal separator (when both occur,
+// the last one is the separator and the other groups thousands), a leading "+" or "-"
+// gives the sign. Reading stops at the first character that cannot belong to the number,
+// so "12 ks" gives 12; a text without digits gives 0. `ok` tells whether digits were read
+// and nothing but blanks followed them.
+double textToNumber(const QString &text, bool *ok = nullptr);
+
 } // namespace rt

@@ -1,0 +1,126 @@
+#include "platform/rt/codepage.h"
+#include "platform/rt/ini.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A PARAMEUR.INI-like file with comments, mixed case and blanks around names and values.
+const QString sample = QStringLiteral(
+    "; nastavenia\r\n"
+    "[General]\r\n"
+    "  ZDROJ = Účtovníctvo   // zdroj dát\r\n"
+    "HRMTLAC=c:\\tlac\\hrmtlac\r\n"
+    "Obeh_Dokl=ano\r\n"
+    "Titul=\"Obec Lomnava\"\r\n"
+    "\r\n"
+    "[Tlač]\r\n"
+    "Šablóna=objednávka.doc\r\n");
+
+class RtIni : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+TEST_F(RtIni, ReadsByTheProfileRulesInBothEncodings)
+{
+    const std::pair<const char *, QByteArray> files[] = {
+        {"cp1250.ini", rt::toCp1250(sample)},
+        {"utf8.ini", sample.toUtf8()},
+        {"bom.ini", QByteArray("\xEF\xBB\xBF") + sample.toUtf8()},
+    };
+    for (const auto &[name, bytes] : files) {
+        writeAll(path(name), bytes);
+        rt::IniFile ini(path(name), true);
+        ASSERT_TRUE(ini.load()) << name;
+        EXPECT_EQ(ini.value("GENERAL", "zdroj"), QStringLiteral("Účtovníctvo")) << name;
+        EXPECT_EQ(ini.value("general", "HrmTlac"), QStringLiteral("c:\\tlac\\hrmtlac"));
+        EXPECT_EQ(ini.value("General", "OBEH_DOKL"), QStringLiteral("ano"));
+        EXPECT_EQ(ini.value("General", "Titul"), QStringLiteral("Obec Lomnava"));
+        EXPECT_EQ(ini.value("TLAČ", "šablóna"), QStringLiteral("objednávka.doc")) << name;
+        EXPECT_EQ(ini.value("General", "chyba", QStringLiteral("x")), QStringLiteral("x"));
+        EXPECT_EQ(ini.value("Iná", "zdroj", QStringLiteral("y")), QStringLiteral("y"));
+        EXPECT_EQ(ini.sections(), (QStringList{QStringLiteral("General"), QStringLiteral("Tlač")}));
+        EXPECT_EQ(ini.encoding(), QByteArray(name) == "cp1250.ini" ? rt::IniFile::Encoding::Windows1250
+                                                                   : rt::IniFile::Encoding::Utf8);
+    }
+    // Without the comment option "//" belongs to the value.
+    EXPECT_EQ(rt::readProfileString(path("utf8.ini"), "general", "zdroj"),
+              QStringLiteral("Účtovníctvo   // zdroj dát"));
+    EXPECT_EQ(rt::readProfileString(path("missing.ini"), "general", "zdroj", QStringLiteral("d")),
+              QStringLiteral("d"));
+}
+
+TEST_F(RtIni, WritingChangesOnlyItsLineAndKeepsTheEncoding)
+{
+    for (const auto cp1250 : {true, false}) {
+        const QString file = path(cp1250 ? "w1250.ini" : "wutf8.ini");
+        writeAll(file, cp1250 ? rt::toCp1250(sample) : sample.toUtf8());
+
+        ASSERT_TRUE(rt::writeProfileString(file, "GENERAL", "zdroj", QStringLiteral("Žilina"), true));
+        ASSERT_TRUE(rt::writeProfileString(file, "tlač", "Nový", QStringLiteral("áno")));
+        ASSERT_TRUE(rt::writeProfileString(file, "Pošta", "Server", QStringLiteral("smtp.obec.sk")));
+
+        const QString expected = QStringLiteral(
+            "; nastavenia\r\n"
+            "[General]\r\n"
+            "ZDROJ=Žilina   // zdroj dát\r\n"
+            "HRMTLAC=c:\\tlac\\hrmtlac\r\n"
+            "Obeh_Dokl=ano\r\n"
+            "Titul=\"Obec Lomnava\"\r\n"
+            "\r\n"
+            "[Tlač]\r\n"
+            "Šablóna=objednávka.doc\r\n"
+            "Nový=áno\r\n"
+            "\r\n"
+            "[Pošta]\r\n"
+            "Server=smtp.obec.sk\r\n");
+        EXPECT_EQ(readAll(file), cp1250 ? rt::toCp1250(expected) : expected.toUtf8());
+
+        rt::IniFile ini(file, true);
+        ASSERT_TRUE(ini.load());
+        EXPECT_EQ(ini.value("general", "ZDROJ"), QStringLiteral("Žilina"));
+        EXPECT_EQ(ini.value("TLAČ", "nový"), QStringLiteral("áno"));
+        EXPECT_EQ(ini.value("pošta", "server"), QStringLiteral("smtp.obec.sk"));
+    }
+}
+
+TEST_F(RtIni, KeyAddedInTheMiddleSectionAndNewFile)
+{
+    const QString file = path("lf.ini");
+    writeAll(file, "[a]\nx=1\n\n[b]\ny=2\n");
+    ASSERT_TRUE(rt::writeProfileString(file, "A", "z", QStringLiteral("3")));
+    EXPECT_EQ(readAll(file), QByteArray("[a]\nx=1\nz=3\n\n[b]\ny=2\n"));
+
+    const QString fresh = path("new.ini");
+    ASSERT_TRUE(rt::writeProfileString(fresh, "GENERAL", "Meno", QStringLiteral("Ďurovič")));
+    EXPECT_EQ(readAll(fresh), rt::toCp1250(QStringLiteral("[GENERAL]\r\nMeno=Ďurovič\r\n")));
+    EXPECT_EQ(rt::readProfileString(fresh, "general", "MENO"), QStringLiteral("Ďurovič"));
+
+    rt::IniFile ini(file);
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.keys("a"), (QStringList{QStringLiteral("x"), QStringLiteral("z")}));
+    EXPECT_TRUE(ini.remove("a", "X"));
+    EXPECT_FALSE(ini.contains("a", "x"));
+    EXPECT_FALSE(ini.remove("a", "x"));
+}
