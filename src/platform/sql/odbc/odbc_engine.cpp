@@ -365,6 +365,8 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
         diagnose(SQL_HANDLE_STMT, stmt, error, statement);
         ok = false;
     }
+    if (rc == SQL_NO_DATA) // a searched update or delete that found no row
+        result.rowsAffected = 0;
     // Every result of the batch is consumed; the first result set is kept.
     while (ok && rc != SQL_NO_DATA) {
         SQLSMALLINT columns = 0;

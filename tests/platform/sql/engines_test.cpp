@@ -1,0 +1,270 @@
+// The SQL layer on both engines: the same statements through the embedded engine and
+// through a real ODBC driver manager (with the SQLite ODBC driver) give the same rows,
+// errors, transactions and visibility between the read and the write connection.
+
+#include "platform/sql/sql.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EngineCase {
+    const char *name;
+};
+
+class BothEngines : public ::testing::TestWithParam<EngineCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath(QStringLiteral("system.db"));
+        // The file is made (and put in WAL mode) by the embedded engine, as a new office is.
+        sql::Connection init(settingsFor(QStringLiteral("sqlite")));
+        ASSERT_TRUE(init.connect()) << init.lastError().text().toStdString();
+    }
+
+    sql::ConnectionSettings settingsFor(const QString &engine) const
+    {
+        sql::ConnectionSettings s;
+        if (engine == u"odbc") {
+            s.dataSource = QStringLiteral("DRIVER=SQLite3;Database=") + file + QStringLiteral(";Timeout=15000");
+        } else {
+            s.dataSource = file;
+        }
+        s.engine = engine;
+        return s;
+    }
+
+    sql::ConnectionSettings settings() const { return settingsFor(QString::fromLatin1(GetParam().name)); }
+
+    void run(sql::Connection &c, const QString &statement)
+    {
+        sql::Statement st(c, statement);
+        ASSERT_TRUE(st.execute()) << statement.toStdString() << ": " << st.errorInfo().text().toStdString();
+    }
+
+    QTemporaryDir dir;
+    QString file;
+};
+
+QString norm(const QVariant &v)
+{
+    if (!v.isValid())
+        return QStringLiteral("NULL");
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return QString::number(v.toDouble(), 'f', 4);
+    return v.toString();
+}
+
+TEST_P(BothEngines, SameRowsNullsNumbersAndSlovakText)
+{
+    sql::Connection c(settings());
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    EXPECT_EQ(c.engineName(), QString::fromLatin1(GetParam().name));
+    run(c, QStringLiteral("CREATE TABLE partner (cislo int, nazov varchar(40), suma numeric(14,2), poznamka varchar(20))"));
+    const QString slovak = QStringLiteral("Ťažký kôň, ľad a čučoriedky: ÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ");
+    run(c, QStringLiteral("INSERT INTO partner VALUES (1, ") + sql::quote(slovak) + u',' + sql::number(1234.565, 2)
+               + QStringLiteral(", NULL)"));
+    run(c, QStringLiteral("INSERT INTO partner VALUES (2, ") + sql::quote(QStringLiteral("O'Brien \"x\"")) + u','
+               + sql::number(-0.5, 2) + u',' + sql::quote(QStringLiteral("pozn")) + u')');
+    run(c, QStringLiteral("INSERT INTO partner VALUES (3, NULL, NULL, '')"));
+
+    sql::Select s(c, QStringLiteral("SELECT cislo, nazov, suma, poznamka FROM partner ORDER BY cislo"));
+    ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+    ASSERT_EQ(s.recCount(), 3);
+    ASSERT_EQ(s.fieldCount(), 4);
+    EXPECT_EQ(s.fieldName(2), QStringLiteral("nazov"));
+    EXPECT_EQ(s.fieldPos(QStringLiteral("NAZOV")), 2);
+
+    const QStringList expected[] = {
+        {"1.0000", slovak, "1234.5700", "NULL"},
+        {"2.0000", "O'Brien \"x\"", "-0.5000", "pozn"},
+        {"3.0000", "NULL", "NULL", ""},
+    };
+    for (const QStringList &row : expected) {
+        ASSERT_FALSE(s.eof());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(norm(s.value(i + 1)), row[i]) << "row " << s.recNo() << " field " << i + 1;
+        s.next();
+    }
+    EXPECT_TRUE(s.eof());
+    s.first();
+    EXPECT_EQ(s.value(QStringLiteral("Nazov")).toString(), slovak) << "by name, any case";
+    EXPECT_TRUE(s.isNull(QStringLiteral("poznamka")));
+    EXPECT_FALSE(s.isNull(QStringLiteral("suma")));
+    EXPECT_EQ(s.fieldType(QStringLiteral("suma")), QChar(u'N'));
+    EXPECT_EQ(s.fieldType(QStringLiteral("cislo")), QChar(u'N'));
+    EXPECT_EQ(s.fieldType(QStringLiteral("nazov")), QChar(u'C'));
+    EXPECT_EQ(s.fieldLength(QStringLiteral("nazov")), 40);
+}
+
+TEST_P(BothEngines, NavigationAndRowAfterClose)
+{
+    sql::Connection c(settings());
+    ASSERT_TRUE(c.connect());
+    run(c, QStringLiteral("CREATE TABLE n (i int)"));
+    run(c, QStringLiteral("INSERT INTO n VALUES (1)"));
+    run(c, QStringLiteral("INSERT INTO n VALUES (2)"));
+    run(c, QStringLiteral("INSERT INTO n VALUES (3)"));
+
+    sql::Select s(c, QStringLiteral("SELECT i FROM n ORDER BY i"));
+    ASSERT_TRUE(s.execute());
+    EXPECT_EQ(s.recNo(), 1);
+    EXPECT_FALSE(s.bof());
+    EXPECT_FALSE(s.previous());
+    EXPECT_TRUE(s.bof());
+    EXPECT_EQ(s.value(1).toInt(), 1);
+    EXPECT_TRUE(s.last());
+    EXPECT_EQ(s.recNo(), 3);
+    EXPECT_FALSE(s.next());
+    EXPECT_TRUE(s.eof());
+    EXPECT_EQ(s.recNo(), 3);
+    EXPECT_TRUE(s.goTo(2));
+    EXPECT_FALSE(s.eof());
+    EXPECT_EQ(s.value(1).toInt(), 2);
+    EXPECT_FALSE(s.goTo(4));
+    EXPECT_EQ(s.recNo(), 2);
+    EXPECT_TRUE(s.previous());
+    EXPECT_EQ(s.value(1).toInt(), 1);
+    s.next();
+    s.close();
+    EXPECT_TRUE(s.isClosed());
+    EXPECT_EQ(s.value(1).toInt(), 2) << "the current row stays readable after close";
+
+    sql::Select empty(c, QStringLiteral("SELECT i FROM n WHERE i > 5"));
+    ASSERT_TRUE(empty.execute());
+    EXPECT_TRUE(empty.bof());
+    EXPECT_TRUE(empty.eof());
+    EXPECT_EQ(empty.recCount(), 0);
+    EXPECT_EQ(empty.recNo(), 0);
+    EXPECT_TRUE(empty.isNull(1));
+}
+
+TEST_P(BothEngines, ErrorsCarrySqlStateTextAndStatement)
+{
+    sql::Connection c(settings());
+    ASSERT_TRUE(c.connect());
+    const QString bad = QStringLiteral("SELECT x FROM no_such_table");
+    sql::Select s(c, bad);
+    EXPECT_FALSE(s.execute());
+    EXPECT_TRUE(s.hasError());
+    EXPECT_EQ(s.errorInfo().sqlState.size(), 5);
+    EXPECT_TRUE(s.errorInfo().message.contains(QStringLiteral("no_such_table"))) << s.errorInfo().message.toStdString();
+    EXPECT_EQ(s.errorInfo().statement, bad);
+    EXPECT_TRUE(s.eof());
+
+    sql::Statement st(c, QStringLiteral("INSERT INTO no_such_table VALUES (1)"));
+    EXPECT_FALSE(st.execute());
+    EXPECT_EQ(st.errorInfo().sqlState.size(), 5);
+
+    run(c, QStringLiteral("CREATE TABLE u (k int PRIMARY KEY)"));
+    run(c, QStringLiteral("INSERT INTO u VALUES (1)"));
+    sql::Statement dup(c, QStringLiteral("INSERT INTO u VALUES (1)"));
+    EXPECT_FALSE(dup.execute());
+    EXPECT_EQ(dup.errorInfo().sqlState.size(), 5);
+    EXPECT_TRUE(dup.errorInfo().message.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive))
+        << dup.errorInfo().message.toStdString();
+    if (c.engineName() == u"sqlite") { // the embedded engine answers as SQL Server does
+        EXPECT_EQ(dup.errorInfo().sqlState, QStringLiteral("23000"));
+    }
+}
+
+TEST_P(BothEngines, RowsAffected)
+{
+    sql::Connection c(settings());
+    ASSERT_TRUE(c.connect());
+    run(c, QStringLiteral("CREATE TABLE r (i int)"));
+    for (int i = 0; i < 5; ++i)
+        run(c, QStringLiteral("INSERT INTO r VALUES (") + sql::number(qlonglong(i)) + u')');
+    sql::Statement up(c, QStringLiteral("UPDATE r SET i = i + 10 WHERE i >= 2"));
+    ASSERT_TRUE(up.execute());
+    EXPECT_EQ(up.rowsAffected(), 3);
+    sql::Statement del(c, QStringLiteral("DELETE FROM r WHERE i = 99"));
+    ASSERT_TRUE(del.execute());
+    EXPECT_EQ(del.rowsAffected(), 0);
+}
+
+int countRows(sql::Connection &c, const QString &table)
+{
+    sql::Select s(c, QStringLiteral("SELECT count(*) FROM ") + table);
+    if (!s.execute())
+        return -1;
+    return s.value(1).toInt();
+}
+
+TEST_P(BothEngines, ReadAndWriteConnectionsCommitAndRollback)
+{
+    sql::Connection write(settings());
+    sql::Connection read(settings());
+    ASSERT_TRUE(write.connect());
+    ASSERT_TRUE(read.connect());
+    run(write, QStringLiteral("CREATE TABLE v (i int)"));
+    ASSERT_TRUE(write.setAutoCommit(false));
+    EXPECT_FALSE(write.autoCommit());
+    EXPECT_TRUE(read.autoCommit());
+
+    run(write, QStringLiteral("INSERT INTO v VALUES (1)"));
+    EXPECT_EQ(countRows(write, QStringLiteral("v")), 1) << "the writer sees its own work";
+    EXPECT_EQ(countRows(read, QStringLiteral("v")), 0) << "uncommitted work is invisible to the reader";
+    ASSERT_TRUE(write.commit()) << write.lastError().text().toStdString();
+    EXPECT_EQ(countRows(read, QStringLiteral("v")), 1);
+
+    run(write, QStringLiteral("INSERT INTO v VALUES (2)"));
+    run(write, QStringLiteral("DELETE FROM v WHERE i = 1"));
+    ASSERT_TRUE(write.rollback());
+    EXPECT_EQ(countRows(read, QStringLiteral("v")), 1);
+    EXPECT_EQ(countRows(write, QStringLiteral("v")), 1);
+    sql::Select s(read, QStringLiteral("SELECT i FROM v"));
+    ASSERT_TRUE(s.execute());
+    EXPECT_EQ(s.value(1).toInt(), 1);
+
+    // With autocommit on each statement is committed at once.
+    ASSERT_TRUE(write.setAutoCommit(true));
+    run(write, QStringLiteral("INSERT INTO v VALUES (3)"));
+    EXPECT_EQ(countRows(read, QStringLiteral("v")), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BothEngines, ::testing::Values(EngineCase{"sqlite"}, EngineCase{"odbc"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SqlQuoting, Literals)
+{
+    struct Case {
+        QString got, expected;
+    } cases[] = {
+        {sql::quote(QStringLiteral("abc")), QStringLiteral("'abc'")},
+        {sql::quote(QStringLiteral("O'Neil ''")), QStringLiteral("'O''Neil '''''")},
+        {sql::quote(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), QStringLiteral("'ab'")},
+        {sql::quote(QString()), QStringLiteral("''")},
+        {sql::quoteOrNull(QString()), QStringLiteral("NULL")},
+        {sql::number(2.675, 2), QStringLiteral("2.68")},
+        {sql::number(-2.675, 2), QStringLiteral("-2.68")},
+        {sql::number(1234567.5, 0), QStringLiteral("1234568")},
+        {sql::number(-0.001, 2), QStringLiteral("0.00")},
+        {sql::number(12.0, 3), QStringLiteral("12.000")},
+        {sql::number(qlonglong(-42)), QStringLiteral("-42")},
+        {sql::date(QDate(2026, 12, 3)), QStringLiteral("'20261203'")},
+        {sql::date(QDate()), QStringLiteral("NULL")},
+        {sql::dateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6))), QStringLiteral("'20260102 03:04:05.006'")},
+        {sql::logical(true), QStringLiteral("'.T.'")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.got, c.expected);
+}
+
+TEST(SqlConnection, EngineFromDataSource)
+{
+    EXPECT_EQ(sql::ConnectionSettings::fromDataSource(QStringLiteral("/tmp/x.db")).resolvedEngine(), QStringLiteral("sqlite"));
+    EXPECT_EQ(sql::ConnectionSettings::fromDataSource(QStringLiteral("sqlite:demo")).resolvedEngine(), QStringLiteral("sqlite"));
+    EXPECT_EQ(sql::ConnectionSettings::fromDataSource(QStringLiteral("UCTO")).resolvedEngine(), QStringLiteral("odbc"));
+    EXPECT_EQ(sql::ConnectionSettings::fromDataSource(QStringLiteral("DRIVER=SQL Server;SERVER=x")).resolvedEngine(),
+              QStringLiteral("odbc"));
+    sql::Connection c;
+    EXPECT_FALSE(c.isConnected());
+    sql::Statement st(c, QStringLiteral("SELECT 1"));
+    EXPECT_FALSE(st.execute());
+    EXPECT_EQ(st.errorInfo().sqlState, QStringLiteral("08003"));
+}
+
+} // namespace
