@@ -1,0 +1,249 @@
+#include "officedata.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#ifndef OBJEDNAVKY_DATA_DIR
+#define OBJEDNAVKY_DATA_DIR ""
+#endif
+
+namespace officedata {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool readText(const QString &path, QString *text, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    *text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+// Runs the listed scripts of one folder on one connection in one transaction.
+bool runScripts(const sql::ConnectionSettings &settings, const QStringList &paths,
+                const YearNames &names, QString *error)
+{
+    sql::Connection connection(settings);
+    if (!connection.connect()) {
+        setError(error, QStringLiteral("Cannot open %1: %2")
+                            .arg(settings.dataSource, connection.lastError().text()));
+        return false;
+    }
+    connection.setAutoCommit(false);
+    for (const QString &path : paths) {
+        if (!runScriptFile(connection, path, names, error)) {
+            connection.rollback();
+            return false;
+        }
+    }
+    if (!connection.commit()) {
+        setError(error, QStringLiteral("Commit failed: ") + connection.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList iniFileNames()
+{
+    return {QStringLiteral("uziv.ini"), QStringLiteral("PARAMEUR.INI"),
+            QStringLiteral("objednavky.ini")};
+}
+
+QString dataDir()
+{
+    const QString env = qEnvironmentVariable("OBJEDNAVKY_DATA_DIR");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    return QDir::cleanPath(QStringLiteral(OBJEDNAVKY_DATA_DIR));
+}
+
+QString schemaDir()
+{
+    return dataDir() + QStringLiteral("/schema");
+}
+
+QString demoDir()
+{
+    return dataDir() + QStringLiteral("/demo");
+}
+
+YearNames YearNames::forYear(int year, const QString &costCentre)
+{
+    YearNames n;
+    n.year = QString::number(year);
+    n.suffix = costCentre.trimmed().isEmpty() ? n.year : n.year + u'_' + costCentre.trimmed();
+    return n;
+}
+
+int YearNames::currentYear()
+{
+    return std::max(2009, QDate::currentDate().year());
+}
+
+QString substitute(const QString &text, const YearNames &names)
+{
+    QString s = text;
+    s.replace(QStringLiteral("{SUFFIX}"), names.suffix);
+    s.replace(QStringLiteral("{YEAR}"), names.year);
+    return s;
+}
+
+QStringList splitBatches(const QString &script)
+{
+    QStringList batches;
+    QString current;
+    auto flush = [&] {
+        const QString batch = current.trimmed();
+        if (!batch.isEmpty())
+            batches << batch;
+        current.clear();
+    };
+    const QStringList lines = script.split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QStringLiteral("--")))
+            continue;
+        if (trimmed.compare(QStringLiteral("GO"), Qt::CaseInsensitive) == 0) {
+            flush();
+            continue;
+        }
+        if (trimmed.endsWith(u';')) {
+            QString kept = line;
+            kept.truncate(kept.lastIndexOf(u';'));
+            current += kept + u'\n';
+            flush();
+            continue;
+        }
+        current += line + u'\n';
+    }
+    flush();
+    return batches;
+}
+
+bool runScript(sql::Connection &connection, const QString &script, QString *error)
+{
+    const QStringList batches = splitBatches(script);
+    for (const QString &batch : batches) {
+        sql::Statement statement(connection, batch);
+        if (!statement.execute()) {
+            setError(error, statement.errorInfo().text() + QStringLiteral("\nin: ") + batch);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool runScriptFile(sql::Connection &connection, const QString &path, const YearNames &names,
+                   QString *error)
+{
+    QString text;
+    if (!readText(path, &text, error))
+        return false;
+    QString why;
+    if (!runScript(connection, substitute(text, names), &why)) {
+        setError(error, QFileInfo(path).fileName() + QStringLiteral(": ") + why);
+        return false;
+    }
+    return true;
+}
+
+sql::ConnectionSettings systemSettings(const QString &folder)
+{
+    sql::ConnectionSettings s;
+    s.engine = QStringLiteral("sqlite");
+    s.folder = folder;
+    s.dataSource = QDir(folder).filePath(QString::fromLatin1(systemDatabaseFile));
+    s.attach = QStringList{QString::fromLatin1(accountingDatabaseName)};
+    return s;
+}
+
+sql::ConnectionSettings accountingSettings(const QString &folder)
+{
+    sql::ConnectionSettings s;
+    s.engine = QStringLiteral("sqlite");
+    s.folder = folder;
+    s.dataSource = QDir(folder).filePath(QString::fromLatin1(accountingDatabaseFile));
+    return s;
+}
+
+bool buildDatabases(const QString &folder, const BuildOptions &options, QString *error)
+{
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        setError(error, QStringLiteral("No such folder: ") + folder);
+        return false;
+    }
+    for (const char *file : {systemDatabaseFile, accountingDatabaseFile}) {
+        if (QFileInfo::exists(dir.filePath(QString::fromLatin1(file)))) {
+            setError(error, QStringLiteral("Database exists already: ")
+                                + dir.filePath(QString::fromLatin1(file)));
+            return false;
+        }
+    }
+    const QString schema = schemaDir();
+    const QString demo = demoDir();
+
+    // The accounting database first, in a connection of its own, so the system's
+    // connection attaches a finished file.
+    QStringList accounting{schema + QStringLiteral("/accounting.sql"),
+                           schema + QStringLiteral("/accounting_year.sql")};
+    QStringList system{schema + QStringLiteral("/system.sql"),
+                       schema + QStringLiteral("/system_year.sql")};
+    if (options.demoData) {
+        accounting << demo + QStringLiteral("/accounting.sql")
+                   << demo + QStringLiteral("/accounting_year.sql");
+        system << demo + QStringLiteral("/system.sql") << demo + QStringLiteral("/system_year.sql");
+    }
+    if (!runScripts(accountingSettings(folder), accounting, options.names, error))
+        return false;
+    return runScripts(systemSettings(folder), system, options.names, error);
+}
+
+bool copyIniFiles(const QString &folder, QString *error)
+{
+    const QDir source(demoDir());
+    const QDir target(folder);
+    for (const QString &name : iniFileNames()) {
+        const QString to = target.filePath(name);
+        QFile::remove(to);
+        if (!QFile::copy(source.filePath(name), to)) {
+            setError(error, QStringLiteral("Cannot copy %1 to %2").arg(source.filePath(name), to));
+            return false;
+        }
+        // Copies of read-only source files must stay writable for the program.
+        QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
+    }
+    return true;
+}
+
+bool createDemoOffice(const QString &folder, const YearNames &names, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        setError(error, QStringLiteral("Cannot create ") + folder);
+        return false;
+    }
+    if (!copyIniFiles(folder, error))
+        return false;
+    BuildOptions options;
+    options.names = names;
+    options.demoData = true;
+    return buildDatabases(folder, options, error);
+}
+
+} // namespace officedata
