@@ -1,13 +1,11 @@
-#include <QApplication>
-#include <QMessageBox>
+#include "core/Start.h"
 
-// The run time creates the application object and calls its start; the start-up
-// sequence itself lives in core/.
+#include <QApplication>
+
+// The run time creates the application object and calls its start.
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("objednavky"));
-    QMessageBox::information(nullptr, QStringLiteral("Objednávky"),
-                             QStringLiteral("Program sa pripravuje."));
-    return 0;
+    QApplication application(argc, argv);
+    APP app;
+    return app.START();
 }

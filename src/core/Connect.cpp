@@ -1,0 +1,117 @@
+#include "core/Connect.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/UTILITY.h"
+#include "platform/os/paths.h"
+#include "platform/sql/sql.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+std::unique_ptr<sql::Connection> g_read;
+std::unique_ptr<sql::Connection> g_write;
+
+// The name a data source answers to: the base name of a database file, else the data
+// source name itself.
+QString menoZdroja(const QString &dataSource)
+{
+    const sql::ConnectionSettings s = sql::ConnectionSettings::fromDataSource(dataSource);
+    if (s.resolvedEngine() == QLatin1String("sqlite"))
+        return QFileInfo(s.dataSource).completeBaseName();
+    return s.dataSource;
+}
+
+} // namespace
+
+void NACITAJLOGINY()
+{
+    // The logins are settings; the built-in values stay the defaults. They are never shown
+    // or written anywhere.
+    auto setting = [](const char *key, const char *fallback) {
+        const QString v = NASTAVENIE(QString::fromLatin1(key));
+        return v.isEmpty() ? QString::fromLatin1(fallback) : v;
+    };
+    G_TECHNICAL_LOGIN_USER = setting("TECH_LOGIN", "ob");
+    G_TECHNICAL_LOGIN_PASSWORD = setting("TECH_HESLO", "ob");
+    G_MAINTENANCE_LOGIN_USER = setting("SERVIS_LOGIN", "sa");
+    G_MAINTENANCE_LOGIN_PASSWORD = setting("SERVIS_HESLO", "");
+}
+
+sql::ConnectionSettings NASTAVENIESPOJENIA(const QString &user, const QString &password)
+{
+    sql::ConnectionSettings s = sql::ConnectionSettings::fromDataSource(G_DATA_SOURCE);
+    if (s.resolvedEngine() == QLatin1String("sqlite")) {
+        s.dataSource = os::mapPath(s.dataSource);
+        s.engine = QStringLiteral("sqlite");
+        if (s.folder.isEmpty())
+            s.folder = QFileInfo(s.dataSource).absolutePath();
+    }
+    s.user = user;
+    s.password = password;
+    if (!G_ACCOUNTING_DATABASE.isEmpty()
+        && G_ACCOUNTING_DATABASE.compare(menoZdroja(G_DATA_SOURCE), Qt::CaseInsensitive) != 0)
+        s.attach = QStringList{G_ACCOUNTING_DATABASE};
+    return s;
+}
+
+bool PRIPOJ()
+{
+    ZATVORSPOJENIA();
+    G_USE_TECHNICAL_LOGIN = true;
+    const sql::ConnectionSettings settings =
+        NASTAVENIESPOJENIA(G_TECHNICAL_LOGIN_USER, G_TECHNICAL_LOGIN_PASSWORD);
+
+    g_read = std::make_unique<sql::Connection>(settings);
+    if (!g_read->connect() || !g_read->setAutoCommit(true)) {
+        SHOWERROR(g_read->lastError());
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + G_DATA_SOURCE);
+        ZATVORSPOJENIA();
+        return false;
+    }
+    g_write = std::make_unique<sql::Connection>(settings);
+    if (!g_write->connect() || !g_write->setAutoCommit(false)) {
+        SHOWERROR(g_write->lastError());
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + G_DATA_SOURCE);
+        ZATVORSPOJENIA();
+        return false;
+    }
+    G_READ_CONNECTION = g_read.get();
+    G_WRITE_CONNECTION = g_write.get();
+
+    if (!G_ACCOUNTING_DATABASE.isEmpty()
+        && G_ACCOUNTING_DATABASE.compare(menoZdroja(G_DATA_SOURCE), Qt::CaseInsensitive) != 0) {
+        sql::Statement use(*G_WRITE_CONNECTION, QStringLiteral("use ") + G_ACCOUNTING_DATABASE);
+        if (!use.execute()) {
+            SHOWERROR(use.errorInfo());
+            OZT(QStringLiteral("StmtExec"), use.statement());
+        }
+    }
+    return true;
+}
+
+void ZATVORSPOJENIA()
+{
+    G_READ_CONNECTION = nullptr;
+    G_WRITE_CONNECTION = nullptr;
+    if (g_write)
+        g_write->disconnect();
+    if (g_read)
+        g_read->disconnect();
+    g_write.reset();
+    g_read.reset();
+}
+
+std::unique_ptr<sql::Connection> SERVISNESPOJENIE()
+{
+    auto connection = std::make_unique<sql::Connection>(
+        NASTAVENIESPOJENIA(G_MAINTENANCE_LOGIN_USER, G_MAINTENANCE_LOGIN_PASSWORD));
+    if (!connection->connect() || !connection->setAutoCommit(false)) {
+        SHOWERROR(connection->lastError());
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze ") + G_DATA_SOURCE);
+        return nullptr;
+    }
+    return connection;
+}

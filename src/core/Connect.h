@@ -1,0 +1,34 @@
+#pragma once
+
+// The program's database connections: the read connection (autocommit on), the write
+// connection (autocommit off), both opened with the technical login on the configured data
+// source, and the separate maintenance connection through which schema changes run.
+
+#include <QString>
+
+#include <memory>
+
+namespace sql {
+class Connection;
+struct ConnectionSettings;
+} // namespace sql
+
+// The settings for a connection to G_DATA_SOURCE with the given login: the data source
+// mapped as a path when it is one, the working folder, and the accounting database
+// attached under its name when it is not the data source itself.
+sql::ConnectionSettings NASTAVENIESPOJENIA(const QString &user, const QString &password);
+
+// Opens G_READ_CONNECTION and G_WRITE_CONNECTION with the technical login. On the write
+// connection the accounting database becomes the current one ("use") when the data
+// source's name differs from it. A failure is shown and gives false.
+bool PRIPOJ();
+// Closes and deletes both connections.
+void ZATVORSPOJENIA();
+
+// A new connection with the maintenance login, autocommit off, for schema changes; nothing
+// (after a box) when it cannot be opened. The caller commits and closes it.
+std::unique_ptr<sql::Connection> SERVISNESPOJENIE();
+
+// The technical and the maintenance login from the settings (the built-in values when
+// none is configured).
+void NACITAJLOGINY();

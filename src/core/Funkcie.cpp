@@ -1,0 +1,573 @@
+#include "core/Funkcie.h"
+
+#include "core/Connect.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/rt/crypt.h"
+#include "platform/sql/sql.h"
+
+#include <QRegularExpression>
+#include <QTime>
+
+// ---------------------------------------------------------------------------------------
+QPointer<SHELLOKNO> G_SHELL;
+sql::Connection *G_READ_CONNECTION = nullptr;
+sql::Connection *G_WRITE_CONNECTION = nullptr;
+QPointer<INFOZNAM> G_NOTICE_WINDOW;
+QPointer<HODINYOKNO> G_WAIT_WINDOW;
+QPointer<QWidget> G_REGISTER_WINDOW;
+QPointer<QWidget> G_FINCONTROL_WINDOW;
+QPointer<QWidget> G_BUDGET_PAGE_WINDOW;
+QPointer<QObject> G_BUDGET_PAGE_SERVER;
+std::shared_ptr<void> G_MAIL_WINDOWS;
+std::shared_ptr<void> G_MAIL_ATTACHMENT_STORE;
+std::shared_ptr<void> G_MAIL_DIALER;
+
+QString G_APP_TITLE;
+QString G_OFFICE_NAME;
+QString G_YEAR;
+QString G_MONTH;
+QString G_TABLE_SUFFIX;
+QString G_COST_CENTRE;
+QString G_ACCOUNTING_DATABASE;
+QString G_DATA_SOURCE;
+bool G_STARTED_WITH_UZIV_INI = false;
+
+QString G_USER_CODE;
+QString G_USER_PASSWORD;
+QString G_LOGGED_USER;
+QString G_USER_NAME;
+bool G_PRIVILEGED_USER = false;
+bool G_READ_ONLY_USER = false;
+bool G_ISSUER_OPTION = false;
+bool G_USER_CONDITIONS_ON = false;
+QString G_USER_CONDITION;
+QString G_RESTRICTION_LIST;
+QString G_ACTIVE_RESTRICTION;
+QString G_RESTRICTION_KIND;
+QString G_RESTRICTION_WHERE;
+bool G_USE_TECHNICAL_LOGIN = true;
+QString G_TECHNICAL_LOGIN_USER;
+QString G_TECHNICAL_LOGIN_PASSWORD;
+QString G_MAINTENANCE_LOGIN_USER;
+QString G_MAINTENANCE_LOGIN_PASSWORD;
+
+QString G_AGENDA_TABLE;
+QString G_RECORD_ACTION;
+QString G_REGISTER_FILTER;
+QString G_LIST_SQL;
+QString G_LIST_ORDER_BY;
+QString G_LAST_FOCUS_FIELD;
+QString G_ATTACHMENT_FILE;
+QStringList G_HANDLERS;
+QStringList G_RECIPIENTS;
+
+QString G_SELECTED_PARTNER;
+double G_SELECTED_AMOUNT = 0;
+QString G_SELECTED_TMST;
+QVariant G_SELECTED_NUMBER;
+QString G_SELECTED_POL;
+QString G_SELECTED_OD;
+QString G_SELECTED_SK;
+QString G_SELECTED_TR;
+QString G_SELECTED_PT;
+QString G_SELECTED_HS;
+QString G_SELECTED_UCET;
+QString G_SELECTED_ZDROJ;
+QString G_SELECTED_KODEU;
+QString G_SELECTED_ITEM_TEXT;
+
+bool G_ACCOUNTING_CONTROL = false;
+bool G_NO_BUDGET = false;
+bool G_NO_OVERDRAW_BLOCK = false;
+bool G_PROVISIONAL_BUDGET = false;
+QString G_BUDGET_HELPER_TABLE;
+bool G_CENTRES_ONLY = false;
+QString G_PROGRAMME_FILTER;
+
+bool G_HAS_INVOICE_COLUMN = false;
+bool G_HAS_NO_VAT_COLUMN = false;
+int G_QUANTITY_DECIMALS = 0;
+int G_TOTAL_DECIMALS = 0;
+bool G_UNIT_PRICE_4_DECIMALS = false;
+bool G_UNIT_PRICE_3_DECIMALS = false;
+bool G_PRICE_4_DECIMALS = false;
+bool G_ADDRESS_BOOK = false;
+QString G_GDPR;
+
+bool G_PRINT_THROUGH_SQL = false;
+QString G_TEMPLATE_DIR;
+QString G_TEMPLATE_TYPE;
+QString G_PRINT_OUTPUT_DIR;
+QString G_PRINT_DEPARTMENT;
+bool G_NO_ANSI2 = false;
+QString G_REPORT_TITLE;
+QString G_REPORT_HEADER;
+QString G_REPORT_ORDER_BY;
+QString G_REPORT_SUM;
+QString G_DMS;
+bool GDMSCezSQL = false;
+bool G_AUTO_ATTACHMENT = false;
+bool G_AUTO_HEAD_APPROVAL = false;
+QString G_SIGNATURE_FILE;
+int G_MAYOR_LIMIT = 0;
+
+QString G_DOCUMENT_CIRCULATION;
+bool G_BLOCK_PUBLICATION = false;
+int G_PUBLICATION_DAYS = 0;
+QString G_ZVER_URL;
+QString G_PUBLICATION_LOGIN;
+QString G_PUBLICATION_PASSWORD;
+QString G_PUBLICATION_CHANNEL;
+bool G_PUBLICATION_PROXY_DEFAULT = false;
+QString G_PUBLICATION_PROXY_LOGIN;
+QString G_PUBLICATION_PROXY_PASSWORD;
+QString G_PUBLICATION_PROXY_URL;
+int G_PUBLICATION_PROXY_PORT = 0;
+bool G_PUBLISH_TEXT_PART = false;
+bool G_PUBLISH_ITEMS_AND_TEXT = false;
+bool G_UPDATE_CHECK = false;
+QDate G_NEW_HELPER_DLL_DATE;
+QDate G_OLD_HELPER_DLL_DATE;
+
+bool G_EURO = false;
+double G_EURO_RATE = 0;
+QString G_EURO_RATE_TEXT;
+bool G_SQL_MONITOR = false;
+QString G_DEBUG_KINDS;
+QString G_MESSAGE_QUIT_OPTION;
+
+QString G_DIALOG_RESULT1;
+QString G_DIALOG_RESULT2;
+QDate G_PERIOD_FROM;
+QDate G_PERIOD_TO;
+int G_EVAL_ERROR_CODE = 0;
+QString G_EVAL_ERROR_TEXT;
+QString G_FEE_KIND_CODE;
+QString G_TAXPAYER_NAME;
+QString G_TAXPAYER_PRINT_NAME;
+QString G_VYMERC_VALUE;
+QString G_VYMERC;
+QVariantList G_FEE_TABLES;
+QVariantList G_FEE_LIST;
+
+QHash<QString, QString> G_PARAMEUR_GENERAL;
+QHash<QString, QString> G_OBJEDNAVKY_INI;
+
+// ---------------------------------------------------------------------------------------
+void NAPLNGLOBAL()
+{
+    // Windows first: they may still hold selects on the connections.
+    delete G_NOTICE_WINDOW.data();
+    delete G_WAIT_WINDOW.data();
+    G_NOTICE_WINDOW = nullptr;
+    G_WAIT_WINDOW = nullptr;
+    G_REGISTER_WINDOW = nullptr;
+    G_FINCONTROL_WINDOW = nullptr;
+    G_BUDGET_PAGE_WINDOW = nullptr;
+    G_BUDGET_PAGE_SERVER = nullptr;
+    G_SHELL = nullptr; // owned by the application object
+    G_MAIL_WINDOWS.reset();
+    G_MAIL_ATTACHMENT_STORE.reset();
+    G_MAIL_DIALER.reset();
+    ZATVORSPOJENIA();
+
+    G_APP_TITLE = QString::fromUtf8(APP_NAZOV);
+    G_OFFICE_NAME.clear();
+    G_YEAR.clear();
+    G_MONTH.clear();
+    G_TABLE_SUFFIX.clear();
+    G_COST_CENTRE.clear();
+    G_ACCOUNTING_DATABASE.clear();
+    G_DATA_SOURCE.clear();
+    G_STARTED_WITH_UZIV_INI = false;
+
+    G_USER_CODE.clear();
+    G_USER_PASSWORD.clear();
+    G_LOGGED_USER.clear();
+    G_USER_NAME.clear();
+    G_PRIVILEGED_USER = false;
+    G_READ_ONLY_USER = false;
+    G_ISSUER_OPTION = false;
+    G_USER_CONDITIONS_ON = false;
+    G_USER_CONDITION.clear();
+    G_RESTRICTION_LIST.clear();
+    G_ACTIVE_RESTRICTION.clear();
+    G_RESTRICTION_KIND.clear();
+    G_RESTRICTION_WHERE.clear();
+    G_USE_TECHNICAL_LOGIN = true;
+    G_TECHNICAL_LOGIN_USER.clear();
+    G_TECHNICAL_LOGIN_PASSWORD.clear();
+    G_MAINTENANCE_LOGIN_USER.clear();
+    G_MAINTENANCE_LOGIN_PASSWORD.clear();
+
+    G_AGENDA_TABLE.clear();
+    G_RECORD_ACTION.clear();
+    G_REGISTER_FILTER.clear();
+    G_LIST_SQL.clear();
+    G_LIST_ORDER_BY.clear();
+    G_LAST_FOCUS_FIELD.clear();
+    G_ATTACHMENT_FILE = QStringLiteral("*.*");
+    G_HANDLERS.clear();
+    G_RECIPIENTS.clear();
+
+    G_SELECTED_PARTNER.clear();
+    G_SELECTED_AMOUNT = 0;
+    G_SELECTED_TMST.clear();
+    G_SELECTED_NUMBER = QVariant();
+    G_SELECTED_POL.clear();
+    G_SELECTED_OD.clear();
+    G_SELECTED_SK.clear();
+    G_SELECTED_TR.clear();
+    G_SELECTED_PT.clear();
+    G_SELECTED_HS.clear();
+    G_SELECTED_UCET.clear();
+    G_SELECTED_ZDROJ.clear();
+    G_SELECTED_KODEU.clear();
+    G_SELECTED_ITEM_TEXT.clear();
+
+    G_ACCOUNTING_CONTROL = false;
+    G_NO_BUDGET = false;
+    G_NO_OVERDRAW_BLOCK = false;
+    G_PROVISIONAL_BUDGET = false;
+    G_BUDGET_HELPER_TABLE.clear();
+    G_CENTRES_ONLY = false;
+    G_PROGRAMME_FILTER.clear();
+
+    G_HAS_INVOICE_COLUMN = false;
+    G_HAS_NO_VAT_COLUMN = false;
+    G_QUANTITY_DECIMALS = 0;
+    G_TOTAL_DECIMALS = 0;
+    G_UNIT_PRICE_4_DECIMALS = false;
+    G_UNIT_PRICE_3_DECIMALS = false;
+    G_PRICE_4_DECIMALS = false;
+    G_ADDRESS_BOOK = false;
+    G_GDPR.clear();
+
+    G_PRINT_THROUGH_SQL = false;
+    G_TEMPLATE_DIR.clear();
+    G_TEMPLATE_TYPE.clear();
+    G_PRINT_OUTPUT_DIR.clear();
+    G_PRINT_DEPARTMENT.clear();
+    G_NO_ANSI2 = false;
+    G_REPORT_TITLE.clear();
+    G_REPORT_HEADER.clear();
+    G_REPORT_ORDER_BY.clear();
+    G_REPORT_SUM.clear();
+    G_DMS.clear();
+    GDMSCezSQL = false;
+    G_AUTO_ATTACHMENT = false;
+    G_AUTO_HEAD_APPROVAL = false;
+    G_SIGNATURE_FILE.clear();
+    G_MAYOR_LIMIT = 0;
+
+    G_DOCUMENT_CIRCULATION = QStringLiteral("NIE");
+    G_BLOCK_PUBLICATION = false;
+    G_PUBLICATION_DAYS = 0;
+    G_ZVER_URL.clear();
+    G_PUBLICATION_LOGIN.clear();
+    G_PUBLICATION_PASSWORD.clear();
+    G_PUBLICATION_CHANNEL.clear();
+    G_PUBLICATION_PROXY_DEFAULT = false;
+    G_PUBLICATION_PROXY_LOGIN.clear();
+    G_PUBLICATION_PROXY_PASSWORD.clear();
+    G_PUBLICATION_PROXY_URL.clear();
+    G_PUBLICATION_PROXY_PORT = 0;
+    G_PUBLISH_TEXT_PART = false;
+    G_PUBLISH_ITEMS_AND_TEXT = false;
+    G_UPDATE_CHECK = false;
+    G_NEW_HELPER_DLL_DATE = QDate();
+    G_OLD_HELPER_DLL_DATE = QDate();
+
+    G_EURO = false;
+    G_EURO_RATE = 0;
+    G_EURO_RATE_TEXT = QStringLiteral("30.126");
+    G_SQL_MONITOR = false;
+    G_DEBUG_KINDS.clear();
+    G_MESSAGE_QUIT_OPTION.clear();
+
+    G_DIALOG_RESULT1.clear();
+    G_DIALOG_RESULT2.clear();
+    G_PERIOD_FROM = QDate();
+    G_PERIOD_TO = QDate();
+    G_EVAL_ERROR_CODE = 0;
+    G_EVAL_ERROR_TEXT.clear();
+    G_FEE_KIND_CODE.clear();
+    G_TAXPAYER_NAME.clear();
+    G_TAXPAYER_PRINT_NAME.clear();
+    G_VYMERC_VALUE.clear();
+    G_VYMERC.clear();
+    G_FEE_TABLES.clear();
+    G_FEE_LIST.clear();
+
+    G_PARAMEUR_GENERAL.clear();
+    G_OBJEDNAVKY_INI.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// INI files
+
+QHash<QString, QString> CITAJPARAMEUR(const QString &text)
+{
+    QHash<QString, QString> values;
+    bool inGeneral = false;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (QString line : lines) {
+        const int comment = line.indexOf(QStringLiteral("//"));
+        if (comment >= 0)
+            line.truncate(comment);
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[')) {
+            const int close = line.indexOf(u']');
+            const QString section = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            inGeneral = section.compare(QStringLiteral("GENERAL"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inGeneral)
+            continue;
+        const int eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed().toUpper();
+        if (!values.contains(key))
+            values.insert(key, line.mid(eq + 1).trimmed());
+    }
+    return values;
+}
+
+QHash<QString, QString> CITAJOBJEDNAVKYINI(const QString &text)
+{
+    QHash<QString, QString> values;
+    const QStringList pairs = text.split(QRegularExpression(QStringLiteral("[;\r\n]")));
+    for (const QString &pair : pairs) {
+        const int eq = pair.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = pair.left(eq).trimmed().toUpper();
+        if (key.isEmpty() || values.contains(key))
+            continue;
+        values.insert(key, pair.mid(eq + 1).trimmed());
+    }
+    return values;
+}
+
+void CITAJUZIVINI(const QString &text, QString *userCode, QString *password)
+{
+    QString line = text.section(QRegularExpression(QStringLiteral("\r\n|\n|\r")), 0, 0);
+    if (userCode)
+        *userCode = line.left(20).trimmed();
+    if (password)
+        *password = line.mid(20, 8).trimmed();
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameter lookup
+
+namespace {
+
+// A single value of the parameter table; failures reported through the query check.
+QString hodnotaParametra(const QString &key)
+{
+    if (!G_READ_CONNECTION)
+        return {};
+    sql::Select select(*G_READ_CONNECTION,
+                       QStringLiteral("select hodnota from paramsam where kod=") + sql::quote(key));
+    select.execute();
+    if (!SHOWSELERROR(select, false, false) || select.eof())
+        return {};
+    return select.value(1).toString();
+}
+
+} // namespace
+
+QString PARAMSAM(const QString &key, bool keepCase)
+{
+    QString value;
+    if (G_STARTED_WITH_UZIV_INI)
+        value = G_PARAMEUR_GENERAL.value(key.trimmed().toUpper()).trimmed();
+    if (value.isEmpty())
+        value = hodnotaParametra(key).trimmed();
+    return keepCase ? value : value.toUpper();
+}
+
+QString READ_DUNOBASE_PARAMSAM()
+{
+    if (!G_READ_CONNECTION)
+        return {};
+    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select hodnota from ") % G_ACCOUNTING_DATABASE %
+                                               QStringLiteral(".dbo.paramsam where kod='NAZOV_SERVERA'"));
+    select.execute();
+    if (!SHOWSELERROR(select, false, false) || select.eof())
+        return {};
+    return select.value(1).toString().trimmed();
+}
+
+QString NASTAVENIE(const QString &key)
+{
+    if (G_STARTED_WITH_UZIV_INI)
+        return PARAMSAM(key, true);
+    return G_OBJEDNAVKY_INI.value(key.trimmed().toUpper()).trimmed();
+}
+
+bool JEANO(const QString &value)
+{
+    return value.trimmed().compare(QStringLiteral("ano"), Qt::CaseInsensitive) == 0;
+}
+
+bool JETRUE(const QVariant &value)
+{
+    return value.toString().trimmed().compare(QStringLiteral(".T."), Qt::CaseInsensitive) == 0;
+}
+
+QString ODSIFRUJ(const QString &scrambled)
+{
+    if (scrambled.isEmpty())
+        return {};
+    QString key = NASTAVENIE(QStringLiteral("KLUC_HESIEL"));
+    if (key.isEmpty())
+        key = QStringLiteral("OBJEDNAVKY");
+    return rt::crypt(scrambled, key);
+}
+
+// ---------------------------------------------------------------------------------------
+// Derived settings
+
+void NASTAVROK(const QDate &today)
+{
+    const int year = qMax(today.year(), 2009);
+    G_YEAR = QString::number(year);
+    G_MONTH = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
+    G_TABLE_SUFFIX = G_COST_CENTRE.isEmpty() ? G_YEAR : G_YEAR % u'_' % G_COST_CENTRE;
+}
+
+QString MENOPOMROZPOCET(const QString &userCode, const QTime &now)
+{
+    QString name = QStringLiteral("##PomRozpocet_") + userCode;
+    // The batch user runs several instances at once; each gets a table of its own.
+    if (userCode.startsWith(QStringLiteral("citajob"), Qt::CaseInsensitive))
+        name += QStringLiteral("%1%2").arg(now.minute(), 2, 10, QLatin1Char('0')).arg(now.second(), 2, 10, QLatin1Char('0'));
+    return name;
+}
+
+QString PODMIENKAOBMEDZENIA(const QString &kind, const QString &list)
+{
+    if (list.trimmed().isEmpty())
+        return {};
+    const QString k = kind.trimmed().toUpper();
+    if (k == QLatin1String("OD"))
+        return QStringLiteral(" od IN (") + list + u')';
+    if (k == QLatin1String("PROGRAM"))
+        return QStringLiteral(" kodeu IN (") + list + u')';
+    return QStringLiteral(" hs IN (") + list + u')';
+}
+
+namespace {
+
+bool hasColumn(const RIADOKNASTAVENI &row, const char *name)
+{
+    return row.contains(QString::fromLatin1(name).toUpper());
+}
+
+QVariant column(const RIADOKNASTAVENI &row, const char *name)
+{
+    return row.value(QString::fromLatin1(name).toUpper());
+}
+
+bool columnIsEmpty(const RIADOKNASTAVENI &row, const char *name)
+{
+    const QVariant v = column(row, name);
+    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+int toInt(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    return ok ? int(d) : 0;
+}
+
+} // namespace
+
+void ODVODNASTAVENIA(const RIADOKNASTAVENI &row)
+{
+    const int year = G_YEAR.toInt();
+
+    // Settings of the INI files (or the parameter table on the uziv.ini path).
+    G_TEMPLATE_DIR = NASTAVENIE(QStringLiteral("TlacVzor"));
+    if (G_TEMPLATE_DIR.isEmpty())
+        G_TEMPLATE_DIR = QStringLiteral("c:\\morvaxe\\ObjednavkyVzory");
+    G_TEMPLATE_TYPE = NASTAVENIE(QStringLiteral("TypVzor"));
+    G_PRINT_OUTPUT_DIR = NASTAVENIE(QStringLiteral("HRMTLAC"));
+    if (G_PRINT_OUTPUT_DIR.isEmpty())
+        G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\hrmtlac");
+    else if (G_PRINT_OUTPUT_DIR.compare(QStringLiteral("c:\\tlac"), Qt::CaseInsensitive) == 0)
+        G_PRINT_OUTPUT_DIR += QStringLiteral("\\hrmtlac");
+    G_PRINT_DEPARTMENT = NASTAVENIE(QStringLiteral("TlacOddelenie"));
+    G_NO_ANSI2 = JEANO(NASTAVENIE(QStringLiteral("BezANSI2")));
+    G_BLOCK_PUBLICATION = JEANO(NASTAVENIE(QStringLiteral("BlokujZverejnenie")));
+    G_PRICE_4_DECIMALS = JEANO(NASTAVENIE(QStringLiteral("CENA_DEC4")));
+    G_EURO = JEANO(NASTAVENIE(QStringLiteral("Euro")));
+    G_EURO_RATE = G_EURO ? EURO_KURZ : 0;
+    G_EURO_RATE_TEXT = QStringLiteral("30.126");
+    G_MESSAGE_QUIT_OPTION = NASTAVENIE(QStringLiteral("G_OZT_KILL")).toLower();
+    G_SQL_MONITOR = JEANO(NASTAVENIE(QStringLiteral("MONITOR")));
+    G_DEBUG_KINDS = NASTAVENIE(QStringLiteral("DEBUG"));
+    G_ACCOUNTING_CONTROL = JEANO(NASTAVENIE(QStringLiteral("KontrolaUcto")));
+    G_PUBLICATION_DAYS = toInt(NASTAVENIE(QStringLiteral("ZverejnitDni")));
+    if (G_STARTED_WITH_UZIV_INI)
+        G_DOCUMENT_CIRCULATION =
+            PARAMSAM(QStringLiteral("OBEH_DOKL")) == QLatin1String("ANO") ? QStringLiteral("ANO") : QStringLiteral("NIE");
+    else
+        G_DOCUMENT_CIRCULATION = NASTAVENIE(QStringLiteral("OBEH_DOKL"));
+
+    // Printing through SQL: the default follows the year; the settings row and the INI
+    // files switch it.
+    G_PRINT_THROUGH_SQL = year >= 2021;
+    if (!columnIsEmpty(row, "Tlac_cez_SQL"))
+        G_PRINT_THROUGH_SQL = JETRUE(column(row, "Tlac_cez_SQL"));
+    const QString tlacCezSql = NASTAVENIE(QStringLiteral("Tlac_cez_SQL"));
+    if (JEANO(tlacCezSql))
+        G_PRINT_THROUGH_SQL = true;
+    else if (tlacCezSql.compare(QStringLiteral("nie"), Qt::CaseInsensitive) == 0)
+        G_PRINT_THROUGH_SQL = false;
+
+    // The settings row.
+    G_OFFICE_NAME = column(row, "Verzia").toString().trimmed();
+    G_ISSUER_OPTION = JETRUE(column(row, "Vystavovatel"));
+    G_USER_CONDITIONS_ON = JETRUE(column(row, "podmienka"));
+    if (!columnIsEmpty(row, "BEZROZPOCTU")) {
+        G_NO_BUDGET = JETRUE(column(row, "BEZROZPOCTU"));
+    } else {
+        const int orgType = toInt(column(row, "TYP_ORG").toString());
+        G_NO_BUDGET = orgType == 11 || orgType == 12;
+    }
+    if (hasColumn(row, "BEZ_ZAKAZU"))
+        G_NO_OVERDRAW_BLOCK = JETRUE(column(row, "BEZ_ZAKAZU"));
+    G_ADDRESS_BOOK = year >= 2021;
+    if (!columnIsEmpty(row, "ADRESAR"))
+        G_ADDRESS_BOOK = JETRUE(column(row, "ADRESAR"));
+    G_UNIT_PRICE_4_DECIMALS = JETRUE(column(row, "JEDCENA4"));
+    G_UNIT_PRICE_3_DECIMALS = JETRUE(column(row, "JEDCENA3"));
+    G_DMS = column(row, "DMS").toString().trimmed();
+    GDMSCezSQL = JETRUE(column(row, "DMSCezSQL")) && PARAMSAM(QStringLiteral("DMS_sql")) == QLatin1String("ANO");
+    G_AUTO_ATTACHMENT = JETRUE(column(row, "AUTPRILOHA"));
+    G_AUTO_HEAD_APPROVAL = JETRUE(column(row, "AutPrednosta"));
+    G_PUBLISH_TEXT_PART = JETRUE(column(row, "ZverejniTextovuCast"));
+    G_PUBLISH_ITEMS_AND_TEXT = JETRUE(column(row, "Zverejni_cmb_aj_TextovuCast"));
+    G_UPDATE_CHECK = JETRUE(column(row, "NovaVerziaFTP"));
+
+    // The parameter table.
+    G_PROVISIONAL_BUDGET = PARAMSAM(QStringLiteral("PROVIZORIUM") + G_YEAR) == QLatin1String("ANO");
+    G_ZVER_URL = PARAMSAM(QStringLiteral("ZVER_URL"), true);
+    G_PUBLICATION_LOGIN = PARAMSAM(QStringLiteral("ZVER_MENO"), true);
+    G_PUBLICATION_CHANNEL = PARAMSAM(QStringLiteral("ZVER_FTP"), true);
+    G_PUBLICATION_PROXY_DEFAULT = JEANO(PARAMSAM(QStringLiteral("ZVER_PROXY_DEFAULT")));
+    G_PUBLICATION_PROXY_LOGIN = PARAMSAM(QStringLiteral("ZVER_PROXY_MENO"), true);
+    G_PUBLICATION_PROXY_URL = PARAMSAM(QStringLiteral("ZVER_PROXY_URL"), true);
+    G_PUBLICATION_PROXY_PORT = toInt(PARAMSAM(QStringLiteral("ZVER_PROXY_PORT")));
+    G_PUBLICATION_PASSWORD = ODSIFRUJ(PARAMSAM(QStringLiteral("ZVER_HESLO"), true));
+    G_PUBLICATION_PROXY_PASSWORD = ODSIFRUJ(PARAMSAM(QStringLiteral("ZVER_PROXY_HESLO"), true));
+}

@@ -1,0 +1,253 @@
+#pragma once
+
+// The process-wide state of the program: settings, connections, the shell window, the
+// working year, the logged-in user and the rights, under the names the system uses.
+// Everything is declared here once and reset by NAPLNGLOBAL(), which start-up runs first
+// and the tests run before each case. Settings loading (INI files, the settings row, the
+// parameter table and the general codebook) and the parameter lookup PARAMSAM live here too.
+
+#include <QDate>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace sql {
+class Connection;
+}
+
+class SHELLOKNO;
+class INFOZNAM;
+class HODINYOKNO;
+
+// ---------------------------------------------------------------------------------------
+// Windows and connections
+extern QPointer<SHELLOKNO> G_SHELL;
+extern sql::Connection *G_READ_CONNECTION;  // autocommit on; every select object
+extern sql::Connection *G_WRITE_CONNECTION; // autocommit off; every change
+extern QPointer<INFOZNAM> G_NOTICE_WINDOW;
+extern QPointer<HODINYOKNO> G_WAIT_WINDOW;
+extern QPointer<QWidget> G_REGISTER_WINDOW;
+extern QPointer<QWidget> G_FINCONTROL_WINDOW;
+extern QPointer<QWidget> G_BUDGET_PAGE_WINDOW;
+extern QPointer<QObject> G_BUDGET_PAGE_SERVER;
+// The mail client's process-wide objects; the mail client's start-up hook stores them.
+extern std::shared_ptr<void> G_MAIL_WINDOWS;
+extern std::shared_ptr<void> G_MAIL_ATTACHMENT_STORE;
+extern std::shared_ptr<void> G_MAIL_DIALER;
+
+// ---------------------------------------------------------------------------------------
+// Installation, year and title
+extern QString G_APP_TITLE;
+extern QString G_OFFICE_NAME;
+extern QString G_YEAR;         // "YYYY", never below 2009
+extern QString G_MONTH;        // "MM"
+extern QString G_TABLE_SUFFIX; // G_YEAR, or G_YEAR + "_" + G_COST_CENTRE
+extern QString G_COST_CENTRE;
+extern QString G_ACCOUNTING_DATABASE;
+extern QString G_DATA_SOURCE; // the data source both connections are opened on
+extern bool G_STARTED_WITH_UZIV_INI;
+
+// ---------------------------------------------------------------------------------------
+// Login identity and rights
+extern QString G_USER_CODE;
+extern QString G_USER_PASSWORD; // from uziv.ini; never shown or logged
+extern QString G_LOGGED_USER;
+extern QString G_USER_NAME;
+extern bool G_PRIVILEGED_USER;
+extern bool G_READ_ONLY_USER;
+extern bool G_ISSUER_OPTION;
+extern bool G_USER_CONDITIONS_ON;
+extern QString G_USER_CONDITION;
+extern QString G_RESTRICTION_LIST;
+extern QString G_ACTIVE_RESTRICTION;
+extern QString G_RESTRICTION_KIND;
+extern QString G_RESTRICTION_WHERE;
+extern bool G_USE_TECHNICAL_LOGIN;
+extern QString G_TECHNICAL_LOGIN_USER;
+extern QString G_TECHNICAL_LOGIN_PASSWORD;
+extern QString G_MAINTENANCE_LOGIN_USER;
+extern QString G_MAINTENANCE_LOGIN_PASSWORD;
+
+// ---------------------------------------------------------------------------------------
+// Register and documents
+extern QString G_AGENDA_TABLE;
+extern QString G_RECORD_ACTION;
+extern QString G_REGISTER_FILTER;
+extern QString G_LIST_SQL;
+extern QString G_LIST_ORDER_BY;
+extern QString G_LAST_FOCUS_FIELD;
+extern QString G_ATTACHMENT_FILE;
+extern QStringList G_HANDLERS;
+extern QStringList G_RECIPIENTS;
+
+// The document or budget line chosen last.
+extern QString G_SELECTED_PARTNER;
+extern double G_SELECTED_AMOUNT;
+extern QString G_SELECTED_TMST;
+extern QVariant G_SELECTED_NUMBER;
+extern QString G_SELECTED_POL;
+extern QString G_SELECTED_OD;
+extern QString G_SELECTED_SK;
+extern QString G_SELECTED_TR;
+extern QString G_SELECTED_PT;
+extern QString G_SELECTED_HS;
+extern QString G_SELECTED_UCET;
+extern QString G_SELECTED_ZDROJ;
+extern QString G_SELECTED_KODEU;
+extern QString G_SELECTED_ITEM_TEXT;
+
+// ---------------------------------------------------------------------------------------
+// Budget
+extern bool G_ACCOUNTING_CONTROL;
+extern bool G_NO_BUDGET;
+extern bool G_NO_OVERDRAW_BLOCK;
+extern bool G_PROVISIONAL_BUDGET;
+extern QString G_BUDGET_HELPER_TABLE;
+extern bool G_CENTRES_ONLY;
+extern QString G_PROGRAMME_FILTER;
+
+// ---------------------------------------------------------------------------------------
+// Orders table layout (probed on the year's orders table)
+extern bool G_HAS_INVOICE_COLUMN;
+extern bool G_HAS_NO_VAT_COLUMN;
+extern int G_QUANTITY_DECIMALS;
+extern int G_TOTAL_DECIMALS;
+extern bool G_UNIT_PRICE_4_DECIMALS;
+extern bool G_UNIT_PRICE_3_DECIMALS;
+extern bool G_PRICE_4_DECIMALS;
+extern bool G_ADDRESS_BOOK;
+extern QString G_GDPR;
+
+// ---------------------------------------------------------------------------------------
+// Printing, reports and archive
+extern bool G_PRINT_THROUGH_SQL;
+extern QString G_TEMPLATE_DIR;
+extern QString G_TEMPLATE_TYPE;
+extern QString G_PRINT_OUTPUT_DIR;
+extern QString G_PRINT_DEPARTMENT;
+extern bool G_NO_ANSI2;
+extern QString G_REPORT_TITLE;
+extern QString G_REPORT_HEADER;
+extern QString G_REPORT_ORDER_BY;
+extern QString G_REPORT_SUM;
+extern QString G_DMS;
+extern bool GDMSCezSQL;
+extern bool G_AUTO_ATTACHMENT;
+extern bool G_AUTO_HEAD_APPROVAL;
+extern QString G_SIGNATURE_FILE;
+extern int G_MAYOR_LIMIT;
+
+// ---------------------------------------------------------------------------------------
+// Publication, workflow and update check
+extern QString G_DOCUMENT_CIRCULATION; // "ANO" / "NIE"
+extern bool G_BLOCK_PUBLICATION;
+extern int G_PUBLICATION_DAYS;
+extern QString G_ZVER_URL;
+extern QString G_PUBLICATION_LOGIN;
+extern QString G_PUBLICATION_PASSWORD;
+extern QString G_PUBLICATION_CHANNEL;
+extern bool G_PUBLICATION_PROXY_DEFAULT;
+extern QString G_PUBLICATION_PROXY_LOGIN;
+extern QString G_PUBLICATION_PROXY_PASSWORD;
+extern QString G_PUBLICATION_PROXY_URL;
+extern int G_PUBLICATION_PROXY_PORT;
+extern bool G_PUBLISH_TEXT_PART;
+extern bool G_PUBLISH_ITEMS_AND_TEXT;
+extern bool G_UPDATE_CHECK;
+extern QDate G_NEW_HELPER_DLL_DATE;
+extern QDate G_OLD_HELPER_DLL_DATE;
+
+// ---------------------------------------------------------------------------------------
+// Display, messages, trace
+extern bool G_EURO;
+extern double G_EURO_RATE;
+extern QString G_EURO_RATE_TEXT;
+extern bool G_SQL_MONITOR;
+extern QString G_DEBUG_KINDS;
+extern QString G_MESSAGE_QUIT_OPTION;
+
+// ---------------------------------------------------------------------------------------
+// Small dialogs, the print-template interpreter and the fee register
+extern QString G_DIALOG_RESULT1;
+extern QString G_DIALOG_RESULT2;
+extern QDate G_PERIOD_FROM;
+extern QDate G_PERIOD_TO;
+extern int G_EVAL_ERROR_CODE;
+extern QString G_EVAL_ERROR_TEXT;
+extern QString G_FEE_KIND_CODE;
+extern QString G_TAXPAYER_NAME;
+extern QString G_TAXPAYER_PRINT_NAME;
+extern QString G_VYMERC_VALUE;
+extern QString G_VYMERC;
+extern QVariantList G_FEE_TABLES;
+extern QVariantList G_FEE_LIST;
+
+// The fixed conversion rate of the dual display.
+inline constexpr double EURO_KURZ = 30.126;
+
+// The program's name and build in the title; the update check reads the nine characters
+// after "[".
+inline const char *const APP_NAZOV = " Objednávky [2021.1209]";
+
+// Resets every process-wide variable to its value before start-up. Connections and
+// windows are dropped (closed and deleted where this module owns them).
+void NAPLNGLOBAL();
+
+// ---------------------------------------------------------------------------------------
+// Settings
+
+// The values of PARAMEUR.INI section [GENERAL] (keys upper-cased, "//" comments cut,
+// trimmed), loaded by start-up on the uziv.ini path.
+extern QHash<QString, QString> G_PARAMEUR_GENERAL;
+// The KEY=value; pairs of objednavky.ini (keys upper-cased), loaded on the other path.
+extern QHash<QString, QString> G_OBJEDNAVKY_INI;
+
+// Parses PARAMEUR.INI's section [GENERAL]: keys upper-cased, text from "//" on cut,
+// values trimmed.
+QHash<QString, QString> CITAJPARAMEUR(const QString &text);
+// Parses objednavky.ini: KEY=value pairs separated by ";" or line ends; keys upper-cased,
+// values trimmed.
+QHash<QString, QString> CITAJOBJEDNAVKYINI(const QString &text);
+// uziv.ini: the user code in columns 1-20 and the password in columns 21-28 of the first
+// line, each trimmed.
+void CITAJUZIVINI(const QString &text, QString *userCode, QString *password);
+
+// The value of a key: from PARAMEUR.INI [GENERAL] when the program started with uziv.ini,
+// else (or when that is empty) the column HODNOTA of the parameter table's row whose KOD
+// is the key. Trimmed; upper-cased unless keepCase. Empty when the key is absent.
+QString PARAMSAM(const QString &key, bool keepCase = false);
+// NAZOV_SERVERA from the accounting database's parameter table.
+QString READ_DUNOBASE_PARAMSAM();
+
+// A start-up setting by its key: the objednavky.ini pair on that path, else PARAMSAM with
+// the case kept. Empty when absent.
+QString NASTAVENIE(const QString &key);
+// True when a setting's text is "ano" (compared case-insensitively).
+bool JEANO(const QString &value);
+// True when a flag column holds ".T.".
+bool JETRUE(const QVariant &value);
+
+// A password stored scrambled in the parameter table, in clear (the run time's reversible
+// Crypt with the program's key, a setting whose default is the built-in key).
+QString ODSIFRUJ(const QString &scrambled);
+
+// The settings row: column name (upper-cased) to value; a missing column is absent.
+using RIADOKNASTAVENI = QHash<QString, QVariant>;
+
+// Derives every setting that comes from the INI values, the parameter table and the
+// settings row. Reads NASTAVENIE / PARAMSAM and the row given; sets the G_ variables.
+void ODVODNASTAVENIA(const RIADOKNASTAVENI &row);
+// The working year from a date: its year, never below 2009; sets G_YEAR, G_MONTH and
+// G_TABLE_SUFFIX (with G_COST_CENTRE).
+void NASTAVROK(const QDate &today);
+// "##PomRozpocet_" + user code, with minutes and seconds for the batch user "citajob".
+QString MENOPOMROZPOCET(const QString &userCode, const QTime &now);
+// The restriction condition by kind: " od IN (" / " kodeu IN (" / " hs IN (" + list + ")";
+// empty without a list.
+QString PODMIENKAOBMEDZENIA(const QString &kind, const QString &list);

@@ -1,0 +1,223 @@
+#include "core/SQLUtility.h"
+
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/rt/dates.h"
+#include "platform/sql/sql.h"
+
+#include <QRegularExpression>
+#include <QTime>
+
+// ---------------------------------------------------------------------------------------
+// Trace and errors
+
+void MONITOR(const QString &caption, const QVariant &value)
+{
+    if (!G_SQL_MONITOR)
+        return;
+    if (!OZNAMOTAZKA(caption, OZTTEXT(value)))
+        G_SQL_MONITOR = false;
+}
+
+void MONITORSTMT(const QString &caption, const QString &statement)
+{
+    if (!G_SQL_MONITOR)
+        return;
+    SCHRANKA(statement);
+    MONITOR(caption, statement);
+}
+
+void SHOWERROR(const sql::ErrorInfo &error)
+{
+    if (!error.isError())
+        return;
+    UKAZBOX(nullptr, error.sqlState, error.message, TYPBOXU::Informacia);
+}
+
+void SHOWERROR(const QString &subsystem, const QString &methodSelf, const QString &funcSym,
+               const QString &callFuncSym, const QString &description)
+{
+    UKAZBOX(nullptr, description,
+            QStringLiteral("Subsys: ") + subsystem + QStringLiteral(" MethodSelf: ") + methodSelf
+                + QStringLiteral(" FuncSym: ") + funcSym + QStringLiteral(" CallFuncSym: ") + callFuncSym,
+            TYPBOXU::Informacia);
+}
+
+// ---------------------------------------------------------------------------------------
+// Selects
+
+bool SHOWSELERROR(sql::Select &select, bool showEmpty, bool failEmpty)
+{
+    MONITORSTMT(QStringLiteral("ShowSelError"), select.statement());
+    if (select.hasError() || !select.isExecuted()) {
+        OZT(QStringLiteral("SQLSelect"), select.errorInfo().message);
+        return false;
+    }
+    select.first();
+    if (select.recCount() == 0) {
+        if (showEmpty)
+            OZT(QStringLiteral("SQLSelect:Prázdny výber"), select.statement());
+        if (failEmpty)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// "max(cislo) as posledne" is read by its alias "posledne"; a plain column by its name;
+// anything else by its position.
+QVariant firstValue(const sql::Select &select, const QString &column)
+{
+    static const QRegularExpression alias(QStringLiteral("\\sas\\s+(\\S+)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = alias.match(column);
+    QString name = m.hasMatch() ? m.captured(1) : column.trimmed();
+    name.remove(u'[').remove(u']');
+    const int pos = select.fieldPos(name);
+    return select.value(pos > 0 ? pos : 1);
+}
+
+} // namespace
+
+QString SELECTVALUESTRING(const QString &table, const QString &column, const QString &condition, const QString &order)
+{
+    if (!G_READ_CONNECTION)
+        return {};
+    QString statement = QStringLiteral("select ") + column + QStringLiteral(" from ") + table;
+    if (!condition.isEmpty())
+        statement += QStringLiteral(" where ") + condition;
+    if (!order.isEmpty())
+        statement += QStringLiteral(" order by ") + order;
+    sql::Select select(*G_READ_CONNECTION, statement);
+    select.execute();
+    if (!SHOWSELERROR(select, false, false) || select.recCount() == 0)
+        return {};
+    const QVariant value = firstValue(select, column);
+    return value.isValid() ? value.toString() : QString();
+}
+
+QVariant SELECTVALUENUMERIC(const QString &table, const QString &column, const QString &condition)
+{
+    if (!G_READ_CONNECTION)
+        return 0;
+    if (SELECTPOCET(QStringLiteral("sysobjects"), QStringLiteral("name=") + sql::quote(table)) <= 0) {
+        OZT(QStringLiteral("SelectValueNumeric-zadaná tabuľka neexistuje"), QStringLiteral("Tabuľka:") + table);
+        return 0;
+    }
+    QString statement = QStringLiteral("select ") + column + QStringLiteral(" from ") + table;
+    if (!condition.isEmpty())
+        statement += QStringLiteral(" where ") + condition;
+    sql::Select select(*G_READ_CONNECTION, statement);
+    select.execute();
+    if (!SHOWSELERROR(select, false, false) || select.recCount() == 0)
+        return 0;
+    const QVariant value = firstValue(select, column);
+    return value.isValid() ? value : QVariant(0);
+}
+
+int SELECTPOCET(const QString &table, const QString &condition)
+{
+    if (!G_READ_CONNECTION)
+        return -1;
+    const QString statement = QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition;
+    sql::Select select(*G_READ_CONNECTION, statement);
+    if (!select.execute()) {
+        OZT(QStringLiteral("Chyba SQLSelect"), select.errorInfo().message + QStringLiteral("\n\n") + statement);
+        return -1;
+    }
+    return select.recCount();
+}
+
+std::unique_ptr<sql::Select> SQLSEL(const QString &statement)
+{
+    if (!G_READ_CONNECTION)
+        return nullptr;
+    if (G_SQL_MONITOR) {
+        SCHRANKA(statement);
+        MONITOR(QStringLiteral("Monitor"), statement);
+    }
+    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
+    if (!select->execute()) {
+        OZT(QStringLiteral("Chyba SQLSelect"), select->errorInfo().message + QStringLiteral("\n\n") + statement);
+        return nullptr;
+    }
+    select->first();
+    return select;
+}
+
+bool DBEXISTUJE(const QString &name, const QString &database)
+{
+    if (!G_READ_CONNECTION)
+        return false;
+    QString statement;
+    if (database.isEmpty())
+        statement = QStringLiteral("select name from sysobjects where lower(RTrim(name))=lower(") + sql::quote(name) + u')';
+    else
+        statement = QStringLiteral("select name from ") + database
+                    + QStringLiteral(".dbo.sysobjects where Lower(RTrim(name))=Lower(") + sql::quote(name) + u')';
+    sql::Select select(*G_READ_CONNECTION, statement);
+    select.execute();
+    if (!SHOWSELERROR(select, false, false))
+        return false;
+    return select.recCount() > 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Debug trace and log
+
+bool DEBUGWRITE(int counter, const QString &kind, const QString &text1, const QString &text2, const QString &text3)
+{
+    if (kind.isEmpty() || G_DEBUG_KINDS.isEmpty() || !G_DEBUG_KINDS.contains(kind) || !G_SHELL)
+        return false;
+    if (counter == 1) {
+        G_SHELL->STMTEXEC(QStringLiteral("drop table dbo.debugwrite"), false);
+        G_SHELL->COMMIT();
+        const QString create = QStringLiteral(
+            "create table dbo.debugwrite (iddebug int identity,pocc int,DruhDebug char(20),"
+            "txt1 char(150),txt2 char(150),txt3 char(150))");
+        if (!G_SHELL->STMTEXEC(create, false)) {
+            OZT(QStringLiteral("Upozornenie"), create);
+            G_SHELL->ROLLBACK();
+            return false;
+        }
+        G_SHELL->COMMIT();
+    }
+    // The texts are cut to the columns' widths: the trace must not fail on a long text.
+    const QString insert = QStringLiteral("insert into dbo.debugwrite Values (") + QString::number(counter) + u','
+                           + sql::quote(kind.left(20)) + u',' + sql::quote(text1.left(150)) + u','
+                           + sql::quote(text2.left(150)) + u',' + sql::quote(text3.left(150)) + u')';
+    if (!G_SHELL->STMTEXEC(insert)) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    G_SHELL->COMMIT();
+    return true;
+}
+
+QString PROTOKOLTABULKA()
+{
+    return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.protokol") + G_YEAR;
+}
+
+bool NAPLNPROTOKOL(const QString &kind)
+{
+    if (!G_SHELL)
+        return false;
+    if (!DBEXISTUJE(QStringLiteral("protokol") + G_YEAR, G_ACCOUNTING_DATABASE)) {
+        OZT(QStringLiteral("Iba upozornenie"), QStringLiteral("Neexistuje ") + PROTOKOLTABULKA());
+        return false;
+    }
+    const QString insert = QStringLiteral("insert into ") + PROTOKOLTABULKA() + QStringLiteral(" values (")
+                           + sql::quote(G_LOGGED_USER.left(20)) + u','
+                           + sql::quote(rt::dateToText(QDate::currentDate())) + u','
+                           + sql::quote(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))) + u','
+                           + sql::quote(kind.left(30)) + u')';
+    if (!G_SHELL->STMTEXEC(insert)) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    G_SHELL->COMMIT();
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The SQL helper layer: the check of an executed select, single-value queries, row counts,
+// the existence test of a table, the SQL trace, the error display, the debug trace and the
+// start/end log.
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace sql {
+class Select;
+struct ErrorInfo;
+} // namespace sql
+
+// The check of an executed select (SQLSELECT:SHOWSELERROR). With the trace on it first
+// copies the statement to the clipboard and shows it. An error gives the box "SQLSelect"
+// with the error's description and false. Otherwise it moves to the first row; an empty
+// result shows "SQLSelect:Prázdny výber" with the statement when showEmpty, and gives
+// false when failEmpty. True in every other case.
+bool SHOWSELERROR(sql::Select &select, bool showEmpty = true, bool failEmpty = true);
+
+// The first row's column as text ("" after a failure, without rows or for NULL). A column
+// written as "expression as alias" is read by its alias.
+QString SELECTVALUESTRING(const QString &table, const QString &column, const QString &condition = QString(),
+                          const QString &order = QString());
+// The first row's column as read (0 after a failure, without rows or for NULL); a table
+// missing from sysobjects gives a box and 0.
+QVariant SELECTVALUENUMERIC(const QString &table, const QString &column, const QString &condition = QString());
+// The number of rows of "select * from table where condition"; -1 after a failure.
+int SELECTPOCET(const QString &table, const QString &condition);
+// An executed select standing on its first row, or nothing after a failure (shown).
+std::unique_ptr<sql::Select> SQLSEL(const QString &statement);
+// True when sysobjects (of the database, when given) has a table of that name.
+bool DBEXISTUJE(const QString &name, const QString &database = QString());
+
+// The SQL trace: with G_SQL_MONITOR on, shows the value under the caption as a Yes/No
+// question; No switches the trace off. Does nothing while the trace is off.
+void MONITOR(const QString &caption, const QVariant &value);
+// The trace of a statement before it runs: to the clipboard, then MONITOR.
+void MONITORSTMT(const QString &caption, const QString &statement);
+// Shows an SQL error: caption its SQLSTATE, text its message. Nothing for no error.
+void SHOWERROR(const sql::ErrorInfo &error);
+// Shows any other error object with the labels the system uses.
+void SHOWERROR(const QString &subsystem, const QString &methodSelf, const QString &funcSym,
+               const QString &callFuncSym, const QString &description);
+
+// One debug row into dbo.debugwrite when the kind is named by the debug setting; counter 1
+// re-creates the table first. False when a statement failed.
+bool DEBUGWRITE(int counter, const QString &kind, const QString &text1 = QString(),
+                const QString &text2 = QString(), const QString &text3 = QString());
+// The name of the year's protocol table of the accounting database.
+QString PROTOKOLTABULKA();
+// One record (user, date, time, kind) in the protocol table of the year, committed.
+bool NAPLNPROTOKOL(const QString &kind);

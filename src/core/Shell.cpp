@@ -1,0 +1,534 @@
+#include "core/Shell.h"
+
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/UTILITY.h"
+#include "platform/gui/images.h"
+#include "platform/os/paths.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QStyle>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+SHELLROZSIRENIA &ROZSIRENIA()
+{
+    static SHELLROZSIRENIA registry;
+    return registry;
+}
+
+// ---------------------------------------------------------------------------------------
+// Statements
+
+bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
+{
+    if (statement.trimmed().isEmpty()) {
+        OZT(QStringLiteral("StmtExec"), QStringLiteral("Nulové stmt"));
+        return false;
+    }
+    MONITORSTMT(QStringLiteral("StmtExec"), statement);
+    if (!G_WRITE_CONNECTION) {
+        if (showErrors)
+            OZT(QStringLiteral("StmtExec"), statement);
+        return false;
+    }
+    sql::Statement stmt(*G_WRITE_CONNECTION, statement);
+    if (!stmt.execute()) {
+        if (showErrors) {
+            SHOWERROR(stmt.errorInfo());
+            OZT(QStringLiteral("StmtExec"), statement);
+        }
+        return false;
+    }
+    return true;
+}
+
+void SHELLOKNO::COMMIT()
+{
+    MONITOR(QStringLiteral("Commit"), QStringLiteral("Commit"));
+    if (!G_WRITE_CONNECTION)
+        return;
+    if (!G_WRITE_CONNECTION->commit()) {
+        OZT(QStringLiteral("SQLStatement"), QStringLiteral("Chyba pri Commit"));
+        SHOWERROR(G_WRITE_CONNECTION->lastError());
+    }
+}
+
+SHELLOKNO *SHELLOKNO::ROLLBACK()
+{
+    if (G_WRITE_CONNECTION && !G_WRITE_CONNECTION->rollback())
+        SHOWERROR(G_WRITE_CONNECTION->lastError());
+    return this;
+}
+
+QString SHELLOKNO::ZISTITIMESTAMP()
+{
+    static const QString statement = QStringLiteral("select SelectChar=convert(char(24),current_timestamp,113)");
+    if (!G_READ_CONNECTION) {
+        OZT(QStringLiteral("Chyba ZistiTimestamp"), statement);
+        return {};
+    }
+    // The key of a new row: two calls in one instance must not get the same time, so a
+    // time equal to the last one given is asked for again once the clock has moved on.
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        sql::Select select(*G_READ_CONNECTION, statement);
+        select.execute();
+        if (!SHOWSELERROR(select, false, false) || select.recCount() == 0 || !select.value(1).isValid()) {
+            OZT(QStringLiteral("Chyba ZistiTimestamp"), statement);
+            return {};
+        }
+        const QString key = LEFTJUSTIFY(select.value(1).toString(), 24);
+        if (key != lastTimestamp_) {
+            lastTimestamp_ = key;
+            return key;
+        }
+        QThread::msleep(1);
+    }
+    OZT(QStringLiteral("Chyba ZistiTimestamp"), statement);
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------
+// Agenda commands
+
+SHELLOKNO *SHELLOKNO::OPENZAKL()
+{
+    G_REGISTER_FILTER.clear();
+    if (!ROZSIRENIA().W_ZAKL) {
+        NEDOSTUPNE(QStringLiteral("Register dokladov"));
+        return this;
+    }
+    // The register window switches to its form view at 0,0 of the client area, shows
+    // itself and its status line when it is created for the shell.
+    G_REGISTER_WINDOW = ROZSIRENIA().W_ZAKL(this);
+    return this;
+}
+
+void SHELLOKNO::_OBJEDNÁVKY()
+{
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    // Orders marked as overdue for publication are marked afresh on every opening.
+    const QString reset = QStringLiteral(" update objednavky") + G_TABLE_SUFFIX
+                          + QStringLiteral(" set chkzverejnit='.F.' where Left(chkzverejnit,1)='>'");
+    if (!STMTEXEC(reset)) {
+        ROLLBACK();
+        return;
+    }
+    COMMIT();
+    if (G_PUBLICATION_DAYS > 0) {
+        const QDate limit = QDate::currentDate().addDays(-G_PUBLICATION_DAYS);
+        const QString mark = QStringLiteral("update objednavky") + G_TABLE_SUFFIX + QStringLiteral(" set chkzverejnit=")
+                             + sql::quote(u'>' + QString::number(G_PUBLICATION_DAYS).left(2))
+                             + QStringLiteral(" where chkzverejnit='.F.' and DatVystav<>''"
+                                              " and convert(datetime,DatVystav,104)<convert(datetime,")
+                             + sql::quote(limit.toString(QStringLiteral("dd.MM.yyyy"))) + QStringLiteral(",104)");
+        if (!STMTEXEC(mark)) {
+            ROLLBACK();
+            return;
+        }
+        COMMIT();
+    }
+    if (ROZSIRENIA().AUTZVEREJNENIE)
+        ROZSIRENIA().AUTZVEREJNENIE();
+    OPENZAKL();
+}
+
+void SHELLOKNO::_DODÁVATEĽSKÉ_ZMLUVY()
+{
+    G_AGENDA_TABLE = QStringLiteral("dod_zmluvy");
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    OPENZAKL();
+}
+
+void SHELLOKNO::_RÔZNE()
+{
+    G_AGENDA_TABLE = QStringLiteral("rozne");
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    OPENZAKL();
+}
+
+void SHELLOKNO::_PLATOBNÉ_POUKAZY()
+{
+    G_AGENDA_TABLE = QStringLiteral("platobne");
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    OPENZAKL();
+}
+
+void SHELLOKNO::_FINANČNÁ_KONTROLA()
+{
+    G_AGENDA_TABLE = QStringLiteral("finkontrola");
+    if (!ROZSIRENIA().FINKONTROLA) {
+        NEDOSTUPNE(QStringLiteral("Finančná kontrola"));
+        return;
+    }
+    G_FINCONTROL_WINDOW = ROZSIRENIA().FINKONTROLA(this);
+    if (G_FINCONTROL_WINDOW)
+        G_FINCONTROL_WINDOW->show();
+}
+
+void SHELLOKNO::_KONIEC()
+{
+    close();
+}
+
+void SHELLOKNO::SPUSTPRIKAZ(const QString &method)
+{
+    const auto command = ROZSIRENIA().PRIKAZY.value(method.toUpper());
+    if (command)
+        command();
+    else
+        NEDOSTUPNE(method);
+}
+
+// ---------------------------------------------------------------------------------------
+// Printing
+
+QString SHELLOKNO::TLAC(const QString &templateType, const QString &templatePath, const QVariant &number,
+                        const QString &kind, bool onlyDms)
+{
+    QString numberText = number.typeId() == QMetaType::QString ? number.toString() : rt::numberToText(number.toDouble());
+    numberText.remove(u' ');
+    DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("ShellOkno:Tlac"),
+               QStringLiteral("TlacVzor:") + templatePath + QStringLiteral(" Cislo:") + numberText
+                   + QStringLiteral(" druh:") + kind,
+               QStringLiteral("IbaDMS:") + (onlyDms ? QStringLiteral("áno") : QStringLiteral("nie")));
+
+    // The scratch folder is emptied before every print; a file another program holds stays.
+    const QDir scratch(os::mapPath(QStringLiteral("c:\\tlac")));
+    if (scratch.exists()) {
+        const QStringList files = scratch.entryList(QDir::Files | QDir::Hidden);
+        for (const QString &file : files)
+            QFile::remove(scratch.absoluteFilePath(file));
+    }
+
+    QString path = templatePath;
+    if (!path.contains(u':'))
+        path = G_TEMPLATE_DIR + u'\\' + path;
+
+    const QString type = templateType.toLower();
+    if (type == QLatin1String("rpt")) {
+        PREZERANIEZOSTAVY(path);
+    } else if (type == QLatin1String("doc")) {
+        if (ROZSIRENIA().HLADAJDOKUMENTDMS && ROZSIRENIA().HLADAJDOKUMENTDMS(path, number, kind))
+            return QStringLiteral("existuje v DMS");
+        const auto &merge = GDMSCezSQL ? ROZSIRENIA().RUNWORD_DMSSQL : ROZSIRENIA().RUNWORD;
+        if (merge)
+            merge(path, QStringLiteral("TlacHromadna"), number, onlyDms);
+        else
+            NEDOSTUPNE(QStringLiteral("Tlač dokumentu cez Word"));
+    } else {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neznámy typ vzoru ") + templateType);
+    }
+    DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("ShellOkno:Tlac"), QStringLiteral("return '' "));
+    return {};
+}
+
+SHELLOKNO *SHELLOKNO::PREZERANIEZOSTAVY(const QString &path, const QVariant &where, const QVariant &order,
+                                         const QVariant &title)
+{
+    if (ROZSIRENIA().PREZERANIEZOSTAVY)
+        ROZSIRENIA().PREZERANIEZOSTAVY(path, where, order, title);
+    else
+        NEDOSTUPNE(QStringLiteral("Prezeranie zostavy"));
+    return this;
+}
+
+// ---------------------------------------------------------------------------------------
+// Orders table probes
+
+void SHELLOKNO::ZISTISTLPCEOBJEDNAVOK()
+{
+    G_HAS_INVOICE_COLUMN = false;
+    G_HAS_NO_VAT_COLUMN = false;
+    G_QUANTITY_DECIMALS = 0;
+    G_TOTAL_DECIMALS = 0;
+    if (!G_READ_CONNECTION)
+        return;
+    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from objednavky") + G_TABLE_SUFFIX);
+    select.execute();
+    if (!SHOWSELERROR(select, false, false))
+        return;
+    G_HAS_INVOICE_COLUMN = select.fieldPos(QStringLiteral("CFAKTURY")) > 0;
+    G_HAS_NO_VAT_COLUMN = select.fieldPos(QStringLiteral("CHKBEZDPH")) > 0;
+    if (select.fieldPos(QStringLiteral("mnozstvo1")) > 0)
+        G_QUANTITY_DECIMALS = select.fieldDecimals(QStringLiteral("mnozstvo1")) == 2 ? 2 : 0;
+    if (select.fieldPos(QStringLiteral("spolu1")) > 0)
+        G_TOTAL_DECIMALS = select.fieldDecimals(QStringLiteral("spolu1")) == 4 ? 4 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Schema upgrade and year roll-over
+
+namespace {
+
+// A statement on the maintenance connection; its error is shown with the statement.
+bool servisStmt(sql::Connection &connection, const QString &statement)
+{
+    MONITORSTMT(QStringLiteral("StmtExec"), statement);
+    sql::Statement stmt(connection, statement);
+    if (!stmt.execute()) {
+        SHOWERROR(stmt.errorInfo());
+        OZT(QStringLiteral("StmtExec"), statement);
+        return false;
+    }
+    return true;
+}
+
+// Columns of the settings row that start-up reads; a missing one is added.
+struct STLPECNASTAVENI {
+    const char *name;
+    const char *type;
+};
+const STLPECNASTAVENI stlpceNastaveni[] = {
+    {"Verzia", "varchar(60)"},          {"TYP_ORG", "int"},
+    {"BEZROZPOCTU", "char(3)"},         {"BEZ_ZAKAZU", "char(3)"},
+    {"Vystavovatel", "char(3)"},        {"podmienka", "char(3)"},
+    {"JEDCENA3", "char(3)"},            {"JEDCENA4", "char(3)"},
+    {"ADRESAR", "char(3)"},             {"Tlac_cez_SQL", "char(3)"},
+    {"DMS", "varchar(150)"},            {"DMSCezSQL", "char(3)"},
+    {"AUTPRILOHA", "char(3)"},          {"AutPrednosta", "char(3)"},
+    {"Podpis", "varchar(150)"},         {"NovaVerziaFTP", "char(3)"},
+    {"ZverejniTextovuCast", "char(3)"}, {"Zverejni_cmb_aj_TextovuCast", "char(3)"},
+};
+
+// The columns of the orders table that get an index in every new year.
+const char *const indexyObjednavok[] = {"RODCIS", "cislo", "pol", "od", "sk", "tr", "pt",
+                                         "zdroj", "kodeu", "hs", "ucet", "p_dan", "uhrfakt", "zvysp_dan"};
+
+} // namespace
+
+bool SHELLOKNO::VYTVORTABULKYROKA(sql::Connection &connection, const QString &fromYear, const QString &toYear)
+{
+    const QString centre = G_COST_CENTRE.isEmpty() ? QString() : u'_' + G_COST_CENTRE;
+    const QString fromSuffix = fromYear + centre;
+    const QString toSuffix = toYear + centre;
+
+    struct TABULKA {
+        QString from;
+        QString to;
+        bool indexes;
+    };
+    // Orders and their history take the table suffix; the other agendas the bare year.
+    const QList<TABULKA> tables = {
+        {QStringLiteral("objednavky") + fromSuffix, QStringLiteral("objednavky") + toSuffix, true},
+        {QStringLiteral("objednavky") + fromSuffix + QStringLiteral("_delete"),
+         QStringLiteral("objednavky") + toSuffix + QStringLiteral("_delete"), false},
+        {QStringLiteral("objednavky") + fromSuffix + QStringLiteral("_1"),
+         QStringLiteral("objednavky") + toSuffix + QStringLiteral("_1"), false},
+        {QStringLiteral("objupravysumy") + fromSuffix, QStringLiteral("objupravysumy") + toSuffix, false},
+        {QStringLiteral("dod_zmluvy") + fromYear, QStringLiteral("dod_zmluvy") + toYear, false},
+        {QStringLiteral("dod_zmluvy") + fromYear + QStringLiteral("_delete"),
+         QStringLiteral("dod_zmluvy") + toYear + QStringLiteral("_delete"), false},
+        {QStringLiteral("rozne") + fromYear, QStringLiteral("rozne") + toYear, false},
+        {QStringLiteral("rozne") + fromYear + QStringLiteral("_delete"),
+         QStringLiteral("rozne") + toYear + QStringLiteral("_delete"), false},
+        {QStringLiteral("platobne") + fromYear, QStringLiteral("platobne") + toYear, false},
+        {QStringLiteral("platobne") + fromYear + QStringLiteral("_delete"),
+         QStringLiteral("platobne") + toYear + QStringLiteral("_delete"), false},
+    };
+
+    for (const TABULKA &t : tables) {
+        if (!DBEXISTUJE(t.from) || DBEXISTUJE(t.to))
+            continue;
+        // The new table is made from the old one, so its columns keep their order from
+        // year to year; the copied row goes again.
+        bool ok = servisStmt(connection, QStringLiteral("select top 1 * into dbo.") + t.to + QStringLiteral(" from ") + t.from)
+                  && servisStmt(connection, QStringLiteral("delete from ") + t.to);
+        if (ok && t.indexes) {
+            for (const char *column : indexyObjednavok) {
+                const QString c = QString::fromLatin1(column);
+                ok = servisStmt(connection, QStringLiteral("CREATE INDEX [") + t.to + u'_' + c.toLower()
+                                                + QStringLiteral("] ON ") + t.to + QStringLiteral("([") + c
+                                                + QStringLiteral("])"));
+                if (!ok)
+                    break;
+            }
+        }
+        if (ok)
+            ok = servisStmt(connection, QStringLiteral("GRANT ALL ON ") + t.to + QStringLiteral(" TO PUBLIC"));
+        if (!ok) {
+            connection.rollback();
+            return false;
+        }
+        if (!connection.commit()) {
+            SHOWERROR(connection.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK()
+{
+    std::unique_ptr<sql::Connection> connection = SERVISNESPOJENIE();
+    if (!connection)
+        return false;
+    bool ok = true;
+
+    // The settings row gets the columns that newer versions read.
+    {
+        sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from nastavenia"));
+        if (select.execute()) {
+            for (const STLPECNASTAVENI &c : stlpceNastaveni) {
+                if (select.fieldPos(QString::fromLatin1(c.name)) > 0)
+                    continue;
+                if (!servisStmt(*connection, QStringLiteral("alter table nastavenia add ") + QString::fromLatin1(c.name)
+                                                 + u' ' + QString::fromLatin1(c.type) + QStringLiteral(" NULL"))) {
+                    connection->rollback();
+                    ok = false;
+                    break;
+                }
+            }
+            if (ok && !connection->commit()) {
+                SHOWERROR(connection->lastError());
+                ok = false;
+            }
+        }
+    }
+
+    // The next year's tables are made from this year's; the first start in a year whose
+    // tables are still missing makes them from the previous year's first.
+    const QString previous = QString::number(G_YEAR.toInt() - 1);
+    const QString next = QString::number(G_YEAR.toInt() + 1);
+    if (!VYTVORTABULKYROKA(*connection, previous, G_YEAR) || !VYTVORTABULKYROKA(*connection, G_YEAR, next))
+        ok = false;
+    connection->disconnect();
+
+    if (!DBEXISTUJE(QStringLiteral("PomTlacRozpocet")) && ROZSIRENIA().SERVIS_VYTVOR_POMTLACROZPOCET)
+        ROZSIRENIA().SERVIS_VYTVOR_POMTLACROZPOCET();
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------
+// The shell window and the menu tables
+
+namespace {
+
+const gui::MenuItemSpec shellMenuItems[] = {
+    {SHELLOKNO::IDM_OBJEDNAVKY, "Objednávky", "_OBJEDNÁVKY", nullptr, "Register objednávok"},
+    {SHELLOKNO::IDM_DODZMLUVY, "Dodávateľské zmluvy", "_DODÁVATEĽSKÉ_ZMLUVY", nullptr, "Register dodávateľských zmlúv"},
+    {SHELLOKNO::IDM_PLATOBNE, "Plat. poukazy pre pokladňu", "_PLATOBNÉ_POUKAZY", nullptr, "Platobné poukazy"},
+    {SHELLOKNO::IDM_ROZNE, "Rôzne", "_RÔZNE", nullptr, "Rôzne doklady"},
+    {SHELLOKNO::IDM_FINKONTROLA, "Finančná kontrola", "_FINANČNÁ_KONTROLA", nullptr, "Finančná kontrola"},
+    {SHELLOKNO::IDM_KONIEC, "Koniec", "_KONIEC", nullptr, "Ukončenie programu"},
+};
+
+const gui::MenuItemSpec objedMenuItems[] = {
+    {6779, "&Rôzne"},
+    {6780, "Dopredu\tCtrl+D", "RÔZNE_DOPREDU", "Ctrl+D", nullptr, 6779},
+    {6781, "Späť\tCtrl+S", "RÔZNE_SPÄŤ", "Ctrl+S", nullptr, 6779},
+    {6782, "Začiatok\tCtrl+Home", "RÔZNE_ZAČIATOK", "Ctrl+Home", nullptr, 6779},
+    {6783, "Koniec\tCtrl+End", "RÔZNE_KONIEC", "Ctrl+End", nullptr, 6779},
+    {6784, "Tlač", "_TLAČ"},
+    {6785, "PDF", "TLACPDF"},
+    {6786, "Koniec", "_KONIEC", nullptr, "Ukončenie programu"},
+};
+
+const gui::ToolBarSpec objedMenuToolbar[] = {
+    {6782, nullptr, "Prvý záznam", "IMGSKIPTOP"},
+    {6781, nullptr, "Predchádzajúci záznam", "IMGSKIPPREV"},
+    {6780, nullptr, "Ďalší záznam", "IMGSKIPNEXT"},
+    {6783, nullptr, "Posledný záznam", "IMGSKIPBOTTOM"},
+    {0},
+    {6784, nullptr, "Tlač zostavy", "IMGTLAC"},
+    {6786, nullptr, "Ukončenie programu", "IMGKONIEC"},
+};
+
+// Accelerators without menu items.
+const gui::MenuItemSpec objedMenuAccelerator[] = {
+    {6780, nullptr, "RÔZNE_DOPREDU", "Ctrl+D"},
+    {6781, nullptr, "RÔZNE_SPÄŤ", "Ctrl+S"},
+    {6782, nullptr, "RÔZNE_ZAČIATOK", "Ctrl+Home"},
+    {6783, nullptr, "RÔZNE_KONIEC", "Ctrl+End"},
+};
+
+const gui::MenuItemSpec objEditMenuItems[] = {
+    {26623, "&Návrat", "OBJOPUSTIŤ", nullptr, "Návrat bez zápisu"},
+    {26624, "O&K", "OBJOK", nullptr, "Zápis"},
+};
+
+const gui::ToolBarSpec objEditMenuToolbar[] = {
+    {26623, nullptr, "Návrat bez zápisu", "IMGNAVRAT"},
+    {26624, nullptr, "Zápis", "IMGZAPIS"},
+};
+
+const gui::MenuItemSpec shellContMenuItems[] = {
+    {27768, "Servis"},
+    {27772, "Vytvor_PomRozpocet", "SERVIS_VYTVOR_POMROZPOCET", nullptr, nullptr, 27768},
+    {27773, "Vytvor_PomTlacRozpocet", "SERVIS_VYTVOR_POMTLACROZPOCET", nullptr, nullptr, 27768},
+    {27780, "Príkaz", nullptr, nullptr, nullptr, 27768},
+};
+
+const gui::MenuItemSpec shellManKontMenuItems[] = {
+    {27906, "Servis"},
+    {27907, "Monitor", "SERVIS_MONITOR", nullptr, nullptr, 27906},
+};
+
+} // namespace
+
+std::span<const gui::MenuItemSpec> SHELLOKNO::shellMenu() { return shellMenuItems; }
+std::span<const gui::MenuItemSpec> OBJEDMENU::items() { return objedMenuItems; }
+std::span<const gui::ToolBarSpec> OBJEDMENU::toolbar() { return objedMenuToolbar; }
+std::span<const gui::MenuItemSpec> OBJEDMENU_ACCELERATOR::items() { return objedMenuAccelerator; }
+std::span<const gui::MenuItemSpec> OBJEDITMENU::items() { return objEditMenuItems; }
+std::span<const gui::ToolBarSpec> OBJEDITMENU::toolbar() { return objEditMenuToolbar; }
+std::span<const gui::MenuItemSpec> SHELLCONTMENU::items() { return shellContMenuItems; }
+std::span<const gui::MenuItemSpec> SHELLMANKONTMENU::items() { return shellManKontMenuItems; }
+
+void REGISTRUJOBRAZKY()
+{
+    QStyle *style = QApplication::style();
+    const struct {
+        const char *name;
+        QStyle::StandardPixmap pixmap;
+    } images[] = {
+        {"IMGFilter", QStyle::SP_FileDialogContentsView}, {"IMGZrusFilter", QStyle::SP_DialogResetButton},
+        {"IMGAsc", QStyle::SP_ArrowUp},                   {"IMGDesc", QStyle::SP_ArrowDown},
+        {"IMGSkipTop", QStyle::SP_MediaSkipBackward},     {"IMGSkipPrev", QStyle::SP_MediaSeekBackward},
+        {"IMGSkipNext", QStyle::SP_MediaSeekForward},     {"IMGSkipBottom", QStyle::SP_MediaSkipForward},
+        {"IMGTlac", QStyle::SP_FileDialogDetailedView},   {"IMGKoniec", QStyle::SP_DialogCloseButton},
+        {"IMGNavrat", QStyle::SP_DialogCancelButton},     {"IMGZapis", QStyle::SP_DialogSaveButton},
+    };
+    for (const auto &i : images)
+        gui::registerImage(QString::fromLatin1(i.name), style->standardIcon(i.pixmap).pixmap(16, 16));
+}
+
+SHELLOKNO::SHELLOKNO() : gui::ShellWindow(G_APP_TITLE)
+{
+    setObjectName(QStringLiteral("SHELLOKNO"));
+    REGISTRUJOBRAZKY();
+    on(QStringLiteral("_OBJEDNÁVKY"), &SHELLOKNO::_OBJEDNÁVKY);
+    on(QStringLiteral("_DODÁVATEĽSKÉ_ZMLUVY"), &SHELLOKNO::_DODÁVATEĽSKÉ_ZMLUVY);
+    on(QStringLiteral("_RÔZNE"), &SHELLOKNO::_RÔZNE);
+    on(QStringLiteral("_PLATOBNÉ_POUKAZY"), &SHELLOKNO::_PLATOBNÉ_POUKAZY);
+    on(QStringLiteral("_FINANČNÁ_KONTROLA"), &SHELLOKNO::_FINANČNÁ_KONTROLA);
+    on(QStringLiteral("_KONIEC"), &SHELLOKNO::_KONIEC);
+    // The service commands of the later subsystems reach the shell by name.
+    for (const char *method : {"SERVIS_VYTVOR_POMROZPOCET", "SERVIS_VYTVOR_POMTLACROZPOCET", "SERVIS_MONITOR"}) {
+        const QString name = QString::fromLatin1(method);
+        on(name, [this, name] { SPUSTPRIKAZ(name); });
+    }
+    setMenu(shellMenu());
+    // Start-up removes the registers of contracts, vouchers and miscellaneous documents
+    // from the main menu; their commands stay.
+    for (int id = IDM_DODZMLUVY; id <= IDM_ROZNE; ++id)
+        menu()->removeItem(id);
+    refreshMenus();
+}
+
+SHELLOKNO::~SHELLOKNO() = default;
+
+bool SHELLOKNO::queryClose()
+{
+    if (!endLogged_) {
+        endLogged_ = true;
+        NAPLNPROTOKOL(QStringLiteral("Koniec Objednávky"));
+    }
+    return true;
+}

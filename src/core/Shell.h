@@ -1,0 +1,131 @@
+#pragma once
+
+// The shell window SHELLOKNO: the one MDI main window, its menus and the menu classes of
+// the other windows, the agenda commands, the statement executor with commit and rollback,
+// the server time stamp, the print dispatcher, the schema upgrade and the year roll-over.
+
+#include "platform/gui/shell_window.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <span>
+
+namespace sql {
+class Connection;
+}
+
+// What later subsystems hand to the shell and to start-up. Each slot stays empty until
+// its subsystem fills it; a menu command whose slot is empty says that the function is
+// not available, a start-up step whose slot is empty is left out.
+struct SHELLROZSIRENIA {
+    // Start-up
+    std::function<void()> EMAILINITIALISEAPPLICATION; // mail client: its objects and user info
+    std::function<bool(const QString &module, const QString &version, const QString &folder)> VERSIONCHECK;
+    // The login; false ends the program. Without it the user code of the INI files is used.
+    std::function<bool()> PRIHLASENIE;
+    std::function<void(bool)> SERVIS_VYTVOR_POMROZPOCET;
+    std::function<void()> AKTUALIZUJPOMROZPOCET;
+    std::function<bool()> ROZPOCETCERPANIE;
+    std::function<void()> SERVIS_VYTVOR_POMTLACROZPOCET;
+    // Windows
+    std::function<QWidget *(QWidget *owner)> W_ZAKL;      // the register window
+    std::function<QWidget *(QWidget *owner)> FINKONTROLA; // the financial-control window
+    // Printing, archive and publication
+    std::function<bool(const QString &path, const QVariant &number, const QString &kind)> HLADAJDOKUMENTDMS;
+    std::function<void(const QString &path, const QString &mode, const QVariant &number, bool onlyDms)> RUNWORD;
+    std::function<void(const QString &path, const QString &mode, const QVariant &number, bool onlyDms)> RUNWORD_DMSSQL;
+    std::function<void(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)>
+        PREZERANIEZOSTAVY;
+    std::function<void()> AUTZVEREJNENIE;
+    // Further shell commands by method name (service commands, recomputations ...).
+    QHash<QString, std::function<void()>> PRIKAZY;
+};
+SHELLROZSIRENIA &ROZSIRENIA();
+
+class SHELLOKNO : public gui::ShellWindow
+{
+    Q_OBJECT
+public:
+    SHELLOKNO();
+    ~SHELLOKNO() override;
+
+    // Statements on the write connection; the caller commits or rolls back.
+    bool STMTEXEC(const QString &statement, bool showErrors = true);
+    void COMMIT();
+    SHELLOKNO *ROLLBACK();
+    // The server's current time as a 24-character key (style 113); never the same key
+    // twice in one instance. Empty after a failure (shown).
+    QString ZISTITIMESTAMP();
+
+    // Agenda commands of the main menu.
+    SHELLOKNO *OPENZAKL();
+    void _OBJEDNÁVKY();
+    void _DODÁVATEĽSKÉ_ZMLUVY();
+    void _RÔZNE();
+    void _PLATOBNÉ_POUKAZY();
+    void _FINANČNÁ_KONTROLA();
+    void _KONIEC();
+
+    // The print dispatcher and the report preview.
+    QString TLAC(const QString &templateType, const QString &templatePath, const QVariant &number,
+                 const QString &kind = QString(), bool onlyDms = false);
+    SHELLOKNO *PREZERANIEZOSTAVY(const QString &path, const QVariant &where = QVariant(),
+                                 const QVariant &order = QVariant(), const QVariant &title = QVariant());
+
+    // Schema upgrade at start-up (on the maintenance connection), with the year roll-over.
+    bool DOPLNSTRUKTURUTABULIEK();
+    // Creates the per-year tables of one year from those of another, where missing: same
+    // columns in the same order, emptied, indexed and granted.
+    bool VYTVORTABULKYROKA(sql::Connection &connection, const QString &fromYear, const QString &toYear);
+
+    // A later subsystem's shell command; the "not available" box when none is registered.
+    void SPUSTPRIKAZ(const QString &method);
+
+    // The year's orders table probes: cfaktury, chkbezDPH, decimals of the order columns.
+    void ZISTISTLPCEOBJEDNAVOK();
+
+    // The main menu's ids.
+    enum : int {
+        IDM_FINKONTROLA = 29437,
+        IDM_OBJEDNAVKY = 29438,
+        IDM_DODZMLUVY = 29439,
+        IDM_PLATOBNE = 29440,
+        IDM_ROZNE = 29441,
+        IDM_KONIEC = 29442,
+    };
+    static std::span<const gui::MenuItemSpec> shellMenu();
+
+protected:
+    bool queryClose() override;
+
+private:
+    QString lastTimestamp_;
+    bool endLogged_ = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// The menu classes of the other windows (tables the windows install with setMenu,
+// setToolBar, setContextMenu and the accelerator table).
+namespace OBJEDMENU {
+std::span<const gui::MenuItemSpec> items();
+std::span<const gui::ToolBarSpec> toolbar();
+} // namespace OBJEDMENU
+namespace OBJEDMENU_ACCELERATOR {
+std::span<const gui::MenuItemSpec> items();
+}
+namespace OBJEDITMENU {
+std::span<const gui::MenuItemSpec> items();
+std::span<const gui::ToolBarSpec> toolbar();
+} // namespace OBJEDITMENU
+namespace SHELLCONTMENU {
+std::span<const gui::MenuItemSpec> items();
+}
+namespace SHELLMANKONTMENU {
+std::span<const gui::MenuItemSpec> items();
+}
+
+// The bitmaps by their resource names (IMGFILTER, IMGZRUSFILTER, IMGASC, IMGDESC,
+// IMGSKIPTOP, IMGSKIPPREV, IMGSKIPNEXT, IMGSKIPBOTTOM), registered with the GUI layer.
+void REGISTRUJOBRAZKY();

@@ -1,0 +1,313 @@
+#include "core/Start.h"
+
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/os/desktop.h"
+#include "platform/os/instance_lock.h"
+#include "platform/os/paths.h"
+#include "platform/rt/dates.h"
+#include "platform/rt/ini.h"
+#include "platform/sql/sql.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QTime>
+
+namespace {
+
+// A file of the working folder by name, whatever the case of its letters.
+QString suborPracovnehoPriecinka(const QString &name)
+{
+    const QDir dir = QDir::current();
+    if (dir.exists(name))
+        return dir.absoluteFilePath(name);
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.absoluteFilePath(entry);
+    return {};
+}
+
+QString citajText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    // The INI files are written in windows-1250 or UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder cp1250("windows-1250");
+        text = cp1250.isValid() ? cp1250.decode(bytes) : QString::fromLatin1(bytes);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
+void NASTAVFORMATY()
+{
+    QApplication::setApplicationName(QStringLiteral("Objednávky"));
+    // Numbers are shown and read with "." as the decimal separator; dates are dd.mm.yyyy
+    // throughout the run time, two-digit years from 2000.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(c);
+    rt::setEpoch(2000);
+}
+
+APP::APP() = default;
+
+APP::~APP()
+{
+    shell_.reset();
+    NAPLNGLOBAL();
+    lock_.reset();
+}
+
+QDate APP::DNES() const
+{
+    return today_.isValid() ? today_ : QDate::currentDate();
+}
+
+SHELLOKNO *APP::shell() const
+{
+    return shell_.get();
+}
+
+int APP::START()
+{
+    if (!SPUSTENIE())
+        return 1;
+    return SLUCKA();
+}
+
+int APP::SLUCKA()
+{
+    if (!shell_)
+        return 1;
+    const int code = QApplication::exec();
+    return code;
+}
+
+bool APP::NACITAJINI()
+{
+    const QString uziv = suborPracovnehoPriecinka(QStringLiteral("uziv.ini"));
+    if (!uziv.isEmpty()) {
+        G_STARTED_WITH_UZIV_INI = true;
+        CITAJUZIVINI(citajText(uziv), &G_USER_CODE, &G_USER_PASSWORD);
+        // One instance per uziv.ini: the lock stands in for the named mutex of that path.
+        lock_ = std::make_unique<os::InstanceLock>(QFileInfo(uziv).absoluteFilePath() + QStringLiteral(".lock"));
+        if (!lock_->tryLock()) {
+            lock_.reset();
+            OZT(QStringLiteral("Upozornenie"),
+                QStringLiteral("Program Objednávky je už spustený (") + uziv + QStringLiteral(").\n"
+                                                                                "Druhé spustenie nie je povolené."));
+            return false;
+        }
+        const QString parameur = suborPracovnehoPriecinka(QStringLiteral("PARAMEUR.INI"));
+        if (!parameur.isEmpty())
+            G_PARAMEUR_GENERAL = CITAJPARAMEUR(citajText(parameur));
+        G_DATA_SOURCE = G_PARAMEUR_GENERAL.value(QStringLiteral("DSN"));
+        G_ACCOUNTING_DATABASE = G_PARAMEUR_GENERAL.value(QStringLiteral("UCTZDROJ"));
+    } else {
+        QString ini = suborPracovnehoPriecinka(QStringLiteral("objednavky.ini"));
+        if (ini.isEmpty()) {
+            const QString root = os::mapPath(QStringLiteral("C:\\objednavky.ini"));
+            if (QFileInfo::exists(root))
+                ini = root;
+        }
+        if (ini.isEmpty()) {
+            OZT(QStringLiteral("Chyba"), QStringLiteral("Nenašiel sa súbor uziv.ini ani objednavky.ini"));
+            return false;
+        }
+        G_OBJEDNAVKY_INI = CITAJOBJEDNAVKYINI(citajText(ini));
+        G_USER_CODE = G_OBJEDNAVKY_INI.value(QStringLiteral("SQL_KOD"));
+        G_DATA_SOURCE = G_OBJEDNAVKY_INI.value(QStringLiteral("SQL_DSN"));
+        G_ACCOUNTING_DATABASE = G_OBJEDNAVKY_INI.value(QStringLiteral("SQL_UCTZDROJ"));
+    }
+    if (G_DATA_SOURCE.isEmpty()) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nie je zadaný zdroj údajov (DSN)"));
+        return false;
+    }
+    if (G_ACCOUNTING_DATABASE.isEmpty()) {
+        // Without a configured accounting database the data source's name stands for it.
+        const sql::ConnectionSettings s = sql::ConnectionSettings::fromDataSource(G_DATA_SOURCE);
+        G_ACCOUNTING_DATABASE = s.resolvedEngine() == QLatin1String("sqlite") ? QFileInfo(s.dataSource).completeBaseName()
+                                                                             : s.dataSource;
+    }
+    return true;
+}
+
+bool APP::NACITAJNASTAVENIA()
+{
+    G_COST_CENTRE = NASTAVENIE(QStringLiteral("Stredisko"));
+    NASTAVROK(DNES());
+
+    RIADOKNASTAVENI row;
+    {
+        sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from nastavenia"));
+        select.execute();
+        if (SHOWSELERROR(select, false, false) && select.recCount() > 0)
+            for (int i = 1; i <= select.fieldCount(); ++i)
+                row.insert(select.fieldName(i).toUpper(), select.value(i));
+    }
+    ODVODNASTAVENIA(row);
+
+    // GDPR is kept as the table holds it.
+    {
+        sql::Select select(*G_READ_CONNECTION, QStringLiteral("select hodnota from PARAMSAM where kod='GDPR'"));
+        select.execute();
+        if (SHOWSELERROR(select, false, false) && select.recCount() > 0)
+            G_GDPR = select.value(1).toString();
+    }
+
+    // The mayor's limit: the codebook row with the highest POMS2, else the parameter.
+    {
+        sql::Select select(*G_READ_CONNECTION,
+                           QStringLiteral("select POMS1 from ciselnik where druh='PAR' and kod='OBEH_EUR_OBJ' order by POMS2 desc"));
+        select.execute();
+        if (SHOWSELERROR(select, false, false) && select.recCount() > 0 && select.value(1).isValid())
+            G_MAYOR_LIMIT = int(select.value(1).toDouble());
+        else
+            G_MAYOR_LIMIT = PARAMSAM(QStringLiteral("OBEH_EUR")).toInt();
+    }
+
+    // The helper libraries' file dates.
+    const QString newer = suborPracovnehoPriecinka(QStringLiteral("dorvexlib.dll"));
+    G_NEW_HELPER_DLL_DATE = newer.isEmpty() ? QDate() : QFileInfo(newer).lastModified().date();
+    const QString older = suborPracovnehoPriecinka(QStringLiteral("KALVEXlib.dll"));
+    G_OLD_HELPER_DLL_DATE = older.isEmpty() ? QDate() : QFileInfo(older).lastModified().date();
+
+    // The archive's folder of the year.
+    if (!G_DMS.isEmpty() && !GDMSCezSQL) {
+        const QString folder = os::mapPath(G_DMS + QStringLiteral("\\objednavky\\") + G_YEAR);
+        if (!QDir(folder).exists())
+            QDir().mkpath(folder);
+    }
+
+    // The signature picture of the logged-in user.
+    const QString podpis = row.value(QStringLiteral("PODPIS")).toString().trimmed();
+    if (!podpis.isEmpty()) {
+        QString folder = podpis;
+        if (!folder.endsWith(u'\\'))
+            folder += u'\\';
+        G_SIGNATURE_FILE = (folder + G_LOGGED_USER + QStringLiteral(".jpg")).toLower();
+        if (!QFileInfo::exists(os::mapPath(G_SIGNATURE_FILE)))
+            G_SIGNATURE_FILE = (folder + QStringLiteral("empty.jpg")).toLower();
+    }
+    return true;
+}
+
+void APP::NACITAJKONTAKTY()
+{
+    G_HANDLERS.clear();
+    G_RECIPIENTS.clear();
+    if (!DBEXISTUJE(QStringLiteral("vybavuje")))
+        return;
+    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select meno, druh from vybavuje order by meno"));
+    select.execute();
+    if (!SHOWSELERROR(select, false, false))
+        return;
+    const bool tarvesko = G_OFFICE_NAME == QLatin1String("Tarvesko");
+    bool userHasRow = false;
+    for (select.first(); !select.eof(); select.next()) {
+        const QString meno = select.value(1).toString().trimmed();
+        const bool handler = select.value(2).toString().trimmed().compare(QStringLiteral("vybavuje"), Qt::CaseInsensitive) == 0;
+        if (tarvesko) {
+            if (handler && meno == G_USER_NAME.trimmed())
+                userHasRow = true;
+            continue;
+        }
+        if (handler)
+            G_HANDLERS << meno;
+        else
+            G_RECIPIENTS << meno;
+    }
+    if (tarvesko && userHasRow)
+        G_HANDLERS = QStringList{QString(), G_USER_NAME.trimmed()};
+}
+
+void APP::NASTAVCAPTION()
+{
+    QString caption = G_APP_TITLE;
+    if (G_PROVISIONAL_BUDGET)
+        caption += QStringLiteral("  Mesiac: ") + G_MONTH;
+    shell_->setWindowTitle(caption);
+}
+
+bool APP::SPUSTENIE()
+{
+    NASTAVFORMATY();
+
+    // The mail client's start-up: its objects and the user information.
+    if (ROZSIRENIA().EMAILINITIALISEAPPLICATION)
+        ROZSIRENIA().EMAILINITIALISEAPPLICATION();
+
+    shell_.reset();
+    NAPLNGLOBAL();
+
+    shell_ = std::make_unique<SHELLOKNO>();
+    G_SHELL = shell_.get();
+    G_NOTICE_WINDOW = new INFOZNAM(shell_.get());
+    G_WAIT_WINDOW = new HODINYOKNO(shell_.get());
+
+    if (!NACITAJINI())
+        return false;
+    NACITAJLOGINY();
+    if (!PRIPOJ())
+        return false;
+    G_LOGGED_USER = G_USER_CODE.trimmed();
+    if (!NACITAJNASTAVENIA())
+        return false;
+    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+
+    // The title begins with the installation's name.
+    G_APP_TITLE = G_OFFICE_NAME + u' ' + G_APP_TITLE;
+
+    // Update check: a newer version starts its installer from the working folder.
+    if (G_UPDATE_CHECK && ROZSIRENIA().VERSIONCHECK) {
+        const int bracket = G_APP_TITLE.indexOf(u'[');
+        const QString version = bracket >= 0 ? G_APP_TITLE.mid(bracket + 1, 9) : QString();
+        if (ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), version, QDir::currentPath()))
+            os::startProgram(QDir::current().absoluteFilePath(QStringLiteral("objednavka.exe")), {}, QDir::currentPath());
+    }
+
+    // The login; until its window exists the user code of the INI files stands.
+    if (ROZSIRENIA().PRIHLASENIE) {
+        if (!ROZSIRENIA().PRIHLASENIE())
+            return false;
+    } else {
+        G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+        G_RESTRICTION_WHERE = PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
+    }
+    G_APP_TITLE += QStringLiteral("  ") + G_USER_CODE.trimmed();
+
+    shell_->DOPLNSTRUKTURUTABULIEK();
+    shell_->ZISTISTLPCEOBJEDNAVOK();
+    NACITAJKONTAKTY();
+
+    if (G_ACCOUNTING_CONTROL) {
+        if (ROZSIRENIA().SERVIS_VYTVOR_POMROZPOCET)
+            ROZSIRENIA().SERVIS_VYTVOR_POMROZPOCET(false);
+        if (ROZSIRENIA().AKTUALIZUJPOMROZPOCET)
+            ROZSIRENIA().AKTUALIZUJPOMROZPOCET();
+        if (ROZSIRENIA().ROZPOCETCERPANIE)
+            ROZSIRENIA().ROZPOCETCERPANIE();
+    }
+
+    NASTAVCAPTION();
+    NAPLNPROTOKOL(QStringLiteral("Start Objednávky"));
+    shell_->showMaximized();
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The application object and its start: title, date and number formats, the reset of the
+// process-wide state, the shell window, the INI start-up paths with the single-instance
+// lock, the connections, the settings, the hooks of the later subsystems, the caption and
+// the event loop.
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+namespace os {
+class InstanceLock;
+}
+class SHELLOKNO;
+
+class APP
+{
+public:
+    APP();
+    ~APP();
+    APP(const APP &) = delete;
+    APP &operator=(const APP &) = delete;
+
+    // The whole run: start-up, the event loop, the end. The program's exit code.
+    int START();
+
+    // Start-up up to the shown shell window; false when the program must end (the reason
+    // has been shown).
+    bool SPUSTENIE();
+    // Runs the event loop until the shell window closes.
+    int SLUCKA();
+
+    // The date start-up takes the working year from (today unless set).
+    void NASTAVDNES(const QDate &today) { today_ = today; }
+    QDate DNES() const;
+
+    SHELLOKNO *shell() const;
+
+private:
+    bool NACITAJINI();
+    bool NACITAJNASTAVENIA();
+    void NACITAJKONTAKTY();
+    void NASTAVCAPTION();
+
+    QDate today_;
+    std::unique_ptr<os::InstanceLock> lock_;
+    std::unique_ptr<SHELLOKNO> shell_;
+};
+
+// Global start-up settings of the process: date format dd.mm.yyyy, "." as the decimal
+// separator, the century window from 2000.
+void NASTAVFORMATY();

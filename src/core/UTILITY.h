@@ -1,0 +1,223 @@
+#pragma once
+
+// Message and question boxes, the notice, wait and progress windows, the small input
+// dialogs and the text helpers the whole system uses.
+
+#include <QDate>
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTreeWidget;
+class QDateEdit;
+class QListWidget;
+
+// ---------------------------------------------------------------------------------------
+// Text helpers
+
+// The text cut to its first `width` characters, or filled on the right (LEFTJUSTIFY) / on
+// the left (RIGHTJUSTIFY) with the fill to exactly `width` characters.
+QString LEFTJUSTIFY(const QString &text, int width, const QString &fill = QStringLiteral(" "));
+QString RIGHTJUSTIFY(const QString &text, int width, const QString &fill = QStringLiteral(" "));
+// The number rounded to whole units (half away from zero).
+double ZAOKRDUALSK(double value);
+// A value of any type as the message boxes show it: a text unchanged, nil "NIL", a number
+// "[N]" and its text, a date "[D]" and dd.mm.yyyy, anything else
+// (a logical too) "[?]".
+QString OZTTEXT(const QVariant &value);
+
+// ---------------------------------------------------------------------------------------
+// Boxes
+
+// A modal message box with the caption and the text, each of any type. An OK button and a
+// question icon; Yes and No buttons when G_MESSAGE_QUIT_OPTION is "ano". The caller goes
+// on whatever the answer.
+void OZT(const QVariant &caption, const QVariant &text = QVariant());
+void OZT(const QString &caption, const QString &text);
+// A Yes/No question box owned by the shell window, question icon, Yes the default.
+// True on Yes.
+bool OZNAMOTAZKA(const QString &caption = QStringLiteral("Upozornenie"),
+                 const QString &text = QStringLiteral("Chceš pokračovať ?"));
+// The box of a command whose window is not part of this build yet.
+void NEDOSTUPNE(const QString &command);
+
+// A box with an explicit icon and owner, used by the helpers above and by SHOWERROR.
+enum class TYPBOXU { Informacia, Otazka, Upozornenie, Chyba };
+void UKAZBOX(QWidget *owner, const QString &caption, const QString &text, TYPBOXU icon);
+// A Yes/No box with the question icon; true on Yes.
+bool OTAZKABOX(QWidget *owner, const QString &caption, const QString &text, bool yesDefault);
+// Runs a modal dialog through the GUI layer's presenter; its result.
+int SPUSTDIALOG(QDialog *dialog);
+// The text to the clipboard (the SQL trace).
+void SCHRANKA(const QString &text);
+
+// ---------------------------------------------------------------------------------------
+// The notice window "Čakaj - pracujem" (G_NOTICE_WINDOW), modeless.
+class INFOZNAM : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit INFOZNAM(QWidget *owner = nullptr);
+    // Shows the window at 200,200 of its owner: text1 in the lower centred line (the time
+    // hh:mm:ss when empty), text2 in the upper area (today's date when empty).
+    INFOZNAM *INFO(const QVariant &text1 = QVariant(), const QVariant &text2 = QVariant());
+    void HIDE() { hide(); }
+    QString upperText() const;
+    QString lowerText() const;
+
+private:
+    QPlainTextEdit *upper_ = nullptr;
+    QLabel *lower_ = nullptr;
+};
+
+// The wait window (G_WAIT_WINDOW), modeless: two lines, each the current time when not
+// given.
+class HODINYOKNO : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit HODINYOKNO(QWidget *owner = nullptr);
+    HODINYOKNO *INFO(const QVariant &text1 = QVariant(), const QVariant &text2 = QVariant());
+    void HIDE() { hide(); }
+    QString line1() const;
+    QString line2() const;
+
+private:
+    QLabel *line1_ = nullptr;
+    QLabel *line2_ = nullptr;
+};
+
+// The progress window of long recomputations, "Čakaj pracujem", two lines.
+class HODINYTEST : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HODINYTEST(QWidget *owner = nullptr);
+    HODINYTEST *INFO(const QVariant &text1 = QVariant(), const QVariant &text2 = QVariant());
+    void ENABLEMAXBOX(bool on);
+    void ENABLEMINBOX(bool on);
+    void ENABLESYSTEMMENU(bool on);
+    void ENDWINDOW();
+    QString line1() const;
+    QString line2() const;
+
+private:
+    void setFlag(Qt::WindowType flag, bool on);
+    QLabel *line1_ = nullptr;
+    QLabel *line2_ = nullptr;
+};
+
+// A modal text panel: Courier New 8 on light yellow, "OK", "Zobraz cez write", "Návrat".
+class INFOPANEL : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit INFOPANEL(QWidget *owner = nullptr);
+    void NAPLN(const QString &caption, const QString &text);
+    int Show() { return exec(); }
+    void OK() { accept(); }
+    void NÁVRAT() { reject(); }
+    // Writes the text to a file in the temporary folder and opens it in the desktop's
+    // text editor; returns the file written.
+    QString ZOBRAZCEZWRITE();
+    QString text() const;
+
+private:
+    QPlainTextEdit *text_ = nullptr;
+};
+
+// The input dialog of one text: caption and start text are the argument.
+class DIALOG1 : public QDialog
+{
+    Q_OBJECT
+public:
+    DIALOG1(QWidget *owner, const QString &text);
+    void OK();
+    void NÁVRAT();
+    QLineEdit *edit() const { return edit_; }
+
+private:
+    QLineEdit *edit_ = nullptr;
+};
+// Shows DIALOG1 owned by the shell; the answer is in G_DIALOG_RESULT1 ("_NAVRAT" when
+// cancelled or left empty).
+void FDIALOG1(const QString &text);
+
+// "Zadaj parcelu": two texts.
+class DIALOG2 : public QDialog
+{
+    Q_OBJECT
+public:
+    DIALOG2(QWidget *owner, const QString &value1, const QString &value2);
+    void OK();
+    void NÁVRAT();
+    QLineEdit *edit1() const { return edit1_; }
+    QLineEdit *edit2() const { return edit2_; }
+
+private:
+    QLineEdit *edit1_ = nullptr;
+    QLineEdit *edit2_ = nullptr;
+};
+void FDIALOG2(const QString &value1, const QString &value2);
+
+// "Zadaj obdobie": two dates into G_PERIOD_FROM and G_PERIOD_TO.
+class DIALOGODDO : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit DIALOGODDO(QWidget *owner);
+    void NAPLNODDO(const QDate &from, const QDate &to);
+    void OK();
+    void NÁVRAT();
+    QLineEdit *editFrom() const { return from_; }
+    QLineEdit *editTo() const { return to_; }
+
+private:
+    QLineEdit *from_ = nullptr;
+    QLineEdit *to_ = nullptr;
+};
+void FDIALOGODDO();
+
+// The centre choice: the user narrows the active restriction to centres of the year.
+class VYBERHS : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit VYBERHS(QWidget *owner);
+    void BTNOK();
+    void BTNZRUSVYBER();
+    QListWidget *list() const { return list_; }
+
+private:
+    QListWidget *list_ = nullptr;
+};
+
+// The working-period choice: year (never below 2009) of the working tables.
+class VYBEROBDOBIA : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit VYBEROBDOBIA(QWidget *owner);
+    void BTNOK();
+    QLineEdit *editYear() const { return year_; }
+
+private:
+    QLineEdit *year_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------
+// List views
+
+// Adds a column with that name (kept as the header item's data), width in average
+// characters of the list's font and caption, right-aligned when asked. Width 0 hides it.
+QWidget *PRIDAJCOLUMN(QWidget *window, QTreeWidget *list, const QString &name, int width,
+                      const QString &caption, bool right = false);
+// The column of a list view by its name; -1 when unknown.
+int STLPECLISTU(QTreeWidget *list, const QString &name);
+// Finds the row whose TMST column equals the key; 1-based row number, 1 (with a box) when
+// none does.
+int MYSEEK(QTreeWidget *list, const QString &key);
