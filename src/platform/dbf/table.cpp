@@ -1,0 +1,536 @@
+#include "platform/dbf/table.h"
+
+#include "platform/rt/dates.h"
+#include "platform/rt/numbers.h"
+#include "platform/rt/text.h"
+#include "platform/rt/values.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QSet>
+
+namespace dbf {
+
+namespace {
+
+constexpr int headerSize = 32;
+constexpr int descriptorSize = 32;
+constexpr char headerTerminator = 0x0D;
+constexpr char endOfFile = 0x1A;
+
+void putUInt16(QByteArray &bytes, int at, quint32 value)
+{
+    bytes[at] = char(value & 0xFF);
+    bytes[at + 1] = char((value >> 8) & 0xFF);
+}
+
+void putUInt32(QByteArray &bytes, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+quint32 uint16At(const QByteArray &bytes, int at)
+{
+    return quint32(quint8(bytes[at])) | (quint32(quint8(bytes[at + 1])) << 8);
+}
+
+quint32 uint32At(const QByteArray &bytes, int at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+bool validName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 10 || !(name.at(0).isLetter() && name.at(0).unicode() < 0x80))
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80 || !(c.isLetterOrNumber() || c == u'_'))
+            return false;
+    }
+    return true;
+}
+
+rt::CodePage codePageOf(unsigned char languageDriver)
+{
+    return languageDriver == languageDriverCp852 ? rt::CodePage::Cp852 : rt::CodePage::Windows1250;
+}
+
+} // namespace
+
+Table::~Table()
+{
+    close();
+}
+
+bool Table::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+QString Table::withExtension(const QString &path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".dbf") : path;
+}
+
+qint64 Table::recordOffset(int recordNumber) const
+{
+    return qint64(m_headerLength) + qint64(recordNumber - 1) * m_recordLength;
+}
+
+QByteArray Table::blankRecord() const
+{
+    return QByteArray(m_recordLength, ' ');
+}
+
+int Table::fieldIndex(const QString &name) const
+{
+    const QString wanted = name.trimmed();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool Table::create(const QString &path, const QList<Field> &fields, rt::CodePage codePage)
+{
+    close();
+    m_error.clear();
+    if (fields.isEmpty())
+        return fail(QStringLiteral("A table needs at least one field."));
+
+    QList<Field> checked;
+    QSet<QString> names;
+    int recordLength = 1;
+    for (Field field : fields) {
+        field.name = field.name.trimmed().toUpper();
+        field.type = char(QChar(QLatin1Char(field.type)).toUpper().toLatin1());
+        if (!validName(field.name))
+            return fail(QStringLiteral("Invalid field name \"%1\".").arg(field.name));
+        if (names.contains(field.name))
+            return fail(QStringLiteral("Field \"%1\" is given twice.").arg(field.name));
+        names.insert(field.name);
+        switch (field.type) {
+        case 'C':
+            if (field.length < 1 || field.length > 254 || field.decimals < 0 || field.decimals > 15)
+                return fail(QStringLiteral("Field %1: a character field is 1 to 254 wide.").arg(field.name));
+            break;
+        case 'N':
+            if (field.length < 1 || field.length > 20 || field.decimals < 0
+                || (field.decimals > 0 && field.decimals > field.length - 2))
+                return fail(QStringLiteral("Field %1: invalid width or decimals of a numeric field.")
+                                .arg(field.name));
+            break;
+        case 'D':
+            field.length = 8;
+            field.decimals = 0;
+            break;
+        case 'L':
+            field.length = 1;
+            field.decimals = 0;
+            break;
+        default:
+            return fail(QStringLiteral("Field %1: type %2 is not supported.")
+                            .arg(field.name, QString(QLatin1Char(field.type))));
+        }
+        recordLength += field.length;
+        checked.append(field);
+    }
+    if (recordLength > 65535)
+        return fail(QStringLiteral("The record is too long."));
+
+    m_file.setFileName(withExtension(path));
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate))
+        return fail(m_file.errorString());
+    m_mode = OpenMode::ReadWrite;
+    m_fields = checked;
+    m_offsets.clear();
+    int offset = 1;
+    for (const Field &field : m_fields) {
+        m_offsets.append(offset);
+        offset += field.length;
+    }
+    m_codePage = codePage;
+    m_languageDriver = codePage == rt::CodePage::Cp852 ? languageDriverCp852 : languageDriverWindows1250;
+    m_version = 0x03;
+    m_headerLength = headerSize + descriptorSize * int(m_fields.size()) + 1;
+    m_recordLength = recordLength;
+    m_recordCount = 0;
+    m_headerDirty = true;
+    if (!writeHeader()) {
+        m_file.close();
+        return false;
+    }
+    m_file.seek(m_headerLength);
+    m_file.write(&endOfFile, 1);
+    if (!m_file.flush())
+        return fail(m_file.errorString());
+    m_recordNumber = 1;
+    m_bof = true;
+    m_record = blankRecord();
+    m_recordDirty = false;
+    return true;
+}
+
+bool Table::open(const QString &path, OpenMode mode)
+{
+    close();
+    m_error.clear();
+    m_file.setFileName(withExtension(path));
+    const auto flags = mode == OpenMode::ReadOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite;
+    if (!m_file.open(flags))
+        return fail(m_file.errorString());
+    m_mode = mode;
+    if (!readHeader()) {
+        const QString reason = m_error;
+        m_file.close();
+        m_fields.clear();
+        return fail(reason);
+    }
+    goTop();
+    return true;
+}
+
+bool Table::readHeader()
+{
+    const QByteArray header = m_file.read(headerSize);
+    if (header.size() < headerSize)
+        return fail(QStringLiteral("Not a dBase table: the header is incomplete."));
+    m_version = quint8(header[0]);
+    if ((m_version & 0x07) != 0x03)
+        return fail(QStringLiteral("Not a dBase III table (version byte 0x%1).")
+                        .arg(m_version, 2, 16, QLatin1Char('0')));
+    m_recordCount = int(uint32At(header, 4));
+    m_headerLength = int(uint16At(header, 8));
+    m_recordLength = int(uint16At(header, 10));
+    m_languageDriver = quint8(header[29]);
+    m_codePage = codePageOf(m_languageDriver);
+
+    m_fields.clear();
+    m_offsets.clear();
+    int offset = 1;
+    while (m_file.pos() + 1 <= m_headerLength) {
+        const QByteArray descriptor = m_file.read(descriptorSize);
+        if (descriptor.isEmpty() || descriptor.at(0) == headerTerminator)
+            break;
+        if (descriptor.size() < descriptorSize)
+            return fail(QStringLiteral("Not a dBase table: a field descriptor is incomplete."));
+        Field field;
+        const QByteArray rawName = descriptor.left(11);
+        const qsizetype end = rawName.indexOf('\0');
+        field.name = QString::fromLatin1(end >= 0 ? rawName.left(end) : rawName).trimmed();
+        field.type = descriptor.at(11);
+        field.length = quint8(descriptor[16]);
+        field.decimals = quint8(descriptor[17]);
+        m_fields.append(field);
+        m_offsets.append(offset);
+        offset += field.length;
+    }
+    if (m_fields.isEmpty())
+        return fail(QStringLiteral("Not a dBase table: it has no fields."));
+    if (offset > m_recordLength)
+        return fail(QStringLiteral("Damaged dBase table: the fields do not fit the record length."));
+    if (m_headerLength < headerSize + 1 || m_recordLength < 1)
+        return fail(QStringLiteral("Damaged dBase table header."));
+    // A header that counts more records than the file holds is trusted only that far.
+    const qint64 room = (m_file.size() - m_headerLength) / m_recordLength;
+    if (room < m_recordCount)
+        m_recordCount = int(qMax<qint64>(0, room));
+    return true;
+}
+
+bool Table::writeHeader()
+{
+    if (!m_headerDirty)
+        return true;
+    QByteArray header(headerSize, '\0');
+    const QDate today = QDate::currentDate();
+    header[0] = char(m_version);
+    header[1] = char((today.year() - 1900) & 0xFF);
+    header[2] = char(today.month());
+    header[3] = char(today.day());
+    putUInt32(header, 4, quint32(m_recordCount));
+    putUInt16(header, 8, quint32(m_headerLength));
+    putUInt16(header, 10, quint32(m_recordLength));
+    header[29] = char(m_languageDriver);
+
+    // Only the fixed part changes after creation; the descriptors are written once.
+    if (!m_file.seek(0) || m_file.write(header) != headerSize)
+        return fail(m_file.errorString());
+    if (m_file.size() < m_headerLength) {
+        QByteArray descriptors;
+        for (const Field &field : m_fields) {
+            QByteArray descriptor(descriptorSize, '\0');
+            const QByteArray name = field.name.toLatin1().left(10);
+            for (int i = 0; i < name.size(); ++i)
+                descriptor[i] = name[i];
+            descriptor[11] = field.type;
+            descriptor[16] = char(field.length);
+            descriptor[17] = char(field.decimals);
+            descriptors += descriptor;
+        }
+        descriptors += headerTerminator;
+        if (m_file.write(descriptors) != descriptors.size())
+            return fail(m_file.errorString());
+    }
+    m_headerDirty = false;
+    return true;
+}
+
+bool Table::readRecord()
+{
+    m_recordDirty = false;
+    if (eof()) {
+        m_record = blankRecord();
+        return true;
+    }
+    if (!m_file.seek(recordOffset(m_recordNumber)))
+        return fail(m_file.errorString());
+    m_record = m_file.read(m_recordLength);
+    if (m_record.size() != m_recordLength) {
+        m_record = blankRecord();
+        return fail(QStringLiteral("Record %1 cannot be read.").arg(m_recordNumber));
+    }
+    return true;
+}
+
+bool Table::writeRecord()
+{
+    if (!m_file.seek(recordOffset(m_recordNumber)) || m_file.write(m_record) != m_recordLength)
+        return fail(m_file.errorString());
+    m_recordDirty = false;
+    m_headerDirty = true; // the date of the last change
+    return true;
+}
+
+bool Table::flushRecord()
+{
+    if (!m_recordDirty || eof())
+        return true;
+    return writeRecord();
+}
+
+bool Table::close()
+{
+    if (!m_file.isOpen())
+        return true;
+    bool ok = true;
+    if (m_mode == OpenMode::ReadWrite) {
+        ok = flushRecord() && writeHeader();
+        ok = m_file.flush() && ok;
+    }
+    m_file.close();
+    m_fields.clear();
+    m_offsets.clear();
+    m_record.clear();
+    m_recordCount = 0;
+    m_recordNumber = 0;
+    m_recordDirty = false;
+    m_headerDirty = false;
+    return ok;
+}
+
+bool Table::goTo(int recordNumber)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The table is not open."));
+    if (!flushRecord())
+        return false;
+    m_bof = false;
+    if (recordNumber < 1 || recordNumber > m_recordCount) {
+        m_recordNumber = m_recordCount + 1;
+        readRecord();
+        return fail(QStringLiteral("Record %1 does not exist.").arg(recordNumber));
+    }
+    m_recordNumber = recordNumber;
+    return readRecord();
+}
+
+bool Table::goTop()
+{
+    if (m_recordCount == 0) {
+        goTo(1);
+        m_bof = true;
+        m_error.clear();
+        return true;
+    }
+    return goTo(1);
+}
+
+bool Table::goBottom()
+{
+    if (m_recordCount == 0)
+        return goTop();
+    return goTo(m_recordCount);
+}
+
+bool Table::skip(int count)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The table is not open."));
+    const qint64 target = qint64(m_recordNumber) + count;
+    if (target < 1) {
+        goTop();
+        m_bof = true;
+        return true;
+    }
+    if (target > m_recordCount) {
+        if (!flushRecord())
+            return false;
+        m_recordNumber = m_recordCount + 1;
+        m_bof = false;
+        return readRecord();
+    }
+    return goTo(int(target));
+}
+
+QVariant Table::get(const QString &name) const
+{
+    return get(fieldIndex(name));
+}
+
+QVariant Table::get(int index) const
+{
+    if (index < 0 || index >= m_fields.size() || m_record.size() != m_recordLength)
+        return {};
+    const Field &field = m_fields.at(index);
+    const QByteArray raw = m_record.mid(m_offsets.at(index), field.length);
+    switch (field.type) {
+    case 'N':
+    case 'F': {
+        const QByteArray trimmed = raw.trimmed();
+        if (trimmed.isEmpty() || trimmed.contains('*'))
+            return 0.0;
+        return rt::textToNumber(QString::fromLatin1(trimmed));
+    }
+    case 'D':
+        return rt::dtosToDate(QString::fromLatin1(raw));
+    case 'L':
+        return raw == "T" || raw == "t" || raw == "Y" || raw == "y";
+    default:
+        return rt::rightTrim(rt::toUnicode(raw, m_codePage));
+    }
+}
+
+bool Table::put(const QString &name, const QVariant &value)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        return fail(QStringLiteral("The table has no field \"%1\".").arg(name));
+    return put(index, value);
+}
+
+bool Table::put(int index, const QVariant &value)
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The table is not open."));
+    if (m_mode == OpenMode::ReadOnly)
+        return fail(QStringLiteral("The table is open for reading only."));
+    if (index < 0 || index >= m_fields.size())
+        return fail(QStringLiteral("The table has no field number %1.").arg(index + 1));
+    if (eof())
+        return fail(QStringLiteral("There is no current record."));
+    const Field &field = m_fields.at(index);
+    const bool blank = rt::isNil(value);
+    QByteArray bytes;
+    switch (field.type) {
+    case 'N':
+    case 'F': {
+        if (!blank) {
+            const double number = value.typeId() == QMetaType::QString
+                                      ? rt::textToNumber(value.toString())
+                                      : value.toDouble();
+            bytes = rt::numberToText(number, field.length, field.decimals).toLatin1();
+        }
+        break;
+    }
+    case 'D': {
+        QDate date;
+        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+            date = value.toDate();
+        else if (!blank)
+            date = rt::textToDate(value.toString());
+        bytes = rt::dateToDtos(date).toLatin1();
+        break;
+    }
+    case 'L':
+        if (!blank) {
+            const bool on = value.typeId() == QMetaType::Bool ? value.toBool()
+                                                              : rt::textToLogical(value.toString());
+            bytes = on ? "T" : "F";
+        }
+        break;
+    case 'C':
+    default: {
+        QString text;
+        const int typeId = value.typeId();
+        if (typeId == QMetaType::Double || typeId == QMetaType::Float || typeId == QMetaType::Int
+            || typeId == QMetaType::LongLong)
+            text = rt::numberToText(value.toDouble(), field.length, field.decimals);
+        else if (typeId == QMetaType::QDate)
+            text = rt::dateToText(value.toDate());
+        else if (typeId == QMetaType::Bool)
+            text = rt::logicalText(value.toBool());
+        else if (!blank)
+            text = value.toString();
+        bytes = rt::fromUnicode(text, m_codePage);
+        break;
+    }
+    }
+    bytes = bytes.left(field.length);
+    if (field.type == 'N' || field.type == 'F')
+        bytes = QByteArray(field.length - bytes.size(), ' ') + bytes;
+    else
+        bytes += QByteArray(field.length - bytes.size(), ' ');
+    m_record.replace(m_offsets.at(index), field.length, bytes);
+    m_recordDirty = true;
+    return true;
+}
+
+bool Table::append()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The table is not open."));
+    if (m_mode == OpenMode::ReadOnly)
+        return fail(QStringLiteral("The table is open for reading only."));
+    if (!flushRecord())
+        return false;
+    ++m_recordCount;
+    m_recordNumber = m_recordCount;
+    m_bof = false;
+    m_record = blankRecord();
+    if (!writeRecord()) {
+        --m_recordCount;
+        return false;
+    }
+    // The end-of-file mark follows the last record.
+    if (m_file.write(&endOfFile, 1) != 1)
+        return fail(m_file.errorString());
+    m_headerDirty = true;
+    return writeHeader();
+}
+
+bool Table::commit()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The table is not open."));
+    if (m_mode == OpenMode::ReadOnly)
+        return true;
+    if (!flushRecord() || !writeHeader())
+        return false;
+    if (!m_file.flush())
+        return fail(m_file.errorString());
+    return true;
+}
+
+bool Table::isDeleted() const
+{
+    return !m_record.isEmpty() && m_record.at(0) == '*';
+}
+
+} // namespace dbf

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/rt/codepage.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// dBase III tables (.dbf) as the system writes them for merges and reads them as mail
+// stores: the header and field descriptors laid out byte for byte as the file format says,
+// so other programs read the files, and texts converted between the file's code page and
+// Unicode.
+namespace dbf {
+
+// Field types: C character, N numeric, D date (yyyymmdd), L logical.
+struct Field {
+    QString name;  // up to 10 characters: letters, digits and "_", beginning with a letter
+    char type = 'C';
+    int length = 0;   // D is always 8 and L always 1, whatever is given
+    int decimals = 0; // N: decimals; C: a decimal count kept in the descriptor (the field
+                      // still holds text; a number put into it is formatted with it)
+};
+
+// The language driver byte of the header that names the code page of the texts.
+constexpr unsigned char languageDriverWindows1250 = 0xC8;
+constexpr unsigned char languageDriverCp852 = 0x64;
+
+// One open table and its current record. Records are numbered from 1; after the last
+// record comes the end position (recordCount() + 1), where the fields read as blank.
+// Changes made with put() are written when the table moves to another record, appends,
+// commits or closes. No method throws; a failure returns false (or an invalid QVariant)
+// and leaves its reason in errorString().
+class Table
+{
+public:
+    enum class OpenMode { ReadOnly, ReadWrite };
+
+    Table() = default;
+    ~Table();
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+
+    // Creates the table anew (an existing file is replaced) with the given fields and opens
+    // it, empty. A path without an extension gets ".dbf".
+    bool create(const QString &path, const QList<Field> &fields,
+                rt::CodePage codePage = rt::CodePage::Windows1250);
+    // Opens an existing table and goes to its first record. A path without an extension
+    // gets ".dbf".
+    bool open(const QString &path, OpenMode mode = OpenMode::ReadWrite);
+    // Writes what is pending and closes; true when nothing failed.
+    bool close();
+
+    bool isOpen() const { return m_file.isOpen(); }
+    QString path() const { return m_file.fileName(); }
+    QString errorString() const { return m_error; }
+    rt::CodePage codePage() const { return m_codePage; }
+
+    const QList<Field> &fields() const { return m_fields; }
+    int fieldCount() const { return int(m_fields.size()); }
+    // Index of a field by name, without regard to case; -1 when there is none.
+    int fieldIndex(const QString &name) const;
+
+    int recordCount() const { return m_recordCount; }
+    int recordNumber() const { return m_recordNumber; }
+    bool eof() const { return m_recordNumber > m_recordCount; }
+    bool bof() const { return m_bof; }
+
+    // Positioning; goTo() outside 1 ... recordCount() goes to the end position and fails.
+    bool goTo(int recordNumber);
+    bool goTop();
+    bool goBottom();
+    bool skip(int count = 1);
+
+    // Field values: C → QString (trailing blanks removed), N → double (0 when blank),
+    // D → QDate (null when blank), L → bool. An unknown field gives an invalid QVariant.
+    QVariant get(const QString &name) const;
+    QVariant get(int index) const;
+    // Puts a value into the current record: a text is cut to the field's width, a number is
+    // written right-aligned with the field's decimals (stars when it does not fit), a date
+    // as yyyymmdd, a logical as T/F; an invalid QVariant blanks the field. Texts are
+    // converted to the table's code page. Fails at the end position and on a read-only table.
+    bool put(const QString &name, const QVariant &value);
+    bool put(int index, const QVariant &value);
+
+    // Appends a blank record and makes it the current one.
+    bool append();
+    // Writes the current record when it was changed, and the header.
+    bool commit();
+
+    // The current record's deletion mark.
+    bool isDeleted() const;
+
+private:
+    bool fail(const QString &message);
+    static QString withExtension(const QString &path);
+    bool readHeader();
+    bool writeHeader();
+    bool readRecord();
+    bool writeRecord();
+    bool flushRecord();
+    QByteArray blankRecord() const;
+    qint64 recordOffset(int recordNumber) const;
+
+    QFile m_file;
+    OpenMode m_mode = OpenMode::ReadWrite;
+    QList<Field> m_fields;
+    QList<int> m_offsets; // of each field within the record (after the deletion mark)
+    rt::CodePage m_codePage = rt::CodePage::Windows1250;
+    unsigned char m_version = 0x03;
+    unsigned char m_languageDriver = languageDriverWindows1250;
+    int m_headerLength = 0;
+    int m_recordLength = 0;
+    int m_recordCount = 0;
+    int m_recordNumber = 0;
+    bool m_bof = false;
+    QByteArray m_record;
+    bool m_recordDirty = false;
+    bool m_headerDirty = false;
+    QString m_error;
+};
+
+} // namespace dbf
