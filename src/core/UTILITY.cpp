@@ -16,13 +16,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTime>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------------------------------
@@ -102,11 +99,6 @@ bool OTAZKABOX(QWidget *owner, const QString &caption, const QString &text, bool
     box.defaultButton = yesDefault ? gui::Answer::Yes : gui::Answer::No;
     box.owner = owner;
     return gui::presenter().messageBox(box) == gui::Answer::Yes;
-}
-
-int SPUSTDIALOG(QDialog *dialog)
-{
-    return dialog->exec();
 }
 
 void SCHRANKA(const QString &text)
@@ -255,86 +247,58 @@ QString HODINYTEST::line1() const { return line1_->text(); }
 QString HODINYTEST::line2() const { return line2_->text(); }
 
 // ---------------------------------------------------------------------------------------
-INFOPANEL::INFOPANEL(QWidget *owner) : QDialog(owner)
+const gui::ControlSpec INFOPANEL::controls[] = {
+    {100, "TEXT", gui::MultiLineEdit, "", {5, 5, 390, 200},
+     gui::ReadOnly | gui::StretchWidth | gui::StretchHeight | gui::NoWrap | gui::VerticalScroll,
+     {.background = gui::Color(255, 255, 225), .font = {"Courier New", 8}}},
+    {101, "OK", gui::PushButton, "OK", {5, 211, 60, 14}, gui::AnchorBottom},
+    {102, "ZOBRAZCEZWRITE", gui::PushButton, "Zobraz cez write", {170, 211, 70, 14}, gui::AnchorBottom},
+    {103, "NÁVRAT", gui::PushButton, "Návrat", {335, 211, 60, 14}, gui::AnchorBottomRight},
+};
+
+INFOPANEL::INFOPANEL(QWidget *owner) : gui::DialogWindow(owner, QStringLiteral("INFOPANEL"), {400, 230})
 {
-    setObjectName(QStringLiteral("INFOPANEL"));
-    auto *layout = new QVBoxLayout(this);
-    text_ = new QPlainTextEdit(this);
-    text_->setReadOnly(true);
-    QFont font(QStringLiteral("Courier New"), 8);
-    font.setStyleHint(QFont::Monospace);
-    text_->setFont(font);
-    QPalette palette = text_->palette();
-    palette.setColor(QPalette::Base, QColor(255, 255, 200));
-    text_->setPalette(palette);
-    layout->addWidget(text_);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto *write = new QPushButton(QStringLiteral("Zobraz cez write"), this);
-    write->setObjectName(QStringLiteral("ZOBRAZCEZWRITE"));
-    auto *back = new QPushButton(QStringLiteral("Návrat"), this);
-    back->setObjectName(QStringLiteral("NÁVRAT"));
-    buttons->addWidget(ok);
-    buttons->addWidget(write);
-    buttons->addWidget(back);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &INFOPANEL::OK);
-    connect(back, &QPushButton::clicked, this, &INFOPANEL::NÁVRAT);
-    connect(write, &QPushButton::clicked, this, [this] { ZOBRAZCEZWRITE(); });
-    resize(640, 420);
+    createControls(controls);
+    on(QStringLiteral("OK"), &INFOPANEL::OK);
+    on(QStringLiteral("NÁVRAT"), &INFOPANEL::NÁVRAT);
+    on(QStringLiteral("ZOBRAZCEZWRITE"), [this] { ZOBRAZCEZWRITE(); });
 }
 
 void INFOPANEL::NAPLN(const QString &caption, const QString &text)
 {
-    setWindowTitle(caption);
-    text_->setPlainText(text);
+    setCaption(caption);
+    (*this)[QStringLiteral("TEXT")].setValue(text);
 }
 
-QString INFOPANEL::text() const { return text_->toPlainText(); }
+QString INFOPANEL::text() const { return (*this)[QStringLiteral("TEXT")].value().toString(); }
 
 // ---------------------------------------------------------------------------------------
-namespace {
+const gui::ControlSpec DIALOG1::controls[] = {
+    {100, "EDIT", gui::Edit, "", {7, 7, 186, 12}},
+    {101, "OK", gui::PushButton, "&Ok", {7, 27, 50, 14}},
+    {102, "NÁVRAT", gui::PushButton, "&Návrat", {143, 27, 50, 14}},
+};
 
-QPushButton *button(QWidget *parent, const QString &caption, const QString &name)
+DIALOG1::DIALOG1(QWidget *owner, const QString &text) : gui::DialogWindow(owner, QStringLiteral("DIALOG1"), {200, 48})
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-} // namespace
-
-DIALOG1::DIALOG1(QWidget *owner, const QString &text) : QDialog(owner)
-{
-    setObjectName(QStringLiteral("DIALOG1"));
-    setWindowTitle(text);
-    auto *layout = new QVBoxLayout(this);
-    edit_ = new QLineEdit(text, this);
-    edit_->setObjectName(QStringLiteral("EDIT"));
-    layout->addWidget(edit_);
-    auto *row = new QHBoxLayout;
-    auto *ok = button(this, QStringLiteral("&Ok"), QStringLiteral("OK"));
-    auto *back = button(this, QStringLiteral("&Návrat"), QStringLiteral("NÁVRAT"));
-    ok->setDefault(true);
-    row->addWidget(ok);
-    row->addWidget(back);
-    layout->addLayout(row);
-    connect(ok, &QPushButton::clicked, this, &DIALOG1::OK);
-    connect(back, &QPushButton::clicked, this, &DIALOG1::NÁVRAT);
+    createControls(controls);
+    setCaption(text);
+    (*this)[QStringLiteral("EDIT")].setValue(text);
+    on(QStringLiteral("OK"), &DIALOG1::OK);
+    on(QStringLiteral("NÁVRAT"), &DIALOG1::NÁVRAT);
 }
 
 void DIALOG1::OK()
 {
-    const QString value = edit_->text().trimmed();
+    const QString value = (*this)[QStringLiteral("EDIT")].text().trimmed();
     G_DIALOG_RESULT1 = value.isEmpty() ? QStringLiteral("_NAVRAT") : value;
-    accept();
+    endDialog(1);
 }
 
 void DIALOG1::NÁVRAT()
 {
     G_DIALOG_RESULT1 = QStringLiteral("_NAVRAT");
-    reject();
+    endDialog(0);
 }
 
 void FDIALOG1(const QString &text)
@@ -342,42 +306,39 @@ void FDIALOG1(const QString &text)
     // Closing the window without a button counts as "Návrat".
     G_DIALOG_RESULT1 = QStringLiteral("_NAVRAT");
     DIALOG1 dialog(G_SHELL.data(), text);
-    SPUSTDIALOG(&dialog);
+    dialog.showModal();
 }
 
-DIALOG2::DIALOG2(QWidget *owner, const QString &value1, const QString &value2) : QDialog(owner)
+const gui::ControlSpec DIALOG2::controls[] = {
+    {100, "EDIT1", gui::Edit, "", {7, 7, 120, 12}},
+    {101, "EDIT2", gui::Edit, "", {7, 23, 120, 12}},
+    {102, "NÁVRAT", gui::PushButton, "Návrat", {7, 42, 50, 14}},
+    {103, "OK", gui::PushButton, "OK", {77, 42, 50, 14}},
+};
+
+DIALOG2::DIALOG2(QWidget *owner, const QString &value1, const QString &value2)
+    : gui::DialogWindow(owner, QStringLiteral("DIALOG2"), {134, 63})
 {
-    setObjectName(QStringLiteral("DIALOG2"));
-    setWindowTitle(QStringLiteral("Zadaj parcelu"));
-    auto *layout = new QVBoxLayout(this);
-    edit1_ = new QLineEdit(value1, this);
-    edit1_->setObjectName(QStringLiteral("EDIT1"));
-    edit2_ = new QLineEdit(value2, this);
-    edit2_->setObjectName(QStringLiteral("EDIT2"));
-    layout->addWidget(edit1_);
-    layout->addWidget(edit2_);
-    auto *row = new QHBoxLayout;
-    auto *back = button(this, QStringLiteral("Návrat"), QStringLiteral("NÁVRAT"));
-    auto *ok = button(this, QStringLiteral("OK"), QStringLiteral("OK"));
-    row->addWidget(back);
-    row->addWidget(ok);
-    layout->addLayout(row);
-    connect(ok, &QPushButton::clicked, this, &DIALOG2::OK);
-    connect(back, &QPushButton::clicked, this, &DIALOG2::NÁVRAT);
+    createControls(controls);
+    setCaption(QStringLiteral("Zadaj parcelu"));
+    (*this)[QStringLiteral("EDIT1")].setValue(value1);
+    (*this)[QStringLiteral("EDIT2")].setValue(value2);
+    on(QStringLiteral("OK"), &DIALOG2::OK);
+    on(QStringLiteral("NÁVRAT"), &DIALOG2::NÁVRAT);
 }
 
 void DIALOG2::OK()
 {
-    G_DIALOG_RESULT1 = edit1_->text().trimmed();
-    G_DIALOG_RESULT2 = edit2_->text().trimmed();
-    accept();
+    G_DIALOG_RESULT1 = (*this)[QStringLiteral("EDIT1")].text().trimmed();
+    G_DIALOG_RESULT2 = (*this)[QStringLiteral("EDIT2")].text().trimmed();
+    endDialog(1);
 }
 
 void DIALOG2::NÁVRAT()
 {
     G_DIALOG_RESULT1.clear();
     G_DIALOG_RESULT2.clear();
-    reject();
+    endDialog(0);
 }
 
 void FDIALOG2(const QString &value1, const QString &value2)
@@ -385,56 +346,54 @@ void FDIALOG2(const QString &value1, const QString &value2)
     G_DIALOG_RESULT1.clear();
     G_DIALOG_RESULT2.clear();
     DIALOG2 dialog(G_SHELL.data(), value1, value2);
-    SPUSTDIALOG(&dialog);
+    dialog.showModal();
 }
 
-DIALOGODDO::DIALOGODDO(QWidget *owner) : QDialog(owner)
+const gui::ControlSpec DIALOGODDO::controls[] = {
+    {100, "TXTOD", gui::FixedText, "Od dátumu:", {7, 9, 50, 8}},
+    {101, "ODDATUM", gui::Edit, "", {60, 7, 60, 12}, gui::NoOption, {.picture = "@D"}},
+    {102, "TXTPO", gui::FixedText, "Po dátum:", {7, 25, 50, 8}},
+    {103, "PODATUM", gui::Edit, "", {60, 23, 60, 12}, gui::NoOption, {.picture = "@D"}},
+    {104, "OK", gui::PushButton, "OK", {7, 44, 50, 14}},
+    {105, "NÁVRAT", gui::PushButton, "Návrat", {70, 44, 50, 14}},
+};
+
+DIALOGODDO::DIALOGODDO(QWidget *owner) : gui::DialogWindow(owner, QStringLiteral("DIALOGODDO"), {127, 65})
 {
-    setObjectName(QStringLiteral("DIALOGODDO"));
-    setWindowTitle(QStringLiteral("Zadaj obdobie"));
-    auto *layout = new QVBoxLayout(this);
-    auto *r1 = new QHBoxLayout;
-    r1->addWidget(new QLabel(QStringLiteral("Od dátumu:"), this));
-    from_ = new QLineEdit(this);
-    from_->setObjectName(QStringLiteral("ODDATUM"));
-    from_->setInputMask(QStringLiteral("99.99.9999"));
-    r1->addWidget(from_);
-    auto *r2 = new QHBoxLayout;
-    r2->addWidget(new QLabel(QStringLiteral("Po dátum:"), this));
-    to_ = new QLineEdit(this);
-    to_->setObjectName(QStringLiteral("DODATUM"));
-    to_->setInputMask(QStringLiteral("99.99.9999"));
-    r2->addWidget(to_);
-    layout->addLayout(r1);
-    layout->addLayout(r2);
-    auto *row = new QHBoxLayout;
-    auto *ok = button(this, QStringLiteral("OK"), QStringLiteral("OK"));
-    auto *back = button(this, QStringLiteral("Návrat"), QStringLiteral("NÁVRAT"));
-    row->addWidget(ok);
-    row->addWidget(back);
-    layout->addLayout(row);
-    connect(ok, &QPushButton::clicked, this, &DIALOGODDO::OK);
-    connect(back, &QPushButton::clicked, this, &DIALOGODDO::NÁVRAT);
+    createControls(controls);
+    setCaption(QStringLiteral("Zadaj obdobie"));
+    on(QStringLiteral("OK"), &DIALOGODDO::OK);
+    on(QStringLiteral("NÁVRAT"), &DIALOGODDO::NÁVRAT);
 }
 
 void DIALOGODDO::NAPLNODDO(const QDate &from, const QDate &to)
 {
-    from_->setText(rt::dateToText(from));
-    to_->setText(rt::dateToText(to));
+    (*this)[QStringLiteral("ODDATUM")].setValue(from);
+    (*this)[QStringLiteral("PODATUM")].setValue(to);
 }
+
+namespace {
+QDate datumZ(const gui::Control &control)
+{
+    const QVariant v = control.value();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return rt::textToDate(control.text());
+}
+} // namespace
 
 void DIALOGODDO::OK()
 {
-    G_PERIOD_FROM = rt::textToDate(from_->text());
-    G_PERIOD_TO = rt::textToDate(to_->text());
-    accept();
+    G_PERIOD_FROM = datumZ((*this)[QStringLiteral("ODDATUM")]);
+    G_PERIOD_TO = datumZ((*this)[QStringLiteral("PODATUM")]);
+    endDialog(1);
 }
 
 void DIALOGODDO::NÁVRAT()
 {
     G_PERIOD_FROM = QDate();
     G_PERIOD_TO = QDate();
-    reject();
+    endDialog(0);
 }
 
 void FDIALOGODDO()
@@ -442,61 +401,37 @@ void FDIALOGODDO()
     G_PERIOD_FROM = QDate();
     G_PERIOD_TO = QDate();
     DIALOGODDO dialog(G_SHELL.data());
-    SPUSTDIALOG(&dialog);
+    dialog.showModal();
 }
 
 // ---------------------------------------------------------------------------------------
-QWidget *PRIDAJCOLUMN(QWidget *window, QTreeWidget *list, const QString &name, int width,
-                      const QString &caption, bool right)
+gui::Window *PRIDAJCOLUMN(gui::Window *window, gui::Control &list, const QString &name, int width,
+                          const QString &caption, bool right)
 {
-    if (!list)
-        return window;
-    const int column = list->columnCount();
-    list->setColumnCount(column + 1);
-    QTreeWidgetItem *header = list->headerItem();
-    header->setText(column, caption);
-    header->setData(column, Qt::UserRole, name.toUpper());
-    if (right)
-        header->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    if (width <= 0) {
-        list->setColumnHidden(column, true);
-    } else {
-        const QFontMetrics metrics(list->font());
-        list->setColumnWidth(column, width * metrics.averageCharWidth() + 8);
-    }
+    list.addColumn(name.toUpper(), caption, width, right ? Qt::AlignRight : Qt::AlignLeft);
+    if (width <= 0)
+        list.setColumnHidden(name.toUpper(), true);
     return window;
 }
 
-int STLPECLISTU(QTreeWidget *list, const QString &name)
+int MYSEEK(gui::Control &list, const QString &key)
 {
-    if (!list)
-        return -1;
-    const QString wanted = name.toUpper();
-    QTreeWidgetItem *header = list->headerItem();
-    for (int c = 0; c < list->columnCount(); ++c)
-        if (header->data(c, Qt::UserRole).toString() == wanted)
-            return c;
-    return -1;
-}
-
-int MYSEEK(QTreeWidget *list, const QString &key)
-{
-    if (!list)
-        return 1;
-    const int column = STLPECLISTU(list, QStringLiteral("TMST"));
-    list->setVisible(false);
-    const int count = list->topLevelItemCount();
-    if (count > 0)
-        list->setCurrentItem(list->topLevelItem(0));
-    for (int row = 0; row < count && column >= 0; ++row) {
-        QTreeWidgetItem *item = list->topLevelItem(row);
-        if (item->text(column) == key) {
-            list->setCurrentItem(item);
-            list->setVisible(true);
+    // The list is hidden while it is walked, so the user does not see the selection move.
+    const bool visible = list.isVisible();
+    list.hide();
+    const int rows = list.rowCount();
+    if (rows > 0)
+        list.selectRow(0);
+    for (int row = 0; row < rows; ++row) {
+        if (list.cellText(row, QStringLiteral("TMST")) == key) {
+            list.selectRow(row);
+            list.setVisible(visible);
             return row + 1;
         }
     }
-    list->setVisible(true);
+    list.setVisible(visible);
+    if (rows > 0)
+        list.selectRow(0);
     OZT(key, QStringLiteral("Zadaná hodnota sa nenašla"));
     return 1;
 }
@@ -511,30 +446,28 @@ QString INFOPANEL::ZOBRAZCEZWRITE()
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Súbor sa nedá zapísať: ") + path);
         return {};
     }
-    file.write(text_->toPlainText().toUtf8());
+    file.write(text().toUtf8());
     file.close();
     os::openDocument(path);
     return path;
 }
 
 // ---------------------------------------------------------------------------------------
-VYBERHS::VYBERHS(QWidget *owner) : QDialog(owner)
+const gui::ControlSpec VYBERHS::controls[] = {
+    {100, "ZOZNAMHS", gui::ListView, "", {7, 7, 186, 120}, gui::FullRowSelect | gui::MultiSelect | gui::StretchHeight},
+    {101, "BTNOK", gui::PushButton, "OK", {7, 133, 60, 14}, gui::AnchorBottom},
+    {102, "BTNZRUSVYBER", gui::PushButton, "Zruš výber", {133, 133, 60, 14}, gui::AnchorBottom},
+};
+
+VYBERHS::VYBERHS(QWidget *owner) : gui::DialogWindow(owner, QStringLiteral("VYBERHS"), {200, 154})
 {
-    setObjectName(QStringLiteral("VYBERHS"));
-    setWindowTitle(QStringLiteral("Výber hospodárskych stredísk"));
-    auto *layout = new QVBoxLayout(this);
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("ZOZNAMHS"));
-    list_->setSelectionMode(QAbstractItemView::MultiSelection);
-    layout->addWidget(list_);
-    auto *row = new QHBoxLayout;
-    auto *ok = button(this, QStringLiteral("OK"), QStringLiteral("BTNOK"));
-    auto *cancel = button(this, QStringLiteral("Zruš výber"), QStringLiteral("BTNZRUSVYBER"));
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    layout->addLayout(row);
-    connect(ok, &QPushButton::clicked, this, &VYBERHS::BTNOK);
-    connect(cancel, &QPushButton::clicked, this, &VYBERHS::BTNZRUSVYBER);
+    createControls(controls);
+    setCaption(QStringLiteral("Výber hospodárskych stredísk"));
+    on(QStringLiteral("BTNOK"), &VYBERHS::BTNOK);
+    on(QStringLiteral("BTNZRUSVYBER"), &VYBERHS::BTNZRUSVYBER);
+    gui::Control &list = (*this)[QStringLiteral("ZOZNAMHS")];
+    PRIDAJCOLUMN(this, list, QStringLiteral("HS"), 6, QStringLiteral("HS"));
+    PRIDAJCOLUMN(this, list, QStringLiteral("NAZSTR"), 30, QStringLiteral("Názov strediska"));
 
     // The centres of the year; a user restricted to centres sees only his own.
     QString statement = QStringLiteral("select hs, nazstr from ") + G_ACCOUNTING_DATABASE
@@ -543,24 +476,25 @@ VYBERHS::VYBERHS(QWidget *owner) : QDialog(owner)
     if (!G_RESTRICTION_LIST.isEmpty() && kind != QLatin1String("OD") && kind != QLatin1String("PROGRAM"))
         statement += QStringLiteral(" and hs IN (") + G_RESTRICTION_LIST + u')';
     statement += QStringLiteral(" order by hs");
-    if (G_READ_CONNECTION) {
-        sql::Select select(*G_READ_CONNECTION, statement);
-        select.execute();
-        if (SHOWSELERROR(select, false, false))
-            for (select.first(); !select.eof(); select.next()) {
-                auto *item = new QListWidgetItem(select.value(1).toString().trimmed() + u' '
-                                                     + select.value(2).toString().trimmed(),
-                                                 list_);
-                item->setData(Qt::UserRole, select.value(1).toString().trimmed());
-            }
+    if (!G_READ_CONNECTION)
+        return;
+    sql::Select select(*G_READ_CONNECTION, statement);
+    select.execute();
+    if (!SHOWSELERROR(select, false, false))
+        return;
+    for (select.first(); !select.eof(); select.next()) {
+        const int row = list.addRow();
+        list.setCell(row, QStringLiteral("HS"), select.value(1).toString().trimmed());
+        list.setCell(row, QStringLiteral("NAZSTR"), select.value(2).toString().trimmed());
     }
 }
 
 void VYBERHS::BTNOK()
 {
+    gui::Control &list = (*this)[QStringLiteral("ZOZNAMHS")];
     QStringList codes;
-    for (QListWidgetItem *item : list_->selectedItems())
-        codes << sql::quote(item->data(Qt::UserRole).toString());
+    for (int row : list.selectedRows())
+        codes << sql::quote(list.cellText(row, QStringLiteral("HS")));
     if (codes.isEmpty()) {
         BTNZRUSVYBER();
         return;
@@ -569,7 +503,7 @@ void VYBERHS::BTNOK()
     G_RESTRICTION_WHERE = QStringLiteral(" hs IN (") + G_ACTIVE_RESTRICTION + u')';
     if (G_ACCOUNTING_CONTROL && ROZSIRENIA().AKTUALIZUJPOMROZPOCET)
         ROZSIRENIA().AKTUALIZUJPOMROZPOCET();
-    accept();
+    endDialog(1);
 }
 
 void VYBERHS::BTNZRUSVYBER()
@@ -578,29 +512,26 @@ void VYBERHS::BTNZRUSVYBER()
     G_RESTRICTION_WHERE = PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
     if (G_ACCOUNTING_CONTROL && ROZSIRENIA().AKTUALIZUJPOMROZPOCET)
         ROZSIRENIA().AKTUALIZUJPOMROZPOCET();
-    reject();
+    endDialog(0);
 }
 
-VYBEROBDOBIA::VYBEROBDOBIA(QWidget *owner) : QDialog(owner)
+const gui::ControlSpec VYBEROBDOBIA::controls[] = {
+    {100, "TXTROK", gui::FixedText, "Rok:", {7, 9, 30, 8}},
+    {101, "ROK", gui::Edit, "", {40, 7, 40, 12}, gui::DigitsOnly, {.textLimit = 4}},
+    {102, "BTNOK", gui::PushButton, "OK", {90, 6, 50, 14}},
+};
+
+VYBEROBDOBIA::VYBEROBDOBIA(QWidget *owner) : gui::DialogWindow(owner, QStringLiteral("VYBEROBDOBIA"), {147, 28})
 {
-    setObjectName(QStringLiteral("VYBEROBDOBIA"));
-    setWindowTitle(QStringLiteral("Výber obdobia"));
-    auto *layout = new QVBoxLayout(this);
-    auto *r = new QHBoxLayout;
-    r->addWidget(new QLabel(QStringLiteral("Rok:"), this));
-    year_ = new QLineEdit(G_YEAR, this);
-    year_->setObjectName(QStringLiteral("ROK"));
-    year_->setInputMask(QStringLiteral("9999"));
-    r->addWidget(year_);
-    layout->addLayout(r);
-    auto *ok = button(this, QStringLiteral("OK"), QStringLiteral("BTNOK"));
-    layout->addWidget(ok);
-    connect(ok, &QPushButton::clicked, this, &VYBEROBDOBIA::BTNOK);
+    createControls(controls);
+    setCaption(QStringLiteral("Výber obdobia"));
+    (*this)[QStringLiteral("ROK")].setValue(G_YEAR);
+    on(QStringLiteral("BTNOK"), &VYBEROBDOBIA::BTNOK);
 }
 
 void VYBEROBDOBIA::BTNOK()
 {
-    const int year = year_->text().trimmed().toInt();
+    const int year = (*this)[QStringLiteral("ROK")].text().trimmed().toInt();
     if (year < 2009) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Rok nesmie byť menší ako 2009"));
         return;
@@ -611,5 +542,5 @@ void VYBEROBDOBIA::BTNOK()
         G_SHELL->ZISTISTLPCEOBJEDNAVOK();
     if (G_ACCOUNTING_CONTROL && ROZSIRENIA().AKTUALIZUJPOMROZPOCET)
         ROZSIRENIA().AKTUALIZUJPOMROZPOCET();
-    accept();
+    endDialog(1);
 }

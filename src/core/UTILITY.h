@@ -9,12 +9,11 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "platform/gui/control.h"
+#include "platform/gui/window.h"
+
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
-class QTreeWidget;
-class QDateEdit;
-class QListWidget;
 
 // ---------------------------------------------------------------------------------------
 // Text helpers
@@ -50,8 +49,6 @@ enum class TYPBOXU { Informacia, Otazka, Upozornenie, Chyba };
 void UKAZBOX(QWidget *owner, const QString &caption, const QString &text, TYPBOXU icon);
 // A Yes/No box with the question icon; true on Yes.
 bool OTAZKABOX(QWidget *owner, const QString &caption, const QString &text, bool yesDefault);
-// Runs a modal dialog through the GUI layer's presenter; its result.
-int SPUSTDIALOG(QDialog *dialog);
 // The text to the clipboard (the SQL trace).
 void SCHRANKA(const QString &text);
 
@@ -112,112 +109,89 @@ private:
 };
 
 // A modal text panel: Courier New 8 on light yellow, "OK", "Zobraz cez write", "Návrat".
-class INFOPANEL : public QDialog
+class INFOPANEL : public gui::DialogWindow
 {
     Q_OBJECT
 public:
     explicit INFOPANEL(QWidget *owner = nullptr);
+    static const gui::ControlSpec controls[];
     void NAPLN(const QString &caption, const QString &text);
-    int Show() { return exec(); }
-    void OK() { accept(); }
-    void NÁVRAT() { reject(); }
+    int Show() { return showModal(); }
+    void OK() { endDialog(1); }
+    void NÁVRAT() { endDialog(0); }
     // Writes the text to a file in the temporary folder and opens it in the desktop's
     // text editor; returns the file written.
     QString ZOBRAZCEZWRITE();
     QString text() const;
-
-private:
-    QPlainTextEdit *text_ = nullptr;
 };
 
 // The input dialog of one text: caption and start text are the argument.
-class DIALOG1 : public QDialog
+class DIALOG1 : public gui::DialogWindow
 {
     Q_OBJECT
 public:
     DIALOG1(QWidget *owner, const QString &text);
+    static const gui::ControlSpec controls[];
     void OK();
     void NÁVRAT();
-    QLineEdit *edit() const { return edit_; }
-
-private:
-    QLineEdit *edit_ = nullptr;
 };
 // Shows DIALOG1 owned by the shell; the answer is in G_DIALOG_RESULT1 ("_NAVRAT" when
 // cancelled or left empty).
 void FDIALOG1(const QString &text);
 
-// "Zadaj parcelu": two texts.
-class DIALOG2 : public QDialog
+// "Zadaj parcelu": two texts into G_DIALOG_RESULT1 and G_DIALOG_RESULT2.
+class DIALOG2 : public gui::DialogWindow
 {
     Q_OBJECT
 public:
     DIALOG2(QWidget *owner, const QString &value1, const QString &value2);
+    static const gui::ControlSpec controls[];
     void OK();
     void NÁVRAT();
-    QLineEdit *edit1() const { return edit1_; }
-    QLineEdit *edit2() const { return edit2_; }
-
-private:
-    QLineEdit *edit1_ = nullptr;
-    QLineEdit *edit2_ = nullptr;
 };
 void FDIALOG2(const QString &value1, const QString &value2);
 
 // "Zadaj obdobie": two dates into G_PERIOD_FROM and G_PERIOD_TO.
-class DIALOGODDO : public QDialog
+class DIALOGODDO : public gui::DialogWindow
 {
     Q_OBJECT
 public:
     explicit DIALOGODDO(QWidget *owner);
+    static const gui::ControlSpec controls[];
     void NAPLNODDO(const QDate &from, const QDate &to);
     void OK();
     void NÁVRAT();
-    QLineEdit *editFrom() const { return from_; }
-    QLineEdit *editTo() const { return to_; }
-
-private:
-    QLineEdit *from_ = nullptr;
-    QLineEdit *to_ = nullptr;
 };
 void FDIALOGODDO();
 
 // The centre choice: the user narrows the active restriction to centres of the year.
-class VYBERHS : public QDialog
+class VYBERHS : public gui::DialogWindow
 {
     Q_OBJECT
 public:
     explicit VYBERHS(QWidget *owner);
+    static const gui::ControlSpec controls[];
     void BTNOK();
     void BTNZRUSVYBER();
-    QListWidget *list() const { return list_; }
-
-private:
-    QListWidget *list_ = nullptr;
 };
 
-// The working-period choice: year (never below 2009) of the working tables.
-class VYBEROBDOBIA : public QDialog
+// The working-period choice: the working year (never below 2009).
+class VYBEROBDOBIA : public gui::DialogWindow
 {
     Q_OBJECT
 public:
     explicit VYBEROBDOBIA(QWidget *owner);
+    static const gui::ControlSpec controls[];
     void BTNOK();
-    QLineEdit *editYear() const { return year_; }
-
-private:
-    QLineEdit *year_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------
 // List views
 
-// Adds a column with that name (kept as the header item's data), width in average
-// characters of the list's font and caption, right-aligned when asked. Width 0 hides it.
-QWidget *PRIDAJCOLUMN(QWidget *window, QTreeWidget *list, const QString &name, int width,
-                      const QString &caption, bool right = false);
-// The column of a list view by its name; -1 when unknown.
-int STLPECLISTU(QTreeWidget *list, const QString &name);
-// Finds the row whose TMST column equals the key; 1-based row number, 1 (with a box) when
-// none does.
-int MYSEEK(QTreeWidget *list, const QString &key);
+// Adds a column with that name, width in average characters of the list's font and
+// caption, right-aligned when asked; width 0 hides it. Returns the window.
+gui::Window *PRIDAJCOLUMN(gui::Window *window, gui::Control &list, const QString &name, int width,
+                          const QString &caption, bool right = false);
+// Finds the row whose TMST column equals the key and selects it; its 1-based number, or 1
+// (with a box, the first row selected) when none does.
+int MYSEEK(gui::Control &list, const QString &key);

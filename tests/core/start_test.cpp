@@ -1,0 +1,127 @@
+// Start-up on the demo office: the shell window with its caption and menu, the start and
+// end records, the single-instance lock and the first start in a new year.
+
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "core/UTILITY.h"
+#include "support/office_fixture.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/testing.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StartTest : public DemoOfficeFixture {
+protected:
+    QString protokol(int yearOffset = 0) const
+    {
+        return accountingDatabase() + QStringLiteral(".dbo.protokol") + QString::number(year().toInt() + yearOffset);
+    }
+    bool exists(const QString &table) { return count(QStringLiteral("sysobjects"), QStringLiteral("name='") + table + u'\'') > 0; }
+    static std::string boxes(const gui::testing::TestPresenter &p)
+    {
+        std::string all;
+        for (const QString &b : p.captionsAndTexts())
+            all += b.toStdString() + "\n";
+        return all;
+    }
+};
+
+TEST_F(StartTest, DemoOfficeShowsTheShellAndLogsStartAndEnd)
+{
+    gui::testing::TestPresenter presenter;
+    APP app;
+    ASSERT_TRUE(app.SPUSTENIE()) << boxes(presenter);
+    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+
+    SHELLOKNO *shell = app.shell();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(G_SHELL.data(), shell);
+    EXPECT_TRUE(shell->isVisible());
+    const QString office = value(QStringLiteral("select Verzia from nastavenia")).toString().trimmed();
+    ASSERT_FALSE(office.isEmpty());
+    EXPECT_EQ(shell->windowTitle(), office + QStringLiteral("  Objednávky [2021.1209]  SPRAVCA"));
+    EXPECT_TRUE(G_APP_TITLE.startsWith(office));
+
+    gui::Menu *menu = shell->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->caption(SHELLOKNO::IDM_OBJEDNAVKY), QStringLiteral("Objednávky"));
+    EXPECT_EQ(menu->caption(SHELLOKNO::IDM_FINKONTROLA), QStringLiteral("Finančná kontrola"));
+    for (int id : {29439, 29440, 29441})
+        EXPECT_FALSE(menu->hasItem(id)) << id;
+
+    // Settings of the demo office and the year's orders table.
+    EXPECT_EQ(G_YEAR, year());
+    EXPECT_EQ(G_TABLE_SUFFIX, suffix());
+    EXPECT_EQ(G_USER_CODE, QStringLiteral("SPRAVCA"));
+    EXPECT_EQ(G_LOGGED_USER, QStringLiteral("SPRAVCA"));
+    EXPECT_EQ(G_ACCOUNTING_DATABASE, accountingDatabase());
+    EXPECT_TRUE(G_HAS_INVOICE_COLUMN);
+    EXPECT_TRUE(G_HAS_NO_VAT_COLUMN);
+    EXPECT_EQ(G_QUANTITY_DECIMALS, 2);
+    EXPECT_EQ(G_BUDGET_HELPER_TABLE, QStringLiteral("##PomRozpocet_SPRAVCA"));
+    EXPECT_EQ(G_MAYOR_LIMIT, 5000);
+    EXPECT_NE(G_READ_CONNECTION, nullptr);
+    EXPECT_NE(G_WRITE_CONNECTION, nullptr);
+    EXPECT_NE(G_NOTICE_WINDOW.data(), nullptr);
+    EXPECT_NE(G_WAIT_WINDOW.data(), nullptr);
+
+    EXPECT_EQ(count(protokol(), QStringLiteral("uzivatel='SPRAVCA' and akcia='Start Objednávky'")), 1);
+    EXPECT_EQ(count(protokol()), 1);
+
+    shell->close();
+    EXPECT_EQ(count(protokol(), QStringLiteral("akcia='Koniec Objednávky'")), 1);
+    EXPECT_EQ(count(protokol()), 2);
+}
+
+TEST_F(StartTest, SecondInstanceOnTheSameUzivIniIsRefused)
+{
+    gui::testing::TestPresenter presenter;
+    auto first = std::make_unique<APP>();
+    ASSERT_TRUE(first->SPUSTENIE()) << boxes(presenter);
+
+    // A second program on the same uziv.ini: its lock is refused before it connects.
+    APP second;
+    EXPECT_FALSE(second.SPUSTENIE());
+    ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Upozornenie"));
+    EXPECT_TRUE(presenter.boxes()[0].text.contains(QStringLiteral("je už spustený")));
+}
+
+TEST_F(StartTest, FirstStartInANewYearCreatesItsTablesFromThePreviousYears)
+{
+    const int next = year().toInt() + 1;
+    const QString n = QString::number(next);
+    ASSERT_FALSE(exists(QStringLiteral("objednavky") + n));
+
+    gui::testing::TestPresenter presenter;
+    APP app;
+    app.NASTAVDNES(QDate(next, 1, 2));
+    // The accounting system has no protocol table of the new year yet: start-up says so.
+    presenter.answer(gui::Answer::Ok);
+    ASSERT_TRUE(app.SPUSTENIE()) << boxes(presenter);
+    EXPECT_EQ(G_YEAR, n);
+
+    for (const QString base : {QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
+                               QStringLiteral("platobne"), QStringLiteral("ObjUpravySumy")}) {
+        const QStringList before = columns(base + year());
+        ASSERT_FALSE(before.isEmpty()) << base.toStdString();
+        EXPECT_EQ(columns(base + n), before) << base.toStdString();
+        EXPECT_EQ(count(base + n), 0) << base.toStdString();
+        EXPECT_EQ(exists(base + n + QStringLiteral("_delete")), exists(base + year() + QStringLiteral("_delete")));
+    }
+    EXPECT_EQ(columns(QStringLiteral("objednavky") + n + QStringLiteral("_delete")), columns(QStringLiteral("objednavky") + year()));
+    // The orders table of the new year has its indexes.
+    EXPECT_GE(value(QStringLiteral("select count(*) from sqlite_master where type='index' and tbl_name='objednavky") + n + u'\'').toInt(), 14);
+    // The probes read the new table.
+    EXPECT_TRUE(G_HAS_INVOICE_COLUMN);
+    ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Iba upozornenie"));
+    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Neexistuje ") + protokol(1));
+}
+
+} // namespace
