@@ -62,7 +62,7 @@ TEST_P(BothEngines, SameRowsNullsNumbersAndSlovakText)
     sql::Connection c(settings());
     ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
     EXPECT_EQ(c.engineName(), QString::fromLatin1(GetParam().name));
-    run(c, QStringLiteral("CREATE TABLE partner (cislo int, nazov varchar(40), suma numeric(14,2), poznamka varchar(20))"));
+    run(c, QStringLiteral("CREATE TABLE partner (cislo int, nazov varchar(60), suma numeric(14,2), poznamka varchar(20))"));
     const QString slovak = QStringLiteral("Ťažký kôň, ľad a čučoriedky: ÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ");
     run(c, QStringLiteral("INSERT INTO partner VALUES (1, ") + sql::quote(slovak) + u',' + sql::number(1234.565, 2)
                + QStringLiteral(", NULL)"));
@@ -96,7 +96,7 @@ TEST_P(BothEngines, SameRowsNullsNumbersAndSlovakText)
     EXPECT_EQ(s.fieldType(QStringLiteral("suma")), QChar(u'N'));
     EXPECT_EQ(s.fieldType(QStringLiteral("cislo")), QChar(u'N'));
     EXPECT_EQ(s.fieldType(QStringLiteral("nazov")), QChar(u'C'));
-    EXPECT_EQ(s.fieldLength(QStringLiteral("nazov")), 40);
+    EXPECT_EQ(s.fieldLength(QStringLiteral("nazov")), 60);
 }
 
 TEST_P(BothEngines, NavigationAndRowAfterClose)

@@ -1,14 +1,1514 @@
+// The T-SQL dialect on SQLite.
+//
+// A statement text is cut into tokens (string literals, comments and quoted identifiers are
+// single tokens, so nothing inside them is ever changed), the tokens are nested by
+// parentheses, and the statement is rewritten on that tree:
+//   - names: <db>.dbo.<table> to the attached database, schema prefixes dropped in table
+//     positions, ##name to the instance's temporary database, sysobjects to a view;
+//   - statements: CREATE TABLE (types with SQLite affinity, the Slovak collation on text,
+//     identity, triggers that pad char(n), refuse overlong values, round numeric(p,s) and
+//     normalise datetime), CREATE/DROP INDEX (names made unique per table), DROP TABLE (SQL
+//     Server's error for a missing table), ALTER TABLE ADD/DROP/ALTER COLUMN, SELECT INTO,
+//     positional INSERT beside an identity, DELETE without FROM, TRUNCATE, USE, GRANT, SET;
+//   - expressions: binary + (text or number by the operands' types), CONVERT/CAST, ISNULL,
+//     LEFT/RIGHT, @@IDENTITY, @@servername, CURRENT_TIMESTAMP, !< and !>, TOP n,
+//     SELECT alias = expr, ORDER/GROUP BY on expressions under the Slovak collation.
+// Whatever is not recognised passes to SQLite unchanged and SQLite's error is reported.
+
 #include "platform/sql/sqlite/dialect.h"
+
+#include "platform/sql/sqlite/functions.h"
+
+#include <QHash>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
 namespace sql::sqlite {
 
+namespace {
+
+// --- tokens and the tree ---------------------------------------------------------------
+
+enum class K { Word, Quoted, String, Number, Op, Group, Raw, Name };
+
+struct Node {
+    K kind = K::Raw;
+    QString text;          // Word/Number/Op/Raw: as written; Quoted: the identifier; String: the literal
+    QList<Node> kids;      // Group
+    QStringList parts;     // Name: identifier parts ("" for db..t)
+    QString written;       // Name/Word: the name as the statement wrote it
+
+    static Node raw(const QString &t) { return Node{K::Raw, t, {}, {}, {}}; }
+    static Node word(const QString &t) { return Node{K::Word, t, {}, {}, t}; }
+    static Node op(const QString &t) { return Node{K::Op, t, {}, {}, {}}; }
+    static Node quoted(const QString &t) { return Node{K::Quoted, t, {}, {}, t}; }
+    static Node string(const QString &t) { return Node{K::String, quote(t), {}, {}, {}}; }
+    static Node name(const QStringList &p, const QString &w) { return Node{K::Name, {}, {}, p, w}; }
+};
+
+using Seq = QList<Node>;
+
+bool is(const Node &n, const char *keyword)
+{
+    return n.kind == K::Word && n.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+}
+
+bool isOp(const Node &n, const char *op)
+{
+    return n.kind == K::Op && n.text == QLatin1String(op);
+}
+
+bool isIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
+}
+
+struct Tokens {
+    Seq flat;
+    bool ok = true;
+};
+
+// Cuts a text into tokens; comments are dropped, a line holding only GO ends a statement.
+Tokens tokenize(const QString &s)
+{
+    Tokens out;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    bool lineStart = true;
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (c == u'\n') {
+            lineStart = true;
+            ++i;
+            continue;
+        }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (lineStart && (c == u'G' || c == u'g')) {
+            qsizetype e = s.indexOf(u'\n', i);
+            if (e < 0)
+                e = n;
+            if (s.mid(i, e - i).trimmed().compare(u"GO", Qt::CaseInsensitive) == 0) {
+                out.flat << Node::op(QStringLiteral(";"));
+                i = e;
+                continue;
+            }
+        }
+        lineStart = false;
+        if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
+            const qsizetype e = s.indexOf(u'\n', i);
+            i = e < 0 ? n : e;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
+            const qsizetype e = s.indexOf(QStringLiteral("*/"), i + 2);
+            if (e < 0) {
+                out.ok = false;
+                return out;
+            }
+            i = e + 2;
+            continue;
+        }
+        if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && s.at(i + 1) == u'\'')) {
+            qsizetype j = (c == u'\'') ? i + 1 : i + 2;
+            QString value;
+            bool closed = false;
+            while (j < n) {
+                if (s.at(j) == u'\'') {
+                    if (j + 1 < n && s.at(j + 1) == u'\'') {
+                        value += u'\'';
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                value += s.at(j++);
+            }
+            if (!closed) {
+                out.ok = false;
+                return out;
+            }
+            out.flat << Node::string(value);
+            i = j;
+            continue;
+        }
+        if (c == u'[' || c == u'"') {
+            const QChar close = c == u'[' ? u']' : u'"';
+            qsizetype j = i + 1;
+            QString value;
+            bool closed = false;
+            while (j < n) {
+                if (s.at(j) == close) {
+                    if (j + 1 < n && s.at(j + 1) == close) {
+                        value += close;
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                value += s.at(j++);
+            }
+            if (!closed) {
+                out.ok = false;
+                return out;
+            }
+            out.flat << Node::quoted(value);
+            i = j;
+            continue;
+        }
+        if (c.isDigit() || (c == u'.' && i + 1 < n && s.at(i + 1).isDigit())) {
+            qsizetype j = i;
+            while (j < n && (s.at(j).isDigit() || s.at(j) == u'.'))
+                ++j;
+            if (j < n && (s.at(j) == u'e' || s.at(j) == u'E')) {
+                qsizetype k = j + 1;
+                if (k < n && (s.at(k) == u'+' || s.at(k) == u'-'))
+                    ++k;
+                if (k < n && s.at(k).isDigit()) {
+                    j = k;
+                    while (j < n && s.at(j).isDigit())
+                        ++j;
+                }
+            }
+            out.flat << Node{K::Number, s.mid(i, j - i), {}, {}, {}};
+            i = j;
+            continue;
+        }
+        if (isIdentChar(c)) {
+            qsizetype j = i;
+            while (j < n && isIdentChar(s.at(j)))
+                ++j;
+            out.flat << Node::word(s.mid(i, j - i));
+            i = j;
+            continue;
+        }
+        static const char *const twoChar[] = {"<=", ">=", "<>", "!=", "!<", "!>", "||", "==", "<<", ">>"};
+        bool matched = false;
+        for (const char *op : twoChar) {
+            if (i + 1 < n && c == QLatin1Char(op[0]) && s.at(i + 1) == QLatin1Char(op[1])) {
+                out.flat << Node::op(QLatin1String(op));
+                i += 2;
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        out.flat << Node::op(QString(c));
+        ++i;
+    }
+    return out;
+}
+
+// Nests the tokens by parentheses; false when they do not balance.
+bool nest(const Seq &flat, qsizetype &i, Seq &out, bool inner)
+{
+    while (i < flat.size()) {
+        const Node &t = flat.at(i);
+        if (isOp(t, "(")) {
+            ++i;
+            Node g{K::Group, {}, {}, {}, {}};
+            if (!nest(flat, i, g.kids, true))
+                return false;
+            out << g;
+            continue;
+        }
+        if (isOp(t, ")")) {
+            ++i;
+            return inner;
+        }
+        out << t;
+        ++i;
+    }
+    return !inner;
+}
+
+// Joins identifier chains (a.b.c, db..t, t.*) into Name nodes.
+void mergeNames(Seq &seq)
+{
+    for (Node &n : seq)
+        if (n.kind == K::Group)
+            mergeNames(n.kids);
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const Node &first = seq.at(i);
+        if (first.kind != K::Word && first.kind != K::Quoted)
+            continue;
+        if (first.kind == K::Word && first.text.startsWith(u'@'))
+            continue;
+        QStringList parts{first.text};
+        QString written = first.kind == K::Quoted ? u'[' + first.text + u']' : first.text;
+        qsizetype j = i + 1;
+        while (j < seq.size() && isOp(seq.at(j), ".")) {
+            if (j + 1 < seq.size() && (seq.at(j + 1).kind == K::Word || seq.at(j + 1).kind == K::Quoted)) {
+                parts << seq.at(j + 1).text;
+                written += u'.' + seq.at(j + 1).text;
+                j += 2;
+            } else if (j + 1 < seq.size() && isOp(seq.at(j + 1), "*")) {
+                parts << QStringLiteral("*");
+                written += QStringLiteral(".*");
+                j += 2;
+                break;
+            } else if (j + 1 < seq.size() && isOp(seq.at(j + 1), ".")) {
+                parts << QString(); // db..table
+                written += u'.';
+                j += 1;
+            } else {
+                break;
+            }
+        }
+        if (parts.size() > 1) {
+            seq[i] = Node::name(parts, written);
+            seq.remove(i + 1, j - i - 1);
+        }
+    }
+}
+
+QString quoteIdent(const QString &id)
+{
+    return u'"' + QString(id).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+bool plainIdent(const QString &p)
+{
+    if (p.isEmpty() || p.at(0).isDigit())
+        return false;
+    for (QChar c : p)
+        if (!(c.isLetterOrNumber() || c == u'_') || c.unicode() > 127)
+            return false;
+    return true;
+}
+
+QString emit(const Seq &seq);
+bool isStopWord(const Node &n);
+
+QString emitNode(const Node &n)
+{
+    switch (n.kind) {
+    case K::Quoted:
+        return quoteIdent(n.text);
+    case K::Group:
+        return u'(' + emit(n.kids) + u')';
+    case K::Name: {
+        QStringList out;
+        for (const QString &p : n.parts)
+            out << (p == u"*" || plainIdent(p) ? p : quoteIdent(p));
+        return out.join(u'.');
+    }
+    case K::Word:
+        if (n.text.startsWith(u'#'))
+            return quoteIdent(n.text);
+        return n.text;
+    default:
+        return n.text;
+    }
+}
+
+QString emit(const Seq &seq)
+{
+    QString out;
+    const Node *prev = nullptr;
+    for (const Node &n : seq) {
+        const bool call = n.kind == K::Group && prev
+            && ((prev->kind == K::Word && !isStopWord(*prev)) || prev->kind == K::Name);
+        if (!out.isEmpty() && !isOp(n, ",") && !isOp(n, ";") && !call)
+            out += u' ';
+        out += emitNode(n);
+        prev = &n;
+    }
+    return out;
+}
+
+QList<Seq> splitTop(const Seq &seq, const char *op)
+{
+    QList<Seq> out{Seq()};
+    for (const Node &n : seq) {
+        if (isOp(n, op))
+            out << Seq();
+        else
+            out.last() << n;
+    }
+    return out;
+}
+
+Seq joinWith(const QList<Seq> &parts, const char *op)
+{
+    Seq out;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i)
+            out << Node::op(QLatin1String(op));
+        out << parts.at(i);
+    }
+    return out;
+}
+
+const QSet<QString> &stopWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> s;
+        for (const char *w : {"select", "from", "where", "and", "or", "not", "group", "order", "by", "having", "as",
+                              "on", "join", "inner", "left", "right", "outer", "cross", "full", "union", "all",
+                              "distinct", "top", "set", "values", "into", "insert", "update", "delete", "when",
+                              "then", "else", "end", "case", "is", "in", "like", "between", "exists", "escape",
+                              "asc", "desc", "limit", "create", "table", "index", "drop", "alter", "add", "primary",
+                              "key", "references", "default", "constraint", "unique", "check", "collate", "with",
+                              "any", "some", "except", "intersect", "offset", "percent", "glob", "regexp", "match"})
+            s.insert(QLatin1String(w));
+        return s;
+    }();
+    return words;
+}
+
+bool isStopWord(const Node &n)
+{
+    return n.kind == K::Word && stopWords().contains(n.text.toLower());
+}
+
+// --- the rewriter ----------------------------------------------------------------------
+
+struct Column {
+    QString name;
+    QString type;
+    bool pk = false;
+};
+
+} // namespace
+
 struct Dialect::Impl {
     sqlite3 *db = nullptr;
     DialectContext context;
-    QStringList databases;
+    QStringList databases; // attached, besides main
+
+    // Names ----------------------------------------------------------------------------
+    QString databaseFor(const QString &db) const
+    {
+        if (db.isEmpty() || db.compare(context.mainName, Qt::CaseInsensitive) == 0
+            || db.compare(u"main", Qt::CaseInsensitive) == 0)
+            return QStringLiteral("main");
+        for (const QString &d : databases)
+            if (d.compare(db, Qt::CaseInsensitive) == 0)
+                return d;
+        if (db.compare(u"tempdb", Qt::CaseInsensitive) == 0)
+            return QLatin1String(Dialect::tempSchema);
+        return db;
+    }
+
+    static QString sysobjectsView(const QString &database) { return QStringLiteral("sysobjects_") + database.toLower(); }
+
+    // A table name in a table position: [schema, table] or [table].
+    Node tableName(const Node &n) const
+    {
+        QStringList parts = n.kind == K::Name ? n.parts : QStringList{n.text};
+        const QString written = n.kind == K::Name ? n.written : n.written.isEmpty() ? n.text : n.written;
+        if (parts.size() > 3)
+            parts = parts.mid(parts.size() - 3);
+        QString table = parts.last();
+        QString database;
+        if (parts.size() == 3)
+            database = databaseFor(parts.at(0));
+        if (table.startsWith(QStringLiteral("##")))
+            return Node::name({QLatin1String(Dialect::tempSchema), table}, written);
+        if (table.startsWith(u'#'))
+            return Node::name({QStringLiteral("temp"), table}, written);
+        if (table.compare(u"sysobjects", Qt::CaseInsensitive) == 0)
+            return Node::name({QStringLiteral("temp"), sysobjectsView(database.isEmpty() ? QStringLiteral("main") : database)},
+                              written);
+        if (!database.isEmpty())
+            return Node::name({database, table}, written);
+        Node out = Node::name({table}, written);
+        return out;
+    }
+
+    // A name in an expression: a column, table.column or ##t.column.
+    static void expressionName(Node &n)
+    {
+        if (n.parts.size() >= 3)
+            n.parts = n.parts.mid(n.parts.size() - 2);
+    }
+
+    void resolveNames(Seq &seq) const
+    {
+        bool inFrom = false;
+        const Node *prev = nullptr;
+        for (qsizetype i = 0; i < seq.size(); ++i) {
+            Node &n = seq[i];
+            if (n.kind == K::Group) {
+                resolveNames(n.kids);
+                prev = &n;
+                continue;
+            }
+            if (n.kind == K::Word) {
+                const QString w = n.text.toLower();
+                if (w == u"from")
+                    inFrom = true;
+                else if (w == u"where" || w == u"group" || w == u"order" || w == u"having" || w == u"union"
+                         || w == u"set" || w == u"on" || w == u"select" || w == u"values" || w == u"limit")
+                    inFrom = false;
+            }
+            const bool nameLike = n.kind == K::Name || n.kind == K::Quoted || (n.kind == K::Word && !isStopWord(n));
+            if (nameLike && !(n.kind == K::Word && n.text.startsWith(u'@'))) {
+                bool tablePosition = false;
+                if (prev) {
+                    tablePosition = is(*prev, "from") || is(*prev, "join") || is(*prev, "into") || is(*prev, "update")
+                        || is(*prev, "table") || is(*prev, "delete") || is(*prev, "insert")
+                        || (isOp(*prev, ",") && inFrom);
+                }
+                // A function call is no table (FROM fn(...) does not occur).
+                const bool call = i + 1 < seq.size() && seq.at(i + 1).kind == K::Group && !tablePosition;
+                if (tablePosition && !(i + 1 < seq.size() && seq.at(i + 1).kind == K::Group && is(*prev, "from"))) {
+                    n = tableName(n);
+                } else if (!call && n.kind == K::Name) {
+                    expressionName(n);
+                }
+            }
+            prev = &seq[i];
+        }
+    }
+
+    // Expressions ------------------------------------------------------------------------
+    void functions(Seq &seq) const
+    {
+        for (qsizetype i = 0; i < seq.size(); ++i) {
+            Node &n = seq[i];
+            if (n.kind == K::Group) {
+                functions(n.kids);
+                continue;
+            }
+            if (n.kind == K::Op) {
+                if (n.text == u"!<")
+                    n.text = QStringLiteral(">=");
+                else if (n.text == u"!>")
+                    n.text = QStringLiteral("<=");
+                continue;
+            }
+            if (n.kind != K::Word)
+                continue;
+            const QString w = n.text.toLower();
+            if (w == u"current_timestamp") {
+                n = Node::raw(QStringLiteral("getdate()"));
+                continue;
+            }
+            if (w.startsWith(u"@@")) {
+                if (w == u"@@identity")
+                    n = Node::raw(QStringLiteral("last_insert_rowid()"));
+                else if (w == u"@@servername")
+                    n = Node::raw(QStringLiteral("tsql_servername()"));
+                else if (w == u"@@rowcount")
+                    n = Node::raw(QStringLiteral("changes()"));
+                else if (w == u"@@error" || w == u"@@trancount")
+                    n = Node::raw(QStringLiteral("0"));
+                continue;
+            }
+            if (i + 1 >= seq.size() || seq.at(i + 1).kind != K::Group)
+                continue;
+            Seq &args = seq[i + 1].kids;
+            if (w == u"convert") {
+                QList<Seq> a = splitTop(args, ",");
+                if (a.size() >= 2) {
+                    a[0] = Seq{Node::string(emit(a[0]))};
+                    args = joinWith(a, ",");
+                    n.text = QStringLiteral("tsql_convert");
+                }
+            } else if (w == u"cast") {
+                for (qsizetype k = args.size() - 1; k > 0; --k) {
+                    if (is(args.at(k), "as")) {
+                        const QString type = emit(args.mid(k + 1));
+                        Seq expr = args.mid(0, k);
+                        args = expr;
+                        args << Node::op(QStringLiteral(",")) << Node::string(type);
+                        // tsql_convert takes the type first
+                        QList<Seq> parts{Seq{Node::string(type)}, expr};
+                        args = joinWith(parts, ",");
+                        n.text = QStringLiteral("tsql_convert");
+                        break;
+                    }
+                }
+            } else if (w == u"isnull") {
+                n.text = QStringLiteral("ifnull");
+            } else if (w == u"left") {
+                n.text = QStringLiteral("tsql_left");
+            } else if (w == u"right") {
+                n.text = QStringLiteral("tsql_right");
+            } else if (w == u"getdate" || w == u"sysdatetime") {
+                n.text = QStringLiteral("getdate");
+            } else if (w == u"scope_identity" || w == u"ident_current") {
+                n = Node::raw(QStringLiteral("last_insert_rowid()"));
+                seq.remove(i + 1);
+            } else if (w == u"dateadd" || w == u"datediff" || w == u"datepart") {
+                QList<Seq> a = splitTop(args, ",");
+                if (!a.isEmpty() && a[0].size() == 1 && a[0][0].kind == K::Word)
+                    a[0] = Seq{Node::string(a[0][0].text)};
+                args = joinWith(a, ",");
+            }
+        }
+    }
+
+    // SELECT lists: TOP n, alias = expr; ORDER/GROUP BY expressions under the collation.
+    void selects(Seq &seq) const
+    {
+        for (Node &n : seq)
+            if (n.kind == K::Group)
+                selects(n.kids);
+        for (qsizetype i = 0; i < seq.size(); ++i) {
+            if (is(seq.at(i), "select"))
+                selectList(seq, i);
+            if ((is(seq.at(i), "order") || is(seq.at(i), "group")) && i + 1 < seq.size() && is(seq.at(i + 1), "by"))
+                collateTerms(seq, i + 2);
+        }
+    }
+
+    static bool endsSelectList(const Node &n)
+    {
+        for (const char *w : {"from", "into", "where", "group", "order", "having", "union", "except", "intersect", "limit"})
+            if (is(n, w))
+                return true;
+        return isOp(n, ";");
+    }
+
+    void selectList(Seq &seq, qsizetype at) const
+    {
+        qsizetype i = at + 1;
+        if (i < seq.size() && (is(seq.at(i), "distinct") || is(seq.at(i), "all")))
+            ++i;
+        if (i + 1 < seq.size() && is(seq.at(i), "top")) {
+            Node count = seq.at(i + 1);
+            qsizetype remove = 2;
+            if (i + 2 < seq.size() && is(seq.at(i + 2), "percent"))
+                remove = 3; // not emulated: TOP n PERCENT gives n rows
+            seq.remove(i, remove);
+            // LIMIT goes at the end of this select: the end of the sequence, or before a UNION.
+            qsizetype end = seq.size();
+            for (qsizetype k = i; k < seq.size(); ++k)
+                if (is(seq.at(k), "union") || isOp(seq.at(k), ";")) {
+                    end = k;
+                    break;
+                }
+            seq.insert(end, Node::word(QStringLiteral("LIMIT")));
+            seq.insert(end + 1, count);
+        }
+        qsizetype end = i;
+        while (end < seq.size() && !endsSelectList(seq.at(end)))
+            ++end;
+        QList<Seq> items = splitTop(seq.mid(i, end - i), ",");
+        bool changed = false;
+        for (Seq &item : items) {
+            if (item.isEmpty())
+                continue;
+            const bool simple = item.size() == 1
+                && (item.at(0).kind == K::Word || item.at(0).kind == K::Name || item.at(0).kind == K::Quoted
+                    || isOp(item.at(0), "*"));
+            const bool aliased = item.size() >= 2
+                && ((item.last().kind == K::Word && !isStopWord(item.last()))
+                    || item.last().kind == K::Quoted || item.last().kind == K::String)
+                && (is(item.at(item.size() - 2), "as") || item.at(item.size() - 2).kind == K::Group
+                    || item.at(item.size() - 2).kind == K::Word || item.at(item.size() - 2).kind == K::Name
+                    || item.at(item.size() - 2).kind == K::Quoted);
+            const bool assigned = item.size() >= 3 && isOp(item.at(1), "=");
+            if (!simple && !aliased && !assigned) {
+                // An expression is named by its text as the statement wrote it.
+                const QString name = emit(item);
+                item << Node::word(QStringLiteral("AS")) << Node::quoted(name);
+                changed = true;
+                continue;
+            }
+            if (item.size() >= 3 && isOp(item.at(1), "=")
+                && (item.at(0).kind == K::Word || item.at(0).kind == K::Quoted || item.at(0).kind == K::String)
+                && !isStopWord(item.at(0)) && !item.at(0).text.startsWith(u'@')) {
+                QString alias = item.at(0).text;
+                if (item.at(0).kind == K::String)
+                    alias = alias.mid(1, alias.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+                Seq out = item.mid(2);
+                out << Node::word(QStringLiteral("AS")) << Node::quoted(alias);
+                item = out;
+                changed = true;
+            }
+        }
+        if (changed) {
+            const Seq joined = joinWith(items, ",");
+            seq.remove(i, end - i);
+            for (qsizetype k = 0; k < joined.size(); ++k)
+                seq.insert(i + k, joined.at(k));
+        }
+    }
+
+    void collateTerms(Seq &seq, qsizetype from) const
+    {
+        qsizetype end = from;
+        while (end < seq.size()) {
+            const Node &n = seq.at(end);
+            if (is(n, "having") || is(n, "limit") || is(n, "order") || is(n, "union") || isOp(n, ";")
+                || is(n, "for") || is(n, "option"))
+                break;
+            ++end;
+        }
+        QList<Seq> items = splitTop(seq.mid(from, end - from), ",");
+        for (Seq &item : items) {
+            bool hasCollate = false;
+            for (const Node &n : item)
+                if (is(n, "collate"))
+                    hasCollate = true;
+            qsizetype exprEnd = item.size();
+            if (exprEnd > 0 && (is(item.last(), "asc") || is(item.last(), "desc")))
+                --exprEnd;
+            if (hasCollate || exprEnd != 1 + 0 ? false : true) {
+                // a lone column, alias or position keeps the collation its column declares
+            }
+            const bool simple = exprEnd == 1
+                && (item.at(0).kind == K::Word || item.at(0).kind == K::Name || item.at(0).kind == K::Quoted
+                    || item.at(0).kind == K::Number);
+            if (hasCollate || simple || exprEnd == 0)
+                continue;
+            item.insert(exprEnd, Node::word(QStringLiteral("COLLATE")));
+            item.insert(exprEnd + 1, Node::quoted(QLatin1String(slovakCollation)));
+        }
+        const Seq joined = joinWith(items, ",");
+        seq.remove(from, end - from);
+        for (qsizetype k = 0; k < joined.size(); ++k)
+            seq.insert(from + k, joined.at(k));
+    }
+
+    // Binary +: text joins, numbers add (tsql_add decides by the operands' types).
+    static qsizetype operandEnd(const Seq &seq, qsizetype p)
+    {
+        while (p < seq.size() && (isOp(seq.at(p), "-") || isOp(seq.at(p), "+") || isOp(seq.at(p), "~")))
+            ++p;
+        if (p >= seq.size())
+            return -1;
+        const Node &n = seq.at(p);
+        qsizetype e = -1;
+        switch (n.kind) {
+        case K::Word:
+            if (isStopWord(n))
+                return -1;
+            e = (p + 1 < seq.size() && seq.at(p + 1).kind == K::Group) ? p + 2 : p + 1;
+            break;
+        case K::Name:
+            e = (p + 1 < seq.size() && seq.at(p + 1).kind == K::Group) ? p + 2 : p + 1;
+            break;
+        case K::Quoted:
+        case K::String:
+        case K::Number:
+        case K::Raw:
+        case K::Group:
+            e = p + 1;
+            break;
+        default:
+            return -1;
+        }
+        if (e + 1 < seq.size() + 1 && e < seq.size() && is(seq.at(e), "collate") && e + 1 < seq.size())
+            e += 2;
+        return e;
+    }
+
+    static bool isBinary(const Node &n)
+    {
+        if (n.kind != K::Op)
+            return false;
+        for (const char *op : {"+", "-", "*", "/", "%", "&", "|", "^"})
+            if (n.text == QLatin1String(op))
+                return true;
+        return false;
+    }
+
+    static void collapseCase(Seq &seq)
+    {
+        for (qsizetype i = 0; i < seq.size(); ++i) {
+            if (!is(seq.at(i), "case"))
+                continue;
+            int depth = 0;
+            qsizetype end = -1;
+            for (qsizetype k = i; k < seq.size(); ++k) {
+                if (is(seq.at(k), "case"))
+                    ++depth;
+                else if (is(seq.at(k), "end") && --depth == 0) {
+                    end = k;
+                    break;
+                }
+            }
+            if (end < 0)
+                return;
+            Seq inner = seq.mid(i + 1, end - i - 1);
+            plus(inner);
+            seq[i] = Node::raw(QStringLiteral("CASE ") + emit(inner) + QStringLiteral(" END"));
+            seq.remove(i + 1, end - i);
+        }
+    }
+
+    static void plus(Seq &seq)
+    {
+        for (Node &n : seq)
+            if (n.kind == K::Group)
+                plus(n.kids);
+        collapseCase(seq);
+        for (qsizetype i = 0; i < seq.size(); ++i) {
+            const qsizetype first = operandEnd(seq, i);
+            if (first < 0)
+                continue;
+            // operand (op operand)*
+            QList<Seq> terms{seq.mid(i, first - i)};
+            QStringList ops;
+            qsizetype j = first;
+            while (j < seq.size() && isBinary(seq.at(j))) {
+                const qsizetype e = operandEnd(seq, j + 1);
+                if (e < 0)
+                    break;
+                ops << seq.at(j).text;
+                terms << seq.mid(j + 1, e - j - 1);
+                j = e;
+            }
+            if (!ops.contains(QStringLiteral("+"))) {
+                i = j - 1;
+                continue;
+            }
+            // Multiplicative operators bind first, then + and - from the left.
+            QStringList products{emit(terms.at(0))};
+            QStringList addOps;
+            for (qsizetype k = 0; k < ops.size(); ++k) {
+                const QString &op = ops.at(k);
+                if (op == u"*" || op == u"/" || op == u"%")
+                    products.last() += u' ' + op + u' ' + emit(terms.at(k + 1));
+                else {
+                    addOps << op;
+                    products << emit(terms.at(k + 1));
+                }
+            }
+            QString acc = products.at(0);
+            for (qsizetype k = 0; k < addOps.size(); ++k) {
+                if (addOps.at(k) == u"+")
+                    acc = QStringLiteral("tsql_add(") + acc + QStringLiteral(", ") + products.at(k + 1) + u')';
+                else
+                    acc = u'(' + acc + u' ' + addOps.at(k) + u' ' + products.at(k + 1) + u')';
+            }
+            acc = u'(' + acc + QStringLiteral(" COLLATE ") + QLatin1String(slovakCollation) + u')';
+            seq[i] = Node::raw(acc);
+            seq.remove(i + 1, j - i - 1);
+        }
+    }
+
+    void expressions(Seq &seq) const
+    {
+        selects(seq);
+        functions(seq);
+        plus(seq);
+    }
+
+    // Catalog ----------------------------------------------------------------------------
+    QList<Column> columns(const QString &schema, const QString &table) const
+    {
+        QList<Column> out;
+        const QString sql = QStringLiteral("PRAGMA ") + quoteIdent(schema) + QStringLiteral(".table_info(")
+            + quoteIdent(table) + u')';
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare16_v2(db, sql.utf16(), -1, &st, nullptr) != SQLITE_OK)
+            return out;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Column c;
+            c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            c.type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+            c.pk = sqlite3_column_int(st, 5) != 0;
+            out << c;
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+
+    // The schema that holds a table: the one named, else main, then the attached ones.
+    QString schemaOf(const Node &name, QString *table) const
+    {
+        const QStringList p = name.kind == K::Name ? name.parts : QStringList{name.text};
+        *table = p.last();
+        if (p.size() >= 2)
+            return exists(p.at(p.size() - 2), *table) ? p.at(p.size() - 2) : QString();
+        QStringList order{QStringLiteral("temp"), QStringLiteral("main")};
+        order << databases << QLatin1String(Dialect::tempSchema);
+        for (const QString &s : order)
+            if (exists(s, *table))
+                return s;
+        return QString();
+    }
+
+    bool exists(const QString &schema, const QString &table) const
+    {
+        const QString sql = QStringLiteral("SELECT 1 FROM ") + quoteIdent(schema)
+            + QStringLiteral(".sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?1)");
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare16_v2(db, sql.utf16(), -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_bind_text16(st, 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        return found;
+    }
+
+    static QString identityColumn(const QList<Column> &cols)
+    {
+        for (const Column &c : cols)
+            if (c.pk && c.type == u"INTEGER")
+                return c.name;
+        return QString();
+    }
+
+    bool execQuiet(const QString &sql, ErrorInfo *error = nullptr) const
+    {
+        const QByteArray text = sql.toUtf8();
+        char *msg = nullptr;
+        const int rc = sqlite3_exec(db, text.constData(), nullptr, nullptr, &msg);
+        if (rc != SQLITE_OK && error) {
+            error->clear();
+            error->message = QString::fromUtf8(msg);
+            error->nativeError = rc;
+            translateError(*error, rc);
+        }
+        sqlite3_free(msg);
+        return rc == SQLITE_OK;
+    }
+
+    // Column types ------------------------------------------------------------------------
+    struct MappedType {
+        QString sql;      // the declared type SQLite gets
+        bool text = false;
+        bool datetime = false;
+    };
+
+    static MappedType mapType(const QString &base, const Node *args)
+    {
+        const QString b = base.toLower();
+        const QString a = args ? emitNode(*args) : QString();
+        MappedType m;
+        if (b == u"char" || b == u"varchar" || b == u"nchar" || b == u"nvarchar" || b == u"character"
+            || b == u"text" || b == u"ntext" || b == u"uniqueidentifier" || b == u"sysname") {
+            m.sql = b + a;
+            if (b == u"uniqueidentifier")
+                m.sql = QStringLiteral("char(36)");
+            if (b == u"sysname")
+                m.sql = QStringLiteral("nvarchar(128)");
+            m.text = true;
+        } else if (b == u"numeric" || b == u"decimal" || b == u"dec") {
+            m.sql = b + QStringLiteral(" real") + (a.isEmpty() ? QStringLiteral("(18,0)") : a);
+        } else if (b == u"money" || b == u"smallmoney") {
+            m.sql = b + QStringLiteral(" real");
+        } else if (b == u"float" || b == u"real") {
+            m.sql = QStringLiteral("float");
+        } else if (b == u"int" || b == u"integer") {
+            m.sql = QStringLiteral("int");
+        } else if (b == u"smallint" || b == u"tinyint" || b == u"bigint") {
+            m.sql = b;
+        } else if (b == u"bit") {
+            m.sql = QStringLiteral("bit int");
+        } else if (b == u"datetime" || b == u"smalldatetime" || b == u"date" || b == u"datetime2") {
+            m.sql = b + QStringLiteral(" text");
+            m.datetime = true;
+        } else if (b == u"image" || b == u"varbinary" || b == u"binary" || b == u"timestamp" || b == u"rowversion") {
+            m.sql = b + QStringLiteral(" blob");
+        } else {
+            m.sql = b + a;
+        }
+        return m;
+    }
+
+    // One column definition of CREATE TABLE or ALTER TABLE ADD, in SQLite's form.
+    // identityTaken tells whether the table already has its rowid identity.
+    QString columnDefinition(const Seq &def, bool &identity, bool removePrimaryKey) const
+    {
+        QString out = emitNode(def.at(0).kind == K::Word ? Node::quoted(def.at(0).text) : def.at(0));
+        qsizetype i = 1;
+        MappedType type;
+        bool hasType = false;
+        if (i < def.size() && def.at(i).kind == K::Word && !isStopWord(def.at(i)) && !is(def.at(i), "null")
+            && !is(def.at(i), "not") && !is(def.at(i), "identity")) {
+            QString base = def.at(i).text;
+            ++i;
+            if (is(def.at(i - 1), "double") && i < def.size() && is(def.at(i), "precision")) {
+                base = QStringLiteral("float");
+                ++i;
+            }
+            const Node *args = (i < def.size() && def.at(i).kind == K::Group) ? &def.at(i) : nullptr;
+            if (args)
+                ++i;
+            type = mapType(base, args);
+            hasType = true;
+        }
+        Seq rest = def.mid(i);
+        bool isIdentity = false;
+        bool collated = false;
+        Seq kept;
+        for (qsizetype k = 0; k < rest.size(); ++k) {
+            const Node &n = rest.at(k);
+            if (is(n, "identity")) {
+                isIdentity = true;
+                if (k + 1 < rest.size() && rest.at(k + 1).kind == K::Group)
+                    ++k;
+                continue;
+            }
+            if (is(n, "clustered") || is(n, "nonclustered") || is(n, "rowguidcol"))
+                continue;
+            if (is(n, "collate") && k + 1 < rest.size()) {
+                // Any collation the script names becomes ours.
+                kept << Node::word(QStringLiteral("COLLATE")) << Node::quoted(QLatin1String(slovakCollation));
+                collated = true;
+                ++k;
+                continue;
+            }
+            if (is(n, "default") && k + 1 < rest.size()) {
+                kept << n;
+                const Node &v = rest.at(k + 1);
+                if ((v.kind == K::Word || v.kind == K::Raw) && k + 2 < rest.size() && rest.at(k + 2).kind == K::Group) {
+                    Node g{K::Group, {}, {v, rest.at(k + 2)}, {}, {}};
+                    kept << g;
+                    k += 2;
+                } else if (v.kind == K::Raw) {
+                    Node g{K::Group, {}, {v}, {}, {}};
+                    kept << g;
+                    ++k;
+                }
+                continue;
+            }
+            if (removePrimaryKey && is(n, "primary") && k + 1 < rest.size() && is(rest.at(k + 1), "key")) {
+                kept << Node::word(QStringLiteral("UNIQUE"));
+                ++k;
+                continue;
+            }
+            kept << n;
+        }
+        if (isIdentity && !identity) {
+            identity = true;
+            // The rowid column: numbered by the engine, never reused, read by @@IDENTITY.
+            Seq withoutPk;
+            for (qsizetype k = 0; k < kept.size(); ++k) {
+                if (is(kept.at(k), "primary") && k + 1 < kept.size() && is(kept.at(k + 1), "key")) {
+                    ++k;
+                    continue;
+                }
+                withoutPk << kept.at(k);
+            }
+            return out + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT ") + emit(withoutPk);
+        }
+        if (hasType)
+            out += u' ' + type.sql;
+        if (!kept.isEmpty())
+            out += u' ' + emit(kept);
+        if (type.text && !collated)
+            out += QStringLiteral(" COLLATE ") + quoteIdent(QLatin1String(slovakCollation));
+        if (type.datetime)
+            out += QStringLiteral(" COLLATE ") + quoteIdent(QLatin1String(dateTimeCollation));
+        return out;
+    }
+
+    static bool isTableConstraint(const Seq &def)
+    {
+        return !def.isEmpty()
+            && (is(def.at(0), "constraint") || is(def.at(0), "primary") || is(def.at(0), "unique")
+                || is(def.at(0), "check") || is(def.at(0), "foreign") || is(def.at(0), "index"));
+    }
+
+    // The triggers that keep a table's values as SQL Server stores them.
+    bool refreshTriggers(const QString &schema, const QString &table, ErrorInfo *error) const
+    {
+        const QList<Column> cols = columns(schema, table);
+        QStringList checks, sets;
+        static const QRegularExpression typeRe(QStringLiteral(R"(^\s*(\w+)(?:\s+\w+)*\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?)"));
+        for (const Column &c : cols) {
+            const auto m = typeRe.match(c.type);
+            if (!m.hasMatch() || (c.pk && c.type == u"INTEGER"))
+                continue;
+            const QString base = m.captured(1).toLower();
+            const QString col = quoteIdent(c.name);
+            const int n = m.captured(2).toInt();
+            if ((base == u"char" || base == u"nchar" || base == u"character") && n > 0) {
+                checks << QStringLiteral("tsql_overlong(NEW.%1, %2)").arg(col).arg(n);
+                sets << QStringLiteral("%1 = tsql_pad(%1, %2)").arg(col).arg(n);
+            } else if ((base == u"varchar" || base == u"nvarchar") && n > 0) {
+                checks << QStringLiteral("tsql_overlong(NEW.%1, %2)").arg(col).arg(n);
+                sets << QStringLiteral("%1 = substr(%1, 1, %2)").arg(col).arg(n);
+            } else if (base == u"numeric" || base == u"decimal" || base == u"dec") {
+                sets << QStringLiteral("%1 = tsql_numeric(%1, %2)").arg(col).arg(m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+            } else if (base == u"money" || base == u"smallmoney") {
+                sets << QStringLiteral("%1 = tsql_numeric(%1, 4)").arg(col);
+            } else if (base == u"datetime" || base == u"smalldatetime" || base == u"date" || base == u"datetime2") {
+                sets << QStringLiteral("%1 = tsql_datetime(%1)").arg(col);
+            } else if (base == u"int" || base == u"smallint" || base == u"tinyint" || base == u"bigint") {
+                sets << QStringLiteral("%1 = tsql_convert('int', %1)").arg(col);
+            } else if (base == u"bit") {
+                sets << QStringLiteral("%1 = tsql_convert('bit', %1)").arg(col);
+            }
+        }
+        const QString s = quoteIdent(schema);
+        const QString t = quoteIdent(table);
+        QString sql = QStringLiteral("DROP TRIGGER IF EXISTS %1.%2; DROP TRIGGER IF EXISTS %1.%3;")
+                          .arg(s, quoteIdent(QStringLiteral("tsql_ins_") + table), quoteIdent(QStringLiteral("tsql_upd_") + table));
+        if (!checks.isEmpty() || !sets.isEmpty()) {
+            QString body;
+            if (!checks.isEmpty())
+                body += QStringLiteral("SELECT RAISE(ABORT, '[22001/8152] String or binary data would be truncated.') WHERE ")
+                    + checks.join(QStringLiteral(" OR ")) + u';';
+            if (!sets.isEmpty())
+                body += QStringLiteral(" UPDATE ") + t + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                    + QStringLiteral(" WHERE rowid = NEW.rowid;");
+            for (const char *event : {"INSERT", "UPDATE"}) {
+                const QString name = (QLatin1String(event) == u"INSERT" ? QStringLiteral("tsql_ins_") : QStringLiteral("tsql_upd_")) + table;
+                sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER %3 ON %4 BEGIN %5 END;")
+                           .arg(s, quoteIdent(name), QLatin1String(event), t, body);
+            }
+        }
+        return execQuiet(sql, error);
+    }
+
+    // Statements ------------------------------------------------------------------------
+    bool translateStatement(Seq seq, QList<Translated> &out, ErrorInfo &error);
+    bool createTable(Seq &seq, QList<Translated> &out);
+    bool createIndex(Seq &seq, QList<Translated> &out);
+    bool dropTable(Seq &seq, QList<Translated> &out);
+    bool alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &error);
+    bool selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error);
+    void insert(Seq &seq) const;
 };
+
+namespace {
+
+Translated sqlPiece(const QString &sql)
+{
+    Translated t;
+    t.sql = sql;
+    return t;
+}
+
+Translated donePiece()
+{
+    Translated t;
+    t.kind = Translated::Done;
+    return t;
+}
+
+Translated errorPiece(const char *state, int native, const QString &message)
+{
+    Translated t;
+    t.kind = Translated::Error;
+    t.error.sqlState = QLatin1String(state);
+    t.error.nativeError = native;
+    t.error.message = message;
+    return t;
+}
+
+QString schemaOfName(const Node &n)
+{
+    return n.kind == K::Name && n.parts.size() >= 2 ? n.parts.at(n.parts.size() - 2) : QString();
+}
+
+QString lastPart(const Node &n)
+{
+    return n.kind == K::Name ? n.parts.last() : n.text;
+}
+
+} // namespace
+
+bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out)
+{
+    // CREATE TABLE name ( definitions ) [ON [PRIMARY]] [TEXTIMAGE_ON ...]
+    if (seq.size() < 4 || seq.at(3).kind != K::Group)
+        return false;
+    const Node name = seq.at(2);
+    QList<Seq> defs = splitTop(seq.at(3).kids, ",");
+    bool identity = false;
+    for (const Seq &d : defs)
+        for (qsizetype k = 0; k < d.size(); ++k)
+            if (is(d.at(k), "identity") && !isTableConstraint(d))
+                identity = true;
+    QStringList outDefs;
+    bool identityTaken = false;
+    for (Seq &d : defs) {
+        if (d.isEmpty())
+            continue;
+        if (isTableConstraint(d)) {
+            Seq kept;
+            bool primary = false;
+            for (qsizetype k = 0; k < d.size(); ++k) {
+                if (is(d.at(k), "clustered") || is(d.at(k), "nonclustered"))
+                    continue;
+                if (is(d.at(k), "primary") && k + 1 < d.size() && is(d.at(k + 1), "key")) {
+                    primary = true;
+                    kept << Node::word(identity ? QStringLiteral("UNIQUE") : QStringLiteral("PRIMARY KEY"));
+                    ++k;
+                    continue;
+                }
+                if (is(d.at(k), "with") || is(d.at(k), "on"))
+                    break;
+                kept << d.at(k);
+            }
+            Q_UNUSED(primary)
+            outDefs << emit(kept);
+            continue;
+        }
+        bool taken = identityTaken;
+        outDefs << columnDefinition(d, taken, identity);
+        identityTaken = taken;
+    }
+    QString table;
+    const QString schema = schemaOfName(name);
+    table = lastPart(name);
+    Translated t = sqlPiece(QStringLiteral("CREATE TABLE ") + emitNode(name) + QStringLiteral(" (")
+                            + outDefs.join(QStringLiteral(", ")) + u')');
+    t.after = [this, schema, table](ErrorInfo &e) {
+        QString s = schema;
+        if (s.isEmpty()) {
+            QString t2;
+            s = schemaOf(Node::word(table), &t2);
+        }
+        return refreshTriggers(s.isEmpty() ? QStringLiteral("main") : s, table, &e);
+    };
+    out << t;
+    return true;
+}
+
+bool Dialect::Impl::createIndex(Seq &seq, QList<Translated> &out)
+{
+    // CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] INDEX name ON table (columns) [WITH ...] [ON ...]
+    qsizetype i = 1;
+    bool unique = false;
+    while (i < seq.size() && !is(seq.at(i), "index")) {
+        if (is(seq.at(i), "unique"))
+            unique = true;
+        ++i;
+    }
+    if (i + 4 > seq.size() || !is(seq.at(i + 2), "on"))
+        return false;
+    const QString index = lastPart(seq.at(i + 1));
+    const Node table = tableName(seq.at(i + 3));
+    if (i + 4 >= seq.size() || seq.at(i + 4).kind != K::Group)
+        return false;
+    const QString tableOnly = table.parts.last();
+    QString schema = table.parts.size() >= 2 ? table.parts.at(0) : QString();
+    if (schema.isEmpty()) {
+        QString t;
+        schema = schemaOf(table, &t);
+    }
+    // Index names are per table on SQL Server, per database on SQLite.
+    const QString indexName = tableOnly + QStringLiteral("__") + index;
+    QString sql = QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ")
+        + (schema.isEmpty() ? QString() : quoteIdent(schema) + u'.') + quoteIdent(indexName) + QStringLiteral(" ON ")
+        + quoteIdent(tableOnly) + emitNode(seq.at(i + 4));
+    out << sqlPiece(sql);
+    return true;
+}
+
+bool Dialect::Impl::dropTable(Seq &seq, QList<Translated> &out)
+{
+    // DROP TABLE name[, name...]: a missing table is SQL Server's error 3701.
+    QList<Seq> names = splitTop(seq.mid(2), ",");
+    for (const Seq &n : names) {
+        if (n.size() != 1)
+            return false;
+        QString table;
+        const QString schema = schemaOf(n.at(0), &table);
+        const QString written = n.at(0).written.isEmpty() ? lastPart(n.at(0)) : n.at(0).written;
+        if (schema.isEmpty()) {
+            out << errorPiece("42S02", 3701,
+                              QStringLiteral("Cannot drop the table '%1', because it does not exist or you do not have permission.")
+                                  .arg(written));
+            return true;
+        }
+        out << sqlPiece(QStringLiteral("DROP TABLE ") + quoteIdent(schema) + u'.' + quoteIdent(table));
+    }
+    return true;
+}
+
+bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &error)
+{
+    // ALTER TABLE t ADD def[, def] | DROP COLUMN c | ALTER COLUMN c type
+    if (seq.size() < 4)
+        return false;
+    QString table;
+    const QString schema = schemaOf(seq.at(2), &table);
+    if (schema.isEmpty())
+        return false; // SQLite reports the missing table
+    const QString qualified = quoteIdent(schema) + u'.' + quoteIdent(table);
+    auto refresh = [this, schema, table](ErrorInfo &e) { return refreshTriggers(schema, table, &e); };
+    if (is(seq.at(3), "add")) {
+        QList<Seq> defs = splitTop(seq.mid(4), ",");
+        for (Seq &d : defs) {
+            if (!d.isEmpty() && is(d.at(0), "column"))
+                d.removeFirst();
+            if (d.isEmpty() || isTableConstraint(d))
+                continue;
+            bool identity = false;
+            // Values already in the table get the column's stored form through the triggers.
+            out << sqlPiece(QStringLiteral("ALTER TABLE ") + qualified + QStringLiteral(" ADD COLUMN ")
+                            + columnDefinition(d, identity, true));
+        }
+        if (out.isEmpty())
+            return false;
+        out.last().after = refresh;
+        return true;
+    }
+    if (is(seq.at(3), "drop") && seq.size() >= 5) {
+        Seq cols = seq.mid(is(seq.at(4), "column") ? 5 : 4);
+        Translated first = donePiece();
+        out << first;
+        // Triggers name every column: they go first and come back for the columns left.
+        if (!execQuiet(QStringLiteral("DROP TRIGGER IF EXISTS %1.%2; DROP TRIGGER IF EXISTS %1.%3;")
+                           .arg(quoteIdent(schema), quoteIdent(QStringLiteral("tsql_ins_") + table),
+                                quoteIdent(QStringLiteral("tsql_upd_") + table)),
+                       &error))
+            return true;
+        for (const Seq &c : splitTop(cols, ","))
+            if (c.size() == 1)
+                out << sqlPiece(QStringLiteral("ALTER TABLE ") + qualified + QStringLiteral(" DROP COLUMN ")
+                                + quoteIdent(lastPart(c.at(0))));
+        out.last().after = refresh;
+        return true;
+    }
+    if (is(seq.at(3), "alter") && seq.size() >= 6 && is(seq.at(4), "column")) {
+        // SQLite cannot change a column's type in place: the table is rebuilt with the
+        // same columns in the same order, its rows copied, its indexes made again.
+        const QString column = lastPart(seq.at(5));
+        Seq def = seq.mid(5);
+        const QList<Column> cols = columns(schema, table);
+        if (cols.isEmpty())
+            return false;
+        // The current definitions, read back from the stored CREATE TABLE.
+        sqlite3_stmt *st = nullptr;
+        QString createSql;
+        QStringList indexSql;
+        const QString q = QStringLiteral("SELECT type, sql FROM ") + quoteIdent(schema)
+            + QStringLiteral(".sqlite_master WHERE lower(tbl_name) = lower(?1) AND sql IS NOT NULL");
+        if (sqlite3_prepare16_v2(db, q.utf16(), -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text16(st, 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+                if (type == u"table")
+                    createSql = sql;
+                else if (type == u"index")
+                    indexSql << sql;
+            }
+        }
+        sqlite3_finalize(st);
+        Tokens tk = tokenize(createSql);
+        Seq tree;
+        qsizetype pos = 0;
+        if (!tk.ok || !nest(tk.flat, pos, tree, false) || tree.size() < 4 || tree.at(3).kind != K::Group)
+            return false;
+        QList<Seq> defs = splitTop(tree.at(3).kids, ",");
+        bool found = false;
+        bool identity = true; // never a second identity
+        for (Seq &d : defs) {
+            if (!d.isEmpty() && (d.at(0).kind == K::Quoted || d.at(0).kind == K::Word)
+                && d.at(0).text.compare(column, Qt::CaseInsensitive) == 0 && !isTableConstraint(d)) {
+                Seq nd = def;
+                nd[0] = Node::quoted(d.at(0).text);
+                d = Seq{Node::raw(columnDefinition(nd, identity, false))};
+                found = true;
+            }
+        }
+        if (!found)
+            return false;
+        const QString temp = table + QStringLiteral("__rebuild");
+        QStringList names;
+        for (const Column &c : cols)
+            names << quoteIdent(c.name);
+        out << sqlPiece(QStringLiteral("CREATE TABLE ") + quoteIdent(schema) + u'.' + quoteIdent(temp) + QStringLiteral(" (")
+                        + emit(joinWith(defs, ",")) + u')');
+        out << sqlPiece(QStringLiteral("INSERT INTO ") + quoteIdent(schema) + u'.' + quoteIdent(temp) + u'('
+                        + names.join(u',') + QStringLiteral(") SELECT ") + names.join(u',') + QStringLiteral(" FROM ")
+                        + qualified);
+        out << sqlPiece(QStringLiteral("DROP TABLE ") + qualified);
+        Translated rename = sqlPiece(QStringLiteral("ALTER TABLE ") + quoteIdent(schema) + u'.' + quoteIdent(temp)
+                                     + QStringLiteral(" RENAME TO ") + quoteIdent(table));
+        rename.after = [this, schema, table, indexSql](ErrorInfo &e) {
+            for (const QString &sql : indexSql) {
+                // CREATE INDEX "x" ON "t"(...) is stored without its schema.
+                QString s = sql;
+                s.replace(QRegularExpression(QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+)"),
+                                             QRegularExpression::CaseInsensitiveOption),
+                          QStringLiteral("CREATE \\1INDEX ") + quoteIdent(schema) + u'.');
+                if (!execQuiet(s, &e))
+                    return false;
+            }
+            return refreshTriggers(schema, table, &e);
+        };
+        out << rename;
+        // The new type applies to the values already stored.
+        QStringList sets;
+        out << sqlPiece(QStringLiteral("UPDATE ") + qualified + QStringLiteral(" SET ") + quoteIdent(column) + u'='
+                        + quoteIdent(column));
+        Q_UNUSED(sets)
+        return true;
+    }
+    return false;
+}
+
+void Dialect::Impl::insert(Seq &seq) const
+{
+    // INSERT [INTO] t [(columns)] VALUES|SELECT ...: positional values skip an identity.
+    if (seq.size() < 3)
+        return;
+    if (!is(seq.at(1), "into"))
+        seq.insert(1, Node::word(QStringLiteral("INTO")));
+    if (seq.size() < 4)
+        return;
+    const Node &target = seq.at(2);
+    const Node &next = seq.at(3);
+    if (next.kind == K::Group && !(next.kids.size() && is(next.kids.at(0), "select")))
+        return; // a column list
+    QString table;
+    const QString schema = schemaOf(target, &table);
+    if (schema.isEmpty())
+        return;
+    const QList<Column> cols = columns(schema, table);
+    const QString identity = identityColumn(cols);
+    if (identity.isEmpty())
+        return;
+    Node list{K::Group, {}, {}, {}, {}};
+    for (const Column &c : cols) {
+        if (c.name == identity)
+            continue;
+        if (!list.kids.isEmpty())
+            list.kids << Node::op(QStringLiteral(","));
+        list.kids << Node::quoted(c.name);
+    }
+    seq.insert(3, list);
+}
+
+bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error)
+{
+    // SELECT list INTO t FROM ...: the new table takes the source's declared column types.
+    const Node target = seq.at(intoAt + 1);
+    seq.remove(intoAt, 2);
+    expressions(seq);
+    const QString select = emit(seq);
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare16_v2(db, select.utf16(), -1, &st, nullptr) != SQLITE_OK) {
+        error.clear();
+        error.message = QString::fromUtf8(sqlite3_errmsg(db));
+        error.nativeError = sqlite3_extended_errcode(db);
+        translateError(error, sqlite3_errcode(db));
+        return false;
+    }
+    QStringList defs, names;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+        const char *d = sqlite3_column_decltype(st, i);
+        QString decl = d ? QString::fromUtf8(d) : QString();
+        // Back from the stored form to the declared T-SQL type.
+        if (decl == u"INTEGER")
+            decl = QStringLiteral("int identity");
+        decl.replace(QRegularExpression(QStringLiteral(R"(\s+(real|text|int|blob)\b)"), QRegularExpression::CaseInsensitiveOption),
+                     QString());
+        defs << quoteIdent(name) + u' ' + decl;
+        names << quoteIdent(name);
+    }
+    sqlite3_finalize(st);
+    Seq create;
+    const QString ddl = QStringLiteral("CREATE TABLE ") + emitNode(target) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + u')';
+    Tokens tk = tokenize(ddl);
+    qsizetype pos = 0;
+    if (!tk.ok || !nest(tk.flat, pos, create, false))
+        return false;
+    mergeNames(create);
+    create[2] = target; // already resolved
+    if (!createTable(create, out))
+        return false;
+    out << sqlPiece(QStringLiteral("INSERT INTO ") + emitNode(target) + u'(' + names.join(u',') + QStringLiteral(") ") + select);
+    return true;
+}
+
+bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInfo &error)
+{
+    if (seq.isEmpty())
+        return true;
+    mergeNames(seq);
+    const Node &first = seq.at(0);
+    auto word = [&](qsizetype i, const char *w) { return i < seq.size() && is(seq.at(i), w); };
+
+    if (word(0, "use") || word(0, "grant") || word(0, "revoke") || word(0, "deny") || word(0, "print")
+        || (word(0, "set") && !word(1, "transaction"))) {
+        out << donePiece();
+        return true;
+    }
+    if ((word(0, "begin") || word(0, "commit") || word(0, "rollback")) && (word(1, "tran") || word(1, "transaction")
+                                                                           || seq.size() == 1 || word(1, "work"))) {
+        out << sqlPiece(first.text.toUpper());
+        return true;
+    }
+    resolveNames(seq);
+    if (word(0, "truncate") && word(1, "table") && seq.size() == 3) {
+        QString table;
+        const QString schema = schemaOf(seq.at(2), &table);
+        if (schema.isEmpty()) {
+            out << sqlPiece(QStringLiteral("DELETE FROM ") + emitNode(seq.at(2)));
+            return true;
+        }
+        Translated t = sqlPiece(QStringLiteral("DELETE FROM ") + quoteIdent(schema) + u'.' + quoteIdent(table));
+        t.after = [this, schema, table](ErrorInfo &) {
+            execQuiet(QStringLiteral("DELETE FROM ") + quoteIdent(schema) + QStringLiteral(".sqlite_sequence WHERE name = ")
+                      + quote(table));
+            return true;
+        };
+        out << t;
+        return true;
+    }
+    if (word(0, "create") && word(1, "table")) {
+        expressions(seq);
+        if (createTable(seq, out))
+            return true;
+    }
+    if (word(0, "create") && (word(1, "index") || word(2, "index") || word(3, "index"))) {
+        if (createIndex(seq, out))
+            return true;
+    }
+    if (word(0, "drop") && word(1, "table")) {
+        if (dropTable(seq, out))
+            return true;
+    }
+    if (word(0, "drop") && word(1, "index") && seq.size() >= 3) {
+        // DROP INDEX t.i | DROP INDEX i ON t
+        QString index, tableText;
+        Node tableNode;
+        if (seq.size() == 3 && seq.at(2).kind == K::Name) {
+            QStringList p = seq.at(2).parts;
+            index = p.takeLast();
+            tableNode = Node::name(p, p.join(u'.'));
+            if (p.size() == 1)
+                tableNode = Node::word(p.at(0));
+        } else if (seq.size() == 5 && word(3, "on")) {
+            index = lastPart(seq.at(2));
+            tableNode = seq.at(4);
+        }
+        if (!index.isEmpty()) {
+            const Node t = tableName(tableNode);
+            QString table;
+            const QString schema = schemaOf(t, &table);
+            out << sqlPiece(QStringLiteral("DROP INDEX ") + (schema.isEmpty() ? QString() : quoteIdent(schema) + u'.')
+                            + quoteIdent(lastPart(t) + QStringLiteral("__") + index));
+            return true;
+        }
+    }
+    if (word(0, "alter") && word(1, "table")) {
+        expressions(seq);
+        if (alterTable(seq, out, error))
+            return !error.isError();
+    }
+    if (word(0, "delete") && seq.size() >= 2 && !word(1, "from"))
+        seq.insert(1, Node::word(QStringLiteral("FROM")));
+    if (word(0, "insert"))
+        insert(seq);
+    if (word(0, "select")) {
+        for (qsizetype i = 1; i + 1 < seq.size(); ++i) {
+            if (is(seq.at(i), "from"))
+                break;
+            if (is(seq.at(i), "into"))
+                return selectInto(seq, i, out, error);
+        }
+    }
+    expressions(seq);
+    out << sqlPiece(emit(seq));
+    return true;
+}
 
 Dialect::Dialect(sqlite3 *db, const DialectContext &context) : d(std::make_unique<Impl>())
 {
@@ -18,39 +1518,89 @@ Dialect::Dialect(sqlite3 *db, const DialectContext &context) : d(std::make_uniqu
 
 Dialect::~Dialect() = default;
 
-void Dialect::install() {}
+void Dialect::install()
+{
+    registerFunctions(d->db, d->context.serverName);
+}
 
 void Dialect::addDatabase(const QString &name)
 {
     d->databases << name;
 }
 
-bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &)
+void Dialect::finishSetup()
 {
-    Translated t;
-    t.sql = text;
-    out << t;
+    // sysobjects of each database: its tables (xtype 'U') and views ('V').
+    QStringList schemas{QStringLiteral("main")};
+    schemas << d->databases;
+    for (const QString &s : schemas) {
+        d->execQuiet(QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS ") + quoteIdent(Impl::sysobjectsView(s))
+                     + QStringLiteral(" AS SELECT name COLLATE ") + quoteIdent(QLatin1String(slovakCollation))
+                     + QStringLiteral(" AS name, CASE type WHEN 'table' THEN 'U' ELSE 'V' END AS xtype,"
+                                      " CASE type WHEN 'table' THEN 'U' ELSE 'V' END AS type, rowid AS id, 1 AS uid FROM ")
+                     + quoteIdent(s)
+                     + QStringLiteral(".sqlite_master WHERE type IN ('table','view') AND substr(name, 1, 7) <> 'sqlite_'"));
+    }
+}
+
+bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &error)
+{
+    Tokens tk = tokenize(text);
+    Seq tree;
+    qsizetype pos = 0;
+    if (!tk.ok || !nest(tk.flat, pos, tree, false)) {
+        // Unbalanced text: SQLite says what is wrong with it.
+        out << sqlPiece(text);
+        return true;
+    }
+    for (const Seq &statement : splitTop(tree, ";")) {
+        if (statement.isEmpty())
+            continue;
+        if (!d->translateStatement(statement, out, error))
+            return false;
+    }
     return true;
 }
 
 void translateError(ErrorInfo &error, int sqliteCode)
 {
     const int primary = sqliteCode & 0xff;
-    const QString &m = error.message;
-    if (primary == SQLITE_CONSTRAINT)
-        error.sqlState = QStringLiteral("23000");
-    else if (m.startsWith(u"no such table"))
+    QString &m = error.message;
+    // Messages raised by the emulation carry SQL Server's state and number: "[22001/8152] ...".
+    static const QRegularExpression own(QStringLiteral(R"(^\[(\w{5})/(\d+)\] (.*)$)"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    const auto o = own.match(m);
+    if (o.hasMatch()) {
+        error.sqlState = o.captured(1);
+        error.nativeError = o.captured(2).toInt();
+        m = o.captured(3);
+        return;
+    }
+    static const QRegularExpression noTable(QStringLiteral(R"(^no such table: (?:\w+\.)?(.*)$)"));
+    static const QRegularExpression noColumn(QStringLiteral(R"(^no such column: (.*)$)"));
+    static const QRegularExpression exists(QStringLiteral(R"re(^table "?(.*?)"? already exists$)re"));
+    QRegularExpressionMatch r;
+    if ((r = noTable.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("42S02");
-    else if (m.startsWith(u"no such column"))
+        error.nativeError = 208;
+        m = QStringLiteral("Invalid object name '%1'.").arg(r.captured(1));
+    } else if ((r = noColumn.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("42S22");
-    else if (m.contains(u"syntax error"))
-        error.sqlState = QStringLiteral("42000");
-    else if (m.contains(u"already exists"))
+        error.nativeError = 207;
+        m = QStringLiteral("Invalid column name '%1'.").arg(r.captured(1));
+    } else if ((r = exists.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("42S01");
-    else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        error.nativeError = 2714;
+        m = QStringLiteral("There is already an object named '%1' in the database.").arg(r.captured(1));
+    } else if (primary == SQLITE_CONSTRAINT) {
+        error.sqlState = QStringLiteral("23000");
+    } else if (m.contains(u"syntax error") || m.contains(u"incomplete input")) {
+        error.sqlState = QStringLiteral("42000");
+    } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         error.sqlState = QStringLiteral("HYT00");
-    else
+    } else {
         error.sqlState = QStringLiteral("HY000");
+    }
 }
 
 } // namespace sql::sqlite

@@ -41,6 +41,7 @@ public:
 
     void install(); // functions and collations on this connection
     void addDatabase(const QString &name);
+    void finishSetup(); // after every database is attached
     bool translate(const QString &text, QList<Translated> &out, ErrorInfo &error);
 
 private:

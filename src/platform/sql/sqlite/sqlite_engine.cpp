@@ -183,6 +183,7 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
         close();
         return false;
     }
+    dialect_->finishSetup();
     autoCommit_ = true;
     return true;
 }

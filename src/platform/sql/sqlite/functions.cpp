@@ -1,0 +1,1132 @@
+#include "platform/sql/sqlite/functions.h"
+
+#include "platform/rt/numbers.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace sql::sqlite {
+
+namespace {
+
+// --- values --------------------------------------------------------------------------
+
+QString text(sqlite3_value *v)
+{
+    const void *p = sqlite3_value_text16(v);
+    if (!p)
+        return QString();
+    return QString::fromUtf16(static_cast<const char16_t *>(p), sqlite3_value_bytes16(v) / 2);
+}
+
+void resultText(sqlite3_context *ctx, const QString &s)
+{
+    sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+}
+
+// Errors carry SQL Server's SQLSTATE and number in front of its text; translateError
+// takes them apart.
+void resultError(sqlite3_context *ctx, const char *state, int native, const QString &message)
+{
+    const QByteArray m = (u'[' + QLatin1String(state) + u'/' + QString::number(native) + u"] " + message).toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+}
+
+bool isNull(sqlite3_value *v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+
+bool isNumber(sqlite3_value *v)
+{
+    const int t = sqlite3_value_type(v);
+    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+}
+
+QString rtrimmed(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    return s.left(n);
+}
+
+// A text as SQL Server converts it to a number; nothing when it is not one.
+std::optional<double> toNumber(const QString &s, bool *integral = nullptr)
+{
+    const QString t = s.trimmed();
+    if (integral)
+        *integral = false;
+    if (t.isEmpty()) {
+        if (integral)
+            *integral = true;
+        return 0.0;
+    }
+    static const QRegularExpression re(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    if (!re.match(t).hasMatch())
+        return std::nullopt;
+    if (integral)
+        *integral = !t.contains(u'.') && !t.contains(u'e') && !t.contains(u'E');
+    return t.toDouble();
+}
+
+QString numberText(sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) == SQLITE_INTEGER)
+        return QString::number(sqlite3_value_int64(v));
+    const double d = sqlite3_value_double(v);
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qlonglong(d));
+    return QString::number(d, 'g', 15);
+}
+
+QString valueText(sqlite3_value *v)
+{
+    return isNumber(v) ? numberText(v) : text(v);
+}
+
+// --- dates ---------------------------------------------------------------------------
+
+const char *const monthNames[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                  "jul", "aug", "sep", "oct", "nov", "dec"};
+
+int monthFromName(const QString &name)
+{
+    const QString n = name.left(3).toLower();
+    for (int i = 0; i < 12; ++i)
+        if (n == QLatin1String(monthNames[i]))
+            return i + 1;
+    return 0;
+}
+
+QTime parseTime(const QString &t, bool *ok)
+{
+    *ok = true;
+    const QString s = t.trimmed();
+    if (s.isEmpty())
+        return QTime(0, 0);
+    static const QRegularExpression re(
+        QStringLiteral(R"(^(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:[.:](\d{1,3}))?)?\s*([AaPp][Mm])?$)"));
+    const auto m = re.match(s);
+    if (!m.hasMatch()) {
+        *ok = false;
+        return QTime();
+    }
+    int h = m.captured(1).toInt();
+    const QString ampm = m.captured(5).toUpper();
+    if (ampm == u"PM" && h < 12)
+        h += 12;
+    if (ampm == u"AM" && h == 12)
+        h = 0;
+    QString ms = m.captured(4);
+    int msec = 0;
+    if (!ms.isEmpty()) {
+        // After '.' the digits are a fraction; after ':' (style 113) they are milliseconds.
+        const bool fraction = s.contains(u'.');
+        if (fraction)
+            ms = QString(ms + QStringLiteral("00")).left(3);
+        msec = ms.toInt();
+    }
+    QTime time(h, m.captured(2).toInt(), m.captured(3).toInt(), msec);
+    if (!time.isValid())
+        *ok = false;
+    return time;
+}
+
+int fourDigitYear(int y, int digits)
+{
+    if (digits <= 2)
+        return y < 50 ? 2000 + y : 1900 + y; // SQL Server's two-digit year cutoff 2049
+    return y;
+}
+
+} // namespace
+
+QDateTime parseDateTime(const QString &input, int style, bool *ok)
+{
+    *ok = true;
+    const QString s = input.trimmed();
+    if (s.isEmpty())
+        return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    auto finish = [&](int y, int mo, int d, const QString &timePart) -> QDateTime {
+        const QDate date(y, mo, d);
+        bool timeOk = false;
+        const QTime time = parseTime(timePart, &timeOk);
+        if (!date.isValid() || !timeOk || y < 1753) {
+            *ok = false;
+            return QDateTime();
+        }
+        return QDateTime(date, time);
+    };
+    QRegularExpressionMatch m;
+    // ISO forms: yyyy-mm-dd[ hh:mi...], yyyymmdd[ hh:mi...], yyyy.mm.dd
+    static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})[-./](\d{1,2})[-./](\d{1,2})(?:[ T](.*))?$)"));
+    static const QRegularExpression compact(QStringLiteral(R"(^(\d{4})(\d{2})(\d{2})(?:\s+(.*))?$)"));
+    static const QRegularExpression numeric(
+        QStringLiteral(R"(^(\d{1,2})[-./](\d{1,2})[-./](\d{2}|\d{4})(?:\s+(.*))?$)"));
+    static const QRegularExpression alphaDayFirst(
+        QStringLiteral(R"(^(\d{1,2})[ -]([A-Za-z]{3,9})[ -,]*(\d{2}|\d{4})(?:\s+(.*))?$)"));
+    static const QRegularExpression alphaMonthFirst(
+        QStringLiteral(R"(^([A-Za-z]{3,9})\s+(\d{1,2}),?\s+(\d{2}|\d{4})(?:\s+(.*))?$)"));
+    if ((m = iso.match(s)).hasMatch())
+        return finish(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4));
+    if ((m = compact.match(s)).hasMatch())
+        return finish(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4));
+    if ((m = alphaDayFirst.match(s)).hasMatch()) {
+        const int mo = monthFromName(m.captured(2));
+        if (mo)
+            return finish(fourDigitYear(m.captured(3).toInt(), int(m.captured(3).size())), mo,
+                          m.captured(1).toInt(), m.captured(4));
+    }
+    if ((m = alphaMonthFirst.match(s)).hasMatch()) {
+        const int mo = monthFromName(m.captured(1));
+        if (mo)
+            return finish(fourDigitYear(m.captured(3).toInt(), int(m.captured(3).size())), mo,
+                          m.captured(2).toInt(), m.captured(4));
+    }
+    if ((m = numeric.match(s)).hasMatch()) {
+        const int a = m.captured(1).toInt(), b = m.captured(2).toInt();
+        const int y = fourDigitYear(m.captured(3).toInt(), int(m.captured(3).size()));
+        // Styles 103, 104, 105 (and their two-digit forms) read day first; without a style
+        // the server's default language reads month first.
+        const bool dayFirst = style == 103 || style == 104 || style == 105 || style == 3 || style == 4
+            || style == 5 || style == 113 || style == 13 || style == 106 || style == 131;
+        return dayFirst ? finish(y, b, a, m.captured(4)) : finish(y, a, b, m.captured(4));
+    }
+    *ok = false;
+    return QDateTime();
+}
+
+QString canonicalDateTime(const QDateTime &dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QString formatDateTime(const QDateTime &dt, int style)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    auto two = [](int v) { return QString::number(v).rightJustified(2, u'0'); };
+    const QString mon = QString::fromLatin1(monthNames[d.month() - 1]);
+    const QString Mon = mon.left(1).toUpper() + mon.mid(1);
+    const QString yyyy = QString::number(d.year()).rightJustified(4, u'0');
+    const QString yy = yyyy.right(2);
+    const QString hms = two(t.hour()) + u':' + two(t.minute()) + u':' + two(t.second());
+    const QString ms = QString::number(t.msec()).rightJustified(3, u'0');
+    auto ampm = [&]() {
+        int h = t.hour() % 12;
+        if (h == 0)
+            h = 12;
+        return QString::number(h).rightJustified(2, u' ') + u':' + two(t.minute())
+            + (t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+    };
+    switch (style) {
+    case 1: return two(d.month()) + u'/' + two(d.day()) + u'/' + yy;
+    case 101: return two(d.month()) + u'/' + two(d.day()) + u'/' + yyyy;
+    case 2: return yy + u'.' + two(d.month()) + u'.' + two(d.day());
+    case 102: return yyyy + u'.' + two(d.month()) + u'.' + two(d.day());
+    case 3: return two(d.day()) + u'/' + two(d.month()) + u'/' + yy;
+    case 103: return two(d.day()) + u'/' + two(d.month()) + u'/' + yyyy;
+    case 4: return two(d.day()) + u'.' + two(d.month()) + u'.' + yy;
+    case 104: return two(d.day()) + u'.' + two(d.month()) + u'.' + yyyy;
+    case 5: return two(d.day()) + u'-' + two(d.month()) + u'-' + yy;
+    case 105: return two(d.day()) + u'-' + two(d.month()) + u'-' + yyyy;
+    case 106: return two(d.day()) + u' ' + Mon + u' ' + yyyy;
+    case 108:
+    case 8: return hms;
+    case 112: return yyyy + two(d.month()) + two(d.day());
+    case 12: return yy + two(d.month()) + two(d.day());
+    case 13:
+    case 113: return two(d.day()) + u' ' + Mon + u' ' + yyyy + u' ' + hms + u':' + ms;
+    case 20:
+    case 120: return yyyy + u'-' + two(d.month()) + u'-' + two(d.day()) + u' ' + hms;
+    case 21:
+    case 121: return canonicalDateTime(dt);
+    case 23: return yyyy + u'-' + two(d.month()) + u'-' + two(d.day());
+    default: // 0 / 100: "mon dd yyyy hh:miAM"
+        return Mon + u' ' + QString::number(d.day()).rightJustified(2, u' ') + u' ' + yyyy + u' ' + ampm();
+    }
+}
+
+namespace {
+
+bool looksLikeStoredDateTime(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$)"));
+    return s.size() == 23 && re.match(s).hasMatch();
+}
+
+// The server's clock as datetime keeps it: milliseconds in steps of 1/300 s.
+QDateTime serverNow()
+{
+    QDateTime now = QDateTime::currentDateTime();
+    const int ms = now.time().msec();
+    const int ticks = int(std::lround(ms * 0.3));
+    const int rounded = int(std::lround(ticks / 0.3));
+    return now.addMSecs(rounded - ms);
+}
+
+// --- collations ----------------------------------------------------------------------
+
+QCollator &slovakCollator()
+{
+    thread_local QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Slovak, QLocale::Slovakia));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setIgnorePunctuation(false);
+        c.setNumericMode(false);
+        return c;
+    }();
+    return collator;
+}
+
+int trimmedLength(const char *p, int n)
+{
+    while (n > 0 && p[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+int slovakCollate(void *, int n1, const void *p1, int n2, const void *p2)
+{
+    const char *a = static_cast<const char *>(p1);
+    const char *b = static_cast<const char *>(p2);
+    n1 = trimmedLength(a, n1);
+    n2 = trimmedLength(b, n2);
+    if (n1 == n2 && std::memcmp(a, b, size_t(n1)) == 0)
+        return 0;
+    const int c = slovakCollator().compare(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int dateTimeCollate(void *, int n1, const void *p1, int n2, const void *p2)
+{
+    const QString a = QString::fromUtf8(static_cast<const char *>(p1), n1);
+    const QString b = QString::fromUtf8(static_cast<const char *>(p2), n2);
+    bool okA = false, okB = false;
+    const QDateTime da = parseDateTime(a, 0, &okA);
+    const QDateTime db = parseDateTime(b, 0, &okB);
+    if (okA && okB)
+        return da < db ? -1 : (db < da ? 1 : 0);
+    const int c = QString::compare(a, b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Every other collation a statement names (Latin1_General_CI_AS, SQL_Latin1_...) is served
+// by the Slovak one; the system's data is Slovak whatever the server's default.
+void collationNeeded(void *, sqlite3 *db, int, const char *name)
+{
+    sqlite3_create_collation(db, name, SQLITE_UTF8, nullptr, slovakCollate);
+}
+
+// --- functions -----------------------------------------------------------------------
+
+void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *a = argv[0], *b = argv[1];
+    if (isNull(a) || isNull(b)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool na = isNumber(a), nb = isNumber(b);
+    if (!na && !nb) {
+        resultText(ctx, text(a) + text(b));
+        return;
+    }
+    if (na && nb) {
+        if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
+            sqlite3_result_int64(ctx, sqlite3_value_int64(a) + sqlite3_value_int64(b));
+        else
+            sqlite3_result_double(ctx, sqlite3_value_double(a) + sqlite3_value_double(b));
+        return;
+    }
+    // Text and a number: a datetime moves by days, any other text becomes the number's type.
+    sqlite3_value *t = na ? b : a;
+    sqlite3_value *n = na ? a : b;
+    const QString s = text(t);
+    if (looksLikeStoredDateTime(s)) {
+        bool ok = false;
+        const QDateTime dt = parseDateTime(s, 0, &ok);
+        const double days = sqlite3_value_double(n);
+        resultText(ctx, canonicalDateTime(dt.addMSecs(qint64(std::llround(days * 86400000.0)))));
+        return;
+    }
+    const bool intTarget = sqlite3_value_type(n) == SQLITE_INTEGER;
+    bool integral = false;
+    const auto v = toNumber(s, &integral);
+    if (!v || (intTarget && !integral)) {
+        resultError(ctx, "22018", 245,
+                    QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                        .arg(s, intTarget ? QStringLiteral("int") : QStringLiteral("numeric")));
+        return;
+    }
+    if (intTarget)
+        sqlite3_result_int64(ctx, qlonglong(*v) + sqlite3_value_int64(n));
+    else
+        sqlite3_result_double(ctx, *v + sqlite3_value_double(n));
+}
+
+struct TypeSpec {
+    QString base;
+    int length = -1;
+    int scale = -1;
+};
+
+TypeSpec parseType(const QString &spec)
+{
+    TypeSpec t;
+    static const QRegularExpression re(QStringLiteral(R"(^\s*([A-Za-z_]+)(?:\s+[A-Za-z_]+)*\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"));
+    const auto m = re.match(spec);
+    if (!m.hasMatch()) {
+        t.base = spec.trimmed().toLower();
+        return t;
+    }
+    t.base = m.captured(1).toLower();
+    if (!m.captured(2).isEmpty())
+        t.length = m.captured(2).compare(u"max", Qt::CaseInsensitive) == 0 ? 0 : m.captured(2).toInt();
+    if (!m.captured(3).isEmpty())
+        t.scale = m.captured(3).toInt();
+    return t;
+}
+
+// CONVERT(type, value[, style]) and CAST(value AS type); the rewriter passes the type as text.
+void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const TypeSpec type = parseType(text(argv[0]));
+    sqlite3_value *v = argv[1];
+    const int style = argc > 2 && !isNull(argv[2]) ? sqlite3_value_int(argv[2]) : 0;
+    if (isNull(v)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString &b = type.base;
+    if (b == u"char" || b == u"varchar" || b == u"nchar" || b == u"nvarchar" || b == u"text" || b == u"ntext"
+        || b == u"character") {
+        QString s;
+        if (isNumber(v)) {
+            s = numberText(v);
+        } else {
+            s = text(v);
+            if (style != 0 || looksLikeStoredDateTime(s)) {
+                if (looksLikeStoredDateTime(s)) {
+                    bool ok = false;
+                    const QDateTime dt = parseDateTime(s, 0, &ok);
+                    if (ok)
+                        s = formatDateTime(dt, style);
+                }
+            }
+        }
+        int length = type.length;
+        if (length < 0)
+            length = 30; // CONVERT(varchar, x) without a length is varchar(30)
+        if (length > 0 && s.size() > length)
+            s = s.left(length);
+        if ((b == u"char" || b == u"nchar" || b == u"character") && length > 0 && s.size() < length)
+            s = s.leftJustified(length, u' ');
+        resultText(ctx, s);
+        return;
+    }
+    if (b == u"int" || b == u"integer" || b == u"smallint" || b == u"tinyint" || b == u"bigint") {
+        if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+            sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+            return;
+        }
+        if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+            sqlite3_result_int64(ctx, qlonglong(std::trunc(sqlite3_value_double(v))));
+            return;
+        }
+        const QString s = text(v);
+        bool integral = false;
+        const auto n = toNumber(s, &integral);
+        if (!n || !integral) {
+            resultError(ctx, "22018", 245,
+                        QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.")
+                            .arg(s));
+            return;
+        }
+        sqlite3_result_int64(ctx, qlonglong(*n));
+        return;
+    }
+    if (b == u"numeric" || b == u"decimal" || b == u"dec" || b == u"money" || b == u"smallmoney" || b == u"float"
+        || b == u"real" || b == u"double") {
+        double d = 0;
+        if (isNumber(v)) {
+            d = sqlite3_value_double(v);
+        } else {
+            const auto n = toNumber(text(v));
+            if (!n) {
+                resultError(ctx, "22018", 8114, QStringLiteral("Error converting data type varchar to numeric."));
+                return;
+            }
+            d = *n;
+        }
+        int scale = type.scale;
+        if (b == u"numeric" || b == u"decimal" || b == u"dec")
+            scale = scale < 0 ? 0 : scale;
+        else if (b == u"money" || b == u"smallmoney")
+            scale = 4;
+        if (scale >= 0)
+            d = rt::round(d, scale);
+        sqlite3_result_double(ctx, d);
+        return;
+    }
+    if (b == u"datetime" || b == u"smalldatetime" || b == u"date" || b == u"datetime2") {
+        QDateTime dt;
+        if (isNumber(v)) {
+            dt = QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(qint64(std::llround(sqlite3_value_double(v) * 86400000.0)));
+        } else {
+            bool ok = false;
+            dt = parseDateTime(text(v), style, &ok);
+            if (!ok) {
+                resultError(ctx, "22007", 241,
+                            QStringLiteral("Conversion failed when converting date and/or time from character string."));
+                return;
+            }
+        }
+        if (b == u"date")
+            dt.setTime(QTime(0, 0));
+        resultText(ctx, canonicalDateTime(dt));
+        return;
+    }
+    if (b == u"bit") {
+        if (isNumber(v))
+            sqlite3_result_int(ctx, sqlite3_value_double(v) != 0);
+        else
+            sqlite3_result_int(ctx, text(v).trimmed() != u"0" && !text(v).trimmed().isEmpty());
+        return;
+    }
+    sqlite3_result_value(ctx, v);
+}
+
+void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int n = sqlite3_value_int(argv[1]);
+    if (n < 0) {
+        resultError(ctx, "42000", 536, QStringLiteral("Invalid length parameter passed to the left function."));
+        return;
+    }
+    resultText(ctx, valueText(argv[0]).left(n));
+}
+
+void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int n = sqlite3_value_int(argv[1]);
+    if (n < 0) {
+        resultError(ctx, "42000", 536, QStringLiteral("Invalid length parameter passed to the right function."));
+        return;
+    }
+    resultText(ctx, valueText(argv[0]).right(n));
+}
+
+void fnSubstring(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = valueText(argv[0]);
+    const qlonglong start = sqlite3_value_int64(argv[1]);
+    const qlonglong length = sqlite3_value_int64(argv[2]);
+    if (length < 0) {
+        resultError(ctx, "42000", 537, QStringLiteral("Invalid length parameter passed to the substring function."));
+        return;
+    }
+    // Characters start .. start+length-1, counted from 1; positions below 1 take up length.
+    const qlonglong from = qMax<qlonglong>(start, 1);
+    const qlonglong to = start + length - 1;
+    if (to < from || from > s.size()) {
+        resultText(ctx, QString());
+        return;
+    }
+    resultText(ctx, s.mid(qsizetype(from - 1), qsizetype(to - from + 1)));
+}
+
+void fnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString find = valueText(argv[0]);
+    const QString in = valueText(argv[1]);
+    qlonglong start = argc > 2 && !isNull(argv[2]) ? sqlite3_value_int64(argv[2]) : 1;
+    if (start < 1)
+        start = 1;
+    if (find.isEmpty()) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const qsizetype pos = in.indexOf(find, qsizetype(start - 1), Qt::CaseInsensitive);
+    sqlite3_result_int64(ctx, pos < 0 ? 0 : pos + 1);
+}
+
+void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, rtrimmed(valueText(argv[0])).size());
+}
+
+void fnDataLength(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+        sqlite3_result_int(ctx, 4);
+        return;
+    case SQLITE_FLOAT:
+        sqlite3_result_int(ctx, 8);
+        return;
+    case SQLITE_BLOB:
+        sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]));
+        return;
+    default:
+        // One byte per character, as in the single-byte code page of the text columns.
+        sqlite3_result_int64(ctx, text(argv[0]).size());
+    }
+}
+
+void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    double v = 0;
+    if (isNumber(argv[0])) {
+        v = sqlite3_value_double(argv[0]);
+    } else {
+        const auto n = toNumber(text(argv[0]));
+        if (!n) {
+            resultError(ctx, "22018", 8114, QStringLiteral("Error converting data type varchar to float."));
+            return;
+        }
+        v = *n;
+    }
+    const int length = argc > 1 && !isNull(argv[1]) ? sqlite3_value_int(argv[1]) : 10;
+    int decimals = argc > 2 && !isNull(argv[2]) ? sqlite3_value_int(argv[2]) : 0;
+    if (length <= 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    decimals = qBound(0, decimals, 16);
+    QString s = QString::number(rt::round(v, decimals), 'f', decimals);
+    if (s.startsWith(u"-") && s.mid(1).count(u'0') + s.count(u'.') == s.size() - 1)
+        s.remove(0, 1);
+    if (s.size() > length) {
+        // Fewer decimals when the integer part fits, else asterisks.
+        const qsizetype dot = s.indexOf(u'.');
+        const qsizetype intPart = dot < 0 ? s.size() : dot;
+        if (intPart > length) {
+            resultText(ctx, QString(length, u'*'));
+            return;
+        }
+        const int fit = qMax(0, int(length - intPart - 1));
+        s = QString::number(rt::round(v, fit), 'f', fit);
+        if (s.size() > length)
+            s = QString::number(rt::round(v, 0), 'f', 0);
+    }
+    resultText(ctx, s.rightJustified(length, u' '));
+}
+
+void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int places = argc > 1 && !isNull(argv[1]) ? sqlite3_value_int(argv[1]) : 0;
+    const bool truncate = argc > 2 && !isNull(argv[2]) && sqlite3_value_int(argv[2]) != 0;
+    const bool integer = sqlite3_value_type(argv[0]) == SQLITE_INTEGER;
+    double v = isNumber(argv[0]) ? sqlite3_value_double(argv[0]) : toNumber(text(argv[0])).value_or(0.0);
+    if (places >= 0) {
+        if (truncate) {
+            const double f = std::pow(10.0, places);
+            v = std::trunc(v * f) / f;
+        } else {
+            v = rt::round(v, places);
+        }
+    } else {
+        const double f = std::pow(10.0, -places);
+        v = truncate ? std::trunc(v / f) * f : std::copysign(std::floor(std::fabs(v) / f + 0.5), v) * f;
+    }
+    if (integer)
+        sqlite3_result_int64(ctx, qlonglong(v));
+    else
+        sqlite3_result_double(ctx, v);
+}
+
+void fnGetDate(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, canonicalDateTime(serverNow()));
+}
+
+void fnUpper(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, valueText(argv[0]).toUpper());
+}
+
+void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, valueText(argv[0]).toLower());
+}
+
+void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    // like(pattern, value[, escape]) for "value LIKE pattern".
+    if (isNull(argv[0]) || isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QChar escape;
+    if (argc > 2 && !isNull(argv[2])) {
+        const QString e = text(argv[2]);
+        if (e.size() != 1) {
+            resultError(ctx, "22019", 506, QStringLiteral("The invalid escape character \"%1\" was specified in a LIKE predicate.").arg(e));
+            return;
+        }
+        escape = e.at(0);
+    }
+    sqlite3_result_int(ctx, likeMatch(valueText(argv[0]), valueText(argv[1]), escape));
+}
+
+// The stored form of a char(n) value: padded with blanks to n.
+void fnPad(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int n = sqlite3_value_int(argv[1]);
+    QString s = valueText(argv[0]);
+    if (s.size() < n)
+        s = s.leftJustified(n, u' ');
+    else if (s.size() > n)
+        s = s.left(n); // only trailing blanks can be beyond n (checked before)
+    resultText(ctx, s);
+}
+
+// True when a value does not fit a text column of n characters; trailing blanks beyond n
+// are cut silently, as SQL Server does.
+void fnOverlong(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const int n = sqlite3_value_int(argv[1]);
+    sqlite3_result_int(ctx, rtrimmed(valueText(argv[0])).size() > n);
+}
+
+// The stored form of a numeric(p,s) value.
+void fnNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    if (isNull(v)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int scale = sqlite3_value_int(argv[1]);
+    if (isNumber(v)) {
+        sqlite3_result_double(ctx, rt::round(sqlite3_value_double(v), scale));
+        return;
+    }
+    const auto n = toNumber(text(v));
+    if (!n) {
+        resultError(ctx, "22018", 8114, QStringLiteral("Error converting data type varchar to numeric."));
+        return;
+    }
+    sqlite3_result_double(ctx, rt::round(*n, scale));
+}
+
+// The stored form of a datetime value.
+void fnDateTimeValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    if (isNull(v)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (isNumber(v)) {
+        resultText(ctx, canonicalDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0))
+                                              .addMSecs(qint64(std::llround(sqlite3_value_double(v) * 86400000.0)))));
+        return;
+    }
+    bool ok = false;
+    const QDateTime dt = parseDateTime(text(v), 0, &ok);
+    if (!ok) {
+        resultError(ctx, "22007", 241,
+                    QStringLiteral("Conversion failed when converting date and/or time from character string."));
+        return;
+    }
+    resultText(ctx, canonicalDateTime(dt));
+}
+
+QDateTime argDateTime(sqlite3_value *v, bool *ok)
+{
+    if (isNumber(v)) {
+        *ok = true;
+        return QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(qint64(std::llround(sqlite3_value_double(v) * 86400000.0)));
+    }
+    return parseDateTime(text(v), 0, ok);
+}
+
+QString datePart(const QString &p)
+{
+    const QString s = p.trimmed().toLower();
+    if (s == u"yy" || s == u"yyyy" || s == u"year")
+        return QStringLiteral("year");
+    if (s == u"mm" || s == u"m" || s == u"month")
+        return QStringLiteral("month");
+    if (s == u"dd" || s == u"d" || s == u"day")
+        return QStringLiteral("day");
+    if (s == u"hh" || s == u"hour")
+        return QStringLiteral("hour");
+    if (s == u"mi" || s == u"n" || s == u"minute")
+        return QStringLiteral("minute");
+    if (s == u"ss" || s == u"s" || s == u"second")
+        return QStringLiteral("second");
+    if (s == u"dy" || s == u"y" || s == u"dayofyear")
+        return QStringLiteral("dayofyear");
+    if (s == u"wk" || s == u"ww" || s == u"week")
+        return QStringLiteral("week");
+    if (s == u"dw" || s == u"weekday")
+        return QStringLiteral("weekday");
+    if (s == u"qq" || s == u"q" || s == u"quarter")
+        return QStringLiteral("quarter");
+    return s;
+}
+
+void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    bool ok = false;
+    const QDateTime dt = argDateTime(argv[1], &ok);
+    if (!ok) {
+        resultError(ctx, "22007", 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+        return;
+    }
+    const QString part = datePart(text(argv[0]));
+    const QDate d = dt.date();
+    qlonglong r = 0;
+    if (part == u"year") r = d.year();
+    else if (part == u"month") r = d.month();
+    else if (part == u"day") r = d.day();
+    else if (part == u"hour") r = dt.time().hour();
+    else if (part == u"minute") r = dt.time().minute();
+    else if (part == u"second") r = dt.time().second();
+    else if (part == u"dayofyear") r = d.dayOfYear();
+    else if (part == u"quarter") r = (d.month() - 1) / 3 + 1;
+    else if (part == u"weekday") r = d.dayOfWeek() % 7 + 1; // Sunday = 1 (us_english)
+    else if (part == u"week") r = (d.dayOfYear() + QDate(d.year(), 1, 1).dayOfWeek() % 7 - 1) / 7 + 1;
+    sqlite3_result_int64(ctx, r);
+}
+
+void fnYearMonthDay(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    bool ok = false;
+    const QDateTime dt = argDateTime(argv[0], &ok);
+    if (!ok) {
+        resultError(ctx, "22007", 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+        return;
+    }
+    const int which = int(reinterpret_cast<qintptr>(sqlite3_user_data(ctx)));
+    const QDate d = dt.date();
+    sqlite3_result_int(ctx, which == 0 ? d.year() : which == 1 ? d.month() : d.day());
+}
+
+void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[1]) || isNull(argv[2])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    bool ok = false;
+    QDateTime dt = argDateTime(argv[2], &ok);
+    if (!ok) {
+        resultError(ctx, "22007", 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+        return;
+    }
+    const qlonglong n = sqlite3_value_int64(argv[1]);
+    const QString part = datePart(text(argv[0]));
+    if (part == u"year") dt = dt.addYears(int(n));
+    else if (part == u"quarter") dt = dt.addMonths(int(n * 3));
+    else if (part == u"month") dt = dt.addMonths(int(n));
+    else if (part == u"week") dt = dt.addDays(n * 7);
+    else if (part == u"hour") dt = dt.addSecs(n * 3600);
+    else if (part == u"minute") dt = dt.addSecs(n * 60);
+    else if (part == u"second") dt = dt.addSecs(n);
+    else dt = dt.addDays(n);
+    resultText(ctx, canonicalDateTime(dt));
+}
+
+void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[1]) || isNull(argv[2])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    bool ok1 = false, ok2 = false;
+    const QDateTime a = argDateTime(argv[1], &ok1);
+    const QDateTime b = argDateTime(argv[2], &ok2);
+    if (!ok1 || !ok2) {
+        resultError(ctx, "22007", 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+        return;
+    }
+    const QString part = datePart(text(argv[0]));
+    qlonglong r = 0;
+    // Boundaries crossed, as SQL Server counts them.
+    if (part == u"year") r = b.date().year() - a.date().year();
+    else if (part == u"quarter") r = (b.date().year() * 4 + (b.date().month() - 1) / 3) - (a.date().year() * 4 + (a.date().month() - 1) / 3);
+    else if (part == u"month") r = (b.date().year() * 12 + b.date().month()) - (a.date().year() * 12 + a.date().month());
+    else if (part == u"hour") r = (b.date().toJulianDay() - a.date().toJulianDay()) * 24 + b.time().hour() - a.time().hour();
+    else if (part == u"minute") r = ((b.date().toJulianDay() - a.date().toJulianDay()) * 24 + b.time().hour() - a.time().hour()) * 60 + b.time().minute() - a.time().minute();
+    else if (part == u"second") r = a.secsTo(b);
+    else r = b.date().toJulianDay() - a.date().toJulianDay();
+    sqlite3_result_int64(ctx, r);
+}
+
+// SUM as SQL Server adds decimals: the result is rounded to the largest number of decimals
+// among the added values, so sums of amounts carry no binary noise.
+struct SumState {
+    double sum = 0;
+    qlonglong isum = 0;
+    bool any = false;
+    bool real = false;
+    int scale = 0;
+};
+
+int scaleOf(double v)
+{
+    for (int s = 0; s < 8; ++s) {
+        const double f = std::pow(10.0, s);
+        if (std::fabs(std::round(v * f) - v * f) < 1e-6)
+            return s;
+    }
+    return 8;
+}
+
+void sumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *st = static_cast<SumState *>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!st || isNull(argv[0]))
+        return;
+    st->any = true;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && !st->real) {
+        st->isum += sqlite3_value_int64(argv[0]);
+        return;
+    }
+    double v = 0;
+    if (isNumber(argv[0])) {
+        v = sqlite3_value_double(argv[0]);
+    } else {
+        const auto n = toNumber(text(argv[0]));
+        if (!n) {
+            resultError(ctx, "22018", 8117, QStringLiteral("Operand data type varchar is invalid for sum operator."));
+            return;
+        }
+        v = *n;
+    }
+    if (!st->real) {
+        st->real = true;
+        st->sum = double(st->isum);
+    }
+    st->sum += v;
+    st->scale = qMax(st->scale, scaleOf(v));
+}
+
+void sumFinal(sqlite3_context *ctx)
+{
+    auto *st = static_cast<SumState *>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->any) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (st->real)
+        sqlite3_result_double(ctx, rt::round(st->sum, st->scale));
+    else
+        sqlite3_result_int64(ctx, st->isum);
+}
+
+void fnServerName(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const auto *name = static_cast<const QString *>(sqlite3_user_data(ctx));
+    resultText(ctx, *name);
+}
+
+} // namespace
+
+int compareSlovak(const QString &a, const QString &b)
+{
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    return slovakCollate(nullptr, int(x.size()), x.constData(), int(y.size()), y.constData());
+}
+
+bool likeMatch(const QString &pattern, const QString &value, QChar escape)
+{
+    // Compiled into a list of items: any string (%), one character (_), a set, a literal.
+    struct Item {
+        enum Kind { Any, One, Set, Literal } kind;
+        QChar c;
+        QString set; // pairs of (from, to) for ranges
+        bool negated = false;
+    };
+    QList<Item> items;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (!escape.isNull() && c == escape && i + 1 < pattern.size()) {
+            items.append({Item::Literal, pattern.at(++i).toCaseFolded(), {}, false});
+        } else if (c == u'%') {
+            if (items.isEmpty() || items.last().kind != Item::Any)
+                items.append({Item::Any, {}, {}, false});
+        } else if (c == u'_') {
+            items.append({Item::One, {}, {}, false});
+        } else if (c == u'[') {
+            const qsizetype close = pattern.indexOf(u']', i + 2);
+            if (close < 0) {
+                items.append({Item::Literal, c, {}, false});
+                continue;
+            }
+            Item it{Item::Set, {}, {}, false};
+            qsizetype j = i + 1;
+            if (pattern.at(j) == u'^') {
+                it.negated = true;
+                ++j;
+            }
+            for (; j < close; ++j) {
+                const QChar from = pattern.at(j).toCaseFolded();
+                if (j + 2 < close && pattern.at(j + 1) == u'-') {
+                    it.set += from;
+                    it.set += pattern.at(j + 2).toCaseFolded();
+                    j += 2;
+                } else {
+                    it.set += from;
+                    it.set += from;
+                }
+            }
+            items.append(it);
+            i = close;
+        } else {
+            items.append({Item::Literal, c.toCaseFolded(), {}, false});
+        }
+    }
+    auto matchOne = [](const Item &it, QChar ch) {
+        const QChar c = ch.toCaseFolded();
+        switch (it.kind) {
+        case Item::One:
+            return true;
+        case Item::Literal:
+            return c == it.c;
+        case Item::Set: {
+            bool in = false;
+            for (qsizetype k = 0; k + 1 < it.set.size(); k += 2)
+                if (c >= it.set.at(k) && c <= it.set.at(k + 1))
+                    in = true;
+            return in != it.negated;
+        }
+        default:
+            return false;
+        }
+    };
+    auto run = [&](const QString &v) {
+        // Greedy matching with backtracking to the last %.
+        qsizetype p = 0, s = 0, starP = -1, starS = 0;
+        while (s < v.size()) {
+            if (p < items.size() && items.at(p).kind == Item::Any) {
+                starP = p++;
+                starS = s;
+            } else if (p < items.size() && matchOne(items.at(p), v.at(s))) {
+                ++p;
+                ++s;
+            } else if (starP >= 0) {
+                p = starP + 1;
+                s = ++starS;
+            } else {
+                return false;
+            }
+        }
+        while (p < items.size() && items.at(p).kind == Item::Any)
+            ++p;
+        return p == items.size();
+    };
+    // Trailing blanks of the matched value do not count.
+    return run(value) || run(rtrimmed(value));
+}
+
+void registerFunctions(sqlite3 *db, const QString &serverName)
+{
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    const int utf8 = SQLITE_UTF8;
+    sqlite3_create_collation(db, slovakCollation, SQLITE_UTF8, nullptr, slovakCollate);
+    sqlite3_create_collation(db, dateTimeCollation, SQLITE_UTF8, nullptr, dateTimeCollate);
+    sqlite3_collation_needed(db, nullptr, collationNeeded);
+
+    sqlite3_create_function(db, "tsql_add", 2, det, nullptr, fnAdd, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_convert", 2, det, nullptr, fnConvert, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_convert", 3, det, nullptr, fnConvert, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_left", 2, det, nullptr, fnLeft, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_right", 2, det, nullptr, fnRight, nullptr, nullptr);
+    sqlite3_create_function(db, "substring", 3, det, nullptr, fnSubstring, nullptr, nullptr);
+    sqlite3_create_function(db, "charindex", 2, det, nullptr, fnCharIndex, nullptr, nullptr);
+    sqlite3_create_function(db, "charindex", 3, det, nullptr, fnCharIndex, nullptr, nullptr);
+    sqlite3_create_function(db, "len", 1, det, nullptr, fnLen, nullptr, nullptr);
+    sqlite3_create_function(db, "datalength", 1, det, nullptr, fnDataLength, nullptr, nullptr);
+    for (int n = 1; n <= 3; ++n)
+        sqlite3_create_function(db, "str", n, det, nullptr, fnStr, nullptr, nullptr);
+    for (int n = 1; n <= 3; ++n)
+        sqlite3_create_function(db, "round", n, det, nullptr, fnRound, nullptr, nullptr);
+    sqlite3_create_function(db, "getdate", 0, utf8, nullptr, fnGetDate, nullptr, nullptr);
+    sqlite3_create_function(db, "upper", 1, det, nullptr, fnUpper, nullptr, nullptr);
+    sqlite3_create_function(db, "lower", 1, det, nullptr, fnLower, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 2, det, nullptr, fnLike, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, det, nullptr, fnLike, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_pad", 2, det, nullptr, fnPad, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_overlong", 2, det, nullptr, fnOverlong, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_numeric", 2, det, nullptr, fnNumeric, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_datetime", 1, det, nullptr, fnDateTimeValue, nullptr, nullptr);
+    sqlite3_create_function(db, "datepart", 2, det, nullptr, fnDatePart, nullptr, nullptr);
+    sqlite3_create_function(db, "dateadd", 3, det, nullptr, fnDateAdd, nullptr, nullptr);
+    sqlite3_create_function(db, "datediff", 3, det, nullptr, fnDateDiff, nullptr, nullptr);
+    sqlite3_create_function(db, "year", 1, det, reinterpret_cast<void *>(qintptr(0)), fnYearMonthDay, nullptr, nullptr);
+    sqlite3_create_function(db, "month", 1, det, reinterpret_cast<void *>(qintptr(1)), fnYearMonthDay, nullptr, nullptr);
+    sqlite3_create_function(db, "day", 1, det, reinterpret_cast<void *>(qintptr(2)), fnYearMonthDay, nullptr, nullptr);
+    sqlite3_create_function(db, "sum", 1, det, nullptr, nullptr, sumStep, sumFinal);
+    auto *name = new QString(serverName);
+    sqlite3_create_function_v2(db, "tsql_servername", 0, det, name, fnServerName, nullptr, nullptr,
+                               [](void *p) { delete static_cast<QString *>(p); });
+}
+
+} // namespace sql::sqlite

@@ -1,0 +1,34 @@
+#pragma once
+
+// SQL Server's functions, operators and collations as SQLite user functions. The rewriter
+// (dialect.cpp) calls them under the names declared here.
+
+#include <QDateTime>
+#include <QString>
+
+struct sqlite3;
+
+namespace sql::sqlite {
+
+// The collation declared on every text column: SQL_Slovak_CP1250_CI_AS (trailing blanks
+// ignored, case-insensitive, accent-sensitive, Slovak letter order).
+inline constexpr const char *slovakCollation = "SQL_Slovak_CP1250_CI_AS";
+// The collation declared on datetime columns: values compare as points in time whatever
+// literal form they were written in.
+inline constexpr const char *dateTimeCollation = "TSQL_DATETIME";
+
+void registerFunctions(sqlite3 *db, const QString &serverName);
+
+// Text comparison under the Slovak collation (exposed for tests of the ordering).
+int compareSlovak(const QString &a, const QString &b);
+// LIKE as SQL Server matches it: %, _, [abc], [a-z], [^a]; case-insensitive.
+bool likeMatch(const QString &pattern, const QString &value, QChar escape = QChar());
+
+// Date and time literals as SQL Server reads them; style 0 = no style given.
+QDateTime parseDateTime(const QString &text, int style, bool *ok);
+// The stored form of a datetime value: "yyyy-mm-dd hh:mi:ss.mmm".
+QString canonicalDateTime(const QDateTime &dt);
+// CONVERT(char, datetime, style).
+QString formatDateTime(const QDateTime &dt, int style);
+
+} // namespace sql::sqlite
