@@ -53,8 +53,9 @@ int main(int argc, char **argv)
     if (!officedata::createDemoOffice(folder, officedata::YearNames::forYear(year), &error)) {
         err << "make-demo: " << error << Qt::endl;
         // Leave no half-built office behind: the next start would take it for a finished one.
-        QFile::remove(systemDb);
-        QFile::remove(QDir(folder).filePath(QString::fromLatin1(officedata::accountingDatabaseFile)));
+        for (const char *file : {officedata::systemDatabaseFile, officedata::accountingDatabaseFile})
+            for (const char *ending : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(QDir(folder).filePath(QString::fromLatin1(file) + QString::fromLatin1(ending)));
         return 1;
     }
     QTextStream(stdout) << "Demo office created in " << folder << Qt::endl;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 
 #include <algorithm>
 #include <random>
@@ -115,20 +116,34 @@ QString n2(double v)
     return sql::number(v, 2);
 }
 
-// Runs a statement, remembering the first failure.
+// Runs the inserts, remembering the first failure. Rows of one table are sent in
+// multi-row inserts (INSERT ... VALUES (...),(...)), many rows to a statement, which the
+// engines take much faster than one statement a row.
 class Writer {
 public:
     explicit Writer(sql::Connection &c) : c_(c) {}
-    bool operator()(const QString &statement)
+    // An insert "INSERT INTO t [(columns)] VALUES (...)".
+    bool operator()(const QString &insert)
     {
         if (!error_.isEmpty())
             return false;
-        sql::Statement s(c_, statement);
-        if (!s.execute()) {
-            error_ = s.errorInfo().text() + QStringLiteral("\nin: ") + statement.left(500);
-            return false;
-        }
+        const int at = insert.indexOf(QStringLiteral(" VALUES ("));
+        if (at < 0)
+            return execute(insert);
+        const QString prefix = insert.left(at + 8);
+        QStringList &rows = pending_[prefix];
+        rows << insert.mid(at + 8);
+        if (rows.size() >= rowsPerStatement)
+            return flush(prefix);
         return true;
+    }
+    bool flush()
+    {
+        const QStringList prefixes = pending_.keys();
+        for (const QString &prefix : prefixes)
+            if (!flush(prefix))
+                return false;
+        return error_.isEmpty();
     }
     QString selectValue(const QString &select)
     {
@@ -148,8 +163,28 @@ public:
     const QString &error() const { return error_; }
 
 private:
+    static constexpr int rowsPerStatement = 100;
+
+    bool flush(const QString &prefix)
+    {
+        QStringList rows = pending_.take(prefix);
+        if (rows.isEmpty() || !error_.isEmpty())
+            return error_.isEmpty();
+        return execute(prefix + rows.join(u','));
+    }
+    bool execute(const QString &statement)
+    {
+        sql::Statement s(c_, statement);
+        if (!s.execute()) {
+            error_ = s.errorInfo().text() + QStringLiteral("\nin: ") + statement.left(500);
+            return false;
+        }
+        return true;
+    }
+
     sql::Connection &c_;
     QString error_;
+    QMap<QString, QStringList> pending_;
 };
 
 bool open(sql::Connection &c, QString *error)
@@ -410,6 +445,7 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
 
     // One writer at a time: a transaction of the system's connection also locks the
     // attached accounting database, so the accounting rows are committed first.
+    acc.flush();
     if (!acc.error().isEmpty() || !accounting.commit()) {
         accounting.rollback();
         system.rollback();
@@ -420,6 +456,7 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
     for (const QString &row : std::as_const(orderRows))
         if (!sys(row))
             break;
+    sys.flush();
     if (!sys.error().isEmpty() || !system.commit()) {
         system.rollback();
         setError(error, sys.error().isEmpty() ? system.lastError().text() : sys.error());
