@@ -123,6 +123,35 @@ TEST_F(DemoOffice, BudgetOfTheYearOverFourCentresWithItsDrawing)
     EXPECT_GE(count("predpisy", "dat_pln like '%" + this->year() + "'"), 20);
 }
 
+TEST_F(DemoOffice, BudgetAnswersTheSystemsStatementsByFixedWidths)
+{
+    // The budget-line list: one text per line, cut at fixed positions by the forms.
+    sql::Select list(db(), "select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+kodeu"
+                           " as riadrozp from " + accountingDatabase() + ".dbo.rozp2004 where rok='" + year()
+                           + "' and UZIV=' ' and AKT='A' and  convert(int,left(pol,1))>=6 and  rozbor=''"
+                             " and len(org)=0 order by HS,POL");
+    ASSERT_TRUE(list.execute()) << list.errorInfo().text().toStdString();
+    EXPECT_EQ(list.recCount(), 40);
+    QStringList centres;
+    for (bool more = list.recCount() > 0; more; more = list.next() && !list.eof()) {
+        const QString line = list.value("riadrozp").toString();
+        EXPECT_EQ(line.size(), 81) << line.toStdString();
+        if (!centres.contains(line.mid(57, 4)))
+            centres << line.mid(57, 4);
+    }
+    EXPECT_EQ(centres, QStringList({"0100", "0200", "0300", "0400"}));
+
+    // The drawing: postings meet their lines by the concatenated nine-part key.
+    const QString keyed = "pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select EKro+FKro+HSro+ANAro+ZDROJro+PROGro"
+                          " from trans_ro" + year() + " where STAVro IN ('N','V','U'))";
+    EXPECT_EQ(count(accountingDatabase() + ".dbo.rozp2004", "rok='" + year() + "' and " + keyed),
+              count(accountingDatabase() + ".dbo.rozp2004", "rok='" + year() + "' and cerp_rs>0"));
+    // The orders' remaining sums meet the budget lines by the same key.
+    EXPECT_EQ(count("objednavky" + suffix(), "pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select "
+                    "pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from " + accountingDatabase() + ".dbo.rozp2004)"),
+              6);
+}
+
 TEST_F(DemoOffice, TwelveSuppliersInBothAddressLists)
 {
     EXPECT_EQ(count("ADRESAR"), 12);
