@@ -93,6 +93,26 @@ QString SHELLOKNO::ZISTITIMESTAMP()
     return {};
 }
 
+TRANSAKCIA::~TRANSAKCIA()
+{
+    if (open_)
+        ROLLBACK();
+}
+
+void TRANSAKCIA::COMMIT()
+{
+    open_ = false;
+    if (G_SHELL)
+        G_SHELL->COMMIT();
+}
+
+void TRANSAKCIA::ROLLBACK()
+{
+    open_ = false;
+    if (G_SHELL)
+        G_SHELL->ROLLBACK();
+}
+
 // ---------------------------------------------------------------------------------------
 // Agenda commands
 

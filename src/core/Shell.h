@@ -105,6 +105,28 @@ private:
     bool endLogged_ = false;
 };
 
+// A write that spans statements: rolls the write connection back when the scope ends
+// before COMMIT() was reached, so an early return or a failed step leaves nothing behind.
+//
+//   TRANSAKCIA t;
+//   if (!G_SHELL->STMTEXEC(insert)) return false;   // rolled back
+//   if (!G_SHELL->STMTEXEC(update)) return false;   // rolled back
+//   t.COMMIT();
+class TRANSAKCIA
+{
+public:
+    TRANSAKCIA() = default;
+    ~TRANSAKCIA();
+    TRANSAKCIA(const TRANSAKCIA &) = delete;
+    TRANSAKCIA &operator=(const TRANSAKCIA &) = delete;
+    void COMMIT();
+    void ROLLBACK();
+    bool isOpen() const { return open_; }
+
+private:
+    bool open_ = true;
+};
+
 // ---------------------------------------------------------------------------------------
 // The menu classes of the other windows (tables the windows install with setMenu,
 // setToolBar, setContextMenu and the accelerator table).

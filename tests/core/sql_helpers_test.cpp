@@ -1,0 +1,338 @@
+// The SQL helper layer and the shell's statement executor on a real office database:
+// results, empty results and errors, with the boxes the system shows.
+
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/gui/testing.h"
+#include "platform/os/desktop.h"
+#include "platform/sql/sql.h"
+#include "support/office_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SqlHelpersTest : public OfficeFixture {
+protected:
+    void SetUp() override
+    {
+        OfficeFixture::SetUp();
+        NAPLNGLOBAL();
+        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        G_ACCOUNTING_DATABASE = accountingDatabase();
+        G_YEAR = year();
+        G_TABLE_SUFFIX = suffix();
+        G_LOGGED_USER = QStringLiteral("NOVAK");
+        ASSERT_TRUE(PRIPOJ());
+        shell_ = std::make_unique<SHELLOKNO>();
+        G_SHELL = shell_.get();
+        exec(QStringLiteral("create table skuska (kod char(5) NULL, suma numeric(14,2) NULL, popis varchar(20) NULL)"));
+        exec(QStringLiteral("insert into skuska values ('A1', 10.50, 'prvý')"));
+        exec(QStringLiteral("insert into skuska values ('B2', NULL, NULL)"));
+    }
+    void TearDown() override
+    {
+        shell_.reset();
+        NAPLNGLOBAL();
+        OfficeFixture::TearDown();
+    }
+
+    static std::string boxes(const gui::testing::TestPresenter &p)
+    {
+        std::string all;
+        for (const QString &b : p.captionsAndTexts())
+            all += b.toStdString() + "\n";
+        return all;
+    }
+    std::unique_ptr<SHELLOKNO> shell_;
+    gui::testing::TestPresenter presenter_;
+};
+
+TEST_F(SqlHelpersTest, StmtExecRunsWithoutCommitting)
+{
+    EXPECT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("insert into skuska values ('C3', 1, 'x')")));
+    // Another connection does not see the row before the commit.
+    EXPECT_EQ(count(QStringLiteral("skuska")), 2);
+    G_SHELL->COMMIT();
+    EXPECT_EQ(count(QStringLiteral("skuska")), 3);
+    EXPECT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("delete from skuska")));
+    G_SHELL->ROLLBACK();
+    EXPECT_EQ(count(QStringLiteral("skuska")), 3);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
+}
+
+TEST_F(SqlHelpersTest, StmtExecEmptyAndFailingStatements)
+{
+    EXPECT_FALSE(G_SHELL->STMTEXEC(QStringLiteral("   ")));
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("StmtExec: Nulové stmt"));
+
+    presenter_.clear();
+    const QString bad = QStringLiteral("update neexistuje set a=1");
+    EXPECT_FALSE(G_SHELL->STMTEXEC(bad));
+    ASSERT_EQ(presenter_.boxes().size(), 2u) << boxes(presenter_);
+    // First the error information (its SQLSTATE as caption), then the statement.
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("42S02"));
+    EXPECT_FALSE(presenter_.boxes()[0].text.isEmpty());
+    EXPECT_EQ(presenter_.boxes()[1].caption, QStringLiteral("StmtExec"));
+    EXPECT_EQ(presenter_.boxes()[1].text, bad);
+
+    presenter_.clear();
+    EXPECT_FALSE(G_SHELL->STMTEXEC(bad, false));
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
+}
+
+TEST_F(SqlHelpersTest, MonitorShowsAndCopiesStatementsAndNoSwitchesItOff)
+{
+    G_SQL_MONITOR = true;
+    const QString insert = QStringLiteral("insert into skuska values ('M', 2, 'm')");
+    presenter_.answer(gui::Answer::Yes);
+    EXPECT_TRUE(G_SHELL->STMTEXEC(insert));
+    EXPECT_EQ(os::clipboardText(), insert);
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("StmtExec"));
+    EXPECT_EQ(presenter_.boxes()[0].text, insert);
+    EXPECT_TRUE(G_SQL_MONITOR);
+
+    presenter_.answer(gui::Answer::No);
+    G_SHELL->COMMIT();
+    EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("Commit"));
+    EXPECT_FALSE(G_SQL_MONITOR);
+    EXPECT_EQ(count(QStringLiteral("skuska")), 3);
+}
+
+TEST_F(SqlHelpersTest, CommitAndRollbackFailuresAreShown)
+{
+    G_WRITE_CONNECTION->disconnect();
+    G_SHELL->COMMIT();
+    ASSERT_GE(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("SQLStatement: Chyba pri Commit"));
+    presenter_.clear();
+    G_SHELL->ROLLBACK();
+    EXPECT_EQ(presenter_.boxes().size(), 1u) << boxes(presenter_);
+}
+
+TEST_F(SqlHelpersTest, TransactionGuardRollsBackUnlessCommitted)
+{
+    {
+        TRANSAKCIA t;
+        ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("delete from skuska")));
+        // Leaves the scope without its commit.
+    }
+    EXPECT_EQ(count(QStringLiteral("skuska")), 2);
+    {
+        TRANSAKCIA t;
+        ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("delete from skuska where kod='A1'")));
+        t.COMMIT();
+    }
+    EXPECT_EQ(count(QStringLiteral("skuska")), 1);
+}
+
+TEST_F(SqlHelpersTest, TimestampKeysAreTwentyFourCharactersAndNeverRepeat)
+{
+    QSet<QString> keys;
+    for (int i = 0; i < 25; ++i) {
+        const QString key = G_SHELL->ZISTITIMESTAMP();
+        ASSERT_EQ(key.size(), 24) << key.toStdString();
+        keys.insert(key);
+    }
+    EXPECT_EQ(keys.size(), 25);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
+
+    G_READ_CONNECTION->disconnect();
+    EXPECT_TRUE(G_SHELL->ZISTITIMESTAMP().isEmpty());
+    ASSERT_FALSE(presenter_.boxes().empty());
+    EXPECT_EQ(presenter_.boxes().front().caption, QStringLiteral("SQLSelect"));
+    EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("Chyba ZistiTimestamp"));
+    EXPECT_EQ(presenter_.boxes().back().text, QStringLiteral("select SelectChar=convert(char(24),current_timestamp,113)"));
+}
+
+TEST_F(SqlHelpersTest, ShowSelErrorFlags)
+{
+    struct Case {
+        const char *statement;
+        bool showEmpty, failEmpty, result;
+        const char *box; // caption of the box shown, nullptr for none
+    };
+    const Case cases[] = {
+        {"select * from skuska", true, true, true, nullptr},
+        {"select * from skuska where 1=0", false, false, true, nullptr},
+        {"select * from skuska where 1=0", true, false, true, "SQLSelect:Prázdny výber"},
+        {"select * from skuska where 1=0", false, true, false, nullptr},
+        {"select * from skuska where 1=0", true, true, false, "SQLSelect:Prázdny výber"},
+        {"select * from neexistuje", false, false, false, "SQLSelect"},
+    };
+    for (const Case &c : cases) {
+        presenter_.clear();
+        sql::Select select(*G_READ_CONNECTION, QString::fromUtf8(c.statement));
+        select.execute();
+        EXPECT_EQ(SHOWSELERROR(select, c.showEmpty, c.failEmpty), c.result) << c.statement;
+        if (c.box) {
+            ASSERT_EQ(presenter_.boxes().size(), 1u) << c.statement;
+            EXPECT_EQ(presenter_.boxes()[0].caption, QString::fromUtf8(c.box));
+            if (QString::fromUtf8(c.box).contains(QStringLiteral("Prázdny")))
+                EXPECT_EQ(presenter_.boxes()[0].text, QString::fromUtf8(c.statement));
+        } else {
+            EXPECT_TRUE(presenter_.boxes().empty()) << c.statement << boxes(presenter_);
+        }
+    }
+    sql::Select rows(*G_READ_CONNECTION, QStringLiteral("select kod from skuska order by kod"));
+    rows.execute();
+    rows.last();
+    EXPECT_TRUE(SHOWSELERROR(rows));
+    EXPECT_EQ(rows.recNo(), 1);
+}
+
+TEST_F(SqlHelpersTest, SelectValueString)
+{
+    EXPECT_EQ(SELECTVALUESTRING(QStringLiteral("skuska"), QStringLiteral("popis"), QStringLiteral("kod='A1'")),
+              QStringLiteral("prvý"));
+    EXPECT_EQ(SELECTVALUESTRING(QStringLiteral("skuska"), QStringLiteral("kod"), QString(), QStringLiteral("kod desc")),
+              QStringLiteral("B2   "));
+    EXPECT_EQ(SELECTVALUESTRING(QStringLiteral("skuska"), QStringLiteral("max(kod) as posledny"), QString()),
+              QStringLiteral("B2   "));
+    EXPECT_EQ(SELECTVALUESTRING(QStringLiteral("skuska"), QStringLiteral("popis"), QStringLiteral("kod='B2'")), QString());
+    EXPECT_EQ(SELECTVALUESTRING(QStringLiteral("skuska"), QStringLiteral("popis"), QStringLiteral("kod='ZZ'")), QString());
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
+
+    EXPECT_EQ(SELECTVALUESTRING(QStringLiteral("skuska"), QStringLiteral("neznamy"), QStringLiteral("1=1")), QString());
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("SQLSelect"));
+}
+
+TEST_F(SqlHelpersTest, SelectValueNumeric)
+{
+    EXPECT_DOUBLE_EQ(SELECTVALUENUMERIC(QStringLiteral("skuska"), QStringLiteral("suma"), QStringLiteral("kod='A1'")).toDouble(), 10.5);
+    EXPECT_DOUBLE_EQ(SELECTVALUENUMERIC(QStringLiteral("skuska"), QStringLiteral("sum(suma) as spolu")).toDouble(), 10.5);
+    EXPECT_EQ(SELECTVALUENUMERIC(QStringLiteral("skuska"), QStringLiteral("suma"), QStringLiteral("kod='B2'")).toDouble(), 0);
+    EXPECT_EQ(SELECTVALUENUMERIC(QStringLiteral("skuska"), QStringLiteral("suma"), QStringLiteral("kod='ZZ'")).toDouble(), 0);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
+
+    EXPECT_EQ(SELECTVALUENUMERIC(QStringLiteral("chyba"), QStringLiteral("suma")).toDouble(), 0);
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("SelectValueNumeric-zadaná tabuľka neexistuje: Tabuľka:chyba"));
+
+    presenter_.clear();
+    EXPECT_EQ(SELECTVALUENUMERIC(QStringLiteral("skuska"), QStringLiteral("neznamy")).toDouble(), 0);
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("SQLSelect"));
+}
+
+TEST_F(SqlHelpersTest, SelectPocet)
+{
+    EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("1=1")), 2);
+    EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("kod='ZZ'")), 0);
+    EXPECT_TRUE(presenter_.boxes().empty());
+    EXPECT_EQ(SELECTPOCET(QStringLiteral("neexistuje"), QStringLiteral("1=1")), -1);
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba SQLSelect"));
+    EXPECT_TRUE(presenter_.boxes()[0].text.endsWith(QStringLiteral("\n\nselect * from neexistuje where 1=1")));
+}
+
+TEST_F(SqlHelpersTest, SqlSel)
+{
+    auto select = SQLSEL(QStringLiteral("select kod from skuska order by kod"));
+    ASSERT_TRUE(select);
+    EXPECT_EQ(select->recNo(), 1);
+    EXPECT_EQ(select->value(1).toString().trimmed(), QStringLiteral("A1"));
+    auto empty = SQLSEL(QStringLiteral("select kod from skuska where 1=0"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->eof());
+    EXPECT_TRUE(presenter_.boxes().empty());
+
+    EXPECT_FALSE(SQLSEL(QStringLiteral("select x from neexistuje")));
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba SQLSelect"));
+    EXPECT_TRUE(presenter_.boxes()[0].text.endsWith(QStringLiteral("\n\nselect x from neexistuje")));
+
+    presenter_.clear();
+    G_SQL_MONITOR = true;
+    presenter_.answer(gui::Answer::Yes);
+    ASSERT_TRUE(SQLSEL(QStringLiteral("select kod from skuska")));
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("Monitor: select kod from skuska"));
+}
+
+TEST_F(SqlHelpersTest, DbExistuje)
+{
+    EXPECT_TRUE(DBEXISTUJE(QStringLiteral("skuska")));
+    EXPECT_TRUE(DBEXISTUJE(QStringLiteral("SKUSKA")));
+    EXPECT_FALSE(DBEXISTUJE(QStringLiteral("neexistuje")));
+    EXPECT_TRUE(DBEXISTUJE(QStringLiteral("stred"), accountingDatabase()));
+    EXPECT_FALSE(DBEXISTUJE(QStringLiteral("skuska"), accountingDatabase()));
+    // A name with a quote reaches SQL as a literal.
+    EXPECT_FALSE(DBEXISTUJE(QStringLiteral("x') or ('1'='1")));
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
+}
+
+TEST_F(SqlHelpersTest, DebugWriteOnlyForNamedChannels)
+{
+    EXPECT_FALSE(DEBUGWRITE(1, QStringLiteral("DEBUG_TLAC"), QStringLiteral("a")));
+    EXPECT_FALSE(DBEXISTUJE(QStringLiteral("debugwrite")));
+
+    G_DEBUG_KINDS = QStringLiteral("DEBUG_TLAC,DEBUG_X");
+    EXPECT_TRUE(DEBUGWRITE(1, QStringLiteral("DEBUG_TLAC"), QStringLiteral("ShellOkno:Tlac"), QStringLiteral("it's")));
+    EXPECT_TRUE(DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QString(200, u'x')));
+    EXPECT_EQ(count(QStringLiteral("debugwrite")), 2);
+    EXPECT_EQ(value(QStringLiteral("select txt2 from debugwrite where pocc=1")).toString().trimmed(), QStringLiteral("it's"));
+    // Counter 1 starts the table afresh.
+    EXPECT_TRUE(DEBUGWRITE(1, QStringLiteral("DEBUG_X")));
+    EXPECT_EQ(count(QStringLiteral("debugwrite")), 1);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
+}
+
+TEST_F(SqlHelpersTest, ProtocolRecordOrNotice)
+{
+    EXPECT_TRUE(NAPLNPROTOKOL(QStringLiteral("AutZverejnenie")));
+    EXPECT_EQ(count(PROTOKOLTABULKA(), QStringLiteral("uzivatel='NOVAK' and akcia='AutZverejnenie'")), 1);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
+
+    G_YEAR = QString::number(year().toInt() + 5);
+    EXPECT_FALSE(NAPLNPROTOKOL(QStringLiteral("AutZverejnenie")));
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Iba upozornenie"));
+    EXPECT_EQ(presenter_.boxes()[0].text, QStringLiteral("Neexistuje ") + PROTOKOLTABULKA());
+}
+
+TEST_F(SqlHelpersTest, MessageBoxesOfOztAndQuestions)
+{
+    OZT(QStringLiteral("Oznam"), 12);
+    G_MESSAGE_QUIT_OPTION = QStringLiteral("ano");
+    OZT(QVariant(), QDate(2026, 2, 3));
+    presenter_.answer(gui::Answer::No);
+    EXPECT_FALSE(OZNAMOTAZKA());
+    presenter_.answer(gui::Answer::Yes);
+    EXPECT_TRUE(OZNAMOTAZKA(QStringLiteral("Otázka"), QStringLiteral("Pokračovať?")));
+    const auto &b = presenter_.boxes();
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[0].text, QStringLiteral("[N]12"));
+    EXPECT_EQ(b[0].icon, gui::Icon::Question);
+    EXPECT_EQ(b[0].buttons, gui::Buttons::Ok);
+    EXPECT_EQ(b[1].caption, QStringLiteral("NIL"));
+    EXPECT_EQ(b[1].text, QStringLiteral("[D]03.02.2026"));
+    EXPECT_EQ(b[1].buttons, gui::Buttons::YesNo);
+    EXPECT_EQ(b[2].caption, QStringLiteral("Upozornenie"));
+    EXPECT_EQ(b[2].text, QStringLiteral("Chceš pokračovať ?"));
+    EXPECT_EQ(b[2].owner, G_SHELL.data());
+    EXPECT_EQ(b[2].defaultButton, gui::Answer::Yes);
+}
+
+TEST_F(SqlHelpersTest, ShowErrorOfOtherErrors)
+{
+    SHOWERROR(sql::ErrorInfo{});
+    EXPECT_TRUE(presenter_.boxes().empty());
+    SHOWERROR(QStringLiteral("BASE"), QStringLiteral("W_ZAKL"), QStringLiteral("METREFRES"), QStringLiteral("BTNNOVY"),
+              QStringLiteral("Chyba"));
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.boxes()[0].text,
+              QStringLiteral("Subsys: BASE MethodSelf: W_ZAKL FuncSym: METREFRES CallFuncSym: BTNNOVY"));
+}
+
+} // namespace
