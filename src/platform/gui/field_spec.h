@@ -9,10 +9,10 @@ namespace gui {
 // The label that names a field specification, a control or a column.
 struct HyperLabel
 {
-    QString name;
-    QString caption;
-    QString description;
-    QString helpContext;
+    QString name{};
+    QString caption{};
+    QString description{};
+    QString helpContext{};
 };
 
 // What a refused text is refused for.

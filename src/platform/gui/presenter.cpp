@@ -1,0 +1,111 @@
+#include "presenter.h"
+
+#include "window.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace gui {
+
+Presenter::~Presenter() = default;
+
+static QMessageBox::StandardButton toQt(Answer a)
+{
+    switch (a) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+Answer QtPresenter::messageBox(const MessageBox &box)
+{
+    QMessageBox mb(box.owner ? box.owner->window() : nullptr);
+    mb.setWindowTitle(box.caption);
+    mb.setText(box.text);
+    switch (box.icon) {
+    case Icon::None: mb.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: mb.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: mb.setIcon(QMessageBox::Warning); break;
+    case Icon::Error: mb.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: mb.setIcon(QMessageBox::Question); break;
+    }
+    switch (box.buttons) {
+    case Buttons::Ok: mb.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::OkCancel: mb.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNo: mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::YesNoCancel:
+        mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    if (QAbstractButton *b = mb.button(toQt(box.defaultButton)))
+        mb.setDefaultButton(static_cast<QPushButton *>(b));
+    if (QAbstractButton *y = mb.button(QMessageBox::Yes))
+        y->setText(QStringLiteral("Áno"));
+    if (QAbstractButton *n = mb.button(QMessageBox::No))
+        n->setText(QStringLiteral("Nie"));
+    if (QAbstractButton *c = mb.button(QMessageBox::Cancel))
+        c->setText(QStringLiteral("Zrušiť"));
+    switch (mb.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return box.buttons == Buttons::Ok ? Answer::Ok : (box.buttons == Buttons::OkCancel ? Answer::Ok : Answer::Cancel);
+    }
+}
+
+int QtPresenter::runModal(DialogWindow &dialog)
+{
+    dialog.beginRun();
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    dialog.waitForEnd();
+    return dialog.result();
+}
+
+QString QtPresenter::openFileName(const FileDialog &d)
+{
+    return QFileDialog::getOpenFileName(d.owner, d.caption, d.directory, d.filter);
+}
+
+QString QtPresenter::saveFileName(const FileDialog &d)
+{
+    QString dir = d.directory;
+    if (!d.fileName.isEmpty())
+        dir = dir.isEmpty() ? d.fileName : dir + u'/' + d.fileName;
+    return QFileDialog::getSaveFileName(d.owner, d.caption, dir, d.filter);
+}
+
+QString QtPresenter::folder(const FileDialog &d)
+{
+    return QFileDialog::getExistingDirectory(d.owner, d.caption, d.directory);
+}
+
+static Presenter *g_presenter = nullptr;
+
+Presenter &presenter()
+{
+    static QtPresenter qt;
+    return g_presenter ? *g_presenter : qt;
+}
+
+void setPresenter(Presenter *p) { g_presenter = p; }
+
+Answer messageBox(const QString &text, const QString &caption, Icon icon, Buttons buttons, Answer defaultButton,
+                  QWidget *owner)
+{
+    return presenter().messageBox(MessageBox{caption, text, icon, buttons, defaultButton, owner});
+}
+
+bool askYesNo(const QString &text, const QString &caption, Answer defaultButton, QWidget *owner)
+{
+    return presenter().messageBox(MessageBox{caption, text, Icon::Question, Buttons::YesNo, defaultButton, owner})
+           == Answer::Yes;
+}
+
+} // namespace gui

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace gui {
+
+class DialogWindow;
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// A message box as the system asks for one.
+struct MessageBox
+{
+    QString caption{};
+    QString text{};
+    Icon icon = Icon::Information;
+    Buttons buttons = Buttons::Ok;
+    Answer defaultButton = Answer::Ok;
+    QWidget *owner = nullptr;
+};
+
+struct FileDialog
+{
+    QString caption{};
+    QString directory{};
+    QString filter{};   // "Dokumenty (*.pdf *.doc);;Všetky súbory (*.*)"
+    QString fileName{}; // suggested name (save)
+    QWidget *owner = nullptr;
+};
+
+// Everything that waits for the user goes through one presenter: message boxes, modal
+// dialogs, file and folder pickers. The program uses QtPresenter; tests put a
+// testing::TestPresenter in its place (see testing.h).
+class Presenter
+{
+public:
+    virtual ~Presenter();
+    virtual Answer messageBox(const MessageBox &box) = 0;
+    // Shows the dialog modally and returns its result when it ends.
+    virtual int runModal(DialogWindow &dialog) = 0;
+    virtual QString openFileName(const FileDialog &dialog) = 0; // empty: cancelled
+    virtual QString saveFileName(const FileDialog &dialog) = 0;
+    virtual QString folder(const FileDialog &dialog) = 0;
+};
+
+class QtPresenter : public Presenter
+{
+public:
+    Answer messageBox(const MessageBox &box) override;
+    int runModal(DialogWindow &dialog) override;
+    QString openFileName(const FileDialog &dialog) override;
+    QString saveFileName(const FileDialog &dialog) override;
+    QString folder(const FileDialog &dialog) override;
+};
+
+// The presenter in use (a QtPresenter until another is set). setPresenter does not take
+// ownership; nullptr restores the QtPresenter.
+Presenter &presenter();
+void setPresenter(Presenter *presenter);
+
+// Shorthands.
+Answer messageBox(const QString &text, const QString &caption, Icon icon = Icon::Information,
+                  Buttons buttons = Buttons::Ok, Answer defaultButton = Answer::Ok, QWidget *owner = nullptr);
+bool askYesNo(const QString &text, const QString &caption, Answer defaultButton = Answer::Yes,
+              QWidget *owner = nullptr);
+
+} // namespace gui

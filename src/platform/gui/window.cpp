@@ -1,0 +1,636 @@
+#include "window.h"
+
+#include "browse.h"
+#include "images.h"
+#include "menu.h"
+#include "presenter.h"
+#include "shell_window.h"
+#include "status_bar.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStackedLayout>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace gui {
+
+DataServer::~DataServer() = default;
+
+namespace {
+// The surface the controls stand on; it asks for the size the control table was made for.
+class FormSurface : public QWidget
+{
+public:
+    explicit FormSurface(QSize design) : design_(design) {}
+    QSize sizeHint() const override { return design_; }
+
+private:
+    QSize design_;
+};
+} // namespace
+
+Window::Window(QWidget *owner, const QString &name, QSize sizeDu, const FontSpec &dialogFont, Placement placement,
+               int placeholderId)
+    : QWidget(nullptr), name_(name), owner_(owner), placement_(placement), placeholderId_(placeholderId)
+{
+    setObjectName(name);
+    dialogFont_ = makeFont(dialogFont.isSet() ? dialogFont : FontSpec{"MS Shell Dlg", 8, false});
+    du_ = DialogUnits(dialogFont_);
+    designSize_ = du_.size(sizeDu.width(), sizeDu.height());
+    setFont(dialogFont_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    stack_ = new QStackedLayout;
+    layout->addLayout(stack_, 1);
+    form_ = new FormSurface(designSize_);
+    form_->setObjectName(name + QStringLiteral("_form"));
+    form_->setAutoFillBackground(true);
+    stack_->addWidget(form_);
+    form_->resize(designSize_); // until the layout places it
+
+    auto *shell = qobject_cast<ShellWindow *>(owner);
+    if (placement_ == Placement::Auto)
+        placement_ = shell ? Placement::MdiChild : Placement::TopLevel;
+    if (placement_ == Placement::MdiChild && !shell)
+        placement_ = Placement::TopLevel;
+    if (placement_ == Placement::Placeholder && !qobject_cast<Window *>(owner))
+        placement_ = Placement::TopLevel;
+
+    switch (placement_) {
+    case Placement::MdiChild:
+        mdiFrame_ = shell->mdiArea()->addSubWindow(this);
+        mdiFrame_->setAttribute(Qt::WA_DeleteOnClose);
+        mdiFrame_->resize(mdiFrame_->sizeHint());
+        break;
+    case Placement::TopLevel:
+        setParent(owner, Qt::Window);
+        break;
+    case Placement::Placeholder: {
+        auto *ow = static_cast<Window *>(owner);
+        setParent(ow->form_);
+        if (Control *c = ow->control(placeholderId))
+            placeholderGeometry_ = c->designGeometry();
+        else
+            placeholderGeometry_ = QRect(QPoint(0, 0), designSize_);
+        ownerDesignSize_ = ow->designSize_;
+        setGeometry(placeholderGeometry_);
+        break;
+    }
+    case Placement::Auto: break;
+    }
+    resize(placement_ == Placement::Placeholder ? placeholderGeometry_.size() : designSize_);
+    connect(qApp, &QApplication::focusChanged, this, &Window::onFocusChanged);
+}
+
+Window::~Window()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+    delete menu_;
+    menu_ = nullptr;
+    delete toolBar_;
+    toolBar_ = nullptr;
+    delete contextMenu_;
+    contextMenu_ = nullptr;
+}
+
+Window *Window::ownerWindow() const { return qobject_cast<Window *>(owner_.data()); }
+
+Dispatcher *Window::commandOwner() const { return dynamic_cast<Dispatcher *>(owner_.data()); }
+
+// ---------------------------------------------------------------------------------------
+// Controls
+
+void Window::createControls(std::span<const ControlSpec> specs)
+{
+    std::vector<const ControlSpec *> sorted;
+    for (const ControlSpec &s : specs)
+        sorted.push_back(&s);
+    // The tab order is the order of the ids.
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto *a, auto *b) { return a->id < b->id; });
+    for (const ControlSpec *s : sorted)
+        createControl(*s);
+    finishRadioGroups();
+}
+
+Control *Window::createControl(const ControlSpec &spec)
+{
+    auto *c = new Control(this, spec, form_);
+    const QString key = c->name().toUpper();
+    if (!key.isEmpty())
+        byName_.insert(key, c);
+    if (spec.id)
+        byId_.insert(spec.id, c);
+    ordered_.append(c);
+    QWidget *w = c->widget();
+    byWidget_.insert(w, c);
+    w->installEventFilter(this);
+    if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
+    c->placeWidget();
+    if (spec.kind == GroupBox || spec.kind == RadioGroup)
+        w->lower();
+    w->setVisible(c->isVisible());
+    return c;
+}
+
+void Window::finishRadioGroups()
+{
+    QButtonGroup *loose = nullptr;
+    for (Control *c : ordered_) {
+        if (c->kind() != RadioButton || c->buttonGroup_ /*already placed*/)
+            continue;
+        auto *button = static_cast<QAbstractButton *>(c->widget());
+        if (button->group())
+            continue;
+        Control *group = c->groupName().isEmpty() ? nullptr : control(c->groupName());
+        if (group && group->kind() == RadioGroup) {
+            group->addGroupButton(c);
+        } else {
+            if (!loose) {
+                loose = new QButtonGroup(this);
+                loose->setExclusive(true);
+            }
+            loose->addButton(button);
+        }
+        button->setCheckable(true);
+    }
+    for (Control *c : ordered_)
+        if (c->kind() == GroupBox || c->kind() == RadioGroup)
+            c->widget()->lower();
+}
+
+Control *Window::control(const QString &name) const { return byName_.value(name.toUpper()); }
+Control *Window::control(int id) const { return byId_.value(id); }
+
+Control &Window::operator[](const QString &name) const
+{
+    if (Control *c = control(name))
+        return *c;
+    qWarning("gui: window %s has no control %s", qPrintable(name_), qPrintable(name));
+    static Control *missing = nullptr;
+    if (!missing) {
+        static Window holder(nullptr, QStringLiteral("missing"), QSize(10, 10));
+        missing = holder.createControl(ControlSpec{0, "", FixedText, "", {}, Hidden});
+    }
+    return *missing;
+}
+
+Control *Window::controlOf(QWidget *w) const
+{
+    for (; w; w = w->parentWidget()) {
+        if (w == form_ || w == this)
+            return nullptr;
+        if (Control *c = byWidget_.value(w))
+            return c;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Caption, geometry, anchoring
+
+QString Window::caption() const { return caption_; }
+
+void Window::setCaption(const QString &caption)
+{
+    caption_ = caption;
+    setWindowTitle(caption);
+    if (mdiFrame_)
+        mdiFrame_->setWindowTitle(caption);
+}
+
+void Window::setMinimumSizeDu(int widthDu, int heightDu)
+{
+    const QSize s = du_.size(widthDu, heightDu);
+    setMinimumSize(s);
+    if (mdiFrame_)
+        mdiFrame_->setMinimumSize(mdiFrame_->sizeHint().expandedTo(s));
+}
+
+void Window::useDesignSizeAsMinimum()
+{
+    form_->setMinimumSize(designSize_);
+    if (mdiFrame_)
+        mdiFrame_->setMinimumSize(mdiFrame_->minimumSizeHint());
+}
+
+void Window::moveTo(int x, int y)
+{
+    if (mdiFrame_)
+        mdiFrame_->move(x, y);
+    else
+        move(x, y);
+}
+
+void Window::setBackground(const Color &color)
+{
+    QPalette p = form_->palette();
+    p.setColor(QPalette::Window, color.toQColor());
+    form_->setPalette(p);
+    for (Control *c : ordered_)
+        c->applyLook();
+}
+
+void Window::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyAnchors();
+}
+
+void Window::applyAnchors()
+{
+    const int dx = qMax(0, form_->width() - designSize_.width());
+    const int dy = qMax(0, form_->height() - designSize_.height());
+    for (Control *c : ordered_) {
+        QRect r = c->designGeometry();
+        const Options o = c->options();
+        if (o & AnchorRight)
+            r.translate(dx, 0);
+        if (o & AnchorBottom)
+            r.translate(0, dy);
+        if (o & StretchWidth)
+            r.setWidth(r.width() + dx);
+        if (o & StretchHeight)
+            r.setHeight(r.height() + dy);
+        if (c->widget())
+            c->widget()->setGeometry(r);
+    }
+    for (QObject *child : form_->children()) {
+        auto *w = qobject_cast<Window *>(child);
+        if (!w || w->placement_ != Placement::Placeholder)
+            continue;
+        QRect r = w->placeholderGeometry_;
+        const Options o = w->anchor_;
+        if (o & AnchorRight)
+            r.translate(dx, 0);
+        if (o & AnchorBottom)
+            r.translate(0, dy);
+        if (o & StretchWidth)
+            r.setWidth(r.width() + dx);
+        if (o & StretchHeight)
+            r.setHeight(r.height() + dy);
+        w->setGeometry(r);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Showing and closing
+
+void Window::showWindow()
+{
+    if (mdiFrame_) {
+        mdiFrame_->show();
+        mdiFrame_->raise();
+        if (auto *shell = qobject_cast<ShellWindow *>(owner_.data()))
+            shell->mdiArea()->setActiveSubWindow(mdiFrame_);
+    } else {
+        show();
+        if (isWindow())
+            raise();
+    }
+}
+
+void Window::showMaximizedWindow()
+{
+    if (mdiFrame_) {
+        mdiFrame_->showMaximized();
+        if (auto *shell = qobject_cast<ShellWindow *>(owner_.data()))
+            shell->mdiArea()->setActiveSubWindow(mdiFrame_);
+    } else {
+        showMaximized();
+    }
+}
+
+void Window::closeWindow()
+{
+    if (mdiFrame_)
+        mdiFrame_->close();
+    else
+        close();
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    if (!closing_ && !queryClose()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    event->accept();
+    Q_EMIT closed();
+    if (placement_ == Placement::TopLevel && !qobject_cast<DialogWindow *>(this))
+        deleteLater();
+}
+
+// ---------------------------------------------------------------------------------------
+// Events
+
+void Window::controlClicked(Control *c)
+{
+    Event e;
+    e.name = c->name();
+    e.id = c->id();
+    e.control = c;
+    e.window = this;
+    e.value = c->value();
+    if (!dispatch(c->name(), e))
+        dispatch(QStringLiteral("BUTTONCLICK"), e);
+}
+
+void Window::comboSelected(Control *c)
+{
+    Event e;
+    e.name = c->name();
+    e.id = c->id();
+    e.control = c;
+    e.window = this;
+    e.value = c->value();
+    dispatch(QStringLiteral("LISTBOXSELECT"), e);
+}
+
+void Window::controlEvent(Control *c, const QString &handlerName)
+{
+    Event e;
+    e.name = c->name();
+    e.id = c->id();
+    e.control = c;
+    e.window = this;
+    e.value = c->value();
+    dispatch(handlerName, e);
+}
+
+void Window::onFocusChanged(QWidget *old, QWidget *now)
+{
+    Control *oc = controlOf(old);
+    Control *nc = controlOf(now);
+    if (oc == nc)
+        return;
+    const auto isEdit = [](Control *c) { return c && (c->kind() == Edit || c->kind() == MultiLineEdit); };
+    if (isEdit(oc)) {
+        const bool changed = oc->isModified();
+        Event e;
+        e.name = oc->name();
+        e.id = oc->id();
+        e.control = oc;
+        e.window = this;
+        e.changed = changed;
+        if (changed) {
+            oc->setModified(false);
+            dispatch(QStringLiteral("PREVALIDATE"), e);
+        }
+        e.value = oc->value();
+        e.gotFocus = false;
+        dispatch(QStringLiteral("EDITFOCUSCHANGE"), e);
+    }
+    if (isEdit(nc)) {
+        Event e;
+        e.name = nc->name();
+        e.id = nc->id();
+        e.control = nc;
+        e.window = this;
+        e.gotFocus = true;
+        e.value = nc->value();
+        dispatch(QStringLiteral("EDITFOCUSCHANGE"), e);
+    }
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The window's accelerators come before an edit's own keys (Ctrl+Home, Ctrl+D).
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(ke->keyCombination());
+        for (Menu *m : {menu_, contextMenu_})
+            if (m)
+                for (QAction *a : m->shortcutActions())
+                    if (a->isEnabled() && a->shortcut() == pressed)
+                        return true;
+    }
+    if (event->type() == QEvent::KeyPress && enterMovesToNext_) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && ke->modifiers() == Qt::NoModifier) {
+            Control *c = controlOf(qobject_cast<QWidget *>(watched));
+            const bool keepsEnter = c
+                                    && ((c->kind() == MultiLineEdit && (c->options() & WantReturn))
+                                        || c->kind() == PushButton || c->kind() == ListView
+                                        || c->kind() == TreeView);
+            if (c && !keepsEnter) {
+                QWidget *w = c->widget();
+                if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->view()->isVisible())
+                    return QWidget::eventFilter(watched, event);
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Menus
+
+Menu *Window::setMenu(std::span<const MenuItemSpec> items)
+{
+    delete menu_;
+    menu_ = new Menu(this, items);
+    attachActions();
+    if (auto *shell = qobject_cast<ShellWindow *>(owner_.data()); shell && mdiFrame_) {
+        shell->refreshMenus();
+    } else if (placement_ == Placement::TopLevel) {
+        auto *bar = findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!bar) {
+            bar = new QMenuBar(this);
+            static_cast<QVBoxLayout *>(layout())->insertWidget(0, bar);
+        }
+        bar->clear();
+        menu_->fillMenuBar(bar);
+    }
+    return menu_;
+}
+
+ToolBar *Window::setToolBar(std::span<const ToolBarSpec> buttons)
+{
+    delete toolBar_;
+    toolBar_ = new ToolBar(this, menu_, buttons);
+    if (auto *shell = qobject_cast<ShellWindow *>(owner_.data()); shell && mdiFrame_) {
+        shell->adoptToolBar(toolBar_);
+    } else {
+        auto *l = static_cast<QVBoxLayout *>(layout());
+        const bool hasBar = findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+        l->insertWidget(hasBar ? 1 : 0, toolBar_->widget());
+    }
+    return toolBar_;
+}
+
+Menu *Window::setContextMenu(std::span<const MenuItemSpec> items)
+{
+    delete contextMenu_;
+    contextMenu_ = new Menu(this, items);
+    form_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(form_, &QWidget::customContextMenuRequested, contextMenu_,
+            [this](const QPoint &p) { contextMenu_->popup()->popup(form_->mapToGlobal(p)); });
+    attachActions();
+    return contextMenu_;
+}
+
+void Window::attachActions()
+{
+    // Accelerators work while the focus is in this window (an MDI child's only while it is
+    // the active one).
+    for (Menu *m : {menu_, contextMenu_})
+        if (m)
+            for (QAction *a : m->shortcutActions()) {
+                a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+                addAction(a);
+            }
+}
+
+void Window::enableCommand(int id, bool enabled)
+{
+    for (Menu *m : {menu_, contextMenu_})
+        if (m)
+            m->enableItem(id, enabled);
+    if (toolBar_)
+        toolBar_->enableButton(id, enabled);
+}
+
+bool Window::isCommandEnabled(int id) const
+{
+    if (menu_ && menu_->hasItem(id))
+        return menu_->isItemEnabled(id);
+    if (toolBar_ && toolBar_->button(id))
+        return toolBar_->isButtonEnabled(id);
+    return contextMenu_ && contextMenu_->isItemEnabled(id);
+}
+
+bool Window::runCommand(int id)
+{
+    for (Menu *m : {menu_, contextMenu_})
+        if (m && m->hasItem(id))
+            return m->trigger(id);
+    return toolBar_ && toolBar_->trigger(id);
+}
+
+StatusLine *Window::statusBar()
+{
+    if (!statusBar_) {
+        statusBar_ = new StatusLine(this);
+        static_cast<QVBoxLayout *>(layout())->addWidget(statusBar_);
+        resize(width(), height() + statusBar_->sizeHint().height());
+        if (mdiFrame_)
+            mdiFrame_->resize(mdiFrame_->sizeHint());
+    }
+    return statusBar_;
+}
+
+// ---------------------------------------------------------------------------------------
+// Data windows
+
+DataWindow::~DataWindow() = default;
+
+void DataWindow::use(DataServer *server) { server_ = server; }
+
+QVariant DataWindow::fieldGet(const QString &name) const
+{
+    if (server_ && server_->hasField(name))
+        return server_->fieldGet(name);
+    if (Control *c = control(name))
+        return c->value();
+    return {};
+}
+
+QVariant DataWindow::fieldPut(const QString &name, const QVariant &value)
+{
+    if (server_ && server_->hasField(name) && server_->fieldPut(name, value))
+        return value;
+    if (Control *c = control(name))
+        c->setValue(value);
+    return value;
+}
+
+Browse *DataWindow::browser()
+{
+    if (!browse_) {
+        browse_ = new Browse;
+        browse_->setFont(dialogFont());
+        stack()->addWidget(browse_);
+    }
+    return browse_;
+}
+
+void DataWindow::viewAsForm() { stack()->setCurrentWidget(form()); }
+
+void DataWindow::viewAsBrowse() { stack()->setCurrentWidget(browser()); }
+
+bool DataWindow::isBrowseView() const { return browse_ && stack()->currentWidget() == browse_; }
+
+// ---------------------------------------------------------------------------------------
+// Dialog windows
+
+DialogWindow::DialogWindow(QWidget *owner, const QString &name, QSize sizeDu, const FontSpec &dialogFont)
+    : DataWindow(owner, name, sizeDu, dialogFont, Placement::TopLevel)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(designSize());
+}
+
+int DialogWindow::showModal() { return presenter().runModal(*this); }
+
+void DialogWindow::beginRun()
+{
+    result_ = 0;
+    ended_ = false;
+    running_ = true;
+}
+
+void DialogWindow::endDialog(int result)
+{
+    if (!running_) {
+        result_ = result;
+        hide();
+        return;
+    }
+    result_ = result;
+    running_ = false;
+    ended_ = true;
+    hide();
+    Q_EMIT ended(result);
+}
+
+void DialogWindow::waitForEnd()
+{
+    if (ended_)
+        return;
+    QEventLoop loop;
+    connect(this, &DialogWindow::ended, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::DialogExec);
+}
+
+void DialogWindow::closeEvent(QCloseEvent *event)
+{
+    if (!queryClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (running_)
+        endDialog(0);
+    Q_EMIT closed();
+}
+
+} // namespace gui

@@ -1,0 +1,239 @@
+#pragma once
+
+#include "control.h"
+#include "control_spec.h"
+#include "dispatcher.h"
+#include "font.h"
+
+#include <QHash>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+#include <span>
+
+class QStackedLayout;
+class QMdiSubWindow;
+
+namespace gui {
+
+class Browse;
+class DataServer;
+class Menu;
+class ShellWindow;
+class StatusLine;
+class ToolBar;
+struct MenuItemSpec;
+struct ToolBarSpec;
+
+// Where a window appears.
+enum class Placement {
+    Auto,        // an MDI child when the owner is the shell, else a top-level window
+    MdiChild,    // a child of the shell's MDI area
+    TopLevel,    // a window of its own (owned by its owner)
+    Placeholder, // inside the owner, in the place and size of one of its controls
+};
+
+// The base of every window of the system: a form of controls created from a control table
+// (dialog units of the window's dialog font), handlers by name, menu, toolbar, accelerators,
+// context menu, anchoring and "Enter moves to the next control".
+//
+//   class W_ZAKL : public gui::DataWindow {
+//   public:
+//       explicit W_ZAKL(gui::ShellWindow *owner) : DataWindow(owner, "W_ZAKL", {758, 313}) {
+//           createControls(controls);
+//           on("BTNNOVY", &W_ZAKL::BTNNOVY);
+//       }
+//       static const gui::ControlSpec controls[];
+//       void BTNNOVY();
+//   };
+class Window : public QWidget, public Dispatcher
+{
+    Q_OBJECT
+public:
+    // owner: the owning window (nullptr for none); shell: the shell when the owner is the
+    // shell. sizeDu: the size of the window's form in dialog units.
+    Window(QWidget *owner, const QString &name, QSize sizeDu, const FontSpec &dialogFont = {},
+           Placement placement = Placement::Auto, int placeholderId = 0);
+    ~Window() override;
+
+    const QString &name() const { return name_; }
+    QWidget *owner() const { return owner_; }
+    Window *ownerWindow() const;
+    Placement placement() const { return placement_; }
+
+    // Controls.
+    void createControls(std::span<const ControlSpec> specs);
+    Control *createControl(const ControlSpec &spec);
+    Control *control(const QString &name) const;  // nullptr when there is none
+    Control *control(int id) const;
+    Control &operator[](const QString &name) const; // a dummy hidden control when missing
+    QList<Control *> controls() const { return ordered_; }
+
+    // Caption, place and size.
+    QString caption() const;
+    void setCaption(const QString &caption);
+    const DialogUnits &dialogUnits() const { return du_; }
+    QFont dialogFont() const { return dialogFont_; }
+    QSize designSize() const { return designSize_; }
+    void setMinimumSizeDu(int widthDu, int heightDu);
+    void useDesignSizeAsMinimum();
+    // Moves the window (its MDI frame for an MDI child) to x, y in pixels of its parent.
+    void moveTo(int x, int y);
+    void setAnchor(Options anchor) { anchor_ = anchor; } // for a placeholder child
+    Options anchor() const { return anchor_; }
+    void setBackground(const Color &color);
+
+    // Showing and closing. An MDI child appears in the shell; a top-level window is shown
+    // modeless. close() ends it (for a dialog see DialogWindow::endDialog).
+    virtual void showWindow();
+    void showMaximizedWindow();
+    void closeWindow();
+    QMdiSubWindow *mdiFrame() const { return mdiFrame_; }
+
+    // Keyboard.
+    void setEnterMovesToNext(bool on) { enterMovesToNext_ = on; }
+    bool enterMovesToNext() const { return enterMovesToNext_; }
+
+    // Menu, toolbar, accelerators, context menu (from tables; see menu.h).
+    Menu *setMenu(std::span<const MenuItemSpec> items);
+    Menu *menu() const { return menu_; }
+    ToolBar *setToolBar(std::span<const ToolBarSpec> buttons);
+    ToolBar *toolBar() const { return toolBar_; }
+    Menu *setContextMenu(std::span<const MenuItemSpec> items);
+    Menu *contextMenu() const { return contextMenu_; }
+    // Enables or disables a command's menu item, toolbar button and accelerator together.
+    void enableCommand(int id, bool enabled = true);
+    void disableCommand(int id) { enableCommand(id, false); }
+    bool isCommandEnabled(int id) const;
+    // Runs the command of that id as if chosen from the menu; false when nobody handles it.
+    bool runCommand(int id);
+
+    // A status bar at the window's bottom edge.
+    StatusLine *statusBar();
+
+    Dispatcher *commandOwner() const override;
+
+    // Raised by the controls.
+    void controlClicked(Control *control);
+    void comboSelected(Control *control);
+    void controlEvent(Control *control, const QString &handlerName);
+    void applyAnchors();
+
+    QWidget *form() const { return form_; }
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QStackedLayout *stack() const { return stack_; }
+    virtual bool queryClose() { return true; }
+
+private:
+    void onFocusChanged(QWidget *old, QWidget *now);
+    Control *controlOf(QWidget *w) const;
+    void finishRadioGroups();
+    void attachActions();
+
+    QString name_;
+    QPointer<QWidget> owner_;
+    Placement placement_;
+    int placeholderId_ = 0;
+    QFont dialogFont_;
+    DialogUnits du_;
+    QSize designSize_;
+    QWidget *form_ = nullptr;
+    QStackedLayout *stack_ = nullptr;
+    QHash<QString, Control *> byName_;
+    QHash<int, Control *> byId_;
+    QList<Control *> ordered_;
+    QHash<QWidget *, Control *> byWidget_;
+    Options anchor_ = NoOption;
+    QRect placeholderGeometry_;
+    QSize ownerDesignSize_;
+    bool enterMovesToNext_ = false;
+    Menu *menu_ = nullptr;
+    ToolBar *toolBar_ = nullptr;
+    Menu *contextMenu_ = nullptr;
+    StatusLine *statusBar_ = nullptr;
+    QPointer<QMdiSubWindow> mdiFrame_;
+    QString caption_;
+    bool closing_ = false;
+
+    friend class ShellWindow;
+};
+
+// A data server a data window can be attached to: the values of its current row by
+// field name (the browse's select object, see browse.h).
+class DataServer
+{
+public:
+    virtual ~DataServer();
+    virtual bool hasField(const QString &name) const = 0;
+    virtual QVariant fieldGet(const QString &name) const = 0;
+    virtual bool fieldPut(const QString &name, const QVariant &value)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(value);
+        return false;
+    }
+};
+
+// A window with a form view and a browse view over a data server, whose fields are read
+// and written by name: from the server's current row when it has the field, else from the
+// control of that name.
+class DataWindow : public Window
+{
+    Q_OBJECT
+public:
+    using Window::Window;
+    ~DataWindow() override;
+
+    void use(DataServer *server);
+    DataServer *server() const { return server_; }
+    QVariant fieldGet(const QString &name) const;
+    QVariant fieldPut(const QString &name, const QVariant &value);
+
+    void viewAsForm();
+    void viewAsBrowse();
+    bool isBrowseView() const;
+    Browse *browser(); // created on first use
+
+private:
+    DataServer *server_ = nullptr;
+    Browse *browse_ = nullptr;
+};
+
+// A modal dialog window: showModal() returns when the dialog ends, with the result given
+// to endDialog (0 when it was closed otherwise). The modal run goes through the presenter,
+// so tests drive dialogs with a callback.
+class DialogWindow : public DataWindow
+{
+    Q_OBJECT
+public:
+    DialogWindow(QWidget *owner, const QString &name, QSize sizeDu, const FontSpec &dialogFont = {});
+
+    int showModal();
+    void endDialog(int result = 0);
+    int result() const { return result_; }
+    bool isRunning() const { return running_; }
+
+    // Used by presenters.
+    void beginRun();
+    void waitForEnd();
+
+Q_SIGNALS:
+    void ended(int result);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    int result_ = 0;
+    bool running_ = false;
+    bool ended_ = false;
+};
+
+} // namespace gui

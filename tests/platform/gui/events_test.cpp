@@ -1,0 +1,308 @@
+#include "test_window.h"
+
+#include "platform/gui/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolBar>
+
+using namespace guitest;
+namespace gt = gui::testing;
+
+TEST(GuiEvents, ControlsCallTheirHandlersByName)
+{
+    TestForm w;
+    w.showWindow();
+    gt::activate(&w);
+    gt::click(w["BTNULOZ"]);   // a button with a method of its name
+    gt::click(w["BTNTLAC"]);   // a button without one
+    gt::click(w["PRAV"]);      // a check box
+    gt::click(w["RBVYFAKT"]);  // a radio button
+    gt::click(w["BTNFILTER"]); // an image button
+    EXPECT_EQ(w.actions(), QStringList({"BTNULOZ", "BUTTONCLICK BTNTLAC", "BUTTONCLICK PRAV", "BUTTONCLICK RBVYFAKT",
+                                    "BTNFILTER"}));
+    EXPECT_TRUE(w["PRAV"].value().toBool());
+    EXPECT_EQ(w["FILTER"].value(), QVariant(QStringLiteral("RBVyfakt")));
+    gt::click(w["RBNEVYFAKT"]);
+    EXPECT_FALSE(w["RBVYFAKT"].isChecked());
+    EXPECT_EQ(w["FILTER"].value(), QVariant(QStringLiteral("RBNevyfakt")));
+}
+
+TEST(GuiEvents, ChoosingInAComboCallsListBoxSelect)
+{
+    TestForm w;
+    fillTestForm(w);
+    w.showWindow();
+    w.calls.clear();
+    gt::choose(w["MESIAC"], QStringLiteral("02"));
+    EXPECT_EQ(w.actions(), QStringList({"LISTBOXSELECT MESIAC=02"}));
+    EXPECT_EQ(w.fieldGet(QStringLiteral("MESIAC")), QVariant(QStringLiteral("02")));
+}
+
+TEST(GuiEvents, LeavingAnEditedFieldPreValidatesBeforeTheNextFocusEvent)
+{
+    TestForm w;
+    w.showWindow();
+    gt::focus(w["PRIEZVISKO"]);
+    gt::type(w["PRIEZVISKO"], QStringLiteral("Novak"));
+    gt::tab(); // to PSC
+    EXPECT_EQ(w.calls, QStringList({"EDITFOCUSCHANGE PRIEZVISKO+", "PREVALIDATE PRIEZVISKO",
+                                    "EDITFOCUSCHANGE PRIEZVISKO-", "EDITFOCUSCHANGE PSC+"}));
+    EXPECT_EQ(w.fieldGet(QStringLiteral("PRIEZVISKO")), QVariant(QStringLiteral("Novak")));
+    // Leaving a field that was not edited does not pre-validate.
+    w.calls.clear();
+    gt::tab();
+    EXPECT_EQ(w.calls, QStringList({"EDITFOCUSCHANGE PSC-", "EDITFOCUSCHANGE DATUM+"}));
+    // Clicking a button after an edit: pre-validation first, then the button.
+    w.calls.clear();
+    gt::type(w["SUMA"], QStringLiteral("12.5"));
+    gt::click(w["BTNULOZ"]);
+    EXPECT_EQ(w.calls, QStringList({"EDITFOCUSCHANGE DATUM-", "EDITFOCUSCHANGE SUMA+", "PREVALIDATE SUMA",
+                                    "EDITFOCUSCHANGE SUMA-", "BTNULOZ"}));
+    EXPECT_DOUBLE_EQ(w.fieldGet(QStringLiteral("SUMA")).toDouble(), 12.5);
+}
+
+TEST(GuiEvents, AValueSetFromCodeCallsNoHandler)
+{
+    TestForm w;
+    fillTestForm(w);
+    w.showWindow();
+    w.calls.clear();
+    w["PRAV"].setValue(true);
+    w["RBVYFAKT"].setChecked(true);
+    w["FILTER"].setValue(QStringLiteral("RBNevyfakt"));
+    w["MESIAC"].setValue(QStringLiteral("03"));
+    w["PRIEZVISKO"].setValue(QStringLiteral("Kováč"));
+    w["POZN"].setValue(QStringLiteral("iná poznámka"));
+    EXPECT_TRUE(w.calls.isEmpty()) << qPrintable(w.calls.join(u','));
+    EXPECT_FALSE(w["PRIEZVISKO"].isModified());
+    EXPECT_EQ(w["MESIAC"].value(), QVariant(QStringLiteral("03")));
+    // Nor does leaving a field whose value came from code.
+    gt::focus(w["PRIEZVISKO"]);
+    gt::tab();
+    EXPECT_FALSE(w.calls.contains(QStringLiteral("PREVALIDATE PRIEZVISKO")));
+}
+
+TEST(GuiEvents, EnterMovesToTheNextControlWhenTheWindowAsks)
+{
+    TestForm w;
+    w.showWindow();
+    gt::focus(w["PRIEZVISKO"]);
+    gt::pressKey(w["PRIEZVISKO"], Qt::Key_Return);
+    EXPECT_TRUE(w["PRIEZVISKO"].hasFocus());
+    w.setEnterMovesToNext(true);
+    gt::pressKey(w["PRIEZVISKO"], Qt::Key_Return);
+    EXPECT_TRUE(w["PSC"].hasFocus());
+    // A multi-line edit that wants Enter keeps it.
+    gt::focus(w["POZN"]);
+    gt::pressKey(w["POZN"], Qt::Key_Return);
+    EXPECT_TRUE(w["POZN"].hasFocus());
+}
+
+TEST(GuiEvents, EditsRefuseWhatTheirPictureRefuses)
+{
+    TestForm w;
+    w.showWindow();
+    gt::type(w["SUMA"], QStringLiteral("12a3"));
+    EXPECT_EQ(w["SUMA"].text(), QStringLiteral("123"));
+    gt::type(w["SUMA"], QStringLiteral("1234567890"));
+    EXPECT_EQ(w["SUMA"].text(), QStringLiteral("123456789")); // nine digits before the point
+    gt::type(w["SUMA"], QStringLiteral("1234.567"));
+    EXPECT_EQ(w["SUMA"].text(), QStringLiteral("1234.56"));
+    EXPECT_DOUBLE_EQ(w["SUMA"].value().toDouble(), 1234.56);
+    gt::type(w["PSC"], QStringLiteral("81101"));
+    EXPECT_EQ(w["PSC"].value(), QVariant(QStringLiteral("811 01")));
+    gt::type(w["DATUM"], QStringLiteral("05032026"));
+    EXPECT_EQ(w["DATUM"].text(), QStringLiteral("05.03.2026"));
+    EXPECT_EQ(w["DATUM"].value(), QVariant(QDate(2026, 3, 5)));
+    gt::type(w["DATUM"], QStringLiteral("31022026"));
+    EXPECT_FALSE(w["DATUM"].validationError().isEmpty());
+    EXPECT_FALSE(w["DATUM"].value().toDate().isValid());
+    // A text limit and digits only, as the classification filters have them.
+    gui::Control *ffk = w.createControl({200, "FFK", gui::Edit, "", {10, 190, 28, 11}, gui::DigitsOnly | gui::RightAligned,
+                                         {.picture = "XXXXX", .textLimit = 5}});
+    gt::type(*ffk, QStringLiteral("12a3456"));
+    EXPECT_EQ(ffk->value().toString().trimmed(), QStringLiteral("12345"));
+    gui::Control *fana = w.createControl({201, "FANA", gui::Edit, "", {40, 190, 36, 11}, gui::DigitsOnly,
+                                          {.picture = "XXX XXX", .textLimit = 6}});
+    gt::type(*fana, QStringLiteral("1234567"));
+    EXPECT_EQ(fana->text(), QStringLiteral("123 45"));
+    gui::Control *limited = w.createControl({202, "POZN2", gui::Edit, "", {80, 190, 36, 11}, gui::NoOption, {.textLimit = 4}});
+    gt::type(*limited, QStringLiteral("abcdef"));
+    EXPECT_EQ(limited->value(), QVariant(QStringLiteral("abcd")));
+}
+
+// ---------------------------------------------------------------------------------------
+// Menus, toolbars and accelerators
+
+namespace {
+
+// clang-format off
+const gui::MenuItemSpec registerMenu[] = {
+    {6779, "&Rôzne"},
+    {6780, "Dopredu\tCtrl+D",      "RÔZNE_DOPREDU",   "Ctrl+D",    "Ďalší záznam",          6779},
+    {6781, "Späť\tCtrl+S",         "RÔZNE_SPÄŤ",      "Ctrl+S",    "Predchádzajúci záznam", 6779},
+    {6782, "Začiatok\tCtrl+Home",  "RÔZNE_ZAČIATOK",  "Ctrl+Home", "Prvý záznam",           6779},
+    {6783, "Koniec\tCtrl+End",     "RÔZNE_KONIEC",    "Ctrl+End",  "Posledný záznam",       6779},
+    {6784, "Tlač",                 "_TLAČ",           nullptr,     "Tlač zostavy",          6779},
+    {6785, "PDF",                  "TLACPDF",         nullptr,     nullptr,                 6779},
+    {6786, "Koniec",               "_KONIEC",         nullptr,     "Ukončenie programu",    6779},
+};
+const gui::ToolBarSpec registerToolBar[] = {
+    {6782, nullptr, "Prvý záznam", "IMGTEST"},
+    {6781, nullptr, "Predchádzajúci záznam", "IMGTEST"},
+    {6780, nullptr, "Ďalší záznam", "IMGTEST"},
+    {6783, nullptr, "Posledný záznam", "IMGTEST"},
+    {0},
+    {6784, nullptr, "Tlač zostavy", "IMGTEST"},
+    {6786, nullptr, "Ukončenie programu", "IMGTEST"},
+};
+const gui::MenuItemSpec registerContextMenu[] = {
+    {1, "Servis"},
+    {27907, "Monitor", "SERVIS_MONITOR", nullptr, nullptr, 1},
+};
+const gui::MenuItemSpec shellMenu[] = {
+    {100, "&Agenda"},
+    {101, "Objednávky", "_OBJEDNÁVKY", nullptr, nullptr, 100},
+    {102, "Koniec", "_KONIEC", nullptr, nullptr, 100},
+};
+// clang-format on
+
+class Shell : public gui::ShellWindow
+{
+public:
+    QStringList calls;
+    Shell() : ShellWindow(QStringLiteral("Objednávky"))
+    {
+        on("SERVIS_MONITOR", [this] { calls << QStringLiteral("SHELL SERVIS_MONITOR"); });
+        on("_KONIEC", [this] { calls << QStringLiteral("SHELL _KONIEC"); });
+        on("_OBJEDNÁVKY", [this] { calls << QStringLiteral("SHELL _OBJEDNÁVKY"); });
+        setMenu(shellMenu);
+    }
+};
+
+class Register : public TestForm
+{
+public:
+    explicit Register(QWidget *owner) : TestForm(owner)
+    {
+        setMenu(registerMenu);
+        setToolBar(registerToolBar);
+        setContextMenu(registerContextMenu);
+        for (const char *m : {"RÔZNE_DOPREDU", "RÔZNE_SPÄŤ", "RÔZNE_ZAČIATOK", "RÔZNE_KONIEC", "_TLAČ", "_KONIEC"}) {
+            const QString name = QString::fromUtf8(m);
+            on(name, [this, name] { calls << name; });
+        }
+    }
+};
+
+QStringList barTitles(QMenuBar *bar)
+{
+    QStringList t;
+    for (QAction *a : bar->actions())
+        t << a->text();
+    return t;
+}
+
+} // namespace
+
+TEST(GuiMenus, CommandsGoToTheActiveWindowElseToTheShell)
+{
+    Shell shell;
+    shell.show();
+    auto *w = new Register(&shell);
+    w->showWindow();
+    gt::activate(&shell);
+    EXPECT_TRUE(shell.runCommand(6780));
+    EXPECT_TRUE(w->runCommand(6784));
+    EXPECT_TRUE(w->toolBar()->trigger(6783));
+    EXPECT_EQ(w->actions(), QStringList({"RÔZNE_DOPREDU", "_TLAČ", "RÔZNE_KONIEC"}));
+    // The window has no method for "Monitor" or "PDF": the first goes on to the shell,
+    // the second finds nobody and does nothing.
+    EXPECT_TRUE(w->contextMenu()->trigger(27907));
+    EXPECT_TRUE(w->runCommand(6785));
+    EXPECT_EQ(shell.calls, QStringList({"SHELL SERVIS_MONITOR"}));
+    // "Koniec" of the window's menu runs the window's own _KONIEC, not the shell's.
+    w->runCommand(6786);
+    EXPECT_EQ(w->calls.last(), QStringLiteral("_KONIEC"));
+    EXPECT_EQ(shell.calls.size(), 1);
+}
+
+TEST(GuiMenus, AcceleratorsRunTheirCommandWhileTheWindowIsActive)
+{
+    Shell shell;
+    shell.show();
+    auto *w = new Register(&shell);
+    w->showWindow();
+    gt::focus((*w)["PRIEZVISKO"]);
+    // An accelerator wins over the edit's own use of the key, as on the desktop.
+    gt::pressKeyInFocus(Qt::Key_D, Qt::ControlModifier);
+    gt::pressKeyInFocus(Qt::Key_Home, Qt::ControlModifier);
+    gt::focus((*w)["PRAV"]);
+    gt::pressKeyInFocus(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w->actions(), QStringList({"RÔZNE_DOPREDU", "RÔZNE_ZAČIATOK", "RÔZNE_KONIEC"}));
+    // Another window's keys do not reach it.
+    TestForm other;
+    other.showWindow();
+    gt::focus(other["PRIEZVISKO"]);
+    gt::pressKeyInFocus(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(w->actions().size(), 3);
+}
+
+TEST(GuiMenus, DisablingACommandDisablesItsItemButtonAndKeyTogether)
+{
+    Shell shell;
+    shell.show();
+    auto *w = new Register(&shell);
+    w->showWindow();
+    w->disableCommand(6780);
+    EXPECT_FALSE(w->menu()->isItemEnabled(6780));
+    EXPECT_FALSE(w->toolBar()->isButtonEnabled(6780));
+    EXPECT_FALSE(w->isCommandEnabled(6780));
+    gt::focus((*w)["PRIEZVISKO"]);
+    w->calls.clear();
+    gt::pressKeyInFocus(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_FALSE(w->runCommand(6780));
+    EXPECT_FALSE(w->toolBar()->trigger(6780));
+    EXPECT_FALSE(w->calls.contains(QStringLiteral("RÔZNE_DOPREDU")));
+    w->enableCommand(6780);
+    EXPECT_TRUE(w->toolBar()->isButtonEnabled(6780));
+    EXPECT_TRUE(w->runCommand(6780));
+    // Removing an item by id takes it out of the menu.
+    w->menu()->removeItem(6785);
+    EXPECT_FALSE(w->menu()->hasItem(6785));
+    EXPECT_EQ(w->menu()->itemIds(6779), QList<int>({6780, 6781, 6782, 6783, 6784, 6786}));
+    shell.menu()->removeItem(101);
+    EXPECT_EQ(shell.menu()->itemIds(100), QList<int>({102}));
+}
+
+TEST(GuiMenus, EachMdiChildBringsItsOwnMenuAndToolbar)
+{
+    Shell shell;
+    shell.show();
+    EXPECT_EQ(barTitles(shell.menuBar()), QStringList({"&Agenda"}));
+    auto *w = new Register(&shell);
+    w->showWindow();
+    EXPECT_EQ(shell.activeWindow(), w);
+    EXPECT_EQ(barTitles(shell.menuBar()), QStringList({"&Rôzne"}));
+    EXPECT_TRUE(w->toolBar()->widget()->isVisible());
+    EXPECT_EQ(w->toolBar()->buttonIds(), QList<int>({6782, 6781, 6780, 6783, 6784, 6786}));
+    // A child without a menu of its own shows the shell's.
+    auto *plain = new TestForm(&shell);
+    plain->showWindow();
+    EXPECT_EQ(shell.activeWindow(), plain);
+    EXPECT_EQ(barTitles(shell.menuBar()), QStringList({"&Agenda"}));
+    EXPECT_FALSE(w->toolBar()->widget()->isVisible());
+    // Its commands still reach the shell.
+    EXPECT_TRUE(shell.runCommand(101));
+    EXPECT_EQ(shell.calls, QStringList({"SHELL _OBJEDNÁVKY"}));
+    plain->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shell.mdiArea()->setActiveSubWindow(w->mdiFrame());
+    EXPECT_EQ(barTitles(shell.menuBar()), QStringList({"&Rôzne"}));
+}

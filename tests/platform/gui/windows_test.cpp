@@ -1,0 +1,273 @@
+#include "test_window.h"
+
+#include "platform/gui/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace guitest;
+namespace gt = gui::testing;
+
+TEST(GuiWindows, DialogUnitsFollowTheDialogFontsMetrics)
+{
+    const QFont font = gui::makeFont("MS Shell Dlg", 8);
+    EXPECT_EQ(font.family(), QStringLiteral("Liberation Sans"));
+    const gui::DialogUnits du(font);
+    const QFontMetrics fm(font);
+    EXPECT_EQ(du.baseY(), fm.height());
+    EXPECT_EQ(du.baseX(),
+              (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2);
+    EXPECT_EQ(du.x(4), du.baseX());
+    EXPECT_EQ(du.y(8), du.baseY());
+    EXPECT_EQ(du.rect(4, 8, 8, 16), QRect(du.baseX(), du.baseY(), 2 * du.baseX(), 2 * du.baseY()));
+}
+
+TEST(GuiWindows, WindowsFacesMapToMetricCompatibleFonts)
+{
+    const struct {
+        const char *face;
+        const char *family;
+    } cases[] = {
+        {"MS Sans Serif", "Liberation Sans"},     {"Microsoft Sans Serif", "Liberation Sans"},
+        {"Arial", "Liberation Sans"},             {"MS Shell Dlg", "Liberation Sans"},
+        {"System", "Liberation Sans"},            {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+    };
+    for (const auto &c : cases) {
+        const QFont f = gui::makeFont(c.face, 10, true);
+        EXPECT_EQ(QFontInfo(f).family(), QString::fromUtf8(c.family)) << c.face;
+        EXPECT_TRUE(f.bold());
+        EXPECT_EQ(f.pointSize(), 10);
+    }
+}
+
+TEST(GuiWindows, AControlTableCreatesEveryKindOfControl)
+{
+    TestForm w;
+    const gui::DialogUnits &du = w.dialogUnits();
+    const struct {
+        const char *name;
+        gui::ControlKind kind;
+        const char *qtClass;
+    } kinds[] = {
+        {"GROUPBOX1", gui::GroupBox, "QGroupBox"},       {"FIXEDTEXT1", gui::FixedText, "QLabel"},
+        {"PRIEZVISKO", gui::Edit, "QLineEdit"},          {"POZN", gui::MultiLineEdit, "QPlainTextEdit"},
+        {"MESIAC", gui::ComboBox, "QComboBox"},          {"PRAV", gui::CheckBox, "QCheckBox"},
+        {"RBVSETKY", gui::RadioButton, "QRadioButton"},  {"FILTER", gui::RadioGroup, "QGroupBox"},
+        {"ZOZNAM", gui::ListView, "QTreeWidget"},        {"STROM", gui::TreeView, "QTreeWidget"},
+        {"ZALOZKY", gui::TabControl, "QTabWidget"},      {"PRIEBEH", gui::ProgressBar, "QProgressBar"},
+        {"STAV", gui::StatusBar, "QStatusBar"},          {"BTNULOZ", gui::PushButton, "QPushButton"},
+        {"OBRAZOK", gui::Picture, "QLabel"},             {"AREA", gui::Placeholder, "QWidget"},
+    };
+    for (const auto &k : kinds) {
+        gui::Control *c = gt::find(w, QString::fromUtf8(k.name));
+        ASSERT_NE(c, nullptr) << k.name;
+        EXPECT_EQ(c->kind(), k.kind) << k.name;
+        EXPECT_STREQ(c->widget()->metaObject()->className(), k.qtClass) << k.name;
+    }
+    // Places in dialog units of the dialog font; ids give the lookup too.
+    EXPECT_EQ(w["BTNULOZ"].widget()->geometry(), du.rect(236, 186, 44, 16));
+    EXPECT_EQ(w.control(127), w.control(QStringLiteral("btnuloz")));
+    EXPECT_EQ(w["BTNULOZ"].caption(), QStringLiteral("&Uložiť"));
+    EXPECT_EQ(static_cast<QPushButton *>(w["BTNULOZ"].widget())->shortcut(), QKeySequence(QStringLiteral("Alt+U")));
+    // A caption that does not fit the button's width goes onto two lines.
+    EXPECT_EQ(static_cast<QPushButton *>(w["BTNTLAC"].widget())->text(), QStringLiteral("Tlač\nobjednávky"));
+    EXPECT_FALSE(static_cast<QPushButton *>(w["BTNFILTER"].widget())->icon().isNull());
+    EXPECT_EQ(w["BTNFILTER"].tooltip(), QStringLiteral("Nový filter / Pridaj filter"));
+    // Settings from the table.
+    EXPECT_FALSE(w["SKRYTY"].isVisible());
+    EXPECT_FALSE(w["ZAKAZANY"].isEnabled());
+    EXPECT_TRUE(w["PRIEZVISKO"].widget()->font().bold());
+    EXPECT_EQ(QFontInfo(w["CMBROZP"].widget()->font()).family(), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(w["SUMA"].widget()->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(w["FIXEDTEXT5"].widget()->palette().color(QPalette::Window), QColor(128, 128, 128));
+    EXPECT_EQ(w["FIXEDTEXT5"].widget()->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_TRUE(static_cast<QLineEdit *>(w["SUMA"].widget())->alignment() & Qt::AlignRight);
+    EXPECT_EQ(w["SUMA"].fieldSpec().name(), QStringLiteral("TEST_SK14"));
+    EXPECT_TRUE(static_cast<QComboBox *>(w["CMBROZP"].widget())->isEditable());
+    EXPECT_FALSE(static_cast<QComboBox *>(w["MESIAC"].widget())->isEditable());
+    // The status bar shows its caption; the combo's height is an edit's, not its list's.
+    EXPECT_EQ(w["STAV"].statusText(), QStringLiteral("Pripravené"));
+    EXPECT_LT(w["MESIAC"].widget()->height(), du.y(30));
+}
+
+TEST(GuiWindows, ControlsChangeAtRunTime)
+{
+    TestForm w;
+    w.showWindow();
+    gui::Control &b = w["BTNULOZ"];
+    b.hide();
+    EXPECT_FALSE(gt::isShown(b));
+    b.show();
+    EXPECT_TRUE(gt::isShown(b));
+    b.disable();
+    EXPECT_FALSE(b.isEnabled());
+    b.enable();
+    EXPECT_TRUE(b.isEnabled());
+    b.setCaption(QStringLiteral("Obnov"));
+    EXPECT_EQ(static_cast<QPushButton *>(b.widget())->text(), QStringLiteral("Obnov"));
+    b.move(10, 20);
+    EXPECT_EQ(b.widget()->geometry(), w.dialogUnits().rect(10, 20, 44, 16));
+    w["GROUPBOX1"].setCaption(QStringLiteral("Suma"));
+    EXPECT_EQ(static_cast<QGroupBox *>(w["GROUPBOX1"].widget())->title(), QStringLiteral("Suma"));
+    w["SUMA"].setTextColor(gui::Color::number(1));
+    EXPECT_EQ(w["SUMA"].widget()->palette().color(QPalette::Text), QColor(0, 0, 255));
+    w["SUMA"].setBackground(gui::Color::rgb(230, 237, 247));
+    EXPECT_EQ(w["SUMA"].widget()->palette().color(QPalette::Base), QColor(230, 237, 247));
+    w["SKRYTY"].show();
+    EXPECT_TRUE(gt::isShown(w["SKRYTY"]));
+}
+
+TEST(GuiWindows, AnchoredControlsFollowTheBottomAndRightEdges)
+{
+    TestForm w;
+    w.showWindow();
+    const QRect save = w["BTNULOZ"].widget()->geometry();
+    const QRect disabled = w["ZAKAZANY"].widget()->geometry();
+    const QRect status = w["STAV"].widget()->geometry();
+    const QRect name = w["PRIEZVISKO"].widget()->geometry();
+    w.resize(w.width() + 100, w.height() + 50);
+    EXPECT_EQ(w["BTNULOZ"].widget()->geometry(), save.translated(100, 50));
+    EXPECT_EQ(w["ZAKAZANY"].widget()->geometry(), disabled.translated(0, 50));
+    EXPECT_EQ(w["STAV"].widget()->geometry(), QRect(status.x(), status.y() + 50, status.width() + 100, status.height()));
+    EXPECT_EQ(w["PRIEZVISKO"].widget()->geometry(), name);
+}
+
+TEST(GuiWindows, AChildWindowTakesThePlaceOfAPlaceholder)
+{
+    TestForm owner;
+    owner.showWindow();
+    gui::DataWindow child(&owner, QStringLiteral("W_SUB"), QSize(100, 50), {}, gui::Placement::Placeholder, 130);
+    child.setAnchor(gui::StretchWidth | gui::AnchorBottom);
+    child.show();
+    EXPECT_EQ(child.parentWidget(), owner.form());
+    EXPECT_EQ(child.geometry(), owner.dialogUnits().rect(60, 186, 120, 18));
+    owner.resize(owner.width() + 40, owner.height() + 30);
+    EXPECT_EQ(child.geometry(), owner.dialogUnits().rect(60, 186, 120, 18).adjusted(0, 30, 40, 30));
+}
+
+TEST(GuiWindows, FieldsAreReadAndWrittenByName)
+{
+    TestForm w;
+    w.fieldPut(QStringLiteral("SUMA"), 1234567.891);
+    EXPECT_EQ(w["SUMA"].text(), QStringLiteral("1,234,567.89"));
+    EXPECT_DOUBLE_EQ(w.fieldGet(QStringLiteral("suma")).toDouble(), 1234567.89);
+    w.fieldPut(QStringLiteral("DATUM"), QDate(2026, 1, 31));
+    EXPECT_EQ(w["DATUM"].text(), QStringLiteral("31.01.2026"));
+    EXPECT_EQ(w.fieldGet(QStringLiteral("DATUM")).toDate(), QDate(2026, 1, 31));
+    w.fieldPut(QStringLiteral("PRAV"), true);
+    EXPECT_EQ(w.fieldGet(QStringLiteral("PRAV")), QVariant(true));
+    w.fieldPut(QStringLiteral("FILTER"), QStringLiteral("RBNevyfakt"));
+    EXPECT_TRUE(w["RBNEVYFAKT"].isChecked());
+    EXPECT_FALSE(w["RBVSETKY"].isChecked());
+    EXPECT_EQ(w.fieldGet(QStringLiteral("FILTER")).toString(), QStringLiteral("RBNevyfakt"));
+    w.fieldPut(QStringLiteral("PSC"), QStringLiteral("811 01"));
+    EXPECT_EQ(w.fieldGet(QStringLiteral("PSC")).toString(), QStringLiteral("811 01"));
+    EXPECT_FALSE(w.fieldGet(QStringLiteral("NEEXISTUJE")).isValid());
+}
+
+TEST(GuiWindows, ListTreeTabProgressAndStatusControls)
+{
+    TestForm w;
+    fillTestForm(w);
+    gui::Control &list = w["ZOZNAM"];
+    EXPECT_EQ(list.columnNames(), QStringList({"E_DATE", "E_FROM", "E_SIZE", "E_TMST"}));
+    EXPECT_TRUE(list.isColumnHidden(QStringLiteral("E_TMST")));
+    EXPECT_EQ(list.columnWidthPixels(QStringLiteral("E_FROM")), 12 * gui::DialogUnits::charWidth(list.widget()->font()) + 8);
+    EXPECT_EQ(list.rowCount(), 2);
+    list.setCell(1, QStringLiteral("E_DATE"), QStringLiteral("07.03.2026"), 42);
+    EXPECT_EQ(list.cellText(1, QStringLiteral("E_DATE")), QStringLiteral("07.03.2026"));
+    EXPECT_EQ(list.cellValue(1, QStringLiteral("E_DATE")), QVariant(42));
+    list.setColumnCaption(QStringLiteral("E_FROM"), QStringLiteral("Komu"));
+    EXPECT_EQ(list.columnCaption(QStringLiteral("E_FROM")), QStringLiteral("Komu"));
+    list.removeColumn(QStringLiteral("E_FROM"));
+    EXPECT_EQ(list.columnNames(), QStringList({"E_DATE", "E_SIZE", "E_TMST"}));
+    EXPECT_EQ(list.cellText(0, QStringLiteral("E_SIZE")), QStringLiteral("12 kB"));
+    list.setImageList({QStringLiteral("IMGTEST")});
+    list.setRowImage(0, 1);
+    EXPECT_EQ(list.rowImage(0), 1);
+    list.selectRow(1);
+    EXPECT_EQ(list.selectedRow(), 1);
+
+    gui::Control &tree = w["STROM"];
+    EXPECT_EQ(tree.treeChildren(QStringLiteral("ROOT")), QStringList({"INBOX", "OUTBOX"}));
+    tree.selectTreeItem(QStringLiteral("OUTBOX"));
+    EXPECT_EQ(tree.selectedTreeItem(), QStringLiteral("OUTBOX"));
+    EXPECT_EQ(tree.value(), QVariant(QStringLiteral("BOX02")));
+    EXPECT_TRUE(tree.isTreeItemExpanded(QStringLiteral("ROOT")));
+
+    EXPECT_EQ(w["ZALOZKY"].pageCount(), 2);
+    w["ZALOZKY"].selectPage(QStringLiteral("INE"));
+    EXPECT_EQ(w["ZALOZKY"].currentPage(), QStringLiteral("INE"));
+    EXPECT_EQ(w["PRIEBEH"].position(), 40);
+    w["STAV"].setStatusText(QStringLiteral("Hotovo"));
+    EXPECT_EQ(w["STAV"].statusText(), QStringLiteral("Hotovo"));
+    // Sorted combo items.
+    EXPECT_EQ(w["MESIAC"].itemText(0), QStringLiteral("01"));
+    EXPECT_EQ(w["MESIAC"].itemText(3), QStringLiteral("xx"));
+}
+
+TEST(GuiWindows, TheShellCarriesMdiChildrenAtTheOrigin)
+{
+    gui::ShellWindow shell(QStringLiteral("Objednávky"));
+    shell.show();
+    auto *a = new TestForm(&shell);
+    ASSERT_EQ(a->placement(), gui::Placement::MdiChild);
+    a->moveTo(0, 0);
+    a->showWindow();
+    EXPECT_EQ(a->mdiFrame()->pos(), QPoint(0, 0));
+    EXPECT_EQ(shell.activeWindow(), a);
+    EXPECT_EQ(a->mdiFrame()->windowTitle(), QStringLiteral("[Skúšobný formulár]"));
+    auto *b = new TestForm(&shell);
+    b->showMaximizedWindow();
+    EXPECT_TRUE(b->mdiFrame()->isMaximized());
+    EXPECT_EQ(shell.activeWindow(), b);
+    EXPECT_EQ(shell.childWindows().size(), 2);
+    shell.cascade();
+    QPointer<TestForm> gone = b;
+    b->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(shell.childWindows().size(), 1);
+}
+
+TEST(GuiWindows, MinimumSizeIsTheDesignSize)
+{
+    TestForm w;
+    w.useDesignSizeAsMinimum();
+    w.showWindow();
+    w.resize(50, 50);
+    EXPECT_GE(w.form()->width(), w.designSize().width());
+    EXPECT_GE(w.form()->height(), w.designSize().height());
+}
+
+TEST(GuiWindows, ScreenshotOfTheTestForm)
+{
+    gui::ShellWindow shell(QStringLiteral("Objednávky - skúšobná kancelária"));
+    shell.resize(760, 520);
+    shell.show();
+    auto *w = new TestForm(&shell);
+    fillTestForm(*w);
+    w->moveTo(0, 0);
+    w->showWindow();
+    gt::activate(&shell);
+    const QString path = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/gui_test_form.png");
+    ASSERT_TRUE(gt::savePng(w, path));
+    ASSERT_TRUE(gt::savePng(&shell, QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/gui_test_shell.png")));
+    const QImage img(path);
+    EXPECT_EQ(img.size(), w->size() * img.devicePixelRatio());
+}
