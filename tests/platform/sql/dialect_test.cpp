@@ -1,0 +1,459 @@
+// T-SQL on the embedded engine, one table of cases per group of rules. Expected values are
+// what SQL Server returns for the same statements.
+
+#include "tsql_fixture.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// --- names ---------------------------------------------------------------------------------
+
+TEST_F(TsqlTest, NamesResolveToDatabasesAndSchemas)
+{
+    run(QStringLiteral("CREATE TABLE uctovnictvo.dbo.rozp (pol char(6), suma numeric(14,2))"));
+    run(QStringLiteral("INSERT INTO uctovnictvo.dbo.rozp VALUES ('611000', 10)"));
+    run(QStringLiteral("CREATE TABLE dbo.obj (cislo char(5), pol char(6))"));
+    run(QStringLiteral("INSERT INTO objednavky.dbo.obj VALUES ('1', '611000')"));
+    run(QStringLiteral("INSERT INTO obj VALUES ('2', '611000')"));
+    run(QStringLiteral("use objednavky"));
+
+    const ValueCase cases[] = {
+        {"select count(*) from uctovnictvo.dbo.rozp", "1"},
+        {"select count(*) from uctovnictvo..rozp", "1"},
+        {"select count(*) from UCTOVNICTVO.DBO.ROZP", "1"},
+        {"select count(*) from rozp", "1"}, // unqualified: main, then the attached databases
+        {"select count(*) from objednavky.dbo.obj", "2"},
+        {"select count(*) from dbo.obj", "2"},
+        {"select count(*) from qj.obj", "2"},
+        {"select count(*) from OBJ where CISLO = '1'", "1"},
+        {"select count(*) from obj o, uctovnictvo.dbo.rozp r where o.pol = r.pol", "2"},
+        {"select sum(r.suma) from dbo.obj o join uctovnictvo.dbo.rozp r on r.pol = o.pol", "20"},
+        {"select count(*) from sysobjects where name = 'obj' and xtype = 'U'", "1"},
+        {"select count(*) from dbo.sysobjects where lower(RTrim(name)) = lower('OBJ')", "1"},
+        {"select count(*) from sysobjects where name = 'rozp'", "0"},
+        {"select count(*) from uctovnictvo.dbo.sysobjects where name = 'ROZP' and xtype = 'U'", "1"},
+        {"select count(*) from uctovnictvo.dbo.sysobjects where name = 'obj'", "0"},
+    };
+    EXPECT_VALUES(cases);
+
+    run(QStringLiteral("DELETE obj WHERE cislo = '1'"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from obj")), QStringLiteral("1"));
+    run(QStringLiteral("DELETE uctovnictvo.dbo.rozp"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from uctovnictvo.dbo.rozp")), QStringLiteral("0"));
+    run(QStringLiteral("select * into qj.obj_rpt from obj"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from obj_rpt")), QStringLiteral("1"));
+}
+
+TEST_F(TsqlTest, LiteralsCommentsAndQuotedNamesAreNeverRewritten)
+{
+    run(QStringLiteral("CREATE TABLE [dbo.x + ##y] ([a+b] char(10), \"c -- d\" varchar(20))"));
+    run(QStringLiteral("INSERT INTO [dbo.x + ##y] VALUES ('dbo.t+1', 'it''s -- no /* c */') -- dbo.t + ##u"));
+    const ValueCase cases[] = {
+        {"select [a+b] from [dbo.x + ##y]", "dbo.t+1   "},
+        {"select \"c -- d\" from [dbo.x + ##y] /* ##z.a + 1 */", "it's -- no /* c */"},
+        {"select 'uctovnictvo.dbo.t' + '##x' -- + 1", "uctovnictvo.dbo.t##x"},
+        {"select N'top 1 convert(int, x)'", "top 1 convert(int, x)"},
+        {"select count(*) from [dbo.x + ##y] where [a+b] = 'DBO.T+1'", "1"},
+    };
+    EXPECT_VALUES(cases);
+}
+
+TEST_F(TsqlTest, UnknownStatementPassesToSqliteAndReportsItsError)
+{
+    const QString bad = QStringLiteral("FROBNICATE TABLE x");
+    const sql::ErrorInfo e = error(bad);
+    EXPECT_EQ(e.sqlState, QStringLiteral("42000"));
+    EXPECT_TRUE(e.message.contains(QStringLiteral("FROBNICATE"))) << e.message.toStdString();
+    EXPECT_EQ(e.statement, bad);
+
+    const sql::ErrorInfo missing = error(QStringLiteral("select * from nikde"));
+    EXPECT_EQ(missing.sqlState, QStringLiteral("42S02"));
+    EXPECT_EQ(missing.nativeError, 208);
+    EXPECT_EQ(missing.message, QStringLiteral("Invalid object name 'nikde'."));
+}
+
+// --- global temporary tables ---------------------------------------------------------------
+
+TEST_F(TsqlTest, GlobalTemporaryTablesAreSharedByTheInstanceAndPrivateToIt)
+{
+    sql::Connection write;
+    ASSERT_TRUE(write.connect(settings()));
+    ASSERT_TRUE(write.setAutoCommit(false));
+    run(write, QStringLiteral("create table ##wordsql_jano (tmst char(24), suma numeric(14,2))"));
+    run(write, QStringLiteral("insert into ##wordsql_jano values ('k1', 12.5)"));
+    ASSERT_TRUE(write.commit());
+    // The read connection of the same instance sees it.
+    EXPECT_EQ(rows(QStringLiteral("select tmst, suma from ##wordsql_jano")),
+              (QList<QStringList>{{QStringLiteral("k1                      "), QStringLiteral("12.5")}}));
+    EXPECT_EQ(one(QStringLiteral("select ##wordsql_jano.suma from ##wordsql_jano")), QStringLiteral("12.5"));
+    // Another instance on the same database does not.
+    sql::Connection other;
+    ASSERT_TRUE(other.connect(settings(QStringLiteral("other workstation"))));
+    EXPECT_EQ(rows(other, QStringLiteral("select * from ##wordsql_jano")).first().first(),
+              QStringLiteral("ERROR: Invalid object name '##wordsql_jano'."));
+
+    const sql::ErrorInfo e = error(QStringLiteral("drop table ##nie_je"));
+    EXPECT_EQ(e.message, QStringLiteral("Cannot drop the table '##nie_je', because it does not exist or you do not have permission."));
+    EXPECT_EQ(e.nativeError, 3701);
+    run(write, QStringLiteral("drop table ##wordsql_jano"));
+    ASSERT_TRUE(write.commit());
+    run(QStringLiteral("create table ##wordsql_jano (a int)"));
+
+    // Gone with the instance: once its connections close, a new start has none.
+    write.disconnect();
+    c.disconnect();
+    ASSERT_TRUE(c.connect(settings()));
+    EXPECT_TRUE(error(QStringLiteral("select * from ##wordsql_jano")).isError());
+}
+
+// --- fixed-width text, comparison, collation -----------------------------------------------
+
+TEST_F(TsqlTest, CharColumnsArePaddedAndOverlongValuesRefused)
+{
+    run(QStringLiteral("create table t (c char(5), v varchar(5), n int identity)"));
+    run(QStringLiteral("insert into t (c, v) values ('ab', 'ab')"));
+    run(QStringLiteral("insert into t (c, v) values ('abc   ', 'xyz   ')")); // blanks beyond the length are cut
+    const ValueCase cases[] = {
+        {"select c + '|' from t where n = 1", "ab   |"},
+        {"select v + '|' from t where n = 1", "ab|"},
+        {"select datalength(c) from t where n = 1", "5"},
+        {"select len(c) from t where n = 1", "2"},
+        {"select c + '|' from t where n = 2", "abc  |"},
+        {"select datalength(v) from t where n = 2", "5"},
+    };
+    EXPECT_VALUES(cases);
+
+    const char *const overlong[] = {
+        "insert into t (c, v) values ('abcdef', 'a')",
+        "insert into t (c, v) values ('a', 'abcdef')",
+        "update t set c = 'ab' + 'cdef' where n = 1",
+    };
+    for (const char *statement : overlong) {
+        const sql::ErrorInfo e = error(QString::fromUtf8(statement));
+        EXPECT_EQ(e.message, QStringLiteral("String or binary data would be truncated.")) << statement;
+        EXPECT_EQ(e.sqlState, QStringLiteral("22001")) << statement;
+    }
+    EXPECT_EQ(one(QStringLiteral("select count(*) from t")), QStringLiteral("2"));
+    EXPECT_EQ(one(QStringLiteral("select c from t where n = 1")), QStringLiteral("ab   "));
+}
+
+TEST_F(TsqlTest, TextComparesWithoutTrailingBlanksAndCaseInSlovakOrder)
+{
+    run(QStringLiteral("create table s (c char(10), v varchar(20) COLLATE SQL_Slovak_CP1250_CI_AS)"));
+    const char *const words[] = {"chata", "hora", "cesta", "čaj", "dom", "ihla", "Hrad", "Žaba", "zima", "šach", "sova"};
+    for (const char *w : words)
+        run(QStringLiteral("insert into s values (") + sql::quote(QString::fromUtf8(w)) + u','
+            + sql::quote(QString::fromUtf8(w)) + u')');
+    run(QStringLiteral("insert into s values ('ČAJ  ', 'ČAJ  ')"));
+
+    const ValueCase cases[] = {
+        {"select count(*) from s where c = 'CHATA'", "1"},
+        {"select count(*) from s where c = 'chata   '", "1"},
+        {"select count(*) from s where v = 'chata   '", "1"},
+        {"select count(*) from s where c = 'čaj'", "2"},
+        {"select count(*) from s where c <> 'čaj'", "10"},
+        {"select count(*) from s where c in ('ČAJ', 'dom ')", "3"},
+        {"select count(*) from s where c = 'caj'", "0"}, // accent-sensitive
+        {"select count(distinct c) from s", "11"},
+        {"select count(*) from (select c from s group by c) g", "11"},
+        {"select count(*) from (select distinct v from s) g", "11"},
+        {"select count(*) from s where c COLLATE SQL_Slovak_CP1250_CI_AS = 'HORA'", "1"},
+        {"select count(*) from s where c = 'HORA' COLLATE Latin1_General_CI_AS", "1"},
+        {"select len('ab  ')", "2"},
+        {"select len('  ab')", "4"},
+        {"select datalength('ab  ')", "4"},
+        {"select len('')", "0"},
+    };
+    EXPECT_VALUES(cases);
+
+    // Slovak order: c, č, d, h, ch, i, s, š, z, ž.
+    QStringList ordered;
+    for (const QStringList &r : rows(QStringLiteral("select rtrim(v) from s where datalength(v) = len(v) order by c")))
+        ordered << r.first();
+    EXPECT_EQ(ordered.join(u' ').toStdString(), std::string("cesta čaj dom hora Hrad chata ihla sova šach zima Žaba"));
+    ordered.clear();
+    for (const QStringList &r : rows(QStringLiteral("select rtrim(v) from s where datalength(v) = len(v) order by v desc")))
+        ordered << r.first();
+    EXPECT_EQ(ordered.join(u' ').toStdString(), std::string("Žaba zima šach sova ihla chata Hrad hora dom čaj cesta"));
+}
+
+TEST_F(TsqlTest, LikeIsCaseInsensitiveWithClasses)
+{
+    run(QStringLiteral("create table l (c char(12))"));
+    run(QStringLiteral("insert into l values ('Čučoriedka')"));
+    const ValueCase cases[] = {
+        {"select count(*) from l where c like 'čuč%'", "1"},
+        {"select count(*) from l where c like 'ČUČORIEDKA'", "1"}, // trailing blanks of the value do not count
+        {"select count(*) from l where c like 'čučoriedka '", "0"}, // the pattern's blank counts
+        {"select count(*) from l where c like 'cuc%'", "0"},
+        {"select count(*) from l where c like '_učoriedk_'", "1"},
+        {"select count(*) from l where c like '[čc]u%'", "1"},
+        {"select count(*) from l where c like '[^č]u%'", "0"},
+        {"select count(*) from l where c not like '%x%'", "1"},
+        {"select case when 'abc' like '[a-c]bc' then 1 else 0 end", "1"},
+        {"select case when 'dbc' like '[a-c]bc' then 1 else 0 end", "0"},
+        {"select case when 'a%c' like 'a[%]c' then 1 else 0 end", "1"},
+        {"select case when 'abc' like 'a[%]c' then 1 else 0 end", "0"},
+        {"select case when 'ab' like 'ab ' then 1 else 0 end", "0"},
+        {"select case when 'ŽABA' like 'ža_a' then 1 else 0 end", "1"},
+    };
+    EXPECT_VALUES(cases);
+}
+
+// --- operators and numbers -----------------------------------------------------------------
+
+TEST_F(TsqlTest, PlusDivisionAndNumericAsSqlServer)
+{
+    run(QStringLiteral("create table n (k char(5), a numeric(10,2), i int)"));
+    run(QStringLiteral("insert into n values ('ab', 150, 7)"));
+    run(QStringLiteral("insert into n values ('x', 2.675, -7)"));
+    run(QStringLiteral("insert into n values ('y', 1.005, NULL)"));
+    run(QStringLiteral("insert into n values ('z', -2.675, 0)"));
+    const ValueCase cases[] = {
+        {"select 'a' + 'b'", "ab"},
+        {"select 1 + 2", "3"},
+        {"select '5' + 1", "6"},
+        {"select 1 + '5'", "6"},
+        {"select 1 + 2 * 3", "7"},
+        {"select (1 + 2) * 3", "9"},
+        {"select 10 - 2 + 1", "9"},
+        {"select 'a' + 'b' + 'c' + 'd'", "abcd"},
+        {"select NULL + 'x'", "NULL"},
+        {"select 1 + NULL", "NULL"},
+        {"select k + 'c' from n where i = 7", "ab   c"},
+        {"select k + str(i) from n where i = 7", "ab            7"},
+        {"select a / 100 from n where i = 7", "1.5"},
+        {"select 150.00 / 100", "1.5"},
+        {"select i / 2 from n where i = 7", "3"},
+        {"select i / 2 from n where i = -7", "-3"},
+        {"select 7 / 2", "3"},
+        {"select a from n where k = 'x'", "2.68"},
+        {"select a from n where k = 'y'", "1.01"},
+        {"select a from n where k = 'z'", "-2.68"},
+        {"select sum(a) from n", "151.01"},
+        {"select count(*) from n where i != 7", "2"},
+        {"select count(*) from n where i !< 0", "2"},
+        {"select count(*) from n where i !> 0", "2"},
+        {"select i + a from n where i = 7", "157"},
+        {"select case when i is null then 'nic' else 'x' end + '!' from n where k = 'y'", "nic!"},
+    };
+    EXPECT_VALUES(cases);
+    const sql::ErrorInfo e = error(QStringLiteral("select 'a' + 1"));
+    EXPECT_EQ(e.message, QStringLiteral("Conversion failed when converting the varchar value 'a' to data type int."));
+    EXPECT_EQ(e.sqlState, QStringLiteral("22018"));
+}
+
+// --- functions -----------------------------------------------------------------------------
+
+TEST_F(TsqlTest, FunctionsAsSqlServer)
+{
+    run(QStringLiteral("create table d (tmst char(24), datvystav char(10), dt datetime, c char(6))"));
+    run(QStringLiteral("insert into d values ('05 Mar 2026 14:07:09:123', '15.03.2021', '20260305 14:07:09.123', 'ab')"));
+    const ValueCase cases[] = {
+        {"select convert(char(10), dt, 104) from d", "05.03.2026"},
+        {"select convert(char(10), dt, 103) from d", "05/03/2026"},
+        {"select convert(char(24), dt, 113) from d", "05 Mar 2026 14:07:09:123"},
+        {"select convert(varchar(10), dt, 112) from d", "20260305"},
+        {"select convert(datetime, tmst, 113) from d", "2026-03-05 14:07:09.123"},
+        {"select convert(datetime, tmst, 103) from d", "2026-03-05 14:07:09.123"},
+        {"select convert(datetime, datvystav, 103) from d", "2021-03-15 00:00:00.000"},
+        {"select convert(datetime, datvystav, 104) from d", "2021-03-15 00:00:00.000"},
+        {"select convert(datetime, '15/03/2021', 103)", "2021-03-15 00:00:00.000"},
+        {"select count(*) from d where convert(datetime, datvystav, 103) >= convert(datetime, '01.03.2021', 103)", "1"},
+        {"select count(*) from d where convert(datetime, datvystav, 103) > convert(datetime, '16.03.2021', 103)", "0"},
+        {"select count(*) from d where dt >= '20260305' and dt < '20260306'", "1"},
+        {"select convert(char(10), convert(datetime, '2026-12-31'), 104)", "31.12.2026"},
+        {"select len(convert(char(24), getdate(), 113))", "24"},
+        {"select len(convert(char(24), current_timestamp, 113))", "24"},
+        {"select convert(int, '42')", "42"},
+        {"select convert(int, ' 42 ')", "42"},
+        {"select convert(int, 42.9)", "42"},
+        {"select convert(numeric, '0042')", "42"},
+        {"select convert(numeric(10,2), '1.005')", "1.01"},
+        {"select convert(varchar(3), 'abcdef')", "abc"},
+        {"select convert(char(5), 'ab') + '|'", "ab   |"},
+        {"select convert(varchar(10), 42)", "42"},
+        {"select cast('12' as int) + 1", "13"},
+        {"select cast(12 as varchar(5)) + 'x'", "12x"},
+        {"select isnull(NULL, 'x')", "x"},
+        {"select isnull('a', 'x')", "a"},
+        {"select left('abcdef', 2)", "ab"},
+        {"select right('abcdef', 2)", "ef"},
+        {"select right(c, 2) + '|' from d", "  |"},
+        {"select substring('abcdef', 2, 3)", "bcd"},
+        {"select substring('abcdef', 0, 3)", "ab"},
+        {"select substring('abcdef', -1, 3)", "a"},
+        {"select substring('abc', 5, 2)", ""},
+        {"select substring(datvystav, 4, 2) from d", "03"},
+        {"select charindex('c', 'abcabc')", "3"},
+        {"select charindex('c', 'abcabc', 4)", "6"},
+        {"select charindex('x', 'abc')", "0"},
+        {"select charindex('B', 'abc')", "2"},
+        {"select ltrim('  a ') + '|'", "a |"},
+        {"select rtrim(' a  ') + '|'", " a|"},
+        {"select ltrim(rtrim(c)) + '|' from d", "ab|"},
+        {"select str(123)", "       123"},
+        {"select str(123.45, 6, 1)", " 123.5"},
+        {"select str(1223, 2)", "**"},
+        {"select str(-2.5)", "        -3"},
+        {"select round(2.675, 2)", "2.68"},
+        {"select round(-2.5, 0)", "-3"},
+        {"select round(1234.5, -2)", "1200"},
+        {"select round(1234.567, 1, 1)", "1234.5"},
+        {"select abs(-3)", "3"},
+        {"select upper('čučoriedka')", "ČUČORIEDKA"},
+        {"select lower('ŽABA')", "žaba"},
+        {"select convert(int, left('611000', 1))", "6"},
+        {"select year(dt) * 100 + month(dt) from d", "202603"},
+        {"select datepart(dd, dt) from d", "5"},
+        {"select convert(char(10), dateadd(day, 30, dt), 104) from d", "04.04.2026"},
+        {"select datediff(day, '20260101', dt) from d", "63"},
+    };
+    EXPECT_VALUES(cases);
+
+    EXPECT_EQ(one(QStringLiteral("select year(getdate())")), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(one(QStringLiteral("select @@servername as servername")), c.serverName());
+    EXPECT_FALSE(c.serverName().isEmpty());
+    const sql::ErrorInfo e = error(QStringLiteral("select convert(int, '4x')"));
+    EXPECT_EQ(e.message, QStringLiteral("Conversion failed when converting the varchar value '4x' to data type int."));
+    const sql::ErrorInfo d = error(QStringLiteral("select convert(datetime, '31.02.2021', 104)"));
+    EXPECT_EQ(d.message, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+}
+
+TEST_F(TsqlTest, ServerTimeStampIsTheRecordKey)
+{
+    // The record key: 24 characters "dd mon yyyy hh:mi:ss:mmm", milliseconds as datetime keeps them.
+    const QString key = one(QStringLiteral("select SelectChar=convert(char(24),current_timestamp,113)"));
+    ASSERT_EQ(key.size(), 24) << key.toStdString();
+    const QRegularExpression shape(QStringLiteral(R"(^\d\d [A-Z][a-z]{2} \d{4} \d\d:\d\d:\d\d:\d\d[037]$)"));
+    EXPECT_TRUE(shape.match(key).hasMatch()) << key.toStdString();
+    sql::Select s(c, QStringLiteral("select SelectChar=convert(char(24),current_timestamp,113)"));
+    ASSERT_TRUE(s.execute());
+    EXPECT_EQ(s.fieldName(1), QStringLiteral("SelectChar"));
+}
+
+// --- statements ----------------------------------------------------------------------------
+
+TEST_F(TsqlTest, StatementsAsSqlServer)
+{
+    run(QStringLiteral("create table dbo.debugwrite (iddebug int identity,pocc int,DruhDebug char(20),txt1 char(150))"));
+    run(QStringLiteral("insert into dbo.debugwrite values (1, 'prvy', 'a')"));
+    run(QStringLiteral("insert into debugwrite values (2, 'druhy', 'b')"));
+    EXPECT_EQ(one(QStringLiteral("SELECT @@IDENTITY AS 'Identity'")), QStringLiteral("2"));
+    sql::Select id(c, QStringLiteral("SELECT @@IDENTITY AS 'Identity'"));
+    ASSERT_TRUE(id.execute());
+    EXPECT_EQ(id.fieldName(1), QStringLiteral("Identity"));
+
+    const ValueCase cases[] = {
+        {"select iddebug from debugwrite where pocc = 2", "2"},
+        {"select top 1 rtrim(DruhDebug) from debugwrite order by iddebug desc", "druhy"},
+        {"select count(*) from (select top 1 * from debugwrite) x", "1"},
+        {"select maxcislo = max(iddebug) from debugwrite", "2"},
+        {"select x = (select top 1 pocc from debugwrite order by pocc desc)", "2"},
+        {"select count(*) from debugwrite where iddebug in (select top 1 iddebug from debugwrite order by iddebug)", "1"},
+    };
+    EXPECT_VALUES(cases);
+
+    sql::Select alias(c, QStringLiteral("select SplZvys1 = SUM(pocc), 'x' as 'nf1', pocc as [p q] from debugwrite group by pocc"));
+    ASSERT_TRUE(alias.execute()) << alias.errorInfo().text().toStdString();
+    EXPECT_EQ(alias.fieldName(1), QStringLiteral("SplZvys1"));
+    EXPECT_EQ(alias.fieldName(2), QStringLiteral("nf1"));
+    EXPECT_EQ(alias.fieldName(3), QStringLiteral("p q"));
+
+    // SELECT INTO keeps the declared types; the copy keeps the identity values.
+    run(QStringLiteral("select top 1 * into dbo.debugwrite2027 from debugwrite order by iddebug"));
+    EXPECT_EQ(rows(QStringLiteral("select iddebug, pocc, DruhDebug from debugwrite2027")),
+              (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("prvy").leftJustified(20)}}));
+    run(QStringLiteral("delete from debugwrite2027"));
+    run(QStringLiteral("insert into debugwrite2027 values (5, 'treti', 'c')"));
+    EXPECT_EQ(one(QStringLiteral("select DruhDebug + '|' from debugwrite2027")), QStringLiteral("treti").leftJustified(20) + u'|');
+    EXPECT_EQ(error(QStringLiteral("insert into debugwrite2027 values (5, 'príliš dlhý text nad dvadsať', 'c')")).message,
+              QStringLiteral("String or binary data would be truncated."));
+
+    // INSERT ... SELECT, TRUNCATE (the identity starts again), GRANT.
+    run(QStringLiteral("create table kopia (pocc int, DruhDebug char(20), txt1 char(150))"));
+    run(QStringLiteral("insert into kopia select pocc, DruhDebug, txt1 from debugwrite"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from kopia")), QStringLiteral("2"));
+    run(QStringLiteral("TRUNCATE TABLE debugwrite"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from debugwrite")), QStringLiteral("0"));
+    run(QStringLiteral("insert into debugwrite values (3, 'znova', 'c')"));
+    EXPECT_EQ(one(QStringLiteral("select iddebug from debugwrite")), QStringLiteral("1"));
+    run(QStringLiteral("GRANT ALL ON dbo.kopia TO PUBLIC"));
+
+    // Index names repeat across tables, as SQL Server allows.
+    run(QStringLiteral("create table ##PomRozpocet_jano (HS char(4) COLLATE SQL_Slovak_CP1250_CI_AS, pol char(6) COLLATE SQL_Slovak_CP1250_CI_AS, rozpocet numeric(14,2), cerpanie numeric(14,2))"));
+    run(QStringLiteral("create index [pol] on ##PomRozpocet_jano([pol])"));
+    run(QStringLiteral("create index [spol] on ##PomRozpocet_jano([pol],[hs])"));
+    run(QStringLiteral("create table PomTlacRozpocet (hs char(4), pol char(6), rozpocet numeric(14,2), cerpanie numeric(14,2))"));
+    run(QStringLiteral("create index [pol] on PomTlacRozpocet([pol])"));
+    run(QStringLiteral("drop index PomTlacRozpocet.pol"));
+    run(QStringLiteral("create index [pol] on PomTlacRozpocet([pol])"));
+
+    // A correlated subquery in UPDATE ... SET against the work table.
+    run(QStringLiteral("create table trans_ro2026 (EKro char(6), HSro char(4), SUMAro numeric(14,2), STAVro char(1))"));
+    run(QStringLiteral("insert into trans_ro2026 values ('611000', '1101', 100.10, 'N')"));
+    run(QStringLiteral("insert into trans_ro2026 values ('611000', '1101', 0.20, 'V')"));
+    run(QStringLiteral("insert into trans_ro2026 values ('611000', '1101', 5, 'X')"));
+    run(QStringLiteral("insert into ##PomRozpocet_jano values ('1101', '611000', 0, 0)"));
+    run(QStringLiteral("insert into ##PomRozpocet_jano values ('1102', '611000', 0, 0)"));
+    run(QStringLiteral("update ##PomRozpocet_jano set cerpanie=cerpanie + (select sum(sumaro) from trans_ro2026 where STAVro IN ('N','V','U') and EKro=##PomRozpocet_jano.pol and HSro=##PomRozpocet_jano.hs) where pol+hs in (select EKro+HSro from trans_ro2026 where STAVro IN ('N','V','U'))"));
+    EXPECT_EQ(rows(QStringLiteral("select hs, cerpanie from ##PomRozpocet_jano order by hs")),
+              (QList<QStringList>{{QStringLiteral("1101"), QStringLiteral("100.3")}, {QStringLiteral("1102"), QStringLiteral("0")}}));
+    run(QStringLiteral("delete from PomTlacRozpocet"));
+    run(QStringLiteral("insert into PomTlacRozpocet select * from ##PomRozpocet_jano where hs = '1101'"));
+    EXPECT_EQ(one(QStringLiteral("select cerpanie from PomTlacRozpocet")), QStringLiteral("100.3"));
+}
+
+TEST_F(TsqlTest, AlterTableKeepsRowsAndTheNewTypesRules)
+{
+    run(QStringLiteral("create table o (tmst char(24), jcena1 numeric(12,2), pozn varchar(10))"));
+    run(QStringLiteral("create index [tmst] on o([tmst])"));
+    run(QStringLiteral("insert into o values ('a', 1.25, 'x')"));
+    run(QStringLiteral("alter table o add cfaktury char(3) NULL"));
+    run(QStringLiteral("alter table o alter column jcena1 numeric(12,4)"));
+    run(QStringLiteral("insert into o values ('b', 1.23456, 'y', 'ab')"));
+    EXPECT_EQ(rows(QStringLiteral("select rtrim(tmst), jcena1, cfaktury from o order by tmst")),
+              (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("1.25"), QStringLiteral("NULL")},
+                                  {QStringLiteral("b"), QStringLiteral("1.2346"), QStringLiteral("ab ")}}));
+    sql::Select s(c, QStringLiteral("select jcena1, cfaktury from o"));
+    ASSERT_TRUE(s.execute());
+    EXPECT_EQ(s.fieldDecimals(1), 4);
+    EXPECT_EQ(s.fieldLength(2), 3);
+    EXPECT_EQ(error(QStringLiteral("insert into o values ('c', 1, 'z', 'abcd')")).message,
+              QStringLiteral("String or binary data would be truncated."));
+}
+
+// --- column metadata -----------------------------------------------------------------------
+
+TEST_F(TsqlTest, ColumnMetadataFromDeclaredTypes)
+{
+    run(QStringLiteral("create table m (tmst char(24), nazov varchar(50), suma numeric(14,2), pocet int, datum datetime, poznamka text, flag bit, id int identity)"));
+    run(QStringLiteral("insert into m values ('k', 'n', 1.5, 2, '20260101', 'p', 1)"));
+    struct Case {
+        const char *field;
+        char type;
+        int length;
+        int decimals;
+    } cases[] = {
+        {"tmst", 'C', 24, 0}, {"nazov", 'C', 50, 0}, {"suma", 'N', 14, 2}, {"pocet", 'N', 10, 0},
+        {"datum", 'D', 8, 0}, {"poznamka", 'M', 10, 0}, {"flag", 'L', 1, 0}, {"id", 'N', 10, 0},
+    };
+    for (const char *from : {"m", "##m_copy"}) {
+        if (QLatin1String(from) == u"##m_copy")
+            run(QStringLiteral("select * into ##m_copy from m"));
+        sql::Select s(c, QStringLiteral("select * from ") + QLatin1String(from));
+        ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+        for (const Case &k : cases) {
+            const QString f = QString::fromLatin1(k.field);
+            EXPECT_EQ(s.fieldType(f), QChar(QLatin1Char(k.type))) << from << " " << k.field;
+            EXPECT_EQ(s.fieldLength(f), k.length) << from << " " << k.field;
+            EXPECT_EQ(s.fieldDecimals(f), k.decimals) << from << " " << k.field;
+        }
+        EXPECT_EQ(s.value(QStringLiteral("datum")).toDate(), QDate(2026, 1, 1));
+        EXPECT_EQ(s.value(QStringLiteral("flag")).toBool(), true);
+        EXPECT_EQ(s.value(QStringLiteral("suma")).toDouble(), 1.5);
+    }
+}
+
+} // namespace
