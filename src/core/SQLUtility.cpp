@@ -171,9 +171,14 @@ bool DEBUGWRITE(int counter, const QString &kind, const QString &text1, const QS
 {
     if (kind.isEmpty() || G_DEBUG_KINDS.isEmpty() || !G_DEBUG_KINDS.contains(kind) || !G_SHELL)
         return false;
-    if (counter == 1) {
-        G_SHELL->STMTEXEC(QStringLiteral("drop table dbo.debugwrite"), false);
-        G_SHELL->COMMIT();
+    // Counter 1 starts the trace afresh; a trace whose table is still missing gets it too,
+    // so that a named channel never fails on its first row.
+    const bool exists = DBEXISTUJE(QStringLiteral("debugwrite"));
+    if (counter == 1 || !exists) {
+        if (exists) {
+            G_SHELL->STMTEXEC(QStringLiteral("drop table dbo.debugwrite"), false);
+            G_SHELL->COMMIT();
+        }
         const QString create = QStringLiteral(
             "create table dbo.debugwrite (iddebug int identity,pocc int,DruhDebug char(20),"
             "txt1 char(150),txt2 char(150),txt3 char(150))");

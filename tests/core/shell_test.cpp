@@ -1,0 +1,288 @@
+// The shell window's commands on the demo office: agenda commands, publication marks,
+// the print dispatcher, the menu classes of the other windows, the INI start-up paths and
+// the parameter lookup.
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "core/UTILITY.h"
+#include "platform/gui/images.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/testing.h"
+#include "platform/gui/window.h"
+#include "platform/os/paths.h"
+#include "support/office_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShellTest : public DemoOfficeFixture {
+protected:
+    void SetUp() override
+    {
+        DemoOfficeFixture::SetUp();
+        saved_ = ROZSIRENIA();
+        app_ = std::make_unique<APP>();
+        ASSERT_TRUE(app_->SPUSTENIE()) << boxes();
+        presenter_.clear();
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        ROZSIRENIA() = saved_;
+        DemoOfficeFixture::TearDown();
+    }
+    std::string boxes() const
+    {
+        std::string all;
+        for (const QString &b : presenter_.captionsAndTexts())
+            all += b.toStdString() + "\n";
+        return all;
+    }
+    SHELLOKNO *shell() const { return app_->shell(); }
+
+    gui::testing::TestPresenter presenter_;
+    std::unique_ptr<APP> app_;
+    SHELLROZSIRENIA saved_;
+};
+
+TEST_F(ShellTest, AgendaCommandsWithoutTheRegisterSayItIsNotAvailable)
+{
+    G_RESTRICTION_LIST = QStringLiteral("'0100'");
+    G_REGISTER_FILTER = QStringLiteral("cislo>1");
+    EXPECT_TRUE(shell()->runCommand(SHELLOKNO::IDM_OBJEDNAVKY));
+    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("objednavky"));
+    EXPECT_EQ(G_ACTIVE_RESTRICTION, QStringLiteral("'0100'"));
+    EXPECT_TRUE(G_REGISTER_FILTER.isEmpty());
+    ASSERT_EQ(presenter_.boxes().size(), 1u) << boxes();
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Upozornenie"));
+    EXPECT_TRUE(presenter_.boxes()[0].text.contains(QStringLiteral("nie je v tejto verzii programu k dispozícii")));
+
+    presenter_.clear();
+    EXPECT_TRUE(shell()->runCommand(SHELLOKNO::IDM_FINKONTROLA));
+    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("finkontrola"));
+    EXPECT_EQ(presenter_.boxes().size(), 1u) << boxes();
+
+    // The commands of the removed items stay.
+    for (const auto &[method, agenda] : {std::pair{"_DODÁVATEĽSKÉ_ZMLUVY", "dod_zmluvy"}, std::pair{"_RÔZNE", "rozne"},
+                                         std::pair{"_PLATOBNÉ_POUKAZY", "platobne"}}) {
+        EXPECT_TRUE(shell()->dispatchCommand(QString::fromUtf8(method)));
+        EXPECT_EQ(G_AGENDA_TABLE, QString::fromUtf8(agenda));
+    }
+}
+
+TEST_F(ShellTest, RegisterCommandOpensANewWindowEachTime)
+{
+    int created = 0;
+    ROZSIRENIA().W_ZAKL = [&](QWidget *owner) -> QWidget * {
+        ++created;
+        EXPECT_EQ(owner, shell());
+        EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("objednavky"));
+        auto *w = new QWidget(owner);
+        return w;
+    };
+    shell()->_OBJEDNÁVKY();
+    QWidget *first = G_REGISTER_WINDOW;
+    shell()->_OBJEDNÁVKY();
+    EXPECT_EQ(created, 2);
+    EXPECT_NE(G_REGISTER_WINDOW.data(), first);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+}
+
+TEST_F(ShellTest, OrdersCommandMarksOrdersOverdueForPublication)
+{
+    const QString t = QStringLiteral("objednavky") + suffix();
+    const QString old = QDate::currentDate().addDays(-40).toString(QStringLiteral("dd.MM.yyyy"));
+    const QString recent = QDate::currentDate().addDays(-3).toString(QStringLiteral("dd.MM.yyyy"));
+    exec(QStringLiteral("delete from ") + t);
+    exec(QStringLiteral("insert into ") + t + QStringLiteral(" (tmst, cislo, DatVystav, chkzverejnit) values ('k1', 1, '") + old + QStringLiteral("', '.F.')"));
+    exec(QStringLiteral("insert into ") + t + QStringLiteral(" (tmst, cislo, DatVystav, chkzverejnit) values ('k2', 2, '") + recent + QStringLiteral("', '.F.')"));
+    exec(QStringLiteral("insert into ") + t + QStringLiteral(" (tmst, cislo, DatVystav, chkzverejnit) values ('k3', 3, '") + recent + QStringLiteral("', '>30')"));
+    exec(QStringLiteral("insert into ") + t + QStringLiteral(" (tmst, cislo, DatVystav, chkzverejnit) values ('k4', 4, '") + old + QStringLiteral("', '.T.')"));
+    G_PUBLICATION_DAYS = 30;
+    ROZSIRENIA().W_ZAKL = [](QWidget *owner) -> QWidget * { return new QWidget(owner); };
+    shell()->_OBJEDNÁVKY();
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    auto flag = [&](const char *key) {
+        return value(QStringLiteral("select chkzverejnit from ") + t + QStringLiteral(" where tmst='") + QLatin1String(key) + u'\'')
+            .toString()
+            .trimmed();
+    };
+    EXPECT_EQ(flag("k1"), QStringLiteral(">30"));
+    EXPECT_EQ(flag("k2"), QStringLiteral(".F."));
+    EXPECT_EQ(flag("k3"), QStringLiteral(".F."));
+    EXPECT_EQ(flag("k4"), QStringLiteral(".T."));
+}
+
+TEST_F(ShellTest, PrintDispatcher)
+{
+    // The scratch folder is emptied first.
+    const QString scratch = os::mapPath(QStringLiteral("c:\\tlac"));
+    QDir().mkpath(scratch);
+    QFile f(scratch + QStringLiteral("/stary.doc"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    G_DEBUG_KINDS = QStringLiteral("DEBUG_TLAC");
+    G_TEMPLATE_DIR = QStringLiteral("c:\\vzory");
+    QStringList calls;
+    bool inArchive = false;
+    ROZSIRENIA().HLADAJDOKUMENTDMS = [&](const QString &path, const QVariant &number, const QString &kind) {
+        calls << QStringLiteral("DMS ") + path + u' ' + number.toString() + u' ' + kind;
+        return inArchive;
+    };
+    ROZSIRENIA().RUNWORD = [&](const QString &path, const QString &mode, const QVariant &number, bool onlyDms) {
+        calls << QStringLiteral("WORD ") + path + u' ' + mode + u' ' + number.toString() + (onlyDms ? QStringLiteral(" T") : QStringLiteral(" F"));
+    };
+    ROZSIRENIA().PREZERANIEZOSTAVY = [&](const QString &path, const QVariant &, const QVariant &, const QVariant &) {
+        calls << QStringLiteral("RPT ") + path;
+    };
+
+    EXPECT_EQ(shell()->TLAC(QStringLiteral("DOC"), QStringLiteral("Objedsql\\obj.docx"), 15), QString());
+    EXPECT_FALSE(QFile::exists(scratch + QStringLiteral("/stary.doc")));
+    inArchive = true;
+    EXPECT_EQ(shell()->TLAC(QStringLiteral("doc"), QStringLiteral("d:\\ine\\obj.docx"), 16, QStringLiteral("prednosta"), true),
+              QStringLiteral("existuje v DMS"));
+    EXPECT_EQ(shell()->TLAC(QStringLiteral("rpt"), QStringLiteral("zoznam.rpt"), 0), QString());
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("DMS c:\\vzory\\Objedsql\\obj.docx 15 "),
+                                  QStringLiteral("WORD c:\\vzory\\Objedsql\\obj.docx TlacHromadna 15 F"),
+                                  QStringLiteral("DMS d:\\ine\\obj.docx 16 prednosta"),
+                                  QStringLiteral("RPT c:\\vzory\\zoznam.rpt")}));
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    // Each print leaves its trace: two rows, one of the print found in the archive.
+    EXPECT_EQ(count(QStringLiteral("debugwrite")), 5);
+    EXPECT_EQ(value(QStringLiteral("select txt2 from debugwrite where txt3 like 'IbaDMS:áno%'")).toString().trimmed(),
+              QStringLiteral("TlacVzor:d:\\ine\\obj.docx Cislo:16 druh:prednosta"));
+
+    EXPECT_EQ(shell()->TLAC(QStringLiteral("xls"), QStringLiteral("a.xls"), 1), QString());
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("Upozornenie: Neznámy typ vzoru xls"));
+
+    // Without the merge engine the print says so instead of pretending.
+    presenter_.clear();
+    ROZSIRENIA().RUNWORD = nullptr;
+    inArchive = false;
+    shell()->TLAC(QStringLiteral("doc"), QStringLiteral("a.docx"), 1);
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_TRUE(presenter_.boxes()[0].text.contains(QStringLiteral("nie je v tejto verzii")));
+}
+
+TEST_F(ShellTest, EndCommandClosesTheShellWithTheEndRecord)
+{
+    const QString protokol = accountingDatabase() + QStringLiteral(".dbo.protokol") + year();
+    EXPECT_TRUE(shell()->isVisible());
+    shell()->_KONIEC();
+    EXPECT_FALSE(shell()->isVisible());
+    EXPECT_EQ(count(protokol, QStringLiteral("akcia='Koniec Objednávky'")), 1);
+}
+
+// A window of a later subsystem with the menu classes of the core.
+class FORMULAR : public gui::DataWindow
+{
+public:
+    explicit FORMULAR(QWidget *owner) : gui::DataWindow(owner, QStringLiteral("FORMULAR"), {200, 100})
+    {
+        on(QStringLiteral("OBJOK"), [this] { calls << QStringLiteral("OBJOK"); });
+        on(QStringLiteral("OBJOPUSTIŤ"), [this] { calls << QStringLiteral("OBJOPUSTIŤ"); });
+        on(QStringLiteral("RÔZNE_DOPREDU"), [this] { calls << QStringLiteral("DOPREDU"); });
+    }
+    QStringList calls;
+};
+
+TEST_F(ShellTest, MenuClassesRunTheWindowsMethodsAndGoOnToTheShell)
+{
+    FORMULAR form(shell());
+    gui::Menu *edit = form.setMenu(OBJEDITMENU::items());
+    form.setToolBar(OBJEDITMENU::toolbar());
+    EXPECT_EQ(edit->caption(26623), QStringLiteral("&Návrat"));
+    EXPECT_EQ(edit->method(26624), QStringLiteral("OBJOK"));
+    EXPECT_TRUE(form.runCommand(26624));
+    EXPECT_TRUE(form.runCommand(26623));
+    EXPECT_EQ(form.calls, (QStringList{QStringLiteral("OBJOK"), QStringLiteral("OBJOPUSTIŤ")}));
+
+    FORMULAR reg(shell());
+    gui::Menu *menu = reg.setMenu(OBJEDMENU::items());
+    EXPECT_EQ(menu->method(6784), QStringLiteral("_TLAČ"));
+    EXPECT_EQ(menu->itemIds(6779), (QList<int>{6780, 6781, 6782, 6783}));
+    EXPECT_TRUE(reg.runCommand(6780));
+    EXPECT_EQ(reg.calls, QStringList{QStringLiteral("DOPREDU")});
+
+    // The context menu's "Monitor" goes on to the shell, which has no service commands yet.
+    reg.setContextMenu(SHELLMANKONTMENU::items());
+    reg.contextMenu()->trigger(27907);
+    ASSERT_EQ(presenter_.boxes().size(), 1u) << boxes();
+    EXPECT_TRUE(presenter_.boxes()[0].text.contains(QStringLiteral("SERVIS_MONITOR")));
+
+    // A service command a later subsystem registers is found by its name.
+    int monitor = 0;
+    ROZSIRENIA().PRIKAZY.insert(QStringLiteral("SERVIS_MONITOR"), [&] { ++monitor; });
+    reg.contextMenu()->trigger(27907);
+    EXPECT_EQ(monitor, 1);
+
+    EXPECT_FALSE(gui::image(QStringLiteral("IMGFILTER")).isNull());
+    EXPECT_FALSE(gui::image(QStringLiteral("IMGSkipBottom")).isNull());
+}
+
+TEST_F(ShellTest, ParameterLookupPrefersParameurIni)
+{
+    exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('SKUSKA', ' hodnota z tabulky ')"));
+    exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('TlacVzor', 'z tabulky')"));
+    EXPECT_EQ(PARAMSAM(QStringLiteral("SKUSKA")), QStringLiteral("HODNOTA Z TABULKY"));
+    EXPECT_EQ(PARAMSAM(QStringLiteral("SKUSKA"), true), QStringLiteral("hodnota z tabulky"));
+    // PARAMEUR.INI [GENERAL] of the demo office names the template folder.
+    EXPECT_EQ(PARAMSAM(QStringLiteral("TlacVzor"), true), QStringLiteral("vzory"));
+    EXPECT_EQ(PARAMSAM(QStringLiteral("NEEXISTUJE")), QString());
+    EXPECT_EQ(READ_DUNOBASE_PARAMSAM(), QStringLiteral("DEMO"));
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+}
+
+class StartPathTest : public DemoOfficeFixture {};
+
+TEST_F(StartPathTest, WithoutUzivIniTheObjednavkyIniPathIsTaken)
+{
+    ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("uziv.ini"))));
+    gui::testing::TestPresenter presenter;
+    APP app;
+    ASSERT_TRUE(app.SPUSTENIE());
+    EXPECT_FALSE(G_STARTED_WITH_UZIV_INI);
+    EXPECT_EQ(G_USER_CODE, QStringLiteral("SPRAVCA"));
+    EXPECT_EQ(G_ACCOUNTING_DATABASE, accountingDatabase());
+    EXPECT_EQ(G_TEMPLATE_DIR, QStringLiteral("vzory"));
+    EXPECT_TRUE(G_BLOCK_PUBLICATION);
+    // Without uziv.ini there is no single-instance lock: a second program starts too.
+    APP second;
+    EXPECT_TRUE(second.SPUSTENIE());
+    EXPECT_TRUE(presenter.boxes().empty());
+}
+
+TEST_F(StartPathTest, WithoutAnyIniFileTheProgramEnds)
+{
+    for (const char *name : {"uziv.ini", "objednavky.ini"})
+        ASSERT_TRUE(QFile::remove(filePath(QString::fromLatin1(name))));
+    gui::testing::TestPresenter presenter;
+    APP app;
+    EXPECT_FALSE(app.SPUSTENIE());
+    ASSERT_EQ(presenter.boxes().size(), 1u);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Chyba"));
+}
+
+TEST_F(StartPathTest, AFailedConnectionEndsTheProgramWithItsMessage)
+{
+    QFile ini(filePath(QStringLiteral("PARAMEUR.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[GENERAL]\r\nDSN=chyba/neexistuje/objednavky.db\r\nUCTZDROJ=uctovnictvo\r\n");
+    ini.close();
+    gui::testing::TestPresenter presenter;
+    APP app;
+    EXPECT_FALSE(app.SPUSTENIE());
+    ASSERT_FALSE(presenter.boxes().empty());
+    EXPECT_EQ(presenter.boxes().back().caption, QStringLiteral("Chyba"));
+    EXPECT_TRUE(presenter.boxes().back().text.contains(QStringLiteral("Nepodarilo sa pripojiť")));
+}
+
+} // namespace
