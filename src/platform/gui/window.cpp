@@ -182,10 +182,12 @@ Control &Window::operator[](const QString &name) const
     if (Control *c = control(name))
         return *c;
     qWarning("gui: window %s has no control %s", qPrintable(name_), qPrintable(name));
+    // A hidden stand-in, so a misspelt name shows in the log instead of crashing. It lives
+    // as long as the program.
     static Control *missing = nullptr;
     if (!missing) {
-        static Window holder(nullptr, QStringLiteral("missing"), QSize(10, 10));
-        missing = holder.createControl(ControlSpec{0, "", FixedText, "", {}, Hidden});
+        auto *holder = new Window(nullptr, QStringLiteral("missing"), QSize(10, 10));
+        missing = holder->createControl(ControlSpec{0, "", FixedText, "", {}, Hidden});
     }
     return *missing;
 }
@@ -333,8 +335,6 @@ void Window::closeEvent(QCloseEvent *event)
     closing_ = true;
     event->accept();
     Q_EMIT closed();
-    if (placement_ == Placement::TopLevel && !qobject_cast<DialogWindow *>(this))
-        deleteLater();
 }
 
 // ---------------------------------------------------------------------------------------
