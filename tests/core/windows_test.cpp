@@ -1,0 +1,232 @@
+// The notice, wait and progress windows, the small input dialogs, the centre and period
+// choices and the list-view helpers, driven as a user drives them.
+
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/gui/control.h"
+#include "platform/gui/testing.h"
+#include "support/office_fixture.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+using namespace gui::testing;
+
+namespace {
+
+class WindowsTest : public OfficeFixture {
+protected:
+    void SetUp() override
+    {
+        OfficeFixture::SetUp();
+        NAPLNGLOBAL();
+        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        G_ACCOUNTING_DATABASE = accountingDatabase();
+        G_YEAR = year();
+        G_TABLE_SUFFIX = suffix();
+        ASSERT_TRUE(PRIPOJ());
+        shell_ = std::make_unique<SHELLOKNO>();
+        G_SHELL = shell_.get();
+    }
+    void TearDown() override
+    {
+        shell_.reset();
+        NAPLNGLOBAL();
+        OfficeFixture::TearDown();
+    }
+    std::unique_ptr<SHELLOKNO> shell_;
+    TestPresenter presenter_;
+};
+
+TEST_F(WindowsTest, NoticeAndWaitWindows)
+{
+    INFOZNAM notice(shell_.get());
+    notice.INFO(QStringLiteral("Spracúvam"), QStringLiteral("Objednávky"));
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_EQ(notice.windowTitle(), QStringLiteral("Čakaj - pracujem"));
+    EXPECT_EQ(notice.lowerText(), QStringLiteral("Spracúvam"));
+    EXPECT_EQ(notice.upperText(), QStringLiteral("Objednávky"));
+    // Empty texts: the time below, today's date above.
+    notice.INFO();
+    EXPECT_EQ(notice.lowerText().size(), 8);
+    EXPECT_EQ(notice.upperText(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    notice.HIDE();
+    EXPECT_FALSE(notice.isVisible());
+
+    HODINYOKNO wait(shell_.get());
+    wait.INFO(QStringLiteral("Čakaj pracujem"), QStringLiteral("Objednávky"));
+    EXPECT_TRUE(wait.isVisible());
+    EXPECT_EQ(wait.line1(), QStringLiteral("Čakaj pracujem"));
+    EXPECT_EQ(wait.line2(), QStringLiteral("Objednávky"));
+    wait.INFO();
+    EXPECT_EQ(wait.line1().size(), 8);
+    wait.HIDE();
+    EXPECT_FALSE(wait.isVisible());
+
+    auto *progress = new HODINYTEST(shell_.get());
+    progress->INFO(QStringLiteral("Objednávky"), 12);
+    progress->ENABLEMAXBOX(false);
+    progress->ENABLEMINBOX(false);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->windowTitle(), QStringLiteral("Čakaj pracujem"));
+    EXPECT_EQ(progress->line2(), QStringLiteral("[N]12"));
+    EXPECT_FALSE(progress->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    progress->ENDWINDOW();
+}
+
+TEST_F(WindowsTest, TextDialogOkAndReturn)
+{
+    presenter_.onDialog([](gui::DialogWindow &d) {
+        EXPECT_EQ(d.caption(), QStringLiteral("Parcela"));
+        type(*find(d, QStringLiteral("EDIT")), QStringLiteral("  1234/5 "));
+        click(*find(d, QStringLiteral("OK")));
+    });
+    FDIALOG1(QStringLiteral("Parcela"));
+    EXPECT_EQ(G_DIALOG_RESULT1, QStringLiteral("1234/5"));
+
+    presenter_.onDialog([](gui::DialogWindow &d) {
+        type(*find(d, QStringLiteral("EDIT")), QStringLiteral("   "));
+        click(*find(d, QStringLiteral("OK")));
+    });
+    FDIALOG1(QStringLiteral("Parcela"));
+    EXPECT_EQ(G_DIALOG_RESULT1, QStringLiteral("_NAVRAT"));
+
+    presenter_.onDialog([](gui::DialogWindow &d) { click(*find(d, QStringLiteral("NÁVRAT"))); });
+    FDIALOG1(QStringLiteral("Parcela"));
+    EXPECT_EQ(G_DIALOG_RESULT1, QStringLiteral("_NAVRAT"));
+    EXPECT_EQ(presenter_.dialogsRun(), 3);
+}
+
+TEST_F(WindowsTest, TwoValueDialog)
+{
+    presenter_.onDialog([](gui::DialogWindow &d) {
+        EXPECT_EQ(d.caption(), QStringLiteral("Zadaj parcelu"));
+        EXPECT_EQ(find(d, QStringLiteral("EDIT1"))->text(), QStringLiteral("a"));
+        type(*find(d, QStringLiteral("EDIT2")), QStringLiteral(" 7 "));
+        click(*find(d, QStringLiteral("OK")));
+    });
+    FDIALOG2(QStringLiteral("a"), QStringLiteral("b"));
+    EXPECT_EQ(G_DIALOG_RESULT1, QStringLiteral("a"));
+    EXPECT_EQ(G_DIALOG_RESULT2, QStringLiteral("7"));
+    presenter_.onDialog([](gui::DialogWindow &d) { click(*find(d, QStringLiteral("NÁVRAT"))); });
+    FDIALOG2(QStringLiteral("a"), QStringLiteral("b"));
+    EXPECT_TRUE(G_DIALOG_RESULT1.isEmpty());
+    EXPECT_TRUE(G_DIALOG_RESULT2.isEmpty());
+}
+
+TEST_F(WindowsTest, PeriodDialog)
+{
+    presenter_.onDialog([](gui::DialogWindow &d) {
+        EXPECT_EQ(d.caption(), QStringLiteral("Zadaj obdobie"));
+        type(*find(d, QStringLiteral("ODDATUM")), QStringLiteral("01.02.2026"));
+        type(*find(d, QStringLiteral("PODATUM")), QStringLiteral("28.02.2026"));
+        click(*find(d, QStringLiteral("OK")));
+    });
+    FDIALOGODDO();
+    EXPECT_EQ(G_PERIOD_FROM, QDate(2026, 2, 1));
+    EXPECT_EQ(G_PERIOD_TO, QDate(2026, 2, 28));
+
+    presenter_.onDialog([](gui::DialogWindow &d) { click(*find(d, QStringLiteral("NÁVRAT"))); });
+    FDIALOGODDO();
+    EXPECT_FALSE(G_PERIOD_FROM.isValid());
+    EXPECT_FALSE(G_PERIOD_TO.isValid());
+
+    DIALOGODDO preset(shell_.get());
+    preset.NAPLNODDO(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    presenter_.onDialog([](gui::DialogWindow &d) { click(*find(d, QStringLiteral("OK"))); });
+    preset.showModal();
+    EXPECT_EQ(G_PERIOD_FROM, QDate(2026, 3, 1));
+    EXPECT_EQ(G_PERIOD_TO, QDate(2026, 3, 31));
+}
+
+TEST_F(WindowsTest, CentreChoiceNarrowsTheRestriction)
+{
+    exec(QStringLiteral("insert into ") + accountingDatabase() + QStringLiteral(".dbo.stred (rok, hs, nazstr) values ('") + year()
+         + QStringLiteral("', '0100', 'Úrad')"));
+    exec(QStringLiteral("insert into ") + accountingDatabase() + QStringLiteral(".dbo.stred (rok, hs, nazstr) values ('") + year()
+         + QStringLiteral("', '0200', 'Škola')"));
+    G_RESTRICTION_KIND = QStringLiteral("HS");
+    G_RESTRICTION_LIST = QStringLiteral("'0100','0200'");
+    int refills = 0;
+    G_ACCOUNTING_CONTROL = true;
+    const auto saved = ROZSIRENIA();
+    ROZSIRENIA().AKTUALIZUJPOMROZPOCET = [&] { ++refills; };
+
+    VYBERHS choice(shell_.get());
+    gui::Control &list = *find(choice, QStringLiteral("ZOZNAMHS"));
+    ASSERT_EQ(list.rowCount(), 2);
+    presenter_.onDialog([&](gui::DialogWindow &d) {
+        list.selectRow(1);
+        click(*find(d, QStringLiteral("BTNOK")));
+    });
+    choice.showModal();
+    EXPECT_EQ(G_ACTIVE_RESTRICTION, QStringLiteral("'0200'"));
+    EXPECT_EQ(G_RESTRICTION_WHERE, QStringLiteral(" hs IN ('0200')"));
+
+    VYBERHS again(shell_.get());
+    presenter_.onDialog([](gui::DialogWindow &d) { click(*find(d, QStringLiteral("BTNZRUSVYBER"))); });
+    again.showModal();
+    EXPECT_EQ(G_ACTIVE_RESTRICTION, G_RESTRICTION_LIST);
+    EXPECT_EQ(G_RESTRICTION_WHERE, QStringLiteral(" hs IN ('0100','0200')"));
+    EXPECT_EQ(refills, 2);
+    ROZSIRENIA() = saved;
+}
+
+TEST_F(WindowsTest, PeriodChoiceChangesTheYearNeverBelow2009)
+{
+    G_COST_CENTRE = QStringLiteral("01");
+    VYBEROBDOBIA choice(shell_.get());
+    presenter_.answer(gui::Answer::Ok);
+    presenter_.onDialog([](gui::DialogWindow &d) {
+        type(*find(d, QStringLiteral("ROK")), QStringLiteral("2008"));
+        click(*find(d, QStringLiteral("BTNOK")));
+        EXPECT_TRUE(static_cast<gui::DialogWindow &>(d).isRunning());
+        type(*find(d, QStringLiteral("ROK")), QStringLiteral("2025"));
+        click(*find(d, QStringLiteral("BTNOK")));
+    });
+    choice.showModal();
+    EXPECT_EQ(G_YEAR, QStringLiteral("2025"));
+    EXPECT_EQ(G_TABLE_SUFFIX, QStringLiteral("2025_01"));
+    ASSERT_EQ(presenter_.boxes().size(), 2u); // the year refused, then the probe of the missing table
+    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("Upozornenie: Rok nesmie byť menší ako 2009"));
+}
+
+TEST_F(WindowsTest, ListColumnsAndSeekByKey)
+{
+    static const gui::ControlSpec controls[] = {{100, "ZOZNAM", gui::ListView, "", {5, 5, 200, 100}, gui::FullRowSelect}};
+    gui::Window window(nullptr, QStringLiteral("ZOZNAMY"), {210, 110});
+    window.createControls(controls);
+    gui::Control &list = window[QStringLiteral("ZOZNAM")];
+    EXPECT_EQ(PRIDAJCOLUMN(&window, list, QStringLiteral("tmst"), 0, QStringLiteral("Kľúč")), &window);
+    PRIDAJCOLUMN(&window, list, QStringLiteral("SUMA"), 12, QStringLiteral("Suma"), true);
+    EXPECT_EQ(list.columnNames(), (QStringList{QStringLiteral("TMST"), QStringLiteral("SUMA")}));
+    EXPECT_TRUE(list.isColumnHidden(QStringLiteral("TMST")));
+    EXPECT_FALSE(list.isColumnHidden(QStringLiteral("SUMA")));
+    for (const char *key : {"k1", "k2", "k3"}) {
+        const int row = list.addRow();
+        list.setCell(row, QStringLiteral("TMST"), QString::fromLatin1(key));
+    }
+    EXPECT_EQ(MYSEEK(list, QStringLiteral("k3")), 3);
+    EXPECT_EQ(list.selectedRow(), 2);
+    EXPECT_TRUE(presenter_.boxes().empty());
+    EXPECT_EQ(MYSEEK(list, QStringLiteral("k9")), 1);
+    EXPECT_EQ(list.selectedRow(), 0);
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("k9: Zadaná hodnota sa nenašla"));
+}
+
+TEST_F(WindowsTest, InfoPanel)
+{
+    INFOPANEL panel(shell_.get());
+    panel.NAPLN(QStringLiteral("Porovnanie"), QStringLiteral("riadok 1\nriadok 2"));
+    EXPECT_EQ(panel.caption(), QStringLiteral("Porovnanie"));
+    EXPECT_EQ(panel.text(), QStringLiteral("riadok 1\nriadok 2"));
+    presenter_.onDialog([](gui::DialogWindow &d) { click(*find(d, QStringLiteral("OK"))); });
+    EXPECT_EQ(panel.Show(), 1);
+}
+
+} // namespace
