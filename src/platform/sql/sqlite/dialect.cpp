@@ -401,11 +401,15 @@ struct Dialect::Impl {
 
     static QString sysobjectsView(const QString &database) { return QStringLiteral("sysobjects_") + database.toLower(); }
 
+    // Table names as the statement wrote them, for SQL Server's messages.
+    mutable QHash<QString, QString> writtenNames;
+
     // A table name in a table position: [schema, table] or [table].
     Node tableName(const Node &n) const
     {
         QStringList parts = n.kind == K::Name ? n.parts : QStringList{n.text};
         const QString written = n.kind == K::Name ? n.written : n.written.isEmpty() ? n.text : n.written;
+        writtenNames.insert(parts.last().toLower(), written);
         if (parts.size() > 3)
             parts = parts.mid(parts.size() - 3);
         QString table = parts.last();
@@ -1543,8 +1547,24 @@ void Dialect::finishSetup()
     }
 }
 
+void Dialect::restoreNames(ErrorInfo &error) const
+{
+    if (error.nativeError != 208)
+        return;
+    static const QRegularExpression re(QStringLiteral(R"(^Invalid object name '(.*)'\.$)"));
+    const auto m = re.match(error.message);
+    if (!m.hasMatch())
+        return;
+    const QString name = m.captured(1);
+    const QString table = name.mid(name.lastIndexOf(u'.') + 1).toLower();
+    const auto it = d->writtenNames.constFind(table);
+    if (it != d->writtenNames.constEnd())
+        error.message = QStringLiteral("Invalid object name '%1'.").arg(it.value());
+}
+
 bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &error)
 {
+    d->writtenNames.clear();
     Tokens tk = tokenize(text);
     Seq tree;
     qsizetype pos = 0;

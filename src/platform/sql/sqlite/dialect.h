@@ -43,6 +43,8 @@ public:
     void addDatabase(const QString &name);
     void finishSetup(); // after every database is attached
     bool translate(const QString &text, QList<Translated> &out, ErrorInfo &error);
+    // Puts back the table name as the failed statement wrote it into SQL Server's message.
+    void restoreNames(ErrorInfo &error) const;
 
 private:
     struct Impl;

@@ -113,6 +113,8 @@ void SqliteConnection::setError(ErrorInfo &error, int rc, const QString &stateme
     error.nativeError = db_ ? sqlite3_extended_errcode(db_) : rc;
     error.message = db_ ? sqliteText(sqlite3_errmsg16(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     translateError(error, rc);
+    if (dialect_)
+        dialect_->restoreNames(error);
 }
 
 bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
