@@ -168,9 +168,8 @@ void NAPLNGLOBAL()
     G_BUDGET_PAGE_WINDOW = nullptr;
     G_BUDGET_PAGE_SERVER = nullptr;
     G_SHELL = nullptr; // owned by the application object
-    G_MAIL_WINDOWS.reset();
-    G_MAIL_ATTACHMENT_STORE.reset();
-    G_MAIL_DIALER.reset();
+    // The mail client's objects are made before the reset and live with the application
+    // object (NAPLNGLOBAL leaves them; ZRUSEMAILOBJEKTY drops them).
     ZATVORSPOJENIA();
 
     G_APP_TITLE = QString::fromUtf8(APP_NAZOV);
@@ -303,6 +302,13 @@ void NAPLNGLOBAL()
 
     G_PARAMEUR_GENERAL.clear();
     G_OBJEDNAVKY_INI.clear();
+}
+
+void ZRUSEMAILOBJEKTY()
+{
+    G_MAIL_WINDOWS.reset();
+    G_MAIL_ATTACHMENT_STORE.reset();
+    G_MAIL_DIALER.reset();
 }
 
 // ---------------------------------------------------------------------------------------

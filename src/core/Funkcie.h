@@ -198,6 +198,8 @@ inline const char *const APP_NAZOV = " Objednávky [2021.1209]";
 // Resets every process-wide variable to its value before start-up. Connections and
 // windows are dropped (closed and deleted where this module owns them).
 void NAPLNGLOBAL();
+// Drops the mail client's process-wide objects (the end of the application object).
+void ZRUSEMAILOBJEKTY();
 
 // ---------------------------------------------------------------------------------------
 // Settings

@@ -482,7 +482,6 @@ const gui::MenuItemSpec shellContMenuItems[] = {
     {27768, "Servis"},
     {27772, "Vytvor_PomRozpocet", "SERVIS_VYTVOR_POMROZPOCET", nullptr, nullptr, 27768},
     {27773, "Vytvor_PomTlacRozpocet", "SERVIS_VYTVOR_POMTLACROZPOCET", nullptr, nullptr, 27768},
-    {27780, "Príkaz", nullptr, nullptr, nullptr, 27768},
 };
 
 const gui::MenuItemSpec shellManKontMenuItems[] = {

@@ -72,6 +72,7 @@ APP::~APP()
 {
     shell_.reset();
     NAPLNGLOBAL();
+    ZRUSEMAILOBJEKTY();
     lock_.reset();
 }
 
@@ -250,7 +251,9 @@ bool APP::SPUSTENIE()
 {
     NASTAVFORMATY();
 
-    // The mail client's start-up: its objects and the user information.
+    // The mail client's start-up: its objects and the user information, before the reset
+    // of the other process-wide values.
+    ZRUSEMAILOBJEKTY();
     if (ROZSIRENIA().EMAILINITIALISEAPPLICATION)
         ROZSIRENIA().EMAILINITIALISEAPPLICATION();
 

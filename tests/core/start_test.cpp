@@ -9,6 +9,7 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/testing.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,87 @@ TEST_F(StartTest, FirstStartInANewYearCreatesItsTablesFromThePreviousYears)
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
     EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Iba upozornenie"));
     EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Neexistuje ") + protokol(1));
+}
+
+} // namespace
+
+namespace {
+
+class StartHooksTest : public DemoOfficeFixture {
+protected:
+    void SetUp() override
+    {
+        DemoOfficeFixture::SetUp();
+        saved_ = ROZSIRENIA();
+    }
+    void TearDown() override
+    {
+        ROZSIRENIA() = saved_;
+        DemoOfficeFixture::TearDown();
+    }
+    void appendToParameur(const QByteArray &lines)
+    {
+        QFile ini(filePath(QStringLiteral("PARAMEUR.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write(lines);
+    }
+    SHELLROZSIRENIA saved_;
+};
+
+TEST_F(StartHooksTest, LaterSubsystemsAreCalledInTheirOrder)
+{
+    appendToParameur("KontrolaUcto=ano\r\n");
+    QStringList calls;
+    auto mail = std::make_shared<int>(42);
+    ROZSIRENIA().EMAILINITIALISEAPPLICATION = [&] {
+        calls << QStringLiteral("mail");
+        G_MAIL_WINDOWS = mail;
+    };
+    ROZSIRENIA().PRIHLASENIE = [&] {
+        calls << QStringLiteral("login ") + G_USER_CODE;
+        G_USER_NAME = QStringLiteral("Mária Kováčová");
+        return true;
+    };
+    ROZSIRENIA().SERVIS_VYTVOR_POMTLACROZPOCET = [&] { calls << QStringLiteral("pomtlac"); };
+    ROZSIRENIA().SERVIS_VYTVOR_POMROZPOCET = [&](bool notice) {
+        calls << QStringLiteral("pomrozpocet ") + (notice ? QStringLiteral("T") : QStringLiteral("F"));
+    };
+    ROZSIRENIA().AKTUALIZUJPOMROZPOCET = [&] { calls << QStringLiteral("refill"); };
+    ROZSIRENIA().ROZPOCETCERPANIE = [&] {
+        calls << QStringLiteral("drawing");
+        return true;
+    };
+    gui::testing::TestPresenter presenter;
+    APP app;
+    ASSERT_TRUE(app.SPUSTENIE());
+    EXPECT_TRUE(G_ACCOUNTING_CONTROL);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("mail"), QStringLiteral("login SPRAVCA"), QStringLiteral("pomtlac"),
+                                  QStringLiteral("pomrozpocet F"), QStringLiteral("refill"), QStringLiteral("drawing")}));
+    // The reset of start-up keeps the mail client's objects.
+    EXPECT_EQ(G_MAIL_WINDOWS, mail);
+}
+
+TEST_F(StartHooksTest, AFailedLoginEndsTheProgram)
+{
+    ROZSIRENIA().PRIHLASENIE = [] { return false; };
+    gui::testing::TestPresenter presenter;
+    APP app;
+    EXPECT_FALSE(app.SPUSTENIE());
+    EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.protokol") + year()), 0);
+}
+
+TEST_F(StartHooksTest, UpdateCheckStartsNothingWithoutANewerVersion)
+{
+    exec(QStringLiteral("update nastavenia set NovaVerziaFTP='.T.'"));
+    QStringList asked;
+    ROZSIRENIA().VERSIONCHECK = [&](const QString &module, const QString &version, const QString &folder) {
+        asked << module << version << folder;
+        return false;
+    };
+    gui::testing::TestPresenter presenter;
+    APP app;
+    ASSERT_TRUE(app.SPUSTENIE());
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("objednavka"), QStringLiteral("2021.1209"), QDir::currentPath()}));
 }
 
 } // namespace
