@@ -177,8 +177,9 @@ TEST_F(SqlHelpersTest, ShowSelErrorFlags)
         if (c.box) {
             ASSERT_EQ(presenter_.boxes().size(), 1u) << c.statement;
             EXPECT_EQ(presenter_.boxes()[0].caption, QString::fromUtf8(c.box));
-            if (QString::fromUtf8(c.box).contains(QStringLiteral("Prázdny")))
+            if (QString::fromUtf8(c.box).contains(QStringLiteral("Prázdny"))) {
                 EXPECT_EQ(presenter_.boxes()[0].text, QString::fromUtf8(c.statement));
+            }
         } else {
             EXPECT_TRUE(presenter_.boxes().empty()) << c.statement << boxes(presenter_);
         }

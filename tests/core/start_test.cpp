@@ -107,7 +107,7 @@ TEST_F(StartTest, FirstStartInANewYearCreatesItsTablesFromThePreviousYears)
     ASSERT_TRUE(app.SPUSTENIE()) << boxes(presenter);
     EXPECT_EQ(G_YEAR, n);
 
-    for (const QString base : {QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
+    for (const QString &base : {QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
                                QStringLiteral("platobne"), QStringLiteral("ObjUpravySumy")}) {
         const QStringList before = columns(base + year());
         ASSERT_FALSE(before.isEmpty()) << base.toStdString();
