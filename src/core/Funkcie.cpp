@@ -5,6 +5,7 @@
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "platform/rt/crypt.h"
+#include "platform/rt/ini.h"
 #include "platform/sql/sql.h"
 
 #include <QRegularExpression>
@@ -314,32 +315,18 @@ void ZRUSEMAILOBJEKTY()
 // ---------------------------------------------------------------------------------------
 // INI files
 
-QHash<QString, QString> CITAJPARAMEUR(const QString &text)
+QHash<QString, QString> CITAJPARAMEUR(const QString &path)
 {
     QHash<QString, QString> values;
-    bool inGeneral = false;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    for (QString line : lines) {
-        const int comment = line.indexOf(QStringLiteral("//"));
-        if (comment >= 0)
-            line.truncate(comment);
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[')) {
-            const int close = line.indexOf(u']');
-            const QString section = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-            inGeneral = section.compare(QStringLiteral("GENERAL"), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!inGeneral)
-            continue;
-        const int eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed().toUpper();
-        if (!values.contains(key))
-            values.insert(key, line.mid(eq + 1).trimmed());
+    rt::IniFile ini(path, true);
+    if (!ini.load())
+        return values;
+    const QString section = QStringLiteral("GENERAL");
+    const QStringList keys = ini.keys(section);
+    for (const QString &key : keys) {
+        const QString k = key.trimmed().toUpper();
+        if (!values.contains(k))
+            values.insert(k, ini.value(section, key).trimmed());
     }
     return values;
 }

@@ -210,9 +210,9 @@ extern QHash<QString, QString> G_PARAMEUR_GENERAL;
 // The KEY=value; pairs of objednavky.ini (keys upper-cased), loaded on the other path.
 extern QHash<QString, QString> G_OBJEDNAVKY_INI;
 
-// Parses PARAMEUR.INI's section [GENERAL]: keys upper-cased, text from "//" on cut,
+// Reads PARAMEUR.INI's section [GENERAL]: keys upper-cased, text from "//" on cut,
 // values trimmed.
-QHash<QString, QString> CITAJPARAMEUR(const QString &text);
+QHash<QString, QString> CITAJPARAMEUR(const QString &path);
 // Parses objednavky.ini: KEY=value pairs separated by ";" or line ends; keys upper-cased,
 // values trimmed.
 QHash<QString, QString> CITAJOBJEDNAVKYINI(const QString &text);

@@ -8,8 +8,8 @@
 #include "platform/os/desktop.h"
 #include "platform/os/instance_lock.h"
 #include "platform/os/paths.h"
+#include "platform/rt/codepage.h"
 #include "platform/rt/dates.h"
-#include "platform/rt/ini.h"
 #include "platform/sql/sql.h"
 
 #include <QApplication>
@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStringDecoder>
 #include <QTime>
 
 namespace {
@@ -35,19 +34,14 @@ QString suborPracovnehoPriecinka(const QString &name)
     return {};
 }
 
+// The INI files are written in windows-1250 or UTF-8.
 QString citajText(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    // The INI files are written in windows-1250 or UTF-8.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        QStringDecoder cp1250("windows-1250");
-        text = cp1250.isValid() ? cp1250.decode(bytes) : QString::fromLatin1(bytes);
-    }
+    QString text = rt::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : rt::fromCp1250(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;
@@ -118,7 +112,7 @@ bool APP::NACITAJINI()
         }
         const QString parameur = suborPracovnehoPriecinka(QStringLiteral("PARAMEUR.INI"));
         if (!parameur.isEmpty())
-            G_PARAMEUR_GENERAL = CITAJPARAMEUR(citajText(parameur));
+            G_PARAMEUR_GENERAL = CITAJPARAMEUR(parameur);
         G_DATA_SOURCE = G_PARAMEUR_GENERAL.value(QStringLiteral("DSN"));
         G_ACCOUNTING_DATABASE = G_PARAMEUR_GENERAL.value(QStringLiteral("UCTZDROJ"));
     } else {

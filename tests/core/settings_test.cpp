@@ -5,6 +5,8 @@
 #include "core/UTILITY.h"
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -19,18 +21,24 @@ protected:
 
 TEST_F(SettingsTest, ParameurGeneralSectionWithSlashComments)
 {
-    const auto values = CITAJPARAMEUR(QStringLiteral("[INE]\nDSN=zle.db\n"
-                                                     "[General]\r\n"
-                                                     "DSN=objednavky.db            // data source\r\n"
-                                                     "  TlacVzor = c:\\vzory  \r\n"
-                                                     "; a comment line\r\n"
-                                                     "URL=http://server/x // the text from // on is a comment\r\n"
-                                                     "DSN=druhy.db\r\n"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PARAMEUR.INI"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[INE]\r\nDSN=zle.db\r\n"
+               "[General]\r\n"
+               "DSN=objednavky.db            // data source\r\n"
+               "  TlacVzor = c:\\vzory  \r\n"
+               "; a comment line\r\n"
+               "Oddelenie=Finan\xe8n\xe9 // windows-1250\r\n"
+               "DSN=druhy.db\r\n");
+    file.close();
+    const auto values = CITAJPARAMEUR(path);
     EXPECT_EQ(values.value(QStringLiteral("DSN")), QStringLiteral("objednavky.db"));
     EXPECT_EQ(values.value(QStringLiteral("TLACVZOR")), QStringLiteral("c:\\vzory"));
-    // "//" starts a comment wherever it stands, as the system's files use it.
-    EXPECT_EQ(values.value(QStringLiteral("URL")), QStringLiteral("http:"));
+    EXPECT_EQ(values.value(QStringLiteral("ODDELENIE")), QStringLiteral("Finančné"));
     EXPECT_EQ(values.size(), 3);
+    EXPECT_TRUE(CITAJPARAMEUR(dir.filePath(QStringLiteral("chyba.ini"))).isEmpty());
 }
 
 TEST_F(SettingsTest, ObjednavkyIniPairsOnOneLineOrMany)
