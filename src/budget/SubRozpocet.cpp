@@ -1,0 +1,520 @@
+#include "budget/SubRozpocet.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/sql/sql.h"
+
+namespace {
+
+const QString KOLACIA = QStringLiteral(" COLLATE SQL_Slovak_CP1250_CI_AS");
+
+// The nine key codes of the budget key in their order, for the composite index.
+const char *const KLUC[] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
+// The single-column indexes in the order they are created.
+const char *const JEDNOINDEXY[] = {"ucet", "zdroj", "kodeu", "od", "sk", "tr", "pt", "hs", "pol"};
+
+// The fixed social-benefit lines of the centres 1102 to 1104: centre, account, item,
+// description and the journal's account text their budget comes from.
+struct PEVNYRIADOK {
+    const char *hs;
+    const char *ucet;
+    const char *pol;
+    const char *popis;
+    const char *udal;
+};
+const PEVNYRIADOK PEVNERIADKY[] = {
+    {"1102", "357600", "637014", "Stravovanie", "357 600"},
+    {"1103", "357410", "642026", "Na dávku v hmot. núdzi a prísp. k dávke", "357 410"},
+    {"1104", "357420", "642026", "Na dávku v hmot. núdzi a prísp. k dávke", "357 420"},
+};
+
+QString T()
+{
+    return G_BUDGET_HELPER_TABLE;
+}
+
+// The restriction in force allows a centre when it is empty or names the centre.
+bool OBMEDZENIEPOVOLUJE(const QString &hs)
+{
+    return G_ACTIVE_RESTRICTION.isEmpty() || G_ACTIVE_RESTRICTION.contains(hs);
+}
+
+void SKRYINFO()
+{
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->HIDE();
+}
+
+bool STMT(const QString &statement, bool showErrors = true)
+{
+    return G_SHELL && G_SHELL->STMTEXEC(statement, showErrors);
+}
+
+void COMMIT()
+{
+    if (G_SHELL)
+        G_SHELL->COMMIT();
+}
+
+void ROLLBACK()
+{
+    if (G_SHELL)
+        G_SHELL->ROLLBACK();
+}
+
+// The name of an index of the work table. The table's own name goes into it, so the
+// indexes of one user's table never clash with those of another user's table in the
+// server's temporary database.
+QString MENOINDEXU(const QString &table, const QString &index)
+{
+    QString stem = table;
+    while (stem.startsWith(u'#'))
+        stem.remove(0, 1);
+    stem.replace(u'.', u'_');
+    return u'[' + stem + u'_' + index + u']';
+}
+
+// The month of the provisional budget as the month conditions write it: a whole number
+// without leading zero.
+QString MESIAC()
+{
+    return QString::number(G_MONTH.toInt());
+}
+
+// "T.pol" and so on: a column of the work table's row being updated.
+QString TS(const char *column)
+{
+    return T() + u'.' + QLatin1String(column);
+}
+
+// The nine-code match of a document table's row with the work table's row.
+QString ZHODAKLUCA()
+{
+    return QStringLiteral(" where pol=") + TS("pol") + QStringLiteral(" and od=") + TS("od") + QStringLiteral(" and sk=")
+        + TS("sk") + QStringLiteral(" and tr=") + TS("tr") + QStringLiteral(" and pt=") + TS("pt")
+        + QStringLiteral(" and hs=") + TS("hs") + QStringLiteral(" and ucet=") + TS("ucet")
+        + QStringLiteral(" and zdroj=") + TS("zdroj") + QStringLiteral(" and kodeu=") + TS("kodeu");
+}
+
+// One kind of document for the committed sums.
+struct DRUHDOKLADU {
+    const char *agenda;  // the agenda's table stem
+    const char *stlpec;  // the work table's column
+    const char *mesiac;  // the month column of the provisional budget, or nullptr
+    bool sufix;          // the orders' table suffix instead of the year
+    const char *zvysok;  // the remaining-sum command that brings zvysp_dan up to date first
+};
+const DRUHDOKLADU DRUHY[] = {
+    {"objednavky", "objednavky", "MesiacPlnenia", true, nullptr},
+    {"dod_zmluvy", "zmluvy", "zvys_splatne", false, "NASTAVZVYSOKZMLUVY"},
+    {"rozne", "rozne", nullptr, false, "NASTAVZVYSOKROZNE"},
+    {"platobne", "platobne", "MesiacPlnenia", false, "NASTAVZVYSOKPLATOBNE"},
+};
+
+// The committed sum of one kind of document. Every line gets the sum of its documents, and
+// a line without any gets 0, so a line whose last document went away does not keep the
+// sum it had. Orders on the non-budget line never count and leave that line alone.
+bool ZAPISZAVAZKY(const DRUHDOKLADU &druh)
+{
+    const QString table = QLatin1String(druh.agenda) + (druh.sufix ? G_TABLE_SUFFIX : G_YEAR);
+    const bool objednavky = druh.sufix;
+    QString month;
+    if (G_PROVISIONAL_BUDGET && druh.mesiac)
+        month = QStringLiteral(" and ") + QLatin1String(druh.mesiac) + u'=' + MESIAC();
+    QString statement = QStringLiteral("update ") + T() + QStringLiteral(" set ") + QLatin1String(druh.stlpec)
+        + QStringLiteral("=isnull((select sum(zvysp_dan) from ") + table + ZHODAKLUCA();
+    if (objednavky)
+        statement += QStringLiteral(" and hs<>'9999'");
+    statement += month + QStringLiteral("),0)");
+    if (objednavky)
+        statement += QStringLiteral(" where hs<>'9999'");
+    if (!STMT(statement)) {
+        SKRYINFO();
+        ROLLBACK();
+        return false;
+    }
+    COMMIT();
+    return true;
+}
+
+} // namespace
+
+QString STLPCEPOMROZPOCET()
+{
+    return QStringLiteral("HS char(4)") + KOLACIA + QStringLiteral(", rozpocet numeric(14,2)")
+        + QStringLiteral(", cerpanie numeric(14,2)") + QStringLiteral(", objednavky numeric(14,2)")
+        + QStringLiteral(", zmluvy numeric(14,2)") + QStringLiteral(", platobne numeric(14,2)")
+        + QStringLiteral(", rozne numeric(14,2)") + QStringLiteral(", perc_cerpanie numeric(9,1)")
+        + QStringLiteral(", zvysok numeric(14,2)") + QStringLiteral(", ucet char(6)") + KOLACIA
+        + QStringLiteral(", popis char(40)") + KOLACIA + QStringLiteral(", od char(2)") + KOLACIA
+        + QStringLiteral(", sk char(1)") + KOLACIA + QStringLiteral(", tr char(1)") + KOLACIA
+        + QStringLiteral(", pt char(1)") + KOLACIA + QStringLiteral(", pol char(6)") + KOLACIA
+        + QStringLiteral(", zdroj char(4)") + KOLACIA + QStringLiteral(", kodeu char(7)") + KOLACIA;
+}
+
+// ---------------------------------------------------------------------------------------
+// The work table and the report table
+
+bool SERVIS_VYTVOR_POMROZPOCET(bool notice)
+{
+    const QString table = T();
+    const bool trvala = !table.startsWith(QStringLiteral("##"));
+    if (trvala) {
+        // A permanent table of that name from an earlier run goes first.
+        if (!G_USE_TECHNICAL_LOGIN || SELECTPOCET(QStringLiteral("sysobjects"), QStringLiteral("name=") + sql::quote(table)) != 0)
+            STMT(QStringLiteral("drop table ") + table, false);
+    }
+
+    QStringList statements;
+    statements << QStringLiteral("create table ") + table + QStringLiteral(" (") + STLPCEPOMROZPOCET() + u')';
+    QStringList key;
+    for (const char *c : KLUC)
+        key << u'[' + QLatin1String(c) + u']';
+    statements << QStringLiteral("create index ") + MENOINDEXU(table, QStringLiteral("spol")) + QStringLiteral(" on ") + table
+            + u'(' + key.join(u',') + u')';
+    for (const char *c : JEDNOINDEXY)
+        statements << QStringLiteral("create index ") + MENOINDEXU(table, QLatin1String(c)) + QStringLiteral(" on ")
+                + table + QStringLiteral("([") + QLatin1String(c) + QStringLiteral("])");
+    for (const QString &statement : std::as_const(statements)) {
+        if (!STMT(statement)) {
+            ROLLBACK();
+            return false;
+        }
+    }
+    COMMIT();
+
+    if (trvala) {
+        if (!STMT(QStringLiteral("GRANT ALL ON ") + table + QStringLiteral(" TO PUBLIC"))) {
+            ROLLBACK();
+            return false;
+        }
+        COMMIT();
+    }
+    if (notice)
+        OZT(QStringLiteral("Oznam"), QStringLiteral("Tabuľka ") + table + QStringLiteral(" vytvorená"));
+    return true;
+}
+
+bool SERVIS_VYTVOR_POMTLACROZPOCET()
+{
+    if (DBEXISTUJE(QStringLiteral("PomTlacRozpocet"))) {
+        if (!OTAZKABOX(G_SHELL.data(), QStringLiteral("Tabuľka dbo.PomTlacRozpocet už existuje"),
+                       QStringLiteral("Chceš drop a create ?"), false))
+            return false;
+        if (!STMT(QStringLiteral("drop table dbo.PomTlacRozpocet"), false))
+            return false;
+    }
+    if (!STMT(QStringLiteral("create table dbo.PomTlacRozpocet (") + STLPCEPOMROZPOCET() + u')')) {
+        ROLLBACK();
+        return false;
+    }
+    COMMIT();
+    if (!STMT(QStringLiteral("GRANT ALL ON dbo.PomTlacRozpocet TO PUBLIC"))) {
+        ROLLBACK();
+        return false;
+    }
+    COMMIT();
+    OZT(QStringLiteral("Oznam"), QStringLiteral("Tabuľka dbo.PomTlacRozpocet vytvorená"));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The refill
+
+QString VRATSTMTROZP2004()
+{
+    QString text = QStringLiteral(" from ") + G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.rozp2004 where rok='") + G_YEAR
+        + u'\'' + QStringLiteral(" and UZIV=' '");
+    if (G_PROVISIONAL_BUDGET)
+        text += QStringLiteral(" and AKT='P'") + QStringLiteral(" and substring(DAT_UCIN,4,2)='") + G_MONTH + u'\'';
+    else
+        text += QStringLiteral(" and AKT='A'");
+    text += QStringLiteral(" and  convert(int,left(pol,1))>=6") + QStringLiteral(" and  rozbor=''")
+        + QStringLiteral(" and len(org)=0");
+    if (!G_RESTRICTION_LIST.isEmpty())
+        text += QStringLiteral(" and ") + G_RESTRICTION_WHERE;
+    return text;
+}
+
+bool AKTUALIZUJPOMROZPOCET()
+{
+    const QString table = T();
+    // The refill always takes the year's annual rows; the provisional budget ends here.
+    G_PROVISIONAL_BUDGET = false;
+
+    if (!STMT(QStringLiteral("delete from ") + table)) {
+        SKRYINFO();
+        ROLLBACK();
+        return false;
+    }
+    COMMIT();
+
+    const QString nerozpoctova = QStringLiteral("insert into ") + table
+        + QStringLiteral(" values ('9999',0,0,0,0,0,0,0,0,")
+        + QStringLiteral("'','Nerozpočtová položka','  ',' ',' ',' ','999999','',''") + u')';
+
+    if (G_APP_TITLE.startsWith(QStringLiteral("Sedlava")) && G_COST_CENTRE == QLatin1String("6")) {
+        if (!STMT(nerozpoctova)) {
+            SKRYINFO();
+            ROLLBACK();
+            return false;
+        }
+        COMMIT();
+        return true;
+    }
+
+    QString insert = QStringLiteral("insert into ") + table + QStringLiteral(" select hs,ru,cerp_rs")
+        + QStringLiteral(",0,0,0,0,0,0,ucet,popis,od,sk,tr,pt,pol,zdroj,kodeu") + QStringLiteral(" from ")
+        + G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.rozp2004 where rok='") + G_YEAR + u'\''
+        + QStringLiteral(" and UZIV=' '") + QStringLiteral(" and AKT='A'")
+        + QStringLiteral(" and  convert(int,left(pol,1))>=6") + QStringLiteral(" and  rozbor=''");
+    if (!G_RESTRICTION_LIST.isEmpty())
+        insert += QStringLiteral(" and ") + G_RESTRICTION_WHERE;
+    insert += QStringLiteral(" and len(org)=0") + QStringLiteral(" order by HS,POL,od,sk,tr,pt,ucet,zdroj,kodeu");
+    if (!STMT(insert)) {
+        SKRYINFO();
+        ROLLBACK();
+        return false;
+    }
+    COMMIT();
+
+    if (OBMEDZENIEPOVOLUJE(QStringLiteral("9999"))) {
+        if (!STMT(nerozpoctova)) {
+            SKRYINFO();
+            ROLLBACK();
+            return false;
+        }
+        COMMIT();
+    }
+    return SPECAKTUALIZUJPOMROZPOCET();
+}
+
+bool SPECAKTUALIZUJPOMROZPOCET()
+{
+    const QString table = T();
+    auto zlyhanie = [] {
+        SKRYINFO();
+        ROLLBACK();
+        return false;
+    };
+
+    // The 99 lines of centre 1105, one per two-digit sub-code in ucet.
+    const bool povolene1105 = OBMEDZENIEPOVOLUJE(QStringLiteral("1105"));
+    if (povolene1105) {
+        for (int n = 1; n <= 99; ++n) {
+            const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            if (!STMT(QStringLiteral("insert into ") + table + QStringLiteral(" values ('1105',0,0")
+                      + QStringLiteral(",0,0,0,0,0,0,'") + nn
+                      + QStringLiteral("','Soc.dávky','10','7','0','','642026','111','' )")))
+                return zlyhanie();
+        }
+    }
+    COMMIT();
+
+    // The lines of the centres 1102 to 1104, when the accounting budget has none.
+    for (const PEVNYRIADOK &r : PEVNERIADKY) {
+        const QString hs = QLatin1String(r.hs);
+        if (!OBMEDZENIEPOVOLUJE(hs))
+            continue;
+        const QString select = QStringLiteral("select hs from ") + table + QStringLiteral(" where hs='") + hs
+            + QStringLiteral("' and pol='") + QLatin1String(r.pol) + QStringLiteral("' and ucet='")
+            + QLatin1String(r.ucet) + u'\'';
+        int rows = 0;
+        {
+            sql::Select s(*G_READ_CONNECTION, select);
+            s.execute();
+            if (!SHOWSELERROR(s, false, false)) {
+                OZT(QStringLiteral("Chyba pri čítaní"), select);
+                return false;
+            }
+            rows = s.recCount();
+        }
+        if (rows == 0
+            && !STMT(QStringLiteral("insert into ") + table + QStringLiteral(" values ('") + hs + QStringLiteral("',0,0")
+                     + QStringLiteral(",0,0,0,0,0,0,'") + QLatin1String(r.ucet) + QStringLiteral("','")
+                     + QString::fromUtf8(r.popis) + QStringLiteral("','10','7','0','','") + QLatin1String(r.pol)
+                     + QStringLiteral("','111','' )")))
+            return zlyhanie();
+    }
+    COMMIT();
+
+    if (!G_ACCOUNTING_CONTROL)
+        return true;
+
+    // Their budgets from the accounting documents of the year. The lines of 1102 to 1104
+    // only for a user whose restriction names the centre.
+    for (const PEVNYRIADOK &r : PEVNERIADKY) {
+        const QString hs = QLatin1String(r.hs);
+        if (!G_ACTIVE_RESTRICTION.contains(hs))
+            continue;
+        if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=(select isnull(sum(suma),0) from trans_dc")
+                  + G_YEAR + QStringLiteral(" where udal='") + QLatin1String(r.udal) + QStringLiteral("') ")
+                  + QStringLiteral(" where hs='") + hs + QStringLiteral("' and pol='") + QLatin1String(r.pol)
+                  + QStringLiteral("' and od='10' and sk='7' and tr='0' and Len(pt)=0 and zdroj='111' and ucet='")
+                  + QLatin1String(r.ucet) + u'\''))
+            return zlyhanie();
+        COMMIT();
+    }
+    if (povolene1105) {
+        for (int n = 1; n <= 99; ++n) {
+            const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=")
+                      + QStringLiteral("(select isnull(sum(suma),0) from trans_dc") + G_YEAR
+                      + QStringLiteral(" where udal='357 5") + nn + QStringLiteral("')")
+                      + QStringLiteral(" where hs='1105' and pol='642026' and od='10' and sk='7' and tr='0' and Len(pt)=0 and zdroj='111'")
+                      + QStringLiteral(" and ucet='") + nn + u'\''))
+                return zlyhanie();
+        }
+        // No line of centre 1105 keeps a budget of 0.
+        if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=1 where rozpocet=0 and hs='1105'")))
+            return zlyhanie();
+        COMMIT();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing and committed sums
+
+bool ROZPOCETCERPANIE()
+{
+    if (!G_ACCOUNTING_CONTROL)
+        return true;
+    const QString table = T();
+    if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set cerpanie=0"))) {
+        ROLLBACK();
+        return false;
+    }
+    COMMIT();
+
+    // A line whose postings give no sum (all left out by the installation's condition)
+    // keeps 0 rather than losing its number.
+    QString statement = QStringLiteral(" update ") + table
+        + QStringLiteral(" set cerpanie=cerpanie + isnull((select sum(sumaro) from trans_ro") + G_YEAR
+        + QStringLiteral(" where STAVro IN ('N','V','U')") + QStringLiteral(" and EKro=") + TS("pol") + u' '
+        + QStringLiteral(" and HSro=") + TS("hs") + u' ' + QStringLiteral(" and FKro=") + TS("od") + u'+' + TS("sk")
+        + u'+' + TS("tr") + u'+' + TS("pt") + u' ' + QStringLiteral(" and ZDROJro=") + TS("zdroj") + u' '
+        + QStringLiteral(" and ANAro=") + TS("ucet") + QStringLiteral(" and PROGro=") + TS("kodeu");
+    if (G_APP_TITLE.startsWith(QStringLiteral("Vislanka")))
+        statement += QStringLiteral(" and len(FKUro)=0");
+    statement += QStringLiteral("),0)")
+        + QStringLiteral(" where pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select EKro+FKro+HSro+ANAro+ZDROJro+PROGro from trans_ro")
+        + G_YEAR + QStringLiteral("  where STAVro IN ('N','V','U'))");
+    if (!STMT(statement)) {
+        ROLLBACK();
+        return false;
+    }
+    COMMIT();
+    return true;
+}
+
+bool ROZPOCETCERPANIE1105()
+{
+    if (!G_ACCOUNTING_CONTROL || !OBMEDZENIEPOVOLUJE(QStringLiteral("1105")))
+        return true;
+    const QString table = T();
+    const QString tables[] = {QStringLiteral("platobne") + G_YEAR, QStringLiteral("objednavky") + G_TABLE_SUFFIX,
+                              QStringLiteral("rozne") + G_YEAR, QStringLiteral("dod_zmluvy") + G_YEAR};
+    for (const QString &documents : tables) {
+        // What the documents paid on the line's sub-code is added to the posted drawing;
+        // a line whose sub-code has no paid sum keeps its drawing.
+        if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set cerpanie=cerpanie + isnull((select sum(uhrfakt) from ")
+                  + documents + QStringLiteral(" where hs='1105' and ucet=") + TS("ucet") + QStringLiteral("),0)")
+                  + QStringLiteral(" where ucet in (select ucet from ") + documents + QStringLiteral(") and  hs='1105'"))) {
+            ROLLBACK();
+            return false;
+        }
+    }
+    if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set cerpanie=0 where cerpanie is null"))) {
+        ROLLBACK();
+        return false;
+    }
+    COMMIT();
+    return true;
+}
+
+bool AKTUALIZUJOZPR(const QString &agenda)
+{
+    const QString a = agenda.trimmed().toLower();
+    const bool vsetky = a == QLatin1String("finkontrola");
+    for (const DRUHDOKLADU &druh : DRUHY) {
+        if (!vsetky && a != QLatin1String(druh.agenda))
+            continue;
+        if (druh.zvysok) {
+            // The remaining sums of the table first; that command also runs the drawing
+            // and leaves the agenda on its table.
+            const auto command = ROZSIRENIA().PRIKAZY.value(QLatin1String(druh.zvysok));
+            if (command)
+                command();
+            else
+                G_AGENDA_TABLE = QLatin1String(druh.agenda);
+        }
+        if (!ZAPISZAVAZKY(druh))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The description of a budget line
+
+QVariant NAPLNPOPIS(const QString &od, const QString &sk, const QString &tr, const QString &pt, const QString &pol,
+                    const QString &hs, const QString &ucet, const QString &zdroj, const QString &kodeu)
+{
+    // The codes come from the document rows and are quoted like every value.
+    const QString kluc = QStringLiteral(" and od=") + sql::quote(od) + QStringLiteral(" and sk=") + sql::quote(sk)
+        + QStringLiteral(" and tr=") + sql::quote(tr) + QStringLiteral(" and pt=") + sql::quote(pt)
+        + QStringLiteral(" and pol=") + sql::quote(pol) + QStringLiteral(" and hs=") + sql::quote(hs)
+        + QStringLiteral(" and ucet=") + sql::quote(ucet) + QStringLiteral(" and zdroj=") + sql::quote(zdroj)
+        + QStringLiteral(" and kodeu=") + sql::quote(kodeu);
+    QString statement;
+    QString chyba;
+    if (G_ACCOUNTING_CONTROL) {
+        statement = QStringLiteral("select popis from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" ")
+            + QStringLiteral(" where ") + kluc.mid(5);
+        chyba = QStringLiteral("Neexistuje v ") + G_BUDGET_HELPER_TABLE;
+    } else {
+        if (pol == QLatin1String("999999"))
+            return QString();
+        statement = QStringLiteral("select popis ") + VRATSTMTROZP2004() + kluc;
+        chyba = QStringLiteral("Neexistuje v rozpočte ");
+    }
+    if (!G_READ_CONNECTION) {
+        SKRYINFO();
+        return false;
+    }
+    sql::Select select(*G_READ_CONNECTION, statement);
+    select.execute();
+    if (!SHOWSELERROR(select, false, false)) {
+        SKRYINFO();
+        return false;
+    }
+    if (select.recCount() == 0) {
+        OZT(od + u' ' + sk + u' ' + tr + u' ' + pt + u' ' + pol + u' ' + hs + u' ' + ucet + u' ' + zdroj + u' ' + kodeu,
+            chyba);
+        return QString();
+    }
+    const QString popis = select.value(1).toString();
+    select.close();
+    return popis;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void REGISTRUJROZPOCET()
+{
+    SHELLROZSIRENIA &r = ROZSIRENIA();
+    r.SERVIS_VYTVOR_POMROZPOCET = [](bool notice) { SERVIS_VYTVOR_POMROZPOCET(notice); };
+    r.AKTUALIZUJPOMROZPOCET = [] { AKTUALIZUJPOMROZPOCET(); };
+    r.ROZPOCETCERPANIE = [] { return ROZPOCETCERPANIE(); };
+    r.SERVIS_VYTVOR_POMTLACROZPOCET = [] { SERVIS_VYTVOR_POMTLACROZPOCET(); };
+    // The service menu runs the two commands without an argument: the work table's with
+    // its notice.
+    r.PRIKAZY.insert(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"), [] { SERVIS_VYTVOR_POMROZPOCET(true); });
+    r.PRIKAZY.insert(QStringLiteral("SERVIS_VYTVOR_POMTLACROZPOCET"), [] { SERVIS_VYTVOR_POMTLACROZPOCET(); });
+    r.PRIKAZY.insert(QStringLiteral("AKTUALIZUJPOMROZPOCET"), [] { AKTUALIZUJPOMROZPOCET(); });
+    r.PRIKAZY.insert(QStringLiteral("ROZPOCETCERPANIE"), [] { ROZPOCETCERPANIE(); });
+    r.PRIKAZY.insert(QStringLiteral("ROZPOCETCERPANIE1105"), [] { ROZPOCETCERPANIE1105(); });
+}

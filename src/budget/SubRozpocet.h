@@ -1,0 +1,71 @@
+#pragma once
+
+// The logged-in user's budget work table (G_BUDGET_HELPER_TABLE, a global temporary table
+// with one row per budget line) and the budget report table PomTlacRozpocet: their
+// creation, the refill from the accounting budget rozp2004, the drawing from the year's
+// budget postings, the sums committed by the four kinds of document, and the description
+// of a budget line. These are the shell window's budget operations; they run their
+// statements through the shell's executor on the write connection and commit or roll back
+// themselves.
+//
+// The budget key is the nine codes pol od sk tr pt hs ucet zdroj kodeu (6, 2, 1, 1, 1, 4,
+// 6, 4 and 7 characters); "pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu" is its 32-character text,
+// compared with the postings' "EKro+FKro+HSro+ANAro+ZDROJro+PROGro".
+
+#include <QString>
+#include <QVariant>
+
+// The 18 column definitions of the work table and of the report table, in their order
+// (inserts are positional), each text column with the server collation.
+QString STLPCEPOMROZPOCET();
+
+// SHELLOKNO:SERVIS_VYTVOR_POMROZPOCET. Creates the work table with its ten indexes. With
+// notice (the service menu's call without an argument) a successful creation ends with
+// the box "Oznam" / "Tabuľka <name> vytvorená"; start-up passes false. A failed statement
+// has been shown by the executor, is rolled back and ends the operation. True on success.
+bool SERVIS_VYTVOR_POMROZPOCET(bool notice = true);
+
+// SHELLOKNO:SERVIS_VYTVOR_POMTLACROZPOCET. Creates dbo.PomTlacRozpocet (asking first
+// whether to drop and create an existing one) and grants it to PUBLIC. True when created.
+bool SERVIS_VYTVOR_POMTLACROZPOCET();
+
+// VRATSTMTROZP2004: the text beginning with " from " that chooses the year's budget lines
+// of the accounting budget (the provisional rows of the current month while
+// G_PROVISIONAL_BUDGET is on), with the user's restriction when there is one.
+QString VRATSTMTROZP2004();
+
+// SHELLOKNO:AKTUALIZUJPOMROZPOCET. Replaces the rows of the work table with the year's
+// budget lines the restriction allows, the non-budget line and the fixed social-benefit
+// lines of the centres 1102 to 1105. Clears G_PROVISIONAL_BUDGET. True when every step
+// succeeded.
+bool AKTUALIZUJPOMROZPOCET();
+// SHELLOKNO:SPECAKTUALIZUJPOMROZPOCET: the fixed lines of the centres 1102 to 1105 and,
+// with accounting control on, their budgets from the accounting documents. The last step
+// of the refill.
+bool SPECAKTUALIZUJPOMROZPOCET();
+
+// SHELLOKNO:ROZPOCETCERPANIE. The drawing of every line: the year's postings in the states
+// 'N', 'V' and 'U' on its budget key. Does nothing with accounting control off (true).
+// False when a statement failed (rolled back).
+bool ROZPOCETCERPANIE();
+// SHELLOKNO:ROZPOCETCERPANIE1105. Adds to the drawing of the lines of centre 1105 what the
+// documents of that centre have paid on their sub-code. True when nothing was to do.
+bool ROZPOCETCERPANIE1105();
+// SHELLOKNO:AKTUALIZUJOZPR. The committed sums of the agenda ("objednavky", "dod_zmluvy",
+// "rozne", "platobne", or "finkontrola" for all four): the sum of zvysp_dan of the
+// documents on each line's budget key. False when a statement failed.
+bool AKTUALIZUJOZPR(const QString &agenda);
+
+// SHELLOKNO:NAPLNPOPIS (od, sk, tr, pt, pol, hs, ucet, zdroj, kodeu): the description of a
+// budget line, from the work table with accounting control on, else from the accounting
+// budget. An empty text (after a box) when the line does not exist, and without a query
+// for the non-budget item when accounting control is off. A logical false when the query
+// failed.
+QVariant NAPLNPOPIS(const QString &od, const QString &sk, const QString &tr, const QString &pt, const QString &pol,
+                    const QString &hs, const QString &ucet, const QString &zdroj, const QString &kodeu);
+
+// Hands the budget operations to the shell and to start-up: the creation of the work table,
+// the refill and the drawing at start-up, the report table for the schema upgrade, the
+// service menu's two commands and the budget commands by name (ROZPOCETCERPANIE,
+// ROZPOCETCERPANIE1105, AKTUALIZUJPOMROZPOCET). The program calls it before start-up.
+void REGISTRUJROZPOCET();

@@ -1,0 +1,69 @@
+#pragma once
+
+// The demo office with accounting control on and a few more rows than the demo has
+// (postings in every state, accounting documents of the social-benefit accounts, contracts,
+// vouchers, miscellaneous documents, orders on the non-budget line and in another month),
+// started as a given user; and a model of the budget work table computed in C++ from the
+// raw rows of the accounting and document tables.
+
+#include "support/office_fixture.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class APP;
+
+namespace budgettest {
+
+// One budget line as the work table holds it.
+struct Riadok {
+    QString hs, ucet, popis, od, sk, tr, pt, pol, zdroj, kodeu;
+    double rozpocet = 0, cerpanie = 0, objednavky = 0, zmluvy = 0, platobne = 0, rozne = 0;
+    bool cerpanieNull = false;
+    // The 32-character budget key pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu, upper-cased.
+    QString kluc() const;
+    // One readable line: key, description and the six amounts.
+    QString text() const;
+};
+
+// What to model: the restriction (centre codes; empty for none), and which of the
+// operations have run after the refill.
+struct Model {
+    QStringList strediska;
+    bool cerpanie = true;   // the drawing ran after the refill
+    bool zavazky = false;   // the committed sums of all four kinds ran
+    bool cerpanie1105 = false;
+    int mesiac = 0;         // the provisional budget's month for the committed sums; 0 annual
+};
+
+// Pads a code on the right to its width (the column's fixed width).
+QString pad(const QString &text, int width);
+
+} // namespace budgettest
+
+class BudgetFixture : public DemoOfficeFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program as the user (uziv.ini); the login stand-in loads the user's
+    // restriction from fin_kody. False when start-up failed.
+    bool start(const QString &user);
+    // Accounting control off for the next start.
+    void bezKontroly();
+
+    // The rows of a work table, and of the model.
+    QList<budgettest::Riadok> pracovna(const QString &table);
+    QList<budgettest::Riadok> model(const budgettest::Model &m);
+    // Compares the two line by line; the differences are reported to the test.
+    void porovnaj(const QList<budgettest::Riadok> &actual, const QList<budgettest::Riadok> &expected);
+
+    // The current month of the run and another month.
+    int mesiac() const { return QDate::currentDate().month(); }
+    int inyMesiac() const { return mesiac() % 12 + 1; }
+
+    std::unique_ptr<APP> app_;
+};

@@ -1,0 +1,538 @@
+// The budget work table on the demo office: what start-up leaves in it for the privileged
+// and the restricted user, the committed sums and the centre-1105 drawing, the fixed lines
+// by restriction, the provisional budget, the service commands and the description lookup.
+
+#include "budget_fixture.h"
+
+#include "budget/SubRozpocet.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "platform/gui/testing.h"
+
+#include <gtest/gtest.h>
+
+using namespace budgettest;
+
+namespace {
+
+std::string boxes(const gui::testing::TestPresenter &p)
+{
+    std::string all;
+    for (const QString &b : p.captionsAndTexts())
+        all += b.toStdString() + "\n";
+    return all;
+}
+
+// The boxes shown, less the schema upgrade's notice of the report table it created.
+std::vector<QString> ineBoxy(const gui::testing::TestPresenter &p)
+{
+    std::vector<QString> out;
+    for (const QString &b : p.captionsAndTexts())
+        if (b != QStringLiteral("Oznam: Tabuľka dbo.PomTlacRozpocet vytvorená"))
+            out.push_back(b);
+    return out;
+}
+
+class BudgetWorkTableTest : public BudgetFixture {};
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+struct UserCase {
+    const char *user;
+    QStringList strediska;
+};
+
+void PrintTo(const UserCase &c, std::ostream *os) { *os << c.user; }
+
+class StartUpTest : public BudgetFixture, public ::testing::WithParamInterface<UserCase> {};
+
+TEST_P(StartUpTest, WorkTableHoldsTheLinesBudgetsAndDrawingOfTheUser)
+{
+    const UserCase c = GetParam();
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QString::fromLatin1(c.user))) << boxes(presenter);
+    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+
+    const QString table = QStringLiteral("##PomRozpocet_") + QString::fromLatin1(c.user);
+    EXPECT_EQ(G_BUDGET_HELPER_TABLE, table);
+    EXPECT_EQ(columns(table),
+              QStringList({"HS", "rozpocet", "cerpanie", "objednavky", "zmluvy", "platobne", "rozne", "perc_cerpanie", "zvysok",
+                           "ucet", "popis", "od", "sk", "tr", "pt", "pol", "zdroj", "kodeu"}));
+
+    // After start-up: the refill and the drawing; the committed sums are 0.
+    Model m;
+    m.strediska = c.strediska;
+    const QList<Riadok> lines = pracovna(table);
+    // The year's lines of the user's centres, the non-budget line and the fixed lines.
+    EXPECT_EQ(lines.size(), c.strediska.isEmpty() ? 40 + 1 + 99 + 3 : 20);
+    porovnaj(lines, model(m));
+
+    // The committed sums of all four kinds.
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
+    m.zavazky = true;
+    porovnaj(pracovna(table), model(m));
+    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("platobne"));
+
+    // The drawing of centre 1105 on top.
+    ASSERT_TRUE(ROZPOCETCERPANIE1105());
+    m.cerpanie1105 = true;
+    porovnaj(pracovna(table), model(m));
+    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, StartUpTest,
+                         ::testing::Values(UserCase{"SPRAVCA", {}}, UserCase{"REFERENT", {"0300", "0400"}}),
+                         [](const auto &info) { return std::string(info.param.user); });
+
+TEST_F(BudgetWorkTableTest, StartUpShowsNoMonthAndTheListsUseTheAnnualRowsInAProvisionalYear)
+{
+    exec(QStringLiteral("update PARAMSAM set HODNOTA='ANO' where KOD='PROVIZORIUM") + year() + u'\'');
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    EXPECT_FALSE(G_PROVISIONAL_BUDGET);
+    EXPECT_FALSE(app_->shell()->windowTitle().contains(QStringLiteral("Mesiac")));
+    EXPECT_TRUE(VRATSTMTROZP2004().contains(QStringLiteral(" and AKT='A'")));
+}
+
+TEST_F(BudgetWorkTableTest, WithoutAccountingControlStartUpLeavesTheTableOutAndTheProvisionalFormStands)
+{
+    bezKontroly();
+    exec(QStringLiteral("update PARAMSAM set HODNOTA='ANO' where KOD='PROVIZORIUM") + year() + u'\'');
+    const QString mm = QStringLiteral("%1").arg(mesiac(), 2, 10, QLatin1Char('0'));
+    const QString other = QStringLiteral("%1").arg(inyMesiac(), 2, 10, QLatin1Char('0'));
+    const QString rozp = QStringLiteral("insert into ") + accountingDatabase()
+        + QStringLiteral(".dbo.rozp2004 (rok, UZIV, AKT, DAT_UCIN, pol, popis, od, sk, tr, pt, hs, ucet, zdroj, kodeu, rozbor, org, ru, cerp_rs) values ('")
+        + year() + QStringLiteral("', ' ', 'P', '01.");
+    exec(rozp + mm + u'.' + year()
+         + QStringLiteral("', '632001', 'Energie - provizórium', '01', '1', '1', '6', '0100', '502000', '41', '1.1', '', '', 500, 0)"));
+    exec(rozp + other + u'.' + year()
+         + QStringLiteral("', '632002', 'Iný mesiac', '01', '1', '1', '6', '0100', '502000', '41', '1.1', '', '', 70, 0)"));
+
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    EXPECT_TRUE(G_PROVISIONAL_BUDGET);
+    EXPECT_TRUE(app_->shell()->windowTitle().endsWith(QStringLiteral("  Mesiac: ") + mm));
+    EXPECT_EQ(count(QStringLiteral("sysobjects"), QStringLiteral("name='##PomRozpocet_SPRAVCA'")), 0);
+
+    const QString text = VRATSTMTROZP2004();
+    EXPECT_EQ(text, QStringLiteral(" from ") + accountingDatabase() + QStringLiteral(".dbo.rozp2004 where rok='") + year()
+                  + QStringLiteral("' and UZIV=' ' and AKT='P' and substring(DAT_UCIN,4,2)='") + mm
+                  + QStringLiteral("' and  convert(int,left(pol,1))>=6 and  rozbor='' and len(org)=0"));
+    sql::Select q(*G_READ_CONNECTION, QStringLiteral("select popis") + text);
+    ASSERT_TRUE(q.execute()) << q.errorInfo().text().toStdString();
+    ASSERT_EQ(q.recCount(), 1);
+    EXPECT_EQ(q.value(1).toString().trimmed(), QStringLiteral("Energie - provizórium"));
+
+    // The description lookup reads the same rows; the non-budget item needs no query.
+    EXPECT_EQ(NAPLNPOPIS("01", "1", "1", "6", "632001", "0100", "502000", "41", "1.1").toString().trimmed(),
+              QStringLiteral("Energie - provizórium"));
+    EXPECT_EQ(NAPLNPOPIS("", "", "", "", "999999", "9999", "", "", "").toString(), QString());
+    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+    EXPECT_EQ(NAPLNPOPIS("01", "1", "1", "6", "632002", "0100", "502000", "41", "1.1").toString(), QString());
+    ASSERT_EQ(ineBoxy(presenter).size(), 1u) << boxes(presenter);
+    EXPECT_EQ(ineBoxy(presenter)[0], QStringLiteral("01 1 1 6 632002 0100 502000 41 1.1: Neexistuje v rozpočte "));
+}
+
+// ---------------------------------------------------------------------------------------
+// The fixed lines by restriction and the provisional month of the committed sums
+
+struct RestrictionCase {
+    const char *name;
+    QStringList strediska;
+    bool nerozpoctova;
+    int riadky1105;
+    QStringList pevne; // the fixed lines of 1102 to 1104 present
+};
+
+void PrintTo(const RestrictionCase &c, std::ostream *os) { *os << c.name; }
+
+class RestrictionTest : public BudgetFixture, public ::testing::WithParamInterface<RestrictionCase> {};
+
+TEST_P(RestrictionTest, RefillWritesTheLinesTheRestrictionAllows)
+{
+    const RestrictionCase c = GetParam();
+    // A line of 1102 in the accounting budget: it is not added a second time.
+    exec(QStringLiteral("insert into ") + accountingDatabase()
+         + QStringLiteral(".dbo.rozp2004 (rok, UZIV, AKT, DAT_UCIN, pol, popis, od, sk, tr, pt, hs, ucet, zdroj, kodeu, rozbor, org, ru, cerp_rs) values ('")
+         + year() + QStringLiteral("', ' ', 'A', '01.01.") + year()
+         + QStringLiteral("', '637014', 'Stravovanie dôchodcov', '10', '7', '0', '', '1102', '357600', '111', '', '', '', 444, 0)"));
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+
+    QStringList quoted;
+    for (const QString &hs : c.strediska)
+        quoted << u'\'' + hs + u'\'';
+    G_RESTRICTION_LIST = quoted.join(u',');
+    G_RESTRICTION_KIND = QStringLiteral("HS");
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    G_RESTRICTION_WHERE = PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
+    // Twice: the table is emptied first, so nothing is doubled.
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    ASSERT_TRUE(ROZPOCETCERPANIE());
+    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+
+    const QString t = G_BUDGET_HELPER_TABLE;
+    Model m;
+    m.strediska = c.strediska;
+    porovnaj(pracovna(t), model(m));
+    EXPECT_EQ(count(t, QStringLiteral("hs='9999'")), c.nerozpoctova ? 1 : 0);
+    EXPECT_EQ(count(t, QStringLiteral("hs='1105'")), c.riadky1105);
+    QStringList pevne;
+    for (const char *hs : {"1102", "1103", "1104"})
+        if (count(t, QStringLiteral("hs='") + QLatin1String(hs) + u'\'') > 0)
+            pevne << QLatin1String(hs);
+    EXPECT_EQ(pevne, c.pevne);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestrictionTest,
+    ::testing::Values(
+        // Everything, 1102 from the accounting budget with its ru, 1103 and 1104 with 0.
+        RestrictionCase{"Unrestricted", {}, true, 99, {"1102", "1103", "1104"}},
+        // 1103 with the budget from the documents of 357 410; no 1102, 1104, 1105, 9999.
+        RestrictionCase{"Centres1101And1103", {"1101", "1103"}, false, 0, {"1103"}},
+        // 1102 from the accounting budget, its budget replaced from 357 600; 1104 from 357 420.
+        RestrictionCase{"Centres1102And1104", {"1102", "1104"}, false, 0, {"1102", "1104"}},
+        // The 99 lines of 1105 with budgets from 357 501 to 357 599, 1 where there are none.
+        RestrictionCase{"Centre1105", {"1105"}, false, 99, {}},
+        RestrictionCase{"NonBudgetOnly", {"9999"}, true, 0, {}},
+        RestrictionCase{"DemoCentres", {"0300", "0400"}, false, 0, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BudgetWorkTableTest, SedlavaWithCostCentre6KeepsOnlyTheNonBudgetLine)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    G_APP_TITLE = QStringLiteral("Sedlava Objednávky");
+    G_COST_CENTRE = QStringLiteral("6");
+    G_ACTIVE_RESTRICTION = QStringLiteral("'0300'");
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    EXPECT_EQ(count(G_BUDGET_HELPER_TABLE), 1);
+    EXPECT_EQ(count(G_BUDGET_HELPER_TABLE, QStringLiteral("hs='9999' and pol='999999'")), 1);
+}
+
+struct MonthCase {
+    const char *name;
+    bool provisional;
+};
+
+void PrintTo(const MonthCase &c, std::ostream *os) { *os << c.name; }
+
+class ProvisionalTest : public BudgetFixture, public ::testing::WithParamInterface<MonthCase> {};
+
+TEST_P(ProvisionalTest, CommittedSumsCountTheMonthOnlyInAProvisionalBudget)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    // The flag is on only when no refill has run since start-up, as with accounting
+    // control off at start-up; here it is set as that start-up would leave it.
+    G_PROVISIONAL_BUDGET = GetParam().provisional;
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
+    Model m;
+    m.zavazky = true;
+    m.mesiac = GetParam().provisional ? mesiac() : 0;
+    porovnaj(pracovna(G_BUDGET_HELPER_TABLE), model(m));
+    // The contract of another month on 637004/0300 counts only in the annual budget.
+    const double zmluvy = value(QStringLiteral("select zmluvy from ") + G_BUDGET_HELPER_TABLE
+                                + QStringLiteral(" where hs='0300' and pol='637004' and od='05'"))
+                              .toDouble();
+    EXPECT_DOUBLE_EQ(zmluvy, GetParam().provisional ? 800.0 : 950.0);
+    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Budget, ProvisionalTest,
+                         ::testing::Values(MonthCase{"Annual", false}, MonthCase{"Provisional", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Drawing and committed sums
+
+TEST_F(BudgetWorkTableTest, DrawingCountsTheStatesNVUAndStartsFromZero)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    const QString t = G_BUDGET_HELPER_TABLE;
+    auto cerpanie = [&](const QString &where) { return value(QStringLiteral("select cerpanie from ") + t + QStringLiteral(" where ") + where); };
+    // 632001/0100: the demo's postings, 100 in 'N' and 100 in 'V'; the 50 in 'X' does not count.
+    const double demo = value(QStringLiteral("select sum(sumaro) from trans_ro") + year()
+                              + QStringLiteral(" where EKro='632001' and HSro='0100' and STAVro='U'"))
+                            .toDouble();
+    EXPECT_NEAR(cerpanie(QStringLiteral("pol='632001' and hs='0100'")).toDouble(), demo + 200.0, 0.001);
+    // 637004/0100 has a drawing in the accounting budget but no posting: 0.
+    EXPECT_NE(value(QStringLiteral("select cerp_rs from ") + accountingDatabase()
+                    + QStringLiteral(".dbo.rozp2004 where pol='637005' and hs='0100'"))
+                  .toDouble(),
+              0.0);
+    exec(QStringLiteral("delete from trans_ro") + year() + QStringLiteral(" where EKro='637005' and HSro='0100'"));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    EXPECT_NE(cerpanie(QStringLiteral("pol='637005' and hs='0100'")).toDouble(), 0.0); // cerp_rs after the refill
+    ASSERT_TRUE(ROZPOCETCERPANIE());
+    EXPECT_EQ(cerpanie(QStringLiteral("pol='637005' and hs='0100'")).toDouble(), 0.0);
+    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+}
+
+TEST_F(BudgetWorkTableTest, VislankaLeavesOutPostingsWithFKUroWithoutLosingTheLine)
+{
+    // Every posting of 633009/0100 carries FKUro; one of 632001/0100 does.
+    exec(QStringLiteral("update trans_ro") + year() + QStringLiteral(" set FKUro='K1' where EKro='633009' and HSro='0100'"));
+    exec(QStringLiteral("update trans_ro") + year() + QStringLiteral(" set FKUro='K2' where IDPOLro='T1'"));
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    G_APP_TITLE = QStringLiteral("Vislanka ") + G_APP_TITLE;
+    ASSERT_TRUE(ROZPOCETCERPANIE());
+    const QString t = G_BUDGET_HELPER_TABLE;
+    const QVariant v = value(QStringLiteral("select cerpanie from ") + t + QStringLiteral(" where pol='633009' and hs='0100'"));
+    ASSERT_TRUE(v.isValid()) << "the line's drawing became NULL";
+    EXPECT_EQ(v.toDouble(), 0.0);
+    const double demo = value(QStringLiteral("select sum(sumaro) from trans_ro") + year()
+                              + QStringLiteral(" where EKro='632001' and HSro='0100' and STAVro='U'"))
+                            .toDouble();
+    EXPECT_NEAR(value(QStringLiteral("select cerpanie from ") + t + QStringLiteral(" where pol='632001' and hs='0100'")).toDouble(),
+                demo + 100.0, 0.001);
+}
+
+TEST_F(BudgetWorkTableTest, CentreDrawing1105AddsThePaidSumsAndKeepsThePostedDrawing)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    const QString t = G_BUDGET_HELPER_TABLE;
+    ASSERT_TRUE(ROZPOCETCERPANIE1105());
+    auto cerpanie = [&](const char *ucet) {
+        return value(QStringLiteral("select cerpanie from ") + t + QStringLiteral(" where hs='1105' and ucet='")
+                     + QLatin1String(ucet) + u'\'');
+    };
+    // 05: 25.00 posted, 40.00 and 60.00 paid by vouchers of 1105.
+    EXPECT_DOUBLE_EQ(cerpanie("05").toDouble(), 125.0);
+    // 07: 30.00 posted; only a voucher of another centre uses 07, so nothing is added and
+    // the posted drawing stays.
+    ASSERT_TRUE(cerpanie("07").isValid());
+    EXPECT_DOUBLE_EQ(cerpanie("07").toDouble(), 30.0);
+    EXPECT_EQ(count(t, QStringLiteral("cerpanie is null")), 0);
+
+    // A restriction without 1105 leaves the drawing alone.
+    G_ACTIVE_RESTRICTION = QStringLiteral("'0300'");
+    ASSERT_TRUE(ROZPOCETCERPANIE1105());
+    EXPECT_DOUBLE_EQ(cerpanie("05").toDouble(), 125.0);
+}
+
+TEST_F(BudgetWorkTableTest, CommittedSumsFollowTheDocumentsAndALineWithoutDocumentsGetsZero)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    const QString t = G_BUDGET_HELPER_TABLE;
+    auto stlpec = [&](const char *column, const QString &where) {
+        return value(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral(" from ") + t + QStringLiteral(" where ") + where);
+    };
+    const QString riadok0100 = QStringLiteral("pol='632001' and hs='0100' and od='01'");
+    const double demoObj = value(QStringLiteral("select sum(zvysp_dan) from objednavky") + suffix()
+                                 + QStringLiteral(" where pol='632001' and hs='0100'"))
+                               .toDouble();
+
+    // "objednavky" changes only the orders' column.
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
+    EXPECT_NEAR(stlpec("objednavky", riadok0100).toDouble(), demoObj, 0.001);
+    EXPECT_EQ(stlpec("platobne", riadok0100).toDouble(), 0.0);
+    // An order on the non-budget key leaves the non-budget line alone; vouchers count there.
+    EXPECT_EQ(stlpec("objednavky", QStringLiteral("hs='9999'")).toDouble(), 0.0);
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("platobne")));
+    EXPECT_DOUBLE_EQ(stlpec("platobne", QStringLiteral("hs='9999'")).toDouble(), 12.0);
+    EXPECT_DOUBLE_EQ(stlpec("platobne", riadok0100).toDouble(), 45.5);
+
+    // The voucher goes away: its line gets 0, not the sum it had.
+    exec(QStringLiteral("delete from platobne") + year() + QStringLiteral(" where tmst='P1'"));
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set zvysp_dan=null where pol='632001' and hs='0100'"));
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
+    const QVariant platobne = stlpec("platobne", riadok0100);
+    ASSERT_TRUE(platobne.isValid());
+    EXPECT_EQ(platobne.toDouble(), 0.0);
+    const QVariant objednavky = stlpec("objednavky", riadok0100);
+    ASSERT_TRUE(objednavky.isValid());
+    EXPECT_EQ(objednavky.toDouble(), 0.0);
+    EXPECT_EQ(count(t, QStringLiteral("objednavky is null or zmluvy is null or platobne is null or rozne is null")), 0);
+    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+}
+
+TEST_F(BudgetWorkTableTest, CommittedSumsRunTheRemainingSumCommandsOfTheOtherKinds)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    QStringList called;
+    for (const char *name : {"NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"}) {
+        const QString n = QLatin1String(name);
+        ROZSIRENIA().PRIKAZY.insert(n, [n, &called] { called << n; });
+    }
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
+    for (const char *name : {"NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"})
+        ROZSIRENIA().PRIKAZY.remove(QLatin1String(name));
+    EXPECT_EQ(called, QStringList({"NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"}));
+    called.clear();
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
+    EXPECT_TRUE(called.isEmpty());
+}
+
+TEST_F(BudgetWorkTableTest, FailedDrawingIsRolledBackAndReported)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    presenter.clear();
+    // The year's postings are missing: the sum statement fails after the reset.
+    exec(QStringLiteral("drop table ") + accountingDatabase() + QStringLiteral(".dbo.trans_ro") + year());
+    EXPECT_FALSE(ROZPOCETCERPANIE());
+    ASSERT_GE(presenter.boxes().size(), 2u);
+    EXPECT_EQ(presenter.boxes().back().caption, QStringLiteral("StmtExec"));
+    EXPECT_EQ(count(G_BUDGET_HELPER_TABLE, QStringLiteral("cerpanie<>0")), 0);
+    // The write connection is usable afterwards.
+    EXPECT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
+}
+
+// ---------------------------------------------------------------------------------------
+// The service commands
+
+TEST_F(BudgetWorkTableTest, ServiceCommandCreatesTheWorkTableOnlyWhenItIsMissing)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    const QString t = G_BUDGET_HELPER_TABLE;
+    const int rows = count(t);
+    ASSERT_GT(rows, 0);
+
+    // The program's table exists: the server's error, a rollback, no notice, rows kept.
+    presenter.clear();
+    app_->shell()->SPUSTPRIKAZ(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"));
+    ASSERT_FALSE(presenter.boxes().empty());
+    EXPECT_EQ(presenter.boxes().back().caption, QStringLiteral("StmtExec"));
+    EXPECT_TRUE(presenter.boxes().back().text.startsWith(QStringLiteral("create table ") + t));
+    for (const auto &b : presenter.boxes())
+        EXPECT_NE(b.caption, QStringLiteral("Oznam"));
+    EXPECT_EQ(count(t), rows);
+
+    // Another user's table beside it, with its own ten indexes.
+    G_BUDGET_HELPER_TABLE = QStringLiteral("##PomRozpocet_REFERENT");
+    presenter.clear();
+    app_->shell()->SPUSTPRIKAZ(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"));
+    ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Oznam"));
+    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Tabuľka ##PomRozpocet_REFERENT vytvorená"));
+    EXPECT_EQ(columns(G_BUDGET_HELPER_TABLE), columns(t));
+    EXPECT_EQ(count(t), rows);
+}
+
+TEST_F(BudgetWorkTableTest, WorkTableIndexNamesCarryTheTableName)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    // The statements as the SQL trace shows them before they run.
+    G_BUDGET_HELPER_TABLE = QStringLiteral("##PomRozpocet_REFERENT");
+    G_SQL_MONITOR = true;
+    presenter.clear();
+    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
+    G_SQL_MONITOR = false;
+    QStringList indexes;
+    for (const auto &b : presenter.boxes())
+        if (b.text.startsWith(QStringLiteral("create index ")))
+            indexes << b.text;
+    const QStringList expected = {
+        "create index [PomRozpocet_REFERENT_spol] on ##PomRozpocet_REFERENT([pol],[od],[sk],[tr],[pt],[hs],[ucet],[zdroj],[kodeu])",
+        "create index [PomRozpocet_REFERENT_ucet] on ##PomRozpocet_REFERENT([ucet])",
+        "create index [PomRozpocet_REFERENT_zdroj] on ##PomRozpocet_REFERENT([zdroj])",
+        "create index [PomRozpocet_REFERENT_kodeu] on ##PomRozpocet_REFERENT([kodeu])",
+        "create index [PomRozpocet_REFERENT_od] on ##PomRozpocet_REFERENT([od])",
+        "create index [PomRozpocet_REFERENT_sk] on ##PomRozpocet_REFERENT([sk])",
+        "create index [PomRozpocet_REFERENT_tr] on ##PomRozpocet_REFERENT([tr])",
+        "create index [PomRozpocet_REFERENT_pt] on ##PomRozpocet_REFERENT([pt])",
+        "create index [PomRozpocet_REFERENT_hs] on ##PomRozpocet_REFERENT([hs])",
+        "create index [PomRozpocet_REFERENT_pol] on ##PomRozpocet_REFERENT([pol])",
+    };
+    EXPECT_EQ(indexes, expected);
+    // Both users' tables stand side by side.
+    EXPECT_EQ(count(QStringLiteral("##PomRozpocet_REFERENT")), 0);
+    EXPECT_GT(count(QStringLiteral("##PomRozpocet_SPRAVCA")), 0);
+}
+
+TEST_F(BudgetWorkTableTest, ReportTableIsCreatedGrantedAndAskedAboutWhenItExists)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    // The schema upgrade created it at start-up.
+    ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Oznam"));
+    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Tabuľka dbo.PomTlacRozpocet vytvorená"));
+    EXPECT_EQ(columns(QStringLiteral("PomTlacRozpocet")), columns(G_BUDGET_HELPER_TABLE));
+
+    // A row copied with "select *" keeps every value in the column of its name.
+    exec(QStringLiteral("insert into PomTlacRozpocet select * from ") + G_BUDGET_HELPER_TABLE
+         + QStringLiteral(" where hs='0100' and pol='632001'"));
+    const QStringList cols = columns(G_BUDGET_HELPER_TABLE);
+    for (const QString &c : cols)
+        EXPECT_EQ(value(QStringLiteral("select ") + c + QStringLiteral(" from PomTlacRozpocet")),
+                  value(QStringLiteral("select ") + c + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE
+                        + QStringLiteral(" where hs='0100' and pol='632001'")))
+            << c.toStdString();
+
+    // It exists: No keeps it and its row.
+    presenter.clear();
+    presenter.answer(gui::Answer::No);
+    app_->shell()->SPUSTPRIKAZ(QStringLiteral("SERVIS_VYTVOR_POMTLACROZPOCET"));
+    ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Tabuľka dbo.PomTlacRozpocet už existuje"));
+    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Chceš drop a create ?"));
+    EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet")), 1);
+
+    // Yes drops and creates it empty.
+    presenter.clear();
+    presenter.answer(gui::Answer::Yes);
+    app_->shell()->SPUSTPRIKAZ(QStringLiteral("SERVIS_VYTVOR_POMTLACROZPOCET"));
+    ASSERT_EQ(presenter.boxes().size(), 2u) << boxes(presenter);
+    EXPECT_EQ(presenter.boxes()[1].text, QStringLiteral("Tabuľka dbo.PomTlacRozpocet vytvorená"));
+    EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet")), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// The description lookup
+
+TEST_F(BudgetWorkTableTest, DescriptionComesFromTheWorkTableOfTheUser)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes(presenter);
+    presenter.clear();
+
+    // A line of the user's centres, its codes given shorter than the columns.
+    const QVariant popis = NAPLNPOPIS("05", "1", "0", "", "637004", "0300", "518000", "41", "3.1");
+    EXPECT_EQ(popis.toString(), pad(QStringLiteral("Odvoz a likvidácia odpadu"), 40));
+    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+
+    // A line of a centre outside the restriction.
+    EXPECT_EQ(NAPLNPOPIS("01", "1", "1", "6", "632001", "0100", "502000", "41", "1.1").toString(), QString());
+    ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("01 1 1 6 632001 0100 502000 41 1.1"));
+    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Neexistuje v ##PomRozpocet_REFERENT"));
+
+    // A code with an apostrophe is a value, not SQL.
+    presenter.clear();
+    EXPECT_EQ(NAPLNPOPIS("05", "1", "0", "", "637004", "0300' or '1'='1", "518000", "41", "3.1").toString(), QString());
+    ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
+    EXPECT_TRUE(presenter.boxes()[0].text.startsWith(QStringLiteral("Neexistuje v ")));
+}
+
+TEST_F(BudgetWorkTableTest, NonBudgetLineDescriptionForThePrivilegedUser)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    presenter.clear();
+    EXPECT_EQ(NAPLNPOPIS("", "", "", "", "999999", "9999", "", "", "").toString(),
+              pad(QStringLiteral("Nerozpočtová položka"), 40));
+    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+
+    // A failed query answers false, after the select's error box.
+    G_BUDGET_HELPER_TABLE = QStringLiteral("##PomRozpocet_nikto");
+    const QVariant v = NAPLNPOPIS("", "", "", "", "999999", "9999", "", "", "");
+    EXPECT_EQ(v.typeId(), QMetaType::Bool);
+    EXPECT_FALSE(v.toBool());
+    ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("SQLSelect"));
+}
+
+} // namespace
