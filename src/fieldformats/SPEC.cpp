@@ -77,4 +77,27 @@ const Format *find(const QString &name)
     return nullptr;
 }
 
+gui::FieldSpec fieldSpec(const Format &f)
+{
+    gui::FieldSpec spec(f.name, f.type, f.length, f.decimals, QString(),
+                        gui::HyperLabel{f.label, f.caption, f.description, f.helpContext});
+    if (!f.picture.isEmpty())
+        spec.setPicture(f.picture);
+    return spec;
+}
+
+std::optional<gui::FieldSpec> fieldSpec(const QString &name)
+{
+    const Format *f = find(name);
+    if (!f)
+        return std::nullopt;
+    return fieldSpec(*f);
+}
+
 } // namespace fieldformats
+
+void registerFieldFormats()
+{
+    for (const fieldformats::Format &f : fieldformats::all())
+        gui::FieldSpec::registerNamed(fieldformats::fieldSpec(f));
+}

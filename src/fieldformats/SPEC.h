@@ -5,8 +5,12 @@
 // dialog's NUM14_2. A window names a format by its class name (`.format = "SK14"` in a
 // control table) and gets a fresh field specification built from the format's row.
 
+#include "platform/gui/field_spec.h"
+
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace fieldformats {
 
@@ -40,4 +44,15 @@ const QList<Format> &all();
 // The format of that class name (case-insensitive, as the system's names are), or nullptr.
 const Format *find(const QString &name);
 
+// A new field specification of the format, as the window hands it to a control or column:
+// the hyperlabel from name, caption, description and help context, then type, length and
+// decimals, then the picture, only when the format has one. Each call gives a new instance.
+gui::FieldSpec fieldSpec(const Format &format);
+std::optional<gui::FieldSpec> fieldSpec(const QString &name);
+
 } // namespace fieldformats
+
+// Fills the GUI layer's catalogue of named field specifications with every format above, so
+// control tables and browse columns can name them. Called once at start-up and by the tests;
+// calling it again changes nothing.
+void registerFieldFormats();
