@@ -24,7 +24,7 @@ QString show(const QVariant &v, QChar type)
     if (!v.isValid())
         return QStringLiteral("NULL");
     if (v.typeId() == QMetaType::Double) {
-        QString s = QString::number(v.toDouble(), 'f', 10);
+        QString s = QString::number(v.toDouble(), 'f', 6);
         while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
             s.chop(1);
         return s;

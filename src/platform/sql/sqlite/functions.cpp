@@ -93,6 +93,58 @@ QString valueText(sqlite3_value *v)
     return isNumber(v) ? numberText(v) : text(v);
 }
 
+// Text functions work on the UTF-8 bytes SQLite holds, counting characters, so the
+// frequent LEFT/RIGHT/SUBSTRING/LEN calls of the list queries convert nothing.
+struct Utf8 {
+    const char *p = nullptr;
+    int n = 0;
+};
+
+bool utf8Of(sqlite3_value *v, Utf8 &out, QByteArray &holder)
+{
+    if (isNumber(v)) {
+        holder = numberText(v).toUtf8();
+        out.p = holder.constData();
+        out.n = int(holder.size());
+        return true;
+    }
+    out.p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    out.n = sqlite3_value_bytes(v);
+    return out.p != nullptr;
+}
+
+bool continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Byte offset of character index k (0-based), or n when beyond the end.
+int offsetOf(const Utf8 &s, qlonglong k)
+{
+    int i = 0;
+    while (k > 0 && i < s.n) {
+        ++i;
+        while (i < s.n && continuation(s.p[i]))
+            ++i;
+        --k;
+    }
+    return i;
+}
+
+qlonglong charCount(const char *p, int n)
+{
+    qlonglong count = 0;
+    for (int i = 0; i < n; ++i)
+        if (!continuation(p[i]))
+            ++count;
+    return count;
+}
+
+void resultUtf8(sqlite3_context *ctx, const char *p, int n)
+{
+    sqlite3_result_text(ctx, p, n, SQLITE_TRANSIENT);
+}
+
 // --- dates ---------------------------------------------------------------------------
 
 const char *const monthNames[] = {"jan", "feb", "mar", "apr", "may", "jun",
@@ -517,7 +569,10 @@ void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultError(ctx, "42000", 536, QStringLiteral("Invalid length parameter passed to the left function."));
         return;
     }
-    resultText(ctx, valueText(argv[0]).left(n));
+    Utf8 t;
+    QByteArray holder;
+    utf8Of(argv[0], t, holder);
+    resultUtf8(ctx, t.p, offsetOf(t, n));
 }
 
 void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -531,7 +586,12 @@ void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultError(ctx, "42000", 536, QStringLiteral("Invalid length parameter passed to the right function."));
         return;
     }
-    resultText(ctx, valueText(argv[0]).right(n));
+    Utf8 t;
+    QByteArray holder;
+    utf8Of(argv[0], t, holder);
+    const qlonglong count = charCount(t.p, t.n);
+    const int from = n >= count ? 0 : offsetOf(t, count - n);
+    resultUtf8(ctx, t.p + from, t.n - from);
 }
 
 void fnSubstring(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -540,7 +600,9 @@ void fnSubstring(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString s = valueText(argv[0]);
+    Utf8 t;
+    QByteArray holder;
+    utf8Of(argv[0], t, holder);
     const qlonglong start = sqlite3_value_int64(argv[1]);
     const qlonglong length = sqlite3_value_int64(argv[2]);
     if (length < 0) {
@@ -550,11 +612,13 @@ void fnSubstring(sqlite3_context *ctx, int, sqlite3_value **argv)
     // Characters start .. start+length-1, counted from 1; positions below 1 take up length.
     const qlonglong from = qMax<qlonglong>(start, 1);
     const qlonglong to = start + length - 1;
-    if (to < from || from > s.size()) {
-        resultText(ctx, QString());
+    if (to < from) {
+        resultUtf8(ctx, "", 0);
         return;
     }
-    resultText(ctx, s.mid(qsizetype(from - 1), qsizetype(to - from + 1)));
+    const int a = offsetOf(t, from - 1);
+    const Utf8 rest{t.p + a, t.n - a};
+    resultUtf8(ctx, rest.p, offsetOf(rest, to - from + 1));
 }
 
 void fnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -582,7 +646,13 @@ void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_int64(ctx, rtrimmed(valueText(argv[0])).size());
+    Utf8 t;
+    QByteArray holder;
+    utf8Of(argv[0], t, holder);
+    int n = t.n;
+    while (n > 0 && t.p[n - 1] == ' ')
+        --n;
+    sqlite3_result_int64(ctx, charCount(t.p, n));
 }
 
 void fnDataLength(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -602,7 +672,8 @@ void fnDataLength(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     default:
         // One byte per character, as in the single-byte code page of the text columns.
-        sqlite3_result_int64(ctx, text(argv[0]).size());
+        sqlite3_result_int64(ctx, charCount(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                                            sqlite3_value_bytes(argv[0])));
     }
 }
 

@@ -17,6 +17,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 namespace sql::sqlite {
 
 namespace {
@@ -59,6 +61,13 @@ void releaseTempStore(const QString &key)
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(it->path + QLatin1String(suffix));
     tempStores().erase(it);
+}
+
+// OBJEDNAVKY_SQL_TRACE=1 shows on stderr what the embedded engine runs for each statement.
+bool trace()
+{
+    static const bool on = qEnvironmentVariableIsSet("OBJEDNAVKY_SQL_TRACE");
+    return on;
 }
 
 QString sqliteText(const void *p)
@@ -378,6 +387,8 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
             return false;
         }
         const QByteArray text = piece.sql.toUtf8();
+        if (trace())
+            std::fprintf(stderr, "sqlite: %s\n", text.constData());
         const char *tail = text.constData();
         const char *end = tail + text.size();
         while (tail < end) {
