@@ -12,15 +12,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFontMetrics>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTime>
-#include <QVBoxLayout>
 
 // ---------------------------------------------------------------------------------------
 QString LEFTJUSTIFY(const QString &text, int width, const QString &fill)
@@ -134,94 +127,90 @@ void NEDOSTUPNE(const QString &command)
 }
 
 // ---------------------------------------------------------------------------------------
-INFOZNAM::INFOZNAM(QWidget *owner) : QDialog(owner)
+namespace {
+
+QString text1OrTime(const QVariant &value)
 {
-    setObjectName(QStringLiteral("INFOZNAM"));
-    setWindowTitle(QStringLiteral("Čakaj - pracujem"));
-    setModal(false);
-    auto *layout = new QVBoxLayout(this);
-    upper_ = new QPlainTextEdit(this);
-    upper_->setReadOnly(true);
-    lower_ = new QLabel(this);
-    lower_->setAlignment(Qt::AlignCenter);
-    auto *exit = new QPushButton(QStringLiteral("Exit"), this);
-    exit->setObjectName(QStringLiteral("EXIT"));
-    connect(exit, &QPushButton::clicked, this, &QWidget::hide);
-    layout->addWidget(upper_);
-    layout->addWidget(lower_);
-    layout->addWidget(exit, 0, Qt::AlignRight);
-    resize(320, 160);
+    return rt::isEmptyValue(value) ? QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) : OZTTEXT(value);
+}
+
+} // namespace
+
+const gui::ControlSpec INFOZNAM::controls[] = {
+    {100, "HORNY", gui::MultiLineEdit, "", {5, 5, 150, 36}, gui::ReadOnly | gui::NoTabStop},
+    {101, "DOLNY", gui::FixedText, "", {5, 45, 150, 10}, gui::Centered},
+    {102, "EXIT", gui::PushButton, "Exit", {55, 59, 50, 14}},
+};
+
+INFOZNAM::INFOZNAM(QWidget *owner)
+    : gui::Window(owner, QStringLiteral("INFOZNAM"), {160, 78}, {}, gui::Placement::TopLevel)
+{
+    createControls(controls);
+    setCaption(QStringLiteral("Čakaj - pracujem"));
+    on(QStringLiteral("EXIT"), &INFOZNAM::EXIT);
 }
 
 INFOZNAM *INFOZNAM::INFO(const QVariant &text1, const QVariant &text2)
 {
-    const QString t1 = rt::isEmptyValue(text1) ? QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) : OZTTEXT(text1);
-    const QString t2 = rt::isEmptyValue(text2) ? rt::dateToText(QDate::currentDate()) : OZTTEXT(text2);
-    lower_->setText(t1);
-    upper_->setPlainText(t2);
+    (*this)[QStringLiteral("DOLNY")].setCaption(text1OrTime(text1));
+    (*this)[QStringLiteral("HORNY")].setValue(rt::isEmptyValue(text2) ? rt::dateToText(QDate::currentDate()) : OZTTEXT(text2));
     QPoint origin(200, 200);
-    if (parentWidget())
-        origin = parentWidget()->mapToGlobal(origin);
+    if (QWidget *o = owner())
+        origin = o->mapToGlobal(origin);
     move(origin);
-    show();
-    raise();
+    showWindow();
     activateWindow();
     setFocus();
     return this;
 }
 
-QString INFOZNAM::upperText() const { return upper_->toPlainText(); }
-QString INFOZNAM::lowerText() const { return lower_->text(); }
+QString INFOZNAM::upperText() const { return (*this)[QStringLiteral("HORNY")].value().toString(); }
+QString INFOZNAM::lowerText() const { return (*this)[QStringLiteral("DOLNY")].caption(); }
 
 // ---------------------------------------------------------------------------------------
-HODINYOKNO::HODINYOKNO(QWidget *owner) : QDialog(owner)
+const gui::ControlSpec HODINYOKNO::controls[] = {
+    {100, "RIADOK1", gui::FixedText, "", {5, 5, 130, 10}, gui::Centered},
+    {101, "RIADOK2", gui::FixedText, "", {5, 18, 130, 10}, gui::Centered},
+};
+
+HODINYOKNO::HODINYOKNO(QWidget *owner)
+    : gui::Window(owner, QStringLiteral("HODINYOKNO"), {140, 33}, {}, gui::Placement::TopLevel)
 {
-    setObjectName(QStringLiteral("HODINYOKNO"));
-    setWindowTitle(QStringLiteral("Čakaj pracujem"));
-    setModal(false);
-    auto *layout = new QVBoxLayout(this);
-    line1_ = new QLabel(this);
-    line2_ = new QLabel(this);
-    line1_->setAlignment(Qt::AlignCenter);
-    line2_->setAlignment(Qt::AlignCenter);
-    layout->addWidget(line1_);
-    layout->addWidget(line2_);
-    resize(280, 90);
+    createControls(controls);
+    setCaption(QStringLiteral("Čakaj pracujem"));
 }
 
 HODINYOKNO *HODINYOKNO::INFO(const QVariant &text1, const QVariant &text2)
 {
-    const QString now = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
-    line1_->setText(rt::isNil(text1) ? now : OZTTEXT(text1));
-    line2_->setText(rt::isNil(text2) ? now : OZTTEXT(text2));
-    show();
-    raise();
+    (*this)[QStringLiteral("RIADOK1")].setCaption(text1OrTime(text1));
+    (*this)[QStringLiteral("RIADOK2")].setCaption(text1OrTime(text2));
+    showWindow();
     activateWindow();
     setFocus();
     return this;
 }
 
-QString HODINYOKNO::line1() const { return line1_->text(); }
-QString HODINYOKNO::line2() const { return line2_->text(); }
+QString HODINYOKNO::line1() const { return (*this)[QStringLiteral("RIADOK1")].caption(); }
+QString HODINYOKNO::line2() const { return (*this)[QStringLiteral("RIADOK2")].caption(); }
 
 // ---------------------------------------------------------------------------------------
-HODINYTEST::HODINYTEST(QWidget *owner) : QWidget(owner, Qt::Window)
+const gui::ControlSpec HODINYTEST::controls[] = {
+    {100, "RIADOK1", gui::FixedText, "", {5, 5, 150, 10}},
+    {101, "RIADOK2", gui::FixedText, "", {5, 18, 150, 10}},
+};
+
+HODINYTEST::HODINYTEST(QWidget *owner)
+    : gui::Window(owner, QStringLiteral("HODINYTEST"), {160, 33}, {}, gui::Placement::TopLevel)
 {
-    setObjectName(QStringLiteral("HODINYTEST"));
-    setWindowTitle(QStringLiteral("Čakaj pracujem"));
-    auto *layout = new QVBoxLayout(this);
-    line1_ = new QLabel(this);
-    line2_ = new QLabel(this);
-    layout->addWidget(line1_);
-    layout->addWidget(line2_);
-    resize(300, 90);
+    createControls(controls);
+    setCaption(QStringLiteral("Čakaj pracujem"));
 }
 
 HODINYTEST *HODINYTEST::INFO(const QVariant &text1, const QVariant &text2)
 {
-    line1_->setText(OZTTEXT(text1).replace(QStringLiteral("NIL"), QString()));
-    line2_->setText(OZTTEXT(text2).replace(QStringLiteral("NIL"), QString()));
-    show();
+    (*this)[QStringLiteral("RIADOK1")].setCaption(rt::isNil(text1) ? QString() : OZTTEXT(text1));
+    (*this)[QStringLiteral("RIADOK2")].setCaption(rt::isNil(text2) ? QString() : OZTTEXT(text2));
+    showWindow();
     return this;
 }
 
@@ -243,8 +232,8 @@ void HODINYTEST::ENDWINDOW()
     close();
     deleteLater();
 }
-QString HODINYTEST::line1() const { return line1_->text(); }
-QString HODINYTEST::line2() const { return line2_->text(); }
+QString HODINYTEST::line1() const { return (*this)[QStringLiteral("RIADOK1")].caption(); }
+QString HODINYTEST::line2() const { return (*this)[QStringLiteral("RIADOK2")].caption(); }
 
 // ---------------------------------------------------------------------------------------
 const gui::ControlSpec INFOPANEL::controls[] = {

@@ -4,7 +4,6 @@
 // dialogs and the text helpers the whole system uses.
 
 #include <QDate>
-#include <QDialog>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -12,8 +11,6 @@
 #include "platform/gui/control.h"
 #include "platform/gui/window.h"
 
-class QLabel;
-class QPlainTextEdit;
 
 // ---------------------------------------------------------------------------------------
 // Text helpers
@@ -54,46 +51,43 @@ void SCHRANKA(const QString &text);
 
 // ---------------------------------------------------------------------------------------
 // The notice window "Čakaj - pracujem" (G_NOTICE_WINDOW), modeless.
-class INFOZNAM : public QDialog
+class INFOZNAM : public gui::Window
 {
     Q_OBJECT
 public:
     explicit INFOZNAM(QWidget *owner = nullptr);
+    static const gui::ControlSpec controls[];
     // Shows the window at 200,200 of its owner: text1 in the lower centred line (the time
-    // hh:mm:ss when empty), text2 in the upper area (today's date when empty).
+    // hh:mm:ss when empty), text2 in the upper area (today's date when empty), with the
+    // focus.
     INFOZNAM *INFO(const QVariant &text1 = QVariant(), const QVariant &text2 = QVariant());
     void HIDE() { hide(); }
+    void EXIT() { hide(); }
     QString upperText() const;
     QString lowerText() const;
-
-private:
-    QPlainTextEdit *upper_ = nullptr;
-    QLabel *lower_ = nullptr;
 };
 
 // The wait window (G_WAIT_WINDOW), modeless: two lines, each the current time when not
 // given.
-class HODINYOKNO : public QDialog
+class HODINYOKNO : public gui::Window
 {
     Q_OBJECT
 public:
     explicit HODINYOKNO(QWidget *owner = nullptr);
+    static const gui::ControlSpec controls[];
     HODINYOKNO *INFO(const QVariant &text1 = QVariant(), const QVariant &text2 = QVariant());
     void HIDE() { hide(); }
     QString line1() const;
     QString line2() const;
-
-private:
-    QLabel *line1_ = nullptr;
-    QLabel *line2_ = nullptr;
 };
 
 // The progress window of long recomputations, "Čakaj pracujem", two lines.
-class HODINYTEST : public QWidget
+class HODINYTEST : public gui::Window
 {
     Q_OBJECT
 public:
     explicit HODINYTEST(QWidget *owner = nullptr);
+    static const gui::ControlSpec controls[];
     HODINYTEST *INFO(const QVariant &text1 = QVariant(), const QVariant &text2 = QVariant());
     void ENABLEMAXBOX(bool on);
     void ENABLEMINBOX(bool on);
@@ -104,8 +98,6 @@ public:
 
 private:
     void setFlag(Qt::WindowType flag, bool on);
-    QLabel *line1_ = nullptr;
-    QLabel *line2_ = nullptr;
 };
 
 // A modal text panel: Courier New 8 on light yellow, "OK", "Zobraz cez write", "Návrat".
