@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QValidator>
@@ -372,6 +373,8 @@ void Control::applyLook()
     widget_->setAutoFillBackground(back.isValid() && !editLike);
     if (kind_ == PushButton && (options_ & MultiLineCaption))
         setCaption(caption_);
+    if (placed_ && (kind_ == FixedText || kind_ == CheckBox || kind_ == RadioButton))
+        placeWidget();
 }
 
 void Control::setTextColor(const Color &color)
@@ -481,6 +484,8 @@ void Control::setCaption(const QString &caption)
     case StatusBar: static_cast<QStatusBar *>(widget_.data())->showMessage(caption); break;
     default: break;
     }
+    if (placed_ && (kind_ == FixedText || kind_ == CheckBox || kind_ == RadioButton))
+        placeWidget();
 }
 
 QString Control::tooltip() const { return widget_ ? widget_->toolTip() : QString(); }
@@ -506,8 +511,46 @@ void Control::placeWidget()
         // The height in the table includes the dropped-down list.
         r.setHeight(qMax(window_->dialogUnits().y(12), widget_->sizeHint().height()));
     }
+    fitCaption(r);
     design_ = r;
+    placed_ = true;
     window_->applyAnchors();
+}
+
+// A one-line caption that the stand-in font sets wider than the table's width would be
+// cut off; the control grows away from the edge its text is aligned to, so the text stays
+// whole and the aligned edge stays where the table puts it.
+void Control::fitCaption(QRect &r) const
+{
+    if (kind_ != FixedText && kind_ != CheckBox && kind_ != RadioButton)
+        return;
+    const QFontMetrics fm(widget_->font());
+    QString text = caption_;
+    text.remove(u'&');
+    if (text.isEmpty())
+        return;
+    int needed = fm.horizontalAdvance(text) + 2;
+    if (kind_ != FixedText) {
+        QStyle *st = widget_->style();
+        const bool check = kind_ == CheckBox;
+        needed += st->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth)
+                  + st->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing);
+    } else {
+        auto *l = static_cast<QLabel *>(widget_.data());
+        const bool oneLine = r.height() < 2 * fm.height();
+        l->setWordWrap(!oneLine);
+        if (!oneLine || (options_ & SunkenEdge))
+            return;
+    }
+    if (needed <= r.width())
+        return;
+    const int grow = needed - r.width();
+    if (kind_ == FixedText && (options_ & RightAligned))
+        r.setLeft(r.left() - grow);
+    else if (kind_ == FixedText && (options_ & Centered))
+        r.adjust(-grow / 2, 0, grow - grow / 2, 0);
+    else
+        r.setWidth(needed);
 }
 
 void Control::setFocus()

@@ -160,6 +160,7 @@ private:
     void connectEvents();
     void applyEditSpec();
     void placeWidget();
+    void fitCaption(QRect &r) const;
     QString shownCaption(const QString &caption) const;
 
     Window *window_;
@@ -179,6 +180,7 @@ private:
     bool modified_ = false;
     bool settingFromCode_ = false;
     bool shown_ = true;
+    bool placed_ = false;
     QPointer<QWidget> widget_;
     QButtonGroup *buttonGroup_ = nullptr;
     QList<Control *> groupButtons_;

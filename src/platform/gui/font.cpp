@@ -16,10 +16,25 @@ QString substituteFace(const QString &windowsFace)
     return QStringLiteral("Liberation Sans");
 }
 
+// The desktop's dialog faces (MS Shell Dlg, MS Sans Serif, Tahoma, System) set Slovak
+// text narrower than Arial does at the same size; Liberation Sans is Arial's twin, so those
+// faces take it a sixteenth smaller, which keeps captions inside the controls the tables
+// size for them. Arial, Times New Roman and Courier New keep their size.
+static bool isDialogFace(const QString &face)
+{
+    const QString f = face.trimmed().toLower();
+    return f == u"ms shell dlg" || f == u"ms shell dlg 2" || f == u"ms sans serif" || f == u"microsoft sans serif"
+           || f == u"tahoma" || f == u"system";
+}
+
 QFont makeFont(const QString &face, int points, bool bold)
 {
     QFont font(substituteFace(face));
-    font.setPointSize(points > 0 ? points : 8);
+    points = points > 0 ? points : 8;
+    if (isDialogFace(face))
+        font.setPointSizeF(points * 15.0 / 16.0);
+    else
+        font.setPointSize(points);
     font.setBold(bold);
     font.setStyleHint(QFont::AnyStyle, QFont::PreferMatch);
     font.setKerning(false);

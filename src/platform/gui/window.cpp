@@ -231,6 +231,15 @@ void Window::useDesignSizeAsMinimum()
         mdiFrame_->setMinimumSize(mdiFrame_->minimumSizeHint());
 }
 
+void Window::placeAtDu(const DuRect &r)
+{
+    Window *ow = ownerWindow();
+    if (placement_ != Placement::Placeholder || !ow)
+        return;
+    placeholderGeometry_ = ow->dialogUnits().rect(r.x, r.y, r.width, r.height);
+    ow->applyAnchors();
+}
+
 void Window::moveTo(int x, int y)
 {
     if (mdiFrame_)
@@ -543,7 +552,18 @@ StatusLine *Window::statusBar()
 
 DataWindow::~DataWindow() = default;
 
-void DataWindow::use(DataServer *server) { server_ = server; }
+void DataWindow::use(DataServer *server)
+{
+    server_ = server;
+    ownServer_.reset();
+}
+
+void DataWindow::useSelect(sql::Select *select)
+{
+    ownServer_.reset(select ? new SelectServer(select) : nullptr);
+    server_ = ownServer_.get();
+    browser()->setSelect(select);
+}
 
 QVariant DataWindow::fieldGet(const QString &name) const
 {

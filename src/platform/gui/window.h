@@ -9,9 +9,14 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <span>
 
 class QStackedLayout;
+
+namespace sql {
+class Select;
+}
 class QMdiSubWindow;
 
 namespace gui {
@@ -67,7 +72,7 @@ public:
     Control *control(const QString &name) const;  // nullptr when there is none
     Control *control(int id) const;
     Control &operator[](const QString &name) const; // a dummy hidden control when missing
-    QList<Control *> controls() const { return ordered_; }
+    QList<Control *> allControls() const { return ordered_; }
 
     // Caption, place and size.
     QString caption() const;
@@ -80,6 +85,9 @@ public:
     // Moves the window (its MDI frame for an MDI child) to x, y in pixels of its parent.
     void moveTo(int x, int y);
     void setAnchor(Options anchor) { anchor_ = anchor; } // for a placeholder child
+    // A placeholder child placed by the owner's dialog units, for an owner whose table
+    // leaves the placeholder control out.
+    void placeAtDu(const DuRect &rectInOwner);
     Options anchor() const { return anchor_; }
     void setBackground(const Color &color);
 
@@ -192,6 +200,9 @@ public:
     ~DataWindow() override;
 
     void use(DataServer *server);
+    // Attaches a select object: it becomes the server of the window's fields and the rows
+    // of its browse (nullptr detaches both).
+    void useSelect(sql::Select *select);
     DataServer *server() const { return server_; }
     QVariant fieldGet(const QString &name) const;
     QVariant fieldPut(const QString &name, const QVariant &value);
@@ -203,6 +214,7 @@ public:
 
 private:
     DataServer *server_ = nullptr;
+    std::unique_ptr<DataServer> ownServer_;
     Browse *browse_ = nullptr;
 };
 

@@ -222,11 +222,9 @@ TEST_F(GuiBrowse, TheCursorMovesTheWindowsServerAlong)
     fill(8);
     auto sel = select();
     gui::DataWindow w(nullptr, QStringLiteral("W_ZAKL_SUB"), QSize(300, 150));
-    gui::SelectServer server(sel.get());
-    w.use(&server);
     gui::Browse *b = w.browser();
     addColumns(*b);
-    b->setSelect(sel.get());
+    w.useSelect(sel.get());
     w.viewAsBrowse();
     w.showWindow();
     EXPECT_TRUE(w.isBrowseView());

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -38,20 +39,22 @@ TEST(GuiWindows, DialogUnitsFollowTheDialogFontsMetrics)
 
 TEST(GuiWindows, WindowsFacesMapToMetricCompatibleFonts)
 {
+    // The dialog faces are narrower than Arial, so their stand-in is a sixteenth smaller.
     const struct {
         const char *face;
         const char *family;
+        double points;
     } cases[] = {
-        {"MS Sans Serif", "Liberation Sans"},     {"Microsoft Sans Serif", "Liberation Sans"},
-        {"Arial", "Liberation Sans"},             {"MS Shell Dlg", "Liberation Sans"},
-        {"System", "Liberation Sans"},            {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
+        {"MS Sans Serif", "Liberation Sans", 9.375}, {"Microsoft Sans Serif", "Liberation Sans", 9.375},
+        {"MS Shell Dlg", "Liberation Sans", 9.375},  {"System", "Liberation Sans", 9.375},
+        {"Arial", "Liberation Sans", 10},            {"Times New Roman", "Liberation Serif", 10},
+        {"Courier New", "Liberation Mono", 10},
     };
     for (const auto &c : cases) {
         const QFont f = gui::makeFont(c.face, 10, true);
         EXPECT_EQ(QFontInfo(f).family(), QString::fromUtf8(c.family)) << c.face;
         EXPECT_TRUE(f.bold());
-        EXPECT_EQ(f.pointSize(), 10);
+        EXPECT_DOUBLE_EQ(f.pointSizeF(), c.points) << c.face;
     }
 }
 
@@ -103,6 +106,82 @@ TEST(GuiWindows, AControlTableCreatesEveryKindOfControl)
     // The status bar shows its caption; the combo's height is an edit's, not its list's.
     EXPECT_EQ(w["STAV"].statusText(), QStringLiteral("Pripravené"));
     EXPECT_LT(w["MESIAC"].widget()->height(), du.y(30));
+}
+
+namespace {
+
+// Whether each caption fits the control the table sizes for it, line by line.
+void expectCaptionsFit(gui::Window &w)
+{
+    for (gui::Control *c : w.allControls()) {
+        QWidget *wd = c->widget();
+        const QFontMetrics fm(wd->font());
+        int room = wd->width();
+        QString text = c->caption();
+        switch (c->kind()) {
+        case gui::CheckBox:
+        case gui::RadioButton: {
+            QStyle *st = wd->style();
+            const bool check = c->kind() == gui::CheckBox;
+            room -= st->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth)
+                    + st->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing);
+            break;
+        }
+        case gui::PushButton:
+            text = static_cast<QPushButton *>(wd)->text();
+            room -= 4;
+            break;
+        case gui::FixedText: break;
+        default: continue;
+        }
+        text.remove(u'&');
+        for (const QString &line : text.split(u'\n'))
+            EXPECT_LE(fm.horizontalAdvance(line), room) << qPrintable(c->name()) << " \"" << qPrintable(line) << '"';
+        const int lines = int(text.count(u'\n')) + 1;
+        EXPECT_LE(lines * fm.height(), wd->height() + 2) << qPrintable(c->name());
+    }
+}
+
+} // namespace
+
+TEST(GuiWindows, CaptionsFitTheControlsTheTableSizesForThem)
+{
+    TestForm w;
+    fillTestForm(w);
+    w.showWindow();
+    expectCaptionsFit(w);
+
+    // The tightest captions of the system's own windows, in the sizes their tables give.
+    // clang-format off
+    const gui::ControlSpec tight[] = {
+        {1,  "R1",  gui::RadioButton, "Dát. vystavenia",    {4, 4, 61, 11}},
+        {2,  "R2",  gui::RadioButton, "Čiastočne uhradené", {4, 16, 80, 11}},
+        {3,  "R3",  gui::RadioButton, "Neprečerpané",       {4, 28, 56, 11}},
+        {4,  "R4",  gui::RadioButton, "Neschválené",        {4, 40, 56, 11}},
+        {5,  "R5",  gui::RadioButton, "Nezverejnené",       {4, 52, 60, 11}},
+        {6,  "R6",  gui::RadioButton, "IČO / RČ",           {4, 64, 52, 11}},
+        {7,  "C1",  gui::CheckBox,    "Strediská",          {90, 40, 44, 12}},
+        {8,  "C2",  gui::CheckBox,    "Vymazané",           {90, 52, 48, 12}},
+        {9,  "C3",  gui::CheckBox,    "Textová objednávka", {90, 64, 80, 12}},
+        {10, "L1",  gui::FixedText,   "Rozpočtované na položku:",     {140, 4, 117, 13}, gui::RightAligned, {.font = {"Times New Roman", 12, true}}},
+        {11, "L2",  gui::FixedText,   "Platobné poukazy na položku:", {126, 20, 131, 12}, gui::RightAligned, {.font = {"Times New Roman", 12, true}}},
+        {12, "L3",  gui::FixedText,   "Mesiac",             {180, 40, 28, 9}, gui::Centered},
+        {13, "L4",  gui::FixedText,   "PROGRAM",            {210, 40, 46, 9}, gui::Centered, {.font = {"Arial", 8}}},
+        {14, "L5",  gui::FixedText,   "Dátum vystavenia",   {180, 54, 58, 10}},
+        {15, "B1",  gui::PushButton,  "Všetky úhrady",          {4, 80, 37, 21}, gui::MultiLineCaption},
+        {16, "B2",  gui::PushButton,  "Nespár. úhrady",         {44, 80, 37, 21}, gui::MultiLineCaption},
+        {17, "B3",  gui::PushButton,  "Zverejnenie objednávky", {84, 80, 43, 21}, gui::MultiLineCaption},
+        {18, "B4",  gui::PushButton,  "Zrušenie zverejnenia",   {130, 80, 43, 21}, gui::MultiLineCaption},
+        {19, "B5",  gui::PushButton,  "Tlač žiadanky",          {176, 80, 36, 21}, gui::MultiLineCaption},
+        {20, "B6",  gui::PushButton,  "Zm&ena",                 {216, 80, 36, 21}},
+        {21, "B7",  gui::PushButton,  "Číselník adries",        {4, 104, 33, 31}, gui::MultiLineCaption},
+    };
+    // clang-format on
+    gui::DataWindow t(nullptr, QStringLiteral("W_TIGHT"), QSize(260, 140));
+    t.createControls(tight);
+    t.showWindow();
+    expectCaptionsFit(t);
+    ASSERT_TRUE(gt::savePng(&t, QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/gui_test_captions.png")));
 }
 
 TEST(GuiWindows, ControlsChangeAtRunTime)
@@ -158,6 +237,10 @@ TEST(GuiWindows, AChildWindowTakesThePlaceOfAPlaceholder)
     EXPECT_EQ(child.geometry(), owner.dialogUnits().rect(60, 186, 120, 18));
     owner.resize(owner.width() + 40, owner.height() + 30);
     EXPECT_EQ(child.geometry(), owner.dialogUnits().rect(60, 186, 120, 18).adjusted(0, 30, 40, 30));
+    // An owner whose table leaves the placeholder out places the child by its own units.
+    gui::DataWindow other(&owner, QStringLiteral("W_SUB2"), QSize(100, 50), {}, gui::Placement::Placeholder, 999);
+    other.placeAtDu({4, 96, 100, 40});
+    EXPECT_EQ(other.geometry().size(), owner.dialogUnits().rect(4, 96, 100, 40).size());
 }
 
 TEST(GuiWindows, FieldsAreReadAndWrittenByName)
