@@ -3,6 +3,8 @@
 
 #include "tsql_fixture.h"
 
+#include "platform/sql/sqlite/functions.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -160,6 +162,9 @@ TEST_F(TsqlTest, TextComparesWithoutTrailingBlanksAndCaseInSlovakOrder)
         {"select count(*) from (select distinct v from s) g", "11"},
         {"select count(*) from s where c COLLATE SQL_Slovak_CP1250_CI_AS = 'HORA'", "1"},
         {"select count(*) from s where c = 'HORA' COLLATE Latin1_General_CI_AS", "1"},
+        {"select count(*) from s where rtrim(c) = rtrim('CHATA')", "1"},
+        {"select count(*) from s where upper(left(c, 2)) = 'ch'", "1"},
+        {"select count(*) from s where ltrim(rtrim(v)) in ('čaj')", "2"},
         {"select len('ab  ')", "2"},
         {"select len('  ab')", "4"},
         {"select datalength('ab  ')", "4"},
@@ -176,6 +181,24 @@ TEST_F(TsqlTest, TextComparesWithoutTrailingBlanksAndCaseInSlovakOrder)
     for (const QStringList &r : rows(QStringLiteral("select rtrim(v) from s where datalength(v) = len(v) order by v desc")))
         ordered << r.first();
     EXPECT_EQ(ordered.join(u' ').toStdString(), std::string("Žaba zima šach sova ihla chata Hrad hora dom čaj cesta"));
+}
+
+TEST(SlovakCollation, ShortcutForPlainTextsKeepsTheFullOrder)
+{
+    const QStringList texts = {QString(), QStringLiteral(" "), QStringLiteral("a"), QStringLiteral("A "),
+                               QStringLiteral("ab"), QStringLiteral("a b"), QStringLiteral("a-b"),
+                               QStringLiteral("a.b"), QStringLiteral("a:b"), QStringLiteral("a,b"),
+                               QStringLiteral("a/b"), QStringLiteral("a_b"), QStringLiteral("a1"),
+                               QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("2026-03-05 14:07:09.123"),
+                               QStringLiteral("2026-03-05 14:07:09.2"), QStringLiteral("hora"),
+                               QStringLiteral("chata"), QStringLiteral("Chata"), QStringLiteral("ihla"),
+                               QStringLiteral("čaj"), QStringLiteral("cesta"), QStringLiteral("Z"),
+                               QStringLiteral("611000"), QStringLiteral("6110 "), QStringLiteral("a;b"),
+                               QStringLiteral("a!b"), QStringLiteral("a?b")};
+    for (const QString &a : texts)
+        for (const QString &b : texts)
+            EXPECT_EQ(sql::sqlite::compareSlovak(a, b), sql::sqlite::compareSlovakFull(a, b))
+                << a.toStdString() << " / " << b.toStdString();
 }
 
 TEST_F(TsqlTest, LikeIsCaseInsensitiveWithClasses)

@@ -795,11 +795,35 @@ struct Dialect::Impl {
         }
     }
 
+    // The text functions' results keep the collation of the text they come from on SQL
+    // Server, so comparisons of RTRIM(a) = RTRIM(b) ignore case there too.
+    static void collateCalls(Seq &seq)
+    {
+        for (Node &n : seq)
+            if (n.kind == K::Group)
+                collateCalls(n.kids);
+        for (qsizetype i = 0; i + 1 < seq.size(); ++i) {
+            const Node &f = seq.at(i);
+            if (f.kind != K::Word || seq.at(i + 1).kind != K::Group)
+                continue;
+            const QString w = f.text.toLower();
+            if (w != u"rtrim" && w != u"ltrim" && w != u"tsql_left" && w != u"tsql_right" && w != u"substring"
+                && w != u"upper" && w != u"lower")
+                continue;
+            if (i + 2 < seq.size() && is(seq.at(i + 2), "collate"))
+                continue;
+            seq.insert(i + 2, Node::word(QStringLiteral("COLLATE")));
+            seq.insert(i + 3, Node::quoted(QLatin1String(slovakCollation)));
+            i += 3;
+        }
+    }
+
     void expressions(Seq &seq) const
     {
         selects(seq);
         functions(seq);
         plus(seq);
+        collateCalls(seq);
     }
 
     // Catalog ----------------------------------------------------------------------------

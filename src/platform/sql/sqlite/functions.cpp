@@ -347,6 +347,52 @@ int trimmedLength(const char *p, int n)
     return n;
 }
 
+// The weight of a character in the collation's order for the plain characters codes and
+// numbers are made of (blanks and the common punctuation before digits, digits before
+// letters, letters without case), or 0 for any other character. "ch" is a letter of its own.
+int plainWeight(unsigned char c)
+{
+    static const int *const table = [] {
+        static int t[256] = {};
+        const char *punctuation = " _-,;:!?./";
+        for (int i = 0; punctuation[i]; ++i)
+            t[static_cast<unsigned char>(punctuation[i])] = 1 + i;
+        for (int d = 0; d < 10; ++d)
+            t['0' + d] = 20 + d;
+        for (int l = 0; l < 26; ++l)
+            t['a' + l] = t['A' + l] = 40 + l;
+        return t;
+    }();
+    return table[c];
+}
+
+// Compares two texts of plain characters the way the full collation would; false when a
+// text holds anything else (or the digraph ch), which the full collation then decides.
+bool comparePlain(const char *a, int n1, const char *b, int n2, int *result)
+{
+    const int n = qMin(n1, n2);
+    for (const char *p : {a, b}) {
+        const int len = p == a ? n1 : n2;
+        for (int i = 0; i < len; ++i) {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (!plainWeight(c))
+                return false;
+            if ((c == 'c' || c == 'C') && i + 1 < len && (p[i + 1] == 'h' || p[i + 1] == 'H'))
+                return false;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const int wa = plainWeight(static_cast<unsigned char>(a[i]));
+        const int wb = plainWeight(static_cast<unsigned char>(b[i]));
+        if (wa != wb) {
+            *result = wa < wb ? -1 : 1;
+            return true;
+        }
+    }
+    *result = n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+    return true;
+}
+
 int slovakCollate(void *, int n1, const void *p1, int n2, const void *p2)
 {
     const char *a = static_cast<const char *>(p1);
@@ -355,6 +401,9 @@ int slovakCollate(void *, int n1, const void *p1, int n2, const void *p2)
     n2 = trimmedLength(b, n2);
     if (n1 == n2 && std::memcmp(a, b, size_t(n1)) == 0)
         return 0;
+    int plain = 0;
+    if (comparePlain(a, n1, b, n2, &plain))
+        return plain;
     const int c = slovakCollator().compare(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -1059,6 +1108,13 @@ void fnServerName(sqlite3_context *ctx, int, sqlite3_value **)
 }
 
 } // namespace
+
+int compareSlovakFull(const QString &a, const QString &b)
+{
+    const QString x = rtrimmed(a), y = rtrimmed(b);
+    const int c = slovakCollator().compare(x, y);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
 
 int compareSlovak(const QString &a, const QString &b)
 {

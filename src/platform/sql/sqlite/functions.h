@@ -21,6 +21,8 @@ void registerFunctions(sqlite3 *db, const QString &serverName);
 
 // Text comparison under the Slovak collation (exposed for tests of the ordering).
 int compareSlovak(const QString &a, const QString &b);
+// The same without the shortcut for plain texts (the test holds the two to one order).
+int compareSlovakFull(const QString &a, const QString &b);
 // LIKE as SQL Server matches it: %, _, [abc], [a-z], [^a]; case-insensitive.
 bool likeMatch(const QString &pattern, const QString &value, QChar escape = QChar());
 
