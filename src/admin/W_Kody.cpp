@@ -1,0 +1,366 @@
+#include "admin/W_Kody.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/dbf/table.h"
+#include "platform/os/paths.h"
+#include "platform/sql/sql.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QTime>
+
+namespace {
+
+// Whether the login found fin_kody.triedenie.
+bool g_paramMemInTable = false;
+
+const QString HASH_PREFIX = QStringLiteral("sha256:");
+
+// Compares two texts in a time that does not depend on where they first differ.
+bool rovnakeBezCasovania(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+// The user's full row of fin_kody, or nothing: no such code (found false) or a failed
+// select (shown; error true).
+struct RIADOKKODU {
+    bool found = false;
+    bool error = false;
+    bool hasTriedenie = false;
+    QString kod;
+    QVariant heslo;
+    QString meno;
+    QVariant privileg;
+    QVariant citanie;
+    QString obmedzenie;
+    QString druhObmedzenia;
+    QString podmienka;
+};
+
+RIADOKKODU citajRiadok(const QString &userCode)
+{
+    RIADOKKODU r;
+    if (!G_READ_CONNECTION) {
+        r.error = true;
+        return r;
+    }
+    sql::Select select(*G_READ_CONNECTION,
+                       QStringLiteral("select * from fin_kody where KOD=") + sql::quote(userCode.trimmed()));
+    select.execute();
+    if (!SHOWSELERROR(select, false, false)) {
+        r.error = true;
+        return r;
+    }
+    r.hasTriedenie = select.fieldPos(QStringLiteral("triedenie")) > 0;
+    if (select.recCount() == 0)
+        return r;
+    auto text = [&select](const char *name) {
+        return select.fieldPos(QString::fromLatin1(name)) > 0 ? select.value(QString::fromLatin1(name)).toString().trimmed()
+                                                              : QString();
+    };
+    auto value = [&select](const char *name) {
+        return select.fieldPos(QString::fromLatin1(name)) > 0 ? select.value(QString::fromLatin1(name)) : QVariant();
+    };
+    r.found = true;
+    r.kod = text("KOD");
+    r.heslo = value("HESLO");
+    r.meno = text("MENO");
+    r.privileg = value("PRIVILEG");
+    r.citanie = value("CITANIE");
+    r.obmedzenie = text("OBMEDZENIE");
+    r.druhObmedzenia = text("DRUH_OBMEDZENIA");
+    r.podmienka = text("PODMIENKA");
+    return r;
+}
+
+// The values that start-up derived from the user code before the login, made again when
+// the login dialog gave another code.
+void prepocitajPodlaKodu(const QString &previousLogin)
+{
+    G_LOGGED_USER = G_USER_CODE.trimmed();
+    if (G_LOGGED_USER == previousLogin)
+        return;
+    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+    if (!G_SIGNATURE_FILE.isEmpty()) {
+        const QString folder = G_SIGNATURE_FILE.left(G_SIGNATURE_FILE.lastIndexOf(u'\\') + 1);
+        G_SIGNATURE_FILE = (folder + G_LOGGED_USER + QStringLiteral(".jpg")).toLower();
+        if (!QFileInfo::exists(os::mapPath(G_SIGNATURE_FILE)))
+            G_SIGNATURE_FILE = (folder + QStringLiteral("empty.jpg")).toLower();
+    }
+}
+
+// PAR_FK.dbf of the working folder, else of c:\; empty when neither exists.
+QString suborParFk()
+{
+    const QDir dir = QDir::current();
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString &entry : entries)
+        if (entry.compare(QStringLiteral("PAR_FK.dbf"), Qt::CaseInsensitive) == 0)
+            return dir.absoluteFilePath(entry);
+    const QString root = os::mapPath(QStringLiteral("c:\\PAR_FK.dbf"));
+    return QFileInfo::exists(root) ? root : QString();
+}
+
+// Opens PAR_FK.dbf; a missing file or one that does not open ends the program.
+bool otvorParFk(dbf::Table &table)
+{
+    const QString path = suborParFk();
+    if (path.isEmpty()) {
+        OZT(QStringLiteral("PAR_FK.dbf"),
+            QStringLiteral("Súbor parametrov sa nenašiel v aktuálnom adresári ani na c:\\"));
+        UKONCIPROGRAM();
+        return false;
+    }
+    if (!table.open(path) || table.fieldIndex(QStringLiteral("POPIS")) < 0) {
+        OZT(QStringLiteral("PAR_FK.dbf"), QStringLiteral("Chyba pri otvorení"));
+        UKONCIPROGRAM();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Passwords
+
+QString HESLOTVAR(const QString &userCode, const QString &password)
+{
+    const QByteArray digest = QCryptographicHash::hash((userCode.trimmed().toUpper() + u':' + password).toUtf8(),
+                                                       QCryptographicHash::Sha256);
+    return HASH_PREFIX + QString::fromLatin1(digest.toHex());
+}
+
+bool HESLOSEZHODUJE(const QString &userCode, const QString &password, const QVariant &stored)
+{
+    const QString form = stored.isNull() ? QString() : stored.toString().trimmed();
+    // A user without a password gets in only without one.
+    if (form.isEmpty())
+        return password.isEmpty();
+    if (!form.startsWith(HASH_PREFIX, Qt::CaseInsensitive))
+        return false;
+    const QByteArray expected = form.mid(HASH_PREFIX.size()).toLower().toLatin1();
+    const QByteArray given = HESLOTVAR(userCode, password).mid(HASH_PREFIX.size()).toLatin1();
+    return rovnakeBezCasovania(expected, given);
+}
+
+// ---------------------------------------------------------------------------------------
+// Rights
+
+QString ZOZNAMOBMEDZENIA(const QString &codes)
+{
+    QStringList quoted;
+    const QStringList items = codes.split(u',');
+    for (const QString &item : items) {
+        const QString code = item.trimmed();
+        if (!code.isEmpty())
+            quoted << sql::quote(code);
+    }
+    return quoted.join(u',');
+}
+
+QString ZOZNAMPODMIENKY(const QString &names)
+{
+    // Each name quoted on its own, without the outer quotes that the reader's IN list
+    // brings; so a name with an apostrophe stays one name.
+    QStringList inner;
+    const QStringList items = names.trimmed().split(u',');
+    for (const QString &item : items) {
+        const QString q = sql::quote(item);
+        inner << q.mid(1, q.size() - 2);
+    }
+    return names.trimmed().isEmpty() ? QString() : inner.join(QStringLiteral("','"));
+}
+
+OVERENIE OVERPOUZIVATELA(const QString &userCode, const QString &password)
+{
+    if (userCode.trimmed().isEmpty())
+        return OVERENIE::Odmietnuty;
+    const RIADOKKODU r = citajRiadok(userCode);
+    if (r.error)
+        return OVERENIE::Chyba;
+    if (!r.found || !HESLOSEZHODUJE(r.kod, password, r.heslo))
+        return OVERENIE::Odmietnuty;
+
+    G_USER_NAME = r.meno;
+    G_PRIVILEGED_USER = JETRUE(r.privileg);
+    G_READ_ONLY_USER = JETRUE(r.citanie);
+    G_RESTRICTION_KIND = r.druhObmedzenia.toUpper();
+    G_RESTRICTION_LIST = ZOZNAMOBMEDZENIA(r.obmedzenie);
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    G_RESTRICTION_WHERE = PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
+    G_USER_CONDITION = G_USER_CONDITIONS_ON ? ZOZNAMPODMIENKY(r.podmienka) : QString();
+    g_paramMemInTable = r.hasTriedenie;
+    return OVERENIE::Prihlaseny;
+}
+
+// ---------------------------------------------------------------------------------------
+// The login dialog
+
+const gui::ControlSpec DLGPRIHLASENIE::controls[] = {
+    {100, "FIXEDTEXT1", gui::FixedText, "Kód používateľa:", {7, 9, 60, 8}},
+    {101, "KOD", gui::Edit, "", {70, 7, 100, 12}, gui::NoOption, {.textLimit = 20}},
+    {102, "FIXEDTEXT2", gui::FixedText, "Heslo:", {7, 25, 60, 8}},
+    {103, "HESLO", gui::Edit, "", {70, 23, 100, 12}, gui::Password, {.textLimit = 50}},
+    {104, "OK", gui::PushButton, "&OK", {70, 44, 48, 14}},
+    {105, "NÁVRAT", gui::PushButton, "&Návrat", {122, 44, 48, 14}},
+};
+
+DLGPRIHLASENIE::DLGPRIHLASENIE(QWidget *owner, const QString &userCode)
+    : gui::DialogWindow(owner, QStringLiteral("DLGPRIHLASENIE"), {177, 65})
+{
+    createControls(controls);
+    setCaption(QStringLiteral("Prihlásenie"));
+    setEnterMovesToNext(true);
+    (*this)[QStringLiteral("KOD")].setValue(userCode.trimmed());
+    on(QStringLiteral("OK"), &DLGPRIHLASENIE::OK);
+    on(QStringLiteral("NÁVRAT"), &DLGPRIHLASENIE::NÁVRAT);
+    // With the code given the user only types the password.
+    (*this)[userCode.trimmed().isEmpty() ? QStringLiteral("KOD") : QStringLiteral("HESLO")].setFocus();
+}
+
+void DLGPRIHLASENIE::OK()
+{
+    kod_ = (*this)[QStringLiteral("KOD")].text().trimmed();
+    heslo_ = (*this)[QStringLiteral("HESLO")].text().trimmed();
+    (*this)[QStringLiteral("HESLO")].setValue(QString());
+    endDialog(1);
+}
+
+void DLGPRIHLASENIE::NÁVRAT()
+{
+    ZABUDNI();
+    (*this)[QStringLiteral("HESLO")].setValue(QString());
+    endDialog(0);
+}
+
+void DLGPRIHLASENIE::ZABUDNI()
+{
+    heslo_.fill(u'\0');
+    heslo_.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// The login
+
+bool PRIHLASENIE()
+{
+    const QString previousLogin = G_LOGGED_USER;
+    QString code = G_USER_CODE;
+    QString password = G_USER_PASSWORD;
+    // The password of uziv.ini is needed for this check only.
+    G_USER_PASSWORD.fill(u'\0');
+    G_USER_PASSWORD.clear();
+    bool fromFile = G_STARTED_WITH_UZIV_INI && !code.trimmed().isEmpty();
+
+    const QString wrong = QStringLiteral("Nesprávny kód používateľa alebo heslo.");
+    for (int attempt = 1; attempt <= PRIHLASENIE_POKUSY; ++attempt) {
+        if (!fromFile) {
+            DLGPRIHLASENIE dialog(G_SHELL.data(), code);
+            if (dialog.showModal() != 1)
+                return false; // the user gave up the login
+            code = dialog.KOD();
+            password = dialog.HESLO();
+            dialog.ZABUDNI();
+        }
+        fromFile = false;
+
+        const OVERENIE result = OVERPOUZIVATELA(code, password);
+        password.fill(u'\0');
+        password.clear();
+        if (result == OVERENIE::Prihlaseny) {
+            G_USER_CODE = code;
+            prepocitajPodlaKodu(previousLogin);
+            return true;
+        }
+        if (result == OVERENIE::Chyba) {
+            OZT(QStringLiteral("Chyba"), QStringLiteral("Tabuľku používateľov fin_kody nie je možné čítať.\n"
+                                                        "Prihlásenie sa nepodarilo, program sa ukončí."));
+            return false;
+        }
+        if (attempt < PRIHLASENIE_POKUSY)
+            OZT(QStringLiteral("Upozornenie"), wrong);
+    }
+    OZT(QStringLiteral("Chyba"), wrong + QStringLiteral("\nPrihlásenie sa nepodarilo, program sa ukončí."));
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameter memory
+
+bool PARAMMEMVTABULKE()
+{
+    return g_paramMemInTable;
+}
+
+void NASTAVPARAMMEMVTABULKE(bool inTable)
+{
+    g_paramMemInTable = inTable;
+}
+
+QString READPARAMMEM(int n)
+{
+    if (g_paramMemInTable) {
+        const QString value = SELECTVALUESTRING(QStringLiteral("fin_kody"), QStringLiteral("triedenie"),
+                                                QStringLiteral("kod=") + sql::quote(G_USER_CODE.trimmed()))
+                                  .trimmed();
+        return value.isEmpty() ? QStringLiteral("RBCISLO") : value;
+    }
+    dbf::Table table;
+    if (!otvorParFk(table))
+        return {};
+    if (!table.goTo(n))
+        return {}; // a slot never written holds nothing
+    const QString value = table.get(QStringLiteral("POPIS")).toString();
+    table.close();
+    return value;
+}
+
+bool WRITEPARAMMEM(int n, const QString &text)
+{
+    if (g_paramMemInTable) {
+        const QString statement = QStringLiteral("update fin_kody set triedenie=") + sql::quote(text)
+                                  + QStringLiteral(" where kod=") + sql::quote(G_USER_CODE.trimmed());
+        if (!G_SHELL || !G_SHELL->STMTEXEC(statement)) {
+            if (G_SHELL)
+                G_SHELL->ROLLBACK();
+            return false;
+        }
+        G_SHELL->COMMIT();
+        return true;
+    }
+    if (n < 1)
+        return false;
+    dbf::Table table;
+    if (!otvorParFk(table))
+        return false;
+    // A slot beyond the file's last record is made, so the text is not lost.
+    while (table.recordCount() < n)
+        if (!table.append()) {
+            OZT(QStringLiteral("PAR_FK.dbf"), QStringLiteral("Chyba pri zápise: ") + table.errorString());
+            return false;
+        }
+    if (!table.goTo(n) || !table.put(QStringLiteral("POPIS"), text) || !table.close()) {
+        OZT(QStringLiteral("PAR_FK.dbf"), QStringLiteral("Chyba pri zápise: ") + table.errorString());
+        return false;
+    }
+    return true;
+}
+
+void UKONCIPROGRAM()
+{
+    if (G_SHELL)
+        G_SHELL->close();
+    QCoreApplication::exit(1);
+}
