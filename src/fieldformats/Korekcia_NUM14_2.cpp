@@ -1,5 +1,6 @@
-// The correction dialog's own field format. It is declared beside the dialog, its only user,
-// which takes the number from its NUM14_2 edit and writes it with 14 places and 2 decimals.
+// The correction dialog's own field format, kept apart from the general catalogue: the
+// dialog is its only user, and takes the number from its NUM14_2 edit to write it with 14
+// places and 2 decimals.
 
 #include "fieldformats/SPEC.h"
 
@@ -7,9 +8,15 @@ namespace fieldformats {
 
 const QList<Format> &correctionCatalogue()
 {
-    static const QList<Format> catalogue = {
-        {QStringLiteral("NUM14_2"), QStringLiteral("NUM14_2"), QStringLiteral("NUM14_2"), QStringLiteral("NUM14_2"), QString(), u'N', 14, 2, QString()},
-    };
+    // No picture: the edit shows the bare number with its two decimals.
+    static const QList<Format> catalogue = [] {
+        Format f;
+        f.name = f.label = f.caption = f.description = QStringLiteral("NUM14_2");
+        f.type = u'N';
+        f.length = 14;
+        f.decimals = 2;
+        return QList<Format>{f};
+    }();
     return catalogue;
 }
 
