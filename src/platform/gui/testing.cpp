@@ -95,7 +95,8 @@ void activate(QWidget *window)
     QWidget *top = window->window();
     if (!top->isVisible())
         top->show();
-    top->raise();
+    if (QGuiApplication::platformName() != u"offscreen")
+        top->raise();
     top->activateWindow();
     QApplication::setActiveWindow(top);
     QCoreApplication::processEvents();

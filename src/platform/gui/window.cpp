@@ -106,6 +106,8 @@ Window::~Window()
     toolBar_ = nullptr;
     delete contextMenu_;
     contextMenu_ = nullptr;
+    delete accelerators_;
+    accelerators_ = nullptr;
 }
 
 Window *Window::ownerWindow() const { return qobject_cast<Window *>(owner_.data()); }
@@ -424,7 +426,7 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
         // The window's accelerators come before an edit's own keys (Ctrl+Home, Ctrl+D).
         auto *ke = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(ke->keyCombination());
-        for (Menu *m : {menu_, contextMenu_})
+        for (Menu *m : {menu_, contextMenu_, accelerators_})
             if (m)
                 for (QAction *a : m->shortcutActions())
                     if (a->isEnabled() && a->shortcut() == pressed)
@@ -497,11 +499,23 @@ Menu *Window::setContextMenu(std::span<const MenuItemSpec> items)
     return contextMenu_;
 }
 
+Menu *Window::setAccelerators(std::span<const MenuItemSpec> keys)
+{
+    std::vector<MenuItemSpec> rows;
+    for (const MenuItemSpec &k : keys)
+        if (k.key)
+            rows.push_back({k.id, nullptr, k.method, k.key, nullptr, 0});
+    delete accelerators_;
+    accelerators_ = new Menu(this, rows);
+    attachActions();
+    return accelerators_;
+}
+
 void Window::attachActions()
 {
     // Accelerators work while the focus is in this window (an MDI child's only while it is
     // the active one).
-    for (Menu *m : {menu_, contextMenu_})
+    for (Menu *m : {menu_, contextMenu_, accelerators_})
         if (m)
             for (QAction *a : m->shortcutActions()) {
                 a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -511,7 +525,7 @@ void Window::attachActions()
 
 void Window::enableCommand(int id, bool enabled)
 {
-    for (Menu *m : {menu_, contextMenu_})
+    for (Menu *m : {menu_, contextMenu_, accelerators_})
         if (m)
             m->enableItem(id, enabled);
     if (toolBar_)
@@ -524,12 +538,14 @@ bool Window::isCommandEnabled(int id) const
         return menu_->isItemEnabled(id);
     if (toolBar_ && toolBar_->button(id))
         return toolBar_->isButtonEnabled(id);
-    return contextMenu_ && contextMenu_->isItemEnabled(id);
+    if (contextMenu_ && contextMenu_->hasItem(id))
+        return contextMenu_->isItemEnabled(id);
+    return accelerators_ && accelerators_->isItemEnabled(id);
 }
 
 bool Window::runCommand(int id)
 {
-    for (Menu *m : {menu_, contextMenu_})
+    for (Menu *m : {menu_, contextMenu_, accelerators_})
         if (m && m->hasItem(id))
             return m->trigger(id);
     return toolBar_ && toolBar_->trigger(id);

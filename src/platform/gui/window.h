@@ -109,6 +109,9 @@ public:
     ToolBar *toolBar() const { return toolBar_; }
     Menu *setContextMenu(std::span<const MenuItemSpec> items);
     Menu *contextMenu() const { return contextMenu_; }
+    // An accelerator table: rows with an id, a method and a key (captions are ignored).
+    Menu *setAccelerators(std::span<const MenuItemSpec> keys);
+    Menu *accelerators() const { return accelerators_; }
     // Enables or disables a command's menu item, toolbar button and accelerator together.
     void enableCommand(int id, bool enabled = true);
     void disableCommand(int id) { enableCommand(id, false); }
@@ -165,6 +168,7 @@ private:
     Menu *menu_ = nullptr;
     ToolBar *toolBar_ = nullptr;
     Menu *contextMenu_ = nullptr;
+    Menu *accelerators_ = nullptr;
     StatusLine *statusBar_ = nullptr;
     QPointer<QMdiSubWindow> mdiFrame_;
     QString caption_;

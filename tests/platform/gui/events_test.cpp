@@ -254,6 +254,28 @@ TEST(GuiMenus, AcceleratorsRunTheirCommandWhileTheWindowIsActive)
     EXPECT_EQ(w->actions().size(), 3);
 }
 
+TEST(GuiMenus, AnAcceleratorTableWorksWithoutMenuItems)
+{
+    const gui::MenuItemSpec keys[] = {
+        {6780, nullptr, "RÔZNE_DOPREDU", "Ctrl+D"},
+        {6781, nullptr, "RÔZNE_SPÄŤ", "Ctrl+S"},
+    };
+    TestForm w;
+    w.on("RÔZNE_DOPREDU", [&w] { w.calls << QStringLiteral("RÔZNE_DOPREDU"); });
+    w.setAccelerators(keys);
+    w.showWindow();
+    gt::focus(w["PRIEZVISKO"]);
+    gt::pressKeyInFocus(Qt::Key_D, Qt::ControlModifier);
+    w.disableCommand(6780);
+    gt::pressKeyInFocus(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(w.actions(), QStringList({"RÔZNE_DOPREDU"}));
+    EXPECT_FALSE(w.isCommandEnabled(6780));
+    EXPECT_FALSE(w.runCommand(6780));
+    w.enableCommand(6780);
+    EXPECT_TRUE(w.runCommand(6780));
+    EXPECT_EQ(w.actions().size(), 2);
+}
+
 TEST(GuiMenus, DisablingACommandDisablesItsItemButtonAndKeyTogether)
 {
     Shell shell;
