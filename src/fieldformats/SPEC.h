@@ -35,7 +35,7 @@ const QList<Format> &generalCatalogue();
 // The picture family (module S_PICTURE), generated from its suffixes.
 const QList<Format> &pictureCatalogue();
 
-// The format the correction dialog declares beside itself: NUM14_2.
+// The correction dialog's own format, NUM14_2 (module Korekcia_NUM14_2).
 const QList<Format> &correctionCatalogue();
 
 // Every named format of the system, in catalogue order.
