@@ -5,6 +5,7 @@
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
 #include "platform/gui/images.h"
+#include "platform/gui/window.h"
 #include "platform/os/paths.h"
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
@@ -123,9 +124,21 @@ SHELLOKNO *SHELLOKNO::OPENZAKL()
         NEDOSTUPNE(QStringLiteral("Register dokladov"));
         return this;
     }
-    // The register window switches to its form view at 0,0 of the client area, shows
-    // itself and its status line when it is created for the shell.
-    G_REGISTER_WINDOW = ROZSIRENIA().W_ZAKL(this);
+    QWidget *window = ROZSIRENIA().W_ZAKL(this);
+    G_REGISTER_WINDOW = window;
+    if (!window)
+        return this;
+    // The new register shows its form view at 0,0 of the client area, then its status line.
+    if (auto *data = qobject_cast<gui::DataWindow *>(window))
+        data->viewAsForm();
+    if (auto *w = qobject_cast<gui::Window *>(window)) {
+        w->moveTo(0, 0);
+        w->showWindow();
+        w->dispatch(QStringLiteral("STAVRIADOK"));
+    } else {
+        window->move(0, 0);
+        window->show();
+    }
     return this;
 }
 
@@ -187,9 +200,12 @@ void SHELLOKNO::_FINANČNÁ_KONTROLA()
         NEDOSTUPNE(QStringLiteral("Finančná kontrola"));
         return;
     }
-    G_FINCONTROL_WINDOW = ROZSIRENIA().FINKONTROLA(this);
-    if (G_FINCONTROL_WINDOW)
-        G_FINCONTROL_WINDOW->show();
+    QWidget *window = ROZSIRENIA().FINKONTROLA(this);
+    G_FINCONTROL_WINDOW = window;
+    if (auto *w = qobject_cast<gui::Window *>(window))
+        w->showWindow();
+    else if (window)
+        window->show();
 }
 
 void SHELLOKNO::_KONIEC()

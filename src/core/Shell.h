@@ -30,7 +30,9 @@ struct SHELLROZSIRENIA {
     std::function<bool()> ROZPOCETCERPANIE;
     std::function<void()> SERVIS_VYTVOR_POMTLACROZPOCET;
     // Windows
-    std::function<QWidget *(QWidget *owner)> W_ZAKL;      // the register window
+    // The register window, created for the shell; the shell shows its form view at 0,0 and
+    // then runs its STAVRIADOK.
+    std::function<QWidget *(QWidget *owner)> W_ZAKL;
     std::function<QWidget *(QWidget *owner)> FINKONTROLA; // the financial-control window
     // Printing, archive and publication
     std::function<bool(const QString &path, const QVariant &number, const QString &kind)> HLADAJDOKUMENTDMS;

@@ -76,6 +76,17 @@ TEST_F(ShellTest, AgendaCommandsWithoutTheRegisterSayItIsNotAvailable)
     }
 }
 
+// A register window of the later subsystem, as far as the shell sees it.
+class REGISTER : public gui::DataWindow
+{
+public:
+    explicit REGISTER(QWidget *owner) : gui::DataWindow(owner, QStringLiteral("W_ZAKL"), {300, 200})
+    {
+        on(QStringLiteral("STAVRIADOK"), [this] { statusShown = isVisible(); });
+    }
+    bool statusShown = false;
+};
+
 TEST_F(ShellTest, RegisterCommandOpensANewWindowEachTime)
 {
     int created = 0;
@@ -83,14 +94,19 @@ TEST_F(ShellTest, RegisterCommandOpensANewWindowEachTime)
         ++created;
         EXPECT_EQ(owner, shell());
         EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("objednavky"));
-        auto *w = new QWidget(owner);
-        return w;
+        return new REGISTER(owner);
     };
     shell()->_OBJEDNÁVKY();
-    QWidget *first = G_REGISTER_WINDOW;
+    auto *first = qobject_cast<REGISTER *>(G_REGISTER_WINDOW.data());
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->statusShown);
+    EXPECT_EQ(first->mdiFrame()->pos(), QPoint(0, 0));
     shell()->_OBJEDNÁVKY();
     EXPECT_EQ(created, 2);
     EXPECT_NE(G_REGISTER_WINDOW.data(), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(shell()->childWindows().size(), 2);
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
 }
 
