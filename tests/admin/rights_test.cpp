@@ -120,3 +120,52 @@ TEST(RightsLists, QuoteEachItemOnItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+// What a start-up step after the login sees of the rights.
+struct SEEN {
+    bool called = false;
+    QString userName;
+    QString where;
+};
+
+class RightsOrderTest : public AdminFixture {
+protected:
+    void TearDown() override
+    {
+        ROZSIRENIA().SERVIS_VYTVOR_POMTLACROZPOCET = nullptr;
+        ROZSIRENIA().SERVIS_VYTVOR_POMROZPOCET = nullptr;
+        AdminFixture::TearDown();
+    }
+};
+
+TEST_F(RightsOrderTest, TheRightsStandBeforeTheSchemaUpgradeAndTheBudgetWorkTable)
+{
+    // Accounting control on, so start-up builds the user's budget work table.
+    QFile ini(filePath(QStringLiteral("PARAMEUR.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("KontrolaUcto=ano\r\n");
+    ini.close();
+    writeUziv(QStringLiteral("REFERENT"), QStringLiteral("referent"));
+
+    SEEN upgrade, budget;
+    auto see = [](SEEN &s) {
+        s.called = true;
+        s.userName = G_USER_NAME;
+        s.where = G_RESTRICTION_WHERE;
+    };
+    // The schema upgrade asks for the budget report table, which the demo office lacks.
+    ROZSIRENIA().SERVIS_VYTVOR_POMTLACROZPOCET = [&] { see(upgrade); };
+    ROZSIRENIA().SERVIS_VYTVOR_POMROZPOCET = [&](bool) { see(budget); };
+
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start()) << boxes(presenter);
+    for (const SEEN *s : {&upgrade, &budget}) {
+        ASSERT_TRUE(s->called);
+        EXPECT_EQ(s->userName, QStringLiteral("Peter Horváth"));
+        EXPECT_EQ(s->where, QStringLiteral(" hs IN ('0300','0400')"));
+    }
+}
+
+} // namespace
