@@ -1,5 +1,6 @@
 #include "budget_fixture.h"
 
+#include "admin/Servis.h"
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
@@ -72,24 +73,8 @@ void BudgetFixture::SetUp()
         return;
     REGISTRUJROZPOCET();
 
-    // The login stands in for the login window: the user's rights and restriction from
-    // the user-code table.
-    ROZSIRENIA().PRIHLASENIE = [] {
-        sql::Select q(*G_READ_CONNECTION,
-                      QStringLiteral("select PRIVILEG, OBMEDZENIE, DRUH_OBMEDZENIA from fin_kody where KOD=")
-                          + sql::quote(G_USER_CODE.trimmed()));
-        if (!q.execute() || q.recCount() == 0)
-            return false;
-        G_PRIVILEGED_USER = q.value(1).toString().trimmed() == QLatin1String(".T.");
-        QStringList codes;
-        for (const QString &c : q.value(2).toString().split(u',', Qt::SkipEmptyParts))
-            codes << sql::quote(c.trimmed());
-        G_RESTRICTION_LIST = codes.join(u',');
-        G_RESTRICTION_KIND = q.value(3).toString().trimmed();
-        G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
-        G_RESTRICTION_WHERE = PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
-        return true;
-    };
+    // The login against the user-code table, from uziv.ini.
+    REGISTRUJADMIN();
 
     const QString y = year();
     const QString sfx = suffix();
@@ -155,7 +140,6 @@ void BudgetFixture::SetUp()
 void BudgetFixture::TearDown()
 {
     app_.reset();
-    ROZSIRENIA().PRIHLASENIE = nullptr;
     DemoOfficeFixture::TearDown();
 }
 

@@ -49,8 +49,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program as the user (uziv.ini); the login stand-in loads the user's
-    // restriction from fin_kody. False when start-up failed.
+    // Starts the program as the user of the demo office (uziv.ini with the user's code and
+    // password); the login loads the user's rights and restriction. False when start-up
+    // failed.
     bool start(const QString &user);
     // Accounting control off for the next start.
     void bezKontroly();
