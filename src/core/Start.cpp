@@ -191,16 +191,7 @@ bool APP::NACITAJNASTAVENIA()
             QDir().mkpath(folder);
     }
 
-    // The signature picture of the logged-in user.
-    const QString podpis = row.value(QStringLiteral("PODPIS")).toString().trimmed();
-    if (!podpis.isEmpty()) {
-        QString folder = podpis;
-        if (!folder.endsWith(u'\\'))
-            folder += u'\\';
-        G_SIGNATURE_FILE = (folder + G_LOGGED_USER + QStringLiteral(".jpg")).toLower();
-        if (!QFileInfo::exists(os::mapPath(G_SIGNATURE_FILE)))
-            G_SIGNATURE_FILE = (folder + QStringLiteral("empty.jpg")).toLower();
-    }
+    signatureFolder_ = row.value(QStringLiteral("PODPIS")).toString().trimmed();
     return true;
 }
 
@@ -267,7 +258,6 @@ bool APP::SPUSTENIE()
     G_LOGGED_USER = G_USER_CODE.trimmed();
     if (!NACITAJNASTAVENIA())
         return false;
-    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
 
     // The title begins with the installation's name.
     G_APP_TITLE = G_OFFICE_NAME + u' ' + G_APP_TITLE;
@@ -289,6 +279,16 @@ bool APP::SPUSTENIE()
         G_RESTRICTION_WHERE = PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
     }
     G_APP_TITLE += QStringLiteral("  ") + G_USER_CODE.trimmed();
+    // Named after the user who logged in.
+    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+    if (!signatureFolder_.isEmpty()) {
+        QString folder = signatureFolder_;
+        if (!folder.endsWith(u'\\'))
+            folder += u'\\';
+        G_SIGNATURE_FILE = (folder + G_LOGGED_USER + QStringLiteral(".jpg")).toLower();
+        if (!QFileInfo::exists(os::mapPath(G_SIGNATURE_FILE)))
+            G_SIGNATURE_FILE = (folder + QStringLiteral("empty.jpg")).toLower();
+    }
 
     shell_->DOPLNSTRUKTURUTABULIEK();
     shell_->ZISTISTLPCEOBJEDNAVOK();

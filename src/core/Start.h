@@ -45,6 +45,7 @@ private:
     void NASTAVCAPTION();
 
     QDate today_;
+    QString signatureFolder_; // column Podpis of the settings row
     std::unique_ptr<os::InstanceLock> lock_;
     std::unique_ptr<SHELLOKNO> shell_;
 };

@@ -153,6 +153,7 @@ protected:
 TEST_F(StartHooksTest, LaterSubsystemsAreCalledInTheirOrder)
 {
     appendToParameur("KontrolaUcto=ano\r\n");
+    exec(QStringLiteral("update nastavenia set Podpis='c:\\podpisy'"));
     QStringList calls;
     auto mail = std::make_shared<int>(42);
     ROZSIRENIA().EMAILINITIALISEAPPLICATION = [&] {
@@ -161,7 +162,9 @@ TEST_F(StartHooksTest, LaterSubsystemsAreCalledInTheirOrder)
     };
     ROZSIRENIA().PRIHLASENIE = [&] {
         calls << QStringLiteral("login ") + G_USER_CODE;
-        G_USER_NAME = QStringLiteral("Mária Kováčová");
+        G_USER_CODE = QStringLiteral("REFERENT");
+        G_LOGGED_USER = QStringLiteral("REFERENT");
+        G_USER_NAME = QStringLiteral("Peter Horváth");
         return true;
     };
     ROZSIRENIA().SERVIS_VYTVOR_POMTLACROZPOCET = [&] { calls << QStringLiteral("pomtlac"); };
@@ -181,6 +184,11 @@ TEST_F(StartHooksTest, LaterSubsystemsAreCalledInTheirOrder)
                                   QStringLiteral("pomrozpocet F"), QStringLiteral("refill"), QStringLiteral("drawing")}));
     // The reset of start-up keeps the mail client's objects.
     EXPECT_EQ(G_MAIL_WINDOWS, mail);
+    // What belongs to the user follows the login.
+    EXPECT_EQ(G_BUDGET_HELPER_TABLE, QStringLiteral("##PomRozpocet_REFERENT"));
+    EXPECT_TRUE(app.shell()->windowTitle().endsWith(QStringLiteral("  REFERENT")));
+    EXPECT_EQ(G_SIGNATURE_FILE, QStringLiteral("c:\\podpisy\\empty.jpg"));
+    EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.protokol") + year(), QStringLiteral("uzivatel='REFERENT'")), 1);
 }
 
 TEST_F(StartHooksTest, AFailedLoginEndsTheProgram)
