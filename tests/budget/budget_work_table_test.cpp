@@ -8,6 +8,7 @@
 #include "core/Funkcie.h"
 #include "core/Shell.h"
 #include "core/Start.h"
+#include "core/UTILITY.h"
 #include "platform/gui/testing.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,46 @@ INSTANTIATE_TEST_SUITE_P(
         RestrictionCase{"NonBudgetOnly", {"9999"}, true, 0, {}},
         RestrictionCase{"DemoCentres", {"0300", "0400"}, false, 0, {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BudgetWorkTableTest, CentreAndPeriodChoicesRefillTheTable)
+{
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes(presenter);
+    const QString t = G_BUDGET_HELPER_TABLE;
+
+    // The centre choice narrows the restricted user to 0400; the refill follows, without
+    // the drawing (the accounting budget's drawing stands).
+    VYBERHS choice(app_->shell());
+    gui::Control &list = *gui::testing::find(choice, QStringLiteral("ZOZNAMHS"));
+    ASSERT_EQ(list.rowCount(), 2);
+    ASSERT_EQ(list.cellText(1, QStringLiteral("HS")), QStringLiteral("0400"));
+    presenter.onDialog([&](gui::DialogWindow &d) {
+        list.selectRow(1);
+        gui::testing::click(*gui::testing::find(d, QStringLiteral("BTNOK")));
+    });
+    choice.showModal();
+    Model m;
+    m.strediska = {"0400"};
+    m.cerpanie = false;
+    porovnaj(pracovna(t), model(m));
+
+    // Cancelling the choice brings both centres back.
+    VYBERHS again(app_->shell());
+    presenter.onDialog([](gui::DialogWindow &d) { gui::testing::click(*gui::testing::find(d, QStringLiteral("BTNZRUSVYBER"))); });
+    again.showModal();
+    m.strediska = {"0300", "0400"};
+    porovnaj(pracovna(t), model(m));
+
+    // The working period of a year without a budget: no lines.
+    VYBEROBDOBIA period(app_->shell());
+    presenter.onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(*gui::testing::find(d, QStringLiteral("ROK")), QString::number(year().toInt() - 1));
+        gui::testing::click(*gui::testing::find(d, QStringLiteral("BTNOK")));
+    });
+    period.showModal();
+    EXPECT_EQ(G_YEAR, QString::number(year().toInt() - 1));
+    EXPECT_EQ(count(t), 0);
+}
 
 TEST_F(BudgetWorkTableTest, SedlavaWithCostCentre6KeepsOnlyTheNonBudgetLine)
 {
