@@ -3,6 +3,7 @@
 #include "platform/sql/sql.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QHeaderView>
 
 namespace gui {
@@ -331,6 +332,15 @@ void Browse::setCellRule(const QString &name, CellRule rule)
     if (const int i = columnIndex(name); i >= 0) {
         model_->columns[size_t(i)].cellRule = std::move(rule);
         refreshColumn(model_, i);
+    }
+}
+
+void Browse::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+        applyWidths();
     }
 }
 

@@ -132,6 +132,9 @@ public:
 Q_SIGNALS:
     void recordChanged(int recordNumber);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void applyWidths();
     int columnIndex(const QString &name) const;
