@@ -304,11 +304,6 @@ bool PARAMMEMVTABULKE()
     return g_paramMemInTable;
 }
 
-void NASTAVPARAMMEMVTABULKE(bool inTable)
-{
-    g_paramMemInTable = inTable;
-}
-
 QString READPARAMMEM(int n)
 {
     if (g_paramMemInTable) {

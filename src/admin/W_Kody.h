@@ -78,7 +78,6 @@ private:
 // True when the login found the column triedenie in fin_kody: the parameter memory is
 // then kept there, else in PAR_FK.dbf.
 bool PARAMMEMVTABULKE();
-void NASTAVPARAMMEMVTABULKE(bool inTable);
 
 // The text stored in slot n for the logged-in user: fin_kody.triedenie ("RBCISLO" when
 // empty), or field POPIS of record n of PAR_FK.dbf (working folder, else c:\). Without
