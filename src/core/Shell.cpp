@@ -544,11 +544,13 @@ SHELLOKNO::SHELLOKNO() : gui::ShellWindow(G_APP_TITLE)
     on(QStringLiteral("_PLATOBNÉ_POUKAZY"), &SHELLOKNO::_PLATOBNÉ_POUKAZY);
     on(QStringLiteral("_FINANČNÁ_KONTROLA"), &SHELLOKNO::_FINANČNÁ_KONTROLA);
     on(QStringLiteral("_KONIEC"), &SHELLOKNO::_KONIEC);
-    // The service commands of the later subsystems reach the shell by name.
-    for (const char *method : {"SERVIS_VYTVOR_POMROZPOCET", "SERVIS_VYTVOR_POMTLACROZPOCET", "SERVIS_MONITOR"}) {
-        const QString name = QString::fromLatin1(method);
+    // The shell commands of the later subsystems reach the shell by name; the service
+    // commands its menus name say that they are not available until then.
+    QStringList commands = ROZSIRENIA().PRIKAZY.keys();
+    for (const char *method : {"SERVIS_VYTVOR_POMROZPOCET", "SERVIS_VYTVOR_POMTLACROZPOCET", "SERVIS_MONITOR"})
+        commands << QString::fromLatin1(method);
+    for (const QString &name : std::as_const(commands))
         on(name, [this, name] { SPUSTPRIKAZ(name); });
-    }
     setMenu(shellMenu());
     // Start-up removes the registers of contracts, vouchers and miscellaneous documents
     // from the main menu; their commands stay.
@@ -559,11 +561,12 @@ SHELLOKNO::SHELLOKNO() : gui::ShellWindow(G_APP_TITLE)
 
 SHELLOKNO::~SHELLOKNO() = default;
 
-bool SHELLOKNO::queryClose()
+void SHELLOKNO::closeEvent(QCloseEvent *event)
 {
-    if (!endLogged_) {
+    gui::ShellWindow::closeEvent(event);
+    // The end record once the program really ends (no window refused to close).
+    if (event->isAccepted() && !endLogged_) {
         endLogged_ = true;
         NAPLNPROTOKOL(QStringLiteral("Koniec Objednávky"));
     }
-    return true;
 }

@@ -41,7 +41,8 @@ struct SHELLROZSIRENIA {
     std::function<void(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)>
         PREZERANIEZOSTAVY;
     std::function<void()> AUTZVEREJNENIE;
-    // Further shell commands by method name (service commands, recomputations ...).
+    // Further shell commands by method name in upper case (service commands,
+    // recomputations ...), registered before the shell window is made.
     QHash<QString, std::function<void()>> PRIKAZY;
 };
 SHELLROZSIRENIA &ROZSIRENIA();
@@ -100,7 +101,7 @@ public:
     static std::span<const gui::MenuItemSpec> shellMenu();
 
 protected:
-    bool queryClose() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QString lastTimestamp_;

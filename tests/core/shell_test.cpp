@@ -237,8 +237,13 @@ TEST_F(ShellTest, MenuClassesRunTheWindowsMethodsAndGoOnToTheShell)
     // A service command a later subsystem registers is found by its name.
     int monitor = 0;
     ROZSIRENIA().PRIKAZY.insert(QStringLiteral("SERVIS_MONITOR"), [&] { ++monitor; });
+    ROZSIRENIA().PRIKAZY.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [&] { monitor += 10; });
     reg.contextMenu()->trigger(27907);
     EXPECT_EQ(monitor, 1);
+    // Commands registered before the shell is made are the shell's methods too.
+    SHELLOKNO other;
+    EXPECT_TRUE(other.dispatchCommand(QStringLiteral("NastavZvysokObjednavky")));
+    EXPECT_EQ(monitor, 11);
 
     EXPECT_FALSE(gui::image(QStringLiteral("IMGFILTER")).isNull());
     EXPECT_FALSE(gui::image(QStringLiteral("IMGSkipBottom")).isNull());
