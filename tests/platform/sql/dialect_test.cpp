@@ -413,6 +413,14 @@ TEST_F(TsqlTest, StatementsAsSqlServer)
     run(QStringLiteral("drop index PomTlacRozpocet.pol"));
     run(QStringLiteral("create index [pol] on PomTlacRozpocet([pol])"));
 
+    // An index on a trimmed column serves the trimmed comparisons of the statements.
+    run(QStringLiteral("create table fa (objed varchar(20), suma numeric(14,2))"));
+    run(QStringLiteral("create index [objed] on fa(RTrim(objed))"));
+    bool searched = false;
+    for (const QStringList &r : rows(QStringLiteral("explain query plan select sum(suma) from fa where RTrim(objed) = RTrim('O1')")))
+        searched = searched || r.last().contains(QStringLiteral("USING INDEX"));
+    EXPECT_TRUE(searched);
+
     // A correlated subquery in UPDATE ... SET against the work table.
     run(QStringLiteral("create table trans_ro2026 (EKro char(6), HSro char(4), SUMAro numeric(14,2), STAVro char(1))"));
     run(QStringLiteral("insert into trans_ro2026 values ('611000', '1101', 100.10, 'N')"));

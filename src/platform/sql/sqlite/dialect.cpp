@@ -1217,6 +1217,9 @@ bool Dialect::Impl::createIndex(Seq &seq, QList<Translated> &out)
     }
     // Index names are per table on SQL Server, per database on SQLite.
     const QString indexName = tableOnly + QStringLiteral("__") + index;
+    // An index on an expression matches the expression as statements have it rewritten.
+    functions(seq[i + 4].kids);
+    collateCalls(seq[i + 4].kids);
     QString sql = QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ")
         + (schema.isEmpty() ? QString() : quoteIdent(schema) + u'.') + quoteIdent(indexName) + QStringLiteral(" ON ")
         + quoteIdent(tableOnly) + emitNode(seq.at(i + 4));
