@@ -257,6 +257,7 @@ void DLGPRIHLASENIE::ZABUDNI()
 bool PRIHLASENIE()
 {
     const QString previousLogin = G_LOGGED_USER;
+    g_paramMemInTable = false;
     QString code = G_USER_CODE;
     QString password = G_USER_PASSWORD;
     // The password of uziv.ini is needed for this check only.
