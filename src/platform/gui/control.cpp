@@ -313,20 +313,29 @@ void Control::connectEvents()
     }
     case ListView: {
         auto *t = static_cast<QTreeWidget *>(widget_.data());
-        connect(t, &QTreeWidget::itemSelectionChanged, this,
-                [this] { window_->controlEvent(this, QStringLiteral("LISTVIEWITEMCHANGED")); });
-        connect(t, &QTreeWidget::itemDoubleClicked, this,
-                [this] { window_->controlEvent(this, QStringLiteral("LISTVIEWMOUSEBUTTONDOUBLECLICK")); });
+        connect(t, &QTreeWidget::itemSelectionChanged, this, [this] {
+            window_->controlEvent(this, QStringLiteral("LISTVIEWITEMCHANGED"), QString::number(selectedRow()));
+        });
+        connect(t, &QTreeWidget::itemDoubleClicked, this, [this, t](QTreeWidgetItem *item) {
+            window_->controlEvent(this, QStringLiteral("LISTVIEWMOUSEBUTTONDOUBLECLICK"),
+                                  QString::number(t->indexOfTopLevelItem(item)));
+        });
         break;
     }
     case TreeView: {
         auto *t = static_cast<QTreeWidget *>(widget_.data());
+        const auto nameOf = [](QTreeWidgetItem *i) { return i ? i->data(0, NameRole).toString() : QString(); };
         connect(t, &QTreeWidget::currentItemChanged, this,
-                [this] { window_->controlEvent(this, QStringLiteral("TREEVIEWSELECTIONCHANGED")); });
-        connect(t, &QTreeWidget::itemExpanded, this,
-                [this] { window_->controlEvent(this, QStringLiteral("TREEVIEWITEMEXPANDED")); });
-        connect(t, &QTreeWidget::itemCollapsed, this,
-                [this] { window_->controlEvent(this, QStringLiteral("TREEVIEWITEMEXPANDED")); });
+                [this, nameOf](QTreeWidgetItem *now, QTreeWidgetItem *before) {
+                    window_->controlEvent(this, QStringLiteral("TREEVIEWSELECTIONCHANGING"), nameOf(before));
+                    window_->controlEvent(this, QStringLiteral("TREEVIEWSELECTIONCHANGED"), nameOf(now));
+                });
+        connect(t, &QTreeWidget::itemExpanded, this, [this, nameOf](QTreeWidgetItem *i) {
+            window_->controlEvent(this, QStringLiteral("TREEVIEWITEMEXPANDED"), nameOf(i), true);
+        });
+        connect(t, &QTreeWidget::itemCollapsed, this, [this, nameOf](QTreeWidgetItem *i) {
+            window_->controlEvent(this, QStringLiteral("TREEVIEWITEMEXPANDED"), nameOf(i), false);
+        });
         break;
     }
     case TabControl:

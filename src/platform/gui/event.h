@@ -18,6 +18,8 @@ struct Event
     bool gotFocus = false;        // EDITFOCUSCHANGE: gained (true) or lost (false) the focus
     bool changed = false;         // EDITFOCUSCHANGE on losing: the value was edited
     QVariant value{};             // the control's value after the event
+    QString item{};               // tree views: the item's name; list views: the row as text
+    bool expanded = false;        // TREEVIEWITEMEXPANDED: expanded (true) or collapsed
 };
 
 } // namespace gui

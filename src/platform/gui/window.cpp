@@ -374,9 +374,11 @@ void Window::comboSelected(Control *c)
     dispatch(QStringLiteral("LISTBOXSELECT"), e);
 }
 
-void Window::controlEvent(Control *c, const QString &handlerName)
+void Window::controlEvent(Control *c, const QString &handlerName, const QString &item, bool expanded)
 {
     Event e;
+    e.item = item;
+    e.expanded = expanded;
     e.name = c->name();
     e.id = c->id();
     e.control = c;

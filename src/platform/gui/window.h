@@ -127,7 +127,8 @@ public:
     // Raised by the controls.
     void controlClicked(Control *control);
     void comboSelected(Control *control);
-    void controlEvent(Control *control, const QString &handlerName);
+    void controlEvent(Control *control, const QString &handlerName, const QString &item = {},
+                      bool expanded = false);
     void applyAnchors();
 
     QWidget *form() const { return form_; }

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QTreeWidget>
 
 using namespace guitest;
 namespace gt = gui::testing;
@@ -86,6 +87,34 @@ TEST(GuiEvents, AValueSetFromCodeCallsNoHandler)
     gt::focus(w["PRIEZVISKO"]);
     gt::tab();
     EXPECT_FALSE(w.calls.contains(QStringLiteral("PREVALIDATE PRIEZVISKO")));
+}
+
+TEST(GuiEvents, TreeAndListEventsNameTheirItem)
+{
+    TestForm w;
+    fillTestForm(w);
+    QStringList seen;
+    for (const char *name : {"TREEVIEWSELECTIONCHANGING", "TREEVIEWSELECTIONCHANGED", "TREEVIEWITEMEXPANDED",
+                             "LISTVIEWMOUSEBUTTONDOUBLECLICK"}) {
+        const QString n = QString::fromUtf8(name);
+        w.onEvent(n, [&seen, n](const gui::Event &e) {
+            seen << n + u' ' + e.item + (n.endsWith(QStringLiteral("EXPANDED")) ? (e.expanded ? u'+' : u'-') : u' ');
+        });
+    }
+    w.showWindow();
+    gui::Control &tree = w["STROM"];
+    tree.selectTreeItem(QStringLiteral("INBOX"));
+    tree.selectTreeItem(QStringLiteral("OUTBOX"));
+    tree.expandTreeItem(QStringLiteral("ROOT"), false);
+    EXPECT_EQ(seen, QStringList({"TREEVIEWSELECTIONCHANGING  ", "TREEVIEWSELECTIONCHANGED INBOX ",
+                                 "TREEVIEWSELECTIONCHANGING INBOX ", "TREEVIEWSELECTIONCHANGED OUTBOX ",
+                                 "TREEVIEWITEMEXPANDED ROOT-"}));
+    seen.clear();
+    auto *list = static_cast<QTreeWidget *>(w["ZOZNAM"].widget());
+    const QRect row = list->visualItemRect(list->topLevelItem(1));
+    gt::doubleClickAt(list->viewport(), row.center());
+    EXPECT_EQ(seen, QStringList({"LISTVIEWMOUSEBUTTONDOUBLECLICK 1 "}));
+    EXPECT_EQ(w["ZOZNAM"].selectedRow(), 1);
 }
 
 TEST(GuiEvents, EnterMovesToTheNextControlWhenTheWindowAsks)
