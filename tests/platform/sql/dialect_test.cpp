@@ -69,6 +69,14 @@ TEST_F(TsqlTest, UnknownStatementPassesToSqliteAndReportsItsError)
     EXPECT_TRUE(e.message.contains(QStringLiteral("FROBNICATE"))) << e.message.toStdString();
     EXPECT_EQ(e.statement, bad);
 
+    EXPECT_EQ(e.message, QStringLiteral("Incorrect syntax near 'FROBNICATE'."));
+
+    run(QStringLiteral("create table nn (k char(3) NOT NULL, v int)"));
+    const sql::ErrorInfo null = error(QStringLiteral("insert into nn values (NULL, 1)"));
+    EXPECT_EQ(null.sqlState, QStringLiteral("23000"));
+    EXPECT_EQ(null.nativeError, 515);
+    EXPECT_EQ(null.message, QStringLiteral("Cannot insert the value NULL into column 'k', table 'nn'; column does not allow nulls. INSERT fails."));
+
     const sql::ErrorInfo missing = error(QStringLiteral("select * from nikde"));
     EXPECT_EQ(missing.sqlState, QStringLiteral("42S02"));
     EXPECT_EQ(missing.nativeError, 208);

@@ -1626,6 +1626,10 @@ void translateError(ErrorInfo &error, int sqliteCode)
     static const QRegularExpression noTable(QStringLiteral(R"(^no such table: (?:\w+\.)?(.*)$)"));
     static const QRegularExpression noColumn(QStringLiteral(R"(^no such column: (.*)$)"));
     static const QRegularExpression exists(QStringLiteral(R"re(^table "?(.*?)"? already exists$)re"));
+    static const QRegularExpression notNull(QStringLiteral(R"(^NOT NULL constraint failed: (\S+)\.(\S+)$)"));
+    static const QRegularExpression unique(QStringLiteral(R"(^UNIQUE constraint failed: (\S+?)\.)"));
+    static const QRegularExpression ambiguous(QStringLiteral(R"(^ambiguous column name: (.*)$)"));
+    static const QRegularExpression nearSyntax(QStringLiteral(R"re(^near "(.*)": syntax error$)re"));
     QRegularExpressionMatch r;
     if ((r = noTable.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("42S02");
@@ -1639,8 +1643,26 @@ void translateError(ErrorInfo &error, int sqliteCode)
         error.sqlState = QStringLiteral("42S01");
         error.nativeError = 2714;
         m = QStringLiteral("There is already an object named '%1' in the database.").arg(r.captured(1));
+    } else if ((r = notNull.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("23000");
+        error.nativeError = 515;
+        m = QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not allow nulls. INSERT fails.")
+                .arg(r.captured(2), r.captured(1));
+    } else if ((r = unique.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("23000");
+        error.nativeError = 2627;
+        m = QStringLiteral("Violation of UNIQUE KEY constraint. Cannot insert duplicate key in object '%1'.")
+                .arg(r.captured(1));
     } else if (primary == SQLITE_CONSTRAINT) {
         error.sqlState = QStringLiteral("23000");
+    } else if ((r = ambiguous.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 209;
+        m = QStringLiteral("Ambiguous column name '%1'.").arg(r.captured(1));
+    } else if ((r = nearSyntax.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 102;
+        m = QStringLiteral("Incorrect syntax near '%1'.").arg(r.captured(1));
     } else if (m.contains(u"syntax error") || m.contains(u"incomplete input")) {
         error.sqlState = QStringLiteral("42000");
     } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
