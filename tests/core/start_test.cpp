@@ -66,6 +66,13 @@ TEST_F(StartTest, DemoOfficeShowsTheShellAndLogsStartAndEnd)
     EXPECT_EQ(G_QUANTITY_DECIMALS, 2);
     EXPECT_EQ(G_BUDGET_HELPER_TABLE, QStringLiteral("##PomRozpocet_SPRAVCA"));
     EXPECT_EQ(G_MAYOR_LIMIT, 5000);
+    EXPECT_EQ(G_HANDLERS, (QStringList{QStringLiteral("Eva Lukáčová"), QStringLiteral("Mária Kováčová"),
+                                       QStringLiteral("Peter Horváth")}));
+    EXPECT_EQ(G_RECIPIENTS, QStringList{QStringLiteral("Ing. Jozef Baláž, starosta")});
+    EXPECT_EQ(G_GDPR, QStringLiteral("NIE"));
+    EXPECT_TRUE(G_ADDRESS_BOOK);
+    EXPECT_TRUE(G_PRINT_THROUGH_SQL);
+    EXPECT_EQ(G_TEMPLATE_DIR, QStringLiteral("vzory"));
     EXPECT_NE(G_READ_CONNECTION, nullptr);
     EXPECT_NE(G_WRITE_CONNECTION, nullptr);
     EXPECT_NE(G_NOTICE_WINDOW.data(), nullptr);
