@@ -165,7 +165,9 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     dialect_ = std::make_unique<Dialect>(db_, ctx);
     dialect_->install();
 
-    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL"), error)) {
+    // WAL with synchronous NORMAL: a commit is atomic and the file never corrupt, and a
+    // commit costs no disk flush (the last commits may be lost to a power cut).
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL"), error)) {
         close();
         return false;
     }
@@ -177,7 +179,9 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
         if (!exec(QStringLiteral("ATTACH DATABASE ") + quote(attached) + QStringLiteral(" AS \"")
                       + n + u'"',
                   error)
-            || !exec(QStringLiteral("PRAGMA \"") + n + QStringLiteral("\".journal_mode=WAL"), error)) {
+            || !exec(QStringLiteral("PRAGMA \"") + n + QStringLiteral("\".journal_mode=WAL; PRAGMA \"") + n
+                         + QStringLiteral("\".synchronous=NORMAL"),
+                     error)) {
             close();
             return false;
         }
@@ -189,7 +193,8 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
                   + QLatin1String(Dialect::tempSchema),
               error)
         || !exec(QStringLiteral("PRAGMA ") + QLatin1String(Dialect::tempSchema)
-                     + QStringLiteral(".journal_mode=WAL"),
+                     + QStringLiteral(".journal_mode=WAL; PRAGMA ") + QLatin1String(Dialect::tempSchema)
+                     + QStringLiteral(".synchronous=OFF"),
                  error)) {
         close();
         return false;
