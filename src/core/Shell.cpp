@@ -155,12 +155,14 @@ void SHELLOKNO::_OBJEDNÁVKY()
     }
     COMMIT();
     if (G_PUBLICATION_DAYS > 0) {
+        // The issue date dd.mm.yyyy is compared as yyyymmdd text: an order whose date text
+        // is blank or malformed is left alone instead of failing the whole statement.
         const QDate limit = QDate::currentDate().addDays(-G_PUBLICATION_DAYS);
         const QString mark = QStringLiteral("update objednavky") + G_TABLE_SUFFIX + QStringLiteral(" set chkzverejnit=")
                              + sql::quote(u'>' + QString::number(G_PUBLICATION_DAYS).left(2))
-                             + QStringLiteral(" where chkzverejnit='.F.' and DatVystav<>''"
-                                              " and convert(datetime,DatVystav,104)<convert(datetime,")
-                             + sql::quote(limit.toString(QStringLiteral("dd.MM.yyyy"))) + QStringLiteral(",104)");
+                             + QStringLiteral(" where chkzverejnit='.F.' and len(rtrim(DatVystav))=10"
+                                              " and right(DatVystav,4)+substring(DatVystav,4,2)+left(DatVystav,2)<")
+                             + sql::quote(limit.toString(QStringLiteral("yyyyMMdd")));
         if (!STMTEXEC(mark)) {
             ROLLBACK();
             return;

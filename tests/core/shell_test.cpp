@@ -120,6 +120,9 @@ TEST_F(ShellTest, OrdersCommandMarksOrdersOverdueForPublication)
     exec(QStringLiteral("insert into ") + t + QStringLiteral(" (tmst, cislo, DatVystav, chkzverejnit) values ('k2', 2, '") + recent + QStringLiteral("', '.F.')"));
     exec(QStringLiteral("insert into ") + t + QStringLiteral(" (tmst, cislo, DatVystav, chkzverejnit) values ('k3', 3, '") + recent + QStringLiteral("', '>30')"));
     exec(QStringLiteral("insert into ") + t + QStringLiteral(" (tmst, cislo, DatVystav, chkzverejnit) values ('k4', 4, '") + old + QStringLiteral("', '.T.')"));
+    exec(QStringLiteral("insert into ") + t + QStringLiteral(" (tmst, cislo, DatVystav, chkzverejnit) values ('k5', 5, '  .  .    ', '.F.')"));
+    const QString lastYear = QDate::currentDate().addYears(-1).addDays(20).toString(QStringLiteral("dd.MM.yyyy"));
+    exec(QStringLiteral("insert into ") + t + QStringLiteral(" (tmst, cislo, DatVystav, chkzverejnit) values ('k6', 6, '") + lastYear + QStringLiteral("', '.F.')"));
     G_PUBLICATION_DAYS = 30;
     ROZSIRENIA().W_ZAKL = [](QWidget *owner) -> QWidget * { return new QWidget(owner); };
     shell()->_OBJEDNÁVKY();
@@ -133,6 +136,8 @@ TEST_F(ShellTest, OrdersCommandMarksOrdersOverdueForPublication)
     EXPECT_EQ(flag("k2"), QStringLiteral(".F."));
     EXPECT_EQ(flag("k3"), QStringLiteral(".F."));
     EXPECT_EQ(flag("k4"), QStringLiteral(".T."));
+    EXPECT_EQ(flag("k5"), QStringLiteral(".F."));
+    EXPECT_EQ(flag("k6"), QStringLiteral(">30"));
 }
 
 TEST_F(ShellTest, PrintDispatcher)
