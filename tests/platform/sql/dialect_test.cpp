@@ -421,9 +421,21 @@ TEST_F(TsqlTest, StatementsAsSqlServer)
     run(QStringLiteral("drop index PomTlacRozpocet.pol"));
     run(QStringLiteral("create index [pol] on PomTlacRozpocet([pol])"));
 
-    // An index on a trimmed column serves the trimmed comparisons of the statements.
-    run(QStringLiteral("create table fa (objed varchar(20), suma numeric(14,2))"));
-    run(QStringLiteral("create index [objed] on fa(RTrim(objed))"));
+    // RTRIM of a text column compares as the column (trailing blanks never count), case
+    // included, and the column's index serves it.
+    run(QStringLiteral("create table fa (objed varchar(20), cislo int, suma numeric(14,2))"));
+    run(QStringLiteral("create index [objed] on fa([objed])"));
+    run(QStringLiteral("insert into fa values ('O1  ', 1, 10)"));
+    run(QStringLiteral("insert into fa values ('o1', 1, 5)"));
+    run(QStringLiteral("insert into fa values ('O2', 12, 1)"));
+    const ValueCase trimmed[] = {
+        {"select sum(suma) from fa where RTrim(objed) = RTrim('O1 ')", "15"},
+        {"select sum(suma) from fa where RTrim(objed) <> 'O1'", "1"},
+        {"select count(*) from fa where rtrim(objed) in ('o2')", "1"},
+        {"select count(*) from fa where RTrim(cislo) = '12'", "1"},
+        {"select count(*) from fa f where RTrim(f.objed) = (select top 1 RTrim(x.objed) from fa x where x.cislo = 12)", "1"},
+    };
+    EXPECT_VALUES(trimmed);
     bool searched = false;
     for (const QStringList &r : rows(QStringLiteral("explain query plan select sum(suma) from fa where RTrim(objed) = RTrim('O1')")))
         searched = searched || r.last().contains(QStringLiteral("USING INDEX"));

@@ -24,6 +24,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace sql::sqlite {
 
 namespace {
@@ -523,11 +525,9 @@ struct Dialect::Impl {
                 for (qsizetype k = args.size() - 1; k > 0; --k) {
                     if (is(args.at(k), "as")) {
                         const QString type = emit(args.mid(k + 1));
-                        Seq expr = args.mid(0, k);
-                        args = expr;
-                        args << Node::op(QStringLiteral(",")) << Node::string(type);
-                        // tsql_convert takes the type first
-                        QList<Seq> parts{Seq{Node::string(type)}, expr};
+                        const Seq expr = args.mid(0, k);
+                        // CAST(x AS type) is CONVERT(type, x).
+                        const QList<Seq> parts{Seq{Node::string(type)}, expr};
                         args = joinWith(parts, ",");
                         n.text = QStringLiteral("tsql_convert");
                         break;
@@ -660,9 +660,7 @@ struct Dialect::Impl {
             qsizetype exprEnd = item.size();
             if (exprEnd > 0 && (is(item.last(), "asc") || is(item.last(), "desc")))
                 --exprEnd;
-            if (hasCollate || exprEnd != 1 + 0 ? false : true) {
-                // a lone column, alias or position keeps the collation its column declares
-            }
+            // A lone column, alias or position keeps the collation its column declares.
             const bool simple = exprEnd == 1
                 && (item.at(0).kind == K::Word || item.at(0).kind == K::Name || item.at(0).kind == K::Quoted
                     || item.at(0).kind == K::Number);
@@ -705,7 +703,7 @@ struct Dialect::Impl {
         default:
             return -1;
         }
-        if (e + 1 < seq.size() + 1 && e < seq.size() && is(seq.at(e), "collate") && e + 1 < seq.size())
+        if (e + 1 < seq.size() && is(seq.at(e), "collate"))
             e += 2;
         return e;
     }
@@ -818,8 +816,144 @@ struct Dialect::Impl {
         }
     }
 
+    // RTRIM(column) compared with something compares as the text column itself: SQL Server
+    // ignores trailing blanks in comparisons anyway, and the column's collation then decides
+    // (case-insensitive, as on the server) and its index can serve the comparison, which
+    // turns the correlated "RTrim(objed)=RTrim(T.cislo)" lookups from scans into searches.
+    // Only text columns of the tables the statement names qualify.
+    struct Scope {
+        QHash<QString, QHash<QString, QString>> byQualifier; // table or alias -> column -> type
+        QHash<QString, QString> unqualified;                 // column -> type, when one table has it
+        const Scope *parent = nullptr;
+    };
+
+    static bool isTextType(const QString &type)
+    {
+        const QString t = type.trimmed().toLower();
+        return t.startsWith(u"char") || t.startsWith(u"varchar") || t.startsWith(u"nchar") || t.startsWith(u"nvarchar")
+            || t.startsWith(u"text") || t.startsWith(u"character");
+    }
+
+    Scope scopeOf(const Seq &seq, const Scope *parent) const
+    {
+        Scope scope;
+        scope.parent = parent;
+        bool inFrom = false;
+        QSet<QString> ambiguous;
+        for (qsizetype i = 0; i < seq.size(); ++i) {
+            const Node &n = seq.at(i);
+            if (is(n, "from"))
+                inFrom = true;
+            else if (is(n, "where") || is(n, "group") || is(n, "order") || is(n, "having") || is(n, "set")
+                     || is(n, "on") || is(n, "union"))
+                inFrom = false;
+            if (i == 0 || n.kind != K::Name)
+                continue;
+            const Node &prev = seq.at(i - 1);
+            const bool table = is(prev, "from") || is(prev, "join") || is(prev, "update")
+                || (isOp(prev, ",") && inFrom);
+            if (!table)
+                continue;
+            QString name;
+            const QString schema = schemaOf(n, &name);
+            if (schema.isEmpty())
+                continue;
+            QHash<QString, QString> cols;
+            for (const Column &c : columns(schema, name))
+                cols.insert(c.name.toLower(), c.type);
+            scope.byQualifier.insert(name.toLower(), cols);
+            qsizetype a = i + 1;
+            if (a < seq.size() && is(seq.at(a), "as"))
+                ++a;
+            if (a < seq.size() && (seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) && !isStopWord(seq.at(a)))
+                scope.byQualifier.insert(seq.at(a).text.toLower(), cols);
+            for (auto it = cols.cbegin(); it != cols.cend(); ++it) {
+                if (scope.unqualified.contains(it.key()))
+                    ambiguous.insert(it.key());
+                scope.unqualified.insert(it.key(), it.value());
+            }
+        }
+        for (const QString &a : ambiguous)
+            scope.unqualified.remove(a);
+        return scope;
+    }
+
+    static bool textColumn(const Node &n, const Scope &scope)
+    {
+        if (n.kind == K::Word || n.kind == K::Quoted) {
+            // Unqualified: a column of this level's tables only (an outer one is not known here).
+            const auto it = scope.unqualified.constFind(n.text.toLower());
+            return it != scope.unqualified.constEnd() && isTextType(it.value());
+        }
+        if (n.kind == K::Name && n.parts.size() == 2) {
+            for (const Scope *s = &scope; s; s = s->parent) {
+                const auto t = s->byQualifier.constFind(n.parts.at(0).toLower());
+                if (t != s->byQualifier.constEnd()) {
+                    const auto c = t->constFind(n.parts.at(1).toLower());
+                    return c != t->constEnd() && isTextType(c.value());
+                }
+            }
+        }
+        return false;
+    }
+
+    static bool isTrimmedTextColumn(const Seq &seq, qsizetype at, const Scope &scope)
+    {
+        if (at < 0 || at + 1 >= seq.size() || !is(seq.at(at), "rtrim") || seq.at(at + 1).kind != K::Group)
+            return false;
+        const Seq &args = seq.at(at + 1).kids;
+        return args.size() == 1 && textColumn(args.at(0), scope);
+    }
+
+    static bool isComparison(const Node &n)
+    {
+        if (n.kind != K::Op)
+            return false;
+        for (const char *op : {"=", "<>", "!=", "<", ">", "<=", ">="})
+            if (n.text == QLatin1String(op))
+                return true;
+        return false;
+    }
+
+    static bool boundaryBefore(const Seq &seq, qsizetype at)
+    {
+        return at < 0 || (isStopWord(seq.at(at)) && !is(seq.at(at), "collate")) || isOp(seq.at(at), ",");
+    }
+
+    static bool boundaryAfter(const Seq &seq, qsizetype at)
+    {
+        return at >= seq.size() || (isStopWord(seq.at(at)) && !is(seq.at(at), "collate")) || isOp(seq.at(at), ",")
+            || isOp(seq.at(at), ";");
+    }
+
+    void trimmedComparisons(Seq &seq, const Scope *parent) const
+    {
+        const bool ownTables = std::any_of(seq.cbegin(), seq.cend(), [](const Node &n) {
+            return is(n, "from") || is(n, "update");
+        });
+        const Scope scope = ownTables ? scopeOf(seq, parent) : (parent ? *parent : Scope());
+        for (Node &n : seq)
+            if (n.kind == K::Group)
+                trimmedComparisons(n.kids, &scope);
+        for (qsizetype k = 0; k < seq.size(); ++k) {
+            const bool in = is(seq.at(k), "in") || (is(seq.at(k), "not") && k + 1 < seq.size() && is(seq.at(k + 1), "in"));
+            if (!isComparison(seq.at(k)) && !in)
+                continue;
+            if (!in && isTrimmedTextColumn(seq, k + 1, scope) && boundaryAfter(seq, k + 3)) {
+                seq[k + 1] = Node(seq.at(k + 2).kids.at(0));
+                seq.remove(k + 2);
+            }
+            if (isTrimmedTextColumn(seq, k - 2, scope) && boundaryBefore(seq, k - 3)) {
+                seq[k - 2] = Node(seq.at(k - 1).kids.at(0));
+                seq.remove(k - 1);
+                --k;
+            }
+        }
+    }
+
     void expressions(Seq &seq) const
     {
+        trimmedComparisons(seq, nullptr);
         selects(seq);
         functions(seq);
         plus(seq);
@@ -1154,12 +1288,10 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out)
             continue;
         if (isTableConstraint(d)) {
             Seq kept;
-            bool primary = false;
             for (qsizetype k = 0; k < d.size(); ++k) {
                 if (is(d.at(k), "clustered") || is(d.at(k), "nonclustered"))
                     continue;
                 if (is(d.at(k), "primary") && k + 1 < d.size() && is(d.at(k + 1), "key")) {
-                    primary = true;
                     kept << Node::word(identity ? QStringLiteral("UNIQUE") : QStringLiteral("PRIMARY KEY"));
                     ++k;
                     continue;
@@ -1168,7 +1300,6 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out)
                     break;
                 kept << d.at(k);
             }
-            Q_UNUSED(primary)
             outDefs << emit(kept);
             continue;
         }
@@ -1363,11 +1494,9 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
             return refreshTriggers(schema, table, &e);
         };
         out << rename;
-        // The new type applies to the values already stored.
-        QStringList sets;
+        // The new type applies to the values already stored (the update trigger stores them anew).
         out << sqlPiece(QStringLiteral("UPDATE ") + qualified + QStringLiteral(" SET ") + quoteIdent(column) + u'='
                         + quoteIdent(column));
-        Q_UNUSED(sets)
         return true;
     }
     return false;
