@@ -243,6 +243,32 @@ TEST(GuiWindows, AChildWindowTakesThePlaceOfAPlaceholder)
     EXPECT_EQ(other.geometry().size(), owner.dialogUnits().rect(4, 96, 100, 40).size());
 }
 
+TEST(GuiWindows, DataWindowsServeAsPagesOfATabControl)
+{
+    TestForm owner;
+    owner.showWindow();
+    auto *page = new TestForm(&owner);
+    owner["ZALOZKY"].addPage(QStringLiteral("FORM"), QStringLiteral("Formulár"), page);
+    owner["ZALOZKY"].selectPage(QStringLiteral("FORM"));
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(owner["ZALOZKY"].currentPage(), QStringLiteral("FORM"));
+    // The page's controls work as in any window.
+    gt::click((*page)["BTNULOZ"]);
+    EXPECT_EQ(page->actions(), QStringList({"BTNULOZ"}));
+    EXPECT_TRUE(owner.actions().isEmpty());
+}
+
+TEST(GuiWindows, PasswordEditsHideWhatIsTyped)
+{
+    TestForm w;
+    gui::Control *pwd = w.createControl({300, "HESLO", gui::Edit, "", {10, 190, 50, 12}, gui::Password, {.textLimit = 8}});
+    w.showWindow();
+    gt::type(*pwd, QStringLiteral("tajne1234"));
+    EXPECT_EQ(pwd->value(), QVariant(QStringLiteral("tajne123")));
+    EXPECT_EQ(static_cast<QLineEdit *>(pwd->widget())->echoMode(), QLineEdit::Password);
+}
+
 TEST(GuiWindows, FieldsAreReadAndWrittenByName)
 {
     TestForm w;
