@@ -97,7 +97,7 @@ TEST_F(ShellTest, RegisterCommandOpensANewWindowEachTime)
         return new REGISTER(owner);
     };
     shell()->_OBJEDNÁVKY();
-    auto *first = qobject_cast<REGISTER *>(G_REGISTER_WINDOW.data());
+    auto *first = dynamic_cast<REGISTER *>(G_REGISTER_WINDOW.data());
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(first->statusShown);

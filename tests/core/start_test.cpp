@@ -8,6 +8,7 @@
 #include "support/office_fixture.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/testing.h"
+#include "platform/sql/sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,6 +220,30 @@ TEST_F(StartHooksTest, UpdateCheckStartsNothingWithoutANewerVersion)
     APP app;
     ASSERT_TRUE(app.SPUSTENIE());
     EXPECT_EQ(asked, (QStringList{QStringLiteral("objednavka"), QStringLiteral("2021.1209"), QDir::currentPath()}));
+}
+
+} // namespace
+
+namespace {
+
+class SchemaUpgradeTest : public DemoOfficeFixture {};
+
+TEST_F(SchemaUpgradeTest, MissingSettingsColumnsAreAdded)
+{
+    ASSERT_TRUE(exec(QStringLiteral("alter table nastavenia drop column NovaVerziaFTP")));
+    ASSERT_TRUE(exec(QStringLiteral("alter table nastavenia drop column Zverejni_cmb_aj_TextovuCast")));
+    gui::testing::TestPresenter presenter;
+    APP app;
+    ASSERT_TRUE(app.SPUSTENIE());
+    // Read on a connection of the program: it sees the columns added on the maintenance
+    // connection.
+    sql::Select probe(*G_READ_CONNECTION, QStringLiteral("select * from nastavenia"));
+    ASSERT_TRUE(probe.execute());
+    EXPECT_EQ(probe.fieldCount(), 18);
+    EXPECT_GT(probe.fieldPos(QStringLiteral("NovaVerziaFTP")), 0);
+    EXPECT_GT(probe.fieldPos(QStringLiteral("Zverejni_cmb_aj_TextovuCast")), 0);
+    EXPECT_EQ(probe.recCount(), 1);
+    EXPECT_TRUE(presenter.boxes().empty());
 }
 
 } // namespace
