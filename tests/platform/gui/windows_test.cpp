@@ -354,6 +354,46 @@ TEST(GuiWindows, TheShellCarriesMdiChildrenAtTheOrigin)
     EXPECT_EQ(shell.childWindows().size(), 1);
 }
 
+namespace {
+class Guarded : public TestForm
+{
+public:
+    using TestForm::TestForm;
+    bool mayClose = false;
+    int asked = 0;
+
+protected:
+    bool queryClose() override
+    {
+        ++asked;
+        return mayClose;
+    }
+};
+} // namespace
+
+TEST(GuiWindows, AWindowMayRefuseToClose)
+{
+    gui::ShellWindow shell;
+    shell.show();
+    auto *w = new Guarded(&shell);
+    w->showWindow();
+    QPointer<Guarded> alive = w;
+    int closedSignals = 0;
+    QObject::connect(w, &gui::Window::closed, [&closedSignals] { ++closedSignals; });
+    w->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(w->asked, 1);
+    EXPECT_EQ(closedSignals, 0);
+    EXPECT_EQ(shell.childWindows().size(), 1);
+    w->mayClose = true;
+    w->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(closedSignals, 1);
+    EXPECT_TRUE(shell.childWindows().isEmpty());
+}
+
 TEST(GuiWindows, MinimumSizeIsTheDesignSize)
 {
     TestForm w;
