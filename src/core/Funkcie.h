@@ -171,6 +171,8 @@ extern QString G_EURO_RATE_TEXT;
 extern bool G_SQL_MONITOR;
 extern QString G_DEBUG_KINDS;
 extern QString G_MESSAGE_QUIT_OPTION;
+// The same setting under the name the mail client and the fee register know it by.
+extern QString &G_OZT_KILL;
 
 // ---------------------------------------------------------------------------------------
 // Small dialogs, the print-template interpreter and the fee register
