@@ -343,6 +343,15 @@ TEST_F(TsqlTest, FunctionsAsSqlServer)
     };
     EXPECT_VALUES(cases);
 
+    // datetime columns keep one form whatever literal wrote them, so they order and compare as time.
+    run(QStringLiteral("insert into d (dt) values ('2025-12-31 23:59:59.997')"));
+    run(QStringLiteral("insert into d (dt) values ('Mar  5 2026  2:07PM')"));
+    QStringList order;
+    for (const QStringList &r : rows(QStringLiteral("select convert(char(19), dt, 120) from d order by dt desc")))
+        order << r.first();
+    EXPECT_EQ(order.join(u'|'), QStringLiteral("2026-03-05 14:07:09|2026-03-05 14:07:00|2025-12-31 23:59:59"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from d where dt > '20251231 23:59:59'")), QStringLiteral("3"));
+
     EXPECT_EQ(one(QStringLiteral("select year(getdate())")), QString::number(QDate::currentDate().year()));
     EXPECT_EQ(one(QStringLiteral("select @@servername as servername")), c.serverName());
     EXPECT_FALSE(c.serverName().isEmpty());

@@ -408,8 +408,26 @@ int slovakCollate(void *, int n1, const void *p1, int n2, const void *p2)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+bool storedForm(const char *p, int n)
+{
+    // "yyyy-mm-dd hh:mi:ss.mmm", the form the datetime columns keep
+    if (n != 23)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const char c = p[i];
+        const bool digit = c >= '0' && c <= '9';
+        if ((i == 4 || i == 7) ? c != '-' : i == 10 ? c != ' ' : (i == 13 || i == 16) ? c != ':' : i == 19 ? c != '.' : !digit)
+            return false;
+    }
+    return true;
+}
+
 int dateTimeCollate(void *, int n1, const void *p1, int n2, const void *p2)
 {
+    if (storedForm(static_cast<const char *>(p1), n1) && storedForm(static_cast<const char *>(p2), n2)) {
+        const int c = std::memcmp(p1, p2, 23);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     const QString a = QString::fromUtf8(static_cast<const char *>(p1), n1);
     const QString b = QString::fromUtf8(static_cast<const char *>(p2), n2);
     bool okA = false, okB = false;
