@@ -407,7 +407,17 @@ TEST(GuiWindows, MinimumSizeIsTheDesignSize)
 TEST(GuiWindows, ScreenshotOfTheTestForm)
 {
     gui::ShellWindow shell(QStringLiteral("Objednávky - skúšobná kancelária"));
-    shell.resize(760, 520);
+    const gui::MenuItemSpec menu[] = {
+        {1, "&Agenda"},  {11, "Objednávky", "_OBJEDNÁVKY", nullptr, nullptr, 1},
+        {12, nullptr, nullptr, nullptr, nullptr, 1}, {13, "Koniec", "_KONIEC", nullptr, nullptr, 1},
+        {2, "&Servis"},  {21, "Monitor", "SERVIS_MONITOR", nullptr, nullptr, 2},
+    };
+    const gui::ToolBarSpec tools[] = {{11, nullptr, "Objednávky", "IMGTEST"}, {0}, {21, nullptr, "Monitor", "IMGTEST"}};
+    registerTestFormats();
+    shell.setMenu(menu);
+    shell.setToolBar(tools);
+    shell.setStatusText(QStringLiteral("Používateľ: test"));
+    shell.resize(760, 560);
     shell.show();
     auto *w = new TestForm(&shell);
     fillTestForm(*w);
