@@ -20,7 +20,7 @@ QPointer<HODINYOKNO> G_WAIT_WINDOW;
 QPointer<QWidget> G_REGISTER_WINDOW;
 QPointer<QWidget> G_FINCONTROL_WINDOW;
 QPointer<QWidget> G_BUDGET_PAGE_WINDOW;
-QPointer<QObject> G_BUDGET_PAGE_SERVER;
+gui::DataServer *G_BUDGET_PAGE_SERVER = nullptr;
 std::shared_ptr<void> G_MAIL_WINDOWS;
 std::shared_ptr<void> G_MAIL_ATTACHMENT_STORE;
 std::shared_ptr<void> G_MAIL_DIALER;

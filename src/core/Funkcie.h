@@ -20,6 +20,9 @@
 namespace sql {
 class Connection;
 }
+namespace gui {
+class DataServer;
+}
 
 class SHELLOKNO;
 class INFOZNAM;
@@ -35,7 +38,7 @@ extern QPointer<HODINYOKNO> G_WAIT_WINDOW;
 extern QPointer<QWidget> G_REGISTER_WINDOW;
 extern QPointer<QWidget> G_FINCONTROL_WINDOW;
 extern QPointer<QWidget> G_BUDGET_PAGE_WINDOW;
-extern QPointer<QObject> G_BUDGET_PAGE_SERVER;
+extern gui::DataServer *G_BUDGET_PAGE_SERVER; // owned by the budget page
 // The mail client's process-wide objects; the mail client's start-up hook stores them.
 extern std::shared_ptr<void> G_MAIL_WINDOWS;
 extern std::shared_ptr<void> G_MAIL_ATTACHMENT_STORE;
