@@ -316,14 +316,18 @@ bool looksLikeStoredDateTime(const QString &s)
     return s.size() == 23 && re.match(s).hasMatch();
 }
 
-// The server's clock as datetime keeps it: milliseconds in steps of 1/300 s.
-QDateTime serverNow()
+// A time as datetime keeps it: milliseconds in steps of 1/300 s (.000, .003, .007).
+QDateTime datetimePrecision(const QDateTime &dt)
 {
-    QDateTime now = QDateTime::currentDateTime();
-    const int ms = now.time().msec();
+    const int ms = dt.time().msec();
     const int ticks = int(std::lround(ms * 0.3));
     const int rounded = int(std::lround(ticks / 0.3));
-    return now.addMSecs(rounded - ms);
+    return dt.addMSecs(rounded - ms);
+}
+
+QDateTime serverNow()
+{
+    return datetimePrecision(QDateTime::currentDateTime());
 }
 
 // --- collations ----------------------------------------------------------------------
@@ -612,7 +616,7 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         if (b == u"date")
             dt.setTime(QTime(0, 0));
-        resultText(ctx, canonicalDateTime(dt));
+        resultText(ctx, canonicalDateTime(datetimePrecision(dt)));
         return;
     }
     if (b == u"bit") {
@@ -923,7 +927,7 @@ void fnDateTimeValue(sqlite3_context *ctx, int, sqlite3_value **argv)
                     QStringLiteral("Conversion failed when converting date and/or time from character string."));
         return;
     }
-    resultText(ctx, canonicalDateTime(dt));
+    resultText(ctx, canonicalDateTime(datetimePrecision(dt)));
 }
 
 QDateTime argDateTime(sqlite3_value *v, bool *ok)
