@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -22,6 +23,17 @@ QString menoZdroja(const QString &dataSource)
     if (s.resolvedEngine() == QLatin1String("sqlite"))
         return QFileInfo(s.dataSource).completeBaseName();
     return s.dataSource;
+}
+
+// The data source as a message may show it: a password in an ODBC connection string is
+// never shown.
+QString zdrojNaZobrazenie(const QString &dataSource)
+{
+    static const QRegularExpression password(QStringLiteral("((?:PWD|PASSWORD)\\s*=)[^;]*"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString shown = dataSource;
+    shown.replace(password, QStringLiteral("\\1***"));
+    return shown;
 }
 
 } // namespace
@@ -67,14 +79,14 @@ bool PRIPOJ()
     g_read = std::make_unique<sql::Connection>(settings);
     if (!g_read->connect() || !g_read->setAutoCommit(true)) {
         SHOWERROR(g_read->lastError());
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + G_DATA_SOURCE);
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + zdrojNaZobrazenie(G_DATA_SOURCE));
         ZATVORSPOJENIA();
         return false;
     }
     g_write = std::make_unique<sql::Connection>(settings);
     if (!g_write->connect() || !g_write->setAutoCommit(false)) {
         SHOWERROR(g_write->lastError());
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + G_DATA_SOURCE);
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + zdrojNaZobrazenie(G_DATA_SOURCE));
         ZATVORSPOJENIA();
         return false;
     }
@@ -110,7 +122,7 @@ std::unique_ptr<sql::Connection> SERVISNESPOJENIE()
         NASTAVENIESPOJENIA(G_MAINTENANCE_LOGIN_USER, G_MAINTENANCE_LOGIN_PASSWORD));
     if (!connection->connect() || !connection->setAutoCommit(false)) {
         SHOWERROR(connection->lastError());
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze ") + G_DATA_SOURCE);
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze ") + zdrojNaZobrazenie(G_DATA_SOURCE));
         return nullptr;
     }
     return connection;

@@ -311,4 +311,19 @@ TEST_F(StartPathTest, AFailedConnectionEndsTheProgramWithItsMessage)
     EXPECT_TRUE(presenter.boxes().back().text.contains(QStringLiteral("Nepodarilo sa pripojiť")));
 }
 
+TEST_F(StartPathTest, NoBoxShowsThePasswordOfAConnectionString)
+{
+    QFile ini(filePath(QStringLiteral("PARAMEUR.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[GENERAL]\r\nDSN=DSN=neexistujuci_zdroj;UID=obj;PWD=tajne123\r\nUCTZDROJ=ucto\r\n");
+    ini.close();
+    gui::testing::TestPresenter presenter;
+    APP app;
+    EXPECT_FALSE(app.SPUSTENIE());
+    ASSERT_FALSE(presenter.boxes().empty());
+    for (const QString &box : presenter.captionsAndTexts())
+        EXPECT_FALSE(box.contains(QStringLiteral("tajne123"))) << box.toStdString();
+    EXPECT_TRUE(presenter.boxes().back().text.contains(QStringLiteral("PWD=***")));
+}
+
 } // namespace
