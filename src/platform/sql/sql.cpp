@@ -411,6 +411,18 @@ QVariantList Select::row() const
     return out;
 }
 
+QVariantList Select::row(int recordNumber) const
+{
+    QVariantList out;
+    if (closed_ || !result_ || recordNumber < 1 || recordNumber > result_->rows.size())
+        return out;
+    const QVariantList &raw = result_->rows.at(recordNumber - 1);
+    out.reserve(raw.size());
+    for (const QVariant &v : raw)
+        out << (v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v);
+    return out;
+}
+
 void Select::close()
 {
     if (closed_)

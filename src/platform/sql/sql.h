@@ -166,6 +166,7 @@ public:
     bool isNull(int position) const;
     bool isNull(const QString &name) const;
     QVariantList row() const; // the current row's values
+    QVariantList row(int recordNumber) const; // any row's values, without moving (1-based)
 
     // Releases the statement; the current row stays readable, navigation ends.
     void close();

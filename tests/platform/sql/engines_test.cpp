@@ -120,6 +120,9 @@ TEST_P(BothEngines, NavigationAndRowAfterClose)
     EXPECT_FALSE(s.next());
     EXPECT_TRUE(s.eof());
     EXPECT_EQ(s.recNo(), 3);
+    EXPECT_EQ(s.row(3), QVariantList{QVariant(qlonglong(3))}) << "any row, without moving";
+    EXPECT_EQ(s.recNo(), 3);
+    EXPECT_TRUE(s.row(4).isEmpty());
     EXPECT_TRUE(s.goTo(2));
     EXPECT_FALSE(s.eof());
     EXPECT_EQ(s.value(1).toInt(), 2);
