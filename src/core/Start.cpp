@@ -270,14 +270,14 @@ bool APP::SPUSTENIE()
             os::startProgram(QDir::current().absoluteFilePath(QStringLiteral("objednavka.exe")), {}, QDir::currentPath());
     }
 
-    // The login; until its window exists the user code of the INI files stands.
-    if (ROZSIRENIA().PRIHLASENIE) {
-        if (!ROZSIRENIA().PRIHLASENIE())
-            return false;
-    } else {
-        G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
-        G_RESTRICTION_WHERE = PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
+    // The login checks the user and loads the rights. Nobody works unchecked: a program
+    // built without its login ends here.
+    if (!ROZSIRENIA().PRIHLASENIE) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Prihlásenie nie je k dispozícii, program sa ukončí."));
+        return false;
     }
+    if (!ROZSIRENIA().PRIHLASENIE())
+        return false;
     G_APP_TITLE += QStringLiteral("  ") + G_USER_CODE.trimmed();
     // Named after the user who logged in.
     G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());

@@ -208,6 +208,18 @@ TEST_F(StartHooksTest, AFailedLoginEndsTheProgram)
     EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.protokol") + year()), 0);
 }
 
+TEST_F(StartHooksTest, WithoutALoginNobodyGetsIn)
+{
+    ROZSIRENIA().PRIHLASENIE = nullptr;
+    gui::testing::TestPresenter presenter;
+    APP app;
+    EXPECT_FALSE(app.SPUSTENIE());
+    ASSERT_EQ(presenter.captionsAndTexts().size(), 1);
+    EXPECT_TRUE(presenter.captionsAndTexts().front().contains(QStringLiteral("Prihlásenie nie je k dispozícii")))
+        << presenter.captionsAndTexts().front().toStdString();
+    EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.protokol") + year()), 0);
+}
+
 TEST_F(StartHooksTest, UpdateCheckStartsNothingWithoutANewerVersion)
 {
     exec(QStringLiteral("update nastavenia set NovaVerziaFTP='.T.'"));
