@@ -1,0 +1,246 @@
+#include "register/ZaklOknoVymaz.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/gui/browse.h"
+#include "platform/gui/window.h"
+#include "platform/os/paths.h"
+#include "platform/rt/values.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOknoZaznam.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+QString agenda(const ZAKLREGISTER &reg) { return reg.AGENDAOKNA().trimmed().toLower(); }
+QString zivaTabulka(const ZAKLREGISTER &reg) { return reg.AGENDAOKNA() + G_TABLE_SUFFIX; }
+
+// Installation Sedlava lets only privileged users delete and restore; a user who may only
+// read does neither anywhere.
+bool blokovane(const QString &text)
+{
+    const bool sedlava = G_OFFICE_NAME.trimmed().compare(u"Sedlava", Qt::CaseInsensitive) == 0;
+    if ((sedlava && !G_PRIVILEGED_USER) || G_READ_ONLY_USER) {
+        OZT(QStringLiteral("Upozornenie"), text);
+        return true;
+    }
+    return false;
+}
+
+QString cisloRiadku(const ZAKLREGISTER &reg)
+{
+    const QVariant c = reg.POLE(QStringLiteral("CISLO"));
+    return rt::isNil(c) ? QString() : rt::valueToText(c).trimmed();
+}
+
+// Where the list stands after the move: the row above the moved one, "Z" (the first row)
+// when the moved row was the first.
+QVariant poziciaPoPresune(const ZAKLREGISTER &reg)
+{
+    gui::Browse *b = reg.ZOZNAM ? reg.ZOZNAM() : nullptr;
+    if (!b || b->recNo() <= 1)
+        return QStringLiteral("Z");
+    b->skip(-1);
+    return b->fieldValue(QStringLiteral("TMST"));
+}
+
+bool otazka(const ZAKLREGISTER &reg, const QString &caption, const QString &text)
+{
+    return OTAZKABOX(reg.OKNO.data(), caption, text, true);
+}
+
+// True when the path lies inside the folder (both made absolute and resolved).
+bool jeVnutri(const QString &path, const QString &folder)
+{
+    const QFileInfo root(folder);
+    const QString rootPath = root.exists() ? root.canonicalFilePath() : root.absoluteFilePath();
+    const QFileInfo file(path);
+    const QString filePath = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
+    if (rootPath.isEmpty() || filePath.isEmpty())
+        return false;
+    const QString prefix = rootPath.endsWith(u'/') ? rootPath : rootPath + u'/';
+    return filePath.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void VYMAZOBNOV(const ZAKLREGISTER &reg)
+{
+    if (reg.RBVYMAZANE && reg.RBVYMAZANE())
+        OBNOVZAZNAM(reg);
+    else
+        VYMAZZAZNAM(reg);
+}
+
+void VYMAZZAZNAM(const ZAKLREGISTER &reg)
+{
+    const QVariant tmst = reg.POLE(QStringLiteral("TMST"));
+    if (rt::isNil(tmst)) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    if (blokovane(QStringLiteral("Vymazanie objednávky je blokované")))
+        return;
+    const QString key = tmst.toString();
+    const QString cislo = cisloRiadku(reg);
+
+    QString caption, text;
+    const QString a = agenda(reg);
+    if (a == u"objednavky") {
+        caption = QStringLiteral("Výmaz OBJEDNÁVKY");
+        text = QStringLiteral("OBJEDNÁVKA č. --> ");
+    } else if (a == u"dod_zmluvy") {
+        caption = QStringLiteral("Výmaz DODÁVATEĽSKEJ ZMLUVY");
+        text = QStringLiteral("DOD. ZMLUVA č. --> ");
+    } else if (a == u"rozne") {
+        caption = QStringLiteral("Výmaz Rôzne");
+        text = QStringLiteral("ROZNE č. --> ");
+    } else if (a == u"platobne") {
+        caption = QStringLiteral("Výmaz Platobné");
+        text = QStringLiteral("Platobné č. --> ");
+    } else {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + reg.AGENDAOKNA());
+        return;
+    }
+    if (!otazka(reg, caption, text + cislo))
+        return;
+
+    const QString tabulka = zivaTabulka(reg);
+    const QString podmienka = QStringLiteral("tmst=") + sql::quote(key);
+    if (a == u"objednavky"
+        && SELECTVALUESTRING(tabulka, QStringLiteral("chkzverejnit"), podmienka).trimmed() == u".T.") {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka bola zverejnená, vymazanie je blokované"));
+        return;
+    }
+
+    // Both statements or neither: the guard rolls back unless the commit is reached.
+    {
+        TRANSAKCIA t;
+        if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral("_delete select * from ")
+                               + tabulka + QStringLiteral(" where ") + podmienka))
+            return;
+        const QVariant pozicia = poziciaPoPresune(reg);
+        if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka))
+            return;
+        t.COMMIT();
+        if (reg.METREFRES)
+            reg.METREFRES(pozicia);
+    }
+
+    if (a == u"objednavky")
+        VYMAZDOKUMENTYDMS(cislo);
+}
+
+void OBNOVZAZNAM(const ZAKLREGISTER &reg)
+{
+    const QVariant tmst = reg.POLE(QStringLiteral("TMST"));
+    if (rt::isNil(tmst)) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    if (blokovane(QStringLiteral("Obnovenie objednávky je blokované")))
+        return;
+    if (agenda(reg) != u"objednavky") {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + reg.AGENDAOKNA());
+        return;
+    }
+    const QString key = tmst.toString();
+    if (!otazka(reg, QStringLiteral("Obnoviť objednávku?"), QStringLiteral("OBJEDNÁVKA č. --> ") + cisloRiadku(reg)))
+        return;
+
+    const QString tabulka = zivaTabulka(reg);
+    const QString podmienka = QStringLiteral("tmst=") + sql::quote(key);
+    {
+        sql::Select dupl(*G_READ_CONNECTION, QStringLiteral("select CISLO from ") + tabulka
+                                                 + QStringLiteral("_delete where ") + podmienka
+                                                 + QStringLiteral(" and CISLO in (select CISLO from ") + tabulka
+                                                 + QStringLiteral(")"));
+        dupl.execute();
+        if (!SHOWSELERROR(dupl, false, false))
+            return;
+        if (dupl.recCount() > 0) {
+            dupl.close();
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka s týmto číslom už existuje."));
+            return;
+        }
+        dupl.close();
+    }
+
+    TRANSAKCIA t;
+    if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral(" select * from ") + tabulka
+                           + QStringLiteral("_delete where ") + podmienka))
+        return;
+    const QVariant pozicia = poziciaPoPresune(reg);
+    if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral("_delete where ") + podmienka))
+        return;
+    t.COMMIT();
+    if (reg.METREFRES)
+        reg.METREFRES(pozicia);
+}
+
+QStringList VYMAZDOKUMENTYDMS(const QString &cislo)
+{
+    QStringList vymazane;
+    if (G_DMS.trimmed().isEmpty())
+        return vymazane;
+
+    // The archive keeps the working year in rok; the table suffix carries the cost centre
+    // too where one is configured, so the year is taken from G_YEAR.
+    const QString tabulka = G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.DMS_METADATA");
+    const QString podmienka = QStringLiteral("rok=") + sql::number(qlonglong(G_YEAR.toInt()))
+                              + QStringLiteral(" and Druh='Objednávka'  and RTrim(LTrim(evc))=")
+                              + sql::quote(cislo.trimmed());
+
+    // Every file the rows name, read before the rows go.
+    QStringList subory;
+    {
+        sql::Select s(*G_READ_CONNECTION,
+                      QStringLiteral("select SUBOR_FS, CESTA_FS from ") + tabulka + QStringLiteral(" where ") + podmienka);
+        s.execute();
+        if (!SHOWSELERROR(s, false, false))
+            return vymazane;
+        QSet<QString> videne;
+        for (int i = 1; i <= s.recCount(); ++i) {
+            s.goTo(i);
+            const QString subor = s.value(QStringLiteral("SUBOR_FS")).toString().trimmed();
+            const QString cesta = s.value(QStringLiteral("CESTA_FS")).toString().trimmed();
+            if (subor.isEmpty())
+                continue;
+            const QString plna = cesta + QStringLiteral("/") + subor;
+            if (!videne.contains(plna.toLower())) {
+                videne.insert(plna.toLower());
+                subory << plna;
+            }
+        }
+        s.close();
+    }
+
+    {
+        TRANSAKCIA t;
+        if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka))
+            return vymazane;
+        t.COMMIT();
+    }
+
+    const QString koren = os::mapPath(G_DMS.trimmed());
+    for (const QString &plna : std::as_const(subory)) {
+        const QString path = os::mapPath(plna);
+        const QFileInfo info(path);
+        if (!info.exists())
+            continue;
+        // Only a file of the archive is erased; a row that names anything else (another
+        // folder, a folder itself) leaves it in place and says so.
+        if (!info.isFile() || !jeVnutri(path, koren) || !QFile::remove(path)) {
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri vymazaní Dokumentu ") + plna);
+            continue;
+        }
+        vymazane << path;
+    }
+    return vymazane;
+}

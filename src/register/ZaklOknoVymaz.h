@@ -1,0 +1,26 @@
+#pragma once
+
+// Delete and restore of the register window: the button "&Výmaz" moves the current
+// document of the live view into its delete table (the live table's name + "_delete"),
+// and in the deleted-records view the same button ("Obnov") moves an order back. Each
+// move is one transaction on the write connection: the row is in exactly one of the two
+// tables, with every column kept, key included.
+//
+// Deleting an order also removes its archive records of the working year and their
+// files, when an archive is configured (G_DMS).
+
+#include <QString>
+#include <QStringList>
+
+struct ZAKLREGISTER;
+
+// BTNVYMAZ: delete in the live view, restore in the deleted-records view.
+void VYMAZOBNOV(const ZAKLREGISTER &reg);
+// The two halves.
+void VYMAZZAZNAM(const ZAKLREGISTER &reg);
+void OBNOVZAZNAM(const ZAKLREGISTER &reg);
+
+// The archive clean-up of a deleted order's number: deletes the order's metadata rows of
+// the working year (committed) and erases the file of each row, when it lies under the
+// archive root. Nothing without an archive root. Returns the files erased.
+QStringList VYMAZDOKUMENTYDMS(const QString &cislo);

@@ -1,0 +1,129 @@
+#pragma once
+
+// The record commands of the register window ("Nová", "Zmena"/"Zobraz", "Kópia") and the
+// register's side of the edit-window protocol with the document forms.
+//
+// The commands are free functions over ZAKLREGISTER, the few things they need of the
+// register window (the window, its list, its deleted-view switch, its budget-line reset
+// and its refresh), so the window hands them over once:
+//
+//   ZAKLREGISTER reg;
+//   reg.OKNO = this;
+//   reg.ZOZNAM = [this] { return ZOZNAM->browser(); };
+//   reg.ZOZNAMSEL = [this] { return ZOZNAMSEL.get(); };
+//   reg.RBVYMAZANE = [this] { return (*this)["RBVYMAZANE"].isChecked(); };
+//   reg.NASTAVVSETKYCMB = [this] { NASTAVVSETKYCMB(); };
+//   reg.METREFRES = [this](const QVariant &position) { METREFRES(position); };
+//   on("BTNNOVY", [this] { ZAZNAMNOVY(reg_); });
+//
+// The document forms belong to later subsystems; each registers how it is created
+// (REGISTRUJFORMULAR) and the register opens it by its class name. A form that is not
+// registered yet is reported in a box and nothing opens.
+//
+// Every form gets a protocol object of its own (ZAKLPROTOKOL) in place of the register
+// window: it answers the mode and the deleted-view flag as they were when the form was
+// opened, so a later record command cannot turn an open change into an insert or a new
+// record into an update, and it forwards the budget-line reset and the refresh to the
+// register while the register window is open.
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace gui {
+class Browse;
+class DataServer;
+class Window;
+} // namespace gui
+namespace sql {
+class Select;
+}
+
+// What the record commands, the delete and restore and the user filter need of the
+// register window.
+struct ZAKLREGISTER {
+    // The register window: the owner of its boxes and dialogs.
+    QPointer<gui::Window> OKNO;
+    // The browse of the list (W_ZAKL_SUB's browser); its current row is the selected
+    // document. nullptr while there is none.
+    std::function<gui::Browse *()> ZOZNAM;
+    // The select object of the list (ZOZNAMSEL), nullptr after a refresh that found no row.
+    std::function<sql::Select *()> ZOZNAMSEL;
+    // The deleted-records view (check box RBVYMAZANE).
+    std::function<bool()> RBVYMAZANE;
+    // Resets the budget-line combo box to "xxx všetky".
+    std::function<void()> NASTAVVSETKYCMB;
+    // Re-runs the list query and positions the list: a record key, "Z" for the first row,
+    // or nothing for the default position.
+    std::function<void(const QVariant &position)> METREFRES;
+    // The agenda the window lists; G_AGENDA_TABLE when not given.
+    std::function<QString()> AGENDA;
+
+    QString AGENDAOKNA() const;
+
+    // The current row's field of that name; nil without a current row.
+    QVariant POLE(const QString &name) const;
+    // True when the register window is still open.
+    bool JEOTVORENY() const { return !OKNO.isNull(); }
+};
+
+// The mode of the last record command when it is "novy", "zmena" or "kopia"; "" otherwise.
+QString ZISTICIJENOVY();
+
+// What a document form holds in place of the register window and calls back on.
+class ZAKLPROTOKOL
+{
+public:
+    ZAKLPROTOKOL(ZAKLREGISTER reg, const QString &mode, bool deleted);
+
+    // The mode the form was opened with ("novy", "zmena", "kopia"; "" when unknown).
+    QString ZISTICIJENOVY() const { return mode_; }
+    // True when the row handed over comes from the delete table.
+    bool ZISTICIJERBVYMAZANE() const { return deleted_; }
+    // True when the form may save: not a deleted row and not a read-only user. A form
+    // disables its OK command otherwise.
+    bool MOZEZAPISOVAT() const;
+    // Resets the register's budget-line filter; nothing when the register has closed.
+    void NASTAVVSETKYCMB();
+    // Refreshes the register's list on the saved record's key, or on the default
+    // position without one; nothing when the register has closed.
+    void METREFRES(const QVariant &position = QVariant());
+    // The register window (nullptr once it has closed).
+    gui::Window *OKNO() const { return reg_.OKNO.data(); }
+
+private:
+    ZAKLREGISTER reg_;
+    QString mode_;
+    bool deleted_;
+};
+
+// How a document form is created: owner (the shell), the register's protocol object, a
+// data server (always none from the register) and the row object (none for a new
+// record; for change and copy an executed select standing on the row, already closed, its
+// row still readable). The form builds itself and runs its POSTINIT; the register then
+// places it at 0,0 and shows it maximised.
+using TVORBAFORMULARA = std::function<gui::Window *(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg,
+                                                    gui::DataServer *server, std::shared_ptr<sql::Select> row)>;
+
+// Registers the creation of a form class ("W_OBJEDNAVKY", "W_OBJEDNAVKY15", "W_DODZMLUVY",
+// "W_ROZNE", "W_PLATOBNE"); an empty function removes it.
+void REGISTRUJFORMULAR(const QString &trieda, TVORBAFORMULARA tvorba);
+// Forgets every registered form (tests).
+void ZRUSFORMULARE();
+// The form class of an agenda (compared in lower case, blanks removed): "" for an agenda
+// that has none.
+QString TRIEDAFORMULARA(const QString &agenda);
+
+// The row query of a change or copy: the agenda's live table, or its delete table in the
+// deleted-records view.
+QString SELECTRIADKU(const QString &agenda, const QString &key, bool deleted);
+
+// "Nová": a new record of the agenda.
+void ZAZNAMNOVY(const ZAKLREGISTER &reg);
+// "Zmena" ("Zobraz" in the deleted view): the current record in its form.
+void ZAZNAMZMENA(const ZAKLREGISTER &reg);
+// "Kópia": a new order from the current one.
+void ZAZNAMKOPIA(const ZAKLREGISTER &reg);

@@ -1,0 +1,347 @@
+// Delete and restore of the register window on the demo office: a row moves whole between
+// the year's table and its delete table in one transaction, the refusals say why, and the
+// archive clean-up removes the deleted order's archive rows and files of the working year.
+
+#include "register/ZaklOknoVymaz.h"
+#include "zaznam_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+using gui::Answer;
+
+class DeleteRestoreTest : public RegisterFixture {
+protected:
+    // Every column of the row with that key, as text, from a table.
+    QStringList riadok(const QString &table, const QString &key)
+    {
+        sql::Select s(db(), QStringLiteral("select * from ") + table + QStringLiteral(" where tmst=") + sql::quote(key));
+        EXPECT_TRUE(s.execute());
+        QStringList out;
+        if (s.recCount() != 1)
+            return out;
+        for (int i = 1; i <= s.fieldCount(); ++i)
+            out << s.fieldName(i) + u'=' + (s.isNull(i) ? QStringLiteral("NULL") : s.value(i).toString());
+        return out;
+    }
+    void zmaz(int cislo, Answer odpoved = Answer::Yes)
+    {
+        ASSERT_TRUE(okno_->naCislo(cislo));
+        presenter_.answer(odpoved);
+        VYMAZOBNOV(okno_->reg());
+    }
+    void zobrazVymazane()
+    {
+        (*okno_)[QStringLiteral("RBVYMAZANE")].setChecked(true);
+        okno_->refresh();
+        okno_->pozicie.clear();
+    }
+    QString zapisDms(const QString &relative, const QByteArray &bytes = "dokument")
+    {
+        const QString path = filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    void metadata(int rok, const QString &druh, const QString &evc, const QString &subor, const QString &cesta)
+    {
+        exec(QStringLiteral("insert into ") + accountingDatabase()
+             + QStringLiteral(".dbo.DMS_METADATA (DRUH, EVC, SUBOR_FS, CESTA_FS, ROK) values (") + sql::quote(druh)
+             + u',' + sql::quote(evc) + u',' + sql::quote(subor) + u',' + sql::quote(cesta) + u','
+             + QString::number(rok) + u')');
+    }
+    int metadataRows() { return count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")); }
+    // A trigger that refuses every delete from the table: written straight into the
+    // database file, since the program's statements have no trigger bodies to offer.
+    void zakazVymazu(const QString &table)
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(filePath(QStringLiteral("objednavky.db")).toUtf8().constData(), &h), SQLITE_OK);
+        char *err = nullptr;
+        const QByteArray stmt = (QStringLiteral("create trigger zakaz_") + table + QStringLiteral(" before delete on ")
+                                 + table + QStringLiteral(" begin select raise(abort, 'vymazanie zakázané'); end"))
+                                    .toUtf8();
+        const int rc = sqlite3_exec(h, stmt.constData(), nullptr, nullptr, &err);
+        EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(h);
+    }
+    void povolVymaz(const QString &table) { exec(QStringLiteral("drop trigger zakaz_") + table); }
+};
+
+TEST_F(DeleteRestoreTest, RoundTripKeepsEveryColumnAndPositionsTheList)
+{
+    const QString key = okno_->tmstCisla(3);
+    const QString above = okno_->tmstCisla(2);
+    const QStringList before = riadok(tabulka(), key);
+    ASSERT_FALSE(before.isEmpty());
+
+    zmaz(3);
+    ASSERT_EQ(presenter_.boxes().size(), 1u) << boxes(presenter_);
+    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("Výmaz OBJEDNÁVKY: OBJEDNÁVKA č. --> 3"));
+    EXPECT_EQ(presenter_.boxes()[0].icon, gui::Icon::Question);
+    EXPECT_EQ(presenter_.boxes()[0].owner, okno_.data());
+    EXPECT_EQ(count(tabulka(), QStringLiteral("tmst=") + sql::quote(key)), 0);
+    EXPECT_EQ(riadok(tabulka() + QStringLiteral("_delete"), key), before);
+    ASSERT_EQ(okno_->pozicie.size(), 1u);
+    EXPECT_EQ(okno_->pozicie[0].toString(), above); // the row above the deleted one
+
+    // Restore from the deleted view; the list stays there, on its first row.
+    zobrazVymazane();
+    presenter_.clear();
+    ASSERT_TRUE(okno_->naCislo(3));
+    presenter_.answer(Answer::Yes);
+    VYMAZOBNOV(okno_->reg());
+    ASSERT_EQ(presenter_.boxes().size(), 1u) << boxes(presenter_);
+    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("Obnoviť objednávku?: OBJEDNÁVKA č. --> 3"));
+    EXPECT_EQ(riadok(tabulka(), key), before);
+    EXPECT_EQ(count(tabulka() + QStringLiteral("_delete")), 0);
+    ASSERT_EQ(okno_->pozicie.size(), 1u);
+    EXPECT_EQ(okno_->pozicie[0].toString(), QStringLiteral("Z"));
+}
+
+TEST_F(DeleteRestoreTest, DeletingTheFirstRowPositionsOnTheFirstRow)
+{
+    zmaz(1);
+    EXPECT_EQ(count(tabulka()), 5);
+    ASSERT_EQ(okno_->pozicie.size(), 1u);
+    EXPECT_EQ(okno_->pozicie[0].toString(), QStringLiteral("Z"));
+}
+
+TEST_F(DeleteRestoreTest, OtherAgendasAskTheirOwnQuestion)
+{
+    struct Case {
+        const char *agenda, *caption, *text;
+    };
+    const Case cases[] = {
+        {"dod_zmluvy", "Výmaz DODÁVATEĽSKEJ ZMLUVY", "DOD. ZMLUVA č. --> Z-7"},
+        {"rozne", "Výmaz Rôzne", "ROZNE č. --> Z-7"},
+        {"platobne", "Výmaz Platobné", "Platobné č. --> Z-7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.agenda);
+        G_AGENDA_TABLE = QString::fromUtf8(c.agenda);
+        const QString t = G_AGENDA_TABLE + year();
+        exec(QStringLiteral("delete from ") + t);
+        exec(QStringLiteral("delete from ") + t + QStringLiteral("_delete"));
+        exec(QStringLiteral("insert into ") + t + QStringLiteral(" (tmst, cislo) values ('01 Feb 2026 10:00:00:001', 'Z-7')"));
+        okno_->refresh();
+        presenter_.clear();
+        presenter_.answer(Answer::Yes);
+        VYMAZOBNOV(okno_->reg());
+        ASSERT_EQ(presenter_.boxes().size(), 1u) << boxes(presenter_);
+        EXPECT_EQ(presenter_.captionsAndTexts()[0], QString::fromUtf8(c.caption) + QStringLiteral(": ")
+                                                        + QString::fromUtf8(c.text));
+        EXPECT_EQ(count(t), 0);
+        EXPECT_EQ(count(t + QStringLiteral("_delete")), 1);
+    }
+}
+
+TEST_F(DeleteRestoreTest, RefusalsChangeNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> setup;
+        bool deletedView;
+        std::vector<Answer> answers;
+        std::vector<QString> expected;
+    };
+    const std::vector<Case> cases = {
+        {"no answer yes", [] {}, false, {Answer::No}, {QStringLiteral("Výmaz OBJEDNÁVKY: OBJEDNÁVKA č. --> 2")}},
+        {"published",
+         [this] { exec(QStringLiteral("update ") + tabulka() + QStringLiteral(" set chkzverejnit='.T.' where cislo=2")); },
+         false,
+         {Answer::Yes},
+         {QStringLiteral("Výmaz OBJEDNÁVKY: OBJEDNÁVKA č. --> 2"),
+          QStringLiteral("Upozornenie: Objednávka bola zverejnená, vymazanie je blokované")}},
+        {"Sedlava",
+         [] { G_OFFICE_NAME = QStringLiteral("Sedlava"); },
+         false,
+         {},
+         {QStringLiteral("Upozornenie: Vymazanie objednávky je blokované")}},
+        {"read-only",
+         [] {
+             G_READ_ONLY_USER = true;
+             G_PRIVILEGED_USER = true;
+         },
+         false,
+         {},
+         {QStringLiteral("Upozornenie: Vymazanie objednávky je blokované")}},
+        {"unknown agenda",
+         [] { G_AGENDA_TABLE = QStringLiteral("finkontrola"); },
+         false,
+         {},
+         {QStringLiteral("UPOZORNENIE: Neznámy formát: finkontrola")}},
+        {"restore Sedlava",
+         [] { G_OFFICE_NAME = QStringLiteral("Sedlava"); },
+         true,
+         {},
+         {QStringLiteral("Upozornenie: Obnovenie objednávky je blokované")}},
+        {"restore read-only", [] { G_READ_ONLY_USER = true; }, true, {},
+         {QStringLiteral("Upozornenie: Obnovenie objednávky je blokované")}},
+        {"restore no", [] {}, true, {Answer::No}, {QStringLiteral("Obnoviť objednávku?: OBJEDNÁVKA č. --> 2")}},
+        {"restore duplicate number", [] {}, true,
+         {Answer::Yes},
+         {QStringLiteral("Obnoviť objednávku?: OBJEDNÁVKA č. --> 2"),
+          QStringLiteral("Upozornenie: Objednávka s týmto číslom už existuje.")}},
+        {"restore contract",
+         [] { G_AGENDA_TABLE = QStringLiteral("dod_zmluvy"); },
+         true,
+         {},
+         {QStringLiteral("UPOZORNENIE: Neznámy formát: dod_zmluvy")}},
+    };
+    // Order 5 deleted, with number 2 as well, so a restore has a number to collide with.
+    exec(QStringLiteral("insert into ") + tabulka() + QStringLiteral("_delete select * from ") + tabulka()
+         + QStringLiteral(" where cislo=5"));
+    exec(QStringLiteral("delete from ") + tabulka() + QStringLiteral(" where cislo=5"));
+    exec(QStringLiteral("update ") + tabulka() + QStringLiteral("_delete set cislo=2"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        G_OFFICE_NAME.clear();
+        G_READ_ONLY_USER = false;
+        G_PRIVILEGED_USER = false;
+        G_AGENDA_TABLE = QStringLiteral("objednavky");
+        (*okno_)[QStringLiteral("RBVYMAZANE")].setChecked(false);
+        exec(QStringLiteral("update ") + tabulka() + QStringLiteral(" set chkzverejnit='.F.'"));
+        okno_->refresh();
+        if (c.deletedView) {
+            (*okno_)[QStringLiteral("RBVYMAZANE")].setChecked(true);
+            okno_->refresh();
+        }
+        c.setup();
+        okno_->pozicie.clear();
+        const int live = count(tabulka()), deleted = count(tabulka() + QStringLiteral("_delete"));
+        ASSERT_TRUE(okno_->naCislo(2));
+        presenter_.clear();
+        for (Answer a : c.answers)
+            presenter_.answer(a);
+        VYMAZOBNOV(okno_->reg());
+        EXPECT_EQ(presenter_.captionsAndTexts(), c.expected) << boxes(presenter_);
+        EXPECT_EQ(count(tabulka()), live);
+        EXPECT_EQ(count(tabulka() + QStringLiteral("_delete")), deleted);
+        EXPECT_TRUE(okno_->pozicie.empty());
+    }
+}
+
+TEST_F(DeleteRestoreTest, PrivilegedUserAtSedlavaDeletes)
+{
+    G_OFFICE_NAME = QStringLiteral("Sedlava");
+    G_PRIVILEGED_USER = true;
+    zmaz(4);
+    EXPECT_EQ(count(tabulka() + QStringLiteral("_delete"), QStringLiteral("cislo=4")), 1);
+}
+
+TEST_F(DeleteRestoreTest, NoCurrentRow)
+{
+    exec(QStringLiteral("delete from ") + tabulka());
+    okno_->refresh();
+    VYMAZOBNOV(okno_->reg());
+    EXPECT_EQ(presenter_.captionsAndTexts(), std::vector<QString>{QStringLiteral("Upozornenie: Neoznačená položka")});
+}
+
+TEST_F(DeleteRestoreTest, AFailedStepIsRolledBackWhole)
+{
+    // The delete of the second step fails: the copy into the delete table goes too.
+    zakazVymazu(tabulka());
+    const int live = count(tabulka());
+    zmaz(3);
+    ASSERT_GE(presenter_.boxes().size(), 2u) << boxes(presenter_);
+    EXPECT_EQ(count(tabulka()), live);
+    EXPECT_EQ(count(tabulka() + QStringLiteral("_delete")), 0);
+    EXPECT_TRUE(okno_->pozicie.empty());
+    // The write connection holds nothing pending: a later commit writes nothing of it.
+    G_SHELL->COMMIT();
+    EXPECT_EQ(count(tabulka() + QStringLiteral("_delete")), 0);
+
+    // The same for a restore whose delete from the delete table fails.
+    povolVymaz(tabulka());
+    presenter_.clear();
+    zmaz(3);
+    ASSERT_EQ(count(tabulka() + QStringLiteral("_delete")), 1);
+    zakazVymazu(tabulka() + QStringLiteral("_delete"));
+    zobrazVymazane();
+    presenter_.clear();
+    ASSERT_TRUE(okno_->naCislo(3));
+    presenter_.answer(Answer::Yes);
+    VYMAZOBNOV(okno_->reg());
+    G_SHELL->COMMIT();
+    EXPECT_EQ(count(tabulka(), QStringLiteral("cislo=3")), 0);
+    EXPECT_EQ(count(tabulka() + QStringLiteral("_delete")), 1);
+    EXPECT_TRUE(okno_->pozicie.empty());
+}
+
+TEST_F(DeleteRestoreTest, ArchiveCleanUpRemovesEveryRowAndFileOfTheYearUnderTheRoot)
+{
+    G_DMS = filePath(QStringLiteral("dms"));
+    const QString folder = G_DMS + QStringLiteral("/objednavky/") + year();
+    const QString f1 = zapisDms(QStringLiteral("dms/objednavky/") + year() + QStringLiteral("/obj3.docx"));
+    const QString f2 = zapisDms(QStringLiteral("dms/objednavky/") + year() + QStringLiteral("/obj3_v2.docx"));
+    const QString outside = zapisDms(QStringLiteral("ine/dolezite.txt"));
+    const QString otherYear = zapisDms(QStringLiteral("dms/objednavky/2019/obj3.docx"));
+    const int rok = year().toInt();
+    metadata(rok, QStringLiteral("Objednávka"), QStringLiteral(" 3 "), QStringLiteral("obj3.docx"), folder);
+    metadata(rok, QStringLiteral("Objednávka"), QStringLiteral("3"), QStringLiteral("obj3_v2.docx"), folder);
+    metadata(rok, QStringLiteral("Objednávka"), QStringLiteral("3"), QStringLiteral("dolezite.txt"),
+             QFileInfo(outside).absolutePath());
+    metadata(2019, QStringLiteral("Objednávka"), QStringLiteral("3"), QStringLiteral("obj3.docx"),
+             G_DMS + QStringLiteral("/objednavky/2019"));
+    metadata(rok, QStringLiteral("Objednávka"), QStringLiteral("4"), QStringLiteral("obj4.docx"), folder);
+    metadata(rok, QStringLiteral("Zmluva"), QStringLiteral("3"), QStringLiteral("z3.docx"), folder);
+
+    zmaz(3);
+    EXPECT_FALSE(QFile::exists(f1));
+    EXPECT_FALSE(QFile::exists(f2));
+    EXPECT_TRUE(QFile::exists(outside)); // named by a row, but not an archive file
+    EXPECT_TRUE(QFile::exists(otherYear));
+    EXPECT_EQ(presenter_.captionsAndTexts().back(),
+              QStringLiteral("Upozornenie: Chyba pri vymazaní Dokumentu ") + QFileInfo(outside).absolutePath()
+                  + QStringLiteral("/dolezite.txt"));
+    // The order's three rows of the year are gone; the other year, number and kind stay.
+    EXPECT_EQ(metadataRows(), 3);
+    EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA"), QStringLiteral("rok=2019")), 1);
+}
+
+TEST_F(DeleteRestoreTest, ArchiveUntouchedWithoutRootOrForOtherAgendasOrOnNo)
+{
+    const int rok = year().toInt();
+    const QString f = zapisDms(QStringLiteral("dms/obj2.docx"));
+    metadata(rok, QStringLiteral("Objednávka"), QStringLiteral("2"), QStringLiteral("obj2.docx"),
+             filePath(QStringLiteral("dms")));
+
+    zmaz(2); // no archive root
+    EXPECT_EQ(count(tabulka() + QStringLiteral("_delete")), 1);
+    EXPECT_EQ(metadataRows(), 1);
+
+    G_DMS = filePath(QStringLiteral("dms"));
+    presenter_.clear();
+    zmaz(4, Answer::No);
+    EXPECT_EQ(metadataRows(), 1);
+    EXPECT_TRUE(QFile::exists(f));
+
+    // Restoring brings no archive back and erases nothing.
+    zobrazVymazane();
+    ASSERT_TRUE(okno_->naCislo(2));
+    presenter_.answer(Answer::Yes);
+    VYMAZOBNOV(okno_->reg());
+    EXPECT_EQ(count(tabulka(), QStringLiteral("cislo=2")), 1);
+    EXPECT_EQ(metadataRows(), 1);
+    EXPECT_TRUE(QFile::exists(f));
+}
+
+TEST_F(DeleteRestoreTest, ArchiveFolderItselfIsNeverErased)
+{
+    G_DMS = filePath(QStringLiteral("dms"));
+    zapisDms(QStringLiteral("dms/objednavky/x.docx"));
+    metadata(year().toInt(), QStringLiteral("Objednávka"), QStringLiteral("6"), QStringLiteral("objednavky"), G_DMS);
+    zmaz(6);
+    EXPECT_TRUE(QDir(G_DMS + QStringLiteral("/objednavky")).exists());
+    EXPECT_EQ(metadataRows(), 0);
+}
+
+} // namespace
