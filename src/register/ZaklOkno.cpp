@@ -1,0 +1,846 @@
+#include "register/ZaklOkno.h"
+
+#include "budget/SubRozpocet.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "admin/W_Kody.h"
+#include "platform/gui/browse.h"
+#include "platform/gui/field_spec.h"
+#include "platform/gui/menu.h"
+#include "platform/sql/sql.h"
+#include "register/FarbyBuniek.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+using namespace gui;
+
+constexpr FontSpec BOLD{"Microsoft Sans Serif", 8, true};
+constexpr FontSpec ARIAL{"Arial", 8, false};
+constexpr FontSpec MONO{"Courier New", 8, false};
+constexpr Color HEAD_TEXT = Color::number(7);
+constexpr Color HEAD_BACK = Color(128, 128, 128);
+constexpr Color C4 = Color::number(4);
+constexpr Color C0 = Color::number(0);
+constexpr Color LIGHT_BLUE = Color(215, 242, 255);
+
+constexpr Options B = AnchorBottom;
+constexpr Options BR = AnchorBottomRight;
+
+} // namespace
+
+// The form of the register (dialog units of "MS Shell Dlg" 8). The classification edits
+// take digits only, up to their length.
+const ControlSpec W_ZAKL::controls[] = {
+    {100, "BTNNOVY", PushButton, "&Nová", {76, 288, 36, 21}, B},
+    {101, "BTNZMENA", PushButton, "Zm&ena", {112, 288, 36, 21}, B},
+    {102, "BTNVYMAZ", PushButton, "&Výmaz", {148, 288, 36, 21}, B},
+    {103, "GROUPBOX2", GroupBox, " Obdobie ", {4, 0, 74, 36}},
+    {104, "ZOZNAM", Placeholder, "", {4, 96, 748, 184}},
+    {105, "SUMA", Edit, "", {236, 295, 60, 12}, Bold | RightAligned | B | ReadOnly,
+     {.textColor = C4, .format = "SK14", .font = BOLD}},
+    {106, "FIXEDTEXT8", FixedText, "Deň", {12, 11, 28, 9}, Centered,
+     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+    {107, "FIXEDTEXT22", FixedText, "Mesiac", {44, 11, 28, 9}, Centered,
+     {.textColor = HEAD_TEXT, .background = HEAD_BACK}},
+    {108, "MESIAC", ComboBox, "", {44, 22, 29, 150}, DropDownList | Sorted},
+    {109, "DEN", ComboBox, "", {12, 22, 29, 240}, DropDownList | Sorted},
+    {110, "BTNTLAC", PushButton, "Tlač objednávky", {464, 288, 43, 21}, MultiLineCaption | BR},
+    {111, "CMBROZP", ComboBox, "", {84, 22, 420, 108}, DropDown, {.font = MONO}},
+    {112, "GROUPBOX3", GroupBox, " Rozpočet ", {80, 0, 428, 36}},
+    {113, "FIXEDTEXT23", FixedText, "Položka    Popis", {84, 11, 80, 9}, NoOption,
+     {.textColor = HEAD_TEXT, .background = HEAD_BACK}},
+    {114, "FIXEDTEXT24", FixedText, "         Od  Sk Tr  Pt    HS Účet        Zdroj    Program ", {256, 11, 164, 9},
+     RightAligned, {.textColor = HEAD_TEXT, .background = HEAD_BACK}},
+    {115, "STRED", CheckBox, "Strediská", {8, 66, 44, 12}},
+    {116, "BTNFILTER", PushButton, "", {8, 45, 21, 20}, NoOption,
+     {.tooltip = "Nový filter / Pridaj filter", .image = "IMGFILTER"}},
+    {117, "BTNFILTERZRUS", PushButton, "", {32, 45, 21, 20}, NoOption, {.tooltip = "Zruš filter", .image = "IMGZRUSFILTER"}},
+    {118, "FILTER", RadioGroup, "Filter", {4, 36, 504, 56}, NoOption, {.textColor = C0}},
+    {119, "BTNASC", PushButton, "", {632, 7, 16, 28}, NoOption, {.tooltip = "Zotrieď vzostupne", .image = "IMGASC"}},
+    {120, "BTNDESC", PushButton, "", {632, 36, 16, 29}, NoOption, {.tooltip = "Zotrieď zostupne", .image = "IMGDESC"}},
+    {121, "TRIEDENIE1", RadioGroup, "", {628, 0, 24, 70}, NoOption, {.textColor = C0}},
+    {122, "BTNPARUJ", PushButton, "&Párovanie", {4, 288, 36, 21}, B},
+    {123, "BTNVSETKYUHRADY", PushButton, "Všetky úhrady", {634, 288, 37, 21}, MultiLineCaption | BR},
+    {124, "BTNNESPARUHRADY", PushButton, "Nespár. úhrady", {597, 288, 37, 21}, MultiLineCaption | BR},
+    {125, "BTNKOREKCIA", PushButton, "Korekcia", {40, 288, 36, 21}, B},
+    {126, "RBVYMAZANE", CheckBox, "Vymazané", {8, 77, 48, 12}},
+    {127, "BTNPOLOZKYZAKL", PushButton, "Položky", {672, 288, 30, 21}, MultiLineCaption | BR},
+    {128, "ESUMA", Edit, "", {536, 73, 10, 13}, Bold | RightAligned | Hidden | ReadOnly, {.format = "SK14", .font = BOLD}},
+    {129, "SUMAUHRAD", Edit, "", {300, 295, 60, 12}, Bold | RightAligned | B | ReadOnly,
+     {.textColor = C4, .format = "SK14", .font = BOLD}},
+    {130, "ZOSTATOK", Edit, "", {364, 295, 60, 12}, Bold | RightAligned | B | ReadOnly,
+     {.textColor = C4, .format = "SK14", .font = BOLD}},
+    {131, "GROUPBOX4", GroupBox, "      Suma                  Uhradené               Zostatok", {232, 286, 192, 26}, B},
+    {132, "ESUMAUHRAD", Edit, "", {512, 73, 12, 13}, Bold | RightAligned | Hidden | ReadOnly,
+     {.format = "SK14", .font = BOLD}},
+    {133, "EZOSTATOK", Edit, "", {524, 73, 12, 13}, Bold | RightAligned | Hidden | ReadOnly,
+     {.format = "SK14", .font = BOLD}},
+    {134, "RADIOBUTTONGROUP4", RadioGroup, "Zoradenie", {508, 0, 120, 70}},
+    {135, "RBZAPIS", RadioButton, "Zápis", {512, 11, 48, 11}, NoOption, {.group = "RADIOBUTTONGROUP4", .value = "rbZAPIS"}},
+    {136, "RBDATUM", RadioButton, "Dát. vystavenia", {564, 11, 61, 11}, NoOption,
+     {.group = "RADIOBUTTONGROUP4", .value = "rbDATUM"}},
+    {137, "RBSUMA", RadioButton, "Suma", {512, 25, 48, 11}, NoOption, {.group = "RADIOBUTTONGROUP4", .value = "rbSUMA"}},
+    {138, "RBICO", RadioButton, "IČO / RČ", {564, 25, 52, 11}, NoOption, {.group = "RADIOBUTTONGROUP4", .value = "rbICO"}},
+    {139, "RBMENO", RadioButton, "Meno", {512, 40, 48, 11}, NoOption, {.group = "RADIOBUTTONGROUP4", .value = "rbMENO"}},
+    {140, "RBCISLO", RadioButton, "Číslo", {564, 40, 48, 11}, NoOption, {.group = "RADIOBUTTONGROUP4", .value = "rbCislo"}},
+    {141, "RBHS", RadioButton, "Hs", {512, 55, 24, 11}, NoOption, {.group = "RADIOBUTTONGROUP4", .value = "rbHS"}},
+    {142, "RBPROGRAM", RadioButton, "Program", {564, 55, 48, 11}, NoOption,
+     {.group = "RADIOBUTTONGROUP4", .value = "rbProgram"}},
+    {143, "RBVSETKY", RadioButton, "Všetky", {68, 77, 40, 11}, NoOption, {.group = "FILTER", .value = "RBVsetky"}},
+    {144, "RBCIASTOCNE", RadioButton, "Čiastočne uhradené", {68, 66, 80, 11}, NoOption,
+     {.group = "FILTER", .value = "RBCiastocne"}},
+    {145, "RBNEZVEREJNENE", RadioButton, "Nezverejnené", {144, 55, 60, 11}, Hidden,
+     {.group = "FILTER", .value = "RBnezverejnene"}},
+    {146, "RBZVEREJNENE", RadioButton, "Zverejnené", {144, 44, 48, 11}, Hidden,
+     {.group = "FILTER", .value = "RBzverejnene"}},
+    {147, "RBNEVYFAKT", RadioButton, "Neuhradené", {68, 55, 56, 11}, NoOption, {.group = "FILTER", .value = "RBNevyfakt"}},
+    {148, "RBVYFAKT", RadioButton, "Uhradené", {68, 44, 48, 11}, NoOption, {.group = "FILTER", .value = "RBVyfakt"}},
+    {149, "BTNZVEREJNIT", PushButton, "Zverejnenie objednávky", {508, 288, 43, 21}, MultiLineCaption | BR},
+    {150, "BTNZRUSZVEREJNIT", PushButton, "Zrušenie zverejnenia", {552, 288, 43, 21}, MultiLineCaption | BR},
+    {151, "RBNEFAKTUROVANE", RadioButton, "Nefakturované", {144, 77, 60, 11}, Hidden,
+     {.group = "FILTER", .value = "RBnefakturovane"}},
+    {152, "RBFAKTUROVANE", RadioButton, "Fakturované", {144, 66, 60, 11}, Hidden,
+     {.group = "FILTER", .value = "RBfakturovane"}},
+    {153, "RBNESCHVALENE", RadioButton, "Neschválené", {200, 55, 56, 11}, Hidden,
+     {.group = "FILTER", .value = "RBneschvalene"}},
+    {154, "RBSCHVALENE", RadioButton, "Schválené", {200, 44, 48, 11}, Hidden, {.group = "FILTER", .value = "RBschvalene"}},
+    {155, "RBPRECERPANE", RadioButton, "Prečerpané", {200, 66, 56, 11}, Hidden,
+     {.group = "FILTER", .value = "RBprecerpane"}},
+    {156, "RBNEPRECERPANE", RadioButton, "Neprečerpané", {200, 77, 56, 11}, Hidden,
+     {.group = "FILTER", .value = "RBneprecerpane"}},
+    {157, "FFK", Edit, "", {256, 55, 28, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 5, .font = BOLD}},
+    {158, "FEK", Edit, "", {288, 55, 36, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 6, .font = BOLD}},
+    {159, "FANA", Edit, "", {328, 55, 36, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 6, .font = BOLD}},
+    {160, "FZD", Edit, "", {368, 55, 28, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 4, .font = BOLD}},
+    {161, "FPR1", Edit, "", {400, 55, 20, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 3, .font = BOLD}},
+    {162, "FPR2", Edit, "", {420, 55, 16, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = BOLD}},
+    {163, "FPR3", Edit, "", {436, 55, 16, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = BOLD}},
+    {164, "FORG", Edit, "", {456, 55, 20, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = BOLD}},
+    {165, "FFKU", Edit, "", {480, 55, 20, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = BOLD}},
+    {166, "FIXEDTEXT9", FixedText, "FK", {256, 44, 28, 9}, Centered,
+     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+    {167, "GROUPBOX5", GroupBox, "", {508, 66, 144, 26}},
+    {168, "FIXEDTEXT10", FixedText, "EK", {288, 44, 36, 9}, Centered,
+     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+    {169, "FIXEDTEXT11", FixedText, "ANA", {328, 44, 36, 9}, Centered,
+     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+    {170, "FIXEDTEXT12", FixedText, "ZDROJ", {368, 44, 28, 9}, Centered,
+     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+    {171, "FIXEDTEXT13", FixedText, "PROGRAM", {400, 44, 52, 9}, Centered,
+     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+    {172, "FIXEDTEXT14", FixedText, "ORG", {456, 44, 20, 9}, Centered,
+     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+    {173, "FIXEDTEXT15", FixedText, "FKU", {480, 44, 20, 9}, Centered,
+     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+    {174, "BTNOBNOVIT", PushButton, "Výber ", {280, 70, 196, 18}, NoOption, {.tooltip = "Výber "}},
+    {175, "BTNOBEHDOKLADOV", PushButton, "Obeh dokladov", {597, 288, 37, 21}, MultiLineCaption | BR | Hidden},
+    {176, "BTNTLAC1", PushButton, "Tlač žiadanky", {428, 288, 36, 21}, MultiLineCaption | BR | Hidden},
+    {177, "BTNKOPIA", PushButton, "&Kópia", {192, 288, 36, 21}, B | Hidden},
+};
+
+const QStringList W_ZAKL::STAVY = {
+    QStringLiteral("RBVYFAKT"),      QStringLiteral("RBNEVYFAKT"),     QStringLiteral("RBCIASTOCNE"),
+    QStringLiteral("RBVSETKY"),      QStringLiteral("RBZVEREJNENE"),   QStringLiteral("RBNEZVEREJNENE"),
+    QStringLiteral("RBFAKTUROVANE"), QStringLiteral("RBNEFAKTUROVANE"), QStringLiteral("RBSCHVALENE"),
+    QStringLiteral("RBNESCHVALENE"), QStringLiteral("RBPRECERPANE"),   QStringLiteral("RBNEPRECERPANE")};
+
+const QStringList W_ZAKL::TRIEDENIA = {QStringLiteral("RBZAPIS"), QStringLiteral("RBDATUM"), QStringLiteral("RBSUMA"),
+                                       QStringLiteral("RBICO"),   QStringLiteral("RBMENO"),  QStringLiteral("RBCISLO"),
+                                       QStringLiteral("RBHS"),    QStringLiteral("RBPROGRAM")};
+
+QHash<QString, PRIKAZZAKL> &PRIKAZYZAKL()
+{
+    static QHash<QString, PRIKAZZAKL> commands;
+    return commands;
+}
+
+// ---------------------------------------------------------------------------------------
+// Construction
+
+W_ZAKL::W_ZAKL(QWidget *owner) : DataWindow(owner, QStringLiteral("W_ZAKL"), {758, 313})
+{
+    // The window's agenda is the one it was opened with.
+    agenda_ = G_AGENDA_TABLE.trimmed().toLower();
+
+    createControls(controls);
+    setCaption(QStringLiteral("[Evidencia objednávok]"));
+    setEnterMovesToNext(true);
+    setMenu(OBJEDMENU::items());
+    setToolBar(OBJEDMENU::toolbar());
+    setAccelerators(OBJEDMENU_ACCELERATOR::items());
+    setContextMenu(SHELLMANKONTMENU::items());
+
+    on(QStringLiteral("BUTTONCLICK"), &W_ZAKL::BUTTONCLICK);
+    on(QStringLiteral("LISTBOXSELECT"), &W_ZAKL::LISTBOXSELECT);
+    on(QStringLiteral("PREVALIDATE"), &W_ZAKL::PREVALIDATE);
+    on(QStringLiteral("BTNOBNOVIT"), &W_ZAKL::BTNOBNOVIT);
+    on(QStringLiteral("BTNASC"), &W_ZAKL::BTNASC);
+    on(QStringLiteral("BTNDESC"), &W_ZAKL::BTNDESC);
+    on(QStringLiteral("STAVRIADOK"), [this] { STAVRIADOK(); });
+    on(QStringLiteral("RÔZNE_DOPREDU"), &W_ZAKL::RÔZNE_DOPREDU);
+    on(QStringLiteral("RÔZNE_SPÄŤ"), &W_ZAKL::RÔZNE_SPÄŤ);
+    on(QStringLiteral("RÔZNE_ZAČIATOK"), &W_ZAKL::RÔZNE_ZAČIATOK);
+    on(QStringLiteral("RÔZNE_KONIEC"), &W_ZAKL::RÔZNE_KONIEC);
+    on(QStringLiteral("_KONIEC"), &W_ZAKL::_KONIEC);
+    on(QStringLiteral("NASTAVVSETKYCMB"), &W_ZAKL::NASTAVVSETKYCMB);
+    for (const char *name : {"BTNNOVY", "BTNZMENA", "BTNVYMAZ", "BTNKOPIA", "BTNTLAC", "BTNTLAC1", "BTNFILTER",
+                             "BTNFILTERZRUS", "BTNPARUJ", "BTNKOREKCIA", "BTNPOLOZKYZAKL", "BTNVSETKYUHRADY",
+                             "BTNNESPARUHRADY", "BTNZVEREJNIT", "BTNZRUSZVEREJNIT", "BTNOBEHDOKLADOV", "_TLAČ", "TLACPDF"})
+        registerCommand(QString::fromUtf8(name));
+
+    viewAsForm();
+    ZOZNAM = new W_ZAKL_SUB(this, 104);
+    ZOZNAM->show();
+    POSTINIT();
+}
+
+W_ZAKL::~W_ZAKL()
+{
+    // The browse reads the select object's rows: it lets go of them first.
+    if (ZOZNAM)
+        ZOZNAM->useSelect(nullptr);
+}
+
+void W_ZAKL::registerCommand(const QString &name)
+{
+    on(name, [this, name] {
+        const PRIKAZZAKL command = PRIKAZYZAKL().value(name.toUpper());
+        if (command)
+            command(*this);
+        else
+            NEDOSTUPNE(name);
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Set-up
+
+void W_ZAKL::POSTINIT()
+{
+    // 1. Size: at least 1000 × 630 and the form's own size, else most of the shell.
+    QSize minimum = QSize(1000, 630).expandedTo(designSize());
+    if (mdiFrame()) {
+        QSize area = minimum;
+        if (auto *area_ = mdiFrame()->mdiArea())
+            area = QSize(int(area_->width() * 0.98), int(area_->height() * 0.9));
+        mdiFrame()->setMinimumSize(minimum);
+        mdiFrame()->resize(area.expandedTo(minimum));
+    } else {
+        setMinimumSize(minimum);
+        resize(minimum);
+    }
+
+    // 2. The first refresh always counts as a change of the order totals.
+    POSLSUMA = POSLZVYSOK = POSLUHRADY = 0;
+
+    Window &w = *this;
+    // 3.-7. Settings.
+    if (G_BLOCK_PUBLICATION) {
+        w["BTNZVEREJNIT"].hide();
+        w["BTNZRUSZVEREJNIT"].hide();
+    }
+    if (!G_ACCOUNTING_CONTROL)
+        for (const char *n : {"BTNPARUJ", "BTNKOREKCIA", "BTNNESPARUHRADY", "BTNVSETKYUHRADY", "BTNPOLOZKYZAKL"})
+            w[QString::fromLatin1(n)].hide();
+    if (G_NO_BUDGET) {
+        for (const char *n : {"RBVYFAKT", "RBNEVYFAKT", "RBCIASTOCNE", "RBHS", "RBPROGRAM", "GROUPBOX3", "CMBROZP",
+                              "FIXEDTEXT24", "FIXEDTEXT23", "SUMAUHRAD", "ZOSTATOK"})
+            w[QString::fromLatin1(n)].hide();
+        w["GROUPBOX4"].setCaption(QStringLiteral("Suma"));
+    }
+    if (!G_EURO) {
+        w["ESUMA"].hide();
+        w["ESUMAUHRAD"].hide();
+        w["EZOSTATOK"].hide();
+    }
+    if (G_DOCUMENT_CIRCULATION.compare(QLatin1String("ANO"), Qt::CaseInsensitive) == 0) {
+        w["BTNNESPARUHRADY"].hide();
+        w["BTNOBEHDOKLADOV"].show();
+        w["BTNVSETKYUHRADY"].setCaption(QStringLiteral("Tlač prednosta"));
+    }
+
+    // 8.-9. The agenda: controls and title.
+    const QString agenda = ROZPOZNAJAGENDU(agenda_);
+    QString title;
+    if (agenda == QLatin1String("objednavky")) {
+        w["RBZVEREJNENE"].show();
+        w["RBNEZVEREJNENE"].show();
+        if (G_ACCOUNTING_CONTROL) {
+            w["RBFAKTUROVANE"].show();
+            w["RBNEFAKTUROVANE"].show();
+        }
+        if (G_NO_OVERDRAW_BLOCK) {
+            w["RBPRECERPANE"].show();
+            w["RBNEPRECERPANE"].show();
+        }
+        if (G_OFFICE_NAME == QLatin1String("Tarvesko")) {
+            w["RBSCHVALENE"].show();
+            w["RBNESCHVALENE"].show();
+        }
+        w["BTNKOPIA"].show();
+        title = QStringLiteral("[Evidencia objednávok]");
+    } else if (agenda == QLatin1String("dod_zmluvy")) {
+        w["BTNTLAC"].hide();
+        title = QStringLiteral("[Evidencia dodávateľských zmlúv]");
+    } else if (agenda == QLatin1String("rozne")) {
+        w["BTNTLAC"].hide();
+        title = QStringLiteral("[Rôzne]");
+    } else if (agenda == QLatin1String("platobne")) {
+        w["BTNTLAC"].setCaption(QStringLiteral("Tlač plat.pouk."));
+        title = QStringLiteral("[Platobné poukazy]");
+    } else {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + G_AGENDA_TABLE);
+    }
+    setCaption(title);
+
+    // 10.
+    const QString kind = G_RESTRICTION_KIND.trimmed().toUpper();
+    if (kind == QLatin1String("OD") || kind == QLatin1String("PROGRAM"))
+        w["STRED"].hide();
+
+    // 11.-13.
+    if (G_WAIT_WINDOW)
+        G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"));
+    NAPLNCISELNIKY();
+    w["RBVSETKY"].setChecked(true);
+    VZOSTUPNE = true;
+
+    // 14. Rights.
+    if (G_READ_ONLY_USER)
+        for (const char *n : {"BTNNOVY", "BTNVYMAZ", "BTNPARUJ", "BTNKOPIA", "BTNZVEREJNIT", "BTNZRUSZVEREJNIT"})
+            w[QString::fromLatin1(n)].hide();
+
+    // 15. The sort order the user chose last.
+    for (const QString &n : TRIEDENIA)
+        w[n].setChecked(false);
+    const QString stored = READPARAMMEM(1).trimmed().toUpper();
+    w[TRIEDENIA.contains(stored) ? stored : QStringLiteral("RBDATUM")].setChecked(true);
+
+    // 16.
+    if (!G_PRIVILEGED_USER)
+        w["BTNKOREKCIA"].hide();
+
+    // 17.-18.
+    METREFRES(QStringLiteral("K"));
+    w["BTNNOVY"].setFocus();
+    if (G_WAIT_WINDOW)
+        G_WAIT_WINDOW->HIDE();
+}
+
+void W_ZAKL::NAPLNCISELNIKY()
+{
+    NAPLNCMBROZP();
+    Control &den = (*this)["DEN"];
+    den.clearItems();
+    for (int d = 1; d <= 31; ++d)
+        den.addItem(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
+    den.addItem(QStringLiteral("xx"));
+    den.setValue(QStringLiteral("xx"));
+    Control &mesiac = (*this)["MESIAC"];
+    mesiac.clearItems();
+    for (int m = 1; m <= 12; ++m)
+        mesiac.addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    mesiac.addItem(QStringLiteral("xx"));
+    mesiac.setValue(QStringLiteral("xx"));
+}
+
+bool W_ZAKL::NAPLNCMBROZP(const QString &what)
+{
+    Control &cmb = (*this)["CMBROZP"];
+    if (G_NO_BUDGET) {
+        cmb.setValue(QString());
+        return true;
+    }
+    cmb.clearItems();
+    const bool stred = what == QLatin1String("stred");
+    QString statement;
+    if (what.isEmpty()) {
+        statement = QStringLiteral("select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+kodeu as riadrozp");
+        if (G_ACCOUNTING_CONTROL)
+            statement += QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where rozpocet>0 ");
+        else
+            statement += u' ' + VRATSTMTROZP2004();
+    } else if (stred) {
+        statement = QStringLiteral("select hs+' '+nazstr as riadrozp from ") + G_ACCOUNTING_DATABASE
+                    + QStringLiteral(".dbo.stred where rok=") + sql::quote(G_YEAR);
+    } else {
+        OZT(QStringLiteral("NaplnCmbRozp( )"), QStringLiteral("Neznáma činnosť"));
+        return true;
+    }
+    if (!G_ACTIVE_RESTRICTION.isEmpty()) {
+        const QString kind = G_RESTRICTION_KIND.trimmed().toUpper();
+        const QString column = kind == QLatin1String("OD")        ? QStringLiteral("od")
+                               : kind == QLatin1String("PROGRAM") ? QStringLiteral("kodeu")
+                                                                  : QStringLiteral("hs");
+        statement += QStringLiteral(" and ") + column + QStringLiteral(" IN (") + G_ACTIVE_RESTRICTION + u')';
+    }
+    statement += stred ? QStringLiteral(" order by hs, nazstr") : QStringLiteral(" order by pol,popis");
+
+    sql::Select select(*G_READ_CONNECTION, statement);
+    select.execute();
+    if (!SHOWSELERROR(select, false, false))
+        return false;
+    const int pos = select.fieldPos(QStringLiteral("riadrozp"));
+    for (bool more = select.recCount() > 0 && select.first(); more && !select.eof(); more = select.next())
+        cmb.addItem(select.value(pos).toString());
+    select.close();
+
+    if (agenda_ == QLatin1String("objednavky")
+        && (G_ACTIVE_RESTRICTION.isEmpty() || G_ACTIVE_RESTRICTION.contains(QLatin1String("9999")))) {
+        if (stred)
+            cmb.addItem(QStringLiteral("9999 Nerozpočtová položka"));
+        else
+            cmb.addItem(QStringLiteral("999999 ") + LEFTJUSTIFY(QStringLiteral("Nerozpočtová položka"), 40)
+                        + QStringLiteral("          9999"));
+    }
+    cmb.addItem(QStringLiteral("xxx všetky"));
+    cmb.setValue(QStringLiteral("xxx všetky"));
+    return true;
+}
+
+void W_ZAKL::NASTAVVSETKYCMB() { (*this)["CMBROZP"].setValue(QStringLiteral("xxx všetky")); }
+
+bool W_ZAKL::ZISTICIJERBVYMAZANE() const { return (*this)["RBVYMAZANE"].isChecked(); }
+
+// ---------------------------------------------------------------------------------------
+// Handlers
+
+void W_ZAKL::BUTTONCLICK(const gui::Event &event)
+{
+    const QString name = event.name.toUpper();
+    Window &w = *this;
+    if (TRIEDENIA.contains(name)) {
+        METREFRES(QStringLiteral("K"), true);
+        WRITEPARAMMEM(1, name);
+        return;
+    }
+    if (name == QLatin1String("STRED")) {
+        if (w["STRED"].isChecked())
+            NAPLNCMBROZP(QStringLiteral("stred"));
+        else
+            NAPLNCMBROZP();
+        METREFRES();
+        return;
+    }
+    if (STAVY.contains(name)) {
+        METREFRES(QVariant(), true);
+        return;
+    }
+    if (name != QLatin1String("RBVYMAZANE"))
+        return;
+
+    const QString agenda = ROZPOZNAJAGENDU(agenda_);
+    const bool orders = agenda == QLatin1String("objednavky");
+    if (w["RBVYMAZANE"].isChecked()) {
+        if (orders)
+            w["BTNVYMAZ"].setCaption(QStringLiteral("Obnov"));
+        else
+            w["BTNVYMAZ"].hide();
+        w["BTNZMENA"].setCaption(QStringLiteral("Zobraz"));
+        for (const char *n : {"BTNNOVY", "BTNKOREKCIA", "BTNPARUJ", "BTNTLAC", "BTNNESPARUHRADY", "BTNVSETKYUHRADY",
+                              "BTNPOLOZKYZAKL"})
+            w[QString::fromLatin1(n)].hide();
+    } else {
+        // Back to the live documents: the buttons the user's rights hid at set-up stay
+        // hidden (a read-only user gets no new, delete or pairing back).
+        w["BTNZMENA"].setCaption(QStringLiteral("Zmena"));
+        if (orders)
+            w["BTNVYMAZ"].setCaption(QStringLiteral("Výmaz"));
+        else if (!G_READ_ONLY_USER)
+            w["BTNVYMAZ"].show();
+        w["BTNZMENA"].show();
+        if (!G_READ_ONLY_USER)
+            w["BTNNOVY"].show();
+        w["BTNTLAC"].show();
+        if (agenda == QLatin1String("dod_zmluvy") || agenda == QLatin1String("rozne"))
+            w["BTNTLAC"].hide();
+        if (G_ACCOUNTING_CONTROL) {
+            if (G_PRIVILEGED_USER)
+                w["BTNKOREKCIA"].show();
+            if (!G_READ_ONLY_USER)
+                w["BTNPARUJ"].show();
+            w["BTNNESPARUHRADY"].show();
+            w["BTNVSETKYUHRADY"].show();
+            w["BTNPOLOZKYZAKL"].show();
+        }
+    }
+    METREFRES();
+}
+
+void W_ZAKL::LISTBOXSELECT(const gui::Event &event)
+{
+    const QString name = event.name.toUpper();
+    if (name == QLatin1String("DEN") || name == QLatin1String("MESIAC") || name == QLatin1String("CMBROZP"))
+        METREFRES(QStringLiteral("K"));
+}
+
+FILTREZAKL W_ZAKL::FILTRE(const QVariant &position) const
+{
+    const Window &w = *this;
+    FILTREZAKL f;
+    f.AGENDA = agenda_;
+    f.POZICIA = position.isValid() && !position.isNull() ? position.toString() : QString();
+    if (f.POZICIA.isEmpty())
+        f.POZICIA = QStringLiteral("K");
+    f.MESIAC = w["MESIAC"].value().toString();
+    f.DEN = w["DEN"].value().toString();
+    f.CMBROZP = w["CMBROZP"].value().toString();
+    f.STRED = w["STRED"].isChecked();
+    f.RBVYMAZANE = w["RBVYMAZANE"].isChecked();
+    f.STAV.clear();
+    for (const QString &n : STAVY)
+        if (w[n].isChecked()) {
+            f.STAV = n;
+            break;
+        }
+    for (const QString &n : TRIEDENIA)
+        if (w[n].isChecked()) {
+            f.TRIEDENIE = n;
+            break;
+        }
+    f.VZOSTUPNE = VZOSTUPNE;
+    f.FFK = w["FFK"].text();
+    f.FEK = w["FEK"].text();
+    f.FANA = w["FANA"].text();
+    f.FZD = w["FZD"].text();
+    f.FPR1 = w["FPR1"].text();
+    f.FPR2 = w["FPR2"].text();
+    f.FPR3 = w["FPR3"].text();
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------
+// The list query
+
+W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
+{
+    Window &w = *this;
+    const FILTREZAKL f = FILTRE(position);
+
+    // A. Have the order totals changed since the previous refresh?
+    const QString orders = QStringLiteral("Objednavky") + G_TABLE_SUFFIX;
+    const double suma = SELECTVALUENUMERIC(orders, QStringLiteral("sum(p_dan) as p_dan"), QStringLiteral("1=1")).toDouble();
+    const double zvysok = SELECTVALUENUMERIC(orders, QStringLiteral("sum(zvysp_dan) as zvysp_dan"), QStringLiteral("1=1")).toDouble();
+    const double uhrady = SELECTVALUENUMERIC(orders, QStringLiteral("sum(uhrfakt) as uhrfakt"), QStringLiteral("1=1")).toDouble();
+    if (suma != POSLSUMA || zvysok != POSLZVYSOK || uhrady != POSLUHRADY) {
+        skip = false;
+        POSLSUMA = suma;
+        POSLZVYSOK = zvysok;
+        POSLUHRADY = uhrady;
+    }
+
+    // B.-C. The recomputation of the agenda's sums within the filters.
+    const QString condition = PODMIENKAPREPOCTU(f);
+    if (agenda_ == QLatin1String("objednavky")) {
+        if (G_ACCOUNTING_CONTROL) {
+            ROZPOCETCERPANIE();
+            if (!skip)
+                NASTAVZVYSOK(agenda_, condition);
+            AKTUALIZUJOZPR(QStringLiteral("objednavky"));
+        }
+    } else {
+        NASTAVZVYSOK(agenda_, condition);
+    }
+    G_AGENDA_TABLE = agenda_;
+
+    // D. The list query.
+    G_LIST_SQL = ZAKLADZOZNAMU(f);
+    if (!w["FORG"].text().trimmed().isEmpty())
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Filtrovanie podľa ORG nie je implementované."));
+    if (!w["FFKU"].text().trimmed().isEmpty())
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Filtrovanie podľa FKU nie je implementované."));
+    G_LIST_ORDER_BY = ZORADENIEZOZNAMU(f);
+
+    // E. Running it.
+    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, G_LIST_SQL + G_LIST_ORDER_BY);
+    select->execute();
+    if (!SHOWSELERROR(*select, false, false))
+        return nullptr;
+    gui::Browse *browse = ZOZNAM->browser();
+    if (select->recCount() == 0) {
+        select->close();
+        browse->hide();
+        w["BTNPARUJ"].hide();
+        ZOZNAM->useSelect(nullptr);
+        zoznamSel_.reset();
+        // An empty list has no sums: the previous list's would stand beside no rows.
+        for (const char *n : {"SUMA", "SUMAUHRAD", "ZOSTATOK", "ESUMA", "ESUMAUHRAD", "EZOSTATOK"})
+            w[QString::fromLatin1(n)].setValue(0.0);
+        STAVRIADOK();
+        return nullptr;
+    }
+    browse->show();
+    if (!G_READ_ONLY_USER && !f.RBVYMAZANE && G_ACCOUNTING_CONTROL)
+        w["BTNPARUJ"].show();
+
+    const bool freeze = ZMRAZIT(G_REGISTER_FILTER);
+    if (freeze) {
+        G_SHELL->STMTEXEC(QStringLiteral("drop table ") + TMSTTABULKA(), false);
+        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + TMSTTABULKA() + QStringLiteral(" (tmst char(24))"))) {
+            G_SHELL->ROLLBACK();
+            return nullptr;
+        }
+        G_SHELL->COMMIT();
+    }
+    const int pTmst = select->fieldPos(QStringLiteral("tmst"));
+    const int pSuma = select->fieldPos(QStringLiteral("p_dan"));
+    const int pUhrady = select->fieldPos(QStringLiteral("uhrfakt"));
+    const int pZvysok = select->fieldPos(QStringLiteral("zvysp_dan"));
+    double tSuma = 0, tUhrady = 0, tZvysok = 0;
+    QStringList keys;
+    // The keys go in batches of rows, each batch committed: the list query of the next
+    // refresh runs on the read connection.
+    auto flush = [&]() {
+        if (keys.isEmpty())
+            return true;
+        const bool ok = G_SHELL->STMTEXEC(QStringLiteral("insert into ") + TMSTTABULKA() + QStringLiteral(" values ")
+                                          + keys.join(u','));
+        keys.clear();
+        if (!ok) {
+            G_SHELL->ROLLBACK();
+            return false;
+        }
+        G_SHELL->COMMIT();
+        return true;
+    };
+    int found = 0;
+    const bool search = f.POZICIA != QLatin1String("Z") && f.POZICIA != QLatin1String("K");
+    for (bool more = select->first(); more && !select->eof(); more = select->next()) {
+        if (freeze) {
+            keys << u'(' + sql::quote(select->value(pTmst).toString()) + u')';
+            if (keys.size() >= 500 && !flush())
+                return nullptr;
+        }
+        tSuma += select->value(pSuma).toDouble();
+        tUhrady += select->value(pUhrady).toDouble();
+        tZvysok += select->value(pZvysok).toDouble();
+        if (search && !found && select->value(pTmst).toString().trimmed() == f.POZICIA.trimmed())
+            found = select->recNo();
+    }
+    if (freeze && !flush())
+        return nullptr;
+    w["SUMA"].setValue(tSuma);
+    w["SUMAUHRAD"].setValue(tUhrady);
+    w["ZOSTATOK"].setValue(tZvysok);
+    if (freeze)
+        G_REGISTER_FILTER = PODMIENKATMST();
+    if (G_EURO) {
+        w["ESUMA"].setValue(ZAOKRDUALSK(tSuma * G_EURO_RATE));
+        w["ESUMAUHRAD"].setValue(ZAOKRDUALSK(tUhrady * G_EURO_RATE));
+        w["EZOSTATOK"].setValue(ZAOKRDUALSK(tZvysok * G_EURO_RATE));
+    }
+
+    select->first();
+    ZOZNAM->useSelect(select.get());
+    zoznamSel_ = std::move(select);
+    browse->setFocus();
+    if (f.POZICIA == QLatin1String("Z"))
+        browse->goTop();
+    else if (f.POZICIA == QLatin1String("K"))
+        browse->goBottom();
+    else
+        browse->goTo(found);
+    ZOZNAM->setFocus();
+    STAVRIADOK();
+    return this;
+}
+
+// ---------------------------------------------------------------------------------------
+// Status line, sort order, navigation
+
+W_ZAKL *W_ZAKL::STAVRIADOK()
+{
+    const QString old = caption();
+    const int open = old.indexOf(u'[');
+    const int close = old.indexOf(u']');
+    if (open < 0 || close < 0) {
+        UKAZBOX(this, QStringLiteral("StavRiadok"), old + QStringLiteral("-caption nemá tvar [...]"), TYPBOXU::Upozornenie);
+        return nullptr;
+    }
+    QString text = open <= close ? old.mid(open, close - open + 1) : old.left(close + 1);
+    if (!zoznamSel_)
+        text += QStringLiteral("  Veta: 0/0");
+    else
+        text += QStringLiteral("  Veta: ") + QString::number(zoznamSel_->recNo()) + u'/'
+                + QString::number(zoznamSel_->recCount());
+    if (!VZOSTUPNE)
+        text += QStringLiteral("  [z-a]");
+    if (!G_REGISTER_FILTER.isEmpty())
+        text += QStringLiteral("  [Filter: ") + G_REGISTER_FILTER + u']';
+    setCaption(text);
+    return this;
+}
+
+void W_ZAKL::BTNASC()
+{
+    VZOSTUPNE = true;
+    METREFRES();
+}
+
+void W_ZAKL::BTNDESC()
+{
+    VZOSTUPNE = false;
+    METREFRES();
+}
+
+void W_ZAKL::RÔZNE_DOPREDU()
+{
+    if (zoznamSel_)
+        ZOZNAM->browser()->skip(1);
+    STAVRIADOK();
+}
+
+void W_ZAKL::RÔZNE_SPÄŤ()
+{
+    if (zoznamSel_)
+        ZOZNAM->browser()->skip(-1);
+    STAVRIADOK();
+}
+
+void W_ZAKL::RÔZNE_ZAČIATOK()
+{
+    if (zoznamSel_)
+        ZOZNAM->browser()->goTop();
+    STAVRIADOK();
+}
+
+void W_ZAKL::RÔZNE_KONIEC()
+{
+    if (zoznamSel_)
+        ZOZNAM->browser()->goBottom();
+    STAVRIADOK();
+}
+
+void W_ZAKL::_KONIEC() { closeWindow(); }
+
+// ---------------------------------------------------------------------------------------
+// The browse
+
+const W_ZAKL_SUB::STLPEC W_ZAKL_SUB::stlpce[31] = {
+    {"HS", "HS", 5, nullptr, {}, {}},
+    {"POL", "Pol", 7, nullptr, {}, {}},
+    {"OD", "Od", 3, nullptr, {}, {}},
+    {"SK", "Sk", 3, nullptr, {}, {}},
+    {"TR", "Tr", 3, nullptr, {}, {}},
+    {"PT", "Pt", 3, nullptr, {}, {}},
+    {"UCET", "Ana", 5, nullptr, {}, {}},
+    {"ZDROJ", "Zdroj", 6, nullptr, {}, {}},
+    {"KODEU", "Program", 8, nullptr, {}, {}},
+    {"RODCIS", "IČO / RČ", 11, nullptr, {}, LIGHT_BLUE},
+    {"ICO_RC", "IČO / RČ", 10, nullptr, {}, LIGHT_BLUE},
+    {"DICO", "IČO DPH", 16, nullptr, {}, LIGHT_BLUE},
+    {"PRIEZVISKO", "Podnik", 27, nullptr, {}, {}},
+    {"CISLO", "Číslo obj.", 12, nullptr, {}, {}},
+    {"VYSTAVOVATEL", "Vyhotovil", 16, nullptr, {}, {}},
+    {"CMBVYBAVUJE", "Schválil", 16, nullptr, {}, {}},
+    {"DATVYSTAV", "Dát. vystav.", 11, "DATUM", {}, {}},
+    {"P_DAN", "Suma", 12, "SK14", Color::number(1), {}},
+    {"CHKZVEREJNIT", "Zver.", 5, "PRIEZVISKO", {}, {}},
+    {"STAVOBEHU", "Obeh", 6, nullptr, {}, {}},
+    {"SUMAFAKT", "Fakturované", 11, "SK14", Color::number(4), {}},
+    {"CFAKTURY", "Č.fakt.", 6, nullptr, {}, LIGHT_BLUE},
+    {"UHRFAKT", "Uhradené", 11, "SK14", Color::number(4), {}},
+    {"KS", "", 2, nullptr, {}, {}},
+    {"ZVYSP_DAN", "Zvyšok", 11, "SK14", {}, {}},
+    {"DODLEHOTA", "Značka", 14, nullptr, {}, {}},
+    {"POZN", "Poznámka", 18, nullptr, {}, {}},
+    {"CMBROZP", "Popis", 52, nullptr, {}, {}},
+    {"PRAV", "PO", 6, "LOGIK", {}, {}},
+    {"TMST", "", 5, nullptr, {}, {}},
+    {"KOREKCIA", "korekcia", 18, nullptr, {}, {}},
+};
+
+W_ZAKL_SUB::W_ZAKL_SUB(W_ZAKL *owner, int controlId)
+    : DataWindow(owner, QStringLiteral("W_ZAKL_SUB"), {713, 321}, {}, gui::Placement::Placeholder, controlId)
+{
+    agenda_ = owner ? owner->AGENDA() : G_AGENDA_TABLE.trimmed().toLower();
+    gui::Browse *b = browser();
+    for (const STLPEC &s : stlpce) {
+        gui::BrowseColumn c;
+        c.name = QString::fromLatin1(s.name);
+        c.caption = QString::fromUtf8(s.caption);
+        c.widthChars = s.width;
+        if (s.format)
+            if (const auto spec = gui::FieldSpec::named(QString::fromLatin1(s.format)))
+                c.spec = *spec;
+        c.textColor = s.text;
+        c.background = s.background;
+        b->addColumn(c);
+    }
+    viewAsBrowse();
+    POSTINIT();
+}
+
+void W_ZAKL_SUB::POSTINIT()
+{
+    setAnchor(gui::StretchWidth | gui::StretchHeight);
+    gui::Browse *b = browser();
+    const COLORCOLUMN farby;
+    b->setCellRule(QStringLiteral("CHKZVEREJNIT"), farby.PRAVIDLO(QStringLiteral("VALIDCHKZVEREJNIT")));
+    if (G_YEAR.toInt() >= 2019)
+        b->setCellRule(QStringLiteral("STAVOBEHU"), farby.PRAVIDLO(QStringLiteral("VALIDSTAVOBEHU")));
+    else
+        b->removeColumn(QStringLiteral("STAVOBEHU"));
+    auto remove = [b](std::initializer_list<const char *> names) {
+        for (const char *n : names)
+            b->removeColumn(QString::fromLatin1(n));
+    };
+    if (G_NO_BUDGET)
+        remove({"HS", "POL", "OD", "SK", "TR", "PT", "UCET", "ZDROJ", "KODEU", "PRAV", "KOREKCIA", "TMST"});
+    if (G_OFFICE_NAME != QLatin1String("Tarvesko"))
+        remove({"CMBVYBAVUJE"});
+    if (G_OFFICE_NAME == QLatin1String("Sedlava"))
+        remove({"KODEU"});
+    if (agenda_ != QLatin1String("objednavky"))
+        remove({"CHKZVEREJNIT"});
+    remove({"TMST"});
+    if (agenda_ == QLatin1String("objednavky")) {
+        b->setColumnCaption(QStringLiteral("CISLO"), QStringLiteral("Číslo obj."));
+        if (const auto spec = gui::FieldSpec::named(QStringLiteral("NUM8")))
+            b->setColumnSpec(QStringLiteral("CISLO"), *spec);
+    } else {
+        remove({"KS"});
+    }
+    if (agenda_ == QLatin1String("dod_zmluvy"))
+        b->setColumnCaption(QStringLiteral("CISLO"), QStringLiteral("Číslo zml."));
+    if (agenda_ == QLatin1String("rozne")) {
+        b->setColumnCaption(QStringLiteral("CISLO"), QStringLiteral("Číslo rôzne"));
+        remove({"PRAV"});
+    }
+    if (agenda_ == QLatin1String("platobne")) {
+        b->setColumnCaption(QStringLiteral("CISLO"), QStringLiteral("Číslo plat."));
+        remove({"PRAV"});
+    }
+    if (G_OFFICE_NAME != QLatin1String("Zimrava")) {
+        if (G_NO_BUDGET)
+            b->setColumnCaption(QStringLiteral("DODLEHOTA"), QStringLiteral("Dod.lehota"));
+        else
+            remove({"DODLEHOTA"});
+    }
+    if (G_ADDRESS_BOOK) {
+        remove({"RODCIS"});
+        if (G_OFFICE_NAME != QLatin1String("Pelonka"))
+            remove({"DICO"});
+    } else {
+        remove({"ICO_RC"});
+    }
+    if (!G_HAS_INVOICE_COLUMN)
+        remove({"CFAKTURY"});
+    if (!G_ACCOUNTING_CONTROL) {
+        remove({"SUMAFAKT", "UHRFAKT", "ZVYSP_DAN", "KS"});
+        if (!(G_OFFICE_NAME == QLatin1String("Sedlava") && G_USER_CODE.toLower() == QLatin1String("velmarova")))
+            remove({"CFAKTURY"});
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+void REGISTRUJZAKLOKNO()
+{
+    ROZSIRENIA().W_ZAKL = [](QWidget *owner) -> QWidget * { return new W_ZAKL(owner); };
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+// The register window W_ZAKL: the working year's documents of one agenda (orders,
+// supplier contracts, miscellaneous documents, payment vouchers) as a filtered, sorted
+// and coloured list with its sums, and the embedded browse W_ZAKL_SUB that shows it.
+//
+// A window keeps the agenda it was opened with (G_AGENDA_TABLE at its creation): other
+// commands change the process-wide agenda while it is open (a second register, the
+// financial-control window, the recomputations), and its refreshes and statements must
+// stay on its own table. After each refresh's recomputation the process-wide agenda is
+// set to the window's, as the recomputation of its agenda leaves it.
+//
+// The shell opens the window through its registry: REGISTRUJZAKLOKNO() hands the creation
+// to ROZSIRENIA().W_ZAKL, so the shell's agenda commands (_OBJEDNÁVKY, ...) and OPENZAKL
+// open it.
+
+#include "platform/gui/window.h"
+#include "register/ZaklOknoDotaz.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace sql {
+class Select;
+}
+
+class W_ZAKL;
+
+// The embedded browse of the register: the list of documents, its columns by agenda,
+// year, installation and settings, and the fields of the row under the cursor.
+class W_ZAKL_SUB : public gui::DataWindow
+{
+    Q_OBJECT
+public:
+    W_ZAKL_SUB(W_ZAKL *owner, int controlId = 104);
+
+    // Removes, renames and reformats the columns (run once by the constructor).
+    void POSTINIT();
+
+    // The browse columns in their order before the set-up: field, caption, width in
+    // characters, field format, text and background colour.
+    struct STLPEC {
+        const char *name;
+        const char *caption;
+        int width;
+        const char *format;
+        gui::Color text;
+        gui::Color background;
+    };
+    static const STLPEC stlpce[31];
+
+    // The fields of the current row (empty without a list or a row).
+#define ZAKL_SUB_POLE(N)                                                                                              \
+    QVariant N() const { return fieldGet(QStringLiteral(#N)); }                                                       \
+    QVariant N(const QVariant &v) { return fieldPut(QStringLiteral(#N), v); }
+    ZAKL_SUB_POLE(ZVYSP_DAN)
+    ZAKL_SUB_POLE(ZDROJ)
+    ZAKL_SUB_POLE(UHRFAKT)
+    ZAKL_SUB_POLE(UCET)
+    ZAKL_SUB_POLE(TR)
+    ZAKL_SUB_POLE(TMST)
+    ZAKL_SUB_POLE(SUMAFAKT)
+    ZAKL_SUB_POLE(SK)
+    ZAKL_SUB_POLE(RODCIS)
+    ZAKL_SUB_POLE(PT)
+    ZAKL_SUB_POLE(PRIEZVISKO)
+    ZAKL_SUB_POLE(PRAV)
+    ZAKL_SUB_POLE(POL)
+    ZAKL_SUB_POLE(P_DAN)
+    ZAKL_SUB_POLE(OD)
+    ZAKL_SUB_POLE(KOREKCIA)
+    ZAKL_SUB_POLE(HS)
+    ZAKL_SUB_POLE(DATVYSTAV)
+    ZAKL_SUB_POLE(CMBROZP)
+    ZAKL_SUB_POLE(CISLO)
+    ZAKL_SUB_POLE(CBVYBAVENA)
+    ZAKL_SUB_POLE(EP_DAN)
+    ZAKL_SUB_POLE(EZVYSP_DAN)
+    ZAKL_SUB_POLE(KODEU)
+    ZAKL_SUB_POLE(KS)
+    ZAKL_SUB_POLE(DODLEHOTA)
+    ZAKL_SUB_POLE(POZN)
+    ZAKL_SUB_POLE(ICO_RC)
+    ZAKL_SUB_POLE(CHKZVEREJNIT)
+    ZAKL_SUB_POLE(VYSTAVOVATEL)
+    ZAKL_SUB_POLE(CFAKTURY)
+    ZAKL_SUB_POLE(CMBVYBAVUJE)
+    ZAKL_SUB_POLE(STAVOBEHU)
+    ZAKL_SUB_POLE(DICO)
+#undef ZAKL_SUB_POLE
+
+private:
+    QString agenda_;
+};
+
+class W_ZAKL : public gui::DataWindow
+{
+    Q_OBJECT
+public:
+    explicit W_ZAKL(QWidget *owner);
+    ~W_ZAKL() override;
+
+    static const gui::ControlSpec controls[];
+
+    // Set-up by agenda, settings, installation and rights; the first refresh.
+    void POSTINIT();
+    void BUTTONCLICK(const gui::Event &event);
+    void LISTBOXSELECT(const gui::Event &event);
+    void NAPLNCISELNIKY();
+    // Budget lines (empty what) or cost centres ("stred"); false when the query failed.
+    bool NAPLNCMBROZP(const QString &what = QString());
+    void PREVALIDATE() {}
+
+    // The list query: position "K" (or nothing) the last row, "Z" the first, a record
+    // key that document; skip: in the orders agenda, no recomputation of the remaining
+    // sums while the order totals are unchanged. nullptr when the query failed, found no
+    // row, or the key list could not be stored.
+    W_ZAKL *METREFRES(const QVariant &position = QVariant(), bool skip = false);
+    void BTNOBNOVIT() { METREFRES(); }
+
+    // The caption's status tail; nullptr when the caption has no bracketed title.
+    W_ZAKL *STAVRIADOK();
+    void BTNASC();
+    void BTNDESC();
+    void RÔZNE_DOPREDU();
+    void RÔZNE_SPÄŤ();
+    void RÔZNE_ZAČIATOK();
+    void RÔZNE_KONIEC();
+    void _KONIEC();
+
+    // The edit-window protocol's question and the budget-line reset.
+    bool ZISTICIJERBVYMAZANE() const;
+    void NASTAVVSETKYCMB();
+
+    // What this window lists.
+    const QString &AGENDA() const { return agenda_; }
+    // The filters as they stand now.
+    FILTREZAKL FILTRE(const QVariant &position = QVariant()) const;
+
+    // The list and its select object (nullptr after a refresh that found no row).
+    W_ZAKL_SUB *ZOZNAM = nullptr;
+    sql::Select *ZOZNAMSEL() const { return zoznamSel_.get(); }
+    bool VZOSTUPNE = false;
+    double POSLSUMA = 0;
+    double POSLZVYSOK = 0;
+    double POSLUHRADY = 0;
+
+    // The names of the status radios and of the sort radios, in the order the list query
+    // tests them.
+    static const QStringList STAVY;
+    static const QStringList TRIEDENIA;
+
+private:
+    void registerCommand(const QString &name);
+
+    QString agenda_;
+    std::unique_ptr<sql::Select> zoznamSel_;
+};
+
+// The register's buttons and menu commands whose work belongs to other subsystems or
+// modules (printing, publication, workflow, pairing, correction, payments, the user
+// filter, the record commands, delete and restore, the list reports): each registers its
+// command here by the button's or the menu method's name, in upper case. A command that
+// nobody registered says that it is not available.
+using PRIKAZZAKL = std::function<void(W_ZAKL &window)>;
+QHash<QString, PRIKAZZAKL> &PRIKAZYZAKL();
+
+// Hands the register window to the shell (ROZSIRENIA().W_ZAKL). The program calls it once
+// before start-up.
+void REGISTRUJZAKLOKNO();

@@ -1,0 +1,276 @@
+#include "register/ZaklOknoDotaz.h"
+
+#include "core/Funkcie.h"
+#include "platform/sql/sql.h"
+
+#include <QStringList>
+#include <QUuid>
+
+namespace {
+
+const QString A = QStringLiteral(" and ");
+
+bool jeVsetky(const QString &choice) { return choice.left(3).compare(QLatin1String("xxx"), Qt::CaseInsensitive) == 0; }
+
+// The characters from..to (1-based, both included) of the text; what lies beyond its end
+// is left out.
+QString pozicie(const QString &text, int from, int to) { return text.mid(from - 1, to - from + 1); }
+
+QString stlpecObmedzenia()
+{
+    const QString kind = G_RESTRICTION_KIND.trimmed().toUpper();
+    return kind == QLatin1String("OD")        ? QStringLiteral("od")
+           : kind == QLatin1String("PROGRAM") ? QStringLiteral("kodeu")
+                                              : QStringLiteral("hs");
+}
+
+} // namespace
+
+QString ROZPOZNAJAGENDU(const QString &agenda)
+{
+    const QString a = agenda.trimmed().toLower();
+    if (a.isEmpty())
+        return {};
+    for (const char *known : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
+        const QString k = QString::fromLatin1(known);
+        if (k.contains(a))
+            return k;
+    }
+    return {};
+}
+
+QString TERMROZPOCET(const FILTREZAKL &f)
+{
+    const QString choice = f.CMBROZP;
+    if (choice.isEmpty() || jeVsetky(choice))
+        return {};
+    QString key;
+    if (f.STRED)
+        key = choice;
+    else
+        key = pozicie(choice, 1, 6) + pozicie(choice, 49, 50) + pozicie(choice, 52, 52) + pozicie(choice, 54, 54)
+              + pozicie(choice, 56, 56) + pozicie(choice, 58, 61) + pozicie(choice, 63, 68) + pozicie(choice, 70, 73)
+              + pozicie(choice, 75, 81);
+    if (key.isEmpty())
+        return {};
+    if (f.STRED)
+        return QStringLiteral(" and hs=") + sql::quote(key.left(4));
+    return QStringLiteral(" and pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu=") + sql::quote(key);
+}
+
+// The user's restriction holds whatever the budget-line box shows: the box takes typed
+// text, and a line or centre typed there must not open another centre's documents. For a
+// line or centre of the user's own the term changes nothing.
+QString TERMOBMEDZENIE(const FILTREZAKL &)
+{
+    if (G_ACTIVE_RESTRICTION.isEmpty())
+        return {};
+    return A + stlpecObmedzenia() + QStringLiteral(" IN (") + G_ACTIVE_RESTRICTION + u')';
+}
+
+QString TERMVYSTAVOVATEL()
+{
+    if (G_PRIVILEGED_USER || !G_ISSUER_OPTION)
+        return {};
+    const QString self = QStringLiteral("vystavovatel=") + sql::quote(G_USER_NAME);
+    if (!G_USER_CONDITIONS_ON)
+        return A + self;
+    // G_USER_CONDITION is the list of further names ready to stand between the quotes of
+    // an IN list (apostrophes doubled, "','" between names); each name is quoted afresh
+    // here, so the list can hold nothing but names.
+    QStringList names;
+    for (QString name : G_USER_CONDITION.split(QStringLiteral("','"))) {
+        name.replace(QStringLiteral("''"), QStringLiteral("'"));
+        names << sql::quote(name.trimmed());
+    }
+    return QStringLiteral(" and (") + self + QStringLiteral(" or vystavovatel in (") + names.join(u',')
+           + QStringLiteral("))");
+}
+
+QString TERMKLASIFIKACIA(const FILTREZAKL &f)
+{
+    QString out;
+    auto like = [&](const char *column, const QString &value) {
+        const QString t = value.trimmed();
+        if (!t.isEmpty())
+            out += A + QLatin1String(column) + QStringLiteral(" like ") + sql::quote(t + u'%');
+    };
+    like("OD+SK+TR+PT", f.FFK);
+    like("POL", f.FEK);
+    like("UCET", f.FANA);
+    like("ZDROJ", f.FZD);
+    if (!QString(f.FPR1 + f.FPR2 + f.FPR3).trimmed().isEmpty()) {
+        QString program = f.FPR1.trimmed().rightJustified(3, u' ') + f.FPR2.trimmed().rightJustified(2, u' ')
+                          + f.FPR3.trimmed().rightJustified(2, u' ');
+        while (program.endsWith(u' '))
+            program.chop(1);
+        out += QStringLiteral(" and KODEU like ") + sql::quote(program + u'%');
+    }
+    return out;
+}
+
+QString TERMSTAV(const FILTREZAKL &f)
+{
+    const QString s = f.STAV.toUpper();
+    const QString zoznam =
+        QStringLiteral("pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+        + G_BUDGET_HELPER_TABLE;
+    QString c;
+    if (s == QLatin1String("RBVYFAKT"))
+        c = QStringLiteral("zvysp_dan=0");
+    else if (s == QLatin1String("RBNEVYFAKT"))
+        c = QStringLiteral("zvysp_dan<>0 and p_dan=zvysp_dan");
+    else if (s == QLatin1String("RBCIASTOCNE"))
+        c = QStringLiteral("zvysp_dan<>0 and p_dan <> zvysp_dan");
+    else if (s == QLatin1String("RBZVEREJNENE"))
+        c = QStringLiteral("chkzverejnit='.T.'");
+    else if (s == QLatin1String("RBNEZVEREJNENE"))
+        c = QStringLiteral("chkzverejnit='.F.'");
+    else if (s == QLatin1String("RBFAKTUROVANE"))
+        c = QStringLiteral("sumafakt<>0");
+    else if (s == QLatin1String("RBNEFAKTUROVANE"))
+        c = QStringLiteral("sumafakt=0");
+    else if (s == QLatin1String("RBSCHVALENE"))
+        c = QStringLiteral("len(cmbvybavuje)>0");
+    else if (s == QLatin1String("RBNESCHVALENE"))
+        c = QStringLiteral("len(cmbvybavuje)=0");
+    else if (s == QLatin1String("RBPRECERPANE"))
+        c = zoznam + QStringLiteral(" where cerpanie+objednavky>rozpocet)");
+    else if (s == QLatin1String("RBNEPRECERPANE"))
+        c = zoznam + QStringLiteral(" where cerpanie+objednavky<=rozpocet)");
+    return c.isEmpty() ? QString() : A + c;
+}
+
+namespace {
+
+QString termMesiac(const FILTREZAKL &f)
+{
+    return f.MESIAC == QLatin1String("xx") ? QString()
+                                           : QStringLiteral(" and substring(datvystav,4,2)=") + sql::quote(f.MESIAC);
+}
+
+QString termDen(const FILTREZAKL &f)
+{
+    return f.DEN == QLatin1String("xx") ? QString() : QStringLiteral(" and substring(datvystav,1,2)=") + sql::quote(f.DEN);
+}
+
+QString termUzivatel() { return G_REGISTER_FILTER.isEmpty() ? QString() : A + G_REGISTER_FILTER; }
+
+} // namespace
+
+QString PODMIENKAPREPOCTU(const FILTREZAKL &f)
+{
+    if (f.RBVYMAZANE)
+        return QStringLiteral("bez aktualizácie");
+    QString c;
+    if (f.POZICIA.size() == 24)
+        c += QStringLiteral(" and tmst=") + sql::quote(f.POZICIA);
+    c += termMesiac(f);
+    c += termDen(f);
+    c += TERMROZPOCET(f);
+    if (f.STAV.toUpper() == QLatin1String("RBZVEREJNENE"))
+        c += QStringLiteral(" and chkzverejnit='.T.'");
+    else if (f.STAV.toUpper() == QLatin1String("RBNEZVEREJNENE"))
+        c += QStringLiteral(" and chkzverejnit='.F.'");
+    c += TERMVYSTAVOVATEL();
+    c += termUzivatel();
+    c += TERMKLASIFIKACIA(f);
+    c += TERMOBMEDZENIE(f);
+    return c;
+}
+
+QString ZAKLADZOZNAMU(const FILTREZAKL &f)
+{
+    const QString table = f.AGENDA + G_TABLE_SUFFIX;
+    QString q;
+    if (f.RBVYMAZANE)
+        q = QStringLiteral("select * from ") + table + QStringLiteral("_delete where len(tmst)>0 ");
+    else if (G_EURO)
+        q = QStringLiteral("select round(p_dan*") + G_EURO_RATE_TEXT + QStringLiteral(",0) as ep_dan ")
+            + QStringLiteral(",round(zvysp_dan*") + G_EURO_RATE_TEXT + QStringLiteral(",0) as ezvysp_dan,* ")
+            + QStringLiteral("  from ") + table + QStringLiteral(" where len(tmst)>0 ");
+    else
+        q = QStringLiteral("select * from ") + table + QStringLiteral(" where len(tmst)>0 ");
+
+    if (G_PROVISIONAL_BUDGET) {
+        const QString month = QString::number(G_MONTH.toInt());
+        if (f.AGENDA == QLatin1String("objednavky") || f.AGENDA == QLatin1String("platobne"))
+            q += QStringLiteral(" and MesiacPlnenia=") + month;
+        else if (f.AGENDA == QLatin1String("dod_zmluvy"))
+            q += QStringLiteral(" and zvys_splatne=") + month;
+    }
+    q += termDen(f);
+    q += termMesiac(f);
+    q += TERMOBMEDZENIE(f);
+    q += TERMVYSTAVOVATEL();
+    q += TERMROZPOCET(f);
+    q += TERMKLASIFIKACIA(f);
+    q += termUzivatel();
+    q += TERMSTAV(f);
+    return q;
+}
+
+QString ZORADENIEZOZNAMU(const FILTREZAKL &f)
+{
+    const QString d = f.VZOSTUPNE ? QStringLiteral("asc") : QStringLiteral("desc");
+    const QString t = f.TRIEDENIE.toUpper();
+    const QString o = QStringLiteral(" ORDER BY ");
+    if (t == QLatin1String("RBDATUM"))
+        return o + QStringLiteral("convert(datetime,datvystav,103) ") + d + QStringLiteral(", priezvisko");
+    if (t == QLatin1String("RBSUMA"))
+        return o + QStringLiteral("p_dan ") + d + QStringLiteral(", priezvisko");
+    if (t == QLatin1String("RBICO"))
+        return o + (f.AGENDA == QLatin1String("objednavky") ? QStringLiteral("ico_rc ") : QStringLiteral("rodcis ")) + d;
+    if (t == QLatin1String("RBMENO"))
+        return o + QStringLiteral("priezvisko ") + d + QStringLiteral(", rodcis");
+    if (t == QLatin1String("RBCISLO"))
+        return o
+               + (f.AGENDA == QLatin1String("platobne") ? QStringLiteral("convert(int,substring(cislo,2,5)) ")
+                                                        : QStringLiteral("cislo "))
+               + d + QStringLiteral(", rodcis");
+    if (t == QLatin1String("RBHS"))
+        return o + QStringLiteral("hs,pol,od,sk,tr,pt,ucet ") + d + QStringLiteral(", rodcis");
+    if (t == QLatin1String("RBPROGRAM"))
+        return o + QStringLiteral("kodeu,pol,od,sk,tr,pt,ucet,hs ") + d + QStringLiteral(", rodcis");
+    return o + QStringLiteral("convert(datetime,tmst,103) ") + d;
+}
+
+QString TMSTTABULKA()
+{
+    // One name per running instance: a server's global temporary tables are seen by every
+    // connection to it, so a name of its own keeps two workstations' frozen lists apart.
+    static const QString name = QStringLiteral("##tmst_") + QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
+    return name;
+}
+
+QString PODMIENKATMST() { return QStringLiteral("tmst in (select tmst from ") + TMSTTABULKA() + u')'; }
+
+bool ZMRAZIT(const QString &userCondition)
+{
+    const QString c = userCondition.toLower();
+    return c.contains(QLatin1String("zvysp_dan")) || c.contains(QLatin1String("uhrfakt"))
+           || c.contains(QLatin1String("sumafakt"));
+}
+
+PREPOCTYZAKL &PREPOCTY()
+{
+    static PREPOCTYZAKL slots;
+    return slots;
+}
+
+bool NASTAVZVYSOK(const QString &agenda, const QString &condition)
+{
+    const PREPOCTYZAKL &p = PREPOCTY();
+    const std::function<bool(const QString &)> *f = nullptr;
+    if (agenda == QLatin1String("objednavky"))
+        f = &p.NASTAVZVYSOKOBJEDNAVKY;
+    else if (agenda == QLatin1String("dod_zmluvy"))
+        f = &p.NASTAVZVYSOKZMLUVY;
+    else if (agenda == QLatin1String("rozne"))
+        f = &p.NASTAVZVYSOKROZNE;
+    else if (agenda == QLatin1String("platobne"))
+        f = &p.NASTAVZVYSOKPLATOBNE;
+    if (!f || !*f)
+        return true;
+    return (*f)(condition);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The list query of the register window: what the window's filters are at a refresh, the
+// recomputation condition and the list query built from them, and the recomputations of
+// the invoiced, paid and remaining sums that a refresh asks for.
+//
+// The texts are built as the register sends them, in T-SQL. Every value typed or chosen
+// in the window (period, budget line, centre, classification prefixes) and the user's
+// name and further issuers reach the text through the quoting helper. The user's own
+// condition (G_REGISTER_FILTER, written by the user filter) is SQL text by design and is
+// appended as it stands.
+
+#include <QString>
+
+#include <functional>
+
+// The filters of one register window at the moment of a refresh.
+struct FILTREZAKL {
+    QString AGENDA;                        // "objednavky", "dod_zmluvy", "rozne" or "platobne"
+    QString POZICIA;                       // "K", "Z" or a record key of 24 characters
+    QString MESIAC = QStringLiteral("xx"); // "01".."12" or "xx"
+    QString DEN = QStringLiteral("xx");    // "01".."31" or "xx"
+    QString CMBROZP;                       // the budget-line (or centre) choice as the combo box holds it
+    bool STRED = false;                    // the combo box lists cost centres
+    bool RBVYMAZANE = false;               // the deleted documents
+    QString STAV = QStringLiteral("RBVSETKY"); // the pressed status radio, upper case
+    QString TRIEDENIE;                     // the pressed sort radio, upper case; empty for none
+    bool VZOSTUPNE = true;
+    QString FFK, FEK, FANA, FZD, FPR1, FPR2, FPR3;
+};
+
+// The agenda as the register recognises it: the first of "objednavky", "dod_zmluvy",
+// "rozne", "platobne" that contains the trimmed, lower-cased text; empty for none.
+QString ROZPOZNAJAGENDU(const QString &agenda);
+
+// The terms of the recomputation condition, each beginning " and " ("bez aktualizácie"
+// in the deleted view).
+QString PODMIENKAPREPOCTU(const FILTREZAKL &f);
+// The list query without its ORDER BY (G_LIST_SQL).
+QString ZAKLADZOZNAMU(const FILTREZAKL &f);
+// The ORDER BY clause, beginning " ORDER BY " (G_LIST_ORDER_BY).
+QString ZORADENIEZOZNAMU(const FILTREZAKL &f);
+
+// The single terms (also used by the tests and the user filter).
+QString TERMROZPOCET(const FILTREZAKL &f);   // budget line or centre
+QString TERMOBMEDZENIE(const FILTREZAKL &f); // the user's restriction
+QString TERMVYSTAVOVATEL();                  // the issuer term
+QString TERMKLASIFIKACIA(const FILTREZAKL &f);
+QString TERMSTAV(const FILTREZAKL &f);       // " and " + the status condition, or ""
+
+// The frozen key list of this instance: a global temporary table of one column
+// tmst char(24), named for the instance, so two workstations never share it.
+QString TMSTTABULKA();
+// The condition that lists the frozen keys: "tmst in (select tmst from " + TMSTTABULKA() + ")".
+QString PODMIENKATMST();
+// True when the user's condition names a recomputed column, so the list is frozen.
+bool ZMRAZIT(const QString &userCondition);
+
+// The recomputation of the invoiced, paid and remaining sums of an agenda's documents
+// (SHELLOKNO:NASTAVZVYSOKOBJEDNAVKY, ...ZMLUVY, ...ROZNE, ...PLATOBNE): the invoice
+// pairing and reconciliation subsystem hands them over here. Each takes the condition
+// tail (terms beginning " and ", or "bez aktualizácie") and returns true on success.
+//
+// Until that subsystem is part of the build the slots stay empty: a call then changes
+// nothing and returns true, and the register lists the sums as they are stored.
+struct PREPOCTYZAKL {
+    std::function<bool(const QString &condition)> NASTAVZVYSOKOBJEDNAVKY;
+    std::function<bool(const QString &condition)> NASTAVZVYSOKZMLUVY;
+    std::function<bool(const QString &condition)> NASTAVZVYSOKROZNE;
+    std::function<bool(const QString &condition)> NASTAVZVYSOKPLATOBNE;
+};
+PREPOCTYZAKL &PREPOCTY();
+// Runs the agenda's recomputation with the condition; true (and nothing changed) when
+// its slot is empty or the agenda has none.
+bool NASTAVZVYSOK(const QString &agenda, const QString &condition);
