@@ -556,15 +556,16 @@ struct Dialect::Impl {
     // SELECT lists: TOP n, alias = expr; ORDER/GROUP BY expressions under the collation.
     void selects(Seq &seq) const
     {
-        for (Node &n : seq)
-            if (n.kind == K::Group)
-                selects(n.kids);
+        // This level first, so that names taken from an item's text show it as written.
         for (qsizetype i = 0; i < seq.size(); ++i) {
             if (is(seq.at(i), "select"))
                 selectList(seq, i);
             if ((is(seq.at(i), "order") || is(seq.at(i), "group")) && i + 1 < seq.size() && is(seq.at(i + 1), "by"))
                 collateTerms(seq, i + 2);
         }
+        for (Node &n : seq)
+            if (n.kind == K::Group)
+                selects(n.kids);
     }
 
     static bool endsSelectList(const Node &n)
