@@ -36,6 +36,8 @@ TEST_F(TsqlTest, NamesResolveToDatabasesAndSchemas)
         {"select count(*) from sysobjects where name = 'rozp'", "0"},
         {"select count(*) from uctovnictvo.dbo.sysobjects where name = 'ROZP' and xtype = 'U'", "1"},
         {"select count(*) from uctovnictvo.dbo.sysobjects where name = 'obj'", "0"},
+        {"select sysobjects.xtype from sysobjects where sysobjects.name = 'obj'", "U"},
+        {"select o.xtype from dbo.sysobjects o where o.name = 'obj'", "U"},
     };
     EXPECT_VALUES(cases);
 
@@ -413,6 +415,10 @@ TEST_F(TsqlTest, StatementsAsSqlServer)
     EXPECT_EQ(one(QStringLiteral("select DruhDebug + '|' from debugwrite2027")), QStringLiteral("treti").leftJustified(20) + u'|');
     EXPECT_EQ(error(QStringLiteral("insert into debugwrite2027 values (5, 'príliš dlhý text nad dvadsať', 'c')")).message,
               QStringLiteral("String or binary data would be truncated."));
+
+    run(QStringLiteral("create table cislovanie (id int identity(100,1), x char(1))"));
+    run(QStringLiteral("insert into cislovanie values ('a')"));
+    EXPECT_EQ(one(QStringLiteral("SELECT @@IDENTITY AS 'Identity'")), QStringLiteral("100"));
 
     // INSERT ... SELECT, TRUNCATE (the identity starts again), GRANT.
     run(QStringLiteral("create table kopia (pocc int, DruhDebug char(20), txt1 char(150))"));

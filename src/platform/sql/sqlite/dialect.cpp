@@ -469,6 +469,18 @@ struct Dialect::Impl {
                 const bool call = i + 1 < seq.size() && seq.at(i + 1).kind == K::Group && !tablePosition;
                 if (tablePosition && !(i + 1 < seq.size() && seq.at(i + 1).kind == K::Group && is(*prev, "from"))) {
                     n = tableName(n);
+                    // sysobjects becomes a view of another name; without an alias of the
+                    // statement's own, sysobjects.name keeps working through one.
+                    if (n.parts.size() == 2 && n.parts.at(1).startsWith(QStringLiteral("sysobjects_"))
+                        && (i + 1 >= seq.size()
+                            || !(is(seq.at(i + 1), "as") || seq.at(i + 1).kind == K::Quoted
+                                 || (seq.at(i + 1).kind == K::Word && !isStopWord(seq.at(i + 1)))))) {
+                        seq.insert(i + 1, Node::word(QStringLiteral("AS")));
+                        seq.insert(i + 2, Node::word(QStringLiteral("sysobjects")));
+                        prev = &seq[i + 2];
+                        i += 2;
+                        continue;
+                    }
                 } else if (!call && n.kind == K::Name) {
                     expressionName(n);
                 }
@@ -1278,10 +1290,15 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out)
     const Node name = seq.at(2);
     QList<Seq> defs = splitTop(seq.at(3).kids, ",");
     bool identity = false;
+    qlonglong seed = 1; // IDENTITY(seed, increment): the first number; the increment is always 1 here
     for (const Seq &d : defs)
         for (qsizetype k = 0; k < d.size(); ++k)
-            if (is(d.at(k), "identity") && !isTableConstraint(d))
+            if (is(d.at(k), "identity") && !isTableConstraint(d)) {
                 identity = true;
+                if (k + 1 < d.size() && d.at(k + 1).kind == K::Group && !d.at(k + 1).kids.isEmpty()
+                    && d.at(k + 1).kids.at(0).kind == K::Number)
+                    seed = d.at(k + 1).kids.at(0).text.toLongLong();
+            }
     QStringList outDefs;
     bool identityTaken = false;
     for (Seq &d : defs) {
@@ -1313,13 +1330,20 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out)
     table = lastPart(name);
     Translated t = sqlPiece(QStringLiteral("CREATE TABLE ") + emitNode(name) + QStringLiteral(" (")
                             + outDefs.join(QStringLiteral(", ")) + u')');
-    t.after = [this, schema, table](ErrorInfo &e) {
+    t.after = [this, schema, table, seed](ErrorInfo &e) {
         QString s = schema;
         if (s.isEmpty()) {
             QString t2;
             s = schemaOf(Node::word(table), &t2);
         }
-        return refreshTriggers(s.isEmpty() ? QStringLiteral("main") : s, table, &e);
+        if (s.isEmpty())
+            s = QStringLiteral("main");
+        if (seed != 1
+            && !execQuiet(QStringLiteral("INSERT INTO ") + quoteIdent(s) + QStringLiteral(".sqlite_sequence(name, seq) VALUES (")
+                              + quote(table) + u',' + QString::number(seed - 1) + u')',
+                          &e))
+            return false;
+        return refreshTriggers(s, table, &e);
     };
     out << t;
     return true;
