@@ -46,18 +46,18 @@ public:
         createControls(specs);
         zoznam = new gui::Browse(form());
         zoznam->setGeometry(0, 100, 600, 300);
-        for (const char *c : {"TMST", "CISLO", "PRIEZVISKO", "DATVYSTAV", "P_DAN", "HS", "DATUMNIE"})
+        for (const char *c : {"TMST", "CISLO", "PRIEZVISKO", "DATVYSTAV", "P_DAN", "HS", "TEXTOVACAST"})
             zoznam->addColumn(QString::fromLatin1(c), QString::fromLatin1(c), 12);
     }
 
     // The list query of the test: the agenda's table (or its delete table) in number
-    // order, with the user's condition added as the given text.
+    // order, positioned on a key, on the first row ("Z") or, by default, on the first row.
     void refresh(const QVariant &position = QVariant())
     {
         pozicie.push_back(position);
         const bool deleted = (*this)[QStringLiteral("RBVYMAZANE")].isChecked();
         auto s = std::make_unique<sql::Select>(*G_READ_CONNECTION,
-                                               QStringLiteral("select *, '' as DATUMNIE from ") + G_AGENDA_TABLE
+                                               QStringLiteral("select * from ") + G_AGENDA_TABLE
                                                    + G_TABLE_SUFFIX + (deleted ? QStringLiteral("_delete") : QString())
                                                    + QStringLiteral(" order by cislo"));
         zoznam->setSelect(nullptr);
