@@ -202,12 +202,64 @@ int fourDigitYear(int y, int digits)
 
 } // namespace
 
+namespace {
+
+// The forms the system's statements and columns use, read without regular expressions:
+// "yyyy-mm-dd hh:mi:ss.mmm", "yyyy-mm-dd", "dd.mm.yyyy"/"dd/mm/yyyy" (day first styles) and
+// the record key "dd mon yyyy hh:mi:ss:mmm". Anything else goes the general way.
+bool quickDateTime(const QString &s, int style, QDateTime *out)
+{
+    auto num = [&](int from, int count, int *value) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = s.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        *value = v;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+    const qsizetype n = s.size();
+    if ((n == 23 || n == 10) && s.at(4) == u'-' && s.at(7) == u'-') {
+        if (!num(0, 4, &y) || !num(5, 2, &mo) || !num(8, 2, &d))
+            return false;
+        if (n == 23 && !(s.at(10) == u' ' && s.at(13) == u':' && s.at(16) == u':' && s.at(19) == u'.' && num(11, 2, &h)
+                         && num(14, 2, &mi) && num(17, 2, &sec) && num(20, 3, &ms)))
+            return false;
+    } else if (n == 10 && (style == 103 || style == 104 || style == 105) && s.at(2) == s.at(5)
+               && (s.at(2) == u'.' || s.at(2) == u'/' || s.at(2) == u'-')) {
+        if (!num(0, 2, &d) || !num(3, 2, &mo) || !num(6, 4, &y))
+            return false;
+    } else if (n == 24 && s.at(2) == u' ' && s.at(6) == u' ' && s.at(11) == u' ' && s.at(14) == u':' && s.at(17) == u':'
+               && s.at(20) == u':') {
+        mo = monthFromName(s.mid(3, 3));
+        if (!mo || !num(0, 2, &d) || !num(7, 4, &y) || !num(12, 2, &h) || !num(15, 2, &mi) || !num(18, 2, &sec)
+            || !num(21, 3, &ms))
+            return false;
+    } else {
+        return false;
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid() || y < 1753)
+        return false;
+    *out = QDateTime(date, time);
+    return true;
+}
+
+} // namespace
+
 QDateTime parseDateTime(const QString &input, int style, bool *ok)
 {
     *ok = true;
     const QString s = input.trimmed();
     if (s.isEmpty())
         return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    QDateTime quick;
+    if (quickDateTime(s, style, &quick))
+        return quick;
     auto finish = [&](int y, int mo, int d, const QString &timePart) -> QDateTime {
         const QDate date(y, mo, d);
         bool timeOk = false;

@@ -310,7 +310,8 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
                 break;
             }
             case SQLITE_TEXT: {
-                const QString s = sqliteText(sqlite3_column_text16(stmt, i));
+                const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                                    sqlite3_column_bytes(stmt, i));
                 if (f.type == u'D') {
                     const QDateTime dt = parseStoredDateTime(s);
                     row << (dt.isValid() ? QVariant(dt) : QVariant());
