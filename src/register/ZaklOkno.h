@@ -35,7 +35,6 @@ class W_ZAKL;
 // year, installation and settings, and the fields of the row under the cursor.
 class W_ZAKL_SUB : public gui::DataWindow
 {
-    Q_OBJECT
 public:
     W_ZAKL_SUB(W_ZAKL *owner, int controlId = 104);
 
@@ -100,7 +99,6 @@ private:
 
 class W_ZAKL : public gui::DataWindow
 {
-    Q_OBJECT
 public:
     explicit W_ZAKL(QWidget *owner);
     ~W_ZAKL() override;
