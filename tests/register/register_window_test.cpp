@@ -1,0 +1,458 @@
+// The register window opened through the shell's agenda commands on the demo office: the
+// list, the caption with its status tail, the controls each kind of user sees, the sums,
+// the deleted view, sort order, navigation, cell colours, the frozen key list, and a
+// picture of the orders register.
+
+#include "register_window_fixture.h"
+
+#include "register/FarbyBuniek.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMdiArea>
+
+#include <cmath>
+
+namespace {
+
+using gui::testing::click;
+using gui::testing::tick;
+
+struct AgendaCase {
+    const char *agenda;
+    const char *title;
+    int rowsAll;        // documents of the agenda
+    int rowsRestricted; // those of the centres 0300 and 0400
+};
+
+struct UserCase {
+    const char *code;
+    bool readOnly;
+    bool restricted;
+};
+
+const AgendaCase agendas[] = {
+    {"objednavky", "[Evidencia objednávok]", 6, 3},
+    {"dod_zmluvy", "[Evidencia dodávateľských zmlúv]", 2, 1},
+    {"rozne", "[Rôzne]", 1, 1},
+    {"platobne", "[Platobné poukazy]", 2, 2},
+};
+const UserCase users[] = {{"SPRAVCA", false, false}, {"CITATEL", true, false}, {"REFERENT", false, true}};
+
+class RegisterOpenTest : public RegisterWindowFixture,
+                         public ::testing::WithParamInterface<std::tuple<AgendaCase, UserCase>> {};
+
+TEST_P(RegisterOpenTest, OpensFilledWithCaptionControlsAndSums)
+{
+    const AgendaCase a = std::get<0>(GetParam());
+    const UserCase u = std::get<1>(GetParam());
+    const QString agenda = QString::fromLatin1(a.agenda);
+    ASSERT_TRUE(start(QString::fromLatin1(u.code))) << boxes();
+    presenter_->clear();
+    W_ZAKL *w = open(agenda);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+
+    // The list and the caption, on the last row.
+    const int rows = u.restricted ? a.rowsRestricted : a.rowsAll;
+    ASSERT_NE(w->ZOZNAMSEL(), nullptr);
+    EXPECT_EQ(w->ZOZNAM->browser()->recCount(), rows);
+    EXPECT_EQ(w->caption(), QString::fromUtf8(a.title) + QStringLiteral("  Veta: %1/%1").arg(rows));
+    EXPECT_TRUE(w->ZOZNAM->browser()->isVisible());
+
+    // The sums are those of the listed rows.
+    const QString where = u.restricted ? QStringLiteral(" where hs in ('0300','0400')") : QString();
+    const double expected = value(QStringLiteral("select sum(p_dan) from ") + agenda + suffix() + where).toDouble();
+    const double paid = value(QStringLiteral("select sum(uhrfakt) from ") + agenda + suffix() + where).toDouble();
+    const double rest = value(QStringLiteral("select sum(zvysp_dan) from ") + agenda + suffix() + where).toDouble();
+    EXPECT_NEAR((*w)["SUMA"].value().toDouble(), expected, 0.001);
+    EXPECT_NEAR((*w)["SUMAUHRAD"].value().toDouble(), paid, 0.001);
+    EXPECT_NEAR((*w)["ZOSTATOK"].value().toDouble(), rest, 0.001);
+    double shown = 0;
+    for (const QString &t : column(*w, QStringLiteral("P_DAN")))
+        shown += QString(t).remove(u',').toDouble();
+    EXPECT_NEAR(shown, expected, 0.001);
+
+    // The controls by agenda, settings and rights (accounting control is off in the demo).
+    const bool orders = agenda == QLatin1String("objednavky");
+    const gui::Window &f = *w;
+    EXPECT_EQ(f["BTNNOVY"].isVisible(), !u.readOnly);
+    EXPECT_EQ(f["BTNVYMAZ"].isVisible(), !u.readOnly);
+    EXPECT_TRUE(f["BTNZMENA"].isVisible());
+    EXPECT_EQ(f["BTNKOPIA"].isVisible(), orders && !u.readOnly);
+    EXPECT_EQ(f["BTNZVEREJNIT"].isVisible(), !G_BLOCK_PUBLICATION && !u.readOnly);
+    EXPECT_EQ(f["RBZVEREJNENE"].isVisible(), orders);
+    EXPECT_EQ(f["RBNEZVEREJNENE"].isVisible(), orders);
+    EXPECT_FALSE(f["RBFAKTUROVANE"].isVisible());
+    for (const char *n : {"BTNPARUJ", "BTNKOREKCIA", "BTNNESPARUHRADY", "BTNVSETKYUHRADY", "BTNPOLOZKYZAKL"})
+        EXPECT_FALSE(f[QString::fromLatin1(n)].isVisible()) << n;
+    EXPECT_EQ(f["BTNTLAC"].isVisible(), agenda == QLatin1String("objednavky") || agenda == QLatin1String("platobne"));
+    if (agenda == QLatin1String("platobne")) {
+        EXPECT_EQ(f["BTNTLAC"].caption(), QStringLiteral("Tlač plat.pouk."));
+    }
+    EXPECT_FALSE(f["ESUMA"].isVisible());
+    EXPECT_TRUE(f["STRED"].isVisible());
+
+    // The stored sort choice of the demo's users is empty: the number.
+    EXPECT_TRUE(f["RBCISLO"].isChecked());
+    EXPECT_TRUE(f["RBVSETKY"].isChecked());
+    EXPECT_EQ(f["MESIAC"].value().toString(), QStringLiteral("xx"));
+    EXPECT_EQ(f["DEN"].value().toString(), QStringLiteral("xx"));
+    EXPECT_EQ(f["DEN"].itemCount(), 32);
+
+    // The budget lines of the user; the non-budget item only for orders and only without a
+    // restriction that leaves out 9999.
+    const gui::Control &cmb = f["CMBROZP"];
+    ASSERT_GT(cmb.itemCount(), 1);
+    EXPECT_EQ(cmb.itemText(cmb.itemCount() - 1), QStringLiteral("xxx všetky"));
+    EXPECT_EQ(cmb.value().toString(), QStringLiteral("xxx všetky"));
+    bool nonBudget = false;
+    for (int i = 0; i + 1 < cmb.itemCount(); ++i) {
+        const QString item = cmb.itemText(i);
+        if (item.startsWith(QLatin1String("999999 "))) {
+            nonBudget = true;
+            EXPECT_EQ(item.size(), 61);
+            continue;
+        }
+        EXPECT_EQ(item.size(), 81) << item.toStdString();
+        if (u.restricted) {
+            EXPECT_TRUE(item.mid(57, 4) == QLatin1String("0300") || item.mid(57, 4) == QLatin1String("0400"))
+                << item.toStdString();
+        }
+    }
+    EXPECT_EQ(nonBudget, orders && !u.restricted);
+
+    // The columns by agenda: the publication state only for orders, the key never.
+    const QStringList columns = w->ZOZNAM->browser()->columnNames();
+    EXPECT_EQ(columns.contains(QStringLiteral("CHKZVEREJNIT")), orders);
+    EXPECT_FALSE(columns.contains(QStringLiteral("TMST")));
+    EXPECT_FALSE(columns.contains(QStringLiteral("SUMAFAKT")));
+    EXPECT_EQ(columns.contains(QStringLiteral("KS")), false);
+    EXPECT_EQ(columns.contains(QStringLiteral("PRAV")), orders || agenda == QLatin1String("dod_zmluvy"));
+    EXPECT_EQ(w->ZOZNAM->browser()->column(QStringLiteral("CISLO"))->caption,
+              orders                                      ? QStringLiteral("Číslo obj.")
+              : agenda == QLatin1String("dod_zmluvy") ? QStringLiteral("Číslo zml.")
+              : agenda == QLatin1String("rozne")      ? QStringLiteral("Číslo rôzne")
+                                                      : QStringLiteral("Číslo plat."));
+    // The current row's fields.
+    EXPECT_EQ(w->ZOZNAM->TMST().toString().size(), 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(AgendasAndUsers, RegisterOpenTest,
+                         ::testing::Combine(::testing::ValuesIn(agendas), ::testing::ValuesIn(users)),
+                         [](const ::testing::TestParamInfo<std::tuple<AgendaCase, UserCase>> &i) {
+                             return std::string(std::get<0>(i.param).agenda) + "_" + std::get<1>(i.param).code;
+                         });
+
+class RegisterWindowTest : public RegisterWindowFixture {};
+
+TEST_F(RegisterWindowTest, AccountingControlShowsThePairingAndCorrectionByRights)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    const gui::Window &f = *w;
+    for (const char *n : {"BTNPARUJ", "BTNKOREKCIA", "BTNNESPARUHRADY", "BTNVSETKYUHRADY", "BTNPOLOZKYZAKL",
+                          "RBFAKTUROVANE", "RBNEFAKTUROVANE"})
+        EXPECT_TRUE(f[QString::fromLatin1(n)].isVisible()) << n;
+    const QStringList columns = w->ZOZNAM->browser()->columnNames();
+    for (const char *n : {"SUMAFAKT", "UHRFAKT", "ZVYSP_DAN", "KS"})
+        EXPECT_TRUE(columns.contains(QString::fromLatin1(n))) << n;
+    EXPECT_EQ(w->ZOZNAM->browser()->recCount(), 6);
+    w->close();
+    app_.reset();
+
+    // The restricted user is not privileged: no correction.
+    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    W_ZAKL *r = open();
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE((*r)["BTNKOREKCIA"].isVisible());
+    EXPECT_TRUE((*r)["BTNPARUJ"].isVisible());
+    EXPECT_EQ(r->ZOZNAM->browser()->recCount(), 3);
+}
+
+TEST_F(RegisterWindowTest, DeletedViewKeepsTheButtonsTheRightsHide)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("CITATEL"))) << boxes();
+    for (const char *agenda : {"objednavky", "dod_zmluvy"}) {
+        W_ZAKL *w = open(QString::fromLatin1(agenda));
+        ASSERT_NE(w, nullptr);
+        gui::Window &f = *w;
+        tick(f["RBVYMAZANE"], true);
+        EXPECT_EQ(f["BTNZMENA"].caption(), QStringLiteral("Zobraz"));
+        EXPECT_FALSE(f["BTNNOVY"].isVisible());
+        EXPECT_FALSE(f["BTNVYMAZ"].isVisible());
+        EXPECT_EQ(w->caption(), w->caption().section(u']', 0, 0) + QStringLiteral("]  Veta: 0/0"));
+        EXPECT_TRUE(w->ZISTICIJERBVYMAZANE());
+        tick(f["RBVYMAZANE"], false);
+        EXPECT_EQ(f["BTNZMENA"].caption(), QStringLiteral("Zmena"));
+        EXPECT_FALSE(f["BTNNOVY"].isVisible()) << agenda;
+        EXPECT_FALSE(f["BTNVYMAZ"].isVisible()) << agenda;
+        EXPECT_FALSE(f["BTNPARUJ"].isVisible()) << agenda;
+        EXPECT_FALSE(f["BTNKOREKCIA"].isVisible()) << agenda;
+        EXPECT_TRUE(f["BTNVSETKYUHRADY"].isVisible()) << agenda;
+        EXPECT_GT(w->ZOZNAM->browser()->recCount(), 0);
+    }
+}
+
+TEST_F(RegisterWindowTest, DeletedViewOfAPrivilegedUser)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    exec(QStringLiteral("insert into objednavky") + suffix() + QStringLiteral("_delete select * from objednavky") + suffix()
+         + QStringLiteral(" where cislo=2"));
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    gui::Window &f = *w;
+    tick(f["RBVYMAZANE"], true);
+    EXPECT_EQ(f["BTNVYMAZ"].caption(), QStringLiteral("Obnov"));
+    EXPECT_TRUE(f["BTNVYMAZ"].isVisible());
+    for (const char *n : {"BTNNOVY", "BTNKOREKCIA", "BTNPARUJ", "BTNTLAC", "BTNNESPARUHRADY", "BTNVSETKYUHRADY",
+                          "BTNPOLOZKYZAKL"})
+        EXPECT_FALSE(f[QString::fromLatin1(n)].isVisible()) << n;
+    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"2"}));
+    tick(f["RBVYMAZANE"], false);
+    EXPECT_EQ(f["BTNVYMAZ"].caption(), QStringLiteral("Výmaz"));
+    for (const char *n : {"BTNNOVY", "BTNKOREKCIA", "BTNPARUJ", "BTNTLAC", "BTNNESPARUHRADY", "BTNVSETKYUHRADY",
+                          "BTNPOLOZKYZAKL", "BTNZMENA"})
+        EXPECT_TRUE(f[QString::fromLatin1(n)].isVisible()) << n;
+    EXPECT_EQ(w->ZOZNAM->browser()->recCount(), 6);
+}
+
+TEST_F(RegisterWindowTest, ARestrictedUserTypingAnotherCentresLineSeesNothingAndNoSums)
+{
+    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    gui::Window &f = *w;
+    EXPECT_GT(f["SUMA"].value().toDouble(), 0);
+    // The line of order 1, centre 0100, typed into the box.
+    const QString line = QStringLiteral("633006 ") + QStringLiteral("Všeobecný materiál").leftJustified(40, u' ')
+                         + QStringLiteral(" 01 1 1 6 0100 501000 41   1.1    ");
+    gui::testing::type(f["CMBROZP"], line);
+    click(f["BTNOBNOVIT"]);
+    EXPECT_EQ(w->ZOZNAMSEL(), nullptr);
+    EXPECT_FALSE(w->ZOZNAM->browser()->isVisible());
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 0/0"));
+    for (const char *n : {"SUMA", "SUMAUHRAD", "ZOSTATOK"})
+        EXPECT_EQ(f[QString::fromLatin1(n)].value().toDouble(), 0.0) << n;
+    EXPECT_TRUE(G_LIST_SQL.contains(QLatin1String(" and hs IN ('0300','0400')"))) << G_LIST_SQL.toStdString();
+
+    // Back to all lines: the user's own documents again.
+    w->NASTAVVSETKYCMB();
+    click(f["BTNOBNOVIT"]);
+    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"3", "5", "6"}));
+}
+
+TEST_F(RegisterWindowTest, TheWindowKeepsItsAgenda)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *orders = open();
+    ASSERT_NE(orders, nullptr);
+    W_ZAKL *vouchers = open(QStringLiteral("platobne"));
+    ASSERT_NE(vouchers, nullptr);
+    G_AGENDA_TABLE = QStringLiteral("finkontrola");
+    click((*orders)["BTNOBNOVIT"]);
+    EXPECT_EQ(orders->ZOZNAM->browser()->recCount(), 6);
+    EXPECT_EQ(orders->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 6/6"));
+    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("objednavky"));
+    click((*vouchers)["BTNOBNOVIT"]);
+    EXPECT_EQ(column(*vouchers, QStringLiteral("CISLO")), QStringList({"P2", "P10"}));
+    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("platobne"));
+}
+
+TEST_F(RegisterWindowTest, SortOrderStatusLineAndNavigation)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    gui::Window &f = *w;
+    click(f["RBSUMA"]);
+    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"6", "1", "2", "4", "3", "5"}));
+    EXPECT_EQ(value(QStringLiteral("select triedenie from fin_kody where KOD='SPRAVCA'")).toString().trimmed(),
+              QStringLiteral("RBSUMA"));
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 6/6"));
+
+    click(f["BTNDESC"]);
+    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"5", "3", "4", "2", "1", "6"}));
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 6/6  [z-a]"));
+    EXPECT_EQ(w->ZOZNAM->CISLO().toInt(), 6);
+
+    ASSERT_TRUE(w->runCommand(6782)); // Začiatok
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 1/6  [z-a]"));
+    EXPECT_EQ(w->ZOZNAM->CISLO().toInt(), 5);
+    ASSERT_TRUE(w->runCommand(6780)); // Dopredu
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 2/6  [z-a]"));
+    EXPECT_EQ(w->ZOZNAM->CISLO().toInt(), 3);
+    ASSERT_TRUE(w->runCommand(6783)); // Koniec
+    ASSERT_TRUE(w->runCommand(6781)); // Späť
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 5/6  [z-a]"));
+    EXPECT_EQ(w->ZOZNAM->TMST().toString(), value(QStringLiteral("select tmst from objednavky") + suffix()
+                                                  + QStringLiteral(" where cislo=1")).toString());
+
+    // A user condition stands after the sort marker; a refresh on a key stands on it.
+    G_REGISTER_FILTER = QStringLiteral("p_dan>200");
+    const QString key = value(QStringLiteral("select tmst from objednavky") + suffix() + QStringLiteral(" where cislo=4")).toString();
+    ASSERT_NE(w->METREFRES(key), nullptr);
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 3/4  [z-a]  [Filter: p_dan>200]"));
+    EXPECT_EQ(w->ZOZNAM->CISLO().toInt(), 4);
+    ASSERT_NE(w->METREFRES(QStringLiteral("Z")), nullptr);
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 1/4  [z-a]  [Filter: p_dan>200]"));
+
+    click(f["BTNASC"]);
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 4/4  [Filter: p_dan>200]"));
+
+    // The month box: no order in February.
+    gui::testing::choose(f["MESIAC"], QStringLiteral("02"));
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 0/0  [Filter: p_dan>200]"));
+    ASSERT_TRUE(w->runCommand(6780));
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 0/0  [Filter: p_dan>200]"));
+
+    // "Koniec" closes the register only.
+    ASSERT_TRUE(w->runCommand(6786));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(G_SHELL);
+}
+
+TEST_F(RegisterWindowTest, TheStoredSortChoiceIsReadInUpperCase)
+{
+    exec(QStringLiteral("update fin_kody set triedenie='rbhs' where KOD='SPRAVCA'"));
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE((*w)["RBHS"].isChecked());
+    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"1", "2", "4", "3", "5", "6"}));
+}
+
+TEST_F(RegisterWindowTest, CellColoursOfPublicationAndWorkflow)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    // Queued for automatic publication after the opening reset the marks.
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set chkzverejnit='>30' where cislo=2"));
+    ASSERT_NE(w->METREFRES(QStringLiteral("Z")), nullptr);
+    gui::Browse *b = w->ZOZNAM->browser();
+    ASSERT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"1", "2", "3", "4", "5", "6"}));
+    const gui::CellLook published = b->cellLook(1, QStringLiteral("CHKZVEREJNIT"));
+    EXPECT_EQ(published.background, gui::Color(128, 128, 255));
+    EXPECT_EQ(published.textColor, gui::Color(255, 255, 255));
+    const gui::CellLook queued = b->cellLook(2, QStringLiteral("CHKZVEREJNIT"));
+    EXPECT_EQ(queued.background, gui::Color(255, 0, 0));
+    EXPECT_FALSE(queued.textColor.isValid());
+    for (int r = 3; r <= 6; ++r) {
+        EXPECT_FALSE(b->cellLook(r, QStringLiteral("CHKZVEREJNIT")).background.isValid()) << r;
+        EXPECT_FALSE(b->cellLook(r, QStringLiteral("CHKZVEREJNIT")).textColor.isValid()) << r;
+    }
+    EXPECT_EQ(b->cellLook(4, QStringLiteral("STAVOBEHU")).background, gui::Color::number(2));
+    EXPECT_FALSE(b->cellLook(3, QStringLiteral("STAVOBEHU")).background.isValid());
+    // The amount column's own colour, the partner's number on light blue.
+    EXPECT_EQ(b->cellLook(3, QStringLiteral("P_DAN")).textColor, gui::Color::number(1));
+    EXPECT_EQ(b->cellLook(3, QStringLiteral("ICO_RC")).background, gui::Color(215, 242, 255));
+}
+
+TEST(CellRules, PublicationAndWorkflowStates)
+{
+    NAPLNGLOBAL();
+    G_YEAR = QStringLiteral("2018");
+    const COLORCOLUMN c;
+    const gui::CellRule zver = c.PRAVIDLO(QStringLiteral("VALIDCHKZVEREJNIT"));
+    const gui::CellRule obeh = c.PRAVIDLO(QStringLiteral("VALIDSTAVOBEHU"));
+    struct Case {
+        QVariant value;
+        gui::Color background, text;
+    } cases[] = {{QStringLiteral(".T."), gui::Color(128, 128, 255), gui::Color::White},
+                 {QStringLiteral(">5"), gui::Color::Red, {}},
+                 {QStringLiteral(".F."), {}, {}},
+                 {QString(), {}, {}},
+                 {QVariant(), {}, {}}};
+    for (const Case &k : cases) {
+        gui::CellLook look;
+        zver(look, k.value, 1);
+        EXPECT_EQ(look.background, k.background) << k.value.toString().toStdString();
+        EXPECT_EQ(look.textColor, k.text) << k.value.toString().toStdString();
+    }
+    gui::CellLook look;
+    obeh(look, QStringLiteral("V schvaľovaní"), 1);
+    EXPECT_FALSE(look.background.isValid()); // before 2019 the rule colours nothing
+    G_YEAR = QStringLiteral("2019");
+    obeh(look, QStringLiteral("V schvaľovaní"), 1);
+    EXPECT_EQ(look.background, gui::Color::Green);
+    gui::CellLook other;
+    obeh(other, QStringLiteral("Schválené"), 1);
+    EXPECT_FALSE(other.background.isValid());
+    EXPECT_FALSE(c.PRAVIDLO(QStringLiteral("NEZNAMA")));
+    NAPLNGLOBAL();
+}
+
+TEST_F(RegisterWindowTest, AConditionOnRecomputedSumsFreezesTheList)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    G_REGISTER_FILTER = QStringLiteral("zvysp_dan>0");
+    click((*w)["BTNOBNOVIT"]);
+    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"1", "2", "4", "5", "6"}));
+    EXPECT_EQ(G_REGISTER_FILTER, PODMIENKATMST());
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 5/5  [Filter: ") + PODMIENKATMST() + u']');
+    // The list stays when a remainder drops to 0.
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set zvysp_dan=0, uhrfakt=1804 where cislo=5"));
+    click((*w)["BTNOBNOVIT"]);
+    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"1", "2", "4", "5", "6"}));
+    sql::Select keys(*G_READ_CONNECTION, QStringLiteral("select count(*) from ") + TMSTTABULKA());
+    ASSERT_TRUE(keys.execute()) << keys.errorInfo().text().toStdString();
+    EXPECT_EQ(keys.value(1).toInt(), 5);
+}
+
+TEST_F(RegisterWindowTest, TheRefreshHandsItsConditionToTheAgendasRecomputation)
+{
+    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    QStringList seen;
+    PREPOCTY().NASTAVZVYSOKPLATOBNE = [&](const QString &c) {
+        seen << c;
+        G_AGENDA_TABLE = QStringLiteral("platobne");
+        return true;
+    };
+    W_ZAKL *w = open(QStringLiteral("platobne"));
+    ASSERT_NE(w, nullptr);
+    (*w)["DEN"].setValue(QStringLiteral("05"));
+    click((*w)["BTNOBNOVIT"]);
+    PREPOCTY() = PREPOCTYZAKL();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], QStringLiteral(" and hs IN ('0300','0400')"));
+    EXPECT_EQ(seen[1], QStringLiteral(" and substring(datvystav,1,2)='05' and hs IN ('0300','0400')"));
+    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"P10"}));
+}
+
+TEST_F(RegisterWindowTest, ButtonsOfLaterSubsystemsRunTheirRegisteredCommand)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    presenter_->clear();
+    QString tmst;
+    PRIKAZYZAKL().insert(QStringLiteral("BTNZVEREJNIT"), [&](W_ZAKL &okno) { tmst = okno.ZOZNAM->TMST().toString(); });
+    click((*w)["BTNZVEREJNIT"]);
+    PRIKAZYZAKL().remove(QStringLiteral("BTNZVEREJNIT"));
+    EXPECT_EQ(tmst.size(), 24);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+}
+
+TEST_F(RegisterWindowTest, PictureOfTheOrdersRegister)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    G_SHELL->resize(1500, 820);
+    G_SHELL->show();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set chkzverejnit='>30' where cislo=2"));
+    ASSERT_NE(w->METREFRES(), nullptr);
+    QCoreApplication::processEvents();
+    const QString path = QDir(QStringLiteral(OBJEDNAVKY_BINARY_DIR)).filePath(QStringLiteral("register_window.png"));
+    EXPECT_TRUE(gui::testing::savePng(G_SHELL, path));
+}
+
+} // namespace
