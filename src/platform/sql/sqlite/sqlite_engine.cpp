@@ -17,7 +17,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
 
 namespace sql::sqlite {
 
@@ -30,20 +35,47 @@ struct SharedTemp {
     int users = 0;
 };
 
-QMutex tempMutex;
+// Never destroyed: connections held in process-wide variables close during static
+// destruction, after any ordinary static would be gone.
+QMutex &tempMutex()
+{
+    static auto *mutex = new QMutex;
+    return *mutex;
+}
+
 QHash<QString, SharedTemp> &tempStores()
 {
-    static QHash<QString, SharedTemp> stores;
-    return stores;
+    static auto *stores = new QHash<QString, SharedTemp>;
+    return *stores;
+}
+
+const QString tempPrefix = QStringLiteral("objednavky-gtemp-");
+
+// Files of instances that ended without closing (killed, crashed) are removed by the next.
+void removeStaleTempStores()
+{
+#ifdef Q_OS_UNIX
+    QDir dir(QDir::tempPath());
+    const QStringList files = dir.entryList({tempPrefix + u'*'}, QDir::Files);
+    for (const QString &f : files) {
+        const qsizetype dash = f.indexOf(u'-', tempPrefix.size());
+        bool ok = false;
+        const qint64 pid = f.mid(tempPrefix.size(), dash - tempPrefix.size()).toLongLong(&ok);
+        if (ok && pid > 0 && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            dir.remove(f);
+    }
+#endif
 }
 
 QString acquireTempStore(const QString &key)
 {
-    QMutexLocker lock(&tempMutex);
+    QMutexLocker lock(&tempMutex());
     SharedTemp &t = tempStores()[key];
+    if (t.users == 0 && tempStores().size() == 1)
+        removeStaleTempStores();
     if (t.users == 0)
         t.path = QDir(QDir::tempPath())
-                     .filePath(QStringLiteral("objednavky-gtemp-")
+                     .filePath(tempPrefix
                                + QString::number(QCoreApplication::applicationPid()) + u'-'
                                + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db"));
     ++t.users;
@@ -52,7 +84,7 @@ QString acquireTempStore(const QString &key)
 
 void releaseTempStore(const QString &key)
 {
-    QMutexLocker lock(&tempMutex);
+    QMutexLocker lock(&tempMutex());
     auto it = tempStores().find(key);
     if (it == tempStores().end())
         return;
