@@ -154,7 +154,12 @@ QString termDen(const FILTREZAKL &f)
     return f.DEN == QLatin1String("xx") ? QString() : QStringLiteral(" and substring(datvystav,1,2)=") + sql::quote(f.DEN);
 }
 
-QString termUzivatel() { return G_REGISTER_FILTER.isEmpty() ? QString() : A + G_REGISTER_FILTER; }
+// The user's condition is one parenthesised term, so an "or" in it cannot reach past the
+// terms of the user's rights that follow it.
+QString termUzivatel()
+{
+    return G_REGISTER_FILTER.isEmpty() ? QString() : A + QStringLiteral("(") + G_REGISTER_FILTER + QStringLiteral(")");
+}
 
 } // namespace
 

@@ -8,7 +8,7 @@
 // in the window (period, budget line, centre, classification prefixes) and the user's
 // name and further issuers reach the text through the quoting helper. The user's own
 // condition (G_REGISTER_FILTER, written by the user filter) is SQL text by design and is
-// appended as it stands.
+// appended as one parenthesised term.
 
 #include <QString>
 

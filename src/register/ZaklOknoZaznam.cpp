@@ -8,6 +8,9 @@
 #include "platform/gui/window.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
+#include "register/ZaklOkno.h"
+#include "register/ZaklOknoFilter.h"
+#include "register/ZaklOknoVymaz.h"
 
 #include <QDate>
 #include <QHash>
@@ -208,4 +211,37 @@ void ZAZNAMKOPIA(const ZAKLREGISTER &reg)
         return;
     }
     otvor(reg, TRIEDAFORMULARA(reg.AGENDAOKNA()), G_RECORD_ACTION, row);
+}
+
+// ---------------------------------------------------------------------------------------
+
+ZAKLREGISTER ZAKLREGISTERZOKNA(W_ZAKL &okno)
+{
+    const QPointer<W_ZAKL> w(&okno);
+    ZAKLREGISTER reg;
+    reg.OKNO = &okno;
+    reg.ZOZNAM = [w]() -> gui::Browse * { return w && w->ZOZNAM ? w->ZOZNAM->browser() : nullptr; };
+    reg.ZOZNAMSEL = [w]() -> sql::Select * { return w ? w->ZOZNAMSEL() : nullptr; };
+    reg.RBVYMAZANE = [w] { return w && w->ZISTICIJERBVYMAZANE(); };
+    reg.NASTAVVSETKYCMB = [w] {
+        if (w)
+            w->NASTAVVSETKYCMB();
+    };
+    reg.METREFRES = [w](const QVariant &position) {
+        if (w)
+            w->METREFRES(position);
+    };
+    reg.AGENDA = [w] { return w ? w->AGENDA() : G_AGENDA_TABLE; };
+    return reg;
+}
+
+void REGISTRUJPRIKAZYZAZNAMOV()
+{
+    auto &p = PRIKAZYZAKL();
+    p.insert(QStringLiteral("BTNNOVY"), [](W_ZAKL &w) { ZAZNAMNOVY(ZAKLREGISTERZOKNA(w)); });
+    p.insert(QStringLiteral("BTNZMENA"), [](W_ZAKL &w) { ZAZNAMZMENA(ZAKLREGISTERZOKNA(w)); });
+    p.insert(QStringLiteral("BTNKOPIA"), [](W_ZAKL &w) { ZAZNAMKOPIA(ZAKLREGISTERZOKNA(w)); });
+    p.insert(QStringLiteral("BTNVYMAZ"), [](W_ZAKL &w) { VYMAZOBNOV(ZAKLREGISTERZOKNA(w)); });
+    p.insert(QStringLiteral("BTNFILTER"), [](W_ZAKL &w) { FILTEROTVOR(ZAKLREGISTERZOKNA(w)); });
+    p.insert(QStringLiteral("BTNFILTERZRUS"), [](W_ZAKL &w) { FILTERZRUS(ZAKLREGISTERZOKNA(w)); });
 }

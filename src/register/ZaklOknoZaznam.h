@@ -16,6 +16,10 @@
 //   reg.METREFRES = [this](const QVariant &position) { METREFRES(position); };
 //   on("BTNNOVY", [this] { ZAZNAMNOVY(reg_); });
 //
+// REGISTRUJPRIKAZYZAZNAMOV() does this for the register window W_ZAKL: it hands the
+// record commands, the delete and restore and the user filter to the window's command
+// table (PRIKAZYZAKL) under their buttons' names.
+//
 // The document forms belong to later subsystems; each registers how it is created
 // (REGISTRUJFORMULAR) and the register opens it by its class name. A form that is not
 // registered yet is reported in a box and nothing opens.
@@ -41,6 +45,7 @@ class Window;
 namespace sql {
 class Select;
 }
+class W_ZAKL;
 
 // What the record commands, the delete and restore and the user filter need of the
 // register window.
@@ -127,3 +132,9 @@ void ZAZNAMNOVY(const ZAKLREGISTER &reg);
 void ZAZNAMZMENA(const ZAKLREGISTER &reg);
 // "Kópia": a new order from the current one.
 void ZAZNAMKOPIA(const ZAKLREGISTER &reg);
+
+// What W_ZAKL offers of itself to the commands above.
+ZAKLREGISTER ZAKLREGISTERZOKNA(W_ZAKL &okno);
+// Registers BTNNOVY, BTNZMENA, BTNKOPIA, BTNVYMAZ, BTNFILTER and BTNFILTERZRUS in the
+// register window's command table.
+void REGISTRUJPRIKAZYZAZNAMOV();

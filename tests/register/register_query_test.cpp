@@ -234,7 +234,7 @@ TEST_F(RecomputationConditionTest, StartsWithTheKeyAndCarriesTheFilters)
     restricted("HS", "'0300'");
     EXPECT_EQ(PODMIENKAPREPOCTU(f), QStringLiteral(" and tmst='") + f.POZICIA
                                         + QStringLiteral("' and substring(datvystav,4,2)='01' and chkzverejnit='.T.'"
-                                                         " and p_dan>0 and hs IN ('0300')"));
+                                                         " and (p_dan>0) and hs IN ('0300')"));
     // "K", "Z": no key term; the status radios other than publication add nothing.
     f.POZICIA = QStringLiteral("K");
     f.STAV = QStringLiteral("RBVYFAKT");
