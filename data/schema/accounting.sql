@@ -63,6 +63,10 @@ CREATE TABLE predpisy (
 )
 GO
 
+-- The recomputation of invoiced sums looks the invoices up by their order number.
+CREATE INDEX [predpisy_objed] ON predpisy([objed])
+GO
+
 -- Postings paired with documents by hand: id is the posting's journal header (IDHLro).
 CREATE TABLE trans_dc_fk (
     id varchar(24) NOT NULL,

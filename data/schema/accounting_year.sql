@@ -64,3 +64,6 @@ CREATE INDEX [trans_ro{YEAR}_idpolro] ON trans_ro{YEAR}([IDPOLro])
 GO
 CREATE INDEX [trans_dc{YEAR}_iddc] ON trans_dc{YEAR}([IDdc])
 GO
+-- The drawing of the budget work table reads the postings by their budget item.
+CREATE INDEX [trans_ro{YEAR}_ekro] ON trans_ro{YEAR}([EKro])
+GO

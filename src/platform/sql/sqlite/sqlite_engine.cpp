@@ -197,9 +197,10 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     dialect_ = std::make_unique<Dialect>(db_, ctx);
     dialect_->install();
 
-    // WAL with synchronous NORMAL: a commit is atomic and the file never corrupt, and a
-    // commit costs no disk flush (the last commits may be lost to a power cut).
-    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL"), error)) {
+    // WAL with synchronous FULL: a committed document is on the disk when the commit
+    // returns, so not even a power cut takes it back. The per-instance temporary store
+    // below needs no such care.
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL"), error)) {
         close();
         return false;
     }
@@ -212,7 +213,7 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
                       + n + u'"',
                   error)
             || !exec(QStringLiteral("PRAGMA \"") + n + QStringLiteral("\".journal_mode=WAL; PRAGMA \"") + n
-                         + QStringLiteral("\".synchronous=NORMAL"),
+                         + QStringLiteral("\".synchronous=FULL"),
                      error)) {
             close();
             return false;
