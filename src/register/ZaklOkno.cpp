@@ -728,7 +728,7 @@ const W_ZAKL_SUB::STLPEC W_ZAKL_SUB::stlpce[31] = {
     {"SK", "Sk", 3, nullptr, {}, {}},
     {"TR", "Tr", 3, nullptr, {}, {}},
     {"PT", "Pt", 3, nullptr, {}, {}},
-    {"UCET", "Ana", 5, nullptr, {}, {}},
+    {"UCET", "Ana", 7, nullptr, {}, {}}, // six digits whole
     {"ZDROJ", "Zdroj", 6, nullptr, {}, {}},
     {"KODEU", "Program", 8, nullptr, {}, {}},
     {"RODCIS", "IČO / RČ", 11, nullptr, {}, LIGHT_BLUE},

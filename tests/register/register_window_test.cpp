@@ -444,8 +444,8 @@ TEST_F(RegisterWindowTest, PictureOfTheOrdersRegister)
 {
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    G_SHELL->resize(1500, 820);
-    G_SHELL->show();
+    G_SHELL->showNormal();
+    G_SHELL->resize(1560, 860);
     W_ZAKL *w = open();
     ASSERT_NE(w, nullptr);
     exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set chkzverejnit='>30' where cislo=2"));

@@ -1,0 +1,197 @@
+// The orders register at a real office's scale: the demo office with a generated year of
+// 10,000 orders, started as its privileged user. Opening the register (set-up, budget-line
+// box, first refresh), refreshing it, moving through it, and, for comparison, the same
+// statements of a refresh run bare on the engine: the three order totals and the list
+// query read to its end with its sums.
+
+#include "admin/Servis.h"
+#include "budget/SubRozpocet.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "fieldformats/SPEC.h"
+#include "officedata.h"
+#include "platform/gui/testing.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOkno.h"
+#include "yeargen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct Office {
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<gui::testing::TestPresenter> presenter;
+    std::unique_ptr<APP> app;
+    yeargen::Summary summary;
+};
+
+Office *office = nullptr;
+
+bool prepare(int orders)
+{
+    office = new Office;
+    office->dir = std::make_unique<QTemporaryDir>();
+    const QString folder = office->dir->path();
+    const officedata::YearNames names = officedata::YearNames::forYear(officedata::YearNames::currentYear());
+    QString error;
+    if (!officedata::createDemoOffice(folder, names, &error)) {
+        std::fprintf(stderr, "demo office: %s\n", qPrintable(error));
+        return false;
+    }
+    yeargen::Options options;
+    options.orders = orders;
+    options.year = names.year.toInt();
+    if (!yeargen::generate(folder, options, &office->summary, &error)) {
+        std::fprintf(stderr, "yeargen: %s\n", qPrintable(error));
+        return false;
+    }
+    QDir::setCurrent(folder);
+    registerFieldFormats();
+    REGISTRUJADMIN();
+    REGISTRUJROZPOCET();
+    REGISTRUJZAKLOKNO();
+    office->presenter = std::make_unique<gui::testing::TestPresenter>();
+    office->app = std::make_unique<APP>();
+    return office->app->SPUSTENIE();
+}
+
+W_ZAKL *openOrders()
+{
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    G_SHELL->OPENZAKL();
+    return dynamic_cast<W_ZAKL *>(G_REGISTER_WINDOW.data());
+}
+
+void closeWindow(W_ZAKL *w)
+{
+    QPointer<QWidget> guard = w;
+    w->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete guard.data();
+}
+
+void counters(benchmark::State &state, int rows)
+{
+    state.counters["orders"] = office->summary.orders;
+    state.counters["rows"] = rows;
+}
+
+void BM_OpenOrdersRegister(benchmark::State &state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        W_ZAKL *w = openOrders();
+        if (!w || !w->ZOZNAMSEL()) {
+            state.SkipWithError("the register did not open");
+            break;
+        }
+        rows = w->ZOZNAMSEL()->recCount();
+        state.PauseTiming();
+        closeWindow(w);
+        state.ResumeTiming();
+    }
+    counters(state, rows);
+}
+
+void BM_RefreshOrdersRegister(benchmark::State &state)
+{
+    W_ZAKL *w = openOrders();
+    int rows = 0;
+    for (auto _ : state) {
+        if (!w || !w->METREFRES()) {
+            state.SkipWithError("refresh failed");
+            break;
+        }
+        rows = w->ZOZNAMSEL()->recCount();
+    }
+    counters(state, rows);
+    if (w)
+        closeWindow(w);
+}
+
+void BM_SortAndNavigate(benchmark::State &state)
+{
+    W_ZAKL *w = openOrders();
+    int rows = 0;
+    for (auto _ : state) {
+        w->BTNDESC();
+        w->RÔZNE_ZAČIATOK();
+        for (int i = 0; i < 20; ++i)
+            w->RÔZNE_DOPREDU();
+        w->BTNASC();
+        rows = w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0;
+    }
+    counters(state, rows);
+    closeWindow(w);
+}
+
+// The statements of one refresh, bare: what the engine itself needs.
+void BM_RefreshStatementsBare(benchmark::State &state)
+{
+    W_ZAKL *w = openOrders();
+    const QString list = G_LIST_SQL + G_LIST_ORDER_BY;
+    closeWindow(w);
+    const QString table = QStringLiteral("Objednavky") + G_TABLE_SUFFIX;
+    int rows = 0;
+    for (auto _ : state) {
+        for (const char *e : {"sum(p_dan)", "sum(zvysp_dan)", "sum(uhrfakt)"}) {
+            sql::Select s(*G_READ_CONNECTION, QStringLiteral("select ") + QLatin1String(e) + QStringLiteral(" from ") + table
+                                                  + QStringLiteral(" where 1=1"));
+            s.execute();
+            benchmark::DoNotOptimize(s.value(1));
+        }
+        sql::Select s(*G_READ_CONNECTION, list);
+        if (!s.execute()) {
+            state.SkipWithError("list query failed");
+            break;
+        }
+        double a = 0, b = 0, c = 0;
+        const int p = s.fieldPos(QStringLiteral("p_dan")), u = s.fieldPos(QStringLiteral("uhrfakt")),
+                  z = s.fieldPos(QStringLiteral("zvysp_dan"));
+        for (bool more = s.first(); more && !s.eof(); more = s.next()) {
+            a += s.value(p).toDouble();
+            b += s.value(u).toDouble();
+            c += s.value(z).toDouble();
+        }
+        benchmark::DoNotOptimize(a + b + c);
+        rows = s.recCount();
+    }
+    counters(state, rows);
+}
+
+BENCHMARK(BM_OpenOrdersRegister)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshOrdersRegister)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshStatementsBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAndNavigate)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!prepare(10000)) {
+        std::fprintf(stderr, "the office could not be prepared\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const QString previous = QDir::tempPath();
+    office->app.reset();
+    office->presenter.reset();
+    QDir::setCurrent(previous);
+    delete office;
+    return 0;
+}
