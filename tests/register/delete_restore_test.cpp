@@ -5,6 +5,8 @@
 #include "register/ZaklOknoVymaz.h"
 #include "zaznam_fixture.h"
 
+#include "platform/os/paths.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -332,6 +334,25 @@ TEST_F(DeleteRestoreTest, ArchiveUntouchedWithoutRootOrForOtherAgendasOrOnNo)
     EXPECT_EQ(count(tabulka(), QStringLiteral("cislo=2")), 1);
     EXPECT_EQ(metadataRows(), 1);
     EXPECT_TRUE(QFile::exists(f));
+}
+
+TEST_F(DeleteRestoreTest, ArchiveRowsWrittenWithWindowsPaths)
+{
+    os::setDriveRoot(u'c', filePath(QStringLiteral("drive_c")));
+    G_DMS = QStringLiteral("C:\\Archiv");
+    const QString f = zapisDms(QStringLiteral("drive_c/archiv/objednavky/") + year() + QStringLiteral("/Obj5.docx"));
+    const QString inyDisk = zapisDms(QStringLiteral("drive_c/ine/Obj5.docx"));
+    metadata(year().toInt(), QStringLiteral("Objednávka"), QStringLiteral("5"), QStringLiteral("OBJ5.DOCX"),
+             QStringLiteral("c:\\ARCHIV\\objednavky\\") + year());
+    metadata(year().toInt(), QStringLiteral("Objednávka"), QStringLiteral("5"), QStringLiteral("Obj5.docx"),
+             QStringLiteral("c:\\archiv\\..\\ine"));
+    zmaz(5);
+    os::clearDriveRoots();
+    EXPECT_FALSE(QFile::exists(f));
+    EXPECT_TRUE(QFile::exists(inyDisk));
+    EXPECT_EQ(metadataRows(), 0);
+    EXPECT_EQ(presenter_.captionsAndTexts().back(),
+              QStringLiteral("Upozornenie: Chyba pri vymazaní Dokumentu c:\\archiv\\..\\ine/Obj5.docx"));
 }
 
 TEST_F(DeleteRestoreTest, ArchiveFolderItselfIsNeverErased)
