@@ -11,6 +11,7 @@
 #include "platform/gui/menu.h"
 #include "platform/sql/sql.h"
 #include "register/FarbyBuniek.h"
+#include "register/ZaklOknoZaznam.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -843,4 +844,6 @@ void W_ZAKL_SUB::POSTINIT()
 void REGISTRUJZAKLOKNO()
 {
     ROZSIRENIA().W_ZAKL = [](QWidget *owner) -> QWidget * { return new W_ZAKL(owner); };
+    // The record commands, delete and restore and the user filter of the register module.
+    REGISTRUJPRIKAZYZAZNAMOV();
 }

@@ -168,6 +168,7 @@ private:
 using PRIKAZZAKL = std::function<void(W_ZAKL &window)>;
 QHash<QString, PRIKAZZAKL> &PRIKAZYZAKL();
 
-// Hands the register window to the shell (ROZSIRENIA().W_ZAKL). The program calls it once
-// before start-up.
+// Hands the register window to the shell (ROZSIRENIA().W_ZAKL) and the register module's
+// own commands (new, change, copy, delete and restore, user filter) to the window's
+// command table. The program calls it once before start-up.
 void REGISTRUJZAKLOKNO();
