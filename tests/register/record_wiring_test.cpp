@@ -15,15 +15,9 @@ using gui::testing::find;
 
 class RecordWiringTest : public RegisterWindowFixture {
 protected:
-    void SetUp() override
-    {
-        RegisterWindowFixture::SetUp();
-        REGISTRUJPRIKAZYZAZNAMOV();
-    }
+    // The commands come with the register window's registration (REGISTRUJZAKLOKNO).
     void TearDown() override
     {
-        for (const char *p : {"BTNNOVY", "BTNZMENA", "BTNKOPIA", "BTNVYMAZ", "BTNFILTER", "BTNFILTERZRUS"})
-            PRIKAZYZAKL().remove(QString::fromLatin1(p));
         ZRUSFORMULARE();
         RegisterWindowFixture::TearDown();
     }
