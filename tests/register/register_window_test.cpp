@@ -456,3 +456,95 @@ TEST_F(RegisterWindowTest, PictureOfTheOrdersRegister)
 }
 
 } // namespace
+
+namespace {
+
+class RegisterSettingsTest : public RegisterWindowFixture {};
+
+TEST_F(RegisterSettingsTest, SortAndStatusClicksSkipTheOrdersRecomputationWhileTheTotalsStand)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    QStringList seen;
+    PREPOCTY().NASTAVZVYSOKOBJEDNAVKY = [&](const QString &c) {
+        seen << c;
+        return true;
+    };
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(seen.size(), 1); // the first refresh
+    click((*w)["RBSUMA"]);
+    click((*w)["RBNEVYFAKT"]);
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"6", "1", "2", "4"}));
+    // Another instance changes an order: the next click recomputes.
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set p_dan=120 where cislo=6"));
+    click((*w)["RBMENO"]);
+    EXPECT_EQ(seen.size(), 2);
+    click((*w)["BTNOBNOVIT"]);
+    EXPECT_EQ(seen.size(), 3);
+    // A save's refresh recomputes that document only.
+    const QString key = value(QStringLiteral("select tmst from objednavky") + suffix() + QStringLiteral(" where cislo=4")).toString();
+    w->METREFRES(key);
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_TRUE(seen[3].startsWith(QStringLiteral(" and tmst='") + key + u'\'')) << seen[3].toStdString();
+    // The deleted view recomputes nothing.
+    tick((*w)["RBVYMAZANE"], true);
+    EXPECT_EQ(seen.last(), QStringLiteral("bez aktualizácie"));
+    PREPOCTY() = PREPOCTYZAKL();
+}
+
+TEST_F(RegisterSettingsTest, DualDisplayConvertsTheSumsAtTheFixedRate)
+{
+    exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('Euro', 'ano', '')"));
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_TRUE(G_EURO);
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(G_LIST_SQL.startsWith(QLatin1String("select round(p_dan*30.126,0) as ep_dan ,round(zvysp_dan*30.126,0) as ezvysp_dan,*   from objednavky")))
+        << G_LIST_SQL.toStdString();
+    EXPECT_DOUBLE_EQ((*w)["ESUMA"].value().toDouble(), std::round(4400.40 * 30.126));
+    EXPECT_DOUBLE_EQ((*w)["EZOSTATOK"].value().toDouble(), std::round(2120.40 * 30.126));
+    EXPECT_FALSE((*w)["ESUMA"].isVisible());
+    EXPECT_NEAR(w->ZOZNAM->EP_DAN().toDouble(), std::round(119 * 30.126), 0.5);
+}
+
+TEST_F(RegisterSettingsTest, AnOfficeWithoutBudget)
+{
+    exec(QStringLiteral("update nastavenia set BEZROZPOCTU='.T.'"));
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_TRUE(G_NO_BUDGET);
+    W_ZAKL *w = open(QStringLiteral("rozne"));
+    ASSERT_NE(w, nullptr);
+    const gui::Window &f = *w;
+    for (const char *n : {"RBVYFAKT", "RBNEVYFAKT", "RBCIASTOCNE", "RBHS", "RBPROGRAM", "GROUPBOX3", "CMBROZP",
+                          "FIXEDTEXT24", "FIXEDTEXT23", "SUMAUHRAD", "ZOSTATOK"})
+        EXPECT_FALSE(f[QString::fromLatin1(n)].isVisible()) << n;
+    EXPECT_EQ(f["GROUPBOX4"].caption(), QStringLiteral("Suma"));
+    EXPECT_EQ(f["CMBROZP"].itemCount(), 0);
+    const QStringList columns = w->ZOZNAM->browser()->columnNames();
+    for (const char *n : {"HS", "POL", "OD", "KODEU", "PRAV", "KOREKCIA", "KS", "CHKZVEREJNIT", "TMST"})
+        EXPECT_FALSE(columns.contains(QString::fromLatin1(n))) << n;
+    EXPECT_EQ(w->ZOZNAM->browser()->column(QStringLiteral("DODLEHOTA"))->caption, QStringLiteral("Dod.lehota"));
+    EXPECT_EQ(w->ZOZNAM->browser()->column(QStringLiteral("CISLO"))->caption, QStringLiteral("Číslo rôzne"));
+    EXPECT_EQ(w->ZOZNAM->browser()->recCount(), 1);
+}
+
+TEST_F(RegisterSettingsTest, AnUnknownAgendaIsSaidAndTheCaptionWarns)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    G_AGENDA_TABLE = QStringLiteral("finkontrola");
+    G_SHELL->OPENZAKL();
+    auto *w = dynamic_cast<W_ZAKL *>(G_REGISTER_WINDOW.data());
+    ASSERT_NE(w, nullptr);
+    windows_.push_back(w);
+    const std::vector<QString> shown = presenter_->captionsAndTexts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), QStringLiteral("UPOZORNENIE: Neznámy formát: finkontrola"));
+    EXPECT_EQ(shown.back(), QStringLiteral("StavRiadok: -caption nemá tvar [...]"));
+    EXPECT_TRUE(w->caption().isEmpty());
+    EXPECT_EQ(w->STAVRIADOK(), nullptr);
+}
+
+} // namespace
