@@ -548,3 +548,21 @@ TEST_F(RegisterSettingsTest, AnUnknownAgendaIsSaidAndTheCaptionWarns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegisterSettingsTest, TheContextMenuReachesTheShellsMonitorSwitch)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    presenter_->clear();
+    ASSERT_NE(w->contextMenu(), nullptr);
+    ASSERT_TRUE(w->contextMenu()->trigger(27907));
+    EXPECT_TRUE(G_SQL_MONITOR);
+    ASSERT_FALSE(presenter_->captionsAndTexts().empty());
+    EXPECT_EQ(presenter_->captionsAndTexts().front(), QStringLiteral("Oznam: Monitor zapnutý"));
+    G_SQL_MONITOR = false;
+}
+
+} // namespace
