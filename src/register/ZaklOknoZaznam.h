@@ -4,21 +4,10 @@
 // register's side of the edit-window protocol with the document forms.
 //
 // The commands are free functions over ZAKLREGISTER, the few things they need of the
-// register window (the window, its list, its deleted-view switch, its budget-line reset
-// and its refresh), so the window hands them over once:
-//
-//   ZAKLREGISTER reg;
-//   reg.OKNO = this;
-//   reg.ZOZNAM = [this] { return ZOZNAM->browser(); };
-//   reg.ZOZNAMSEL = [this] { return ZOZNAMSEL.get(); };
-//   reg.RBVYMAZANE = [this] { return (*this)["RBVYMAZANE"].isChecked(); };
-//   reg.NASTAVVSETKYCMB = [this] { NASTAVVSETKYCMB(); };
-//   reg.METREFRES = [this](const QVariant &position) { METREFRES(position); };
-//   on("BTNNOVY", [this] { ZAZNAMNOVY(reg_); });
-//
-// REGISTRUJPRIKAZYZAZNAMOV() does this for the register window W_ZAKL: it hands the
-// record commands, the delete and restore and the user filter to the window's command
-// table (PRIKAZYZAKL) under their buttons' names.
+// register window (the window, its agenda, its list, its deleted-view switch, its
+// budget-line reset and its refresh). ZAKLREGISTERZOKNA() takes them from W_ZAKL, and
+// REGISTRUJPRIKAZYZAZNAMOV() hands the record commands, the delete and restore and the
+// user filter to the window's command table (PRIKAZYZAKL) under their buttons' names.
 //
 // The document forms belong to later subsystems; each registers how it is created
 // (REGISTRUJFORMULAR) and the register opens it by its class name. A form that is not
