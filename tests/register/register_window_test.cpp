@@ -566,3 +566,23 @@ TEST_F(RegisterSettingsTest, TheContextMenuReachesTheShellsMonitorSwitch)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegisterSettingsTest, OrganisationAndFkuCodesOnlyBringANotice)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    presenter_->clear();
+    gui::testing::type((*w)["FORG"], QStringLiteral("12"));
+    gui::testing::type((*w)["FFKU"], QStringLiteral("3"));
+    gui::testing::type((*w)["FEK"], QStringLiteral("633"));
+    click((*w)["BTNOBNOVIT"]);
+    EXPECT_EQ(presenter_->captionsAndTexts(),
+              std::vector<QString>({QStringLiteral("Upozornenie: Filtrovanie podľa ORG nie je implementované."),
+                                    QStringLiteral("Upozornenie: Filtrovanie podľa FKU nie je implementované.")}));
+    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"1", "4", "6"}));
+}
+
+} // namespace
