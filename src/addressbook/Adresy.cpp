@@ -1,0 +1,681 @@
+#include "addressbook/Adresy.h"
+
+#include "addressbook/ADRESAVLASTNIK.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/gui/browse.h"
+#include "platform/sql/sql.h"
+
+namespace {
+
+QString tabulka(const char *table) { return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.") + QLatin1String(table); }
+
+bool jeIco(const QString &kind) { return kind.startsWith(QLatin1String("ICO")); }
+
+QString zarovnaj(const QString &kind, qlonglong n)
+{
+    return QString::number(n).rightJustified(jeIco(kind) ? 11 : 10, u' ');
+}
+
+// A number of the series taken by another workstation between the read and the write is
+// read again.
+constexpr int POKUSY = 5;
+
+// A select on the write connection, inside the writer's transaction; null after a failure
+// (shown by the result check).
+std::unique_ptr<sql::Select> citajNaZapis(const QString &statement)
+{
+    if (!G_WRITE_CONNECTION)
+        return nullptr;
+    auto s = std::make_unique<sql::Select>(*G_WRITE_CONNECTION, statement);
+    s->execute();
+    if (!SHOWSELERROR(*s, false, false))
+        return nullptr;
+    return s;
+}
+
+void skryInfo()
+{
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->HIDE();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// List functions
+
+QString DATUMADRESY(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("  /  /    ");
+}
+
+QString ACIS_OBSAD(const QString &kind)
+{
+    if (!G_SHELL)
+        return QString();
+    const QString t = tabulka("ACIS");
+    const QString dd = sql::quote(kind);
+    for (int pokus = 0; pokus < POKUSY; ++pokus) {
+        TRANSAKCIA transakcia;
+        auto volne = citajNaZapis(QStringLiteral("select * from ") + t + QStringLiteral(" where dd=") + dd
+                                  + QStringLiteral(" AND PRIZNAK='F' ORDER BY DOKLAD"));
+        if (!volne)
+            return QString();
+        qlonglong n = 0;
+        if (volne->recCount() > 0) {
+            volne->first();
+            n = volne->value(QStringLiteral("DOKLAD")).toLongLong();
+            volne->close();
+            // Only a number that is still free is taken.
+            if (!G_SHELL->STMTEXEC(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET PRIZNAK='U' WHERE DD=") + dd
+                                   + QStringLiteral(" AND DOKLAD=") + sql::number(n) + QStringLiteral(" AND PRIZNAK='F'")))
+                return QString();
+            auto zmenene = citajNaZapis(QStringLiteral("select pocet=@@ROWCOUNT"));
+            if (!zmenene)
+                return QString();
+            if (zmenene->value(1).toInt() != 1) {
+                transakcia.ROLLBACK();
+                continue;
+            }
+        } else {
+            volne->close();
+            auto vsetky = citajNaZapis(QStringLiteral("Select * from ") + t + QStringLiteral(" where DD=") + dd
+                                       + QStringLiteral(" ORDER BY DOKLAD"));
+            if (!vsetky)
+                return QString();
+            n = 1;
+            if (vsetky->recCount() > 0) {
+                vsetky->last();
+                n = vsetky->value(QStringLiteral("DOKLAD")).toLongLong() + 1;
+            }
+            vsetky->close();
+            if (!G_SHELL->STMTEXEC(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" VALUES (") + dd
+                                   + QStringLiteral(",'',''," ) + sql::number(n) + QStringLiteral(",'U')")))
+                return QString();
+            auto pocet = citajNaZapis(QStringLiteral("select pocet=count(*) from ") + t + QStringLiteral(" where DD=") + dd
+                                      + QStringLiteral(" AND DOKLAD=") + sql::number(n));
+            if (!pocet)
+                return QString();
+            if (pocet->value(1).toInt() != 1) {
+                transakcia.ROLLBACK();
+                continue;
+            }
+        }
+        transakcia.COMMIT();
+        return zarovnaj(kind, n);
+    }
+    OZT(QStringLiteral("Upozornenie"), QStringLiteral("Číslo sa nepodarilo prideliť, opakujte operáciu ..."));
+    return QString();
+}
+
+void ACIS_UVOLNI(const QString &kind, const QString &number)
+{
+    const QString cislo = number.trimmed();
+    bool ok = false;
+    const qlonglong n = cislo.toLongLong(&ok);
+    if (cislo.isEmpty() || !ok || cislo.contains(u'+') || cislo.contains(u'-') || !G_READ_CONNECTION || !G_SHELL)
+        return;
+    const QString t = tabulka("ACIS");
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("Select * from ") + t + QStringLiteral(" where DD=") + sql::quote(kind)
+                                          + QStringLiteral(" AND DOKLAD=") + sql::number(n));
+    s.execute();
+    if (!SHOWSELERROR(s, false, false)) {
+        OZT(QVariant(), s.statement());
+        return;
+    }
+    const bool je = s.recCount() > 0;
+    s.close();
+    if (!je)
+        return;
+    if (!G_SHELL->STMTEXEC(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET PRIZNAK='F' where DD=") + sql::quote(kind)
+                           + QStringLiteral(" AND DOKLAD=") + sql::number(n))) {
+        G_SHELL->ROLLBACK();
+        return;
+    }
+    G_SHELL->COMMIT();
+}
+
+QString SQLNAJDI(const QString &table, const QString &expression, const QString &condition)
+{
+    if (!G_READ_CONNECTION)
+        return QStringLiteral(" ");
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select hodn=") + expression + QStringLiteral(" from ") + table
+                                          + QStringLiteral(" where ") + condition);
+    s.execute();
+    if (!SHOWSELERROR(s, false, false))
+        OZT(QVariant(), s.statement());
+    QString odpoved = QStringLiteral(" ");
+    if (s.isExecuted() && !s.hasError() && s.recCount() > 0) {
+        s.first();
+        const QVariant v = s.value(1);
+        if (v.typeId() == QMetaType::QString)
+            odpoved = v.toString();
+        else if (v.isValid())
+            odpoved = QString::number(v.toDouble()).rightJustified(10, u' ');
+    }
+    s.close();
+    return odpoved;
+}
+
+bool ZAPISADRESY(const QString &key, const QString &ico, const QString &dico, const QString &druh,
+                 const QString &nazfir1, const QString &nazfir2, const QString &ulica, const QString &pscmes,
+                 const QDate &datPo)
+{
+    if (!G_SHELL)
+        return false;
+    QString stmt = QStringLiteral("INSERT INTO ") + tabulka("ADRESY") + QStringLiteral(" VALUES (");
+    for (const QString &v : {key, ico, dico, druh, nazfir1, nazfir2, ulica, pscmes})
+        stmt += sql::quote(v) + u',';
+    stmt += QStringLiteral("' ',' ',' ',' ',' ',");
+    stmt += sql::quote(DATUMADRESY(datPo)) + QStringLiteral(",' ',' ',' ',' ',' ',' ',0,' ',' ',' '") + QStringLiteral(",' ')");
+    if (!G_SHELL->STMTEXEC(stmt)) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    G_SHELL->COMMIT();
+    return true;
+}
+
+bool ZMENAADRESY(const QString &key, const std::optional<QString> &ico, const std::optional<QString> &dico,
+                 const std::optional<QString> &druh, const std::optional<QString> &nazfir1,
+                 const std::optional<QString> &nazfir2, const std::optional<QString> &ulica,
+                 const std::optional<QString> &pscmes)
+{
+    if (!G_SHELL)
+        return false;
+    QString stmt = QStringLiteral("UPDATE ") + tabulka("ADRESY") + QStringLiteral(" SET ");
+    const std::pair<const char *, const std::optional<QString> *> polia[] = {
+        {"ICO=", &ico},         {"DICO=", &dico},       {"DRUH=", &druh},    {"NAZFIR1=", &nazfir1},
+        {"NAZFIR2=", &nazfir2}, {"ULICA=", &ulica},     {"PSCMES=", &pscmes},
+    };
+    for (const auto &[stlpec, hodnota] : polia)
+        if (hodnota->has_value())
+            stmt += QLatin1String(stlpec) + sql::quote(**hodnota) + u',';
+    stmt += QStringLiteral("DAT_PO=") + sql::quote(DATUMADRESY(QDate::currentDate()));
+    stmt += QStringLiteral(" where ID=") + sql::quote(key);
+    if (!G_SHELL->STMTEXEC(stmt)) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    G_SHELL->COMMIT();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// VYBERADRESY
+
+VYBERADRESY::VYBERADRESY(QWidget *owner, const QString &name, QSize sizeDu)
+    : gui::DialogWindow(owner, name, sizeDu)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+VYBERADRESY::~VYBERADRESY() = default;
+
+QString VYBERADRESY::FILTER(const QString &field) const { return fieldGet(field).toString().trimmed().toUpper(); }
+
+QString VYBERADRESY::PREDPONA(const QString &table, const QString &value)
+{
+    QString query;
+    for (int n = int(value.size()); n >= 1; --n) {
+        query = QStringLiteral("select * from ") + table + QStringLiteral(" WHERE") + QStringLiteral(" NAZFIR1 like ")
+                + sql::quote(value.left(n) + u'%') + QStringLiteral(" order by NAZFIR1");
+        sql::Select s(*G_READ_CONNECTION, query);
+        s.execute();
+        SHOWSELERROR(s, false, false);
+        const bool riadok = s.isExecuted() && !s.hasError() && s.recCount() > 0;
+        s.close();
+        if (riadok)
+            break;
+    }
+    return query;
+}
+
+void VYBERADRESY::ZOBRAZ(const QString &query, const QString &position, const QString &keyColumn)
+{
+    query_ = query;
+    auto s = std::make_unique<sql::Select>(*G_READ_CONNECTION, query);
+    s->execute();
+    SHOWSELERROR(*s, false, false);
+    gui::Browse *b = zoznam_->browser();
+    if (!s->isExecuted() || s->hasError() || s->recCount() == 0) {
+        b->hide();
+        s->close();
+        skryInfo();
+        return;
+    }
+    b->show();
+    int ciel = 0;
+    if (position != QLatin1String("Z") && position != QLatin1String("K")) {
+        // ADRESAR is keyed by a number, ADRESY by a text; a position of the other kind
+        // matches no row.
+        bool cislo = false;
+        const qlonglong kluc = position.trimmed().toLongLong(&cislo);
+        for (int i = 1; i <= s->recCount() && ciel == 0; ++i) {
+            s->goTo(i);
+            const QVariant v = s->value(keyColumn);
+            const bool rovne = v.typeId() == QMetaType::QString ? v.toString().trimmed() == position.trimmed()
+                                                                 : (cislo && v.toLongLong() == kluc);
+            if (rovne)
+                ciel = i;
+        }
+    }
+    s->first();
+    vyber_ = std::move(s);
+    zoznam_->useSelect(vyber_.get());
+    b->setFocus();
+    if (position == QLatin1String("Z"))
+        b->goTop();
+    else if (position == QLatin1String("K"))
+        b->goBottom();
+    else if (ciel > 0)
+        b->goTo(ciel);
+    else
+        b->goTop();
+    skryInfo();
+}
+
+void VYBERADRESY::SKIPTOP() { zoznam_->browser()->goTop(); }
+void VYBERADRESY::SKIPPREV() { zoznam_->browser()->skip(-1); }
+void VYBERADRESY::SKIPNEXT() { zoznam_->browser()->skip(1); }
+void VYBERADRESY::SKIPBOTTOM() { zoznam_->browser()->goBottom(); }
+
+void VYBERADRESY::ZATVOR()
+{
+    if (isRunning())
+        endDialog(0);
+    closeWindow();
+}
+
+// ---------------------------------------------------------------------------------------
+// W_ADRBRO
+
+namespace {
+constexpr gui::FontSpec SYSTEM8{"System", 8, false};
+constexpr gui::FontSpec NADPIS14{"MS Sans Serif", 14, true};
+} // namespace
+
+// clang-format off
+const gui::ControlSpec W_ADRBRO::controls[] = {
+    {100, "ZOZNAMADRES", gui::Placeholder, "", {10, 66, 388, 174}},
+    {101, "FILT_PODNIK", gui::Edit, "", {290, 17, 100, 12}},
+    {102, "FILT_MESTO",  gui::Edit, "", {290, 32, 100, 12}},
+    {103, "BTNNOVY",     gui::PushButton, "&Nové IČO, RČ", {416, 66, 53, 14}},
+    {104, "BTNZMENA",    gui::PushButton, "&Zmena", {416, 120, 53, 14}},
+    {105, "BTNVYMAZ",    gui::PushButton, "&Výmaz", {416, 137, 53, 14}},
+    {106, "ZOTR",        gui::RadioGroup, " Zotriedenie ", {408, 4, 69, 48}, gui::NoOption, {.background = gui::Color::number(6)}},
+    {107, "ZOTR_N",      gui::RadioButton, "Meno", {416, 17, 50, 10}, gui::NoOption, {.group = "ZOTR", .value = "N"}},
+    {108, "BTNPRENOS",   gui::PushButton, "&Prenos", {416, 174, 53, 20}},
+    {109, "ZOTR_M",      gui::RadioButton, "Mesto", {416, 28, 50, 10}, gui::NoOption, {.group = "ZOTR", .value = "M"}},
+    {110, "ZOTR_I",      gui::RadioButton, "IČO", {416, 39, 50, 10}, gui::NoOption, {.group = "ZOTR", .value = "I"}},
+    {111, "BTNNOVYINT",  gui::PushButton, "Nové &int. číslo", {416, 86, 53, 14}, gui::Disabled},
+    {112, "GROUPBOX2",   gui::GroupBox, "Filtrovanie ", {253, 4, 147, 48}, gui::NoOption, {.background = gui::Color::number(6)}},
+    {113, "FIXEDTEXT1",  gui::FixedText, "Meno:", {258, 19, 28, 10}, gui::RightAligned},
+    {114, "FIXEDTEXT2",  gui::FixedText, "Mesto:", {258, 34, 28, 10}, gui::RightAligned},
+    {115, "FIXEDTEXT3",  gui::FixedText, "  ADRESY ", {90, 7, 76, 22}, gui::SunkenEdge, {.textColor = gui::Color::Blue, .font = NADPIS14}},
+    {116, "BTNOPUSTI",   gui::PushButton, "&Opusti", {416, 219, 53, 19}},
+    {117, "SKIPTOP",     gui::PushButton, "", {16, 46, 16, 15}, gui::NoOption, {.tooltip = "Prvý záznam", .image = "IMGSKIPTOP"}},
+    {118, "SKIPPREV",    gui::PushButton, "", {34, 46, 16, 15}, gui::NoOption, {.tooltip = "Predchádzajúci záznam", .image = "IMGSKIPPREV"}},
+    {119, "SKIPNEXT",    gui::PushButton, "", {53, 46, 16, 15}, gui::NoOption, {.tooltip = "Nasledujúci záznam", .image = "IMGSKIPNEXT"}},
+    {120, "SKIPBOTTOM",  gui::PushButton, "", {72, 46, 16, 15}, gui::NoOption, {.tooltip = "Posledný záznam", .image = "IMGSKIPBOTTOM"}},
+};
+
+const gui::ControlSpec W_ADRBRO_SUB::controls[] = {
+    {100, "SC_ICO", gui::FixedText, "Ico:", {4, 4, 30, 10}},
+    {101, "ICO",    gui::Edit, "", {36, 4, 60, 12}, gui::NoOption, {.textColor = gui::Color::Blue, .tooltip = "IČO / RČ"}},
+};
+// clang-format on
+
+W_ADRBRO_SUB::W_ADRBRO_SUB(gui::Window *owner, int placeholderId)
+    : gui::DataWindow(owner, QStringLiteral("W_ADRBRO_SUB"), {303, 131}, SYSTEM8, gui::Placement::Placeholder,
+                      placeholderId)
+{
+    createControls(controls);
+    setCaption(QStringLiteral("DataWindow Caption"));
+    gui::Browse *b = browser();
+    b->setFont(gui::makeFont(SYSTEM8));
+    b->addColumn({.name = QStringLiteral("ICO"), .caption = QStringLiteral("IČO / RČ"), .widthChars = 11,
+                  .textColor = gui::Color::Blue});
+    b->addColumn({.name = QStringLiteral("NAZFIR1"), .caption = QStringLiteral("Meno/Firma"), .widthChars = 23,
+                  .textColor = gui::Color::Black, .background = gui::Color::Cyan});
+    b->addColumn(QStringLiteral("ULICA"), QStringLiteral("Ulica, číslo"), 15);
+    b->addColumn(QStringLiteral("PSCMES"), QStringLiteral("Sídlo"), 24);
+    b->addColumn(QStringLiteral("ID"), QString(), 1);
+    viewAsBrowse();
+}
+
+W_ADRBRO::W_ADRBRO(QWidget *owner, const QString &name, gui::DataServer *server, const QString &ico)
+    : VYBERADRESY(owner, QStringLiteral("W_ADRBRO"), {487, 248})
+{
+    createControls(controls);
+    setCaption(QStringLiteral("ADRESY"));
+    if (server)
+        use(server);
+    viewAsForm();
+    sub_ = new W_ADRBRO_SUB(this, 100);
+    nastavZoznam(sub_);
+    sub_->showWindow();
+    on(QStringLiteral("BTNNOVY"), &W_ADRBRO::BTNNOVY);
+    on(QStringLiteral("BTNNOVYINT"), &W_ADRBRO::BTNNOVYINT);
+    on(QStringLiteral("BTNZMENA"), &W_ADRBRO::BTNZMENA);
+    on(QStringLiteral("BTNVYMAZ"), &W_ADRBRO::BTNVYMAZ);
+    on(QStringLiteral("BTNPRENOS"), &W_ADRBRO::BTNPRENOS);
+    on(QStringLiteral("BTNOPUSTI"), &W_ADRBRO::BTNOPUSTI);
+    on(QStringLiteral("SKIPTOP"), &W_ADRBRO::SKIPTOP);
+    on(QStringLiteral("SKIPPREV"), &W_ADRBRO::SKIPPREV);
+    on(QStringLiteral("SKIPNEXT"), &W_ADRBRO::SKIPNEXT);
+    on(QStringLiteral("SKIPBOTTOM"), &W_ADRBRO::SKIPBOTTOM);
+    on(QStringLiteral("BUTTONCLICK"), &W_ADRBRO::BUTTONCLICK);
+    on(QStringLiteral("EDITFOCUSCHANGE"), &W_ADRBRO::EDITFOCUSCHANGE);
+    // The edit dialog's call after a save, with the key of the row it wrote.
+    onEvent(QStringLiteral("BTNREFRES"), [this](const gui::Event &e) { BTNREFRES(e.value.toString()); });
+    POSTINIT(owner, name, server, ico);
+}
+
+void W_ADRBRO::POSTINIT(QWidget *, const QString &name, gui::DataServer *, const QString &ico)
+{
+    const QString kluc = ico.trimmed();
+    const QString meno = name.trimmed();
+    QString hodnota;
+    if (!kluc.isEmpty()) {
+        TRIED = QStringLiteral("ICO");
+        fieldPut(QStringLiteral("ZOTR"), QStringLiteral("I"));
+        hodnota = kluc;
+    } else {
+        TRIED = QStringLiteral("NAZOV");
+        fieldPut(QStringLiteral("ZOTR"), QStringLiteral("N"));
+        hodnota = meno;
+    }
+    if (G_OFFICE_NAME == QLatin1String("Zimrava"))
+        (*this)[QStringLiteral("BTNNOVYINT")].enable();
+    BTNREFRES(QStringLiteral("Z"), TRIED, hodnota);
+}
+
+W_ADRBRO *W_ADRBRO::BTNREFRES(const QString &position, const QString &keyKind, const QString &value)
+{
+    const QString pozicia = position.isEmpty() ? QStringLiteral("K") : position;
+    const QString t = tabulka("ADRESY");
+    QString query = QStringLiteral("select * from ") + t + QStringLiteral(" where 1=1");
+    const QString meno = FILTER(QStringLiteral("FILT_PODNIK"));
+    const QString mesto = FILTER(QStringLiteral("FILT_MESTO"));
+    QString podmienky;
+    if (keyKind == QLatin1String("ICO"))
+        podmienky = QStringLiteral(" and ltrim(rtrim(ico)) like ") + sql::quote(value + u'%');
+    QString predpona;
+    if (keyKind == QLatin1String("NAZOV"))
+        predpona = PREDPONA(G_ACCOUNTING_DATABASE + QStringLiteral(".DBO.ADRESY"), value);
+    if (!meno.isEmpty())
+        podmienky += QStringLiteral(" and NAZFIR1 like ") + sql::quote(u'%' + meno + u'%');
+    if (!mesto.isEmpty())
+        podmienky += QStringLiteral(" and PSCMES like ") + sql::quote(u'%' + mesto + u'%');
+    query += podmienky;
+    const QString zotr = fieldGet(QStringLiteral("ZOTR")).toString();
+    QString poradie;
+    if (zotr == QLatin1String("N") || keyKind == QLatin1String("NAZOV"))
+        poradie = QStringLiteral(" ORDER BY NAZFIR1");
+    else if (zotr == QLatin1String("I") || keyKind == QLatin1String("ICO"))
+        poradie = QStringLiteral(" ORDER BY ICO");
+    else if (zotr == QLatin1String("M"))
+        poradie = QStringLiteral(" ORDER BY substring(PSCMES,9,21)");
+    query = predpona.isEmpty() ? query + poradie : predpona;
+    ZOBRAZ(query, pozicia, QStringLiteral("ID"));
+    return this;
+}
+
+void W_ADRBRO::BUTTONCLICK(const gui::Event &event)
+{
+    const QString meno = event.name.toLower();
+    if (meno == QLatin1String("zotr_n") || meno == QLatin1String("zotr_m") || meno == QLatin1String("zotr_i"))
+        BTNREFRES(QStringLiteral("K"));
+}
+
+void W_ADRBRO::EDITFOCUSCHANGE(const gui::Event &event)
+{
+    const QString meno = event.name.toLower();
+    if (!event.gotFocus && event.changed && (meno == QLatin1String("filt_podnik") || meno == QLatin1String("filt_mesto")))
+        BTNREFRES();
+}
+
+void W_ADRBRO::BTNNOVY()
+{
+    auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("N"));
+    d->moveTo(240, 30);
+    d->showWindow();
+}
+
+void W_ADRBRO::BTNNOVYINT()
+{
+    auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("I"));
+    d->moveTo(240, 30);
+    d->showWindow();
+}
+
+void W_ADRBRO::BTNZMENA()
+{
+    if (!sub_->server()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    auto *d = new W_ADR_EDIT_ZD(this, QVariant(), sub_->server(), QStringLiteral("E"));
+    d->moveTo(240, 30);
+    d->showWindow();
+}
+
+void W_ADRBRO::BTNVYMAZ()
+{
+    const QString id = sub_->server() ? sub_->fieldGet(QStringLiteral("ID")).toString() : QString();
+    if (id.trimmed().isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    if (!OTAZKABOX(this, QStringLiteral("Výmaz adresy"),
+                   QStringLiteral("Adresa --> ") + sub_->fieldGet(QStringLiteral("NAZFIR1")).toString(), true))
+        return;
+    const QString stmt = QStringLiteral("DELETE from ") + tabulka("ADRESY") + QStringLiteral(" WHERE ID=") + sql::quote(id);
+    gui::Browse *b = sub_->browser();
+    QString pozicia = QStringLiteral("Z");
+    if (b->recNo() > 1) {
+        b->skip(-1);
+        pozicia = sub_->fieldGet(QStringLiteral("ID")).toString();
+    }
+    if (!G_SHELL->STMTEXEC(stmt)) {
+        G_SHELL->ROLLBACK();
+        return;
+    }
+    G_SHELL->COMMIT();
+    BTNREFRES(pozicia);
+}
+
+void W_ADRBRO::BTNPRENOS()
+{
+    QWidget *vlastnik = owner();
+    if (!sub_->server()) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Dodávateľ neexistuje v číselníku adries - prenos nie je možný"));
+        ZATVOR();
+        NASTAVFOCUSVLASTNIKOVI(vlastnik);
+        return;
+    }
+    auto text = [this](const char *c) { return sub_->fieldGet(QLatin1String(c)).toString(); };
+    const QStringList hodnoty{text("ICO"), text("NAZFIR1"), text("ULICA"), text("PSCMES"), text("DRUH"),
+                              G_OFFICE_NAME == QLatin1String("Pelonka") ? text("DICO") : QString()};
+    ZATVOR();
+    PRENOSADRESYVLASTNIKOVI(vlastnik, hodnoty);
+}
+
+void W_ADRBRO::BTNOPUSTI()
+{
+    QWidget *vlastnik = owner();
+    ZATVOR();
+    NASTAVFOCUSVLASTNIKOVI(vlastnik);
+}
+
+// ---------------------------------------------------------------------------------------
+// W_ADR_EDIT and W_ADR_EDIT_ZD
+
+namespace {
+constexpr gui::FontSpec TUCNE{"System", 8, true};
+constexpr gui::Color SEDA(128, 128, 128);
+constexpr gui::ControlExtra MENOVE{.textColor = gui::Color::Black, .background = gui::Color::Cyan, .textLimit = 30, .font = TUCNE};
+constexpr gui::ControlExtra HLAVICKA{.textColor = gui::Color::White, .background = SEDA};
+} // namespace
+
+// clang-format off
+const gui::ControlSpec W_ADR_EDIT::controls[] = {
+    {100, "MICO",       gui::Edit, "", {8, 14, 58, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::Cyan, .textLimit = 11, .font = TUCNE}},
+    {101, "MDICO",      gui::Edit, "", {8, 38, 58, 12}, gui::NoOption, {.textLimit = 14}},
+    {102, "MDRUH",      gui::RadioGroup, " Osoba ", {80, 2, 82, 49}, gui::NoOption, {.background = gui::Color::number(6)}},
+    {103, "MDRUH_F",    gui::RadioButton, "Fyzická", {88, 13, 66, 10}, gui::NoTabStop, {.group = "MDRUH", .value = "F"}},
+    {104, "MDRUH_P",    gui::RadioButton, "Právnická", {88, 25, 66, 10}, gui::NoTabStop, {.group = "MDRUH", .value = "P"}},
+    {105, "MDRUH_Z",    gui::RadioButton, "Zamestnanec", {88, 37, 66, 10}, gui::NoTabStop, {.group = "MDRUH", .value = "Z"}},
+    {106, "GROUPBOX1",  gui::GroupBox, " Adresa ", {8, 54, 248, 81}, gui::NoOption, {.background = gui::Color::number(6)}},
+    {107, "MNAZFIR1",   gui::Edit, "", {68, 66, 180, 12}, gui::NoOption, MENOVE},
+    {108, "MNAZFIR2",   gui::Edit, "", {68, 82, 180, 12}, gui::NoOption, MENOVE},
+    {109, "MULICA",     gui::Edit, "", {68, 98, 180, 12}, gui::NoOption, MENOVE},
+    {110, "MPSCMES",    gui::Edit, "", {68, 114, 180, 12}, gui::NoOption, MENOVE},
+    {111, "FIXEDTEXT1", gui::FixedText, "IČO/RČ/INT Č", {8, 2, 58, 10}, gui::Centered, HLAVICKA},
+    {112, "FIXEDTEXT2", gui::FixedText, "DIČO", {8, 27, 58, 10}, gui::Centered, HLAVICKA},
+    {113, "FIXEDTEXT3", gui::FixedText, "Podnik / meno:", {12, 68, 52, 10}, gui::RightAligned},
+    {114, "FIXEDTEXT4", gui::FixedText, "Ulica , číslo:", {12, 100, 52, 10}, gui::RightAligned},
+    {115, "FIXEDTEXT5", gui::FixedText, "PSČ, mesto:", {12, 116, 52, 10}, gui::RightAligned},
+    {116, "MDAT_PO",    gui::Edit, "", {178, 31, 58, 12}, gui::Disabled | gui::NoTabStop, {.format = "PICTURE_DATUM", .picture = "@D"}},
+    {117, "FIXEDTEXT6", gui::FixedText, "Dátum posl. akt.", {178, 17, 58, 10}, gui::Centered, HLAVICKA},
+    {118, "BTNOK",      gui::PushButton, "O&K", {226, 142, 30, 19}},
+    {119, "BTNOPUSTI",  gui::PushButton, "&Opusti", {192, 142, 32, 19}},
+};
+// clang-format on
+
+W_ADR_EDIT::W_ADR_EDIT(QWidget *owner, const QVariant &, gui::DataServer *server, const QVariant &)
+    : gui::DialogWindow(owner, QStringLiteral("W_ADR_EDIT"), {264, 167})
+{
+    vytvor(QStringLiteral("W_ADR_EDIT"), server);
+}
+
+W_ADR_EDIT::W_ADR_EDIT(QWidget *owner, const QString &windowName, gui::DataServer *server)
+    : gui::DialogWindow(owner, windowName, {264, 167})
+{
+    vytvor(windowName, server);
+}
+
+void W_ADR_EDIT::vytvor(const QString &, gui::DataServer *server)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    createControls(controls);
+    setCaption(QStringLiteral("ADRESY EDIT"));
+    // The dialog is attached to a given server, but no control is bound to a column: the
+    // logic copies the values in and out, so the fields stay the controls.
+    Q_UNUSED(server);
+}
+
+void W_ADR_EDIT::NASTAV(gui::DataServer *row, const QString &akcia, const QString &icoColumn)
+{
+    const QString cas = G_SHELL ? G_SHELL->ZISTITIMESTAMP() : QString();
+    akcia_ = akcia;
+    gui::Control &ico = (*this)[QStringLiteral("MICO")];
+    if (akcia == QLatin1String("N") || akcia == QLatin1String("I")) {
+        kluc_ = cas;
+        POLE(QStringLiteral("MDRUH"), QStringLiteral("F"));
+        if (akcia == QLatin1String("N")) {
+            ico.setValue(QString());
+            ico.enable();
+        } else {
+            rezervovane_ = ACIS_OBSAD(QStringLiteral("ICO"));
+            ico.setValue(rezervovane_);
+            ico.disable();
+        }
+        for (const char *c : {"MDICO", "MNAZFIR1", "MNAZFIR2", "MULICA", "MPSCMES"})
+            POLE(QLatin1String(c), QString());
+        POLE(QStringLiteral("MDAT_PO"), QDate::currentDate());
+    } else if (akcia == QLatin1String("E") && row) {
+        auto text = [row](const QString &c) { return row->fieldGet(c).toString(); };
+        kluc_ = text(QStringLiteral("ID"));
+        POLE(QStringLiteral("MDRUH"), text(QStringLiteral("DRUH")).trimmed());
+        ico.setValue(text(icoColumn));
+        POLE(QStringLiteral("MDICO"), text(QStringLiteral("DICO")));
+        POLE(QStringLiteral("MNAZFIR1"), text(QStringLiteral("NAZFIR1")));
+        POLE(QStringLiteral("MNAZFIR2"), text(QStringLiteral("NAZFIR2")));
+        POLE(QStringLiteral("MULICA"), text(QStringLiteral("ULICA")));
+        POLE(QStringLiteral("MPSCMES"), text(QStringLiteral("PSCMES")));
+        const QDate d = QDate::fromString(text(QStringLiteral("DAT_PO")).trimmed(), QStringLiteral("dd/MM/yyyy"));
+        POLE(QStringLiteral("MDAT_PO"), d.isValid() ? QVariant(d) : QVariant(QString()));
+        ico.enable();
+    } else {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neznáma akcia: ") + akcia);
+    }
+}
+
+void W_ADR_EDIT::UPRAVICO(const gui::Event &event)
+{
+    if (event.gotFocus || !event.changed || event.name.toLower() != QLatin1String("mico"))
+        return;
+    gui::Control &ico = (*this)[QStringLiteral("MICO")];
+    ico.setValue(ico.text().trimmed().rightJustified(11, u' '));
+}
+
+void W_ADR_EDIT::ULOZ(const QString &icoColumn)
+{
+    const QString druh = POLE(QStringLiteral("MDRUH")).toString() == QLatin1String("P") ? QStringLiteral("P")
+                                                                                         : QStringLiteral("F");
+    const QString pscmes = (*this)[QStringLiteral("MPSCMES")].text();
+    auto znak = [&pscmes](int position) { return position <= pscmes.size() ? pscmes.at(position - 1) : QChar(u' '); };
+    if (!pscmes.trimmed().isEmpty() && (znak(4) != u' ' || znak(7) != u' ' || znak(8) != u' ')) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("PSC a mesto  zadaj v tvare: 999 99  Mesto"));
+        return;
+    }
+    const QString ico = (*this)[QStringLiteral("MICO")].text();
+    auto text = [this](const char *c) { return (*this)[QLatin1String(c)].text(); };
+    bool zapisane = false;
+    if (akcia_ == QLatin1String("N") || akcia_ == QLatin1String("I")) {
+        const QString najdene = SQLNAJDI(G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.ADRESY"), icoColumn,
+                                         icoColumn + u'=' + sql::quote(ico));
+        if (!najdene.trimmed().isEmpty()) {
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("IČO ") + ico + QStringLiteral(" už existuje"));
+            (*this)[QStringLiteral("MICO")].setFocus();
+            return;
+        }
+        zapisane = ZAPISADRESY(kluc_, ico, text("MDICO"), druh, text("MNAZFIR1"), text("MNAZFIR2"), text("MULICA"),
+                               pscmes, POLE(QStringLiteral("MDAT_PO")).toDate());
+    } else if (akcia_ == QLatin1String("E")) {
+        zapisane = ZMENAADRESY(kluc_, ico, text("MDICO"), druh, text("MNAZFIR1"), text("MNAZFIR2"), text("MULICA"),
+                               pscmes);
+    }
+    // A failed write has been shown; the dialog stays open with what the user typed.
+    if (!zapisane)
+        return;
+    hotovo_ = true;
+    if (auto *d = dynamic_cast<gui::Dispatcher *>(owner())) {
+        gui::Event e;
+        e.name = QStringLiteral("BTNREFRES");
+        e.value = kluc_;
+        d->dispatch(QStringLiteral("BTNREFRES"), e);
+    }
+    closeWindow();
+}
+
+void W_ADR_EDIT::OPUSTI()
+{
+    if (akcia_ == QLatin1String("I") && !rezervovane_.isEmpty())
+        ACIS_UVOLNI(QStringLiteral("ICO"), rezervovane_);
+    hotovo_ = true;
+    closeWindow();
+}
+
+bool W_ADR_EDIT::queryClose()
+{
+    if (!hotovo_ && akcia_ == QLatin1String("I") && !rezervovane_.isEmpty()) {
+        ACIS_UVOLNI(QStringLiteral("ICO"), rezervovane_);
+        hotovo_ = true;
+    }
+    return true;
+}
+
+W_ADR_EDIT_ZD::W_ADR_EDIT_ZD(QWidget *owner, const QVariant &controlId, gui::DataServer *row, const QString &akcia)
+    : W_ADR_EDIT(owner, controlId, nullptr)
+{
+    NASTAV(row, akcia, QStringLiteral("ICO"));
+    on(QStringLiteral("BTNOK"), &W_ADR_EDIT_ZD::BTNOK);
+    on(QStringLiteral("BTNOPUSTI"), &W_ADR_EDIT_ZD::BTNOPUSTI);
+    on(QStringLiteral("EDITFOCUSCHANGE"), &W_ADR_EDIT_ZD::EDITFOCUSCHANGE);
+}

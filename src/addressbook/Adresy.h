@@ -1,0 +1,175 @@
+#pragma once
+
+// The older address list ADRESY of the accounting database with its number series ACIS:
+// the list functions, the legacy picker W_ADRBRO and the legacy edit dialog W_ADR_EDIT_ZD;
+// and VYBERADRESY, what the legacy picker and the address-book picker share.
+
+#include "platform/gui/window.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace sql {
+class Select;
+}
+namespace gui {
+class Browse;
+}
+
+// ---------------------------------------------------------------------------------------
+// List functions
+
+// Hands out the lowest free number of the series, or a new one (the highest plus one);
+// the number right-aligned in 11 characters for a kind beginning with "ICO", in 10 for any
+// other. A null text when a statement failed (shown). Taking the number and marking it run
+// in one transaction on the write connection, so two workstations never get the same one.
+QString ACIS_OBSAD(const QString &kind);
+// Gives a handed-out number back to the free ones. A number text that is not a whole
+// number changes nothing.
+void ACIS_UVOLNI(const QString &kind, const QString &number);
+// The expression's value in the first row of "select hodn=<expression> from <table> where
+// <condition>" as text; a single blank when no row matches. The caller builds the
+// condition with quoted values.
+QString SQLNAJDI(const QString &table, const QString &expression, const QString &condition);
+// Inserts an ADRESY row (25 values in the table's order); committed, or rolled back and
+// false after a failure (shown).
+bool ZAPISADRESY(const QString &key, const QString &ico, const QString &dico, const QString &druh,
+                 const QString &nazfir1, const QString &nazfir2, const QString &ulica, const QString &pscmes,
+                 const QDate &datPo);
+// Changes the ADRESY row of the key: every value given (an empty text too), and DAT_PO
+// today. Committed, or rolled back and false.
+bool ZMENAADRESY(const QString &key, const std::optional<QString> &ico, const std::optional<QString> &dico = {},
+                 const std::optional<QString> &druh = {}, const std::optional<QString> &nazfir1 = {},
+                 const std::optional<QString> &nazfir2 = {}, const std::optional<QString> &ulica = {},
+                 const std::optional<QString> &pscmes = {});
+// DAT_PO as the list keeps it: dd/mm/yyyy, blanks in place of the digits for no date.
+QString DATUMADRESY(const QDate &date);
+
+// ---------------------------------------------------------------------------------------
+// What both pickers share: the list window in the place of control 100, the select of the
+// last search that found rows, positioning, navigation and closing.
+class VYBERADRESY : public gui::DialogWindow
+{
+    Q_OBJECT
+public:
+    VYBERADRESY(QWidget *owner, const QString &name, QSize sizeDu);
+    ~VYBERADRESY() override;
+
+    gui::DataWindow *ZOZNAM() const { return zoznam_; }
+    sql::Select *VYBER() const { return vyber_.get(); }
+    const QString &QUERY() const { return query_; }
+
+    void SKIPTOP();
+    void SKIPPREV();
+    void SKIPNEXT();
+    void SKIPBOTTOM();
+    // Closes the picker (a modal run ends first).
+    void ZATVOR();
+
+protected:
+    void nastavZoznam(gui::DataWindow *list) { zoznam_ = list; }
+    // A filter field's text, trimmed and in upper case.
+    QString FILTER(const QString &field) const;
+    // The name-prefix search: the query of the longest prefix of the value that begins some
+    // stored NAZFIR1, else the one-character query; empty for an empty value.
+    QString PREDPONA(const QString &table, const QString &value);
+    // Runs the query and shows its rows positioned on "Z" (first), "K" (last) or the row
+    // whose key column equals the position; a search without rows hides the list and keeps
+    // the rows of the last search that found some.
+    void ZOBRAZ(const QString &query, const QString &position, const QString &keyColumn);
+
+private:
+    gui::DataWindow *zoznam_ = nullptr;
+    std::unique_ptr<sql::Select> vyber_;
+    QString query_;
+};
+
+// ---------------------------------------------------------------------------------------
+// The legacy picker over ADRESY.
+class W_ADRBRO_SUB : public gui::DataWindow
+{
+    Q_OBJECT
+public:
+    W_ADRBRO_SUB(gui::Window *owner, int placeholderId);
+    static const gui::ControlSpec controls[];
+};
+
+class W_ADRBRO : public VYBERADRESY
+{
+    Q_OBJECT
+public:
+    // owner (the form), the typed name, no data server, the typed IČO.
+    W_ADRBRO(QWidget *owner, const QString &name, gui::DataServer *server, const QString &ico);
+    static const gui::ControlSpec controls[];
+
+    QString TRIED;
+
+    void POSTINIT(QWidget *owner, const QString &name, gui::DataServer *server, const QString &ico);
+    W_ADRBRO *BTNREFRES(const QString &position = QString(), const QString &keyKind = QString(),
+                        const QString &value = QString());
+    void BUTTONCLICK(const gui::Event &event);
+    void EDITFOCUSCHANGE(const gui::Event &event);
+    void BTNNOVY();
+    void BTNNOVYINT();
+    void BTNZMENA();
+    void BTNVYMAZ();
+    void BTNPRENOS();
+    void BTNOPUSTI();
+
+private:
+    W_ADRBRO_SUB *sub_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------
+// The legacy edit dialog: its layout W_ADR_EDIT and its logic W_ADR_EDIT_ZD.
+class W_ADR_EDIT : public gui::DialogWindow
+{
+    Q_OBJECT
+public:
+    W_ADR_EDIT(QWidget *owner, const QVariant &controlId = QVariant(), gui::DataServer *server = nullptr,
+               const QVariant &extra = QVariant());
+    static const gui::ControlSpec controls[];
+
+    QVariant POLE(const QString &name) const { return fieldGet(name); }
+    QVariant POLE(const QString &name, const QVariant &value) { return fieldPut(name, value); }
+
+    const QString &AKCIA() const { return akcia_; }
+    const QString &KLUC() const { return kluc_; }
+    const QString &REZERVOVANE() const { return rezervovane_; }
+
+protected:
+    W_ADR_EDIT(QWidget *owner, const QString &windowName, gui::DataServer *server);
+
+    // The logic, shared by the live dialog and its retired copy (which names the IČO column
+    // of the address book).
+    void NASTAV(gui::DataServer *row, const QString &akcia, const QString &icoColumn);
+    void ULOZ(const QString &icoColumn);
+    void OPUSTI();
+    void UPRAVICO(const gui::Event &event);
+    // Closing by the frame gives a reserved number back, as "&Opusti" does.
+    bool queryClose() override;
+
+private:
+    void vytvor(const QString &windowName, gui::DataServer *server);
+
+    QString akcia_;
+    QString kluc_;
+    QString rezervovane_;
+    bool hotovo_ = false;
+};
+
+class W_ADR_EDIT_ZD : public W_ADR_EDIT
+{
+    Q_OBJECT
+public:
+    // owner (a picker), control id (empty), the row to change (action "E"), the action
+    // "N", "I" or "E".
+    W_ADR_EDIT_ZD(QWidget *owner, const QVariant &controlId, gui::DataServer *row, const QString &akcia);
+    void EDITFOCUSCHANGE(const gui::Event &event) { UPRAVICO(event); }
+    void BTNOPUSTI() { OPUSTI(); }
+    void BTNOK() { ULOZ(QStringLiteral("ICO")); }
+};

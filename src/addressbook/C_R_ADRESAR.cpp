@@ -1,0 +1,344 @@
+#include "addressbook/C_R_ADRESAR.h"
+
+#include "core/Funkcie.h"
+#include "core/UTILITY.h"
+#include "platform/sql/sql.h"
+
+namespace {
+
+bool prazdne(const QString &text) { return text.trimmed().isEmpty(); }
+
+// One value of the first row of a select on the connection; false after a failure (shown).
+bool jednaHodnota(sql::Connection *connection, const QString &statement, QVariant *out)
+{
+    if (!connection) {
+        UKAZBOX(nullptr, QStringLiteral("Chyba"), QStringLiteral("Connected  NIE"), TYPBOXU::Chyba);
+        return false;
+    }
+    sql::Select select(*connection, statement);
+    if (!select.execute()) {
+        UKAZBOX(nullptr, QStringLiteral("Chyba"), select.errorInfo().text() + QStringLiteral("\n\n") + statement,
+                TYPBOXU::Chyba);
+        return false;
+    }
+    *out = select.recCount() > 0 ? select.value(1) : QVariant();
+    select.close();
+    return true;
+}
+
+// A new partner's key is the highest plus one; when another workstation took the same key
+// between the read and the insert, the insert is undone and the key read again.
+constexpr int POKUSY = 5;
+
+} // namespace
+
+const std::array<C_R_ADRESAR::STLPEC, C_R_ADRESAR::POCETSTLPCOV> &C_R_ADRESAR::STLPCE()
+{
+    static const std::array<STLPEC, POCETSTLPCOV> stlpce = {{
+        {"ID_ADR", true, ""},
+        {"DRUH", false, "DRUH = "},
+        {"TYP", false, "TYP = "},
+        {"T_Z", false, "T_Z = "},
+        {"T_OBCAN", false, "T_obcan = "},
+        {"T_POPL", false, "T_POPL = "},
+        {"SKUPINA", false, "SKUPINA = "},
+        {"NAZFIR1", false, "NAZFIR1 = "},
+        {"NAZFIR2", false, "NAZFIR2 = "},
+        {"ULICA", false, "ULICA = "},
+        {"PSCMES", false, "PSCMES = "},
+        {"PRIEZVISKO", false, "PRIEZVISKO = "},
+        {"MENO", false, "MENO = "},
+        {"PREDCH_PRIEZV", false, "PREDCH_PRIEZV = "},
+        {"RODCIS", false, "RODCIS = "},
+        {"DAT_NAR", false, "DAT_NAR = "},
+        {"TITUL_PRED", false, "Titul_pred = "},
+        {"TITUL_ZA", false, "titul_za = "},
+        {"ULICA_BC", false, "Ulica_bc = "},
+        {"CISLO_OR", false, "cislo_or = "},
+        {"CISLO_SU", false, "cislo_su = "},
+        {"CISLO_ORZ", false, "cislo_orz = "},
+        {"PSC", false, "psc = "},
+        {"MESTO", false, "mesto = "},
+        {"ULICA_BC1", false, "Ulica_bc1 = "},
+        {"CISLO_OR1", false, "cislo_or1 = "},
+        {"CISLO_SU1", false, "cislo_su1 = "},
+        {"CISLO_ORZ1", false, "cislo_orz1 = "},
+        {"PSC1", false, "psc1 = "},
+        {"MESTO1", false, "mesto1 = "},
+        {"ADR_POSTOVA", false, "Adr_postova = "},
+        {"ICO_ORG", false, "ICO_ORG = "},
+        {"DICO", false, "DICO = "},
+        {"DANICO", false, "DANICO = "},
+        {"KONATEL", false, "KONATEL = "},
+        {"FAX", false, "FAX = "},
+        {"TEL", false, "TEL = "},
+        {"EMAIL", false, "email = "},
+        {"POZN", false, "POZN = "},
+        {"B_UCET", false, "B_UCET = "},
+        {"B_SIDLO", false, "B_SIDLO = "},
+        {"B_KOD", false, "B_KOD = "},
+        {"SIDLO_DU", false, "SIDLO_DU = "},
+        {"ZPROGRAMU", false, "zPROGRAMU = "},
+        {"DOPLNIL", false, "Doplnil = "},
+        {"UKONCENA", false, "Ukoncena = "},
+        {"RABAT", false, "RABAT = "},
+        {"VYBER", false, "VYBER = "},
+        {"DAP_RODCIS", true, "DAP_RODCIS = "},
+        {"DAP_RODCIS2", true, "DAP_RODCIS2 = "},
+        {"ICO", false, "ICO = "},
+        {"ROZNE", false, "ROZNE = "},
+    }};
+    return stlpce;
+}
+
+int C_R_ADRESAR::POZICIA(const QString &column)
+{
+    const auto &s = STLPCE();
+    for (int i = 0; i < POCETSTLPCOV; ++i)
+        if (column.compare(QLatin1String(s[i].meno), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+C_R_ADRESAR::C_R_ADRESAR() : micro_(std::make_unique<SQL_MICRO>(G_WRITE_CONNECTION))
+{
+    const auto &s = STLPCE();
+    for (int i = 0; i < POCETSTLPCOV; ++i)
+        polia_[i] = s[i].cislo ? QVariant(0) : QVariant(QString());
+}
+
+C_R_ADRESAR::~C_R_ADRESAR() = default;
+
+QVariant C_R_ADRESAR::POLE(const QString &column) const
+{
+    const int i = POZICIA(column);
+    return i < 0 ? QVariant() : polia_[i];
+}
+
+void C_R_ADRESAR::POLE(const QString &column, const QVariant &value)
+{
+    const int i = POZICIA(column);
+    if (i < 0)
+        return;
+    if (STLPCE()[i].cislo)
+        polia_[i] = int(value.toLongLong());
+    else
+        polia_[i] = value.isValid() ? value.toString() : QString();
+}
+
+bool C_R_ADRESAR::REZIMGDPR() { return G_GDPR == QLatin1String("ANO"); }
+
+QString C_R_ADRESAR::TABULKA(const QString &table) { return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.") + table; }
+
+bool C_R_ADRESAR::KONTROLA(const QString &akcia)
+{
+    auto vyprazdni = [this](const char *column) {
+        if (prazdne(TEXT(QLatin1String(column))))
+            POLE(QLatin1String(column), QString());
+    };
+    auto predvolba = [this](const char *column, const char *value) {
+        if (prazdne(TEXT(QLatin1String(column))))
+            POLE(QLatin1String(column), QString::fromUtf8(value));
+    };
+    // Cut to `width` characters from the first one, when the significant text is longer.
+    auto orez = [this](const char *column, int width) {
+        const QString v = TEXT(QLatin1String(column));
+        if (v.trimmed().size() > width)
+            POLE(QLatin1String(column), v.left(width));
+    };
+
+    predvolba("DRUH", "F");
+    predvolba("TYP", "O");
+    predvolba("T_Z", "SK");
+    for (const char *c : {"T_OBCAN", "T_POPL", "SKUPINA", "NAZFIR1"})
+        vyprazdni(c);
+    orez("NAZFIR1", 50);
+    vyprazdni("NAZFIR2");
+    vyprazdni("ULICA");
+    orez("ULICA", 30);
+    vyprazdni("PSCMES");
+    orez("PSCMES", 30);
+    for (const char *c : {"PRIEZVISKO", "MENO", "PREDCH_PRIEZV"})
+        vyprazdni(c);
+    // An untouched birth-number mask leaves only "/".
+    if (RODCIS().trimmed().size() < 5)
+        RODCIS(QString());
+    for (int i = POZICIA(QStringLiteral("DAT_NAR")); i <= POZICIA(QStringLiteral("SIDLO_DU")); ++i)
+        vyprazdni(STLPCE()[i].meno);
+    predvolba("ZPROGRAMU", "OBJEDNAVKY");
+    predvolba("DOPLNIL", "doplnil");
+    for (const char *c : {"UKONCENA", "RABAT", "VYBER", "ICO", "ROZNE"})
+        vyprazdni(c);
+    return !(ID_ADR() == 0 && akcia == QLatin1String("update"));
+}
+
+int C_R_ADRESAR::SQLMAX_ID_ADR()
+{
+    QVariant max;
+    if (!jednaHodnota(micro_->OCONN(), QStringLiteral("Select hodn=max(ID_ADR) from ") + TABULKA(QStringLiteral("ADRESAR")),
+                      &max))
+        return -1;
+    return max.isValid() ? max.toInt() : 0;
+}
+
+QString C_R_ADRESAR::hodnota(int position) const
+{
+    if (STLPCE()[position].cislo)
+        return sql::number(polia_[position].toLongLong());
+    return sql::quote(polia_[position].toString());
+}
+
+bool C_R_ADRESAR::zapisKirt(qlonglong key)
+{
+    const QString kiri = sql::number(key * 3);
+    QVariant pocet;
+    if (!jednaHodnota(micro_->OCONN(),
+                      QStringLiteral("select pocet=count(*) from ") + TABULKA(QStringLiteral("KIRT"))
+                          + QStringLiteral(" WHERE KIRI = ") + kiri,
+                      &pocet))
+        return false;
+    // A partner written while the mode was off has no street row yet: it gets one, so the
+    // street is kept and the partner stays listed.
+    if (pocet.toInt() > 0)
+        return micro_->STMTEXEC(QStringLiteral("UPDATE ") + TABULKA(QStringLiteral("KIRT")) + QStringLiteral(" SET ")
+                                + QStringLiteral("Ua = ") + sql::quote(ULICA()) + QStringLiteral(",")
+                                + QStringLiteral("Ubc = ") + sql::quote(ULICA_BC()) + QStringLiteral(" WHERE KIRI = ")
+                                + kiri);
+    return micro_->STMTEXEC(QStringLiteral("INSERT INTO ") + TABULKA(QStringLiteral("KIRT")) + QStringLiteral(" Values(")
+                            + kiri + QStringLiteral(",") + sql::quote(ULICA()) + QStringLiteral(",")
+                            + sql::quote(ULICA_BC()) + QStringLiteral(")"));
+}
+
+bool C_R_ADRESAR::INSERT()
+{
+    KONTROLA();
+    const bool gdpr = REZIMGDPR();
+    const int ulica = POZICIA(QStringLiteral("ULICA"));
+    const int ulicaBc = POZICIA(QStringLiteral("ULICA_BC"));
+    for (int pokus = 0; pokus < POKUSY; ++pokus) {
+        const int max = SQLMAX_ID_ADR();
+        if (max <= 0) {
+            micro_->ROLLBACK();
+            UKAZBOX(nullptr, QStringLiteral("iID_ADR = 0, zápis bude ukončený."), QString(), TYPBOXU::Informacia);
+            return false;
+        }
+        const qlonglong key = qlonglong(max) + 1;
+        QString stmt = QStringLiteral("INSERT INTO ") + TABULKA(QStringLiteral("ADRESAR")) + QStringLiteral(" Values(")
+                       + sql::number(key);
+        for (int i = 1; i < POCETSTLPCOV; ++i)
+            stmt += QStringLiteral(",")
+                    + ((gdpr && (i == ulica || i == ulicaBc)) ? QStringLiteral("''") : hodnota(i));
+        stmt += QStringLiteral(")");
+        if (!micro_->STMTEXEC(stmt)) {
+            micro_->ROLLBACK();
+            return false;
+        }
+        QVariant pocet;
+        if (!jednaHodnota(micro_->OCONN(),
+                          QStringLiteral("select pocet=count(*) from ") + TABULKA(QStringLiteral("ADRESAR"))
+                              + QStringLiteral(" WHERE ID_ADR = ") + sql::number(key),
+                          &pocet)) {
+            micro_->ROLLBACK();
+            return false;
+        }
+        if (pocet.toInt() != 1) { // the key was taken meanwhile: undo and read it again
+            micro_->ROLLBACK();
+            continue;
+        }
+        if (gdpr) {
+            // A street row left behind by a deleted partner of the same key goes first.
+            if (!micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("KIRT"))
+                                  + QStringLiteral(" WHERE KIRI = ") + sql::number(key * 3))
+                || !zapisKirt(key)) {
+                micro_->ROLLBACK();
+                return false;
+            }
+        }
+        if (!micro_->COMMIT()) {
+            micro_->ROLLBACK();
+            return false;
+        }
+        ID_ADR(key);
+        return true;
+    }
+    UKAZBOX(nullptr, QStringLiteral("Adresár"), QStringLiteral("Číslo adresy sa nepodarilo prideliť, opakujte operáciu ..."),
+            TYPBOXU::Upozornenie);
+    return false;
+}
+
+bool C_R_ADRESAR::UPDATE()
+{
+    if (!KONTROLA(QStringLiteral("update")))
+        return false;
+    const bool gdpr = REZIMGDPR();
+    const qlonglong key = ID_ADR();
+    QVariant pocet;
+    if (!jednaHodnota(micro_->OCONN(),
+                      QStringLiteral("select pocet=count(*) from ") + TABULKA(QStringLiteral("ADRESAR"))
+                          + QStringLiteral(" WHERE ID_ADR = ") + sql::number(key),
+                      &pocet)) {
+        micro_->ROLLBACK();
+        return false;
+    }
+    if (pocet.toInt() == 0) {
+        micro_->ROLLBACK();
+        UKAZBOX(nullptr, QStringLiteral("Adresár"),
+                QStringLiteral("Adresa ") + QString::number(key) + QStringLiteral(" v adresári už nie je, zmena nebola zapísaná."),
+                TYPBOXU::Upozornenie);
+        return false;
+    }
+    const int ulica = POZICIA(QStringLiteral("ULICA"));
+    const int ulicaBc = POZICIA(QStringLiteral("ULICA_BC"));
+    QStringList priradenia;
+    for (int i = 1; i < POCETSTLPCOV; ++i) {
+        if (gdpr && (i == ulica || i == ulicaBc))
+            continue;
+        priradenia << QLatin1String(STLPCE()[i].priradenie) + hodnota(i);
+    }
+    const QString stmt = QStringLiteral("UPDATE ") + TABULKA(QStringLiteral("ADRESAR")) + QStringLiteral(" SET ")
+                         + priradenia.join(QStringLiteral(",")) + QStringLiteral(" WHERE ID_ADR = ") + sql::number(key);
+    if (!micro_->STMTEXEC(stmt) || (gdpr && !zapisKirt(key))) {
+        micro_->ROLLBACK();
+        return false;
+    }
+    if (!micro_->COMMIT()) {
+        micro_->ROLLBACK();
+        return false;
+    }
+    return true;
+}
+
+bool C_R_ADRESAR::DELETE()
+{
+    const qlonglong key = ID_ADR();
+    // The table is named with its database: the write connection's current database is
+    // the accounting one on the server, and the embedded engine has no "use".
+    if (!micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("ADRESAR")) + QStringLiteral(" WHERE ID_ADR = ")
+                          + sql::number(key))
+        || !micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("KIRT")) + QStringLiteral(" WHERE KIRI = ")
+                             + sql::number(key * 3))) {
+        micro_->ROLLBACK();
+        return false;
+    }
+    if (!micro_->COMMIT()) {
+        micro_->ROLLBACK();
+        return false;
+    }
+    return true;
+}
+
+void C_R_ADRESAR::NACITAJ(const sql::Select &row)
+{
+    const auto &s = STLPCE();
+    for (int i = 0; i < POCETSTLPCOV; ++i) {
+        const QString column = QLatin1String(s[i].meno);
+        if (row.fieldPos(column) <= 0)
+            continue;
+        const QVariant v = row.value(column);
+        polia_[i] = s[i].cislo ? QVariant(int(v.toLongLong())) : QVariant(v.isValid() ? v.toString() : QString());
+    }
+    if (REZIMGDPR() && row.fieldPos(QStringLiteral("Ua")) > 0) {
+        ULICA(row.value(QStringLiteral("Ua")).toString());
+        ULICA_BC(row.value(QStringLiteral("Ubc")).toString());
+    }
+}

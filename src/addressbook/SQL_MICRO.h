@@ -1,0 +1,35 @@
+#pragma once
+
+// The address book's own statement executor on one connection (the write connection for
+// the partner record): runs a statement and shows its failure, commits, rolls back.
+
+#include <QString>
+
+namespace sql {
+class Connection;
+struct ErrorInfo;
+} // namespace sql
+
+class SQL_MICRO
+{
+public:
+    explicit SQL_MICRO(sql::Connection *connection);
+
+    sql::Connection *OCONN() const { return oConn_; }
+    void OCONN(sql::Connection *connection) { oConn_ = connection; }
+
+    // Runs the statement; false when it did not run. The failure is shown unless the
+    // caller asks for silence (a step it retries itself).
+    bool STMTEXEC(const QString &statement, bool showErrors = true);
+    // End the connection's transaction. A refused commit is shown and gives false, so a
+    // write is never reported as saved when the database did not keep it.
+    bool COMMIT();
+    bool ROLLBACK();
+
+private:
+    sql::Connection *oConn_ = nullptr;
+};
+
+// The executor's error display: caption the SQL state, text the database's message.
+// Nothing for an empty error.
+void SQL_MICRO_SHOWERROR(const sql::ErrorInfo &error);

@@ -1,0 +1,407 @@
+#include "addressbook/W_ADRESAR_POD.h"
+
+#include "addressbook/C_R_ADRESAR.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/UTILITY.h"
+#include "platform/gui/field_spec.h"
+#include "platform/sql/sql.h"
+
+namespace {
+
+constexpr gui::Color POZADIE(227, 239, 255);
+constexpr gui::Color POZADIEID(230, 237, 247);
+constexpr gui::Color CIARA(55, 141, 200);
+constexpr gui::FontSpec TUCNE{"System", 8, true};
+constexpr gui::FontSpec DRUHOSOBY{"Microsoft Sans Serif", 10, true};
+
+// Label, heading and rule rows of the control table.
+constexpr gui::ControlExtra NAPIS{.background = POZADIE};
+constexpr gui::ControlExtra NADPIS{.textColor = gui::Color::Blue, .background = POZADIE, .font = TUCNE};
+constexpr gui::ControlExtra CIARAX{.background = CIARA};
+
+bool prazdne(const QString &text) { return text.trimmed().isEmpty(); }
+
+const char *const EDITY[] = {"NAZFIR1", "NAZFIR2", "ICO_ORG", "DICO", "DANICO", "TITUL_PRED", "MENO",
+                             "PRIEZVISKO", "PREDCH_PRIEZV", "TITUL_ZA", "RODCIS", "DAT_NAR", "ULICA_BC",
+                             "CISLO_OR", "CISLO_ORZ", "CISLO_SU", "PSC", "MESTO", "TEL", "FAX", "EMAIL",
+                             "KONATEL", "POZN", "ID_ADR", "CISLO_OR1", "ULICA_BC1", "CISLO_ORZ1",
+                             "CISLO_SU1", "PSC1", "MESTO1"};
+
+} // namespace
+
+// A picture of n "X" only limits the length; it is given as a text limit, so a name is typed
+// as free text.
+// clang-format off
+const gui::ControlSpec W_ADRESAR_POD::controls[] = {
+    // Natural person
+    {100, "MENO",          gui::Edit, "", {85, 62, 162, 12}},
+    {101, "PRIEZVISKO",    gui::Edit, "", {85, 76, 162, 12}, gui::NoOption, {.format = "PICTURE_CHAR30", .font = TUCNE}},
+    {102, "PREDCH_PRIEZV", gui::Edit, "", {85, 90, 162, 12}, gui::NoOption, {.format = "PICTURE_CHAR30", .font = TUCNE}},
+    {103, "RODCIS",        gui::Edit, "", {85, 104, 62, 12}, gui::NoOption, {.format = "PICTURE_CHAR11", .picture = "999999/9999"}},
+    {104, "DAT_NAR",       gui::Edit, "", {85, 118, 62, 12}, gui::NoOption, {.format = "PICTURE_DATUM", .picture = "@D"}},
+    {105, "TITUL_PRED",    gui::Edit, "", {85, 48, 72, 12}, gui::NoOption, {.format = "PICTURE_CHAR20", .textLimit = 20, .font = TUCNE}},
+    {106, "TITUL_ZA",      gui::Edit, "", {175, 48, 72, 12}, gui::NoOption, {.format = "PICTURE_CHAR20", .textLimit = 20, .font = TUCNE}},
+    // Legal person
+    {107, "NAZFIR1",       gui::Edit, "", {85, 183, 200, 12}, gui::NoOption, {.format = "PICTURE_CHAR50", .textLimit = 50, .font = TUCNE}},
+    {108, "NAZFIR2",       gui::Edit, "", {85, 197, 200, 12}, gui::NoOption, {.format = "PICTURE_CHAR50", .textLimit = 30, .font = TUCNE}},
+    {109, "ICO_ORG",       gui::Edit, "", {85, 211, 62, 12}, gui::NoOption, {.format = "PICTURE_CHAR10", .textLimit = 10, .font = TUCNE}},
+    {110, "DICO",          gui::Edit, "", {85, 225, 80, 12}, gui::NoOption, {.format = "PICTURE_CHAR15", .textLimit = 14}},
+    {111, "DANICO",        gui::Edit, "", {85, 239, 80, 12}, gui::NoOption, {.format = "PICTURE_CHAR15", .textLimit = 14}},
+    {112, "KONATEL",       gui::Edit, "", {85, 253, 162, 12}, gui::NoOption, {.format = "PICTURE_CHAR30", .textLimit = 30}},
+    // Last address
+    {113, "ULICA_BC",      gui::Edit, "", {420, 48, 167, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR30", .font = TUCNE}},
+    {114, "CISLO_OR",      gui::Edit, "", {420, 62, 42, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR10", .font = TUCNE}},
+    {115, "CISLO_ORZ",     gui::Edit, "", {465, 62, 14, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR1", .font = TUCNE}},
+    {116, "CISLO_SU",      gui::Edit, "", {545, 62, 42, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR6", .font = TUCNE}},
+    {117, "PSC",           gui::Edit, "", {420, 76, 36, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR6", .picture = "XXX XX", .font = TUCNE}},
+    {118, "MESTO",         gui::Edit, "", {459, 76, 128, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR30", .font = TUCNE}},
+    // Second address
+    {119, "ULICA_BC1",     gui::Edit, "", {420, 126, 167, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR30"}},
+    {120, "CISLO_OR1",     gui::Edit, "", {420, 140, 42, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR10"}},
+    {121, "CISLO_ORZ1",    gui::Edit, "", {465, 140, 14, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR1"}},
+    {122, "CISLO_SU1",     gui::Edit, "", {545, 140, 42, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR6"}},
+    {123, "PSC1",          gui::Edit, "", {420, 154, 36, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR6", .picture = "XXX XX"}},
+    {124, "MESTO1",        gui::Edit, "", {459, 154, 128, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR30"}},
+    // Other data
+    {125, "TEL",           gui::Edit, "", {420, 203, 100, 12}, gui::NoOption, {.format = "PICTURE_CHAR20"}},
+    {126, "FAX",           gui::Edit, "", {420, 217, 100, 12}, gui::NoOption, {.format = "PICTURE_CHAR20"}},
+    {127, "EMAIL",         gui::Edit, "", {420, 231, 200, 12}, gui::NoOption, {.format = "PICTURE_CHAR50"}},
+    {128, "POZN",          gui::MultiLineEdit, "", {420, 247, 228, 37}, gui::SunkenEdge | gui::NoWrap | gui::VerticalScroll | gui::WantReturn, {.format = "PICTURE_CHAR100", .textLimit = 80}},
+    {129, "BTN_OK",        gui::PushButton, "Uložiť", {502, 332, 92, 17}},
+    {130, "FILEEXIT",      gui::PushButton, "Návrat", {600, 332, 43, 17}},
+    // Labels of the natural person
+    {131, "FIXEDTEXT1",    gui::FixedText, "Titul pred / za:", {12, 50, 70, 10}, gui::NoOption, NAPIS},
+    {132, "FIXEDTEXT2",    gui::FixedText, "/", {159, 50, 14, 10}, gui::Centered, NAPIS},
+    {133, "FIXEDTEXT3",    gui::FixedText, "Meno:", {12, 64, 70, 10}, gui::NoOption, NAPIS},
+    {134, "FIXEDTEXT4",    gui::FixedText, "Priezvisko:", {12, 78, 70, 10}, gui::NoOption, NAPIS},
+    {135, "FIXEDTEXT5",    gui::FixedText, "Predchádzajúce:", {12, 92, 70, 10}, gui::NoOption, NAPIS},
+    {136, "FIXEDTEXT6",    gui::FixedText, "Rodné číslo:", {12, 106, 70, 10}, gui::NoOption, NAPIS},
+    {137, "FIXEDTEXT7",    gui::FixedText, "Dátum narodenia:", {12, 120, 70, 10}, gui::NoOption, NAPIS},
+    {138, "FIXEDTEXT8",    gui::FixedText, " Interné číslo adresy:", {470, 12, 90, 10}, gui::NoOption, NAPIS},
+    {139, "ID_ADR",        gui::Edit, "", {563, 10, 62, 12}, gui::Disabled, {.textColor = gui::Color(0, 0, 128), .background = POZADIEID, .format = "PICTURE_NUM8", .font = TUCNE}},
+    // Labels of the legal person
+    {140, "FIXEDTEXT9",    gui::FixedText, " Firma:", {12, 185, 70, 10}, gui::NoOption, NAPIS},
+    {141, "FIXEDTEXT10",   gui::FixedText, " IČO:", {12, 213, 70, 10}, gui::NoOption, NAPIS},
+    {142, "FIXEDTEXT11",   gui::FixedText, "IČ DPH:", {12, 227, 70, 10}, gui::NoOption, NAPIS},
+    {143, "FIXEDTEXT12",   gui::FixedText, "DIČ:", {12, 241, 70, 10}, gui::NoOption, NAPIS},
+    {144, "FIXEDTEXT13",   gui::FixedText, "Konateľ:", {12, 255, 70, 10}, gui::NoOption, NAPIS},
+    // Labels of the two addresses
+    {145, "FIXEDTEXT14",   gui::FixedText, "Ulica , číslo", {345, 50, 72, 10}, gui::NoOption, NAPIS},
+    {146, "FIXEDTEXT15",   gui::FixedText, "Orientačné číslo:", {345, 64, 72, 10}, gui::NoOption, NAPIS},
+    {147, "FIXEDTEXT16",   gui::FixedText, "Súpisné číslo:", {486, 64, 57, 10}, gui::NoOption, NAPIS},
+    {148, "FIXEDTEXT17",   gui::FixedText, "PSČ, mesto:", {345, 78, 72, 10}, gui::NoOption, NAPIS},
+    {149, "FIXEDTEXT18",   gui::FixedText, "Ulica , číslo", {345, 128, 72, 10}, gui::NoOption, NAPIS},
+    {150, "FIXEDTEXT19",   gui::FixedText, "Orientačné číslo:", {345, 142, 72, 10}, gui::NoOption, NAPIS},
+    {151, "FIXEDTEXT20",   gui::FixedText, "Súpisné číslo:", {486, 142, 57, 10}, gui::NoOption, NAPIS},
+    {152, "FIXEDTEXT21",   gui::FixedText, "PSČ, mesto:", {345, 156, 72, 10}, gui::NoOption, NAPIS},
+    // Labels of the other data
+    {153, "FIXEDTEXT22",   gui::FixedText, "Telefón:", {345, 205, 72, 10}, gui::NoOption, NAPIS},
+    {154, "FIXEDTEXT23",   gui::FixedText, "Fax:", {345, 219, 72, 10}, gui::NoOption, NAPIS},
+    {155, "FIXEDTEXT24",   gui::FixedText, "Email:", {345, 233, 72, 10}, gui::NoOption, NAPIS},
+    {156, "FIXEDTEXT25",   gui::FixedText, "Poznámka", {345, 249, 72, 10}, gui::NoOption, NAPIS},
+    // Headings and rules
+    {157, "FIXEDTEXT26",   gui::FixedText, "Fyzická osoba:", {10, 32, 120, 10}, gui::NoOption, NADPIS},
+    {158, "FIXEDTEXT27",   gui::FixedText, "", {10, 43, 247, 1}, gui::SunkenEdge, CIARAX},
+    {159, "FIXEDTEXT28",   gui::FixedText, "Právnická osoba:", {10, 167, 120, 10}, gui::NoOption, NADPIS},
+    {160, "FIXEDTEXT29",   gui::FixedText, "", {10, 178, 247, 1}, gui::SunkenEdge, CIARAX},
+    {161, "FIXEDTEXT30",   gui::FixedText, " Adresa  - posledná:", {343, 32, 120, 10}, gui::NoOption, NADPIS},
+    {162, "FIXEDTEXT31",   gui::FixedText, "", {343, 43, 246, 1}, gui::SunkenEdge, CIARAX},
+    {163, "FIXEDTEXT32",   gui::FixedText, "Adresa 1:", {343, 110, 120, 10}, gui::NoOption, NADPIS},
+    {164, "FIXEDTEXT33",   gui::FixedText, "", {343, 121, 246, 1}, gui::SunkenEdge, CIARAX},
+    {165, "CHB_ZOMREL",    gui::CheckBox, "Zomrel", {160, 118, 60, 12}, gui::NoOption, NAPIS},
+    {166, "FIXEDTEXT34",   gui::FixedText, "Ostatné údaje:", {343, 187, 120, 10}, gui::NoOption, NADPIS},
+    {167, "FIXEDTEXT35",   gui::FixedText, "", {343, 198, 246, 1}, gui::SunkenEdge, CIARAX},
+    {168, "FIXEDTEXT36",   gui::FixedText, "", {10, 324, 631, 2}, gui::SunkenEdge, CIARAX},
+    {169, "CHB_PRAVNICKA", gui::CheckBox, "Právnická osoba", {79, 19, 130, 12}, gui::NoOption, {.background = POZADIE, .font = DRUHOSOBY}},
+    {170, "CHB_FYZICKA",   gui::CheckBox, "Fyzická osoba", {79, 6, 130, 12}, gui::NoOption, {.background = POZADIE, .font = DRUHOSOBY}},
+};
+// clang-format on
+
+W_ADRESAR_POD::W_ADRESAR_POD(QWidget *owner, const QVariant &controlId, gui::DataServer *server, C_R_ADRESAR *record)
+    : gui::DialogWindow(owner, QStringLiteral("W_ADRESAR_POD"), {666, 357})
+{
+    createControls(controls);
+    setCaption(QStringLiteral("DataDialog Caption"));
+    setBackground(POZADIE);
+    if (server)
+        use(server);
+    on(QStringLiteral("BTN_OK"), &W_ADRESAR_POD::BTN_OK);
+    on(QStringLiteral("FILEEXIT"), &W_ADRESAR_POD::FILEEXIT);
+    on(QStringLiteral("BUTTONCLICK"), &W_ADRESAR_POD::BUTTONCLICK);
+    POSTINIT(owner, controlId, server, record);
+}
+
+void W_ADRESAR_POD::POSTINIT(QWidget *, const QVariant &, gui::DataServer *, C_R_ADRESAR *record)
+{
+    record_ = record;
+    const QString akcia = record_ ? record_->AKCIA() : QString();
+    if (akcia == QLatin1String("NOVY_ZAZNAM")) {
+        NULUJ();
+        ZAKAZ_POVOL_FYZICKA(QStringLiteral("P"));
+        ZAKAZ_POVOL_PRAVNICKA(QStringLiteral("Z"));
+        (*this)[QStringLiteral("CHB_FYZICKA")].setChecked(true);
+        (*this)[QStringLiteral("MENO")].setFocus();
+    } else if (akcia == QLatin1String("ZMENA_ZAZNAM") || akcia == QLatin1String("VYMAZ_ZAZNAM")
+               || akcia == QLatin1String("POHLAD")) {
+        // A partner that could not be read is not saved over: what the screen holds then
+        // is not the partner.
+        if (!SELECT() || akcia == QLatin1String("POHLAD"))
+            (*this)[QStringLiteral("BTN_OK")].disable();
+    }
+    AUTORIZACIA();
+}
+
+W_ADRESAR_POD *W_ADRESAR_POD::NULUJ()
+{
+    (*this)[QStringLiteral("CHB_FYZICKA")].setChecked(true);
+    (*this)[QStringLiteral("CHB_PRAVNICKA")].setChecked(false);
+    for (const char *e : EDITY)
+        POLE(QLatin1String(e), QString());
+    (*this)[QStringLiteral("CHB_ZOMREL")].setChecked(false);
+    return this;
+}
+
+bool W_ADRESAR_POD::SELECT()
+{
+    const QString kluc = sql::number(qlonglong(record_->ID_ADR())).rightJustified(10, u' ');
+    QString stmt;
+    if (C_R_ADRESAR::REZIMGDPR())
+        stmt = QStringLiteral("SELECT * FROM ") + C_R_ADRESAR::TABULKA(QStringLiteral("ADRESAR")) + QStringLiteral(" A,")
+               + C_R_ADRESAR::TABULKA(QStringLiteral("KIRT")) + QStringLiteral(" K  WHERE ID_ADR = ") + kluc
+               + QStringLiteral(" and k.kiri=a.id_adr*3");
+    else
+        stmt = QStringLiteral("SELECT * FROM ") + C_R_ADRESAR::TABULKA(QStringLiteral("ADRESAR"))
+               + QStringLiteral("  WHERE ID_ADR = ") + kluc;
+    std::unique_ptr<sql::Select> select = SQLSEL(stmt);
+    if (!select)
+        return false;
+    if (select->hasError()) {
+        UKAZBOX(this, QStringLiteral("Chyba"), QStringLiteral("Načítanie záznamu - ") + select->errorInfo().message,
+                TYPBOXU::Chyba);
+        select->close();
+        return false;
+    }
+    if (select->recCount() == 0) {
+        select->close();
+        UKAZBOX(this, QStringLiteral("Chyba"), QStringLiteral("Načítanie záznamu - "), TYPBOXU::Chyba);
+        return false;
+    }
+    select->first();
+    // The whole row goes into the record, so the change writes back what the dialog does
+    // not show (bank, group, codes of the accounting system) as it was.
+    record_->NACITAJ(*select);
+    POLE(QStringLiteral("ID_ADR"), record_->ID_ADR());
+
+    const bool fyzicka = record_->DRUH().trimmed() == QLatin1String("F");
+    (*this)[QStringLiteral("CHB_FYZICKA")].setChecked(fyzicka);
+    (*this)[QStringLiteral("CHB_PRAVNICKA")].setChecked(!fyzicka);
+    ZAKAZ_POVOL_FYZICKA(fyzicka ? QStringLiteral("P") : QStringLiteral("Z"));
+    ZAKAZ_POVOL_PRAVNICKA(fyzicka ? QStringLiteral("Z") : QStringLiteral("P"));
+    (*this)[QStringLiteral("CHB_FYZICKA")].disable();
+    (*this)[QStringLiteral("CHB_PRAVNICKA")].disable();
+
+    for (const char *c : {"NAZFIR1", "NAZFIR2", "ICO_ORG", "DICO", "DANICO", "TITUL_PRED", "MENO", "PRIEZVISKO",
+                          "PREDCH_PRIEZV", "TITUL_ZA", "RODCIS"})
+        POLE(QLatin1String(c), record_->TEXT(QLatin1String(c)).trimmed());
+    const QDate narodenie = QDate::fromString(record_->DAT_NAR().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    POLE(QStringLiteral("DAT_NAR"), narodenie.isValid() ? QVariant(narodenie) : QVariant(QString()));
+    for (const char *c : {"ULICA_BC", "CISLO_OR", "CISLO_ORZ", "CISLO_SU", "PSC", "MESTO", "TEL", "FAX", "EMAIL",
+                          "KONATEL", "POZN", "CISLO_OR1", "ULICA_BC1", "CISLO_ORZ1", "CISLO_SU1", "PSC1", "MESTO1"})
+        POLE(QLatin1String(c), record_->TEXT(QLatin1String(c)).trimmed());
+    (*this)[QStringLiteral("CHB_ZOMREL")].setChecked(record_->UKONCENA().trimmed() == QLatin1String("1"));
+    select->close();
+    return true;
+}
+
+W_ADRESAR_POD *W_ADRESAR_POD::UPDATE()
+{
+    C_R_ADRESAR &r = *record_;
+    const bool fyzicka = (*this)[QStringLiteral("CHB_FYZICKA")].isChecked();
+    r.DRUH(fyzicka ? QStringLiteral("F") : QStringLiteral("P"));
+    r.T_Z(QStringLiteral("SK"));
+    r.T_OBCAN(QString());
+    r.T_POPL(QString());
+
+    const QString zlozene = TEXT(QStringLiteral("PRIEZVISKO")).trimmed() + u' ' + TEXT(QStringLiteral("MENO")).trimmed()
+                            + u' ' + TEXT(QStringLiteral("TITUL_PRED")).trimmed() + u' '
+                            + TEXT(QStringLiteral("TITUL_ZA")).trimmed();
+    if (G_OFFICE_NAME == QLatin1String("Sedlava")) {
+        r.NAZFIR1(TEXT(QStringLiteral("NAZFIR1")).trimmed());
+        if (r.DRUH() == QLatin1String("F") && r.NAZFIR1().isEmpty())
+            r.NAZFIR1(zlozene);
+    } else {
+        r.NAZFIR1(r.DRUH() == QLatin1String("P") ? TEXT(QStringLiteral("NAZFIR1")).trimmed() : zlozene);
+    }
+    for (const char *c : {"NAZFIR2", "ICO_ORG", "DICO", "DANICO", "TITUL_PRED", "MENO", "PRIEZVISKO", "PREDCH_PRIEZV",
+                          "TITUL_ZA", "RODCIS"})
+        r.POLE(QLatin1String(c), TEXT(QLatin1String(c)).trimmed());
+    const QDate narodenie = POLE(QStringLiteral("DAT_NAR")).toDate();
+    r.DAT_NAR(narodenie.isValid() ? narodenie.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    for (const char *c : {"ULICA_BC", "CISLO_OR", "CISLO_ORZ", "CISLO_SU", "PSC", "MESTO", "TEL", "FAX", "KONATEL", "POZN",
+                          "EMAIL", "CISLO_OR1", "ULICA_BC1", "CISLO_ORZ1", "CISLO_SU1", "PSC1", "MESTO1"})
+        r.POLE(QLatin1String(c), TEXT(QLatin1String(c)).trimmed());
+    r.UKONCENA((*this)[QStringLiteral("CHB_ZOMREL")].isChecked() ? QStringLiteral("1") : QString());
+    r.PSCMES(TEXT(QStringLiteral("PSC")).left(30) + QStringLiteral("  ") + TEXT(QStringLiteral("MESTO")));
+
+    const QString cisloOr = TEXT(QStringLiteral("CISLO_OR")).trimmed();
+    const QString cisloSu = TEXT(QStringLiteral("CISLO_SU")).trimmed();
+    const QString cisloOrz = TEXT(QStringLiteral("CISLO_ORZ")).trimmed();
+    QString ulica = TEXT(QStringLiteral("ULICA_BC")).trimmed();
+    if (!cisloOr.isEmpty())
+        ulica += u' ' + cisloOr;
+    if (!cisloSu.isEmpty())
+        ulica += (cisloOr.isEmpty() ? QStringLiteral(" ") : QStringLiteral("/")) + cisloSu;
+    if (!cisloOrz.isEmpty())
+        ulica += u' ' + cisloOrz;
+    r.ULICA(ulica);
+    return this;
+}
+
+bool W_ADRESAR_POD::KONTROLA()
+{
+    const bool fyzicka = (*this)[QStringLiteral("CHB_FYZICKA")].isChecked();
+    const bool pravnicka = (*this)[QStringLiteral("CHB_PRAVNICKA")].isChecked();
+    auto e = [this](const char *name) { return prazdne(TEXT(QLatin1String(name))); };
+    const char *chyba = nullptr;
+    if (fyzicka && e("MENO"))
+        chyba = "Nie je zadané meno, opakujte operáciu ...";
+    else if (fyzicka && e("PRIEZVISKO"))
+        chyba = "Nie je zadané priezvisko, opakujte operáciu ...";
+    else if (pravnicka && e("NAZFIR1"))
+        chyba = "Firma - nie je zadaný názov, opakujte operáciu ...";
+    else if (pravnicka && e("ICO_ORG"))
+        chyba = "Nie je zadané ičo, opakujte operáciu ...";
+    else if (e("CISLO_OR") && e("CISLO_SU") && e("ULICA_BC"))
+        chyba = "Nie je zadaná ulica, opakujte operáciu ...";
+    else if (e("CISLO_OR") && e("CISLO_SU") && !e("ULICA_BC"))
+        chyba = "Nie je zadané orientačné číslo, opakujte operáciu ...";
+    else if (!e("CISLO_OR") && e("ULICA_BC"))
+        chyba = "Nie je zadaná ulica, opakujte operáciu ...";
+    else if (e("PSC"))
+        chyba = "Nie je zadané PSČ, opakujte operáciu ...";
+    else if (e("MESTO"))
+        chyba = "Nie je zadané mesto, opakujte operáciu ...";
+    if (!chyba)
+        return true;
+    UKAZBOX(this, QStringLiteral("Adresár"), QString::fromUtf8(chyba), TYPBOXU::Upozornenie);
+    return false;
+}
+
+void W_ADRESAR_POD::BTN_OK()
+{
+    saved_ = false;
+    UPDATE();
+    if (!KONTROLA())
+        return;
+    const QString akcia = record_->AKCIA();
+    bool zapisane = true; // nothing to write counts as done
+    if (akcia == QLatin1String("NOVY_ZAZNAM")) {
+        zapisane = record_->INSERT();
+    } else if (akcia == QLatin1String("ZMENA_ZAZNAM")) {
+        zapisane = record_->UPDATE();
+    } else if (akcia == QLatin1String("VYMAZ_ZAZNAM")) {
+        if (!OZNAMOTAZKA(QStringLiteral("Zrušenie úkonu"), QStringLiteral("Skutočne chcete zrušiť označený záznam ?"))) {
+            FILEEXIT();
+            return;
+        }
+        zapisane = record_->DELETE();
+    } else {
+        FILEEXIT();
+        return;
+    }
+    // A write that failed leaves the dialog open with what the user typed; the failure has
+    // been shown.
+    if (!zapisane)
+        return;
+    saved_ = true;
+    record_->OSQL_MICRO()->COMMIT();
+    FILEEXIT();
+}
+
+void W_ADRESAR_POD::FILEEXIT()
+{
+    if (isRunning())
+        endDialog(saved_ ? 1 : 0);
+    else
+        closeWindow();
+}
+
+void W_ADRESAR_POD::BUTTONCLICK(const gui::Event &event)
+{
+    if (!event.control)
+        return;
+    const QString meno = event.control->name();
+    gui::Control &fyzicka = (*this)[QStringLiteral("CHB_FYZICKA")];
+    gui::Control &pravnicka = (*this)[QStringLiteral("CHB_PRAVNICKA")];
+    auto nastav = [&](bool fyzickaOsoba) {
+        ZAKAZ_POVOL_FYZICKA(fyzickaOsoba ? QStringLiteral("P") : QStringLiteral("Z"));
+        ZAKAZ_POVOL_PRAVNICKA(fyzickaOsoba ? QStringLiteral("Z") : QStringLiteral("P"));
+        fyzicka.setChecked(fyzickaOsoba);
+        pravnicka.setChecked(!fyzickaOsoba);
+        (*this)[fyzickaOsoba ? QStringLiteral("MENO") : QStringLiteral("NAZFIR1")].setFocus();
+    };
+    if (meno.compare(QLatin1String("CHB_FYZICKA"), Qt::CaseInsensitive) == 0)
+        nastav(fyzicka.isChecked());
+    else if (meno.compare(QLatin1String("CHB_PRAVNICKA"), Qt::CaseInsensitive) == 0)
+        nastav(!pravnicka.isChecked());
+}
+
+W_ADRESAR_POD *W_ADRESAR_POD::ZAKAZ_POVOL_FYZICKA(const QString &letter)
+{
+    const bool povol = letter != QLatin1String("Z");
+    for (const char *c : {"TITUL_PRED", "MENO", "PRIEZVISKO", "PREDCH_PRIEZV", "TITUL_ZA", "RODCIS", "DAT_NAR", "CHB_ZOMREL"})
+        (*this)[QLatin1String(c)].setEnabled(povol);
+    return this;
+}
+
+W_ADRESAR_POD *W_ADRESAR_POD::ZAKAZ_POVOL_PRAVNICKA(const QString &letter)
+{
+    const bool povol = letter != QLatin1String("Z");
+    if (!povol && G_OFFICE_NAME == QLatin1String("Sedlava"))
+        return this;
+    for (const char *c : {"NAZFIR1", "NAZFIR2"})
+        (*this)[QLatin1String(c)].setEnabled(povol);
+    return this;
+}
+
+QDate DATUMZRODNEHOCISLA(const QString &birthNumber)
+{
+    if (birthNumber.left(6).trimmed().isEmpty())
+        return {};
+    bool ok = false;
+    const int den = birthNumber.mid(4, 2).toInt(&ok);
+    if (!ok)
+        return {};
+    int mesiac = birthNumber.mid(2, 2).toInt(&ok);
+    if (!ok || mesiac == 50)
+        return {};
+    if (mesiac > 50)
+        mesiac -= 50;
+    const int rr = birthNumber.left(2).toInt(&ok);
+    if (!ok)
+        return {};
+    const int epocha = gui::FieldSpec::centuryEpoch();
+    int rok = (epocha / 100) * 100 + rr;
+    if (rok < epocha)
+        rok += 100;
+    return QDate(rok, mesiac, den); // invalid when the digits give no date
+}
+
+W_ADRESAR_POD *W_ADRESAR_POD::NAPLNDATUMNARODENIA()
+{
+    const QString rc = TEXT(QStringLiteral("RODCIS"));
+    if (rc.left(6).trimmed().isEmpty())
+        return this;
+    const QDate d = DATUMZRODNEHOCISLA(rc);
+    POLE(QStringLiteral("DAT_NAR"), d.isValid() ? QVariant(d) : QVariant(QString()));
+    return this;
+}
+
+bool LDATUM_NAR::PERFORMVALIDATIONS()
+{
+    const bool ok = !control_ || control_->validationError().isEmpty();
+    if (ok && owner_)
+        owner_->NAPLNDATUMNARODENIA();
+    return ok;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// The demo office (twelve partners in ADRESAR, three entries in ADRESY) with both
+// connections and the shell open, the field formats and bitmaps registered, a test
+// presenter, and a small document form of the test's own that opens the pickers and
+// records what they hand back.
+
+#include "addressbook/ADRESAVLASTNIK.h"
+#include "addressbook/Adresar.h"
+#include "addressbook/Adresy.h"
+#include "addressbook/C_R_ADRESAR.h"
+#include "addressbook/W_ADRESAR_POD.h"
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "fieldformats/SPEC.h"
+#include "platform/gui/browse.h"
+#include "platform/gui/testing.h"
+#include "platform/sql/sql.h"
+#include "support/office_fixture.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// A document form as the pickers see it.
+class SKUSOBNYFORMULAR : public gui::DataWindow, public ADRESAVLASTNIK
+{
+public:
+    SKUSOBNYFORMULAR() : gui::DataWindow(nullptr, QStringLiteral("W_OBJEDNAVKY"), {200, 100}, {}, gui::Placement::TopLevel) {}
+    void PRENOSADRESY(const QStringList &values) override { prenosy.push_back(values); }
+    void NASTAVFOCUS(const QString &where) override { focusy.push_back(where); }
+    QString P_ID_ADR() const override { return pIdAdr; }
+
+    QList<QStringList> prenosy;
+    QStringList focusy;
+    QString pIdAdr;
+};
+
+class AdresarFixture : public DemoOfficeFixture {
+protected:
+    void SetUp() override
+    {
+        DemoOfficeFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        NAPLNGLOBAL();
+        NASTAVFORMATY();
+        registerFieldFormats();
+        REGISTRUJOBRAZKY();
+        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        G_ACCOUNTING_DATABASE = accountingDatabase();
+        G_YEAR = year();
+        G_TABLE_SUFFIX = suffix();
+        G_LOGGED_USER = QStringLiteral("NOVAK");
+        G_GDPR = QStringLiteral("NIE");
+        ASSERT_TRUE(PRIPOJ());
+        shell_ = std::make_unique<SHELLOKNO>();
+        G_SHELL = shell_.get();
+        formular_ = new SKUSOBNYFORMULAR;
+    }
+    void TearDown() override
+    {
+        delete formular_.data();
+        shell_.reset();
+        NAPLNGLOBAL();
+        DemoOfficeFixture::TearDown();
+    }
+
+    static QString t(const char *table) { return accountingDatabase() + QStringLiteral(".dbo.") + QLatin1String(table); }
+
+    // A column of the partner.
+    QVariant adr(int idAdr, const char *column)
+    {
+        return value(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral(" from ") + t("ADRESAR")
+                     + QStringLiteral(" where ID_ADR=") + QString::number(idAdr));
+    }
+
+    // Every box shown so far, one "caption: text" per line.
+    std::string boxes() const
+    {
+        std::string all;
+        for (const QString &b : presenter_.captionsAndTexts())
+            all += b.toStdString() + "\n";
+        return all;
+    }
+
+    // The texts of a column of a picker's list, row by row.
+    static QStringList stlpec(gui::DataWindow *zoznam, const QString &name)
+    {
+        QStringList out;
+        gui::Browse *b = zoznam->browser();
+        for (int i = 1; i <= b->recCount(); ++i)
+            out << b->cellValue(i, name).toString().trimmed();
+        return out;
+    }
+
+    std::unique_ptr<SHELLOKNO> shell_;
+    QPointer<SKUSOBNYFORMULAR> formular_;
+    gui::testing::TestPresenter presenter_;
+};
+
+// Test output: the texts of a list.
+inline std::string txt(const QStringList &l) { return l.join(QStringLiteral(" | ")).toStdString(); }
+inline std::string txt(const QString &s) { return s.toStdString(); }
