@@ -357,6 +357,8 @@ bool W_ZAKL::NAPLNCMBROZP(const QString &what)
         cmb.setValue(QString());
         return true;
     }
+    if (!G_READ_CONNECTION)
+        return false;
     cmb.clearItems();
     const bool stred = what == QLatin1String("stred");
     QString statement;
@@ -521,6 +523,8 @@ FILTREZAKL W_ZAKL::FILTRE(const QVariant &position) const
 W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
 {
     Window &w = *this;
+    if (!G_READ_CONNECTION || !G_SHELL)
+        return nullptr;
     const FILTREZAKL f = FILTRE(position);
 
     // A. Have the order totals changed since the previous refresh?

@@ -586,3 +586,58 @@ TEST_F(RegisterSettingsTest, OrganisationAndFkuCodesOnlyBringANotice)
 }
 
 } // namespace
+
+namespace {
+
+struct InstallationCase {
+    const char *office;
+    const char *userCode;
+    const char *year; // the working year the browse is set up for; "" the office's
+    QStringList shown;
+    QStringList gone;
+    const char *dodLehota; // caption of DODLEHOTA, or nullptr when it is gone
+};
+
+void PrintTo(const InstallationCase &c, std::ostream *os) { *os << c.office; }
+
+const InstallationCase installations[] = {
+    {"Obec Vzorová", "SPRAVCA", "", {"ICO_RC", "KODEU", "STAVOBEHU", "PRAV"}, {"RODCIS", "DICO", "CMBVYBAVUJE", "CFAKTURY"}, nullptr},
+    {"Tarvesko", "SPRAVCA", "", {"CMBVYBAVUJE"}, {}, nullptr},
+    {"Sedlava", "SPRAVCA", "", {}, {"KODEU", "CFAKTURY"}, nullptr},
+    {"Sedlava", "VelMarova", "", {"CFAKTURY"}, {"KODEU"}, nullptr},
+    {"Zimrava", "SPRAVCA", "", {}, {}, "Značka"},
+    {"Pelonka", "SPRAVCA", "", {"ICO_RC", "DICO"}, {"RODCIS"}, nullptr},
+    {"Obec Vzorová", "SPRAVCA", "2018", {"CHKZVEREJNIT"}, {"STAVOBEHU"}, nullptr},
+};
+
+class RegisterInstallationTest : public RegisterWindowFixture,
+                                 public ::testing::WithParamInterface<InstallationCase> {};
+
+TEST_P(RegisterInstallationTest, BrowseColumnsAndStatusRadios)
+{
+    const InstallationCase &c = GetParam();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    G_OFFICE_NAME = QString::fromUtf8(c.office);
+    G_USER_CODE = QString::fromLatin1(c.userCode);
+    if (*c.year)
+        G_YEAR = QString::fromLatin1(c.year);
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    const QStringList columns = w->ZOZNAM->browser()->columnNames();
+    for (const QString &n : c.shown)
+        EXPECT_TRUE(columns.contains(n)) << n.toStdString();
+    for (const QString &n : c.gone)
+        EXPECT_FALSE(columns.contains(n)) << n.toStdString();
+    if (c.dodLehota)
+        EXPECT_EQ(w->ZOZNAM->browser()->column(QStringLiteral("DODLEHOTA"))->caption, QString::fromUtf8(c.dodLehota));
+    else
+        EXPECT_FALSE(columns.contains(QStringLiteral("DODLEHOTA")));
+    const bool tarvesko = G_OFFICE_NAME == QLatin1String("Tarvesko");
+    EXPECT_EQ((*w)["RBSCHVALENE"].isVisible(), tarvesko);
+    EXPECT_EQ((*w)["RBNESCHVALENE"].isVisible(), tarvesko);
+    EXPECT_EQ(w->ZOZNAM->browser()->recCount(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, RegisterInstallationTest, ::testing::ValuesIn(installations));
+
+} // namespace
