@@ -122,11 +122,19 @@ W_ADRESAR *W_ADRESAR::BTNREFRES(const QString &position, const QString &keyKind,
     const QString pozicia = position.isEmpty() ? QStringLiteral("K") : position;
     const QString db = G_ACCOUNTING_DATABASE;
     QString query;
-    if (!C_R_ADRESAR::REZIMGDPR())
+    if (!C_R_ADRESAR::REZIMGDPR()) {
         query = QStringLiteral("select * from ") + db + QStringLiteral(".dbo.ADRESAR where id_adr>0");
-    else
-        query = QStringLiteral("SELECT k.ua as ulica,* FROM ") + db + QStringLiteral(".dbo.ADRESAR A,") + db
-                + QStringLiteral(".dbo.KIRT K  WHERE ID_ADR>0") + QStringLiteral(" and k.kiri=a.id_adr*3");
+    } else {
+        // The street of KIRT is listed and transferred under the name ULICA. The columns
+        // are named one by one, so no reader meets two columns of that name.
+        QStringList stlpce;
+        for (const C_R_ADRESAR::STLPEC &s : C_R_ADRESAR::STLPCE())
+            stlpce << (qstrcmp(s.meno, "ULICA") == 0 ? QStringLiteral("k.ua as ULICA")
+                                                     : QStringLiteral("a.") + QLatin1String(s.meno));
+        query = QStringLiteral("SELECT ") + stlpce.join(u',') + QStringLiteral(" FROM ") + db
+                + QStringLiteral(".dbo.ADRESAR A,") + db + QStringLiteral(".dbo.KIRT K  WHERE ID_ADR>0")
+                + QStringLiteral(" and k.kiri=a.id_adr*3");
+    }
     const QString meno = FILTER(QStringLiteral("FILT_PODNIK"));
     const QString mesto = FILTER(QStringLiteral("FILT_MESTO"));
     const QString ico = FILTER(QStringLiteral("FILT_ICO"));

@@ -20,6 +20,7 @@
 #include "platform/sql/sql.h"
 #include "support/office_fixture.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,10 @@ protected:
     QPointer<SKUSOBNYFORMULAR> formular_;
     gui::testing::TestPresenter presenter_;
 };
+
+// Test output of Qt texts.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 
 // Test output: the texts of a list.
 inline std::string txt(const QStringList &l) { return l.join(QStringLiteral(" | ")).toStdString(); }
