@@ -1,0 +1,684 @@
+#include "platform/report/expression.h"
+
+#include "platform/rt/dates.h"
+#include "platform/rt/numbers.h"
+#include "platform/rt/text.h"
+#include "platform/rt/values.h"
+
+#include <QHash>
+#include <QList>
+#include <QTime>
+
+#include <cmath>
+
+namespace report {
+
+namespace detail {
+
+enum class NodeKind { Literal, Name, Call, Unary, Binary };
+
+struct Node
+{
+    NodeKind kind = NodeKind::Literal;
+    QVariant value;                  // Literal
+    QString name;                    // Name, Call (lower case), Unary/Binary operator
+    QList<std::shared_ptr<Node>> args; // Call arguments, operands
+};
+
+} // namespace detail
+
+using detail::Node;
+using detail::NodeKind;
+using NodePtr = std::shared_ptr<Node>;
+
+namespace {
+
+// Functions by name with their least and most arguments.
+struct FunctionSpec
+{
+    int minArgs;
+    int maxArgs;
+};
+
+const QHash<QString, FunctionSpec> &functions()
+{
+    static const QHash<QString, FunctionSpec> table = {
+        {QStringLiteral("trim"), {1, 1}},    {QStringLiteral("alltrim"), {1, 1}},
+        {QStringLiteral("ltrim"), {1, 1}},   {QStringLiteral("rtrim"), {1, 1}},
+        {QStringLiteral("upper"), {1, 1}},   {QStringLiteral("lower"), {1, 1}},
+        {QStringLiteral("left"), {2, 2}},    {QStringLiteral("right"), {2, 2}},
+        {QStringLiteral("substr"), {2, 3}},  {QStringLiteral("len"), {1, 1}},
+        {QStringLiteral("str"), {1, 3}},     {QStringLiteral("val"), {1, 1}},
+        {QStringLiteral("dtoc"), {1, 1}},    {QStringLiteral("ctod"), {1, 1}},
+        {QStringLiteral("today"), {0, 0}},   {QStringLiteral("time"), {0, 0}},
+        {QStringLiteral("iif"), {3, 3}},     {QStringLiteral("empty"), {1, 1}},
+        {QStringLiteral("round"), {2, 2}},   {QStringLiteral("abs"), {1, 1}},
+        {QStringLiteral("page"), {0, 0}},    {QStringLiteral("pages"), {0, 0}},
+        {QStringLiteral("count"), {0, 0}},   {QStringLiteral("sum"), {1, 1}},
+        {QStringLiteral("padl"), {2, 2}},    {QStringLiteral("padr"), {2, 2}},
+    };
+    return table;
+}
+
+enum class Tok { End, Number, String, Name, Op, LParen, RParen, Comma, Logical };
+
+struct Token
+{
+    Tok kind = Tok::End;
+    QString text;
+    double number = 0;
+    int pos = 0;
+};
+
+class Parser
+{
+public:
+    explicit Parser(const QString &text) : text_(text) {}
+
+    NodePtr parse(QString *error)
+    {
+        if (!tokenize(error))
+            return nullptr;
+        NodePtr n = parseOr();
+        if (n && peek().kind != Tok::End)
+            fail(QStringLiteral("unexpected \"%1\"").arg(peek().text));
+        if (!error_.isEmpty()) {
+            *error = error_;
+            return nullptr;
+        }
+        return n;
+    }
+
+private:
+    bool tokenize(QString *error)
+    {
+        int i = 0;
+        const int n = int(text_.size());
+        while (i < n) {
+            const QChar c = text_[i];
+            if (c.isSpace()) {
+                ++i;
+                continue;
+            }
+            Token t;
+            t.pos = i;
+            if (c.isDigit() || (c == u'.' && i + 1 < n && text_[i + 1].isDigit())) {
+                int j = i;
+                while (j < n && (text_[j].isDigit() || text_[j] == u'.'))
+                    ++j;
+                t.kind = Tok::Number;
+                t.text = text_.mid(i, j - i);
+                bool ok = false;
+                t.number = t.text.toDouble(&ok);
+                if (!ok) {
+                    *error = QStringLiteral("invalid number \"%1\"").arg(t.text);
+                    return false;
+                }
+                i = j;
+            } else if (c == u'"' || c == u'\'') {
+                int j = i + 1;
+                while (j < n && text_[j] != c)
+                    ++j;
+                if (j >= n) {
+                    *error = QStringLiteral("text begun at column %1 is not closed").arg(i + 1);
+                    return false;
+                }
+                t.kind = Tok::String;
+                t.text = text_.mid(i + 1, j - i - 1);
+                i = j + 1;
+            } else if (c == u'.' && i + 2 < n && text_[i + 2] == u'.'
+                       && QStringLiteral("TtFf").contains(text_[i + 1])) {
+                t.kind = Tok::Logical;
+                t.text = text_.mid(i, 3).toUpper();
+                i += 3;
+            } else if (c.isLetter() || c == u'_') {
+                int j = i;
+                while (j < n && (text_[j].isLetterOrNumber() || text_[j] == u'_'))
+                    ++j;
+                t.text = text_.mid(i, j - i);
+                const QString lower = t.text.toLower();
+                t.kind = (lower == u"and" || lower == u"or" || lower == u"not") ? Tok::Op : Tok::Name;
+                if (t.kind == Tok::Op)
+                    t.text = lower;
+                i = j;
+            } else if (c == u'(') {
+                t.kind = Tok::LParen;
+                t.text = c;
+                ++i;
+            } else if (c == u')') {
+                t.kind = Tok::RParen;
+                t.text = c;
+                ++i;
+            } else if (c == u',') {
+                t.kind = Tok::Comma;
+                t.text = c;
+                ++i;
+            } else {
+                static const QStringList twoChar = {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
+                                                    QStringLiteral("!="), QStringLiteral("==")};
+                const QString two = text_.mid(i, 2);
+                t.kind = Tok::Op;
+                if (twoChar.contains(two)) {
+                    t.text = two;
+                    i += 2;
+                } else if (QStringLiteral("+-*/=<>").contains(c)) {
+                    t.text = c;
+                    ++i;
+                } else {
+                    *error = QStringLiteral("unexpected character \"%1\" at column %2").arg(c).arg(i + 1);
+                    return false;
+                }
+            }
+            tokens_.append(t);
+        }
+        Token end;
+        end.pos = n;
+        tokens_.append(end);
+        return true;
+    }
+
+    const Token &peek() const { return tokens_[pos_]; }
+    Token take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
+    bool isOp(const char *op) const { return peek().kind == Tok::Op && peek().text == QLatin1String(op); }
+
+    NodePtr fail(const QString &message)
+    {
+        if (error_.isEmpty())
+            error_ = message;
+        return nullptr;
+    }
+
+    static NodePtr binary(const QString &op, NodePtr a, NodePtr b)
+    {
+        auto n = std::make_shared<Node>();
+        n->kind = NodeKind::Binary;
+        n->name = op;
+        n->args = {std::move(a), std::move(b)};
+        return n;
+    }
+
+    NodePtr parseOr()
+    {
+        NodePtr left = parseAnd();
+        while (left && isOp("or")) {
+            take();
+            NodePtr right = parseAnd();
+            if (!right)
+                return nullptr;
+            left = binary(QStringLiteral("or"), left, right);
+        }
+        return left;
+    }
+
+    NodePtr parseAnd()
+    {
+        NodePtr left = parseNot();
+        while (left && isOp("and")) {
+            take();
+            NodePtr right = parseNot();
+            if (!right)
+                return nullptr;
+            left = binary(QStringLiteral("and"), left, right);
+        }
+        return left;
+    }
+
+    NodePtr parseNot()
+    {
+        if (isOp("not")) {
+            take();
+            NodePtr operand = parseNot();
+            if (!operand)
+                return nullptr;
+            auto n = std::make_shared<Node>();
+            n->kind = NodeKind::Unary;
+            n->name = QStringLiteral("not");
+            n->args = {operand};
+            return n;
+        }
+        return parseComparison();
+    }
+
+    NodePtr parseComparison()
+    {
+        NodePtr left = parseAdditive();
+        if (!left)
+            return nullptr;
+        static const QStringList ops = {QStringLiteral("="),  QStringLiteral("=="), QStringLiteral("<>"),
+                                        QStringLiteral("!="), QStringLiteral("<"),  QStringLiteral(">"),
+                                        QStringLiteral("<="), QStringLiteral(">=")};
+        if (peek().kind == Tok::Op && ops.contains(peek().text)) {
+            QString op = take().text;
+            if (op == u"==")
+                op = QStringLiteral("=");
+            if (op == u"!=")
+                op = QStringLiteral("<>");
+            NodePtr right = parseAdditive();
+            if (!right)
+                return nullptr;
+            return binary(op, left, right);
+        }
+        return left;
+    }
+
+    NodePtr parseAdditive()
+    {
+        NodePtr left = parseMultiplicative();
+        while (left && (isOp("+") || isOp("-"))) {
+            const QString op = take().text;
+            NodePtr right = parseMultiplicative();
+            if (!right)
+                return nullptr;
+            left = binary(op, left, right);
+        }
+        return left;
+    }
+
+    NodePtr parseMultiplicative()
+    {
+        NodePtr left = parseUnary();
+        while (left && (isOp("*") || isOp("/"))) {
+            const QString op = take().text;
+            NodePtr right = parseUnary();
+            if (!right)
+                return nullptr;
+            left = binary(op, left, right);
+        }
+        return left;
+    }
+
+    NodePtr parseUnary()
+    {
+        if (isOp("-") || isOp("+")) {
+            const QString op = take().text;
+            NodePtr operand = parseUnary();
+            if (!operand)
+                return nullptr;
+            if (op == u"+")
+                return operand;
+            auto n = std::make_shared<Node>();
+            n->kind = NodeKind::Unary;
+            n->name = QStringLiteral("-");
+            n->args = {operand};
+            return n;
+        }
+        return parsePrimary();
+    }
+
+    NodePtr parsePrimary()
+    {
+        const Token t = take();
+        auto n = std::make_shared<Node>();
+        switch (t.kind) {
+        case Tok::Number:
+            n->value = t.number;
+            return n;
+        case Tok::String:
+            n->value = t.text;
+            return n;
+        case Tok::Logical:
+            n->value = t.text == u".T.";
+            return n;
+        case Tok::LParen: {
+            NodePtr inner = parseOr();
+            if (!inner)
+                return nullptr;
+            if (peek().kind != Tok::RParen)
+                return fail(QStringLiteral("\")\" expected at column %1").arg(peek().pos + 1));
+            take();
+            return inner;
+        }
+        case Tok::Name:
+            if (peek().kind == Tok::LParen) {
+                take();
+                n->kind = NodeKind::Call;
+                n->name = t.text.toLower();
+                const auto f = functions().constFind(n->name);
+                if (f == functions().constEnd())
+                    return fail(QStringLiteral("unknown function \"%1\"").arg(t.text));
+                if (peek().kind != Tok::RParen) {
+                    for (;;) {
+                        NodePtr arg = parseOr();
+                        if (!arg)
+                            return nullptr;
+                        n->args.append(arg);
+                        if (peek().kind == Tok::Comma) {
+                            take();
+                            continue;
+                        }
+                        break;
+                    }
+                }
+                if (peek().kind != Tok::RParen)
+                    return fail(QStringLiteral("\")\" expected after the arguments of %1").arg(t.text));
+                take();
+                if (n->args.size() < f->minArgs || n->args.size() > f->maxArgs)
+                    return fail(QStringLiteral("%1 takes %2 arguments")
+                                    .arg(t.text,
+                                         f->minArgs == f->maxArgs
+                                             ? QString::number(f->minArgs)
+                                             : QStringLiteral("%1 to %2").arg(f->minArgs).arg(f->maxArgs)));
+                if (n->name == u"sum" && n->args.first()->kind != NodeKind::Name)
+                    return fail(QStringLiteral("sum takes the name of a summed column"));
+                return n;
+            }
+            n->kind = NodeKind::Name;
+            n->name = t.text;
+            return n;
+        case Tok::End:
+            return fail(QStringLiteral("the expression ends too early"));
+        default:
+            return fail(QStringLiteral("unexpected \"%1\" at column %2").arg(t.text).arg(t.pos + 1));
+        }
+    }
+
+    QString text_;
+    QList<Token> tokens_;
+    int pos_ = 0;
+    QString error_;
+};
+
+double toNumber(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return rt::textToNumber(v.toString());
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    return v.toDouble();
+}
+
+QString toText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return displayText(v);
+}
+
+QDate toDate(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return rt::textToDate(v.toString());
+}
+
+bool isDate(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+}
+
+bool isText(const QVariant &v) { return v.typeId() == QMetaType::QString; }
+
+bool truth(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (isText(v))
+        return rt::textToLogical(v.toString());
+    return !rt::isEmptyValue(v);
+}
+
+// -1, 0, 1; texts compare with their trailing blanks ignored, as the database does.
+int compare(const QVariant &a, const QVariant &b)
+{
+    if (isNumber(a) && isNumber(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isDate(a) || isDate(b)) {
+        const QDate x = toDate(a), y = toDate(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::Bool && b.typeId() == QMetaType::Bool)
+        return int(a.toBool()) - int(b.toBool());
+    const int c = QString::compare(rt::rightTrim(toText(a)), rt::rightTrim(toText(b)));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+class Evaluator
+{
+public:
+    Evaluator(const EvalContext &context, QString *error) : c_(context), error_(error) {}
+
+    QVariant eval(const Node &n)
+    {
+        if (failed_)
+            return {};
+        switch (n.kind) {
+        case NodeKind::Literal:
+            return n.value;
+        case NodeKind::Name: {
+            std::optional<QVariant> v = c_.lookup ? c_.lookup(n.name) : std::nullopt;
+            if (!v)
+                return fail(QStringLiteral("unknown field or variable \"%1\"").arg(n.name));
+            return *v;
+        }
+        case NodeKind::Unary: {
+            const QVariant v = eval(*n.args[0]);
+            if (n.name == u"not")
+                return !truth(v);
+            return -toNumber(v);
+        }
+        case NodeKind::Binary:
+            return binary(n);
+        case NodeKind::Call:
+            return call(n);
+        }
+        return {};
+    }
+
+private:
+    QVariant fail(const QString &message)
+    {
+        if (!failed_ && error_)
+            *error_ = message;
+        failed_ = true;
+        return {};
+    }
+
+    QVariant binary(const Node &n)
+    {
+        const QString &op = n.name;
+        if (op == u"and")
+            return truth(eval(*n.args[0])) && truth(eval(*n.args[1]));
+        if (op == u"or")
+            return truth(eval(*n.args[0])) || truth(eval(*n.args[1]));
+        const QVariant a = eval(*n.args[0]);
+        const QVariant b = eval(*n.args[1]);
+        if (failed_)
+            return {};
+        if (op == u"+") {
+            if (isDate(a) && isNumber(b))
+                return toDate(a).addDays(qint64(std::llround(b.toDouble())));
+            if (isText(a) || isText(b) || isDate(a) || isDate(b) || !a.isValid() || !b.isValid())
+                return QString(toText(a) + toText(b));
+            return toNumber(a) + toNumber(b);
+        }
+        if (op == u"-") {
+            if (isDate(a) && isDate(b))
+                return double(toDate(b).daysTo(toDate(a)));
+            if (isDate(a) && isNumber(b))
+                return toDate(a).addDays(-qint64(std::llround(b.toDouble())));
+            return toNumber(a) - toNumber(b);
+        }
+        if (op == u"*")
+            return toNumber(a) * toNumber(b);
+        if (op == u"/") {
+            const double d = toNumber(b);
+            if (d == 0)
+                return fail(QStringLiteral("division by zero"));
+            return toNumber(a) / d;
+        }
+        const int c = compare(a, b);
+        if (op == u"=")
+            return c == 0;
+        if (op == u"<>")
+            return c != 0;
+        if (op == u"<")
+            return c < 0;
+        if (op == u">")
+            return c > 0;
+        if (op == u"<=")
+            return c <= 0;
+        return c >= 0;
+    }
+
+    QVariant call(const Node &n)
+    {
+        const QString &f = n.name;
+        if (f == u"iif") {
+            const bool cond = truth(eval(*n.args[0]));
+            return eval(*n.args[cond ? 1 : 2]);
+        }
+        if (f == u"count" || f == u"sum") {
+            const QString arg = f == u"sum" ? n.args[0]->name : QString();
+            std::optional<QVariant> v = c_.aggregate ? c_.aggregate(f, arg) : std::nullopt;
+            if (!v)
+                return fail(f == u"count" ? QStringLiteral("count() stands only in a group footer or the totals")
+                                          : QStringLiteral("sum(%1): no summed column of that name here").arg(arg));
+            return *v;
+        }
+        QList<QVariant> a;
+        for (const auto &arg : n.args)
+            a.append(eval(*arg));
+        if (failed_)
+            return {};
+        if (f == u"trim" || f == u"alltrim")
+            return rt::allTrim(toText(a[0]));
+        if (f == u"ltrim")
+            return rt::leftTrim(toText(a[0]));
+        if (f == u"rtrim")
+            return rt::rightTrim(toText(a[0]));
+        if (f == u"upper")
+            return rt::upper(toText(a[0]));
+        if (f == u"lower")
+            return rt::lower(toText(a[0]));
+        if (f == u"left")
+            return rt::left(toText(a[0]), qsizetype(toNumber(a[1])));
+        if (f == u"right")
+            return rt::right(toText(a[0]), qsizetype(toNumber(a[1])));
+        if (f == u"substr")
+            return a.size() > 2 ? rt::substr(toText(a[0]), qsizetype(toNumber(a[1])), qsizetype(toNumber(a[2])))
+                                : rt::substr(toText(a[0]), qsizetype(toNumber(a[1])));
+        if (f == u"len")
+            return double(toText(a[0]).size());
+        if (f == u"str") {
+            const int width = a.size() > 1 ? int(toNumber(a[1])) : 10;
+            const int decimals = a.size() > 2 ? int(toNumber(a[2])) : 0;
+            return rt::numberToText(toNumber(a[0]), width, decimals);
+        }
+        if (f == u"val")
+            return rt::textToNumber(toText(a[0]));
+        if (f == u"dtoc")
+            return rt::dateToText(toDate(a[0]));
+        if (f == u"ctod")
+            return rt::textToDate(toText(a[0]));
+        if (f == u"today")
+            return c_.today;
+        if (f == u"time")
+            return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        if (f == u"empty")
+            return rt::isEmptyValue(a[0]);
+        if (f == u"round")
+            return rt::round(toNumber(a[0]), int(toNumber(a[1])));
+        if (f == u"abs")
+            return std::fabs(toNumber(a[0]));
+        if (f == u"page")
+            return double(c_.page);
+        if (f == u"pages")
+            return double(c_.pages);
+        if (f == u"padl")
+            return rt::padLeft(toText(a[0]), qsizetype(toNumber(a[1])));
+        if (f == u"padr")
+            return rt::padRight(toText(a[0]), qsizetype(toNumber(a[1])));
+        return fail(QStringLiteral("unknown function \"%1\"").arg(f));
+    }
+
+    const EvalContext &c_;
+    QString *error_;
+    bool failed_ = false;
+};
+
+} // namespace
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTrue(const QVariant &value) { return truth(value); }
+
+int compareValues(const QVariant &left, const QVariant &right) { return compare(left, right); }
+
+QString displayText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (isNumber(v))
+        return rt::numberToText(v.toDouble());
+    if (v.typeId() == QMetaType::QDate)
+        return rt::dateToText(v.toDate());
+    if (v.typeId() == QMetaType::QDateTime)
+        return rt::dateToText(v.toDateTime().date());
+    if (v.typeId() == QMetaType::Bool)
+        return rt::logicalText(v.toBool());
+    return rt::rightTrim(v.toString());
+}
+
+Expression::Expression() = default;
+Expression::~Expression() = default;
+Expression::Expression(const Expression &) = default;
+Expression &Expression::operator=(const Expression &) = default;
+
+bool Expression::parse(const QString &text, QString *error)
+{
+    text_ = text.trimmed();
+    root_.reset();
+    if (text_.isEmpty())
+        return true;
+    QString message;
+    Parser parser(text_);
+    NodePtr root = parser.parse(&message);
+    if (!root) {
+        if (error)
+            *error = message;
+        return false;
+    }
+    root_ = root;
+    return true;
+}
+
+QString Expression::plainName() const
+{
+    return root_ && root_->kind == NodeKind::Name ? root_->name : QString();
+}
+
+QVariant Expression::evaluate(const EvalContext &context, QString *error) const
+{
+    if (!root_)
+        return QString();
+    QString message;
+    Evaluator evaluator(context, &message);
+    QVariant v = evaluator.eval(*root_);
+    if (!message.isEmpty()) {
+        if (error)
+            *error = message;
+        return {};
+    }
+    return v;
+}
+
+} // namespace report

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The small expression language of report definitions: the values of a column, of group
+// keys, headers, footers and page lines are written in it. See README.md for the grammar
+// and the functions.
+namespace report {
+
+namespace detail {
+struct Node;
+}
+
+// What an expression needs while it is evaluated.
+struct EvalContext
+{
+    // The value of a name (a variable or a field of the current row); nullopt when the name
+    // is unknown, which fails the evaluation.
+    std::function<std::optional<QVariant>(const QString &name)> lookup;
+    // count() and sum(<column>) of a group footer or of the report totals; nullopt outside
+    // them or for a column that is not summed.
+    std::function<std::optional<QVariant>(const QString &function, const QString &argument)> aggregate;
+    int page = 0;  // page(): the number of the page being laid out
+    int pages = 0; // pages(): how many pages the report has
+    QDate today = QDate::currentDate();
+};
+
+// One parsed expression. Parsing checks the syntax and the function names; names are
+// resolved when the expression is evaluated.
+class Expression
+{
+public:
+    Expression();
+    ~Expression();
+    Expression(const Expression &);
+    Expression &operator=(const Expression &);
+
+    // Parses the text; false and a message when it is not a valid expression. An empty text
+    // is the empty expression, which gives an empty text.
+    bool parse(const QString &text, QString *error);
+    const QString &text() const { return text_; }
+    bool isEmpty() const { return !root_; }
+    // The name when the whole expression is one name (a field or a variable), else empty.
+    QString plainName() const;
+
+    // The value, or an invalid QVariant and a message in *error.
+    QVariant evaluate(const EvalContext &context, QString *error) const;
+
+private:
+    QString text_;
+    std::shared_ptr<const detail::Node> root_;
+};
+
+// Numbers are kept as double, texts as QString, dates as QDate, logicals as bool.
+// Helpers shared by the evaluator and the layout.
+bool isNumber(const QVariant &value);
+bool isTrue(const QVariant &value);                             // a condition's outcome
+int compareValues(const QVariant &left, const QVariant &right); // -1, 0, 1
+QString displayText(const QVariant &value); // as a cell without a format shows it
+
+} // namespace report

@@ -1,0 +1,671 @@
+#include "platform/report/layout.h"
+
+#include "platform/dbf/table.h"
+#include "platform/gui/field_spec.h"
+#include "platform/os/paths.h"
+#include "platform/rt/numbers.h"
+#include "platform/rt/text.h"
+#include "platform/sql/sql.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+namespace report {
+
+// Report units are tenths of a typographic point (1/720 inch): fine enough to place text
+// exactly on any printer, and whole font sizes in points become whole pixel sizes.
+namespace {
+
+constexpr double unitsPerMm = 720.0 / 25.4;
+
+QString fitText(const QString &text, int width, Align align)
+{
+    QString t = text.left(width);
+    switch (align) {
+    case Align::Left:
+        return rt::padRight(t, width);
+    case Align::Right:
+        return rt::padLeft(t, width);
+    case Align::Center:
+        return rt::padCenter(t, width);
+    }
+    return t;
+}
+
+double numberOf(const QVariant &v)
+{
+    if (isNumber(v))
+        return v.toDouble();
+    if (v.typeId() == QMetaType::QString)
+        return rt::textToNumber(v.toString());
+    return 0;
+}
+
+// The text of a value in a column: through the column's picture when it has one.
+QString formatCell(const Column &c, const QVariant &v)
+{
+    if (c.format.isEmpty() || !v.isValid() || v.isNull())
+        return displayText(v);
+    const QString f = c.format;
+    const QString upper = f.toUpper();
+    if (upper.startsWith(u"@D"))
+        return gui::FieldSpec(QString(), u'D', 10, 0, f).formatTrimmed(v);
+    QString tmpl = f;
+    if (tmpl.startsWith(u'@')) {
+        const qsizetype blank = tmpl.indexOf(u' ');
+        tmpl = blank < 0 ? QString() : tmpl.mid(blank + 1);
+    }
+    const bool numericPicture = !tmpl.isEmpty() && std::all_of(tmpl.cbegin(), tmpl.cend(), [](QChar ch) {
+        return ch == u'9' || ch == u',' || ch == u'.' || ch == u' ';
+    });
+    if (numericPicture && (isNumber(v) || v.typeId() == QMetaType::QString)) {
+        const qsizetype point = tmpl.indexOf(u'.');
+        const int decimals = point < 0 ? 0 : int(tmpl.size() - point - 1);
+        return gui::FieldSpec(QString(), u'N', int(tmpl.size()), decimals, f).formatTrimmed(numberOf(v));
+    }
+    return gui::FieldSpec(QString(), u'C', int(tmpl.size()), 0, f).format(displayText(v));
+}
+
+struct Accumulator
+{
+    int count = 0;
+    QList<double> sums;
+    void reset(int columns)
+    {
+        count = 0;
+        sums = QList<double>(columns, 0.0);
+    }
+};
+
+} // namespace
+
+int RowSet::indexOf(const QString &name) const { return index.value(name.toLower(), -1); }
+
+void RowSet::buildIndex()
+{
+    index.clear();
+    for (int i = 0; i < names.size(); ++i)
+        if (!index.contains(names[i].toLower()))
+            index.insert(names[i].toLower(), i);
+}
+
+QStringList Page::lines() const
+{
+    QStringList out;
+    for (const Band &b : bands)
+        out << b.text;
+    return out;
+}
+
+QPageLayout Layout::pageLayout() const
+{
+    return QPageLayout(QPageSize(paperId_), orientation_, QMarginsF(0, 0, 0, 0));
+}
+
+bool Layout::fetch(const Definition &d, const RunInput &in, QString *error)
+{
+    rows_ = RowSet();
+    const Source &src = d.source;
+    const QString filter = in.filter ? *in.filter : src.filter;
+    const QString order = in.order ? *in.order : src.order;
+    if (src.kind == Source::Kind::Sql) {
+        if (!in.connection) {
+            *error = QStringLiteral("%1: no database connection for the SQL data source").arg(d.name);
+            return false;
+        }
+        // The filter and the order apply to the statement's result, so they name its
+        // columns whatever joins the statement makes.
+        QString statement = src.sql;
+        if (!filter.trimmed().isEmpty() || !order.trimmed().isEmpty()) {
+            statement = QStringLiteral("select * from (") + src.sql + QStringLiteral(") as zostava");
+            if (!filter.trimmed().isEmpty())
+                statement += QStringLiteral(" where ") + filter;
+            if (!order.trimmed().isEmpty())
+                statement += QStringLiteral(" order by ") + order;
+        }
+        sql::Select select(*in.connection, statement);
+        if (!select.execute()) {
+            *error = QStringLiteral("%1: the data source failed: %2\n%3")
+                         .arg(d.name, select.errorInfo().text(), statement);
+            return false;
+        }
+        for (int i = 1; i <= select.fieldCount(); ++i)
+            rows_.names << select.fieldName(i);
+        for (int r = 1; r <= select.recCount(); ++r)
+            rows_.rows << select.row(r);
+        select.close();
+        rows_.buildIndex();
+        return true;
+    }
+
+    const QString path = os::mapPath(in.tablePath.isEmpty() ? src.table : in.tablePath);
+    dbf::Table table;
+    if (!table.open(path, dbf::Table::OpenMode::ReadOnly)) {
+        *error = QStringLiteral("%1: the table %2 cannot be opened: %3").arg(d.name, path, table.errorString());
+        return false;
+    }
+    for (const dbf::Field &f : table.fields())
+        rows_.names << f.name;
+    rows_.buildIndex();
+    Expression condition;
+    QString message;
+    if (!condition.parse(filter, &message)) {
+        *error = QStringLiteral("%1: filter: %2").arg(d.name, message);
+        return false;
+    }
+    for (table.goTop(); !table.eof(); table.skip()) {
+        if (table.isDeleted())
+            continue;
+        QVariantList row;
+        for (int i = 0; i < table.fieldCount(); ++i)
+            row << table.get(i);
+        if (!condition.isEmpty()) {
+            EvalContext c;
+            c.lookup = [&](const QString &name) -> std::optional<QVariant> {
+                const int i = rows_.indexOf(name);
+                if (i < 0)
+                    return std::nullopt;
+                return row[i];
+            };
+            const QVariant keep = condition.evaluate(c, &message);
+            if (!message.isEmpty()) {
+                *error = QStringLiteral("%1: filter: %2").arg(d.name, message);
+                return false;
+            }
+            if (!isTrue(keep))
+                continue;
+        }
+        rows_.rows << row;
+    }
+    table.close();
+
+    // The order: field names, each optionally followed by "desc".
+    QList<QPair<int, bool>> keys;
+    for (const QString &part : order.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(u' ');
+        const int i = rows_.indexOf(words.value(0));
+        if (i < 0 || words.size() > 2 || (words.size() == 2 && words[1].toLower() != u"desc"
+                                          && words[1].toLower() != u"asc")) {
+            *error = QStringLiteral("%1: order: \"%2\" is not a field of the table (optionally with asc or desc)")
+                         .arg(d.name, part.trimmed());
+            return false;
+        }
+        keys.append({i, words.size() == 2 && words[1].toLower() == u"desc"});
+    }
+    if (!keys.isEmpty())
+        std::stable_sort(rows_.rows.begin(), rows_.rows.end(), [&](const QVariantList &a, const QVariantList &b) {
+            for (const auto &[i, desc] : keys) {
+                const int c = compareValues(a[i], b[i]);
+                if (c != 0)
+                    return desc ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    return true;
+}
+
+void Layout::measure(const Definition &d)
+{
+    paperId_ = d.paper;
+    orientation_ = d.orientation;
+    const QSizeF pt = QPageSize(d.paper).size(QPageSize::Point);
+    paper_ = d.orientation == QPageLayout::Landscape ? QSizeF(pt.height() * 10, pt.width() * 10)
+                                                      : QSizeF(pt.width() * 10, pt.height() * 10);
+    body_ = QRectF(QPointF(d.margins[0] * unitsPerMm, d.margins[1] * unitsPerMm),
+                   QPointF(paper_.width() - d.margins[2] * unitsPerMm, paper_.height() - d.margins[3] * unitsPerMm));
+
+    auto makeFont = [&](int tenths, bool bold) {
+        QFont f(d.fontFamily);
+        f.setPixelSize(tenths);
+        f.setBold(bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        return f;
+    };
+    font_ = makeFont(d.fontSize * 10, false);
+    boldFont_ = makeFont(d.fontSize * 10, true);
+    titleFont_ = makeFont(d.fontSize * 16, true);
+    smallFont_ = makeFont(qMax(6, d.fontSize - 1) * 10, false);
+    const QFontMetricsF fm(font_);
+    lineHeight_ = fm.height() * 1.25;
+    titleHeight_ = QFontMetricsF(titleFont_).height() * 1.4;
+    smallHeight_ = QFontMetricsF(smallFont_).height() * 1.3;
+
+    // Column widths in characters of the report font (its digits' width), one character
+    // apart; a report wider than the paper is narrowed to fit.
+    const double charWidth = QFontMetricsF(boldFont_).horizontalAdvance(QString(10, u'0')) / 10.0;
+    widths_.clear();
+    int chars = 0;
+    for (const Column &c : d.columns) {
+        widths_ << c.width;
+        chars += c.width;
+    }
+    chars += int(d.columns.size()) - 1;
+    double scale = 1.0;
+    if (chars * charWidth > body_.width())
+        scale = body_.width() / (chars * charWidth);
+    columnX_.clear();
+    columnW_.clear();
+    double x = body_.left();
+    for (int w : std::as_const(widths_)) {
+        columnX_ << x;
+        columnW_ << w * charWidth * scale;
+        x += (w + 1) * charWidth * scale;
+    }
+    summed_ = QList<bool>(d.columns.size(), false);
+    auto mark = [&](const QStringList &sums) {
+        for (const QString &s : sums)
+            if (int i = d.columnOfName(s); i >= 0)
+                summed_[i] = true;
+    };
+    for (const Group &g : d.groups)
+        mark(g.sums);
+    mark(d.totals.sums);
+}
+
+int Layout::lineWidthChars() const
+{
+    int chars = 0;
+    for (int w : widths_)
+        chars += w;
+    return chars + int(widths_.size()) - 1;
+}
+
+QString Layout::columnLine(const QList<Cell> &cells) const
+{
+    QString line(lineWidthChars(), u' ');
+    for (const Cell &c : cells) {
+        int start = 0;
+        for (int i = 0; i < c.column; ++i)
+            start += widths_[i] + 1;
+        int width = -1;
+        for (int i = c.column; i < c.column + c.span; ++i)
+            width += widths_[i] + 1;
+        line.replace(start, width, fitText(c.text, width, c.align));
+    }
+    return rt::rightTrim(line);
+}
+
+QString Layout::fullLine(const QList<Cell> &cells) const
+{
+    const int width = lineWidthChars();
+    QString line(width, u' ');
+    for (const Cell &c : cells) {
+        const QString t = c.text.left(width);
+        const int start = c.align == Align::Left    ? 0
+                          : c.align == Align::Right ? width - int(t.size())
+                                                    : (width - int(t.size())) / 2;
+        line.replace(start, t.size(), t);
+    }
+    return rt::rightTrim(line);
+}
+
+bool Layout::run(const Definition &d, const RunInput &in, QString *error)
+{
+    pages_.clear();
+    QString message;
+    if (!fetch(d, in, &message)) {
+        *error = message;
+        return false;
+    }
+    measure(d);
+    const int ncols = int(d.columns.size());
+
+    auto failAt = [&](int line, const QString &what) {
+        *error = QStringLiteral("%1, line %2: %3").arg(d.name).arg(line).arg(what);
+        return false;
+    };
+
+    // Variables: the caller's value, else the definition's initial value.
+    QHash<QString, QVariant> vars;
+    for (const Variable &v : d.variables) {
+        const QString key = v.name.toLower();
+        if (in.variables.contains(key)) {
+            vars.insert(key, in.variables.value(key));
+            continue;
+        }
+        EvalContext c;
+        c.today = in.today;
+        c.lookup = [&](const QString &name) -> std::optional<QVariant> {
+            if (vars.contains(name.toLower()))
+                return vars.value(name.toLower());
+            return std::nullopt;
+        };
+        const QVariant value = v.initial.evaluate(c, &message);
+        if (!message.isEmpty())
+            return failAt(v.line, QStringLiteral("variable %1: %2").arg(v.name, message));
+        vars.insert(key, value);
+    }
+
+    int currentRow = -1;
+    int page = 0, pageCount = 0;
+    const Accumulator *aggregate = nullptr;
+    EvalContext ctx;
+    ctx.today = in.today;
+    ctx.lookup = [&](const QString &name) -> std::optional<QVariant> {
+        const QString key = name.toLower();
+        if (vars.contains(key))
+            return vars.value(key);
+        const int i = rows_.indexOf(key);
+        if (i < 0)
+            return std::nullopt;
+        if (currentRow < 0)
+            return QVariant();
+        return rows_.rows[currentRow][i];
+    };
+    ctx.aggregate = [&](const QString &function, const QString &argument) -> std::optional<QVariant> {
+        if (!aggregate)
+            return std::nullopt;
+        if (function == u"count")
+            return double(aggregate->count);
+        const int i = d.columnOfName(argument);
+        if (i < 0)
+            return std::nullopt;
+        return aggregate->sums[i];
+    };
+    auto eval = [&](const Expression &e, int line, QString *text) {
+        ctx.page = page;
+        ctx.pages = pageCount;
+        const QVariant v = e.evaluate(ctx, &message);
+        if (!message.isEmpty())
+            return failAt(line, message);
+        *text = displayText(v);
+        return true;
+    };
+
+    // Which header lines a page has is decided once, from the first page.
+    currentRow = rows_.rows.isEmpty() ? -1 : 0;
+    page = 1;
+    QString probe;
+    if (!eval(d.header.title, 0, &probe))
+        return false;
+    const bool hasTitle = !probe.isEmpty();
+    if (!eval(d.header.subtitle, 0, &probe))
+        return false;
+    const bool hasSubtitle = !probe.isEmpty();
+    const bool hasInfo = !d.header.left.isEmpty() || !d.header.right.isEmpty();
+    const bool hasFooter = !d.footer.left.isEmpty() || !d.footer.center.isEmpty() || !d.footer.right.isEmpty();
+    const double headerHeight = (hasTitle ? titleHeight_ : 0) + (hasSubtitle ? lineHeight_ : 0)
+        + (hasInfo ? smallHeight_ : 0) + lineHeight_ * 1.4;
+    const double footerHeight = hasFooter ? smallHeight_ * 1.6 : 0;
+    const double bottom = body_.bottom() - footerHeight;
+
+    // Body bands, placed page by page.
+    QList<int> firstRow, lastRow;
+    double y = 0;
+    bool pageHasBody = false;
+    auto newPage = [&] {
+        Page p;
+        p.number = int(pages_.size()) + 1;
+        pages_.append(p);
+        firstRow << -1;
+        lastRow << -1;
+        y = body_.top() + headerHeight;
+        pageHasBody = false;
+    };
+    auto place = [&](Band b, double keepWith) {
+        if (pages_.isEmpty() || (pageHasBody && y + b.height + keepWith > bottom))
+            newPage();
+        b.y = y;
+        y += b.height;
+        pages_.last().bands.append(b);
+        pageHasBody = true;
+        if (b.kind == BandKind::Detail) {
+            if (firstRow.last() < 0)
+                firstRow.last() = currentRow;
+            lastRow.last() = currentRow;
+        }
+    };
+    auto sumsBand = [&](BandKind kind, int level, const Expression &label, const QStringList &sums,
+                        const Accumulator &acc, int line) {
+        Band b;
+        b.kind = kind;
+        b.level = level;
+        b.height = lineHeight_ * 1.2;
+        int firstSum = ncols;
+        for (const QString &s : sums)
+            firstSum = qMin(firstSum, d.columnOfName(s));
+        aggregate = &acc;
+        QString text;
+        const bool ok = eval(label, line, &text);
+        aggregate = nullptr;
+        if (!ok)
+            return false;
+        if (!text.isEmpty())
+            b.cells << Cell{0, qMax(1, firstSum), text, Align::Left};
+        for (const QString &s : sums) {
+            const int i = d.columnOfName(s);
+            b.cells << Cell{i, 1, formatCell(d.columns[i], acc.sums[i]), d.columns[i].align};
+        }
+        b.text = columnLine(b.cells);
+        place(b, 0);
+        return true;
+    };
+
+    const int levels = int(d.groups.size());
+    QList<Accumulator> groupAcc(levels);
+    Accumulator total;
+    total.reset(ncols);
+    QList<QVariant> keys(levels);
+    int previousRow = -1;
+
+    auto closeGroups = [&](int downTo) {
+        const int keep = currentRow;
+        currentRow = previousRow;
+        for (int l = levels - 1; l >= downTo; --l) {
+            const Group &g = d.groups[l];
+            if (g.hasFooter && !sumsBand(BandKind::GroupFooter, l, g.footer, g.sums, groupAcc[l], g.line))
+                return false;
+        }
+        currentRow = keep;
+        return true;
+    };
+
+    for (int r = 0; r < rows_.rows.size(); ++r) {
+        currentRow = r;
+        QList<QVariant> now(levels);
+        for (int l = 0; l < levels; ++l) {
+            ctx.page = int(pages_.size());
+            now[l] = d.groups[l].key.evaluate(ctx, &message);
+            if (!message.isEmpty())
+                return failAt(d.groups[l].line, QStringLiteral("by: %1").arg(message));
+        }
+        int changed = r == 0 ? 0 : levels;
+        for (int l = 0; r > 0 && l < levels; ++l)
+            if (compareValues(now[l], keys[l]) != 0) {
+                changed = l;
+                break;
+            }
+        if (r > 0 && changed < levels && !closeGroups(changed))
+            return false;
+        for (int l = changed; l < levels; ++l) {
+            const Group &g = d.groups[l];
+            groupAcc[l].reset(ncols);
+            if (g.newPage && pageHasBody)
+                newPage();
+            if (!g.header.isEmpty()) {
+                Band b;
+                b.kind = BandKind::GroupHeader;
+                b.level = l;
+                b.height = lineHeight_ * 1.3;
+                QString text;
+                if (!eval(g.header, g.line, &text))
+                    return false;
+                b.cells << Cell{0, ncols, text, Align::Left};
+                b.text = columnLine(b.cells);
+                place(b, lineHeight_); // never alone at the foot of a page
+            }
+        }
+        keys = now;
+
+        Band b;
+        b.kind = BandKind::Detail;
+        b.height = lineHeight_;
+        page = int(pages_.size());
+        for (int i = 0; i < ncols; ++i) {
+            const Column &c = d.columns[i];
+            const QVariant v = c.value.evaluate(ctx, &message);
+            if (!message.isEmpty())
+                return failAt(c.line, QStringLiteral("column \"%1\": %2").arg(c.caption, message));
+            b.cells << Cell{i, 1, formatCell(c, v), c.align};
+            const double n = numberOf(v);
+            total.sums[i] += n;
+            for (Accumulator &a : groupAcc)
+                a.sums[i] += n;
+        }
+        ++total.count;
+        for (Accumulator &a : groupAcc)
+            ++a.count;
+        b.text = columnLine(b.cells);
+        if (d.details)
+            place(b, 0);
+        previousRow = r;
+    }
+    if (!rows_.rows.isEmpty() && !closeGroups(0))
+        return false;
+    if (d.totals.present) {
+        currentRow = previousRow;
+        if (!sumsBand(BandKind::Total, 0, d.totals.label, d.totals.sums, total, d.totals.line))
+            return false;
+    }
+    if (pages_.isEmpty())
+        newPage();
+
+    // Page headers and footers, now that the number of pages is known.
+    pageCount = int(pages_.size());
+    for (int p = 0; p < pageCount; ++p) {
+        page = p + 1;
+        currentRow = firstRow[p] >= 0 ? firstRow[p] : (rows_.rows.isEmpty() ? -1 : previousRow);
+        QList<Band> head;
+        double hy = body_.top();
+        auto add = [&](BandKind kind, double height, QList<Cell> cells, bool columns) {
+            Band b;
+            b.kind = kind;
+            b.y = hy;
+            b.height = height;
+            b.cells = std::move(cells);
+            b.text = columns ? columnLine(b.cells) : fullLine(b.cells);
+            hy += height;
+            return b;
+        };
+        QString a, b, c;
+        if (hasTitle) {
+            if (!eval(d.header.title, 0, &a))
+                return false;
+            head << add(BandKind::Title, titleHeight_, {Cell{0, ncols, a, Align::Center}}, false);
+        }
+        if (hasSubtitle) {
+            if (!eval(d.header.subtitle, 0, &a))
+                return false;
+            head << add(BandKind::Subtitle, lineHeight_, {Cell{0, ncols, a, Align::Left}}, false);
+        }
+        if (hasInfo) {
+            if (!eval(d.header.left, 0, &a) || !eval(d.header.right, 0, &b))
+                return false;
+            head << add(BandKind::PageInfo, smallHeight_, {Cell{0, ncols, a, Align::Left}, Cell{0, ncols, b, Align::Right}},
+                        false);
+        }
+        QList<Cell> captions;
+        for (int i = 0; i < ncols; ++i)
+            captions << Cell{i, 1, d.columns[i].caption, d.columns[i].align};
+        head << add(BandKind::ColumnHeader, lineHeight_ * 1.2, captions, true);
+        pages_[p].bands = head + pages_[p].bands;
+
+        if (hasFooter) {
+            currentRow = lastRow[p] >= 0 ? lastRow[p] : currentRow;
+            if (!eval(d.footer.left, 0, &a) || !eval(d.footer.center, 0, &b) || !eval(d.footer.right, 0, &c))
+                return false;
+            hy = body_.bottom() - smallHeight_;
+            pages_[p].bands << add(BandKind::PageFooter, smallHeight_,
+                                   {Cell{0, ncols, a, Align::Left}, Cell{0, ncols, b, Align::Center},
+                                    Cell{0, ncols, c, Align::Right}},
+                                   false);
+        }
+    }
+    return true;
+}
+
+QRectF Layout::cellRect(const Cell &cell, const Band &band) const
+{
+    const int last = qMin(int(columnX_.size()) - 1, cell.column + cell.span - 1);
+    const double x = columnX_.value(cell.column, body_.left());
+    const double right = columnX_.value(last) + columnW_.value(last);
+    return QRectF(x, band.y, right - x, band.height);
+}
+
+void Layout::paintPage(QPainter &painter, int index) const
+{
+    if (index < 0 || index >= pages_.size())
+        return;
+    const double left = body_.left();
+    const double right = columnX_.isEmpty() ? body_.right() : columnX_.last() + columnW_.last();
+    QPen thin(Qt::black, 4);
+    QPen rule(Qt::black, 8);
+    for (const Band &band : pages_[index].bands) {
+        const QFont *font = &font_;
+        switch (band.kind) {
+        case BandKind::Title:
+            font = &titleFont_;
+            break;
+        case BandKind::PageInfo:
+        case BandKind::PageFooter:
+            font = &smallFont_;
+            break;
+        case BandKind::ColumnHeader:
+        case BandKind::GroupHeader:
+        case BandKind::GroupFooter:
+        case BandKind::Total:
+            font = &boldFont_;
+            break;
+        default:
+            break;
+        }
+        painter.setFont(*font);
+        const QFontMetricsF fm(*font, painter.device());
+        for (const Cell &cell : band.cells) {
+            QRectF r = cellRect(cell, band);
+            if (band.kind == BandKind::Title || band.kind == BandKind::Subtitle || band.kind == BandKind::PageInfo
+                || band.kind == BandKind::PageFooter)
+                r = QRectF(left, band.y, right - left, band.height);
+            const Qt::Alignment h = cell.align == Align::Right    ? Qt::AlignRight
+                                    : cell.align == Align::Center ? Qt::AlignHCenter
+                                                                  : Qt::AlignLeft;
+            const QString text = cell.align == Align::Left ? fm.elidedText(cell.text, Qt::ElideRight, r.width())
+                                                           : cell.text;
+            painter.save();
+            painter.setClipRect(r.adjusted(0, 0, 1, 0));
+            painter.drawText(r, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, text);
+            painter.restore();
+        }
+        switch (band.kind) {
+        case BandKind::ColumnHeader:
+            painter.setPen(rule);
+            painter.drawLine(QPointF(left, band.y + band.height), QPointF(right, band.y + band.height));
+            break;
+        case BandKind::GroupFooter:
+            painter.setPen(thin);
+            for (const Cell &cell : band.cells)
+                if (cell.column < summed_.size() && summed_[cell.column] && cell.span == 1) {
+                    const QRectF r = cellRect(cell, band);
+                    painter.drawLine(QPointF(r.left(), r.top() + 6), QPointF(r.right(), r.top() + 6));
+                }
+            break;
+        case BandKind::Total:
+            painter.setPen(rule);
+            painter.drawLine(QPointF(left, band.y + 6), QPointF(right, band.y + 6));
+            painter.drawLine(QPointF(left, band.y + 22), QPointF(right, band.y + 22));
+            break;
+        case BandKind::PageFooter:
+            painter.setPen(thin);
+            painter.drawLine(QPointF(left, band.y - smallHeight_ * 0.3), QPointF(right, band.y - smallHeight_ * 0.3));
+            break;
+        default:
+            break;
+        }
+        painter.setPen(Qt::black);
+    }
+}
+
+} // namespace report

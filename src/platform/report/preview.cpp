@@ -1,0 +1,133 @@
+#include "platform/report/preview.h"
+
+#include "platform/gui/presenter.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace report {
+
+PreviewWindow::PreviewWindow(QWidget *owner, Report &report, const PreviewOptions &options)
+    : gui::DialogWindow(owner, QStringLiteral("REPORTPREVIEW"), QSize(420, 300)), report_(report),
+      printer_(QPrinter::HighResolution)
+{
+    setCaption(options.caption);
+    printer_.setFullPage(true);
+    printer_.setPageLayout(report.layout().pageLayout());
+    printer_.setDocName(report.definition().name);
+
+    auto *layout = new QVBoxLayout(form());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    toolBar_ = new QToolBar(form());
+    toolBar_->setObjectName(QStringLiteral("previewToolBar"));
+    layout->addWidget(toolBar_);
+    preview_ = new QPrintPreviewWidget(&printer_, form());
+    preview_->setObjectName(QStringLiteral("previewPages"));
+    layout->addWidget(preview_, 1);
+
+    auto add = [this](const char *name, const QString &text, const QKeySequence &key, auto slot) {
+        QAction *a = toolBar_->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add("print", QStringLiteral("Tlačiť..."), QKeySequence::Print, [this] { printReport(); });
+    add("pdf", QStringLiteral("Uložiť ako PDF..."), QKeySequence(), [this] { savePdf(); });
+    toolBar_->addSeparator();
+    add("first", QStringLiteral("|<"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] {
+        preview_->setCurrentPage(1);
+        updatePageText();
+    });
+    add("previous", QStringLiteral("<"), QKeySequence(Qt::Key_PageUp), [this] {
+        preview_->setCurrentPage(qMax(1, preview_->currentPage() - 1));
+        updatePageText();
+    });
+    pageLabel_ = new QLabel(toolBar_);
+    pageLabel_->setObjectName(QStringLiteral("pageText"));
+    pageLabel_->setContentsMargins(8, 0, 8, 0);
+    toolBar_->addWidget(pageLabel_);
+    add("next", QStringLiteral(">"), QKeySequence(Qt::Key_PageDown), [this] {
+        preview_->setCurrentPage(qMin(preview_->pageCount(), preview_->currentPage() + 1));
+        updatePageText();
+    });
+    add("last", QStringLiteral(">|"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] {
+        preview_->setCurrentPage(preview_->pageCount());
+        updatePageText();
+    });
+    toolBar_->addSeparator();
+    add("zoomIn", QStringLiteral("Zväčšiť"), QKeySequence::ZoomIn, [this] { preview_->zoomIn(); });
+    add("zoomOut", QStringLiteral("Zmenšiť"), QKeySequence::ZoomOut, [this] { preview_->zoomOut(); });
+    add("fitPage", QStringLiteral("Celá strana"), QKeySequence(), [this] { preview_->fitInView(); });
+    add("fitWidth", QStringLiteral("Na šírku"), QKeySequence(), [this] { preview_->fitToWidth(); });
+    toolBar_->addSeparator();
+    add("close", QStringLiteral("Zatvoriť"), QKeySequence(Qt::Key_Escape), [this] { endDialog(0); });
+
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        report_.print(*printer);
+    });
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, [this] { updatePageText(); });
+    if (options.facingPages)
+        preview_->setViewMode(QPrintPreviewWidget::FacingPagesView);
+    else
+        preview_->fitToWidth();
+
+    // Most of the screen: a report is read, not glanced at.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(qMax(width(), area.width() * 3 / 4), qMax(height(), area.height() * 9 / 10));
+    }
+    preview_->updatePreview();
+    updatePageText();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+QAction *PreviewWindow::action(const QString &name) const
+{
+    const QList<QAction *> actions = toolBar_->actions();
+    for (QAction *a : actions)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+int PreviewWindow::currentPage() const { return preview_->currentPage(); }
+int PreviewWindow::pageCount() const { return preview_->pageCount(); }
+QString PreviewWindow::pageText() const { return pageLabel_->text(); }
+
+void PreviewWindow::updatePageText()
+{
+    pageLabel_->setText(QStringLiteral("Strana %1 z %2").arg(preview_->currentPage()).arg(preview_->pageCount()));
+}
+
+void PreviewWindow::printReport()
+{
+    if (!report_.printWithDialog(this))
+        gui::messageBox(report_.errorText(), QStringLiteral("Chyba"), gui::Icon::Error);
+}
+
+void PreviewWindow::savePdf()
+{
+    gui::FileDialog d;
+    d.caption = QStringLiteral("Uložiť zostavu ako PDF");
+    d.filter = QStringLiteral("PDF (*.pdf)");
+    d.fileName = report_.definition().name + QStringLiteral(".pdf");
+    d.owner = this;
+    QString path = gui::presenter().saveFileName(d);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    if (!report_.exportPdf(path))
+        gui::messageBox(report_.errorText(), QStringLiteral("Chyba"), gui::Icon::Error);
+}
+
+} // namespace report

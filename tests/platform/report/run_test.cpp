@@ -1,0 +1,277 @@
+#include "platform/dbf/table.h"
+#include "platform/os/paths.h"
+#include "platform/report/report.h"
+#include "platform/rt/text.h"
+#include "platform/sql/sql.h"
+#include "print_qt.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using report::Align;
+
+// A line of text cells laid out as the report lays out its column bands: each cell cut or
+// padded to its width, one blank between columns, trailing blanks removed.
+QString columns(const QList<std::tuple<QString, int, Align>> &cells)
+{
+    QString line;
+    for (const auto &[text, width, align] : cells) {
+        const QString t = text.left(width);
+        line += (align == Align::Right ? rt::padLeft(t, width) : rt::padRight(t, width)) + u' ';
+    }
+    return rt::rightTrim(line);
+}
+
+constexpr int totalWidth = 4 + 6 + 12 + 12 + 12 + 4;
+
+QString centred(const QString &text)
+{
+    return rt::rightTrim(QString((totalWidth - text.size()) / 2, u' ') + text);
+}
+
+QString rightAligned(const QString &text) { return QString(totalWidth - text.size(), u' ') + text; }
+
+QString detail(const char *hs, const char *pol, const QString &popis, const char *rozpocet, const char *zostatok)
+{
+    return columns({{QString::fromUtf8(hs), 4, Align::Left},
+                    {QString::fromUtf8(pol), 6, Align::Left},
+                    {popis, 12, Align::Left},
+                    {QString::fromUtf8(rozpocet), 12, Align::Right},
+                    {QString::fromUtf8(zostatok), 12, Align::Right}});
+}
+
+QString sums(const QString &label, const char *rozpocet, const char *zostatok)
+{
+    return columns({{label, 24, Align::Left},
+                    {QString::fromUtf8(rozpocet), 12, Align::Right},
+                    {QString::fromUtf8(zostatok), 12, Align::Right}});
+}
+
+const char *const budgetDefinition = R"RPT([report]
+name = Rozpočet
+font = Arial, 9
+
+[data]
+sql = select hs, pol, popis, rozpocet, cerpanie from rozpocet
+filter = rozpocet > 0
+order = hs, pol
+
+[variables]
+nadpis = "Zostava"
+kurz = 1
+
+[page header]
+title = nadpis
+left = "Stav k " + dtoc(today())
+
+[columns]
+column = HS       | hs                  | 4
+column = Pol.     | pol                 | 6
+column = Popis    | popis               | 12
+column = Rozpočet | rozpocet / kurz     | 12 | right | 9,999,999.99
+column = Zostatok | (rozpocet - cerpanie) / kurz | 12 | right | 9,999,999.99
+
+[group]
+by = hs
+header = "Stredisko " + hs
+footer = "Spolu " + trim(hs) + " (" + str(count(), 0) + ")"
+sum = Rozpočet, zostatok
+
+[totals]
+label = "Spolu"
+sum = Rozpočet, Zostatok
+
+[page footer]
+right = "Strana " + str(page(), 0) + " z " + str(pages(), 0)
+)RPT";
+
+class ReportRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        connection = std::make_unique<sql::Connection>(
+            sql::ConnectionSettings::fromDataSource(dir.filePath(QStringLiteral("report.db"))));
+        ASSERT_TRUE(connection->connect()) << connection->lastError().text().toStdString();
+        exec("create table rozpocet (hs char(4), pol char(6), popis varchar(40), rozpocet numeric(14,2), "
+             "cerpanie numeric(14,2))");
+        exec("insert into rozpocet values ('0102', '633006', 'Materiál', 500, 0)");
+        exec("insert into rozpocet values ('0101', '637004', 'Služby a nájomné', 2500, 2600)");
+        exec("insert into rozpocet values ('0101', '633006', 'Materiál', 1000, 250.5)");
+        exec("insert into rozpocet values ('0102', '642001', 'Transfery', 0, 0)");
+    }
+
+    void exec(const char *statement)
+    {
+        sql::Statement s(*connection, QString::fromUtf8(statement));
+        ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+    }
+
+    void load(report::Report &r, const char *text = budgetDefinition)
+    {
+        ASSERT_TRUE(r.load(QString::fromUtf8(text), QStringLiteral("rozpocet.rpt"))) << r.errorText().toStdString();
+        r.setConnection(connection.get());
+        r.setToday(QDate(2026, 3, 31));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<sql::Connection> connection;
+};
+
+} // namespace
+
+TEST_F(ReportRun, GroupsTotalsVariablesFilterAndOrder)
+{
+    report::Report r;
+    load(r);
+    EXPECT_TRUE(r.setVariable(QStringLiteral("NADPIS"), QStringLiteral("Rozpočet 2026")));
+    EXPECT_FALSE(r.setVariable(QStringLiteral("hlavicka"), QStringLiteral("x"))); // not declared: ignored
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    ASSERT_EQ(r.pageCount(), 1);
+    const QStringList expected = {
+        centred(QStringLiteral("Rozpočet 2026")),
+        QStringLiteral("Stav k 31.03.2026"),
+        detail("HS", "Pol.", QStringLiteral("Popis"), "Rozpočet", "Zostatok"),
+        QStringLiteral("Stredisko 0101"),
+        detail("0101", "633006", QStringLiteral("Materiál"), "1,000.00", "749.50"),
+        detail("0101", "637004", QStringLiteral("Služby a nájomné"), "2,500.00", "-100.00"),
+        sums(QStringLiteral("Spolu 0101 (2)"), "3,500.00", "649.50"),
+        QStringLiteral("Stredisko 0102"),
+        detail("0102", "633006", QStringLiteral("Materiál"), "500.00", "500.00"),
+        sums(QStringLiteral("Spolu 0102 (1)"), "500.00", "500.00"),
+        sums(QStringLiteral("Spolu"), "4,000.00", "1,149.50"),
+        rightAligned(QStringLiteral("Strana 1 z 1")),
+    };
+    EXPECT_EQ(linesText(r.pages().first().lines()), linesText(expected));
+
+}
+
+TEST_F(ReportRun, CallerSettingsReplaceTheDefinitionsOwn)
+{
+    report::Report r;
+    load(r);
+    r.setFilter(QStringLiteral("hs = '0102'"));
+    r.setOrder(QStringLiteral("pol desc"));
+    EXPECT_TRUE(r.setVariable(QStringLiteral("kurz"), 2));
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    const QStringList lines = r.pages().first().lines();
+    const QStringList expected = {
+        centred(QStringLiteral("Zostava")),
+        QStringLiteral("Stav k 31.03.2026"),
+        detail("HS", "Pol.", QStringLiteral("Popis"), "Rozpočet", "Zostatok"),
+        QStringLiteral("Stredisko 0102"),
+        detail("0102", "642001", QStringLiteral("Transfery"), "0.00", "0.00"),
+        detail("0102", "633006", QStringLiteral("Materiál"), "250.00", "250.00"),
+        sums(QStringLiteral("Spolu 0102 (2)"), "250.00", "250.00"),
+        sums(QStringLiteral("Spolu"), "250.00", "250.00"),
+        rightAligned(QStringLiteral("Strana 1 z 1")),
+    };
+    EXPECT_EQ(linesText(lines), linesText(expected));
+    EXPECT_EQ(r.filter(), QStringLiteral("hs = '0102'"));
+}
+
+TEST_F(ReportRun, LongReportBreaksIntoPagesWithHeadersAndFooters)
+{
+    for (int i = 0; i < 150; ++i) {
+        sql::Statement s(*connection, QStringLiteral("insert into rozpocet values (%1, %2, 'Riadok %3', 10, 1)")
+                                          .arg(sql::quote(QStringLiteral("02%1").arg(i / 50, 2, 10, QChar(u'0'))),
+                                               sql::quote(QString::number(700000 + i)))
+                                          .arg(i));
+        ASSERT_TRUE(s.execute());
+    }
+    report::Report r;
+    load(r);
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    ASSERT_GE(r.pageCount(), 3);
+    int details = 0;
+    QString previousKey;
+    for (const report::Page &p : r.pages()) {
+        ASSERT_GE(p.bands.size(), 4);
+        EXPECT_EQ(p.bands[0].kind, report::BandKind::Title);
+        EXPECT_EQ(p.bands[2].kind, report::BandKind::ColumnHeader);
+        EXPECT_EQ(p.bands.last().kind, report::BandKind::PageFooter);
+        EXPECT_EQ(p.bands.last().text.trimmed(),
+                  QStringLiteral("Strana %1 z %2").arg(p.number).arg(r.pageCount()));
+        for (const report::Band &b : p.bands) {
+            EXPECT_LE(b.y + b.height, r.layout().paperSize().height());
+            if (b.kind == report::BandKind::Detail) {
+                ++details;
+                const QString key = b.text.left(11);
+                EXPECT_LE(previousKey, key); // in order, none twice
+                previousKey = key;
+            }
+        }
+        // A group heading never stands last on a page.
+        EXPECT_NE(p.bands[p.bands.size() - 2].kind, report::BandKind::GroupHeader);
+    }
+    EXPECT_EQ(details, 153);
+    EXPECT_EQ(text(r.pages().last().lines()[r.pages().last().bands.size() - 2]),
+              text(sums(QStringLiteral("Spolu"), "5,500.00", "2,499.50")));
+}
+
+TEST_F(ReportRun, FailuresAreMessagesNamingTheirCause)
+{
+    report::Report r;
+    load(r, "[data]\nsql = select hs from nosuchtable\n[columns]\ncolumn = HS | hs | 4\n");
+    EXPECT_FALSE(r.run());
+    EXPECT_TRUE(r.errorText().contains(QStringLiteral("nosuchtable"))) << r.errorText().toStdString();
+
+    load(r, "[data]\nsql = select hs from rozpocet\n[columns]\ncolumn = HS | hs | 4\ncolumn = X | nosuch + 1 | 4\n");
+    EXPECT_FALSE(r.run());
+    EXPECT_EQ(r.errorText(), QStringLiteral("rozpocet, line 5: column \"X\": unknown field or variable \"nosuch\""));
+
+    report::Report noConnection;
+    ASSERT_TRUE(noConnection.load(QString::fromUtf8(budgetDefinition), QStringLiteral("rozpocet.rpt")));
+    EXPECT_FALSE(noConnection.run());
+    EXPECT_TRUE(noConnection.errorText().contains(QStringLiteral("no database connection")));
+}
+
+// An empty result still gives one page with its headings and zero totals.
+TEST_F(ReportRun, EmptyResultGivesOnePage)
+{
+    report::Report r;
+    load(r);
+    r.setFilter(QStringLiteral("hs = '9999'"));
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_EQ(linesText(r.pages().first().lines().mid(2)),
+              linesText({detail("HS", "Pol.", QStringLiteral("Popis"), "Rozpočet", "Zostatok"),
+                           sums(QStringLiteral("Spolu"), "0.00", "0.00"), rightAligned(QStringLiteral("Strana 1 z 1"))}));
+}
+
+// A dBase source: the table named by a Windows path under a mapped drive, a filter
+// expression and an order of fields.
+TEST(ReportDbf, ReadsTheTableThroughItsWindowsPath)
+{
+    QTemporaryDir drive;
+    os::setDriveRoot(u'c', drive.path());
+    {
+        dbf::Table t;
+        ASSERT_TRUE(t.create(drive.filePath(QStringLiteral("zoznam.dbf")),
+                             {{QStringLiteral("meno"), 'C', 20, 0}, {QStringLiteral("suma"), 'N', 10, 2}}));
+        const QList<QPair<QString, double>> rows = {
+            {QStringLiteral("Šťastný"), 12.5}, {QStringLiteral("Adam"), 5}, {QStringLiteral("Žofia"), 100}};
+        for (const auto &[meno, suma] : rows) {
+            ASSERT_TRUE(t.append());
+            t.put(QStringLiteral("meno"), meno);
+            t.put(QStringLiteral("suma"), suma);
+        }
+        ASSERT_TRUE(t.close());
+    }
+    report::Report r;
+    ASSERT_TRUE(r.load(QStringLiteral("[data]\ntable = C:\\ZOZNAM.DBF\nfilter = suma > 10\norder = meno desc\n"
+                                      "[columns]\ncolumn = Meno | meno | 10\ncolumn = Suma | suma | 8 | | 9,999.99\n"
+                                      "[totals]\nsum = suma\n"),
+                       QStringLiteral("zoznam.rpt")))
+        << r.errorText().toStdString();
+    EXPECT_EQ(r.sections().first().driver, QStringLiteral("DBF"));
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    EXPECT_EQ(linesText(r.pages().first().lines()),
+              linesText({QStringLiteral("Meno           Suma"), QStringLiteral("Žofia        100.00"),
+                         QStringLiteral("Šťastný       12.50"), QStringLiteral("             112.50")}));
+    os::clearDriveRoots();
+}
