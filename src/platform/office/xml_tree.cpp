@@ -1,0 +1,333 @@
+#include "platform/office/xml_tree.h"
+
+#include <QXmlStreamReader>
+
+namespace office::xml {
+
+std::unique_ptr<Node> Node::element(const QString &name)
+{
+    auto node = std::make_unique<Node>();
+    node->kind = Kind::Element;
+    node->name = name;
+    return node;
+}
+
+std::unique_ptr<Node> Node::textNode(const QString &text)
+{
+    auto node = std::make_unique<Node>();
+    node->kind = Kind::Text;
+    node->text = text;
+    return node;
+}
+
+QString Node::attribute(const QString &attributeName) const
+{
+    for (const auto &[key, value] : attributes)
+        if (key == attributeName)
+            return value;
+    return {};
+}
+
+bool Node::hasAttribute(const QString &attributeName) const
+{
+    for (const auto &attribute : attributes)
+        if (attribute.first == attributeName)
+            return true;
+    return false;
+}
+
+void Node::setAttribute(const QString &attributeName, const QString &value)
+{
+    for (auto &attribute : attributes)
+        if (attribute.first == attributeName) {
+            attribute.second = value;
+            return;
+        }
+    attributes.append({attributeName, value});
+}
+
+int Node::indexOf(const Node *node) const
+{
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i].get() == node)
+            return int(i);
+    return -1;
+}
+
+Node *Node::appendChild(std::unique_ptr<Node> node)
+{
+    node->parent = this;
+    children.push_back(std::move(node));
+    return children.back().get();
+}
+
+Node *Node::insertChild(int index, std::unique_ptr<Node> node)
+{
+    node->parent = this;
+    auto it = children.insert(children.begin() + index, std::move(node));
+    return it->get();
+}
+
+std::unique_ptr<Node> Node::takeChild(int index)
+{
+    std::unique_ptr<Node> node = std::move(children[size_t(index)]);
+    children.erase(children.begin() + index);
+    node->parent = nullptr;
+    return node;
+}
+
+std::unique_ptr<Node> Node::takeChild(const Node *node)
+{
+    const int index = indexOf(node);
+    return index < 0 ? nullptr : takeChild(index);
+}
+
+Node *Node::firstChild(const QString &qualifiedName) const
+{
+    for (const auto &child : children)
+        if (child->is(qualifiedName))
+            return child.get();
+    return nullptr;
+}
+
+namespace {
+void collect(const Node *node, const QString &name, QList<Node *> *out)
+{
+    for (const auto &child : node->children) {
+        if (child->is(name))
+            out->append(child.get());
+        if (child->isElement())
+            collect(child.get(), name, out);
+    }
+}
+} // namespace
+
+QList<Node *> Node::descendants(const QString &qualifiedName) const
+{
+    QList<Node *> out;
+    collect(this, qualifiedName, &out);
+    return out;
+}
+
+std::unique_ptr<Node> Node::clone() const
+{
+    auto copy = std::make_unique<Node>();
+    copy->kind = kind;
+    copy->name = name;
+    copy->attributes = attributes;
+    copy->text = text;
+    for (const auto &child : children)
+        copy->appendChild(child->clone());
+    return copy;
+}
+
+Node *Document::root() const
+{
+    if (!top)
+        return nullptr;
+    for (const auto &child : top->children)
+        if (child->isElement())
+            return child.get();
+    return nullptr;
+}
+
+bool parse(const QByteArray &data, Document *document, QString *error)
+{
+    document->top = Node::element(QString());
+    document->hasDeclaration = false;
+    document->standalone.clear();
+    document->dtd.clear();
+
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false); // keep prefixes and xmlns attributes as written
+    Node *current = document->top.get();
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            document->hasDeclaration = !reader.documentVersion().isEmpty();
+            if (reader.isStandaloneDocument())
+                document->standalone = QStringLiteral("yes");
+            else if (data.left(200).contains("standalone"))
+                document->standalone = QStringLiteral("no");
+            break;
+        case QXmlStreamReader::DTD:
+            document->dtd = reader.text().toString();
+            break;
+        case QXmlStreamReader::StartElement: {
+            auto node = Node::element(reader.qualifiedName().toString());
+            const QXmlStreamAttributes attributes = reader.attributes();
+            node->attributes.reserve(attributes.size());
+            for (const QXmlStreamAttribute &attribute : attributes)
+                node->attributes.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+            current = current->appendChild(std::move(node));
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            current = current->parent;
+            break;
+        case QXmlStreamReader::Characters: {
+            auto node = std::make_unique<Node>();
+            node->kind = reader.isCDATA() ? Node::Kind::CData : Node::Kind::Text;
+            node->text = reader.text().toString();
+            // Adjacent text pieces (text around an entity) are kept as one node.
+            if (node->kind == Node::Kind::Text && !current->children.empty()
+                && current->children.back()->kind == Node::Kind::Text)
+                current->children.back()->text += node->text;
+            else
+                current->appendChild(std::move(node));
+            break;
+        }
+        case QXmlStreamReader::Comment: {
+            auto node = std::make_unique<Node>();
+            node->kind = Node::Kind::Comment;
+            node->text = reader.text().toString();
+            current->appendChild(std::move(node));
+            break;
+        }
+        case QXmlStreamReader::ProcessingInstruction: {
+            auto node = std::make_unique<Node>();
+            node->kind = Node::Kind::ProcessingInstruction;
+            node->name = reader.processingInstructionTarget().toString();
+            node->text = reader.processingInstructionData().toString();
+            current->appendChild(std::move(node));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        if (error)
+            *error = QStringLiteral("%1 (line %2, column %3)")
+                         .arg(reader.errorString())
+                         .arg(reader.lineNumber())
+                         .arg(reader.columnNumber());
+        document->top.reset();
+        return false;
+    }
+    if (!document->root()) {
+        if (error)
+            *error = QStringLiteral("no document element");
+        document->top.reset();
+        return false;
+    }
+    return true;
+}
+
+QString xmlSafe(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate()) {
+            if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                out += c;
+                out += text.at(++i);
+            }
+            continue;
+        }
+        if (c.isLowSurrogate())
+            continue;
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+            continue;
+        if (u == 0xFFFE || u == 0xFFFF)
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+
+void escapeText(const QString &text, QString *out)
+{
+    for (const QChar c : xmlSafe(text)) {
+        switch (c.unicode()) {
+        case u'&': *out += QLatin1String("&amp;"); break;
+        case u'<': *out += QLatin1String("&lt;"); break;
+        case u'>': *out += QLatin1String("&gt;"); break;
+        case u'\r': *out += QLatin1String("&#13;"); break;
+        default: *out += c;
+        }
+    }
+}
+
+void escapeAttribute(const QString &text, QString *out)
+{
+    for (const QChar c : xmlSafe(text)) {
+        switch (c.unicode()) {
+        case u'&': *out += QLatin1String("&amp;"); break;
+        case u'<': *out += QLatin1String("&lt;"); break;
+        case u'>': *out += QLatin1String("&gt;"); break;
+        case u'"': *out += QLatin1String("&quot;"); break;
+        case u'\t': *out += QLatin1String("&#9;"); break;
+        case u'\n': *out += QLatin1String("&#10;"); break;
+        case u'\r': *out += QLatin1String("&#13;"); break;
+        default: *out += c;
+        }
+    }
+}
+
+void write(const Node &node, QString *out)
+{
+    switch (node.kind) {
+    case Node::Kind::Text:
+        escapeText(node.text, out);
+        return;
+    case Node::Kind::CData: {
+        QString data = xmlSafe(node.text);
+        data.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+        *out += QLatin1String("<![CDATA[") + data + QLatin1String("]]>");
+        return;
+    }
+    case Node::Kind::Comment:
+        *out += QLatin1String("<!--") + xmlSafe(node.text).replace(QLatin1String("--"), QLatin1String("- -"))
+                + QLatin1String("-->");
+        return;
+    case Node::Kind::ProcessingInstruction:
+        *out += QLatin1String("<?") + node.name;
+        if (!node.text.isEmpty())
+            *out += u' ' + node.text;
+        *out += QLatin1String("?>");
+        return;
+    case Node::Kind::Element:
+        break;
+    }
+    *out += u'<' + node.name;
+    for (const auto &[key, value] : node.attributes) {
+        *out += u' ' + key + QLatin1String("=\"");
+        escapeAttribute(value, out);
+        *out += u'"';
+    }
+    if (node.children.empty()) {
+        *out += QLatin1String("/>");
+        return;
+    }
+    *out += u'>';
+    for (const auto &child : node.children)
+        write(*child, out);
+    *out += QLatin1String("</") + node.name + u'>';
+}
+
+} // namespace
+
+QByteArray serialize(const Document &document)
+{
+    QString out;
+    if (document.hasDeclaration) {
+        out += QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"");
+        if (!document.standalone.isEmpty())
+            out += QLatin1String(" standalone=\"") + document.standalone + u'"';
+        out += QLatin1String("?>\r\n");
+    }
+    if (!document.dtd.isEmpty())
+        out += document.dtd + QLatin1String("\r\n");
+    if (document.top)
+        for (const auto &child : document.top->children)
+            write(*child, &out);
+    return out.toUtf8();
+}
+
+} // namespace office::xml
