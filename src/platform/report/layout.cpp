@@ -246,13 +246,23 @@ void Layout::measure(const Definition &d)
     double scale = 1.0;
     if (chars * charWidth > body_.width())
         scale = body_.width() / (chars * charWidth);
+    // A report narrower than the paper spans it: the text columns take the room left over,
+    // so the title, the rules and the amounts reach the right margin.
+    int textChars = 0;
+    for (const Column &c : d.columns)
+        if (c.align == Align::Left)
+            textChars += c.width;
+    const double spare = qMax(0.0, body_.width() - chars * charWidth * scale);
     columnX_.clear();
     columnW_.clear();
     double x = body_.left();
-    for (int w : std::as_const(widths_)) {
+    for (int i = 0; i < widths_.size(); ++i) {
+        double w = widths_[i] * charWidth * scale;
+        if (textChars > 0 && d.columns[i].align == Align::Left)
+            w += spare * widths_[i] / textChars;
         columnX_ << x;
-        columnW_ << w * charWidth * scale;
-        x += (w + 1) * charWidth * scale;
+        columnW_ << w;
+        x += w + charWidth * scale;
     }
     summed_ = QList<bool>(d.columns.size(), false);
     auto mark = [&](const QStringList &sums) {

@@ -1,0 +1,214 @@
+#include "platform/gui/testing.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "platform/sql/sql.h"
+#include "print_qt.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const ordersDefinition = R"RPT(; orders by centre
+[report]
+name = Zostava objednávok
+orientation = landscape
+font = Arial, 9
+
+[data]
+sql = select hs, cislo, datum, dodavatel, predmet, suma from objednavky
+order = hs, cislo
+
+[variables]
+nadpis = "Zostava objednávok"
+hlavicka = ""
+
+[page header]
+title = nadpis
+subtitle = hlavicka
+left = "Stav k " + dtoc(today())
+
+[columns]
+column = Číslo      | cislo     | 6  | right
+column = Dátum      | datum     | 10 | | @D
+column = Dodávateľ  | dodavatel | 28
+column = Predmet    | predmet   | 40
+column = Suma s DPH | suma      | 14 | | 999,999,999.99
+
+[group]
+by = hs
+header = "Stredisko " + hs
+footer = "Spolu stredisko " + hs + ", objednávok: " + str(count(), 0)
+sum = suma
+
+[totals]
+label = "Spolu za všetky strediská"
+sum = suma
+
+[page footer]
+left = "Vytlačené " + dtoc(today())
+right = "Strana " + str(page(), 0) + " z " + str(pages(), 0)
+)RPT";
+
+class ReportOutput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        connection = std::make_unique<sql::Connection>(
+            sql::ConnectionSettings::fromDataSource(dir.filePath(QStringLiteral("report.db"))));
+        ASSERT_TRUE(connection->connect());
+        exec(QStringLiteral("create table objednavky (hs char(4), cislo int, datum datetime, dodavatel varchar(60), "
+                            "predmet varchar(100), suma numeric(14,2))"));
+        const QStringList suppliers = {QStringLiteral("Kancelárske potreby Žilina s.r.o."),
+                                       QStringLiteral("Ľubomír Šťastný - elektro"), QStringLiteral("Tlačiareň Ďurčo")};
+        const QStringList items = {QStringLiteral("Papier A4, tonery do tlačiarní"),
+                                   QStringLiteral("Oprava osvetlenia v zasadačke"),
+                                   QStringLiteral("Tlač letákov k voľbám, 2 000 ks")};
+        for (int i = 0; i < rows; ++i)
+            exec(QStringLiteral("insert into objednavky values (%1, %2, %3, %4, %5, %6)")
+                     .arg(sql::quote(i < rows / 2 ? QStringLiteral("0101") : QStringLiteral("0102")))
+                     .arg(i + 1)
+                     .arg(sql::date(QDate(2026, 1, 5).addDays(i)), sql::quote(suppliers[i % 3]),
+                          sql::quote(items[i % 3]), sql::number(1234.5 * (i % 7) + 99.99, 2)));
+    }
+
+    void exec(const QString &statement)
+    {
+        sql::Statement s(*connection, statement);
+        ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+    }
+
+    void load(report::Report &r)
+    {
+        ASSERT_TRUE(r.load(QString::fromUtf8(ordersDefinition), QStringLiteral("objednavky.rpt")))
+            << r.errorText().toStdString();
+        r.setConnection(connection.get());
+        r.setToday(QDate(2026, 12, 12));
+    }
+
+    static int pdfPageCount(const QByteArray &pdf)
+    {
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+        int n = 0;
+        auto it = page.globalMatch(QString::fromLatin1(pdf));
+        while (it.hasNext()) {
+            it.next();
+            ++n;
+        }
+        return n;
+    }
+
+    int rows = 70;
+    QTemporaryDir dir;
+    std::unique_ptr<sql::Connection> connection;
+};
+
+} // namespace
+
+TEST_F(ReportOutput, WritesPdfWithOnePagePerLaidOutPage)
+{
+    report::Report r;
+    load(r);
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    ASSERT_GE(r.pageCount(), 2);
+    const QString path = dir.filePath(QStringLiteral("zostava.pdf"));
+    ASSERT_TRUE(r.exportPdf(path)) << r.errorText().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(pdfPageCount(pdf), r.pageCount());
+}
+
+TEST_F(ReportOutput, PdfIntoAMissingFolderIsRefused)
+{
+    report::Report r;
+    load(r);
+    EXPECT_FALSE(r.exportPdf(dir.filePath(QStringLiteral("nie/je/tu.pdf"))));
+    EXPECT_TRUE(r.errorText().startsWith(QStringLiteral("The PDF file "))) << r.errorText().toStdString();
+}
+
+// The first page as the user sees it: saved next to the build for a look, and checked for
+// ink where the title, the amounts and the footer stand.
+TEST_F(ReportOutput, RendersAPageImage)
+{
+    report::Report r;
+    load(r);
+    r.setFilter(QStringLiteral("cislo <= 8 or cislo > 62"));
+    r.setVariable(QStringLiteral("hlavicka"), QStringLiteral("Objednávky roka 2026 podľa stredísk"));
+    const QImage image = r.renderPage(0, 100);
+    ASSERT_FALSE(image.isNull()) << r.errorText().toStdString();
+    EXPECT_NEAR(image.width(), 297 / 25.4 * 100, 1); // A4 landscape at 100 dpi
+    EXPECT_NEAR(image.height(), 210 / 25.4 * 100, 1);
+    image.save(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/report_page.png"));
+    auto inkIn = [&](QRect area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    const report::Page &page = r.pages().first();
+    const double scale = report::Layout::scaleFor(100);
+    for (const report::Band &b : page.bands) {
+        const QRect band(0, int(b.y * scale), image.width(), qMax(1, int(b.height * scale)));
+        if (!b.text.trimmed().isEmpty()) {
+            EXPECT_TRUE(inkIn(band)) << "band without ink: " << b.text.toStdString();
+        }
+    }
+    // Margins stay white.
+    EXPECT_FALSE(inkIn(QRect(0, 0, image.width(), 30)));
+    EXPECT_FALSE(inkIn(QRect(0, 0, 30, image.height())));
+}
+
+// The preview is a modal dialog of the GUI layer: the test presenter drives it as a user
+// would, turning pages and saving a PDF through the file dialog.
+TEST_F(ReportOutput, PreviewShowsPagesTurnsThemAndSavesPdf)
+{
+    report::Report r;
+    load(r);
+    ASSERT_TRUE(r.run());
+    gui::testing::TestPresenter presenter;
+    const QString pdf = dir.filePath(QStringLiteral("z_nahladu"));
+    presenter.answerFile(pdf);
+    int seenPages = 0;
+    QString caption, afterNext;
+    presenter.onDialog([&](gui::DialogWindow &dialog) {
+        auto *preview = dynamic_cast<report::PreviewWindow *>(&dialog);
+        ASSERT_NE(preview, nullptr);
+        caption = dialog.caption();
+        seenPages = preview->pageCount();
+        preview->action(QStringLiteral("next"))->trigger();
+        afterNext = preview->pageText();
+        preview->action(QStringLiteral("pdf"))->trigger();
+        preview->action(QStringLiteral("close"))->trigger();
+        EXPECT_FALSE(dialog.isRunning());
+    });
+    EXPECT_TRUE(r.preview(nullptr));
+    EXPECT_EQ(presenter.dialogsRun(), 1);
+    EXPECT_EQ(text(caption), "Zostava");
+    EXPECT_EQ(seenPages, r.pageCount());
+    EXPECT_EQ(text(afterNext), text(QStringLiteral("Strana 2 z %1").arg(r.pageCount())));
+    EXPECT_TRUE(QFileInfo::exists(pdf + QStringLiteral(".pdf")));
+    EXPECT_TRUE(presenter.boxes().empty());
+}
+
+// A report that cannot run shows no preview; the caller gets false and the reason.
+TEST_F(ReportOutput, NoPreviewWhenTheReportFails)
+{
+    report::Report r;
+    load(r);
+    r.setFilter(QStringLiteral("nosuchcolumn = 1"));
+    gui::testing::TestPresenter presenter;
+    EXPECT_FALSE(r.preview(nullptr));
+    EXPECT_EQ(presenter.dialogsRun(), 0);
+    EXPECT_TRUE(r.errorText().contains(QStringLiteral("nosuchcolumn"))) << r.errorText().toStdString();
+}
