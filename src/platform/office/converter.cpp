@@ -40,13 +40,14 @@ QString notInstalledText(const QString &source)
         .arg(QDir::toNativeSeparators(source));
 }
 
-// LibreOffice's own name of an export filter for a target extension.
+// LibreOffice's own name of an export filter for a target extension (one argument, no
+// shell quoting: the program is started directly).
 QString filterFor(const QString &extension)
 {
     if (extension == u"docx")
-        return QStringLiteral("docx:\"MS Word 2007 XML\"");
+        return QStringLiteral("docx:MS Word 2007 XML");
     if (extension == u"doc")
-        return QStringLiteral("doc:\"MS Word 97\"");
+        return QStringLiteral("doc:MS Word 97");
     return extension;
 }
 
@@ -114,6 +115,12 @@ bool convertDocument(const QString &source, const QString &target, QString *erro
         setError(error, QStringLiteral("Súbor %1 sa nenašiel").arg(QDir::toNativeSeparators(source)));
         return false;
     }
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
+        setError(error, QStringLiteral("Dokument %1 sa nepodarilo uložiť: priečinok %2 neexistuje")
+                            .arg(QDir::toNativeSeparators(target),
+                                 QDir::toNativeSeparators(QFileInfo(target).absolutePath())));
+        return false;
+    }
     const QString extension = QFileInfo(target).suffix().toLower();
     QTemporaryDir work;
     if (!work.isValid()) {
@@ -150,7 +157,6 @@ bool convertDocument(const QString &source, const QString &target, QString *erro
                                  output.isEmpty() ? process.errorString() : output));
         return false;
     }
-    QDir().mkpath(QFileInfo(target).absolutePath());
     QFile::remove(target);
     if (!QFile::copy(produced, target)) {
         setError(error, QStringLiteral("Dokument %1 sa nepodarilo uložiť").arg(QDir::toNativeSeparators(target)));
@@ -173,6 +179,7 @@ QString convertedTemplate(const QString &source, QString *error)
     const QString cached = QDir(conversionFolder()).filePath(name);
     if (QFileInfo::exists(cached))
         return cached;
+    QDir().mkpath(conversionFolder());
     if (!convertDocument(source, cached, error))
         return {};
     return cached;

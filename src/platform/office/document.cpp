@@ -363,6 +363,9 @@ bool Document::saveAs(const QString &path, Format format)
                         QStringLiteral("Dokument %1 sa nepodarilo uložiť (%2)").arg(native(path), reason));
         return true;
     }
+    if (!QFileInfo(QFileInfo(mapped).absolutePath()).isDir())
+        return fail(Error::WriteFailed, QStringLiteral("Dokument %1 sa nepodarilo uložiť: priečinok neexistuje")
+                                            .arg(native(path)));
     QTemporaryDir work;
     const QString docx = work.filePath(QFileInfo(mapped).completeBaseName() + QStringLiteral(".docx"));
     if (!work.isValid() || !writeZip(docx, entries, &reason))

@@ -177,6 +177,97 @@ TEST_F(Sources, DocTemplateWithoutLibreOffice)
     EXPECT_FALSE(part(file(QStringLiteral("out.doc")), QStringLiteral("word/document.xml")).isEmpty());
 }
 
+// The layer's side of a conversion, with a stand-in for the LibreOffice program (it is not
+// installed on every machine that runs the tests): the call it gets, a template converted
+// once and again only when it changes, and a failed conversion's message.
+TEST_F(Sources, DocTemplateConvertedOnceThroughTheProgram)
+{
+    const QString prepared = orderTemplate();
+    const QString log = file(QStringLiteral("volania.txt"));
+    const QString script = file(QStringLiteral("soffice"));
+    QFile program(script);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write(QStringLiteral(
+                      "#!/bin/sh\n"
+                      "echo \"$*\" >> '%1'\n"
+                      "while [ $# -gt 1 ]; do\n"
+                      "  case \"$1\" in\n"
+                      "    --convert-to) format=\"${2%%:*}\"; shift ;;\n"
+                      "    --outdir) outdir=\"$2\"; shift ;;\n"
+                      "  esac\n"
+                      "  shift\n"
+                      "done\n"
+                      "base=$(basename \"$1\"); base=\"${base%%.*}\"\n"
+                      "if [ \"$format\" = docx ]; then cp '%2' \"$outdir/$base.docx\"; else cp \"$1\" \"$outdir/$base.$format\"; fi\n")
+                      .arg(log, prepared)
+                      .toUtf8());
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    office::setLibreOfficeProgram(script);
+    ASSERT_TRUE(office::isLibreOfficeInstalled());
+
+    QFile doc(file(QStringLiteral("Objednavka.doc")));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("stary format");
+    doc.close();
+    auto calls = [&]() {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+
+    for (int i = 0; i < 2; ++i) {
+        office::Document document;
+        ASSERT_TRUE(document.open(doc.fileName())) << document.errorString().toStdString();
+        EXPECT_EQ(document.templateFormat(), office::Document::Format::Doc);
+        office::Record record;
+        record.set("cislo", "5");
+        ASSERT_TRUE(document.merge(record));
+        ASSERT_TRUE(document.saveAs(file(QStringLiteral("out.docx"))));
+        EXPECT_EQ(paragraphTexts(part(file(QStringLiteral("out.docx")), QStringLiteral("word/document.xml"))).value(0),
+                  QStringLiteral("Č. 5"));
+    }
+    ASSERT_EQ(calls().size(), 1);
+    const QString call = calls().first();
+    EXPECT_TRUE(call.startsWith(QStringLiteral("-env:UserInstallation=file://"))) << call.toStdString();
+    EXPECT_TRUE(call.contains(QStringLiteral("--headless")));
+    EXPECT_TRUE(call.contains(QStringLiteral("--convert-to docx:MS Word 2007 XML")));
+    EXPECT_TRUE(call.endsWith(doc.fileName())) << call.toStdString();
+
+    // A changed template is converted again.
+    ASSERT_TRUE(doc.open(QIODevice::Append));
+    doc.write(" zmeneny");
+    doc.close();
+    office::Document changed;
+    ASSERT_TRUE(changed.open(doc.fileName()));
+    EXPECT_EQ(calls().size(), 2);
+
+    // Saved in the template's format, the merged document goes through the program too.
+    ASSERT_TRUE(changed.merge(office::Record()));
+    EXPECT_FALSE(changed.saveAs(file(QStringLiteral("tlac/Objednavka.doc")), changed.templateFormat()));
+    EXPECT_EQ(changed.error(), office::Error::WriteFailed);
+    QDir(dir.path()).mkpath(QStringLiteral("tlac"));
+    ASSERT_TRUE(changed.saveAs(file(QStringLiteral("tlac/Objednavka.doc")), changed.templateFormat()))
+        << changed.errorString().toStdString();
+    EXPECT_EQ(calls().size(), 3);
+    EXPECT_TRUE(calls().last().contains(QStringLiteral("--convert-to doc:MS Word 97")));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("tlac/Objednavka.doc"))));
+
+    // A conversion that fails says so, with what the program said.
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 1\n");
+    program.close();
+    office::Document broken;
+    EXPECT_FALSE(broken.open(file(QStringLiteral("Iny.doc"))));
+    EXPECT_EQ(broken.error(), office::Error::TemplateNotFound);
+    QFile::copy(doc.fileName(), file(QStringLiteral("Iny.doc")));
+    EXPECT_FALSE(broken.open(file(QStringLiteral("Iny.doc"))));
+    EXPECT_EQ(broken.error(), office::Error::ConversionFailed);
+    EXPECT_TRUE(broken.errorString().contains(QStringLiteral("sa nepodarilo previesť do formátu .docx")))
+        << broken.errorString().toStdString();
+    EXPECT_TRUE(broken.errorString().contains(QStringLiteral("source file could not be loaded")));
+}
+
 // With LibreOffice installed, a .doc template is converted once and merged like any other.
 TEST_F(Sources, DocTemplateConvertedWithLibreOffice)
 {
