@@ -1,0 +1,361 @@
+// The partner detail dialog driven as a user drives it from the picker: natural and legal
+// person, two addresses, the checks with their messages, new and change, saving, and a
+// save that fails.
+
+#include "adresar_fixture.h"
+
+#include <vector>
+
+namespace {
+
+using gui::testing::click;
+using gui::testing::type;
+
+class DialogTest : public AdresarFixture {
+protected:
+    W_ADRESAR *otvor(const QString &key = QString())
+    {
+        picker_ = new W_ADRESAR(formular_, QString(), nullptr, key);
+        picker_->showWindow();
+        return picker_;
+    }
+    QString posledny() const { return presenter_.boxes().empty() ? QString() : presenter_.boxes().back().text; }
+
+    QPointer<W_ADRESAR> picker_;
+};
+
+TEST_F(DialogTest, NewNaturalPersonWithTwoAddresses)
+{
+    otvor();
+    presenter_.onDialog([this](gui::DialogWindow &d) {
+        auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+        EXPECT_TRUE(w[QStringLiteral("CHB_FYZICKA")].isChecked());
+        EXPECT_FALSE(w[QStringLiteral("CHB_PRAVNICKA")].isChecked());
+        EXPECT_FALSE(w[QStringLiteral("NAZFIR1")].isEnabled());
+        EXPECT_FALSE(w[QStringLiteral("NAZFIR2")].isEnabled());
+        EXPECT_TRUE(w[QStringLiteral("MENO")].isEnabled());
+        EXPECT_TRUE(w[QStringLiteral("ICO_ORG")].isEnabled());
+        EXPECT_FALSE(w[QStringLiteral("ID_ADR")].isEnabled());
+        type(w[QStringLiteral("TITUL_PRED")], QStringLiteral("Mgr."));
+        type(w[QStringLiteral("MENO")], QStringLiteral("Peter"));
+        type(w[QStringLiteral("PRIEZVISKO")], QStringLiteral("O'Neill"));
+        type(w[QStringLiteral("RODCIS")], QStringLiteral("8511151234"));
+        type(w[QStringLiteral("DAT_NAR")], QStringLiteral("15111985"));
+        type(w[QStringLiteral("ULICA_BC")], QStringLiteral("Lipová"));
+        type(w[QStringLiteral("CISLO_OR")], QStringLiteral("5"));
+        type(w[QStringLiteral("CISLO_ORZ")], QStringLiteral("A"));
+        type(w[QStringLiteral("CISLO_SU")], QStringLiteral("1234"));
+        type(w[QStringLiteral("PSC")], QStringLiteral("04001"));
+        type(w[QStringLiteral("MESTO")], QStringLiteral("Košice"));
+        type(w[QStringLiteral("ULICA_BC1")], QStringLiteral("Hlavná"));
+        type(w[QStringLiteral("CISLO_OR1")], QStringLiteral("2"));
+        type(w[QStringLiteral("PSC1")], QStringLiteral("81101"));
+        type(w[QStringLiteral("MESTO1")], QStringLiteral("Bratislava"));
+        type(w[QStringLiteral("EMAIL")], QStringLiteral("peter.o'neill@example.sk"));
+        type(w[QStringLiteral("POZN")], QStringLiteral("stály dodávateľ"));
+        click(w[QStringLiteral("CHB_ZOMREL")]);
+        click(w[QStringLiteral("BTN_OK")]);
+    });
+    click((*picker_)[QStringLiteral("BTNNOVY")]);
+    EXPECT_EQ(presenter_.dialogsRun(), 1);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+
+    ASSERT_EQ(count(t("ADRESAR"), QStringLiteral("ID_ADR=13")), 1);
+    EXPECT_EQ(adr(13, "DRUH").toString(), QStringLiteral("F"));
+    EXPECT_EQ(adr(13, "NAZFIR1").toString(), QStringLiteral("O'Neill Peter Mgr. "));
+    EXPECT_EQ(adr(13, "PRIEZVISKO").toString(), QStringLiteral("O'Neill"));
+    EXPECT_EQ(adr(13, "ULICA").toString(), QStringLiteral("Lipová 5/1234 A"));
+    EXPECT_EQ(adr(13, "PSCMES").toString(), QStringLiteral("040 01  Košice"));
+    EXPECT_EQ(adr(13, "RODCIS").toString(), QStringLiteral("851115/1234"));
+    EXPECT_EQ(adr(13, "DAT_NAR").toString(), QStringLiteral("15.11.1985"));
+    EXPECT_EQ(adr(13, "UKONCENA").toString(), QStringLiteral("1"));
+    EXPECT_EQ(adr(13, "T_Z").toString(), QStringLiteral("SK"));
+    EXPECT_EQ(adr(13, "ULICA_BC1").toString(), QStringLiteral("Hlavná"));
+    EXPECT_EQ(adr(13, "CISLO_OR1").toString(), QStringLiteral("2"));
+    EXPECT_EQ(adr(13, "PSC1").toString(), QStringLiteral("811 01"));
+    EXPECT_EQ(adr(13, "MESTO1").toString(), QStringLiteral("Bratislava"));
+    EXPECT_EQ(adr(13, "EMAIL").toString(), QStringLiteral("peter.o'neill@example.sk"));
+    EXPECT_EQ(adr(13, "POZN").toString(), QStringLiteral("stály dodávateľ"));
+
+    // The picker shows the new partner alone, ready for the transfer.
+    EXPECT_EQ(stlpec(picker_->ZOZNAM(), QStringLiteral("ID_ADR")), QStringList{QStringLiteral("13")});
+    click((*picker_)[QStringLiteral("BTNPRENOS")]);
+    ASSERT_EQ(formular_->prenosy.size(), 1);
+    EXPECT_EQ(formular_->prenosy[0],
+              (QStringList{QStringLiteral("13"), QStringLiteral("O'Neill Peter Mgr. "), QStringLiteral("Lipová 5/1234 A"),
+                           QStringLiteral("040 01  Košice"), QStringLiteral("F"), QString(), QString()}));
+}
+
+TEST_F(DialogTest, LegalPersonAndTheKindSwitch)
+{
+    otvor();
+    presenter_.onDialog([](gui::DialogWindow &d) {
+        auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+        click(w[QStringLiteral("CHB_PRAVNICKA")]);
+        EXPECT_FALSE(w[QStringLiteral("CHB_FYZICKA")].isChecked());
+        EXPECT_FALSE(w[QStringLiteral("MENO")].isEnabled());
+        EXPECT_FALSE(w[QStringLiteral("CHB_ZOMREL")].isEnabled());
+        EXPECT_TRUE(w[QStringLiteral("NAZFIR1")].isEnabled());
+        click(w[QStringLiteral("CHB_PRAVNICKA")]); // unchecking one checks the other
+        EXPECT_TRUE(w[QStringLiteral("CHB_FYZICKA")].isChecked());
+        EXPECT_TRUE(w[QStringLiteral("MENO")].isEnabled());
+        click(w[QStringLiteral("CHB_FYZICKA")]);
+        EXPECT_TRUE(w[QStringLiteral("CHB_PRAVNICKA")].isChecked());
+        EXPECT_FALSE(w[QStringLiteral("NAZFIR2")].isEnabled() == false);
+        type(w[QStringLiteral("NAZFIR1")], QStringLiteral("Ján's s.r.o."));
+        type(w[QStringLiteral("NAZFIR2")], QStringLiteral("pobočka Sever"));
+        type(w[QStringLiteral("ICO_ORG")], QStringLiteral("51234567"));
+        type(w[QStringLiteral("DICO")], QStringLiteral("SK2121234567"));
+        type(w[QStringLiteral("DANICO")], QStringLiteral("2121234567"));
+        type(w[QStringLiteral("KONATEL")], QStringLiteral("Ing. Ján Novák"));
+        type(w[QStringLiteral("CISLO_SU")], QStringLiteral("12")); // a village without streets
+        type(w[QStringLiteral("PSC")], QStringLiteral("96212"));
+        type(w[QStringLiteral("MESTO")], QStringLiteral("Stožok"));
+        click(w[QStringLiteral("BTN_OK")]);
+    });
+    click((*picker_)[QStringLiteral("BTNNOVY")]);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_EQ(adr(13, "DRUH").toString(), QStringLiteral("P"));
+    EXPECT_EQ(adr(13, "NAZFIR1").toString(), QStringLiteral("Ján's s.r.o."));
+    EXPECT_EQ(adr(13, "NAZFIR2").toString(), QStringLiteral("pobočka Sever"));
+    EXPECT_EQ(adr(13, "DICO").toString(), QStringLiteral("SK2121234567"));
+    EXPECT_EQ(adr(13, "DANICO").toString(), QStringLiteral("2121234567"));
+    EXPECT_EQ(adr(13, "ULICA").toString(), QStringLiteral(" 12"));
+    EXPECT_EQ(adr(13, "MENO").toString(), QString());
+
+    // The picker finds the firm by its name with the apostrophe.
+    picker_->ZATVOR();
+    picker_ = new W_ADRESAR(formular_, QStringLiteral("Ján's"), nullptr, QString());
+    EXPECT_EQ(stlpec(picker_->ZOZNAM(), QStringLiteral("NAZFIR1")), QStringList{QStringLiteral("Ján's s.r.o.")});
+}
+
+TEST_F(DialogTest, ChecksStopTheSaveInTheirOrder)
+{
+    otvor();
+    struct Krok {
+        const char *pole;    // the field the user fills after the message
+        const char *hodnota;
+        const char *sprava;  // the message the save shows before
+    };
+    const std::vector<Krok> fyzicka = {
+        {"MENO", "Eva", "Nie je zadané meno, opakujte operáciu ..."},
+        {"PRIEZVISKO", "Malá", "Nie je zadané priezvisko, opakujte operáciu ..."},
+        {"ULICA_BC", "Nová", "Nie je zadaná ulica, opakujte operáciu ..."},
+        {"CISLO_OR", "3", "Nie je zadané orientačné číslo, opakujte operáciu ..."},
+        {"PSC", "01001", "Nie je zadané PSČ, opakujte operáciu ..."},
+        {"MESTO", "Žilina", "Nie je zadané mesto, opakujte operáciu ..."},
+    };
+    presenter_.onDialog([&](gui::DialogWindow &d) {
+        auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+        for (const Krok &k : fyzicka) {
+            const size_t pred = presenter_.boxes().size();
+            click(w[QStringLiteral("BTN_OK")]);
+            ASSERT_EQ(presenter_.boxes().size(), pred + 1);
+            EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("Adresár"));
+            EXPECT_EQ(posledny(), QString::fromUtf8(k.sprava));
+            EXPECT_TRUE(d.isRunning());
+            EXPECT_EQ(count(t("ADRESAR")), 12);
+            type(w[QLatin1String(k.pole)], QString::fromUtf8(k.hodnota));
+        }
+        click(w[QStringLiteral("BTN_OK")]);
+    });
+    click((*picker_)[QStringLiteral("BTNNOVY")]);
+    EXPECT_EQ(presenter_.boxes().size(), fyzicka.size());
+    EXPECT_EQ(adr(13, "NAZFIR1").toString(), QStringLiteral("Malá Eva  "));
+
+    const std::vector<Krok> pravnicka = {
+        {"NAZFIR1", "Firma", "Firma - nie je zadaný názov, opakujte operáciu ..."},
+        {"ICO_ORG", "12345678", "Nie je zadané ičo, opakujte operáciu ..."},
+        {"CISLO_OR", "7", "Nie je zadaná ulica, opakujte operáciu ..."},
+        {"ULICA_BC", "Dlhá", "Nie je zadaná ulica, opakujte operáciu ..."},
+        {"PSC", "01001", "Nie je zadané PSČ, opakujte operáciu ..."},
+        {"MESTO", "Žilina", "Nie je zadané mesto, opakujte operáciu ..."},
+    };
+    presenter_.clear();
+    presenter_.onDialog([&](gui::DialogWindow &d) {
+        auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+        click(w[QStringLiteral("CHB_PRAVNICKA")]);
+        for (const Krok &k : pravnicka) {
+            click(w[QStringLiteral("BTN_OK")]);
+            EXPECT_EQ(posledny(), QString::fromUtf8(k.sprava));
+            type(w[QLatin1String(k.pole)], QString::fromUtf8(k.hodnota));
+        }
+        click(w[QStringLiteral("BTN_OK")]);
+    });
+    click((*picker_)[QStringLiteral("BTNNOVY")]);
+    EXPECT_EQ(adr(14, "NAZFIR1").toString(), QStringLiteral("Firma"));
+    EXPECT_EQ(adr(14, "ULICA").toString(), QStringLiteral("Dlhá 7"));
+}
+
+TEST_F(DialogTest, AFailedSaveKeepsTheDialogOpenWithWhatWasTyped)
+{
+    otvor();
+    const QString dlhe = QString(40, u'M');
+    bool otvoreny = false;
+    presenter_.onDialog([&](gui::DialogWindow &d) {
+        auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+        type(w[QStringLiteral("MENO")], dlhe); // the column takes 30
+        type(w[QStringLiteral("PRIEZVISKO")], QStringLiteral("D'Arcy"));
+        type(w[QStringLiteral("ULICA_BC")], QStringLiteral("Krátka"));
+        type(w[QStringLiteral("CISLO_OR")], QStringLiteral("1"));
+        type(w[QStringLiteral("PSC")], QStringLiteral("90101"));
+        type(w[QStringLiteral("MESTO")], QStringLiteral("Malacky"));
+        click(w[QStringLiteral("BTN_OK")]);
+        otvoreny = d.isRunning();
+        EXPECT_FALSE(presenter_.boxes().empty());
+        EXPECT_EQ(w.TEXT(QStringLiteral("MENO")), dlhe);
+        EXPECT_EQ(w.TEXT(QStringLiteral("PRIEZVISKO")), QStringLiteral("D'Arcy"));
+        EXPECT_EQ(count(t("ADRESAR")), 12);
+        type(w[QStringLiteral("MENO")], QStringLiteral("Marek"));
+        click(w[QStringLiteral("BTN_OK")]);
+    });
+    click((*picker_)[QStringLiteral("BTNNOVY")]);
+    EXPECT_TRUE(otvoreny);
+    EXPECT_EQ(adr(13, "NAZFIR1").toString(), QStringLiteral("D'Arcy Marek  "));
+    EXPECT_EQ(stlpec(picker_->ZOZNAM(), QStringLiteral("ID_ADR")), QStringList{QStringLiteral("13")});
+}
+
+TEST_F(DialogTest, ChangeLoadsThePartnerAndKeepsWhatItDoesNotShow)
+{
+    exec(QStringLiteral("update ") + t("ADRESAR")
+         + QStringLiteral(" set B_UCET='SK3111000000001234567890', SKUPINA='DOD', TYP='X', RODCIS='755112/1234', DAT_NAR='12.01.1975', UKONCENA='1' where ID_ADR=11"));
+    formular_->pIdAdr = QStringLiteral("11");
+    otvor(QStringLiteral("ID_ADR"));
+    presenter_.onDialog([](gui::DialogWindow &d) {
+        auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+        EXPECT_EQ(w.POLE(QStringLiteral("ID_ADR")).toInt(), 11);
+        EXPECT_TRUE(w[QStringLiteral("CHB_FYZICKA")].isChecked());
+        EXPECT_FALSE(w[QStringLiteral("CHB_FYZICKA")].isEnabled());
+        EXPECT_FALSE(w[QStringLiteral("CHB_PRAVNICKA")].isEnabled());
+        EXPECT_TRUE(w[QStringLiteral("CHB_ZOMREL")].isChecked());
+        EXPECT_EQ(w.TEXT(QStringLiteral("MENO")), QStringLiteral("Ján"));
+        EXPECT_EQ(w.TEXT(QStringLiteral("PRIEZVISKO")), QStringLiteral("Kováč"));
+        EXPECT_EQ(w.TEXT(QStringLiteral("ULICA_BC")), QStringLiteral("Sadová"));
+        EXPECT_EQ(w.TEXT(QStringLiteral("PSC")), QStringLiteral("960 01"));
+        EXPECT_EQ(w.POLE(QStringLiteral("DAT_NAR")).toDate(), QDate(1975, 1, 12));
+        EXPECT_FALSE(w[QStringLiteral("NAZFIR1")].isEnabled());
+        type(w[QStringLiteral("TEL")], QStringLiteral("045/532 11 22"));
+        click(w[QStringLiteral("CHB_ZOMREL")]);
+        click(w[QStringLiteral("BTN_OK")]);
+    });
+    click((*picker_)[QStringLiteral("BTNZMENA")]);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_EQ(adr(11, "TEL").toString(), QStringLiteral("045/532 11 22"));
+    EXPECT_EQ(adr(11, "UKONCENA").toString(), QString());
+    EXPECT_EQ(adr(11, "NAZFIR1").toString(), QStringLiteral("Kováč Ján  ")); // composed for a natural person
+    EXPECT_EQ(adr(11, "B_UCET").toString(), QStringLiteral("SK3111000000001234567890"));
+    EXPECT_EQ(adr(11, "SKUPINA").toString(), QStringLiteral("DOD"));
+    EXPECT_EQ(adr(11, "TYP").toString(), QStringLiteral("X"));
+    EXPECT_EQ(adr(11, "DAT_NAR").toString(), QStringLiteral("12.01.1975"));
+    EXPECT_EQ(count(t("ADRESAR")), 12);
+    EXPECT_EQ(stlpec(picker_->ZOZNAM(), QStringLiteral("NAZFIR1")), QStringList{QStringLiteral("Kováč Ján")});
+}
+
+TEST_F(DialogTest, ViewDeleteAndAFailedReadByTheRecordsAction)
+{
+    struct Pripad {
+        const char *akcia;
+        int kluc;
+        gui::Answer odpoved;
+        bool tlacidlo; // "Uložiť" enabled
+        int ostava;    // partners left
+    };
+    const Pripad pripady[] = {
+        {"POHLAD", 3, gui::Answer::Yes, false, 12},
+        {"ZMENA_ZAZNAM", 99, gui::Answer::Yes, false, 12},
+        {"VYMAZ_ZAZNAM", 3, gui::Answer::No, true, 12},
+        {"VYMAZ_ZAZNAM", 3, gui::Answer::Yes, true, 11},
+    };
+    for (const Pripad &p : pripady) {
+        presenter_.clear();
+        C_R_ADRESAR r;
+        r.AKCIA(QLatin1String(p.akcia));
+        r.ID_ADR(p.kluc);
+        presenter_.answer(gui::Answer::Ok); // a read error, when there is one
+        presenter_.answer(p.odpoved);
+        bool bezal = true;
+        presenter_.onDialog([&](gui::DialogWindow &d) {
+            auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+            EXPECT_EQ(w[QStringLiteral("BTN_OK")].isEnabled(), p.tlacidlo) << p.akcia;
+            if (p.tlacidlo) {
+                presenter_.clear();
+                presenter_.answer(p.odpoved);
+                click(w[QStringLiteral("BTN_OK")]);
+                bezal = d.isRunning();
+            }
+        });
+        W_ADRESAR_POD dialog(nullptr, QVariant(), nullptr, &r);
+        if (p.kluc == 99) {
+            ASSERT_FALSE(presenter_.boxes().empty());
+            EXPECT_EQ(presenter_.boxes().front().text, QStringLiteral("Načítanie záznamu - "));
+        }
+        dialog.showModal();
+        if (p.tlacidlo)
+            EXPECT_FALSE(bezal) << p.akcia;
+        EXPECT_EQ(count(t("ADRESAR")), p.ostava) << p.akcia;
+    }
+}
+
+TEST_F(DialogTest, BirthDateFromTheBirthNumber)
+{
+    struct Pripad {
+        const char *rc;
+        QDate datum;
+    };
+    const Pripad pripady[] = {
+        {"085115/1234", QDate(2008, 1, 15)},  // a woman: month 51 is January
+        {"106230/123", QDate(2010, 12, 30)},
+        {"105015/1234", QDate()},             // month 50 gives no date
+        {"103115/1234", QDate()},
+        {"      /    ", QDate()},
+    };
+    for (const Pripad &p : pripady)
+        EXPECT_EQ(DATUMZRODNEHOCISLA(QString::fromLatin1(p.rc)), p.datum) << p.rc;
+
+    C_R_ADRESAR r;
+    r.AKCIA(QStringLiteral("NOVY_ZAZNAM"));
+    W_ADRESAR_POD w(nullptr, QVariant(), nullptr, &r);
+    w.POLE(QStringLiteral("RODCIS"), QStringLiteral("085115/1234"));
+    LDATUM_NAR edit(&w, &w[QStringLiteral("RODCIS")]);
+    EXPECT_TRUE(edit.PERFORMVALIDATIONS());
+    EXPECT_EQ(w.POLE(QStringLiteral("DAT_NAR")).toDate(), QDate(2008, 1, 15));
+    w.POLE(QStringLiteral("RODCIS"), QString());
+    w.NAPLNDATUMNARODENIA(); // a blank birth number changes nothing
+    EXPECT_EQ(w.POLE(QStringLiteral("DAT_NAR")).toDate(), QDate(2008, 1, 15));
+}
+
+TEST_F(DialogTest, SedlavaKeepsTheNameTypedForANaturalPerson)
+{
+    G_OFFICE_NAME = QStringLiteral("Sedlava");
+    otvor();
+    presenter_.onDialog([](gui::DialogWindow &d) {
+        auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+        EXPECT_TRUE(w[QStringLiteral("NAZFIR1")].isEnabled());
+        type(w[QStringLiteral("MENO")], QStringLiteral("Jana"));
+        type(w[QStringLiteral("PRIEZVISKO")], QStringLiteral("Horná"));
+        type(w[QStringLiteral("NAZFIR1")], QStringLiteral("Kvetinárstvo Jana"));
+        type(w[QStringLiteral("CISLO_SU")], QStringLiteral("45"));
+        type(w[QStringLiteral("PSC")], QStringLiteral("97101"));
+        type(w[QStringLiteral("MESTO")], QStringLiteral("Prievidza"));
+        click(w[QStringLiteral("BTN_OK")]);
+    });
+    click((*picker_)[QStringLiteral("BTNNOVY")]);
+    EXPECT_EQ(adr(13, "NAZFIR1").toString(), QStringLiteral("Kvetinárstvo Jana"));
+    EXPECT_EQ(adr(13, "DRUH").toString(), QStringLiteral("F"));
+}
+
+TEST_F(DialogTest, Screenshot)
+{
+    exec(QStringLiteral("update ") + t("ADRESAR")
+         + QStringLiteral(" set RODCIS='755112/1234', DAT_NAR='12.01.1975', TITUL_PRED='Ing.', ULICA_BC1='Nám. SNP', CISLO_OR1='3', PSC1='960 01', MESTO1='Zvolen', POZN='maliarske práce' where ID_ADR=11"));
+    C_R_ADRESAR r;
+    r.AKCIA(QStringLiteral("ZMENA_ZAZNAM"));
+    r.ID_ADR(11);
+    W_ADRESAR_POD w(nullptr, QVariant(), nullptr, &r);
+    w.show();
+    gui::testing::activate(&w);
+    const QString path = QStringLiteral(OBJEDNAVKY_BINARY_DIR "/W_ADRESAR_POD.png");
+    ASSERT_TRUE(gui::testing::savePng(&w, path));
+}
+
+} // namespace
