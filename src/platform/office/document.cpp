@@ -394,6 +394,22 @@ bool showDocument(const QString &path, QString *error)
     return true;
 }
 
+bool isDocumentInUse(const QString &path)
+{
+    const QFileInfo info(os::mapPath(path));
+    if (path.trimmed().isEmpty() || !info.isFile())
+        return false;
+    const QDir folder = info.absoluteDir();
+    const QString name = info.fileName();
+    QStringList owners{QStringLiteral(".~lock.") + name + u'#', QStringLiteral("~$") + name};
+    if (name.size() > 2)
+        owners.append(QStringLiteral("~$") + name.mid(2));
+    for (const QString &owner : owners)
+        if (QFileInfo::exists(folder.filePath(owner)))
+            return true;
+    return false;
+}
+
 bool mergeToFile(const QString &templatePath, const Record &record, const QString &outputPath,
                  const MergeOptions &options, QString *error)
 {

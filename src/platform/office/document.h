@@ -104,6 +104,12 @@ private:
 // could open it.
 bool showDocument(const QString &path, QString *error = nullptr);
 
+// Whether a word processor keeps the document open: LibreOffice's lock file
+// (".~lock.<name>#") or Word's owner file ("~$" and the name, or the name with its first two
+// characters replaced) stands beside it. This is how a print finds its previous scratch
+// document still open before it saves over it; a file that nobody holds is never reported.
+bool isDocumentInUse(const QString &path);
+
 // One merge from start to end: template, record, merged file. False with a message in *error.
 bool mergeToFile(const QString &templatePath, const Record &record, const QString &outputPath,
                  const MergeOptions &options = {}, QString *error = nullptr);

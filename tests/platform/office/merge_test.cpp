@@ -405,4 +405,19 @@ TEST_F(Merge, FailuresAreReportedAsMessages)
     EXPECT_EQ(error, QStringLiteral("Dokument %1 sa nenašiel").arg(file(QStringLiteral("nic.docx"))));
 }
 
+// A document a word processor keeps open is found in use; one nobody holds is not.
+TEST_F(Merge, DocumentInUseByAWordProcessor)
+{
+    ASSERT_TRUE(writeTemplate(file(QStringLiteral("Objednavka.docx")), TemplateParts()));
+    EXPECT_FALSE(office::isDocumentInUse(file(QStringLiteral("Objednavka.docx"))));
+    EXPECT_FALSE(office::isDocumentInUse(file(QStringLiteral("Nie.docx"))));
+    for (const char *owner : {".~lock.Objednavka.docx#", "~$Objednavka.docx", "~$jednavka.docx"}) {
+        QFile lock(file(QString::fromLatin1(owner)));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        EXPECT_TRUE(office::isDocumentInUse(file(QStringLiteral("Objednavka.docx")))) << owner;
+        lock.remove();
+    }
+}
+
 } // namespace
