@@ -385,7 +385,8 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
         return true;
     };
 
-    // Which header lines a page has is decided once, from the first page.
+    // Which header lines a page has is decided once, from the first page: a line whose
+    // texts are empty there (a variable the caller left empty) is left out.
     currentRow = rows_.rows.isEmpty() ? -1 : 0;
     page = 1;
     QString probe;
@@ -395,10 +396,21 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
     if (!eval(d.header.subtitle, 0, &probe))
         return false;
     const bool hasSubtitle = !probe.isEmpty();
-    const bool hasInfo = !d.header.left.isEmpty() || !d.header.right.isEmpty();
+    if (!eval(d.header.left, 0, &probe))
+        return false;
+    bool hasInfo = !probe.isEmpty();
+    if (!eval(d.header.right, 0, &probe))
+        return false;
+    hasInfo = hasInfo || !probe.isEmpty();
     const bool hasFooter = !d.footer.left.isEmpty() || !d.footer.center.isEmpty() || !d.footer.right.isEmpty();
+    // Without captions (a report whose header is a variable's text) the heading band is only
+    // its rule.
+    bool hasCaptions = false;
+    for (const Column &c : d.columns)
+        hasCaptions = hasCaptions || !c.caption.isEmpty();
+    const double captionHeight = hasCaptions ? lineHeight_ * 1.2 : lineHeight_ * 0.3;
     const double headerHeight = (hasTitle ? titleHeight_ : 0) + (hasSubtitle ? lineHeight_ : 0)
-        + (hasInfo ? smallHeight_ : 0) + lineHeight_ * 1.4;
+        + (hasInfo ? smallHeight_ : 0) + captionHeight + lineHeight_ * 0.2;
     const double footerHeight = hasFooter ? smallHeight_ * 1.6 : 0;
     const double bottom = body_.bottom() - footerHeight;
 
@@ -580,7 +592,7 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
         QList<Cell> captions;
         for (int i = 0; i < ncols; ++i)
             captions << Cell{i, 1, d.columns[i].caption, d.columns[i].align};
-        head << add(BandKind::ColumnHeader, lineHeight_ * 1.2, captions, true);
+        head << add(BandKind::ColumnHeader, captionHeight, captions, true);
         pages_[p].bands = head + pages_[p].bands;
 
         if (hasFooter) {

@@ -1,0 +1,152 @@
+// The report definitions the system ships, run over the tables their callers fill.
+#include "support/office_fixture.h"
+#include "platform/dbf/table.h"
+#include "platform/os/paths.h"
+#include "platform/report/report.h"
+#include "platform/rt/numbers.h"
+#include "print_qt.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString shipped(const char *name)
+{
+    return QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports/") + QString::fromLatin1(name);
+}
+
+QStringList linesOfKind(const report::Report &r, report::BandKind kind)
+{
+    QStringList out;
+    for (const report::Page &p : r.pages())
+        for (const report::Band &b : p.bands)
+            if (b.kind == kind)
+                out << b.text.simplified();
+    return out;
+}
+
+class ShippedReports : public DemoOfficeFixture
+{
+protected:
+    void TearDown() override
+    {
+        os::clearDriveRoots();
+        DemoOfficeFixture::TearDown();
+    }
+
+    // The budget report table with the columns of the user's budget work table.
+    void budgetRows()
+    {
+        ASSERT_TRUE(exec(QStringLiteral(
+            "create table PomTlacRozpocet (HS char(4), rozpocet numeric(14,2), cerpanie numeric(14,2), "
+            "objednavky numeric(14,2), zmluvy numeric(14,2), platobne numeric(14,2), rozne numeric(14,2), "
+            "perc_cerpanie numeric(9,1), zvysok numeric(14,2), ucet char(6), popis char(40), od char(2), sk char(1), "
+            "tr char(1), pt char(1), pol char(6), zdroj char(4), kodeu char(7))")));
+        ASSERT_TRUE(exec(QStringLiteral("insert into PomTlacRozpocet values ('0200', 5000, 612.40, 612.40, 0, 0, 0, "
+                                        "12.2, 4387.60, '501000', 'Potraviny - školská jedáleň', '09', '1', '1', '1', "
+                                        "'633011', '41', '')")));
+        ASSERT_TRUE(exec(QStringLiteral("insert into PomTlacRozpocet values ('0100', 2000, 385, 157, 0, 228, 0, 19.3, "
+                                        "1615, '501000', 'Všeobecný materiál', '01', '1', '1', '6', '633006', '41', '')")));
+        ASSERT_TRUE(exec(QStringLiteral("insert into PomTlacRozpocet values ('0100', 1000, 0, 0, 0, 0, 0, 0, 1000, "
+                                        "'511000', 'Údržba výpočtovej techniky', '01', '1', '1', '6', '635002', '41', '')")));
+    }
+};
+
+} // namespace
+
+// The register's list report: the orders copied into the report table in the list's order.
+TEST_F(ShippedReports, OrdersListOverTheReportTable)
+{
+    ASSERT_TRUE(exec(QStringLiteral("select * into qj.objednavky_rpt from objednavky") + suffix()
+                     + QStringLiteral(" where cislo > 0 order by cislo")));
+    // The definition lies in the template folder under another letter case; the caller
+    // names it with a Windows path.
+    QDir().mkpath(folder() + QStringLiteral("/sablony"));
+    ASSERT_TRUE(QFile::copy(shipped("Objednavky_rpt.RPT"), folder() + QStringLiteral("/sablony/objednavky_rpt.rpt")));
+    os::setDriveRoot(u'c', folder());
+
+    report::Report r;
+    ASSERT_TRUE(r.open(QStringLiteral("c:\\sablony\\Objednavky_rpt.RPT"))) << r.errorText().toStdString();
+    r.setConnection(&db());
+    EXPECT_TRUE(r.setVariable(QStringLiteral("nadpis"), QStringLiteral("Zostava objednávok")));
+    EXPECT_TRUE(r.setVariable(QStringLiteral("sucet"), QString()));
+    EXPECT_TRUE(r.setVariable(QStringLiteral("GEuroKurz"), 1));
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+
+    const int orders = count(QStringLiteral("objednavky") + suffix(), QStringLiteral("cislo > 0"));
+    ASSERT_GT(orders, 0);
+    const QStringList details = linesOfKind(r, report::BandKind::Detail);
+    ASSERT_EQ(details.size(), orders);
+    EXPECT_TRUE(details.first().startsWith(QStringLiteral("1 08.01.") + year() + QStringLiteral(" Kancelária Plus s.r.o.")))
+        << text(details.first());
+    const double sum = value(QStringLiteral("select sum(p_dan) from objednavky") + suffix()
+                             + QStringLiteral(" where cislo > 0")).toDouble();
+    const QStringList totals = linesOfKind(r, report::BandKind::Total);
+    ASSERT_EQ(totals.size(), 1);
+    EXPECT_TRUE(totals.first().startsWith(QStringLiteral("Spolu %1 objednávok").arg(orders))) << text(totals.first());
+    EXPECT_TRUE(totals.first().contains(QLocale(QLocale::English).toString(sum, 'f', 2))) << text(totals.first());
+    EXPECT_EQ(linesOfKind(r, report::BandKind::Title), QStringList(QStringLiteral("Zostava objednávok")));
+}
+
+// The budget report by budget line: a group per centre with its sums, and the totals.
+TEST_F(ShippedReports, BudgetByBudgetLineAndByCentre)
+{
+    budgetRows();
+    report::Report r;
+    ASSERT_TRUE(r.open(shipped("rozpocet_pol.rpt"))) << r.errorText().toStdString();
+    r.setConnection(&db());
+    r.setVariable(QStringLiteral("nadpis"), QStringLiteral("Zostava rozpočtu"));
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    EXPECT_EQ(linesOfKind(r, report::BandKind::GroupHeader),
+              QStringList({QStringLiteral("Stredisko 0100"), QStringLiteral("Stredisko 0200")}));
+    EXPECT_EQ(linesText(linesOfKind(r, report::BandKind::GroupFooter)),
+              linesText({QStringLiteral("Spolu stredisko 0100 3,000.00 157.00 0.00 228.00 0.00 385.00 2,615.00"),
+                         QStringLiteral("Spolu stredisko 0200 5,000.00 612.40 0.00 0.00 0.00 612.40 4,387.60")}));
+    EXPECT_EQ(linesText(linesOfKind(r, report::BandKind::Total)),
+              linesText({QStringLiteral("Spolu 8,000.00 769.40 0.00 228.00 0.00 997.40 7,002.60")}));
+    const QStringList details = linesOfKind(r, report::BandKind::Detail);
+    ASSERT_EQ(details.size(), 3);
+    EXPECT_EQ(text(details.first()),
+              "0100 633006 01116 41 Všeobecný materiál 2,000.00 157.00 0.00 228.00 0.00 385.00 1,615.00 19.3");
+    r.renderPage(0, 100).save(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/report_budget.png")); // for a look
+
+    report::Report centres;
+    ASSERT_TRUE(centres.open(shipped("rozpocet_hs.rpt"))) << centres.errorText().toStdString();
+    centres.setConnection(&db());
+    ASSERT_TRUE(centres.run()) << centres.errorText().toStdString();
+    EXPECT_TRUE(linesOfKind(centres, report::BandKind::Detail).isEmpty());
+    EXPECT_EQ(linesText(linesOfKind(centres, report::BandKind::GroupFooter)),
+              linesText({QStringLiteral("0100 3,000.00 157.00 385.00 2,615.00"),
+                         QStringLiteral("0200 5,000.00 612.40 612.40 4,387.60")}));
+}
+
+// The payment checks: the ready-made lines of c:\genrpt.dbf under the header and the title
+// the check leaves in the report variables.
+TEST_F(ShippedReports, PaymentCheckLinesFromTheExportFile)
+{
+    os::setDriveRoot(u'c', folder());
+    {
+        dbf::Table t;
+        ASSERT_TRUE(t.create(os::mapPath(QStringLiteral("c:\\genrpt.dbf")), {{QStringLiteral("aaa"), 'C', 250, 0}}));
+        for (const char *line : {"0100 633006 01116   41   ", "0200 633011 09111   41   "}) {
+            ASSERT_TRUE(t.append());
+            t.put(QStringLiteral("aaa"), QString(QString::fromLatin1(line) + QStringLiteral("Potraviny       612.40 | 2026/0001")));
+        }
+        ASSERT_TRUE(t.close());
+    }
+    report::Report r;
+    ASSERT_TRUE(r.open(shipped("RP2zost2.rpt"))) << r.errorText().toStdString();
+    EXPECT_TRUE(r.sections().first().isDbf());
+    r.setVariable(QStringLiteral("nadpis"), QStringLiteral("Analýza úhrad - nesprávne spárované úhrady "));
+    r.setVariable(QStringLiteral("hlavicka"), QStringLiteral("Číslo               dátum"));
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    const QStringList lines = r.pages().first().lines();
+    r.renderPage(0, 100).save(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/report_genrpt.png")); // for a look
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(text(lines[0].trimmed()), "Analýza úhrad - nesprávne spárované úhrady");
+    EXPECT_EQ(text(lines[1]), "Číslo               dátum"); // the column header, as the check wrote it
+    EXPECT_EQ(text(lines[3]), "0100 633006 01116   41   Potraviny       612.40 | 2026/0001");
+    EXPECT_EQ(text(lines[4]), "0200 633011 09111   41   Potraviny       612.40 | 2026/0001");
+}
