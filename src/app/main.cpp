@@ -2,6 +2,7 @@
 #include "budget/SubRozpocet.h"
 #include "core/Start.h"
 #include "fieldformats/SPEC.h"
+#include "register/ZaklOkno.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     registerFieldFormats();
     REGISTRUJADMIN();
     REGISTRUJROZPOCET();
+    REGISTRUJZAKLOKNO();
     APP app;
     return app.START();
 }

@@ -13,6 +13,8 @@
 #include "platform/sql/sql.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -305,6 +307,9 @@ bool APP::SPUSTENIE()
 
     NASTAVCAPTION();
     NAPLNPROTOKOL(QStringLiteral("Start Objednávky"));
+    // The whole screen, also where no window manager maximises it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        shell_->setGeometry(screen->availableGeometry());
     shell_->showMaximized();
     return true;
 }
