@@ -101,7 +101,7 @@ TEST_F(DialogTest, LegalPersonAndTheKindSwitch)
         EXPECT_TRUE(w[QStringLiteral("MENO")].isEnabled());
         click(w[QStringLiteral("CHB_FYZICKA")]);
         EXPECT_TRUE(w[QStringLiteral("CHB_PRAVNICKA")].isChecked());
-        EXPECT_FALSE(w[QStringLiteral("NAZFIR2")].isEnabled() == false);
+        EXPECT_TRUE(w[QStringLiteral("NAZFIR2")].isEnabled());
         type(w[QStringLiteral("NAZFIR1")], QStringLiteral("Ján's s.r.o."));
         type(w[QStringLiteral("NAZFIR2")], QStringLiteral("pobočka Sever"));
         type(w[QStringLiteral("ICO_ORG")], QStringLiteral("51234567"));
@@ -290,8 +290,9 @@ TEST_F(DialogTest, ViewDeleteAndAFailedReadByTheRecordsAction)
             EXPECT_EQ(presenter_.boxes().front().text, QStringLiteral("Načítanie záznamu - "));
         }
         dialog.showModal();
-        if (p.tlacidlo)
+        if (p.tlacidlo) {
             EXPECT_FALSE(bezal) << p.akcia;
+        }
         EXPECT_EQ(count(t("ADRESAR")), p.ostava) << p.akcia;
     }
 }
