@@ -353,11 +353,12 @@ private:
                     return fail(QStringLiteral("\")\" expected after the arguments of %1").arg(t.text));
                 take();
                 if (n->args.size() < f->minArgs || n->args.size() > f->maxArgs)
-                    return fail(QStringLiteral("%1 takes %2 arguments")
+                    return fail(QStringLiteral("%1 takes %2 argument%3")
                                     .arg(t.text,
                                          f->minArgs == f->maxArgs
                                              ? QString::number(f->minArgs)
-                                             : QStringLiteral("%1 to %2").arg(f->minArgs).arg(f->maxArgs)));
+                                             : QStringLiteral("%1 to %2").arg(f->minArgs).arg(f->maxArgs),
+                                         f->maxArgs == 1 ? QString() : QStringLiteral("s")));
                 if (n->name == u"sum" && n->args.first()->kind != NodeKind::Name)
                     return fail(QStringLiteral("sum takes the name of a summed column"));
                 return n;
