@@ -110,7 +110,8 @@ private:
                 continue;
             Node *parent = run->parent;
             int at = parent->indexOf(run);
-            const Node *rPr = run->firstChild(w("rPr"));
+            const Node *properties = run->firstChild(w("rPr"));
+            const std::unique_ptr<Node> rPr = properties ? properties->clone() : nullptr;
             while (run->childCount() > 0) {
                 std::unique_ptr<Node> child = run->takeChild(0);
                 if (!child->isElement() || isW(child.get(), "rPr"))

@@ -405,6 +405,35 @@ TEST_F(Merge, FailuresAreReportedAsMessages)
     EXPECT_EQ(error, QStringLiteral("Dokument %1 sa nenašiel").arg(file(QStringLiteral("nic.docx"))));
 }
 
+// Runs as other producers write them: a field's characters and code packed into few runs,
+// a result that spans two paragraphs, and damaged fields (an end without a begin, a begin
+// without an end), which are left alone without harm to the rest.
+TEST_F(Merge, PackedRunsSpanningResultsAndDamagedFields)
+{
+    TemplateParts parts;
+    parts.body =
+        paragraph(QStringLiteral("<w:r><w:rPr><w:u w:val=\"single\"/></w:rPr><w:t>Pred </w:t><w:fldChar w:fldCharType=\"begin\"/>"
+                                 "<w:instrText> MERGEFIELD cislo </w:instrText><w:fldChar w:fldCharType=\"separate\"/>"
+                                 "<w:t>«cislo»</w:t><w:fldChar w:fldCharType=\"end\"/><w:t> za</w:t></w:r>"))
+        + paragraph(QStringLiteral("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> MERGEFIELD priezv </w:instrText></w:r>"
+                                   "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>prvý riadok</w:t></w:r>"))
+        + paragraph(QStringLiteral("<w:r><w:t>druhý riadok</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>")
+                    + run(QStringLiteral(" ďalej")))
+        + paragraph(run(QStringLiteral("osamelý koniec")) + QStringLiteral("<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"))
+        + paragraph(QStringLiteral("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> MERGEFIELD ulica </w:instrText></w:r>")
+                    + run(QStringLiteral("neukončené")));
+    const QByteArray xml = part(mergeOne(parts, sampleRecord()), QStringLiteral("word/document.xml"));
+    ASSERT_TRUE(wellFormed(xml));
+    EXPECT_EQ(paragraphTexts(xml),
+              (QStringList{QStringLiteral("Pred 42 za"), QStringLiteral("Šťastný & syn, s.r.o."), QStringLiteral(" ďalej"),
+                           QStringLiteral("osamelý koniec"), QStringLiteral("neukončené")}));
+    bool underlined = false;
+    for (const RunInfo &r : runs(xml))
+        if (r.text == u"42")
+            underlined = r.properties == QStringList{QStringLiteral("u")};
+    EXPECT_TRUE(underlined);
+}
+
 // A document a word processor keeps open is found in use; one nobody holds is not.
 TEST_F(Merge, DocumentInUseByAWordProcessor)
 {
