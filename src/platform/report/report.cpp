@@ -2,6 +2,7 @@
 
 #include "platform/os/paths.h"
 #include "platform/report/preview.h"
+#include "platform/rt/codepage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStringDecoder>
 
 namespace report {
 
@@ -31,12 +31,7 @@ bool Report::open(const QString &path)
         return fail(QStringLiteral("The report definition %1 cannot be read: %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     // Definitions are UTF-8; one saved by an editor in the Windows code page still reads.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        QStringDecoder cp1250("windows-1250");
-        text = cp1250.isValid() ? cp1250.decode(bytes) : QString::fromLatin1(bytes);
-    }
+    QString text = rt::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : rt::fromCp1250(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     if (!load(text, QFileInfo(mapped).fileName()))

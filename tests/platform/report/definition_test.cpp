@@ -1,8 +1,10 @@
 #include "platform/report/definition.h"
 #include "platform/report/report.h"
+#include "platform/rt/codepage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,4 +150,19 @@ TEST(ReportDefinition, ShippedDefinitionsRead)
     report::Report orders;
     ASSERT_TRUE(orders.open(dir.filePath(QStringLiteral("Objednavky_rpt.RPT"))));
     EXPECT_FALSE(orders.sections().first().isDbf());
+}
+
+// A definition an editor saved in the Windows code page reads with its Slovak letters.
+TEST(ReportDefinition, ReadsADefinitionInTheWindowsCodePage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zostava.rpt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(rt::toCp1250(QStringLiteral("[data]\nsql = select 1 as a\n[columns]\ncolumn = Čerpanie | a | 8\n")));
+    file.close();
+    report::Report r;
+    ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+    EXPECT_EQ(r.definition().columns.first().caption, QStringLiteral("Čerpanie"));
+    EXPECT_EQ(r.definition().path, path);
 }
