@@ -130,6 +130,17 @@ void renumberCopy(Node *node, const QString &prefix, int copy, int drawingOffset
     }
 }
 
+QString formatName(Document::Format format)
+{
+    switch (format) {
+    case Document::Format::Doc: return QStringLiteral("Word 97-2003 (.doc)");
+    case Document::Format::Rtf: return QStringLiteral("RTF (.rtf)");
+    case Document::Format::Odt: return QStringLiteral("OpenDocument (.odt)");
+    case Document::Format::Docx: break;
+    }
+    return QStringLiteral("Word (.docx)");
+}
+
 } // namespace
 
 bool Document::fail(Error error, const QString &text)
@@ -171,8 +182,14 @@ bool Document::open(const QString &path)
     if (format != Format::Docx) {
         QString message;
         source = convertedTemplate(mapped, &message);
+        if (source.isEmpty() && !isLibreOfficeInstalled())
+            return fail(Error::ConverterMissing,
+                        QStringLiteral("Vzor %1 je vo formáte %2. Na jeho použitie treba LibreOffice, ktorý na tomto "
+                                       "počítači nie je nainštalovaný. Nainštalujte LibreOffice alebo uložte vzor vo "
+                                       "formáte .docx (Word 2007 a novší).")
+                            .arg(native(path), formatName(format)));
         if (source.isEmpty())
-            return fail(isLibreOfficeInstalled() ? Error::ConversionFailed : Error::ConverterMissing, message);
+            return fail(Error::ConversionFailed, message);
     }
 
     QList<ZipEntry> entries;
@@ -371,8 +388,13 @@ bool Document::saveAs(const QString &path, Format format)
     if (!work.isValid() || !writeZip(docx, entries, &reason))
         return fail(Error::WriteFailed,
                     QStringLiteral("Dokument %1 sa nepodarilo uložiť (%2)").arg(native(path), reason));
+    if (!isLibreOfficeInstalled())
+        return fail(Error::ConverterMissing,
+                    QStringLiteral("Dokument %1 sa nedá uložiť vo formáte %2: na prevod treba LibreOffice, ktorý na "
+                                   "tomto počítači nie je nainštalovaný.")
+                        .arg(native(path), formatName(format)));
     if (!convertDocument(docx, mapped, &reason))
-        return fail(isLibreOfficeInstalled() ? Error::ConversionFailed : Error::ConverterMissing, reason);
+        return fail(Error::ConversionFailed, reason);
     return true;
 }
 

@@ -163,14 +163,20 @@ TEST_F(Sources, DocTemplateWithoutLibreOffice)
     office::Document document;
     EXPECT_FALSE(document.open(doc.fileName()));
     EXPECT_EQ(document.error(), office::Error::ConverterMissing);
-    EXPECT_TRUE(document.errorString().contains(QStringLiteral("LibreOffice")));
-    EXPECT_TRUE(document.errorString().contains(QStringLiteral("nie je nainštalovaný")));
-    EXPECT_TRUE(document.errorString().contains(QStringLiteral("Objednavka.doc")));
+    EXPECT_EQ(document.errorString(),
+              QStringLiteral("Vzor %1 je vo formáte Word 97-2003 (.doc). Na jeho použitie treba LibreOffice, ktorý "
+                             "na tomto počítači nie je nainštalovaný. Nainštalujte LibreOffice alebo uložte vzor vo "
+                             "formáte .docx (Word 2007 a novší).")
+                  .arg(doc.fileName()));
 
     ASSERT_TRUE(document.open(orderTemplate()));
     ASSERT_TRUE(document.merge(office::Record()));
     EXPECT_FALSE(document.saveAs(file(QStringLiteral("out.doc")), office::Document::Format::Doc));
     EXPECT_EQ(document.error(), office::Error::ConverterMissing);
+    EXPECT_EQ(document.errorString(),
+              QStringLiteral("Dokument %1 sa nedá uložiť vo formáte Word 97-2003 (.doc): na prevod treba LibreOffice, "
+                             "ktorý na tomto počítači nie je nainštalovaný.")
+                  .arg(file(QStringLiteral("out.doc"))));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("out.doc"))));
     // Saved without a format, the merged document is written as it is, under the name given.
     EXPECT_TRUE(document.saveAs(file(QStringLiteral("out.doc"))));
