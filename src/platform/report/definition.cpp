@@ -106,6 +106,7 @@ private:
                 const QString name =
                     trimmed.mid(1, trimmed.size() - 2).simplified().toLower();
                 static const QSet<QString> known = {
+                    QStringLiteral("report header"), QStringLiteral("report footer"),
                     QStringLiteral("report"),  QStringLiteral("data"),        QStringLiteral("variables"),
                     QStringLiteral("columns"), QStringLiteral("group"),       QStringLiteral("totals"),
                     QStringLiteral("page header"), QStringLiteral("page footer")};
@@ -188,6 +189,10 @@ private:
                 ok = headerSection(s);
             else if (s.name == u"page footer")
                 ok = footerSection(s);
+            else if (s.name == u"report header")
+                ok = textLines(s, def_.reportHeader);
+            else if (s.name == u"report footer")
+                ok = textLines(s, def_.reportFooter);
             if (!ok)
                 return false;
         }
@@ -269,7 +274,8 @@ private:
     bool dataSection(const Section &s)
     {
         if (!checkKeys(s, {QStringLiteral("sql"), QStringLiteral("table"), QStringLiteral("driver"),
-                           QStringLiteral("filter"), QStringLiteral("order")}))
+                           QStringLiteral("filter"), QStringLiteral("order"), QStringLiteral("items"),
+                           QStringLiteral("skip")}))
             return false;
         Source &src = def_.source;
         src.line = s.line;
@@ -287,8 +293,18 @@ private:
                 src.filter = e.value;
             } else if (e.key == u"order") {
                 src.order = e.value;
+            } else if (e.key == u"items") {
+                bool ok = false;
+                src.items = e.value.toInt(&ok);
+                if (!ok || src.items < 1 || src.items > 99)
+                    return fail(e.line, QStringLiteral("items is a whole number, 1 to 99"));
+            } else if (e.key == u"skip") {
+                if (!expression(e, src.skip))
+                    return false;
             }
         }
+        if (!src.skip.isEmpty() && src.items == 0)
+            return fail(s.line, QStringLiteral("\"skip\" leaves out items; give \"items\" too"));
         if (haveSql == haveTable)
             return fail(s.line, QStringLiteral("[data] gives either \"sql\" (a statement) or \"table\" (a dBase table)"));
         src.kind = haveSql ? Source::Kind::Sql : Source::Kind::Dbf;
@@ -429,6 +445,24 @@ private:
                                                         : def_.header.right;
             if (!expression(e, target))
                 return false;
+        }
+        return true;
+    }
+
+    bool textLines(const Section &s, QList<TextLine> &target)
+    {
+        if (!checkKeys(s, {}, {QStringLiteral("line")}))
+            return false;
+        for (const Entry &e : s.entries) {
+            const QStringList cells = splitCells(e.value);
+            if (cells.size() > 2)
+                return fail(e.line, QStringLiteral("a line is \"left text [| right text]\""));
+            TextLine t;
+            t.line = e.line;
+            QString message;
+            if (!t.left.parse(cells[0], &message) || (cells.size() > 1 && !t.right.parse(cells[1], &message)))
+                return fail(e.line, QStringLiteral("line: %1").arg(message));
+            target.append(t);
         }
         return true;
     }

@@ -26,6 +26,19 @@ struct Source
     QString driver; // the driver name the definition gives ("SQL" or "DBF" when none)
     QString filter; // Sql: an SQL condition; Dbf: an expression of the report language
     QString order;  // Sql: an SQL sort list; Dbf: names of fields, each optionally "desc"
+    // Items: every row stands for `items` rows, numbered by item() (a document whose item
+    // lines are fields predmet1, predmet2, ...); `skip` leaves out the items it is true for.
+    int items = 0;
+    Expression skip;
+    int line = 0;
+};
+
+// A line of text of the report header or footer: left-aligned, with an optional
+// right-aligned part. A left text too long for the line goes on in further lines.
+struct TextLine
+{
+    Expression left;
+    Expression right;
     int line = 0;
 };
 
@@ -97,6 +110,8 @@ struct Definition
     Totals totals;
     PageHeader header;
     PageFooter footer;
+    QList<TextLine> reportHeader; // once, before the first row
+    QList<TextLine> reportFooter; // once, after the totals
 
     // The column whose value is the field or variable of that name, else the column of that
     // caption (both case-insensitive); -1 when there is none.

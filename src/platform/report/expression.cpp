@@ -56,6 +56,7 @@ const QHash<QString, FunctionSpec> &functions()
         {QStringLiteral("page"), {0, 0}},    {QStringLiteral("pages"), {0, 0}},
         {QStringLiteral("count"), {0, 0}},   {QStringLiteral("sum"), {1, 1}},
         {QStringLiteral("padl"), {2, 2}},    {QStringLiteral("padr"), {2, 2}},
+        {QStringLiteral("item"), {0, 0}},    {QStringLiteral("field"), {1, 1}},
     };
     return table;
 }
@@ -589,6 +590,15 @@ private:
             return std::fabs(toNumber(a[0]));
         if (f == u"page")
             return double(c_.page);
+        if (f == u"item")
+            return double(c_.item ? c_.item() : 0);
+        if (f == u"field") {
+            const QString name = rt::allTrim(toText(a[0]));
+            std::optional<QVariant> v = c_.lookup ? c_.lookup(name) : std::nullopt;
+            if (!v)
+                return fail(QStringLiteral("unknown field \"%1\"").arg(name));
+            return *v;
+        }
         if (f == u"pages")
             return double(c_.pages);
         if (f == u"padl")

@@ -26,6 +26,8 @@ struct EvalContext
     // count() and sum(<column>) of a group footer or of the report totals; nullopt outside
     // them or for a column that is not summed.
     std::function<std::optional<QVariant>(const QString &function, const QString &argument)> aggregate;
+    // item(): the item number of a row of a definition with items (0 otherwise).
+    std::function<int()> item;
     int page = 0;  // page(): the number of the page being laid out
     int pages = 0; // pages(): how many pages the report has
     QDate today = QDate::currentDate();

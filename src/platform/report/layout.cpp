@@ -350,6 +350,9 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
     }
 
     int currentRow = -1;
+    // The document's own fields stay readable in the header and footer lines when every
+    // item of it is skipped.
+    const QVariantList fallbackRow = rows_.rows.isEmpty() ? QVariantList() : rows_.rows.first();
     int page = 0, pageCount = 0;
     const Accumulator *aggregate = nullptr;
     EvalContext ctx;
@@ -362,9 +365,10 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
         if (i < 0)
             return std::nullopt;
         if (currentRow < 0)
-            return QVariant();
+            return fallbackRow.isEmpty() ? QVariant() : fallbackRow[i];
         return rows_.rows[currentRow][i];
     };
+    ctx.item = [&] { return currentRow >= 0 && currentRow < itemOf_.size() ? itemOf_[currentRow] : 0; };
     ctx.aggregate = [&](const QString &function, const QString &argument) -> std::optional<QVariant> {
         if (!aggregate)
             return std::nullopt;
@@ -384,6 +388,37 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
         *text = displayText(v);
         return true;
     };
+
+    // Items: each row stands for its item lines; the skipped ones go.
+    itemOf_.clear();
+    if (d.source.items > 0) {
+        QList<QVariantList> expanded;
+        QList<int> items;
+        for (const QVariantList &row : std::as_const(rows_.rows))
+            for (int i = 1; i <= d.source.items; ++i) {
+                expanded << row;
+                items << i;
+            }
+        rows_.rows = expanded;
+        itemOf_ = items;
+        if (!d.source.skip.isEmpty()) {
+            QList<QVariantList> kept;
+            QList<int> keptItems;
+            for (int r = 0; r < rows_.rows.size(); ++r) {
+                currentRow = r;
+                const QVariant skip = d.source.skip.evaluate(ctx, &message);
+                if (!message.isEmpty())
+                    return failAt(d.source.line, QStringLiteral("skip: %1").arg(message));
+                if (!isTrue(skip)) {
+                    kept << rows_.rows[r];
+                    keptItems << itemOf_[r];
+                }
+            }
+            rows_.rows = kept;
+            itemOf_ = keptItems;
+        }
+        currentRow = -1;
+    }
 
     // Which header lines a page has is decided once, from the first page: a line whose
     // texts are empty there (a variable the caller left empty) is left out.
@@ -409,6 +444,10 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
     for (const Column &c : d.columns)
         hasCaptions = hasCaptions || !c.caption.isEmpty();
     const double captionHeight = hasCaptions ? lineHeight_ * 1.2 : lineHeight_ * 0.3;
+    const bool captionsInBody = !d.reportHeader.isEmpty();
+    QList<Cell> captions;
+    for (int i = 0; i < ncols; ++i)
+        captions << Cell{i, 1, d.columns[i].caption, d.columns[i].align};
     const double headerHeight = (hasTitle ? titleHeight_ : 0) + (hasSubtitle ? lineHeight_ : 0)
         + (hasInfo ? smallHeight_ : 0) + captionHeight + lineHeight_ * 0.2;
     const double footerHeight = hasFooter ? smallHeight_ * 1.6 : 0;
@@ -425,6 +464,9 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
         firstRow << -1;
         lastRow << -1;
         y = body_.top() + headerHeight;
+        // A report header stands between the page header and the column captions.
+        if (captionsInBody && pages_.size() == 1)
+            y -= captionHeight + lineHeight_ * 0.2;
         pageHasBody = false;
     };
     auto place = [&](Band b, double keepWith) {
@@ -465,6 +507,51 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
         place(b, 0);
         return true;
     };
+
+    // Lines of the report header or footer; a long left text goes on in further lines.
+    auto textLines = [&](BandKind kind, const QList<TextLine> &lines) {
+        const int width = lineWidthChars();
+        for (const TextLine &t : lines) {
+            QString left, right;
+            if (!eval(t.left, t.line, &left) || !eval(t.right, t.line, &right))
+                return false;
+            QStringList parts;
+            QString rest = left;
+            int room = qMax(10, width - int(right.size()) - (right.isEmpty() ? 0 : 1));
+            while (rest.size() > room) {
+                qsizetype cut = rest.lastIndexOf(u' ', room);
+                if (cut <= 0)
+                    cut = room;
+                parts << rest.left(cut);
+                rest = rest.mid(cut).trimmed();
+                room = width;
+            }
+            parts << rest;
+            for (int i = 0; i < parts.size(); ++i) {
+                Band b;
+                b.kind = kind;
+                b.height = lineHeight_;
+                b.cells << Cell{0, ncols, parts[i], Align::Left};
+                if (i == 0 && !right.isEmpty())
+                    b.cells << Cell{0, ncols, right, Align::Right};
+                b.text = fullLine(b.cells);
+                place(b, 0);
+            }
+        }
+        return true;
+    };
+    currentRow = rows_.rows.isEmpty() ? -1 : 0;
+    page = 1;
+    if (!textLines(BandKind::ReportHeader, d.reportHeader))
+        return false;
+    if (captionsInBody) {
+        Band b;
+        b.kind = BandKind::ColumnHeader;
+        b.height = captionHeight + lineHeight_ * 0.2;
+        b.cells = captions;
+        b.text = columnLine(captions);
+        place(b, lineHeight_);
+    }
 
     const int levels = int(d.groups.size());
     QList<Accumulator> groupAcc(levels);
@@ -552,6 +639,10 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
         if (!sumsBand(BandKind::Total, 0, d.totals.label, d.totals.sums, total, d.totals.line))
             return false;
     }
+    currentRow = previousRow;
+    page = int(pages_.size());
+    if (!textLines(BandKind::ReportFooter, d.reportFooter))
+        return false;
     if (pages_.isEmpty())
         newPage();
 
@@ -589,10 +680,8 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
             head << add(BandKind::PageInfo, smallHeight_, {Cell{0, ncols, a, Align::Left}, Cell{0, ncols, b, Align::Right}},
                         false);
         }
-        QList<Cell> captions;
-        for (int i = 0; i < ncols; ++i)
-            captions << Cell{i, 1, d.columns[i].caption, d.columns[i].align};
-        head << add(BandKind::ColumnHeader, captionHeight, captions, true);
+        if (!(captionsInBody && p == 0))
+            head << add(BandKind::ColumnHeader, captionHeight, captions, true);
         pages_[p].bands = head + pages_[p].bands;
 
         if (hasFooter) {
@@ -649,7 +738,8 @@ void Layout::paintPage(QPainter &painter, int index) const
         for (const Cell &cell : band.cells) {
             QRectF r = cellRect(cell, band);
             if (band.kind == BandKind::Title || band.kind == BandKind::Subtitle || band.kind == BandKind::PageInfo
-                || band.kind == BandKind::PageFooter)
+                || band.kind == BandKind::PageFooter || band.kind == BandKind::ReportHeader
+                || band.kind == BandKind::ReportFooter)
                 r = QRectF(left, band.y, right - left, band.height);
             const Qt::Alignment h = cell.align == Align::Right    ? Qt::AlignRight
                                     : cell.align == Align::Center ? Qt::AlignHCenter

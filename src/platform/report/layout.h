@@ -35,10 +35,12 @@ enum class BandKind {
     Subtitle,     // the line under the title (page header)
     PageInfo,     // the small left/right line of the page header
     ColumnHeader, // the column captions
+    ReportHeader, // the lines before the first row
     GroupHeader,
     Detail,
     GroupFooter,
     Total,
+    ReportFooter, // the lines after the totals
     PageFooter,
 };
 
@@ -111,6 +113,7 @@ private:
     QRectF cellRect(const Cell &cell, const Band &band) const;
 
     RowSet rows_;
+    QList<int> itemOf_; // the item number of each row (definitions with items)
     QList<Page> pages_;
     QSizeF paper_;
     QRectF body_; // the paper less the margins

@@ -150,3 +150,83 @@ TEST_F(ShippedReports, PaymentCheckLinesFromTheExportFile)
     EXPECT_EQ(text(lines[3]), "0100 633006 01116   41   Potraviny       612.40 | 2026/0001");
     EXPECT_EQ(text(lines[4]), "0200 633011 09111   41   Potraviny       612.40 | 2026/0001");
 }
+
+// The order print on the local path: the one record of the local merge table in the ten-line
+// order layout, its used item lines as rows.
+TEST_F(ShippedReports, OrderFromTheLocalMergeTable)
+{
+    QList<dbf::Field> layout = {{QStringLiteral("priezv"), 'C', 30, 0},
+                                {QStringLiteral("ulica"), 'C', 30, 0},
+                                {QStringLiteral("pscmesto"), 'C', 30, 0},
+                                {QStringLiteral("cislo"), 'N', 10, 0}};
+    auto numbered = [&](const char *name, int count, char type, int width, int decimals) {
+        for (int i = 1; i <= count; ++i)
+            layout.append({QString::fromLatin1(name) + QString::number(i), type, width, decimals});
+    };
+    numbered("predmet", 10, 'C', 200, 0);
+    numbered("mnozstvo", 11, 'C', 8, 2);
+    numbered("jcena", 10, 'C', 10, 2);
+    numbered("spolu", 10, 'C', 14, 2);
+    numbered("dph", 10, 'C', 14, 2);
+    numbered("bezdph", 10, 'C', 14, 2);
+    layout += QList<dbf::Field>{{QStringLiteral("p_dan"), 'C', 14, 2},     {QStringLiteral("DPH"), 'C', 14, 2},
+                                {QStringLiteral("bezDPH"), 'C', 14, 2},    {QStringLiteral("DodLehota"), 'C', 50, 0},
+                                {QStringLiteral("cmbrozp"), 'C', 80, 0},   {QStringLiteral("oddelenie"), 'C', 35, 0}};
+    numbered("mj", 10, 'C', 5, 0);
+    layout += QList<dbf::Field>{
+        {QStringLiteral("DatVystav"), 'C', 10, 0}, {QStringLiteral("Text"), 'C', 254, 0},
+        {QStringLiteral("Text1"), 'C', 254, 0},    {QStringLiteral("Text2"), 'C', 254, 0},
+        {QStringLiteral("Text3"), 'C', 254, 0},    {QStringLiteral("Ucet"), 'C', 6, 0},
+        {QStringLiteral("meno"), 'C', 40, 0},      {QStringLiteral("icodod"), 'C', 15, 0},
+        {QStringLiteral("dicodod"), 'C', 15, 0},   {QStringLiteral("vybavuje"), 'C', 100, 0},
+        {QStringLiteral("odberatel"), 'C', 30, 0}, {QStringLiteral("telefon"), 'C', 20, 0},
+        {QStringLiteral("email"), 'C', 40, 0},     {QStringLiteral("pozn"), 'C', 80, 0},
+        {QStringLiteral("rok"), 'C', 4, 0},        {QStringLiteral("zdroj"), 'C', 30, 0}};
+    ASSERT_EQ(layout.size(), 97);
+
+    os::setDriveRoot(u'c', folder());
+    QDir().mkpath(os::mapPath(QStringLiteral("c:\\tlac\\hrmtlac")));
+    {
+        dbf::Table t;
+        ASSERT_TRUE(t.create(os::mapPath(QStringLiteral("c:\\tlac\\hrmtlac\\hrmtlac")), layout)) << t.errorString().toStdString();
+        ASSERT_TRUE(t.append());
+        const QList<std::pair<const char *, QVariant>> values = {
+            {"priezv", QStringLiteral("Kancelária Plus s.r.o.")}, {"ulica", QStringLiteral("Hlavná 45")},
+            {"pscmesto", QStringLiteral("040 01 Košice")},        {"cislo", 17},
+            {"predmet1", QStringLiteral("Kancelársky papier A4, 80 g")}, {"mnozstvo1", 20.0},
+            {"mj1", QStringLiteral("bal")},                       {"jcena1", 3.95},
+            {"spolu1", 79.0},                                     {"predmet3", QStringLiteral("Perá guľôčkové modré")},
+            {"mnozstvo3", 50.0},                                  {"mj3", QStringLiteral("ks")},
+            {"jcena3", 0.45},                                     {"spolu3", 22.5},
+            {"p_dan", 101.5},                                     {"DPH", 16.92},
+            {"bezDPH", 84.58},                                    {"DatVystav", QStringLiteral("08.01.2026")},
+            {"DodLehota", QStringLiteral("do 14 dní")},           {"meno", QStringLiteral("Mária Kováčová")},
+            {"odberatel", QStringLiteral("Ing. Jozef Baláž, starosta")}, {"rok", QStringLiteral("2026")},
+            {"icodod", QStringLiteral("46123457")},
+            {"Text", QString(QStringLiteral("Tovar dodajte na podateľňu obecného úradu v pracovných dňoch. ").repeated(3))}};
+        for (const auto &[name, value] : values)
+            ASSERT_TRUE(t.put(QString::fromLatin1(name), value)) << name;
+        ASSERT_TRUE(t.close());
+    }
+    report::Report r;
+    ASSERT_TRUE(r.open(shipped("Objed/Objednavka.rpt"))) << r.errorText().toStdString();
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    ASSERT_EQ(r.pageCount(), 1);
+    r.renderPage(0, 100).save(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/report_order.png")); // for a look
+
+    EXPECT_EQ(linesOfKind(r, report::BandKind::Title), QStringList(QStringLiteral("Objednávka č. 17/2026")));
+    const QStringList header = linesOfKind(r, report::BandKind::ReportHeader);
+    ASSERT_GE(header.size(), 5);
+    EXPECT_EQ(text(header[1]), "Kancelária Plus s.r.o. Ing. Jozef Baláž, starosta");
+    EXPECT_EQ(text(header[4]), "IČO: 46123457");
+    // The two used item lines, numbered as on the order; the empty second line is left out.
+    EXPECT_EQ(linesText(linesOfKind(r, report::BandKind::Detail)),
+              linesText({QStringLiteral("1 Kancelársky papier A4, 80 g 20.00 bal 3.95 79.00"),
+                         QStringLiteral("3 Perá guľôčkové modré 50.00 ks 0.45 22.50")}));
+    EXPECT_EQ(linesOfKind(r, report::BandKind::Total), QStringList(QStringLiteral("Spolu s DPH 101.50")));
+    const QStringList footer = linesOfKind(r, report::BandKind::ReportFooter);
+    EXPECT_EQ(text(footer.first()), "z toho DPH: 16.92 bez DPH: 84.58");
+    // The long text part goes on in further lines instead of being cut.
+    EXPECT_TRUE(footer.join(u' ').contains(
+        QString(QStringLiteral("Tovar dodajte na podateľňu obecného úradu v pracovných dňoch. ").repeated(3)).trimmed()));
+}
