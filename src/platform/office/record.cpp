@@ -105,6 +105,19 @@ Record Record::fromSelect(const sql::Select &select, int recordNumber)
     return record;
 }
 
+Record Record::fromTable(const dbf::Table &table, rt::CodePage textsIn)
+{
+    Record record = fromTable(table);
+    if (textsIn == table.codePage())
+        return record;
+    for (int i = 0; i < table.fieldCount(); ++i) {
+        const dbf::Field &field = table.fields().at(i);
+        if (field.type == 'C')
+            record.set(field.name, rt::toUnicode(rt::fromUnicode(record.value(field.name), table.codePage()), textsIn));
+    }
+    return record;
+}
+
 Record Record::fromTable(const dbf::Table &table)
 {
     Record record;

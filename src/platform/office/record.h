@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rt/codepage.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -37,8 +39,14 @@ public:
     // its name; NULL gives an empty text.
     static Record fromSelect(const sql::Select &select);
     static Record fromSelect(const sql::Select &select, int recordNumber);
-    // The current record of an open dBase table, every field by its name.
+    // The current record of an open dBase table, every field by its name, texts as the
+    // table's code page gives them.
     static Record fromTable(const dbf::Table &table);
+    // The same with the texts read in the given code page, whatever the table declares. The
+    // word processor reads a dBase merge table's texts in the OEM code page, which is why
+    // the direct printing path stores them converted to it (rt::ansiToOem); reading them
+    // with rt::CodePage::Cp852 shows them as the word processor did.
+    static Record fromTable(const dbf::Table &table, rt::CodePage textsIn);
 
     // How a value of a data source stands in the merged document: text as it is (trailing
     // blanks of a fixed-width column included), whole numbers in digits, other numbers with

@@ -147,6 +147,17 @@ TEST_F(Sources, RecordOfTheLocalMergeTable)
     EXPECT_EQ(paragraphTexts(part(file(QStringLiteral("poukaz.docx")), QStringLiteral("word/document.xml"))),
               (QStringList{QStringLiteral("Č. 12"), QStringLiteral("Ďurčo <a> Žilina"), QStringLiteral("Suma: 1234.50"),
                            QStringLiteral("Dátum: 02.03.2021")}));
+
+    // Texts stored converted to the OEM code page, as the direct printing path stores them,
+    // read back in it.
+    table.put(QStringLiteral("priezv"), rt::ansiToOem(QStringLiteral("Ľubomír Šťastný, Košice")));
+    table.put(QStringLiteral("pozn"), rt::ansiToOem(QStringLiteral("dodať do 15.3.")));
+    ASSERT_TRUE(table.commit());
+    const office::Record oem = office::Record::fromTable(table, rt::CodePage::Cp852);
+    EXPECT_EQ(oem.value(QStringLiteral("PRIEZV")), QStringLiteral("Ľubomír Šťastný, Košice"));
+    EXPECT_EQ(oem.value(QStringLiteral("pozn")), QStringLiteral("dodať do 15.3."));
+    EXPECT_EQ(oem.value(QStringLiteral("p_dan")), QStringLiteral("1234.50"));
+    EXPECT_EQ(oem.value(QStringLiteral("datvystav")), QStringLiteral("02.03.2021"));
 }
 
 // A .doc template needs LibreOffice; without it the caller gets a message that says so, and
