@@ -3,6 +3,7 @@
 #include "platform/rt/codepage.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -137,13 +138,17 @@ TEST(ReportDefinition, OpenMapsWindowsPathAndReportsMissingFile)
 TEST(ReportDefinition, ShippedDefinitionsRead)
 {
     const QDir dir(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports"));
-    const QStringList files = dir.entryList({QStringLiteral("*.rpt"), QStringLiteral("*.RPT")}, QDir::Files);
-    ASSERT_GE(files.size(), 4);
-    for (const QString &f : files) {
+    QDirIterator it(dir.path(), {QStringLiteral("*.rpt"), QStringLiteral("*.RPT")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++files;
         report::Report r;
-        EXPECT_TRUE(r.open(dir.filePath(f))) << r.errorText().toStdString();
+        EXPECT_TRUE(r.open(path)) << r.errorText().toStdString();
         ASSERT_EQ(r.sections().size(), 1);
     }
+    EXPECT_GE(files, 5);
     report::Report genrpt;
     ASSERT_TRUE(genrpt.open(dir.filePath(QStringLiteral("RP2zost2.rpt"))));
     EXPECT_TRUE(genrpt.sections().first().isDbf());

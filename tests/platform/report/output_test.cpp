@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -126,6 +127,22 @@ TEST_F(ReportOutput, WritesPdfWithOnePagePerLaidOutPage)
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
     EXPECT_EQ(pdfPageCount(pdf), r.pageCount());
+}
+
+// Printing goes through the same painting; a printer writing a PDF file shows what it got.
+TEST_F(ReportOutput, PrintsEveryPageOnAPrinter)
+{
+    report::Report r;
+    load(r);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = dir.filePath(QStringLiteral("tlaciaren.pdf"));
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(r.print(printer)) << r.errorText().toStdString();
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdfPageCount(file.readAll()), r.pageCount());
 }
 
 TEST_F(ReportOutput, PdfIntoAMissingFolderIsRefused)
