@@ -337,7 +337,7 @@ void C_R_ADRESAR::NACITAJ(const sql::Select &row)
         const QVariant v = row.value(column);
         polia_[i] = s[i].cislo ? QVariant(int(v.toLongLong())) : QVariant(v.isValid() ? v.toString() : QString());
     }
-    if (REZIMGDPR() && row.fieldPos(QStringLiteral("Ua")) > 0) {
+    if (REZIMGDPR() && row.fieldPos(QStringLiteral("Ua")) > 0 && row.value(QStringLiteral("Ua")).isValid()) {
         ULICA(row.value(QStringLiteral("Ua")).toString());
         ULICA_BC(row.value(QStringLiteral("Ubc")).toString());
     }

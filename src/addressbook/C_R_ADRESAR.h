@@ -85,8 +85,8 @@ public:
     bool DELETE();
 
     // Takes every column of the current row of a select of ADRESAR (joined with KIRT in the
-    // personal-data mode: its street then comes from KIRT), so an update keeps what no
-    // window shows.
+    // personal-data mode: its street then comes from KIRT when the partner has a street
+    // row), so an update keeps what no window shows.
     void NACITAJ(const sql::Select &row);
 
     static bool REZIMGDPR();

@@ -167,9 +167,11 @@ bool W_ADRESAR_POD::SELECT()
     const QString kluc = sql::number(qlonglong(record_->ID_ADR())).rightJustified(10, u' ');
     QString stmt;
     if (C_R_ADRESAR::REZIMGDPR())
-        stmt = QStringLiteral("SELECT * FROM ") + C_R_ADRESAR::TABULKA(QStringLiteral("ADRESAR")) + QStringLiteral(" A,")
-               + C_R_ADRESAR::TABULKA(QStringLiteral("KIRT")) + QStringLiteral(" K  WHERE ID_ADR = ") + kluc
-               + QStringLiteral(" and k.kiri=a.id_adr*3");
+        // A partner written while the mode was off has no street row yet; it is read with
+        // its own street, and saving gives it the row.
+        stmt = QStringLiteral("SELECT * FROM ") + C_R_ADRESAR::TABULKA(QStringLiteral("ADRESAR"))
+               + QStringLiteral(" A LEFT JOIN ") + C_R_ADRESAR::TABULKA(QStringLiteral("KIRT"))
+               + QStringLiteral(" K ON k.kiri=a.id_adr*3 WHERE ID_ADR = ") + kluc;
     else
         stmt = QStringLiteral("SELECT * FROM ") + C_R_ADRESAR::TABULKA(QStringLiteral("ADRESAR"))
                + QStringLiteral("  WHERE ID_ADR = ") + kluc;

@@ -251,6 +251,38 @@ TEST_F(DialogTest, ChangeLoadsThePartnerAndKeepsWhatItDoesNotShow)
     EXPECT_EQ(stlpec(picker_->ZOZNAM(), QStringLiteral("NAZFIR1")), QStringList{QStringLiteral("Kováč Ján")});
 }
 
+TEST_F(DialogTest, PersonalDataModeReadsAndWritesTheStreetRow)
+{
+    G_GDPR = QStringLiteral("ANO");
+    exec(QStringLiteral("insert into ") + t("KIRT") + QStringLiteral(" values (6, 'Skrytá 1', 'Skrytá')"));
+    struct Pripad {
+        int kluc;
+        const char *ulicaBc; // shown in the dialog
+        int kiri;
+    };
+    // Partner 2 has its street row; partner 5 was written while the mode was off.
+    const Pripad pripady[] = {{2, "Skrytá", 6}, {5, "Javorová", 15}};
+    for (const Pripad &p : pripady) {
+        C_R_ADRESAR r;
+        r.AKCIA(QStringLiteral("ZMENA_ZAZNAM"));
+        r.ID_ADR(p.kluc);
+        presenter_.onDialog([&](gui::DialogWindow &d) {
+            auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+            EXPECT_EQ(w.TEXT(QStringLiteral("ULICA_BC")), QString::fromUtf8(p.ulicaBc));
+            EXPECT_TRUE(w[QStringLiteral("BTN_OK")].isEnabled());
+            type(w[QStringLiteral("CISLO_OR")], QStringLiteral("9"));
+            click(w[QStringLiteral("BTN_OK")]);
+        });
+        W_ADRESAR_POD dialog(nullptr, QVariant(), nullptr, &r);
+        dialog.showModal();
+        EXPECT_EQ(value(QStringLiteral("select Ua from ") + t("KIRT") + QStringLiteral(" where KIRI=") + QString::number(p.kiri))
+                      .toString(),
+                  QString::fromUtf8(p.ulicaBc) + QStringLiteral(" 9"));
+    }
+    EXPECT_EQ(adr(5, "ULICA").toString(), QStringLiteral("Javorová 21")); // ADRESAR keeps its own
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+}
+
 TEST_F(DialogTest, ViewDeleteAndAFailedReadByTheRecordsAction)
 {
     struct Pripad {
