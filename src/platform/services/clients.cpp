@@ -1,0 +1,320 @@
+#include "platform/services/clients.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace services {
+
+namespace {
+
+// Reads a local file for a request; the message names the file.
+bool readFile(const QString &path, FilePayload *file, QString *error, const QString &what)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1 %2 sa nedá prečítať").arg(what, QDir::toNativeSeparators(path));
+        return false;
+    }
+    file->name = QFileInfo(path).fileName();
+    file->data = in.readAll();
+    return true;
+}
+
+QString malformed(const HttpJsonClient &http, const QString &what)
+{
+    return QStringLiteral("Služba %1 vrátila neplatnú odpoveď (chýba %2)")
+        .arg(displayUrl(QUrl(http.settings().url.trimmed())), what);
+}
+
+// A JSON number or a text of digits as a whole number; 0 when neither.
+qint64 wholeNumber(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return qint64(value.toDouble());
+    bool ok = false;
+    const qint64 number = value.toString().trimmed().toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+QJsonObject databaseJson(const QString &server, const QString &database, const QString &login,
+                         const QString &password)
+{
+    return QJsonObject{{QStringLiteral("server"), server},
+                       {QStringLiteral("database"), database},
+                       {QStringLiteral("login"), login},
+                       {QStringLiteral("password"), password}};
+}
+
+BusinessRegisterEntry entryFromJson(const QJsonObject &object)
+{
+    BusinessRegisterEntry entry;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = it.key().toUpper();
+        QString text;
+        if (it.value().isString())
+            text = it.value().toString();
+        else if (it.value().isDouble())
+            text = QString::number(it.value().toDouble(), 'g', 15);
+        else if (it.value().isBool())
+            text = it.value().toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        if (key == QLatin1String("ID"))
+            entry.id = text;
+        else
+            entry.fields.insert(key, text);
+    }
+    return entry;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+PublicationResult PublicationClient::publish(const PublicationRequest &r) const
+{
+    PublicationResult result;
+    QJsonObject request{
+        {QStringLiteral("provider"), r.provider},
+        {QStringLiteral("identifier"), double(r.identifier)},
+        {QStringLiteral("number"), double(r.number)},
+        {QStringLiteral("issueDate"), r.issueDate},
+        {QStringLiteral("performanceDate"), r.performanceDate},
+        {QStringLiteral("description"), r.description},
+        {QStringLiteral("companyNumber"), r.companyNumber},
+        {QStringLiteral("name"), r.name},
+        {QStringLiteral("legalPerson"), true},
+        {QStringLiteral("address"), r.address},
+        {QStringLiteral("amount"), r.amount},
+        {QStringLiteral("note"), r.note},
+        {QStringLiteral("vatIncluded"), r.vatIncluded ? QJsonValue(*r.vatIncluded) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("contract"), r.contract},
+        {QStringLiteral("signatory"), r.signatory},
+        {QStringLiteral("street"), r.street},
+        {QStringLiteral("postcode"), r.postcode},
+        {QStringLiteral("town"), r.town},
+        {QStringLiteral("country"), r.country},
+        {QStringLiteral("scanPath"), r.scanPath},
+    };
+    if (r.subject)
+        request.insert(QStringLiteral("subject"), *r.subject);
+    if (r.storedPublicationDate)
+        request.insert(QStringLiteral("storedPublicationDate"), *r.storedPublicationDate);
+    if (!r.changedBy.isEmpty() || !r.changeReason.isEmpty()) {
+        request.insert(QStringLiteral("changedBy"), r.changedBy);
+        request.insert(QStringLiteral("changeReason"), r.changeReason);
+    }
+    if (!r.scanPath.trimmed().isEmpty()) {
+        FilePayload scan;
+        if (!readFile(r.scanPath, &scan, &result.error, QStringLiteral("Príloha")))
+            return result;
+        request.insert(QStringLiteral("scan"), fileToJson(scan));
+    }
+
+    const CallResult call = http_.post(QStringLiteral("publication/publish"), request);
+    if (!call.ok) {
+        result.error = call.error;
+        return result;
+    }
+    const qint64 identifier = wholeNumber(call.answer.value(QLatin1String("identifier")));
+    if (identifier <= 0) {
+        result.error = malformed(http_, QStringLiteral("identifikátor zverejnenia"));
+        return result;
+    }
+    result.ok = true;
+    result.identifier = identifier;
+    return result;
+}
+
+Outcome PublicationClient::withdraw(qint64 identifier, const QString &provider) const
+{
+    const CallResult call = http_.post(
+        QStringLiteral("publication/withdraw"),
+        QJsonObject{{QStringLiteral("provider"), provider}, {QStringLiteral("identifier"), double(identifier)}});
+    return Outcome{call.ok, call.error};
+}
+
+// ---------------------------------------------------------------------------------------
+
+BusinessRegisterSearch BusinessRegisterClient::searchByCompanyNumber(const QString &companyNumber) const
+{
+    BusinessRegisterSearch result;
+    const CallResult call = http_.post(QStringLiteral("business-register/search"),
+                                       QJsonObject{{QStringLiteral("ico"), companyNumber.trimmed()}});
+    if (!call.ok) {
+        result.error = call.error;
+        return result;
+    }
+    const QJsonValue hits = call.answer.value(QLatin1String("hits"));
+    if (!hits.isArray()) {
+        result.error = malformed(http_, QStringLiteral("zoznam \"hits\""));
+        return result;
+    }
+    for (const QJsonValue &hit : hits.toArray()) {
+        if (!hit.isObject()) {
+            result.error = malformed(http_, QStringLiteral("záznam v zozname \"hits\""));
+            result.hits.clear();
+            return result;
+        }
+        result.hits.append(entryFromJson(hit.toObject()));
+    }
+    result.ok = true;
+    return result;
+}
+
+BusinessRegisterExtract BusinessRegisterClient::loadExtract(const BusinessRegisterEntry &hit) const
+{
+    BusinessRegisterExtract result;
+    const CallResult call = http_.post(
+        QStringLiteral("business-register/extract"),
+        QJsonObject{{QStringLiteral("id"), hit.id}, {QStringLiteral("ico"), hit.value(QStringLiteral("ICO"))}});
+    if (!call.ok) {
+        result.error = call.error;
+        return result;
+    }
+    const QJsonValue entry = call.answer.value(QLatin1String("entry"));
+    if (!entry.isObject()) {
+        result.error = malformed(http_, QStringLiteral("záznam \"entry\""));
+        return result;
+    }
+    // The extract completes the hit: what it does not name stays as the hit had it.
+    result.entry = hit;
+    const BusinessRegisterEntry loaded = entryFromJson(entry.toObject());
+    for (auto it = loaded.fields.begin(); it != loaded.fields.end(); ++it)
+        result.entry.fields.insert(it.key(), it.value());
+    if (!loaded.id.isEmpty())
+        result.entry.id = loaded.id;
+    result.ok = true;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+
+ArchiveStoreResult ArchiveClient::store(const ArchiveDatabase &database, const QString &user,
+                                        const QList<ArchiveField> &metadata, const QString &filePath) const
+{
+    ArchiveStoreResult result;
+    FilePayload file;
+    if (!readFile(filePath, &file, &result.error, QStringLiteral("Dokument")))
+        return result;
+    QJsonObject fields;
+    for (const ArchiveField &field : metadata)
+        fields.insert(field.name, QJsonValue::fromVariant(field.value));
+    QJsonObject connection = databaseJson(database.server, database.database, database.login, database.password);
+    connection.insert(QStringLiteral("alias"), database.alias);
+    const CallResult call = http_.post(QStringLiteral("archive/store"),
+                                       QJsonObject{{QStringLiteral("connection"), connection},
+                                                   {QStringLiteral("user"), user},
+                                                   {QStringLiteral("metadata"), fields},
+                                                   {QStringLiteral("file"), fileToJson(file)}},
+                                       {database.password});
+    if (!call.ok) {
+        result.error = call.error;
+        return result;
+    }
+    const qint64 id = wholeNumber(call.answer.value(QLatin1String("id")));
+    if (id <= 0) {
+        result.error = malformed(http_, QStringLiteral("ID uloženého dokumentu"));
+        return result;
+    }
+    result.ok = true;
+    result.id = id;
+    return result;
+}
+
+ArchiveFetchResult ArchiveClient::fetch(const ArchiveDatabase &database, qint64 id, const QString &folder) const
+{
+    ArchiveFetchResult result;
+    QJsonObject connection = databaseJson(database.server, database.database, database.login, database.password);
+    connection.insert(QStringLiteral("alias"), database.alias);
+    const CallResult call = http_.post(
+        QStringLiteral("archive/fetch"),
+        QJsonObject{{QStringLiteral("connection"), connection}, {QStringLiteral("id"), double(id)}},
+        {database.password});
+    if (!call.ok) {
+        result.error = call.error;
+        return result;
+    }
+    FilePayload file;
+    if (!fileFromJson(call.answer.value(QLatin1String("file")), &file, &result.error))
+        return result;
+    result.path = saveFile(file, folder, &result.error);
+    result.ok = !result.path.isEmpty();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+
+UpdateCheckResult UpdateClient::check(const QString &module, const QString &version, const QString &folder) const
+{
+    UpdateCheckResult result;
+    const CallResult call = http_.post(
+        QStringLiteral("update/check"),
+        QJsonObject{{QStringLiteral("module"), module}, {QStringLiteral("version"), version.trimmed()}});
+    if (!call.ok) {
+        result.error = call.error;
+        return result;
+    }
+    const QJsonValue newer = call.answer.value(QLatin1String("newer"));
+    if (!newer.isBool()) {
+        result.error = malformed(http_, QStringLiteral("položka \"newer\""));
+        return result;
+    }
+    result.ok = true;
+    if (!newer.toBool())
+        return result;
+
+    FilePayload installer;
+    if (!fileFromJson(call.answer.value(QLatin1String("installer")), &installer, &result.error)) {
+        result.ok = false;
+        return result;
+    }
+    // A checksum, when the service gives one, must match: a damaged installer is not run.
+    const QString sha = call.answer.value(QLatin1String("sha256")).toString().trimmed().toLower();
+    if (!sha.isEmpty() &&
+        QString::fromLatin1(QCryptographicHash::hash(installer.data, QCryptographicHash::Sha256).toHex()) != sha) {
+        result.ok = false;
+        result.error = QStringLiteral("Inštalačný súbor novej verzie je poškodený (nesúhlasí kontrolný súčet)");
+        return result;
+    }
+    // The installer's name is the module's, whatever the service calls the file.
+    installer.name = QFileInfo(module.trimmed()).fileName() + QStringLiteral(".exe");
+    result.installerPath =
+        saveFile(installer, folder.trimmed().isEmpty() ? QDir::currentPath() : folder, &result.error);
+    if (result.installerPath.isEmpty()) {
+        result.ok = false;
+        return result;
+    }
+    result.newer = true;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+
+OrdersPdfResult OrdersPdfClient::make(const QString &query, const QString &firstDate, const QString &lastDate,
+                                      bool flag, const PdfDatabase &database, const QString &folder) const
+{
+    OrdersPdfResult result;
+    const CallResult call = http_.post(
+        QStringLiteral("orders-pdf/make"),
+        QJsonObject{{QStringLiteral("query"), query},
+                    {QStringLiteral("firstDate"), firstDate},
+                    {QStringLiteral("lastDate"), lastDate},
+                    {QStringLiteral("flag"), flag},
+                    {QStringLiteral("connection"),
+                     databaseJson(database.server, database.database, database.login, database.password)}},
+        {database.password});
+    if (!call.ok) {
+        result.error = call.error;
+        return result;
+    }
+    FilePayload file;
+    if (!fileFromJson(call.answer.value(QLatin1String("file")), &file, &result.error))
+        return result;
+    result.path = saveFile(file, folder, &result.error);
+    result.ok = !result.path.isEmpty();
+    return result;
+}
+
+} // namespace services

@@ -1,0 +1,256 @@
+#include "platform/services/http_client.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace services {
+
+QString displayUrl(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString checkServiceUrl(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("Adresa služby nie je zadaná");
+    const QUrl url(trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QStringLiteral("Neplatná adresa služby: %1").arg(displayUrl(url).isEmpty() ? QStringLiteral("?") : displayUrl(url));
+    if (scheme == QLatin1String("http") && !isLoopbackHost(url.host()))
+        return QStringLiteral("Adresa služby %1 musí začínať https:// - prihlasovacie údaje sa posielajú iba "
+                              "šifrovaným spojením (http je dovolené len na tomto počítači)")
+            .arg(displayUrl(url));
+    return QString();
+}
+
+QJsonObject fileToJson(const FilePayload &file)
+{
+    return QJsonObject{{QStringLiteral("name"), file.name},
+                       {QStringLiteral("data"), QString::fromLatin1(file.data.toBase64())}};
+}
+
+bool fileFromJson(const QJsonValue &value, FilePayload *file, QString *error)
+{
+    const QJsonObject object = value.toObject();
+    const QString name = object.value(QLatin1String("name")).toString();
+    const bool bareName = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+                          !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+                          !name.contains(QLatin1Char(':'));
+    if (!value.isObject() || !bareName || !object.value(QLatin1String("data")).isString()) {
+        if (error)
+            *error = QStringLiteral("Služba vrátila neplatný súbor (chýba meno súboru alebo jeho obsah)");
+        return false;
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(object.value(QLatin1String("data")).toString().toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        if (error)
+            *error = QStringLiteral("Služba vrátila neplatný obsah súboru %1").arg(name);
+        return false;
+    }
+    file->name = name;
+    file->data = *decoded;
+    return true;
+}
+
+QString saveFile(const FilePayload &file, const QString &folder, QString *error)
+{
+    const QString path = QDir(folder).filePath(QFileInfo(file.name).fileName());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file.data) != file.data.size() || !out.commit()) {
+        if (error)
+            *error = QStringLiteral("Súbor %1 sa nepodarilo zapísať").arg(QDir::toNativeSeparators(path));
+        return QString();
+    }
+    return path;
+}
+
+HttpJsonClient::HttpJsonClient(ServiceSettings settings) : settings_(std::move(settings)) {}
+
+QString HttpJsonClient::clean(QString text, const QStringList &secrets) const
+{
+    QStringList all = secrets;
+    all << settings_.password << settings_.proxy.password;
+    for (const QString &secret : std::as_const(all)) {
+        if (!secret.isEmpty())
+            text.replace(secret, QStringLiteral("***"));
+    }
+    return text;
+}
+
+namespace {
+
+QNetworkProxy proxyFor(const ProxySettings &settings, const QUrl &target)
+{
+    QNetworkProxy proxy(QNetworkProxy::NoProxy);
+    if (settings.systemDefault) {
+        const auto list = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(target));
+        if (!list.isEmpty())
+            proxy = list.first();
+    } else if (!settings.host.trimmed().isEmpty()) {
+        QString host = settings.host.trimmed();
+        int port = settings.port;
+        if (host.contains(QLatin1String("://"))) {
+            const QUrl url(host);
+            host = url.host();
+            if (port <= 0)
+                port = url.port(0);
+        } else if (host.count(QLatin1Char(':')) == 1) {
+            bool numeric = false;
+            const int given = host.section(QLatin1Char(':'), 1).toInt(&numeric);
+            host = host.section(QLatin1Char(':'), 0, 0);
+            if (numeric && port <= 0)
+                port = given;
+        }
+        proxy = QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port > 0 ? port : 8080));
+    }
+    if (proxy.type() != QNetworkProxy::NoProxy && !settings.login.isEmpty()) {
+        proxy.setUser(settings.login);
+        proxy.setPassword(settings.password);
+    }
+    return proxy;
+}
+
+} // namespace
+
+CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request, const QStringList &secrets) const
+{
+    CallResult result;
+    if (const QString problem = checkServiceUrl(settings_.url); !problem.isEmpty()) {
+        result.error = clean(problem, secrets);
+        return result;
+    }
+    if (!QCoreApplication::instance()) {
+        result.error = QStringLiteral("Služba sa nedá volať bez bežiacej aplikácie");
+        return result;
+    }
+
+    QUrl base(settings_.url.trimmed());
+    // The login travels in the Authorization header only, never in the address.
+    base = base.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    QString basePath = base.path();
+    if (!basePath.endsWith(QLatin1Char('/')))
+        basePath += QLatin1Char('/');
+    QString relative = path;
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    QUrl url = base;
+    url.setPath(basePath + relative);
+    const QString shown = displayUrl(url);
+
+    QNetworkRequest httpRequest(url);
+    httpRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
+    httpRequest.setRawHeader("Accept", "application/json");
+    httpRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (!settings_.login.isEmpty() || !settings_.password.isEmpty()) {
+        const QByteArray pair = (settings_.login + QLatin1Char(':') + settings_.password).toUtf8();
+        httpRequest.setRawHeader("Authorization", "Basic " + pair.toBase64());
+    }
+
+    QNetworkAccessManager manager;
+    manager.setProxy(proxyFor(settings_.proxy, url));
+
+    QNetworkReply *reply = manager.post(httpRequest, QJsonDocument(request).toJson(QJsonDocument::Compact));
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(std::max(1, settings_.timeoutMs));
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+
+    result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    const QNetworkReply::NetworkError networkError = reply->error();
+    const QString networkText = reply->errorString();
+    delete reply;
+
+    if (timedOut) {
+        const int ms = std::max(1, settings_.timeoutMs);
+        const QString time = ms % 1000 == 0 ? QString::number(ms / 1000) + QStringLiteral(" s")
+                                            : QString::number(ms) + QStringLiteral(" ms");
+        result.error = clean(QStringLiteral("Služba %1 neodpovedala do %2").arg(shown, time), secrets);
+        return result;
+    }
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    const bool isObject = parseError.error == QJsonParseError::NoError && document.isObject();
+    if (isObject)
+        result.answer = document.object();
+
+    if (result.httpStatus == 0) {
+        // No HTTP answer at all: refused, unknown host, TLS failure, proxy failure.
+        QString reason;
+        switch (networkError) {
+        case QNetworkReply::ConnectionRefusedError:
+            reason = QStringLiteral("spojenie bolo odmietnuté");
+            break;
+        case QNetworkReply::HostNotFoundError:
+            reason = QStringLiteral("server sa nenašiel");
+            break;
+        case QNetworkReply::SslHandshakeFailedError:
+            reason = QStringLiteral("zabezpečené spojenie sa nepodarilo nadviazať");
+            break;
+        default:
+            reason = networkText;
+        }
+        result.error = clean(QStringLiteral("Spojenie so službou %1 zlyhalo: %2").arg(shown, reason), secrets);
+        return result;
+    }
+
+    const QString serviceError = result.answer.value(QLatin1String("error")).toString().trimmed();
+    if (result.httpStatus < 200 || result.httpStatus > 299) {
+        if (result.httpStatus == 401 || result.httpStatus == 403)
+            result.error = QStringLiteral("Služba %1 odmietla prihlásenie (HTTP %2)").arg(shown).arg(result.httpStatus);
+        else
+            result.error = QStringLiteral("Služba %1 vrátila chybu HTTP %2").arg(shown).arg(result.httpStatus);
+        if (!serviceError.isEmpty())
+            result.error += QStringLiteral(": ") + serviceError;
+        result.error = clean(result.error, secrets);
+        return result;
+    }
+    if (!isObject || !result.answer.value(QLatin1String("ok")).isBool()) {
+        result.error = clean(QStringLiteral("Služba %1 vrátila neplatnú odpoveď (očakávaný objekt JSON s položkou \"ok\")")
+                                 .arg(shown), secrets);
+        return result;
+    }
+    if (!result.answer.value(QLatin1String("ok")).toBool()) {
+        result.error = clean(serviceError.isEmpty() ? QStringLiteral("Služba %1 odmietla požiadavku").arg(shown)
+                                                    : serviceError, secrets);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace services

@@ -1,0 +1,84 @@
+#pragma once
+
+// The JSON-over-HTTP call every service client is built on. A call blocks its caller (the
+// system's code is single-threaded and calls a service as it would call a library method)
+// by running a local event loop until the answer arrives or the timeout passes. Results and
+// errors are values; nothing throws. See README.md for the protocol.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace services {
+
+// How a service is reached through a proxy. With none of these set, no proxy is used.
+struct ProxySettings {
+    bool systemDefault = false; // the system's proxy configuration for the service's address
+    QString host;               // "proxy.office.sk" or "http://proxy.office.sk:8080"
+    int port = 0;               // 0: the port in `host`, else 8080
+    QString login;
+    QString password;
+};
+
+// Where a service is and who calls it. Comes from the caller's settings, never from code.
+struct ServiceSettings {
+    QString url; // base address of the service's gateway; https, or http on this computer only
+    QString login;
+    QString password;
+    ProxySettings proxy;
+    int timeoutMs = 60000;
+};
+
+// The outcome of one call. `ok` false: `error` holds a text for the user's message box (in
+// the system's language; never a password). `answer` is the service's JSON object (also on
+// a service error, for any details it gave).
+struct CallResult {
+    bool ok = false;
+    QString error;
+    QJsonObject answer;
+    int httpStatus = 0;
+};
+
+// A file carried in a request or an answer: {"name": ..., "data": base64}.
+struct FilePayload {
+    QString name;
+    QByteArray data;
+};
+
+// The address without user name, password or query, as it may be shown.
+QString displayUrl(const QUrl &url);
+// True when the host is this computer (localhost, 127.0.0.0/8, ::1).
+bool isLoopbackHost(const QString &host);
+// Checks the settings' address: not empty, valid, https or loopback http. Empty when fine,
+// else the message.
+QString checkServiceUrl(const QString &url);
+
+// Encodes and decodes the file form of the protocol. fileFromJson refuses a missing or
+// invalid name (a bare file name is required: no folders, not "." or "..") and bad base64.
+QJsonObject fileToJson(const FilePayload &file);
+bool fileFromJson(const QJsonValue &value, FilePayload *file, QString *error);
+// Writes a received file into a folder under its bare name; returns the full path, or an
+// empty text and the message.
+QString saveFile(const FilePayload &file, const QString &folder, QString *error);
+
+class HttpJsonClient
+{
+public:
+    explicit HttpJsonClient(ServiceSettings settings);
+
+    // POSTs `request` as JSON to <url>/<path> and waits for the JSON answer.
+    // Success: HTTP 2xx with a JSON object whose "ok" is true.
+    // `secrets` are further values of the request (a database password) that no message may
+    // show.
+    CallResult post(const QString &path, const QJsonObject &request, const QStringList &secrets = {}) const;
+
+    const ServiceSettings &settings() const { return settings_; }
+
+private:
+    QString clean(QString text, const QStringList &secrets = {}) const; // removes every secret
+    ServiceSettings settings_;
+};
+
+} // namespace services
