@@ -264,8 +264,9 @@ void VYBERADRESY::ZOBRAZ(const QString &query, const QString &position, const QS
         }
     }
     s->first();
+    // The list lets go of the earlier select before that one is closed.
+    zoznam_->useSelect(s.get());
     vyber_ = std::move(s);
-    zoznam_->useSelect(vyber_.get());
     b->setFocus();
     if (position == QLatin1String("Z"))
         b->goTop();

@@ -377,6 +377,28 @@ TEST_F(DialogTest, SedlavaKeepsTheNameTypedForANaturalPerson)
     EXPECT_EQ(adr(13, "DRUH").toString(), QStringLiteral("F"));
 }
 
+TEST_F(DialogTest, TabVisitsTheEditsInTheirOrder)
+{
+    C_R_ADRESAR r;
+    r.AKCIA(QStringLiteral("NOVY_ZAZNAM"));
+    W_ADRESAR_POD w(nullptr, QVariant(), nullptr, &r);
+    w.show();
+    gui::testing::focus(w[QStringLiteral("MENO")]);
+    QStringList navstivene{QStringLiteral("MENO")};
+    for (int i = 0; i < 25; ++i) {
+        gui::testing::tab();
+        for (gui::Control *c : w.allControls())
+            if (c->hasFocus())
+                navstivene << c->name();
+    }
+    // The company names are disabled for a new natural person; the internal number always.
+    const QStringList ocakavane = QStringLiteral(
+        "MENO PRIEZVISKO PREDCH_PRIEZV RODCIS DAT_NAR TITUL_PRED TITUL_ZA ICO_ORG DICO DANICO KONATEL ULICA_BC CISLO_OR "
+        "CISLO_ORZ CISLO_SU PSC MESTO ULICA_BC1 CISLO_OR1 CISLO_ORZ1 CISLO_SU1 PSC1 MESTO1 TEL FAX EMAIL")
+                                      .split(u' ');
+    EXPECT_EQ(navstivene, ocakavane);
+}
+
 TEST_F(DialogTest, Screenshot)
 {
     exec(QStringLiteral("update ") + t("ADRESAR")
