@@ -1,5 +1,7 @@
 #include "platform/office/merge_engine.h"
 
+#include "platform/office/field_format.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -245,6 +247,12 @@ private:
                 known = known || missing.compare(name, Qt::CaseInsensitive) == 0;
             if (!known)
                 context_.missingFields->append(name);
+        }
+        if (!value.trimmed().isEmpty()) {
+            if (code.hasSwitch(QStringLiteral("\\#")))
+                value = applyNumberPicture(value, withNested(code.switchArgument(QStringLiteral("\\#")), nested));
+            if (code.hasSwitch(QStringLiteral("\\@")))
+                value = applyDatePicture(value, withNested(code.switchArgument(QStringLiteral("\\@")), nested));
         }
         for (const auto &[key, argument] : code.switches)
             if (key == u"\\*")

@@ -18,8 +18,8 @@
 //     «name»), or of its code when it had no result. Names are matched without regard to
 //     case and may be quoted. Switches: \b (text before) and \f (text after) when the value
 //     is not blank; \* Upper, Lower, FirstCap, Caps; \* MERGEFORMAT and CHARFORMAT keep the
-//     result's formatting, which is what is done anyway. \# and \@ pictures are not applied:
-//     the system's data sources hand over numbers and dates already formatted.
+//     result's formatting, which is what is done anyway. \# number and \@ date pictures
+//     (field_format.h) are applied to values that read as numbers or dates.
 //   - MERGEREC and MERGESEQ: the record's number in the merge.
 //   - A merge field inside the code of another field (IF, INCLUDEPICTURE, ...) puts its value
 //     into that code. An IF field so fed is evaluated and replaced by its text; other fields

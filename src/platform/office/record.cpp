@@ -1,6 +1,7 @@
 #include "platform/office/record.h"
 
 #include "platform/dbf/table.h"
+#include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 
 #include <QDate>
@@ -67,9 +68,7 @@ QString Record::text(const QVariant &value)
         const double d = value.toDouble();
         if (!std::isfinite(d))
             return {};
-        if (d == std::floor(d) && std::fabs(d) < 1e15)
-            return QString::number(qlonglong(d));
-        return QString::number(d, 'g', 15);
+        return rt::numberToText(d);
     }
     case QMetaType::Int:
     case QMetaType::UInt:

@@ -207,8 +207,8 @@ TEST_F(Merge, BlankLinesRemovedWhereAsked)
     EXPECT_EQ(kept.at(3), QStringLiteral("     "));
 }
 
-// A value's line breaks and tabs become the document's; switches \b, \f and \* are applied;
-// characters XML cannot carry are dropped instead of breaking the file.
+// A value's line breaks and tabs become the document's; switches \b, \f, \*, \# and \@ are
+// applied; characters XML cannot carry are dropped instead of breaking the file.
 TEST_F(Merge, LinesTabsSwitchesAndControlCharacters)
 {
     TemplateParts parts;
@@ -217,19 +217,24 @@ TEST_F(Merge, LinesTabsSwitchesAndControlCharacters)
         + paragraph(complexField({QStringLiteral(" MERGEFIELD meno \\b \"Vybavuje: \" \\f \".\" \\* Upper ")}))
         + paragraph(run(QStringLiteral("[")) + simpleField(QStringLiteral(" MERGEFIELD telefon \\b \"tel. \" ")) + run(QStringLiteral("]")))
         + paragraph(simpleField(QStringLiteral(" MERGEFIELD \"poznámka k objednávke\" \\* FirstCap ")))
-        + paragraph(simpleField(QStringLiteral(" MERGEFIELD riadiace ")));
+        + paragraph(simpleField(QStringLiteral(" MERGEFIELD riadiace ")))
+        + paragraph(complexField({QStringLiteral(" MERGEFIELD p_dan \\# \"# ##0.00\" ")}) + run(QStringLiteral(" € dňa "))
+                    + simpleField(QStringLiteral(" MERGEFIELD DatVystav \\@ \"d. MMMM yyyy\" ")));
     office::Record record;
     record.set("Text", "Prvý riadok\r\nDruhý\triadok\nTretí");
     record.set("meno", "Ján Novák");
     record.set("telefon", "");
     record.set("Poznámka k objednávke", "dodať do piatku");
     record.set("riadiace", QString::fromUtf16(u"a\u0001b\u0008c"));
+    record.set("p_dan", "      1234.50");
+    record.set("DatVystav", "02.03.2021");
 
     const QByteArray xml = part(mergeOne(parts, record), QStringLiteral("word/document.xml"));
     ASSERT_TRUE(wellFormed(xml));
     EXPECT_EQ(paragraphTexts(xml),
               (QStringList{QStringLiteral("Prvý riadok\nDruhý\triadok\nTretí"), QStringLiteral("Vybavuje: JÁN NOVÁK."),
-                           QStringLiteral("[]"), QStringLiteral("Dodať do piatku"), QStringLiteral("abc")}));
+                           QStringLiteral("[]"), QStringLiteral("Dodať do piatku"), QStringLiteral("abc"),
+                           QStringLiteral("1 234.50 € dňa 2. marca 2021")}));
 }
 
 // A merge field inside an IF decides it; inside another field's code it feeds that code.
