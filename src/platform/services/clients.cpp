@@ -144,6 +144,7 @@ BusinessRegisterSearch BusinessRegisterClient::searchByCompanyNumber(const QStri
                                        QJsonObject{{QStringLiteral("ico"), companyNumber.trimmed()}});
     if (!call.ok) {
         result.error = call.error;
+        result.serviceRefused = call.serviceRefused;
         return result;
     }
     const QJsonValue hits = call.answer.value(QLatin1String("hits"));
@@ -171,6 +172,7 @@ BusinessRegisterExtract BusinessRegisterClient::loadExtract(const BusinessRegist
         QJsonObject{{QStringLiteral("id"), hit.id}, {QStringLiteral("ico"), hit.value(QStringLiteral("ICO"))}});
     if (!call.ok) {
         result.error = call.error;
+        result.serviceRefused = call.serviceRefused;
         return result;
     }
     const QJsonValue entry = call.answer.value(QLatin1String("entry"));

@@ -86,12 +86,14 @@ struct BusinessRegisterEntry {
 struct BusinessRegisterSearch {
     bool ok = false;
     QString error;
+    bool serviceRefused = false; // the register answered with its own error (not found ...)
     QList<BusinessRegisterEntry> hits; // in the service's order
 };
 
 struct BusinessRegisterExtract {
     bool ok = false;
     QString error;
+    bool serviceRefused = false;
     BusinessRegisterEntry entry;
 };
 

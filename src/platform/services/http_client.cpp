@@ -245,6 +245,7 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
         return result;
     }
     if (!result.answer.value(QLatin1String("ok")).toBool()) {
+        result.serviceRefused = true;
         result.error = clean(serviceError.isEmpty() ? QStringLiteral("Služba %1 odmietla požiadavku").arg(shown)
                                                     : serviceError, secrets);
         return result;

@@ -39,6 +39,7 @@ struct CallResult {
     QString error;
     QJsonObject answer;
     int httpStatus = 0;
+    bool serviceRefused = false; // the service answered by the protocol with "ok": false
 };
 
 // A file carried in a request or an answer: {"name": ..., "data": base64}.

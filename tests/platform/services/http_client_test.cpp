@@ -87,6 +87,8 @@ TEST(HttpJsonClient, AnswersThatAreNotSuccessGiveAClearMessageWithoutThePassword
         const CallResult result = HttpJsonClient(settingsFor(server.url())).post(QStringLiteral("x"), {});
         EXPECT_FALSE(result.ok) << c.body.toStdString();
         EXPECT_TRUE(result.error.contains(c.expected)) << result.error.toStdString() << " / " << c.body.toStdString();
+        // Only a protocol answer of the service itself counts as the service's refusal.
+        EXPECT_EQ(result.serviceRefused, c.status == 200 && c.body.startsWith(R"({"ok":false)")) << c.body.toStdString();
         expectNoSecret(result.error);
     }
 }
