@@ -1,0 +1,51 @@
+#pragma once
+
+// The attachment store: a folder where the attachments of stored mails live as
+// files. A mail's attachment information is a text that names its stored files,
+// one line each
+// ("stored path" TAB "name in the mail" TAB "content type" TAB "size"); the
+// mail store keeps that text with the mail and gives it back to a new mail
+// object to find the files.
+
+#include "platform/net/message.h"
+
+#include <QString>
+
+namespace net {
+
+class Storage {
+public:
+  explicit Storage(QString folder = QString());
+
+  void setFolder(const QString &folder) { folder_ = folder; }
+  const QString &folder() const { return folder_; }
+
+  // Writes every attachment the mail holds in memory as a new file in the
+  // folder and makes it refer to that file (its data is dropped). The file name
+  // is the attachment's own name reduced to a plain file name, made unique in
+  // the folder; a name from a mail never leads outside the folder. False when a
+  // file could not be written (error() says which); attachments written before
+  // stay.
+  bool saveAttachments(Message &mail);
+  const QString &error() const { return error_; }
+
+private:
+  QString folder_;
+  QString error_;
+};
+
+// The mail's attachment information (see above); empty without attachments.
+QString attachmentInfo(const Message &mail);
+// Replaces the mail's attachments by those the information names (stored
+// files).
+void setAttachmentInfo(Message &mail, const QString &info);
+// Removes attachment n (counted from 1) from the mail and deletes its stored
+// file. False when there is no such attachment or the file could not be
+// deleted.
+bool deleteAttachment(Message &mail, int number);
+
+// A name from outside reduced to a plain file name without folders or
+// characters that file systems refuse; never empty.
+QString safeFileName(const QString &name);
+
+} // namespace net
