@@ -1,0 +1,79 @@
+#pragma once
+
+// The budget check of a save, W_CERPROZP: the small dialog "Kontrola v rozpočte" that every
+// document form runs when it saves a document with accounting control on (after an insert
+// is committed, before an update is written).
+//
+// The check runs while the dialog is constructed. It takes the document's budget line from
+// G_SELECTED_POL ... G_SELECTED_KODEU, reads the line's budget and drawing from the budget
+// work table and sums what the four kinds of document still commit on the line, and works
+// out what stays available once this document counts. It then tells the owner form its
+// verdict through the owner's handler "ZAKAZZAPISU" (a gui::Event whose value is the
+// logical: true forbids the save), and the form shows the dialog with Show().
+//
+//   // in the form's constructor
+//   onEvent("ZAKAZZAPISU", [this](const gui::Event &e) { zakazZapisu_ = e.value.toBool(); });
+//   // in its insert, after the commit
+//   W_CERPROZP check(this, QVariant(), nullptr, 0);
+//   check.Show();
+//   if (zakazZapisu_) { ...delete the new row, commit, return "BAD" }
+//
+// A failed query never counts as enough budget: after its boxes the check forbids the save.
+// Amounts are compared after rounding to two decimals.
+
+#include "platform/gui/window.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class W_CERPROZP : public gui::DialogWindow
+{
+    Q_OBJECT
+public:
+    // owner: the document form (it receives the verdict); tmst: the key of the document
+    // being updated, or nothing for one just inserted; server: a data server to attach
+    // (none is given); amount: what the document commits once saved (0 for an insert).
+    W_CERPROZP(QWidget *owner, const QVariant &tmst = QVariant(), gui::DataServer *server = nullptr,
+               const QVariant &amount = QVariant());
+
+    static const gui::ControlSpec controls[];
+
+    void POSTINIT(const QVariant &tmst, const QVariant &amount);
+    // The check. True with accounting control off (nothing done), nothing (an invalid
+    // value) when a query failed, the dialog otherwise.
+    QVariant OVERVROZPOCTE(double amount, const QString &tmst);
+    void BTNOK();
+    int Show() { return showModal(); }
+
+    // The dialog's fields.
+    QVariant ROZP() const { return fieldGet(QStringLiteral("ROZP")); }
+    QVariant ROZP(const QVariant &v) { return fieldPut(QStringLiteral("ROZP"), v); }
+    QVariant CERP() const { return fieldGet(QStringLiteral("CERP")); }
+    QVariant CERP(const QVariant &v) { return fieldPut(QStringLiteral("CERP"), v); }
+    QVariant OBJED() const { return fieldGet(QStringLiteral("OBJED")); }
+    QVariant OBJED(const QVariant &v) { return fieldPut(QStringLiteral("OBJED"), v); }
+    QVariant ZMLUVY() const { return fieldGet(QStringLiteral("ZMLUVY")); }
+    QVariant ZMLUVY(const QVariant &v) { return fieldPut(QStringLiteral("ZMLUVY"), v); }
+    QVariant PLATOBNE() const { return fieldGet(QStringLiteral("PLATOBNE")); }
+    QVariant PLATOBNE(const QVariant &v) { return fieldPut(QStringLiteral("PLATOBNE"), v); }
+    QVariant ROZNE() const { return fieldGet(QStringLiteral("ROZNE")); }
+    QVariant ROZNE(const QVariant &v) { return fieldPut(QStringLiteral("ROZNE"), v); }
+    QVariant KDISPOZ() const { return fieldGet(QStringLiteral("KDISPOZ")); }
+    QVariant KDISPOZ(const QVariant &v) { return fieldPut(QStringLiteral("KDISPOZ"), v); }
+
+    // The verdict given to the owner: true forbidden, false allowed; nothing when the
+    // check did not run (accounting control off).
+    std::optional<bool> ZAKAZ() const { return zakaz_; }
+
+private:
+    void POVEDZVLASTNIKOVI(bool forbid);
+
+    std::optional<bool> zakaz_;
+};
+
+// The 32-character budget key of the line in G_SELECTED_POL ... G_SELECTED_KODEU: each code
+// filled on the right to its column's width (a code given without its trailing blanks
+// still names its line).
+QString KLUCVYBRANEHORIADKU();

@@ -1,0 +1,332 @@
+// The budget check of a save on the demo office: one budget line with a known budget,
+// drawing and commitments, and the verdict the check gives the owner form for an insert,
+// an update, another agenda, the non-budget line, centre 1105, a missing line, the
+// settings that let an overdraft through, and a failed query.
+
+#include "budget_fixture.h"
+
+#include "budget/W_CerpRozp.h"
+#include "core/Start.h"
+#include "core/Funkcie.h"
+#include "fieldformats/SPEC.h"
+#include "platform/gui/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace budgettest;
+
+namespace {
+
+std::string boxes(const gui::testing::TestPresenter &p)
+{
+    std::string all;
+    for (const QString &b : p.captionsAndTexts())
+        all += b.toStdString() + "\n";
+    return all;
+}
+
+// A document form as the check sees it: it answers ZAKAZZAPISU.
+class Formular : public gui::Window
+{
+public:
+    Formular() : gui::Window(nullptr, QStringLiteral("FORMULAR"), {100, 50})
+    {
+        onEvent(QStringLiteral("ZAKAZZAPISU"), [this](const gui::Event &e) {
+            ++volania;
+            zakaz = e.value.toBool();
+        });
+    }
+    int volania = 0;
+    bool zakaz = false;
+};
+
+// The line of the cases: 632001 01 1 1 6 0100 502000 41 1.1 "Energie - obecný úrad".
+void vyberRiadok()
+{
+    G_SELECTED_POL = QStringLiteral("632001");
+    G_SELECTED_OD = QStringLiteral("01");
+    G_SELECTED_SK = QStringLiteral("1");
+    G_SELECTED_TR = QStringLiteral("1");
+    G_SELECTED_PT = QStringLiteral("6");
+    G_SELECTED_HS = QStringLiteral("0100");
+    G_SELECTED_UCET = QStringLiteral("502000");
+    G_SELECTED_ZDROJ = QStringLiteral("41");
+    G_SELECTED_KODEU = QStringLiteral("1.1");
+}
+
+class BudgetCheckTest : public BudgetFixture
+{
+protected:
+    void SetUp() override
+    {
+        BudgetFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerFieldFormats();
+        startup_ = std::make_unique<gui::testing::TestPresenter>();
+        ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(*startup_);
+        const QString key = QStringLiteral(" where pol='632001' and od='01' and sk='1' and tr='1' and pt='6' and hs='0100'"
+                                           " and ucet='502000' and zdroj='41' and kodeu='1.1'");
+        // Budget 10,000.00 and drawing 6,000.00; other orders 2,500.00, the order being
+        // changed 700.00, vouchers 300.00, no contracts or miscellaneous documents.
+        exec(QStringLiteral("update ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" set rozpocet=10000, cerpanie=6000") + key);
+        exec(QStringLiteral("delete from objednavky") + suffix() + key);
+        exec(QStringLiteral("delete from platobne") + year() + key);
+        exec(QStringLiteral("delete from dod_zmluvy") + year() + key);
+        const QString o = QStringLiteral("insert into objednavky") + suffix()
+            + QStringLiteral(" (tmst, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, uhrfakt, zvysp_dan, MesiacPlnenia) values ");
+        exec(o + QStringLiteral("('INE','632001','01','1','1','6','0100','502000','41','1.1',2500,0,2500,1)"));
+        exec(o + QStringLiteral("('MENENA','632001','01','1','1','6','0100','502000','41','1.1',700,0,700,1)"));
+        exec(QStringLiteral("insert into platobne") + year()
+             + QStringLiteral(" (tmst, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, uhrfakt, zvysp_dan, MesiacPlnenia) values ")
+             + QStringLiteral("('PP','632001','01','1','1','6','0100','502000','41','1.1',300,0,300,1)"));
+        vyberRiadok();
+        G_NO_OVERDRAW_BLOCK = false;
+    }
+    void TearDown() override
+    {
+        BudgetFixture::TearDown();
+        startup_.reset();
+    }
+    // Answers the boxes of start-up; each test puts its own in front of it.
+    std::unique_ptr<gui::testing::TestPresenter> startup_;
+};
+
+struct Pripad {
+    const char *nazov;
+    const char *agenda;
+    const char *tmst;    // nullptr: a document just inserted
+    double suma;
+    bool bezZakazu;      // the settings row's BEZ_ZAKAZU
+    bool zakaz;          // the verdict
+    double kDispozicii;
+    double objednavky, zmluvy, platobne;
+};
+
+void PrintTo(const Pripad &c, std::ostream *os) { *os << c.nazov; }
+
+class BudgetCheckCases : public BudgetCheckTest, public ::testing::WithParamInterface<Pripad> {};
+
+TEST_P(BudgetCheckCases, VerdictAndFigures)
+{
+    const Pripad c = GetParam();
+    G_AGENDA_TABLE = QString::fromLatin1(c.agenda);
+    G_NO_OVERDRAW_BLOCK = c.bezZakazu;
+    gui::testing::TestPresenter presenter;
+    Formular form;
+    // The form's veto flag from an earlier save must not decide this one.
+    form.zakaz = !c.zakaz;
+    W_CERPROZP check(&form, c.tmst ? QVariant(QString::fromLatin1(c.tmst)) : QVariant(), nullptr, c.suma);
+
+    EXPECT_EQ(form.volania, 1);
+    EXPECT_EQ(form.zakaz, c.zakaz);
+    EXPECT_EQ(check.ZAKAZ(), std::optional<bool>(c.zakaz));
+    EXPECT_DOUBLE_EQ(check.ROZP().toDouble(), 10000.0);
+    EXPECT_DOUBLE_EQ(check.CERP().toDouble(), 6000.0);
+    EXPECT_DOUBLE_EQ(check.OBJED().toDouble(), c.objednavky);
+    EXPECT_DOUBLE_EQ(check.ZMLUVY().toDouble(), c.zmluvy);
+    EXPECT_DOUBLE_EQ(check.PLATOBNE().toDouble(), c.platobne);
+    EXPECT_DOUBLE_EQ(check.ROZNE().toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(check.KDISPOZ().toDouble(), c.kDispozicii);
+    const bool cervene = c.kDispozicii < 0;
+    EXPECT_EQ(check[QStringLiteral("FIXEDBITMAP1")].isVisible(), cervene);
+    EXPECT_EQ(check[QStringLiteral("TXTKDISPOZ")].textColor() == gui::Color(207, 5, 81), cervene);
+    EXPECT_EQ(check[QStringLiteral("TXTKDISPOZ")].caption(), check[QStringLiteral("KDISPOZ")].text().trimmed());
+    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+    // The check leaves the setting as start-up read it.
+    EXPECT_EQ(G_NO_OVERDRAW_BLOCK, c.bezZakazu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BudgetCheckCases,
+    ::testing::Values(
+        // After an insert the new row is already in its kind's sum.
+        Pripad{"InsertWithEnoughBudget", "objednavky", nullptr, 0, false, false, 500, 3200, 0, 300},
+        // The changed order leaves its stored 700.00; its new amount counts instead.
+        Pripad{"UpdateOverdrawRefused", "objednavky", "MENENA", 1500, false, true, -300, 4000, 0, 300},
+        Pripad{"UpdateToExactlyZeroPasses", "objednavky", "MENENA", 1200, false, false, 0, 3700, 0, 300},
+        Pripad{"OverdrawOnlyWarnsWithBezZakazu", "objednavky", "MENENA", 1500, true, false, -300, 4000, 0, 300},
+        Pripad{"SmallerChangePasses", "objednavky", "MENENA", 100, false, false, 1100, 2600, 0, 300},
+        // Another agenda: the order keeps its stored remainder, the amount counts on top
+        // in the agenda's own kind.
+        Pripad{"OtherAgendaCountsTheAmountInItsKind", "dod_zmluvy", "MENENA", 1500, false, true, -1000, 3200, 1500, 300}),
+    [](const auto &info) { return std::string(info.param.nazov); });
+
+TEST_F(BudgetCheckTest, CentsDecideNotFloatNoise)
+{
+    // 10,000.30 less 6,000.00, 2,500.00, 300.20 and 1,200.10 is exactly 0.00; summed as
+    // binary fractions it is a hair below zero.
+    exec(QStringLiteral("update ") + G_BUDGET_HELPER_TABLE
+         + QStringLiteral(" set rozpocet=10000.30 where pol='632001' and hs='0100' and ucet='502000' and kodeu='1.1'"));
+    exec(QStringLiteral("update platobne") + year() + QStringLiteral(" set zvysp_dan=300.20 where tmst='PP'"));
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    gui::testing::TestPresenter presenter;
+    Formular form;
+    form.zakaz = true;
+    W_CERPROZP check(&form, QStringLiteral("MENENA"), nullptr, 1200.10);
+    EXPECT_FALSE(form.zakaz);
+    EXPECT_DOUBLE_EQ(check.KDISPOZ().toDouble(), 0.0);
+    EXPECT_FALSE(check[QStringLiteral("FIXEDBITMAP1")].isVisible());
+}
+
+TEST_F(BudgetCheckTest, CodesGivenWithoutTheirBlanksStillNameTheLine)
+{
+    // A line whose pt is a blank, named with an empty pt.
+    G_SELECTED_POL = QStringLiteral("637004");
+    G_SELECTED_OD = QStringLiteral("05");
+    G_SELECTED_SK = QStringLiteral("1");
+    G_SELECTED_TR = QStringLiteral("0");
+    G_SELECTED_PT = QString();
+    G_SELECTED_HS = QStringLiteral("0300");
+    G_SELECTED_UCET = QStringLiteral("518000");
+    G_SELECTED_ZDROJ = QStringLiteral("41");
+    G_SELECTED_KODEU = QStringLiteral("3.1");
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    gui::testing::TestPresenter presenter;
+    Formular form;
+    W_CERPROZP check(&form, QVariant(), nullptr, 0);
+    EXPECT_DOUBLE_EQ(check.ROZP().toDouble(), 18000.0);
+    EXPECT_FALSE(form.zakaz);
+}
+
+TEST_F(BudgetCheckTest, NonBudgetLineIsFoundByItsKeyAndCountsItsDocuments)
+{
+    // The non-budget line has no budget: what its documents commit is an overdraft.
+    G_SELECTED_POL = QStringLiteral("999999");
+    G_SELECTED_HS = QStringLiteral("9999");
+    G_SELECTED_OD = G_SELECTED_SK = G_SELECTED_TR = G_SELECTED_PT = QString();
+    G_SELECTED_UCET = G_SELECTED_ZDROJ = G_SELECTED_KODEU = QString();
+    G_AGENDA_TABLE = QStringLiteral("platobne");
+    gui::testing::TestPresenter presenter;
+    Formular form;
+    W_CERPROZP check(&form, QVariant(), nullptr, 0);
+    EXPECT_DOUBLE_EQ(check.ROZP().toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(check.OBJED().toDouble(), 99.0);   // order O1 of the fixture
+    EXPECT_DOUBLE_EQ(check.PLATOBNE().toDouble(), 12.0); // voucher P2
+    EXPECT_DOUBLE_EQ(check.KDISPOZ().toDouble(), -111.0);
+    EXPECT_TRUE(form.zakaz);
+}
+
+TEST_F(BudgetCheckTest, CentreSocialBenefitsDrawWhatWasPaidAndOnlyWarnForThisCheck)
+{
+    G_SELECTED_POL = QStringLiteral("642026");
+    G_SELECTED_OD = QStringLiteral("10");
+    G_SELECTED_SK = QStringLiteral("7");
+    G_SELECTED_TR = QStringLiteral("0");
+    G_SELECTED_PT = QString();
+    G_SELECTED_HS = QStringLiteral("1105");
+    G_SELECTED_UCET = QStringLiteral("05");
+    G_SELECTED_ZDROJ = QStringLiteral("111");
+    G_SELECTED_KODEU = QString();
+    G_AGENDA_TABLE = QStringLiteral("platobne");
+    gui::testing::TestPresenter presenter;
+    {
+        Formular form;
+        form.zakaz = true;
+        W_CERPROZP check(&form, QVariant(), nullptr, 0);
+        // Vouchers P3 and P4 paid 40.00 and 60.00 on the sub-code 05.
+        EXPECT_DOUBLE_EQ(check.CERP().toDouble(), 100.0);
+        EXPECT_DOUBLE_EQ(check.ROZP().toDouble(), 1.0);
+        EXPECT_LT(check.KDISPOZ().toDouble(), 0.0);
+        EXPECT_FALSE(form.zakaz);
+        EXPECT_TRUE(check[QStringLiteral("FIXEDBITMAP1")].isVisible());
+    }
+    EXPECT_FALSE(G_NO_OVERDRAW_BLOCK);
+
+    // The next check on another centre refuses its overdraft again.
+    vyberRiadok();
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    Formular form;
+    W_CERPROZP check(&form, QStringLiteral("MENENA"), nullptr, 1500);
+    EXPECT_TRUE(form.zakaz);
+}
+
+TEST_F(BudgetCheckTest, LineMissingFromTheWorkTableHasNoBudget)
+{
+    G_SELECTED_POL = QStringLiteral("611000");
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    gui::testing::TestPresenter presenter;
+    Formular form;
+    W_CERPROZP check(&form, QStringLiteral("NOVA"), nullptr, 10);
+    EXPECT_DOUBLE_EQ(check.ROZP().toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(check.KDISPOZ().toDouble(), -10.0);
+    EXPECT_TRUE(form.zakaz);
+}
+
+TEST_F(BudgetCheckTest, FailedQueryRefusesTheSave)
+{
+    // The vouchers table of the year is missing.
+    exec(QStringLiteral("drop table platobne") + year());
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    gui::testing::TestPresenter presenter;
+    Formular form;
+    form.zakaz = false; // an earlier save was allowed
+    W_CERPROZP check(&form, QStringLiteral("MENENA"), nullptr, 1);
+
+    EXPECT_EQ(form.volania, 1);
+    EXPECT_TRUE(form.zakaz);
+    EXPECT_EQ(check.ZAKAZ(), std::optional<bool>(true));
+    ASSERT_EQ(presenter.boxes().size(), 2u) << boxes(presenter);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("SQLSelect"));
+    EXPECT_EQ(presenter.boxes()[1].caption, QStringLiteral("Chyba pri overovaní v Platobné"));
+    EXPECT_TRUE(presenter.boxes()[1].text.startsWith(QStringLiteral("select zml=sum(zvysp_dan) from platobne") + year()));
+    // The fields before the failure are filled, the available amount is not.
+    EXPECT_DOUBLE_EQ(check.OBJED().toDouble(), 2500.0 + 1);
+    EXPECT_TRUE(check[QStringLiteral("KDISPOZ")].text().trimmed().isEmpty());
+    EXPECT_TRUE(check[QStringLiteral("FIXEDBITMAP1")].isVisible());
+}
+
+TEST_F(BudgetCheckTest, FailedBudgetQueryRefusesTheSaveToo)
+{
+    exec(QStringLiteral("drop table ") + G_BUDGET_HELPER_TABLE);
+    gui::testing::TestPresenter presenter;
+    Formular form;
+    W_CERPROZP check(&form, QVariant(), nullptr, 0);
+    EXPECT_TRUE(form.zakaz);
+    ASSERT_EQ(presenter.boxes().size(), 2u) << boxes(presenter);
+    EXPECT_EQ(presenter.boxes()[1].caption, QStringLiteral("Chyba pri overovaní v rozpočte"));
+}
+
+TEST_F(BudgetCheckTest, KeyAndRecordKeyAreQuoted)
+{
+    G_SELECTED_POL = QStringLiteral("63'001");
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    gui::testing::TestPresenter presenter;
+    Formular form;
+    W_CERPROZP check(&form, QStringLiteral("O'Brien"), nullptr, 5);
+    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+    EXPECT_EQ(form.volania, 1);
+    EXPECT_TRUE(form.zakaz);
+}
+
+TEST_F(BudgetCheckTest, WithoutAccountingControlNothingRuns)
+{
+    G_ACCOUNTING_CONTROL = false;
+    gui::testing::TestPresenter presenter;
+    Formular form;
+    W_CERPROZP check(&form, QVariant(), nullptr, 1e9);
+    EXPECT_EQ(form.volania, 0);
+    EXPECT_FALSE(check.ZAKAZ().has_value());
+    EXPECT_TRUE(check.ROZP().isNull() || check[QStringLiteral("ROZP")].text().trimmed().isEmpty());
+}
+
+TEST_F(BudgetCheckTest, DialogShowsItsFiguresAndClosesWithOK)
+{
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    gui::testing::TestPresenter presenter;
+    Formular form;
+    W_CERPROZP check(&form, QStringLiteral("MENENA"), nullptr, 1500);
+    QString shown;
+    presenter.onDialog([&](gui::DialogWindow &d) {
+        shown = d.caption() + u'|' + d[QStringLiteral("TXTKDISPOZ")].caption() + u'|' + d[QStringLiteral("OBJED")].text();
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+    });
+    EXPECT_EQ(check.Show(), 1);
+    EXPECT_EQ(shown, QStringLiteral("Kontrola v rozpočte|-300.00|4,000.00"));
+    EXPECT_TRUE(form.zakaz);
+}
+
+} // namespace
