@@ -10,8 +10,9 @@
 #include <QObject>
 #include <QTcpServer>
 #include <QTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
 
-class QTcpSocket;
 
 struct CannedAnswer {
     int status = 200;
@@ -47,5 +48,76 @@ private:
     QHash<QTcpSocket *, QByteArray> buffers_;
 };
 
+
+inline LoopbackServer::LoopbackServer(QList<CannedAnswer> answers) : answers_(std::move(answers))
+{
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, &LoopbackServer::onConnection);
+    // Bounded: whatever a test does, the server is gone after half a minute.
+    lifetime_.setSingleShot(true);
+    connect(&lifetime_, &QTimer::timeout, &server_, &QTcpServer::close);
+    lifetime_.start(30000);
+}
+
+inline LoopbackServer::~LoopbackServer()
+{
+    server_.close();
+}
+
+inline QString LoopbackServer::url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+}
+
+inline void LoopbackServer::onConnection()
+{
+    while (QTcpSocket *socket = server_.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+inline void LoopbackServer::onData(QTcpSocket *socket)
+{
+    QByteArray &buffer = buffers_[socket];
+    buffer += socket->readAll();
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+    ReceivedRequest request;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    request.target = first.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() < headerEnd + 4 + length)
+        return;
+    request.body = buffer.mid(headerEnd + 4, length);
+    buffer.clear();
+    const CannedAnswer answer = answers_.value(std::min<qsizetype>(received_.size(), answers_.size() - 1));
+    received_.append(request);
+    if (answer.silent)
+        return;
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Canned\r\n";
+    response += "Content-Type: application/json\r\n";
+    response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+    response += answer.body;
+    socket->write(response);
+    socket->disconnectFromHost();
+}
+
 // A port on the loopback interface that nothing listens on.
-quint16 closedLoopbackPort();
+inline quint16 closedLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}

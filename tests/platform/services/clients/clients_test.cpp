@@ -1,4 +1,4 @@
-#include "loopback_server.h"
+#include "platform/services/loopback_server.h"
 #include "platform/services/clients.h"
 
 #include <QCryptographicHash>

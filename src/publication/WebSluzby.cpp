@@ -1,0 +1,414 @@
+#include "publication/WebSluzby.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/os/desktop.h"
+#include "platform/os/paths.h"
+#include "platform/sql/sql.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+services::ProxySettings proxyZverejnenia()
+{
+    services::ProxySettings p;
+    p.systemDefault = G_PUBLICATION_PROXY_DEFAULT;
+    p.host = G_PUBLICATION_PROXY_URL;
+    p.port = G_PUBLICATION_PROXY_PORT;
+    p.login = G_PUBLICATION_PROXY_LOGIN;
+    p.password = G_PUBLICATION_PROXY_PASSWORD;
+    return p;
+}
+
+services::ServiceSettings sluzbaZverejnenia()
+{
+    services::ServiceSettings s;
+    s.url = G_ZVER_URL;
+    s.login = G_PUBLICATION_LOGIN;
+    s.password = G_PUBLICATION_PASSWORD;
+    s.proxy = proxyZverejnenia();
+    return s;
+}
+
+// The gateway of the other helper services.
+services::ServiceSettings pomocneSluzby()
+{
+    services::ServiceSettings s;
+    s.url = PARAMSAM(QStringLiteral("SLUZBY_URL"), true);
+    s.login = PARAMSAM(QStringLiteral("SLUZBY_MENO"), true);
+    s.password = ODSIFRUJ(PARAMSAM(QStringLiteral("SLUZBY_HESLO"), true));
+    s.proxy = proxyZverejnenia();
+    return s;
+}
+
+// A setting with the value the installation used before it became a setting.
+QString nastavenie(const char *kluc, const char *povodne)
+{
+    const QString v = NASTAVENIE(QString::fromLatin1(kluc));
+    return v.isEmpty() ? QString::fromUtf8(povodne) : v;
+}
+
+bool jeInstalacia(const char *meno)
+{
+    return G_OFFICE_NAME.startsWith(QString::fromUtf8(meno));
+}
+
+QString text(const QVariantList &v, int poradie)
+{
+    const QVariant h = v.value(poradie - 1);
+    if (h.typeId() == QMetaType::Bool)
+        return QString();
+    if (h.typeId() == QMetaType::Double)
+        return QString::number(h.toDouble(), 'f', -1);
+    return h.toString();
+}
+
+qint64 cislo(const QVariant &h)
+{
+    return h.toString().trimmed().toLongLong();
+}
+
+// Value 12: "T" amounts without VAT (flag FALSE); any other text with VAT (TRUE); an empty
+// text or the logical the order forms pass: no VAT mark.
+std::optional<bool> priznakDph(const QVariantList &v)
+{
+    const QVariant h = v.value(11);
+    if (h.typeId() == QMetaType::Bool)
+        return std::nullopt;
+    const QString znak = h.toString();
+    if (znak.isEmpty())
+        return std::nullopt;
+    return znak != QLatin1String("T");
+}
+
+QString dokumentVDocasnomPriecinku(const QString &podpriecinok)
+{
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(podpriecinok);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The SQL server the archive's database lies on: the parameter NAZOV_SERVERA at the Lomnava
+// installation, the read connection's server elsewhere. False when the query failed (the
+// caller shows the query under its own caption).
+bool menoServera(QString *server, QString *dotaz)
+{
+    if (jeInstalacia("Lomnava")) {
+        *server = SELECTVALUESTRING(QStringLiteral("paramsam"), QStringLiteral("HODNOTA"),
+                                    QStringLiteral("kod='NAZOV_SERVERA'"))
+                      .trimmed();
+        return true;
+    }
+    *dotaz = QStringLiteral("select @@servername as servername");
+    if (!G_READ_CONNECTION)
+        return false;
+    sql::Select select(*G_READ_CONNECTION, *dotaz);
+    if (!select.execute())
+        return false;
+    *server = select.value(QStringLiteral("servername")).toString().trimmed();
+    return true;
+}
+
+services::ArchiveDatabase databazaArchivu(const QString &server)
+{
+    // The archive's fixed SQL login is a setting now, with the value it always had.
+    return {server, QStringLiteral("Dunobase"), G_ACCOUNTING_DATABASE, nastavenie("DMS_LOGIN", "qj"),
+            nastavenie("DMS_HESLO", "qj")};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Publication
+
+qint64 ZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
+{
+    const QString kanal = G_PUBLICATION_CHANNEL.toLower();
+    if (kanal != QLatin1String("korvat"))
+        return NOVEZVEREJNENIEOBJEDNAVKY(v.mid(0, 17));
+
+    // The older provider: the values in its own order; subject and stored publication date
+    // only with its newer interface (from 01.04.2021).
+    const QString problem = services::checkServiceUrl(G_ZVER_URL);
+    if (!problem.isEmpty()) {
+        OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), problem);
+        return 0;
+    }
+    services::PublicationRequest r;
+    r.provider = kanal;
+    r.identifier = cislo(v.value(0));
+    r.number = cislo(v.value(1));
+    r.issueDate = text(v, 3);
+    r.performanceDate = text(v, 4);
+    r.description = text(v, 5);
+    r.name = text(v, 7);
+    r.address = text(v, 8);
+    r.companyNumber = text(v, 6);
+    r.amount = v.value(8).toDouble();
+    r.note = text(v, 10);
+    r.scanPath = text(v, 11).trimmed().isEmpty() ? QString() : os::mapPath(text(v, 11).trimmed());
+    r.vatIncluded = priznakDph(v);
+    r.contract = text(v, 13);
+    r.signatory = text(v, 14);
+    if (G_OLD_HELPER_DLL_DATE.isValid() && G_OLD_HELPER_DLL_DATE >= QDate(2021, 4, 1)) {
+        r.subject = text(v, 18);
+        r.storedPublicationDate = text(v, 19);
+    }
+    const services::PublicationResult result = services::PublicationClient(sluzbaZverejnenia()).publish(r);
+    if (!result.ok) {
+        OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), result.error);
+        return 0;
+    }
+    return result.identifier;
+}
+
+qint64 NOVEZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
+{
+    const QString problem = services::checkServiceUrl(G_ZVER_URL);
+    if (!problem.isEmpty()) {
+        OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), problem);
+        return 0;
+    }
+    // The newer provider's order: number, amount, description, VAT flag, note, signatory,
+    // issue date, the scan of a first publication or the change of a published one, and the
+    // supplier as a legal person with its address parts.
+    services::PublicationRequest r;
+    r.provider = G_PUBLICATION_CHANNEL.toLower();
+    r.identifier = cislo(v.value(0));
+    r.number = cislo(v.value(1));
+    r.amount = v.value(8).toDouble();
+    r.description = text(v, 5);
+    r.vatIncluded = priznakDph(v);
+    r.note = text(v, 10);
+    r.signatory = text(v, 14);
+    r.issueDate = text(v, 3);
+    if (r.identifier == 0) {
+        if (!text(v, 11).trimmed().isEmpty())
+            r.scanPath = os::mapPath(text(v, 11).trimmed());
+    } else {
+        r.changedBy = SELECTVALUESTRING(QStringLiteral("fin_kody"), QStringLiteral("MENO"),
+                                        QStringLiteral("KOD=") + sql::quote(G_USER_CODE.trimmed()))
+                          .trimmed();
+        r.changeReason = QStringLiteral("Oprava");
+    }
+    r.street = text(v, 15);
+    r.postcode = text(v, 16);
+    r.town = text(v, 17);
+    r.country = QStringLiteral("SR");
+    r.companyNumber = text(v, 6);
+    r.name = text(v, 7);
+    const services::PublicationResult result = services::PublicationClient(sluzbaZverejnenia()).publish(r);
+    if (!result.ok) {
+        OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), result.error);
+        return 0;
+    }
+    return result.identifier;
+}
+
+bool ZRUSENIEZVEREJNENIAOBJEDNAVKY(qint64 idzverejnene)
+{
+    const QString caption = QStringLiteral("Zrušenie zverejnenia objednavky - Chyba");
+    const QString problem = services::checkServiceUrl(G_ZVER_URL);
+    if (!problem.isEmpty()) {
+        OZT(caption, problem);
+        return false;
+    }
+    const services::Outcome result =
+        services::PublicationClient(sluzbaZverejnenia()).withdraw(idzverejnene, G_PUBLICATION_CHANNEL.toLower());
+    if (!result.ok)
+        OZT(caption, result.error);
+    return result.ok;
+}
+
+// ---------------------------------------------------------------------------------------
+// Update check and orders PDF
+
+bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &adresar)
+{
+    const services::ServiceSettings settings = pomocneSluzby();
+    const QString problem = services::checkServiceUrl(settings.url);
+    if (!problem.isEmpty()) {
+        OZT(QStringLiteral("CheckVersion - chyba"), problem);
+        return false;
+    }
+    const services::UpdateCheckResult result = services::UpdateClient(settings).check(
+        modul, verzia, adresar.trimmed().isEmpty() ? QString() : os::mapPath(adresar));
+    if (!result.ok) {
+        OZT(QStringLiteral("CheckVersion - chyba"), result.error);
+        return false;
+    }
+    return result.newer;
+}
+
+void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const QString &do_, bool priznak)
+{
+    const QString caption = QStringLiteral("Darare2008SluzbaObjednavky - Chyba");
+    const services::ServiceSettings settings = pomocneSluzby();
+    const QString problem = services::checkServiceUrl(settings.url);
+    if (!problem.isEmpty()) {
+        OZT(caption, problem);
+        return;
+    }
+    // The database the PDF is made from; the fixed login of the installation that uses the
+    // PDF is a setting now, with the value it always had.
+    const services::PdfDatabase databaza{nastavenie("PDF_SERVER", ""), nastavenie("PDF_DATABAZA", "dunobase_lindavka"),
+                                         nastavenie("PDF_LOGIN", "sa"), nastavenie("PDF_HESLO", "kebo")};
+    const services::OrdersPdfResult result = services::OrdersPdfClient(settings).make(
+        dotaz, od, do_, priznak, databaza, dokumentVDocasnomPriecinku(QStringLiteral("objednavky-pdf")));
+    if (!result.ok) {
+        OZT(caption, result.error);
+        return;
+    }
+    if (!os::openDocument(result.path))
+        OZT(caption, QStringLiteral("Dokument ") + QDir::toNativeSeparators(result.path) + QStringLiteral(" sa nedá otvoriť"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Business register
+
+std::optional<services::BusinessRegisterEntry> ORSR(const QString &ico)
+{
+    const services::ServiceSettings settings = pomocneSluzby();
+    const QString problem = services::checkServiceUrl(settings.url);
+    if (!problem.isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"),
+            QStringLiteral("Chyba pri inicializácii volania pre Obchodný register SR - ") + problem);
+        return std::nullopt;
+    }
+    const services::BusinessRegisterClient client(settings);
+    // The register's own "not found" or error stays silent (the caller says that nothing was
+    // found); a register that cannot be reached is named.
+    const services::BusinessRegisterSearch search = client.searchByCompanyNumber(ico);
+    if (!search.ok) {
+        if (!search.serviceRefused)
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Obchodný register SR: ") + search.error);
+        return std::nullopt;
+    }
+    if (search.hits.isEmpty())
+        return std::nullopt;
+    services::BusinessRegisterEntry hit = search.hits.last();
+    if (!hit.value(QStringLiteral("OBCHODNEMENO")).isEmpty()) {
+        const services::BusinessRegisterExtract extract = client.loadExtract(hit);
+        if (!extract.ok) {
+            if (!extract.serviceRefused)
+                OZT(QStringLiteral("Upozornenie"), QStringLiteral("Obchodný register SR: ") + extract.error);
+            return std::nullopt;
+        }
+        hit = extract.entry;
+    }
+    return hit;
+}
+
+// ---------------------------------------------------------------------------------------
+// Archive client
+
+int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzivatel, const QString &subor,
+                  const QString &typ, const QString &popis, const QString &nazov, const QString &pozn,
+                  const QString &vystavovatel, const QString &vybavuje, const QString &priezvisko,
+                  const QVariant &suma, const QVariant &rodcis)
+{
+    QString server;
+    QString dotaz;
+    if (!menoServera(&server, &dotaz)) {
+        OZT(QStringLiteral("WS_ZapisDoDMS"), dotaz);
+        return -1;
+    }
+    const services::ServiceSettings settings = pomocneSluzby();
+    if (const QString problem = services::checkServiceUrl(settings.url); !problem.isEmpty()) {
+        OZT(QStringLiteral("dorvexlib.korvat.dms"), problem);
+        return -1;
+    }
+
+    // The number as the archive row's EVC. A number that is not plain digits (a voucher's
+    // text number) reaches the check query quoted.
+    const QString evc = cislo.toString().trimmed();
+    bool jeCislo = false;
+    evc.toLongLong(&jeCislo);
+    const QString check = QStringLiteral("select * from Objednavky") + G_YEAR + QStringLiteral(" where cislo=") +
+                          (jeCislo ? evc : sql::quote(evc));
+    if (!G_READ_CONNECTION) {
+        OZT(QStringLiteral("WS_ZapisDoDMS"), check);
+        return -1;
+    }
+    sql::Select select(*G_READ_CONNECTION, check);
+    select.execute();
+    if (!SHOWSELERROR(select, false, false)) {
+        OZT(QStringLiteral("WS_ZapisDoDMS"), check);
+        return -1;
+    }
+    const QString bezMedzier = QString(evc).remove(QLatin1Char(' '));
+    const QList<services::ArchiveField> metadata = {
+        {QStringLiteral("ID_EXT_APP"), tmst},
+        {QStringLiteral("VZNIK"), QStringLiteral("Vlastný")},
+        {QStringLiteral("DRUH"), QStringLiteral("Objednávka")},
+        {QStringLiteral("TYP"), typ},
+        {QStringLiteral("NAZOV"), nazov},
+        {QStringLiteral("POPIS"), popis},
+        {QStringLiteral("DETAIL1"), vystavovatel},
+        {QStringLiteral("DETAIL2"), vybavuje},
+        {QStringLiteral("EVC"), evc},
+        {QStringLiteral("AUTOR_NAZ"), priezvisko},
+        {QStringLiteral("AUTOR_IDADR"), rodcis},
+        {QStringLiteral("POZN"), pozn},
+        {QStringLiteral("ROK"), G_YEAR},
+        {QStringLiteral("SUMA"), suma.toDouble()},
+        {QStringLiteral("EVC_DOKLAD"), RIGHTJUSTIFY(bezMedzier, 20)},
+        {QStringLiteral("PRISTUP"), QStringLiteral("READ")},
+    };
+    select.close();
+
+    const services::ArchiveStoreResult result =
+        services::ArchiveClient(settings).store(databazaArchivu(server), uzivatel, metadata, os::mapPath(subor));
+    if (!result.ok) {
+        OZT(QStringLiteral("WS_ZapisSuborSMetadata server:") + server, result.error);
+        return -1;
+    }
+    const QString id = QString::number(result.id);
+    if (!G_SHELL || !G_SHELL->STMTEXEC(QStringLiteral("update dms_metadata set verzia=1 where id=") + sql::quote(id))) {
+        if (G_SHELL)
+            G_SHELL->ROLLBACK();
+        return -1;
+    }
+    G_SHELL->COMMIT();
+    DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("WS_ZapisDoDMS"), QStringLiteral("oDMS:ZapisSuborSMetadata"));
+    return int(result.id);
+}
+
+bool WS_ZOBRAZDMS(qint64 id)
+{
+    DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("WS_ZobrazDMS"), QStringLiteral("ZobrazSuborSMetadata"));
+    QString server;
+    QString dotaz;
+    if (!menoServera(&server, &dotaz)) {
+        OZT(QStringLiteral("WS_ZobrazDMS"), dotaz);
+        return false;
+    }
+    const services::ServiceSettings settings = pomocneSluzby();
+    if (const QString problem = services::checkServiceUrl(settings.url); !problem.isEmpty()) {
+        OZT(QStringLiteral("dorvexlib.korvat.dms"), problem);
+        return false;
+    }
+    const services::ArchiveFetchResult result = services::ArchiveClient(settings).fetch(
+        databazaArchivu(server), id, dokumentVDocasnomPriecinku(QStringLiteral("objednavky-dms")));
+    // The document was asked for; what keeps it from being shown is said here, and the
+    // caller goes on as after a shown document.
+    if (!result.ok)
+        OZT(QStringLiteral("WS_ZobrazDMS"), result.error);
+    else if (!os::openDocument(result.path))
+        OZT(QStringLiteral("WS_ZobrazDMS"),
+            QStringLiteral("Dokument ") + QDir::toNativeSeparators(result.path) + QStringLiteral(" sa nedá otvoriť"));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void REGISTRUJWEBSLUZBY()
+{
+    ROZSIRENIA().VERSIONCHECK = [](const QString &modul, const QString &verzia, const QString &adresar) {
+        return VERSIONCHECK(modul, verzia, adresar);
+    };
+}

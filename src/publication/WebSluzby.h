@@ -1,0 +1,62 @@
+#pragma once
+
+// The adapters to the helper services: publication of an order on the public register and
+// its withdrawal, the update check, the PDF of a period's orders, the business-register
+// lookup and the archive client. Each reads the office's settings, makes one call through
+// the services layer (platform/services) and hands the result back as the system expects
+// it; failures are shown where they happen and give 0, FALSE, -1 or nothing.
+//
+// Settings: the publication service is G_ZVER_URL with G_PUBLICATION_LOGIN and
+// G_PUBLICATION_PASSWORD; the other services are one gateway, the parameter keys SLUZBY_URL,
+// SLUZBY_MENO and SLUZBY_HESLO (stored scrambled as ZVER_HESLO is). All go through the
+// publication proxy settings (G_PUBLICATION_PROXY_...). The archive's database login is
+// DMS_LOGIN / DMS_HESLO, the orders PDF's database PDF_SERVER, PDF_DATABAZA, PDF_LOGIN,
+// PDF_HESLO (NASTAVENIE).
+
+#include "platform/services/clients.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+
+// Publishes an order. `hodnoty` are the 17 to 19 positional publication values: 1 stored
+// identifier (0 for a first publication), 2 number, 3 issue date, 4 date of performance,
+// 5 description, 6 IČO, 7 name, 8 address, 9 amount, 10 note, 11 scan path, 12 VAT mark
+// ("T", "F", empty or a logical), 13 contract, 14 signatory, 15 street, 16 postcode,
+// 17 town, 18 subject, 19 stored publication date. Returns the service's identifier, 0
+// when nothing was published (shown).
+qint64 ZVEREJNENIEOBJEDNAVKY(const QVariantList &hodnoty);
+// The request of the newer provider (values 1 to 17); called by ZVEREJNENIEOBJEDNAVKY.
+qint64 NOVEZVEREJNENIEOBJEDNAVKY(const QVariantList &hodnoty);
+// Withdraws a publication; TRUE when the service reports it withdrawn.
+bool ZRUSENIEZVEREJNENIAOBJEDNAVKY(qint64 idzverejnene);
+
+// TRUE when a newer version is to be installed: its installer then lies in the folder as
+// module + ".exe".
+bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &adresar = QString());
+
+// The PDF of the orders selected by `dotaz` issued between the two dates (dd.mm.yyyy),
+// shown with the desktop's application.
+void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const QString &do_,
+                                bool priznak);
+
+// The business-register entry of a company number: the last hit, with its full extract
+// when it has a business name. Nothing when the register has none or the lookup failed.
+std::optional<services::BusinessRegisterEntry> ORSR(const QString &ico);
+
+// Stores a merged document with its archive metadata; the new archive row's ID, or -1.
+// Arguments as the mail merge into the SQL archive passes them: tmst, number, user, file,
+// form ("textová"/"položková"), subject, budget line text, note, issuer, handler, partner's
+// name, amount, partner's number.
+int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzivatel, const QString &subor,
+                  const QString &typ, const QString &popis, const QString &nazov, const QString &pozn,
+                  const QString &vystavovatel, const QString &vybavuje, const QString &priezvisko,
+                  const QVariant &suma, const QVariant &rodcis);
+// Shows a stored document by its archive ID; TRUE once the document was asked for.
+bool WS_ZOBRAZDMS(qint64 id);
+
+// Hands the adapters that start-up calls to the core (ROZSIRENIA().VERSIONCHECK). The
+// program calls it once before the application starts.
+void REGISTRUJWEBSLUZBY();

@@ -1,0 +1,288 @@
+// The system's helper-service adapters (publication, withdrawal, business register, update
+// check, archive) over a loopback gateway, with the office's settings, database and shell.
+
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "platform/gui/testing.h"
+#include "platform/services/loopback_server.h"
+#include "publication/WebSluzby.h"
+#include "support/office_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WebSluzbyTest : public OfficeFixture {
+protected:
+    void SetUp() override
+    {
+        OfficeFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        NAPLNGLOBAL();
+        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        G_ACCOUNTING_DATABASE = accountingDatabase();
+        G_YEAR = year();
+        G_TABLE_SUFFIX = suffix();
+        G_USER_CODE = QStringLiteral("NOVAK");
+        G_LOGGED_USER = QStringLiteral("NOVAK");
+        G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
+        G_PUBLICATION_LOGIN = QStringLiteral("obec");
+        G_PUBLICATION_PASSWORD = QStringLiteral("Zver-Heslo-1");
+        ASSERT_TRUE(PRIPOJ());
+        shell_ = std::make_unique<SHELLOKNO>();
+        G_SHELL = shell_.get();
+        presenter_ = std::make_unique<gui::testing::TestPresenter>();
+    }
+    void TearDown() override
+    {
+        presenter_.reset();
+        shell_.reset();
+        NAPLNGLOBAL();
+        OfficeFixture::TearDown();
+    }
+
+    // The helper services' gateway, as an office sets it in the parameter table.
+    void gateway(const LoopbackServer &server)
+    {
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_URL', '%1')")
+                 .arg(server.url(QStringLiteral("/brana"))));
+    }
+
+    static QJsonObject body(const LoopbackServer &server, int index = 0)
+    {
+        return QJsonDocument::fromJson(server.received().value(index).body).object();
+    }
+
+    // The 19 publication values of an order.
+    QVariantList hodnoty(qint64 id, const QVariant &dph = QStringLiteral("T"), const QString &scan = QString()) const
+    {
+        return {id, 42, QStringLiteral("10.03.2021"), QStringLiteral("24.03.2021"), QStringLiteral("Kancelárske potreby"),
+                QStringLiteral("31322832"), QStringLiteral("Papier, s.r.o."), QStringLiteral("Hlavná 12,811 01 Mesto"),
+                123.45, QStringLiteral("pozn."), scan, dph, QStringLiteral("Z-7/2021"), QStringLiteral("Novák"),
+                QStringLiteral("Hlavná 12"), QStringLiteral("811 01"), QStringLiteral("Mesto"),
+                QStringLiteral("Predmet"), QStringLiteral("12.03.2021")};
+    }
+
+    std::vector<QString> boxes() const { return presenter_->captionsAndTexts(); }
+
+    std::unique_ptr<SHELLOKNO> shell_;
+    std::unique_ptr<gui::testing::TestPresenter> presenter_;
+};
+
+} // namespace
+
+TEST_F(WebSluzbyTest, TheNewerProviderGetsTheOrderWithItsScanAndGivesTheIdentifier)
+{
+    QFile scan(filePath(QStringLiteral("sken.pdf")));
+    ASSERT_TRUE(scan.open(QIODevice::WriteOnly));
+    scan.write("%PDF");
+    scan.close();
+    LoopbackServer server({{200, R"({"ok":true,"identifier":9001})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0, QStringLiteral("T"), filePath(QStringLiteral("sken.pdf")))), 9001);
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(server.received().first().headers.value("authorization"), "Basic " + QByteArray("obec:Zver-Heslo-1").toBase64());
+    const QJsonObject sent = body(server);
+    EXPECT_EQ(sent.value("number").toInt(), 42);
+    EXPECT_EQ(sent.value("identifier").toInt(), 0);
+    EXPECT_EQ(sent.value("vatIncluded"), QJsonValue(false)); // "T": amounts without VAT
+    EXPECT_EQ(sent.value("issueDate").toString(), QStringLiteral("10.03.2021"));
+    EXPECT_EQ(sent.value("street").toString(), QStringLiteral("Hlavná 12"));
+    EXPECT_EQ(sent.value("country").toString(), QStringLiteral("SR"));
+    EXPECT_EQ(sent.value("scan").toObject().value("name").toString(), QStringLiteral("sken.pdf"));
+    // Values 18 and 19 and the change do not reach the newer provider's first publication.
+    EXPECT_FALSE(sent.contains("subject"));
+    EXPECT_FALSE(sent.contains("storedPublicationDate"));
+    EXPECT_FALSE(sent.contains("changedBy"));
+}
+
+TEST_F(WebSluzbyTest, ARepublicationCarriesTheUsersNameAndNoScan)
+{
+    exec(QStringLiteral("insert into fin_kody (KOD, MENO) values ('NOVAK', 'Ján Novák ')"));
+    LoopbackServer server({{200, R"({"ok":true,"identifier":77})"}});
+    G_ZVER_URL = server.url();
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(77, false, QStringLiteral("c:\\tlac\\sken.pdf"))), 77);
+    const QJsonObject sent = body(server);
+    EXPECT_EQ(sent.value("changedBy").toString(), QStringLiteral("Ján Novák"));
+    EXPECT_EQ(sent.value("changeReason").toString(), QStringLiteral("Oprava"));
+    EXPECT_FALSE(sent.contains("scan"));
+    EXPECT_TRUE(sent.value("vatIncluded").isNull()); // the order forms' logical: no mark
+}
+
+TEST_F(WebSluzbyTest, TheOlderProviderGetsSubjectAndStoredDateOnlyWithItsNewerInterface)
+{
+    struct Case {
+        QDate libraryDate;
+        bool withSubject;
+    };
+    for (const Case &c : {Case{QDate(2021, 4, 1), true}, Case{QDate(2021, 3, 31), false}, Case{QDate(), false}}) {
+        LoopbackServer server({{200, R"({"ok":true,"identifier":5})"}});
+        G_ZVER_URL = server.url();
+        G_PUBLICATION_CHANNEL = QStringLiteral("KorVat");
+        G_OLD_HELPER_DLL_DATE = c.libraryDate;
+        EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0, QStringLiteral("F"))), 5);
+        const QJsonObject sent = body(server);
+        EXPECT_EQ(sent.value("provider").toString(), QStringLiteral("korvat"));
+        EXPECT_EQ(sent.value("vatIncluded"), QJsonValue(true));
+        EXPECT_EQ(sent.value("address").toString(), QStringLiteral("Hlavná 12,811 01 Mesto"));
+        EXPECT_EQ(sent.value("contract").toString(), QStringLiteral("Z-7/2021"));
+        EXPECT_EQ(sent.contains("subject"), c.withSubject);
+        EXPECT_EQ(sent.value("storedPublicationDate").toString(), c.withSubject ? QStringLiteral("12.03.2021") : QString());
+    }
+}
+
+TEST_F(WebSluzbyTest, APublicationThatFailsIsShownAndGivesZero)
+{
+    struct Case {
+        QString url;
+        QByteArray answer;
+        QString text;
+    };
+    LoopbackServer server({{200, R"({"ok":false,"error":"Neplatné IČO dodávateľa"})"}});
+    const QList<Case> cases = {
+        {QString(), {}, QStringLiteral("Adresa služby nie je zadaná")},
+        {QStringLiteral("http://register.example.sk/"), {}, QStringLiteral("musí začínať https://")},
+        {server.url(), {}, QStringLiteral("Neplatné IČO dodávateľa")},
+        {QStringLiteral("http://127.0.0.1:%1/").arg(closedLoopbackPort()), {}, QStringLiteral("spojenie bolo odmietnuté")},
+    };
+    for (const Case &c : cases) {
+        presenter_->clear();
+        G_ZVER_URL = c.url;
+        EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+        ASSERT_EQ(presenter_->boxes().size(), 1u) << c.url.toStdString();
+        EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("ZverejnenieObjednavky - Chyba"));
+        EXPECT_TRUE(presenter_->boxes().front().text.contains(c.text)) << presenter_->boxes().front().text.toStdString();
+        EXPECT_FALSE(presenter_->boxes().front().text.contains(G_PUBLICATION_PASSWORD));
+    }
+}
+
+TEST_F(WebSluzbyTest, Withdrawal)
+{
+    LoopbackServer server({{200, R"({"ok":true})"}, {200, R"({"ok":false,"error":"Zverejnenie neexistuje"})"}});
+    G_ZVER_URL = server.url();
+    EXPECT_TRUE(ZRUSENIEZVEREJNENIAOBJEDNAVKY(9001));
+    EXPECT_EQ(body(server).value("identifier").toInt(), 9001);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(ZRUSENIEZVEREJNENIAOBJEDNAVKY(9001));
+    EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("Zrušenie zverejnenia objednavky - Chyba: Zverejnenie neexistuje")});
+}
+
+TEST_F(WebSluzbyTest, TheBusinessRegisterGivesTheLastHitWithItsExtract)
+{
+    LoopbackServer server({
+        {200, R"({"ok":true,"hits":[{"id":"1","OBCHODNEMENO":"Stará"},{"id":"2","ICO":"31322832","OBCHODNEMENO":"Papier"}]})"},
+        {200, R"({"ok":true,"entry":{"SIDLO_ULICA":"Hlavná","SIDLO_PSC":"811 01","SIDLO_MESTO":"Mesto"}})"},
+    });
+    gateway(server);
+    const auto entry = ORSR(QStringLiteral("31322832"));
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->value(QStringLiteral("OBCHODNEMENO")), QStringLiteral("Papier"));
+    EXPECT_EQ(entry->value(QStringLiteral("SIDLO_ULICA")), QStringLiteral("Hlavná"));
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_EQ(server.received()[1].target, "/brana/business-register/extract");
+    EXPECT_EQ(body(server, 1).value("id").toString(), QStringLiteral("2"));
+}
+
+TEST_F(WebSluzbyTest, AHitWithoutANameIsGivenWithoutTheExtract)
+{
+    LoopbackServer server({{200, R"({"ok":true,"hits":[{"id":"9","ICO":"1"}]})"}});
+    gateway(server);
+    const auto entry = ORSR(QStringLiteral("1"));
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->value(QStringLiteral("ICO")), QStringLiteral("1"));
+    EXPECT_EQ(server.received().size(), 1);
+}
+
+TEST_F(WebSluzbyTest, NothingFoundIsSilentButAnUnreachableRegisterIsNamed)
+{
+    {
+        LoopbackServer server({{200, R"({"ok":true,"hits":[]})"}, {200, R"({"ok":false,"error":"IČO neexistuje"})"}});
+        gateway(server);
+        EXPECT_FALSE(ORSR(QStringLiteral("1")).has_value());
+        EXPECT_FALSE(ORSR(QStringLiteral("1")).has_value());
+        EXPECT_TRUE(boxes().empty());
+    }
+    exec(QStringLiteral("update paramsam set hodnota='http://127.0.0.1:%1/' where kod='SLUZBY_URL'").arg(closedLoopbackPort()));
+    EXPECT_FALSE(ORSR(QStringLiteral("1")).has_value());
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Upozornenie"));
+    EXPECT_TRUE(presenter_->boxes().front().text.startsWith(QStringLiteral("Obchodný register SR: Spojenie so službou")));
+}
+
+TEST_F(WebSluzbyTest, TheUpdateCheckIsRegisteredAndLeavesTheInstaller)
+{
+    const QByteArray answer = R"({"ok":true,"newer":true,"installer":{"name":"x.exe","data":")" +
+                              QByteArray("MZ").toBase64() + "\"}}";
+    LoopbackServer server({{200, answer}});
+    gateway(server);
+    ROZSIRENIA().VERSIONCHECK = nullptr;
+    REGISTRUJWEBSLUZBY();
+    ASSERT_TRUE(bool(ROZSIRENIA().VERSIONCHECK));
+    EXPECT_TRUE(ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder()));
+    ROZSIRENIA().VERSIONCHECK = nullptr;
+    EXPECT_TRUE(QFile::exists(filePath(QStringLiteral("objednavka.exe"))));
+    EXPECT_EQ(body(server).value("version").toString(), QStringLiteral("2021.1209"));
+}
+
+TEST_F(WebSluzbyTest, AnUpdateCheckWithoutAGatewaySaysSoAndStartUpGoesOn)
+{
+    EXPECT_FALSE(VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209")));
+    EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("CheckVersion - chyba: Adresa služby nie je zadaná")});
+}
+
+TEST_F(WebSluzbyTest, TheArchiveStoresTheDocumentWithItsMetadataRow)
+{
+    QFile doc(filePath(QStringLiteral("objednavka_00042.docx")));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("PK");
+    doc.close();
+    LoopbackServer server({{200, R"({"ok":true,"id":314})"}});
+    gateway(server);
+    const int id = WS_ZAPISDODMS(QStringLiteral("12 Mar 2021 10:00:00:000"), 42, QStringLiteral("NOVAK"),
+                                 filePath(QStringLiteral("objednavka_00042.docx")), QStringLiteral("položková"),
+                                 QStringLiteral("Papier"), QStringLiteral("Kancelária"), QStringLiteral("pozn."),
+                                 QStringLiteral("Novák"), QStringLiteral("Horváth"), QStringLiteral("Papier, s.r.o."),
+                                 123.45, 17);
+    EXPECT_EQ(id, 314);
+    EXPECT_TRUE(boxes().empty());
+    const QJsonObject sent = body(server);
+    EXPECT_EQ(server.received().first().target, "/brana/archive/store");
+    EXPECT_EQ(sent.value("user").toString(), QStringLiteral("NOVAK"));
+    const QJsonObject connection = sent.value("connection").toObject();
+    EXPECT_EQ(connection.value("alias").toString(), QStringLiteral("Dunobase"));
+    EXPECT_EQ(connection.value("database").toString(), accountingDatabase());
+    EXPECT_EQ(connection.value("login").toString(), QStringLiteral("qj"));
+    const QJsonObject m = sent.value("metadata").toObject();
+    EXPECT_EQ(m.value("ID_EXT_APP").toString(), QStringLiteral("12 Mar 2021 10:00:00:000"));
+    EXPECT_EQ(m.value("DRUH").toString(), QStringLiteral("Objednávka"));
+    EXPECT_EQ(m.value("EVC").toString(), QStringLiteral("42"));
+    EXPECT_EQ(m.value("EVC_DOKLAD").toString(), QStringLiteral("%1").arg(QStringLiteral("42"), 20));
+    EXPECT_EQ(m.value("ROK").toString(), year());
+    EXPECT_DOUBLE_EQ(m.value("SUMA").toDouble(), 123.45);
+    EXPECT_EQ(m.value("PRISTUP").toString(), QStringLiteral("READ"));
+    EXPECT_EQ(sent.value("file").toObject().value("name").toString(), QStringLiteral("objednavka_00042.docx"));
+}
+
+TEST_F(WebSluzbyTest, AnArchiveStoreThatFailsGivesMinusOne)
+{
+    QFile doc(filePath(QStringLiteral("a.docx")));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.close();
+    LoopbackServer server({{200, R"({"ok":false,"error":"Súbor sa nepodarilo uložiť"})"}});
+    gateway(server);
+    EXPECT_EQ(WS_ZAPISDODMS(QStringLiteral("t"), 42, QStringLiteral("NOVAK"), filePath(QStringLiteral("a.docx")),
+                            QStringLiteral("textová"), {}, {}, {}, {}, {}, {}, 0, 0),
+              -1);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_TRUE(presenter_->boxes().front().caption.startsWith(QStringLiteral("WS_ZapisSuborSMetadata server:")));
+    EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Súbor sa nepodarilo uložiť"));
+}
