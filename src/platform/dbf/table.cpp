@@ -6,6 +6,7 @@
 #include "platform/rt/values.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -17,6 +18,8 @@ constexpr int headerSize = 32;
 constexpr int descriptorSize = 32;
 constexpr char headerTerminator = 0x0D;
 constexpr char endOfFile = 0x1A;
+constexpr int memoBlockSize = 512;
+constexpr int memoFieldLength = 10;
 
 void putUInt16(QByteArray &bytes, int at, quint32 value)
 {
@@ -134,6 +137,10 @@ bool Table::create(const QString &path, const QList<Field> &fields, rt::CodePage
             field.length = 1;
             field.decimals = 0;
             break;
+        case 'M':
+            field.length = memoFieldLength;
+            field.decimals = 0;
+            break;
         default:
             return fail(QStringLiteral("Field %1: type %2 is not supported.")
                             .arg(field.name, QString(QLatin1Char(field.type))));
@@ -145,7 +152,7 @@ bool Table::create(const QString &path, const QList<Field> &fields, rt::CodePage
         return fail(QStringLiteral("The record is too long."));
 
     m_file.setFileName(withExtension(path));
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate))
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail(m_file.errorString());
     m_mode = OpenMode::ReadWrite;
     m_fields = checked;
@@ -157,7 +164,20 @@ bool Table::create(const QString &path, const QList<Field> &fields, rt::CodePage
     }
     m_codePage = codePage;
     m_languageDriver = codePage == rt::CodePage::Cp852 ? languageDriverCp852 : languageDriverWindows1250;
-    m_version = 0x03;
+    m_version = hasMemo() ? 0x83 : 0x03;
+    if (hasMemo()) {
+        m_memo.setFileName(memoPathFor(m_file.fileName()));
+        if (!m_memo.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            const QString reason = m_memo.errorString();
+            m_file.close();
+            return fail(QStringLiteral("The memo file %1 cannot be created: %2").arg(m_memo.fileName(), reason));
+        }
+        if (!m_memo.write(QByteArray(memoBlockSize, '\0')) || !writeMemoHeader(1)) {
+            m_file.close();
+            m_memo.close();
+            return false;
+        }
+    }
     m_headerLength = headerSize + descriptorSize * int(m_fields.size()) + 1;
     m_recordLength = recordLength;
     m_recordCount = 0;
@@ -182,7 +202,11 @@ bool Table::open(const QString &path, OpenMode mode)
     close();
     m_error.clear();
     m_file.setFileName(withExtension(path));
-    const auto flags = mode == OpenMode::ReadOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite;
+    // Unbuffered: several table objects (of this process or others) may use one
+    // file, so every read sees what another wrote and every write reaches the
+    // file at once.
+    const auto flags =
+        (mode == OpenMode::ReadOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered;
     if (!m_file.open(flags))
         return fail(m_file.errorString());
     m_mode = mode;
@@ -191,6 +215,15 @@ bool Table::open(const QString &path, OpenMode mode)
         m_file.close();
         m_fields.clear();
         return fail(reason);
+    }
+    if (hasMemo()) {
+        m_memo.setFileName(memoPathFor(m_file.fileName()));
+        if (!m_memo.exists() || !m_memo.open(flags)) {
+            const QString reason = m_memo.errorString();
+            m_file.close();
+            m_fields.clear();
+            return fail(QStringLiteral("The memo file %1 cannot be opened: %2").arg(m_memo.fileName(), reason));
+        }
     }
     goTop();
     return true;
@@ -325,6 +358,10 @@ bool Table::close()
         ok = m_file.flush() && ok;
     }
     m_file.close();
+    if (m_memo.isOpen()) {
+        ok = (m_mode == OpenMode::ReadOnly || m_memo.flush()) && ok;
+        m_memo.close();
+    }
     m_fields.clear();
     m_offsets.clear();
     m_record.clear();
@@ -359,18 +396,83 @@ bool Table::goTop()
         m_error.clear();
         return true;
     }
-    return goTo(1);
+    if (!goTo(1))
+        return false;
+    return stepOverDeleted(1);
 }
 
 bool Table::goBottom()
 {
     if (m_recordCount == 0)
         return goTop();
-    return goTo(m_recordCount);
+    if (!goTo(m_recordCount))
+        return false;
+    if (!stepOverDeleted(-1))
+        return false;
+    if (m_bof) { // every record is deleted
+        m_recordNumber = m_recordCount + 1;
+        readRecord();
+    }
+    return true;
+}
+
+bool Table::stepOverDeleted(int direction)
+{
+    if (!m_skipDeleted)
+        return true;
+    while (!eof() && isDeleted()) {
+        const int target = m_recordNumber + direction;
+        if (target < 1) {
+            // Nothing undeleted before: the first undeleted record, at the beginning.
+            if (!goTo(1))
+                return false;
+            while (!eof() && isDeleted()) {
+                if (m_recordNumber == m_recordCount) {
+                    skip(1);
+                    break;
+                }
+                goTo(m_recordNumber + 1);
+            }
+            m_bof = true;
+            return true;
+        }
+        if (target > m_recordCount) {
+            if (!flushRecord())
+                return false;
+            m_recordNumber = m_recordCount + 1;
+            return readRecord();
+        }
+        if (!goTo(target))
+            return false;
+    }
+    return true;
 }
 
 bool Table::skip(int count)
 {
+    if (m_skipDeleted && count != 0 && isOpen()) {
+        const int direction = count > 0 ? 1 : -1;
+        for (int i = 0; i != count; i += direction) {
+            const qint64 target = qint64(m_recordNumber) + direction;
+            if (target < 1) {
+                goTop();
+                m_bof = true;
+                return true;
+            }
+            if (target > m_recordCount) {
+                if (!flushRecord())
+                    return false;
+                m_recordNumber = m_recordCount + 1;
+                m_bof = false;
+                return readRecord();
+            }
+            if (!goTo(int(target)) || !stepOverDeleted(direction))
+                return false;
+            if (m_bof || eof())
+                return true;
+        }
+        return true;
+    }
     if (!isOpen())
         return fail(QStringLiteral("The table is not open."));
     const qint64 target = qint64(m_recordNumber) + count;
@@ -412,6 +514,8 @@ QVariant Table::get(int index) const
         return rt::dtosToDate(QString::fromLatin1(raw));
     case 'L':
         return raw == "T" || raw == "t" || raw == "Y" || raw == "y";
+    case 'M':
+        return rt::toUnicode(readMemo(raw), m_codePage);
     default:
         return rt::rightTrim(rt::toUnicode(raw, m_codePage));
     }
@@ -465,6 +569,16 @@ bool Table::put(int index, const QVariant &value)
             bytes = on ? "T" : "F";
         }
         break;
+    case 'M': {
+        const QString text = blank ? QString() : value.toString();
+        if (!text.isEmpty()) {
+            const qint64 block = writeMemo(rt::fromUnicode(text, m_codePage));
+            if (block <= 0)
+                return false;
+            bytes = QByteArray::number(block);
+        }
+        break;
+    }
     case 'C':
     default: {
         QString text;
@@ -483,7 +597,7 @@ bool Table::put(int index, const QVariant &value)
     }
     }
     bytes = bytes.left(field.length);
-    if (field.type == 'N' || field.type == 'F')
+    if (field.type == 'N' || field.type == 'F' || field.type == 'M')
         bytes = QByteArray(field.length - bytes.size(), ' ') + bytes;
     else
         bytes += QByteArray(field.length - bytes.size(), ' ');
@@ -500,6 +614,13 @@ bool Table::append()
         return fail(QStringLiteral("The table is open for reading only."));
     if (!flushRecord())
         return false;
+    // Another table object on the same file may have appended since this one read
+    // the header: the new record goes after the file's last record.
+    if (m_file.seek(4)) {
+        const QByteArray count = m_file.read(4);
+        if (count.size() == 4)
+            m_recordCount = qMax(m_recordCount, int(uint32At(count, 0)));
+    }
     ++m_recordCount;
     m_recordNumber = m_recordCount;
     m_bof = false;
@@ -531,6 +652,190 @@ bool Table::commit()
 bool Table::isDeleted() const
 {
     return !m_record.isEmpty() && m_record.at(0) == '*';
+}
+
+bool Table::deleteRecord()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The table is not open."));
+    if (m_mode == OpenMode::ReadOnly)
+        return fail(QStringLiteral("The table is open for reading only."));
+    if (eof())
+        return fail(QStringLiteral("There is no current record."));
+    m_record[0] = '*';
+    m_recordDirty = true;
+    return true;
+}
+
+bool Table::recall()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The table is not open."));
+    if (m_mode == OpenMode::ReadOnly)
+        return fail(QStringLiteral("The table is open for reading only."));
+    if (eof())
+        return fail(QStringLiteral("There is no current record."));
+    m_record[0] = ' ';
+    m_recordDirty = true;
+    return true;
+}
+
+bool Table::hasMemo() const
+{
+    for (const Field &field : m_fields) {
+        if (field.type == 'M')
+            return true;
+    }
+    return false;
+}
+
+QString Table::memoPathFor(const QString &tablePath)
+{
+    const QFileInfo info(tablePath);
+    const QString base = info.completeBaseName();
+    const bool upper = info.suffix() == info.suffix().toUpper() && !info.suffix().isEmpty();
+    const QString wanted = base + (upper ? QStringLiteral(".DBT") : QStringLiteral(".dbt"));
+    // An existing memo file is found whatever the case of its extension.
+    const QDir dir = info.absoluteDir();
+    for (const QString &name : dir.entryList({base + QStringLiteral(".*")}, QDir::Files)) {
+        if (name.compare(base + QStringLiteral(".dbt"), Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    }
+    return dir.filePath(wanted);
+}
+
+bool Table::writeMemoHeader(quint32 nextBlock)
+{
+    QByteArray header(4, '\0');
+    putUInt32(header, 0, nextBlock);
+    if (!m_memo.seek(0) || m_memo.write(header) != 4)
+        return fail(QStringLiteral("The memo file cannot be written: %1").arg(m_memo.errorString()));
+    m_memoNextBlock = nextBlock;
+    return true;
+}
+
+QByteArray Table::readMemo(const QByteArray &field) const
+{
+    bool ok = false;
+    const qint64 block = field.trimmed().toLongLong(&ok);
+    if (!ok || block <= 0 || !m_memo.isOpen() || !m_memo.seek(block * memoBlockSize))
+        return {};
+    QByteArray text;
+    for (;;) {
+        const QByteArray chunk = m_memo.read(memoBlockSize);
+        if (chunk.isEmpty())
+            return text;
+        const qsizetype end = chunk.indexOf(endOfFile);
+        if (end >= 0)
+            return text + chunk.left(end);
+        text += chunk;
+    }
+}
+
+qint64 Table::writeMemo(const QByteArray &bytes)
+{
+    if (!m_memo.isOpen()) {
+        fail(QStringLiteral("The table has no memo file."));
+        return -1;
+    }
+    // The next free block as the file says: another table object may have written
+    // since.
+    quint32 next = m_memoNextBlock;
+    if (m_memo.seek(0)) {
+        const QByteArray header = m_memo.read(4);
+        if (header.size() == 4)
+            next = qMax<quint32>(1, uint32At(header, 0));
+    }
+    QByteArray data = bytes + QByteArray(2, endOfFile);
+    const qsizetype blocks = (data.size() + memoBlockSize - 1) / memoBlockSize;
+    data += QByteArray(blocks * memoBlockSize - data.size(), '\0');
+    if (!m_memo.seek(qint64(next) * memoBlockSize) || m_memo.write(data) != data.size()) {
+        fail(QStringLiteral("The memo file cannot be written: %1").arg(m_memo.errorString()));
+        return -1;
+    }
+    if (!writeMemoHeader(next + quint32(blocks)))
+        return -1;
+    return next;
+}
+
+bool Table::pack()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The table is not open."));
+    if (m_mode == OpenMode::ReadOnly)
+        return fail(QStringLiteral("The table is open for reading only."));
+    if (!flushRecord())
+        return false;
+    QList<QByteArray> kept;
+    for (int n = 1; n <= m_recordCount; ++n) {
+        if (!m_file.seek(recordOffset(n)))
+            return fail(m_file.errorString());
+        const QByteArray record = m_file.read(m_recordLength);
+        if (record.size() != m_recordLength)
+            return fail(QStringLiteral("Record %1 cannot be read.").arg(n));
+        if (record.at(0) != '*')
+            kept.append(record);
+    }
+    if (hasMemo()) {
+        // The memo texts of the remaining records, written anew from block 1.
+        QByteArray memo(memoBlockSize, '\0');
+        quint32 next = 1;
+        for (QByteArray &record : kept) {
+            for (int i = 0; i < m_fields.size(); ++i) {
+                if (m_fields.at(i).type != 'M')
+                    continue;
+                const QByteArray raw = record.mid(m_offsets.at(i), memoFieldLength);
+                if (raw.trimmed().isEmpty())
+                    continue;
+                QByteArray data = readMemo(raw) + QByteArray(2, endOfFile);
+                const qsizetype blocks = (data.size() + memoBlockSize - 1) / memoBlockSize;
+                data += QByteArray(blocks * memoBlockSize - data.size(), '\0');
+                QByteArray number = QByteArray::number(next);
+                number = QByteArray(memoFieldLength - number.size(), ' ') + number;
+                record.replace(m_offsets.at(i), memoFieldLength, number);
+                memo += data;
+                next += quint32(blocks);
+            }
+        }
+        putUInt32(memo, 0, next);
+        if (!m_memo.resize(0) || !m_memo.seek(0) || m_memo.write(memo) != memo.size())
+            return fail(QStringLiteral("The memo file cannot be written: %1").arg(m_memo.errorString()));
+        m_memoNextBlock = next;
+    }
+    if (!m_file.seek(m_headerLength))
+        return fail(m_file.errorString());
+    for (const QByteArray &record : kept) {
+        if (m_file.write(record) != m_recordLength)
+            return fail(m_file.errorString());
+    }
+    if (m_file.write(&endOfFile, 1) != 1)
+        return fail(m_file.errorString());
+    if (!m_file.resize(recordOffset(int(kept.size()) + 1) + 1))
+        return fail(m_file.errorString());
+    m_recordCount = int(kept.size());
+    m_headerDirty = true;
+    if (!writeHeader() || !m_file.flush())
+        return false;
+    m_recordDirty = false;
+    return goTop();
+}
+
+bool Table::refresh()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The table is not open."));
+    if (!flushRecord())
+        return false;
+    if (m_file.seek(4)) {
+        const QByteArray count = m_file.read(4);
+        if (count.size() == 4) {
+            const qint64 room = (m_file.size() - m_headerLength) / m_recordLength;
+            m_recordCount = int(qMin<qint64>(uint32At(count, 0), room));
+        }
+    }
+    if (m_recordNumber > m_recordCount)
+        m_recordNumber = m_recordCount + 1;
+    return readRecord();
 }
 
 } // namespace dbf

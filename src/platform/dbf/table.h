@@ -14,11 +14,13 @@
 // Unicode.
 namespace dbf {
 
-// Field types: C character, N numeric, D date (yyyymmdd), L logical.
+// Field types: C character, N numeric, D date (yyyymmdd), L logical, M memo (a text of
+// any length kept in the table's .dbt memo file, dBase III layout: 512-byte blocks, the
+// text ended by two 0x1A bytes; the field holds the first block's number).
 struct Field {
     QString name;  // up to 10 characters: letters, digits and "_", beginning with a letter
     char type = 'C';
-    int length = 0;   // D is always 8 and L always 1, whatever is given
+    int length = 0;   // D is always 8, L always 1 and M always 10, whatever is given
     int decimals = 0; // N: decimals; C: a decimal count kept in the descriptor (the field
                       // still holds text; a number put into it is formatted with it)
 };
@@ -74,10 +76,12 @@ public:
     bool skip(int count = 1);
 
     // Field values: C → QString (trailing blanks removed), N → double (0 when blank),
-    // D → QDate (null when blank), L → bool. An unknown field gives an invalid QVariant.
+    // D → QDate (null when blank), L → bool, M → QString (as written, empty when none).
+    // An unknown field gives an invalid QVariant.
     QVariant get(const QString &name) const;
     QVariant get(int index) const;
-    // Puts a value into the current record: a text is cut to the field's width, a number is
+    // Puts a value into the current record: a text is cut to the field's width (a memo
+    // takes it whole, written at once at the end of the memo file), a number is
     // written right-aligned with the field's decimals (stars when it does not fit), a date
     // as yyyymmdd, a logical as T/F; an invalid QVariant blanks the field. Texts are
     // converted to the table's code page. Fails at the end position and on a read-only table.
@@ -91,6 +95,22 @@ public:
 
     // The current record's deletion mark.
     bool isDeleted() const;
+    // Marks the current record as deleted (it stays in the file until pack()) or takes
+    // the mark away. Fail at the end position and on a read-only table.
+    bool deleteRecord();
+    bool recall();
+    // Removes the records marked as deleted from the file, and the memo texts no
+    // remaining record uses from the memo file; then goes to the first record.
+    bool pack();
+
+    // With this on, goTop(), goBottom() and skip() pass over records marked as deleted,
+    // as the run time does when deleted records are hidden. Off by default.
+    void setSkipDeleted(bool on) { m_skipDeleted = on; }
+    bool skipDeleted() const { return m_skipDeleted; }
+
+    // Reads the record count again from the file (another table object may have appended)
+    // and the current record.
+    bool refresh();
 
 private:
     bool fail(const QString &message);
@@ -102,8 +122,18 @@ private:
     bool flushRecord();
     QByteArray blankRecord() const;
     qint64 recordOffset(int recordNumber) const;
+    bool hasMemo() const;
+    static QString memoPathFor(const QString &tablePath);
+    QByteArray readMemo(const QByteArray &field) const;
+    // Writes the bytes (terminator added) at the end of the memo file; the block number.
+    qint64 writeMemo(const QByteArray &bytes);
+    bool writeMemoHeader(quint32 nextBlock);
+    bool stepOverDeleted(int direction);
 
     QFile m_file;
+    mutable QFile m_memo;
+    quint32 m_memoNextBlock = 1;
+    bool m_skipDeleted = false;
     OpenMode m_mode = OpenMode::ReadWrite;
     QList<Field> m_fields;
     QList<int> m_offsets; // of each field within the record (after the deletion mark)

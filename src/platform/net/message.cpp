@@ -21,773 +21,759 @@ namespace {
 
 const char hexDigits[] = "0123456789ABCDEF";
 
-bool isPlainAscii(const QString &text) {
-  for (const QChar c : text) {
-    if (c.unicode() >= 0x7F || (c.unicode() < 0x20 && c != u'\t'))
-      return false;
-  }
-  return !text.contains(QLatin1String("=?"));
+bool isPlainAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x7F || (c.unicode() < 0x20 && c != u'\t'))
+            return false;
+    }
+    return !text.contains(QLatin1String("=?"));
 }
 
-QByteArray randomToken() {
-  return QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
-         QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+QByteArray randomToken()
+{
+    return QByteArray::number(QRandomGenerator::global()->generate64(), 36)
+           + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
 }
 
 // A header line of the given name, long values folded at blanks.
-QByteArray headerLine(const QByteArray &name, const QByteArray &value) {
-  QByteArray line = name + ": ";
-  int column = int(line.size());
-  const QList<QByteArray> words = value.split(' ');
-  for (int i = 0; i < words.size(); ++i) {
-    if (i > 0) {
-      if (column + 1 + words[i].size() > 76) {
-        line += "\r\n ";
-        column = 1;
-      } else {
-        line += ' ';
-        ++column;
-      }
+QByteArray headerLine(const QByteArray &name, const QByteArray &value)
+{
+    QByteArray line = name + ": ";
+    int column = int(line.size());
+    const QList<QByteArray> words = value.split(' ');
+    for (int i = 0; i < words.size(); ++i) {
+        if (i > 0) {
+            if (column + 1 + words[i].size() > 76) {
+                line += "\r\n ";
+                column = 1;
+            } else {
+                line += ' ';
+                ++column;
+            }
+        }
+        line += words[i];
+        column += int(words[i].size());
     }
-    line += words[i];
-    column += int(words[i].size());
-  }
-  return line + "\r\n";
+    return line + "\r\n";
 }
 
-QByteArray encodeMailbox(const QString &mailbox) {
-  const QString address = [&] {
-    const qsizetype open = mailbox.lastIndexOf(u'<');
-    const qsizetype close = mailbox.lastIndexOf(u'>');
-    return open >= 0 && close > open
-               ? mailbox.mid(open + 1, close - open - 1).trimmed()
-               : QString();
-  }();
-  if (address.isEmpty())
-    return mailbox.trimmed().toUtf8();
-  QString name = mailbox.left(mailbox.lastIndexOf(u'<')).trimmed();
-  if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
-    name = name.mid(1, name.size() - 2);
-  if (name.isEmpty())
-    return '<' + address.toUtf8() + '>';
-  return encodeDisplayName(name) + " <" + address.toUtf8() + '>';
+QByteArray encodeMailbox(const QString &mailbox)
+{
+    const QString address = [&] {
+        const qsizetype open = mailbox.lastIndexOf(u'<');
+        const qsizetype close = mailbox.lastIndexOf(u'>');
+        return open >= 0 && close > open ? mailbox.mid(open + 1, close - open - 1).trimmed() : QString();
+    }();
+    if (address.isEmpty())
+        return mailbox.trimmed().toUtf8();
+    QString name = mailbox.left(mailbox.lastIndexOf(u'<')).trimmed();
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        name = name.mid(1, name.size() - 2);
+    if (name.isEmpty())
+        return '<' + address.toUtf8() + '>';
+    return encodeDisplayName(name) + " <" + address.toUtf8() + '>';
 }
 
-QByteArray base64Lines(const QByteArray &data) {
-  const QByteArray encoded = data.toBase64();
-  QByteArray out;
-  out.reserve(encoded.size() + encoded.size() / 76 * 2 + 2);
-  for (qsizetype at = 0; at < encoded.size(); at += 76)
-    out += encoded.mid(at, 76) + "\r\n";
-  return out;
+QByteArray base64Lines(const QByteArray &data)
+{
+    const QByteArray encoded = data.toBase64();
+    QByteArray out;
+    out.reserve(encoded.size() + encoded.size() / 76 * 2 + 2);
+    for (qsizetype at = 0; at < encoded.size(); at += 76)
+        out += encoded.mid(at, 76) + "\r\n";
+    return out;
 }
 
-QByteArray toCrLf(const QByteArray &text) {
-  QByteArray out;
-  out.reserve(text.size() + text.size() / 40);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char c = text.at(i);
-    if (c == '\r') {
-      out += "\r\n";
-      if (i + 1 < text.size() && text.at(i + 1) == '\n')
-        ++i;
-    } else if (c == '\n') {
-      out += "\r\n";
-    } else {
-      out += c;
+QByteArray toCrLf(const QByteArray &text)
+{
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 40);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
     }
-  }
-  return out;
+    return out;
 }
 
-QByteArray textPart(const QString &text, const QByteArray &subtype) {
-  return "Content-Type: text/" + subtype +
-         "; charset=UTF-8\r\n"
-         "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
-         encodeQuotedPrintable(text.toUtf8()) + "\r\n";
+QByteArray textPart(const QString &text, const QByteArray &subtype)
+{
+    return "Content-Type: text/" + subtype
+           + "; charset=UTF-8\r\n"
+             "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+           + encodeQuotedPrintable(text.toUtf8()) + "\r\n";
 }
 
 // A parameter for a structured header; a value that is not plain ASCII in the
 // RFC 2231 form, split into numbered pieces so that no header line grows too
 // long.
-QByteArray parameter(const QByteArray &name, const QString &value) {
-  if (isPlainAscii(value) && !value.contains(u'"') && !value.contains(u'\\') &&
-      value.size() <= 60)
-    return name + "=\"" + value.toLatin1() + '"';
-  const QByteArray encoded = value.toUtf8().toPercentEncoding("!#$&+-.^_`|~");
-  if (encoded.size() <= 50)
-    return name + "*=UTF-8''" + encoded;
-  QList<QByteArray> pieces;
-  for (qsizetype at = 0; at < encoded.size();) {
-    qsizetype length = qMin<qsizetype>(50, encoded.size() - at);
-    // Never split a %XX escape.
-    if (at + length < encoded.size()) {
-      if (encoded.at(at + length - 1) == '%')
-        length -= 1;
-      else if (length >= 2 && encoded.at(at + length - 2) == '%')
-        length -= 2;
+QByteArray parameter(const QByteArray &name, const QString &value)
+{
+    if (isPlainAscii(value) && !value.contains(u'"') && !value.contains(u'\\') && value.size() <= 60)
+        return name + "=\"" + value.toLatin1() + '"';
+    const QByteArray encoded = value.toUtf8().toPercentEncoding("!#$&+-.^_`|~");
+    if (encoded.size() <= 50)
+        return name + "*=UTF-8''" + encoded;
+    QList<QByteArray> pieces;
+    for (qsizetype at = 0; at < encoded.size();) {
+        qsizetype length = qMin<qsizetype>(50, encoded.size() - at);
+        // Never split a %XX escape.
+        if (at + length < encoded.size()) {
+            if (encoded.at(at + length - 1) == '%')
+                length -= 1;
+            else if (length >= 2 && encoded.at(at + length - 2) == '%')
+                length -= 2;
+        }
+        pieces.append(encoded.mid(at, length));
+        at += length;
     }
-    pieces.append(encoded.mid(at, length));
-    at += length;
-  }
-  QByteArray out;
-  for (int i = 0; i < pieces.size(); ++i) {
-    if (i > 0)
-      out += ";\r\n ";
-    out += name + '*' + QByteArray::number(i) + '*' + '=' +
-           (i == 0 ? "UTF-8''" : "") + pieces[i];
-  }
-  return out;
+    QByteArray out;
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            out += ";\r\n ";
+        out += name + '*' + QByteArray::number(i) + '*' + '=' + (i == 0 ? "UTF-8''" : "") + pieces[i];
+    }
+    return out;
 }
 
 // ----- parsing -----
 
 struct Headers {
-  QList<QPair<QByteArray, QByteArray>>
-      fields; // lower-case name, unfolded raw value
+    QList<QPair<QByteArray, QByteArray>> fields; // lower-case name, unfolded raw value
 
-  QByteArray value(const QByteArray &name) const {
-    for (const auto &field : fields) {
-      if (field.first == name)
-        return field.second;
+    QByteArray value(const QByteArray &name) const
+    {
+        for (const auto &field : fields) {
+            if (field.first == name)
+                return field.second;
+        }
+        return {};
     }
-    return {};
-  }
 };
 
 // Splits raw bytes into the header block and the body.
-void splitHeaderBody(const QByteArray &raw, QByteArray *header,
-                     QByteArray *body) {
-  qsizetype crlf = raw.indexOf("\r\n\r\n");
-  qsizetype lf = raw.indexOf("\n\n");
-  if (raw.startsWith("\r\n") || raw.startsWith('\n')) {
-    *header = {};
-    *body = raw.mid(raw.startsWith("\r\n") ? 2 : 1);
-    return;
-  }
-  if (crlf >= 0 && (lf < 0 || crlf <= lf)) {
-    *header = raw.left(crlf + 2);
-    *body = raw.mid(crlf + 4);
-  } else if (lf >= 0) {
-    *header = raw.left(lf + 1);
-    *body = raw.mid(lf + 2);
-  } else {
-    *header = raw;
-    *body = {};
-  }
+void splitHeaderBody(const QByteArray &raw, QByteArray *header, QByteArray *body)
+{
+    qsizetype crlf = raw.indexOf("\r\n\r\n");
+    qsizetype lf = raw.indexOf("\n\n");
+    if (raw.startsWith("\r\n") || raw.startsWith('\n')) {
+        *header = {};
+        *body = raw.mid(raw.startsWith("\r\n") ? 2 : 1);
+        return;
+    }
+    if (crlf >= 0 && (lf < 0 || crlf <= lf)) {
+        *header = raw.left(crlf + 2);
+        *body = raw.mid(crlf + 4);
+    } else if (lf >= 0) {
+        *header = raw.left(lf + 1);
+        *body = raw.mid(lf + 2);
+    } else {
+        *header = raw;
+        *body = {};
+    }
 }
 
-Headers parseHeaders(const QByteArray &block) {
-  Headers headers;
-  QByteArray current;
-  auto flush = [&] {
-    const qsizetype colon = current.indexOf(':');
-    if (colon > 0)
-      headers.fields.append({current.left(colon).trimmed().toLower(),
-                             current.mid(colon + 1).trimmed()});
-    current.clear();
-  };
-  for (QByteArray line : block.split('\n')) {
-    if (line.endsWith('\r'))
-      line.chop(1);
-    if (line.isEmpty())
-      continue;
-    if ((line.at(0) == ' ' || line.at(0) == '\t') && !current.isEmpty()) {
-      current += ' ' + line.trimmed();
-      continue;
+Headers parseHeaders(const QByteArray &block)
+{
+    Headers headers;
+    QByteArray current;
+    auto flush = [&] {
+        const qsizetype colon = current.indexOf(':');
+        if (colon > 0)
+            headers.fields.append({current.left(colon).trimmed().toLower(), current.mid(colon + 1).trimmed()});
+        current.clear();
+    };
+    for (QByteArray line : block.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        if ((line.at(0) == ' ' || line.at(0) == '\t') && !current.isEmpty()) {
+            current += ' ' + line.trimmed();
+            continue;
+        }
+        flush();
+        current = line;
     }
     flush();
-    current = line;
-  }
-  flush();
-  return headers;
+    return headers;
 }
 
 struct ContentType {
-  QByteArray type = "text/plain"; // lower case
-  QHash<QByteArray, QString> parameters;
+    QByteArray type = "text/plain"; // lower case
+    QHash<QByteArray, QString> parameters;
 };
 
 // "type/subtype; a=b; c*=utf-8''x; d*0=...; d*1=..." → type and decoded
 // parameters.
-ContentType parseStructured(const QByteArray &value, bool hasType) {
-  ContentType result;
-  QList<QByteArray> items;
-  QByteArray current;
-  bool quoted = false;
-  for (qsizetype i = 0; i < value.size(); ++i) {
-    const char c = value.at(i);
-    if (c == '"')
-      quoted = !quoted;
-    if (c == '\\' && quoted && i + 1 < value.size()) {
-      current += c;
-      current += value.at(++i);
-      continue;
-    }
-    if (c == ';' && !quoted) {
-      items.append(current.trimmed());
-      current.clear();
-      continue;
-    }
-    current += c;
-  }
-  items.append(current.trimmed());
-  if (hasType && !items.isEmpty()) {
-    const QByteArray type = items.takeFirst().toLower();
-    if (!type.isEmpty())
-      result.type = type;
-  } else if (!items.isEmpty()) {
-    result.type = items.takeFirst().toLower(); // the disposition
-  }
-  QMap<QByteArray, QMap<int, QPair<QByteArray, bool>>>
-      continued; // name → index → (value, encoded)
-  for (const QByteArray &item : items) {
-    const qsizetype eq = item.indexOf('=');
-    if (eq <= 0)
-      continue;
-    QByteArray name = item.left(eq).trimmed().toLower();
-    QByteArray raw = item.mid(eq + 1).trimmed();
-    if (raw.size() >= 2 && raw.startsWith('"') && raw.endsWith('"')) {
-      raw = raw.mid(1, raw.size() - 2);
-      QByteArray unescaped;
-      for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw.at(i) == '\\' && i + 1 < raw.size())
-          ++i;
-        unescaped += raw.at(i);
-      }
-      raw = unescaped;
-    }
-    bool encoded = false;
-    if (name.endsWith('*')) {
-      encoded = true;
-      name.chop(1);
-    }
-    int index = 0;
-    const qsizetype star = name.indexOf('*');
-    if (star > 0) {
-      bool ok = false;
-      index = name.mid(star + 1).toInt(&ok);
-      if (!ok)
-        continue;
-      name = name.left(star);
-    }
-    continued[name][index] = {raw, encoded};
-  }
-  for (auto it = continued.cbegin(); it != continued.cend(); ++it) {
-    QByteArray charset;
-    QByteArray bytes;
-    bool anyEncoded = false;
-    bool first = true;
-    for (const auto &[raw, encoded] : it.value()) {
-      QByteArray piece = raw;
-      if (encoded) {
-        anyEncoded = true;
-        if (first) {
-          const QList<QByteArray> parts = piece.split('\'');
-          if (parts.size() >= 3) {
-            charset = parts[0];
-            piece = parts.mid(2).join('\'');
-          }
+ContentType parseStructured(const QByteArray &value, bool hasType)
+{
+    ContentType result;
+    QList<QByteArray> items;
+    QByteArray current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value.at(i);
+        if (c == '"')
+            quoted = !quoted;
+        if (c == '\\' && quoted && i + 1 < value.size()) {
+            current += c;
+            current += value.at(++i);
+            continue;
         }
-        piece = QByteArray::fromPercentEncoding(piece);
-      }
-      bytes += piece;
-      first = false;
+        if (c == ';' && !quoted) {
+            items.append(current.trimmed());
+            current.clear();
+            continue;
+        }
+        current += c;
     }
-    result.parameters.insert(
-        it.key(), anyEncoded
-                      ? decodeCharset(bytes, QString::fromLatin1(charset))
-                      : decodeHeaderText(bytes));
-  }
-  return result;
+    items.append(current.trimmed());
+    if (hasType && !items.isEmpty()) {
+        const QByteArray type = items.takeFirst().toLower();
+        if (!type.isEmpty())
+            result.type = type;
+    } else if (!items.isEmpty()) {
+        result.type = items.takeFirst().toLower(); // the disposition
+    }
+    QMap<QByteArray, QMap<int, QPair<QByteArray, bool>>> continued; // name → index → (value, encoded)
+    for (const QByteArray &item : items) {
+        const qsizetype eq = item.indexOf('=');
+        if (eq <= 0)
+            continue;
+        QByteArray name = item.left(eq).trimmed().toLower();
+        QByteArray raw = item.mid(eq + 1).trimmed();
+        if (raw.size() >= 2 && raw.startsWith('"') && raw.endsWith('"')) {
+            raw = raw.mid(1, raw.size() - 2);
+            QByteArray unescaped;
+            for (qsizetype i = 0; i < raw.size(); ++i) {
+                if (raw.at(i) == '\\' && i + 1 < raw.size())
+                    ++i;
+                unescaped += raw.at(i);
+            }
+            raw = unescaped;
+        }
+        bool encoded = false;
+        if (name.endsWith('*')) {
+            encoded = true;
+            name.chop(1);
+        }
+        int index = 0;
+        const qsizetype star = name.indexOf('*');
+        if (star > 0) {
+            bool ok = false;
+            index = name.mid(star + 1).toInt(&ok);
+            if (!ok)
+                continue;
+            name = name.left(star);
+        }
+        continued[name][index] = {raw, encoded};
+    }
+    for (auto it = continued.cbegin(); it != continued.cend(); ++it) {
+        QByteArray charset;
+        QByteArray bytes;
+        bool anyEncoded = false;
+        bool first = true;
+        for (const auto &[raw, encoded] : it.value()) {
+            QByteArray piece = raw;
+            if (encoded) {
+                anyEncoded = true;
+                if (first) {
+                    const QList<QByteArray> parts = piece.split('\'');
+                    if (parts.size() >= 3) {
+                        charset = parts[0];
+                        piece = parts.mid(2).join('\'');
+                    }
+                }
+                piece = QByteArray::fromPercentEncoding(piece);
+            }
+            bytes += piece;
+            first = false;
+        }
+        result.parameters.insert(it.key(), anyEncoded ? decodeCharset(bytes, QString::fromLatin1(charset))
+                                                      : decodeHeaderText(bytes));
+    }
+    return result;
 }
 
-QByteArray decodeTransfer(const QByteArray &body, const QByteArray &encoding) {
-  const QByteArray kind = encoding.trimmed().toLower();
-  if (kind == "base64")
-    return QByteArray::fromBase64(body);
-  if (kind == "quoted-printable")
-    return decodeQuotedPrintable(body);
-  return body;
+QByteArray decodeTransfer(const QByteArray &body, const QByteArray &encoding)
+{
+    const QByteArray kind = encoding.trimmed().toLower();
+    if (kind == "base64")
+        return QByteArray::fromBase64(body);
+    if (kind == "quoted-printable")
+        return decodeQuotedPrintable(body);
+    return body;
 }
 
 void parsePart(const QByteArray &raw, Message &message, int depth);
 
-void parseMultipart(const QByteArray &body, const QByteArray &boundary,
-                    Message &message, int depth) {
-  const QByteArray delimiter = "--" + boundary;
-  QList<QByteArray> parts;
-  QByteArray current;
-  bool inPart = false;
-  qsizetype at = 0;
-  while (at <= body.size()) {
-    qsizetype end = body.indexOf('\n', at);
-    if (end < 0)
-      end = body.size();
-    QByteArray line = body.mid(at, end - at + (end < body.size() ? 1 : 0));
-    at = end + 1;
-    QByteArray bare = line;
-    while (bare.endsWith('\n') || bare.endsWith('\r'))
-      bare.chop(1);
-    if (bare.startsWith(delimiter)) {
-      const QByteArray rest = bare.mid(delimiter.size()).trimmed();
-      if (rest.isEmpty() || rest == "--") {
-        if (inPart) {
-          // The line end before the delimiter belongs to the delimiter.
-          if (current.endsWith("\r\n"))
-            current.chop(2);
-          else if (current.endsWith('\n'))
-            current.chop(1);
-          parts.append(current);
+void parseMultipart(const QByteArray &body, const QByteArray &boundary, Message &message, int depth)
+{
+    const QByteArray delimiter = "--" + boundary;
+    QList<QByteArray> parts;
+    QByteArray current;
+    bool inPart = false;
+    qsizetype at = 0;
+    while (at <= body.size()) {
+        qsizetype end = body.indexOf('\n', at);
+        if (end < 0)
+            end = body.size();
+        QByteArray line = body.mid(at, end - at + (end < body.size() ? 1 : 0));
+        at = end + 1;
+        QByteArray bare = line;
+        while (bare.endsWith('\n') || bare.endsWith('\r'))
+            bare.chop(1);
+        if (bare.startsWith(delimiter)) {
+            const QByteArray rest = bare.mid(delimiter.size()).trimmed();
+            if (rest.isEmpty() || rest == "--") {
+                if (inPart) {
+                    // The line end before the delimiter belongs to the delimiter.
+                    if (current.endsWith("\r\n"))
+                        current.chop(2);
+                    else if (current.endsWith('\n'))
+                        current.chop(1);
+                    parts.append(current);
+                }
+                current.clear();
+                inPart = rest.isEmpty();
+                if (rest == "--")
+                    break;
+                continue;
+            }
         }
-        current.clear();
-        inPart = rest.isEmpty();
-        if (rest == "--")
-          break;
-        continue;
-      }
+        if (inPart)
+            current += line;
     }
-    if (inPart)
-      current += line;
-  }
-  if (inPart && !current.isEmpty())
-    parts.append(current); // a message cut short keeps its last part
-  for (const QByteArray &part : parts)
-    parsePart(part, message, depth + 1);
+    if (inPart && !current.isEmpty())
+        parts.append(current); // a message cut short keeps its last part
+    for (const QByteArray &part : parts)
+        parsePart(part, message, depth + 1);
 }
 
-QString extensionFor(const QByteArray &type) {
-  const QMimeType mime =
-      QMimeDatabase().mimeTypeForName(QString::fromLatin1(type));
-  return mime.isValid() && !mime.preferredSuffix().isEmpty()
-             ? u'.' + mime.preferredSuffix()
-             : QStringLiteral(".bin");
+QString extensionFor(const QByteArray &type)
+{
+    const QMimeType mime = QMimeDatabase().mimeTypeForName(QString::fromLatin1(type));
+    return mime.isValid() && !mime.preferredSuffix().isEmpty() ? u'.' + mime.preferredSuffix() : QStringLiteral(".bin");
 }
 
-void parsePart(const QByteArray &raw, Message &message, int depth) {
-  QByteArray headerBlock, body;
-  splitHeaderBody(raw, &headerBlock, &body);
-  const Headers headers = parseHeaders(headerBlock);
-  const ContentType type = parseStructured(headers.value("content-type"), true);
-  const ContentType disposition =
-      parseStructured(headers.value("content-disposition"), false);
-  if (type.type.startsWith("multipart/") && depth < 20) {
-    const QString boundary = type.parameters.value("boundary");
-    if (!boundary.isEmpty()) {
-      parseMultipart(body, boundary.toUtf8(), message, depth);
-      return;
+void parsePart(const QByteArray &raw, Message &message, int depth)
+{
+    QByteArray headerBlock, body;
+    splitHeaderBody(raw, &headerBlock, &body);
+    const Headers headers = parseHeaders(headerBlock);
+    const ContentType type = parseStructured(headers.value("content-type"), true);
+    const ContentType disposition = parseStructured(headers.value("content-disposition"), false);
+    if (type.type.startsWith("multipart/") && depth < 20) {
+        const QString boundary = type.parameters.value("boundary");
+        if (!boundary.isEmpty()) {
+            parseMultipart(body, boundary.toUtf8(), message, depth);
+            return;
+        }
     }
-  }
-  const QByteArray data =
-      decodeTransfer(body, headers.value("content-transfer-encoding"));
-  QString name = disposition.parameters.value("filename");
-  if (name.isEmpty())
-    name = type.parameters.value("name");
-  const bool isAttachment = disposition.type == "attachment" || !name.isEmpty();
-  if (!isAttachment && type.type == "text/plain" && message.body.isEmpty()) {
-    message.body = decodeCharset(data, type.parameters.value("charset"));
-    return;
-  }
-  if (!isAttachment && type.type == "text/html" && message.bodyHtml.isEmpty()) {
-    message.bodyHtml = decodeCharset(data, type.parameters.value("charset"));
-    return;
-  }
-  Attachment attachment;
-  attachment.fileName =
-      name.isEmpty()
-          ? QStringLiteral("part%1").arg(message.attachments.size() + 1) +
-                (type.type == "message/rfc822" ? QStringLiteral(".eml")
-                                               : extensionFor(type.type))
-          : name;
-  attachment.contentType = QString::fromLatin1(type.type);
-  attachment.data = data;
-  attachment.size = data.size();
-  message.attachments.append(attachment);
+    const QByteArray data = decodeTransfer(body, headers.value("content-transfer-encoding"));
+    QString name = disposition.parameters.value("filename");
+    if (name.isEmpty())
+        name = type.parameters.value("name");
+    const bool isAttachment = disposition.type == "attachment" || !name.isEmpty();
+    if (!isAttachment && type.type == "text/plain" && message.body.isEmpty()) {
+        message.body = decodeCharset(data, type.parameters.value("charset"));
+        return;
+    }
+    if (!isAttachment && type.type == "text/html" && message.bodyHtml.isEmpty()) {
+        message.bodyHtml = decodeCharset(data, type.parameters.value("charset"));
+        return;
+    }
+    Attachment attachment;
+    attachment.fileName = name.isEmpty()
+                              ? QStringLiteral("part%1").arg(message.attachments.size() + 1)
+                                    + (type.type == "message/rfc822" ? QStringLiteral(".eml") : extensionFor(type.type))
+                              : name;
+    attachment.contentType = QString::fromLatin1(type.type);
+    attachment.data = data;
+    attachment.size = data.size();
+    message.attachments.append(attachment);
 }
 
-QString formatDate(const QDateTime &moment) {
-  // RFC 5322 wants English day and month names whatever the locale.
-  const QLocale c = QLocale::c();
-  const int offset = moment.offsetFromUtc() / 60;
-  const QString zone = QStringLiteral("%1%2%3")
-                           .arg(offset < 0 ? u'-' : u'+')
-                           .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
-                           .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
-  return c.toString(moment, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + zone;
+QString formatDate(const QDateTime &moment)
+{
+    // RFC 5322 wants English day and month names whatever the locale.
+    const QLocale c = QLocale::c();
+    const int offset = moment.offsetFromUtc() / 60;
+    const QString zone = QStringLiteral("%1%2%3")
+                             .arg(offset < 0 ? u'-' : u'+')
+                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+    return c.toString(moment, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + zone;
 }
 
 } // namespace
 
-QByteArray encodeDisplayName(const QString &name) {
-  if (!isPlainAscii(name))
-    return encodeHeaderText(name);
-  static const QRegularExpression specials(
-      QStringLiteral("[()<>\\[\\]:;@\\\\,.\"]"));
-  if (name.contains(specials)) {
-    QString escaped = name;
-    escaped.replace(u'\\', QStringLiteral("\\\\"))
-        .replace(u'"', QStringLiteral("\\\""));
-    return '"' + escaped.toLatin1() + '"';
-  }
-  return name.toLatin1();
-}
-
-QByteArray Attachment::content() const {
-  if (!data.isEmpty() || storedPath.isEmpty())
-    return data;
-  QFile file(storedPath);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  return file.readAll();
-}
-
-QByteArray encodeQuotedPrintable(const QByteArray &bytes) {
-  QByteArray out;
-  const QByteArray text = toCrLf(bytes);
-  const QList<QByteArray> lines = text.split('\n');
-  for (int n = 0; n < lines.size(); ++n) {
-    QByteArray line = lines[n];
-    if (line.endsWith('\r'))
-      line.chop(1);
-    QByteArray encoded;
-    int column = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-      const unsigned char c = quint8(line.at(i));
-      const bool last = i + 1 == line.size();
-      QByteArray piece;
-      if ((c >= 33 && c <= 126 && c != '=') ||
-          ((c == ' ' || c == '\t') && !last))
-        piece = QByteArray(1, char(c));
-      else
-        piece = QByteArray("=") + hexDigits[c >> 4] + hexDigits[c & 0x0F];
-      if (column + piece.size() > 75) {
-        encoded += "=\r\n";
-        column = 0;
-      }
-      encoded += piece;
-      column += int(piece.size());
+QByteArray encodeDisplayName(const QString &name)
+{
+    if (!isPlainAscii(name))
+        return encodeHeaderText(name);
+    static const QRegularExpression specials(QStringLiteral("[()<>\\[\\]:;@\\\\,.\"]"));
+    if (name.contains(specials)) {
+        QString escaped = name;
+        escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        return '"' + escaped.toLatin1() + '"';
     }
-    out += encoded;
-    if (n + 1 < lines.size())
-      out += "\r\n";
-  }
-  return out;
+    return name.toLatin1();
 }
 
-QByteArray decodeQuotedPrintable(const QByteArray &bytes, bool headerForm) {
-  QByteArray out;
-  out.reserve(bytes.size());
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9')
-      return c - '0';
-    if (c >= 'A' && c <= 'F')
-      return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-      return c - 'a' + 10;
-    return -1;
-  };
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const char c = bytes.at(i);
-    if (c == '_' && headerForm) {
-      out += ' ';
-    } else if (c == '=') {
-      if (i + 2 < bytes.size() + 0 && hex(bytes.at(i + 1)) >= 0 &&
-          hex(bytes.at(i + 2)) >= 0) {
-        out += char(hex(bytes.at(i + 1)) * 16 + hex(bytes.at(i + 2)));
-        i += 2;
-      } else {
-        // A soft line break: "=" and blanks up to the line end.
-        qsizetype j = i + 1;
-        while (j < bytes.size() && (bytes.at(j) == ' ' || bytes.at(j) == '\t'))
-          ++j;
-        if (j < bytes.size() && bytes.at(j) == '\r' && j + 1 < bytes.size() &&
-            bytes.at(j + 1) == '\n')
-          i = j + 1;
-        else if (j < bytes.size() && bytes.at(j) == '\n')
-          i = j;
-        else if (j == bytes.size())
-          i = j;
-        else
-          out += c; // not an escape: kept as it stands
-      }
-    } else {
-      out += c;
+QByteArray Attachment::content() const
+{
+    if (!data.isEmpty() || storedPath.isEmpty())
+        return data;
+    QFile file(storedPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QByteArray encodeQuotedPrintable(const QByteArray &bytes)
+{
+    QByteArray out;
+    const QByteArray text = toCrLf(bytes);
+    const QList<QByteArray> lines = text.split('\n');
+    for (int n = 0; n < lines.size(); ++n) {
+        QByteArray line = lines[n];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        QByteArray encoded;
+        int column = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const unsigned char c = quint8(line.at(i));
+            const bool last = i + 1 == line.size();
+            QByteArray piece;
+            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last))
+                piece = QByteArray(1, char(c));
+            else
+                piece = QByteArray("=") + hexDigits[c >> 4] + hexDigits[c & 0x0F];
+            if (column + piece.size() > 75) {
+                encoded += "=\r\n";
+                column = 0;
+            }
+            encoded += piece;
+            column += int(piece.size());
+        }
+        out += encoded;
+        if (n + 1 < lines.size())
+            out += "\r\n";
     }
-  }
-  return out;
+    return out;
 }
 
-QByteArray encodeHeaderText(const QString &text) {
-  if (isPlainAscii(text))
-    return text.toLatin1();
-  // Encoded words of 64 characters at most (39 bytes of UTF-8), never splitting
-  // a character.
-  QList<QByteArray> words;
-  QByteArray chunk;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    qsizetype length =
-        text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    const QByteArray bytes = text.mid(i, length).toUtf8();
-    if (chunk.size() + bytes.size() > 39) {
-      words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
-      chunk.clear();
+QByteArray decodeQuotedPrintable(const QByteArray &bytes, bool headerForm)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '_' && headerForm) {
+            out += ' ';
+        } else if (c == '=') {
+            if (i + 2 < bytes.size() + 0 && hex(bytes.at(i + 1)) >= 0 && hex(bytes.at(i + 2)) >= 0) {
+                out += char(hex(bytes.at(i + 1)) * 16 + hex(bytes.at(i + 2)));
+                i += 2;
+            } else {
+                // A soft line break: "=" and blanks up to the line end.
+                qsizetype j = i + 1;
+                while (j < bytes.size() && (bytes.at(j) == ' ' || bytes.at(j) == '\t'))
+                    ++j;
+                if (j < bytes.size() && bytes.at(j) == '\r' && j + 1 < bytes.size() && bytes.at(j + 1) == '\n')
+                    i = j + 1;
+                else if (j < bytes.size() && bytes.at(j) == '\n')
+                    i = j;
+                else if (j == bytes.size())
+                    i = j;
+                else
+                    out += c; // not an escape: kept as it stands
+            }
+        } else {
+            out += c;
+        }
     }
-    chunk += bytes;
-    i += length - 1;
-  }
-  if (!chunk.isEmpty())
-    words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
-  return words.join(' ');
+    return out;
 }
 
-QString decodeCharset(const QByteArray &bytes, const QString &charset) {
-  const QString name = charset.trimmed().toLower();
-  if (name.isEmpty() || name == u"us-ascii" || name == u"ascii")
-    return rt::isValidUtf8(bytes) ? QString::fromUtf8(bytes)
-                                  : rt::fromCp1250(bytes);
-  if (name == u"utf-8" || name == u"utf8")
-    return QString::fromUtf8(bytes);
-  if (name == u"windows-1250" || name == u"cp1250" || name == u"x-cp1250")
-    return rt::fromCp1250(bytes);
-  if (name == u"ibm852" || name == u"cp852")
-    return rt::fromCp852(bytes);
-  QStringDecoder decoder(name.toLatin1().constData());
-  if (decoder.isValid())
-    return decoder.decode(bytes);
-  return rt::isValidUtf8(bytes) ? QString::fromUtf8(bytes)
-                                : rt::fromCp1250(bytes);
-}
-
-QString decodeHeaderText(const QByteArray &value) {
-  static const QRegularExpression word(
-      QStringLiteral("=\\?([^?\\s]+)\\?([bBqQ])\\?([^?\\s]*)\\?="));
-  const QString text = QString::fromLatin1(value); // raw bytes kept one to one
-  QString out;
-  qsizetype at = 0;
-  bool lastWasWord = false;
-  QRegularExpressionMatchIterator it = word.globalMatch(text);
-  while (it.hasNext()) {
-    const QRegularExpressionMatch match = it.next();
-    const QString between = text.mid(at, match.capturedStart() - at);
-    // Blanks between two encoded words are not part of the text.
-    if (!(lastWasWord && between.trimmed().isEmpty()))
-      out += decodeCharset(between.toLatin1(), QString());
-    QString charset = match.captured(1);
-    const qsizetype language = charset.indexOf(u'*');
-    if (language >= 0)
-      charset.truncate(language);
-    const QByteArray payload = match.captured(3).toLatin1();
-    const QByteArray bytes =
-        match.captured(2).compare(u"b", Qt::CaseInsensitive) == 0
-            ? QByteArray::fromBase64(payload)
-            : decodeQuotedPrintable(payload, true);
-    out += decodeCharset(bytes, charset);
-    at = match.capturedEnd();
-    lastWasWord = true;
-  }
-  out += decodeCharset(text.mid(at).toLatin1(), QString());
-  return out;
-}
-
-QStringList splitAddressList(const QString &value) {
-  QStringList result;
-  QString current;
-  bool quoted = false;
-  int angle = 0;
-  for (qsizetype i = 0; i < value.size(); ++i) {
-    const QChar c = value.at(i);
-    if (c == u'\\' && quoted && i + 1 < value.size()) {
-      current += c;
-      current += value.at(++i);
-      continue;
+QByteArray encodeHeaderText(const QString &text)
+{
+    if (isPlainAscii(text))
+        return text.toLatin1();
+    // Encoded words of 64 characters at most (39 bytes of UTF-8), never splitting
+    // a character.
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray bytes = text.mid(i, length).toUtf8();
+        if (chunk.size() + bytes.size() > 39) {
+            words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+            chunk.clear();
+        }
+        chunk += bytes;
+        i += length - 1;
     }
-    if (c == u'"')
-      quoted = !quoted;
-    else if (c == u'<' && !quoted)
-      ++angle;
-    else if (c == u'>' && !quoted && angle > 0)
-      --angle;
-    if ((c == u',' || c == u';') && !quoted && angle == 0) {
-      if (!current.trimmed().isEmpty())
+    if (!chunk.isEmpty())
+        words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+    return words.join(' ');
+}
+
+QString decodeCharset(const QByteArray &bytes, const QString &charset)
+{
+    const QString name = charset.trimmed().toLower();
+    if (name.isEmpty() || name == u"us-ascii" || name == u"ascii")
+        return rt::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : rt::fromCp1250(bytes);
+    if (name == u"utf-8" || name == u"utf8")
+        return QString::fromUtf8(bytes);
+    if (name == u"windows-1250" || name == u"cp1250" || name == u"x-cp1250")
+        return rt::fromCp1250(bytes);
+    if (name == u"ibm852" || name == u"cp852")
+        return rt::fromCp852(bytes);
+    QStringDecoder decoder(name.toLatin1().constData());
+    if (decoder.isValid())
+        return decoder.decode(bytes);
+    return rt::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : rt::fromCp1250(bytes);
+}
+
+QString decodeHeaderText(const QByteArray &value)
+{
+    static const QRegularExpression word(QStringLiteral("=\\?([^?\\s]+)\\?([bBqQ])\\?([^?\\s]*)\\?="));
+    const QString text = QString::fromLatin1(value); // raw bytes kept one to one
+    QString out;
+    qsizetype at = 0;
+    bool lastWasWord = false;
+    QRegularExpressionMatchIterator it = word.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString between = text.mid(at, match.capturedStart() - at);
+        // Blanks between two encoded words are not part of the text.
+        if (!(lastWasWord && between.trimmed().isEmpty()))
+            out += decodeCharset(between.toLatin1(), QString());
+        QString charset = match.captured(1);
+        const qsizetype language = charset.indexOf(u'*');
+        if (language >= 0)
+            charset.truncate(language);
+        const QByteArray payload = match.captured(3).toLatin1();
+        const QByteArray bytes = match.captured(2).compare(u"b", Qt::CaseInsensitive) == 0
+                                     ? QByteArray::fromBase64(payload)
+                                     : decodeQuotedPrintable(payload, true);
+        out += decodeCharset(bytes, charset);
+        at = match.capturedEnd();
+        lastWasWord = true;
+    }
+    out += decodeCharset(text.mid(at).toLatin1(), QString());
+    return out;
+}
+
+QStringList splitAddressList(const QString &value)
+{
+    QStringList result;
+    QString current;
+    bool quoted = false;
+    int angle = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u'\\' && quoted && i + 1 < value.size()) {
+            current += c;
+            current += value.at(++i);
+            continue;
+        }
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u'<' && !quoted)
+            ++angle;
+        else if (c == u'>' && !quoted && angle > 0)
+            --angle;
+        if ((c == u',' || c == u';') && !quoted && angle == 0) {
+            if (!current.trimmed().isEmpty())
+                result << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
         result << current.trimmed();
-      current.clear();
-      continue;
+    for (QString &entry : result) {
+        // "\"Name\" <a@b>" → "Name <a@b>"
+        const qsizetype open = entry.lastIndexOf(u'<');
+        if (open > 0) {
+            QString name = entry.left(open).trimmed();
+            if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+                name = name.mid(1, name.size() - 2).replace(QStringLiteral("\\\""), QStringLiteral("\""));
+            entry = name.isEmpty() ? entry.mid(open) : name + u' ' + entry.mid(open);
+        }
     }
-    current += c;
-  }
-  if (!current.trimmed().isEmpty())
-    result << current.trimmed();
-  for (QString &entry : result) {
-    // "\"Name\" <a@b>" → "Name <a@b>"
-    const qsizetype open = entry.lastIndexOf(u'<');
-    if (open > 0) {
-      QString name = entry.left(open).trimmed();
-      if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
-        name = name.mid(1, name.size() - 2)
-                   .replace(QStringLiteral("\\\""), QStringLiteral("\""));
-      entry = name.isEmpty() ? entry.mid(open) : name + u' ' + entry.mid(open);
+    return result;
+}
+
+QString Message::from() const
+{
+    if (fromName.trimmed().isEmpty())
+        return fromAddress;
+    if (fromAddress.isEmpty())
+        return fromName;
+    return fromName + QStringLiteral(" <") + fromAddress + u'>';
+}
+
+void Message::writeHeader()
+{
+    Message &m = *this;
+    if (!m.date.isValid())
+        m.date = QDateTime::currentDateTime();
+    if (m.messageId.isEmpty()) {
+        const QString domain = fromAddress.contains(u'@') ? fromAddress.section(u'@', 1) : QStringLiteral("localhost");
+        m.messageId = u'<' + QString::fromLatin1(randomToken()) + u'@' + domain + u'>';
     }
-  }
-  return result;
+    QByteArray header;
+    header += headerLine("Date", formatDate(m.date).toLatin1());
+    header += headerLine("From", fromName.trimmed().isEmpty()
+                                     ? fromAddress.toUtf8()
+                                     : encodeDisplayName(fromName) + " <" + fromAddress.toUtf8() + '>');
+    auto list = [](const QStringList &mailboxes) {
+        QList<QByteArray> encoded;
+        for (const QString &mailbox : mailboxes)
+            encoded << encodeMailbox(mailbox);
+        return encoded.join(", ");
+    };
+    if (!to.isEmpty())
+        header += headerLine("To", list(to));
+    if (!cc.isEmpty())
+        header += headerLine("Cc", list(cc));
+    if (!replyTo.isEmpty())
+        header += headerLine("Reply-To", encodeMailbox(replyTo));
+    header += headerLine("Subject", encodeHeaderText(subject));
+    header += headerLine("Message-ID", messageId.toLatin1());
+    header += headerLine("X-Priority", QByteArray::number(qBound(1, priority, 5)));
+    if (!mailer.isEmpty())
+        header += headerLine("X-Mailer", encodeHeaderText(mailer));
+    header += "MIME-Version: 1.0\r\n";
+    mailHeader = QString::fromUtf8(header);
 }
 
-QString Message::from() const {
-  if (fromName.trimmed().isEmpty())
-    return fromAddress;
-  if (fromAddress.isEmpty())
-    return fromName;
-  return fromName + QStringLiteral(" <") + fromAddress + u'>';
+void Message::readHeader()
+{
+    const Headers headers = parseHeaders(mailHeader.toUtf8());
+    // Split before decoding: a decoded name may hold a comma.
+    auto mailboxes = [&](const QByteArray &name) {
+        QStringList list = splitAddressList(QString::fromLatin1(headers.value(name)));
+        for (QString &entry : list)
+            entry = decodeHeaderText(entry.toLatin1());
+        return list;
+    };
+    const QStringList from = mailboxes("from");
+    fromAddress.clear();
+    fromName.clear();
+    if (!from.isEmpty()) {
+        const QString mailbox = from.first();
+        const qsizetype open = mailbox.lastIndexOf(u'<');
+        if (open >= 0) {
+            fromName = mailbox.left(open).trimmed();
+            fromAddress = mailbox.mid(open + 1).section(u'>', 0, 0).trimmed();
+        } else {
+            fromAddress = mailbox.trimmed();
+        }
+    }
+    to = mailboxes("to");
+    cc = mailboxes("cc");
+    const QStringList reply = mailboxes("reply-to");
+    replyTo = reply.isEmpty() ? QString() : reply.first();
+    subject = decodeHeaderText(headers.value("subject"));
+    QString dateText = QString::fromLatin1(headers.value("date")).simplified();
+    const qsizetype comment = dateText.indexOf(u'(');
+    if (comment > 0)
+        dateText = dateText.left(comment).trimmed();
+    date = QDateTime::fromString(dateText, Qt::RFC2822Date);
+    messageId = QString::fromLatin1(headers.value("message-id"));
+    mailer = decodeHeaderText(headers.value("x-mailer"));
+    const QByteArray priorityText = headers.value("x-priority").trimmed();
+    bool ok = false;
+    const int number = priorityText.left(1).toInt(&ok);
+    priority = ok && number >= 1 && number <= 5 ? number : 3;
 }
 
-void Message::writeHeader() {
-  Message &m = *this;
-  if (!m.date.isValid())
-    m.date = QDateTime::currentDateTime();
-  if (m.messageId.isEmpty()) {
-    const QString domain = fromAddress.contains(u'@')
-                               ? fromAddress.section(u'@', 1)
-                               : QStringLiteral("localhost");
-    m.messageId =
-        u'<' + QString::fromLatin1(randomToken()) + u'@' + domain + u'>';
-  }
-  QByteArray header;
-  header += headerLine("Date", formatDate(m.date).toLatin1());
-  header += headerLine("From", fromName.trimmed().isEmpty()
-                                   ? fromAddress.toUtf8()
-                                   : encodeDisplayName(fromName) + " <" +
-                                         fromAddress.toUtf8() + '>');
-  auto list = [](const QStringList &mailboxes) {
-    QList<QByteArray> encoded;
-    for (const QString &mailbox : mailboxes)
-      encoded << encodeMailbox(mailbox);
-    return encoded.join(", ");
-  };
-  if (!to.isEmpty())
-    header += headerLine("To", list(to));
-  if (!cc.isEmpty())
-    header += headerLine("Cc", list(cc));
-  if (!replyTo.isEmpty())
-    header += headerLine("Reply-To", encodeMailbox(replyTo));
-  header += headerLine("Subject", encodeHeaderText(subject));
-  header += headerLine("Message-ID", messageId.toLatin1());
-  header +=
-      headerLine("X-Priority", QByteArray::number(qBound(1, priority, 5)));
-  if (!mailer.isEmpty())
-    header += headerLine("X-Mailer", encodeHeaderText(mailer));
-  header += "MIME-Version: 1.0\r\n";
-  mailHeader = QString::fromUtf8(header);
-}
-
-void Message::readHeader() {
-  const Headers headers = parseHeaders(mailHeader.toUtf8());
-  // Split before decoding: a decoded name may hold a comma.
-  auto mailboxes = [&](const QByteArray &name) {
-    QStringList list =
-        splitAddressList(QString::fromLatin1(headers.value(name)));
-    for (QString &entry : list)
-      entry = decodeHeaderText(entry.toLatin1());
-    return list;
-  };
-  const QStringList from = mailboxes("from");
-  fromAddress.clear();
-  fromName.clear();
-  if (!from.isEmpty()) {
-    const QString mailbox = from.first();
-    const qsizetype open = mailbox.lastIndexOf(u'<');
-    if (open >= 0) {
-      fromName = mailbox.left(open).trimmed();
-      fromAddress = mailbox.mid(open + 1).section(u'>', 0, 0).trimmed();
+QByteArray Message::toBytes() const
+{
+    Message copy = *this;
+    copy.writeHeader();
+    QByteArray out = copy.mailHeader.toUtf8();
+    QByteArray content;
+    QByteArray contentHeader;
+    if (bodyHtml.isEmpty()) {
+        const QByteArray part = textPart(body, "plain");
+        const qsizetype split = part.indexOf("\r\n\r\n");
+        contentHeader = part.left(split + 2);
+        content = part.mid(split + 4);
     } else {
-      fromAddress = mailbox.trimmed();
+        const QByteArray boundary = "=_alt_" + randomToken();
+        contentHeader = "Content-Type: multipart/alternative; boundary=\"" + boundary + "\"\r\n";
+        content = "--" + boundary + "\r\n" + textPart(body, "plain") + "--" + boundary + "\r\n"
+                  + textPart(bodyHtml, "html") + "--" + boundary + "--\r\n";
     }
-  }
-  to = mailboxes("to");
-  cc = mailboxes("cc");
-  const QStringList reply = mailboxes("reply-to");
-  replyTo = reply.isEmpty() ? QString() : reply.first();
-  subject = decodeHeaderText(headers.value("subject"));
-  QString dateText = QString::fromLatin1(headers.value("date")).simplified();
-  const qsizetype comment = dateText.indexOf(u'(');
-  if (comment > 0)
-    dateText = dateText.left(comment).trimmed();
-  date = QDateTime::fromString(dateText, Qt::RFC2822Date);
-  messageId = QString::fromLatin1(headers.value("message-id"));
-  mailer = decodeHeaderText(headers.value("x-mailer"));
-  const QByteArray priorityText = headers.value("x-priority").trimmed();
-  bool ok = false;
-  const int number = priorityText.left(1).toInt(&ok);
-  priority = ok && number >= 1 && number <= 5 ? number : 3;
-}
-
-QByteArray Message::toBytes() const {
-  Message copy = *this;
-  copy.writeHeader();
-  QByteArray out = copy.mailHeader.toUtf8();
-  QByteArray content;
-  QByteArray contentHeader;
-  if (bodyHtml.isEmpty()) {
-    const QByteArray part = textPart(body, "plain");
-    const qsizetype split = part.indexOf("\r\n\r\n");
-    contentHeader = part.left(split + 2);
-    content = part.mid(split + 4);
-  } else {
-    const QByteArray boundary = "=_alt_" + randomToken();
-    contentHeader = "Content-Type: multipart/alternative; boundary=\"" +
-                    boundary + "\"\r\n";
-    content = "--" + boundary + "\r\n" + textPart(body, "plain") + "--" +
-              boundary + "\r\n" + textPart(bodyHtml, "html") + "--" + boundary +
-              "--\r\n";
-  }
-  if (!attachments.isEmpty()) {
-    const QByteArray boundary = "=_mix_" + randomToken();
-    QByteArray mixed =
-        "This is a multi-part message in MIME format.\r\n\r\n--" + boundary +
-        "\r\n" + contentHeader + "\r\n" + content;
-    if (!mixed.endsWith("\r\n"))
-      mixed += "\r\n";
-    for (const Attachment &attachment : attachments) {
-      QString type = attachment.contentType;
-      if (type.isEmpty())
-        type = QMimeDatabase()
-                   .mimeTypeForFile(attachment.fileName,
-                                    QMimeDatabase::MatchExtension)
-                   .name();
-      const QString name = QFileInfo(attachment.fileName).fileName();
-      mixed += "--" + boundary + "\r\n";
-      mixed += headerLine("Content-Type", type.toLatin1() + "; name=\"" +
-                                              encodeHeaderText(name) + '"');
-      mixed += "Content-Transfer-Encoding: base64\r\n";
-      mixed += "Content-Disposition: attachment;\r\n " +
-               parameter("filename", name) + "\r\n\r\n";
-      mixed += base64Lines(attachment.content());
+    if (!attachments.isEmpty()) {
+        const QByteArray boundary = "=_mix_" + randomToken();
+        QByteArray mixed = "This is a multi-part message in MIME format.\r\n\r\n--" + boundary + "\r\n" + contentHeader
+                           + "\r\n" + content;
+        if (!mixed.endsWith("\r\n"))
+            mixed += "\r\n";
+        for (const Attachment &attachment : attachments) {
+            QString type = attachment.contentType;
+            if (type.isEmpty())
+                type = QMimeDatabase().mimeTypeForFile(attachment.fileName, QMimeDatabase::MatchExtension).name();
+            const QString name = QFileInfo(attachment.fileName).fileName();
+            mixed += "--" + boundary + "\r\n";
+            mixed += headerLine("Content-Type", type.toLatin1() + "; name=\"" + encodeHeaderText(name) + '"');
+            mixed += "Content-Transfer-Encoding: base64\r\n";
+            mixed += "Content-Disposition: attachment;\r\n " + parameter("filename", name) + "\r\n\r\n";
+            mixed += base64Lines(attachment.content());
+        }
+        mixed += "--" + boundary + "--\r\n";
+        contentHeader = "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
+        content = mixed;
     }
-    mixed += "--" + boundary + "--\r\n";
-    contentHeader =
-        "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
-    content = mixed;
-  }
-  out += contentHeader;
-  out += "\r\n";
-  out += content;
-  return out;
+    out += contentHeader;
+    out += "\r\n";
+    out += content;
+    return out;
 }
 
-Message Message::parse(const QByteArray &raw) {
-  Message message;
-  message.size = raw.size();
-  QByteArray headerBlock, body;
-  splitHeaderBody(raw, &headerBlock, &body);
-  message.mailHeader = decodeCharset(headerBlock, QString());
-  message.readHeader();
-  parsePart(raw, message, 0);
-  return message;
+Message Message::parse(const QByteArray &raw)
+{
+    Message message;
+    message.size = raw.size();
+    QByteArray headerBlock, body;
+    splitHeaderBody(raw, &headerBlock, &body);
+    message.mailHeader = decodeCharset(headerBlock, QString());
+    message.readHeader();
+    parsePart(raw, message, 0);
+    return message;
 }
 
-QString Message::htmlText() const {
-  if (!bodyHtml.isEmpty())
-    return bodyHtml;
-  return QStringLiteral("<html><body><pre>") + body.toHtmlEscaped() +
-         QStringLiteral("</pre></body></html>");
+QString Message::htmlText() const
+{
+    if (!bodyHtml.isEmpty())
+        return bodyHtml;
+    return QStringLiteral("<html><body><pre>") + body.toHtmlEscaped() + QStringLiteral("</pre></body></html>");
 }
 
 } // namespace net

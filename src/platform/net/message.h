@@ -21,66 +21,65 @@
 namespace net {
 
 struct Attachment {
-  QString fileName;    // the name the mail gives it
-  QString contentType; // "application/pdf"; empty = guessed from the name
-  QByteArray data;     // the content, when held in memory
-  QString
-      storedPath; // the file that holds it in an attachment store, when stored
-  qint64 size = -1; // bytes, when known without the content
+    QString fileName;    // the name the mail gives it
+    QString contentType; // "application/pdf"; empty = guessed from the name
+    QByteArray data;     // the content, when held in memory
+    QString storedPath;  // the file that holds it in an attachment store, when stored
+    qint64 size = -1;    // bytes, when known without the content
 
-  // The content: the data held, or the stored file read.
-  QByteArray content() const;
+    // The content: the data held, or the stored file read.
+    QByteArray content() const;
 };
 
-class Message {
+class Message
+{
 public:
-  // Header fields.
-  QString fromAddress; // "jan@urad.sk"
-  QString fromName;    // "Ján Kováč"
-  QStringList to;      // "Name <address>" or "address" each
-  QStringList cc;
-  QStringList bcc; // recipients only; never written into the message
-  QString replyTo;
-  QString subject;
-  QDateTime date;   // invalid = the time of building
-  int priority = 3; // 1 highest ... 5 lowest (X-Priority)
-  QString messageId;
-  QString mailer; // X-Mailer
+    // Header fields.
+    QString fromAddress; // "jan@urad.sk"
+    QString fromName;    // "Ján Kováč"
+    QStringList to;      // "Name <address>" or "address" each
+    QStringList cc;
+    QStringList bcc; // recipients only; never written into the message
+    QString replyTo;
+    QString subject;
+    QDateTime date;   // invalid = the time of building
+    int priority = 3; // 1 highest ... 5 lowest (X-Priority)
+    QString messageId;
+    QString mailer; // X-Mailer
 
-  // Contents.
-  QString body;     // plain text
-  QString bodyHtml; // HTML text
-  QList<Attachment> attachments;
+    // Contents.
+    QString body;     // plain text
+    QString bodyHtml; // HTML text
+    QList<Attachment> attachments;
 
-  // The complete header text as received, or as the last writeHeader() built
-  // it.
-  QString mailHeader;
-  // Bytes of the message as received (0 for a message built here until
-  // toBytes()).
-  qint64 size = 0;
+    // The complete header text as received, or as the last writeHeader() built
+    // it.
+    QString mailHeader;
+    // Bytes of the message as received (0 for a message built here until
+    // toBytes()).
+    qint64 size = 0;
 
-  // "Name <address>" of the sender, or the address alone.
-  QString from() const;
+    // "Name <address>" of the sender, or the address alone.
+    QString from() const;
 
-  // Builds mailHeader from the header fields.
-  void writeHeader();
-  // Fills the header fields from mailHeader.
-  void readHeader();
+    // Builds mailHeader from the header fields.
+    void writeHeader();
+    // Fills the header fields from mailHeader.
+    void readHeader();
 
-  // The complete message ready for sending (CR LF line ends).
-  QByteArray toBytes() const;
-  // A received message; whatever cannot be understood is kept as well as it can
-  // be.
-  static Message parse(const QByteArray &raw);
+    // The complete message ready for sending (CR LF line ends).
+    QByteArray toBytes() const;
+    // A received message; whatever cannot be understood is kept as well as it can
+    // be.
+    static Message parse(const QByteArray &raw);
 
-  // The HTML body, or the plain body as escaped HTML when there is none.
-  QString htmlText() const;
+    // The HTML body, or the plain body as escaped HTML when there is none.
+    QString htmlText() const;
 };
 
 // Encoding helpers, public for the mail windows and the tests.
 QByteArray encodeQuotedPrintable(const QByteArray &bytes);
-QByteArray decodeQuotedPrintable(const QByteArray &bytes,
-                                 bool headerForm = false);
+QByteArray decodeQuotedPrintable(const QByteArray &bytes, bool headerForm = false);
 // A header text: ASCII as it stands, anything else as UTF-8 "B" encoded words.
 QByteArray encodeHeaderText(const QString &text);
 // A header value with its encoded words decoded.

@@ -14,47 +14,47 @@
 namespace net {
 
 enum class Security {
-  None,     // plain connection
-  StartTls, // plain connection upgraded with STLS (POP3) or STARTTLS (SMTP)
-  Tls,      // implicit TLS from the first byte (POP3S 995, SMTPS 465)
+    None,     // plain connection
+    StartTls, // plain connection upgraded with STLS (POP3) or STARTTLS (SMTP)
+    Tls,      // implicit TLS from the first byte (POP3S 995, SMTPS 465)
 };
 
 struct Endpoint {
-  QString host;
-  quint16 port = 0; // 0 = the protocol's usual port for the security chosen
-  Security security = Security::None;
-  int timeoutMs = 30000; // the longest wait for one reply or one write
-  // Extra certificate authorities trusted besides the system's (a server with
-  // an office's own certificate). The peer is always verified.
-  QList<QSslCertificate> caCertificates;
+    QString host;
+    quint16 port = 0; // 0 = the protocol's usual port for the security chosen
+    Security security = Security::None;
+    int timeoutMs = 30000; // the longest wait for one reply or one write
+    // Extra certificate authorities trusted besides the system's (a server with
+    // an office's own certificate). The peer is always verified.
+    QList<QSslCertificate> caCertificates;
 };
 
 enum class ErrorKind {
-  None,
-  Connection,     // host not found, refused, dropped
-  Timeout,        // no reply within the time-out
-  Tls,            // the encrypted connection could not be made or verified
-  Protocol,       // a reply the protocol does not allow
-  Server,         // a negative reply of the server
-  Authentication, // the server refused the log-on
-  Cancelled,      // the status handler asked to stop
-  NotConnected,   // a command without a connection
-  File,           // a file could not be read or written
+    None,
+    Connection,     // host not found, refused, dropped
+    Timeout,        // no reply within the time-out
+    Tls,            // the encrypted connection could not be made or verified
+    Protocol,       // a reply the protocol does not allow
+    Server,         // a negative reply of the server
+    Authentication, // the server refused the log-on
+    Cancelled,      // the status handler asked to stop
+    NotConnected,   // a command without a connection
+    File,           // a file could not be read or written
 };
 
 struct Error {
-  ErrorKind kind = ErrorKind::None;
-  QString text;        // what went wrong, in English, for a message box
-  QString serverReply; // the server's reply line when there was one
+    ErrorKind kind = ErrorKind::None;
+    QString text;        // what went wrong, in English, for a message box
+    QString serverReply; // the server's reply line when there was one
 
-  bool isError() const { return kind != ErrorKind::None; }
-  explicit operator bool() const { return isError(); }
+    bool isError() const { return kind != ErrorKind::None; }
+    explicit operator bool() const { return isError(); }
 };
 
 template <typename T> struct Result {
-  T value{};
-  Error error;
-  bool ok() const { return !error.isError(); }
+    T value{};
+    Error error;
+    bool ok() const { return !error.isError(); }
 };
 
 // Status codes a transfer reports to its handler. The handler's answer matters
@@ -63,12 +63,9 @@ namespace status {
 constexpr int Resolving = 10; // text: host
 constexpr int Connected = 11; // text: host
 constexpr int Closing = 12;
-constexpr int SmtpWaiting =
-    30; // before each wait for the SMTP server; may cancel
-constexpr int SmtpSent =
-    31; // text: bytes of the message sent since the last report
-constexpr int Pop3Waiting =
-    40; // before each wait for the POP3 server; may cancel
+constexpr int SmtpWaiting = 30;  // before each wait for the SMTP server; may cancel
+constexpr int SmtpSent = 31;     // text: bytes of the message sent since the last report
+constexpr int Pop3Waiting = 40;  // before each wait for the POP3 server; may cancel
 constexpr int Pop3Received = 41; // text: bytes received since the last report
 } // namespace status
 

@@ -8,220 +8,226 @@ constexpr quint16 pop3Port = 110;
 constexpr quint16 pop3sPort = 995;
 constexpr qint64 reportEvery = 4096;
 
-QString replyText(const QByteArray &line) {
-  return QString::fromUtf8(line).trimmed();
+QString replyText(const QByteArray &line)
+{
+    return QString::fromUtf8(line).trimmed();
 }
 
 } // namespace
 
 Pop3Client::Pop3Client(Endpoint endpoint) : endpoint_(std::move(endpoint)) {}
 
-Pop3Client::~Pop3Client() { abort(); }
-
-void Pop3Client::setStatusHandler(StatusHandler handler) {
-  status_ = handler;
-  channel_.setStatusHandler(std::move(handler), status::Pop3Waiting);
+Pop3Client::~Pop3Client()
+{
+    abort();
 }
 
-bool Pop3Client::isConnected() const { return channel_.isOpen(); }
-
-Result<QByteArray> Pop3Client::readStatus(const QString &shownCommand) {
-  Result<QByteArray> reply = channel_.readLine();
-  if (!reply.ok())
-    return reply;
-  if (reply.value.startsWith("+OK"))
-    return reply;
-  const QString text = replyText(reply.value);
-  if (reply.value.startsWith("-ERR"))
-    reply.error = {ErrorKind::Server,
-                   QStringLiteral("The POP3 server refused %1: %2")
-                       .arg(shownCommand, text),
-                   text};
-  else
-    reply.error = {
-        ErrorKind::Protocol,
-        QStringLiteral("Unexpected reply of the POP3 server to %1: %2")
-            .arg(shownCommand, text),
-        text};
-  return reply;
+void Pop3Client::setStatusHandler(StatusHandler handler)
+{
+    status_ = handler;
+    channel_.setStatusHandler(std::move(handler), status::Pop3Waiting);
 }
 
-Result<QByteArray> Pop3Client::command(const QByteArray &line,
-                                       const QString &shownCommand) {
-  const QString shown =
-      shownCommand.isEmpty() ? QString::fromUtf8(line) : shownCommand;
-  if (Error error = channel_.writeLine(line)) {
+bool Pop3Client::isConnected() const
+{
+    return channel_.isOpen();
+}
+
+Result<QByteArray> Pop3Client::readStatus(const QString &shownCommand)
+{
+    Result<QByteArray> reply = channel_.readLine();
+    if (!reply.ok())
+        return reply;
+    if (reply.value.startsWith("+OK"))
+        return reply;
+    const QString text = replyText(reply.value);
+    if (reply.value.startsWith("-ERR"))
+        reply.error = {ErrorKind::Server, QStringLiteral("The POP3 server refused %1: %2").arg(shownCommand, text),
+                       text};
+    else
+        reply.error = {ErrorKind::Protocol,
+                       QStringLiteral("Unexpected reply of the POP3 server to %1: %2").arg(shownCommand, text), text};
+    return reply;
+}
+
+Result<QByteArray> Pop3Client::command(const QByteArray &line, const QString &shownCommand)
+{
+    const QString shown = shownCommand.isEmpty() ? QString::fromUtf8(line) : shownCommand;
+    if (Error error = channel_.writeLine(line)) {
+        Result<QByteArray> result;
+        result.error = error;
+        return result;
+    }
+    return readStatus(shown);
+}
+
+Result<QByteArray> Pop3Client::readMultiLine()
+{
     Result<QByteArray> result;
-    result.error = error;
-    return result;
-  }
-  return readStatus(shown);
-}
-
-Result<QByteArray> Pop3Client::readMultiLine() {
-  Result<QByteArray> result;
-  qint64 unreported = 0;
-  for (;;) {
-    Result<QByteArray> line = channel_.readLine();
-    if (!line.ok()) {
-      result.error = line.error;
-      return result;
+    qint64 unreported = 0;
+    for (;;) {
+        Result<QByteArray> line = channel_.readLine();
+        if (!line.ok()) {
+            result.error = line.error;
+            return result;
+        }
+        if (line.value == ".")
+            break;
+        // A line the server began with a dot carries one more dot.
+        if (line.value.startsWith('.'))
+            line.value.remove(0, 1);
+        result.value += line.value;
+        result.value += "\r\n";
+        unreported += line.value.size() + 2;
+        if (unreported >= reportEvery) {
+            channel_.report(status::Pop3Received, QString::number(unreported));
+            unreported = 0;
+        }
     }
-    if (line.value == ".")
-      break;
-    // A line the server began with a dot carries one more dot.
-    if (line.value.startsWith('.'))
-      line.value.remove(0, 1);
-    result.value += line.value;
-    result.value += "\r\n";
-    unreported += line.value.size() + 2;
-    if (unreported >= reportEvery) {
-      channel_.report(status::Pop3Received, QString::number(unreported));
-      unreported = 0;
+    if (unreported > 0)
+        channel_.report(status::Pop3Received, QString::number(unreported));
+    return result;
+}
+
+Error Pop3Client::connectToServer()
+{
+    if (Error error = channel_.open(endpoint_, pop3Port, pop3sPort))
+        return error;
+    Result<QByteArray> greeting = readStatus(QStringLiteral("the connection"));
+    if (!greeting.ok()) {
+        channel_.close();
+        return greeting.error;
     }
-  }
-  if (unreported > 0)
-    channel_.report(status::Pop3Received, QString::number(unreported));
-  return result;
-}
-
-Error Pop3Client::connectToServer() {
-  if (Error error = channel_.open(endpoint_, pop3Port, pop3sPort))
-    return error;
-  Result<QByteArray> greeting = readStatus(QStringLiteral("the connection"));
-  if (!greeting.ok()) {
-    channel_.close();
-    return greeting.error;
-  }
-  if (endpoint_.security == Security::StartTls) {
-    Result<QByteArray> stls = command("STLS");
-    if (!stls.ok()) {
-      channel_.close();
-      return stls.error;
+    if (endpoint_.security == Security::StartTls) {
+        Result<QByteArray> stls = command("STLS");
+        if (!stls.ok()) {
+            channel_.close();
+            return stls.error;
+        }
+        if (Error error = channel_.startTls())
+            return error;
     }
-    if (Error error = channel_.startTls())
-      return error;
-  }
-  return {};
-}
-
-Error Pop3Client::logOn(const QString &account, const QString &password) {
-  if (account.contains(u'\r') || account.contains(u'\n') ||
-      password.contains(u'\r') || password.contains(u'\n'))
-    return {ErrorKind::Authentication,
-            QStringLiteral(
-                "The account name or the password contains a line break."),
-            {}};
-  if (!channel_.isOpen()) {
-    if (Error error = connectToServer())
-      return error;
-  }
-  Result<QByteArray> user = command("USER " + account.toUtf8());
-  if (user.ok()) {
-    // The password is never shown: the command is named, not quoted.
-    user = command("PASS " + password.toUtf8(), QStringLiteral("the password"));
-  }
-  if (!user.ok() && user.error.kind == ErrorKind::Server) {
-    QString reply = user.error.serverReply;
-    if (!password.isEmpty())
-      reply.replace(password, QStringLiteral("***"));
-    return {ErrorKind::Authentication,
-            QStringLiteral("The POP3 server refused the log-on of %1: %2")
-                .arg(account, reply),
-            reply};
-  }
-  return user.error;
-}
-
-Result<Pop3Stat> Pop3Client::stat() {
-  Result<Pop3Stat> result;
-  Result<QByteArray> reply = command("STAT");
-  if (!reply.ok()) {
-    result.error = reply.error;
-    return result;
-  }
-  const QList<QByteArray> parts = reply.value.simplified().split(' ');
-  bool countOk = false, bytesOk = false;
-  if (parts.size() >= 3) {
-    result.value.count = parts[1].toInt(&countOk);
-    result.value.bytes = parts[2].toLongLong(&bytesOk);
-  }
-  if (!countOk || !bytesOk)
-    result.error = {
-        ErrorKind::Protocol,
-        QStringLiteral("Unexpected reply of the POP3 server to STAT: %1")
-            .arg(replyText(reply.value)),
-        replyText(reply.value)};
-  return result;
-}
-
-Result<QList<Pop3ListEntry>> Pop3Client::list() {
-  Result<QList<Pop3ListEntry>> result;
-  Result<QByteArray> reply = command("LIST");
-  if (reply.ok())
-    reply = readMultiLine();
-  if (!reply.ok()) {
-    result.error = reply.error;
-    return result;
-  }
-  for (const QByteArray &line : reply.value.split('\n')) {
-    const QList<QByteArray> parts = line.simplified().split(' ');
-    if (parts.size() < 2)
-      continue;
-    bool numberOk = false, sizeOk = false;
-    Pop3ListEntry entry{parts[0].toInt(&numberOk),
-                        parts[1].toLongLong(&sizeOk)};
-    if (numberOk && sizeOk)
-      result.value.append(entry);
-  }
-  return result;
-}
-
-Result<QList<Pop3UidEntry>> Pop3Client::uidl() {
-  Result<QList<Pop3UidEntry>> result;
-  Result<QByteArray> reply = command("UIDL");
-  if (reply.ok())
-    reply = readMultiLine();
-  if (!reply.ok()) {
-    result.error = reply.error;
-    return result;
-  }
-  for (const QByteArray &line : reply.value.split('\n')) {
-    const QList<QByteArray> parts = line.simplified().split(' ');
-    if (parts.size() < 2)
-      continue;
-    bool numberOk = false;
-    Pop3UidEntry entry{parts[0].toInt(&numberOk),
-                       QString::fromLatin1(parts[1])};
-    if (numberOk)
-      result.value.append(entry);
-  }
-  return result;
-}
-
-Result<QByteArray> Pop3Client::top(int number, int lines) {
-  Result<QByteArray> reply = command("TOP " + QByteArray::number(number) + ' ' +
-                                     QByteArray::number(qMax(0, lines)));
-  return reply.ok() ? readMultiLine() : reply;
-}
-
-Result<QByteArray> Pop3Client::retrieve(int number) {
-  Result<QByteArray> reply = command("RETR " + QByteArray::number(number));
-  return reply.ok() ? readMultiLine() : reply;
-}
-
-Error Pop3Client::remove(int number) {
-  return command("DELE " + QByteArray::number(number)).error;
-}
-
-Error Pop3Client::quit() {
-  if (!channel_.isOpen())
     return {};
-  Result<QByteArray> reply = command("QUIT");
-  channel_.close();
-  return reply.error;
 }
 
-void Pop3Client::abort() { channel_.close(); }
+Error Pop3Client::logOn(const QString &account, const QString &password)
+{
+    if (account.contains(u'\r') || account.contains(u'\n') || password.contains(u'\r') || password.contains(u'\n'))
+        return {
+            ErrorKind::Authentication, QStringLiteral("The account name or the password contains a line break."), {}};
+    if (!channel_.isOpen()) {
+        if (Error error = connectToServer())
+            return error;
+    }
+    Result<QByteArray> user = command("USER " + account.toUtf8());
+    if (user.ok()) {
+        // The password is never shown: the command is named, not quoted.
+        user = command("PASS " + password.toUtf8(), QStringLiteral("the password"));
+    }
+    if (!user.ok() && user.error.kind == ErrorKind::Server) {
+        QString reply = user.error.serverReply;
+        if (!password.isEmpty())
+            reply.replace(password, QStringLiteral("***"));
+        return {ErrorKind::Authentication,
+                QStringLiteral("The POP3 server refused the log-on of %1: %2").arg(account, reply), reply};
+    }
+    return user.error;
+}
+
+Result<Pop3Stat> Pop3Client::stat()
+{
+    Result<Pop3Stat> result;
+    Result<QByteArray> reply = command("STAT");
+    if (!reply.ok()) {
+        result.error = reply.error;
+        return result;
+    }
+    const QList<QByteArray> parts = reply.value.simplified().split(' ');
+    bool countOk = false, bytesOk = false;
+    if (parts.size() >= 3) {
+        result.value.count = parts[1].toInt(&countOk);
+        result.value.bytes = parts[2].toLongLong(&bytesOk);
+    }
+    if (!countOk || !bytesOk)
+        result.error = {ErrorKind::Protocol,
+                        QStringLiteral("Unexpected reply of the POP3 server to STAT: %1").arg(replyText(reply.value)),
+                        replyText(reply.value)};
+    return result;
+}
+
+Result<QList<Pop3ListEntry>> Pop3Client::list()
+{
+    Result<QList<Pop3ListEntry>> result;
+    Result<QByteArray> reply = command("LIST");
+    if (reply.ok())
+        reply = readMultiLine();
+    if (!reply.ok()) {
+        result.error = reply.error;
+        return result;
+    }
+    for (const QByteArray &line : reply.value.split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        bool numberOk = false, sizeOk = false;
+        Pop3ListEntry entry{parts[0].toInt(&numberOk), parts[1].toLongLong(&sizeOk)};
+        if (numberOk && sizeOk)
+            result.value.append(entry);
+    }
+    return result;
+}
+
+Result<QList<Pop3UidEntry>> Pop3Client::uidl()
+{
+    Result<QList<Pop3UidEntry>> result;
+    Result<QByteArray> reply = command("UIDL");
+    if (reply.ok())
+        reply = readMultiLine();
+    if (!reply.ok()) {
+        result.error = reply.error;
+        return result;
+    }
+    for (const QByteArray &line : reply.value.split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        bool numberOk = false;
+        Pop3UidEntry entry{parts[0].toInt(&numberOk), QString::fromLatin1(parts[1])};
+        if (numberOk)
+            result.value.append(entry);
+    }
+    return result;
+}
+
+Result<QByteArray> Pop3Client::top(int number, int lines)
+{
+    Result<QByteArray> reply = command("TOP " + QByteArray::number(number) + ' ' + QByteArray::number(qMax(0, lines)));
+    return reply.ok() ? readMultiLine() : reply;
+}
+
+Result<QByteArray> Pop3Client::retrieve(int number)
+{
+    Result<QByteArray> reply = command("RETR " + QByteArray::number(number));
+    return reply.ok() ? readMultiLine() : reply;
+}
+
+Error Pop3Client::remove(int number)
+{
+    return command("DELE " + QByteArray::number(number)).error;
+}
+
+Error Pop3Client::quit()
+{
+    if (!channel_.isOpen())
+        return {};
+    Result<QByteArray> reply = command("QUIT");
+    channel_.close();
+    return reply.error;
+}
+
+void Pop3Client::abort()
+{
+    channel_.close();
+}
 
 } // namespace net

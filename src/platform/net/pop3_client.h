@@ -17,62 +17,62 @@
 namespace net {
 
 struct Pop3Stat {
-  int count = 0;
-  qint64 bytes = 0;
+    int count = 0;
+    qint64 bytes = 0;
 };
 
 struct Pop3ListEntry {
-  int number = 0;
-  qint64 size = 0;
+    int number = 0;
+    qint64 size = 0;
 };
 
 struct Pop3UidEntry {
-  int number = 0;
-  QString uid;
+    int number = 0;
+    QString uid;
 };
 
-class Pop3Client {
+class Pop3Client
+{
 public:
-  explicit Pop3Client(Endpoint endpoint = {});
-  ~Pop3Client();
-  Pop3Client(const Pop3Client &) = delete;
-  Pop3Client &operator=(const Pop3Client &) = delete;
+    explicit Pop3Client(Endpoint endpoint = {});
+    ~Pop3Client();
+    Pop3Client(const Pop3Client &) = delete;
+    Pop3Client &operator=(const Pop3Client &) = delete;
 
-  void setEndpoint(const Endpoint &endpoint) { endpoint_ = endpoint; }
-  const Endpoint &endpoint() const { return endpoint_; }
-  void setStatusHandler(StatusHandler handler);
+    void setEndpoint(const Endpoint &endpoint) { endpoint_ = endpoint; }
+    const Endpoint &endpoint() const { return endpoint_; }
+    void setStatusHandler(StatusHandler handler);
 
-  // Connects, reads the greeting and, with Security::StartTls, upgrades with
-  // STLS.
-  Error connectToServer();
-  // Connects when needed, then USER and PASS.
-  Error logOn(const QString &account, const QString &password);
-  bool isConnected() const;
+    // Connects, reads the greeting and, with Security::StartTls, upgrades with
+    // STLS.
+    Error connectToServer();
+    // Connects when needed, then USER and PASS.
+    Error logOn(const QString &account, const QString &password);
+    bool isConnected() const;
 
-  Result<Pop3Stat> stat();
-  Result<QList<Pop3ListEntry>> list();
-  Result<QList<Pop3UidEntry>> uidl();
-  // The header and the first `lines` lines of the body, dot-unstuffed, CR LF
-  // line ends.
-  Result<QByteArray> top(int number, int lines = 0);
-  // The complete mail, dot-unstuffed, CR LF line ends.
-  Result<QByteArray> retrieve(int number);
-  // Marks the mail for deletion; the server removes it at QUIT.
-  Error remove(int number);
-  // QUIT (the server then deletes what was marked) and closes the connection.
-  Error quit();
-  // Closes without QUIT (marked mails stay on the server).
-  void abort();
+    Result<Pop3Stat> stat();
+    Result<QList<Pop3ListEntry>> list();
+    Result<QList<Pop3UidEntry>> uidl();
+    // The header and the first `lines` lines of the body, dot-unstuffed, CR LF
+    // line ends.
+    Result<QByteArray> top(int number, int lines = 0);
+    // The complete mail, dot-unstuffed, CR LF line ends.
+    Result<QByteArray> retrieve(int number);
+    // Marks the mail for deletion; the server removes it at QUIT.
+    Error remove(int number);
+    // QUIT (the server then deletes what was marked) and closes the connection.
+    Error quit();
+    // Closes without QUIT (marked mails stay on the server).
+    void abort();
 
 private:
-  Result<QByteArray> command(const QByteArray &line,
-                             const QString &shownCommand = QString());
-  Result<QByteArray> readStatus(const QString &shownCommand);
-  Result<QByteArray> readMultiLine();
+    Result<QByteArray> command(const QByteArray &line, const QString &shownCommand = QString());
+    Result<QByteArray> readStatus(const QString &shownCommand);
+    Result<QByteArray> readMultiLine();
 
-  Endpoint endpoint_;
-  detail::Channel channel_;
-  StatusHandler status_;
+    Endpoint endpoint_;
+    detail::Channel channel_;
+    StatusHandler status_;
 };
 
 } // namespace net

@@ -18,33 +18,33 @@ namespace net {
 class Message;
 
 struct SmtpSettings {
-  Endpoint endpoint;
-  QString helloName;         // the name given in EHLO; empty = "localhost"
-  bool authenticate = false; // log on with the user name and password
-  QString userName;
-  QString password;
+    Endpoint endpoint;
+    QString helloName;         // the name given in EHLO; empty = "localhost"
+    bool authenticate = false; // log on with the user name and password
+    QString userName;
+    QString password;
 };
 
-class SmtpClient {
+class SmtpClient
+{
 public:
-  explicit SmtpClient(SmtpSettings settings = {});
+    explicit SmtpClient(SmtpSettings settings = {});
 
-  void setSettings(const SmtpSettings &settings) { settings_ = settings; }
-  const SmtpSettings &settings() const { return settings_; }
-  void setStatusHandler(StatusHandler handler) { status_ = std::move(handler); }
+    void setSettings(const SmtpSettings &settings) { settings_ = settings; }
+    const SmtpSettings &settings() const { return settings_; }
+    void setStatusHandler(StatusHandler handler) { status_ = std::move(handler); }
 
-  // Sends the message text (a complete Internet message; its line ends become
-  // CR LF) from the sender address to each recipient address, in one session.
-  Error send(const QString &from, const QStringList &recipients,
-             const QByteArray &message);
-  // Sends the mail built from the message object: the sender is its From
-  // address, the recipients are those of To, Cc and Bcc (Bcc is not written
-  // into the message).
-  Error send(const Message &message);
+    // Sends the message text (a complete Internet message; its line ends become
+    // CR LF) from the sender address to each recipient address, in one session.
+    Error send(const QString &from, const QStringList &recipients, const QByteArray &message);
+    // Sends the mail built from the message object: the sender is its From
+    // address, the recipients are those of To, Cc and Bcc (Bcc is not written
+    // into the message).
+    Error send(const Message &message);
 
 private:
-  SmtpSettings settings_;
-  StatusHandler status_;
+    SmtpSettings settings_;
+    StatusHandler status_;
 };
 
 // The address part of "Name <address>" or of a bare address, trimmed.

@@ -13,25 +13,26 @@
 
 namespace net {
 
-class Storage {
+class Storage
+{
 public:
-  explicit Storage(QString folder = QString());
+    explicit Storage(QString folder = QString());
 
-  void setFolder(const QString &folder) { folder_ = folder; }
-  const QString &folder() const { return folder_; }
+    void setFolder(const QString &folder) { folder_ = folder; }
+    const QString &folder() const { return folder_; }
 
-  // Writes every attachment the mail holds in memory as a new file in the
-  // folder and makes it refer to that file (its data is dropped). The file name
-  // is the attachment's own name reduced to a plain file name, made unique in
-  // the folder; a name from a mail never leads outside the folder. False when a
-  // file could not be written (error() says which); attachments written before
-  // stay.
-  bool saveAttachments(Message &mail);
-  const QString &error() const { return error_; }
+    // Writes every attachment the mail holds in memory as a new file in the
+    // folder and makes it refer to that file (its data is dropped). The file name
+    // is the attachment's own name reduced to a plain file name, made unique in
+    // the folder; a name from a mail never leads outside the folder. False when a
+    // file could not be written (error() says which); attachments written before
+    // stay.
+    bool saveAttachments(Message &mail);
+    const QString &error() const { return error_; }
 
 private:
-  QString folder_;
-  QString error_;
+    QString folder_;
+    QString error_;
 };
 
 // The mail's attachment information (see above); empty without attachments.

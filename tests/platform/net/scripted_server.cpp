@@ -9,81 +9,88 @@ namespace {
 
 constexpr int waitMs = 5000;
 
-QByteArray lines(const QByteArray &text) {
-  QByteArray out;
-  for (const QByteArray &line : text.split('\n'))
-    out += line + "\r\n";
-  return out;
+QByteArray lines(const QByteArray &text)
+{
+    QByteArray out;
+    for (const QByteArray &line : text.split('\n'))
+        out += line + "\r\n";
+    return out;
 }
 
 } // namespace
 
 ScriptedServer::ScriptedServer(QByteArray greeting, QList<Step> steps)
-    : greeting_(std::move(greeting)), steps_(std::move(steps)) {
-  std::promise<quint16> port;
-  std::future<quint16> ready = port.get_future();
-  thread_ = std::thread([this, &port] {
+    : greeting_(std::move(greeting)), steps_(std::move(steps))
+{
+    std::promise<quint16> port;
+    std::future<quint16> ready = port.get_future();
+    thread_ = std::thread([this, &port] {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        port.set_value(server.serverPort());
+        if (!server.waitForNewConnection(waitMs))
+            return;
+        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        auto send = [&](const QByteArray &text) {
+            socket->write(lines(text));
+            socket->waitForBytesWritten(waitMs);
+        };
+        auto readLine = [&](QByteArray *line) {
+            while (!socket->canReadLine()) {
+                if (!socket->waitForReadyRead(waitMs))
+                    return false;
+            }
+            *line = socket->readLine();
+            return true;
+        };
+        send(greeting_);
+        for (const Step &step : steps_) {
+            QByteArray line;
+            if (!readLine(&line))
+                break;
+            line.chop(line.endsWith("\r\n") ? 2 : 1);
+            commands.append(line);
+            if (!line.startsWith(step.expect)) {
+                mismatch = QString::fromUtf8(line);
+                send("500 unexpected");
+                break;
+            }
+            if (step.silent) {
+                socket->waitForDisconnected(waitMs);
+                break;
+            }
+            send(step.reply);
+            if (step.data) {
+                while (!data.endsWith("\r\n.\r\n")) {
+                    if (!socket->bytesAvailable() && !socket->waitForReadyRead(waitMs))
+                        break;
+                    data += socket->readAll();
+                }
+                send(step.dataReply);
+            }
+        }
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            socket->waitForDisconnected(500);
+    });
+    port_ = ready.get();
+}
+
+ScriptedServer::~ScriptedServer()
+{
+    finish();
+}
+
+void ScriptedServer::finish()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+quint16 closedPort()
+{
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
-    port.set_value(server.serverPort());
-    if (!server.waitForNewConnection(waitMs))
-      return;
-    std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
-    auto send = [&](const QByteArray &text) {
-      socket->write(lines(text));
-      socket->waitForBytesWritten(waitMs);
-    };
-    auto readLine = [&](QByteArray *line) {
-      while (!socket->canReadLine()) {
-        if (!socket->waitForReadyRead(waitMs))
-          return false;
-      }
-      *line = socket->readLine();
-      return true;
-    };
-    send(greeting_);
-    for (const Step &step : steps_) {
-      QByteArray line;
-      if (!readLine(&line))
-        break;
-      line.chop(line.endsWith("\r\n") ? 2 : 1);
-      commands.append(line);
-      if (!line.startsWith(step.expect)) {
-        mismatch = QString::fromUtf8(line);
-        send("500 unexpected");
-        break;
-      }
-      if (step.silent) {
-        socket->waitForDisconnected(waitMs);
-        break;
-      }
-      send(step.reply);
-      if (step.data) {
-        while (!data.endsWith("\r\n.\r\n")) {
-          if (!socket->bytesAvailable() && !socket->waitForReadyRead(waitMs))
-            break;
-          data += socket->readAll();
-        }
-        send(step.dataReply);
-      }
-    }
-    if (socket->state() == QAbstractSocket::ConnectedState)
-      socket->waitForDisconnected(500);
-  });
-  port_ = ready.get();
-}
-
-ScriptedServer::~ScriptedServer() { finish(); }
-
-void ScriptedServer::finish() {
-  if (thread_.joinable())
-    thread_.join();
-}
-
-quint16 closedPort() {
-  QTcpServer server;
-  server.listen(QHostAddress::LocalHost, 0);
-  const quint16 port = server.serverPort();
-  server.close();
-  return port;
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
 }

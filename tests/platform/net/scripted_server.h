@@ -12,45 +12,46 @@
 #include <thread>
 
 struct Step {
-  Step(QByteArray e, QByteArray r)
-      : expect(std::move(e)), reply(std::move(r)) {}
-  Step(QByteArray e, QByteArray r, bool, QByteArray afterData)
-      : expect(std::move(e)), reply(std::move(r)), data(true),
-        dataReply(std::move(afterData)) {}
-  static Step silence(QByteArray e) {
-    Step step(std::move(e), {});
-    step.silent = true;
-    return step;
-  }
+    Step(QByteArray e, QByteArray r) : expect(std::move(e)), reply(std::move(r)) {}
+    Step(QByteArray e, QByteArray r, bool, QByteArray afterData)
+        : expect(std::move(e)), reply(std::move(r)), data(true), dataReply(std::move(afterData))
+    {
+    }
+    static Step silence(QByteArray e)
+    {
+        Step step(std::move(e), {});
+        step.silent = true;
+        return step;
+    }
 
-  QByteArray expect; // the command line must begin with this
-  QByteArray reply;  // sent after it (CR LF added to each line)
-  bool data =
-      false; // after the reply read the DATA text up to "<CRLF>.<CRLF>" ...
-  QByteArray dataReply; // ... and then send this
-  bool silent = false;  // send nothing; wait until the client goes away
+    QByteArray expect;    // the command line must begin with this
+    QByteArray reply;     // sent after it (CR LF added to each line)
+    bool data = false;    // after the reply read the DATA text up to "<CRLF>.<CRLF>" ...
+    QByteArray dataReply; // ... and then send this
+    bool silent = false;  // send nothing; wait until the client goes away
 };
 
-class ScriptedServer {
+class ScriptedServer
+{
 public:
-  ScriptedServer(QByteArray greeting, QList<Step> steps);
-  ~ScriptedServer();
+    ScriptedServer(QByteArray greeting, QList<Step> steps);
+    ~ScriptedServer();
 
-  quint16 port() const { return port_; }
-  // Waits until the session is over; then the records below are complete.
-  void finish();
+    quint16 port() const { return port_; }
+    // Waits until the session is over; then the records below are complete.
+    void finish();
 
-  QList<QByteArray> commands; // every line received outside DATA
-  QByteArray data;            // the DATA text as received (still dot-stuffed)
-  QString mismatch;           // the first line that did not match its step
+    QList<QByteArray> commands; // every line received outside DATA
+    QByteArray data;            // the DATA text as received (still dot-stuffed)
+    QString mismatch;           // the first line that did not match its step
 
 private:
-  void run();
+    void run();
 
-  QByteArray greeting_;
-  QList<Step> steps_;
-  quint16 port_ = 0;
-  std::thread thread_;
+    QByteArray greeting_;
+    QList<Step> steps_;
+    quint16 port_ = 0;
+    std::thread thread_;
 };
 
 // A port on which nothing listens.
