@@ -1,0 +1,1304 @@
+#include "orders/W_Objednavky.h"
+
+#include "addressbook/Adresar.h"
+#include "addressbook/Adresy.h"
+#include "budget/SubRozpocet.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/gui/presenter.h"
+#include "platform/os/desktop.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOknoZaznam.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+using namespace gui;
+
+namespace {
+
+const QString OPRAVA = QStringLiteral("[Objednávky-oprava]");
+
+constexpr FontSpec SYSTEM10B{"System", 10, true};
+constexpr FontSpec SYSTEM8B{"System", 8, true};
+constexpr FontSpec MSSANS8B{"MS Sans Serif", 8, true};
+constexpr FontSpec MSSANS10B{"MS Sans Serif", 10, true};
+constexpr FontSpec MICROSANS10B{"Microsoft Sans Serif", 10, true};
+constexpr FontSpec MICROSANS8B{"Microsoft Sans Serif", 8, true};
+constexpr FontSpec COURIER8{"Courier New", 8, false};
+
+constexpr Color C0 = Color::number(0);
+constexpr Color C1 = Color::number(1);
+constexpr Color C4 = Color::number(4);
+constexpr Color C6 = Color::number(6);
+constexpr Color C7 = Color::number(7);
+
+KONTROLAROZPOCTU &kontrola()
+{
+    static KONTROLAROZPOCTU k;
+    return k;
+}
+
+
+// A flag column's value.
+QString lg(bool on) { return sql::quote(on ? QStringLiteral(".T.") : QStringLiteral(".F.")); }
+
+// A date as the orders table keeps it: dd.mm.yyyy, ten blanks for no date.
+QString dt(const QVariant &value)
+{
+    const QDate d = value.toDate();
+    return sql::quote(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(10, u' '));
+}
+
+// Item texts and the text part keep no apostrophe: it becomes a double quote.
+QString tq(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(u'\'', u'"');
+    return sql::quote(t);
+}
+
+QDate datumZTextu(const QString &text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+}
+
+QString cislo14(double value) { return rt::numberToText(rt::round(value, 2), 14, 2); }
+
+} // namespace
+
+#define GRID_LINE(n, top, idP, idM, idMJ, idJ, idS)                                                                   \
+    {idP, "PREDMET" #n, Edit, "", {24, top, 272, 11}, NoOption, {.textLimit = 200}},                                 \
+        {idM, "MNOZSTVO" #n, Edit, "", {301, top, 32, 11}, RightAligned, {.format = "NUM5"}},                         \
+        {idMJ, "MJ" #n, Edit, "", {336, top, 20, 11}, NoOption, {.textLimit = 5}},                                    \
+        {idJ, "JCENA" #n, Edit, "", {360, top, 47, 11}, RightAligned, {.format = "SK10"}},                            \
+        {idS, "SPOLU" #n, Edit, "", {410, top, 56, 11}, RightAligned | ReadOnly | NoTabStop, {.format = "SK14"}}
+
+const ControlSpec W_OBJEDNAVKY::controls[] = {
+    // Supplier block.
+    {100, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = C7, .background = C1, .textLimit = 11, .font = SYSTEM10B}},
+    {101, "PRIEZVISKO", Edit, "", {84, 28, 176, 13}, ReadOnly, {.textColor = C7, .background = C1, .format = "PRIEZVISKO", .font = SYSTEM10B}},
+    {102, "ULICA", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = C7, .background = C1, .textLimit = 60, .font = SYSTEM10B}},
+    {103, "PSCMESTO", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = C7, .background = C1, .textLimit = 60, .font = SYSTEM10B}},
+    {104, "KS", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = C0, .background = C7, .font = MSSANS10B}},
+    {105, "PRAV", CheckBox, "Právn. osoba", {204, 12, 60, 11}, Disabled, {.textColor = C0}},
+    // Order block: number, budget line, contacts, dates.
+    {106, "CISLO", Edit, "", {34, 57, 61, 17}, ReadOnly | RightAligned, {.textColor = C6, .background = C4, .format = "NUM8", .textLimit = 8, .font = SYSTEM8B}},
+    {107, "CMBROZP", ComboBox, "", {100, 70, 540, 265}, Hidden | DropDown | VerticalScroll, {.font = COURIER8}},
+    {108, "CMBVYBAVUJE", ComboBox, "", {184, 102, 124, 103}, Hidden | DropDown | Sorted, {.font = COURIER8}},
+    {109, "CMBODBERATEL", ComboBox, "", {352, 102, 124, 104}, Hidden | DropDown | Sorted, {.font = COURIER8}},
+    {110, "DATVYSTAV", Edit, "", {550, 102, 50, 12}, ReadOnly, {.background = C7, .format = "DATUM"}},
+    {111, "MESIACPLNENIA", Edit, "", {438, 117, 18, 12}, ReadOnly | DigitsOnly, {.background = C7, .format = "NUM2", .textLimit = 2}},
+    {112, "DODLEHOTA", Edit, "", {486, 152, 144, 12}, NoOption, {.textLimit = 50}},
+    {113, "ZMLUVA", Edit, "", {486, 178, 144, 12}, NoOption, {.textLimit = 20}},
+    {114, "CHKTEXTOVA", CheckBox, "Textová objednávka", {8, 118, 80, 10}},
+    {115, "CHKBEZDPH", CheckBox, "Bez DPH", {92, 118, 44, 10}},
+    {116, "POL", Edit, "", {100, 84, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {117, "OD", Edit, "", {140, 84, 14, 12}, ReadOnly | NoTabStop | Centered, {.textLimit = 2}},
+    {118, "SK", Edit, "", {158, 84, 10, 12}, ReadOnly | NoTabStop | Centered, {.textLimit = 1}},
+    {119, "TR", Edit, "", {172, 84, 10, 12}, ReadOnly | NoTabStop | Centered, {.textLimit = 1}},
+    {120, "PT", Edit, "", {186, 84, 10, 12}, ReadOnly | NoTabStop | Centered, {.textLimit = 1}},
+    {121, "HS", Edit, "", {200, 84, 24, 12}, ReadOnly | NoTabStop, {.textLimit = 4}},
+    {122, "ZDROJ", Edit, "", {268, 84, 30, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {123, "PROGRAM", Edit, "", {302, 84, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {124, "UCET", Edit, "", {228, 84, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    // Item area: the text part over the grid, the ten lines, the order total.
+    {125, "TEXTOVACAST", MultiLineEdit, "", {24, 155, 442, 125}, Hidden | ReadOnly | VerticalScroll | WantReturn, {.background = C7}},
+    GRID_LINE(1, 157, 126, 127, 128, 129, 130),
+    GRID_LINE(2, 169, 131, 132, 133, 134, 135),
+    GRID_LINE(3, 182, 136, 137, 138, 139, 140),
+    GRID_LINE(4, 194, 141, 142, 143, 144, 145),
+    GRID_LINE(5, 206, 146, 147, 148, 149, 150),
+    GRID_LINE(6, 219, 151, 152, 153, 154, 155),
+    GRID_LINE(7, 231, 156, 158, 159, 160, 161),
+    GRID_LINE(8, 243, 162, 163, 164, 165, 166),
+    GRID_LINE(9, 256, 167, 168, 169, 170, 171),
+    GRID_LINE(10, 268, 172, 173, 174, 175, 176),
+    {177, "P_DAN", Edit, "", {410, 282, 56, 11}, ReadOnly | RightAligned, {.textColor = C6, .background = C4, .format = "SK14"}},
+    {178, "POZN", Edit, "", {50, 316, 604, 12}, ReadOnly, {.background = C7, .textLimit = 80}},
+    // Frames and captions.
+    {179, "SC_NAZOV1", FixedText, "Názov", {46, 30, 36, 9}, NoOption, {.font = MSSANS8B}},
+    {180, "SC_RODCIS1", FixedText, "RČ / IČO", {46, 13, 36, 9}, NoOption, {.font = MSSANS8B}},
+    {181, "GROUPBOX16", GroupBox, "", {3, 3, 657, 45}, NoOption, {.textColor = C4, .font = MSSANS8B}},
+    {182, "GROUPBOX6", GroupBox, "Objednávka", {3, 48, 657, 284}, NoOption, {.textColor = C0, .font = MSSANS8B}},
+    {183, "TXTCISLO", FixedText, "Číslo", {8, 61, 24, 9}},
+    {184, "TXTPOZN", FixedText, "Poznámka", {8, 318, 40, 9}},
+    {185, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {484, 104, 64, 9}},
+    {186, "TXTMNOZSTVO", FixedText, "Množstvo", {300, 147, 34, 8}},
+    {187, "TXTJEDCENA", FixedText, "Jedn. cena", {364, 147, 38, 8}},
+    {188, "TXTSPOLU", FixedText, "Spolu", {428, 147, 24, 8}},
+    {189, "FIXEDTEXT11", FixedText, "Hs", {200, 96, 20, 8}, Hidden},
+    {190, "FIXEDTEXT12", FixedText, "Pol", {100, 96, 20, 8}, Hidden},
+    {191, "TXTOD", FixedText, "Od", {311, 60, 12, 8}, Hidden},
+    {192, "TXTSK", FixedText, "Sk", {324, 60, 10, 8}, Hidden},
+    {193, "TXTTR", FixedText, "Tr", {333, 60, 10, 8}, Hidden},
+    {194, "TXTPT", FixedText, "Pt", {342, 60, 10, 8}, Hidden},
+    {195, "TXTPOL", FixedText, "Pol", {102, 60, 20, 8}, Hidden},
+    {196, "TXTHS", FixedText, "Hs", {351, 60, 14, 8}, Hidden},
+    {197, "TXTPOPIS", FixedText, "Popis", {133, 60, 30, 8}, Hidden},
+    {198, "FIXEDTEXT13", FixedText, "Od", {140, 96, 14, 8}, Hidden},
+    {199, "FIXEDTEXT14", FixedText, "Sk", {158, 96, 10, 8}, Hidden},
+    {200, "FIXEDTEXT15", FixedText, "Tr", {172, 96, 10, 8}, Hidden},
+    {201, "FIXEDTEXT16", FixedText, "Pt", {186, 96, 10, 8}, Hidden},
+    {202, "TXTMNOZSTVO1", FixedText, "Predmet objednávky", {25, 146, 69, 9}},
+    {203, "MNOZSTVO11", Edit, "", {301, 282, 32, 11}, ReadOnly | RightAligned | NoTabStop, {.format = "NUM8"}},
+    {204, "TXTSPOLU1", FixedText, "Spolu:", {272, 284, 24, 8}},
+    {205, "GROUPBOX3", GroupBox, "", {20, 140, 460, 156}},
+    {206, "BTNCISADRIES", PushButton, "Číselník adries", {8, 10, 33, 31}, MultiLineCaption},
+    {207, "NAZOVULICA", FixedText, "Ulica", {270, 13, 28, 9}, Hidden, {.font = MSSANS8B}},
+    {208, "NAZOVPSC", FixedText, "PSČ, mesto", {270, 30, 42, 9}, Hidden, {.font = MSSANS8B}},
+    {209, "FIXEDTEXT_PSC", FixedText, "", {314, 29, 340, 11}, NoOption, {.textColor = C1, .font = MICROSANS10B}},
+    {210, "FIXEDTEXT_ULICA", FixedText, "", {314, 12, 340, 11}, NoOption, {.textColor = C1, .font = MICROSANS10B}},
+    {211, "TXTDODLEHOTA", FixedText, "Dodacia lehota", {486, 143, 100, 9}},
+    {213, "TXTAN", FixedText, "Analytika", {228, 96, 36, 8}, Hidden},
+    {214, "UPRAVYSUMYVIEW", ListView, "", {486, 206, 168, 69}, NoTabStop | FullRowSelect},
+    {215, "FIXEDTEXT30", FixedText, "Zdroj", {268, 96, 30, 8}, Hidden},
+    {216, "TXTDATVYSTAV1", FixedText, "Mesiac plnenia", {384, 119, 52, 9}},
+    {217, "VYSTAVOVATEL", Edit, "", {54, 102, 88, 12}, ReadOnly | NoTabStop, {.textLimit = 40}},
+    {218, "FIXEDTEXT31", FixedText, "Vystavovateľ", {8, 104, 44, 9}},
+    {219, "FIXEDTEXT32", FixedText, "Program", {302, 96, 36, 8}, Hidden},
+    {220, "TXTHS1", FixedText, "Zdroj", {268, 96, 30, 8}, Hidden},
+    {221, "TXTHS2", FixedText, "Program", {302, 96, 36, 8}, Hidden},
+    {222, "BTNPRIPOJIT", PushButton, "Pripojiť  scan", {184, 336, 40, 21}, MultiLineCaption},
+    {223, "BTNZOBRAZIT", PushButton, "Zobraziť scan", {228, 336, 40, 21}, MultiLineCaption},
+    {224, "BTNZVEREJNIT", PushButton, "Zverejniť", {8, 336, 40, 21}, Hidden | MultiLineCaption},
+    {225, "LOCATION", Edit, "", {272, 340, 370, 12}, ReadOnly | NoTabStop, {.textLimit = 150}},
+    {226, "BTNNULUJLOCATION", PushButton, "X", {645, 339, 13, 13}},
+    {227, "CHKZVEREJNIT", CheckBox, "Zverejnené", {52, 341, 56, 10}, Disabled | NoTabStop, {.textColor = C0, .font = MICROSANS8B}},
+    {228, "GROUPBOX17", GroupBox, "", {3, 331, 657, 28}, NoOption, {.font = MSSANS8B}},
+    {229, "TXTDODLEHOTA1", FixedText, "Zmeny sumy objednávky", {486, 196, 100, 9}},
+    {230, "IDZVEREJNENE", Edit, "", {110, 340, 68, 12}, ReadOnly | NoTabStop | DigitsOnly, {.background = C7, .format = "NUM11"}},
+    {231, "TXTVYBAVUJE", FixedText, "Vybavuje", {148, 104, 34, 9}, Hidden},
+    {232, "TXTODBERATEL", FixedText, "Odberatel", {314, 104, 36, 9}, Hidden},
+    {233, "TXTDATVYSTAV2", FixedText, "Zmluva", {486, 169, 60, 9}},
+    {234, "RODCIS", Edit, "", {152, 11, 46, 13}, ReadOnly | NoTabStop, {.textLimit = 11, .font = SYSTEM10B}},
+    {235, "DATZVEREJ", Edit, "", {550, 117, 50, 12}, ReadOnly, {.background = C7, .format = "DATUM"}},
+    {236, "TXTDATVYSTAV3", FixedText, "Dátum zverejnenia", {484, 119, 64, 9}},
+    {237, "STAVOBEHU", Edit, "", {50, 299, 120, 12}, Hidden | NoTabStop, {.textLimit = 50}},
+    {238, "TXTSTAVOBEHU", FixedText, "StavObehu", {8, 301, 40, 9}, Hidden},
+    {239, "PERCDPH", Edit, "", {172, 117, 20, 12}, Hidden | NoTabStop | RightAligned, {.format = "NUM2"}},
+    {240, "TXTPERCDPH", FixedText, "DPH", {150, 119, 20, 9}, Hidden},
+    {241, "OBEH_PREDMET", Edit, "", {240, 299, 300, 12}, Hidden | ReadOnly, {.background = C7, .textLimit = 50}},
+    {242, "TXTOBEH_PREDMET", FixedText, "Predmet pre Obeh", {178, 301, 60, 9}, Hidden},
+    {243, "DICO", Edit, "", {582, 299, 74, 12}, Hidden, {.textLimit = 50}},
+    {244, "TXTDICO", FixedText, "IČO DPH", {546, 301, 34, 9}, Hidden},
+    {212, "TXTMJ", FixedText, "MJ", {340, 147, 12, 8}},
+};
+
+#undef GRID_LINE
+
+namespace {
+
+const char *const GRID_COLUMNS[] = {"PREDMET", "MNOZSTVO", "MJ", "JCENA", "SPOLU"};
+const char *const BUDGET_CODES[] = {"POL", "OD", "SK", "TR", "PT", "HS", "ZDROJ", "PROGRAM", "UCET"};
+const char *const BUDGET_CAPTIONS[] = {"TXTPOL", "TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTHS", "TXTHS1",
+                                       "TXTHS2", "FIXEDTEXT11", "FIXEDTEXT12", "FIXEDTEXT13", "FIXEDTEXT14",
+                                       "FIXEDTEXT15", "FIXEDTEXT16", "TXTAN", "FIXEDTEXT30", "FIXEDTEXT32"};
+const char *const SCAN_ROW[] = {"BTNPRIPOJIT", "BTNZOBRAZIT", "BTNZVEREJNIT", "CHKZVEREJNIT", "BTNNULUJLOCATION",
+                                "LOCATION"};
+
+QString g(const char *base, int n) { return QLatin1String(base) + QString::number(n); }
+
+int rok() { return G_YEAR.toInt(); }
+
+bool instalacia(const char *name) { return G_OFFICE_NAME == QString::fromUtf8(name); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void NASTAVKONTROLUROZPOCTU(KONTROLAROZPOCTU k) { kontrola() = std::move(k); }
+KONTROLAROZPOCTU &KONTROLAROZPOCTUOBJEDNAVKY() { return kontrola(); }
+
+void REGISTRUJOBJEDNAVKY()
+{
+    REGISTRUJFORMULAR(QStringLiteral("W_OBJEDNAVKY"),
+                      [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+                         std::shared_ptr<sql::Select> row) -> gui::Window * {
+                          auto *form = new W_OBJEDNAVKY(owner, std::move(reg), server, std::move(row));
+                          if (form->jeZatvoreny())
+                              return nullptr;
+                          return form;
+                      });
+}
+
+bool OTVORPRILOHU(const QString &path)
+{
+    os::openDocument(path);
+    static const QStringList known = {QStringLiteral("txt"), QStringLiteral("wri"), QStringLiteral("doc"),
+                                      QStringLiteral("pdf"), QStringLiteral("xls"), QStringLiteral("jpg"),
+                                      QStringLiteral("bmp"), QStringLiteral("pcx"), QStringLiteral("tga"),
+                                      QStringLiteral("tif"), QStringLiteral("png"), QStringLiteral("pct"),
+                                      QStringLiteral("dib")};
+    return known.contains(QFileInfo(path).suffix().toLower());
+}
+
+// ---------------------------------------------------------------------------------------
+
+W_OBJEDNAVKY::W_OBJEDNAVKY(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+                           std::shared_ptr<sql::Select> row)
+    : DataWindow(owner, QStringLiteral("W_OBJEDNAVKY"), {663, 360}, FontSpec{"MS Shell Dlg", 8, false}),
+      reg_(std::move(reg)), row_(std::move(row))
+{
+    createControls(controls);
+    for (const QString &h : G_HANDLERS)
+        (*this)[QStringLiteral("CMBVYBAVUJE")].addItem(h);
+    for (const QString &r : G_RECIPIENTS)
+        (*this)[QStringLiteral("CMBODBERATEL")].addItem(r);
+    setCaption(QStringLiteral("[[Objednávky]"));
+    setEnterMovesToNext(true);
+    if (server)
+        use(server);
+    Browse *b = browser();
+    Q_UNUSED(b);
+    viewAsForm();
+
+    on("BTNCISADRIES", [this] { BTNCISADRIES(); });
+    on("BTNPRIPOJIT", &W_OBJEDNAVKY::BTNPRIPOJIT);
+    on("BTNZOBRAZIT", &W_OBJEDNAVKY::BTNZOBRAZIT);
+    on("BTNNULUJLOCATION", &W_OBJEDNAVKY::BTNNULUJLOCATION);
+    on("BTNZVEREJNIT", &W_OBJEDNAVKY::BTNZVEREJNIT);
+    on("OBJOK", &W_OBJEDNAVKY::OBJOK);
+    on("OBJOPUSTIŤ", &W_OBJEDNAVKY::OBJOPUSTIŤ);
+    on("BUTTONCLICK", &W_OBJEDNAVKY::BUTTONCLICK);
+    on("LISTBOXSELECT", &W_OBJEDNAVKY::LISTBOXSELECT);
+    on("EDITFOCUSCHANGE", &W_OBJEDNAVKY::EDITFOCUSCHANGE);
+    on("PREVALIDATE", &W_OBJEDNAVKY::PREVALIDATE);
+    onEvent("ZAKAZZAPISU", [this](const gui::Event &e) { ZAKAZZAPISU(e.value.toBool()); });
+
+    POSTINIT();
+}
+
+W_OBJEDNAVKY::~W_OBJEDNAVKY() = default;
+
+QString W_OBJEDNAVKY::text(const char *name) const { return (*this)[QLatin1String(name)].text(); }
+QString W_OBJEDNAVKY::textTrim(const char *name) const { return text(name).trimmed(); }
+double W_OBJEDNAVKY::num(const QString &name) const { return fieldGet(name).toDouble(); }
+bool W_OBJEDNAVKY::jeTextova() const { return (*this)[QStringLiteral("CHKTEXTOVA")].isChecked(); }
+
+bool W_OBJEDNAVKY::jeMimoRozpoctu() const
+{
+    return HS().toString() == u"9999" && POL().toString() == u"999999";
+}
+
+void W_OBJEDNAVKY::zatvor()
+{
+    closed_ = true;
+    closeWindow();
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening
+
+void W_OBJEDNAVKY::POSTINIT()
+{
+    Control &view = (*this)[QStringLiteral("UPRAVYSUMYVIEW")];
+    view.addColumn(QStringLiteral("POVSUMA"), QStringLiteral("Pôv.suma"), 10, Qt::AlignRight);
+    view.addColumn(QStringLiteral("DATUM"), QStringLiteral("Dátum zmeny"), 10);
+
+    mode_ = reg_ ? reg_->ZISTICIJENOVY() : QString();
+    if (mode_.isEmpty()) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy stav"));
+        return;
+    }
+    viewAsForm();
+    setMenu(OBJEDITMENU::items());
+    setToolBar(OBJEDITMENU::toolbar());
+
+    if (instalacia("Lindavka")) {
+        (*this)[QStringLiteral("OBEH_PREDMET")].show();
+        (*this)[QStringLiteral("TXTOBEH_PREDMET")].show();
+    }
+    if (G_QUANTITY_DECIMALS == 2)
+        for (int n = 1; n <= 11; ++n)
+            (*this)[g("MNOZSTVO", n)].setPicture(QStringLiteral("@R 99999.99"));
+    for (int n = 1; n <= 10; ++n) {
+        Control &c = (*this)[g("JCENA", n)];
+        if (G_UNIT_PRICE_4_DECIMALS) {
+            c.setFormat(QStringLiteral("NUM12_4"));
+            c.setPicture(QStringLiteral("@R 999,999.9999"));
+        } else if (G_UNIT_PRICE_3_DECIMALS) {
+            c.setFormat(QStringLiteral("NUM12_3"));
+            c.setPicture(QStringLiteral("@R 9999,999.999"));
+        }
+    }
+    if (G_BLOCK_PUBLICATION)
+        for (const char *name : SCAN_ROW)
+            (*this)[QLatin1String(name)].hide();
+    if (G_NO_BUDGET) {
+        for (const char *name : BUDGET_CODES)
+            (*this)[QLatin1String(name)].hide();
+        for (const char *name : BUDGET_CAPTIONS)
+            (*this)[QLatin1String(name)].hide();
+    }
+    if (rok() >= 2019 && JEANO(G_DOCUMENT_CIRCULATION)) {
+        (*this)[QStringLiteral("STAVOBEHU")].show();
+        (*this)[QStringLiteral("TXTSTAVOBEHU")].show();
+    }
+    for (const char *name : {"CMBVYBAVUJE", "CMBODBERATEL", "TXTVYBAVUJE", "TXTODBERATEL"})
+        (*this)[QLatin1String(name)].show();
+    if (instalacia("Orvalka"))
+        (*this)[QStringLiteral("TXTODBERATEL")].setCaption(QStringLiteral("Schválil"));
+    if (instalacia("Zimrava"))
+        (*this)[QStringLiteral("TXTDODLEHOTA")].setCaption(QStringLiteral("Značka"));
+    if (instalacia("Lomnava"))
+        (*this)[QStringLiteral("TXTODBERATEL")].setCaption(QStringLiteral("Vedúci odd."));
+    if (!G_ADDRESS_BOOK)
+        (*this)[QStringLiteral("ICO_RC")].hide();
+    setBackground(Color(190, 190, 190));
+
+    setCaption(OPRAVA);
+    if (mode_ == u"novy")
+        NAPLNEMPTY();
+    else if (row_)
+        NAPLNOBJEDNAVKY(*row_);
+
+    if (instalacia("Tarvesko")) {
+        (*this)[QStringLiteral("TXTODBERATEL")].setCaption(QStringLiteral("Zverejnil"));
+        (*this)[QStringLiteral("TXTVYBAVUJE")].setCaption(QStringLiteral("Schválil"));
+        const QString user = G_USER_NAME.toLower();
+        const QString approver = CMBVYBAVUJE().toString().trimmed().toLower();
+        if (!approver.isEmpty() && user != approver)
+            disableCommand(26624);
+        const QString issuer = VYSTAVOVATEL().toString().trimmed().toLower();
+        if (!issuer.isEmpty()) {
+            const int count = SELECTPOCET(QStringLiteral("vybavuje"), QStringLiteral("meno=") + sql::quote(G_USER_NAME));
+            if (user != issuer && count < 1 && !G_PRIVILEGED_USER)
+                disableCommand(26624);
+        }
+    }
+    if (instalacia("Sedlava") && (*this)[QStringLiteral("CHKZVEREJNIT")].isChecked()) {
+        if (G_PRIVILEGED_USER) {
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka bola zverejnená"));
+        } else {
+            disableCommand(26624);
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Zmena zverejnenej objednávky je blokovaná"));
+        }
+    }
+    if (instalacia("Lomnava")) {
+        const QString issuer = VYSTAVOVATEL().toString();
+        if (!G_PRIVILEGED_USER && !issuer.startsWith(G_USER_NAME)) {
+            OZT(QStringLiteral("Vyhotovil:") + issuer,
+                QStringLiteral("Prihlásený používateľ ") + G_USER_NAME +
+                    QStringLiteral(" nie je vystavovateľ tejto objednávky - zmena objednávky je blokovaná"));
+            zatvor();
+            return;
+        }
+        (*this)[QStringLiteral("PERCDPH")].show();
+        (*this)[QStringLiteral("TXTPERCDPH")].show();
+        PERCDPH(SELECTVALUENUMERIC(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
+                                   QStringLiteral("PercDPH"),
+                                   QStringLiteral("cislo=") + sql::number(qlonglong(num(QStringLiteral("CISLO"))))));
+    }
+    if (instalacia("Pelonka")) {
+        (*this)[QStringLiteral("DICO")].show();
+        (*this)[QStringLiteral("TXTDICO")].show();
+    }
+    if (!G_HAS_NO_VAT_COLUMN)
+        (*this)[QStringLiteral("CHKBEZDPH")].hide();
+    if (reg_ && !reg_->MOZEZAPISOVAT()) {
+        disableCommand(26624);
+        for (const char *name : {"BTNPRIPOJIT", "BTNZOBRAZIT", "BTNZVEREJNIT"})
+            (*this)[QLatin1String(name)].disable();
+    }
+}
+
+void W_OBJEDNAVKY::ENABLEOBJEDNAVKY()
+{
+    (*this)[QStringLiteral("CISLO")].setReadOnly(mode_ == u"novy");
+    (*this)[QStringLiteral("PRIEZVISKO")].setReadOnly(false);
+    if (G_ADDRESS_BOOK)
+        (*this)[QStringLiteral("ICO_RC")].setReadOnly(false);
+    for (const char *name : {"DATZVEREJ", "ULICA", "PSCMESTO", "DATVYSTAV", "POZN", "DODLEHOTA", "TEXTOVACAST", "ZMLUVA"})
+        (*this)[QLatin1String(name)].setReadOnly(false);
+    for (int n = 1; n <= 10; ++n)
+        for (const char *c : {"PREDMET", "MNOZSTVO", "MJ", "JCENA"})
+            (*this)[g(c, n)].setReadOnly(false);
+    (*this)[QStringLiteral("CMBROZP")].show();
+    if (!G_NO_BUDGET)
+        for (const char *name : {"TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTPOL", "TXTHS"})
+            (*this)[QLatin1String(name)].show();
+    if (instalacia("Lindavka"))
+        (*this)[QStringLiteral("OBEH_PREDMET")].setReadOnly(false);
+}
+
+void W_OBJEDNAVKY::PREPNIOBJEDNAVKU(const QString &layout)
+{
+    const bool textova = layout.startsWith(QStringLiteral("TEXTOVA"));
+    (*this)[QStringLiteral("TEXTOVACAST")].setVisible(textova);
+    for (int n = 1; n <= 10; ++n)
+        for (const char *c : GRID_COLUMNS)
+            (*this)[g(c, n)].setVisible(!textova);
+    for (const char *name : {"MNOZSTVO11", "TXTMNOZSTVO", "TXTMJ", "TXTJEDCENA", "TXTSPOLU"})
+        (*this)[QLatin1String(name)].setVisible(!textova);
+    (*this)[QStringLiteral("P_DAN")].setReadOnly(!textova);
+}
+
+void W_OBJEDNAVKY::BUTTONCLICK(const gui::Event &event)
+{
+    if (event.name.toUpper() == u"CHKTEXTOVA")
+        PREPNIOBJEDNAVKU(jeTextova() ? QStringLiteral("TEXTOVA") : QString());
+}
+
+void W_OBJEDNAVKY::EDITFOCUSCHANGE(const gui::Event &event)
+{
+    if (event.gotFocus && event.control)
+        G_LAST_FOCUS_FIELD = event.control->name();
+}
+
+void W_OBJEDNAVKY::NASTAVFOCUS(const QString &where)
+{
+    if (where == u"cislo")
+        (*this)[QStringLiteral("CISLO")].setFocus();
+    else if (where == u"rodcis")
+        (*this)[QStringLiteral("RODCIS")].setFocus();
+}
+
+void W_OBJEDNAVKY::ZAKAZZAPISU(bool forbid) { lZakazZapisu_ = forbid; }
+
+void W_OBJEDNAVKY::OBJOPUSTIŤ()
+{
+    if (lZmena_) {
+        if (!OTAZKABOX(owner(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"), true))
+            return;
+        if (G_SHELL)
+            G_SHELL->ROLLBACK();
+    }
+    zatvor();
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading
+
+void W_OBJEDNAVKY::NAPLNEMPTY()
+{
+    ENABLEOBJEDNAVKY();
+    NAPLNCMBROZP();
+    for (const char *name : {"RODCIS", "PRIEZVISKO", "ICO_RC", "ULICA", "PSCMESTO", "KS"})
+        fieldPut(QLatin1String(name), QString());
+    IDZVEREJNENE(0);
+    PRAV(false);
+    CISLO(ZISTIMAXCISLO());
+    for (const char *name : BUDGET_CODES)
+        fieldPut(QLatin1String(name), QString());
+    DATVYSTAV(QDate::currentDate());
+    MESIACPLNENIA(G_MONTH.toInt());
+    if (G_NO_BUDGET) {
+        POL(QStringLiteral("999999"));
+        HS(QStringLiteral("9999"));
+    }
+    for (int n = 1; n <= 10; ++n) {
+        fieldPut(g("PREDMET", n), QString());
+        fieldPut(g("MJ", n), QString());
+        fieldPut(g("MNOZSTVO", n), 0.0);
+        fieldPut(g("JCENA", n), 0.0);
+        fieldPut(g("SPOLU", n), 0.0);
+    }
+    MNOZSTVO11(0.0);
+    P_DAN(0.0);
+    for (const char *name : {"POZN", "CMBROZP", "DODLEHOTA", "ZMLUVA"})
+        fieldPut(QLatin1String(name), QString());
+    if (instalacia("Zimrava")) {
+        CHKTEXTOVA(true);
+        PREPNIOBJEDNAVKU(QStringLiteral("TEXTOVA"));
+    } else {
+        CHKTEXTOVA(false);
+    }
+    TEXTOVACAST(QString());
+    VYSTAVOVATEL(G_USER_NAME);
+    LOCATION(QString());
+    CHKZVEREJNIT(false);
+    CMBVYBAVUJE(QString());
+    CMBODBERATEL(QString());
+    CHKBEZDPH(false);
+    DATZVEREJ(QDate());
+    if (rok() >= 2019)
+        STAVOBEHU(QString());
+    if (instalacia("Pelonka"))
+        DICO(QString());
+}
+
+void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
+{
+    const bool kopia = mode_ == u"kopia";
+    const auto col = [&row](const char *name) { return row.value(QLatin1String(name)); };
+    const auto str = [&row](const char *name) { return row.value(QLatin1String(name)).toString(); };
+
+    ENABLEOBJEDNAVKY();
+    NAPLNCMBROZP();
+    tmst_ = str("tmst");
+    RODCIS(str("rodcis").trimmed());
+    PRIEZVISKO(str("priezvisko").trimmed());
+    ULICA(str("ulica"));
+    (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(str("ulica").trimmed());
+    PSCMESTO(str("pscmesto"));
+    (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(str("pscmesto").trimmed());
+    if (!str("ulica").trimmed().isEmpty())
+        (*this)[QStringLiteral("NAZOVULICA")].show();
+    if (!str("pscmesto").trimmed().isEmpty())
+        (*this)[QStringLiteral("NAZOVPSC")].show();
+    KS(str("ks"));
+    PRAV(JETRUE(col("prav")));
+    if (!kopia) {
+        CISLO(col("cislo").toDouble());
+        DATZVEREJ(datumZTextu(str("DatZverej")));
+        DATVYSTAV(datumZTextu(str("DatVystav")));
+        VYSTAVOVATEL(str("vystavovatel").trimmed());
+        MESIACPLNENIA(col("MesiacPlnenia").toDouble());
+    } else {
+        CISLO(ZISTIMAXCISLO());
+        DATZVEREJ(QDate());
+        CHKZVEREJNIT(false);
+        DATVYSTAV(QDate::currentDate());
+        VYSTAVOVATEL(G_USER_NAME);
+        MESIACPLNENIA(G_MONTH.toInt());
+        IDZVEREJNENE(0);
+        LOCATION(QString());
+    }
+    OD(str("od"));
+    SK(str("sk"));
+    TR(str("tr"));
+    PT(str("pt"));
+    POL(str("pol"));
+    HS(str("hs"));
+    UCET(str("ucet"));
+    ZDROJ(str("zdroj"));
+    PROGRAM(str("kodeu"));
+
+    const QVariant popis = NAPLNPOPIS(OD().toString(), SK().toString(), TR().toString(), PT().toString(),
+                                      POL().toString(), HS().toString(), UCET().toString(), ZDROJ().toString(),
+                                      PROGRAM().toString());
+    const QString text = LEFTJUSTIFY(POL().toString(), 6) + u' ' +
+                         LEFTJUSTIFY(popis.typeId() == QMetaType::Bool ? QString() : popis.toString(), 40) + u' ' +
+                         LEFTJUSTIFY(OD().toString(), 2) + u' ' + SK().toString() + u' ' + TR().toString() + u' ' +
+                         PT().toString() + u' ' + HS().toString() + u' ' + LEFTJUSTIFY(UCET().toString(), 6) + u' ' +
+                         LEFTJUSTIFY(ZDROJ().toString(), 4) + u' ' + LEFTJUSTIFY(PROGRAM().toString(), 7) + u' ';
+    const QString stored = str("cmbRozp");
+    if ((POL().toString().startsWith(QStringLiteral("999999")) && stored.left(6) != u"999999") || G_NO_BUDGET)
+        CMBROZP(stored);
+    else if (instalacia("Kelmo"))
+        CMBROZP(stored);
+    else
+        CMBROZP(text);
+
+    for (int n = 1; n <= 10; ++n) {
+        fieldPut(g("PREDMET", n), row.value(g("predmet", n)).toString().trimmed());
+        fieldPut(g("MJ", n), row.value(g("mj", n)).toString().trimmed());
+        fieldPut(g("JCENA", n), row.value(g("jcena", n)).toDouble());
+        fieldPut(g("SPOLU", n), row.value(g("spolu", n)).toDouble());
+    }
+    for (int n = 1; n <= 11; ++n)
+        fieldPut(g("MNOZSTVO", n), row.value(g("mnozstvo", n)).toDouble());
+    P_DAN(col("p_dan").toDouble());
+    cPovSuma_ = cislo14(col("p_dan").toDouble());
+    POZN(str("pozn").trimmed());
+    DODLEHOTA(str("DodLehota").trimmed());
+    ZMLUVA(str("zmluva").trimmed());
+    const bool textova = JETRUE(col("chktextova"));
+    CHKTEXTOVA(textova);
+    PREPNIOBJEDNAVKU(textova ? QStringLiteral("TEXTOVA") : QString());
+    TEXTOVACAST(str("textovacast").trimmed());
+    NAPLNUPRAVYSUMY(tmst_);
+    if (rok() >= 2011) {
+        ICO_RC(G_ADDRESS_BOOK ? str("ico_rc").trimmed() : str("rodcis").trimmed());
+        if (!kopia) {
+            LOCATION(str("location").trimmed());
+            IDZVEREJNENE(col("idzverejnene").toDouble());
+            CHKZVEREJNIT(JETRUE(col("chkzverejnit")));
+        }
+    }
+    CMBVYBAVUJE(str("cmbVybavuje").trimmed());
+    CMBODBERATEL(str("cmbOdberatel").trimmed());
+    if (G_HAS_NO_VAT_COLUMN)
+        CHKBEZDPH(JETRUE(col("chkbezDPH")));
+    if (rok() >= 2019)
+        STAVOBEHU(str("StavObehu").trimmed());
+    if (instalacia("Lindavka"))
+        OBEH_PREDMET(SELECTVALUESTRING(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
+                                       QStringLiteral("reserva2"),
+                                       QStringLiteral("cislo=") + sql::number(qlonglong(num(QStringLiteral("CISLO")))))
+                         .trimmed());
+    if (instalacia("Pelonka"))
+        DICO(str("dico").trimmed());
+}
+
+bool W_OBJEDNAVKY::NAPLNCMBROZP()
+{
+    Control &combo = (*this)[QStringLiteral("CMBROZP")];
+    static const QString zoznam = QStringLiteral(
+        "select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+kodeu as riadrozp ");
+    QString stmt;
+    const bool pracovna = G_ACCOUNTING_CONTROL;
+    if (pracovna) {
+        stmt = zoznam + QStringLiteral("from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where 1=1 ");
+    } else {
+        if (G_NO_BUDGET)
+            return true;
+        stmt = zoznam + VRATSTMTROZP2004();
+    }
+    if (!G_ACTIVE_RESTRICTION.isEmpty()) {
+        if (G_RESTRICTION_KIND == u"OD")
+            stmt += QStringLiteral(" and od IN (") + G_ACTIVE_RESTRICTION + u')';
+        else if (G_RESTRICTION_KIND == u"PROGRAM")
+            stmt += QStringLiteral(" and kodeu IN (") + G_ACTIVE_RESTRICTION + u')';
+        else
+            stmt += QStringLiteral(" and hs IN (") + G_ACTIVE_RESTRICTION + u')';
+    }
+    stmt += (pracovna && instalacia("Pelonka")) ? QStringLiteral(" order by kodeu") : QStringLiteral(" order by pol,popis");
+
+    sql::Select sel(*G_READ_CONNECTION, stmt);
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false)) {
+        if (G_NOTICE_WINDOW)
+            G_NOTICE_WINDOW->hide();
+        return false;
+    }
+    bool maMimo = false;
+    if (sel.recCount() > 0) {
+        sel.first();
+        while (!sel.eof()) {
+            const QString r = sel.value(QStringLiteral("riadrozp")).toString();
+            combo.addItem(r);
+            if (r.left(6) == u"999999")
+                maMimo = true;
+            if (!sel.next())
+                break;
+        }
+    }
+    sel.close();
+    if ((G_ACTIVE_RESTRICTION.isEmpty() || G_ACTIVE_RESTRICTION.contains(QStringLiteral("9999"))) &&
+        (!pracovna || !maMimo))
+        combo.addItem(QStringLiteral("999999 ") + LEFTJUSTIFY(QStringLiteral("Nerozpočtová položka"), 40) +
+                      QStringLiteral("          9999    "));
+    return true;
+}
+
+void W_OBJEDNAVKY::LISTBOXSELECT(const gui::Event &event)
+{
+    if (event.name.toUpper() != u"CMBROZP")
+        return;
+    if (G_NO_BUDGET) {
+        POL(QStringLiteral("999999"));
+        HS(QStringLiteral("9999"));
+    } else {
+        const QString v = CMBROZP().toString();
+        OD(v.mid(48, 2));
+        SK(v.mid(51, 1));
+        TR(v.mid(53, 1));
+        PT(v.mid(55, 1));
+        POL(v.mid(0, 6));
+        HS(v.mid(57, 4));
+        UCET(v.mid(62, 6));
+        ZDROJ(v.mid(69, 4));
+        PROGRAM(v.mid(74, 7));
+    }
+    (*this)[QStringLiteral("DATVYSTAV")].setFocus();
+}
+
+W_OBJEDNAVKY *W_OBJEDNAVKY::NAPLNUPRAVYSUMY(const QString &tmst)
+{
+    sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select * from ObjUpravySumy") + G_TABLE_SUFFIX +
+                                            QStringLiteral(" where objtmst=") + sql::quote(tmst) +
+                                            QStringLiteral(" order by convert(datetime,datum_zmeny,103) desc"));
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false))
+        return nullptr;
+    Control &view = (*this)[QStringLiteral("UPRAVYSUMYVIEW")];
+    view.clearRows();
+    if (sel.recCount() > 0) {
+        sel.first();
+        while (!sel.eof()) {
+            const int r = view.addRow();
+            view.setCell(r, QStringLiteral("POVSUMA"), cislo14(sel.value(QStringLiteral("povp_dan")).toDouble()));
+            view.setCell(r, QStringLiteral("DATUM"), sel.value(QStringLiteral("datum_zmeny")).toString().trimmed());
+            if (!sel.next())
+                break;
+        }
+    }
+    sel.close();
+    return this;
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing
+
+double W_OBJEDNAVKY::PREPOCETDANE()
+{
+    if (jeTextova())
+        return num(QStringLiteral("P_DAN"));
+    // Each line total is rounded to the decimals it is stored with, so the order total is
+    // the sum of the line totals the clerk sees and the row keeps.
+    const int dec = G_TOTAL_DECIMALS == 4 ? 4 : 2;
+    double mnozstvo = 0;
+    double spolu = 0;
+    for (int n = 1; n <= 10; ++n) {
+        const double m = num(g("MNOZSTVO", n));
+        mnozstvo += m;
+        const double s = rt::round(m * num(g("JCENA", n)), dec);
+        fieldPut(g("SPOLU", n), s);
+        spolu += num(g("SPOLU", n));
+    }
+    MNOZSTVO11(rt::round(mnozstvo, 2));
+    P_DAN(rt::round(spolu, 2));
+    return num(QStringLiteral("P_DAN"));
+}
+
+void W_OBJEDNAVKY::PREVALIDATE(const gui::Event &event)
+{
+    Q_UNUSED(event);
+    if (caption() != OPRAVA || saving_)
+        return;
+    PREPOCETDANE();
+    lZmena_ = true;
+    const QString pole = G_LAST_FOCUS_FIELD.toLower();
+    if (pole == u"rodcis" && !RODCIS().toString().trimmed().isEmpty())
+        BTNCISADRIES();
+    else if (pole == u"ico_rc" && !ICO_RC().toString().trimmed().isEmpty())
+        BTNCISADRIES(QString(), QStringLiteral("ico"));
+    else if (pole == u"priezvisko" && !PRIEZVISKO().toString().trimmed().isEmpty())
+        BTNCISADRIES(QStringLiteral("priezv"));
+    if (RODCIS().toString().trimmed().isEmpty() && PRIEZVISKO().toString().trimmed().isEmpty()) {
+        ULICA(QStringLiteral(" "));
+        PSCMESTO(QStringLiteral(" "));
+        (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(QStringLiteral(" "));
+        (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(QStringLiteral(" "));
+        (*this)[QStringLiteral("NAZOVULICA")].hide();
+        (*this)[QStringLiteral("NAZOVPSC")].hide();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Supplier
+
+void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
+{
+    QString ico = (G_ADDRESS_BOOK ? ICO_RC() : RODCIS()).toString().trimmed();
+    QString meno = PRIEZVISKO().toString().trimmed();
+    if (first.toLower() == u"priezv")
+        ico.clear();
+    if (second.toLower() == u"ico")
+        meno.clear();
+    if (!G_ADDRESS_BOOK) {
+        W_ADRBRO picker(this, meno, nullptr, ico);
+        picker.showModal();
+        return;
+    }
+    if (first.isEmpty() && second.isEmpty()) {
+        pIdAdr_.clear();
+        const QString id = RODCIS().toString().trimmed();
+        if (!id.isEmpty()) {
+            bool ok = false;
+            const qlonglong n = id.toLongLong(&ok);
+            const int count = ok ? SELECTPOCET(G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.adresar"),
+                                               QStringLiteral("id_adr=") + sql::number(n))
+                                 : 0;
+            if (count != 0) {
+                pIdAdr_ = id;
+                ico = QStringLiteral("ID_ADR");
+            }
+        }
+    }
+    if (second.toLower() == u"ico" && G_NEW_HELPER_DLL_DATE.isValid() &&
+        G_NEW_HELPER_DLL_DATE >= QDate(2020, 10, 7)) {
+        const int count = SELECTPOCET(G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.adresar"),
+                                      QStringLiteral("ico_org=") + sql::quote(ico));
+        if (count == 0 && BTN_ORSR(ico).isEmpty())
+            OZT(QStringLiteral("Upozornenie"),
+                QStringLiteral("Zadané IČO sa nenašlo v centrálnom adresári ani v obchodnom registri"));
+    }
+    W_ADRESAR picker(this, meno, nullptr, ico);
+    picker.showModal();
+}
+
+QStringList W_OBJEDNAVKY::BTN_ORSR(const QString &ico)
+{
+    // The business-register service of the publication subsystem is not part of this
+    // build: the command says so and finds nothing.
+    Q_UNUSED(ico);
+    NEDOSTUPNE(QStringLiteral("BTN_ORSR"));
+    return {};
+}
+
+void W_OBJEDNAVKY::PRENOSADRESY(const QStringList &v)
+{
+    const auto at = [&v](int i) { return i < v.size() ? v.at(i) : QString(); };
+    RODCIS(at(0));
+    ICO_RC(at(5));
+    DICO(at(6));
+    PRIEZVISKO(at(1));
+    ULICA(at(2));
+    (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(at(2));
+    (*this)[QStringLiteral("NAZOVULICA")].show();
+    PSCMESTO(at(3));
+    (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(at(3));
+    (*this)[QStringLiteral("NAZOVPSC")].show();
+    PRAV(at(4) == u"P");
+    (*this)[QStringLiteral("CMBROZP")].setFocus();
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbering and saving
+
+namespace {
+
+// The next number of the year's orders table, read on the given connection.
+QVariant dalsieCislo(sql::Connection &connection)
+{
+    const QString stmt = QStringLiteral("select maxcislo=max(cislo) from objednavky") + G_TABLE_SUFFIX;
+    sql::Select sel(connection, stmt);
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false)) {
+        OZT(QStringLiteral("Chyba pri hľadaní max. čísla objednávky"), stmt);
+        return {};
+    }
+    const QVariant max = sel.value(QStringLiteral("maxcislo"));
+    sel.close();
+    return qlonglong(max.isValid() && !max.isNull() ? qlonglong(max.toDouble()) + 1 : 1);
+}
+
+} // namespace
+
+QVariant W_OBJEDNAVKY::ZISTIMAXCISLO() { return dalsieCislo(*G_READ_CONNECTION); }
+
+QString W_OBJEDNAVKY::popisRozpoctu(bool updateRule) const
+{
+    const QString combo = CMBROZP().toString();
+    if ((POL().toString() == u"999999" && combo.left(6) != u"999999") || (updateRule && G_NO_BUDGET))
+        return sql::quote(combo.trimmed());
+    if (instalacia("Kelmo"))
+        return sql::quote(combo.trimmed());
+    return sql::quote(G_SELECTED_ITEM_TEXT);
+}
+
+QString W_OBJEDNAVKY::stlpceHodnoty(const QString &key, qlonglong number) const
+{
+    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
+    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
+    const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
+    const int cenaDec = G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2;
+    const int spoluDec = G_TOTAL_DECIMALS == 4 ? 4 : 2;
+
+    QStringList v;
+    v << sql::quote(key) << tt("RODCIS") << tt("PRIEZVISKO") << tt("ULICA") << tt("PSCMESTO") << tt("KS")
+      << chk("PRAV") << sql::number(number) << dt(DATVYSTAV());
+    for (int n = 1; n <= 10; ++n)
+        v << tq(fieldGet(g("PREDMET", n)).toString());
+    for (int n = 1; n <= 11; ++n)
+        v << sql::number(num(g("MNOZSTVO", n)), 2);
+    for (int n = 1; n <= 10; ++n)
+        v << sql::quote(fieldGet(g("MJ", n)).toString().trimmed());
+    for (int n = 1; n <= 10; ++n)
+        v << sql::number(num(g("JCENA", n)), cenaDec);
+    for (int n = 1; n <= 10; ++n)
+        v << sql::number(num(g("SPOLU", n)), spoluDec);
+    v << sql::number(num(QStringLiteral("P_DAN")), 2) << tt("POZN") << QStringLiteral("0") << QStringLiteral("0")
+      << tx("OD") << tx("SK") << tx("TR") << tx("PT") << tx("POL") << tx("HS") << popisRozpoctu(false)
+      << tt("DODLEHOTA") << QStringLiteral("0") << chk("CHKTEXTOVA") << tq(TEXTOVACAST().toString()) << tx("UCET")
+      << tx("ZDROJ") << QStringLiteral("0") << sql::number(qlonglong(rt::round(num(QStringLiteral("MESIACPLNENIA")), 0)))
+      << tx("VYSTAVOVATEL") << tx("PROGRAM");
+    if (rok() >= 2011)
+        v << tx("LOCATION") << chk("CHKZVEREJNIT") << (G_ADDRESS_BOOK ? tt("ICO_RC") : tt("RODCIS"))
+          << sql::number(qlonglong(rt::round(num(QStringLiteral("IDZVEREJNENE")), 0)));
+    v << tx("CMBVYBAVUJE") << tx("CMBODBERATEL");
+    const QString zmluva = tx("ZMLUVA");
+    const QString datZverej = dt(DATZVEREJ());
+    const QString bezDph = chk("CHKBEZDPH");
+    const QString empty = QStringLiteral("''");
+    if (instalacia("Zimrava")) {
+        v << zmluva;
+        if (G_HAS_INVOICE_COLUMN)
+            v << empty;
+        v << datZverej;
+        if (G_HAS_NO_VAT_COLUMN)
+            v << bezDph;
+    } else if (G_HAS_NO_VAT_COLUMN && (instalacia("OÚ Zervice") || instalacia("Sedlava"))) {
+        v << zmluva << bezDph;
+        if (G_HAS_INVOICE_COLUMN)
+            v << empty;
+        v << datZverej;
+    } else if (G_HAS_NO_VAT_COLUMN) {
+        v << bezDph << zmluva;
+        if (G_HAS_INVOICE_COLUMN)
+            v << empty;
+        v << datZverej;
+    } else {
+        v << zmluva;
+        if (G_HAS_INVOICE_COLUMN)
+            v << empty;
+        v << datZverej;
+    }
+    if (rok() >= 2019)
+        v << empty;
+    if (instalacia("Pelonka"))
+        v << tt("DICO");
+    return v.join(u',');
+}
+
+// The companion row of the two installations that keep one; true when nothing was due or
+// the statement ran. The caller commits or rolls back with the order row.
+bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
+{
+    const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1");
+    const qlonglong percDph = qlonglong(rt::round(num(QStringLiteral("PERCDPH")), 0));
+    const QString obeh = OBEH_PREDMET().toString();
+    int count = 0;
+    if (!insert)
+        count = SELECTPOCET(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
+                            QStringLiteral("cislo=") + number);
+    QString stmt;
+    if (instalacia("Lomnava")) {
+        if (count != 0)
+            stmt = QStringLiteral("update ") + table + QStringLiteral(" set PercDPH=") + sql::number(percDph) +
+                   QStringLiteral(" where cislo=") + number;
+        else if (percDph > 0)
+            stmt = QStringLiteral("insert into ") + table + QStringLiteral(" values (") + number + u',' +
+                   sql::number(percDph) + QStringLiteral(",0,'')");
+    } else if (instalacia("Lindavka")) {
+        if (count != 0)
+            stmt = QStringLiteral("update ") + table + QStringLiteral(" set reserva2=") + sql::quote(obeh.trimmed()) +
+                   QStringLiteral(" where cislo=") + number;
+        else if (!obeh.trimmed().isEmpty())
+            stmt = QStringLiteral("insert into ") + table + QStringLiteral(" values (") + number +
+                   QStringLiteral(",'',0,") + sql::quote(insert ? obeh.trimmed() : obeh) + u')';
+    }
+    return stmt.isEmpty() || G_SHELL->STMTEXEC(stmt);
+}
+
+QString W_OBJEDNAVKY::INSOBJEDNAVKY()
+{
+    const QString key = G_SHELL->ZISTITIMESTAMP();
+    if (key.isEmpty())
+        return QString();
+    const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
+    QString cisloText;
+    {
+        // The number is taken, the row and its companion written and the number checked
+        // again in one transaction on the write connection, so two workstations saving at
+        // the same moment never keep the same number.
+        TRANSAKCIA t;
+        bool ulozene = false;
+        for (int pokus = 0; pokus < 5 && !ulozene; ++pokus) {
+            const QVariant cislo = dalsieCislo(*G_WRITE_CONNECTION);
+            if (!cislo.isValid())
+                return QString();
+            cisloText = sql::number(cislo.toLongLong());
+            const QString stmt = QStringLiteral("insert into ") + table + QStringLiteral(" values (") +
+                                 stlpceHodnoty(key, cislo.toLongLong()) + u')';
+            if (!G_SHELL->STMTEXEC(stmt))
+                return QString();
+            sql::Select check(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + table +
+                                                       QStringLiteral(" where cislo=") + cisloText);
+            check.execute();
+            if (!SHOWSELERROR(check, false, false))
+                return QString();
+            const int pocet = check.value(QStringLiteral("pocet")).toInt();
+            check.close();
+            if (pocet == 1) {
+                ulozene = true;
+            } else {
+                // Another workstation took the number meanwhile: undo and take the next one.
+                if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") +
+                                       sql::quote(key)))
+                    return QString();
+            }
+        }
+        if (!ulozene)
+            return QString();
+        if (!zapisSpolocnik(true, cisloText))
+            return QString();
+        // What the new order commits: its total less what is paid on it (nothing yet).
+        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + table +
+                               QStringLiteral(" set zvysp_dan=isnull(p_dan,0)-isnull(uhrfakt,0) where tmst=") +
+                               sql::quote(key)))
+            return QString();
+        t.COMMIT();
+    }
+    CISLO(cisloText.toDouble());
+
+    if (!jeMimoRozpoctu() && G_ACCOUNTING_CONTROL) {
+        ROZPOCETCERPANIE();
+        lZakazZapisu_ = false;
+        if (kontrola())
+            kontrola()(this, QVariant(), 0.0);
+        if (lZakazZapisu_) {
+            TRANSAKCIA t;
+            if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") +
+                                   sql::quote(key)))
+                return QString();
+            if (instalacia("Lomnava") || instalacia("Lindavka"))
+                if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral("_1 where cislo=") +
+                                       cisloText))
+                    return QString();
+            t.COMMIT();
+            return QStringLiteral("BAD");
+        }
+    }
+    zrusZmenu();
+    return key;
+}
+
+QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
+{
+    const QString key = tmst_;
+    const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
+    if (!jeMimoRozpoctu()) {
+        sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select uhrfakt,korekcia from Objednavky") + G_TABLE_SUFFIX +
+                                                QStringLiteral(" where tmst=") + sql::quote(key));
+        sel.execute();
+        if (!SHOWSELERROR(sel, false, false))
+            return QString();
+        const double amount = num(QStringLiteral("P_DAN")) - sel.value(QStringLiteral("uhrfakt")).toDouble();
+        sel.close();
+        if (G_ACCOUNTING_CONTROL) {
+            lZakazZapisu_ = false;
+            if (kontrola())
+                kontrola()(this, key, rt::round(amount, 2));
+            if (lZakazZapisu_)
+                return QStringLiteral("BAD");
+        }
+    }
+    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
+    const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
+    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
+    const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
+    const int cenaDec = G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2;
+    const int spoluDec = G_TOTAL_DECIMALS == 4 ? 4 : 2;
+    const QString cisloText = sql::number(qlonglong(rt::round(rt::textToNumber(text("CISLO")), 0)));
+
+    QStringList s;
+    const auto set = [&s](const QString &column, const QString &value) { s << column + u'=' + value; };
+    set(QStringLiteral("rodcis"), tt("RODCIS"));
+    set(QStringLiteral("ico_rc"), G_ADDRESS_BOOK ? ts("ICO_RC") : ts("RODCIS"));
+    set(QStringLiteral("idzverejnene"), sql::number(qlonglong(rt::round(num(QStringLiteral("IDZVEREJNENE")), 0))));
+    set(QStringLiteral("priezvisko"), tt("PRIEZVISKO"));
+    set(QStringLiteral("ulica"), tt("ULICA"));
+    set(QStringLiteral("pscmesto"), tt("PSCMESTO"));
+    set(QStringLiteral("ks"), tt("KS"));
+    set(QStringLiteral("prav"), chk("PRAV"));
+    set(QStringLiteral("cislo"), cisloText);
+    for (int n = 1; n <= 10; ++n)
+        set(g("predmet", n), tq(fieldGet(g("PREDMET", n)).toString()));
+    for (int n = 1; n <= 11; ++n)
+        set(g("mnozstvo", n), sql::number(num(g("MNOZSTVO", n)), 2));
+    for (int n = 1; n <= 10; ++n)
+        set(g("mj", n), sql::quote((*this)[g("MJ", n)].text().trimmed()));
+    for (int n = 1; n <= 10; ++n)
+        set(g("jcena", n), sql::number(num(g("JCENA", n)), cenaDec));
+    for (int n = 1; n <= 10; ++n)
+        set(g("spolu", n), sql::number(num(g("SPOLU", n)), spoluDec));
+    set(QStringLiteral("p_dan"), sql::number(num(QStringLiteral("P_DAN")), 2));
+    set(QStringLiteral("DatVystav"), dt(DATVYSTAV()));
+    set(QStringLiteral("DatZverej"), dt(DATZVEREJ()));
+    set(QStringLiteral("od"), tx("OD"));
+    set(QStringLiteral("sk"), tx("SK"));
+    set(QStringLiteral("tr"), tx("TR"));
+    set(QStringLiteral("pt"), tx("PT"));
+    set(QStringLiteral("pol"), tx("POL"));
+    set(QStringLiteral("hs"), tx("HS"));
+    set(QStringLiteral("ucet"), tx("UCET"));
+    set(QStringLiteral("zdroj"), tx("ZDROJ"));
+    set(QStringLiteral("kodeu"), tx("PROGRAM"));
+    set(QStringLiteral("pozn"), ts("POZN"));
+    set(QStringLiteral("cmbRozp"), popisRozpoctu(true));
+    set(QStringLiteral("DodLehota"), ts("DODLEHOTA"));
+    set(QStringLiteral("chktextova"), chk("CHKTEXTOVA"));
+    set(QStringLiteral("textovacast"), tq(TEXTOVACAST().toString()));
+    set(QStringLiteral("MesiacPlnenia"), sql::number(qlonglong(rt::round(num(QStringLiteral("MESIACPLNENIA")), 0))));
+    if (rok() >= 2011) {
+        set(QStringLiteral("location"), tt("LOCATION"));
+        set(QStringLiteral("chkzverejnit"), chk("CHKZVEREJNIT"));
+    }
+    set(QStringLiteral("cmbVybavuje"), tt("CMBVYBAVUJE"));
+    set(QStringLiteral("cmbOdberatel"), tt("CMBODBERATEL"));
+    if (G_HAS_NO_VAT_COLUMN)
+        set(QStringLiteral("chkbezDPH"), chk("CHKBEZDPH"));
+    set(QStringLiteral("zmluva"), tt("ZMLUVA"));
+    if (rok() >= 2019)
+        set(QStringLiteral("StavObehu"), tx("STAVOBEHU"));
+    if (instalacia("Pelonka"))
+        set(QStringLiteral("dico"), tx("DICO"));
+
+    {
+        // The row and its companion row are written together or not at all; the commitment
+        // of the changed order follows its new total.
+        TRANSAKCIA t;
+        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + table + QStringLiteral(" set ") + s.join(u',') +
+                               QStringLiteral(" where tmst=") + sql::quote(key)))
+            return QString();
+        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + table +
+                               QStringLiteral(" set zvysp_dan=isnull(p_dan,0)-isnull(uhrfakt,0) where tmst=") +
+                               sql::quote(key)))
+            return QString();
+        if (!zapisSpolocnik(false, cisloText))
+            return QString();
+        zrusZmenu();
+        t.COMMIT();
+    }
+    if (cislo14(num(QStringLiteral("P_DAN"))) != cPovSuma_)
+        if (ZAPISZMENUSUMY(key, cPovSuma_) != u"OK")
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri zápise zmenenej sumy"));
+    return key;
+}
+
+QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previousTotal)
+{
+    if (G_SHELL->ZISTITIMESTAMP().isEmpty())
+        return QString();
+    TRANSAKCIA t;
+    if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ObjUpravySumy") + G_TABLE_SUFFIX + QStringLiteral(" values (") +
+                           sql::quote(tmst) + u',' + sql::number(rt::textToNumber(previousTotal), 2) + u',' +
+                           sql::quote(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))) + u')'))
+        return QString();
+    t.COMMIT();
+    return QStringLiteral("OK");
+}
+
+void W_OBJEDNAVKY::OBJOK()
+{
+    if (saving_ || closed_)
+        return;
+    if (textTrim("PRIEZVISKO").isEmpty()) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nezadaný názov"));
+        return;
+    }
+    if (textTrim("RODCIS").isEmpty()) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Dodávateľ neexistuje v číselníku adries"));
+        return;
+    }
+    if (!G_NO_BUDGET && (CMBROZP().toString().trimmed().isEmpty() || POL().toString().trimmed().isEmpty())) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Nezadaná položka z rozpočtu!"));
+        return;
+    }
+    const double mesiac = num(QStringLiteral("MESIACPLNENIA"));
+    if (mesiac < 1 || mesiac > 12) {
+        OZT(QStringLiteral("Mesiac plnenia"), QStringLiteral("Nepovolená hodnota"));
+        return;
+    }
+    const QDate vystav = DATVYSTAV().toDate();
+    if (vystav.isValid() && vystav < QDate(2000, 1, 1)) {
+        OZT(QStringLiteral("Dátum vystavenia:") + vystav.toString(QStringLiteral("dd.MM.yyyy")),
+            QStringLiteral("Neplatný dátum vystavenia"));
+        return;
+    }
+    if (!DATZVEREJ().toDate().isValid() && num(QStringLiteral("IDZVEREJNENE")) != 0) {
+        OZT(QStringLiteral("Nezadaný dátum zverejnenia"),
+            QStringLiteral("Pre zverejnenú objednávku nie je možné nastaviť prázdny dátum zverejnenia"));
+        return;
+    }
+    if (instalacia("Lomnava") && G_PRINT_THROUGH_SQL) {
+        if (CMBODBERATEL().toString().trimmed().isEmpty()) {
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaný vedúci oddelenia"));
+            return;
+        }
+        const QString meno = CMBVYBAVUJE().toString().trimmed();
+        if (meno.isEmpty()) {
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaná položka Vybavuje"));
+            return;
+        }
+        const QString cond = QStringLiteral("meno=") + sql::quote(meno);
+        const QString tel = SELECTVALUESTRING(QStringLiteral("vybavuje"), QStringLiteral("telefon"), cond);
+        const QString mail = SELECTVALUESTRING(QStringLiteral("vybavuje"), QStringLiteral("email"), cond);
+        if (tel.trimmed().isEmpty()) {
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaný telefón pre ") + meno + QStringLiteral(" v číselníku Vybavuje"));
+            return;
+        }
+        if (mail.trimmed().isEmpty()) {
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaná emailová  adresa pre ") + meno +
+                                                   QStringLiteral(" v adresa v číselníku Vybavuje"));
+            return;
+        }
+    }
+    const qlonglong cislo = qlonglong(rt::round(rt::textToNumber(text("CISLO")), 0));
+
+    G_SELECTED_POL = POL().toString();
+    G_SELECTED_HS = HS().toString();
+    if (!G_NO_BUDGET) {
+        G_SELECTED_OD = OD().toString();
+        G_SELECTED_SK = SK().toString();
+        G_SELECTED_TR = TR().toString();
+        G_SELECTED_PT = PT().toString();
+        G_SELECTED_UCET = UCET().toString();
+        G_SELECTED_ZDROJ = ZDROJ().toString();
+        G_SELECTED_ITEM_TEXT = CMBROZP().toString().mid(7, 40);
+        G_SELECTED_KODEU = PROGRAM().toString();
+    }
+    // The agenda of the budget check is the form's own, whatever window set it last.
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+
+    const bool zmena = lZmena_;
+    lZmena_ = false;
+    saving_ = true;
+    QString result;
+    if (mode_ == u"novy" || mode_ == u"kopia") {
+        result = INSOBJEDNAVKY();
+    } else {
+        const QString stmt = QStringLiteral("select cislo from Objednavky") + G_TABLE_SUFFIX + QStringLiteral(" where cislo=") +
+                             sql::number(cislo) + QStringLiteral(" and tmst<>") + sql::quote(tmst_);
+        sql::Select sel(*G_READ_CONNECTION, stmt);
+        sel.execute();
+        if (!SHOWSELERROR(sel, false, false)) {
+            saving_ = false;
+            lZmena_ = zmena;
+            return;
+        }
+        const bool existuje = sel.recCount() > 0;
+        sel.close();
+        if (existuje) {
+            saving_ = false;
+            lZmena_ = zmena;
+            OZT(QStringLiteral("Chyba"), QStringLiteral("Číslo objednávky:") + QString::number(cislo) + QStringLiteral(" už existuje"));
+            return;
+        }
+        NASTAVFOCUS(QStringLiteral("rodcis"));
+        result = UPDOBJEDNAVKY();
+    }
+    saving_ = false;
+    // A save that was refused or failed keeps the form open with what the user typed.
+    if (result.isEmpty() || result.toUpper() == u"BAD") {
+        lZmena_ = zmena;
+        return;
+    }
+    if (reg_)
+        reg_->METREFRES(result);
+    zatvor();
+}
+
+// ---------------------------------------------------------------------------------------
+// Attachment and publication
+
+void W_OBJEDNAVKY::BTNPRIPOJIT()
+{
+    FileDialog d;
+    d.caption = QStringLiteral("Výber prílohy ...");
+    d.filter = QStringLiteral("*.*");
+    d.fileName = QStringLiteral("*.*");
+    d.owner = this;
+    const QString path = presenter().openFileName(d);
+    if (path.isEmpty())
+        return;
+    LOCATION(path);
+    G_ATTACHMENT_FILE = path;
+}
+
+void W_OBJEDNAVKY::BTNZOBRAZIT()
+{
+    const QString path = LOCATION().toString().trimmed();
+    if (!path.isEmpty())
+        OTVORPRILOHU(path);
+}
+
+void W_OBJEDNAVKY::BTNNULUJLOCATION() { LOCATION(QString()); }
+
+void W_OBJEDNAVKY::BTNZVEREJNIT()
+{
+    // Publication goes through the publication subsystem's register service, which is not
+    // part of this build.
+    if (G_ZVER_URL.isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je naplnená G_ZVER_URL - zverejnenie je blokované"));
+        return;
+    }
+    NEDOSTUPNE(QStringLiteral("ZVEREJNENIEOBJEDNAVKY"));
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+// The ten-line order form W_OBJEDNAVKY: the editor of one purchase order with up to ten
+// item lines. The register window opens it through its edit-window protocol in the mode
+// "novy", "zmena" or "kopia"; the form loads the defaults or the stored row, keeps the
+// totals current while the user edits, looks the supplier up in the address book, checks
+// and saves the order (numbering, insert or update, companion row, budget check, history
+// of total changes) and refreshes the register.
+//
+// The form keeps the mode it was opened with (its protocol object answers it), so a later
+// record command of the register cannot turn an open change into an insert.
+
+#include "addressbook/ADRESAVLASTNIK.h"
+#include "platform/gui/window.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class ZAKLPROTOKOL;
+namespace sql {
+class Connection;
+class Select;
+} // namespace sql
+
+// The budget check the form runs on a save: creates the check dialog owned by the form
+// with the record key (none after an insert) and the amount the order commits (0 after an
+// insert), shows it and returns; the check gives its verdict through the form's handler
+// "ZAKAZZAPISU". REGISTRUJOBJEDNAVKY installs the system's check; a test may put its own.
+using KONTROLAROZPOCTU = std::function<void(gui::Window *form, const QVariant &tmst, double amount)>;
+void NASTAVKONTROLUROZPOCTU(KONTROLAROZPOCTU kontrola);
+KONTROLAROZPOCTU &KONTROLAROZPOCTUOBJEDNAVKY();
+
+// Registers the form with the register window ("W_OBJEDNAVKY") and installs the budget
+// check. The program calls it once before start-up.
+void REGISTRUJOBJEDNAVKY();
+
+// Opens an attached file with the desktop's program for its type. True for the extensions
+// the system knows (txt, wri, doc, pdf, xls, jpg, bmp, pcx, tga, tif, png, pct, dib).
+bool OTVORPRILOHU(const QString &path);
+
+#define W_OBJEDNAVKY_POLE(NAME)                                                                                     \
+    QVariant NAME() const { return fieldGet(QStringLiteral(#NAME)); }                                             \
+    QVariant NAME(const QVariant &v) { return fieldPut(QStringLiteral(#NAME), v); }
+
+class W_OBJEDNAVKY : public gui::DataWindow, public ADRESAVLASTNIK
+{
+    Q_OBJECT
+public:
+    W_OBJEDNAVKY(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+                 std::shared_ptr<sql::Select> row);
+    ~W_OBJEDNAVKY() override;
+
+    static const gui::ControlSpec controls[];
+
+    // Configuration after construction, then loading.
+    void POSTINIT();
+    void ENABLEOBJEDNAVKY();
+    void PREPNIOBJEDNAVKU(const QString &layout = QString());
+    void NAPLNEMPTY();
+    void NAPLNOBJEDNAVKY(sql::Select &row);
+    bool NAPLNCMBROZP();
+    W_OBJEDNAVKY *NAPLNUPRAVYSUMY(const QString &tmst);
+
+    // Editing.
+    double PREPOCETDANE();
+    void PREVALIDATE(const gui::Event &event);
+    void EDITFOCUSCHANGE(const gui::Event &event);
+    void BUTTONCLICK(const gui::Event &event);
+    void LISTBOXSELECT(const gui::Event &event);
+    void ZAKAZZAPISU(bool forbid);
+
+    // Supplier.
+    void BTNCISADRIES(const QString &first = QString(), const QString &second = QString());
+    QStringList BTN_ORSR(const QString &ico);
+    void PRENOSADRESY(const QStringList &values) override;
+    void NASTAVFOCUS(const QString &where = QString()) override;
+    QString P_ID_ADR() const override { return pIdAdr_; }
+
+    // Saving.
+    QVariant ZISTIMAXCISLO();
+    void OBJOK();
+    QString INSOBJEDNAVKY();
+    QString UPDOBJEDNAVKY();
+    QString ZAPISZMENUSUMY(const QString &tmst, const QString &previousTotal);
+    void OBJOPUSTIŤ();
+
+    // Attachment and publication.
+    void BTNPRIPOJIT();
+    void BTNZOBRAZIT();
+    void BTNNULUJLOCATION();
+    void BTNZVEREJNIT();
+
+    // State.
+    QString MODE() const { return mode_; }
+    bool LZMENA() const { return lZmena_; }
+    bool LZAKAZZAPISU() const { return lZakazZapisu_; }
+    QString CPOVSUMA() const { return cPovSuma_; }
+    bool jeZatvoreny() const { return closed_; }
+
+    // The fields by name.
+    W_OBJEDNAVKY_POLE(RODCIS)
+    W_OBJEDNAVKY_POLE(PRIEZVISKO)
+    W_OBJEDNAVKY_POLE(KS)
+    W_OBJEDNAVKY_POLE(PRAV)
+    W_OBJEDNAVKY_POLE(P_DAN)
+    W_OBJEDNAVKY_POLE(POZN)
+    W_OBJEDNAVKY_POLE(DATVYSTAV)
+    W_OBJEDNAVKY_POLE(CISLO)
+    W_OBJEDNAVKY_POLE(HS)
+    W_OBJEDNAVKY_POLE(POL)
+    W_OBJEDNAVKY_POLE(CMBROZP)
+    W_OBJEDNAVKY_POLE(OD)
+    W_OBJEDNAVKY_POLE(SK)
+    W_OBJEDNAVKY_POLE(TR)
+    W_OBJEDNAVKY_POLE(PT)
+    W_OBJEDNAVKY_POLE(ULICA)
+    W_OBJEDNAVKY_POLE(PSCMESTO)
+    W_OBJEDNAVKY_POLE(DODLEHOTA)
+    W_OBJEDNAVKY_POLE(CHKTEXTOVA)
+    W_OBJEDNAVKY_POLE(TEXTOVACAST)
+    W_OBJEDNAVKY_POLE(UCET)
+    W_OBJEDNAVKY_POLE(ZDROJ)
+    W_OBJEDNAVKY_POLE(MESIACPLNENIA)
+    W_OBJEDNAVKY_POLE(VYSTAVOVATEL)
+    W_OBJEDNAVKY_POLE(PROGRAM)
+    W_OBJEDNAVKY_POLE(LOCATION)
+    W_OBJEDNAVKY_POLE(CHKZVEREJNIT)
+    W_OBJEDNAVKY_POLE(ICO_RC)
+    W_OBJEDNAVKY_POLE(IDZVEREJNENE)
+    W_OBJEDNAVKY_POLE(CMBVYBAVUJE)
+    W_OBJEDNAVKY_POLE(CMBODBERATEL)
+    W_OBJEDNAVKY_POLE(CHKBEZDPH)
+    W_OBJEDNAVKY_POLE(ZMLUVA)
+    W_OBJEDNAVKY_POLE(DATZVEREJ)
+    W_OBJEDNAVKY_POLE(STAVOBEHU)
+    W_OBJEDNAVKY_POLE(PERCDPH)
+    W_OBJEDNAVKY_POLE(OBEH_PREDMET)
+    W_OBJEDNAVKY_POLE(DICO)
+    W_OBJEDNAVKY_POLE(MNOZSTVO11)
+    W_OBJEDNAVKY_POLE(SPOLU)
+    // The item lines: PREDMETn, MNOZSTVOn, MJn, JCENAn, SPOLUn (n = 1 to 10).
+    QVariant POLE(const QString &name) const { return fieldGet(name); }
+    QVariant POLE(const QString &name, const QVariant &v) { return fieldPut(name, v); }
+
+private:
+    QString text(const char *name) const;
+    QString textTrim(const char *name) const;
+    double num(const QString &name) const;
+    bool jeTextova() const;
+    bool jeMimoRozpoctu() const;
+    QString popisRozpoctu(bool updateRule) const;
+    QString stlpceHodnoty(const QString &key, qlonglong number) const;
+    bool zapisSpolocnik(bool insert, const QString &number);
+    void zatvor();
+    void zrusZmenu() { lZmena_ = false; }
+
+    std::shared_ptr<ZAKLPROTOKOL> reg_;
+    std::shared_ptr<sql::Select> row_;
+    QString mode_;
+    QString tmst_;
+    QString pIdAdr_;
+    bool lZmena_ = false;
+    bool lZakazZapisu_ = false;
+    QString cPovSuma_;
+    bool closed_ = false;
+    bool saving_ = false;
+};

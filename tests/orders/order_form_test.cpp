@@ -1,0 +1,489 @@
+#include "order_fixture.h"
+
+#include "budget/SubRozpocet.h"
+#include "core/UTILITY.h"
+
+#include <QDir>
+
+using gui::testing::tab;
+
+namespace {
+
+const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."),
+                               QStringLiteral("Hlavná 45"), QStringLiteral("040 01 Košice"), QStringLiteral("P"),
+                               QStringLiteral("46123457"), QStringLiteral("SK2023456789")};
+
+QString riadok(W_OBJEDNAVKY *f, const QString &pol)
+{
+    gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
+    for (int i = 0; i < combo.itemCount(); ++i)
+        if (combo.itemText(i).startsWith(pol))
+            return combo.itemText(i);
+    return QString();
+}
+
+} // namespace
+
+class OrderFormTest : public OrderFixture {
+protected:
+    // A new order filled as a clerk does: supplier from the picker, a budget line, two
+    // item lines, a delivery term and a note.
+    W_OBJEDNAVKY *vyplnenaNova()
+    {
+        W_OBJEDNAVKY *f = openNew();
+        if (!f)
+            return nullptr;
+        f->PRENOSADRESY(DODAVATEL);
+        gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+        type(f, QStringLiteral("PREDMET1"), QStringLiteral("Tonery do tlačiarne HP"));
+        type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("3"));
+        type(f, QStringLiteral("MJ1"), QStringLiteral("ks"));
+        type(f, QStringLiteral("JCENA1"), QStringLiteral("2.50"));
+        type(f, QStringLiteral("PREDMET2"), QStringLiteral("Papier A4 'Extra'"));
+        type(f, QStringLiteral("MNOZSTVO2"), QStringLiteral("1.5"));
+        type(f, QStringLiteral("MJ2"), QStringLiteral("bal"));
+        type(f, QStringLiteral("JCENA2"), QStringLiteral("10"));
+        type(f, QStringLiteral("DODLEHOTA"), QStringLiteral("do 14 dní"));
+        type(f, QStringLiteral("POZN"), QStringLiteral("Dodať na podateľňu"));
+        return f;
+    }
+};
+
+TEST_F(OrderFormTest, NewOrderOpensWithDefaultsThroughTheRegister)
+{
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->MODE(), QStringLiteral("novy"));
+    EXPECT_EQ(f->caption(), QStringLiteral("[Objednávky-oprava]"));
+    EXPECT_EQ(f->CISLO().toInt(), 7); // the demo year has orders 1 to 6
+    EXPECT_TRUE(c(f, QStringLiteral("CISLO")).isReadOnly());
+    EXPECT_EQ(f->DATVYSTAV().toDate(), QDate::currentDate());
+    EXPECT_EQ(f->MESIACPLNENIA().toInt(), QDate::currentDate().month());
+    EXPECT_EQ(f->VYSTAVOVATEL().toString(), QStringLiteral("Mária Kováčová"));
+    EXPECT_FALSE(c(f, QStringLiteral("PREDMET1")).isReadOnly());
+    EXPECT_TRUE(c(f, QStringLiteral("SPOLU1")).isReadOnly());
+    EXPECT_TRUE(c(f, QStringLiteral("P_DAN")).isReadOnly());
+    EXPECT_FALSE(c(f, QStringLiteral("TEXTOVACAST")).isVisible());
+    EXPECT_TRUE(c(f, QStringLiteral("CMBROZP")).isVisible());
+    // Budget lines of the year and the non-budget line last.
+    gui::Control &combo = c(f, QStringLiteral("CMBROZP"));
+    ASSERT_GT(combo.itemCount(), 1);
+    EXPECT_EQ(combo.itemText(combo.itemCount() - 1).left(27), QStringLiteral("999999 Nerozpočtová položka"));
+    EXPECT_EQ(combo.itemText(0).size(), 81);
+    EXPECT_EQ(c(f, QStringLiteral("CMBVYBAVUJE")).itemCount(), 2);
+    EXPECT_TRUE(f->isCommandEnabled(26624));
+}
+
+TEST_F(OrderFormTest, EditingRecomputesLineTotalsAndLeavingWithoutChangesAsksNothing)
+{
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU1")).toDouble(), 7.50);
+    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU2")).toDouble(), 15.00);
+    EXPECT_DOUBLE_EQ(f->MNOZSTVO11().toDouble(), 4.5);
+    EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 22.50);
+    EXPECT_EQ(c(f, QStringLiteral("P_DAN")).text().trimmed(), QStringLiteral("22.50"));
+    EXPECT_TRUE(f->LZMENA());
+    // The budget line's codes come from the chosen text.
+    EXPECT_EQ(f->POL().toString(), QStringLiteral("633006"));
+    EXPECT_EQ(f->HS().toString(), QStringLiteral("0100"));
+    // The textual layout hides the grid and keeps its values; the itemised layout shows them again.
+    gui::testing::click(c(f, QStringLiteral("CHKTEXTOVA")));
+    EXPECT_TRUE(c(f, QStringLiteral("TEXTOVACAST")).isVisible());
+    EXPECT_FALSE(c(f, QStringLiteral("PREDMET1")).isVisible());
+    EXPECT_FALSE(c(f, QStringLiteral("P_DAN")).isReadOnly());
+    gui::testing::click(c(f, QStringLiteral("CHKTEXTOVA")));
+    EXPECT_TRUE(c(f, QStringLiteral("PREDMET1")).isVisible());
+    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
+    // Leaving an edited form asks; No keeps it open.
+    presenter_->answer(gui::Answer::No);
+    f->runCommand(26623);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Varovanie"));
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Chceš skutočne návrat bez zápisu ?"));
+    EXPECT_FALSE(f->jeZatvoreny());
+}
+
+TEST_F(OrderFormTest, ChecksStopTheSaveWithTheirMessagesAndKeepTheForm)
+{
+    struct Case {
+        const char *caption;
+        const char *text;
+        std::function<void(W_OBJEDNAVKY *)> fill;
+    };
+    const std::vector<Case> cases = {
+        {"Chyba", "Nezadaný názov", [](W_OBJEDNAVKY *) {}},
+        {"Chyba", "Dodávateľ neexistuje v číselníku adries",
+         [](W_OBJEDNAVKY *f) { f->PRIEZVISKO(QStringLiteral("Nová firma")); }},
+        {"UPOZORNENIE", "Nezadaná položka z rozpočtu!", [](W_OBJEDNAVKY *f) { f->PRENOSADRESY(DODAVATEL); }},
+        {"Mesiac plnenia", "Nepovolená hodnota",
+         [](W_OBJEDNAVKY *f) {
+             f->PRENOSADRESY(DODAVATEL);
+             gui::testing::choose((*f)[QStringLiteral("CMBROZP")], riadok(f, QStringLiteral("633006 Všeobecný")));
+             f->MESIACPLNENIA(13);
+         }},
+        {"Dátum vystavenia:31.12.1999", "Neplatný dátum vystavenia",
+         [](W_OBJEDNAVKY *f) {
+             f->PRENOSADRESY(DODAVATEL);
+             gui::testing::choose((*f)[QStringLiteral("CMBROZP")], riadok(f, QStringLiteral("633006 Všeobecný")));
+             type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("31.12.1999"));
+         }},
+        {"Nezadaný dátum zverejnenia", "Pre zverejnenú objednávku nie je možné nastaviť prázdny dátum zverejnenia",
+         [](W_OBJEDNAVKY *f) {
+             f->PRENOSADRESY(DODAVATEL);
+             gui::testing::choose((*f)[QStringLiteral("CMBROZP")], riadok(f, QStringLiteral("633006 Všeobecný")));
+             f->IDZVEREJNENE(5123);
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.text);
+        W_OBJEDNAVKY *f = openNew();
+        ASSERT_NE(f, nullptr);
+        k.fill(f);
+        presenter_->clear();
+        f->runCommand(26624);
+        ASSERT_EQ(presenter_->boxes().size(), 1u);
+        EXPECT_EQ(presenter_->boxes()[0].caption, QString::fromUtf8(k.caption));
+        EXPECT_EQ(presenter_->boxes()[0].text, QString::fromUtf8(k.text));
+        EXPECT_FALSE(f->jeZatvoreny());
+        EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
+        f->closeWindow();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(OrderFormTest, SaveOfANewOrderWritesTheRowColumnByColumn)
+{
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny());
+    ASSERT_EQ(count(QStringLiteral("objednavky") + suffix()), 7);
+    ASSERT_EQ(refreshes.size(), 1u);
+    const QString key = refreshes[0].toString();
+    EXPECT_EQ(key.size(), 24);
+    const QString w = QStringLiteral("tmst=") + sql::quote(key);
+    const QString dnes = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    struct Expect {
+        const char *column;
+        QVariant value;
+    };
+    const std::vector<Expect> expected = {
+        {"rodcis", "1"},
+        {"priezvisko", "Kancelária Plus s.r.o."},
+        {"ulica", "Hlavná 45"},
+        {"pscmesto", "040 01 Košice"},
+        {"prav", ".T."},
+        {"cislo", 7},
+        {"DatVystav", dnes},
+        {"predmet1", "Tonery do tlačiarne HP"},
+        {"predmet2", "Papier A4 \"Extra\""},
+        {"predmet3", ""},
+        {"mnozstvo1", 3.0},
+        {"mnozstvo2", 1.5},
+        {"mnozstvo11", 4.5},
+        {"mj1", "ks"},
+        {"mj2", "bal"},
+        {"jcena1", 2.5},
+        {"jcena2", 10.0},
+        {"spolu1", 7.5},
+        {"spolu2", 15.0},
+        {"p_dan", 22.5},
+        {"pozn", "Dodať na podateľňu"},
+        {"uhrfakt", 0.0},
+        {"zvysp_dan", 22.5},
+        {"od", "01"},
+        {"sk", "1"},
+        {"pol", "633006"},
+        {"hs", "0100"},
+        {"cmbRozp", "Všeobecný materiál"},
+        {"DodLehota", "do 14 dní"},
+        {"sumafakt", 0.0},
+        {"chktextova", ".F."},
+        {"korekcia", 0.0},
+        {"MesiacPlnenia", QDate::currentDate().month()},
+        {"vystavovatel", "Mária Kováčová"},
+        {"chkzverejnit", ".F."},
+        {"ico_rc", "46123457"},
+        {"idzverejnene", 0},
+        {"chkbezDPH", ".F."},
+        {"DatZverej", "          "},
+        {"StavObehu", ""},
+    };
+    for (const Expect &e : expected) {
+        SCOPED_TRACE(e.column);
+        const QVariant got = col(QLatin1String(e.column), w);
+        if (e.value.typeId() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(got.toDouble(), e.value.toDouble());
+        else if (e.value.typeId() == QMetaType::Int)
+            EXPECT_EQ(got.toInt(), e.value.toInt());
+        else if (QLatin1String(e.column) == QLatin1String("cmbRozp"))
+            EXPECT_EQ(got.toString().trimmed(), e.value.toString());
+        else
+            EXPECT_EQ(got.toString(), e.value.toString());
+    }
+    // The budget-line variables the budget check reads.
+    EXPECT_EQ(G_SELECTED_POL, QStringLiteral("633006"));
+    EXPECT_EQ(G_SELECTED_HS, QStringLiteral("0100"));
+    EXPECT_EQ(G_SELECTED_ITEM_TEXT.trimmed(), QStringLiteral("Všeobecný materiál"));
+    EXPECT_EQ(presenter_->boxes().size(), 0u);
+}
+
+TEST_F(OrderFormTest, NumbersFollowEachOtherAndTheFormNumberIsTakenAgainOnSave)
+{
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->CISLO().toInt(), 7);
+    // Another workstation saves order 7 while this form is open.
+    exec(QStringLiteral("insert into objednavky") + suffix() +
+         QStringLiteral(" (tmst, cislo, priezvisko) values ('01 Jan 2000 00:00:00:000', 7, 'Iná')"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    W_OBJEDNAVKY *g = vyplnenaNova();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->CISLO().toInt(), 9);
+    g->runCommand(26624);
+    ASSERT_TRUE(g->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("cislo=7")), 1);
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("cislo=8")), 1);
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("cislo=9")), 1);
+    EXPECT_EQ(value(QStringLiteral("select count(distinct cislo) - count(*) from objednavky") + suffix()).toInt(), 0);
+}
+
+TEST_F(OrderFormTest, RefusedSaveKeepsTheFormAndLeavesNoRow)
+{
+    G_ACCOUNTING_CONTROL = true;
+    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    G_OFFICE_NAME = QStringLiteral("Lomnava");
+    zakaz = true;
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    f->PERCDPH(20);
+    f->runCommand(26624);
+    ASSERT_EQ(kontroly.size(), 1u);
+    EXPECT_TRUE(kontroly[0].tmst.isEmpty());
+    EXPECT_DOUBLE_EQ(kontroly[0].amount, 0.0);
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix() + QStringLiteral("_1")), 0);
+    // What the user typed is still there; the next save passes.
+    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
+    zakaz = false;
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 7);
+    EXPECT_EQ(value(QStringLiteral("select PercDPH from objednavky") + suffix() + QStringLiteral("_1 where cislo=7")).toInt(), 20);
+}
+
+TEST_F(OrderFormTest, NonBudgetLineRunsNoBudgetCheck)
+{
+    G_ACCOUNTING_CONTROL = true;
+    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    zakaz = true;
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    f->PRENOSADRESY(DODAVATEL);
+    gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("999999")));
+    EXPECT_EQ(f->POL().toString(), QStringLiteral("999999"));
+    EXPECT_EQ(f->HS().toString(), QStringLiteral("9999"));
+    f->runCommand(26624);
+    EXPECT_TRUE(kontroly.empty());
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 7);
+}
+
+TEST_F(OrderFormTest, ChangeLoadsTheRowUpdatesItAndRecordsTheTotalChange)
+{
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->MODE(), QStringLiteral("zmena"));
+    EXPECT_FALSE(c(f, QStringLiteral("CISLO")).isReadOnly());
+    EXPECT_EQ(f->CISLO().toInt(), 1);
+    EXPECT_EQ(f->PRIEZVISKO().toString(), QStringLiteral("Kancelária Plus s.r.o."));
+    EXPECT_EQ(f->CPOVSUMA(), QStringLiteral("        157.00"));
+    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU1")).toDouble(), 79.0);
+    EXPECT_TRUE(f->CMBROZP().toString().startsWith(QStringLiteral("633006 Všeobecný materiál")));
+    // A later record command of the register does not change the open form's mode.
+    G_RECORD_ACTION = QStringLiteral("novy");
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("30"));
+    type(f, QStringLiteral("PREDMET3"), QStringLiteral("Obálky C5 'biele'"));
+    EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 196.50);
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    ASSERT_EQ(kontroly.size(), 0u); // accounting control is off in the demo office
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
+    const QString w = QStringLiteral("cislo=1");
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), w).toDouble(), 196.50);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("spolu1"), w).toDouble(), 118.50);
+    EXPECT_EQ(col(QStringLiteral("predmet3"), w).toString(), QStringLiteral("Obálky C5 \"biele\""));
+    EXPECT_EQ(col(QStringLiteral("vystavovatel"), w).toString(), QStringLiteral("Mária Kováčová"));
+    const QString key = col(QStringLiteral("tmst"), w).toString();
+    ASSERT_EQ(refreshes.size(), 1u);
+    EXPECT_EQ(refreshes[0].toString(), key);
+    EXPECT_EQ(count(QStringLiteral("ObjUpravySumy") + suffix(), QStringLiteral("objtmst=") + sql::quote(key)), 1);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select povp_dan from ObjUpravySumy") + suffix() +
+                           QStringLiteral(" where objtmst=") + sql::quote(key))
+                         .toDouble(),
+                     157.0);
+
+    // Opened again, the form lists the change; an unchanged total records nothing.
+    f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    gui::Control &view = c(f, QStringLiteral("UPRAVYSUMYVIEW"));
+    ASSERT_GE(view.rowCount(), 1);
+    EXPECT_EQ(view.cellText(0, QStringLiteral("POVSUMA")), QStringLiteral("        157.00"));
+    EXPECT_EQ(view.cellText(0, QStringLiteral("DATUM")), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    const int rows = view.rowCount();
+    type(f, QStringLiteral("POZN"), QStringLiteral("Bez zmeny sumy"));
+    f->runCommand(26624);
+    EXPECT_EQ(count(QStringLiteral("ObjUpravySumy") + suffix(), QStringLiteral("objtmst=") + sql::quote(key)), rows);
+}
+
+TEST_F(OrderFormTest, ChangeToANumberOfAnotherOrderIsRefused)
+{
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("CISLO"), QStringLiteral("2"));
+    f->runCommand(26624);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Číslo objednávky:2 už existuje"));
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("cislo=2")), 1);
+}
+
+TEST_F(OrderFormTest, ChangeRefusedByTheBudgetCheckWritesNothing)
+{
+    G_ACCOUNTING_CONTROL = true;
+    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    zakaz = true;
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("30"));
+    f->runCommand(26624);
+    ASSERT_EQ(kontroly.size(), 1u);
+    EXPECT_EQ(kontroly[0].tmst, col(QStringLiteral("tmst"), QStringLiteral("cislo=1")).toString());
+    EXPECT_DOUBLE_EQ(kontroly[0].amount, 196.50);
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=1")).toDouble(), 157.0);
+    EXPECT_EQ(count(QStringLiteral("ObjUpravySumy") + suffix()), 1); // the demo's own row
+}
+
+TEST_F(OrderFormTest, CopyTakesANewNumberAndClearsPublication)
+{
+    exec(QStringLiteral("update objednavky") + suffix() +
+         QStringLiteral(" set idzverejnene=5123, chkzverejnit='.T.', location='c:\\scan\\1.pdf', DatZverej='20.01.") +
+         year() + QStringLiteral("' where cislo=2"));
+    W_OBJEDNAVKY *f = openRow(2, true);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->MODE(), QStringLiteral("kopia"));
+    EXPECT_EQ(f->CISLO().toInt(), 7);
+    EXPECT_EQ(f->DATVYSTAV().toDate(), QDate::currentDate());
+    EXPECT_EQ(f->IDZVEREJNENE().toInt(), 0);
+    EXPECT_FALSE(c(f, QStringLiteral("CHKZVEREJNIT")).isChecked());
+    EXPECT_TRUE(f->LOCATION().toString().isEmpty());
+    EXPECT_EQ(f->PRIEZVISKO().toString(), QStringLiteral("IT Servis Dunaj s.r.o."));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 7);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=7")).toDouble(), 228.0);
+    EXPECT_EQ(col(QStringLiteral("idzverejnene"), QStringLiteral("cislo=7")).toInt(), 0);
+    EXPECT_EQ(col(QStringLiteral("idzverejnene"), QStringLiteral("cislo=2")).toInt(), 5123);
+}
+
+TEST_F(OrderFormTest, ApostrophesInEveryTextAreStoredSafely)
+{
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    f->PRENOSADRESY({QStringLiteral("1"), QStringLiteral("O'Neill & syn s.r.o."), QStringLiteral("Nám. SNP 1'"),
+                     QStringLiteral("040 01 Košice"), QStringLiteral("P"), QStringLiteral("46123457"), QString()});
+    type(f, QStringLiteral("POZN"), QStringLiteral("'); drop table objednavky") + suffix() + QStringLiteral("; --"));
+    type(f, QStringLiteral("ZMLUVA"), QStringLiteral("Z'12"));
+    type(f, QStringLiteral("DODLEHOTA"), QStringLiteral("do 'zajtra'"));
+    gui::testing::type(c(f, QStringLiteral("CMBVYBAVUJE")), QStringLiteral("D'Artagnan"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    const QString w = QStringLiteral("cislo=7");
+    EXPECT_EQ(col(QStringLiteral("priezvisko"), w).toString(), QStringLiteral("O'Neill & syn s.r.o."));
+    EXPECT_EQ(col(QStringLiteral("ulica"), w).toString(), QStringLiteral("Nám. SNP 1'"));
+    EXPECT_EQ(col(QStringLiteral("pozn"), w).toString(),
+              QStringLiteral("'); drop table objednavky") + suffix() + QStringLiteral("; --"));
+    EXPECT_EQ(col(QStringLiteral("zmluva"), w).toString(), QStringLiteral("Z'12"));
+    EXPECT_EQ(col(QStringLiteral("DodLehota"), w).toString(), QStringLiteral("do 'zajtra'"));
+    EXPECT_EQ(col(QStringLiteral("cmbVybavuje"), w).toString(), QStringLiteral("D'Artagnan"));
+
+    // The update writes the same texts by name.
+    f = openRow(7, false);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("ZMLUVA"), QStringLiteral("Z'13"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(col(QStringLiteral("zmluva"), w).toString(), QStringLiteral("Z'13"));
+    EXPECT_EQ(col(QStringLiteral("priezvisko"), w).toString(), QStringLiteral("O'Neill & syn s.r.o."));
+}
+
+TEST_F(OrderFormTest, ReadOnlyUserAndDeletedViewCannotSave)
+{
+    deleted_ = true;
+    exec(QStringLiteral("insert into objednavky") + suffix() + QStringLiteral("_delete select * from objednavky") +
+         suffix() + QStringLiteral(" where cislo=1"));
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->isCommandEnabled(26624));
+    EXPECT_FALSE(c(f, QStringLiteral("BTNPRIPOJIT")).isEnabled());
+}
+
+TEST_F(OrderFormTest, AttachmentIsChosenShownAndCleared)
+{
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    const QString path = filePath(QStringLiteral("scan.pdf"));
+    presenter_->answerFile(path);
+    gui::testing::click(c(f, QStringLiteral("BTNPRIPOJIT")));
+    EXPECT_EQ(f->LOCATION().toString(), path);
+    EXPECT_EQ(G_ATTACHMENT_FILE, path);
+    gui::testing::click(c(f, QStringLiteral("BTNNULUJLOCATION")));
+    EXPECT_TRUE(f->LOCATION().toString().isEmpty());
+    gui::testing::click(c(f, QStringLiteral("BTNZOBRAZIT"))); // nothing to open: nothing happens
+    EXPECT_TRUE(presenter_->boxes().empty());
+    EXPECT_TRUE(OTVORPRILOHU(filePath(QStringLiteral("missing.pdf"))));
+    EXPECT_FALSE(OTVORPRILOHU(filePath(QStringLiteral("missing.xyz"))));
+}
+
+TEST_F(OrderFormTest, SupplierButtonOpensTheAddressBookPickerAndTakesItsChoice)
+{
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    f->RODCIS(QStringLiteral("1"));
+    bool shown = false;
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        shown = true;
+        EXPECT_EQ(f->P_ID_ADR(), QStringLiteral("1"));
+        d.dispatch(QStringLiteral("BTNPRENOS"));
+    });
+    gui::testing::click(c(f, QStringLiteral("BTNCISADRIES")));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f->RODCIS().toString().trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(f->PRIEZVISKO().toString(), QStringLiteral("Kancelária Plus s.r.o."));
+    EXPECT_TRUE(c(f, QStringLiteral("PRAV")).isChecked());
+    EXPECT_TRUE(c(f, QStringLiteral("NAZOVULICA")).isVisible());
+}
+
+TEST_F(OrderFormTest, FilledFormScreenshot)
+{
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    shell_->resize(1400, 900);
+    shell_->show();
+    f->showMaximizedWindow();
+    QCoreApplication::processEvents();
+    const QString out = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/order_form.png");
+    EXPECT_TRUE(gui::testing::savePng(shell_.get(), out));
+}
