@@ -45,11 +45,18 @@ services::ServiceSettings pomocneSluzby()
     return s;
 }
 
-// A setting with the value the installation used before it became a setting.
+// A parameter with the value the installation used before it became a setting.
 QString nastavenie(const char *kluc, const char *povodne)
 {
-    const QString v = NASTAVENIE(QString::fromLatin1(kluc));
+    const QString v = PARAMSAM(QString::fromLatin1(kluc), true);
     return v.isEmpty() ? QString::fromUtf8(povodne) : v;
+}
+
+// A password parameter: stored scrambled as ZVER_HESLO is.
+QString heslo(const char *kluc, const char *povodne)
+{
+    const QString v = PARAMSAM(QString::fromLatin1(kluc), true);
+    return v.isEmpty() ? QString::fromUtf8(povodne) : ODSIFRUJ(v);
 }
 
 bool jeInstalacia(const char *meno)
@@ -117,7 +124,7 @@ services::ArchiveDatabase databazaArchivu(const QString &server)
 {
     // The archive's fixed SQL login is a setting now, with the value it always had.
     return {server, QStringLiteral("Dunobase"), G_ACCOUNTING_DATABASE, nastavenie("DMS_LOGIN", "qj"),
-            nastavenie("DMS_HESLO", "qj")};
+            heslo("DMS_HESLO", "qj")};
 }
 
 } // namespace
@@ -255,8 +262,12 @@ void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const Q
     }
     // The database the PDF is made from; the fixed login of the installation that uses the
     // PDF is a setting now, with the value it always had.
-    const services::PdfDatabase databaza{nastavenie("PDF_SERVER", ""), nastavenie("PDF_DATABAZA", "dunobase_lindavka"),
-                                         nastavenie("PDF_LOGIN", "sa"), nastavenie("PDF_HESLO", "kebo")};
+    // The server is the office's SQL server (NAZOV_SERVERA) unless PDF_SERVER names another.
+    QString server = PARAMSAM(QStringLiteral("PDF_SERVER"), true);
+    if (server.isEmpty())
+        server = READ_DUNOBASE_PARAMSAM();
+    const services::PdfDatabase databaza{server, nastavenie("PDF_DATABAZA", "dunobase_lindavka"),
+                                         nastavenie("PDF_LOGIN", "sa"), heslo("PDF_HESLO", "kebo")};
     const services::OrdersPdfResult result = services::OrdersPdfClient(settings).make(
         dotaz, od, do_, priznak, databaza, dokumentVDocasnomPriecinku(QStringLiteral("objednavky-pdf")));
     if (!result.ok) {

@@ -10,8 +10,9 @@
 // G_PUBLICATION_PASSWORD; the other services are one gateway, the parameter keys SLUZBY_URL,
 // SLUZBY_MENO and SLUZBY_HESLO (stored scrambled as ZVER_HESLO is). All go through the
 // publication proxy settings (G_PUBLICATION_PROXY_...). The archive's database login is
-// DMS_LOGIN / DMS_HESLO, the orders PDF's database PDF_SERVER, PDF_DATABAZA, PDF_LOGIN,
-// PDF_HESLO (NASTAVENIE).
+// DMS_LOGIN / DMS_HESLO, the orders PDF's database PDF_SERVER (else NAZOV_SERVERA),
+// PDF_DATABAZA, PDF_LOGIN, PDF_HESLO; all parameters (PARAMSAM), the passwords scrambled.
+// Without them the logins the installations always used apply.
 
 #include "platform/services/clients.h"
 

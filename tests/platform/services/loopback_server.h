@@ -15,9 +15,14 @@
 
 
 struct CannedAnswer {
-    int status = 200;
+    CannedAnswer(int status = 200, QByteArray body = {}, bool silent = false, QByteArray headers = {})
+        : status(status), body(std::move(body)), silent(silent), headers(std::move(headers))
+    {
+    }
+    int status;
     QByteArray body;
-    bool silent = false; // accept the request and never answer
+    bool silent;        // accept the request and never answer
+    QByteArray headers; // further header lines, each ending in CR LF
 };
 
 struct ReceivedRequest {
@@ -105,7 +110,7 @@ inline void LoopbackServer::onData(QTcpSocket *socket)
     if (answer.silent)
         return;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Canned\r\n";
-    response += "Content-Type: application/json\r\n";
+    response += "Content-Type: application/json\r\n" + answer.headers;
     response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
     response += answer.body;
     socket->write(response);

@@ -212,3 +212,21 @@ TEST(HttpJsonClient, FilesComeBackOnlyUnderABareName)
             EXPECT_FALSE(error.isEmpty());
     }
 }
+
+TEST(HttpJsonClient, TheProxyLoginAnswersTheProxysChallenge)
+{
+    LoopbackServer proxy({{407, "", false, "Proxy-Authenticate: Basic realm=\"urad\"\r\n"}, {403, ""}});
+    ServiceSettings s = settingsFor(QStringLiteral("https://register.example.sk/api"));
+    s.proxy.host = QStringLiteral("127.0.0.1");
+    s.proxy.port = proxy.port();
+    s.proxy.login = QStringLiteral("proxyuser");
+    s.proxy.password = kProxyPassword;
+    const CallResult result = HttpJsonClient(s).post(QStringLiteral("x"), {});
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.startsWith(QStringLiteral("Spojenie so službou https://register.example.sk/api/x zlyhalo: ")))
+        << result.error.toStdString();
+    expectNoSecret(result.error);
+    ASSERT_EQ(proxy.received().size(), 2);
+    EXPECT_EQ(proxy.received()[1].headers.value("proxy-authorization"),
+              "Basic " + ("proxyuser:" + kProxyPassword).toUtf8().toBase64());
+}

@@ -286,3 +286,47 @@ TEST_F(WebSluzbyTest, AnArchiveStoreThatFailsGivesMinusOne)
     EXPECT_TRUE(presenter_->boxes().front().caption.startsWith(QStringLiteral("WS_ZapisSuborSMetadata server:")));
     EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Súbor sa nepodarilo uložiť"));
 }
+
+TEST_F(WebSluzbyTest, TheOrdersPdfSendsTheQueryWithTheDatabaseSettings)
+{
+    // The PDF the service refuses is not shown; the request carries the installation's
+    // database, whose login is a setting with the value it always had.
+    LoopbackServer server({{200, R"({"ok":false,"error":"Žiadne objednávky v období"})"}});
+    gateway(server);
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_SERVER', 'SRV\\SQL')"));
+    DARARE2008SLUZBAOBJEDNAVKY(QStringLiteral("select * from objednavky2021"), QStringLiteral("01.01.2021"),
+                               QStringLiteral("31.01.2021"), false);
+    EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Žiadne objednávky v období")});
+    const QJsonObject sent = body(server);
+    EXPECT_EQ(server.received().first().target, "/brana/orders-pdf/make");
+    EXPECT_EQ(sent.value("query").toString(), QStringLiteral("select * from objednavky2021"));
+    EXPECT_EQ(sent.value("flag"), QJsonValue(false));
+    const QJsonObject connection = sent.value("connection").toObject();
+    EXPECT_EQ(connection.value("server").toString(), QStringLiteral("SRV\\SQL"));
+    EXPECT_EQ(connection.value("database").toString(), QStringLiteral("dunobase_lindavka"));
+    EXPECT_EQ(connection.value("login").toString(), QStringLiteral("sa"));
+}
+
+TEST_F(WebSluzbyTest, TheArchiveShowAsksForTheDocumentOnTheConfiguredServer)
+{
+    // At the Lomnava installation the server is the parameter NAZOV_SERVERA.
+    G_OFFICE_NAME = QStringLiteral("Lomnava");
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('NAZOV_SERVERA', ' SRV\\DMS ')"));
+    LoopbackServer server({{200, R"({"ok":false,"error":"Dokument 314 neexistuje"})"}});
+    gateway(server);
+    EXPECT_TRUE(WS_ZOBRAZDMS(314));
+    EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("WS_ZobrazDMS: Dokument 314 neexistuje")});
+    EXPECT_EQ(server.received().first().target, "/brana/archive/fetch");
+    EXPECT_EQ(body(server).value("id").toInt(), 314);
+    EXPECT_EQ(body(server).value("connection").toObject().value("server").toString(), QStringLiteral("SRV\\DMS"));
+}
+
+TEST_F(WebSluzbyTest, TheArchiveWithoutAGatewaySaysSo)
+{
+    EXPECT_FALSE(WS_ZOBRAZDMS(314));
+    EXPECT_EQ(WS_ZAPISDODMS(QStringLiteral("t"), 42, {}, filePath(QStringLiteral("a.docx")), {}, {}, {}, {}, {}, {},
+                            {}, 0, 0),
+              -1);
+    EXPECT_EQ(boxes(), (std::vector<QString>{QStringLiteral("dorvexlib.korvat.dms: Adresa služby nie je zadaná"),
+                                             QStringLiteral("dorvexlib.korvat.dms: Adresa služby nie je zadaná")}));
+}
