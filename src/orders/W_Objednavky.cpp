@@ -2,6 +2,8 @@
 
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
+#include "addressbook/C_R_ADRESAR.h"
+#include "budget/W_CerpRozp.h"
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
@@ -11,6 +13,7 @@
 #include "platform/os/desktop.h"
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
+#include "publication/WebSluzby.h"
 #include "register/ZaklOknoZaznam.h"
 
 #include <QDate>
@@ -215,6 +218,10 @@ KONTROLAROZPOCTU &KONTROLAROZPOCTUOBJEDNAVKY() { return kontrola(); }
 
 void REGISTRUJOBJEDNAVKY()
 {
+    NASTAVKONTROLUROZPOCTU([](gui::Window *form, const QVariant &tmst, double amount) {
+        W_CERPROZP check(form, tmst, nullptr, amount);
+        check.Show();
+    });
     REGISTRUJFORMULAR(QStringLiteral("W_OBJEDNAVKY"),
                       [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
                          std::shared_ptr<sql::Select> row) -> gui::Window * {
@@ -805,9 +812,26 @@ void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
         G_NEW_HELPER_DLL_DATE >= QDate(2020, 10, 7)) {
         const int count = SELECTPOCET(G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.adresar"),
                                       QStringLiteral("ico_org=") + sql::quote(ico));
-        if (count == 0 && BTN_ORSR(ico).isEmpty())
-            OZT(QStringLiteral("Upozornenie"),
-                QStringLiteral("Zadané IČO sa nenašlo v centrálnom adresári ani v obchodnom registri"));
+        if (count == 0) {
+            const QStringList firma = BTN_ORSR(ico);
+            if (firma.isEmpty()) {
+                OZT(QStringLiteral("Upozornenie"),
+                    QStringLiteral("Zadané IČO sa nenašlo v centrálnom adresári ani v obchodnom registri"));
+            } else if (OZNAMOTAZKA(QStringLiteral("Nová firma z obchodného registra"),
+                                   ZOBRAZFIRMAORSR(firma) + QStringLiteral("\r\n\r\n") +
+                                       QStringLiteral("Chceš zaradiť do centrálneho číselníka adries ?"))) {
+                const QString ulica = firma.at(3) + u' ' + firma.at(5);
+                const QString psc = firma.at(6).left(6);
+                const QString mesto = firma.at(6).mid(6);
+                const QString id = INSERTADRESAR(ico, firma.at(1), ulica, psc, mesto, firma.at(4));
+                if (id.isEmpty()) {
+                    OZT(QStringLiteral("Chyba pri inserte do ADRESAR"), QStringLiteral("IČO:") + ico);
+                    return;
+                }
+                PRENOSADRESY({id, firma.at(1), ulica, psc, QStringLiteral("P"), ico});
+                return;
+            }
+        }
     }
     W_ADRESAR picker(this, meno, nullptr, ico);
     picker.showModal();
@@ -815,11 +839,71 @@ void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
 
 QStringList W_OBJEDNAVKY::BTN_ORSR(const QString &ico)
 {
-    // The business-register service of the publication subsystem is not part of this
-    // build: the command says so and finds nothing.
-    Q_UNUSED(ico);
-    NEDOSTUPNE(QStringLiteral("BTN_ORSR"));
-    return {};
+    const std::optional<services::BusinessRegisterEntry> e = ORSR(ico);
+    if (!e)
+        return {};
+    const auto f = [&e](const char *name) { return e->value(QLatin1String(name)).trimmed(); };
+    const QString psc = f("SIDLO_PSC");
+    const QString mesto = f("SIDLO_MESTO");
+    return {f("ICO"),
+            f("OBCHODNEMENO"),
+            f("PRAVNAFORMA"),
+            f("SIDLO_ULICA"),
+            f("SIDLO_CISLO_SUPISNE"),
+            f("SIDLO_CISLO_ORIENTACNE"),
+            (!psc.isEmpty() && !mesto.isEmpty()) ? psc + u' ' + mesto : QString(),
+            f("DEN_ZAPISU")};
+}
+
+QString ZOBRAZFIRMAORSR(const QStringList &firma)
+{
+    static const char *const popisy[] = {"IČO: ", "Obchodné meno: ", "Právna forma: ", "Ulica: ",
+                                         "Súpisné číslo: ", "Orientačné číslo: ", "PSČ Mesto: ", "Deň zápisu: "};
+    QString text;
+    for (int i = 0; i < 8; ++i)
+        text += QString::fromUtf8(popisy[i]) + (i < firma.size() ? firma.at(i) : QString()) + QStringLiteral("\r\n");
+    return text;
+}
+
+QString INSERTADRESAR(const QString &ico, const QString &nazov, const QString &ulica, const QString &psc,
+                      const QString &mesto, const QString &cisloSupisne)
+{
+    // The street text splits at its last blank or dot before the final character into the
+    // street name and the house number; without one the whole text is the street name.
+    int p = 0;
+    for (int i = int(ulica.size()) - 2; i >= 0; --i)
+        if (ulica.at(i) == u' ' || ulica.at(i) == u'.') {
+            p = i + 1;
+            break;
+        }
+    const QString cisloOr = p > 0 ? ulica.mid(p) : QString();
+    const QString ulicaBc = p > 0 ? ulica.left(p - 1) : ulica;
+    const QString pscKratke = psc.left(3) + u' ' + psc.right(2);
+
+    // The partner record allocates the key, re-checks it and writes the street row of the
+    // personal-data mode in the same transaction.
+    C_R_ADRESAR r;
+    r.AKCIA(QStringLiteral("NOVY_ZAZNAM"));
+    r.DRUH(QStringLiteral("P"));
+    r.TYP(QStringLiteral("O"));
+    r.T_Z(QStringLiteral("SK"));
+    r.NAZFIR1(nazov);
+    r.ULICA(ulica);
+    r.PSCMES(pscKratke + u' ' + mesto);
+    r.ULICA_BC(ulicaBc);
+    r.CISLO_OR(cisloOr);
+    r.CISLO_SU(cisloSupisne);
+    r.PSC(pscKratke);
+    r.MESTO(mesto);
+    r.ICO_ORG(ico);
+    r.POZN(QStringLiteral("ORSR"));
+    r.ZPROGRAMU(QStringLiteral("OBJEDNAVKY"));
+    r.DOPLNIL(G_LOGGED_USER);
+    r.DAP_RODCIS(0);
+    r.DAP_RODCIS2(0);
+    if (!r.INSERT())
+        return QString();
+    return QString::number(r.ID_ADR());
 }
 
 void W_OBJEDNAVKY::PRENOSADRESY(const QStringList &v)
@@ -1294,11 +1378,54 @@ void W_OBJEDNAVKY::BTNNULUJLOCATION() { LOCATION(QString()); }
 
 void W_OBJEDNAVKY::BTNZVEREJNIT()
 {
-    // Publication goes through the publication subsystem's register service, which is not
-    // part of this build.
     if (G_ZVER_URL.isEmpty()) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je naplnená G_ZVER_URL - zverejnenie je blokované"));
         return;
     }
-    NEDOSTUPNE(QStringLiteral("ZVEREJNENIEOBJEDNAVKY"));
+    const qlonglong cislo = qlonglong(rt::round(num(QStringLiteral("CISLO")), 0));
+    const QString table = QStringLiteral("objednavky") + G_YEAR;
+    const QString cond = QStringLiteral("cislo=") + sql::number(cislo);
+    QVariant bezDph;
+    if (G_HAS_NO_VAT_COLUMN)
+        bezDph = SELECTVALUESTRING(table, QStringLiteral("chkbezDPH"), cond).trimmed() == u".T."
+                     ? QStringLiteral("T")
+                     : QStringLiteral("F");
+    const QString ulica = SELECTVALUESTRING(table, QStringLiteral("rtrim(ULICA) as ULICA"), cond);
+    const QString pscMesto = SELECTVALUESTRING(table, QStringLiteral("rtrim(pscmesto) as PSCMESTO"), cond);
+    const QString adresa = SELECTVALUESTRING(table, QStringLiteral("rtrim(ULICA)+','+rtrim(pscmesto) as ADRESA"), cond);
+    QString predmet = SELECTVALUESTRING(table, QStringLiteral("rtrim(cmbrozp) AS CMBROZP"), cond);
+    if (predmet.isEmpty())
+        predmet = CMBROZP().toString().mid(7, 40);
+    const double id = num(QStringLiteral("IDZVEREJNENE"));
+    const bool ano = ((*this)[QStringLiteral("CHKZVEREJNIT")].isChecked() && id > 0)
+                         ? OZNAMOTAZKA(QStringLiteral("Upozornenie"),
+                                       QStringLiteral("Objednávka už bola zverejnená, chceš naozaj zmenu zverejnených údajov ?"))
+                         : OZNAMOTAZKA(QStringLiteral("Objednávka č.") + QString::number(cislo),
+                                       QStringLiteral("Chceš naozaj zverejnenie tejto objednávky ?"));
+    if (!ano)
+        return;
+    const QDate vystav = DATVYSTAV().toDate();
+    QVariantList hodnoty = {qlonglong(rt::round(id, 0)),
+                            cislo,
+                            vystav.toString(QStringLiteral("dd.MM.yyyy")),
+                            vystav.addDays(14).toString(QStringLiteral("dd.MM.yyyy")),
+                            predmet,
+                            ICO_RC().toString(),
+                            PRIEZVISKO().toString().trimmed(),
+                            adresa,
+                            rt::round(num(QStringLiteral("P_DAN")), 2),
+                            POZN().toString().trimmed(),
+                            LOCATION().toString().trimmed(),
+                            bezDph,
+                            ZMLUVA().toString().trimmed(),
+                            CMBVYBAVUJE().toString().trimmed(),
+                            ulica,
+                            pscMesto.left(6),
+                            pscMesto.mid(7)};
+    const qint64 vysledok = ZVEREJNENIEOBJEDNAVKY(hodnoty);
+    if (vysledok > 0) {
+        IDZVEREJNENE(double(vysledok));
+        CHKZVEREJNIT(true);
+        OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), QStringLiteral("Objednávka bola zverejnená"));
+    }
 }

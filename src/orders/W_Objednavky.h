@@ -42,6 +42,15 @@ void REGISTRUJOBJEDNAVKY();
 // the system knows (txt, wri, doc, pdf, xls, jpg, bmp, pcx, tga, tif, png, pct, dib).
 bool OTVORPRILOHU(const QString &path);
 
+// The business-register record (IČO, name, legal form, street, land-registry and
+// orientation numbers, postcode and town, date of registration) as display text, one line
+// each.
+QString ZOBRAZFIRMAORSR(const QStringList &firma);
+// Enters a company found in the business register into the address book; its new
+// partner key, or an empty text after a failure (shown).
+QString INSERTADRESAR(const QString &ico, const QString &nazov, const QString &ulica, const QString &psc,
+                      const QString &mesto, const QString &cisloSupisne);
+
 #define W_OBJEDNAVKY_POLE(NAME)                                                                                     \
     QVariant NAME() const { return fieldGet(QStringLiteral(#NAME)); }                                             \
     QVariant NAME(const QVariant &v) { return fieldPut(QStringLiteral(#NAME), v); }

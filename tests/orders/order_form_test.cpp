@@ -22,6 +22,8 @@ QString riadok(W_OBJEDNAVKY *f, const QString &pol)
     return QString();
 }
 
+QString captionOfText(W_OBJEDNAVKY *f, const char *name) { return (*f)[QLatin1String(name)].caption(); }
+
 } // namespace
 
 class OrderFormTest : public OrderFixture {
@@ -486,4 +488,113 @@ TEST_F(OrderFormTest, FilledFormScreenshot)
     QCoreApplication::processEvents();
     const QString out = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/order_form.png");
     EXPECT_TRUE(gui::testing::savePng(shell_.get(), out));
+}
+
+// ---------------------------------------------------------------------------------------
+// Layouts, decimals, modes and installations.
+
+TEST_F(OrderFormTest, TextualOrderOfZimravaKeepsItsTypedTotal)
+{
+    G_OFFICE_NAME = QStringLiteral("Zimrava");
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(c(f, QStringLiteral("CHKTEXTOVA")).isChecked());
+    EXPECT_TRUE(c(f, QStringLiteral("TEXTOVACAST")).isVisible());
+    EXPECT_FALSE(c(f, QStringLiteral("JCENA1")).isVisible());
+    EXPECT_EQ(captionOfText(f, "TXTDODLEHOTA"), QStringLiteral("Značka"));
+    f->PRENOSADRESY(DODAVATEL);
+    gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+    type(f, QStringLiteral("TEXTOVACAST"), QStringLiteral("Objednávame opravu strechy podľa ponuky 'A'"));
+    type(f, QStringLiteral("P_DAN"), QStringLiteral("1234.56"));
+    EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 1234.56);
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=7")).toDouble(), 1234.56);
+    EXPECT_EQ(col(QStringLiteral("chktextova"), QStringLiteral("cislo=7")).toString(), QStringLiteral(".T."));
+    EXPECT_EQ(col(QStringLiteral("textovacast"), QStringLiteral("cislo=7")).toString(),
+              QStringLiteral("Objednávame opravu strechy podľa ponuky \"A\""));
+}
+
+TEST_F(OrderFormTest, FourDecimalUnitPricesGiveLineTotalsRoundedToTheCent)
+{
+    G_UNIT_PRICE_4_DECIMALS = true;
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("3"));
+    type(f, QStringLiteral("JCENA1"), QStringLiteral("0.3333"));
+    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("JCENA1")).toDouble(), 0.3333);
+    EXPECT_EQ(c(f, QStringLiteral("SPOLU1")).text().trimmed(), QStringLiteral("1.00"));
+    type(f, QStringLiteral("MNOZSTVO2"), QStringLiteral("1"));
+    type(f, QStringLiteral("JCENA2"), QStringLiteral("2.675"));
+    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU2")).toDouble(), 2.68);
+    EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 3.68);
+}
+
+TEST_F(OrderFormTest, UnknownModeOpensNothingButTheNotice)
+{
+    auto protokol = std::make_shared<ZAKLPROTOKOL>(reg(), QString(), false);
+    auto *f = new W_OBJEDNAVKY(shell_.get(), protokol, nullptr, nullptr);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("UPOZORNENIE"));
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Neznámy stav"));
+    EXPECT_EQ(f->caption(), QStringLiteral("[[Objednávky]"));
+    EXPECT_EQ(f->menu(), nullptr);
+    f->closeWindow();
+}
+
+TEST_F(OrderFormTest, LomnavaTurnsAwayAUserWhoDidNotIssueTheOrder)
+{
+    G_OFFICE_NAME = QStringLiteral("Lomnava");
+    G_PRIVILEGED_USER = false;
+    G_USER_NAME = QStringLiteral("Peter Horváth");
+    W_OBJEDNAVKY *f = openRow(1, false);
+    EXPECT_EQ(f, nullptr);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Vyhotovil:Mária Kováčová"));
+    EXPECT_EQ(presenter_->boxes()[0].text,
+              QStringLiteral("Prihlásený používateľ Peter Horváth nie je vystavovateľ tejto objednávky - zmena objednávky je blokovaná"));
+    // Its own order opens, with the VAT rate of the companion row.
+    exec(QStringLiteral("insert into objednavky") + suffix() + QStringLiteral("_1 values (3, 20, 0, '')"));
+    presenter_->clear();
+    f = openRow(3, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(c(f, QStringLiteral("PERCDPH")).isVisible());
+    EXPECT_EQ(f->PERCDPH().toInt(), 20);
+    EXPECT_EQ(captionOfText(f, "TXTODBERATEL"), QStringLiteral("Vedúci odd."));
+}
+
+TEST_F(OrderFormTest, LeavingAnUntouchedFormClosesWithoutAQuestion)
+{
+    W_OBJEDNAVKY *f = openRow(2, false);
+    ASSERT_NE(f, nullptr);
+    f->runCommand(26623);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_TRUE(presenter_->boxes().empty());
+    EXPECT_TRUE(refreshes.empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Supplier lookup from the fields.
+
+TEST_F(OrderFormTest, LeavingTheNameStartsOneLookupByNameAndOtherFieldsNone)
+{
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    int shown = 0;
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        ++shown;
+        d.dispatch(QStringLiteral("BTNPRENOS"));
+    });
+    type(f, QStringLiteral("PRIEZVISKO"), QStringLiteral("IT Servis"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f->PRIEZVISKO().toString(), QStringLiteral("IT Servis Dunaj s.r.o."));
+    EXPECT_EQ(f->ICO_RC().toString(), QStringLiteral("50377219"));
+    type(f, QStringLiteral("POZN"), QStringLiteral("bez hľadania"));
+    EXPECT_EQ(shown, 1);
+    // Emptying the supplier blanks the address.
+    f->RODCIS(QString());
+    type(f, QStringLiteral("PRIEZVISKO"), QString());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(c(f, QStringLiteral("FIXEDTEXT_ULICA")).caption(), QStringLiteral(" "));
+    EXPECT_FALSE(c(f, QStringLiteral("NAZOVULICA")).isVisible());
 }
