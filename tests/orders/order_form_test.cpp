@@ -2,6 +2,7 @@
 
 #include "budget/SubRozpocet.h"
 #include "core/UTILITY.h"
+#include "platform/services/loopback_server.h"
 
 #include <QDir>
 
@@ -597,4 +598,122 @@ TEST_F(OrderFormTest, LeavingTheNameStartsOneLookupByNameAndOtherFieldsNone)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(c(f, QStringLiteral("FIXEDTEXT_ULICA")).caption(), QStringLiteral(" "));
     EXPECT_FALSE(c(f, QStringLiteral("NAZOVULICA")).isVisible());
+}
+
+// ---------------------------------------------------------------------------------------
+// The system's budget check and the helper services.
+
+TEST_F(OrderFormTest, TheBudgetCheckRefusesAnOverdraftAndTheNewRowIsGone)
+{
+    REGISTRUJOBJEDNAVKY(); // the system's budget check in place of the test's
+    G_ACCOUNTING_CONTROL = true;
+    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    f->PRENOSADRESY(DODAVATEL);
+    gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+    type(f, QStringLiteral("PREDMET1"), QStringLiteral("Nábytok do celej budovy"));
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("1000"));
+    type(f, QStringLiteral("JCENA1"), QStringLiteral("99999"));
+    f->runCommand(26624);
+    EXPECT_EQ(presenter_->dialogsRun(), 1);
+    EXPECT_TRUE(f->LZAKAZZAPISU());
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
+    EXPECT_TRUE(refreshes.empty());
+    // A modest order on the same line passes the check.
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("1"));
+    type(f, QStringLiteral("JCENA1"), QStringLiteral("10"));
+    f->runCommand(26624);
+    EXPECT_EQ(presenter_->dialogsRun(), 2);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 7);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("zvysp_dan"), QStringLiteral("cislo=7")).toDouble(), 10.0);
+}
+
+class OrderServicesTest : public OrderFormTest {
+protected:
+    void gateway(const LoopbackServer &server)
+    {
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_URL', '%1')")
+                 .arg(server.url(QStringLiteral("/brana"))));
+    }
+};
+
+TEST_F(OrderServicesTest, AnIcoMissingFromTheAddressBookIsImportedFromTheBusinessRegister)
+{
+    G_NEW_HELPER_DLL_DATE = QDate(2021, 3, 1);
+    LoopbackServer server({
+        {200, R"({"ok":true,"hits":[{"id":"2","ICO":"31322832","OBCHODNEMENO":"Papier Slovakia s.r.o."}]})"},
+        {200, R"({"ok":true,"entry":{"ICO":"31322832","OBCHODNEMENO":"Papier Slovakia s.r.o.","PRAVNAFORMA":"s.r.o.",)"
+              R"("SIDLO_ULICA":"Hlavná","SIDLO_CISLO_SUPISNE":"345","SIDLO_CISLO_ORIENTACNE":"12",)"
+              R"("SIDLO_PSC":"811 01","SIDLO_MESTO":"Bratislava","DEN_ZAPISU":"01.02.2003"}})"},
+    });
+    gateway(server);
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    presenter_->answer(gui::Answer::Yes);
+    type(f, QStringLiteral("ICO_RC"), QStringLiteral("31322832"));
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Nová firma z obchodného registra"));
+    EXPECT_TRUE(presenter_->boxes()[0].text.startsWith(QStringLiteral("IČO: 31322832\r\nObchodné meno: Papier Slovakia s.r.o.\r\n")));
+    EXPECT_TRUE(presenter_->boxes()[0].text.endsWith(QStringLiteral("\r\n\r\n\r\nChceš zaradiť do centrálneho číselníka adries ?")));
+    EXPECT_EQ(presenter_->dialogsRun(), 0); // no picker
+    const QString adresar = accountingDatabase() + QStringLiteral(".dbo.ADRESAR");
+    ASSERT_EQ(count(adresar, QStringLiteral("ICO_ORG='31322832'")), 1);
+    const QString id = value(QStringLiteral("select ID_ADR from ") + adresar + QStringLiteral(" where ICO_ORG='31322832'")).toString();
+    const auto adr = [&](const char *column) {
+        return value(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral(" from ") + adresar +
+                     QStringLiteral(" where ICO_ORG='31322832'"))
+            .toString();
+    };
+    EXPECT_EQ(adr("NAZFIR1"), QStringLiteral("Papier Slovakia s.r.o."));
+    EXPECT_EQ(adr("ULICA"), QStringLiteral("Hlavná 12"));
+    EXPECT_EQ(adr("ULICA_BC"), QStringLiteral("Hlavná"));
+    EXPECT_EQ(adr("CISLO_OR"), QStringLiteral("12"));
+    EXPECT_EQ(adr("CISLO_SU"), QStringLiteral("345"));
+    EXPECT_EQ(adr("PSC"), QStringLiteral("811 01"));
+    EXPECT_EQ(adr("POZN"), QStringLiteral("ORSR"));
+    EXPECT_EQ(f->RODCIS().toString(), id);
+    EXPECT_EQ(f->PRIEZVISKO().toString(), QStringLiteral("Papier Slovakia s.r.o."));
+    EXPECT_EQ(f->ULICA().toString(), QStringLiteral("Hlavná 12"));
+    EXPECT_EQ(f->PSCMESTO().toString(), QStringLiteral("811 01"));
+    EXPECT_TRUE(c(f, QStringLiteral("PRAV")).isChecked());
+}
+
+TEST_F(OrderServicesTest, AnIcoTheRegisterLacksSaysSoAndOpensThePicker)
+{
+    G_NEW_HELPER_DLL_DATE = QDate(2021, 3, 1);
+    LoopbackServer server({{200, R"({"ok":true,"hits":[]})"}});
+    gateway(server);
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("ICO_RC"), QStringLiteral("99999999"));
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Upozornenie"));
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Zadané IČO sa nenašlo v centrálnom adresári ani v obchodnom registri"));
+    EXPECT_EQ(presenter_->dialogsRun(), 1);
+    EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.ADRESAR"), QStringLiteral("ICO_ORG='99999999'")), 0);
+}
+
+TEST_F(OrderServicesTest, PublicationAsksFirstAndIsBlockedWithoutItsAddress)
+{
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    G_ZVER_URL.clear();
+    f->BTNZVEREJNIT();
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Nie je naplnená G_ZVER_URL - zverejnenie je blokované"));
+    LoopbackServer server({{200, R"({"ok":true})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/zver"));
+    presenter_->clear();
+    presenter_->answer(gui::Answer::No);
+    f->BTNZVEREJNIT();
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Objednávka č.1"));
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Chceš naozaj zverejnenie tejto objednávky ?"));
+    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_EQ(f->IDZVEREJNENE().toInt(), 0);
 }
