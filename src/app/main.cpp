@@ -2,6 +2,7 @@
 #include "budget/SubRozpocet.h"
 #include "core/Start.h"
 #include "fieldformats/SPEC.h"
+#include "publication/WebSluzby.h"
 #include "register/ZaklOkno.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     REGISTRUJADMIN();
     REGISTRUJROZPOCET();
     REGISTRUJZAKLOKNO();
+    REGISTRUJWEBSLUZBY();
     APP app;
     return app.START();
 }
