@@ -67,3 +67,27 @@ CREATE TABLE vybavuje (
     druh varchar(20) NULL
 )
 GO
+
+-- The mail client's settings: one row, no key. Passwords are kept scrambled; the row a new
+-- office starts with has none, so the mail settings must be filled in before mail is sent.
+CREATE TABLE EmailConfig (
+    ADDRESS char(20) NOT NULL,
+    SMTPSERVER char(20) NOT NULL,
+    POPSERVER char(20) NOT NULL,
+    FULLNAME char(20) NOT NULL,
+    ACCOUNT char(20) NOT NULL,
+    PASSWORD char(20) NOT NULL,
+    ATTACHPATH char(20) NOT NULL,
+    HEADERS int NOT NULL,
+    DELETEMAIL int NOT NULL,
+    DELAY int NOT NULL,
+    SMTPAUTH int NOT NULL,
+    SMTPNAME char(20) NOT NULL,
+    SMTPPASSWD char(20) NOT NULL,
+    STARTINBOX int NOT NULL
+)
+GO
+
+INSERT INTO EmailConfig VALUES ('obec@example.com', 'smtp.example.com', 'pop3.example.com',
+    'Meno Priezvisko', 'obec', '', 'c:\posta', 0, 0, 0, 0, 'Meno Priezvisko', '', 0)
+GO

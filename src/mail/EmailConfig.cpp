@@ -1,0 +1,256 @@
+#include "mail/EmailConfig.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "mail/Container.h"
+#include "mail/EmailStore.h"
+#include "platform/gui/presenter.h"
+#include "platform/net/dialer.h"
+#include "platform/rt/crypt.h"
+#include "platform/sql/sql.h"
+
+QVariantList G_MAIL_SETTINGS;
+EMAILSTORE *G_MAIL_STORE = nullptr;
+sql::Connection *G_MAIL_WRITE_CONNECTION = nullptr;
+sql::Connection *G_MAIL_READ_CONNECTION = nullptr;
+QString G_MAIL_DATA_PATH;
+
+namespace {
+
+constexpr int settingsCount = 14;
+
+sql::Connection *writeConnection()
+{
+    return G_MAIL_WRITE_CONNECTION ? G_MAIL_WRITE_CONNECTION : G_WRITE_CONNECTION;
+}
+
+sql::Connection *readConnection()
+{
+    return G_MAIL_READ_CONNECTION ? G_MAIL_READ_CONNECTION : G_READ_CONNECTION;
+}
+
+void monitor(const QString &statement)
+{
+    if (G_SQL_MONITOR)
+        gui::messageBox(statement, QStringLiteral("Monitor"), gui::Icon::Question, gui::Buttons::YesNo,
+                        gui::Answer::Yes);
+}
+
+// The password of the default row: the setting EMAIL_HESLO, "39k5w2rq" when unset.
+QString defaultPassword()
+{
+    const QString password = NASTAVENIE(QStringLiteral("EMAIL_HESLO"));
+    return password.isEmpty() ? QStringLiteral("39k5w2rq") : password;
+}
+
+} // namespace
+
+QVariant MAILSETTING(int item)
+{
+    return item >= 1 && item <= G_MAIL_SETTINGS.size() ? G_MAIL_SETTINGS.at(item - 1) : QVariant();
+}
+
+CONTAINER *MAILWINDOWS()
+{
+    return static_cast<CONTAINER *>(G_MAIL_WINDOWS.get());
+}
+
+MYSTORAGE *MAILATTACHMENTSTORE()
+{
+    return static_cast<MYSTORAGE *>(G_MAIL_ATTACHMENT_STORE.get());
+}
+
+net::Dialer *MAILDIALER()
+{
+    return static_cast<net::Dialer *>(G_MAIL_DIALER.get());
+}
+
+QString EMAILKLUC()
+{
+    const QString key = NASTAVENIE(QStringLiteral("KLUC_EMAIL"));
+    return key.isEmpty() ? QStringLiteral("LA MU PINE") : key;
+}
+
+QString EMAILZASIFRUJ(const QString &password)
+{
+    return rt::crypt(password.trimmed(), EMAILKLUC());
+}
+
+QString EMAILODSIFRUJ(const QString &stored)
+{
+    QString scrambled = stored;
+    while (scrambled.endsWith(u' '))
+        scrambled.chop(1);
+    return rt::crypt(scrambled, EMAILKLUC());
+}
+
+void EMAILSETUSERINFO()
+{
+    G_MAIL_SETTINGS = QVariantList();
+    for (int i = 0; i < settingsCount; ++i)
+        G_MAIL_SETTINGS.append(QVariant());
+}
+
+void EMAILINITIALISEAPPLICATION() {}
+
+void EMAILSTARTUP()
+{
+    EMAILINITIALISEAPPLICATION();
+    EMAILSETUSERINFO();
+    G_MAIL_WINDOWS = std::make_shared<CONTAINER>();
+    G_MAIL_ATTACHMENT_STORE = std::make_shared<MYSTORAGE>();
+    G_MAIL_DIALER =
+        std::make_shared<net::Dialer>([](int code, net::Dialer &dialer) { return EMAILNOTIFY(code, &dialer); });
+}
+
+bool EMAILNOTIFY(int code, net::Dialer *dialer)
+{
+    switch (code) {
+    case 1: {
+        QString text = dialer ? dialer->errorDescription() : QString();
+        if (text.isEmpty())
+            text = QStringLiteral("No internet connection available!");
+        gui::messageBox(text, QStringLiteral("Connection error"), gui::Icon::Error);
+        return false;
+    }
+    case 2:
+        return gui::messageBox(QStringLiteral("Shall the modem internet connection be hanged up now?"),
+                               QStringLiteral("Hang up"), gui::Icon::Question, gui::Buttons::YesNo, gui::Answer::Yes)
+               == gui::Answer::Yes;
+    case 5:
+        return gui::messageBox(QStringLiteral("Shall all modem internet connections be hanged up now?"),
+                               QStringLiteral("Hang up all"), gui::Icon::Question, gui::Buttons::YesNo,
+                               gui::Answer::Yes)
+               == gui::Answer::Yes;
+    default:
+        return true;
+    }
+}
+
+std::unique_ptr<sql::Select> EMAILSQLSEL(const QString &statement)
+{
+    monitor(statement);
+    sql::Connection *connection = readConnection();
+    if (!connection) {
+        OZT(QStringLiteral("Chyba SQLSelect"), QStringLiteral("Nie je spojenie s databázou.\n\n") + statement);
+        return nullptr;
+    }
+    auto select = std::make_unique<sql::Select>(*connection, statement);
+    if (!select->execute()) {
+        OZT(QStringLiteral("Chyba SQLSelect"),
+            select->errorInfo().text() + QStringLiteral("\n\n") + select->statement());
+        return nullptr;
+    }
+    select->first();
+    return select;
+}
+
+bool EMAILSTMTEXEC(const QString &statement, bool showErrors)
+{
+    if (statement.trimmed().isEmpty()) {
+        OZT(QStringLiteral("StmtExec"), QStringLiteral("Nulové stmt"));
+        return false;
+    }
+    monitor(statement);
+    sql::Connection *connection = writeConnection();
+    if (!connection) {
+        if (showErrors)
+            OZT(QStringLiteral("StmtExec"), statement);
+        return false;
+    }
+    sql::Statement executed(*connection, statement);
+    if (!executed.execute()) {
+        if (showErrors) {
+            SHOWERROR(executed.errorInfo());
+            OZT(QStringLiteral("StmtExec"), statement);
+        }
+        return false;
+    }
+    return true;
+}
+
+void EMAILCOMMIT()
+{
+    if (sql::Connection *connection = writeConnection(); connection && !connection->commit())
+        SHOWERROR(connection->lastError());
+}
+
+void EMAILROLLBACK()
+{
+    if (sql::Connection *connection = writeConnection(); connection && !connection->rollback())
+        SHOWERROR(connection->lastError());
+}
+
+bool GETEMAILCONFIG()
+{
+    const QString statement = QStringLiteral("SELECT * FROM EmailConfig ");
+    std::unique_ptr<sql::Select> select = EMAILSQLSEL(statement);
+    bool created = false;
+    if (!select) {
+        if (!OZNAMOTAZKA(QStringLiteral("Chyba pri čítaní EnmailConfig"),
+                         QStringLiteral("Chceš vytvoriť nový EmailConfig ?")))
+            return false;
+        const QString create =
+            QStringLiteral("create table dbo.EmailConfig (") + QStringLiteral("ADDRESS char(20) NOT NULL ,")
+            + QStringLiteral("SMTPSERVER char(20) NOT NULL ,") + QStringLiteral("POPSERVER  char(20) NOT NULL ,")
+            + QStringLiteral("FULLNAME   char(20) NOT NULL ,") + QStringLiteral("ACCOUNT    char(20) NOT NULL ,")
+            + QStringLiteral("PASSWORD   char(20) NOT NULL ,") + QStringLiteral("ATTACHPATH char(20) NOT NULL ,")
+            + QStringLiteral("HEADERS    INT NOT NULL , ") + QStringLiteral("DELETEMAIL INT NOT NULL ,")
+            + QStringLiteral("DELAY      INT NOT NULL ,") + QStringLiteral("SMTPAUTH   INT NOT NULL ,")
+            + QStringLiteral("SMTPNAME   char(20) NOT NULL ,") + QStringLiteral("SMTPPASSWD char(20) NOT NULL ,")
+            + QStringLiteral("STARTINBOX INT NOT NULL") + QStringLiteral(")");
+        if (!EMAILSTMTEXEC(create)) {
+            EMAILROLLBACK();
+            return false;
+        }
+        // The scrambled password may hold any printable character, a quote too: every
+        // value goes through the quoting helper.
+        const QString password = sql::quote(EMAILZASIFRUJ(defaultPassword()));
+        const QString insert =
+            QStringLiteral("insert into EmailConfig values (") + sql::quote(QStringLiteral("obec@example.com")) + u','
+            + sql::quote(QStringLiteral("smtp.example.com")) + u',' + sql::quote(QStringLiteral("pop3.example.com"))
+            + u',' + sql::quote(QStringLiteral("Meno Priezvisko")) + u',' + sql::quote(QStringLiteral("obec")) + u','
+            + password + u',' + sql::quote(QStringLiteral("c:\\posta")) + QStringLiteral(",0,0,0,0,")
+            + sql::quote(QStringLiteral("Meno Priezvisko")) + u',' + password + QStringLiteral(",0)");
+        if (!EMAILSTMTEXEC(insert)) {
+            EMAILROLLBACK();
+            return false;
+        }
+        EMAILCOMMIT();
+        select = EMAILSQLSEL(statement);
+        if (!select)
+            return false;
+        created = true;
+    }
+    if (created)
+        OZT(QStringLiteral("UPOZORNENIE"),
+            QStringLiteral("Bol vytvorený nový EmailConfig s preddefinovanými údajmi,\n"
+                           "pred zaslaním emailu je nutné nakonfigurovať EmailConfig v súlade\n"
+                           " s parametrami Vašej organizácie"));
+    if (select->eof()) {
+        select->close();
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nevyplnený EmailConfig - je nutný drop a Create"));
+        return false;
+    }
+    auto text = [&](const char *column) { return select->fieldGet(QLatin1String(column)).toString().trimmed(); };
+    auto logic = [&](const char *column) {
+        const QVariant value = select->fieldGet(QLatin1String(column));
+        return value.isValid() && value.toLongLong() == 1;
+    };
+    QVariantList settings;
+    settings << text("ADDRESS") << text("SMTPSERVER") << text("POPSERVER") << text("FULLNAME") << text("ACCOUNT")
+             << EMAILODSIFRUJ(select->fieldGet(QStringLiteral("PASSWORD")).toString()) << text("ATTACHPATH")
+             << logic("HEADERS") << logic("DELETEMAIL") << select->fieldGet(QStringLiteral("DELAY"))
+             << logic("SMTPAUTH") << text("SMTPNAME")
+             << EMAILODSIFRUJ(select->fieldGet(QStringLiteral("SMTPPASSWD")).toString()) << logic("STARTINBOX");
+    G_MAIL_SETTINGS = settings;
+    select->close();
+    return true;
+}
+
+void REGISTRUJEMAIL()
+{
+    ROZSIRENIA().EMAILINITIALISEAPPLICATION = &EMAILSTARTUP;
+}

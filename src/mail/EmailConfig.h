@@ -1,0 +1,92 @@
+#pragma once
+
+// The mail client's start-up hooks, its settings row EmailConfig with the process-wide
+// settings array, and its own small SQL functions.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+namespace sql {
+class Connection;
+class Select;
+} // namespace sql
+namespace net {
+class Dialer;
+}
+class CONTAINER;
+class MYSTORAGE;
+class EMAILSTORE;
+
+// The settings array: 14 items read by number (1 ... 14). Empty (invalid) items until
+// GETEMAILCONFIG has read the row.
+extern QVariantList G_MAIL_SETTINGS;
+// Item n (from 1) of G_MAIL_SETTINGS; an empty value when there is none.
+QVariant MAILSETTING(int item);
+
+// Settings item numbers.
+enum MAILSETTINGITEM {
+    MAIL_ADDRESS = 1,
+    MAIL_SMTPSERVER,
+    MAIL_POPSERVER,
+    MAIL_FULLNAME,
+    MAIL_ACCOUNT,
+    MAIL_PASSWORD,
+    MAIL_ATTACHPATH,
+    MAIL_HEADERS,
+    MAIL_DELETEMAIL,
+    MAIL_DELAY,
+    MAIL_SMTPAUTH,
+    MAIL_SMTPNAME,
+    MAIL_SMTPPASSWD,
+    MAIL_STARTINBOX,
+};
+
+// The mailbox window's store (made by the mailbox window's start).
+extern EMAILSTORE *G_MAIL_STORE;
+// The connections of the mail SQL functions; never set, so the functions run on the
+// application's connections: statements on G_WRITE_CONNECTION, selects on
+// G_READ_CONNECTION.
+extern sql::Connection *G_MAIL_WRITE_CONNECTION;
+extern sql::Connection *G_MAIL_READ_CONNECTION;
+// Folder of EMAIL.DBF and of the attachment store; never set (empty).
+extern QString G_MAIL_DATA_PATH;
+
+// The process-wide objects of core's G_MAIL_WINDOWS, G_MAIL_ATTACHMENT_STORE and
+// G_MAIL_DIALER with their types; null before start-up.
+CONTAINER *MAILWINDOWS();
+MYSTORAGE *MAILATTACHMENTSTORE();
+net::Dialer *MAILDIALER();
+
+// Start-up: a new settings array of 14 empty items.
+void EMAILSETUSERINFO();
+// Start-up: the table driver of the whole process. Tables here always open with what
+// they need, and the mail store hides deleted records itself, so nothing is left to set.
+void EMAILINITIALISEAPPLICATION();
+// The whole start-up of the mail client in its order: the two hooks, then the window
+// register, the attachment store and the dial-up object.
+void EMAILSTARTUP();
+// The dial-up object's owner notification (codes 1, 2, 5 ask the user; others give true).
+bool EMAILNOTIFY(int code, net::Dialer *dialer);
+
+// Reads the settings row into G_MAIL_SETTINGS; creates the table with a default row when
+// it cannot be read and the user agrees. True when the array now holds the row.
+bool GETEMAILCONFIG();
+// The executed select standing on its first row, or nothing after a failure (shown).
+std::unique_ptr<sql::Select> EMAILSQLSEL(const QString &statement);
+// Runs a statement on the write connection; neither commits nor rolls back.
+bool EMAILSTMTEXEC(const QString &statement, bool showErrors = true);
+void EMAILCOMMIT();
+void EMAILROLLBACK();
+
+// The key of the stored mail passwords: the setting KLUC_EMAIL, "LA MU PINE" when unset.
+QString EMAILKLUC();
+// A password as the table keeps it (trimmed, scrambled) and back (trailing blanks cut,
+// unscrambled).
+QString EMAILZASIFRUJ(const QString &password);
+QString EMAILODSIFRUJ(const QString &stored);
+
+// Hands the mail client's start-up to core's registry; the program's main() calls it.
+void REGISTRUJEMAIL();

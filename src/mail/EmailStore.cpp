@@ -1,0 +1,220 @@
+#include "mail/EmailStore.h"
+
+#include "core/UTILITY.h"
+#include "mail/EmailConfig.h"
+#include "platform/gui/presenter.h"
+#include "platform/os/paths.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+namespace {
+
+// The attachment store of the process; a store of its own when start-up has not run.
+net::Storage &attachmentStore()
+{
+    if (MYSTORAGE *store = MAILATTACHMENTSTORE())
+        return *store;
+    static MYSTORAGE fallback;
+    return fallback;
+}
+
+class WaitCursor
+{
+public:
+    explicit WaitCursor(QWidget *owner) : owner_(owner)
+    {
+        if (owner_)
+            owner_->setCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (owner_)
+            owner_->unsetCursor();
+    }
+
+private:
+    QWidget *owner_;
+};
+
+} // namespace
+
+MYSTORAGE::MYSTORAGE()
+{
+    const QString dataPath = G_MAIL_DATA_PATH.trimmed().isEmpty() ? QString() : os::mapPath(G_MAIL_DATA_PATH);
+    if (!dataPath.isEmpty() && QFileInfo(dataPath).isDir()) {
+        const QString folder = QDir(dataPath).filePath(QStringLiteral("Data"));
+        QDir().mkpath(folder);
+        setFolder(QDir(folder).absolutePath());
+    } else {
+        // The program's work folder: where it was started, beside its tables.
+        setFolder(QDir::currentPath());
+    }
+}
+
+QList<dbf::Field> EMAILSTOREFIELDS()
+{
+    return {
+        {QStringLiteral("BOXID"), 'C', 5, 0},       {QStringLiteral("E_DATE"), 'D', 8, 0},
+        {QStringLiteral("E_TIME"), 'C', 8, 0},      {QStringLiteral("E_USER"), 'C', 10, 0},
+        {QStringLiteral("E_TO"), 'C', 120, 0},      {QStringLiteral("E_FROM"), 'C', 120, 0},
+        {QStringLiteral("E_UNREAD"), 'L', 1, 0},    {QStringLiteral("E_SUBJECT"), 'C', 200, 0},
+        {QStringLiteral("E_PRIORITY"), 'N', 2, 0},  {QStringLiteral("E_SIZE"), 'N', 10, 0},
+        {QStringLiteral("E_HEADER"), 'M', 10, 0},   {QStringLiteral("E_BODY"), 'M', 10, 0},
+        {QStringLiteral("E_BODYHTML"), 'M', 10, 0}, {QStringLiteral("E_ATCH"), 'L', 1, 0},
+        {QStringLiteral("E_ATTACHS"), 'M', 10, 0},  {QStringLiteral("E_SENT"), 'L', 1, 0},
+    };
+}
+
+EMAILSTORE::EMAILSTORE()
+{
+    const QString folder = G_MAIL_DATA_PATH.trimmed().isEmpty() ? QString() : os::mapPath(G_MAIL_DATA_PATH);
+    const QString path = os::mapPath(folder.isEmpty() ? QStringLiteral("EMAIL.DBF")
+                                                      : QDir(folder).filePath(QStringLiteral("EMAIL.DBF")));
+    bool ok = QFileInfo::exists(path) ? table_.open(path) : table_.create(path, EMAILSTOREFIELDS());
+    if (ok)
+        table_.setSkipDeleted(true);
+    if (ok)
+        ok = table_.goTop();
+    if (!ok)
+        OZT(QStringLiteral("EmailStore"), QStringLiteral("EMAIL.DBF: ") + table_.errorString());
+}
+
+EMAILSTORE::~EMAILSTORE()
+{
+    table_.close();
+}
+
+bool EMAILSTORE::ADDEMAIL(CEmail &mail, const QString &box, const QString &user, bool unread)
+{
+    const QString recipient = mail.to.isEmpty() ? QString() : mail.to.first();
+    if (!table_.append()) {
+        OZT(QStringLiteral("EmailStore"), QStringLiteral("EMAIL.DBF: ") + table_.errorString());
+        return false;
+    }
+    const qint64 size = mail.size > 0 ? mail.size : mail.toBytes().size();
+    table_.put(QStringLiteral("BOXID"), box);
+    table_.put(QStringLiteral("E_DATE"), QDate::currentDate());
+    table_.put(QStringLiteral("E_TIME"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    table_.put(QStringLiteral("E_USER"), user);
+    table_.put(QStringLiteral("E_TO"), recipient);
+    table_.put(QStringLiteral("E_FROM"), mail.fromName.isEmpty() ? mail.fromAddress : mail.fromName);
+    table_.put(QStringLiteral("E_UNREAD"), unread);
+    table_.put(QStringLiteral("E_SUBJECT"), mail.subject);
+    table_.put(QStringLiteral("E_PRIORITY"), mail.priority);
+    table_.put(QStringLiteral("E_SIZE"), double(size));
+    table_.put(QStringLiteral("E_HEADER"), mail.mailHeader);
+    if (!mail.body.isEmpty())
+        table_.put(QStringLiteral("E_BODY"), mail.body);
+    if (!mail.bodyHtml.isEmpty())
+        table_.put(QStringLiteral("E_BODYHTML"), mail.bodyHtml);
+    if (!mail.attachments.isEmpty()) {
+        net::Storage &store = attachmentStore();
+        if (!store.saveAttachments(mail))
+            OZT(QStringLiteral("EmailStore"), store.error());
+        table_.put(QStringLiteral("E_ATCH"), true);
+        table_.put(QStringLiteral("E_ATTACHS"), net::attachmentInfo(mail));
+    }
+    return true;
+}
+
+bool EMAILSTORE::ADDEMAILFORTRANSMISSION(CEmail &mail)
+{
+    mail.writeHeader();
+    const bool stored = ADDEMAIL(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false);
+    table_.commit();
+    return stored;
+}
+
+EMAILSTORE *EMAILSTORE::ADDRECEIVEDEMAIL(CEmail &mail)
+{
+    ADDEMAIL(mail, QStringLiteral("BOX01"), QStringLiteral("ADMIN"), true);
+    table_.commit();
+    return this;
+}
+
+CEmail EMAILSTORE::GETEMAIL()
+{
+    CEmail mail = static_cast<MYSTORAGE &>(attachmentStore()).CREATENEWEMAIL();
+    mail.mailHeader = table_.get(QStringLiteral("E_HEADER")).toString();
+    mail.readHeader();
+    mail.body = table_.get(QStringLiteral("E_BODY")).toString();
+    mail.bodyHtml = table_.get(QStringLiteral("E_BODYHTML")).toString();
+    if (table_.get(QStringLiteral("E_ATCH")).toBool())
+        net::setAttachmentInfo(mail, table_.get(QStringLiteral("E_ATTACHS")).toString());
+    mail.size = qint64(table_.get(QStringLiteral("E_SIZE")).toDouble());
+    return mail;
+}
+
+bool EMAILSTORE::DELETE()
+{
+    if (table_.get(QStringLiteral("E_ATCH")).toBool()) {
+        CEmail mail = static_cast<MYSTORAGE &>(attachmentStore()).CREATENEWEMAIL();
+        net::setAttachmentInfo(mail, table_.get(QStringLiteral("E_ATTACHS")).toString());
+        for (int n = int(mail.attachments.size()); n >= 1; --n)
+            net::deleteAttachment(mail, n);
+    }
+    return table_.deleteRecord();
+}
+
+EMAILSTORE *EMAILSTORE::FILESAVEAS(QWidget *owner, const CEmail *mail)
+{
+    gui::FileDialog dialog;
+    dialog.fileName = QStringLiteral("*.eml");
+    dialog.directory = os::mapPath(MAILSETTING(MAIL_ATTACHPATH).toString());
+    dialog.filter = QStringLiteral("Email plain text (*.txt);;Email html text (*.htm);;Email file (*.eml)");
+    dialog.owner = owner;
+    const QString fileName = gui::presenter().saveFileName(dialog);
+    if (fileName.isEmpty())
+        return this;
+    const bool exists = QFileInfo::exists(fileName);
+    if (exists
+        && gui::messageBox(QStringLiteral("Do you wish to replace the existing file ?"),
+                           QStringLiteral("FILE EXISTENCE WARNING"), gui::Icon::Information, gui::Buttons::YesNo,
+                           gui::Answer::Yes, owner)
+               != gui::Answer::Yes)
+        return this;
+
+    const QString kind = fileName.right(4).toLower();
+    if (kind == u".eml") {
+        WaitCursor wait(owner);
+        const CEmail source = mail ? *mail : GETEMAIL();
+        SENDMAILASFILE(fileName, source);
+        return this;
+    }
+    QString content;
+    if (kind == u".txt")
+        content = mail ? mail->body : table_.get(QStringLiteral("E_BODY")).toString();
+    else if (kind == u".htm")
+        content = mail ? mail->htmlText() : table_.get(QStringLiteral("E_BODYHTML")).toString();
+    if (content.isEmpty()) {
+        // The existing file stays as it was: there is nothing to put in its place.
+        gui::messageBox(QStringLiteral("Contents is empty, no file save!"), QStringLiteral("FILE EXISTENCE WARNING"),
+                        gui::Icon::Information, gui::Buttons::Ok, gui::Answer::Ok, owner);
+        return this;
+    }
+    WaitCursor wait(owner);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content.toUtf8()) < 0)
+        gui::messageBox(file.errorString(), QStringLiteral("FILE EXISTENCE WARNING"), gui::Icon::Warning,
+                        gui::Buttons::Ok, gui::Answer::Ok, owner);
+    return this;
+}
+
+EMAILSTORE *EMAILSTORE::SENDMAILASFILE(const QString &fileName, const CEmail &mail)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return this;
+    file.write(mail.toBytes());
+    return this;
+}
+
+double EMAILSTORE::MAILSIZE() const
+{
+    return table_.get(QStringLiteral("E_SIZE")).toDouble();
+}

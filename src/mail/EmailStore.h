@@ -1,0 +1,67 @@
+#pragma once
+
+// The mail store: EMAIL.DBF, one record per mail with its box, and the attachment store
+// MYSTORAGE, whose folder keeps the attachment files of the stored mails.
+
+#include "platform/dbf/table.h"
+#include "platform/net/message.h"
+#include "platform/net/storage.h"
+
+#include <QString>
+#include <QWidget>
+
+// The mail object of the mail classes.
+using CEmail = net::Message;
+
+// The attachment store; one per process (G_MAIL_ATTACHMENT_STORE), made at start-up.
+class MYSTORAGE : public net::Storage
+{
+public:
+    // Settles the folder: "Data" under G_MAIL_DATA_PATH (created when missing) when that
+    // folder exists, else the working folder of the program.
+    MYSTORAGE();
+    // A new empty mail whose attachments this store keeps.
+    CEmail CREATENEWEMAIL() const { return CEmail(); }
+};
+
+// EMAIL.DBF's fields as a new table gets them.
+QList<dbf::Field> EMAILSTOREFIELDS();
+
+class EMAILSTORE
+{
+public:
+    // Opens EMAIL.DBF in G_MAIL_DATA_PATH (the current folder when empty), shared and
+    // writable, with deleted records hidden; creates it when it is missing. A table that
+    // cannot be opened is reported in a box and leaves the store closed (isOpen()).
+    EMAILSTORE();
+    ~EMAILSTORE();
+    EMAILSTORE(const EMAILSTORE &) = delete;
+    EMAILSTORE &operator=(const EMAILSTORE &) = delete;
+
+    bool isOpen() const { return table_.isOpen(); }
+    // The table server under the store (positioning, field access, commit).
+    dbf::Table &server() { return table_; }
+    QString name() const { return QStringLiteral("EmailStore"); }
+    QString caption() const { return QStringLiteral("EmailStore"); }
+
+    // Appends one record from the mail; does not commit.
+    bool ADDEMAIL(CEmail &mail, const QString &box, const QString &user, bool unread);
+    // Builds the mail's header, stores it in "BOX02" as read, commits.
+    bool ADDEMAILFORTRANSMISSION(CEmail &mail);
+    // Stores a received mail in "BOX01" as unread, commits.
+    EMAILSTORE *ADDRECEIVEDEMAIL(CEmail &mail);
+    // The mail of the current record.
+    CEmail GETEMAIL();
+    // Deletes the attachment files of the current record, then the record.
+    bool DELETE();
+    // Asks for a file name and saves the mail (or the current record) as .txt, .htm or .eml.
+    EMAILSTORE *FILESAVEAS(QWidget *owner, const CEmail *mail = nullptr);
+    // Writes the mail's complete transmission text into the file.
+    EMAILSTORE *SENDMAILASFILE(const QString &fileName, const CEmail &mail);
+    double MAILSIZE() const;
+    QString APPLYINBOXRULES() const { return QStringLiteral("BOX01"); }
+    QString APPLYSENTBOXRULES() const { return QStringLiteral("BOX04"); }
+
+private:
+    dbf::Table table_;
+};

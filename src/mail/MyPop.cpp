@@ -1,0 +1,187 @@
+#include "mail/MyPop.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+INTERNETSTATUSOWNER *statusOwner(QObject *owner)
+{
+    return dynamic_cast<INTERNETSTATUSOWNER *>(owner);
+}
+
+// The number a status text carries; 0 for a text that is not a number.
+qint64 bytesOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 bytes = text.trimmed().toLongLong(&ok);
+    return ok ? bytes : 0;
+}
+
+} // namespace
+
+net::Endpoint MAILENDPOINT(const QString &server, int timeoutMs)
+{
+    net::Endpoint endpoint;
+    QString host = server.trimmed();
+    const qsizetype colon = host.lastIndexOf(u':');
+    if (colon > 0) {
+        bool ok = false;
+        const int port = host.mid(colon + 1).toInt(&ok);
+        if (ok && port > 0 && port < 65536) {
+            endpoint.port = quint16(port);
+            host.truncate(colon);
+        }
+    }
+    endpoint.host = host;
+    endpoint.security = endpoint.port == 995 || endpoint.port == 465 ? net::Security::Tls
+                        : endpoint.port == 587                       ? net::Security::StartTls
+                                                                     : net::Security::None;
+    endpoint.timeoutMs = timeoutMs;
+    return endpoint;
+}
+
+MYPOP::MYPOP(QObject *owner, const QString &server, int port, int security, int timeoutMs)
+    : owner_(statusOwner(owner)), ownerObject_(owner_ ? owner : nullptr)
+{
+    net::Endpoint endpoint = MAILENDPOINT(server, timeoutMs > 0 ? timeoutMs : 30000);
+    if (port > 0)
+        endpoint.port = quint16(port);
+    if (security >= 0)
+        endpoint.security = net::Security(security);
+    client_.setEndpoint(endpoint);
+    client_.setStatusHandler([this](int code, const QString &text) { return INTERNETSTATUS(code, text); });
+}
+
+MYPOP::~MYPOP()
+{
+    client_.abort();
+}
+
+bool MYPOP::INTERNETSTATUS(int code, const QString &text)
+{
+    if (owner_ && ownerObject_)
+        owner_->INTERNETSTATUS(code, text);
+    if (!progress_)
+        return true;
+    if (code == net::status::Pop3Received) {
+        progress_->STEPIT(bytesOf(text));
+        return true;
+    }
+    if (code == net::status::Pop3Waiting) {
+        QCoreApplication::processEvents();
+        return !progress_->CANCEL();
+    }
+    return true;
+}
+
+bool MYPOP::check(const net::Error &error)
+{
+    error_ = error;
+    return !error.isError();
+}
+
+bool MYPOP::LogOn(const QString &account, const QString &password)
+{
+    return check(client_.logOn(account, password));
+}
+
+bool MYPOP::GetStatus()
+{
+    const net::Result<net::Pop3Stat> stat = client_.stat();
+    if (!check(stat.error))
+        return false;
+    mailCount_ = stat.value.count;
+    totalBytes_ = stat.value.bytes;
+    return true;
+}
+
+bool MYPOP::GetMail(int number)
+{
+    const net::Result<QByteArray> raw = client_.retrieve(number);
+    if (!check(raw.error))
+        return false;
+    email_ = CEmail::parse(raw.value);
+    return true;
+}
+
+bool MYPOP::DeleteMail(int number)
+{
+    return check(client_.remove(number));
+}
+
+QList<net::Pop3ListEntry> MYPOP::GetList()
+{
+    const net::Result<QList<net::Pop3ListEntry>> list = client_.list();
+    check(list.error);
+    return list.value;
+}
+
+CEmail MYPOP::GetMailTop(int number)
+{
+    const net::Result<QByteArray> top = client_.top(number, 0);
+    if (!check(top.error))
+        return CEmail();
+    return CEmail::parse(top.value);
+}
+
+QList<net::Pop3UidEntry> MYPOP::GetListIDs()
+{
+    const net::Result<QList<net::Pop3UidEntry>> ids = client_.uidl();
+    check(ids.error);
+    return ids.value;
+}
+
+void MYPOP::Disconnect()
+{
+    if (client_.isConnected())
+        check(client_.quit());
+}
+
+void MYPOP::Close()
+{
+    client_.abort();
+}
+
+MYSMTP::MYSMTP(QObject *owner, const CEmail *mail, const QString &server, int port)
+    : owner_(statusOwner(owner)), ownerObject_(owner_ ? owner : nullptr), server_(server), port_(port)
+{
+    if (mail)
+        Email = *mail;
+    MailApplication = QStringLiteral("Email Sample - Objednávky");
+}
+
+bool MYSMTP::INTERNETSTATUS(int code, const QString &text)
+{
+    bool answer = false;
+    if (owner_ && ownerObject_)
+        answer = owner_->INTERNETSTATUS(code, text);
+    if (code == net::status::SmtpSent) {
+        if (progress_)
+            progress_->STEPIT(bytesOf(text));
+        return answer;
+    }
+    if (code == net::status::SmtpWaiting) {
+        QCoreApplication::processEvents();
+        return progress_ ? !progress_->CANCEL() : true;
+    }
+    return answer;
+}
+
+bool MYSMTP::SendMail()
+{
+    net::SmtpSettings settings;
+    settings.endpoint = MAILENDPOINT(server_, TimeOut);
+    if (port_ > 0)
+        settings.endpoint.port = quint16(port_);
+    settings.authenticate = SecureSMTP;
+    settings.userName = UserName;
+    settings.password = PassWord;
+    const QString sender = Email.fromAddress.trimmed();
+    settings.helloName = sender.contains(u'@') ? sender.section(u'@', 1) : QString();
+    net::SmtpClient client(settings);
+    client.setStatusHandler([this](int code, const QString &text) { return INTERNETSTATUS(code, text); });
+    CEmail mail = Email;
+    mail.mailer = MailApplication;
+    error_ = client.send(mail);
+    return !error_.isError();
+}

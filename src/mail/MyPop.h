@@ -1,0 +1,111 @@
+#pragma once
+
+// MYPOP and MYSMTP: the client's POP3 and SMTP connections, one per transfer command. They
+// forward every transfer status to their owner, advance the progress window with the
+// bytes transferred and let its Cancel button stop the transfer.
+
+#include "mail/EmailStore.h"
+#include "platform/net/pop3_client.h"
+#include "platform/net/smtp_client.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+// An owner that wants to see the transfer status (the mailbox window).
+class INTERNETSTATUSOWNER
+{
+public:
+    virtual ~INTERNETSTATUSOWNER() = default;
+    virtual bool INTERNETSTATUS(int code, const QString &text) = 0;
+};
+
+// What the transfer clients use of the progress window (PROGRESSWINDOW).
+class PROGRESSTARGET
+{
+public:
+    virtual ~PROGRESSTARGET() = default;
+    virtual void STEPIT(qint64 bytes) = 0;
+    virtual bool CANCEL() const = 0;
+};
+
+// A server setting "host" or "host:port": the port chooses the security (995 and 465
+// implicit TLS, 587 STARTTLS), the protocol's usual port otherwise.
+net::Endpoint MAILENDPOINT(const QString &server, int timeoutMs);
+
+class MYPOP
+{
+public:
+    // The owner is kept only when it has INTERNETSTATUS. The further values are those of
+    // the platform client: port (0 = by the server setting), security and time-out in
+    // milliseconds (0 = 30 s).
+    MYPOP(QObject *owner, const QString &server, int port = 0, int security = -1, int timeoutMs = 0);
+    ~MYPOP();
+
+    void PROGRESS(PROGRESSTARGET *window) { progress_ = window; }
+    bool INTERNETSTATUS(int code, const QString &text);
+
+    // The operations of the platform's POP3 client.
+    bool LogOn(const QString &account, const QString &password);
+    bool GetStatus();
+    int MailCount() const { return mailCount_; }
+    qint64 TotalBytes() const { return totalBytes_; }
+    bool GetMail(int number);
+    CEmail &Email() { return email_; }
+    bool DeleteMail(int number);
+    // Sizes of the mails by number (LIST).
+    QList<net::Pop3ListEntry> GetList();
+    // The header of mail n as a mail object (TOP n 0); an empty mail after a failure.
+    CEmail GetMailTop(int number);
+    QList<net::Pop3UidEntry> GetListIDs();
+    // QUIT: the mails marked for deletion are removed.
+    void Disconnect();
+    void Close();
+    // What went wrong last; never holds a password.
+    const net::Error &LastError() const { return error_; }
+    QString ErrorDescription() const { return error_.text; }
+
+private:
+    bool check(const net::Error &error);
+
+    INTERNETSTATUSOWNER *owner_ = nullptr;
+    QPointer<QObject> ownerObject_;
+    PROGRESSTARGET *progress_ = nullptr;
+    net::Pop3Client client_;
+    net::Error error_;
+    int mailCount_ = 0;
+    qint64 totalBytes_ = 0;
+    CEmail email_;
+};
+
+class MYSMTP
+{
+public:
+    // The mail may be null; the further value is the port (0 = by the server setting).
+    MYSMTP(QObject *owner, const CEmail *mail, const QString &server, int port = 0);
+
+    void PROGRESS(PROGRESSTARGET *window) { progress_ = window; }
+    bool INTERNETSTATUS(int code, const QString &text);
+
+    // Settings of the platform's SMTP client.
+    bool SecureSMTP = false; // the server wants a log-on
+    QString UserName;
+    QString PassWord;
+    int TimeOut = 5000; // milliseconds for one reply
+    QString MailApplication;
+    CEmail Email;
+
+    // Sends Email to its recipients; false after a failure (LastError()).
+    bool SendMail();
+    const net::Error &LastError() const { return error_; }
+    QString ErrorDescription() const { return error_.text; }
+
+private:
+    INTERNETSTATUSOWNER *owner_ = nullptr;
+    QPointer<QObject> ownerObject_;
+    PROGRESSTARGET *progress_ = nullptr;
+    QString server_;
+    int port_ = 0;
+    net::Error error_;
+};

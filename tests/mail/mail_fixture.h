@@ -1,0 +1,58 @@
+#pragma once
+
+// A fresh office with the program's two connections open on its database, the mail
+// client's start-up run and a test presenter answering the boxes.
+
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "mail/EmailConfig.h"
+#include "platform/gui/testing.h"
+#include "platform/sql/sql.h"
+#include "support/office_fixture.h"
+
+#include <memory>
+
+class MailFixture : public OfficeFixture
+{
+protected:
+    void SetUp() override
+    {
+        OfficeFixture::SetUp();
+        NAPLNGLOBAL();
+        G_MAIL_DATA_PATH.clear();
+        read_ = std::make_unique<sql::Connection>(connectionSettings());
+        write_ = std::make_unique<sql::Connection>(connectionSettings());
+        ASSERT_TRUE(read_->connect() && read_->setAutoCommit(true));
+        ASSERT_TRUE(write_->connect() && write_->setAutoCommit(false));
+        G_READ_CONNECTION = read_.get();
+        G_WRITE_CONNECTION = write_.get();
+        REGISTRUJEMAIL();
+        ROZSIRENIA().EMAILINITIALISEAPPLICATION();
+        presenter = std::make_unique<gui::testing::TestPresenter>();
+    }
+    void TearDown() override
+    {
+        presenter.reset();
+        G_READ_CONNECTION = nullptr;
+        G_WRITE_CONNECTION = nullptr;
+        write_.reset();
+        read_.reset();
+        ZRUSEMAILOBJEKTY();
+        G_MAIL_DATA_PATH.clear();
+        OfficeFixture::TearDown();
+    }
+
+    QStringList boxes() const
+    {
+        QStringList shown;
+        for (const auto &box : presenter->boxes())
+            shown << box.caption + QStringLiteral(": ") + box.text;
+        return shown;
+    }
+
+    std::unique_ptr<gui::testing::TestPresenter> presenter;
+
+private:
+    std::unique_ptr<sql::Connection> read_;
+    std::unique_ptr<sql::Connection> write_;
+};

@@ -1,0 +1,166 @@
+#include "mail/Container.h"
+#include "mail/EmailConfig.h"
+#include "mail/EmailStore.h"
+#include "platform/net/dialer.h"
+#include "platform/rt/crypt.h"
+
+#include "mail_fixture.h"
+
+using gui::Answer;
+
+class MailSettings : public MailFixture
+{
+};
+
+TEST_F(MailSettings, StartUpLeavesFourteenEmptyItemsAndMakesTheObjects)
+{
+    ASSERT_EQ(G_MAIL_SETTINGS.size(), 14);
+    for (const QVariant &item : G_MAIL_SETTINGS)
+        EXPECT_FALSE(item.isValid());
+    EXPECT_FALSE(MAILSETTING(6).isValid());
+    EXPECT_FALSE(MAILSETTING(15).isValid());
+    ASSERT_NE(MAILWINDOWS(), nullptr);
+    ASSERT_NE(MAILATTACHMENTSTORE(), nullptr);
+    ASSERT_NE(MAILDIALER(), nullptr);
+    EXPECT_TRUE(MAILDIALER()->verifyConnection());
+    EXPECT_TRUE(presenter->boxes().empty());
+}
+
+TEST_F(MailSettings, RowRoundTripWithScrambledPasswords)
+{
+    // What the settings dialog writes: every value quoted, the passwords scrambled.
+    const QString pop = QStringLiteral("tajné'heslo");
+    const QString smtp = QStringLiteral("  smtp heslo 2 ");
+    ASSERT_TRUE(EMAILSTMTEXEC(
+        QStringLiteral("update EmailConfig set Address = ") + sql::quote(QStringLiteral(" obec@obec.sk "))
+        + QStringLiteral(", SmtpServer = ") + sql::quote(QStringLiteral("smtp.obec.sk:587"))
+        + QStringLiteral(", Fullname = ") + sql::quote(QStringLiteral("Ľuboš Ťažký")) + QStringLiteral(", PASSWORD = ")
+        + sql::quote(EMAILZASIFRUJ(pop)) + QStringLiteral(", SMTPPASSWD = ") + sql::quote(EMAILZASIFRUJ(smtp))
+        + QStringLiteral(", HEADERS = 2, DELETEMAIL = 1, DELAY = 15, SMTPAUTH = 1, STARTINBOX = 0")));
+    EMAILCOMMIT();
+    // The table keeps the passwords scrambled under the mail key.
+    const QString stored = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
+    EXPECT_NE(stored.trimmed(), pop);
+    EXPECT_EQ(rt::crypt(stored.trimmed(), QStringLiteral("LA MU PINE")), pop);
+
+    ASSERT_TRUE(GETEMAILCONFIG()) << boxes().join(u'\n').toStdString();
+    const QVariantList expected = {QStringLiteral("obec@obec.sk"),
+                                   QStringLiteral("smtp.obec.sk:587"),
+                                   QStringLiteral("pop3.example.com"),
+                                   QStringLiteral("Ľuboš Ťažký"),
+                                   QStringLiteral("obec"),
+                                   pop,
+                                   QStringLiteral("c:\\posta"),
+                                   false,
+                                   true,
+                                   15,
+                                   true,
+                                   QStringLiteral("Meno Priezvisko"),
+                                   QStringLiteral("smtp heslo 2"),
+                                   false};
+    ASSERT_EQ(G_MAIL_SETTINGS.size(), 14);
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(G_MAIL_SETTINGS[i], expected[i]) << "item " << i + 1;
+    EXPECT_EQ(G_MAIL_SETTINGS[9].toInt(), 15);
+    EXPECT_TRUE(presenter->boxes().empty()) << boxes().join(u'\n').toStdString();
+}
+
+TEST_F(MailSettings, MissingTableIsCreatedWithTheDefaultRowWhenTheUserAgrees)
+{
+    ASSERT_TRUE(exec(QStringLiteral("drop table EmailConfig")));
+    presenter->answer(Answer::Ok); // the select's error
+    presenter->answer(Answer::No);
+    EXPECT_FALSE(GETEMAILCONFIG());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from sysobjects where name = 'EmailConfig'")).toInt(), 0);
+    EXPECT_FALSE(MAILSETTING(1).isValid());
+    ASSERT_EQ(presenter->boxes().size(), 2u);
+    EXPECT_EQ(presenter->boxes()[0].caption, QStringLiteral("Chyba SQLSelect"));
+    EXPECT_TRUE(presenter->boxes()[0].text.endsWith(QStringLiteral("\n\nSELECT * FROM EmailConfig ")));
+    EXPECT_EQ(boxes()[1], QStringLiteral("Chyba pri čítaní EnmailConfig: Chceš vytvoriť nový EmailConfig ?"));
+
+    presenter->clear();
+    presenter->answer(Answer::Ok);
+    presenter->answer(Answer::Yes);
+    ASSERT_TRUE(GETEMAILCONFIG()) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(columns(QStringLiteral("EmailConfig")),
+              (QStringList{"ADDRESS", "SMTPSERVER", "POPSERVER", "FULLNAME", "ACCOUNT", "PASSWORD", "ATTACHPATH",
+                           "HEADERS", "DELETEMAIL", "DELAY", "SMTPAUTH", "SMTPNAME", "SMTPPASSWD", "STARTINBOX"}));
+    EXPECT_EQ(count(QStringLiteral("EmailConfig")), 1);
+    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QStringLiteral("39k5w2rq"));
+    EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QStringLiteral("39k5w2rq"));
+    EXPECT_NE(value(QStringLiteral("select PASSWORD from EmailConfig")).toString().trimmed(),
+              QStringLiteral("39k5w2rq"));
+    EXPECT_EQ(MAILSETTING(MAIL_ATTACHPATH).toString(), QStringLiteral("c:\\posta"));
+    EXPECT_EQ(MAILSETTING(MAIL_HEADERS).toBool(), false);
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 3) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(shown[2], QStringLiteral("UPOZORNENIE: Bol vytvorený nový EmailConfig s preddefinovanými údajmi,\n"
+                                       "pred zaslaním emailu je nutné nakonfigurovať EmailConfig v súlade\n"
+                                       " s parametrami Vašej organizácie"));
+}
+
+TEST_F(MailSettings, EmptyTableKeepsTheEarlierSettings)
+{
+    ASSERT_TRUE(GETEMAILCONFIG());
+    ASSERT_TRUE(exec(QStringLiteral("delete from EmailConfig")));
+    EXPECT_FALSE(GETEMAILCONFIG());
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Chyba: Nevyplnený EmailConfig - je nutný drop a Create")});
+    EXPECT_EQ(MAILSETTING(MAIL_ACCOUNT).toString(), QStringLiteral("obec"));
+}
+
+TEST_F(MailSettings, StatementsMonitorErrorsAndEmptyStatements)
+{
+    EXPECT_FALSE(EMAILSTMTEXEC(QStringLiteral("   ")));
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("StmtExec: Nulové stmt")});
+
+    presenter->clear();
+    EXPECT_FALSE(EMAILSTMTEXEC(QStringLiteral("update NoSuchTable set a = 1"), false));
+    EXPECT_TRUE(presenter->boxes().empty());
+    EXPECT_FALSE(EMAILSTMTEXEC(QStringLiteral("update NoSuchTable set a = 1")));
+    ASSERT_EQ(presenter->boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1], QStringLiteral("StmtExec: update NoSuchTable set a = 1"));
+    EMAILROLLBACK();
+
+    presenter->clear();
+    G_SQL_MONITOR = true;
+    presenter->answer(Answer::No);
+    EXPECT_TRUE(EMAILSTMTEXEC(QStringLiteral("update EmailConfig set DELAY = 5")));
+    EMAILCOMMIT();
+    EXPECT_TRUE(G_SQL_MONITOR);
+    ASSERT_EQ(presenter->boxes().size(), 1u);
+    EXPECT_EQ(presenter->boxes()[0].caption, QStringLiteral("Monitor"));
+    EXPECT_EQ(presenter->boxes()[0].buttons, gui::Buttons::YesNo);
+    G_SQL_MONITOR = false;
+    EXPECT_EQ(value(QStringLiteral("select DELAY from EmailConfig")).toInt(), 5);
+}
+
+TEST_F(MailSettings, DialUpNotifications)
+{
+    net::Dialer dialer;
+    EXPECT_FALSE(EMAILNOTIFY(1, &dialer));
+    presenter->answer(Answer::Yes);
+    EXPECT_TRUE(EMAILNOTIFY(2, &dialer));
+    presenter->answer(Answer::No);
+    EXPECT_FALSE(EMAILNOTIFY(5, &dialer));
+    EXPECT_TRUE(EMAILNOTIFY(3, &dialer));
+    EXPECT_TRUE(EMAILNOTIFY(4, &dialer));
+    EXPECT_EQ(boxes(),
+              (QStringList{QStringLiteral("Connection error: No internet connection available!"),
+                           QStringLiteral("Hang up: Shall the modem internet connection be hanged up now?"),
+                           QStringLiteral("Hang up all: Shall all modem internet connections be hanged up now?")}));
+    EXPECT_EQ(presenter->boxes()[0].icon, gui::Icon::Error);
+}
+
+TEST_F(MailSettings, WindowRegister)
+{
+    CONTAINER container;
+    QObject a, b;
+    container.REGISTER(&a);
+    container.REGISTER(&b);
+    container.REGISTER(&a);
+    EXPECT_EQ(container.ELEMENTS().size(), 2);
+    EXPECT_EQ(container.__FIND(&b), 2);
+    container.UNREGISTER(&a);
+    EXPECT_EQ(container.__FIND(&b), 1);
+    EXPECT_EQ(container.__FIND(&a), 0);
+}
