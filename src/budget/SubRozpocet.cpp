@@ -1,5 +1,7 @@
 #include "budget/SubRozpocet.h"
 
+#include "budget/FinKontrola.h"
+
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -517,4 +519,6 @@ void REGISTRUJROZPOCET()
     r.PRIKAZY.insert(QStringLiteral("AKTUALIZUJPOMROZPOCET"), [] { AKTUALIZUJPOMROZPOCET(); });
     r.PRIKAZY.insert(QStringLiteral("ROZPOCETCERPANIE"), [] { ROZPOCETCERPANIE(); });
     r.PRIKAZY.insert(QStringLiteral("ROZPOCETCERPANIE1105"), [] { ROZPOCETCERPANIE1105(); });
+    // The main menu's "Finančná kontrola".
+    REGISTRUJFINKONTROLU();
 }

@@ -1,0 +1,840 @@
+#include "budget/FinKontrola.h"
+
+#include "budget/SubRozpocet.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/gui/browse.h"
+#include "platform/gui/field_spec.h"
+#include "platform/os/paths.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using namespace gui;
+
+constexpr FontSpec SKUPINA{"Microsoft Sans Serif", 8, true};
+constexpr FontSpec PEVNE{"Courier New", 8, false};
+constexpr FontSpec SANS{"MS Sans Serif", 8, false};
+constexpr FontSpec ZALOZKY{"MS Sans Serif", 8, true};
+constexpr Color HLAVICKA_TEXT = Color::number(7);
+constexpr Color HLAVICKA = Color(128, 128, 128);
+constexpr Color KODY = Color(215, 242, 255);
+constexpr Color SIVA = Color(192, 192, 192);
+constexpr Color ZVYSOKFARBA = Color(204, 255, 204);
+constexpr Color ZLTA = Color(255, 255, 193);
+constexpr Color OZNACENE = Color(232, 238, 247);
+constexpr Options SUCET = RightAligned | ReadOnly;
+
+const QString VSETKYSTREDISKA = QStringLiteral("xxxx všetky strediská");
+const QString VSETKYPROGRAMY = QStringLiteral("xxxx všetky programy");
+const QString VSETKYPOLOZKY = QStringLiteral("xxxx všetky položky");
+
+void SKRYINFO()
+{
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->HIDE();
+}
+
+void CAKAJ(const QString &text)
+{
+    if (G_WAIT_WINDOW)
+        G_WAIT_WINDOW->INFO(text);
+}
+
+void SKRYCAKAJ()
+{
+    if (G_WAIT_WINDOW)
+        G_WAIT_WINDOW->HIDE();
+}
+
+bool STMT(const QString &statement)
+{
+    return G_SHELL && G_SHELL->STMTEXEC(statement);
+}
+
+bool JEDRUHSTREDISKO()
+{
+    const QString k = G_RESTRICTION_KIND.trimmed().toUpper();
+    return k != QLatin1String("OD") && k != QLatin1String("PROGRAM");
+}
+
+const char *const TOTALY[] = {"ROZPOCET", "CERPANIE", "OBJEDNAVKY", "ZMLUVY", "PLATOBNE", "ROZNE", "ZVYSOK"};
+const char *const SUCTOVESTLPCE[] = {"SRozpocet", "SCerpanie", "SObjednavky", "Szmluvy", "SPlatobne", "SRozne", "Szvysok"};
+const char *const KODOVEPOLIA[] = {"HS", "OD", "SK", "TR", "PT", "POL", "UCET", "ZDROJ", "PROGRAM"};
+const char *const TRIEDENIA[] = {"RBTRIEDPROGRAM", "RBTRIEDHS", "RBTRIEDRU", "RBTRIEDCERP_RS", "RBTRIEDZVYSOK"};
+
+} // namespace
+
+ROZSIRENIAROZPOCTU &ROZSIRENIAFINKONTROLY()
+{
+    static ROZSIRENIAROZPOCTU r;
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------
+// The budget browse
+
+const W_ROZP_SUBJ::STLPEC W_ROZP_SUBJ::stlpce[18] = {
+    {"HS", "HS", 5, nullptr, true},
+    {"POL", "pol", 7, nullptr, false},
+    {"OD", "od", 3, nullptr, false},
+    {"SK", "s", 2, nullptr, false},
+    {"TR", "t", 2, nullptr, false},
+    {"PT", "p", 2, nullptr, false},
+    {"UCET", "Účet", 8, nullptr, false},
+    {"ZDROJ", "Zdroj", 6, nullptr, false},
+    {"KODEU", "Program", 10, nullptr, false},
+    {"ROZPOCET", "Rozpočet", 12, "SK15", true},
+    {"CERPANIE", "Čerpanie", 12, "SK15", true},
+    {"OBJEDNAVKY", "Objednávky", 13, "SK15", false},
+    {"ZMLUVY", "Zmluvy", 12, "SK15", false},
+    {"PLATOBNE", "Platobné", 11, "SK15", false},
+    {"ROZNE", "Rôzne", 11, "SK15", false},
+    {"ZVYSOK", "Zvyšok", 13, "SK15", true},
+    {"POPIS", "Popis", 33, nullptr, false},
+    {"PERC_CERPANIE", "Č.v %", 9, "NUM8_1", true},
+};
+
+W_ROZP_SUBJ::W_ROZP_SUBJ(QWidget *owner, int controlId)
+    : DataWindow(owner, QStringLiteral("W_ROZP_SUBJ"), {603, 235}, {}, gui::Placement::Placeholder, controlId)
+{
+    setCaption(QStringLiteral("Rozpočet"));
+    gui::Browse *b = browser();
+    for (const STLPEC &s : stlpce) {
+        gui::BrowseColumn c;
+        c.name = QString::fromLatin1(s.name);
+        c.caption = QString::fromUtf8(s.caption);
+        c.widthChars = s.width;
+        if (s.format)
+            if (const auto spec = gui::FieldSpec::named(QString::fromLatin1(s.format)))
+                c.spec = *spec;
+        if (s.marked)
+            c.background = OZNACENE;
+        b->addColumn(c);
+    }
+    viewAsBrowse();
+}
+
+// ---------------------------------------------------------------------------------------
+// The budget page
+
+const ControlSpec SUBROZPOCET::controls[] = {
+    // The budget-line list with its caption row, the programme and centre lists.
+    {113, "CMBROZPOCET", ComboBox, "", {4, 12, 430, 150}, DropDown | Sorted, {.font = PEVNE}},
+    {114, "TXTPOL", FixedText, "Pol", {8, 3, 30, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
+    {115, "TXTPOPIS", FixedText, "Popis", {39, 3, 179, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
+    {116, "TXTOD", FixedText, "Od", {219, 3, 12, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
+    {117, "TXTSK", FixedText, "Sk", {232, 3, 8, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
+    {118, "TXTTR", FixedText, "Tr", {241, 3, 8, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
+    {119, "TXTPT", FixedText, "Pt", {250, 3, 8, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
+    {120, "TXTHS", FixedText, "HS", {259, 3, 20, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
+    {178, "TXTUCET", FixedText, "Účet", {280, 3, 30, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
+    {121, "TXTHS1", FixedText, "Zdroj", {311, 3, 21, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
+    {122, "TXTHS2", FixedText, "Program", {333, 3, 34, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
+    {170, "FIXEDTEXT29", FixedText, "Výber progr.", {442, 4, 44, 9}, RightAligned | AnchorRight},
+    {169, "CMBPROGRAM", ComboBox, "", {488, 2, 150, 120}, DropDown | Sorted | AnchorRight},
+    {140, "FIXEDTEXT18", FixedText, "Výber HS", {442, 19, 44, 9}, RightAligned | AnchorRight},
+    {139, "CMBHS", ComboBox, "", {488, 17, 150, 120}, DropDown | Sorted | AnchorRight},
+
+    // The codes of the chosen budget line.
+    {150, "FIXEDTEXT13", FixedText, "Od", {4, 33, 12, 9}, RightAligned},
+    {151, "OD", Edit, "", {18, 31, 14, 11}, ReadOnly | Centered, {.background = KODY}},
+    {152, "FIXEDTEXT15", FixedText, "Sk", {36, 33, 12, 9}, RightAligned},
+    {153, "SK", Edit, "", {50, 31, 10, 11}, ReadOnly | Centered, {.background = KODY}},
+    {154, "FIXEDTEXT16", FixedText, "Tr", {64, 33, 12, 9}, RightAligned},
+    {155, "TR", Edit, "", {78, 31, 10, 11}, ReadOnly | Centered, {.background = KODY}},
+    {156, "FIXEDTEXT17", FixedText, "Pt", {92, 33, 12, 9}, RightAligned},
+    {157, "PT", Edit, "", {106, 31, 10, 11}, ReadOnly | Centered, {.background = KODY}},
+    {158, "FIXEDTEXT14", FixedText, "Pol", {120, 33, 14, 9}, RightAligned},
+    {159, "POL", Edit, "", {136, 31, 30, 11}, ReadOnly, {.background = KODY}},
+    {160, "FIXEDTEXT12", FixedText, "Hs", {170, 33, 12, 9}, RightAligned},
+    {161, "HS", Edit, "", {184, 31, 22, 11}, ReadOnly, {.background = KODY}},
+    {162, "FIXEDTEXT19", FixedText, "Účet", {210, 33, 18, 9}, RightAligned},
+    {163, "UCET", Edit, "", {230, 31, 30, 11}, ReadOnly, {.background = KODY}},
+    {164, "FIXEDTEXT20", FixedText, "Zdroj", {264, 33, 22, 9}, RightAligned},
+    {165, "ZDROJ", Edit, "", {288, 31, 22, 11}, ReadOnly, {.background = KODY}},
+    {166, "FIXEDTEXT28", FixedText, "Program", {314, 33, 30, 9}, RightAligned},
+    {167, "PROGRAM", Edit, "", {346, 31, 34, 11}, ReadOnly, {.background = KODY}},
+
+    // The browse.
+    {104, "ZOZNAM", Placeholder, "", {4, 46, 578, 269}},
+
+    // Filters and sort order.
+    {103, "RADIOBUTTONGROUP1", RadioGroup, "Rozpočet", {584, 44, 56, 50}, AnchorRight, {.font = SKUPINA}},
+    {100, "RBPRECERP", RadioButton, "Vyčerpaný", {588, 57, 50, 10}, AnchorRight,
+     {.group = "RADIOBUTTONGROUP1", .value = "RBprecerp"}},
+    {101, "RBNEVYCERP", RadioButton, "Nevyčerpaný", {588, 68, 50, 10}, AnchorRight,
+     {.group = "RADIOBUTTONGROUP1", .value = "RBNeVycerp"}},
+    {102, "RBVSETKY", RadioButton, "Všetky", {588, 79, 50, 10}, AnchorRight, {.group = "RADIOBUTTONGROUP1", .value = "RBVsetky"}},
+    {112, "CHKIBAHS", CheckBox, "Iba HS", {588, 97, 50, 10}, AnchorRight},
+    {111, "CHKNULROZP", CheckBox, "Nul.rozpočet", {588, 108, 52, 10}, AnchorRight},
+    {110, "RADIOBUTTONGROUP3", RadioGroup, "Triedenie", {584, 121, 56, 72}, AnchorRight, {.font = SKUPINA}},
+    {107, "RBTRIEDHS", RadioButton, "HS", {588, 134, 50, 10}, AnchorRight, {.group = "RADIOBUTTONGROUP3", .value = "RBTriedHS"}},
+    {105, "RBTRIEDCERP_RS", RadioButton, "Čerpanie", {588, 145, 50, 10}, AnchorRight,
+     {.group = "RADIOBUTTONGROUP3", .value = "RBTriedCerp_rs"}},
+    {106, "RBTRIEDPROGRAM", RadioButton, "Program", {588, 156, 50, 10}, AnchorRight,
+     {.group = "RADIOBUTTONGROUP3", .value = "RBTriedProgram"}},
+    {108, "RBTRIEDRU", RadioButton, "Rozpočet", {588, 167, 50, 10}, AnchorRight,
+     {.group = "RADIOBUTTONGROUP3", .value = "RBTriedRU"}},
+    {109, "RBTRIEDZVYSOK", RadioButton, "Zvyšok ", {588, 178, 50, 10}, AnchorRight,
+     {.group = "RADIOBUTTONGROUP3", .value = "RBTriedZvysok"}},
+
+    // Commands.
+    {147, "BTNPOLOZKY", PushButton, "Zobraz položky", {586, 198, 54, 16}, Hidden | AnchorRight},
+    {142, "BTNNESPUHRADY", PushButton, "Nespárované úhrady", {586, 216, 54, 22}, Hidden | MultiLineCaption | AnchorRight},
+    {143, "BTNVSETKYUHRADY", PushButton, "Všetky úhrady", {586, 240, 54, 16}, Hidden | AnchorRight},
+    {144, "BTNBADUHRADY", PushButton, "Nesprávne spárované úhrady", {586, 258, 54, 26}, Hidden | MultiLineCaption | AnchorRight},
+    {133, "BTNAKTUALIZUJROZPOCET", PushButton, "Aktualizácia rozpočtu", {586, 290, 54, 24}, MultiLineCaption | AnchorRight},
+
+    // Totals of the listed lines and their conversion.
+    {171, "FIXEDTEXT21", FixedText, "Rozpočet", {4, 318, 80, 9}, Centered | AnchorBottom},
+    {172, "FIXEDTEXT22", FixedText, "Čerpanie", {86, 318, 80, 9}, Centered | AnchorBottom},
+    {173, "FIXEDTEXT23", FixedText, "Objednávky", {168, 318, 80, 9}, Centered | AnchorBottom},
+    {174, "FIXEDTEXT24", FixedText, "Dod.zmluvy", {250, 318, 80, 9}, Centered | AnchorBottom},
+    {175, "FIXEDTEXT25", FixedText, "Platobné", {332, 318, 80, 9}, Centered | AnchorBottom},
+    {176, "FIXEDTEXT26", FixedText, "Rôzne", {414, 318, 80, 9}, Centered | AnchorBottom},
+    {177, "FIXEDTEXT27", FixedText, "Zvyšok", {496, 318, 80, 9}, Centered | AnchorBottom},
+    {123, "ROZPOCET", Edit, "", {4, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15", .font = SANS}},
+    {124, "CERPANIE", Edit, "", {86, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15", .font = SANS}},
+    {125, "OBJEDNAVKY", Edit, "", {168, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15", .font = SANS}},
+    {126, "ZMLUVY", Edit, "", {250, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15", .font = SANS}},
+    {127, "PLATOBNE", Edit, "", {332, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15"}},
+    {128, "ROZNE", Edit, "", {414, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15"}},
+    {129, "ZVYSOK", Edit, "", {496, 328, 80, 12}, SUCET | Bold | AnchorBottom, {.background = ZVYSOKFARBA, .format = "SK15"}},
+    {130, "EROZPOCET", Edit, "", {4, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15", .font = SANS}},
+    {131, "ECERPANIE", Edit, "", {86, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15", .font = SANS}},
+    {132, "EOBJEDNAVKY", Edit, "", {168, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15", .font = SANS}},
+    {134, "EZMLUVY", Edit, "", {250, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15", .font = SANS}},
+    {135, "EPLATOBNE", Edit, "", {332, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15"}},
+    {136, "EROZNE", Edit, "", {414, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15"}},
+    {137, "EZVYSOK", Edit, "", {496, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15"}},
+};
+
+SUBROZPOCET::SUBROZPOCET(QWidget *owner, int controlId)
+    : DataWindow(owner, QStringLiteral("SUBROZPOCET"), {642, 360})
+{
+    Q_UNUSED(controlId);
+    createControls(controls);
+    on(QStringLiteral("BUTTONCLICK"), &SUBROZPOCET::BUTTONCLICK);
+    on(QStringLiteral("LISTBOXSELECT"), &SUBROZPOCET::LISTBOXSELECT);
+    on(QStringLiteral("BTNAKTUALIZUJROZPOCET"), &SUBROZPOCET::BTNAKTUALIZUJROZPOCET);
+    on(QStringLiteral("BTNPOLOZKY"), &SUBROZPOCET::BTNPOLOZKY);
+    on(QStringLiteral("BTNNESPUHRADY"), &SUBROZPOCET::BTNNESPUHRADY);
+    on(QStringLiteral("BTNVSETKYUHRADY"), &SUBROZPOCET::BTNVSETKYUHRADY);
+    on(QStringLiteral("BTNBADUHRADY"), &SUBROZPOCET::BTNBADUHRADY);
+    on(QStringLiteral("BTNTLAC"), [this] { BTNTLAC(); });
+    viewAsForm();
+    ZOZNAM = new W_ROZP_SUBJ(this, 104);
+    ZOZNAM->setAnchor(gui::StretchWidth | gui::StretchHeight);
+    ZOZNAM->show();
+    POSTINIT();
+}
+
+SUBROZPOCET::~SUBROZPOCET()
+{
+    // The browse reads the list's rows: it lets go of them first.
+    ODVIAZZOZNAM();
+}
+
+void SUBROZPOCET::POSTINIT()
+{
+    Window &w = *this;
+    G_BUDGET_PAGE_WINDOW = this;
+    G_BUDGET_PAGE_SERVER = nullptr;
+
+    G_RESTRICTION_WHERE = PODMIENKADRUHU(G_RESTRICTION_LIST);
+    if (!JEDRUHSTREDISKO()) {
+        w["CHKIBAHS"].disable();
+        w["CMBHS"].disable();
+    }
+
+    w["CHKIBAHS"].setChecked(false);
+    w["RBTRIEDHS"].setChecked(true);
+    w["RBVSETKY"].setChecked(true);
+    w["CHKNULROZP"].setChecked(true);
+    G_CENTRES_ONLY = false;
+
+    if (!G_EURO)
+        for (const char *n : {"EROZPOCET", "ECERPANIE", "EOBJEDNAVKY", "EZMLUVY", "EROZNE", "EPLATOBNE", "EZVYSOK"})
+            w[QString::fromLatin1(n)].hide();
+    if (G_ACCOUNTING_CONTROL) {
+        for (const char *n : {"BTNNESPUHRADY", "BTNVSETKYUHRADY", "BTNBADUHRADY", "BTNPOLOZKY"})
+            w[QString::fromLatin1(n)].show();
+    } else {
+        w["RBPRECERP"].disable();
+        w["RBNEVYCERP"].disable();
+    }
+
+    NAPLNCMBHS();
+    NAPLNCMBPROGRAM();
+
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    G_PROGRAMME_FILTER.clear();
+
+    CAKAJ(QStringLiteral("Čakaj pracujem"));
+    SUMAROZP();
+    SKRYCAKAJ();
+}
+
+FILTREROZPOCTU SUBROZPOCET::FILTRE() const
+{
+    const Window &w = *this;
+    FILTREROZPOCTU f;
+    if (w["RBPRECERP"].isChecked())
+        f.STAV = QStringLiteral("RBPRECERP");
+    else if (w["RBNEVYCERP"].isChecked())
+        f.STAV = QStringLiteral("RBNEVYCERP");
+    f.NULROZP = w["CHKNULROZP"].isChecked();
+    for (const char *n : TRIEDENIA)
+        if (w[QString::fromLatin1(n)].isChecked()) {
+            f.TRIEDENIE = QString::fromLatin1(n);
+            break;
+        }
+    f.IBAHS = G_CENTRES_ONLY;
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------
+// The list and its totals
+
+void SUBROZPOCET::ODVIAZZOZNAM()
+{
+    if (ZOZNAM) {
+        if (G_BUDGET_PAGE_SERVER && G_BUDGET_PAGE_SERVER == ZOZNAM->server())
+            G_BUDGET_PAGE_SERVER = nullptr;
+        ZOZNAM->useSelect(nullptr);
+    }
+    zoznamSel_.reset();
+}
+
+void SUBROZPOCET::ZVIAZZOZNAM(std::unique_ptr<sql::Select> select)
+{
+    gui::Browse *b = ZOZNAM->browser();
+    b->show();
+    select->first();
+    ZOZNAM->useSelect(select.get());
+    zoznamSel_ = std::move(select);
+    G_BUDGET_PAGE_SERVER = ZOZNAM->server();
+    b->setFocus();
+    b->goTop();
+}
+
+bool SUBROZPOCET::NAPLNSUCTY(const QString &statement)
+{
+    if (!G_READ_CONNECTION)
+        return false;
+    sql::Select select(*G_READ_CONNECTION, statement);
+    select.execute();
+    if (!SHOWSELERROR(select, false, false)) {
+        SKRYINFO();
+        return false;
+    }
+    Window &w = *this;
+    for (size_t i = 0; i < std::size(TOTALY); ++i) {
+        const double v = rt::round(select.value(QString::fromLatin1(SUCTOVESTLPCE[i])).toDouble(), 2);
+        w[QString::fromLatin1(TOTALY[i])].setValue(v);
+        if (G_EURO)
+            w[u'E' + QString::fromLatin1(TOTALY[i])].setValue(ZAOKRDUALSK(v * G_EURO_RATE));
+    }
+    select.close();
+    return true;
+}
+
+SUBROZPOCET *SUBROZPOCET::REFRESHROZPOCET()
+{
+    const FILTREROZPOCTU f = FILTRE();
+    // One row per centre: the condition stands for the restriction alone.
+    if (f.IBAHS && !G_ACTIVE_RESTRICTION.isEmpty())
+        G_RESTRICTION_WHERE = PODMIENKADRUHU(G_ACTIVE_RESTRICTION);
+    G_LIST_SQL = ZOZNAMROZPOCTU(f);
+    if (!G_READ_CONNECTION)
+        return nullptr;
+
+    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, G_LIST_SQL);
+    select->execute();
+    if (!SHOWSELERROR(*select, false, false)) {
+        SKRYINFO();
+        return nullptr;
+    }
+    if (select->recCount() == 0) {
+        OZT(QStringLiteral("Prázdny výber"), G_LIST_SQL);
+        select->close();
+        ZOZNAM->browser()->hide();
+        ODVIAZZOZNAM();
+        // An empty list has no totals: the previous list's would stand beside no rows.
+        for (const char *n : TOTALY) {
+            (*this)[QString::fromLatin1(n)].setValue(0.0);
+            (*this)[u'E' + QString::fromLatin1(n)].setValue(0.0);
+        }
+        return nullptr;
+    }
+    ZVIAZZOZNAM(std::move(select));
+    if (!NAPLNSUCTY(SUCTYROZPOCTU(f)))
+        return nullptr;
+    return this;
+}
+
+SUBROZPOCET *SUBROZPOCET::SUMAROZP()
+{
+    // The work table from the accounting data and the documents; each step reports its
+    // own failure and the next one runs.
+    AKTUALIZUJPOMROZPOCET();
+    ROZPOCETCERPANIE();
+    if (const auto zvysky = ROZSIRENIA().PRIKAZY.value(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY")))
+        zvysky();
+    AKTUALIZUJOZPR(QStringLiteral("finkontrola"));
+    ROZPOCETCERPANIE1105();
+    CAKAJ(QStringLiteral("Čakaj"));
+
+    const QString table = G_BUDGET_HELPER_TABLE;
+    if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set zvysok=rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne ")
+              + QStringLiteral(",perc_cerpanie=CASE when rozpocet=0 then 0 ELSE (cerpanie+objednavky+zmluvy+rozne+platobne)/(rozpocet/100) END"))) {
+        SKRYINFO();
+        if (G_SHELL)
+            G_SHELL->ROLLBACK();
+        return nullptr;
+    }
+    G_SHELL->COMMIT();
+
+    const FILTREROZPOCTU f = FILTRE();
+    G_LIST_SQL = ZOZNAMPREPOCTU(f);
+    if (!G_READ_CONNECTION)
+        return nullptr;
+    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, G_LIST_SQL);
+    select->execute();
+    if (!SHOWSELERROR(*select, false, false)) {
+        SKRYINFO();
+        return nullptr;
+    }
+    if (select->recCount() == 0) {
+        select->close();
+        ZOZNAM->browser()->hide();
+        ODVIAZZOZNAM();
+        return nullptr;
+    }
+    ZVIAZZOZNAM(std::move(select));
+    if (!NAPLNSUCTY(SUCTYPREPOCTU(f)))
+        return nullptr;
+    return this;
+}
+
+void SUBROZPOCET::BTNAKTUALIZUJROZPOCET()
+{
+    CAKAJ(QStringLiteral("Čakaj pracujem"));
+    // The refill covers every line the user may see, whatever the page shows now.
+    const QString where = G_RESTRICTION_WHERE;
+    const QString active = G_ACTIVE_RESTRICTION;
+    G_RESTRICTION_WHERE = PODMIENKADRUHU(G_RESTRICTION_LIST);
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    SUMAROZP();
+    G_RESTRICTION_WHERE = where;
+    G_ACTIVE_RESTRICTION = active;
+    REFRESHROZPOCET();
+    SKRYCAKAJ();
+}
+
+// ---------------------------------------------------------------------------------------
+// The lists and the choices in them
+
+bool SUBROZPOCET::NAPLNZOZNAM(gui::Control &list, const QString &statement, const QString &all)
+{
+    if (!G_READ_CONNECTION)
+        return false;
+    sql::Select select(*G_READ_CONNECTION, statement);
+    select.execute();
+    if (!SHOWSELERROR(select, false, false)) {
+        SKRYINFO();
+        return false;
+    }
+    list.clearItems();
+    for (bool more = select.recCount() > 0 && select.first(); more && !select.eof(); more = select.next())
+        list.addItem(select.value(1).toString());
+    select.close();
+    list.addItem(all);
+    list.setValue(all);
+    vybrane_[list.name().toUpper()] = all;
+    return true;
+}
+
+bool SUBROZPOCET::NAPLNCMBHS()
+{
+    Window &w = *this;
+    w["CMBROZPOCET"].clearItems();
+    QString centres = QStringLiteral("select hs+' '+nazstr as riadrozp from ") + G_ACCOUNTING_DATABASE
+        + QStringLiteral(".dbo.stred where rok=") + sql::quote(G_YEAR);
+    if (!G_RESTRICTION_LIST.isEmpty())
+        centres += QStringLiteral(" and hs in(") + G_RESTRICTION_LIST + u')';
+    centres += QStringLiteral(" order by nazstr");
+    if (!NAPLNZOZNAM(w["CMBHS"], centres, VSETKYSTREDISKA))
+        return false;
+
+    QString lines = QStringLiteral("select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+kodeu as riadrozp from ")
+        + G_BUDGET_HELPER_TABLE + u' ';
+    if (!G_RESTRICTION_LIST.isEmpty())
+        lines += QStringLiteral(" where hs in(") + G_RESTRICTION_LIST + u')';
+    lines += QStringLiteral(" order by pol");
+    return NAPLNZOZNAM(w["CMBROZPOCET"], lines, VSETKYPOLOZKY);
+}
+
+bool SUBROZPOCET::NAPLNCMBPROGRAM()
+{
+    Window &w = *this;
+    w["CMBROZPOCET"].clearItems();
+    const QString programmes = QStringLiteral("select kod+' '+popis as popis from ") + G_ACCOUNTING_DATABASE
+        + QStringLiteral(".dbo.pr_program where rok=") + sql::quote(G_YEAR) + QStringLiteral(" order by 1");
+    if (!NAPLNZOZNAM(w["CMBPROGRAM"], programmes, VSETKYPROGRAMY))
+        return false;
+    const QString lines = QStringLiteral("select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+kodeu as riadrozp from ")
+        + G_BUDGET_HELPER_TABLE + u' ' + QStringLiteral(" order by pol");
+    return NAPLNZOZNAM(w["CMBROZPOCET"], lines, VSETKYPOLOZKY);
+}
+
+bool SUBROZPOCET::OVERVYBER(gui::Control &list, const QString &chosen)
+{
+    for (int i = 0; i < list.itemCount(); ++i)
+        if (list.itemText(i) == chosen) {
+            vybrane_[list.name().toUpper()] = chosen;
+            return true;
+        }
+    OZT(QStringLiteral("Upozornenie"), QStringLiteral("Zvolená hodnota nie je v zozname: ") + chosen);
+    list.setValue(vybrane_.value(list.name().toUpper()));
+    return false;
+}
+
+void SUBROZPOCET::LISTBOXSELECT(const gui::Event &event)
+{
+    const QString name = event.name.toUpper();
+    if (name != QLatin1String("CMBPROGRAM") && name != QLatin1String("CMBHS") && name != QLatin1String("CMBROZPOCET"))
+        return;
+    Window &w = *this;
+    Control &list = w[name];
+    const QString chosen = event.value.toString();
+    if (!OVERVYBER(list, chosen))
+        return;
+    const bool all = chosen.startsWith(QLatin1String("xxxx"));
+
+    if (name == QLatin1String("CMBPROGRAM")) {
+        if (all) {
+            w["PROGRAM"].setValue(QString());
+            G_PROGRAMME_FILTER.clear();
+        } else {
+            G_PROGRAMME_FILTER = FILTERPROGRAMU(chosen.left(7));
+        }
+        G_RESTRICTION_WHERE = OBMEDZENIEPOPROGRAME();
+        REFRESHROZPOCET();
+        return;
+    }
+
+    if (name == QLatin1String("CMBHS")) {
+        // The centre list names centres; a restriction of another kind keeps it shut.
+        if (!JEDRUHSTREDISKO())
+            return;
+        if (all) {
+            G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+        } else {
+            const QString code = sql::quote(chosen.left(4));
+            if (!KODPOVOLENY(code)) {
+                OZT(QStringLiteral("Upozornenie"), QStringLiteral("Stredisko ") + chosen.left(4) + QStringLiteral(" nemáte povolené."));
+                list.setValue(VSETKYSTREDISKA);
+                vybrane_[name] = VSETKYSTREDISKA;
+                return;
+            }
+            G_ACTIVE_RESTRICTION = code;
+        }
+        G_RESTRICTION_WHERE = OBMEDZENIEPOSTREDISKU();
+        REFRESHROZPOCET();
+        return;
+    }
+
+    // A budget line.
+    const QString kind = G_RESTRICTION_KIND.trimmed().toUpper();
+    if (all) {
+        w["HS"].setValue(QString());
+        w["CMBHS"].setValue(VSETKYSTREDISKA);
+        vybrane_[QStringLiteral("CMBHS")] = VSETKYSTREDISKA;
+        G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+        if (JEDRUHSTREDISKO())
+            w["CMBHS"].enable();
+        w["PROGRAM"].setValue(QString());
+        w["CMBPROGRAM"].setValue(VSETKYPROGRAMY);
+        vybrane_[QStringLiteral("CMBPROGRAM")] = VSETKYPROGRAMY;
+        G_PROGRAMME_FILTER.clear();
+        w["CMBPROGRAM"].enable();
+    } else {
+        const QString code = kind == QLatin1String("OD")        ? chosen.mid(48, 2)
+                             : kind == QLatin1String("PROGRAM") ? chosen.mid(74, 7)
+                                                                : chosen.mid(57, 4);
+        w["HS"].setValue(code);
+        G_ACTIVE_RESTRICTION = sql::quote(code);
+        w["CMBPROGRAM"].setValue(VSETKYPROGRAMY);
+        vybrane_[QStringLiteral("CMBPROGRAM")] = VSETKYPROGRAMY;
+        w["CMBPROGRAM"].disable();
+        w["CMBHS"].setValue(VSETKYSTREDISKA);
+        vybrane_[QStringLiteral("CMBHS")] = VSETKYSTREDISKA;
+        w["CMBHS"].disable();
+    }
+    G_RESTRICTION_WHERE = PODMIENKADRUHU(G_ACTIVE_RESTRICTION);
+
+    for (const char *n : {"OD", "SK", "TR", "PT", "POL", "UCET", "ZDROJ", "PROGRAM"})
+        w[QString::fromLatin1(n)].setValue(QString());
+    G_SELECTED_OD.clear();
+    G_SELECTED_SK.clear();
+    G_SELECTED_TR.clear();
+    G_SELECTED_PT.clear();
+    G_SELECTED_POL.clear();
+    G_SELECTED_UCET.clear();
+    G_SELECTED_ZDROJ.clear();
+    G_SELECTED_KODEU.clear();
+
+    if (!all) {
+        G_SELECTED_ITEM_TEXT = chosen.mid(7, 40);
+        const struct {
+            int from, width;
+            const char *field;
+            QString *variable;
+            const char *column;
+        } codes[] = {
+            {48, 2, "OD", &G_SELECTED_OD, "od"},       {51, 1, "SK", &G_SELECTED_SK, "sk"},
+            {53, 1, "TR", &G_SELECTED_TR, "tr"},       {55, 1, "PT", &G_SELECTED_PT, "pt"},
+            {0, 6, "POL", &G_SELECTED_POL, "pol"},     {62, 6, "UCET", &G_SELECTED_UCET, "ucet"},
+            {69, 4, "ZDROJ", &G_SELECTED_ZDROJ, "zdroj"}, {74, 7, "PROGRAM", &G_SELECTED_KODEU, "kodeu"},
+        };
+        for (const auto &c : codes) {
+            const QString code = chosen.mid(c.from, c.width);
+            w[QString::fromLatin1(c.field)].setValue(code);
+            *c.variable = code;
+            G_RESTRICTION_WHERE += QStringLiteral(" and ") + QLatin1String(c.column) + QStringLiteral(" =") + sql::quote(code);
+        }
+    }
+    REFRESHROZPOCET();
+}
+
+void SUBROZPOCET::BUTTONCLICK(const gui::Event &event)
+{
+    const QString name = event.name.toUpper();
+    Window &w = *this;
+    if (name == QLatin1String("RBPRECERP") || name == QLatin1String("RBNEVYCERP") || name == QLatin1String("RBVSETKY")
+        || name == QLatin1String("CHKNULROZP") || name.contains(QLatin1String("RBTRIED"))) {
+        REFRESHROZPOCET();
+        return;
+    }
+    if (name != QLatin1String("CHKIBAHS"))
+        return;
+
+    G_CENTRES_ONLY = w["CHKIBAHS"].isChecked();
+    if (G_CENTRES_ONLY) {
+        w["CMBROZPOCET"].disable();
+        w["BTNPOLOZKY"].hide();
+    } else {
+        w["CMBROZPOCET"].enable();
+        if (G_ACCOUNTING_CONTROL)
+            w["BTNPOLOZKY"].show();
+    }
+    if (JEDRUHSTREDISKO())
+        w["CMBHS"].enable();
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    w["CMBHS"].setValue(VSETKYSTREDISKA);
+    vybrane_[QStringLiteral("CMBHS")] = VSETKYSTREDISKA;
+    w["CMBROZPOCET"].setValue(VSETKYPOLOZKY);
+    vybrane_[QStringLiteral("CMBROZPOCET")] = VSETKYPOLOZKY;
+    // The programme choice goes with the others: the condition is rebuilt from the
+    // restriction alone.
+    w["CMBPROGRAM"].setValue(VSETKYPROGRAMY);
+    vybrane_[QStringLiteral("CMBPROGRAM")] = VSETKYPROGRAMY;
+    w["CMBPROGRAM"].enable();
+    G_PROGRAMME_FILTER.clear();
+    G_RESTRICTION_WHERE = PODMIENKADRUHU(G_ACTIVE_RESTRICTION);
+    for (const char *n : KODOVEPOLIA)
+        w[QString::fromLatin1(n)].setValue(QString());
+    REFRESHROZPOCET();
+}
+
+// ---------------------------------------------------------------------------------------
+// Drill-down, payment checks and the report
+
+void SUBROZPOCET::BTNPOLOZKY()
+{
+    // Without a listed line there is nothing to show.
+    if (!zoznamSel_ || ZOZNAM->browser()->recCount() == 0)
+        return;
+    G_SELECTED_OD = LEFTJUSTIFY(ZOZNAM->OD().toString(), 2);
+    G_SELECTED_SK = LEFTJUSTIFY(ZOZNAM->SK().toString(), 1);
+    G_SELECTED_TR = LEFTJUSTIFY(ZOZNAM->TR().toString(), 1);
+    G_SELECTED_PT = LEFTJUSTIFY(ZOZNAM->PT().toString(), 1);
+    G_SELECTED_POL = LEFTJUSTIFY(ZOZNAM->POL().toString(), 6);
+    G_SELECTED_HS = LEFTJUSTIFY(ZOZNAM->HS().toString(), 4);
+    G_SELECTED_UCET = LEFTJUSTIFY(ZOZNAM->UCET().toString(), 6);
+    G_SELECTED_ZDROJ = LEFTJUSTIFY(ZOZNAM->ZDROJ().toString(), 4);
+    G_SELECTED_KODEU = LEFTJUSTIFY(ZOZNAM->KODEU().toString(), 7);
+    if (ROZSIRENIAFINKONTROLY().POLOZKYOKNO)
+        ROZSIRENIAFINKONTROLY().POLOZKYOKNO(this, false);
+    else
+        NEDOSTUPNE(QStringLiteral("Predpisy a účtovné položky"));
+}
+
+void SUBROZPOCET::BTNNESPUHRADY()
+{
+    if (ROZSIRENIAFINKONTROLY().BTNNESPUHRADY)
+        ROZSIRENIAFINKONTROLY().BTNNESPUHRADY();
+    else
+        NEDOSTUPNE(QStringLiteral("Nespárované úhrady"));
+}
+
+void SUBROZPOCET::BTNVSETKYUHRADY()
+{
+    if (ROZSIRENIAFINKONTROLY().BTNVSETKYUHRADY)
+        ROZSIRENIAFINKONTROLY().BTNVSETKYUHRADY();
+    else
+        NEDOSTUPNE(QStringLiteral("Všetky úhrady"));
+}
+
+void SUBROZPOCET::BTNBADUHRADY()
+{
+    if (ROZSIRENIAFINKONTROLY().BTNBADUHRADY)
+        ROZSIRENIAFINKONTROLY().BTNBADUHRADY();
+    else
+        NEDOSTUPNE(QStringLiteral("Nesprávne spárované úhrady"));
+}
+
+bool SUBROZPOCET::BTNTLAC()
+{
+    if (!G_SHELL)
+        return false;
+    if (!STMT(QStringLiteral("delete from PomTlacRozpocet"))) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    G_SHELL->COMMIT();
+    if (!STMT(KOPIAZOSTAVY())) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    G_SHELL->COMMIT();
+
+    G_LIST_SQL = QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE;
+    {
+        if (!G_READ_CONNECTION)
+            return false;
+        sql::Select select(*G_READ_CONNECTION, G_LIST_SQL);
+        select.execute();
+        if (!SHOWSELERROR(select, false, false)) {
+            OZT(QVariant(QStringLiteral("Chybný select ") + G_LIST_SQL));
+            return false;
+        }
+        if (select.recCount() == 0) {
+            OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Žiadne úhrady"));
+            select.close();
+            return false;
+        }
+        select.close();
+    }
+
+    G_REPORT_TITLE = QStringLiteral("Zostava rozpočtu");
+    const QString title = QStringLiteral("Zostava rozpočtu");
+    if (G_CENTRES_ONLY) {
+        G_SHELL->PREZERANIEZOSTAVY(G_TEMPLATE_DIR + QStringLiteral("\\rozpocet_hs.rpt"), QString(), QString(), title);
+        return true;
+    }
+    const QString path = G_TEMPLATE_DIR + QStringLiteral("\\rozpocet_pol.rpt");
+    if (!QFileInfo::exists(os::mapPath(path))) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Zostava ") + path + QStringLiteral(" sa nenašla"));
+        return false;
+    }
+    G_SHELL->PREZERANIEZOSTAVY(path, QString(), QString(), title);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The window
+
+const ControlSpec FINKONTROLA::controls[] = {
+    {100, "TabControl1", TabControl, "", {0, 0, 660, 380}, StretchWidth | StretchHeight, {.font = ZALOZKY}},
+};
+
+FINKONTROLA::FINKONTROLA(QWidget *owner, int controlId, gui::DataServer *server)
+    : DataWindow(owner, QStringLiteral("FINKONTROLA"), {664, 386})
+{
+    Q_UNUSED(controlId);
+    createControls(controls);
+    setCaption(QStringLiteral("Finančná kontrola"));
+    setMenu(OBJEDMENU::items());
+    setToolBar(OBJEDMENU::toolbar());
+    setAccelerators(OBJEDMENU_ACCELERATOR::items());
+    setContextMenu(SHELLCONTMENU::items());
+    // "PDF" of the shared menu belongs to the register window.
+    disableCommand(6785);
+
+    on(QStringLiteral("RÔZNE_DOPREDU"), &FINKONTROLA::RÔZNE_DOPREDU);
+    on(QStringLiteral("RÔZNE_SPÄŤ"), &FINKONTROLA::RÔZNE_SPÄŤ);
+    on(QStringLiteral("RÔZNE_ZAČIATOK"), &FINKONTROLA::RÔZNE_ZAČIATOK);
+    on(QStringLiteral("RÔZNE_KONIEC"), &FINKONTROLA::RÔZNE_KONIEC);
+    on(QStringLiteral("_TLAČ"), &FINKONTROLA::_TLAČ);
+    on(QStringLiteral("_KONIEC"), &FINKONTROLA::_KONIEC);
+    on(QStringLiteral("TABSELECT"), &FINKONTROLA::TABSELECT);
+    on(QStringLiteral("TLACPDF"), [] {});
+
+    if (server)
+        use(server);
+    viewAsForm();
+    if (mdiFrame())
+        mdiFrame()->resize(mdiFrame()->sizeHint().expandedTo(designSize()));
+
+    strana_ = new SUBROZPOCET(this, 0);
+    Control &tab = (*this)["TabControl1"];
+    tab.addPage(QStringLiteral("SUBROZPOCET"), QStringLiteral("Rozpočet"), strana_);
+    tab.selectPage(QStringLiteral("SUBROZPOCET"));
+}
+
+gui::DataWindow *FINKONTROLA::ZOZNAMSTRANY() const
+{
+    if (!strana_ || (*this)["TabControl1"].currentPage().compare(QLatin1String("SUBROZPOCET"), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    if (!strana_->ZOZNAMSEL())
+        return nullptr;
+    return strana_->ZOZNAM;
+}
+
+void FINKONTROLA::RÔZNE_DOPREDU()
+{
+    if (gui::DataWindow *z = ZOZNAMSTRANY())
+        z->browser()->skip(1);
+}
+
+void FINKONTROLA::RÔZNE_SPÄŤ()
+{
+    if (gui::DataWindow *z = ZOZNAMSTRANY())
+        z->browser()->skip(-1);
+}
+
+void FINKONTROLA::RÔZNE_ZAČIATOK()
+{
+    if (gui::DataWindow *z = ZOZNAMSTRANY())
+        z->browser()->goTop();
+}
+
+void FINKONTROLA::RÔZNE_KONIEC()
+{
+    if (gui::DataWindow *z = ZOZNAMSTRANY())
+        z->browser()->goBottom();
+}
+
+void FINKONTROLA::_TLAČ()
+{
+    if (strana_ && (*this)["TabControl1"].currentPage().compare(QLatin1String("SUBROZPOCET"), Qt::CaseInsensitive) == 0)
+        strana_->BTNTLAC();
+}
+
+void FINKONTROLA::_KONIEC() { closeWindow(); }
+
+// With its one page the selection never changes after the window is built.
+void FINKONTROLA::TABSELECT(const gui::Event &event) { Q_UNUSED(event); }
+
+void REGISTRUJFINKONTROLU()
+{
+    ROZSIRENIA().FINKONTROLA = [](QWidget *owner) -> QWidget * { return new FINKONTROLA(owner); };
+}

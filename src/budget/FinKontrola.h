@@ -1,0 +1,166 @@
+#pragma once
+
+// The financial-control window FINKONTROLA: an MDI child of the shell with one tab page, the
+// budget page SUBROZPOCET, which lists the user's budget work table in its browse
+// W_ROZP_SUBJ with the totals of the listed lines, narrows the list by its filters and
+// lists, recomputes the work table and prints the budget report.
+//
+// Each window works on its own page: its record and print commands move and print the page
+// it built, also while another financial-control window is open. The process-wide
+// references G_BUDGET_PAGE_WINDOW and G_BUDGET_PAGE_SERVER name the page built last (and
+// its browse's data server).
+//
+// The filter state is process-wide (G_RESTRICTION_WHERE, G_ACTIVE_RESTRICTION,
+// G_PROGRAMME_FILTER, G_CENTRES_ONLY), as the budget refill and the document forms read it.
+// A choice in a list counts only when it is one of the list's lines, so what is typed into
+// a list can never widen the user's restriction.
+
+#include "budget/FinKontrolaDotaz.h"
+#include "platform/gui/window.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace sql {
+class Select;
+}
+
+class SUBROZPOCET;
+
+// What the later subsystems hand to the budget page: the postings dialog of a budget line
+// (POLOZKYOKNO with its owner and document flag) and the three payment checks. A command
+// whose slot is empty says that it is not available.
+struct ROZSIRENIAROZPOCTU {
+    std::function<void(QWidget *owner, bool document)> POLOZKYOKNO;
+    std::function<void()> BTNNESPUHRADY;
+    std::function<void()> BTNVSETKYUHRADY;
+    std::function<void()> BTNBADUHRADY;
+};
+ROZSIRENIAROZPOCTU &ROZSIRENIAFINKONTROLY();
+
+// The budget browse: the lines of the list with their codes, amounts, description and
+// percentage.
+class W_ROZP_SUBJ : public gui::DataWindow
+{
+    Q_OBJECT
+public:
+    W_ROZP_SUBJ(QWidget *owner, int controlId = 104);
+
+    struct STLPEC {
+        const char *name;
+        const char *caption;
+        int width;
+        const char *format;
+        bool marked;
+    };
+    static const STLPEC stlpce[18];
+
+#define ROZP_SUBJ_POLE(N)                                                                                            \
+    QVariant N() const { return fieldGet(QStringLiteral(#N)); }                                                       \
+    QVariant N(const QVariant &v) { return fieldPut(QStringLiteral(#N), v); }
+    ROZP_SUBJ_POLE(HS)
+    ROZP_SUBJ_POLE(POL)
+    ROZP_SUBJ_POLE(OD)
+    ROZP_SUBJ_POLE(SK)
+    ROZP_SUBJ_POLE(TR)
+    ROZP_SUBJ_POLE(PT)
+    ROZP_SUBJ_POLE(UCET)
+    ROZP_SUBJ_POLE(ZDROJ)
+    ROZP_SUBJ_POLE(KODEU)
+    ROZP_SUBJ_POLE(ROZPOCET)
+    ROZP_SUBJ_POLE(CERPANIE)
+    ROZP_SUBJ_POLE(OBJEDNAVKY)
+    ROZP_SUBJ_POLE(ZMLUVY)
+    ROZP_SUBJ_POLE(PLATOBNE)
+    ROZP_SUBJ_POLE(ROZNE)
+    ROZP_SUBJ_POLE(ZVYSOK)
+    ROZP_SUBJ_POLE(POPIS)
+    ROZP_SUBJ_POLE(PERC_CERPANIE)
+#undef ROZP_SUBJ_POLE
+};
+
+// The budget page.
+class SUBROZPOCET : public gui::DataWindow
+{
+    Q_OBJECT
+public:
+    explicit SUBROZPOCET(QWidget *owner, int controlId = 0);
+    ~SUBROZPOCET() override;
+
+    static const gui::ControlSpec controls[];
+
+    void POSTINIT();
+    void BUTTONCLICK(const gui::Event &event);
+    void LISTBOXSELECT(const gui::Event &event);
+
+    // The list and its totals by the page's choices (nullptr when the list failed or came
+    // back empty).
+    SUBROZPOCET *REFRESHROZPOCET();
+    // Refills the work table, its drawing and committed sums, stores each line's remainder
+    // and percentage and lists it (nullptr when it stopped early).
+    SUBROZPOCET *SUMAROZP();
+    void BTNAKTUALIZUJROZPOCET();
+    // The centre and budget-line lists, the programme and budget-line lists; false when a
+    // statement failed.
+    bool NAPLNCMBHS();
+    bool NAPLNCMBPROGRAM();
+    // The postings of the line under the cursor.
+    void BTNPOLOZKY();
+    // The budget report: the chosen lines into PomTlacRozpocet and the report preview.
+    bool BTNTLAC();
+    void BTNNESPUHRADY();
+    void BTNVSETKYUHRADY();
+    void BTNBADUHRADY();
+
+    // The filters as the page's controls say them now.
+    FILTREROZPOCTU FILTRE() const;
+
+    W_ROZP_SUBJ *ZOZNAM = nullptr;
+    sql::Select *ZOZNAMSEL() const { return zoznamSel_.get(); }
+
+private:
+    void ZVIAZZOZNAM(std::unique_ptr<sql::Select> select);
+    void ODVIAZZOZNAM();
+    bool NAPLNSUCTY(const QString &statement);
+    // Refuses a list choice that is not one of the list's lines: a box, and the list
+    // shows its previous choice again. True when the choice stands.
+    bool OVERVYBER(gui::Control &list, const QString &chosen);
+    bool NAPLNZOZNAM(gui::Control &list, const QString &statement, const QString &all);
+
+    std::unique_ptr<sql::Select> zoznamSel_;
+    QHash<QString, QString> vybrane_; // the choice that stands in each list
+};
+
+// The financial-control window.
+class FINKONTROLA : public gui::DataWindow
+{
+    Q_OBJECT
+public:
+    explicit FINKONTROLA(QWidget *owner, int controlId = 0, gui::DataServer *server = nullptr);
+
+    static const gui::ControlSpec controls[];
+
+    void RÔZNE_DOPREDU();
+    void RÔZNE_SPÄŤ();
+    void RÔZNE_ZAČIATOK();
+    void RÔZNE_KONIEC();
+    void _TLAČ();
+    void _KONIEC();
+    void TABSELECT(const gui::Event &event);
+
+    SUBROZPOCET *STRANA() const { return strana_; }
+
+private:
+    // The page's browse when the budget page is the current tab.
+    gui::DataWindow *ZOZNAMSTRANY() const;
+
+    QPointer<SUBROZPOCET> strana_;
+};
+
+// Hands the window to the shell's command "Finančná kontrola".
+void REGISTRUJFINKONTROLU();

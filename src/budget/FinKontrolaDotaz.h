@@ -1,0 +1,52 @@
+#pragma once
+
+// The statements of the budget page of the financial-control window: its list and totals
+// (the page's refresh and the budget recompute), the restriction condition that its
+// filters build in G_RESTRICTION_WHERE, and the copy of the budget report.
+//
+// The builders read the process-wide filter state (G_BUDGET_HELPER_TABLE,
+// G_RESTRICTION_KIND, G_RESTRICTION_LIST, G_ACTIVE_RESTRICTION, G_PROGRAMME_FILTER,
+// G_RESTRICTION_WHERE) and write nothing. Every code that comes from a list or from the
+// user reaches the text through the quoting helper; the restriction list is kept quoted
+// by the login.
+
+#include <QString>
+
+// What the page's radio buttons and check boxes say at a refresh.
+struct FILTREROZPOCTU {
+    QString STAV;          // "RBPRECERP", "RBNEVYCERP", or empty for "Všetky"
+    bool NULROZP = true;   // "Nul.rozpočet" ticked: lines without a budget are listed too
+    QString TRIEDENIE;     // the pressed sort button in upper case, empty for none
+    bool IBAHS = false;    // "Iba HS": one row per centre (G_CENTRES_ONLY)
+};
+
+// The column the user's restriction names: "od", "kodeu" or "hs" by G_RESTRICTION_KIND.
+QString STLPECOBMEDZENIA();
+// The restriction condition of a list of quoted codes: " od IN (", " kodeu IN (" or
+// " hs IN (" by G_RESTRICTION_KIND, the list and ")"; the prefix and ")" for an empty list.
+QString PODMIENKADRUHU(const QString &list);
+// True when the quoted code is one the user may see: the user has no restriction or the
+// restriction list names it.
+bool KODPOVOLENY(const QString &code);
+
+// The programme filter as the page keeps it: the code trimmed, behind two blanks when it is
+// one character long or its second character is a blank, else behind one.
+QString FILTERPROGRAMU(const QString &code);
+// The condition that keeps the lines of the chosen programme: kodeu contains the filter
+// (the code behind its blanks), or kodeu is the code itself (codes kept left-aligned).
+QString PODMIENKAPROGRAMU(const QString &filter);
+
+// The restriction condition after a choice in the programme list or the centre list (the
+// two differ only in the order of their terms).
+QString OBMEDZENIEPOPROGRAME();
+QString OBMEDZENIEPOSTREDISKU();
+
+// The page's list statement (G_LIST_SQL) and its totals statement.
+QString ZOZNAMROZPOCTU(const FILTREROZPOCTU &f);
+QString SUCTYROZPOCTU(const FILTREROZPOCTU &f);
+// The budget recompute's list and totals: no restriction, no choice, no grouping.
+QString ZOZNAMPREPOCTU(const FILTREROZPOCTU &f);
+QString SUCTYPREPOCTU(const FILTREROZPOCTU &f);
+
+// The copy of the chosen lines into the budget report table.
+QString KOPIAZOSTAVY();

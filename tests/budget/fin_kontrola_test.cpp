@@ -1,0 +1,560 @@
+// The financial-control window on the demo office, opened from the shell's menu command as
+// a user opens it: the recompute checked against the raw rows, the list query over its
+// filters checked by the rows it lists, the restriction of a restricted user against
+// whatever is typed into the lists, the navigation, the drill-down, the budget report's
+// table and a picture of the window.
+
+#include "budget_fixture.h"
+
+#include "budget/FinKontrola.h"
+#include "budget/SubRozpocet.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "fieldformats/SPEC.h"
+#include "platform/gui/browse.h"
+#include "platform/gui/testing.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace budgettest;
+namespace gt = gui::testing;
+
+namespace {
+
+std::string boxes(const gt::TestPresenter &p)
+{
+    std::string all;
+    for (const QString &b : p.captionsAndTexts())
+        all += b.toStdString() + "\n";
+    return all;
+}
+
+// Chooses the list's line that begins with the text, as a user picks it.
+void vyber(gui::Control &list, const QString &begin)
+{
+    for (int i = 0; i < list.itemCount(); ++i)
+        if (list.itemText(i).startsWith(begin)) {
+            gt::choose(list, list.itemText(i));
+            return;
+        }
+    ADD_FAILURE() << "no line " << begin.toStdString() << " in " << list.name().toStdString();
+}
+
+// Types into a list and confirms it, as a user who does not pick a line.
+void napis(SUBROZPOCET &page, gui::Control &list, const QString &text)
+{
+    gt::type(list, text);
+    page.comboSelected(&list);
+    QCoreApplication::processEvents();
+}
+
+// One line of the work table with its remainder figures.
+struct Linka {
+    QString kluc, hs, kodeu;
+    double rozpocet = 0, cerpanie = 0, objednavky = 0, zmluvy = 0, rozne = 0, platobne = 0, zvysok = 0, perc = 0;
+    double remainder() const { return rt::round(rozpocet - cerpanie - objednavky - zmluvy - rozne - platobne, 2); }
+};
+
+class FinKontrolaTest : public BudgetFixture
+{
+protected:
+    void SetUp() override
+    {
+        BudgetFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerFieldFormats();
+        presenter_ = std::make_unique<gt::TestPresenter>();
+    }
+    void TearDown() override
+    {
+        BudgetFixture::TearDown();
+        presenter_.reset();
+    }
+
+    // Starts the program as the user and chooses "Finančná kontrola" in the main menu.
+    FINKONTROLA *otvor(const QString &user)
+    {
+        if (!start(user))
+            return nullptr;
+        presenter_->clear();
+        if (!app_->shell()->runCommand(SHELLOKNO::IDM_FINKONTROLA))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
+    }
+
+    QList<Linka> tabulka()
+    {
+        QList<Linka> out;
+        sql::Select q(db(), QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,rozpocet,cerpanie,objednavky,zmluvy,rozne,platobne,zvysok,perc_cerpanie from ")
+                                + G_BUDGET_HELPER_TABLE);
+        if (!q.execute()) {
+            ADD_FAILURE() << q.errorInfo().text().toStdString();
+            return out;
+        }
+        for (q.first(); q.recCount() > 0 && !q.eof(); q.next()) {
+            Linka l;
+            for (int i = 1; i <= 9; ++i)
+                l.kluc += q.value(i).toString();
+            l.kluc = l.kluc.toUpper();
+            l.hs = q.value(6).toString().trimmed();
+            l.kodeu = q.value(9).toString().trimmed();
+            double *v[] = {&l.rozpocet, &l.cerpanie, &l.objednavky, &l.zmluvy, &l.rozne, &l.platobne, &l.zvysok, &l.perc};
+            for (int i = 0; i < 8; ++i)
+                *v[i] = q.value(10 + i).toDouble();
+            out << l;
+        }
+        return out;
+    }
+
+    // The keys the page lists now, in its order.
+    static QStringList zoznam(SUBROZPOCET &page)
+    {
+        QStringList keys;
+        sql::Select *s = page.ZOZNAMSEL();
+        if (!s)
+            return keys;
+        const char *const columns[] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
+        for (int r = 1; r <= s->recCount(); ++r) {
+            const QVariantList row = s->row(r);
+            QString key;
+            for (const char *c : columns)
+                key += row.value(s->fieldPos(QLatin1String(c)) - 1).toString();
+            keys << key.toUpper();
+        }
+        return keys;
+    }
+
+    static QStringList ocakavane(const QList<Linka> &lines, const std::function<bool(const Linka &)> &keep)
+    {
+        QStringList keys;
+        for (const Linka &l : lines)
+            if (keep(l))
+                keys << l.kluc;
+        keys.sort();
+        return keys;
+    }
+
+    std::unique_ptr<gt::TestPresenter> presenter_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Opening and the recompute
+
+TEST_F(FinKontrolaTest, MenuCommandOpensTheWindowWithItsBudgetTabFilled)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
+    ASSERT_NE(w, nullptr) << boxes(*presenter_);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+    EXPECT_EQ(w->caption(), QStringLiteral("Finančná kontrola"));
+    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("platobne")); // the last recomputation's kind
+    gui::Control &tab = (*w)[QStringLiteral("TabControl1")];
+    EXPECT_EQ(tab.pageCount(), 1);
+    EXPECT_EQ(tab.currentPage(), QStringLiteral("SUBROZPOCET"));
+    SUBROZPOCET *page = w->STRANA();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(G_BUDGET_PAGE_WINDOW.data(), page);
+    EXPECT_EQ(G_BUDGET_PAGE_SERVER, page->ZOZNAM->server());
+    EXPECT_TRUE(gt::isShown((*page)[QStringLiteral("BTNPOLOZKY")]));
+    EXPECT_FALSE(gt::isShown((*page)[QStringLiteral("EROZPOCET")]));
+    EXPECT_EQ(G_LIST_SQL, QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE
+                              + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet"));
+
+    // The work table against the raw rows: refill, drawing, committed sums, centre 1105.
+    Model m;
+    m.zavazky = true;
+    m.cerpanie1105 = true;
+    porovnaj(pracovna(G_BUDGET_HELPER_TABLE), model(m));
+
+    // Each line's remainder and percentage, computed here from its figures.
+    const QList<Linka> lines = tabulka();
+    ASSERT_EQ(lines.size(), 40 + 1 + 99 + 3);
+    double totals[7] = {};
+    for (const Linka &l : lines) {
+        EXPECT_DOUBLE_EQ(l.zvysok, l.remainder()) << l.kluc.toStdString();
+        const double used = l.cerpanie + l.objednavky + l.zmluvy + l.rozne + l.platobne;
+        EXPECT_NEAR(l.perc, l.rozpocet == 0 ? 0.0 : rt::round(used / (l.rozpocet / 100), 1), 0.051) << l.kluc.toStdString();
+        const double v[] = {l.rozpocet, l.cerpanie, l.objednavky, l.zmluvy, l.platobne, l.rozne, l.zvysok};
+        for (int i = 0; i < 7; ++i)
+            totals[i] += v[i];
+    }
+    // The list leaves out the non-budget line; the opening totals count every line.
+    EXPECT_EQ(zoznam(*page).size(), lines.size() - 1);
+    const char *fields[] = {"ROZPOCET", "CERPANIE", "OBJEDNAVKY", "ZMLUVY", "PLATOBNE", "ROZNE", "ZVYSOK"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_DOUBLE_EQ((*page)[QString::fromLatin1(fields[i])].value().toDouble(), rt::round(totals[i], 2)) << fields[i];
+}
+
+TEST_F(FinKontrolaTest, RecomputeButtonRefillsForTheWholeRestrictionAndShowsTheChoiceAgain)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("REFERENT"));
+    ASSERT_NE(w, nullptr);
+    SUBROZPOCET &page = *w->STRANA();
+    vyber(page[QStringLiteral("CMBHS")], QStringLiteral("0300"));
+    EXPECT_EQ(G_ACTIVE_RESTRICTION, QStringLiteral("'0300'"));
+    // A new voucher on a line of 0400 while the page shows 0300.
+    exec(QStringLiteral("insert into platobne") + year()
+         + QStringLiteral(" (tmst, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, uhrfakt, zvysp_dan, MesiacPlnenia) values ")
+         + QStringLiteral("('PX','642001','08','1','0','','0400','548000','41','4.2',70,0,70,1)"));
+    gt::click(page[QStringLiteral("BTNAKTUALIZUJROZPOCET")]);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+    EXPECT_EQ(G_ACTIVE_RESTRICTION, QStringLiteral("'0300'"));
+
+    const QList<Linka> lines = tabulka();
+    EXPECT_EQ(ocakavane(lines, [](const Linka &l) { return l.hs == u"0300" || l.hs == u"0400"; }).size(), lines.size());
+    EXPECT_EQ(lines.size(), 20);
+    for (const Linka &l : lines) {
+        if (l.hs == u"0400" && l.kluc.startsWith(u"642001")) {
+            EXPECT_DOUBLE_EQ(l.platobne, 70.0);
+        }
+    }
+    EXPECT_EQ(zoznam(page), ocakavane(lines, [](const Linka &l) { return l.hs == u"0300"; }));
+}
+
+// ---------------------------------------------------------------------------------------
+// The list query over its filters
+
+struct ListCase {
+    const char *name;
+    const char *user;
+    std::function<void(SUBROZPOCET &)> steps;
+    std::function<bool(const Linka &)> keep;
+    const char *box = nullptr; // the caption of the one box the steps show
+};
+
+void PrintTo(const ListCase &c, std::ostream *os) { *os << c.name; }
+
+class ListQueryTest : public FinKontrolaTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListQueryTest, ListsTheLinesOfTheChoice)
+{
+    const ListCase &c = GetParam();
+    FINKONTROLA *w = otvor(QString::fromLatin1(c.user));
+    ASSERT_NE(w, nullptr);
+    SUBROZPOCET &page = *w->STRANA();
+    presenter_->clear();
+    c.steps(page);
+    const QList<Linka> lines = tabulka();
+    QStringList listed = zoznam(page);
+    listed.sort();
+    EXPECT_EQ(listed, ocakavane(lines, c.keep)) << G_LIST_SQL.toStdString();
+    if (c.box) {
+        ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes(*presenter_);
+        EXPECT_EQ(presenter_->boxes()[0].caption, QString::fromUtf8(c.box));
+    } else {
+        EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+    }
+    if (listed.isEmpty()) {
+        EXPECT_FALSE(page.ZOZNAM->browser()->isVisible());
+        for (const char *n : {"ROZPOCET", "ZVYSOK"})
+            EXPECT_DOUBLE_EQ(page[QString::fromLatin1(n)].value().toDouble(), 0.0);
+    } else {
+        // The totals cover the listed lines (the non-budget line has no figures here).
+        double sum = 0;
+        for (const Linka &l : lines)
+            if (c.keep(l))
+                sum += l.rozpocet;
+        EXPECT_DOUBLE_EQ(page[QStringLiteral("ROZPOCET")].value().toDouble(), rt::round(sum, 2));
+    }
+}
+
+bool bezNerozpoctovej(const Linka &l) { return l.hs != u"9999"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListQueryTest,
+    ::testing::Values(
+        ListCase{"AsOpened", "SPRAVCA", [](SUBROZPOCET &) {}, bezNerozpoctovej},
+        ListCase{"ExhaustedWithABudget", "SPRAVCA",
+                 [](SUBROZPOCET &p) {
+                     gt::click(p[QStringLiteral("RBPRECERP")]);
+                     gt::tick(p[QStringLiteral("CHKNULROZP")], false);
+                 },
+                 [](const Linka &l) { return bezNerozpoctovej(l) && l.remainder() <= 0 && l.rozpocet > 0; }},
+        ListCase{"NotExhausted", "SPRAVCA", [](SUBROZPOCET &p) { gt::click(p[QStringLiteral("RBNEVYCERP")]); },
+                 [](const Linka &l) { return bezNerozpoctovej(l) && l.remainder() > 0; }},
+        ListCase{"OneCentre", "SPRAVCA",
+                 [](SUBROZPOCET &p) { vyber(p[QStringLiteral("CMBHS")], QStringLiteral("0200")); },
+                 [](const Linka &l) { return l.hs == u"0200"; }},
+        ListCase{"OneProgramme", "SPRAVCA",
+                 [](SUBROZPOCET &p) { vyber(p[QStringLiteral("CMBPROGRAM")], QStringLiteral("3.1")); },
+                 [](const Linka &l) { return l.kodeu == u"3.1"; }},
+        ListCase{"CentreAndProgrammeThatDoNotMeet", "SPRAVCA",
+                 [](SUBROZPOCET &p) {
+                     vyber(p[QStringLiteral("CMBHS")], QStringLiteral("0100"));
+                     vyber(p[QStringLiteral("CMBPROGRAM")], QStringLiteral("3.1"));
+                 },
+                 [](const Linka &) { return false; }, "Prázdny výber"},
+        ListCase{"CentreThenAllCentresKeepsTheProgramme", "SPRAVCA",
+                 [](SUBROZPOCET &p) {
+                     vyber(p[QStringLiteral("CMBHS")], QStringLiteral("0300"));
+                     vyber(p[QStringLiteral("CMBPROGRAM")], QStringLiteral("3.2"));
+                     vyber(p[QStringLiteral("CMBHS")], QStringLiteral("xxxx"));
+                 },
+                 [](const Linka &l) { return l.kodeu == u"3.2"; }},
+        ListCase{"OneBudgetLine", "SPRAVCA",
+                 [](SUBROZPOCET &p) {
+                     vyber(p[QStringLiteral("CMBROZPOCET")], QStringLiteral("637004 Odvoz"));
+                 },
+                 [](const Linka &l) { return l.kluc.startsWith(u"6370040510 0300518000"); }},
+        ListCase{"RestrictedUserAsOpened", "REFERENT", [](SUBROZPOCET &) {},
+                 [](const Linka &l) { return l.hs == u"0300" || l.hs == u"0400"; }},
+        // Whatever is typed into the lists, a restricted user sees only the own centres.
+        ListCase{"RestrictedUserTypesAnotherCentre", "REFERENT",
+                 [](SUBROZPOCET &p) {
+                     napis(p, p[QStringLiteral("CMBHS")], QStringLiteral("0100 Obecný úrad"));
+                     gt::click(p[QStringLiteral("RBVSETKY")]);
+                 },
+                 [](const Linka &l) { return l.hs == u"0300" || l.hs == u"0400"; }, "Upozornenie"},
+        ListCase{"RestrictedUserTypesSqlIntoTheCentreList", "REFERENT",
+                 [](SUBROZPOCET &p) {
+                     napis(p, p[QStringLiteral("CMBHS")], QStringLiteral("0300') or 1=1 or hs in ('x"));
+                     gt::click(p[QStringLiteral("RBVSETKY")]);
+                 },
+                 [](const Linka &l) { return l.hs == u"0300" || l.hs == u"0400"; }, "Upozornenie"},
+        ListCase{"RestrictedUserTypesAnotherCentresBudgetLine", "REFERENT",
+                 [](SUBROZPOCET &p) {
+                     napis(p, p[QStringLiteral("CMBROZPOCET")],
+                                           QStringLiteral("632001 Energie - obecný úrad                   01 1 1 6 0100 502000 41   1.1    "));
+                     gt::click(p[QStringLiteral("RBVSETKY")]);
+                 },
+                 [](const Linka &l) { return l.hs == u"0300" || l.hs == u"0400"; }, "Upozornenie"},
+        ListCase{"RestrictedUserTypesSqlIntoTheProgrammeList", "REFERENT",
+                 [](SUBROZPOCET &p) {
+                     napis(p, p[QStringLiteral("CMBPROGRAM")], QStringLiteral("%' or 1=1 --"));
+                     gt::click(p[QStringLiteral("RBVSETKY")]);
+                 },
+                 [](const Linka &l) { return l.hs == u"0300" || l.hs == u"0400"; }, "Upozornenie"},
+        ListCase{"RestrictedUserChoosesOwnCentre", "REFERENT",
+                 [](SUBROZPOCET &p) { vyber(p[QStringLiteral("CMBHS")], QStringLiteral("0400")); },
+                 [](const Linka &l) { return l.hs == u"0400"; }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// One row per centre, the list of a chosen line and the restriction of the choices
+
+TEST_F(FinKontrolaTest, CentresOnlyGivesOneRowPerCentreWithItsSums)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
+    ASSERT_NE(w, nullptr);
+    SUBROZPOCET &page = *w->STRANA();
+    vyber(page[QStringLiteral("CMBHS")], QStringLiteral("0200"));
+    vyber(page[QStringLiteral("CMBPROGRAM")], QStringLiteral("2.1"));
+    gt::tick(page[QStringLiteral("CHKIBAHS")], true);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+    EXPECT_TRUE(G_CENTRES_ONLY);
+    EXPECT_FALSE(page[QStringLiteral("CMBROZPOCET")].isEnabled());
+    EXPECT_FALSE(gt::isShown(page[QStringLiteral("BTNPOLOZKY")]));
+    EXPECT_EQ(page[QStringLiteral("CMBHS")].value().toString(), QStringLiteral("xxxx všetky strediská"));
+    EXPECT_EQ(page[QStringLiteral("CMBPROGRAM")].value().toString(), QStringLiteral("xxxx všetky programy"));
+    EXPECT_TRUE(G_PROGRAMME_FILTER.isEmpty());
+
+    QMap<QString, double> budgets;
+    for (const Linka &l : tabulka())
+        if (l.hs != u"9999")
+            budgets[l.hs] += l.rozpocet;
+    sql::Select *s = page.ZOZNAMSEL();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->recCount(), budgets.size());
+    for (int r = 1; r <= s->recCount(); ++r) {
+        const QVariantList row = s->row(r);
+        const QString hs = row.value(s->fieldPos(QStringLiteral("hs")) - 1).toString().trimmed();
+        EXPECT_DOUBLE_EQ(row.value(s->fieldPos(QStringLiteral("rozpocet")) - 1).toDouble(), rt::round(budgets.value(hs), 2)) << hs.toStdString();
+        EXPECT_EQ(row.value(s->fieldPos(QStringLiteral("pol")) - 1).toString(), QStringLiteral(" "));
+    }
+    // Back to the lines: the list and the button return.
+    gt::tick(page[QStringLiteral("CHKIBAHS")], false);
+    EXPECT_TRUE(page[QStringLiteral("CMBROZPOCET")].isEnabled());
+    EXPECT_TRUE(gt::isShown(page[QStringLiteral("BTNPOLOZKY")]));
+    EXPECT_EQ(zoznam(page).size(), 143 - 1);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+}
+
+TEST_F(FinKontrolaTest, BudgetLineChoiceFillsTheCodesAndShutsTheOtherListsUntilAllLines)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
+    ASSERT_NE(w, nullptr);
+    SUBROZPOCET &page = *w->STRANA();
+    vyber(page[QStringLiteral("CMBROZPOCET")], QStringLiteral("637004 Odvoz"));
+    EXPECT_EQ(page[QStringLiteral("HS")].value().toString(), QStringLiteral("0300"));
+    EXPECT_EQ(page[QStringLiteral("POL")].value().toString(), QStringLiteral("637004"));
+    EXPECT_EQ(page[QStringLiteral("UCET")].value().toString(), QStringLiteral("518000"));
+    EXPECT_EQ(G_SELECTED_KODEU, QStringLiteral("3.1    "));
+    EXPECT_EQ(G_SELECTED_ITEM_TEXT.trimmed(), QStringLiteral("Odvoz a likvidácia odpadu"));
+    EXPECT_FALSE(page[QStringLiteral("CMBHS")].isEnabled());
+    EXPECT_FALSE(page[QStringLiteral("CMBPROGRAM")].isEnabled());
+    EXPECT_EQ(zoznam(page).size(), 1);
+
+    vyber(page[QStringLiteral("CMBROZPOCET")], QStringLiteral("xxxx"));
+    EXPECT_TRUE(page[QStringLiteral("CMBHS")].isEnabled());
+    EXPECT_TRUE(page[QStringLiteral("CMBPROGRAM")].isEnabled());
+    EXPECT_TRUE(page[QStringLiteral("POL")].value().toString().isEmpty());
+    EXPECT_TRUE(G_SELECTED_POL.isEmpty());
+    EXPECT_EQ(zoznam(page).size(), 143 - 1);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+}
+
+TEST_F(FinKontrolaTest, RestrictedUserKeepsTheOwnCentresAfterTypingAndARecompute)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("REFERENT"));
+    ASSERT_NE(w, nullptr);
+    SUBROZPOCET &page = *w->STRANA();
+    // The lists offer the own centres only.
+    gui::Control &centres = page[QStringLiteral("CMBHS")];
+    for (int i = 0; i < centres.itemCount(); ++i)
+        EXPECT_TRUE(centres.itemText(i).startsWith(u"0300") || centres.itemText(i).startsWith(u"0400")
+                    || centres.itemText(i).startsWith(u"xxxx"))
+            << centres.itemText(i).toStdString();
+
+    napis(page, centres, QStringLiteral("0100 Obecný úrad"));
+    ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes(*presenter_);
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Zvolená hodnota nie je v zozname: 0100 Obecný úrad"));
+    EXPECT_EQ(centres.value().toString(), QStringLiteral("xxxx všetky strediská"));
+    EXPECT_EQ(G_ACTIVE_RESTRICTION, G_RESTRICTION_LIST);
+
+    // The refill after the typing still covers the own centres only.
+    gt::click(page[QStringLiteral("BTNAKTUALIZUJROZPOCET")]);
+    const QList<Linka> lines = tabulka();
+    EXPECT_EQ(lines.size(), 20);
+    for (const Linka &l : lines)
+        EXPECT_TRUE(l.hs == u"0300" || l.hs == u"0400") << l.kluc.toStdString();
+    QStringList listed = zoznam(page);
+    listed.sort();
+    EXPECT_EQ(listed, ocakavane(lines, [](const Linka &) { return true; }));
+}
+
+// ---------------------------------------------------------------------------------------
+// Navigation, drill-down, report
+
+TEST_F(FinKontrolaTest, RecordCommandsMoveTheBrowseAndKoniecClosesOnlyTheWindow)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("REFERENT"));
+    ASSERT_NE(w, nullptr);
+    gui::Browse *b = w->STRANA()->ZOZNAM->browser();
+    ASSERT_GT(b->recCount(), 2);
+    ASSERT_TRUE(w->runCommand(6782)); // Začiatok
+    ASSERT_TRUE(w->runCommand(6780)); // Dopredu
+    EXPECT_EQ(b->recNo(), 2);
+    ASSERT_TRUE(w->runCommand(6783)); // Koniec of the popup
+    ASSERT_TRUE(w->runCommand(6781)); // Späť
+    EXPECT_EQ(b->recNo(), b->recCount() - 1);
+    EXPECT_FALSE(w->isCommandEnabled(6785)); // PDF is the register's
+    QPointer<FINKONTROLA> guard(w);
+    ASSERT_TRUE(w->runCommand(6786)); // Koniec at the top level
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    EXPECT_TRUE(app_->shell()->isVisible());
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+}
+
+TEST_F(FinKontrolaTest, EachWindowMovesItsOwnBrowse)
+{
+    FINKONTROLA *first = otvor(QStringLiteral("SPRAVCA"));
+    ASSERT_NE(first, nullptr);
+    // The main menu's command again, while the first window is active.
+    app_->shell()->_FINANČNÁ_KONTROLA();
+    auto *second = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(G_BUDGET_PAGE_WINDOW.data(), second->STRANA());
+    first->RÔZNE_KONIEC();
+    EXPECT_EQ(first->STRANA()->ZOZNAM->browser()->recNo(), first->STRANA()->ZOZNAM->browser()->recCount());
+    EXPECT_EQ(second->STRANA()->ZOZNAM->browser()->recNo(), 1);
+}
+
+TEST_F(FinKontrolaTest, DrillDownTakesTheLineAtFullWidthAndSaysThePostingsAreNotAvailable)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
+    ASSERT_NE(w, nullptr);
+    SUBROZPOCET &page = *w->STRANA();
+    vyber(page[QStringLiteral("CMBHS")], QStringLiteral("0300"));
+    ASSERT_EQ(presenter_->boxes().size(), 0u) << boxes(*presenter_);
+    gt::click(page[QStringLiteral("BTNPOLOZKY")]);
+    ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes(*presenter_);
+    EXPECT_EQ(presenter_->boxes()[0].text,
+              QStringLiteral("Funkcia Predpisy a účtovné položky nie je v tejto verzii programu k dispozícii."));
+    const QString key = G_SELECTED_POL + G_SELECTED_OD + G_SELECTED_SK + G_SELECTED_TR + G_SELECTED_PT + G_SELECTED_HS
+        + G_SELECTED_UCET + G_SELECTED_ZDROJ + G_SELECTED_KODEU;
+    EXPECT_EQ(key.size(), 32);
+    EXPECT_EQ(G_SELECTED_HS, QStringLiteral("0300"));
+    EXPECT_EQ(G_SELECTED_PT, QStringLiteral(" "));
+    EXPECT_EQ(G_SELECTED_ZDROJ, QStringLiteral("41  "));
+
+    // The drill-down from the hook when subsystem 13 hands it over.
+    bool document = true;
+    QWidget *owner = nullptr;
+    ROZSIRENIAFINKONTROLY().POLOZKYOKNO = [&](QWidget *o, bool d) {
+        owner = o;
+        document = d;
+    };
+    gt::click(page[QStringLiteral("BTNPOLOZKY")]);
+    ROZSIRENIAFINKONTROLY().POLOZKYOKNO = nullptr;
+    EXPECT_EQ(owner, &page);
+    EXPECT_FALSE(document);
+}
+
+TEST_F(FinKontrolaTest, ReportCopiesTheChosenLinesAndRoutesThePreview)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("REFERENT"));
+    ASSERT_NE(w, nullptr);
+    SUBROZPOCET &page = *w->STRANA();
+    vyber(page[QStringLiteral("CMBHS")], QStringLiteral("0400"));
+    presenter_->clear();
+
+    // Without the definition of the budget by line.
+    ASSERT_TRUE(w->runCommand(6784)); // Tlač
+    ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes(*presenter_);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Zostava vzory\\rozpocet_pol.rpt sa nenašla"));
+    EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet")), count(G_BUDGET_HELPER_TABLE, QStringLiteral("hs='0400'")));
+    EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet"), QStringLiteral("hs<>'0400'")), 0);
+    EXPECT_EQ(G_REPORT_TITLE, QStringLiteral("Zostava rozpočtu"));
+
+    // With it: the preview is the report layer's, not available yet.
+    QDir().mkpath(filePath(QStringLiteral("vzory")));
+    QFile rpt(filePath(QStringLiteral("vzory/rozpocet_pol.rpt")));
+    ASSERT_TRUE(rpt.open(QIODevice::WriteOnly));
+    rpt.close();
+    presenter_->clear();
+    ASSERT_TRUE(w->runCommand(6784));
+    ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes(*presenter_);
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Funkcia Prezeranie zostavy nie je v tejto verzii programu k dispozícii."));
+
+    // One row per centre: the centre definition, whatever the page lists.
+    QString shown;
+    ROZSIRENIA().PREZERANIEZOSTAVY = [&](const QString &path, const QVariant &, const QVariant &, const QVariant &title) {
+        shown = path + u'|' + title.toString();
+    };
+    gt::tick(page[QStringLiteral("CHKIBAHS")], true);
+    ASSERT_TRUE(w->runCommand(6784));
+    ROZSIRENIA().PREZERANIEZOSTAVY = nullptr;
+    EXPECT_EQ(shown, QStringLiteral("vzory\\rozpocet_hs.rpt|Zostava rozpočtu"));
+    EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet")), count(G_BUDGET_HELPER_TABLE));
+}
+
+TEST_F(FinKontrolaTest, Screenshot)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
+    ASSERT_NE(w, nullptr);
+    G_SHELL->resize(1400, 860);
+    if (w->mdiFrame())
+        w->mdiFrame()->showMaximized();
+    QCoreApplication::processEvents();
+    const QString path = QDir(QStringLiteral(OBJEDNAVKY_BINARY_DIR)).filePath(QStringLiteral("finkontrola.png"));
+    EXPECT_TRUE(gt::savePng(G_SHELL, path));
+}
+
+} // namespace
