@@ -1,0 +1,201 @@
+#include "mail/EmailConfig.h"
+#include "mail/EmailStore.h"
+
+#include "mail_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using gui::Answer;
+
+namespace {
+
+CEmail receivedMail()
+{
+    CEmail mail;
+    mail.fromAddress = QStringLiteral("dodavatel@firma.sk");
+    mail.fromName = QStringLiteral("Ján Dodávateľ");
+    mail.to = {QStringLiteral("Obec Hôrka <obec@horka.sk>"), QStringLiteral("starosta@horka.sk")};
+    mail.subject = QStringLiteral("Faktúra č. 12/2026");
+    mail.body = QStringLiteral("Dobrý deň,\r\nv prílohe posielame faktúru.\r\n");
+    mail.bodyHtml = QStringLiteral("<p>Dobrý deň</p>");
+    mail.priority = 2;
+    for (int i = 1; i <= 3; ++i)
+        mail.attachments.append({QStringLiteral("príloha%1.txt").arg(i),
+                                 QStringLiteral("text/plain"),
+                                 QByteArray(i * 10, char('a' + i)),
+                                 {},
+                                 -1});
+    // As it comes from the server: parsed from its transmission text.
+    return CEmail::parse(mail.toBytes());
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class MailStore : public MailFixture
+{
+};
+
+TEST_F(MailStore, ReceivedMailRoundTripThroughTheTableAndTheAttachmentFiles)
+{
+    CEmail mail = receivedMail();
+    const qint64 size = mail.size;
+    {
+        EMAILSTORE store;
+        ASSERT_TRUE(store.isOpen()) << boxes().join(u'\n').toStdString();
+        store.ADDRECEIVEDEMAIL(mail);
+    }
+    EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("EMAIL.DBF"))));
+    EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("EMAIL.DBT"))));
+
+    EMAILSTORE store;
+    dbf::Table &t = store.server();
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.get("BOXID").toString(), QStringLiteral("BOX01"));
+    EXPECT_EQ(t.get("E_DATE").toDate(), QDate::currentDate());
+    EXPECT_EQ(t.get("E_TIME").toString().size(), 8);
+    EXPECT_EQ(t.get("E_USER").toString(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(t.get("E_TO").toString(), QStringLiteral("Obec Hôrka <obec@horka.sk>"));
+    EXPECT_EQ(t.get("E_FROM").toString(), QStringLiteral("Ján Dodávateľ"));
+    EXPECT_TRUE(t.get("E_UNREAD").toBool());
+    EXPECT_EQ(t.get("E_SUBJECT").toString(), QStringLiteral("Faktúra č. 12/2026"));
+    EXPECT_EQ(t.get("E_PRIORITY").toInt(), 2);
+    EXPECT_EQ(store.MAILSIZE(), double(size));
+    EXPECT_TRUE(t.get("E_HEADER").toString().contains(QStringLiteral("Subject: =?UTF-8?B?")));
+    EXPECT_TRUE(t.get("E_ATCH").toBool());
+    EXPECT_FALSE(t.get("E_SENT").toBool());
+
+    const CEmail back = store.GETEMAIL();
+    EXPECT_EQ(back.subject, QStringLiteral("Faktúra č. 12/2026"));
+    EXPECT_EQ(back.fromAddress, QStringLiteral("dodavatel@firma.sk"));
+    EXPECT_EQ(back.to, mail.to);
+    EXPECT_EQ(back.body, mail.body);
+    EXPECT_EQ(back.bodyHtml, mail.bodyHtml);
+    ASSERT_EQ(back.attachments.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.attachments[i].fileName, QStringLiteral("príloha%1.txt").arg(i + 1));
+        EXPECT_EQ(back.attachments[i].content(), QByteArray((i + 1) * 10, char('a' + i + 1)));
+        EXPECT_EQ(QFileInfo(back.attachments[i].storedPath).absolutePath(), QDir(folder()).absolutePath())
+            << "without a mail data folder the attachments live in the working folder";
+    }
+
+    // Deleting removes the three files, hides the record, and the purge packs it away.
+    const QStringList stored = {back.attachments[0].storedPath, back.attachments[1].storedPath,
+                                back.attachments[2].storedPath};
+    EXPECT_TRUE(store.DELETE());
+    ASSERT_TRUE(t.commit());
+    for (const QString &path : stored)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    ASSERT_TRUE(t.goTop());
+    EXPECT_TRUE(t.eof());
+    ASSERT_TRUE(t.pack());
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_TRUE(presenter->boxes().empty()) << boxes().join(u'\n').toStdString();
+}
+
+TEST_F(MailStore, OutgoingMailWithoutRecipientsBodyOrAttachments)
+{
+    G_MAIL_DATA_PATH = folder();
+    G_MAIL_ATTACHMENT_STORE = std::make_shared<MYSTORAGE>();
+    EXPECT_EQ(MAILATTACHMENTSTORE()->folder(), QDir(folder()).filePath(QStringLiteral("Data")));
+    EXPECT_TRUE(QFileInfo(filePath(QStringLiteral("Data"))).isDir());
+
+    EMAILSTORE store;
+    CEmail mail;
+    mail.fromAddress = QStringLiteral("obec@horka.sk");
+    mail.fromName = QStringLiteral("Obec Hôrka");
+    mail.subject = QStringLiteral("Bez adresáta");
+    EXPECT_TRUE(store.ADDEMAILFORTRANSMISSION(mail));
+    EXPECT_TRUE(mail.mailHeader.contains(QStringLiteral("From: ")));
+
+    EMAILSTORE other; // a second store on the same table sees the committed record
+    dbf::Table &t = other.server();
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.get("BOXID").toString(), QStringLiteral("BOX02"));
+    EXPECT_FALSE(t.get("E_UNREAD").toBool());
+    EXPECT_EQ(t.get("E_TO").toString(), QString());
+    EXPECT_EQ(t.get("E_BODY").toString(), QString());
+    EXPECT_FALSE(t.get("E_ATCH").toBool());
+    EXPECT_EQ(t.get("E_ATTACHS").toString(), QString());
+    EXPECT_GT(other.MAILSIZE(), 0);
+    const CEmail back = other.GETEMAIL();
+    EXPECT_EQ(back.subject, QStringLiteral("Bez adresáta"));
+    EXPECT_EQ(back.body, QString());
+    EXPECT_TRUE(back.attachments.isEmpty());
+    EXPECT_TRUE(other.DELETE());
+    EXPECT_TRUE(QDir(filePath(QStringLiteral("Data"))).isEmpty());
+    EXPECT_EQ(store.APPLYSENTBOXRULES(), QStringLiteral("BOX04"));
+    EXPECT_EQ(store.APPLYINBOXRULES(), QStringLiteral("BOX01"));
+}
+
+TEST_F(MailStore, SaveAsPlainTextHtmlOrMailFile)
+{
+    EMAILSTORE store;
+    CEmail mail = receivedMail();
+    mail.bodyHtml.clear();
+    store.ADDRECEIVEDEMAIL(mail);
+    const QString existing = filePath(QStringLiteral("stary.htm"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("povodny obsah");
+    }
+    const struct {
+        const char *name;
+        Answer replace;
+        const char *box; // expected box text, or empty
+        bool written;
+    } cases[] = {
+        {"posta.txt", Answer::Yes, "", true},
+        {"POSTA2.TXT", Answer::Yes, "", true},
+        {"posta.html", Answer::Yes, "Contents is empty, no file save!", false},
+        {"posta", Answer::Yes, "Contents is empty, no file save!", false},
+        {"posta.htm", Answer::Yes, "Contents is empty, no file save!", false},
+        {"stary.htm", Answer::No, "Do you wish to replace the existing file ?", false},
+        {"posta.eml", Answer::Yes, "", true},
+    };
+    for (const auto &c : cases) {
+        presenter->clear();
+        const QString path = filePath(QString::fromLatin1(c.name));
+        presenter->answerFile(path);
+        presenter->answer(c.replace);
+        store.FILESAVEAS(nullptr);
+        if (*c.box) {
+            ASSERT_EQ(presenter->boxes().size(), 1u) << c.name;
+            EXPECT_EQ(presenter->boxes()[0].text, QString::fromUtf8(c.box)) << c.name;
+            EXPECT_EQ(presenter->boxes()[0].caption, QStringLiteral("FILE EXISTENCE WARNING"));
+        } else {
+            EXPECT_TRUE(presenter->boxes().empty()) << c.name;
+        }
+        EXPECT_EQ(QFileInfo::exists(path), c.written || QString::fromLatin1(c.name) == u"stary.htm") << c.name;
+    }
+    EXPECT_EQ(QString::fromUtf8(fileBytes(filePath(QStringLiteral("posta.txt")))), mail.body);
+    EXPECT_EQ(fileBytes(existing), QByteArray("povodny obsah"));
+    const CEmail saved = CEmail::parse(fileBytes(filePath(QStringLiteral("posta.eml"))));
+    EXPECT_EQ(saved.subject, mail.subject);
+    ASSERT_EQ(saved.attachments.size(), 3);
+    EXPECT_EQ(saved.attachments[2].data, QByteArray(30, 'd'));
+
+    // Replacing an existing file with nothing keeps the file.
+    presenter->clear();
+    presenter->answerFile(existing);
+    presenter->answer(Answer::Yes);
+    store.FILESAVEAS(nullptr);
+    EXPECT_EQ(fileBytes(existing), QByteArray("povodny obsah"));
+    EXPECT_EQ(presenter->boxes().size(), 2u);
+
+    // A mail given by a window is saved instead of the current record.
+    presenter->clear();
+    CEmail own;
+    own.body = QStringLiteral("vlastný text");
+    presenter->answerFile(filePath(QStringLiteral("vlastny.txt")));
+    store.FILESAVEAS(nullptr, &own);
+    EXPECT_EQ(QString::fromUtf8(fileBytes(filePath(QStringLiteral("vlastny.txt")))), own.body);
+}
