@@ -147,7 +147,7 @@ MYSMTP::MYSMTP(QObject *owner, const CEmail *mail, const QString &server, int po
 {
     if (mail)
         Email = *mail;
-    MailApplication = QStringLiteral("Email Sample - Objednávky");
+    MailApplication = QStringLiteral("Email Sample - Objednavky");
 }
 
 bool MYSMTP::INTERNETSTATUS(int code, const QString &text)

@@ -1,0 +1,169 @@
+#include "mail/EmailStore.h"
+#include "mail/MyPop.h"
+
+#include "mail_fixture.h"
+#include "platform/net/scripted_server.h"
+
+namespace {
+
+// An owner window that sees the status, as the mailbox window does.
+class StatusOwner : public QObject, public INTERNETSTATUSOWNER
+{
+public:
+    bool INTERNETSTATUS(int code, const QString &text) override
+    {
+        seen << QStringLiteral("%1:%2").arg(code).arg(text);
+        return answer;
+    }
+    QStringList seen;
+    bool answer = true;
+};
+
+class Progress : public PROGRESSTARGET
+{
+public:
+    void STEPIT(qint64 bytes) override { stepped += bytes; }
+    bool CANCEL() const override { return cancel; }
+    qint64 stepped = 0;
+    bool cancel = false;
+};
+
+QString loopback(quint16 port)
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+} // namespace
+
+class MailTransfer : public MailFixture
+{
+};
+
+TEST_F(MailTransfer, StatusForwardingAndProgress)
+{
+    StatusOwner owner;
+    Progress progress;
+    MYPOP pop(&owner, QStringLiteral("pop.obec.sk"));
+    EXPECT_TRUE(pop.INTERNETSTATUS(40, QString())); // no progress window yet
+    pop.PROGRESS(&progress);
+    EXPECT_TRUE(pop.INTERNETSTATUS(41, QStringLiteral("120")));
+    EXPECT_TRUE(pop.INTERNETSTATUS(41, QStringLiteral("abc")));
+    EXPECT_TRUE(pop.INTERNETSTATUS(7, QStringLiteral("other")));
+    EXPECT_EQ(progress.stepped, 120);
+    progress.cancel = true;
+    EXPECT_FALSE(pop.INTERNETSTATUS(40, QString()));
+    EXPECT_EQ(owner.seen, (QStringList{"40:", "41:120", "41:abc", "7:other", "40:"}));
+
+    // An owner without INTERNETSTATUS is dropped; SMTP then answers false to other codes.
+    QObject plain;
+    MYSMTP smtp(&plain, nullptr, QStringLiteral("smtp.obec.sk"));
+    EXPECT_FALSE(smtp.INTERNETSTATUS(11, QString()));
+    EXPECT_TRUE(smtp.INTERNETSTATUS(30, QString()));
+    Progress sent;
+    smtp.PROGRESS(&sent);
+    EXPECT_FALSE(smtp.INTERNETSTATUS(31, QStringLiteral("64")));
+    EXPECT_EQ(sent.stepped, 64);
+    sent.cancel = true;
+    EXPECT_FALSE(smtp.INTERNETSTATUS(30, QString()));
+    EXPECT_EQ(smtp.TimeOut, 5000);
+    EXPECT_TRUE(smtp.MailApplication.startsWith(QStringLiteral("Email Sample")));
+}
+
+TEST_F(MailTransfer, ReceivesIntoTheStoreAndDeletesOnTheServer)
+{
+    CEmail original;
+    original.fromAddress = QStringLiteral("dodavatel@firma.sk");
+    original.to = {QStringLiteral("obec@horka.sk")};
+    original.subject = QStringLiteral("Cenová ponuka");
+    original.body = QStringLiteral("Riadok\r\n.bodka\r\nkoniec");
+    original.attachments.append({QStringLiteral("ponuka.pdf"), QStringLiteral("application/pdf"), "%PDF-1.4", {}, -1});
+    QByteArray onServer;
+    for (const QByteArray &line : original.toBytes().split('\n'))
+        onServer += (line.startsWith('.') ? "." + line : line) + '\n';
+    onServer.replace("\r\n", "\n");
+    onServer.chop(1);
+
+    ScriptedServer server("+OK ready", {
+                                           {"USER obec", "+OK"},
+                                           {"PASS heslo", "+OK"},
+                                           {"STAT", "+OK 1 " + QByteArray::number(onServer.size())},
+                                           {"RETR 1", "+OK\n" + onServer + "\n."},
+                                           {"DELE 1", "+OK"},
+                                           {"QUIT", "+OK"},
+                                       });
+    StatusOwner owner;
+    Progress progress;
+    MYPOP pop(&owner, loopback(server.port()));
+    ASSERT_TRUE(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo"))) << pop.ErrorDescription().toStdString();
+    ASSERT_TRUE(pop.GetStatus());
+    EXPECT_EQ(pop.MailCount(), 1);
+    pop.PROGRESS(&progress);
+    ASSERT_TRUE(pop.GetMail(1));
+    pop.PROGRESS(nullptr);
+    EXPECT_GT(progress.stepped, 0);
+    EXPECT_EQ(pop.Email().body, original.body);
+
+    EMAILSTORE store;
+    store.ADDRECEIVEDEMAIL(pop.Email());
+    EXPECT_TRUE(pop.DeleteMail(1));
+    pop.Disconnect();
+    pop.Close();
+    server.finish();
+    EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+
+    const CEmail stored = store.GETEMAIL();
+    EXPECT_EQ(stored.subject, QStringLiteral("Cenová ponuka"));
+    ASSERT_EQ(stored.attachments.size(), 1);
+    EXPECT_EQ(stored.attachments[0].content(), QByteArray("%PDF-1.4"));
+    EXPECT_FALSE(owner.seen.isEmpty());
+}
+
+TEST_F(MailTransfer, RefusedLogOnKeepsThePasswordOutOfTheError)
+{
+    ScriptedServer server("+OK ready", {{"USER obec", "+OK"}, {"PASS ", "-ERR wrong password heslo"}});
+    MYPOP pop(nullptr, loopback(server.port()));
+    EXPECT_FALSE(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo")));
+    EXPECT_EQ(pop.LastError().kind, net::ErrorKind::Authentication);
+    EXPECT_FALSE(pop.ErrorDescription().contains(QStringLiteral("heslo")));
+}
+
+TEST_F(MailTransfer, SendsWithLogOnAndTheMailerName)
+{
+    ScriptedServer server("220 ready", {
+                                           {"EHLO horka.sk", "250-mail\n250 AUTH LOGIN"},
+                                           {"AUTH LOGIN", "334 VXNlcm5hbWU6"},
+                                           {QByteArray("obec").toBase64(), "334 UGFzc3dvcmQ6"},
+                                           {QByteArray("smtpheslo").toBase64(), "235 ok"},
+                                           {"MAIL FROM:<obec@horka.sk>", "250 ok"},
+                                           {"RCPT TO:<dodavatel@firma.sk>", "250 ok"},
+                                           {"DATA", "354 go", true, "250 queued"},
+                                           {"QUIT", "221 bye"},
+                                       });
+    StatusOwner owner;
+    MYSMTP smtp(&owner, nullptr, loopback(server.port()));
+    smtp.SecureSMTP = true;
+    smtp.UserName = QStringLiteral("obec");
+    smtp.PassWord = QStringLiteral("smtpheslo");
+    smtp.Email.fromAddress = QStringLiteral("obec@horka.sk");
+    smtp.Email.fromName = QStringLiteral("Obec Hôrka");
+    smtp.Email.to = {QStringLiteral("dodavatel@firma.sk")};
+    smtp.Email.subject = QStringLiteral("Objednávka");
+    smtp.Email.body = QStringLiteral(".bodka na začiatku");
+    ASSERT_TRUE(smtp.SendMail()) << smtp.ErrorDescription().toStdString();
+    server.finish();
+    EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+    EXPECT_TRUE(server.data.contains("X-Mailer: Email Sample"));
+    EXPECT_TRUE(server.data.contains("\r\n..bodka na za")) << server.data.constData();
+    const CEmail received = CEmail::parse(server.data.left(server.data.size() - 5).replace("\r\n..", "\r\n."));
+    EXPECT_EQ(received.body, QStringLiteral(".bodka na začiatku"));
+    EXPECT_EQ(received.fromName, QStringLiteral("Obec Hôrka"));
+}
+
+TEST_F(MailTransfer, ServerSettingChoosesPortAndSecurity)
+{
+    EXPECT_EQ(MAILENDPOINT(QStringLiteral("pop.obec.sk"), 1000).port, 0);
+    EXPECT_EQ(MAILENDPOINT(QStringLiteral("pop.obec.sk:995"), 1000).security, net::Security::Tls);
+    EXPECT_EQ(MAILENDPOINT(QStringLiteral("smtp.obec.sk:587"), 1000).security, net::Security::StartTls);
+    EXPECT_EQ(MAILENDPOINT(QStringLiteral(" smtp.obec.sk:25 "), 1000).host, QStringLiteral("smtp.obec.sk"));
+    EXPECT_EQ(MAILENDPOINT(QStringLiteral("smtp.obec.sk:x"), 1000).host, QStringLiteral("smtp.obec.sk:x"));
+}
