@@ -92,8 +92,8 @@ const ControlSpec W_OBJEDNAVKY::controls[] = {
     {106, "CISLO", Edit, "", {34, 57, 61, 17}, ReadOnly | RightAligned, {.textColor = C6, .background = C4, .format = "NUM8", .textLimit = 8, .font = SYSTEM8B}},
     {107, "CMBROZP", ComboBox, "", {100, 70, 540, 265}, Hidden | DropDown | VerticalScroll, {.font = COURIER8}},
     {108, "CMBVYBAVUJE", ComboBox, "", {184, 102, 124, 103}, Hidden | DropDown | Sorted, {.font = COURIER8}},
-    {109, "CMBODBERATEL", ComboBox, "", {352, 102, 124, 104}, Hidden | DropDown | Sorted, {.font = COURIER8}},
-    {110, "DATVYSTAV", Edit, "", {550, 102, 50, 12}, ReadOnly, {.background = C7, .format = "DATUM"}},
+    {109, "CMBODBERATEL", ComboBox, "", {352, 102, 144, 104}, Hidden | DropDown | Sorted, {.font = COURIER8}},
+    {110, "DATVYSTAV", Edit, "", {568, 102, 50, 12}, ReadOnly, {.background = C7, .format = "DATUM"}},
     {111, "MESIACPLNENIA", Edit, "", {438, 117, 18, 12}, ReadOnly | DigitsOnly, {.background = C7, .format = "NUM2", .textLimit = 2}},
     {112, "DODLEHOTA", Edit, "", {486, 152, 144, 12}, NoOption, {.textLimit = 50}},
     {113, "ZMLUVA", Edit, "", {486, 178, 144, 12}, NoOption, {.textLimit = 20}},
@@ -129,7 +129,7 @@ const ControlSpec W_OBJEDNAVKY::controls[] = {
     {182, "GROUPBOX6", GroupBox, "Objednávka", {3, 48, 657, 284}, NoOption, {.textColor = C0, .font = MSSANS8B}},
     {183, "TXTCISLO", FixedText, "Číslo", {8, 61, 24, 9}},
     {184, "TXTPOZN", FixedText, "Poznámka", {8, 318, 40, 9}},
-    {185, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {484, 104, 64, 9}},
+    {185, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {502, 104, 64, 9}},
     {186, "TXTMNOZSTVO", FixedText, "Množstvo", {300, 147, 34, 8}},
     {187, "TXTJEDCENA", FixedText, "Jedn. cena", {364, 147, 38, 8}},
     {188, "TXTSPOLU", FixedText, "Spolu", {428, 147, 24, 8}},
@@ -178,8 +178,8 @@ const ControlSpec W_OBJEDNAVKY::controls[] = {
     {232, "TXTODBERATEL", FixedText, "Odberatel", {314, 104, 36, 9}, Hidden},
     {233, "TXTDATVYSTAV2", FixedText, "Zmluva", {486, 169, 60, 9}},
     {234, "RODCIS", Edit, "", {152, 11, 46, 13}, ReadOnly | NoTabStop, {.textLimit = 11, .font = SYSTEM10B}},
-    {235, "DATZVEREJ", Edit, "", {550, 117, 50, 12}, ReadOnly, {.background = C7, .format = "DATUM"}},
-    {236, "TXTDATVYSTAV3", FixedText, "Dátum zverejnenia", {484, 119, 64, 9}},
+    {235, "DATZVEREJ", Edit, "", {568, 117, 50, 12}, ReadOnly, {.background = C7, .format = "DATUM"}},
+    {236, "TXTDATVYSTAV3", FixedText, "Dátum zverejnenia", {502, 119, 64, 9}},
     {237, "STAVOBEHU", Edit, "", {50, 299, 120, 12}, Hidden | NoTabStop, {.textLimit = 50}},
     {238, "TXTSTAVOBEHU", FixedText, "StavObehu", {8, 301, 40, 9}, Hidden},
     {239, "PERCDPH", Edit, "", {172, 117, 20, 12}, Hidden | NoTabStop | RightAligned, {.format = "NUM2"}},
@@ -1206,15 +1206,10 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
         set(QStringLiteral("dico"), tx("DICO"));
 
     {
-        // The row and its companion row are written together or not at all; the commitment
-        // of the changed order follows its new total.
+        // The row and its companion row are written together or not at all.
         TRANSAKCIA t;
         if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + table + QStringLiteral(" set ") + s.join(u',') +
                                QStringLiteral(" where tmst=") + sql::quote(key)))
-            return QString();
-        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + table +
-                               QStringLiteral(" set zvysp_dan=isnull(p_dan,0)-isnull(uhrfakt,0) where tmst=") +
-                               sql::quote(key)))
             return QString();
         if (!zapisSpolocnik(false, cisloText))
             return QString();
@@ -1244,6 +1239,21 @@ void W_OBJEDNAVKY::OBJOK()
 {
     if (saving_ || closed_)
         return;
+    // The field the user is still in counts as left: its totals and lookups run before the
+    // checks, as they would on Tab, so a command from the menu or the tool bar saves what
+    // the form shows.
+    for (Control *c : allControls())
+        if ((c->kind() == Edit || c->kind() == MultiLineEdit) && c->hasFocus() && c->isModified()) {
+            c->setModified(false);
+            gui::Event e;
+            e.name = c->name();
+            e.id = c->id();
+            e.control = c;
+            e.window = this;
+            e.changed = true;
+            dispatch(QStringLiteral("PREVALIDATE"), e);
+            break;
+        }
     if (textTrim("PRIEZVISKO").isEmpty()) {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Nezadaný názov"));
         return;

@@ -717,3 +717,14 @@ TEST_F(OrderServicesTest, PublicationAsksFirstAndIsBlockedWithoutItsAddress)
     EXPECT_TRUE(server.received().isEmpty());
     EXPECT_EQ(f->IDZVEREJNENE().toInt(), 0);
 }
+
+TEST_F(OrderFormTest, SaveFromTheToolBarCountsTheFieldStillBeingTyped)
+{
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    gui::testing::type(c(f, QStringLiteral("JCENA2")), QStringLiteral("20")); // no Tab: the save comes next
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("spolu2"), QStringLiteral("cislo=7")).toDouble(), 30.0);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=7")).toDouble(), 37.5);
+}
