@@ -1,13 +1,31 @@
 #include "scripted_server.h"
 
+#include <QFile>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <future>
 
 namespace {
 
 constexpr int waitMs = 5000;
+
+QByteArray testFile(const char *name)
+{
+    QFile file(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/tests/platform/net/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Keeps the descriptor of the accepted connection, so that it can become a TLS socket.
+class DescriptorServer : public QTcpServer
+{
+public:
+    qintptr descriptor = -1;
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override { descriptor = socketDescriptor; }
+};
 
 QByteArray lines(const QByteArray &text)
 {
@@ -19,18 +37,32 @@ QByteArray lines(const QByteArray &text)
 
 } // namespace
 
-ScriptedServer::ScriptedServer(QByteArray greeting, QList<Step> steps)
-    : greeting_(std::move(greeting)), steps_(std::move(steps))
+QSslCertificate testCertificate()
+{
+    return QSslCertificate(testFile("test_server.crt"), QSsl::Pem);
+}
+
+ScriptedServer::ScriptedServer(QByteArray greeting, QList<Step> steps, ServerTls tls)
+    : tls_(tls), greeting_(std::move(greeting)), steps_(std::move(steps))
 {
     std::promise<quint16> port;
     std::future<quint16> ready = port.get_future();
     thread_ = std::thread([this, &port] {
-        QTcpServer server;
+        DescriptorServer server;
         server.listen(QHostAddress::LocalHost, 0);
         port.set_value(server.serverPort());
-        if (!server.waitForNewConnection(waitMs))
+        if (!server.waitForNewConnection(waitMs) || server.descriptor < 0)
             return;
-        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        auto socket = std::make_unique<QSslSocket>();
+        socket->setSocketDescriptor(server.descriptor);
+        socket->setLocalCertificate(testCertificate());
+        socket->setPrivateKey(QSslKey(testFile("test_server.key"), QSsl::Rsa));
+        auto encrypt = [&] {
+            socket->startServerEncryption();
+            return socket->waitForEncrypted(waitMs);
+        };
+        if (tls_ == ServerTls::Implicit && !encrypt())
+            return;
         auto send = [&](const QByteArray &text) {
             socket->write(lines(text));
             socket->waitForBytesWritten(waitMs);
@@ -60,6 +92,8 @@ ScriptedServer::ScriptedServer(QByteArray greeting, QList<Step> steps)
                 break;
             }
             send(step.reply);
+            if (step.startTls && !encrypt())
+                break;
             if (step.data) {
                 while (!data.endsWith("\r\n.\r\n")) {
                     if (!socket->bytesAvailable() && !socket->waitForReadyRead(waitMs))

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSslCertificate>
 #include <QString>
 
 #include <thread>
@@ -16,6 +17,13 @@ struct Step {
     Step(QByteArray e, QByteArray r, bool, QByteArray afterData)
         : expect(std::move(e)), reply(std::move(r)), data(true), dataReply(std::move(afterData))
     {
+    }
+    // After the reply the server starts TLS (STLS, STARTTLS).
+    static Step upgrade(QByteArray e, QByteArray r)
+    {
+        Step step(std::move(e), std::move(r));
+        step.startTls = true;
+        return step;
     }
     static Step silence(QByteArray e)
     {
@@ -29,12 +37,21 @@ struct Step {
     bool data = false;    // after the reply read the DATA text up to "<CRLF>.<CRLF>" ...
     QByteArray dataReply; // ... and then send this
     bool silent = false;  // send nothing; wait until the client goes away
+    bool startTls = false;
 };
+
+enum class ServerTls {
+    None,     // plain; a step may upgrade
+    Implicit, // TLS from the first byte
+};
+
+// The test server's certificate (localhost, 127.0.0.1), for the client to trust.
+QSslCertificate testCertificate();
 
 class ScriptedServer
 {
 public:
-    ScriptedServer(QByteArray greeting, QList<Step> steps);
+    ScriptedServer(QByteArray greeting, QList<Step> steps, ServerTls tls = ServerTls::None);
     ~ScriptedServer();
 
     quint16 port() const { return port_; }
@@ -48,6 +65,7 @@ public:
 private:
     void run();
 
+    ServerTls tls_ = ServerTls::None;
     QByteArray greeting_;
     QList<Step> steps_;
     quint16 port_ = 0;

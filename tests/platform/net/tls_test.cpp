@@ -1,0 +1,87 @@
+#include "platform/net/pop3_client.h"
+#include "platform/net/smtp_client.h"
+
+#include "scripted_server.h"
+
+#include <QSslSocket>
+
+#include <gtest/gtest.h>
+
+using namespace net;
+
+namespace {
+
+Endpoint trusting(quint16 port, Security security)
+{
+    Endpoint endpoint;
+    endpoint.host = QStringLiteral("127.0.0.1");
+    endpoint.port = port;
+    endpoint.security = security;
+    endpoint.timeoutMs = 5000;
+    endpoint.caCertificates = {testCertificate()};
+    return endpoint;
+}
+
+} // namespace
+
+class Tls : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QSslSocket::supportsSsl())
+            GTEST_SKIP() << "no TLS backend";
+        ASSERT_FALSE(testCertificate().isNull());
+    }
+};
+
+TEST_F(Tls, Pop3ImplicitTls)
+{
+    ScriptedServer server("+OK secure", {{"USER a", "+OK"}, {"PASS b", "+OK"}, {"STAT", "+OK 0 0"}, {"QUIT", "+OK"}},
+                          ServerTls::Implicit);
+    Pop3Client client(trusting(server.port(), Security::Tls));
+    const Error error = client.logOn(QStringLiteral("a"), QStringLiteral("b"));
+    ASSERT_FALSE(error) << error.text.toStdString();
+    EXPECT_EQ(client.stat().value.count, 0);
+    EXPECT_FALSE(client.quit());
+}
+
+TEST_F(Tls, Pop3UpgradedWithStls)
+{
+    ScriptedServer server("+OK ready", {Step::upgrade("STLS", "+OK begin TLS"), {"USER a", "+OK"}, {"PASS b", "+OK"}});
+    Pop3Client client(trusting(server.port(), Security::StartTls));
+    const Error error = client.logOn(QStringLiteral("a"), QStringLiteral("b"));
+    EXPECT_FALSE(error) << error.text.toStdString();
+    server.finish();
+    EXPECT_EQ(server.commands, (QList<QByteArray>{"STLS", "USER a", "PASS b"}));
+}
+
+TEST_F(Tls, SmtpStartTlsThenLogOn)
+{
+    ScriptedServer server("220 ready", {{"EHLO", "250-x\n250 STARTTLS"},
+                                        Step::upgrade("STARTTLS", "220 go ahead"),
+                                        {"EHLO", "250-x\n250 AUTH PLAIN"},
+                                        {"AUTH PLAIN", "235 ok"},
+                                        {"MAIL FROM:<a@b.sk>", "250 ok"},
+                                        {"RCPT TO:<c@d.sk>", "250 ok"},
+                                        {"DATA", "354 go", true, "250 ok"},
+                                        {"QUIT", "221 bye"}});
+    SmtpSettings settings;
+    settings.endpoint = trusting(server.port(), Security::StartTls);
+    settings.authenticate = true;
+    settings.userName = QStringLiteral("a");
+    settings.password = QStringLiteral("b");
+    const Error error = SmtpClient(settings).send(QStringLiteral("a@b.sk"), {QStringLiteral("c@d.sk")}, "x");
+    EXPECT_FALSE(error) << error.text.toStdString();
+    server.finish();
+    EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+}
+
+TEST_F(Tls, UntrustedCertificateIsRefused)
+{
+    ScriptedServer server("+OK secure", {{"USER a", "+OK"}}, ServerTls::Implicit);
+    Endpoint endpoint = trusting(server.port(), Security::Tls);
+    endpoint.caCertificates.clear();
+    Pop3Client client(endpoint);
+    EXPECT_EQ(client.logOn(QStringLiteral("a"), QStringLiteral("b")).kind, ErrorKind::Tls);
+}
