@@ -11,6 +11,7 @@
 #include "core/Funkcie.h"
 #include "core/Shell.h"
 #include "core/Start.h"
+#include "core/UTILITY.h"
 #include "fieldformats/SPEC.h"
 #include "platform/gui/browse.h"
 #include "platform/gui/testing.h"
@@ -555,6 +556,72 @@ TEST_F(FinKontrolaTest, Screenshot)
     QCoreApplication::processEvents();
     const QString path = QDir(QStringLiteral(OBJEDNAVKY_BINARY_DIR)).filePath(QStringLiteral("finkontrola.png"));
     EXPECT_TRUE(gt::savePng(G_SHELL, path));
+}
+
+// ---------------------------------------------------------------------------------------
+// The page's state by settings and restriction kind
+
+TEST_F(FinKontrolaTest, WithoutAccountingControlThePageHasNoRemainderFiltersOrPaymentButtons)
+{
+    bezKontroly();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA")));
+    // Without accounting control start-up makes no work table; the service command does.
+    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
+    presenter_->clear();
+    app_->shell()->_FINANČNÁ_KONTROLA();
+    auto *w = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+    SUBROZPOCET &page = *w->STRANA();
+    EXPECT_FALSE(page[QStringLiteral("RBPRECERP")].isEnabled());
+    EXPECT_FALSE(page[QStringLiteral("RBNEVYCERP")].isEnabled());
+    EXPECT_TRUE(page[QStringLiteral("RBVSETKY")].isChecked());
+    for (const char *n : {"BTNPOLOZKY", "BTNNESPUHRADY", "BTNVSETKYUHRADY", "BTNBADUHRADY"})
+        EXPECT_FALSE(gt::isShown(page[QString::fromLatin1(n)])) << n;
+    EXPECT_EQ(zoznam(page).size(), 40 + 99 + 3);
+}
+
+TEST_F(FinKontrolaTest, RestrictionByFunctionalCodeKeepsTheCentreListShut)
+{
+    exec(QStringLiteral("update fin_kody set OBMEDZENIE='05', DRUH_OBMEDZENIA='OD' where KOD='REFERENT'"));
+    FINKONTROLA *w = otvor(QStringLiteral("REFERENT"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+    SUBROZPOCET &page = *w->STRANA();
+    EXPECT_EQ(G_RESTRICTION_WHERE, QStringLiteral(" od IN ('05')"));
+    EXPECT_FALSE(page[QStringLiteral("CHKIBAHS")].isEnabled());
+    EXPECT_FALSE(page[QStringLiteral("CMBHS")].isEnabled());
+    vyber(page[QStringLiteral("CMBROZPOCET")], QStringLiteral("637004 Odvoz"));
+    EXPECT_EQ(G_ACTIVE_RESTRICTION, QStringLiteral("'05'"));
+    vyber(page[QStringLiteral("CMBROZPOCET")], QStringLiteral("xxxx"));
+    EXPECT_FALSE(page[QStringLiteral("CMBHS")].isEnabled());
+    // A programme narrows the functional code, never replaces it.
+    vyber(page[QStringLiteral("CMBPROGRAM")], QStringLiteral("3.1"));
+    QStringList listed = zoznam(page);
+    listed.sort();
+    const QList<Linka> lines = tabulka();
+    EXPECT_EQ(listed, ocakavane(lines, [](const Linka &l) { return l.kodeu == u"3.1" && l.kluc.mid(6, 2) == u"05"; }));
+    for (const Linka &l : lines)
+        EXPECT_EQ(l.kluc.mid(6, 2), QStringLiteral("05")) << l.kluc.toStdString();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+}
+
+TEST_F(FinKontrolaTest, DualDisplayShowsTheConvertedTotalsInWholeUnits)
+{
+    ASSERT_TRUE(start(QStringLiteral("REFERENT")));
+    G_EURO = true;
+    G_EURO_RATE = EURO_KURZ;
+    presenter_->clear();
+    app_->shell()->_FINANČNÁ_KONTROLA();
+    auto *w = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
+    ASSERT_NE(w, nullptr);
+    SUBROZPOCET &page = *w->STRANA();
+    for (const char *n : {"ROZPOCET", "CERPANIE", "ZVYSOK"}) {
+        const QString f = QString::fromLatin1(n);
+        EXPECT_TRUE(gt::isShown(page[u'E' + f])) << n;
+        EXPECT_DOUBLE_EQ(page[u'E' + f].value().toDouble(), ZAOKRDUALSK(page[f].value().toDouble() * EURO_KURZ)) << n;
+    }
+    EXPECT_GT(page[QStringLiteral("EROZPOCET")].value().toDouble(), 0.0);
 }
 
 } // namespace
