@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <sqlite3.h>
+
 using gui::testing::tab;
 
 namespace {
@@ -727,4 +729,86 @@ TEST_F(OrderFormTest, SaveFromTheToolBarCountsTheFieldStillBeingTyped)
     ASSERT_TRUE(f->jeZatvoreny());
     EXPECT_DOUBLE_EQ(col(QStringLiteral("spolu2"), QStringLiteral("cislo=7")).toDouble(), 30.0);
     EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=7")).toDouble(), 37.5);
+}
+
+TEST_F(OrderFormTest, ANumberTakenMeanwhileByAnotherWorkstationIsNotKept)
+{
+    // Another workstation's order with the same number arrives between this insert and its
+    // re-check; a trigger, written straight into the database file, stands in for it once.
+    const QString t = QStringLiteral("objednavky") + suffix();
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(filePath(QStringLiteral("objednavky.db")).toUtf8().constData(), &raw), SQLITE_OK);
+    const QByteArray trigger =
+        (QStringLiteral("create trigger druha_stanica after insert on ") + t +
+         QStringLiteral(" when new.cislo = 7 and (select count(*) from ") + t +
+         QStringLiteral(" where cislo = 7) = 1 begin insert into ") + t +
+         QStringLiteral(" (tmst, cislo, priezvisko) values ('druha', 7, 'Druhá stanica'); end"))
+            .toUtf8();
+    char *error = nullptr;
+    EXPECT_EQ(sqlite3_exec(raw, trigger.constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(raw);
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(col(QStringLiteral("cislo"), QStringLiteral("priezvisko = 'Druhá stanica'")).toInt(), 7);
+    EXPECT_EQ(col(QStringLiteral("cislo"), QStringLiteral("priezvisko = 'Kancelária Plus s.r.o.' and cislo > 6")).toInt(), 8);
+    EXPECT_EQ(value(QStringLiteral("select count(*) - count(distinct cislo) from ") + t).toInt(), 0);
+}
+
+TEST_F(OrderFormTest, ARestrictedUserSeesOnlyTheLinesOfItsCentres)
+{
+    struct Case {
+        const char *restriction;
+        bool nonBudget;
+    };
+    for (const Case &k : {Case{"'0300','0400'", false}, Case{"'0300','9999'", true}}) {
+        SCOPED_TRACE(k.restriction);
+        G_ACTIVE_RESTRICTION = QString::fromLatin1(k.restriction);
+        G_RESTRICTION_KIND = QStringLiteral("HS");
+        W_OBJEDNAVKY *f = openNew();
+        ASSERT_NE(f, nullptr);
+        gui::Control &combo = c(f, QStringLiteral("CMBROZP"));
+        ASSERT_GT(combo.itemCount(), 0);
+        bool mimo = false;
+        for (int i = 0; i < combo.itemCount(); ++i) {
+            const QString hs = combo.itemText(i).mid(57, 4);
+            if (combo.itemText(i).startsWith(QStringLiteral("999999")))
+                mimo = true;
+            else
+                EXPECT_TRUE(G_ACTIVE_RESTRICTION.contains(hs)) << combo.itemText(i).toStdString();
+        }
+        EXPECT_EQ(mimo, k.nonBudget);
+        f->closeWindow();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(OrderFormTest, ReadOnlyUserAndPublishedOrderOfSedlavaCannotBeSaved)
+{
+    G_READ_ONLY_USER = true;
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->isCommandEnabled(26624));
+    EXPECT_FALSE(c(f, QStringLiteral("BTNZOBRAZIT")).isEnabled());
+    f->closeWindow();
+    G_READ_ONLY_USER = false;
+
+    G_OFFICE_NAME = QStringLiteral("Sedlava");
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set chkzverejnit='.T.' where cislo=2"));
+    G_PRIVILEGED_USER = false;
+    f = openRow(2, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->isCommandEnabled(26624));
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Zmena zverejnenej objednávky je blokovaná"));
+    f->closeWindow();
+    presenter_->clear();
+    G_PRIVILEGED_USER = true;
+    f = openRow(2, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isCommandEnabled(26624));
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Objednávka bola zverejnená"));
 }
