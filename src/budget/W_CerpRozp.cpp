@@ -16,6 +16,8 @@ using namespace gui;
 
 constexpr FontSpec VELKE{"Times New Roman", 12, true};
 constexpr FontSpec MALE{"Times New Roman", 8, true};
+// The longest label a point smaller, so it fits its place at the left edge.
+constexpr FontSpec STREDNE{"Times New Roman", 11, true};
 constexpr Options HODNOTA = RightAligned | ReadOnly;
 constexpr Color CERVENA = Color(207, 5, 81);
 
@@ -83,7 +85,7 @@ const ControlSpec W_CERPROZP::controls[] = {
     {107, "ZMLUVY", Edit, "", {136, 73, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
     {108, "FIXEDTEXT4", FixedText, "Zmluvy na položku:", {13, 73, 117, 13}, RightAligned, {.font = VELKE}},
     {118, "PLATOBNE", Edit, "", {136, 89, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {117, "FIXEDTEXT9", FixedText, "Platobné poukazy na položku:", {0, 90, 131, 12}, RightAligned, {.font = VELKE}},
+    {117, "FIXEDTEXT9", FixedText, "Platobné poukazy na položku:", {0, 90, 131, 12}, RightAligned, {.font = STREDNE}},
     {115, "ROZNE", Edit, "", {136, 105, 69, 12}, HODNOTA, {.format = "SK14", .font = VELKE}},
     {116, "FIXEDTEXT8", FixedText, "Rôzne na položku:", {13, 105, 117, 12}, RightAligned, {.font = VELKE}},
     {112, "FIXEDTEXT7", FixedText, "_____________________________________________________", {10, 118, 195, 10},

@@ -11,6 +11,8 @@
 #include "fieldformats/SPEC.h"
 #include "platform/gui/testing.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -322,6 +324,7 @@ TEST_F(BudgetCheckTest, DialogShowsItsFiguresAndClosesWithOK)
     QString shown;
     presenter.onDialog([&](gui::DialogWindow &d) {
         shown = d.caption() + u'|' + d[QStringLiteral("TXTKDISPOZ")].caption() + u'|' + d[QStringLiteral("OBJED")].text();
+        gui::testing::savePng(&d, QDir(QStringLiteral(OBJEDNAVKY_BINARY_DIR)).filePath(QStringLiteral("cerprozp.png")));
         gui::testing::click(d[QStringLiteral("BTNOK")]);
     });
     EXPECT_EQ(check.Show(), 1);
