@@ -947,10 +947,13 @@ QVariant dalsieCislo(sql::Connection &connection)
 
 QVariant W_OBJEDNAVKY::ZISTIMAXCISLO() { return dalsieCislo(*G_READ_CONNECTION); }
 
-QString W_OBJEDNAVKY::popisRozpoctu(bool updateRule) const
+// The budget-line description stored with the order. An office without a budget sets no
+// selected item text on save, so the combo's own text is stored there, by insert and
+// update alike.
+QString W_OBJEDNAVKY::popisRozpoctu() const
 {
     const QString combo = CMBROZP().toString();
-    if ((POL().toString() == u"999999" && combo.left(6) != u"999999") || (updateRule && G_NO_BUDGET))
+    if ((POL().toString() == u"999999" && combo.left(6) != u"999999") || G_NO_BUDGET)
         return sql::quote(combo.trimmed());
     if (instalacia("Kelmo"))
         return sql::quote(combo.trimmed());
@@ -979,7 +982,7 @@ QString W_OBJEDNAVKY::stlpceHodnoty(const QString &key, qlonglong number) const
     for (int n = 1; n <= 10; ++n)
         v << sql::number(num(g("SPOLU", n)), spoluDec);
     v << sql::number(num(QStringLiteral("P_DAN")), 2) << tt("POZN") << QStringLiteral("0") << QStringLiteral("0")
-      << tx("OD") << tx("SK") << tx("TR") << tx("PT") << tx("POL") << tx("HS") << popisRozpoctu(false)
+      << tx("OD") << tx("SK") << tx("TR") << tx("PT") << tx("POL") << tx("HS") << popisRozpoctu()
       << tt("DODLEHOTA") << QStringLiteral("0") << chk("CHKTEXTOVA") << tq(TEXTOVACAST().toString()) << tx("UCET")
       << tx("ZDROJ") << QStringLiteral("0") << sql::number(qlonglong(rt::round(num(QStringLiteral("MESIACPLNENIA")), 0)))
       << tx("VYSTAVOVATEL") << tx("PROGRAM");
@@ -1186,7 +1189,7 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     set(QStringLiteral("zdroj"), tx("ZDROJ"));
     set(QStringLiteral("kodeu"), tx("PROGRAM"));
     set(QStringLiteral("pozn"), ts("POZN"));
-    set(QStringLiteral("cmbRozp"), popisRozpoctu(true));
+    set(QStringLiteral("cmbRozp"), popisRozpoctu());
     set(QStringLiteral("DodLehota"), ts("DODLEHOTA"));
     set(QStringLiteral("chktextova"), chk("CHKTEXTOVA"));
     set(QStringLiteral("textovacast"), tq(TEXTOVACAST().toString()));

@@ -161,7 +161,7 @@ private:
     double num(const QString &name) const;
     bool jeTextova() const;
     bool jeMimoRozpoctu() const;
-    QString popisRozpoctu(bool updateRule) const;
+    QString popisRozpoctu() const;
     QString stlpceHodnoty(const QString &key, qlonglong number) const;
     bool zapisSpolocnik(bool insert, const QString &number);
     void zatvor();

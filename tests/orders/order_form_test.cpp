@@ -812,3 +812,20 @@ TEST_F(OrderFormTest, ReadOnlyUserAndPublishedOrderOfSedlavaCannotBeSaved)
     ASSERT_EQ(presenter_->boxes().size(), 1u);
     EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Objednávka bola zverejnená"));
 }
+
+TEST_F(OrderFormTest, AnOfficeWithoutBudgetStoresTheNonBudgetLine)
+{
+    G_NO_BUDGET = true;
+    G_SELECTED_ITEM_TEXT = QStringLiteral("text of another document's line");
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->POL().toString(), QStringLiteral("999999"));
+    EXPECT_EQ(f->HS().toString(), QStringLiteral("9999"));
+    EXPECT_FALSE(c(f, QStringLiteral("POL")).isVisible());
+    f->PRENOSADRESY(DODAVATEL);
+    f->runCommand(26624); // an empty budget line is accepted
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(col(QStringLiteral("pol"), QStringLiteral("cislo=7")).toString(), QStringLiteral("999999"));
+    EXPECT_EQ(col(QStringLiteral("hs"), QStringLiteral("cislo=7")).toString(), QStringLiteral("9999"));
+    EXPECT_EQ(col(QStringLiteral("cmbRozp"), QStringLiteral("cislo=7")).toString(), QString());
+}
