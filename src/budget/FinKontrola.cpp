@@ -735,6 +735,8 @@ bool SUBROZPOCET::BTNTLAC()
     }
 
     G_REPORT_TITLE = QStringLiteral("Zostava rozpočtu");
+    // The column header a payment check of the page left behind is not this report's.
+    G_REPORT_HEADER.clear();
     const QString title = QStringLiteral("Zostava rozpočtu");
     if (G_CENTRES_ONLY) {
         G_SHELL->PREZERANIEZOSTAVY(G_TEMPLATE_DIR + QStringLiteral("\\rozpocet_hs.rpt"), QString(), QString(), title);

@@ -540,8 +540,10 @@ TEST_F(FinKontrolaTest, ReportCopiesTheChosenLinesAndRoutesThePreview)
         shown = path + u'|' + title.toString();
     };
     gt::tick(page[QStringLiteral("CHKIBAHS")], true);
+    G_REPORT_HEADER = QStringLiteral("Dátum úhrady  Suma");
     ASSERT_TRUE(w->runCommand(6784));
     ROZSIRENIA().PREZERANIEZOSTAVY = nullptr;
+    EXPECT_TRUE(G_REPORT_HEADER.isEmpty());
     EXPECT_EQ(shown, QStringLiteral("vzory\\rozpocet_hs.rpt|Zostava rozpočtu"));
     EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet")), count(G_BUDGET_HELPER_TABLE));
 }
