@@ -636,7 +636,7 @@ QString Message::from() const
     return fromName + QStringLiteral(" <") + fromAddress + u'>';
 }
 
-void Message::writeHeader()
+void Message::writeHeader(bool withBcc)
 {
     Message &m = *this;
     if (!m.date.isValid())
@@ -660,6 +660,8 @@ void Message::writeHeader()
         header += headerLine("To", list(to));
     if (!cc.isEmpty())
         header += headerLine("Cc", list(cc));
+    if (withBcc && !bcc.isEmpty())
+        header += headerLine("Bcc", list(bcc));
     if (!replyTo.isEmpty())
         header += headerLine("Reply-To", encodeMailbox(replyTo));
     header += headerLine("Subject", encodeHeaderText(subject));
@@ -696,6 +698,7 @@ void Message::readHeader()
     }
     to = mailboxes("to");
     cc = mailboxes("cc");
+    bcc = mailboxes("bcc");
     const QStringList reply = mailboxes("reply-to");
     replyTo = reply.isEmpty() ? QString() : reply.first();
     subject = decodeHeaderText(headers.value("subject"));
@@ -715,7 +718,7 @@ void Message::readHeader()
 QByteArray Message::toBytes() const
 {
     Message copy = *this;
-    copy.writeHeader();
+    copy.writeHeader(false);
     QByteArray out = copy.mailHeader.toUtf8();
     QByteArray content;
     QByteArray contentHeader;

@@ -62,8 +62,10 @@ public:
     // "Name <address>" of the sender, or the address alone.
     QString from() const;
 
-    // Builds mailHeader from the header fields.
-    void writeHeader();
+    // Builds mailHeader from the header fields. The stored header keeps the blind copies
+    // (Bcc), so that a mail kept for sending later still has them; the transmission text
+    // never carries them.
+    void writeHeader(bool withBcc = true);
     // Fills the header fields from mailHeader.
     void readHeader();
 

@@ -174,3 +174,18 @@ TEST(Storage, SavesAttachmentsInsideItsFolderAndDeletesThem)
     EXPECT_TRUE(data.entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(deleteAttachment(again, 1));
 }
+
+TEST(Message, BlindCopiesStayInTheStoredHeaderButNeverTravel)
+{
+    Message mail;
+    mail.fromAddress = QStringLiteral("a@b.sk");
+    mail.to = {QStringLiteral("c@d.sk")};
+    mail.bcc = {QStringLiteral("Skrytý <skryty@e.sk>")};
+    mail.writeHeader();
+    Message stored;
+    stored.mailHeader = mail.mailHeader;
+    stored.readHeader();
+    EXPECT_EQ(stored.bcc, mail.bcc);
+    EXPECT_FALSE(stored.toBytes().contains("skryty"));
+    EXPECT_TRUE(Message::parse(stored.toBytes()).bcc.isEmpty());
+}
