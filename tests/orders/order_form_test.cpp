@@ -829,3 +829,30 @@ TEST_F(OrderFormTest, AnOfficeWithoutBudgetStoresTheNonBudgetLine)
     EXPECT_EQ(col(QStringLiteral("hs"), QStringLiteral("cislo=7")).toString(), QStringLiteral("9999"));
     EXPECT_EQ(col(QStringLiteral("cmbRozp"), QStringLiteral("cislo=7")).toString(), QString());
 }
+
+TEST_F(OrderFormTest, AFailedCompanionRowUndoesTheWholeOrderAndKeepsTheForm)
+{
+    G_OFFICE_NAME = QStringLiteral("Lomnava");
+    ASSERT_TRUE(exec(QStringLiteral("drop table objednavky") + suffix() + QStringLiteral("_1")));
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    f->PERCDPH(20);
+    f->runCommand(26624);
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
+    ASSERT_FALSE(presenter_->boxes().empty());
+    EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("StmtExec"));
+    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
+}
+
+TEST_F(OrderFormTest, TabWalksTheItemLinesAndSkipsTheLineTotals)
+{
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    gui::testing::focus(c(f, QStringLiteral("PREDMET6")));
+    for (const char *next : {"MNOZSTVO6", "MJ6", "JCENA6", "PREDMET7", "MNOZSTVO7"}) {
+        tab();
+        EXPECT_TRUE(c(f, QLatin1String(next)).hasFocus()) << next;
+    }
+}
