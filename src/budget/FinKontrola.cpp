@@ -312,6 +312,17 @@ void SUBROZPOCET::ODVIAZZOZNAM()
     zoznamSel_.reset();
 }
 
+void SUBROZPOCET::PRAZDNYZOZNAM()
+{
+    ZOZNAM->browser()->hide();
+    ODVIAZZOZNAM();
+    // An empty list has no totals: the previous list's would stand beside no rows.
+    for (const char *n : TOTALY) {
+        (*this)[QString::fromLatin1(n)].setValue(0.0);
+        (*this)[u'E' + QString::fromLatin1(n)].setValue(0.0);
+    }
+}
+
 void SUBROZPOCET::ZVIAZZOZNAM(std::unique_ptr<sql::Select> select)
 {
     gui::Browse *b = ZOZNAM->browser();
@@ -364,13 +375,7 @@ SUBROZPOCET *SUBROZPOCET::REFRESHROZPOCET()
     if (select->recCount() == 0) {
         OZT(QStringLiteral("Prázdny výber"), G_LIST_SQL);
         select->close();
-        ZOZNAM->browser()->hide();
-        ODVIAZZOZNAM();
-        // An empty list has no totals: the previous list's would stand beside no rows.
-        for (const char *n : TOTALY) {
-            (*this)[QString::fromLatin1(n)].setValue(0.0);
-            (*this)[u'E' + QString::fromLatin1(n)].setValue(0.0);
-        }
+        PRAZDNYZOZNAM();
         return nullptr;
     }
     ZVIAZZOZNAM(std::move(select));
@@ -413,8 +418,7 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
     }
     if (select->recCount() == 0) {
         select->close();
-        ZOZNAM->browser()->hide();
-        ODVIAZZOZNAM();
+        PRAZDNYZOZNAM();
         return nullptr;
     }
     ZVIAZZOZNAM(std::move(select));

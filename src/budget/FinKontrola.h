@@ -126,6 +126,8 @@ public:
 private:
     void ZVIAZZOZNAM(std::unique_ptr<sql::Select> select);
     void ODVIAZZOZNAM();
+    // The list came back empty: the browse goes, and so do the totals.
+    void PRAZDNYZOZNAM();
     bool NAPLNSUCTY(const QString &statement);
     // Refuses a list choice that is not one of the list's lines: a box, and the list
     // shows its previous choice again. True when the choice stands.
