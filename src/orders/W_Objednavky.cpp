@@ -755,9 +755,12 @@ double W_OBJEDNAVKY::PREPOCETDANE()
 
 void W_OBJEDNAVKY::PREVALIDATE(const gui::Event &event)
 {
-    Q_UNUSED(event);
     if (caption() != OPRAVA || saving_)
         return;
+    // The control being left is the one the event names; the last focus gain stands in
+    // only when the event names none.
+    if (event.control)
+        G_LAST_FOCUS_FIELD = event.control->name();
     PREPOCETDANE();
     lZmena_ = true;
     const QString pole = G_LAST_FOCUS_FIELD.toLower();

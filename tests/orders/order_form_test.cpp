@@ -5,6 +5,8 @@
 #include "platform/services/loopback_server.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <sqlite3.h>
 
@@ -619,6 +621,9 @@ TEST_F(OrderFormTest, TheBudgetCheckRefusesAnOverdraftAndTheNewRowIsGone)
     type(f, QStringLiteral("PREDMET1"), QStringLiteral("Nábytok do celej budovy"));
     type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("1000"));
     type(f, QStringLiteral("JCENA1"), QStringLiteral("99999"));
+    const auto ok = [](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOK")); };
+    presenter_->onDialog(ok);
+    presenter_->onDialog(ok);
     f->runCommand(26624);
     EXPECT_EQ(presenter_->dialogsRun(), 1);
     EXPECT_TRUE(f->LZAKAZZAPISU());
@@ -692,6 +697,7 @@ TEST_F(OrderServicesTest, AnIcoTheRegisterLacksSaysSoAndOpensThePicker)
     gateway(server);
     W_OBJEDNAVKY *f = openNew();
     ASSERT_NE(f, nullptr);
+    presenter_->onDialog([](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOPUSTI")); });
     type(f, QStringLiteral("ICO_RC"), QStringLiteral("99999999"));
     ASSERT_EQ(presenter_->boxes().size(), 1u);
     EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Upozornenie"));
@@ -855,4 +861,35 @@ TEST_F(OrderFormTest, TabWalksTheItemLinesAndSkipsTheLineTotals)
         tab();
         EXPECT_TRUE(c(f, QLatin1String(next)).hasFocus()) << next;
     }
+}
+
+TEST_F(OrderServicesTest, APublishedOrderGetsItsIdentifierInTheForm)
+{
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    LoopbackServer server({{200, R"({"ok":true,"identifier":9001})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    presenter_->answer(gui::Answer::Yes);
+    f->BTNZVEREJNIT();
+    ASSERT_EQ(server.received().size(), 1);
+    const QJsonObject sent = QJsonDocument::fromJson(server.received().first().body).object();
+    EXPECT_EQ(sent.value("number").toInt(), 1);
+    EXPECT_DOUBLE_EQ(sent.value("amount").toDouble(), 157.0);
+    EXPECT_EQ(sent.value("street").toString(), QStringLiteral("Hlavná 45"));
+    EXPECT_EQ(sent.value("postcode").toString(), QStringLiteral("040 01"));
+    EXPECT_EQ(sent.value("town").toString(), QStringLiteral("Košice"));
+    EXPECT_EQ(sent.value("description").toString(), QStringLiteral("Všeobecný materiál"));
+    EXPECT_EQ(f->IDZVEREJNENE().toInt(), 9001);
+    EXPECT_TRUE(c(f, QStringLiteral("CHKZVEREJNIT")).isChecked());
+    ASSERT_EQ(presenter_->boxes().size(), 2u);
+    EXPECT_EQ(presenter_->boxes()[1].caption, QStringLiteral("Objednávka č.1"));
+    EXPECT_EQ(presenter_->boxes()[1].text, QStringLiteral("Objednávka bola zverejnená"));
+    // The row keeps its identifier once saved, which needs the publication date first.
+    f->runCommand(26624);
+    EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("Nezadaný dátum zverejnenia"));
+    type(f, QStringLiteral("DATZVEREJ"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(col(QStringLiteral("idzverejnene"), QStringLiteral("cislo=1")).toInt(), 9001);
+    EXPECT_EQ(col(QStringLiteral("chkzverejnit"), QStringLiteral("cislo=1")).toString(), QStringLiteral(".T."));
 }
