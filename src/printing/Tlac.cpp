@@ -1,0 +1,552 @@
+#include "printing/Tlac.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/dbf/table.h"
+#include "platform/office/office.h"
+#include "platform/os/paths.h"
+#include "platform/report/report.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+#include "printing/ZaklOknoTlac.h"
+#include "publication/WebSluzby.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace {
+
+const QString SCRATCH = QStringLiteral("c:\\tlac");
+
+QString anoNie(bool on)
+{
+    return on ? QStringLiteral("áno") : QStringLiteral("nie");
+}
+
+// A comparison with a fixed text holds when the text begins with it; an empty text
+// matches no fixed text.
+bool zacina(const QString &text, const QLatin1String &fixed)
+{
+    return !text.isEmpty() && text.startsWith(fixed);
+}
+
+bool jePrazdne(const QVariant &value)
+{
+    return !value.isValid() || value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+QString cisloText(const QVariant &number)
+{
+    if (jePrazdne(number))
+        return QStringLiteral("0");
+    if (number.typeId() == QMetaType::QString)
+        return number.toString().remove(u' ');
+    return rt::numberToText(number.toDouble());
+}
+
+// The mapped, cleaned absolute path.
+QString absolutna(const QString &windowsPath)
+{
+    return QDir::cleanPath(QFileInfo(os::mapPath(windowsPath)).absoluteFilePath());
+}
+
+// True when the path lies inside the folder (both given as the system writes them).
+bool podAdresarom(const QString &path, const QString &folder)
+{
+    if (folder.trimmed().isEmpty())
+        return false;
+    const QString f = absolutna(folder.trimmed());
+    const QString p = absolutna(path);
+    return p.startsWith(f + u'/', Qt::CaseInsensitive);
+}
+
+// The merge engines open templates from the template folder, documents of the archive
+// and of the scratch folder, and nothing else.
+bool povolenaCesta(const QString &path)
+{
+    return podAdresarom(path, G_TEMPLATE_DIR) || podAdresarom(path, G_DMS) || podAdresarom(path, SCRATCH);
+}
+
+bool zobraz(const QString &path)
+{
+    QString error;
+    if (!office::showDocument(path, &error)) {
+        OZT(QStringLiteral("Chyba"), error.isEmpty() ? QStringLiteral("Dokument ") + path + QStringLiteral(" sa nedá zobraziť") : error);
+        return false;
+    }
+    return true;
+}
+
+// The merge source: the work table on the read connection, or hrmtlac.dbf of the direct
+// printing path. False after a message.
+bool zluc(office::Document &doc, const QString &caption)
+{
+    if (G_PRINT_THROUGH_SQL) {
+        if (!G_READ_CONNECTION)
+            return false;
+        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
+        s.execute();
+        if (!SHOWSELERROR(s, false, false))
+            return false;
+        if (!doc.merge(s)) {
+            OZT(caption, doc.errorString());
+            return false;
+        }
+        return true;
+    }
+    dbf::Table table;
+    if (!table.open(G_PRINT_OUTPUT_DIR + QStringLiteral("\\HRMTLAC.dbf"), dbf::Table::OpenMode::ReadOnly)) {
+        OZT(caption, table.errorString());
+        return false;
+    }
+    if (table.recordCount() < 1) {
+        OZT(caption, QStringLiteral("Prázdny zdroj údajov ") + G_PRINT_OUTPUT_DIR + QStringLiteral("\\HRMTLAC.dbf"));
+        return false;
+    }
+    table.goTop();
+    if (!doc.merge(office::Record::fromTable(table, rt::CodePage::Cp852))) {
+        OZT(caption, doc.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ulozDo(office::Document &doc, const QString &path, office::Document::Format format, const QString &caption)
+{
+    if (!doc.saveAs(path, format)) {
+        OZT(caption, doc.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Steps shared by both engines: the template (or its .docx form), its bare name and the
+// busy check of the scratch folder. False after a message.
+bool pripravVzor(QString &path, QString &bare, const QString &caption)
+{
+    if (!QFileInfo::exists(os::mapPath(path))) {
+        const QString x = path + u'x';
+        if (!QFileInfo::exists(os::mapPath(x))) {
+            OZT(caption, QStringLiteral("Vzor ") + x + QStringLiteral(" sa nenašiel"));
+            return false;
+        }
+        path = x;
+    }
+    if (!povolenaCesta(path)) {
+        OZT(caption, QStringLiteral("Vzor ") + path + QStringLiteral(" nie je v priečinku vzorov ani v archíve"));
+        return false;
+    }
+    bare = HOLEMENO(path);
+    const QString scratch = SCRATCH + u'\\' + bare;
+    if (QFileInfo::exists(os::mapPath(scratch)) && office::isDocumentInUse(scratch)) {
+        OZT(QStringLiteral("Upozornenie"),
+            QStringLiteral("Nezatvorený ") + scratch + QStringLiteral(" po predchádzajúcej tlači"));
+        return false;
+    }
+    return true;
+}
+
+bool jePoukazLindavka(const QString &path)
+{
+    return zacina(G_APP_TITLE, QLatin1String("Lindavka")) && path.toLower().contains(QLatin1String("poukaz"));
+}
+
+// What the archive records of an order or a payment voucher.
+struct DOKLADDMS {
+    QString tmst, cmbrozp, pozn, priezvisko, vystavovatel, vybavuje, typ, popis, rodcis;
+    double suma = 0;
+};
+
+DOKLADDMS nacitajDoklad(const QVariant &number, bool poukaz)
+{
+    DOKLADDMS d;
+    if (poukaz) {
+        const QString t = QStringLiteral("platobne") + G_YEAR;
+        const QString c = QStringLiteral("cislo=") + sql::quote(number.toString().trimmed());
+        d.tmst = SELECTVALUESTRING(t, QStringLiteral("tmst"), c);
+        d.cmbrozp = SELECTVALUESTRING(t, QStringLiteral("cmbrozp"), c).trimmed();
+        d.pozn = SELECTVALUESTRING(t, QStringLiteral("pozn"), c).trimmed();
+        d.priezvisko = SELECTVALUESTRING(t, QStringLiteral("priezvisko"), c).trimmed();
+        d.suma = SELECTVALUENUMERIC(t, QStringLiteral("p_dan"), c).toDouble();
+        d.popis = SELECTVALUESTRING(t, QStringLiteral("predmet"), c).trimmed();
+        d.rodcis = SELECTVALUESTRING(t, QStringLiteral("rodcis"), c);
+        d.typ = QStringLiteral("položková");
+        return d;
+    }
+    const QString t = QStringLiteral("objednavky") + G_YEAR;
+    const QString c = QStringLiteral("cislo=") + sql::number(qlonglong(number.toDouble()));
+    d.tmst = SELECTVALUESTRING(t, QStringLiteral("tmst"), c);
+    d.cmbrozp = SELECTVALUESTRING(t, QStringLiteral("cmbrozp"), c).trimmed();
+    d.pozn = SELECTVALUESTRING(t, QStringLiteral("pozn"), c).trimmed();
+    d.priezvisko = SELECTVALUESTRING(t, QStringLiteral("priezvisko"), c).trimmed();
+    d.suma = SELECTVALUENUMERIC(t, QStringLiteral("p_dan"), c).toDouble();
+    d.vystavovatel = SELECTVALUESTRING(t, QStringLiteral("vystavovatel"), c).trimmed();
+    d.vybavuje = SELECTVALUESTRING(t, QStringLiteral("cmbvybavuje"), c).trimmed();
+    const bool textova = SELECTVALUESTRING(t, QStringLiteral("chktextova"), c) == QLatin1String(".T.");
+    d.popis = SELECTVALUESTRING(t, textova ? QStringLiteral("textovacast") : QStringLiteral("predmet1"), c).trimmed();
+    d.typ = textova ? QStringLiteral("textová") : QStringLiteral("položková");
+    d.rodcis = SELECTVALUESTRING(t, QStringLiteral("rodcis"), c);
+    return d;
+}
+
+// One document stored as a file, recorded in the archive metadata; the new row's
+// identity, 0 after a failure (rolled back and shown). Every value is quoted.
+qint64 zapisMetadata(const DOKLADDMS &d, const QString &druh, const QString &evc, const QString &subor,
+                     const QString &cesta)
+{
+    const QString rodcis = d.rodcis.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const qlonglong idadr = digits.match(rodcis).hasMatch() ? rodcis.toLongLong() : 0;
+    const QString stmt = QStringLiteral("INSERT INTO ") + G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.DMS_METADATA ")
+        + QStringLiteral("(ID_EXT_APP,VZNIK,DRUH,TYP,NAZOV,POPIS,EVC,TYP_ULOZ,SUBOR_FS,CESTA_FS,ZAR_DATUM,UZIVATEL,"
+                         "VERZIA,SUMA,AUTOR_NAZ,AUTOR_IDADR,PRISTUP,STAV,POZN,DETAIL1,DETAIL2,ROK,EVC_DOKLAD,"
+                         "REZERVA1,REZERVA2,REZERVA3,REZERVA4) Values(")
+        + sql::quote(d.tmst.left(24)) + u',' + sql::quote(QStringLiteral("Vlastný")) + u',' + sql::quote(druh) + u','
+        + sql::quote(d.typ.trimmed()) + u',' + sql::quote(d.cmbrozp.left(40)) + u',' + sql::quote(d.popis.left(60))
+        + u',' + sql::quote(evc.left(20)) + QStringLiteral(",'F',") + sql::quote(subor.left(100)) + u','
+        + sql::quote(cesta.left(100)) + QStringLiteral(",GETDATE(),") + sql::quote(G_LOGGED_USER.left(30))
+        + QStringLiteral(",1,") + sql::number(d.suma, 2) + u',' + sql::quote(d.priezvisko) + u','
+        + sql::number(idadr) + QStringLiteral(",'xxxx','',") + sql::quote(d.pozn.left(100)) + u','
+        + sql::quote(d.vystavovatel.left(20)) + u',' + sql::quote(d.vybavuje.left(20)) + u','
+        + sql::number(G_YEAR.toLongLong()) + u',' + sql::quote(RIGHTJUSTIFY(evc.trimmed(), 20))
+        + QStringLiteral(",'','','',0)");
+    TRANSAKCIA t;
+    if (!G_SHELL->STMTEXEC(stmt, false)) {
+        t.ROLLBACK();
+        OZT(QStringLiteral("Chyba pri zápise spisu do pošty"), stmt);
+        return 0;
+    }
+    qint64 id = 0;
+    {
+        sql::Select s(*G_WRITE_CONNECTION, QStringLiteral("SELECT @@IDENTITY AS 'Identity'"));
+        if (s.execute() && s.recCount() > 0)
+            id = s.value(1).toLongLong();
+    }
+    t.COMMIT();
+    return id;
+}
+
+// The archived document's path into the order's attachment column while that is empty.
+bool zapisPrilohu(const QVariant &number, const QString &path)
+{
+    const QString c = QStringLiteral("cislo=") + sql::number(qlonglong(number.toDouble()));
+    if (!SELECTVALUESTRING(QStringLiteral("objednavky") + G_YEAR, QStringLiteral("location"), c).trimmed().isEmpty())
+        return true;
+    // A NULL location is as empty as a blank one.
+    const QString stmt = QStringLiteral(" update objednavky") + G_TABLE_SUFFIX + QStringLiteral(" set location=")
+        + sql::quote(path) + QStringLiteral(" where ") + c + QStringLiteral(" and (location is null or len(location)=0)");
+    TRANSAKCIA t;
+    if (!G_SHELL->STMTEXEC(stmt)) {
+        t.ROLLBACK();
+        return false;
+    }
+    t.COMMIT();
+    return true;
+}
+
+bool vytvorScratch()
+{
+    return QDir().mkpath(os::mapPath(SCRATCH));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The work table and the order text
+
+QString TLACTABULKA()
+{
+    QString login;
+    for (const QChar c : G_LOGGED_USER.trimmed())
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_')
+            login += c;
+    return QStringLiteral("##wordsql_") + login + u'_' + QString::number(QCoreApplication::applicationPid());
+}
+
+QStringList ROZDELTEXTOBJEDNAVKY(const QString &text)
+{
+    const int n = int(text.size());
+    QStringList pieces;
+    for (int i = 0; i < 5; ++i)
+        pieces << text.mid(i * 254, 254);
+    if (n > 1270) {
+        const QString rest = text.mid(1270);
+        static const QRegularExpression blank(QStringLiteral("^[ \\t\\r\\n]*$"));
+        if (!blank.match(rest).hasMatch())
+            OZT(QStringLiteral("Text objednávky presahuje 1271 znakov"),
+                QStringLiteral("Pri tlači objednávky sa nevytlačí nasl.text:\r\n\r\n") + rest);
+    }
+    return pieces;
+}
+
+QString PRIPRAVINSERTTEXTUOBJEDNAVKY(const QString &text)
+{
+    QString out;
+    for (const QString &piece : ROZDELTEXTOBJEDNAVKY(text))
+        out += u',' + sql::quote(piece);
+    return out;
+}
+
+QString HOLEMENO(const QString &path)
+{
+    QString name = path;
+    for (int i = 0; i < 10; ++i) {
+        const int at = int(name.indexOf(u'\\'));
+        if (at < 0)
+            break;
+        name = name.mid(at + 1);
+    }
+    // A path written with slashes (a folder of this machine) ends the same way.
+    return name.mid(name.lastIndexOf(u'/') + 1);
+}
+
+QString MENODMSSUBORU(const QString &bareName, const QString &numberText, bool order)
+{
+    const QString lower = bareName.toLower();
+    const QString ext = lower.contains(QLatin1String(".docx")) ? QStringLiteral(".docx") : QStringLiteral(".doc");
+    const int dot = int(lower.lastIndexOf(u'.'));
+    QString name = (dot >= 0 ? lower.left(dot) : lower) + u'_' + RIGHTJUSTIFY(numberText, 5, QStringLiteral("0")) + ext;
+    if (order) {
+        name.remove(QStringLiteral("_bezdph"));
+        name.replace(QStringLiteral("kat"), QStringLiteral("ka"));
+    }
+    return name;
+}
+
+// ---------------------------------------------------------------------------------------
+// The merge engines
+
+bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &number, bool onlyDms)
+{
+    DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("RunWord ") + G_APP_TITLE,
+               QStringLiteral("TlacVzor:") + templatePath + QStringLiteral(" Cislo:") + cisloText(number)
+                   + QStringLiteral(" pMakro:") + macro,
+               QStringLiteral("IbaDMS:") + anoNie(onlyDms) + QStringLiteral(" Tlac_cez_SQL:") + anoNie(G_PRINT_THROUGH_SQL)
+                   + QStringLiteral(" G_DMS=") + G_DMS);
+    const QString caption = QStringLiteral("Chyba- RunWord");
+    QString path = templatePath;
+    QString bare;
+    if (!pripravVzor(path, bare, caption))
+        return false;
+
+    if (zacina(G_TEMPLATE_TYPE, QLatin1String("OFF"))) {
+        OPENOFFICEREPLACE(QString(G_TEMPLATE_DIR + QStringLiteral("\\Objed\\OFF_") + bare), QString(SCRATCH + u'\\' + bare),
+                          QStringLiteral("c:\\tlac\\hrmtlac"));
+        return true;
+    }
+
+    const bool archiv = !G_DMS.trimmed().isEmpty();
+    if (archiv && jePrazdne(number))
+        return zobraz(path); // open-only: an archived document
+
+    office::Document doc;
+    if (!doc.open(path)) {
+        OZT(caption, doc.errorString());
+        return false;
+    }
+    if (!zluc(doc, caption))
+        return false;
+
+    if (!archiv || jePrazdne(number)) {
+        const QString out = SCRATCH + u'\\' + bare;
+        vytvorScratch();
+        if (!ulozDo(doc, out, office::Document::Format::Docx, caption))
+            return false;
+        if (G_AUTO_HEAD_APPROVAL && onlyDms)
+            return true;
+        return zobraz(out);
+    }
+
+    const bool poukaz = jePoukazLindavka(path);
+    const QString folder = G_DMS.trimmed() + QStringLiteral("\\objednavky\\") + G_YEAR;
+    const QString evc = poukaz ? number.toString().trimmed() : cisloText(number);
+    const QString name = MENODMSSUBORU(bare, evc, !poukaz);
+    const QString full = folder + u'\\' + name;
+    // The record is written only for a document that was really saved.
+    if (!ulozDo(doc, full, doc.templateFormat(), caption))
+        return false;
+    const DOKLADDMS d = nacitajDoklad(number, poukaz);
+    zapisMetadata(d, poukaz ? QStringLiteral("Platobný príkaz") : QStringLiteral("Objednávka"), evc, name, folder);
+    if (!poukaz && G_AUTO_ATTACHMENT && !zapisPrilohu(number, full))
+        return false;
+    if (G_AUTO_HEAD_APPROVAL && onlyDms) {
+        DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("RunWord autprednosta"),
+                   G_OFFICE_NAME + QStringLiteral(" IbaDMS:") + anoNie(onlyDms) + QStringLiteral(" return true"));
+        return true;
+    }
+    return zobraz(full);
+}
+
+bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVariant &number, bool onlyDms)
+{
+    const QString caption = QStringLiteral("Chyba - RunWord_DMSSQL");
+    QString path = templatePath;
+    QString bare;
+    if (!pripravVzor(path, bare, caption))
+        return false;
+    if (zacina(G_TEMPLATE_TYPE, QLatin1String("OFF"))) {
+        OPENOFFICEREPLACE(QString(G_TEMPLATE_DIR + QStringLiteral("\\Objed\\OFF_") + bare), QString(SCRATCH + u'\\' + bare),
+                          QStringLiteral("c:\\tlac\\hrmtlac"));
+        return true;
+    }
+    DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("RunWord_DMSSQL"),
+               QStringLiteral("TlacVzor:") + templatePath + QStringLiteral(" Cislo:") + cisloText(number),
+               QStringLiteral("IbaDMS:") + anoNie(onlyDms));
+    const auto koniec = [] {
+        DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("RunWord_DMSSQL"), QStringLiteral("return true"));
+        return true;
+    };
+    const bool archiv = !G_DMS.trimmed().isEmpty();
+    if (archiv && jePrazdne(number)) {
+        OZT(QStringLiteral("RunWord_DMSSQL- UPOZORNENIE"), QStringLiteral("PCislo by nemalo byť nikdy NIL"));
+        return true;
+    }
+    office::Document doc;
+    if (!doc.open(path)) {
+        OZT(caption, doc.errorString());
+        return false;
+    }
+    if (macro != QLatin1String("TlacHromadna"))
+        return koniec();
+    if (!zluc(doc, caption))
+        return false;
+    vytvorScratch();
+    if (!archiv) {
+        // Without an archive the merged document is shown as the Word merge shows it.
+        const QString out = SCRATCH + u'\\' + bare;
+        if (!ulozDo(doc, out, office::Document::Format::Docx, caption))
+            return false;
+        if (!(G_AUTO_HEAD_APPROVAL && onlyDms))
+            zobraz(out);
+        return koniec();
+    }
+
+    const bool poukaz = jePoukazLindavka(path);
+    const QString evc = poukaz ? number.toString().trimmed() : cisloText(number);
+    const QString file = SCRATCH + u'\\' + MENODMSSUBORU(bare, evc, !poukaz);
+    // Nothing is stored unless the merged document was really saved.
+    if (!ulozDo(doc, file, doc.templateFormat(), caption))
+        return false;
+    DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("RunWord_DMSSQL"), QStringLiteral("saveas ") + file);
+    const DOKLADDMS d = nacitajDoklad(number, poukaz);
+    if (poukaz)
+        zobraz(file);
+    const int id = WS_ZAPISDODMS(d.tmst, number, G_LOGGED_USER, os::mapPath(file), d.typ, d.popis, d.cmbrozp, d.pozn,
+                                 d.vystavovatel, d.vybavuje, d.priezvisko, d.suma, d.rodcis);
+    if (id == -1)
+        OZT(QStringLiteral("RunWord_DMSSQL"), QStringLiteral("WS_ZapisDoDMS - Chyba pri zápise do DMS"));
+    if (poukaz) {
+        if (id != -1)
+            WS_ZOBRAZDMS(id);
+        return koniec();
+    }
+    if (G_AUTO_HEAD_APPROVAL && onlyDms) {
+        DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("RunWord_DMSSQL"),
+                   G_OFFICE_NAME + QStringLiteral(" IbaDMS:áno return true"));
+        return true;
+    }
+    // A store that failed has nothing to show.
+    if (id != -1)
+        WS_ZOBRAZDMS(id);
+    if (G_AUTO_ATTACHMENT && !zapisPrilohu(number, file))
+        return false;
+    return koniec();
+}
+
+bool OPENOFFICEREPLACE(const QVariant &templatePath, const QVariant &outputPath, const QVariant &)
+{
+    if (jePrazdne(templatePath)) {
+        OZT(templatePath, QVariant(QStringLiteral("Nezadaná adresa DOC")));
+        return false;
+    }
+    const QString tpl = templatePath.toString();
+    const QString out = outputPath.toString();
+    if (!podAdresarom(tpl, G_TEMPLATE_DIR) || !podAdresarom(out, SCRATCH)) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Vzor ") + tpl + QStringLiteral(" nie je v priečinku vzorov"));
+        return false;
+    }
+    office::Document doc;
+    if (!doc.open(tpl)) {
+        OZT(QStringLiteral("Chyba"), doc.errorString());
+        return false;
+    }
+    // The office-suite merge always reads the SQL work table.
+    if (!G_READ_CONNECTION)
+        return false;
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
+    s.execute();
+    if (!SHOWSELERROR(s, false, false))
+        return false;
+    if (!doc.merge(s)) {
+        OZT(QStringLiteral("Chyba"), doc.errorString());
+        return false;
+    }
+    vytvorScratch();
+    if (!doc.saveAs(out)) {
+        OZT(QStringLiteral("Chyba"), doc.errorString());
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The report preview
+
+void PREZERANIEZOSTAVY(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)
+{
+    report::Report r;
+    if (!r.open(path)) {
+        OZT(QStringLiteral("Chyba"), r.errorText());
+        r.close();
+        return;
+    }
+    // Every SQL section reads the system's database; dBase sections keep their table.
+    r.setConnection(G_READ_CONNECTION);
+    if (!jePrazdne(where))
+        r.setFilter(where.toString());
+    if (!jePrazdne(order))
+        r.setOrder(order.toString());
+    if (!G_REPORT_ORDER_BY.trimmed().isEmpty())
+        r.setOrder(G_REPORT_ORDER_BY);
+    if (!G_REPORT_HEADER.trimmed().isEmpty())
+        r.setVariable(QStringLiteral("hlavicka"), G_REPORT_HEADER);
+    if (!jePrazdne(title))
+        r.setVariable(QStringLiteral("nadpis"), title.toString());
+    if (!G_REPORT_TITLE.trimmed().isEmpty())
+        r.setVariable(QStringLiteral("nadpis"), G_REPORT_TITLE);
+    r.setVariable(QStringLiteral("sucet"), G_REPORT_SUM.trimmed().isEmpty() ? QString() : G_REPORT_SUM);
+    r.setVariable(QStringLiteral("GEuroKurz"), G_EURO ? QVariant(G_EURO_RATE) : QVariant(1));
+
+    report::PreviewOptions options;
+    options.caption = QStringLiteral("Zostava");
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->size();
+        options.facingPages = size.height() > 0 && double(size.width()) / double(size.height()) >= 1.6;
+    }
+    if (!r.preview(G_SHELL, options))
+        OZT(QStringLiteral("Chyba"), r.errorText());
+    r.close();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void REGISTRUJTLAC()
+{
+    auto &x = ROZSIRENIA();
+    x.RUNWORD = [](const QString &path, const QString &mode, const QVariant &number, bool onlyDms) {
+        RUNWORD(path, mode, number, onlyDms);
+    };
+    x.RUNWORD_DMSSQL = [](const QString &path, const QString &mode, const QVariant &number, bool onlyDms) {
+        RUNWORD_DMSSQL(path, mode, number, onlyDms);
+    };
+    x.PREZERANIEZOSTAVY = [](const QString &path, const QVariant &where, const QVariant &order, const QVariant &title) {
+        PREZERANIEZOSTAVY(path, where, order, title);
+    };
+    REGISTRUJTLACZAKL();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// Printing through the SQL work table: the work table's name, the order text splitting,
+// the mail-merge engines (RUNWORD, RUNWORD_DMSSQL), the office-suite merge
+// (OPENOFFICEREPLACE), the report preview behind SHELLOKNO:PREZERANIEZOSTAVY, and the
+// hand-over of all of it to the shell and to the register window (REGISTRUJTLAC).
+//
+// The merge engines read the work table on the program's own read connection: the
+// merge layer (platform/office) stands where the word processor read it through a
+// connection string of its own, so no login or password leaves the program.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The print work table of this instance and login: "##wordsql_" + the login. The login is
+// reduced to the characters an identifier may carry, and the instance's process number
+// follows it, so two instances under one login never fill or merge each other's row.
+QString TLACTABULKA();
+
+// The order text in the five pieces of 254 characters that the work table's Text to Text4
+// hold. A rest beyond the five pieces that is not blank is shown to the user ("Text
+// objednávky presahuje 1271 znakov") and dropped.
+QStringList ROZDELTEXTOBJEDNAVKY(const QString &text);
+// The same pieces as one ready part of the insert's value list: ",'p1','p2','p3','p4','p5'",
+// each piece quoted (an apostrophe inside the text reaches the table unchanged).
+QString PRIPRAVINSERTTEXTUOBJEDNAVKY(const QString &text);
+
+// The Word mail merge: the template (a full path) merged with the work table (or the
+// direct path's hrmtlac.dbf), saved in the archive folder (and recorded) or in c:\tlac,
+// and shown. No number with an archive root set: the file is only opened. False when it
+// stopped early (reported).
+bool RUNWORD(const QString &templatePath, const QString &macro = QStringLiteral("TlacHromadna"),
+             const QVariant &number = QVariant(), bool onlyDms = false);
+// The same merge stored through the archive client instead of the archive folder.
+bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro = QStringLiteral("TlacHromadna"),
+                    const QVariant &number = QVariant(), bool onlyDms = false);
+// The office-suite merge of an "OFF_" template with the work table into the output path.
+bool OPENOFFICEREPLACE(const QVariant &templatePath, const QVariant &outputPath, const QVariant &unused = QVariant());
+
+// The report preview (SHELLOKNO:PREZERANIEZOSTAVY): the definition with the filter, the
+// sort order and the variables hlavicka, nadpis, sucet and GEuroKurz, modal.
+void PREZERANIEZOSTAVY(const QString &path, const QVariant &where = QVariant(), const QVariant &order = QVariant(),
+                       const QVariant &title = QVariant());
+
+// The name a merged document gets in the archive: the bare template name in lower case
+// without its extension, "_", the number in five digits and the extension; for an order
+// "_bezdph" is dropped and "kat" becomes "ka".
+QString MENODMSSUBORU(const QString &bareName, const QString &numberText, bool order);
+// The template path's file name: at most ten leading folder parts cut off.
+QString HOLEMENO(const QString &path);
+
+// Hands the engines and the preview to the shell (ROZSIRENIA()) and the print buttons to
+// the register window (PRIKAZYZAKL()). The program calls it once before start-up.
+void REGISTRUJTLAC();

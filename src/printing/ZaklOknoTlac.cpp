@@ -1,0 +1,630 @@
+#include "printing/ZaklOknoTlac.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/os/paths.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+#include "printing/Tlac.h"
+#include "register/ZaklOkno.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString COLLATE = QStringLiteral(" COLLATE SQL_Slovak_CP1250_CI_AS");
+
+bool zacina(const QString &text, const char *fixed)
+{
+    return !text.isEmpty() && text.startsWith(QLatin1String(fixed));
+}
+
+void debug(const QString &t1, const QString &t2 = QString(), const QString &t3 = QString())
+{
+    DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), t1, t2, t3);
+}
+
+// The values of one order row in the text forms of the work table.
+class RIADOK
+{
+public:
+    explicit RIADOK(const sql::Select &s) : s_(s) {}
+
+    QString text(const QString &name) const
+    {
+        const QVariant v = s_.value(name);
+        return v.isValid() ? v.toString() : QString();
+    }
+    double cislo(const QString &name) const { return s_.value(name).toDouble(); }
+
+    // A text value between apostrophes: as read or trimmed.
+    static QString lit(const QString &text) { return sql::quote(text); }
+    // Fixed form w.d: rounded, right-aligned in w characters, "." as the decimal point.
+    static QString pevne(double value, int width, int decimals)
+    {
+        QString t = QString::number(rt::round(value, decimals), 'f', decimals).rightJustified(width, u' ');
+        t.replace(u',', u'.');
+        return sql::quote(t);
+    }
+    // Whole form: the number's digits without blanks or apostrophes.
+    static QString cele(double value) { return rt::numberToText(value).remove(u' '); }
+
+private:
+    const sql::Select &s_;
+};
+
+struct STLPEC {
+    QString definicia;
+    QString hodnota;
+};
+
+class ZOSTAVA
+{
+public:
+    void add(const QString &name, const QString &type, const QString &value, bool collate = false)
+    {
+        stlpce << name + u' ' + type + (collate ? COLLATE : QString());
+        hodnoty << value;
+    }
+    QStringList stlpce;
+    QStringList hodnoty;
+};
+
+// The VAT part of an amount with VAT at the rate, rounded half up to cents.
+double dph(double amount, int rate)
+{
+    return rt::round(amount / double(100 + rate) * double(rate), 2);
+}
+
+// The supplier's VAT number (DANICO) or, for the older layout, tax number (DICO). The
+// address-book key goes into the condition only when it is a number, as it is stored.
+QString dicodod(const RIADOK &r, const QString &addressBookColumn, bool trimOlder)
+{
+    if (G_ADDRESS_BOOK) {
+        const QString rodcis = r.text(QStringLiteral("rodcis")).trimmed();
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+        if (rodcis.isEmpty() || !digits.match(rodcis).hasMatch())
+            return QString();
+        return SELECTVALUESTRING(QStringLiteral("Adresar"), addressBookColumn,
+                                 QStringLiteral("id_adr=") + sql::number(rodcis.toLongLong()))
+            .trimmed();
+    }
+    const QString v = SELECTVALUESTRING(QStringLiteral("Adresy"), QStringLiteral("DICO"),
+                                        QStringLiteral("rtrim(ltrim(ico))=") + sql::quote(r.text(QStringLiteral("ico_rc")).trimmed()));
+    return trimOlder ? v.trimmed() : v;
+}
+
+QString kontakt(const QString &meno, const char *column)
+{
+    if (meno.trimmed().isEmpty())
+        return QString();
+    return SELECTVALUESTRING(QStringLiteral("vybavuje"), QString::fromLatin1(column),
+                             QStringLiteral("meno=") + sql::quote(meno));
+}
+
+QString cmbrozp(const RIADOK &r)
+{
+    const QString c = r.text(QStringLiteral("cmbRozp")).trimmed();
+    if (c.size() > 45 || G_NO_BUDGET)
+        return c;
+    QString out = c + QStringLiteral("    ") + r.text(QStringLiteral("od"));
+    for (const char *k : {"sk", "tr", "pt", "pol", "hs", "kodeu"})
+        out += u' ' + r.text(QString::fromLatin1(k));
+    return out;
+}
+
+int desatinySpolu(TLACVARIANT v)
+{
+    if (G_TOTAL_DECIMALS != 4)
+        return 2;
+    if (v == TLACVARIANT::PATNAST || v == TLACVARIANT::NVAROS)
+        return 4;
+    if (zacina(G_OFFICE_NAME, "Orvalka"))
+        return G_PRICE_4_DECIMALS ? 3 : 2;
+    return 4;
+}
+
+// The layout and the row of the variant, built in column order (the lookups run in it).
+ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups = true)
+{
+    ZOSTAVA z;
+    const bool coll = v == TLACVARIANT::COLLATE;
+    const bool stara = v == TLACVARIANT::STARA;
+    const bool nvaros = v == TLACVARIANT::NVAROS;
+    const int riadky = v == TLACVARIANT::PATNAST ? 15 : 10;
+    const auto typ = [stara](const char *varchar, const char *older) {
+        return QString::fromLatin1(stara ? older : varchar);
+    };
+    const auto asRead = [&r](const char *c) { return RIADOK::lit(r.text(QString::fromLatin1(c))); };
+    const auto trimmed = [&r](const QString &c) { return RIADOK::lit(r.text(c).trimmed()); };
+
+    z.add(QStringLiteral("priezv"), typ("varchar(100)", "char(100)"), asRead("priezvisko"), coll);
+    z.add(QStringLiteral("ulica"), typ("varchar(60)", "char(60)"), asRead("ulica"), coll);
+    z.add(QStringLiteral("pscmesto"), typ("varchar(50)", "char(30)"), asRead("pscmesto"), coll);
+    z.add(QStringLiteral("cislo"), QStringLiteral("char(10)"), RIADOK::lit(RIADOK::cele(double(o.cislo))));
+    if (nvaros)
+        z.add(QStringLiteral("datum"), QStringLiteral("char(10)"),
+              RIADOK::lit(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    for (int i = 1; i <= riadky; ++i)
+        z.add(QStringLiteral("predmet%1").arg(i), typ("varchar(200)", "char(200)"),
+              trimmed(QStringLiteral("predmet%1").arg(i)), coll);
+
+    const bool mn2 = G_QUANTITY_DECIMALS == 2;
+    for (int i = 1; i <= (riadky == 15 ? 15 : 11); ++i) {
+        const double q = r.cislo(QStringLiteral("mnozstvo%1").arg(i));
+        z.add(QStringLiteral("mnozstvo%1").arg(i), mn2 ? QStringLiteral("char(8)") : QStringLiteral("int"),
+              mn2 ? RIADOK::pevne(q, 8, 2) : RIADOK::cele(q));
+    }
+    if (riadky == 15) {
+        // The total quantity in the whole form, with the decimals the column stores.
+        const QVariant t = QVariant(r.cislo(QStringLiteral("mnozstvospolu")));
+        z.add(QStringLiteral("mnozstvosp"), QStringLiteral("char(8)"), sql::number(t.toDouble(), mn2 ? 2 : 0));
+    }
+
+    int cw = 10, cd = 2;
+    if (stara) {
+        const bool d3 = zacina(G_OFFICE_NAME, "Orvalka") ? (G_UNIT_PRICE_4_DECIMALS && G_PRICE_4_DECIMALS)
+                                                         : G_UNIT_PRICE_4_DECIMALS;
+        if (d3)
+            cw = 12, cd = 3;
+    } else if (G_UNIT_PRICE_4_DECIMALS) {
+        cw = 12, cd = 4;
+    } else if (G_UNIT_PRICE_3_DECIMALS) {
+        cw = 12, cd = 3;
+    }
+    for (int i = 1; i <= riadky; ++i)
+        z.add(QStringLiteral("jcena%1").arg(i), QStringLiteral("char(%1)").arg(cw),
+              RIADOK::pevne(r.cislo(QStringLiteral("jcena%1").arg(i)), cw, cd));
+
+    const int sd = desatinySpolu(v);
+    for (int i = 1; i <= riadky; ++i)
+        z.add(QStringLiteral("spolu%1").arg(i), QStringLiteral("char(14)"),
+              RIADOK::pevne(r.cislo(QStringLiteral("spolu%1").arg(i)), 14, sd));
+
+    int sadzba = 20;
+    if (lookups && nvaros && zacina(G_OFFICE_NAME, "Lomnava")) {
+        const int p = SELECTVALUENUMERIC(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
+                                         QStringLiteral("PercDPH"), QStringLiteral("cislo=") + sql::number(o.cislo))
+                          .toInt();
+        if (p != 0)
+            sadzba = p;
+    }
+    for (int i = 1; i <= riadky; ++i)
+        z.add(QStringLiteral("dph%1").arg(i), QStringLiteral("char(14)"),
+              RIADOK::pevne(dph(r.cislo(QStringLiteral("spolu%1").arg(i)), sadzba), 14, 2));
+    for (int i = 1; i <= riadky; ++i) {
+        const double s = r.cislo(QStringLiteral("spolu%1").arg(i));
+        z.add(QStringLiteral("bezdph%1").arg(i), QStringLiteral("char(14)"), RIADOK::pevne(s - dph(s, sadzba), 14, 2));
+    }
+    z.add(QStringLiteral("p_dan"), QStringLiteral("char(14)"), RIADOK::pevne(o.suma, 14, 2));
+    z.add(QStringLiteral("DPH"), QStringLiteral("char(14)"), RIADOK::pevne(dph(o.suma, sadzba), 14, 2));
+    z.add(QStringLiteral("bezDPH"), QStringLiteral("char(14)"), RIADOK::pevne(o.suma - dph(o.suma, sadzba), 14, 2));
+    z.add(QStringLiteral("DodLehota"), typ("varchar(50)", "char(50)"), asRead("DodLehota"), coll);
+    z.add(QStringLiteral("cmbrozp"), QStringLiteral("char(80)"),
+          RIADOK::lit(nvaros ? r.text(QStringLiteral("cmbRozp")).trimmed() : cmbrozp(r)), coll);
+    z.add(QStringLiteral("oddelenie"), typ("varchar(35)", "char(35)"), RIADOK::lit(LEFTJUSTIFY(G_PRINT_DEPARTMENT, 35)),
+          coll);
+    for (int i = 1; i <= riadky; ++i)
+        z.add(QStringLiteral("mj%1").arg(i), QStringLiteral("char(5)"), trimmed(QStringLiteral("mj%1").arg(i)));
+    z.add(QStringLiteral("DatVystav"), QStringLiteral("char(10)"), asRead("DatVystav"));
+    if (nvaros)
+        z.add(QStringLiteral("Vystavovatel"), QStringLiteral("char(30)"),
+              RIADOK::lit(LEFTJUSTIFY(r.text(QStringLiteral("vystavovatel")), 30)));
+
+    const QString text = r.text(QStringLiteral("textovacast")).trimmed();
+    QStringList kusy;
+    if (stara) {
+        // The older layout cuts four pieces itself, without a warning; the fourth column
+        // holds 254 characters like the others.
+        for (int i = 0; i < 4; ++i)
+            kusy << text.mid(i * 254, 254);
+        kusy << QString();
+    } else {
+        kusy = ROZDELTEXTOBJEDNAVKY(text);
+    }
+    const QStringList textNames = {QStringLiteral("Text"), QStringLiteral("Text1"), QStringLiteral("Text2"),
+                                   QStringLiteral("Text3"), QStringLiteral("Text4")};
+    for (int i = 0; i < 5; ++i) {
+        QString t = QStringLiteral("varchar(254)");
+        if (stara && i < 4)
+            t = QStringLiteral("char(254)");
+        else if (i == 1 && (nvaros || riadky == 15))
+            t = QStringLiteral("char(254)");
+        z.add(textNames[i], t, RIADOK::lit(kusy.value(i)), coll);
+    }
+
+    if (nvaros) {
+        z.add(QStringLiteral("fin"), QStringLiteral("char(6)"),
+              RIADOK::lit(r.text(QStringLiteral("od")) + r.text(QStringLiteral("sk")) + r.text(QStringLiteral("tr"))
+                          + r.text(QStringLiteral("pt"))));
+        z.add(QStringLiteral("ekon"), QStringLiteral("char(6)"), asRead("pol"));
+        z.add(QStringLiteral("Ucet"), QStringLiteral("char(6)"), asRead("ucet"));
+        z.add(QStringLiteral("zdroj"), QStringLiteral("char(6)"), asRead("zdroj"));
+        z.add(QStringLiteral("program"), QStringLiteral("varchar(100)"),
+              RIADOK::lit(!lookups ? QString()
+                                   : SELECTVALUESTRING(QStringLiteral("pr_program"), QStringLiteral("popis"),
+                                                       QStringLiteral("rok='2016' and kod=")
+                                                           + sql::quote(r.text(QStringLiteral("kodeu"))))));
+        z.add(QStringLiteral("stred"), QStringLiteral("char(6)"), asRead("hs"));
+        z.add(QStringLiteral("kodeu"), QStringLiteral("char(9)"), asRead("kodeu"));
+    } else {
+        z.add(QStringLiteral("Ucet"), QStringLiteral("char(6)"), asRead("ucet"), coll);
+        z.add(QStringLiteral("meno"), typ("varchar(40)", "char(40)"), asRead("vystavovatel"), coll);
+    }
+    z.add(QStringLiteral("icodod"), stara ? QStringLiteral("char(11)") : QStringLiteral("char(15)"), asRead("ico_rc"));
+    if (lookups)
+        o.dicodod = dicodod(r, stara ? QStringLiteral("DICO") : QStringLiteral("DANICO"), false);
+    z.add(QStringLiteral("dicodod"), stara ? QStringLiteral("char(12)") : QStringLiteral("char(15)"), RIADOK::lit(o.dicodod));
+
+    QString vybavuje = r.text(QStringLiteral("cmbVybavuje")).trimmed();
+    if (nvaros)
+        vybavuje = LEFTJUSTIFY(r.text(QStringLiteral("cmbVybavuje")), 30);
+    z.add(QStringLiteral("vybavuje"), typ("varchar(100)", "char(30)"), RIADOK::lit(vybavuje), coll);
+    z.add(QStringLiteral("odberatel"), typ("varchar(30)", "char(30)"),
+          nvaros ? asRead("cmbOdberatel") : trimmed(QStringLiteral("cmbOdberatel")), coll);
+    z.add(QStringLiteral("telefon"), typ("varchar(40)", "char(20)"), RIADOK::lit(lookups ? kontakt(vybavuje, "telefon") : QString()));
+    z.add(QStringLiteral("email"), typ("varchar(40)", "char(40)"), RIADOK::lit(lookups ? kontakt(vybavuje, "email") : QString()), coll);
+    z.add(QStringLiteral("pozn"), typ("varchar(80)", "char(80)"), asRead("pozn"), coll);
+    // The column holds the year; a cost centre after it does not fit and is left out.
+    z.add(QStringLiteral("rok"), QStringLiteral("char(4)"), RIADOK::lit(G_TABLE_SUFFIX.left(4)));
+    if (v == TLACVARIANT::STANDARD || v == TLACVARIANT::COLLATE)
+        z.add(QStringLiteral("zdroj"), QStringLiteral("char(10)"), trimmed(QStringLiteral("zdroj")));
+    if (nvaros || (v == TLACVARIANT::STANDARD && zacina(G_OFFICE_NAME, "Marovka")))
+        z.add(QStringLiteral("podpis"), QStringLiteral("varchar(250)"),
+              RIADOK::lit(G_SIGNATURE_FILE.isEmpty() ? QStringLiteral("c:\\tlac") : G_SIGNATURE_FILE));
+    return z;
+}
+
+// The create statement of a variant needs no order row: the definitions depend on the
+// settings alone, so it is built from an empty row.
+QStringList definicie(TLACVARIANT v)
+{
+    sql::Select none(*G_READ_CONNECTION, QString());
+    RIADOK r(none);
+    TLACOBJEDNAVKA o;
+    return zostav(v, r, o, false).stlpce;
+}
+
+QString zlozene(const QStringList &parts)
+{
+    return parts.join(u',');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The work table
+
+TLACOBJEDNAVKA NAPLNTLACTABULKU(TLACVARIANT variant, const QString &tmst)
+{
+    TLACOBJEDNAVKA o;
+    const QString table = TLACTABULKA();
+    G_SHELL->STMTEXEC(QStringLiteral("drop table ") + table, false);
+    G_SHELL->COMMIT();
+    o.stlpce = definicie(variant);
+    {
+        TRANSAKCIA t;
+        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + table + QStringLiteral(" (") + zlozene(o.stlpce)
+                               + u')')) {
+            t.ROLLBACK();
+            o.vysledok = TLACOBJEDNAVKA::CHYBAVYTVORENIA;
+            return o;
+        }
+        t.COMMIT();
+    }
+
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from objednavky") + G_TABLE_SUFFIX
+                                          + QStringLiteral(" where tmst=") + sql::quote(tmst));
+    s.execute();
+    if (!SHOWSELERROR(s, false, false)) {
+        o.vysledok = TLACOBJEDNAVKA::CHYBAVYBERU;
+        return o;
+    }
+    if (s.recCount() == 0) {
+        // Deleted at another workstation since the list was refreshed.
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka sa v zozname už nenachádza, obnov zoznam."));
+        o.vysledok = TLACOBJEDNAVKA::NENAJDENA;
+        return o;
+    }
+    const RIADOK r(s);
+    o.cislo = qlonglong(r.cislo(QStringLiteral("cislo")));
+    o.suma = r.cislo(QStringLiteral("p_dan"));
+    o.predmet1 = r.text(QStringLiteral("predmet1")).trimmed();
+    const ZOSTAVA z = zostav(variant, r, o);
+    o.hodnoty = z.hodnoty;
+    {
+        TRANSAKCIA t;
+        if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + table + QStringLiteral(" values (") + zlozene(z.hodnoty)
+                               + u')')) {
+            t.ROLLBACK();
+            o.vysledok = TLACOBJEDNAVKA::CHYBAVLOZENIA;
+            return o;
+        }
+        t.COMMIT();
+    }
+    if (G_HAS_NO_VAT_COLUMN)
+        o.bezdph = r.text(QStringLiteral("chkbezDPH"));
+    o.textova = r.text(QStringLiteral("chktextova"));
+    return o;
+}
+
+// ---------------------------------------------------------------------------------------
+// Template choice and archive lookup
+
+QString VYBERVZOROBJEDNAVKY(const QString &textFlag, const QString &measured, const QString &vatFree,
+                            const QString &kind, double)
+{
+    if (measured.size() > 100 && zacina(G_OFFICE_NAME, "Orvalka"))
+        return QStringLiteral("Objednavka200.doc");
+    const QString base = textFlag == QLatin1String(".T.") ? QStringLiteral("ObjednavkaT") : QStringLiteral("Objednavka");
+    QString name = base;
+    if (zacina(kind, "prednosta"))
+        name += u's';
+    else if (zacina(kind, "starosta"))
+        name += u'b';
+    if (G_HAS_NO_VAT_COLUMN && vatFree == QLatin1String(".T.")) {
+        const QString folder = zacina(G_OFFICE_NAME, "Lomnava") ? QStringLiteral("Objedsql\\") : QStringLiteral("Objed\\");
+        const QString test = G_TEMPLATE_DIR + u'\\' + folder + base + QStringLiteral("_bezDPH.doc");
+        // Templates are kept as .docx; the merge takes that form of a .doc name too.
+        if (QFileInfo::exists(os::mapPath(test)) || QFileInfo::exists(os::mapPath(test + u'x')))
+            name += QStringLiteral("_bezDPH");
+    }
+    return name + QStringLiteral(".doc");
+}
+
+bool JEVDMS(const QString &templatePath, qlonglong number, const QString &kind)
+{
+    if (G_DMS.trimmed().isEmpty() || number == 0)
+        return false;
+    debug(QStringLiteral("HladajDokumentDMS"), templatePath + QStringLiteral(" ") + QString::number(number), kind);
+    QString stmt = QStringLiteral("SELECT ID FROM ") + G_ACCOUNTING_DATABASE
+        + QStringLiteral(".dbo.DMS_METADATA  WHERE rtrim(ltrim(evc))=") + sql::quote(QString::number(number));
+    if (zacina(G_APP_TITLE, "Lindavka") && templatePath.toLower().contains(QLatin1String("poukaz")))
+        stmt += QStringLiteral(" and DRUH = 'Platobný príkaz' ");
+    else
+        stmt += QStringLiteral(" and DRUH = 'Objednávka' ");
+    stmt += QStringLiteral(" AND ROK=") + sql::number(G_YEAR.toLongLong());
+    if (zacina(G_DOCUMENT_CIRCULATION, "ANO")) {
+        if (zacina(kind, "ziadanka"))
+            stmt += QStringLiteral(" and (subor_fs like '%ziadanka%')");
+        else if (zacina(kind, "prednosta"))
+            stmt += QStringLiteral(" and (subor_fs like '%objednavkas%' or subor_fs like '%objednavkats%')");
+        else if (zacina(kind, "starosta"))
+            stmt += QStringLiteral(" and (subor_fs like '%objednavkab%' or subor_fs like '%objednavkatb%')");
+        else
+            stmt += QStringLiteral(" and (subor_fs like '%objednavka[_]%' or subor_fs like '%objednavkat[_]%')");
+    }
+    stmt += QStringLiteral(" ORDER BY ZAR_DATUM DESC ");
+    sql::Select s(*G_READ_CONNECTION, stmt);
+    s.execute();
+    if (!SHOWSELERROR(s, false, false))
+        return false;
+    return s.recCount() > 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The order-printing routines
+
+namespace {
+
+void info(const QString &text)
+{
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), text);
+}
+void skryInfo()
+{
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->HIDE();
+}
+
+QString priznakBezDph(const TLACOBJEDNAVKA &o)
+{
+    QString flag = G_HAS_NO_VAT_COLUMN ? o.bezdph : QString();
+    if (zacina(G_OFFICE_NAME, "Sedlava")
+        && (o.dicodod.size() <= 8 || o.dicodod.left(2).toUpper() != QLatin1String("SK")))
+        flag = QStringLiteral(".T.");
+    return flag;
+}
+
+// The body of the standard, collated and one office's routines.
+bool tlacCezSql(TLACVARIANT v, const QString &tmst, QString kind)
+{
+    const bool nvaros = v == TLACVARIANT::NVAROS;
+    if (!nvaros)
+        debug(QStringLiteral("btnTlaccezSQL"), QStringLiteral("začiatok"));
+    const TLACOBJEDNAVKA o = NAPLNTLACTABULKU(v, tmst);
+    switch (o.vysledok) {
+    case TLACOBJEDNAVKA::CHYBAVYTVORENIA:
+    case TLACOBJEDNAVKA::CHYBAVLOZENIA:
+        return false;
+    case TLACOBJEDNAVKA::CHYBAVYBERU:
+    case TLACOBJEDNAVKA::NENAJDENA:
+        if (!nvaros)
+            debug(QStringLiteral("btnTLAC"), QStringLiteral("return true"));
+        return true;
+    case TLACOBJEDNAVKA::OK:
+        break;
+    }
+    const QString folder = nvaros ? QStringLiteral("Objedsql\\") : QStringLiteral("Objed\\");
+    const QString flag = priznakBezDph(o);
+    if (zacina(kind, "prednosta") && o.suma > double(G_MAYOR_LIMIT))
+        kind = QStringLiteral("starosta");
+
+    const bool podpisova = zacina(kind, "prednosta") || zacina(kind, "starosta");
+    if (nvaros && G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO") && podpisova) {
+        const QString podmienka = QStringLiteral(" evc like ") + sql::quote(u'%' + QString::number(o.cislo) + u'%')
+            + QStringLiteral(" and evc like '%OBJ%' and id like ") + sql::quote(u'%' + G_TABLE_SUFFIX + u'%')
+            + (zacina(kind, "prednosta") ? QStringLiteral(" and akcia='FKV_PRE'") : QStringLiteral(" and akcia='FKV_STA'"))
+            + QStringLiteral(" and  narade='DONE'");
+        if (SELECTPOCET(QStringLiteral("doklady_flow"), podmienka) == 0) {
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
+            if (!G_PRIVILEGED_USER)
+                return true;
+        }
+    }
+
+    if (G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO") && !podpisova) {
+        const QString kopia = o.suma > double(G_MAYOR_LIMIT) ? QStringLiteral("starosta") : QStringLiteral("prednosta");
+        const QString vzor = VYBERVZOROBJEDNAVKY(o.textova, o.predmet1, flag, kopia, o.suma);
+        debug(QStringLiteral("btnTlaccezSQL"), QStringLiteral(" som v AutPrednosta"), vzor.toLower());
+        if (!JEVDMS(folder + vzor, o.cislo, kopia)) {
+            info(QStringLiteral("Automatické vytvorenie dokumentu pre ") + kopia + u'-' + vzor);
+            G_SHELL->TLAC(QStringLiteral("doc"), folder + vzor, QVariant(o.cislo), kopia, true);
+        }
+    }
+
+    const QString vzor = VYBERVZOROBJEDNAVKY(o.textova, o.predmet1, flag, kind, o.suma);
+    QString odpoved;
+    if (nvaros && kind.left(8).toLower() == QLatin1String("ziadanka")) {
+        const QString ziadanka = vzor.toLower().replace(QStringLiteral("objednavka"), QStringLiteral("ziadanka"));
+        info(QStringLiteral("Príprava žiadanky ") + ziadanka);
+        odpoved = G_SHELL->TLAC(QStringLiteral("doc"), folder + ziadanka, QVariant(o.cislo), kind);
+    } else {
+        info(QStringLiteral("Príprava dokumentu ") + vzor);
+        odpoved = G_SHELL->TLAC(QStringLiteral("doc"), folder + vzor, QVariant(o.cislo), kind);
+    }
+    skryInfo();
+    if (odpoved != QLatin1String("existuje v DMS") && !nvaros)
+        debug(QStringLiteral("btnTLAC"), QStringLiteral("return true"));
+    return true;
+}
+
+// The template of the fifteen-line and of the retired routine, chosen by the routine.
+QString vlastnyVzor(const TLACOBJEDNAVKA &o, const QString &flag, const QString &itemised)
+{
+    const bool textova = o.textova == QLatin1String(".T.");
+    const auto bez = [&flag](const char *name) {
+        if (!G_HAS_NO_VAT_COLUMN || flag != QLatin1String(".T."))
+            return false;
+        const QString p = G_TEMPLATE_DIR + u'\\' + QString::fromLatin1(name);
+        return QFileInfo::exists(os::mapPath(p)) || QFileInfo::exists(os::mapPath(p + u'x'));
+    };
+    if (!textova) {
+        if (o.predmet1.size() > 100 && zacina(G_OFFICE_NAME, "Orvalka"))
+            return QStringLiteral("Objed\\Objednavka200.doc");
+        if (bez("Objed\\Objednavka_bezDPH.doc"))
+            return QStringLiteral("Objed\\Objednavka_bezDPH.doc");
+        return itemised;
+    }
+    if (bez("Objed\\ObjednavkaT_bezDPH.doc"))
+        return QStringLiteral("Objed\\ObjednavkaT_bezDPH.doc");
+    return QStringLiteral("Objed\\ObjednavkaT.doc");
+}
+
+bool tlacVlastnyVzor(TLACVARIANT v, const QString &tmst, const QString &itemised)
+{
+    const TLACOBJEDNAVKA o = NAPLNTLACTABULKU(v, tmst);
+    if (o.vysledok == TLACOBJEDNAVKA::CHYBAVYTVORENIA)
+        return false;
+    if (o.vysledok != TLACOBJEDNAVKA::OK)
+        return true;
+    G_SHELL->TLAC(QStringLiteral("doc"), vlastnyVzor(o, priznakBezDph(o), itemised), QVariant(o.cislo));
+    return true;
+}
+
+} // namespace
+
+bool BTNTLACCEZSQL(const QString &tmst, QString kind)
+{
+    return tlacCezSql(TLACVARIANT::STANDARD, tmst, std::move(kind));
+}
+
+bool BTNTLACCEZSQL_COLLATE(const QString &tmst, QString kind)
+{
+    return tlacCezSql(TLACVARIANT::COLLATE, tmst, std::move(kind));
+}
+
+bool BTNTLACCEZSQL_NVAROS(const QString &tmst, QString kind)
+{
+    return tlacCezSql(TLACVARIANT::NVAROS, tmst, std::move(kind));
+}
+
+bool BTNTLAC15CEZSQL(const QString &tmst)
+{
+    return tlacVlastnyVzor(TLACVARIANT::PATNAST, tmst, QStringLiteral("Objed\\Objednavka15.doc"));
+}
+
+bool XXX20140522_BTNTLACCEZSQL(const QString &tmst)
+{
+    return tlacVlastnyVzor(TLACVARIANT::STARA, tmst, QStringLiteral("Objed\\Objednavka.doc"));
+}
+
+// ---------------------------------------------------------------------------------------
+// The print command
+
+std::function<void(W_ZAKL &, const QString &)> &TLACPRIAMA()
+{
+    static std::function<void(W_ZAKL &, const QString &)> slot;
+    return slot;
+}
+
+std::function<void(W_ZAKL &)> &TLACPRIAMA15()
+{
+    static std::function<void(W_ZAKL &)> slot;
+    return slot;
+}
+
+namespace {
+QString klucRiadku(W_ZAKL &window)
+{
+    return window.ZOZNAM ? window.ZOZNAM->TMST().toString() : QString();
+}
+} // namespace
+
+void BTNTLAC15(W_ZAKL &window)
+{
+    if (G_PRINT_THROUGH_SQL) {
+        BTNTLAC15CEZSQL(klucRiadku(window));
+        return;
+    }
+    if (TLACPRIAMA15())
+        TLACPRIAMA15()(window);
+    else
+        NEDOSTUPNE(QStringLiteral("Tlač objednávky"));
+}
+
+void BTNTLAC(W_ZAKL &window, const QString &kind)
+{
+    debug(QStringLiteral("btnTLAC"), QStringLiteral("začiatok"));
+    if (zacina(G_OFFICE_NAME, "Harvino")) {
+        BTNTLAC15(window);
+        return;
+    }
+    if (!G_PRINT_THROUGH_SQL) {
+        if (TLACPRIAMA())
+            TLACPRIAMA()(window, kind);
+        else
+            NEDOSTUPNE(QStringLiteral("Tlač objednávky"));
+        return;
+    }
+    const QString tmst = klucRiadku(window);
+    if (zacina(G_OFFICE_NAME, "Lomnava"))
+        BTNTLACCEZSQL_NVAROS(tmst, kind);
+    else if (zacina(G_OFFICE_NAME, "Zimrava"))
+        BTNTLACCEZSQL_COLLATE(tmst, kind);
+    else
+        BTNTLACCEZSQL(tmst, kind);
+}
+
+void REGISTRUJTLACZAKL()
+{
+    auto &p = PRIKAZYZAKL();
+    p.insert(QStringLiteral("BTNTLAC"), [](W_ZAKL &w) { BTNTLAC(w); });
+    p.insert(QStringLiteral("BTNTLAC1"), [](W_ZAKL &w) { BTNTLAC(w, QStringLiteral("ziadanka")); });
+    // While document circulation is on the payments button prints the head-of-office
+    // copy; otherwise it does what its own module registered.
+    const PRIKAZZAKL predtym = p.value(QStringLiteral("BTNVSETKYUHRADY"));
+    p.insert(QStringLiteral("BTNVSETKYUHRADY"), [predtym](W_ZAKL &w) {
+        if (zacina(G_DOCUMENT_CIRCULATION, "ANO"))
+            BTNTLAC(w, QStringLiteral("prednosta"));
+        else if (predtym)
+            predtym(w);
+        else
+            NEDOSTUPNE(QStringLiteral("Všetky úhrady"));
+    });
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The register window's order printing through the SQL work table: the print command
+// BTNTLAC with its choice by installation, the routines that fill the login's work table
+// with the current order and hand the template to the shell's print dispatcher, and the
+// template choice of an order.
+//
+// The routines are the register window's (W_ZAKL) print methods; of the window they read
+// only the key of the current row, so each takes that key.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class W_ZAKL;
+
+// The work table's layouts: the standard one, the same with its text columns collated
+// ("Zimrava"), the one office's own ("Lomnava"), fifteen item lines ("Harvino") and the
+// retired older layout.
+enum class TLACVARIANT { STANDARD, COLLATE, NVAROS, PATNAST, STARA };
+
+// What the fill of the work table leaves for the rest of the print.
+struct TLACOBJEDNAVKA {
+    enum Vysledok { OK, CHYBAVYTVORENIA, CHYBAVYBERU, NENAJDENA, CHYBAVLOZENIA };
+    Vysledok vysledok = OK;
+    qlonglong cislo = 0;     // the order number
+    double suma = 0;         // p_dan, unformatted
+    QString predmet1;        // first item text, trimmed
+    QString dicodod;         // the supplier's VAT (or tax) number as written into the table
+    QString bezdph;          // chkbezDPH as text, when the table has the column
+    QString textova;         // chktextova as text
+    QStringList stlpce;      // the column definitions sent in the create
+    QStringList hodnoty;     // the values sent in the insert
+};
+
+// Drops and creates the login's work table in the variant's layout, reads the order by its
+// key and inserts its one row; every step committed or rolled back. A row is never left
+// half filled: a failed insert leaves the table empty.
+TLACOBJEDNAVKA NAPLNTLACTABULKU(TLACVARIANT variant, const QString &tmst);
+
+// The order-printing routines. Each fills the work table and hands the chosen template to
+// SHELLOKNO:TLAC. False when the work table could not be created or filled (reported).
+bool BTNTLACCEZSQL(const QString &tmst, QString kind = QString());
+bool BTNTLACCEZSQL_COLLATE(const QString &tmst, QString kind = QString());
+bool BTNTLACCEZSQL_NVAROS(const QString &tmst, QString kind = QString());
+bool BTNTLAC15CEZSQL(const QString &tmst);
+// The retired routine: kept callable, called by nothing.
+bool XXX20140522_BTNTLACCEZSQL(const QString &tmst);
+
+// The print command of the register window's current row, by installation and setting.
+void BTNTLAC(W_ZAKL &window, const QString &kind = QString());
+void BTNTLAC15(W_ZAKL &window);
+// The direct printing path (printing through SQL off), which its own module hands in;
+// without it the command says that the function is not available.
+std::function<void(W_ZAKL &window, const QString &kind)> &TLACPRIAMA();
+std::function<void(W_ZAKL &window)> &TLACPRIAMA15();
+
+// The template of an order: its bare file name ("Objednavka.doc", "ObjednavkaTs_bezDPH.doc",
+// "Objednavka200.doc", ...).
+QString VYBERVZOROBJEDNAVKY(const QString &textFlag, const QString &measured, const QString &vatFree,
+                            const QString &kind, double total);
+// Whether the archive already holds the order's document of that kind (no dialog).
+bool JEVDMS(const QString &templatePath, qlonglong number, const QString &kind);
+
+// The print buttons into the register window's command table.
+void REGISTRUJTLACZAKL();
