@@ -1,0 +1,297 @@
+-- The tables of the fee register and of the registry exchange that the fee operations and
+-- the exchange object read and update. They belong to the host fee register, which creates
+-- them in its own database; these definitions give the tests and a new office the columns
+-- the system's statements name, in the column order its positional inserts expect.
+-- T-SQL for SQL Server; the embedded engine runs the same text.
+
+-- The instalment calendar: one row per taxpayer and register code (130 columns; new rows
+-- are inserted by position).
+CREATE TABLE splatky (
+    tmst char(24) NULL,
+    rodcis int NULL,
+    oznacenie char(10) NULL,
+    ks char(10) NULL,
+    prav char(3) NULL,
+    suma numeric(14,2) NULL,
+    povspl numeric(14,2) NULL,
+    pocet char(2) NULL,
+    spl1 numeric(14,2) NULL,
+    splzvys1 numeric(14,2) NULL,
+    spl2 numeric(14,2) NULL,
+    splzvys2 numeric(14,2) NULL,
+    spl3 numeric(14,2) NULL,
+    splzvys3 numeric(14,2) NULL,
+    spl4 numeric(14,2) NULL,
+    splzvys4 numeric(14,2) NULL,
+    datspl1 char(10) NULL,
+    datspl2 char(10) NULL,
+    datspl3 char(10) NULL,
+    datspl4 char(10) NULL,
+    rok char(4) NULL,
+    spl5 numeric(14,2) NULL,
+    splzvys5 numeric(14,2) NULL,
+    spl6 numeric(14,2) NULL,
+    splzvys6 numeric(14,2) NULL,
+    spl7 numeric(14,2) NULL,
+    splzvys7 numeric(14,2) NULL,
+    spl8 numeric(14,2) NULL,
+    splzvys8 numeric(14,2) NULL,
+    spl9 numeric(14,2) NULL,
+    splzvys9 numeric(14,2) NULL,
+    spl10 numeric(14,2) NULL,
+    splzvys10 numeric(14,2) NULL,
+    spl11 numeric(14,2) NULL,
+    splzvys11 numeric(14,2) NULL,
+    spl12 numeric(14,2) NULL,
+    splzvys12 numeric(14,2) NULL,
+    datspl5 char(10) NULL,
+    datspl6 char(10) NULL,
+    datspl7 char(10) NULL,
+    datspl8 char(10) NULL,
+    datspl9 char(10) NULL,
+    datspl10 char(10) NULL,
+    datspl11 char(10) NULL,
+    datspl12 char(10) NULL,
+    priezv char(35) NULL,
+    uhr1 numeric(14,2) NULL,
+    datuhr1 char(10) NULL,
+    doklad1 char(10) NULL,
+    pen1 numeric(14,2) NULL,
+    urok1 numeric(14,2) NULL,
+    zvys1 numeric(14,2) NULL,
+    uhr2 numeric(14,2) NULL,
+    datuhr2 char(10) NULL,
+    doklad2 char(10) NULL,
+    pen2 numeric(14,2) NULL,
+    urok2 numeric(14,2) NULL,
+    zvys2 numeric(14,2) NULL,
+    uhr3 numeric(14,2) NULL,
+    datuhr3 char(10) NULL,
+    doklad3 char(10) NULL,
+    pen3 numeric(14,2) NULL,
+    urok3 numeric(14,2) NULL,
+    zvys3 numeric(14,2) NULL,
+    uhr4 numeric(14,2) NULL,
+    datuhr4 char(10) NULL,
+    doklad4 char(10) NULL,
+    pen4 numeric(14,2) NULL,
+    urok4 numeric(14,2) NULL,
+    zvys4 numeric(14,2) NULL,
+    uhr5 numeric(14,2) NULL,
+    datuhr5 char(10) NULL,
+    doklad5 char(10) NULL,
+    pen5 numeric(14,2) NULL,
+    urok5 numeric(14,2) NULL,
+    zvys5 numeric(14,2) NULL,
+    uhr6 numeric(14,2) NULL,
+    datuhr6 char(10) NULL,
+    doklad6 char(10) NULL,
+    pen6 numeric(14,2) NULL,
+    urok6 numeric(14,2) NULL,
+    zvys6 numeric(14,2) NULL,
+    uhr7 numeric(14,2) NULL,
+    datuhr7 char(10) NULL,
+    doklad7 char(10) NULL,
+    pen7 numeric(14,2) NULL,
+    urok7 numeric(14,2) NULL,
+    zvys7 numeric(14,2) NULL,
+    uhr8 numeric(14,2) NULL,
+    datuhr8 char(10) NULL,
+    doklad8 char(10) NULL,
+    pen8 numeric(14,2) NULL,
+    urok8 numeric(14,2) NULL,
+    zvys8 numeric(14,2) NULL,
+    uhr9 numeric(14,2) NULL,
+    datuhr9 char(10) NULL,
+    doklad9 char(10) NULL,
+    pen9 numeric(14,2) NULL,
+    urok9 numeric(14,2) NULL,
+    zvys9 numeric(14,2) NULL,
+    uhr10 numeric(14,2) NULL,
+    datuhr10 char(10) NULL,
+    doklad10 char(10) NULL,
+    pen10 numeric(14,2) NULL,
+    urok10 numeric(14,2) NULL,
+    zvys10 numeric(14,2) NULL,
+    uhr11 numeric(14,2) NULL,
+    datuhr11 char(10) NULL,
+    doklad11 char(10) NULL,
+    pen11 numeric(14,2) NULL,
+    urok11 numeric(14,2) NULL,
+    zvys11 numeric(14,2) NULL,
+    uhr12 numeric(14,2) NULL,
+    datuhr12 char(10) NULL,
+    doklad12 char(10) NULL,
+    pen12 numeric(14,2) NULL,
+    urok12 numeric(14,2) NULL,
+    zvys12 numeric(14,2) NULL,
+    uhrady numeric(14,2) NULL,
+    preplatok numeric(14,2) NULL,
+    splzvysok numeric(14,2) NULL,
+    uzavrete char(3) NULL,
+    urokcelkom numeric(14,2) NULL,
+    urokuhrady numeric(14,2) NULL,
+    urokzvysok numeric(14,2) NULL,
+    poznamka varchar(50) NULL,
+    ulava numeric(14,2) NULL,
+    zaloha numeric(14,2) NULL,
+    datzmeny varchar(10) NULL,
+    odpis numeric(14,2) NULL
+)
+GO
+
+-- Payments: druh is the payment kind, okruh the ledger ('DA' or 'PO').
+CREATE TABLE uhrady (
+    rodcis int NULL,
+    rodcis1 int NULL,
+    kspopl char(10) NULL,
+    okruh char(2) NULL,
+    druh char(1) NULL,
+    suma numeric(14,2) NULL,
+    datuhr char(10) NULL
+)
+GO
+
+-- Arrears, penalties and fines of a taxpayer's records.
+CREATE TABLE nedopl (
+    rodcis int NULL,
+    rodcis1 int NULL,
+    ks char(10) NULL,
+    nedopl numeric(14,2) NULL,
+    uhrady numeric(14,2) NULL,
+    zvysok numeric(14,2) NULL,
+    preplatok numeric(14,2) NULL
+)
+GO
+CREATE TABLE penale (
+    rodcis int NULL,
+    rodcis1 int NULL,
+    ks char(10) NULL,
+    sumapen numeric(14,2) NULL,
+    uhrady numeric(14,2) NULL,
+    zvysok numeric(14,2) NULL
+)
+GO
+CREATE TABLE pokuty (
+    rodcis int NULL,
+    rodcis1 int NULL,
+    ks char(10) NULL,
+    pokuta numeric(14,2) NULL,
+    uhrady numeric(14,2) NULL,
+    zvysok numeric(14,2) NULL
+)
+GO
+
+-- A taxed-object table (flats); the other object tables have the same amount columns.
+CREATE TABLE byt (
+    rodcis int NULL,
+    rodcis1 int NULL,
+    ks char(10) NULL,
+    p_dan numeric(14,2) NULL,
+    uhrp_dan numeric(14,2) NULL,
+    pokuty numeric(14,2) NULL,
+    uhrpok numeric(14,2) NULL,
+    datuhrady char(10) NULL,
+    preplatok numeric(14,2) NULL,
+    zvysp_dan numeric(14,2) NULL,
+    zvyspok numeric(14,2) NULL,
+    spolu numeric(14,2) NULL,
+    spolu1 numeric(14,2) NULL,
+    saldo1 numeric(14,2) NULL,
+    saldo2 numeric(14,2) NULL
+)
+GO
+
+-- The taxpayers of the register.
+CREATE TABLE evidpopl (
+    rodcis int NULL,
+    priezvisko char(35) NULL,
+    prav char(3) NULL,
+    ulica char(35) NULL
+)
+GO
+
+-- The activity journal; rows are inserted by position.
+CREATE TABLE p_zurnal (
+    tmstpov char(24) NULL,
+    datum char(10) NULL,
+    cas char(8) NULL,
+    kod char(10) NULL,
+    rodcis int NULL,
+    cinnost char(1) NULL,
+    skupina char(1) NULL,
+    objekt char(20) NULL,
+    saldo numeric(15,2) NULL,
+    ks char(10) NULL
+)
+GO
+
+-- The registry exchange: rows to send to the outside document registry, the same for the
+-- control run, and the registry's documents with their delivery dates.
+CREATE TABLE R_IMPORT (
+    ID int NOT NULL,
+    VARSYM int NULL,
+    STAV char(1) NULL,
+    CISLO_DAVKY int NULL,
+    ZDROJ varchar(20) NULL,
+    DATUM varchar(30) NULL,
+    ODOSIELATEL varchar(20) NULL,
+    VEC varchar(255) NULL,
+    POZNAMKA varchar(255) NULL,
+    ORGANIZACIA_CSD_ID varchar(20) NULL,
+    OBALKA_GINIS int NULL,
+    PRIJEMCA_PRIEZVISKO varchar(255) NULL,
+    PRIJEMCA_MENO varchar(50) NULL,
+    PRIJEMCA_TITULPRED varchar(30) NULL,
+    PRIJEMCA_TITULZA varchar(30) NULL,
+    PRIJEMCA_ULICA varchar(60) NULL,
+    PRIJEMCA_CISLO_OR varchar(10) NULL,
+    PRIJEMCA_CISLO_SUP varchar(10) NULL,
+    PRIJEMCA_PSC varchar(10) NULL,
+    PRIJEMCA_MESTO varchar(60) NULL,
+    PRIJEMCA_MESTO_CAST varchar(60) NULL,
+    PRIJEMCA_STAT varchar(10) NULL,
+    PRIJEMCA_TELEFON varchar(40) NULL,
+    PRIJEMCA_MAIL varchar(60) NULL,
+    PRIJEMCA_FAX varchar(40) NULL,
+    PRIJEMCA_PRAV char(1) NULL,
+    PRIJEMCA_ICO varchar(12) NULL,
+    PRIJEMCA_RODCIS varchar(12) NULL
+)
+GO
+CREATE TABLE R_IMPORT_KONTROLA (
+    ID int NOT NULL,
+    VARSYM int NULL,
+    STAV char(1) NULL,
+    CISLO_DAVKY int NULL,
+    ZDROJ varchar(20) NULL,
+    DATUM varchar(30) NULL,
+    ODOSIELATEL varchar(20) NULL,
+    VEC varchar(255) NULL,
+    POZNAMKA varchar(255) NULL,
+    ORGANIZACIA_CSD_ID varchar(20) NULL,
+    OBALKA_GINIS int NULL,
+    PRIJEMCA_PRIEZVISKO varchar(255) NULL,
+    PRIJEMCA_MENO varchar(50) NULL,
+    PRIJEMCA_TITULPRED varchar(30) NULL,
+    PRIJEMCA_TITULZA varchar(30) NULL,
+    PRIJEMCA_ULICA varchar(60) NULL,
+    PRIJEMCA_CISLO_OR varchar(10) NULL,
+    PRIJEMCA_CISLO_SUP varchar(10) NULL,
+    PRIJEMCA_PSC varchar(10) NULL,
+    PRIJEMCA_MESTO varchar(60) NULL,
+    PRIJEMCA_MESTO_CAST varchar(60) NULL,
+    PRIJEMCA_STAT varchar(10) NULL,
+    PRIJEMCA_TELEFON varchar(40) NULL,
+    PRIJEMCA_MAIL varchar(60) NULL,
+    PRIJEMCA_FAX varchar(40) NULL,
+    PRIJEMCA_PRAV char(1) NULL,
+    PRIJEMCA_ICO varchar(12) NULL,
+    PRIJEMCA_RODCIS varchar(12) NULL
+)
+GO
+CREATE TABLE DOKLADY (
+    CISPOSTA char(12) NULL,
+    DATDOR char(10) NULL
+)
+GO

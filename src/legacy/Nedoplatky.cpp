@@ -1,0 +1,271 @@
+// Paid and remaining amounts of arrears, penalties, fines, interest and the taxed objects,
+// recomputed from the payments table uhrady.
+
+#include "legacy/Poplatky.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/sql/sql.h"
+
+namespace {
+
+bool jedenPoplatnik(const QVariant &rodcis) { return rodcis.isValid() && !rodcis.isNull(); }
+
+QString kluc(const QVariant &rodcis) { return sql::number(rodcis.toLongLong()); }
+
+// " substring(LTrim(ks),1,5)='K'" and the taxpayer or the host's selection.
+QString rozsah(const QVariant &rodcis)
+{
+    return QStringLiteral(" substring(LTrim(ks),1,5)=") + sql::quote(PREM1TEXT(QStringLiteral("G_INDKS")))
+           + (jedenPoplatnik(rodcis) ? QStringLiteral(" and rodcis=") + kluc(rodcis)
+                                     : QStringLiteral(" and rodcis IN  ") + VYBERPOPLATNIKOV());
+}
+
+bool krok(const QString &statement, bool commit = true)
+{
+    if (!G_SHELL->STMTEXEC(statement)) {
+        if (G_NOTICE_WINDOW)
+            G_NOTICE_WINDOW->HIDE();
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    if (commit)
+        G_SHELL->COMMIT();
+    return true;
+}
+
+struct DLH {
+    const char *caption;
+    const char *table;
+    const char *charged;
+    const char *paid;
+    const char *rest;
+    const char *kind;
+    const char *link;
+};
+
+// Reset, payments and remainder of one debt table.
+bool zakladneKroky(const DLH &d, const QVariant &rodcis, const QString &reset)
+{
+    const QString t = QLatin1String(d.table);
+    const QString c = rozsah(rodcis);
+    const QString platby = QStringLiteral("druh='") + QLatin1String(d.kind) + QStringLiteral("' and substring(LTrim(kspopl),1,5)= substring(LTrim(")
+                           + t + QStringLiteral(".KS),1,5) and (okruh='DA' or okruh='PO') and ") + QString::fromUtf8(d.link);
+    if (!krok(reset + QStringLiteral(" where") + c))
+        return false;
+    if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set ") + QLatin1String(d.paid)
+              + QStringLiteral("= (select sum(suma) from uhrady where ") + platby
+              + QStringLiteral(") where rodcis in (select rodcis from uhrady where ") + platby + QStringLiteral(" ) and") + c))
+        return false;
+    return krok(QStringLiteral("update ") + t + QStringLiteral(" set ") + QLatin1String(d.rest) + QStringLiteral("=")
+                + QLatin1String(d.charged) + QStringLiteral("-") + QLatin1String(d.paid) + QStringLiteral(" where") + c);
+}
+
+void aktualizujDlh(const DLH &d, const QVariant &rodcis)
+{
+    if (G_READ_ONLY_USER)
+        return;
+    MONITOR(QString::fromLatin1(d.caption), rodcis);
+    zakladneKroky(d, rodcis,
+                  QStringLiteral("update ") + QLatin1String(d.table) + QStringLiteral(" set ") + QLatin1String(d.paid)
+                      + QStringLiteral("=0,") + QLatin1String(d.rest) + QStringLiteral("=") + QLatin1String(d.charged));
+}
+
+const DLH PENALE{"AktualizujPenale(p_rodcis)", "penale", "sumapen", "uhrady", "zvysok", "7",
+                 "rodcis = penale.rodcis and rodcis1=penale.rodcis1"};
+const DLH POKUTY{"AktualizujPokutu(p_rodcis)", "pokuty", "pokuta", "uhrady", "zvysok", "8",
+                 "rodcis = pokuty.rodcis and rodcis1=pokuty.rodcis1"};
+const DLH UROK{"AktualizujUrok(p_rodcis)", "splatky", "urokcelkom", "urokuhrady", "urokzvysok", "4", "rodcis = splatky.rodcis"};
+const DLH NEDOPL{"AktualizujNedoplatok(p_rodcis)", "nedopl", "nedopl", "uhrady", "zvysok", "9",
+                 "rodcis = nedopl.rodcis and rodcis1=nedopl.rodcis1"};
+
+// The first object table, or empty text (with a box) when the host has named none.
+QString objektovaTabulka()
+{
+    const QString t = G_FEE_TABLES.isEmpty() ? QString() : G_FEE_TABLES.first().toString().trimmed();
+    if (t.isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je zadaná tabuľka objektov poplatku"));
+        return QString();
+    }
+    // The name stands in the statements as a table name: nothing but a plain name passes.
+    if (!JEMENOTABULKY(t)) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Neplatný názov tabuľky objektov: ") + t);
+        return QString();
+    }
+    return t;
+}
+
+} // namespace
+
+void AKTUALIZUJPENALE(const QVariant &rodcis) { aktualizujDlh(PENALE, rodcis); }
+void AKTUALIZUJPOKUTU(const QVariant &rodcis) { aktualizujDlh(POKUTY, rodcis); }
+void AKTUALIZUJUROK(const QVariant &rodcis) { aktualizujDlh(UROK, rodcis); }
+
+void AKTUALIZUJNEDOPLATOK(const QVariant &rodcis)
+{
+    if (G_READ_ONLY_USER)
+        return;
+    MONITOR(QString::fromLatin1(NEDOPL.caption), rodcis);
+    if (!zakladneKroky(NEDOPL, rodcis, QStringLiteral("update nedopl set uhrady=0,preplatok=0,zvysok=nedopl")))
+        return;
+    const QString K = sql::quote(PREM1TEXT(QStringLiteral("G_INDKS")));
+    const QString c = rozsah(rodcis);
+    const bool jeden = jedenPoplatnik(rodcis);
+
+    if (PREMLOG(QStringLiteral("G_DANZNEHN")) && PREMLOG(QStringLiteral("G_PREPL_DO_DANE"))) {
+        const QString dotaz = QStringLiteral("select PocetViet=count(*),NedoplSuma=Max(rodcis1) from nedopl where zvysok<0 and") + c;
+        auto select = POPLSELECT(dotaz);
+        if (!select) {
+            OZT(QStringLiteral("Chyba pri hľadaní max.rodcis1"), dotaz);
+            return;
+        }
+        const int pocet = select->value(QStringLiteral("PocetViet")).toInt();
+        const qlonglong m = select->value(QStringLiteral("NedoplSuma")).toLongLong();
+        select->close();
+        PREMNASTAV(QStringLiteral("POCETVIET"), pocet);
+        const QString zrus = jeden ? QString(QStringLiteral("update splatky set preplatok=0 where (substring(LTrim(ks),1,5)=") + K
+                                         + QStringLiteral(") and rodcis=") + kluc(rodcis))
+                                   : QStringLiteral("update splatky set preplatok=0 where (substring(LTrim(ks),1,5)=") + K
+                                         + QStringLiteral(") and rodcis IN (select rodcis from nedopl where substring(LTrim(ks),1,5)=")
+                                         + K + QStringLiteral(" and zvysok<0 and rodcis IN  ") + VYBERPOPLATNIKOV() + QStringLiteral(")");
+        if (!krok(zrus))
+            return;
+        if (pocet > 0) {
+            for (qlonglong i = 0; i <= m; ++i) {
+                const QString I = sql::number(i);
+                const QString overenie = QStringLiteral("select PocetViet=count(*) from nedopl where zvysok<0 and") + c
+                                         + QStringLiteral(" and rodcis1=") + I;
+                auto existuje = POPLSELECT(overenie);
+                if (!existuje) {
+                    OZT(QStringLiteral("Chyba pri overovaní existencie rodcis1"), overenie);
+                    return;
+                }
+                const int n = existuje->value(QStringLiteral("PocetViet")).toInt();
+                existuje->close();
+                if (n == 0)
+                    continue;
+                const QString o = QStringLiteral("(select suma-uhrady-preplatok from splatky where rodcis=nedopl.rodcis and substring(ltrim(ks),1,5)=")
+                                  + K + QStringLiteral(")");
+                if (!krok(QStringLiteral("update nedopl set preplatok=case when ") + o + QStringLiteral("<=0 then 0 when abs(zvysok)<=") + o
+                          + QStringLiteral(" then zvysok else -") + o + QStringLiteral(" end where zvysok < 0 and") + c
+                          + QStringLiteral(" and rodcis1=") + I))
+                    return;
+                QString pridaj = QStringLiteral("update splatky set preplatok=preplatok-(select preplatok from nedopl where substring(LTrim(ks),1,5)=")
+                                 + K + QStringLiteral(" and rodcis=splatky.rodcis and rodcis1=") + I
+                                 + QStringLiteral(" and preplatok<>0) where substring(LTrim(ks),1,5)=") + K;
+                if (jeden)
+                    pridaj += QStringLiteral(" and rodcis=") + kluc(rodcis);
+                pridaj += QStringLiteral(" and rodcis IN (select rodcis from nedopl where substring(LTrim(ks),1,5)=") + K
+                          + QStringLiteral(" and preplatok<>0 and rodcis1=") + I + QStringLiteral(" and rodcis IN  ") + VYBERPOPLATNIKOV()
+                          + QStringLiteral(")");
+                if (!krok(pridaj, false))
+                    return;
+            }
+        }
+        G_SHELL->COMMIT();
+        krok(QStringLiteral("update nedopl set zvysok=zvysok-preplatok where preplatok<>0 and") + c);
+        return;
+    }
+
+    if (!PREMLOG(QStringLiteral("G_DANZNEHN")) && PREMLOG(QStringLiteral("G_PREPL_DO_POPLATKU"))) {
+        const QString t = objektovaTabulka();
+        if (t.isEmpty())
+            return;
+        if (!krok(QStringLiteral("update nedopl set preplatok=zvysok  where zvysok < 0 and rodcis In (select rodcis from ") + t
+                  + QStringLiteral(" where rodcis1=nedopl.rodcis1)")))
+            return;
+        QString presun = QStringLiteral("update ") + t
+                         + QStringLiteral(" set preplatok=preplatok-(select preplatok from nedopl where substring(LTrim(ks),1,5)=") + K
+                         + QStringLiteral(" and rodcis=") + t + QStringLiteral(".rodcis and rodcis1=") + t
+                         + QStringLiteral(".rodcis1 and preplatok<>0) where");
+        if (jeden)
+            presun += QStringLiteral(" rodcis=") + kluc(rodcis) + QStringLiteral(" and");
+        presun += QStringLiteral(" rodcis IN (select rodcis from nedopl where substring(LTrim(ks),1,5)=") + K
+                  + QStringLiteral(" and preplatok<>0 and rodcis1=") + t + QStringLiteral(".rodcis1 and rodcis IN  ")
+                  + VYBERPOPLATNIKOV() + QStringLiteral(")");
+        if (!krok(presun))
+            return;
+        krok(QStringLiteral("update nedopl set zvysok=zvysok-preplatok where preplatok<>0 and") + c);
+    }
+}
+
+void AKTUALIZUJPOPLATOK(const QVariant &rodcis)
+{
+    if (G_READ_ONLY_USER)
+        return;
+    MONITOR(QStringLiteral("AktualizujPoplatok(p_rodcis)"), rodcis);
+    const QString t = objektovaTabulka();
+    if (t.isEmpty() || ROVNAKE(t.toUpper(), QStringLiteral("REGISTER")))
+        return;
+    const bool jeden = jedenPoplatnik(rodcis);
+    const QString c = jeden ? QString(QStringLiteral(" rodcis=") + kluc(rodcis) + QStringLiteral(" and (") + SKUPINAKODOV() + QStringLiteral(" )"))
+                            : QString(QStringLiteral(" rodcis IN  ") + VYBERPOPLATNIKOV());
+    const bool zaloha = PREMLOG(QStringLiteral("G_ZALOHA_DO_DANE"));
+    const bool kredit = PREMLOG(QStringLiteral("G_PREPL_DO_POPLATKU"));
+    const QString d = zaloha ? QStringLiteral("(druh='6' or druh=' ' or druh='5')") : QStringLiteral("(druh='6' or druh=' ')");
+    const QString lu = QStringLiteral("substring(LTrim(kspopl),1,5)= substring(LTrim(") + t
+                       + QStringLiteral(".KS),1,5) and (okruh='DA' or okruh='PO') and rodcis = ") + t + QStringLiteral(".rodcis and rodcis1=")
+                       + t + QStringLiteral(".rodcis1");
+    const QString lp = QStringLiteral("substring(LTrim(ks),1,5)= substring(LTrim(") + t + QStringLiteral(".KS),1,5) and rodcis =") + t
+                       + QStringLiteral(".rodcis and rodcis1=") + t + QStringLiteral(".rodcis1");
+    const bool harvino = ROVNAKE(G_APP_TITLE, QStringLiteral("Harvino"))
+                         && ROVNAKE(G_FEE_KIND_CODE, PREM(QStringLiteral("G_HARVINO_KS")).toString())
+                         && !PREM(QStringLiteral("G_HARVINO_KS")).toString().isEmpty();
+    auto oznam = [&](const QString &text) {
+        if (G_NOTICE_WINDOW)
+            G_NOTICE_WINDOW->INFO(text, t);
+    };
+    auto sumaDo = [&](const QString &column, const QString &source) -> QString {
+        return QStringLiteral("update ") + t + QStringLiteral(" set ") + column + QStringLiteral("= (select ") + source
+               + QStringLiteral(") where rodcis in (select rodcis from ");
+    };
+
+    oznam(QStringLiteral("Úhrady,pokuty"));
+    if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set pokuty=0,uhrpok=0,uhrp_dan=0")
+              + (harvino ? QStringLiteral(",datuhrady=' '") : QString()) + (kredit ? QStringLiteral(",preplatok=0") : QString())
+              + QStringLiteral(" where") + c))
+        return;
+    if (!krok(sumaDo(QStringLiteral("uhrp_dan"), QStringLiteral("sum(suma) from uhrady where ") + d + QStringLiteral(" and ") + lu)
+              + QStringLiteral("uhrady where ") + d + QStringLiteral(" and ") + lu + QStringLiteral(") and") + c))
+        return;
+    if (!krok(sumaDo(QStringLiteral("pokuty"), QStringLiteral("sum(pokuta) from pokuty where ") + lp) + QStringLiteral("pokuty where ")
+              + lp + QStringLiteral(") and") + c))
+        return;
+    if (!krok(sumaDo(QStringLiteral("uhrpok"), QStringLiteral("sum(suma) from uhrady where druh='8' and ") + lu)
+              + QStringLiteral("uhrady where druh='8' and ") + lu + QStringLiteral(") and") + c))
+        return;
+    if (harvino
+        && !krok(sumaDo(QStringLiteral("datuhrady"), QStringLiteral("max(datuhr) from uhrady where ") + d + QStringLiteral(" and ") + lu)
+                 + QStringLiteral("uhrady where ") + d + QStringLiteral(" and ") + lu + QStringLiteral(") and") + c))
+        return;
+    if (kredit) {
+        AKTUALIZUJNEDOPLATOK(rodcis);
+        if (!krok(sumaDo(QStringLiteral("preplatok"), QStringLiteral("sum(abs(preplatok)) from nedopl where preplatok<>0 and ") + lp)
+                  + QStringLiteral("nedopl where preplatok <>0 and ") + lp + QStringLiteral(") and") + c))
+            return;
+    }
+    oznam(QStringLiteral("Zvyšok"));
+    if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set zvysp_dan=p_dan-uhrp_dan") + (kredit ? QStringLiteral("-preplatok") : QString())
+              + QStringLiteral(",zvyspok=pokuty-uhrpok where") + c))
+        return;
+    oznam(QStringLiteral("Spolu"));
+    if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set spolu=p_dan+pokuty-uhrp_dan-uhrpok")
+                  + (kredit ? QStringLiteral("-preplatok") : QString()) + QStringLiteral(" where") + c,
+              false))
+        return;
+    if (t.toLower().startsWith(QStringLiteral("zmluvy"))
+        && (ROVNAKE(G_APP_TITLE, QStringLiteral("Lindavka")) || ROVNAKE(G_APP_TITLE, QStringLiteral("Holvina")))) {
+        oznam(QStringLiteral("Spolu1"));
+        if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set spolu1=spolu+saldo1+saldo2 where") + c, false))
+            return;
+    } else {
+        oznam(QStringLiteral("Spolu"));
+        if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set spolu=zvysp_dan+zvyspok where") + c, false))
+            return;
+    }
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->HIDE();
+    G_SHELL->COMMIT();
+}

@@ -1,0 +1,163 @@
+#include "legacy/Poplatky.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+
+// ---------------------------------------------------------------------------------------
+// Named values
+
+QVariantHash &G_PREMENNE()
+{
+    static QVariantHash store;
+    return store;
+}
+
+void NAPLNPREMENNE() { G_PREMENNE().clear(); }
+
+QVariant PREM(const QString &name) { return G_PREMENNE().value(name.toUpper()); }
+
+void PREMNASTAV(const QString &name, const QVariant &value) { G_PREMENNE().insert(name.toUpper(), value); }
+
+QVariant PREM1(const QString &name)
+{
+    const QVariant v = PREM(name);
+    if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList) {
+        const QVariantList list = v.toList();
+        return list.isEmpty() ? QVariant() : list.first();
+    }
+    return v;
+}
+
+QString PREM1TEXT(const QString &name) { return PREM1(name).toString(); }
+double PREM1CISLO(const QString &name) { return PREM1(name).toDouble(); }
+bool PREMLOG(const QString &name) { return PREM(name).toBool(); }
+
+bool ROVNAKE(const QString &left, const QString &right) { return left.startsWith(right, Qt::CaseSensitive); }
+
+// ---------------------------------------------------------------------------------------
+// Statement pieces
+
+QString SUMA2(double amount) { return sql::number(amount, 2); }
+
+bool KLUCPOPLATNIKA(const QString &text, qlonglong *key)
+{
+    bool ok = false;
+    const qlonglong k = text.trimmed().toLongLong(&ok);
+    if (!ok) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Neplatné rodné číslo poplatníka: ") + text);
+        return false;
+    }
+    *key = k;
+    return true;
+}
+
+QString SKUPINAKODOV(const QString &column)
+{
+    QStringList parts;
+    const QVariant codes = PREM(QStringLiteral("G_INDKS"));
+    for (const QVariant &code : codes.toList())
+        parts << QStringLiteral(" substring(ltrim(") + column + QStringLiteral("),1,5)=") + sql::quote(code.toString());
+    return parts.join(QStringLiteral(" or "));
+}
+
+QString VYBERPOPLATNIKOV() { return QStringLiteral("(") + PREM(QStringLiteral("EVIDSTMT")).toString() + QStringLiteral(")"); }
+
+bool JEMENOTABULKY(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+    return plain.match(name).hasMatch();
+}
+
+std::unique_ptr<sql::Select> POPLSELECT(const QString &statement)
+{
+    if (!G_READ_CONNECTION) {
+        OZT(QStringLiteral("SQLSelect"), QStringLiteral("Connected  NIE"));
+        return nullptr;
+    }
+    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
+    select->execute();
+    if (!SHOWSELERROR(*select, false, false))
+        return nullptr;
+    return select;
+}
+
+// ---------------------------------------------------------------------------------------
+// Context
+
+bool ZISTIIDENTUDAJE()
+{
+    const QVariantMap server = PREM(QStringLiteral("OEVIDOKNOBR")).toMap();
+    PREMNASTAV(QStringLiteral("G_RODCIS"), server.value(QStringLiteral("RODCIS")));
+    G_TAXPAYER_NAME = server.value(QStringLiteral("PRIEZVISKO")).toString().left(35);
+    PREMNASTAV(QStringLiteral("G_PRAV"), server.value(QStringLiteral("PRAV")));
+    PREMNASTAV(QStringLiteral("G_ULICA"), server.value(QStringLiteral("ULICA")));
+    G_FEE_KIND_CODE = PREM1TEXT(QStringLiteral("G_INDKS"));
+    return true;
+}
+
+QString ZISTIWHERE(const QString &statement)
+{
+    const QString upper = statement.toUpper();
+    const int w = upper.indexOf(QStringLiteral("WHERE")) + 1; // 1-based
+    if (w == 0)
+        return QString();
+    const int o = upper.indexOf(QStringLiteral("ORDER BY")) + 1;
+    if (o > 0) // from W+5 up to and including O-2
+        return statement.mid(w + 5 - 1, qMax(0, (o - 2) - (w + 5) + 1));
+    return statement.mid(w + 6 - 1);
+}
+
+QString ZISTIORDER(const QString &statement)
+{
+    const int o = statement.toUpper().indexOf(QStringLiteral("ORDER BY"));
+    if (o < 0)
+        return QString();
+    // "ORDER BY" is 8 characters; the list starts at the third character after "BY".
+    return statement.mid(o + 8 + 1);
+}
+
+bool JEPOMOCNA(const QString &name)
+{
+    static const char16_t *const views[] = {u"[Splátky]", u"[Penále]", u"[Úhrady]", u"[Pokuty]",
+                                            u"[Nedoplatok]", u"[Dovyrubený predpis]", u"[Doklady]"};
+    for (const char16_t *view : views)
+        if (ROVNAKE(name, QString::fromUtf16(view)))
+            return true;
+    return false;
+}
+
+bool P_ZURNAL(const QString &tmstpov, const QString &kod, qlonglong rodcis, const QString &cinnost,
+              const QString &skupina, const QString &objekt, double saldo, const QString &ks)
+{
+    if (!PREMLOG(QStringLiteral("G_ZURNAL")))
+        return false;
+    MONITOR(QStringLiteral("P_Zurnal(tmstpov,kod,rodcis,cinnost,skupina,OBJEkt,saldo)"), cinnost);
+    const QString start = QStringLiteral("Š");
+    if (cinnost == start && skupina == start) {
+        auto select = POPLSELECT(QStringLiteral("select SelectInt=max(saldo) from p_zurnal where kod=") + sql::quote(kod)
+                                 + QStringLiteral(" and cinnost='Š' and skupina='Š'"));
+        if (!select)
+            return false;
+        if (!select->isNull(QStringLiteral("SelectInt")))
+            PREMNASTAV(QStringLiteral("G_MAXSTART"), select->value(QStringLiteral("SelectInt")).toLongLong() + 1);
+        select->close();
+        saldo = PREM(QStringLiteral("G_MAXSTART")).toDouble();
+    }
+    const QString code = ks.isEmpty() ? PREM1TEXT(QStringLiteral("G_INDKS")) : ks;
+    const QString statement = QStringLiteral("insert into p_zurnal Values (") + sql::quote(tmstpov) + QStringLiteral(",")
+                              + sql::quote(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))) + QStringLiteral(",")
+                              + sql::quote(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))) + QStringLiteral(",")
+                              + sql::quote(kod) + QStringLiteral(",") + sql::number(rodcis) + QStringLiteral(",")
+                              + sql::quote(cinnost) + QStringLiteral(",") + sql::quote(skupina) + QStringLiteral(",")
+                              + sql::quote(objekt) + QStringLiteral(",") + SUMA2(saldo) + QStringLiteral(",")
+                              + sql::quote(code) + QStringLiteral(")");
+    return G_SHELL && G_SHELL->STMTEXEC(statement);
+}

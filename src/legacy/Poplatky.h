@@ -1,0 +1,135 @@
+#pragma once
+
+// The fee register block: the account operations of a municipal register of local taxes
+// and fees that the shell window carries for a host fee environment. Nothing in this
+// system's menus or windows calls them; the host selects the taxpayer, fills the named
+// values below and calls the operations.
+//
+// The operations belong to the shell window. They run every change through
+// G_SHELL->STMTEXEC with G_SHELL->COMMIT / ROLLBACK and every query on
+// G_READ_CONNECTION.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantHash>
+#include <QVariantList>
+
+#include <memory>
+
+namespace sql {
+class Select;
+}
+
+// ---------------------------------------------------------------------------------------
+// The host's named values (OEVIDOKNOBR, G_INDKS, EVIDSTMT, G_ZURNAL, G_MAXSTART, G_DANZNEHN,
+// ...). The host or a caller fills them; NAPLNPREMENNE() empties the store.
+QVariantHash &G_PREMENNE();
+void NAPLNPREMENNE();
+QVariant PREM(const QString &name);
+void PREMNASTAV(const QString &name, const QVariant &value);
+// Item [1] of an array value (the value itself when it is not an array; invalid when the
+// array is empty).
+QVariant PREM1(const QString &name);
+QString PREM1TEXT(const QString &name);
+double PREM1CISLO(const QString &name);
+bool PREMLOG(const QString &name);
+
+// The block's text equality: the left text matches when it begins with the right one,
+// case-sensitively.
+bool ROVNAKE(const QString &left, const QString &right);
+
+// ---------------------------------------------------------------------------------------
+// Statement pieces. Every outside value goes through sql::quote / sql::number.
+
+// An amount as the block writes it: two decimals, "." separator, rounded half away from zero.
+QString SUMA2(double amount);
+// A taxpayer key given as text, read as a whole number; false (with a box) when it is not one.
+bool KLUCPOPLATNIKA(const QString &text, qlonglong *key);
+// " substring(ltrim(<column>),1,5)='K1' or ..." over every code of G_INDKS.
+QString SKUPINAKODOV(const QString &column = QStringLiteral("ks"));
+// The host's selection as an IN list: "(" + EVIDSTMT + ")". EVIDSTMT is the host's own select
+// of taxpayer keys and stands in the statement as it is.
+QString VYBERPOPLATNIKOV();
+
+// True for a plain table name (letters, digits, "_", "."): the only names that may stand
+// in a statement as the host's object tables.
+bool JEMENOTABULKY(const QString &name);
+
+// The select on the read connection, executed and checked without the empty-result box;
+// nothing after a failure (the box has been shown).
+std::unique_ptr<sql::Select> POPLSELECT(const QString &statement);
+
+// ---------------------------------------------------------------------------------------
+// Context and journal
+
+// SHELLOKNO:ZISTIIDENTUDAJE: the current taxpayer into G_RODCIS, G_TAXPAYER_NAME, G_PRAV,
+// G_ULICA and G_FEE_KIND_CODE. The host's taxpayer window stands in the named value
+// OEVIDOKNOBR as a map of its server's fields (RODCIS, PRIEZVISKO, PRAV, ULICA).
+bool ZISTIIDENTUDAJE();
+// SHELLOKNO:ZISTIWHERE: the condition of an SQL text, or empty text.
+QString ZISTIWHERE(const QString &statement);
+// SHELLOKNO:ZISTIORDER: the sort list of an SQL text, or empty text.
+QString ZISTIORDER(const QString &statement);
+// SHELLOKNO:JEPOMOCNA: true for the names of the auxiliary views ("[Splátky]", ...).
+bool JEPOMOCNA(const QString &name);
+// SHELLOKNO:P_ZURNAL: one row of the activity journal p_zurnal; no commit of its own.
+// An empty register code stands for G_INDKS item [1].
+bool P_ZURNAL(const QString &tmstpov, const QString &kod, qlonglong rodcis, const QString &cinnost,
+              const QString &skupina, const QString &objekt, double saldo, const QString &ks = QString());
+
+// ---------------------------------------------------------------------------------------
+// Instalment calendar and payments
+
+// The instalment split by the count code G_POCETSPL into G_SUMASPL (named values).
+bool ZISTISUMY1(double dan, const QString &prav);
+// SHELLOKNO:AKTPOCETSPLATOK: brings the taxpayer's row of splatky into line with the tax.
+bool AKTPOCETSPLATOK(const QString &rodcis);
+// SHELLOKNO:AKTUALIZUJSPLATKY: distributes the tax payments over the instalments. An empty
+// key works on the host's selection.
+void AKTUALIZUJSPLATKY(const QString &rodcis = QString(), bool nedoplAno = true);
+// SHELLOKNO:AKTUALIZUJNEDOPLATOK / PENALE / POKUTU / UROK: paid and remaining amounts of
+// arrears, penalties, fines and interest. An invalid key works on the host's selection.
+void AKTUALIZUJNEDOPLATOK(const QVariant &rodcis = QVariant());
+void AKTUALIZUJPENALE(const QVariant &rodcis = QVariant());
+void AKTUALIZUJPOKUTU(const QVariant &rodcis = QVariant());
+void AKTUALIZUJUROK(const QVariant &rodcis = QVariant());
+// SHELLOKNO:AKTUALIZUJPOPLATOK: the amounts of the taxed objects in G_FEE_TABLES item [1].
+void AKTUALIZUJPOPLATOK(const QVariant &rodcis = QVariant());
+
+// ---------------------------------------------------------------------------------------
+// Account sums (read only)
+
+// A two-row result {{a},{b}}.
+using DVARIADKY = QVariantList;
+double SUMAUHRAD(const QVariant &rodcis = QVariant(), const QVariant &druh = QVariant(),
+                 const QVariant &rodcis1 = QVariant());
+QVariantList SUMANEDOPL(const QVariant &rodcis = QVariant(), const QVariant &rodcis1 = QVariant(),
+                        const QVariant &lenZaporne = QVariant());
+DVARIADKY SUMAPENALE(const QVariant &rodcis = QVariant(), const QVariant &rodcis1 = QVariant());
+DVARIADKY SUMAPOKUTY(const QVariant &rodcis = QVariant(), const QVariant &rodcis1 = QVariant());
+DVARIADKY SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1 = QVariant());
+DVARIADKY SUMADANZOSPLATOK(const QVariant &rodcis = QVariant());
+double SUMADANZOBJEKTOV(qlonglong rodcis);
+DVARIADKY SUMAUROK(const QVariant &rodcis = QVariant());
+bool JEOBJEKT(const QString &name);
+// Reads row r (1 or 2) of a two-row result.
+double DVARIADOK(const DVARIADKY &result, int row);
+
+// The select class of the sum family: its accessors return their initial values.
+class SQL_SUMA
+{
+public:
+    int POPLSUMA() const { return 0; }
+    int UHRSUMA() const { return 0; }
+    int POKUTASUMA() const { return 0; }
+    int NEDOPLSUMA() const { return 0; }
+    int PENALESUMA() const { return 0; }
+    int PRESNASUMA() const { return 0; }
+    int POCETVIET() const { return 0; }
+    QString SELECTCHAR() const { return QString(); }
+    int SELECTINT() const { return 0; }
+    int SPLZVYS1() const { return 0; }
+    int SPLZVYS2() const { return 0; }
+    int SPLZVYS3() const { return 0; }
+    int SPLZVYS4() const { return 0; }
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+// An office with the fee register's and the registry exchange's tables (data/schema/legacy.sql),
+// both connections and the shell open, a test presenter, and the host's named values of
+// one register: code 10001, the selection of all taxpayers of evidpopl.
+
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "legacy/Poplatky.h"
+#include "platform/gui/testing.h"
+#include "support/office_fixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class LegacyFixture : public OfficeFixture {
+protected:
+    void SetUp() override
+    {
+        OfficeFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        QFile schema(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/schema/legacy.sql"));
+        ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(runScript(QString::fromUtf8(schema.readAll())));
+        NAPLNGLOBAL();
+        NAPLNPREMENNE();
+        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        G_ACCOUNTING_DATABASE = accountingDatabase();
+        G_YEAR = year();
+        G_TABLE_SUFFIX = suffix();
+        G_LOGGED_USER = QStringLiteral("NOVAK");
+        ASSERT_TRUE(PRIPOJ());
+        shell_ = std::make_unique<SHELLOKNO>();
+        G_SHELL = shell_.get();
+        PREMNASTAV(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("10001")});
+        PREMNASTAV(QStringLiteral("EVIDSTMT"), QStringLiteral("select rodcis from evidpopl"));
+        PREMNASTAV(QStringLiteral("G_ZURNAL"), true);
+        exec(QStringLiteral("insert into evidpopl values (7,'Kováč','.F.','Hlavná 1')"));
+        exec(QStringLiteral("insert into evidpopl values (8,'Stavby s.r.o.','.T.','Dlhá 2')"));
+    }
+    void TearDown() override
+    {
+        shell_.reset();
+        NAPLNGLOBAL();
+        NAPLNPREMENNE();
+        OfficeFixture::TearDown();
+    }
+
+    double num(const QString &select) { return value(select).toDouble(); }
+
+    std::string boxes() const
+    {
+        std::string all;
+        for (const QString &b : presenter_.captionsAndTexts())
+            all += b.toStdString() + "\n";
+        return all;
+    }
+
+    gui::testing::TestPresenter presenter_;
+    std::unique_ptr<SHELLOKNO> shell_;
+};
