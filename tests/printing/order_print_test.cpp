@@ -1,0 +1,232 @@
+// Printing an order end to end: the work table, the print dispatcher, the mail merge of
+// the shipped templates, the archive folder with its metadata and the order's attachment.
+
+#include "print_fixture.h"
+
+namespace {
+
+class OrderPrintTest : public PrintFixture {
+protected:
+    // An archive root on the test's drive c:, with the year's folder start-up makes.
+    void archiv()
+    {
+        G_DMS = QStringLiteral("c:\\archiv");
+        QDir().mkpath(filePath(QStringLiteral("drive_c/archiv/objednavky/")) + year());
+    }
+    QString archivSubor(const QString &name) const
+    {
+        return filePath(QStringLiteral("drive_c/archiv/objednavky/")) + year() + u'/' + name;
+    }
+    QStringList shownNames() const
+    {
+        QStringList out;
+        for (const QString &f : shown_.files)
+            out << QFileInfo(f).fileName();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(OrderPrintTest, AnOrderIsMergedFromTheWorkTableAndShown)
+{
+    ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    ASSERT_EQ(shown_.files.size(), 1);
+    const QString merged = filePath(QStringLiteral("drive_c/tlac/Objednavka.docx"));
+    EXPECT_EQ(QFileInfo(shown_.files.first()).canonicalFilePath(), QFileInfo(merged).canonicalFilePath());
+    const QString text = docxText(merged);
+    EXPECT_TRUE(text.contains(QStringLiteral("Kancelária Plus s.r.o."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Kancelársky papier A4, 80 g")));
+    EXPECT_TRUE(text.contains(QStringLiteral("157.00")));
+    EXPECT_FALSE(text.contains(QStringLiteral("«"))) << text.toStdString();
+    // The work table keeps its row after the print.
+    EXPECT_EQ(pracovnePocet(), 1);
+    EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")), 0);
+}
+
+TEST_F(OrderPrintTest, TheKindChoosesTheTemplate)
+{
+    // Order 1 totals 157.00.
+    struct Case {
+        const char *kind;
+        int limit;
+        bool textual;
+        const char *file;
+    } cases[] = {
+        {"", 1000, false, "Objednavka.docx"},
+        {"prednosta", 1000, false, "Objednavkas.docx"},
+        {"prednosta", 157, false, "Objednavkas.docx"},
+        {"prednosta", 156, false, "Objednavkab.docx"},
+        {"prednosta", 156, true, "ObjednavkaTb.docx"},
+        {"", 1000, true, "ObjednavkaT.docx"},
+    };
+    for (const Case &c : cases) {
+        shown_.files.clear();
+        G_MAYOR_LIMIT = c.limit;
+        exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set chktextova=")
+             + (c.textual ? QStringLiteral("'.T.'") : QStringLiteral("'.F.'")) + QStringLiteral(" where cislo=1"));
+        BTNTLACCEZSQL(tmst(1), QString::fromLatin1(c.kind));
+        EXPECT_EQ(shownNames(), QStringList{QString::fromLatin1(c.file)}) << c.kind << " " << c.limit;
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+}
+
+TEST_F(OrderPrintTest, TheTemplateChoiceTable)
+{
+    struct Case {
+        const char *office;
+        const char *text, *vatFree, *kind;
+        bool noVatColumn;
+        int measured;
+        const char *result;
+    } cases[] = {
+        {"Obec", ".F.", ".F.", "", true, 10, "Objednavka.doc"},
+        {"Obec", ".T.", ".F.", "prednosta", true, 10, "ObjednavkaTs.doc"},
+        {"Obec", ".F.", ".F.", "starosta", true, 10, "Objednavkab.doc"},
+        {"Obec", ".F.", ".F.", "ziadanka", true, 10, "Objednavka.doc"},
+        {"Obec", ".F.", ".T.", "prednosta", true, 10, "Objednavkas_bezDPH.doc"},
+        {"Obec", ".F.", ".T.", "", false, 10, "Objednavka.doc"},
+        {"Obec", ".T.", ".T.", "", true, 10, "ObjednavkaT.doc"}, // no VAT-free textual template
+        {"Orvalka", ".T.", ".F.", "", true, 101, "Objednavka200.doc"},
+        {"Orvalka", ".F.", ".F.", "", true, 100, "Objednavka.doc"},
+        {"Obec", ".F.", ".F.", "", true, 101, "Objednavka.doc"},
+    };
+    QFile::copy(filePath(QStringLiteral("drive_c/vzory/Objed/Objednavka.docx")),
+                filePath(QStringLiteral("drive_c/vzory/Objed/Objednavka_bezDPH.docx")));
+    for (const Case &c : cases) {
+        G_OFFICE_NAME = QString::fromLatin1(c.office);
+        G_HAS_NO_VAT_COLUMN = c.noVatColumn;
+        EXPECT_EQ(VYBERVZOROBJEDNAVKY(QString::fromLatin1(c.text), QString(c.measured, u'x'), QString::fromLatin1(c.vatFree),
+                                      QString::fromLatin1(c.kind), 0),
+                  QString::fromLatin1(c.result))
+            << c.office << c.text << c.vatFree << c.kind;
+    }
+}
+
+TEST_F(OrderPrintTest, ArchiveFileNames)
+{
+    struct Case {
+        const char *bare, *number;
+        bool order;
+        const char *name;
+    } cases[] = {
+        {"Objednavka.doc", "12", true, "objednavka_00012.doc"},
+        {"ObjednavkaT.doc", "12", true, "objednavka_00012.doc"},
+        {"Objednavkas.doc", "12", true, "objednavkas_00012.doc"},
+        {"ObjednavkaTs_bezDPH.doc", "7", true, "objednavkas_00007.doc"},
+        {"Objednavka.docx", "12", true, "objednavka_00012.docx"},
+        {"Poukaz.doc", "12", false, "poukaz_00012.doc"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MENODMSSUBORU(QString::fromLatin1(c.bare), QString::fromLatin1(c.number), c.order), QString::fromLatin1(c.name));
+    EXPECT_EQ(HOLEMENO(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc")), QStringLiteral("Objednavka.doc"));
+}
+
+TEST_F(OrderPrintTest, AnArchivedPrintIsSavedRecordedAndAttached)
+{
+    archiv();
+    G_AUTO_ATTACHMENT = true;
+    ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    const QString file = archivSubor(QStringLiteral("objednavka_00001.docx"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(docxText(file).contains(QStringLiteral("Kancelária Plus s.r.o.")));
+    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("objednavka_00001.docx")});
+
+    sql::Select m(db(), QStringLiteral("select * from ") + accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA"));
+    ASSERT_TRUE(m.execute());
+    ASSERT_EQ(m.recCount(), 1);
+    EXPECT_EQ(m.value("EVC").toString(), QStringLiteral("1"));
+    EXPECT_EQ(m.value("DRUH").toString(), QStringLiteral("Objednávka"));
+    EXPECT_EQ(m.value("TYP").toString(), QStringLiteral("položková"));
+    EXPECT_EQ(m.value("SUBOR_FS").toString(), QStringLiteral("objednavka_00001.docx"));
+    EXPECT_EQ(m.value("CESTA_FS").toString(), QStringLiteral("c:\\archiv\\objednavky\\") + year());
+    EXPECT_EQ(m.value("ID_EXT_APP").toString(), tmst(1));
+    EXPECT_EQ(m.value("AUTOR_IDADR").toInt(), 1);
+    EXPECT_DOUBLE_EQ(m.value("SUMA").toDouble(), 157.0);
+    EXPECT_EQ(m.value("ROK").toString(), year());
+    EXPECT_EQ(m.value("UZIVATEL").toString(), QStringLiteral("SPRAVCA"));
+    EXPECT_EQ(m.value("EVC_DOKLAD").toString(), QStringLiteral("1").rightJustified(20, u' '));
+
+    const QString location = QStringLiteral("c:\\archiv\\objednavky\\") + year() + QStringLiteral("\\objednavka_00001.docx");
+    EXPECT_EQ(value(QStringLiteral("select location from objednavky") + suffix() + QStringLiteral(" where cislo=1")).toString(), location);
+    // A second print leaves the filled attachment alone.
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set location='c:\\ine.doc' where cislo=1"));
+    BTNTLACCEZSQL(tmst(1));
+    EXPECT_EQ(value(QStringLiteral("select location from objednavky") + suffix() + QStringLiteral(" where cislo=1")).toString(),
+              QStringLiteral("c:\\ine.doc"));
+}
+
+TEST_F(OrderPrintTest, TheAutomaticSignatureCopyIsFiledOnceAndNotShown)
+{
+    archiv();
+    G_AUTO_HEAD_APPROVAL = true;
+    G_DOCUMENT_CIRCULATION = QStringLiteral("ANO");
+    G_MAYOR_LIMIT = 1000;
+    ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+    EXPECT_TRUE(QFileInfo::exists(archivSubor(QStringLiteral("objednavkas_00001.docx"))));
+    EXPECT_TRUE(QFileInfo::exists(archivSubor(QStringLiteral("objednavka_00001.docx"))));
+    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("objednavka_00001.docx")});
+    const QString meta = accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA");
+    EXPECT_EQ(count(meta), 2);
+
+    // The copy already archived: only the ordinary order is merged again.
+    shown_.files.clear();
+    BTNTLACCEZSQL(tmst(1));
+    EXPECT_EQ(count(meta, QStringLiteral("subor_fs='objednavkas_00001.docx'")), 1);
+    EXPECT_EQ(count(meta, QStringLiteral("subor_fs='objednavka_00001.docx'")), 2);
+
+    // Above the mayor's limit the copy is the mayor's; with circulation off there is none.
+    G_MAYOR_LIMIT = 100;
+    BTNTLACCEZSQL(tmst(1));
+    EXPECT_EQ(count(meta, QStringLiteral("subor_fs='objednavkab_00001.docx'")), 1);
+    G_DOCUMENT_CIRCULATION = QStringLiteral("NIE");
+    BTNTLACCEZSQL(tmst(2));
+    EXPECT_EQ(count(meta, QStringLiteral("evc='2'")), 1);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+}
+
+TEST_F(OrderPrintTest, TheMergeEngineRefusesWhatItCannotPrint)
+{
+    ASSERT_EQ(NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(1)).vysledok, TLACOBJEDNAVKA::OK);
+    // A missing template names its .docx form.
+    EXPECT_FALSE(RUNWORD(QStringLiteral("c:\\vzory\\Objed\\Nic.doc"), QStringLiteral("TlacHromadna"), 1));
+    // A template outside the template folder is not opened.
+    QFile::copy(filePath(QStringLiteral("drive_c/vzory/Objed/Objednavka.docx")), filePath(QStringLiteral("drive_c/Cudzi.docx")));
+    EXPECT_FALSE(RUNWORD(QStringLiteral("c:\\vzory\\..\\Cudzi.docx"), QStringLiteral("TlacHromadna"), 1));
+    // The previous print's scratch document still open in the word processor.
+    QFile::copy(filePath(QStringLiteral("drive_c/vzory/Objed/Objednavka.docx")), filePath(QStringLiteral("drive_c/tlac/Objednavka.docx")));
+    QFile owner(filePath(QStringLiteral("drive_c/tlac/~$jednavka.docx")));
+    ASSERT_TRUE(owner.open(QIODevice::WriteOnly));
+    owner.close();
+    EXPECT_FALSE(RUNWORD(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc"), QStringLiteral("TlacHromadna"), 1));
+    EXPECT_EQ(boxes(), (QStringList{
+                           QStringLiteral("Chyba- RunWord: Vzor c:\\vzory\\Objed\\Nic.docx sa nenašiel"),
+                           QStringLiteral("Chyba- RunWord: Vzor c:\\vzory\\..\\Cudzi.docx nie je v priečinku vzorov ani v archíve"),
+                           QStringLiteral("Upozornenie: Nezatvorený c:\\tlac\\Objednavka.docx po predchádzajúcej tlači"),
+                       }));
+    EXPECT_TRUE(shown_.files.isEmpty());
+}
+
+TEST_F(OrderPrintTest, NoRecordWithoutASavedDocument)
+{
+    // The archive's year folder is missing: the save fails, nothing is recorded or attached.
+    G_DMS = QStringLiteral("c:\\archiv");
+    G_AUTO_ATTACHMENT = true;
+    BTNTLACCEZSQL(tmst(1));
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Chyba- RunWord"));
+    EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")), 0);
+    EXPECT_EQ(value(QStringLiteral("select location from objednavky") + suffix() + QStringLiteral(" where cislo=1")).toString(), QString());
+    EXPECT_TRUE(shown_.files.isEmpty());
+}
+
+TEST_F(OrderPrintTest, TheArchiveOpensAnArchivedDocumentWithoutMerging)
+{
+    archiv();
+    QFile::copy(filePath(QStringLiteral("drive_c/vzory/Objed/Objednavka.docx")), archivSubor(QStringLiteral("objednavka_00009.docx")));
+    EXPECT_TRUE(RUNWORD(QStringLiteral("c:\\archiv\\objednavky\\") + year() + QStringLiteral("\\objednavka_00009.docx")));
+    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("objednavka_00009.docx")});
+    EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")), 0);
+}
