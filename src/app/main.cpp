@@ -2,6 +2,7 @@
 #include "budget/SubRozpocet.h"
 #include "core/Start.h"
 #include "fieldformats/SPEC.h"
+#include "mail/EmailConfig.h"
 #include "publication/WebSluzby.h"
 #include "register/ZaklOkno.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     REGISTRUJROZPOCET();
     REGISTRUJZAKLOKNO();
     REGISTRUJWEBSLUZBY();
+    REGISTRUJEMAIL();
     APP app;
     return app.START();
 }
