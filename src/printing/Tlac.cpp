@@ -498,14 +498,16 @@ bool OPENOFFICEREPLACE(const QVariant &templatePath, const QVariant &outputPath,
 // ---------------------------------------------------------------------------------------
 // The report preview
 
-void PREZERANIEZOSTAVY(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)
+bool SIROKAOBRAZOVKA(const QSize &screen)
 {
-    report::Report r;
-    if (!r.open(path)) {
-        OZT(QStringLiteral("Chyba"), r.errorText());
-        r.close();
-        return;
-    }
+    return screen.height() > 0 && double(screen.width()) / double(screen.height()) >= 1.6;
+}
+
+bool PRIPRAVZOSTAVU(report::Report &r, const QString &path, const QVariant &where, const QVariant &order,
+                    const QVariant &title)
+{
+    if (!r.open(path))
+        return false;
     // Every SQL section reads the system's database; dBase sections keep their table.
     r.setConnection(G_READ_CONNECTION);
     if (!jePrazdne(where))
@@ -522,13 +524,22 @@ void PREZERANIEZOSTAVY(const QString &path, const QVariant &where, const QVarian
         r.setVariable(QStringLiteral("nadpis"), G_REPORT_TITLE);
     r.setVariable(QStringLiteral("sucet"), G_REPORT_SUM.trimmed().isEmpty() ? QString() : G_REPORT_SUM);
     r.setVariable(QStringLiteral("GEuroKurz"), G_EURO ? QVariant(G_EURO_RATE) : QVariant(1));
+    return true;
+}
 
+void PREZERANIEZOSTAVY(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)
+{
+    report::Report r;
+    if (!PRIPRAVZOSTAVU(r, path, where, order, title)) {
+        // The definition could not be read: the report layer says why.
+        OZT(QStringLiteral("Chyba"), r.errorText());
+        r.close();
+        return;
+    }
     report::PreviewOptions options;
     options.caption = QStringLiteral("Zostava");
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QSize size = screen->size();
-        options.facingPages = size.height() > 0 && double(size.width()) / double(size.height()) >= 1.6;
-    }
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        options.facingPages = SIROKAOBRAZOVKA(screen->size());
     if (!r.preview(G_SHELL, options))
         OZT(QStringLiteral("Chyba"), r.errorText());
     r.close();

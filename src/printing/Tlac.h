@@ -9,6 +9,7 @@
 // merge layer (platform/office) stands where the word processor read it through a
 // connection string of its own, so no login or password leaves the program.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,10 +39,21 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro = QStringL
 // The office-suite merge of an "OFF_" template with the work table into the output path.
 bool OPENOFFICEREPLACE(const QVariant &templatePath, const QVariant &outputPath, const QVariant &unused = QVariant());
 
+namespace report {
+class Report;
+}
+
 // The report preview (SHELLOKNO:PREZERANIEZOSTAVY): the definition with the filter, the
 // sort order and the variables hlavicka, nadpis, sucet and GEuroKurz, modal.
 void PREZERANIEZOSTAVY(const QString &path, const QVariant &where = QVariant(), const QVariant &order = QVariant(),
                        const QVariant &title = QVariant());
+// The preview's report: the definition read, pointed at the system's database, with the
+// filter, the sort order and the four variables set. False when the definition could not
+// be read (the reason in the report's errorText()).
+bool PRIPRAVZOSTAVU(report::Report &report, const QString &path, const QVariant &where = QVariant(),
+                    const QVariant &order = QVariant(), const QVariant &title = QVariant());
+// A screen of ratio 1.6 or wider shows the preview's pages side by side.
+bool SIROKAOBRAZOVKA(const QSize &screen);
 
 // The name a merged document gets in the archive: the bare template name in lower case
 // without its extension, "_", the number in five digits and the extension; for an order
