@@ -1,0 +1,122 @@
+// The mail merge into the SQL archive: the merged order saved under its archive name in the
+// scratch folder and stored through the archive service (a loopback gateway), and the
+// office-suite merge of the "OFF_" templates.
+
+#include "print_fixture.h"
+
+#include "platform/services/loopback_server.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+class ArchiveMergeTest : public PrintFixture {
+protected:
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        GDMSCezSQL = true;
+        G_DMS = QStringLiteral("c:\\archiv");
+    }
+    void gateway(const LoopbackServer &server)
+    {
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_URL', '%1')").arg(server.url(QStringLiteral("/brana"))));
+    }
+    static QJsonObject body(const LoopbackServer &server, int index)
+    {
+        return QJsonDocument::fromJson(server.received().value(index).body).object();
+    }
+    QString location()
+    {
+        return value(QStringLiteral("select location from objednavky") + suffix() + QStringLiteral(" where cislo=1")).toString();
+    }
+};
+
+} // namespace
+
+TEST_F(ArchiveMergeTest, TheMergedOrderIsStoredWithItsMetadataAndShownByTheArchive)
+{
+    G_AUTO_ATTACHMENT = true;
+    LoopbackServer server({{200, R"({"ok":true,"id":314})"}, {200, R"({"ok":false,"error":"Dokument 314 neexistuje"})"}});
+    gateway(server);
+    ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_EQ(server.received().at(0).target, "/brana/archive/store");
+    const QJsonObject m = body(server, 0).value("metadata").toObject();
+    EXPECT_EQ(m.value("EVC").toString(), QStringLiteral("1"));
+    EXPECT_EQ(m.value("TYP").toString(), QStringLiteral("položková"));
+    EXPECT_EQ(m.value("POPIS").toString(), QStringLiteral("Kancelársky papier A4, 80 g"));
+    EXPECT_EQ(m.value("NAZOV").toString(), QStringLiteral("Všeobecný materiál"));
+    EXPECT_EQ(m.value("DETAIL1").toString(), QStringLiteral("Mária Kováčová"));
+    EXPECT_EQ(m.value("AUTOR_NAZ").toString(), QStringLiteral("Kancelária Plus s.r.o."));
+    EXPECT_EQ(m.value("ID_EXT_APP").toString(), tmst(1));
+    EXPECT_EQ(body(server, 0).value("file").toObject().value("name").toString(), QStringLiteral("objednavka_00001.docx"));
+    // The stored file stays in the scratch folder until the next print; the archive shows it.
+    const QString file = filePath(QStringLiteral("drive_c/tlac/objednavka_00001.docx"));
+    EXPECT_TRUE(docxText(file).contains(QStringLiteral("Kancelária Plus s.r.o.")));
+    EXPECT_EQ(server.received().at(1).target, "/brana/archive/fetch");
+    EXPECT_EQ(body(server, 1).value("id").toInt(), 314);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("WS_ZobrazDMS: Dokument 314 neexistuje")});
+    EXPECT_EQ(location(), QStringLiteral("c:\\tlac\\objednavka_00001.docx"));
+    // Nothing is written into the archive folder or its metadata table by the merge itself.
+    EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")), 0);
+}
+
+TEST_F(ArchiveMergeTest, AFailedStoreIsToldAndNothingIsShown)
+{
+    BTNTLACCEZSQL(tmst(1));
+    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("dorvexlib.korvat.dms: Adresa služby nie je zadaná"),
+                                    QStringLiteral("RunWord_DMSSQL: WS_ZapisDoDMS - Chyba pri zápise do DMS")}));
+    EXPECT_TRUE(shown_.files.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("drive_c/tlac/objednavka_00001.docx"))));
+}
+
+TEST_F(ArchiveMergeTest, EndsWithoutAnArchiveOrANumber)
+{
+    // No archive root: the merged document is shown from the scratch folder, nothing stored.
+    G_DMS.clear();
+    BTNTLACCEZSQL(tmst(1));
+    EXPECT_EQ(shown_.files.size(), 1);
+    EXPECT_TRUE(shown_.files.value(0).endsWith(QStringLiteral("/Objednavka.docx")));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+
+    // An archive root and no number: warned, nothing merged.
+    G_DMS = QStringLiteral("c:\\archiv");
+    shown_.files.clear();
+    EXPECT_TRUE(RUNWORD_DMSSQL(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc")));
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("RunWord_DMSSQL- UPOZORNENIE: PCislo by nemalo byť nikdy NIL")});
+    EXPECT_TRUE(shown_.files.isEmpty());
+
+    // Another macro: nothing merged, saved or stored.
+    presenter_->clear();
+    EXPECT_TRUE(RUNWORD_DMSSQL(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc"), QStringLiteral("Iny"), 1));
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(filePath(QStringLiteral("drive_c/tlac/objednavka_00001.docx"))));
+}
+
+TEST_F(ArchiveMergeTest, TheOfficeSuiteMergeUsesTheOffTemplate)
+{
+    GDMSCezSQL = false;
+    G_DMS.clear();
+    G_TEMPLATE_TYPE = QStringLiteral("OFF");
+    // The office suite's copy of the template, with its text marked.
+    office::Document t;
+    ASSERT_TRUE(t.open(QStringLiteral("c:\\vzory\\Objed\\Objednavka.docx")));
+    ASSERT_TRUE(t.saveAs(QStringLiteral("c:\\vzory\\Objed\\OFF_Objednavka.docx")));
+    ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+    const QString out = filePath(QStringLiteral("drive_c/tlac/Objednavka.docx"));
+    EXPECT_TRUE(docxText(out).contains(QStringLiteral("Kancelária Plus s.r.o.")));
+    // The office suite keeps the document; nothing is shown from here.
+    EXPECT_TRUE(shown_.files.isEmpty());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+
+    // A blank template path and a template the suite has no copy of.
+    EXPECT_FALSE(OPENOFFICEREPLACE(QStringLiteral("  "), QStringLiteral("c:\\tlac\\x.docx")));
+    EXPECT_FALSE(OPENOFFICEREPLACE(QStringLiteral("c:\\vzory\\Objed\\OFF_Nic.docx"), QStringLiteral("c:\\tlac\\x.docx")));
+    ASSERT_EQ(presenter_->boxes().size(), 2u);
+    EXPECT_EQ(presenter_->boxes().at(0).text, QStringLiteral("Nezadaná adresa DOC"));
+    EXPECT_EQ(presenter_->boxes().at(1).caption, QStringLiteral("Chyba"));
+}
