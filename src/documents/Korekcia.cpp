@@ -1,0 +1,95 @@
+#include "documents/Korekcia.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/rt/numbers.h"
+#include "platform/rt/values.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOknoZaznam.h"
+
+using namespace gui;
+
+const ControlSpec W_KOREKCIA::controls[] = {
+    {100, "SUMA", Edit, "", {98, 17, 53, 13}, NoOption, {.format = "NUM14_2"}},
+    {101, "FIXEDTEXT1", FixedText, "Zadaj sumu:", {34, 18, 47, 12}},
+    {102, "BTNOK", PushButton, "OK", {107, 50, 53, 18}},
+    {103, "BTNNAVRAT", PushButton, "Návrat", {168, 50, 53, 18}},
+};
+
+W_KOREKCIA::W_KOREKCIA(QWidget *owner, const QVariant &korekcia, std::function<void(const QVariant &)> refresh)
+    : DialogWindow(owner, QStringLiteral("W_KOREKCIA"), {228, 78}, FontSpec{"MS Shell Dlg", 8, false}),
+      refresh_(std::move(refresh))
+{
+    createControls(controls);
+    setCaption(QStringLiteral("Korekcia"));
+    on("BTNOK", &W_KOREKCIA::BTNOK);
+    on("BTNNAVRAT", &W_KOREKCIA::BTNNAVRAT);
+    POSTINIT(korekcia);
+}
+
+void W_KOREKCIA::POSTINIT(const QVariant &korekcia) { SUMA(rt::isNil(korekcia) ? QVariant(0.0) : korekcia); }
+
+void W_KOREKCIA::NAPLN(const QString &key, const QString &stem)
+{
+    key_ = key;
+    stem_ = stem.trimmed().toLower();
+}
+
+QString W_KOREKCIA::TABULKA() const { return TABULKAKOREKCIE(stem_); }
+
+QString TABULKAKOREKCIE(const QString &stem)
+{
+    const QString s = stem.trimmed().toLower();
+    return s + (s == u"objednavky" ? G_TABLE_SUFFIX : G_YEAR);
+}
+
+void W_KOREKCIA::BTNOK()
+{
+    const double suma = rt::round(SUMA().toDouble(), 2);
+    {
+        TRANSAKCIA t;
+        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + TABULKA() + QStringLiteral(" set korekcia=") +
+                               sql::number(suma, 2) + QStringLiteral(" where tmst=") + sql::quote(key_)))
+            return; // rolled back; the dialog stays with the amount typed
+        t.COMMIT();
+    }
+    endDialog(1);
+    if (refresh_)
+        refresh_(key_);
+}
+
+void W_KOREKCIA::BTNNAVRAT() { endDialog(0); }
+
+void KOREKCIAZREGISTRA(const ZAKLREGISTER &reg)
+{
+    G_RECORD_ACTION = QStringLiteral("zmena");
+    const QString stem = reg.AGENDAOKNA().trimmed().toLower();
+    G_AGENDA_TABLE = stem;
+    const QVariant tmst = reg.POLE(QStringLiteral("TMST"));
+    if (rt::isNil(tmst)) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    // A user who may only read writes no correction either.
+    if (G_READ_ONLY_USER) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Používateľ má právo len na čítanie - zápis je blokovaný"));
+        return;
+    }
+    const QString key = tmst.toString();
+    sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select korekcia from ") + TABULKAKOREKCIE(stem) +
+                                            QStringLiteral(" where tmst=") + sql::quote(key));
+    sel.execute();
+    SHOWSELERROR(sel, false, false);
+    const QVariant korekcia = sel.recCount() > 0 ? sel.value(QStringLiteral("korekcia")) : QVariant();
+    const ZAKLREGISTER r = reg;
+    W_KOREKCIA dialog(reg.OKNO.data(), korekcia, [r](const QVariant &position) {
+        if (r.JEOTVORENY() && r.METREFRES)
+            r.METREFRES(position);
+    });
+    dialog.NAPLN(key, stem);
+    dialog.moveTo(0, 0);
+    dialog.Show();
+    sel.close();
+}

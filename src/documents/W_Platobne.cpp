@@ -1,0 +1,106 @@
+#include "documents/W_Platobne.h"
+
+#include "platform/gui/window.h"
+
+using namespace gui;
+
+namespace {
+
+constexpr FontSpec FONT_A{"System", 10, true};
+constexpr FontSpec FONT_B{"System", 8, true};
+constexpr FontSpec FONT_C{"Courier New", 8, false};
+constexpr FontSpec FONT_D{"MS Sans Serif", 8, true};
+constexpr FontSpec FONT_E{"Microsoft Sans Serif", 10, true};
+constexpr FontSpec FONT_F{"MS Sans Serif", 10, true};
+
+constexpr Color BLACK = Color::number(0);
+constexpr Color BLUE = Color::number(1);
+constexpr Color RED = Color::number(4);
+constexpr Color YELLOW = Color::number(6);
+constexpr Color WHITE = Color::number(7);
+constexpr Color PALE_YELLOW = Color(255, 255, 193);
+
+} // namespace
+
+const ControlSpec W_PLATOBNE::controls[] = {
+    {100, "RODCIS", Edit, "", {72, 14, 66, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = FONT_A}},
+    {101, "PRIEZVISKO", Edit, "", {61, 29, 176, 12}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = FONT_A}},
+    {102, "PRAV", CheckBox, "Právn. osoba", {156, 14, 58, 11}, Disabled},
+    {103, "CISLO", Edit, "", {24, 70, 90, 17}, ReadOnly | SunkenEdge, {.textColor = YELLOW, .background = RED, .textLimit = 20, .font = FONT_B}},
+    {104, "CMBROZP", ComboBox, "", {116, 71, 396, 106}, Hidden | DropDown | Sorted | VerticalScroll, {.font = FONT_C}},
+    {105, "OD", Edit, "", {29, 89, 13, 13}, ReadOnly | Centered | NoTabStop, {.textLimit = 2}},
+    {106, "SK", Edit, "", {58, 89, 11, 13}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
+    {107, "TR", Edit, "", {82, 89, 11, 13}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
+    {108, "PT", Edit, "", {109, 89, 11, 13}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
+    {109, "POL", Edit, "", {141, 89, 29, 13}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {110, "HS", Edit, "", {189, 89, 21, 13}, ReadOnly | NoTabStop, {.textLimit = 4}},
+    {111, "DATVYSTAV", Edit, "", {461, 88, 43, 12}, ReadOnly, {.background = WHITE, .format = "DATUM"}},
+    {112, "PREDMET", Edit, "", {98, 124, 280, 13}, ReadOnly, {.background = WHITE, .textLimit = 200}},
+    {113, "P_DAN", Edit, "", {97, 145, 54, 15}, ReadOnly | RightAligned, {.textColor = YELLOW, .background = RED, .format = "SK14"}},
+    {114, "SUMAFAKT", Edit, "", {416, 184, 53, 14}, Hidden | ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
+    {115, "UHRFAKT", Edit, "", {96, 173, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
+    {116, "ZVYSP_DAN", Edit, "", {96, 206, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
+    {117, "POZN", Edit, "", {58, 241, 443, 13}, ReadOnly, {.background = WHITE, .textLimit = 80}},
+    {118, "SC_NAZOV1", FixedText, "Názov", {18, 32, 32, 9}, NoOption, {.font = FONT_D}},
+    {119, "SC_RODCIS1", FixedText, "RČ / IČO", {18, 17, 40, 10}, NoOption, {.font = FONT_D}},
+    {120, "GROUPBOX16", GroupBox, "", {10, 4, 504, 45}, NoOption, {.textColor = RED, .font = FONT_D}},
+    {121, "GROUPBOX6", GroupBox, "Platobný poukaz", {10, 51, 504, 8}, NoOption, {.textColor = BLUE, .font = FONT_D}},
+    {122, "TXTCISLO", FixedText, "Číslo", {4, 70, 21, 10}},
+    {123, "TXTPOZN", FixedText, "Poznámka", {20, 242, 37, 10}},
+    {124, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {400, 89, 58, 10}},
+    {125, "TXTMNOZSTVO", FixedText, "", {186, 110, 35, 9}},
+    {126, "FIXEDTEXT11", FixedText, "Hs", {176, 92, 10, 7}},
+    {127, "FIXEDTEXT12", FixedText, "Pol", {128, 92, 13, 10}},
+    {128, "TXTOD", FixedText, "Od", {356, 61, 10, 7}, Hidden},
+    {129, "TXTSK", FixedText, "Sk", {370, 61, 11, 7}, Hidden},
+    {130, "TXTTR", FixedText, "Tr", {386, 61, 11, 7}, Hidden},
+    {131, "TXTPT", FixedText, "Pt", {400, 61, 11, 7}, Hidden},
+    {132, "TXTPOL", FixedText, "Pol", {150, 62, 16, 8}, Hidden},
+    {133, "TXTHS", FixedText, "HS", {421, 61, 11, 7}, Hidden},
+    {134, "TXTPOPIS", FixedText, "Popis", {173, 61, 27, 10}, Hidden},
+    {135, "FIXEDTEXT13", FixedText, "Od", {16, 92, 13, 7}},
+    {136, "FIXEDTEXT14", FixedText, "Sk", {48, 92, 10, 7}},
+    {137, "FIXEDTEXT15", FixedText, "Tr", {73, 92, 8, 7}},
+    {138, "FIXEDTEXT16", FixedText, "Pt", {99, 92, 9, 8}},
+    {139, "TXTSPOLU1", FixedText, "Suma", {70, 149, 24, 9}},
+    {140, "GROUPBOX3", GroupBox, "", {21, 103, 365, 125}},
+    {141, "BTNCISADRIES", PushButton, "Číselník adries", {469, 14, 37, 27}, MultiLineCaption},
+    {142, "NAZOVULICA", FixedText, "Ulica", {245, 14, 32, 10}, Hidden, {.font = FONT_D}},
+    {143, "NAZOVPSC", FixedText, "PSČ, mesto", {245, 27, 32, 17}, Hidden, {.font = FONT_D}},
+    {144, "FIXEDTEXT_PSC", FixedText, "", {274, 28, 186, 13}, NoOption, {.textColor = BLUE, .font = FONT_E}},
+    {145, "FIXEDTEXT_ULICA", FixedText, "", {274, 13, 186, 12}, NoOption, {.textColor = BLUE, .font = FONT_E}},
+    {146, "FIXEDTEXT2", FixedText, "Predmet", {64, 124, 32, 13}},
+    {147, "FIXEDTEXT7", FixedText, "Uhradené", {48, 173, 36, 12}},
+    {148, "FIXEDTEXT28", FixedText, "Fakturované", {416, 169, 42, 13}, Hidden},
+    {149, "FIXEDTEXT29", FixedText, "Zvyšok", {55, 206, 35, 12}},
+    {150, "PSCMESTO", Edit, "", {485, 132, 14, 13}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = FONT_A}},
+    {151, "ULICA", Edit, "", {485, 118, 15, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = FONT_A}},
+    {152, "KS", Edit, "", {485, 103, 17, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = BLACK, .background = WHITE, .font = FONT_F}},
+    {154, "FIXEDTEXT30", FixedText, "Účet", {216, 89, 18, 13}},
+    {155, "UCET", Edit, "", {237, 89, 29, 13}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {156, "CMBDRUHPLATBY", ComboBox, "", {292, 151, 78, 72}, DropDown | Sorted},
+    {157, "ZDROJ", Edit, "", {296, 88, 30, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {158, "FIXEDTEXT31", FixedText, "Zdroj", {274, 90, 18, 12}},
+    {159, "KOREKCIA", Edit, "", {416, 217, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
+    {160, "FIXEDTEXT8", FixedText, "Korekcia", {420, 203, 36, 12}},
+    {161, "MESIACPLNENIA", Edit, "", {462, 105, 18, 13}, ReadOnly | DigitsOnly, {.background = WHITE, .format = "NUM2", .textLimit = 2}},
+    {162, "TXTDATVYSTAV1", FixedText, "Mesiac plnenia", {398, 106, 58, 10}},
+    {163, "TXTEUHRFAKT", FixedText, "Uhradené", {168, 169, 36, 11}},
+    {164, "TXTEZVYSP_DAN", FixedText, "Zvyšok", {180, 206, 24, 13}},
+    {165, "EZVYSP_DAN", Edit, "", {208, 206, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.background = PALE_YELLOW, .format = "SK15"}},
+    {166, "EUHRFAKT", Edit, "", {208, 169, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.format = "EURO"}},
+    {167, "EP_DAN", Edit, "", {208, 147, 54, 15}, ReadOnly | RightAligned, {.background = PALE_YELLOW, .format = "SK15"}},
+    {168, "BOXEUR", GroupBox, "Sk", {164, 140, 108, 88}, NoOption, {.background = PALE_YELLOW}},
+    {169, "TXTEP_DAN", FixedText, "Suma", {176, 151, 24, 9}},
+    {170, "PROGRAM", Edit, "", {360, 88, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {171, "FIXEDTEXT32", FixedText, "Program", {328, 88, 28, 12}},
+    {172, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = FONT_A}},
+};
+
+W_PLATOBNE::W_PLATOBNE(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+                       std::shared_ptr<sql::Select> row)
+    : W_ROZNEPLATOBNE(owner, {"W_PLATOBNE", "platobne", "[[Platobné poukazy]", "[Platobné-oprava]", true}, controls,
+                      std::move(reg), server, std::move(row))
+{
+    POSTINIT();
+}

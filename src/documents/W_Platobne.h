@@ -1,0 +1,30 @@
+#pragma once
+
+// The payment-voucher form W_PLATOBNE: the editor of one voucher for the cash desk, a row
+// of the year's table platobne<year>. The twin of the miscellaneous-document form
+// (documents/W_Rozne.h), with the payment kind, the month of fulfilment, the supplier's
+// street and town stored with the voucher, and the voucher number "P" and a sequence
+// number taken again when the voucher is saved.
+
+#include "documents/W_Rozne.h"
+
+class W_PLATOBNE : public W_ROZNEPLATOBNE
+{
+    Q_OBJECT
+public:
+    W_PLATOBNE(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+               std::shared_ptr<sql::Select> row);
+
+    static const gui::ControlSpec controls[];
+
+    void ENABLEPLATOBNE() { ENABLE(); }
+    void NAPLNPLATOBNE(sql::Select &row) { NAPLN(row); }
+    bool NAPLNDRUHPLATBY() { return W_ROZNEPLATOBNE::NAPLNDRUHPLATBY(); }
+    QString INSPLATOBNE() { return INS(); }
+    QString UPDPLATOBNE() { return UPD(); }
+    // "P" and the next number of the year's vouchers; nothing when the query failed (shown).
+    QVariant ZISTIMAXCISLO() { return W_ROZNEPLATOBNE::ZISTIMAXCISLO(); }
+
+    W_ROZNEPLATOBNE_POLE(CMBDRUHPLATBY)
+    W_ROZNEPLATOBNE_POLE(MESIACPLNENIA)
+};

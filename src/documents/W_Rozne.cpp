@@ -1,0 +1,789 @@
+#include "documents/W_Rozne.h"
+
+#include "addressbook/Adresar.h"
+#include "addressbook/Adresy.h"
+#include "budget/SubRozpocet.h"
+#include "budget/W_CerpRozp.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "documents/Korekcia.h"
+#include "documents/W_Platobne.h"
+#include "platform/gui/browse.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOkno.h"
+#include "register/ZaklOknoZaznam.h"
+
+#include <QDate>
+
+using namespace gui;
+
+namespace {
+
+constexpr FontSpec FONT_A{"System", 10, true};
+constexpr FontSpec FONT_B{"System", 8, true};
+constexpr FontSpec FONT_C{"Courier New", 8, false};
+constexpr FontSpec FONT_D{"MS Sans Serif", 8, true};
+constexpr FontSpec FONT_E{"Microsoft Sans Serif", 10, true};
+constexpr FontSpec FONT_F{"MS Sans Serif", 10, true};
+
+constexpr Color BLACK = Color::number(0);
+constexpr Color BLUE = Color::number(1);
+constexpr Color RED = Color::number(4);
+constexpr Color YELLOW = Color::number(6);
+constexpr Color WHITE = Color::number(7);
+constexpr Color PALE_YELLOW = Color(255, 255, 193);
+
+const char *const EURO_CONTROLS[] = {"BOXEUR",     "EP_DAN",        "TXTEP_DAN",    "EUHRFAKT",
+                                     "TXTEUHRFAKT", "EZVYSP_DAN", "TXTEZVYSP_DAN"};
+const char *const COMBO_HEADINGS[] = {"TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTPOL", "TXTHS"};
+
+int rok() { return G_YEAR.toInt(); }
+
+// A date as the document tables keep it: dd.mm.yyyy, ten blanks for no date.
+QString dt(const QVariant &value)
+{
+    const QDate d = value.toDate();
+    return sql::quote(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(10, u' '));
+}
+
+QDate datumZTextu(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy")); }
+
+// An amount as it is stored: rounded to the cent.
+QString suma(double value) { return sql::number(rt::round(value, 2), 2); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+const ControlSpec W_ROZNE::controls[] = {
+    {100, "RODCIS", Edit, "", {128, 14, 46, 13}, ReadOnly | NoTabStop, {.textLimit = 11, .font = FONT_A}},
+    {101, "PRIEZVISKO", Edit, "", {61, 29, 176, 12}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = FONT_A}},
+    {102, "PRAV", CheckBox, "Právn. osoba", {180, 14, 58, 11}, Disabled},
+    {103, "CISLO", Edit, "", {36, 55, 90, 17}, ReadOnly | SunkenEdge, {.textColor = YELLOW, .background = RED, .textLimit = 20, .font = FONT_B}},
+    {104, "CMBROZP", ComboBox, "", {72, 77, 433, 107}, Hidden | DropDown | Sorted | VerticalScroll, {.font = FONT_C}},
+    {105, "OD", Edit, "", {25, 98, 13, 12}, ReadOnly | Centered | NoTabStop, {.textLimit = 2}},
+    {106, "SK", Edit, "", {54, 98, 11, 12}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
+    {107, "TR", Edit, "", {78, 98, 11, 12}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
+    {108, "PT", Edit, "", {105, 98, 11, 12}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
+    {109, "POL", Edit, "", {137, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {110, "HS", Edit, "", {185, 98, 21, 12}, ReadOnly | NoTabStop, {.textLimit = 4}},
+    {111, "DATVYSTAV", Edit, "", {448, 98, 42, 12}, ReadOnly, {.background = WHITE, .format = "DATUM"}},
+    {112, "PREDMET", Edit, "", {98, 134, 167, 13}, ReadOnly, {.background = WHITE, .textLimit = 30}},
+    {113, "P_DAN", Edit, "", {97, 155, 54, 15}, ReadOnly | RightAligned, {.textColor = YELLOW, .background = RED, .format = "SK14"}},
+    {114, "SUMAFAKT", Edit, "", {296, 176, 53, 13}, Hidden | ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
+    {115, "UHRFAKT", Edit, "", {96, 188, 53, 13}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
+    {116, "ZVYSP_DAN", Edit, "", {98, 216, 53, 13}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
+    {117, "POZN", Edit, "", {59, 251, 443, 13}, ReadOnly, {.background = WHITE, .textLimit = 80}},
+    {118, "SC_NAZOV1", FixedText, "Názov", {18, 32, 32, 9}, NoOption, {.font = FONT_D}},
+    {119, "SC_RODCIS1", FixedText, "RČ / IČO", {18, 17, 40, 10}, NoOption, {.font = FONT_D}},
+    {120, "GROUPBOX16", GroupBox, "", {4, 3, 508, 45}, NoOption, {.textColor = RED, .font = FONT_D}},
+    {121, "GROUPBOX6", GroupBox, "Rôzne", {4, 48, 510, 236}, NoOption, {.textColor = BLUE, .font = FONT_D}},
+    {122, "TXTCISLO", FixedText, "Číslo", {12, 59, 21, 9}},
+    {123, "TXTPOZN", FixedText, "Poznámka", {20, 252, 37, 10}},
+    {124, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {389, 100, 58, 10}},
+    {125, "TXTMNOZSTVO", FixedText, "", {186, 120, 35, 9}},
+    {126, "FIXEDTEXT11", FixedText, "Hs", {172, 100, 10, 8}},
+    {127, "FIXEDTEXT12", FixedText, "Pol", {124, 100, 13, 10}},
+    {128, "TXTOD", FixedText, "Od", {356, 61, 10, 7}, Hidden},
+    {129, "TXTSK", FixedText, "Sk", {370, 61, 11, 7}, Hidden},
+    {130, "TXTTR", FixedText, "Tr", {386, 61, 11, 7}, Hidden},
+    {131, "TXTPT", FixedText, "Pt", {400, 61, 11, 7}, Hidden},
+    {132, "TXTPOL", FixedText, "Pol", {132, 66, 18, 7}, Hidden},
+    {133, "TXTHS", FixedText, "HS", {421, 61, 11, 7}, Hidden},
+    {134, "TXTPOPIS", FixedText, "Popis", {156, 66, 28, 9}, Hidden},
+    {135, "FIXEDTEXT13", FixedText, "Od", {12, 100, 13, 8}},
+    {136, "FIXEDTEXT14", FixedText, "Sk", {44, 100, 10, 8}},
+    {137, "FIXEDTEXT15", FixedText, "Tr", {69, 100, 8, 8}},
+    {138, "FIXEDTEXT16", FixedText, "Pt", {95, 100, 9, 9}},
+    {139, "TXTSPOLU1", FixedText, "Suma", {70, 159, 24, 9}},
+    {140, "GROUPBOX3", GroupBox, "", {20, 113, 336, 133}},
+    {141, "BTNCISADRIES", PushButton, "Číselník adries", {469, 14, 37, 27}, MultiLineCaption},
+    {142, "NAZOVULICA", FixedText, "Ulica", {245, 14, 23, 10}, Hidden, {.font = FONT_D}},
+    {143, "NAZOVPSC", FixedText, "PSČ, mesto", {245, 27, 27, 17}, Hidden, {.font = FONT_D}},
+    {144, "FIXEDTEXT_PSC", FixedText, "", {274, 28, 186, 13}, NoOption, {.textColor = BLUE, .font = FONT_E}},
+    {145, "FIXEDTEXT_ULICA", FixedText, "", {274, 13, 186, 12}, NoOption, {.textColor = BLUE, .font = FONT_E}},
+    {146, "FIXEDTEXT2", FixedText, "Predmet", {64, 134, 32, 13}},
+    {147, "FIXEDTEXT7", FixedText, "Uhradené", {56, 188, 36, 11}},
+    {148, "FIXEDTEXT28", FixedText, "Fakturované", {300, 161, 42, 12}, Hidden},
+    {149, "FIXEDTEXT29", FixedText, "Zvyšok", {55, 216, 35, 12}},
+    {150, "PSCMESTO", Edit, "", {485, 142, 14, 13}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = FONT_A}},
+    {151, "ULICA", Edit, "", {485, 128, 15, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = FONT_A}},
+    {152, "KS", Edit, "", {485, 113, 17, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = BLACK, .background = WHITE, .font = FONT_F}},
+    {154, "FIXEDTEXT30", FixedText, "Účet", {212, 98, 18, 12}},
+    {155, "UCET", Edit, "", {233, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {156, "ZDROJ", Edit, "", {294, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {157, "FIXEDTEXT31", FixedText, "Zdroj", {267, 98, 18, 12}},
+    {158, "KOREKCIA", Edit, "", {292, 210, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
+    {159, "FIXEDTEXT8", FixedText, "Korekcia", {300, 195, 36, 13}},
+    {160, "EZVYSP_DAN", Edit, "", {208, 216, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.background = PALE_YELLOW, .format = "SK15"}},
+    {161, "EUHRFAKT", Edit, "", {208, 179, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.format = "EURO"}},
+    {162, "EP_DAN", Edit, "", {208, 157, 54, 15}, ReadOnly | RightAligned, {.background = PALE_YELLOW, .format = "SK15"}},
+    {163, "TXTEZVYSP_DAN", FixedText, "Zvyšok", {180, 216, 24, 12}},
+    {164, "TXTEUHRFAKT", FixedText, "Uhradené", {168, 179, 36, 11}},
+    {165, "TXTEP_DAN", FixedText, "Suma", {184, 161, 24, 9}},
+    {166, "BOXEUR", GroupBox, "Sk", {164, 150, 108, 88}, NoOption, {.background = PALE_YELLOW}},
+    {167, "PROGRAM", Edit, "", {356, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {168, "FIXEDTEXT32", FixedText, "Program", {328, 98, 28, 12}},
+    {169, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = FONT_A}},
+};
+
+// ---------------------------------------------------------------------------------------
+
+void REGISTRUJROZNEPLATOBNE()
+{
+    REGISTRUJFORMULAR(QStringLiteral("W_ROZNE"),
+                      [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+                         std::shared_ptr<sql::Select> row) -> gui::Window * {
+                          return new W_ROZNE(owner, std::move(reg), server, std::move(row));
+                      });
+    REGISTRUJFORMULAR(QStringLiteral("W_PLATOBNE"),
+                      [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+                         std::shared_ptr<sql::Select> row) -> gui::Window * {
+                          return new W_PLATOBNE(owner, std::move(reg), server, std::move(row));
+                      });
+    PRIKAZYZAKL().insert(QStringLiteral("BTNKOREKCIA"), [](W_ZAKL &w) { KOREKCIAZREGISTRA(ZAKLREGISTERZOKNA(w)); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Construction
+
+W_ROZNEPLATOBNE::W_ROZNEPLATOBNE(QWidget *owner, const DRUH &druh, std::span<const gui::ControlSpec> controls,
+                                 std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+                                 std::shared_ptr<sql::Select> row)
+    : DataWindow(owner, QString::fromLatin1(druh.meno), {663, 361}, FontSpec{"MS Shell Dlg", 8, false}),
+      druh_(druh), oprava_(QString::fromUtf8(druh.oprava)), reg_(std::move(reg)), row_(std::move(row))
+{
+    createControls(controls);
+    setCaption(QString::fromUtf8(druh.titulok));
+    setEnterMovesToNext(true);
+    if (server)
+        use(server);
+    // The browse view is built as the window always had it; nothing shows it.
+    Browse *b = browser();
+    b->addColumn(QStringLiteral("RODCIS"), QStringLiteral("IČO"), 15);
+    b->addColumn(QStringLiteral("PRIEZVISKO"), QStringLiteral("Názov"), 27);
+    b->addColumn(QStringLiteral("CISLO"), QStringLiteral("číslo"), 14);
+    b->addColumn(QStringLiteral("P_DAN"), platobne() ? QStringLiteral("Poplatok") : QStringLiteral("Suma"), 18);
+    b->addColumn(QStringLiteral("SPOLU"), QStringLiteral("Saldo"), 18);
+    if (!platobne()) {
+        b->addColumn(QStringLiteral("EP_DAN"), QStringLiteral("Suma Eur"), 14);
+        b->addColumn(QStringLiteral("EZVYSP_DAN"), QStringLiteral("Zvyšok"), 18);
+    }
+    viewAsForm();
+
+    on("BTNCISADRIES", [this] { BTNCISADRIES(); });
+    on("OBJOK", &W_ROZNEPLATOBNE::OBJOK);
+    on("OBJOPUSTIŤ", &W_ROZNEPLATOBNE::OBJOPUSTIŤ);
+    on("LISTBOXSELECT", &W_ROZNEPLATOBNE::LISTBOXSELECT);
+    on("EDITFOCUSCHANGE", &W_ROZNEPLATOBNE::EDITFOCUSCHANGE);
+    on("PREVALIDATE", &W_ROZNEPLATOBNE::PREVALIDATE);
+    onEvent("ZAKAZZAPISU", [this](const gui::Event &e) { ZAKAZZAPISU(e.value.toBool()); });
+}
+
+W_ROZNEPLATOBNE::~W_ROZNEPLATOBNE() = default;
+
+W_ROZNE::W_ROZNE(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+                 std::shared_ptr<sql::Select> row)
+    : W_ROZNEPLATOBNE(owner, {"W_ROZNE", "rozne", "[[Rôzne]", "[Rôzne-oprava]", false}, controls, std::move(reg),
+                      server, std::move(row))
+{
+    POSTINIT();
+}
+
+QString W_ROZNEPLATOBNE::text(const char *name) const { return (*this)[QLatin1String(name)].text(); }
+double W_ROZNEPLATOBNE::num(const char *name) const { return fieldGet(QLatin1String(name)).toDouble(); }
+
+// The forms name their table with the working year alone, as the schema creates it.
+QString W_ROZNEPLATOBNE::tabulka() const { return QString::fromLatin1(druh_.agenda) + G_YEAR; }
+
+void W_ROZNEPLATOBNE::zatvor()
+{
+    closed_ = true;
+    closeWindow();
+}
+
+// ---------------------------------------------------------------------------------------
+// Set-up and loading
+
+void W_ROZNEPLATOBNE::POSTINIT()
+{
+    mode_ = reg_ ? reg_->ZISTICIJENOVY() : QString();
+    if (mode_.isEmpty()) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy stav"));
+        return;
+    }
+    viewAsForm();
+    setMenu(OBJEDITMENU::items());
+    setToolBar(OBJEDITMENU::toolbar());
+    if (!G_EURO)
+        for (const char *name : EURO_CONTROLS)
+            (*this)[QLatin1String(name)].hide();
+    setBackground(Color(190, 190, 190));
+    setCaption(oprava_);
+    if (mode_ == u"novy") {
+        NAPLNEMPTY();
+    } else if (row_) {
+        NAPLN(*row_);
+        PREPOCETDANE();
+    }
+    // A read-only user, and a row opened from the deleted documents (whose update would
+    // find no live row), cannot save.
+    if (G_READ_ONLY_USER || (reg_ && !reg_->MOZEZAPISOVAT()))
+        disableCommand(26624);
+    if (G_ADDRESS_BOOK) {
+        if (platobne())
+            (*this)[QStringLiteral("RODCIS")].move(1010, 500);
+    } else {
+        (*this)[QStringLiteral("ICO_RC")].hide();
+    }
+}
+
+void W_ROZNEPLATOBNE::ENABLE()
+{
+    if (G_ADDRESS_BOOK)
+        (*this)[QStringLiteral("ICO_RC")].setReadOnly(false);
+    for (const char *name : {"PRIEZVISKO", "CISLO", "PREDMET", "DATVYSTAV", "P_DAN", "POZN"})
+        (*this)[QLatin1String(name)].setReadOnly(false);
+    if (platobne())
+        (*this)[QStringLiteral("RODCIS")].setReadOnly(false);
+    (*this)[QStringLiteral("CMBROZP")].show();
+    for (const char *name : COMBO_HEADINGS)
+        (*this)[QLatin1String(name)].show();
+}
+
+void W_ROZNEPLATOBNE::NAPLNEMPTY()
+{
+    ENABLE();
+    NAPLNCMBROZP();
+    if (platobne())
+        NAPLNDRUHPLATBY();
+    for (const char *name : {"ICO_RC", "RODCIS", "PRIEZVISKO", "HS", "PREDMET", "POZN", "OD", "SK", "TR", "PT", "POL",
+                             "UCET", "ZDROJ", "PROGRAM"})
+        fieldPut(QLatin1String(name), QString());
+    for (const char *name : {"P_DAN", "UHRFAKT", "SUMAFAKT", "ZVYSP_DAN"})
+        fieldPut(QLatin1String(name), 0.0);
+    DATVYSTAV(QDate());
+    if (platobne()) {
+        const QVariant cislo = ZISTIMAXCISLO();
+        CISLO(cislo.isValid() ? cislo.toString() : QString());
+        fieldPut(QStringLiteral("MESIACPLNENIA"), G_MONTH.toInt());
+    } else {
+        CISLO(QString());
+    }
+    CMBROZP(QString());
+}
+
+void W_ROZNEPLATOBNE::NAPLN(sql::Select &row)
+{
+    const auto str = [&row](const char *name) { return row.value(QLatin1String(name)).toString(); };
+    const auto dbl = [&row](const char *name) { return row.value(QLatin1String(name)).toDouble(); };
+
+    ENABLE();
+    NAPLNCMBROZP();
+    if (platobne())
+        NAPLNDRUHPLATBY();
+    tmst_ = str("tmst");
+    if (rok() >= 2011)
+        ICO_RC(G_ADDRESS_BOOK ? str("ico_rc").trimmed() : str("rodcis").trimmed());
+    RODCIS(str("rodcis").trimmed());
+    PRIEZVISKO(str("priezvisko"));
+    if (platobne()) {
+        ULICA(str("ulica"));
+        PSCMESTO(str("pscmesto"));
+    }
+    HS(str("hs"));
+    PREDMET(str("predmet").trimmed());
+    P_DAN(dbl("p_dan"));
+    UHRFAKT(dbl("uhrfakt"));
+    KOREKCIA(dbl("korekcia"));
+    SUMAFAKT(dbl("sumafakt"));
+    ZVYSP_DAN(dbl("zvysp_dan"));
+    POZN(str("pozn").trimmed());
+    DATVYSTAV(datumZTextu(str("datvystav")));
+    if (platobne())
+        fieldPut(QStringLiteral("MESIACPLNENIA"), row.value(QStringLiteral("mesiacplnenia")).toInt());
+    OD(str("od"));
+    SK(str("sk"));
+    TR(str("tr"));
+    PT(str("pt"));
+    POL(str("pol"));
+    UCET(str("ucet"));
+    ZDROJ(str("zdroj"));
+    PROGRAM(str("kodeu"));
+
+    // A line the lookup cannot find keeps blanks in place of its description.
+    const QVariant popis = NAPLNPOPIS(OD().toString(), SK().toString(), TR().toString(), PT().toString(),
+                                      POL().toString(), HS().toString(), UCET().toString(), ZDROJ().toString(),
+                                      PROGRAM().toString());
+    const QString riadok = LEFTJUSTIFY(POL().toString(), 6) + u' ' +
+                           LEFTJUSTIFY(popis.typeId() == QMetaType::Bool ? QString() : popis.toString(), 40) + u' ' +
+                           LEFTJUSTIFY(OD().toString(), 2) + u' ' + SK().toString() + u' ' + TR().toString() + u' ' +
+                           PT().toString() + u' ' + HS().toString() + u' ' + LEFTJUSTIFY(UCET().toString(), 6) + u' ' +
+                           LEFTJUSTIFY(ZDROJ().toString(), 4) + u' ' + LEFTJUSTIFY(PROGRAM().toString(), 7);
+    CMBROZP(riadok);
+    CISLO(str("cislo").trimmed());
+    CMBROZP(riadok.trimmed());
+    if (platobne()) {
+        (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(str("ulica"));
+        (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(str("pscmesto"));
+        fieldPut(QStringLiteral("CMBDRUHPLATBY"), str("druhplatby"));
+    }
+    if (G_EURO) {
+        EP_DAN(ZAOKRDUALSK(num("P_DAN") * G_EURO_RATE));
+        EUHRFAKT(ZAOKRDUALSK(num("UHRFAKT") * G_EURO_RATE));
+        EZVYSP_DAN(ZAOKRDUALSK(num("ZVYSP_DAN") * G_EURO_RATE));
+    }
+}
+
+bool W_ROZNEPLATOBNE::NAPLNCMBROZP()
+{
+    Control &combo = (*this)[QStringLiteral("CMBROZP")];
+    QString stmt = QStringLiteral("select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+"
+                                  "kodeu as riadrozp from ") +
+                   G_BUDGET_HELPER_TABLE;
+    const QString obmedzenie = G_ACTIVE_RESTRICTION;
+    if (!platobne()) {
+        stmt += QStringLiteral(" where rozpocet>0");
+    } else {
+        stmt += QStringLiteral(" where 1=1 ");
+        bool strediska = false;
+        for (const char *hs : {"1105", "1102", "1103", "1104"})
+            if (obmedzenie.contains(QLatin1String(hs)))
+                strediska = true;
+        if (G_ACCOUNTING_CONTROL || (!obmedzenie.isEmpty() && !strediska))
+            stmt += QStringLiteral(" and rozpocet>0");
+    }
+    // The restriction is the system's own quoted list, built at login from the rights table.
+    if (!obmedzenie.isEmpty()) {
+        const QString in = platobne() ? QStringLiteral(" in(") : QStringLiteral(" IN (");
+        if (G_RESTRICTION_KIND == u"OD")
+            stmt += QStringLiteral(" and od") + in + obmedzenie + u')';
+        else if (G_RESTRICTION_KIND == u"PROGRAM")
+            stmt += QStringLiteral(" and kodeu") + in + obmedzenie + u')';
+        else
+            stmt += QStringLiteral(" and hs") + in + obmedzenie + u')';
+    }
+    stmt += QStringLiteral(" order by pol,popis");
+
+    sql::Select sel(*G_READ_CONNECTION, stmt);
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false)) {
+        if (G_NOTICE_WINDOW)
+            G_NOTICE_WINDOW->hide();
+        return false;
+    }
+    if (sel.recCount() > 0) {
+        sel.first();
+        while (!sel.eof()) {
+            combo.addItem(sel.value(QStringLiteral("riadrozp")).toString());
+            if (!sel.next())
+                break;
+        }
+    }
+    sel.close();
+    return true;
+}
+
+bool W_ROZNEPLATOBNE::NAPLNDRUHPLATBY()
+{
+    Control &combo = (*this)[QStringLiteral("CMBDRUHPLATBY")];
+    sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select druhplatby from druhplatby"));
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false)) {
+        if (G_NOTICE_WINDOW)
+            G_NOTICE_WINDOW->hide();
+        return false;
+    }
+    QString prvy;
+    bool jePrvy = true;
+    if (sel.recCount() > 0) {
+        sel.first();
+        while (!sel.eof()) {
+            const QString druh = sel.value(QStringLiteral("druhplatby")).toString();
+            combo.addItem(druh);
+            if (jePrvy) {
+                prvy = druh;
+                jePrvy = false;
+            }
+            if (!sel.next())
+                break;
+        }
+    }
+    sel.close();
+    combo.setValue(prvy);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing
+
+void W_ROZNEPLATOBNE::LISTBOXSELECT(const gui::Event &event)
+{
+    if (event.name.toUpper() != u"CMBROZP")
+        return;
+    const QString v = CMBROZP().toString();
+    OD(v.mid(48, 2));
+    SK(v.mid(51, 1));
+    TR(v.mid(53, 1));
+    PT(v.mid(55, 1));
+    POL(v.mid(0, 6));
+    HS(v.mid(57, 4));
+    UCET(v.mid(62, 6));
+    ZDROJ(v.mid(69, 4));
+    PROGRAM(v.mid(74, 7));
+    (*this)[QStringLiteral("DATVYSTAV")].setFocus();
+}
+
+void W_ROZNEPLATOBNE::EDITFOCUSCHANGE(const gui::Event &event)
+{
+    if (event.gotFocus && event.control)
+        G_LAST_FOCUS_FIELD = event.control->name();
+}
+
+double W_ROZNEPLATOBNE::PREPOCETDANE()
+{
+    ZVYSP_DAN(rt::round(num("P_DAN") - num("UHRFAKT"), 2));
+    if (G_EURO) {
+        EP_DAN(ZAOKRDUALSK(num("P_DAN") * G_EURO_RATE));
+        EUHRFAKT(ZAOKRDUALSK(num("UHRFAKT") * G_EURO_RATE));
+        EZVYSP_DAN(ZAOKRDUALSK(num("ZVYSP_DAN") * G_EURO_RATE));
+    }
+    return num("P_DAN");
+}
+
+void W_ROZNEPLATOBNE::PREVALIDATE(const gui::Event &event)
+{
+    if (caption() != oprava_ || saving_)
+        return;
+    PREPOCETDANE();
+    lZmena_ = true;
+    Q_UNUSED(event);
+    // The hook runs for an edit the user changed; a supplier field starts its lookup.
+    const QString pole = G_LAST_FOCUS_FIELD.toLower();
+    if (pole == u"rodcis" && !RODCIS().toString().trimmed().isEmpty())
+        BTNCISADRIES();
+    else if (pole == u"ico_rc" && !ICO_RC().toString().trimmed().isEmpty())
+        BTNCISADRIES(QString(), QStringLiteral("ico"));
+    else if (pole == u"priezvisko" && !PRIEZVISKO().toString().trimmed().isEmpty())
+        BTNCISADRIES(QStringLiteral("priezv"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Supplier
+
+void W_ROZNEPLATOBNE::BTNCISADRIES(const QString &first, const QString &second)
+{
+    QString ico = (G_ADDRESS_BOOK ? ICO_RC() : RODCIS()).toString().trimmed();
+    QString meno = PRIEZVISKO().toString().trimmed();
+    if (first.toLower() == u"priezv")
+        ico.clear();
+    if (second.toLower() == u"ico")
+        meno.clear();
+    if (G_ADDRESS_BOOK) {
+        W_ADRESAR picker(this, meno, nullptr, ico);
+        picker.showModal();
+    } else {
+        W_ADRBRO picker(this, meno, nullptr, ico);
+        picker.showModal();
+    }
+}
+
+void W_ROZNEPLATOBNE::PRENOSADRESY(const QStringList &v)
+{
+    const auto at = [&v](int i) { return i < v.size() ? v.at(i) : QString(); };
+    RODCIS(at(0));
+    ICO_RC(at(5));
+    PRIEZVISKO(at(1));
+    ULICA(at(2));
+    (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(at(2));
+    (*this)[QStringLiteral("NAZOVULICA")].show();
+    PSCMESTO(at(3));
+    (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(at(3));
+    (*this)[QStringLiteral("NAZOVPSC")].show();
+    PRAV(at(4) == u"P");
+    (*this)[QStringLiteral("CMBROZP")].setFocus();
+}
+
+void W_ROZNEPLATOBNE::NASTAVFOCUS(const QString &where)
+{
+    if (where == u"cislo")
+        (*this)[QStringLiteral("CISLO")].setFocus();
+    else if (where == u"rodcis")
+        (*this)[QStringLiteral("RODCIS")].setFocus();
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbering and saving
+
+namespace {
+
+// The next voucher number of the year's table, read on the given connection: "P" and the
+// highest number after the letter plus one; nothing after a failure (shown).
+QVariant dalsiPoukaz(sql::Connection &connection)
+{
+    const QString stmt =
+        QStringLiteral("select maxcislo=Max(convert(numeric,substring(cislo,2,10))) from platobne") + G_YEAR;
+    sql::Select sel(connection, stmt);
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false)) {
+        OZT(QStringLiteral("Chyba pri hľadaní max. čísla objednávky"), stmt);
+        return {};
+    }
+    const QVariant max = sel.value(QStringLiteral("maxcislo"));
+    sel.close();
+    const qlonglong n = (max.isValid() && !max.isNull()) ? qlonglong(rt::round(max.toDouble(), 0)) + 1 : 1;
+    return QString(QStringLiteral("P") + QString::number(n));
+}
+
+} // namespace
+
+QVariant W_ROZNEPLATOBNE::ZISTIMAXCISLO() { return dalsiPoukaz(*G_READ_CONNECTION); }
+
+QString W_ROZNEPLATOBNE::hodnotyInsert(const QString &key, const QString &cislo) const
+{
+    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
+    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
+    const QString nula = QStringLiteral("0");
+    const QString prazdne = QStringLiteral("''");
+
+    QStringList v;
+    v << sql::quote(key) << tt("RODCIS") << tt("PRIEZVISKO");
+    if (platobne())
+        v << tt("ULICA") << tt("PSCMESTO");
+    v << tx("PREDMET") << dt(DATVYSTAV()) << suma(num("P_DAN")) << tx("POZN") << tx("OD") << tx("SK") << tx("TR")
+      << tx("PT") << tx("POL") << tx("HS") << sql::quote(G_SELECTED_ITEM_TEXT) << suma(num("UHRFAKT"))
+      << suma(num("SUMAFAKT")) << suma(num("ZVYSP_DAN")) << sql::quote(cislo.trimmed()) << tx("UCET");
+    if (platobne())
+        v << tx("CMBDRUHPLATBY") << tx("ZDROJ") << nula
+          << sql::number(qlonglong(rt::round(fieldGet(QStringLiteral("MESIACPLNENIA")).toDouble(), 0)));
+    else
+        v << tx("ZDROJ") << nula;
+    v << tx("PROGRAM");
+    if (rok() >= 2011)
+        v << (G_ADDRESS_BOOK ? tt("ICO_RC") : tt("RODCIS"));
+    if (G_HAS_INVOICE_COLUMN)
+        v << prazdne;
+    if (!platobne() && rok() >= 2019)
+        v << prazdne;
+    return v.join(u',');
+}
+
+QString W_ROZNEPLATOBNE::priradeniaUpdate() const
+{
+    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
+    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
+    QStringList s;
+    const auto set = [&s](const QString &column, const QString &value) { s << column + u'=' + value; };
+    set(QStringLiteral("rodcis"), tt("RODCIS"));
+    // Tables of the years before 2011 have no IČO column.
+    if (rok() >= 2011)
+        set(QStringLiteral("ico_rc"), sql::quote((G_ADDRESS_BOOK ? text("ICO_RC") : text("RODCIS")).trimmed()));
+    set(QStringLiteral("priezvisko"), tt("PRIEZVISKO"));
+    if (platobne()) {
+        set(QStringLiteral("ulica"), tt("ULICA"));
+        set(QStringLiteral("pscmesto"), tt("PSCMESTO"));
+    }
+    set(QStringLiteral("predmet"), tx("PREDMET"));
+    set(QStringLiteral("datvystav"), dt(DATVYSTAV()));
+    set(QStringLiteral("p_dan"), suma(num("P_DAN")));
+    set(QStringLiteral("uhrfakt"), suma(num("UHRFAKT")));
+    set(QStringLiteral("sumafakt"), suma(num("SUMAFAKT")));
+    set(QStringLiteral("zvysp_dan"), suma(num("ZVYSP_DAN")));
+    set(QStringLiteral("pozn"), sql::quote(text("POZN")));
+    for (const char *c : {"hs", "od", "sk", "tr", "pt", "pol", "ucet", "zdroj"})
+        set(QLatin1String(c), tx(QByteArray(c).toUpper().constData()));
+    set(platobne() ? QStringLiteral("KODEU") : QStringLiteral("kodeu"), tx("PROGRAM"));
+    set(QStringLiteral("cislo"), platobne() ? sql::quote(text("CISLO")) : tx("CISLO"));
+    set(QStringLiteral("cmbRozp"), sql::quote(G_SELECTED_ITEM_TEXT));
+    if (platobne()) {
+        set(QStringLiteral("DruhPlatby"), tx("CMBDRUHPLATBY"));
+        set(QStringLiteral("MesiacPlnenia"),
+            sql::number(qlonglong(rt::round(fieldGet(QStringLiteral("MESIACPLNENIA")).toDouble(), 0))));
+    }
+    return s.join(u',');
+}
+
+// Runs the budget check owned by the form; true when it forbade the save. A check that
+// fails forbids the save itself (W_CERPROZP), so the verdict is never an earlier one.
+bool W_ROZNEPLATOBNE::spustKontrolu(const QVariant &tmst, double amount)
+{
+    lZakazZapisu_ = false;
+    W_CERPROZP check(this, tmst, nullptr, rt::round(amount, 2));
+    check.Show();
+    return lZakazZapisu_;
+}
+
+QString W_ROZNEPLATOBNE::INS()
+{
+    const QString key = G_SHELL->ZISTITIMESTAMP();
+    if (key.isEmpty())
+        return QString();
+    const QString table = tabulka();
+    QString cislo = text("CISLO");
+    {
+        // A voucher's number is taken, the row written and the number checked again in one
+        // transaction on the write connection, so two workstations saving at the same
+        // moment never keep the same number.
+        TRANSAKCIA t;
+        bool ulozene = false;
+        for (int pokus = 0; pokus < 5 && !ulozene; ++pokus) {
+            if (platobne()) {
+                const QVariant n = dalsiPoukaz(*G_WRITE_CONNECTION);
+                if (!n.isValid())
+                    return QString();
+                cislo = n.toString();
+            }
+            if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + table + QStringLiteral(" values(") +
+                                   hodnotyInsert(key, cislo) + u')'))
+                return QString();
+            if (!platobne())
+                break;
+            sql::Select check(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + table +
+                                                       QStringLiteral(" where cislo=") + sql::quote(cislo));
+            check.execute();
+            if (!SHOWSELERROR(check, false, false))
+                return QString();
+            const int pocet = check.value(QStringLiteral("pocet")).toInt();
+            check.close();
+            if (pocet == 1) {
+                ulozene = true;
+            } else if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") +
+                                          sql::quote(key))) {
+                // Another workstation took the number meanwhile: undo and take the next one.
+                return QString();
+            }
+        }
+        if (platobne() && !ulozene)
+            return QString();
+        t.COMMIT();
+    }
+    if (platobne())
+        CISLO(cislo);
+
+    // The agenda's invoiced, paid and remaining sums, when the reconciliation is present.
+    const QString prepocet = platobne() ? QStringLiteral("NASTAVZVYSOKPLATOBNE") : QStringLiteral("NASTAVZVYSOKROZNE");
+    if (const auto command = ROZSIRENIA().PRIKAZY.value(prepocet))
+        command();
+
+    if (G_ACCOUNTING_CONTROL && spustKontrolu(QVariant(), 0.0)) {
+        TRANSAKCIA t;
+        if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") +
+                               sql::quote(key)))
+            return QString();
+        t.COMMIT();
+        return QStringLiteral("BAD");
+    }
+    lZmena_ = false;
+    return key;
+}
+
+QString W_ROZNEPLATOBNE::UPD()
+{
+    const QString key = tmst_;
+    if (key.trimmed().isEmpty())
+        return QString();
+    if (G_ACCOUNTING_CONTROL && spustKontrolu(key, num("ZVYSP_DAN")))
+        return QStringLiteral("BAD");
+    TRANSAKCIA t;
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + (platobne() ? QStringLiteral("Platobne") + G_YEAR : tabulka()) +
+                           QStringLiteral(" set ") + priradeniaUpdate() + QStringLiteral(" where tmst=") +
+                           sql::quote(key)))
+        return QString();
+    lZmena_ = false;
+    t.COMMIT();
+    return key;
+}
+
+void W_ROZNEPLATOBNE::OBJOK()
+{
+    if (saving_ || closed_ || mode_.isEmpty())
+        return;
+    // The field the user is still in counts as left: its recomputation and lookup run
+    // before the checks, as they would on Tab.
+    for (Control *c : allControls())
+        if (c->kind() == Edit && c->hasFocus() && c->isModified()) {
+            c->setModified(false);
+            gui::Event e;
+            e.name = c->name();
+            e.id = c->id();
+            e.control = c;
+            e.window = this;
+            e.changed = true;
+            dispatch(QStringLiteral("PREVALIDATE"), e);
+            break;
+        }
+    if (text("PRIEZVISKO").trimmed().isEmpty()) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nezadaný názov"));
+        return;
+    }
+    if (text("RODCIS").trimmed().isEmpty()) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Dodávateľ neexistuje v číselníku adries"));
+        return;
+    }
+    if (CMBROZP().toString().isEmpty()) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Nezadaná položka z rozpočtu!"));
+        return;
+    }
+    const QDate vystav = DATVYSTAV().toDate();
+    if (vystav.isValid() && vystav < QDate(2000, 1, 1)) {
+        OZT(QStringLiteral("Dátum vystavenia:") + vystav.toString(QStringLiteral("dd.MM.yyyy")),
+            QStringLiteral("Neplatný dátum vystavenia"));
+        return;
+    }
+    if (platobne() && mode_ != u"novy") {
+        // A changed voucher number must not be another voucher's.
+        const QString cislo = text("CISLO").trimmed();
+        const int pocet = SELECTPOCET(tabulka(), QStringLiteral("cislo=") + sql::quote(cislo) +
+                                                     QStringLiteral(" and tmst<>") + sql::quote(tmst_));
+        if (pocet < 0)
+            return;
+        if (pocet > 0) {
+            OZT(QStringLiteral("Chyba"), QStringLiteral("Číslo poukazu:") + cislo + QStringLiteral(" už existuje"));
+            return;
+        }
+    }
+
+    G_SELECTED_OD = OD().toString();
+    G_SELECTED_SK = SK().toString();
+    G_SELECTED_TR = TR().toString();
+    G_SELECTED_PT = PT().toString();
+    G_SELECTED_POL = POL().toString();
+    G_SELECTED_HS = HS().toString();
+    G_SELECTED_UCET = UCET().toString();
+    G_SELECTED_ZDROJ = ZDROJ().toString();
+    G_SELECTED_KODEU = PROGRAM().toString();
+    G_SELECTED_ITEM_TEXT = CMBROZP().toString().mid(7, 40);
+    // The agenda of the budget check is the form's own, whatever window set it last.
+    G_AGENDA_TABLE = QString::fromLatin1(druh_.agenda);
+
+    const bool zmena = lZmena_;
+    lZmena_ = false;
+    saving_ = true;
+    const QString result = mode_ == u"novy" ? INS() : UPD();
+    saving_ = false;
+    // A save that was refused or failed keeps the form open with what the user typed.
+    if (result.isEmpty() || result.toUpper() == u"BAD") {
+        lZmena_ = zmena;
+        return;
+    }
+    if (reg_) {
+        reg_->NASTAVVSETKYCMB();
+        reg_->METREFRES(result);
+    }
+    zatvor();
+}
+
+void W_ROZNEPLATOBNE::OBJOPUSTIŤ()
+{
+    if (lZmena_) {
+        if (!OTAZKABOX(G_SHELL.data(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"),
+                       true))
+            return;
+        if (G_SHELL)
+            G_SHELL->ROLLBACK();
+    }
+    zatvor();
+}

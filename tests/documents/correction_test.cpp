@@ -1,0 +1,129 @@
+#include "misc_fixture.h"
+
+namespace {
+
+const QString KLUC = QStringLiteral("07 Mar 2026 08:30:00:500");
+
+} // namespace
+
+class CorrectionTest : public DocumentsFixture {
+protected:
+    void riadokAgendy(const QString &agenda)
+    {
+        const QString table = agenda + (agenda == u"objednavky" ? suffix() : year());
+        exec(QStringLiteral("insert into ") + table + QStringLiteral(" (tmst, korekcia) values (") + sql::quote(KLUC) +
+             QStringLiteral(", 3.25)"));
+    }
+    QVariant korekcia(const QString &agenda)
+    {
+        const QString table = agenda + (agenda == u"objednavky" ? suffix() : year());
+        return value(QStringLiteral("select korekcia from ") + table + QStringLiteral(" where tmst=") + sql::quote(KLUC));
+    }
+    void spusti() { KOREKCIAZREGISTRA(reg()); }
+};
+
+TEST_F(CorrectionTest, TheRegistersCommandStoresTheAmountOfEachAgenda)
+{
+    struct Case {
+        const char *agenda;
+        const char *typed;
+        double stored;
+    };
+    const std::vector<Case> cases = {
+        {"rozne", "-150.5", -150.5},
+        {"platobne", "0", 0.0},
+        {"objednavky", "12.3", 12.3},
+        {"dod_zmluvy", "1000", 1000.0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.agenda);
+        const QString agenda = QLatin1String(k.agenda);
+        riadokAgendy(agenda);
+        positionOn(agenda, KLUC);
+        refreshes.clear();
+        QString shown;
+        presenter_->onDialog([&](gui::DialogWindow &d) {
+            EXPECT_EQ(d.caption(), QStringLiteral("Korekcia"));
+            shown = d[QStringLiteral("SUMA")].text().trimmed();
+            gui::testing::type(d[QStringLiteral("SUMA")], QLatin1String(k.typed));
+            gui::testing::click(d[QStringLiteral("BTNOK")]);
+        });
+        spusti();
+        EXPECT_EQ(shown, QStringLiteral("3.25"));
+        EXPECT_DOUBLE_EQ(korekcia(agenda).toDouble(), k.stored);
+        ASSERT_EQ(refreshes.size(), 1u);
+        EXPECT_EQ(refreshes[0].toString(), KLUC);
+        EXPECT_EQ(G_AGENDA_TABLE, agenda);
+    }
+    EXPECT_EQ(presenter_->boxes().size(), 0u);
+}
+
+TEST_F(CorrectionTest, ReturnWritesNothingAndRefreshesNothing)
+{
+    riadokAgendy(QStringLiteral("rozne"));
+    positionOn(QStringLiteral("rozne"), KLUC);
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("99"));
+        gui::testing::click(d[QStringLiteral("BTNNAVRAT")]);
+    });
+    spusti();
+    EXPECT_DOUBLE_EQ(korekcia(QStringLiteral("rozne")).toDouble(), 3.25);
+    EXPECT_TRUE(refreshes.empty());
+}
+
+TEST_F(CorrectionTest, AFailedWriteKeepsTheDialogWithItsAmount)
+{
+    riadokAgendy(QStringLiteral("rozne"));
+    positionOn(QStringLiteral("rozne"), KLUC);
+    const QString table = QStringLiteral("rozne") + year();
+    bool stillOpen = false;
+    double kept = 0;
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("-7.5"));
+        exec(QStringLiteral("alter table ") + table + QStringLiteral(" rename to rozne_inak"));
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+        stillOpen = d.isRunning();
+        kept = d.fieldGet(QStringLiteral("SUMA")).toDouble();
+        exec(QStringLiteral("alter table rozne_inak rename to ") + table);
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+    });
+    spusti();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_DOUBLE_EQ(kept, -7.5);
+    EXPECT_FALSE(presenter_->boxes().empty());
+    EXPECT_DOUBLE_EQ(korekcia(QStringLiteral("rozne")).toDouble(), -7.5);
+    EXPECT_EQ(refreshes.size(), 1u);
+}
+
+TEST_F(CorrectionTest, WithoutACurrentRowOrForAReadOnlyUserNothingOpens)
+{
+    positionOn(QStringLiteral("rozne"), KLUC); // the table is empty
+    spusti();
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Upozornenie"));
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Neoznačená položka"));
+    riadokAgendy(QStringLiteral("rozne"));
+    positionOn(QStringLiteral("rozne"), KLUC);
+    G_READ_ONLY_USER = true;
+    spusti();
+    EXPECT_EQ(presenter_->dialogsRun(), 0);
+    EXPECT_DOUBLE_EQ(korekcia(QStringLiteral("rozne")).toDouble(), 3.25);
+}
+
+TEST_F(CorrectionTest, TheStoredCorrectionShowsInTheForm)
+{
+    riadokAgendy(QStringLiteral("rozne"));
+    exec(QStringLiteral("update rozne") + year() +
+         QStringLiteral(" set rodcis='1', priezvisko='X', od='01', sk='1', tr='1', pt='6', pol='633006', hs='0100', "
+                        "ucet='501000', zdroj='41', kodeu='1.1', p_dan=10, uhrfakt=0"));
+    positionOn(QStringLiteral("rozne"), KLUC);
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("4"));
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+    });
+    spusti();
+    W_ROZNEPLATOBNE *f = openRow(QStringLiteral("rozne"), KLUC);
+    ASSERT_NE(f, nullptr);
+    EXPECT_DOUBLE_EQ(f->KOREKCIA().toDouble(), 4.0);
+    EXPECT_TRUE(c(f, QStringLiteral("KOREKCIA")).isReadOnly());
+}
