@@ -365,3 +365,37 @@ TEST_F(MiscFormTest, PlaceholderWindowIsAnEmptyDataWindow)
     EXPECT_EQ(w.name(), QStringLiteral("FIKTOKNO"));
     EXPECT_TRUE(w.allControls().isEmpty());
 }
+
+TEST_F(MiscFormTest, AFailedInsertKeepsTheFormWithWhatWasTypedAndLeavesNoRow)
+{
+    W_ROZNEPLATOBNE *f = vyplneny();
+    ASSERT_NE(f, nullptr);
+    const QString table = QStringLiteral("rozne") + year();
+    exec(QStringLiteral("alter table ") + table + QStringLiteral(" rename to rozne_inak"));
+    f->runCommand(26624);
+    EXPECT_FALSE(presenter_->boxes().empty());
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(f->PREDMET().toString(), QStringLiteral("Nájom 'Kultúrny dom'"));
+    EXPECT_EQ(count(QStringLiteral("rozne_inak")), 0);
+    exec(QStringLiteral("alter table rozne_inak rename to ") + table);
+    // The same command once the cause is gone saves the document once.
+    presenter_->clear();
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(count(table), 1);
+    EXPECT_EQ(refreshes.size(), 1u);
+}
+
+TEST_F(MiscFormTest, EditedFormAfterAFailedSaveStillAsksBeforeLeaving)
+{
+    W_ROZNEPLATOBNE *f = vyplneny();
+    ASSERT_NE(f, nullptr);
+    f->PRIEZVISKO(QString());
+    f->runCommand(26624); // refused: no name
+    presenter_->clear();
+    presenter_->answer(gui::Answer::No);
+    f->runCommand(26623);
+    EXPECT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_FALSE(f->jeZatvoreny());
+}
