@@ -127,3 +127,19 @@ TEST_F(CorrectionTest, TheStoredCorrectionShowsInTheForm)
     EXPECT_DOUBLE_EQ(f->KOREKCIA().toDouble(), 4.0);
     EXPECT_TRUE(c(f, QStringLiteral("KOREKCIA")).isReadOnly());
 }
+
+TEST_F(CorrectionTest, FilledDialogScreenshot)
+{
+    riadokAgendy(QStringLiteral("platobne"));
+    positionOn(QStringLiteral("platobne"), KLUC);
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("-150.5"));
+        gui::testing::focus(d[QStringLiteral("BTNOK")]);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(gui::testing::savePng(&d, QStringLiteral(OBJEDNAVKY_BINARY_DIR) +
+                                                  QStringLiteral("/correction_dialog.png")));
+        gui::testing::click(d[QStringLiteral("BTNNAVRAT")]);
+    });
+    spusti();
+    EXPECT_EQ(presenter_->dialogsRun(), 1);
+}
