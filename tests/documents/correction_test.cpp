@@ -1,5 +1,7 @@
 #include "misc_fixture.h"
 
+#include "register/ZaklOkno.h"
+
 namespace {
 
 const QString KLUC = QStringLiteral("07 Mar 2026 08:30:00:500");
@@ -142,4 +144,10 @@ TEST_F(CorrectionTest, FilledDialogScreenshot)
     });
     spusti();
     EXPECT_EQ(presenter_->dialogsRun(), 1);
+}
+
+TEST_F(CorrectionTest, TheRegistersButtonRunsTheCorrection)
+{
+    ASSERT_TRUE(PRIKAZYZAKL().contains(QStringLiteral("BTNKOREKCIA")));
+    EXPECT_TRUE(PRIKAZYZAKL().value(QStringLiteral("BTNKOREKCIA")) != nullptr);
 }
