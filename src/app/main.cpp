@@ -3,6 +3,7 @@
 #include "core/Start.h"
 #include "fieldformats/SPEC.h"
 #include "mail/EmailConfig.h"
+#include "orders/W_Objednavky.h"
 #include "publication/WebSluzby.h"
 #include "register/ZaklOkno.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     REGISTRUJADMIN();
     REGISTRUJROZPOCET();
     REGISTRUJZAKLOKNO();
+    REGISTRUJOBJEDNAVKY();
     REGISTRUJWEBSLUZBY();
     REGISTRUJEMAIL();
     APP app;
