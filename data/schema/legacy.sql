@@ -148,7 +148,9 @@ CREATE TABLE uhrady (
     okruh char(2) NULL,
     druh char(1) NULL,
     suma numeric(14,2) NULL,
-    datuhr char(10) NULL
+    datuhr char(10) NULL,
+    datprev char(10) NULL,
+    popis varchar(30) NULL
 )
 GO
 
@@ -207,7 +209,10 @@ CREATE TABLE evidpopl (
     rodcis int NULL,
     priezvisko char(35) NULL,
     prav char(3) NULL,
-    ulica char(35) NULL
+    ulica char(35) NULL,
+    meno char(20) NULL,
+    titul char(10) NULL,
+    rc char(11) NULL
 )
 GO
 
@@ -293,5 +298,60 @@ GO
 CREATE TABLE DOKLADY (
     CISPOSTA char(12) NULL,
     DATDOR char(10) NULL
+)
+GO
+
+-- The assessment table of a register (its name is a setting of the register) and the
+-- overall report built from it; report rows are inserted by position.
+CREATE TABLE vymer (
+    rodcis int NULL,
+    priezvisko char(35) NULL,
+    saldo numeric(14,2) NULL,
+    dan numeric(14,2) NULL,
+    nedopl numeric(14,2) NULL,
+    pokuta numeric(14,2) NULL,
+    penale numeric(14,2) NULL,
+    urok numeric(14,2) NULL,
+    uhradene numeric(14,2) NULL
+)
+GO
+CREATE TABLE celkzost (
+    rodcis char(5) NULL,
+    meno varchar(80) NULL,
+    nedopl numeric(14,2) NULL,
+    suma numeric(14,2) NULL,
+    spl1 numeric(14,2) NULL,
+    spl2 numeric(14,2) NULL,
+    spl3 numeric(14,2) NULL,
+    spl4 numeric(14,2) NULL,
+    penale numeric(14,2) NULL,
+    pokuta numeric(14,2) NULL,
+    uhrada numeric(14,2) NULL,
+    datuhr char(10) NULL,
+    druh char(1) NULL,
+    saldo numeric(14,2) NULL
+)
+GO
+
+-- A codebook of the register: rows common to all registers (empty ks) and per register code.
+CREATE TABLE druhpopl (
+    tmst char(24) NULL,
+    ks char(10) NULL,
+    popis varchar(60) NULL
+)
+GO
+
+-- The cadastre: land parcels with their owners and users.
+CREATE TABLE kataster (
+    PARCELA char(9) NULL,
+    KATASTER char(6) NULL,
+    VYMERA numeric(14,2) NULL,
+    PKK char(10) NULL,
+    LISTVL int NULL,
+    EVLIST int NULL,
+    VL_ICO char(11) NULL,
+    VLASTNIK varchar(60) NULL,
+    UZ_ICO char(11) NULL,
+    UZIVATEL varchar(60) NULL
 )
 GO

@@ -41,8 +41,8 @@ protected:
         PREMNASTAV(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("10001")});
         PREMNASTAV(QStringLiteral("EVIDSTMT"), QStringLiteral("select rodcis from evidpopl"));
         PREMNASTAV(QStringLiteral("G_ZURNAL"), true);
-        exec(QStringLiteral("insert into evidpopl values (7,'Kováč','.F.','Hlavná 1')"));
-        exec(QStringLiteral("insert into evidpopl values (8,'Stavby s.r.o.','.T.','Dlhá 2')"));
+        exec(QStringLiteral("insert into evidpopl (rodcis,priezvisko,prav,ulica,meno,titul,rc) values (7,'Kováč','.F.','Hlavná 1','Ján','','800101/1234')"));
+        exec(QStringLiteral("insert into evidpopl (rodcis,priezvisko,prav,ulica,meno,titul,rc) values (8,'Stavby s.r.o.','.T.','Dlhá 2','','','')"));
     }
     void TearDown() override
     {

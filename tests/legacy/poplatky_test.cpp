@@ -34,7 +34,7 @@ protected:
     }
     void platba(int rodcis, int rodcis1, const char *druh, double suma, const char *okruh = "DA", const char *ks = "10001")
     {
-        ASSERT_TRUE(exec(QStringLiteral("insert into uhrady values (%1,%2,'%3','%4','%5',%6,'01.03.2026')")
+        ASSERT_TRUE(exec(QStringLiteral("insert into uhrady (rodcis,rodcis1,kspopl,okruh,druh,suma,datuhr) values (%1,%2,'%3','%4','%5',%6,'01.03.2026')")
                              .arg(rodcis)
                              .arg(rodcis1)
                              .arg(QLatin1String(ks))
