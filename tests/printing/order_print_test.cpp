@@ -3,6 +3,9 @@
 
 #include "print_fixture.h"
 
+#include "platform/dbf/table.h"
+#include "platform/rt/codepage.h"
+
 namespace {
 
 class OrderPrintTest : public PrintFixture {
@@ -229,4 +232,25 @@ TEST_F(OrderPrintTest, TheArchiveOpensAnArchivedDocumentWithoutMerging)
     EXPECT_TRUE(RUNWORD(QStringLiteral("c:\\archiv\\objednavky\\") + year() + QStringLiteral("\\objednavka_00009.docx")));
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("objednavka_00009.docx")});
     EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")), 0);
+}
+
+TEST_F(OrderPrintTest, WithoutSqlPrintingTheMergeReadsTheDirectPathsTable)
+{
+    // The direct printing path leaves one record in hrmtlac.dbf, its texts converted to the
+    // OEM code page as the word processor reads them.
+    G_PRINT_THROUGH_SQL = false;
+    G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\hrmtlac");
+    QDir().mkpath(filePath(QStringLiteral("drive_c/tlac/hrmtlac")));
+    dbf::Table t;
+    ASSERT_TRUE(t.create(QStringLiteral("c:\\tlac\\hrmtlac\\HRMTLAC.dbf"),
+                         {{QStringLiteral("priezv"), 'C', 40, 0}, {QStringLiteral("predmet1"), 'C', 60, 0}}));
+    ASSERT_TRUE(t.append());
+    t.put(QStringLiteral("priezv"), rt::ansiToOem(QStringLiteral("Tlačiareň Javor s.r.o.")));
+    t.put(QStringLiteral("predmet1"), rt::ansiToOem(QStringLiteral("Obálky C5")));
+    ASSERT_TRUE(t.close());
+    EXPECT_TRUE(RUNWORD(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc"), QStringLiteral("TlacHromadna"), 5));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    const QString text = docxText(filePath(QStringLiteral("drive_c/tlac/Objednavka.docx")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Tlačiareň Javor s.r.o."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Obálky C5")));
 }
