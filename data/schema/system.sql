@@ -68,6 +68,28 @@ CREATE TABLE vybavuje (
 )
 GO
 
+-- Payment-schedule templates: named lists of up to twelve instalment dates, one table for
+-- the whole installation. The insert is positional; the second column is written empty and
+-- never read. Dates are dd.mm.yyyy, ten blanks for none.
+CREATE TABLE SplatkovyKalendar (
+    tmst char(24) NOT NULL,
+    druh varchar(20) NULL,
+    popis varchar(40) NULL,
+    DatSpl1 char(10) NULL,
+    DatSpl2 char(10) NULL,
+    DatSpl3 char(10) NULL,
+    DatSpl4 char(10) NULL,
+    DatSpl5 char(10) NULL,
+    DatSpl6 char(10) NULL,
+    DatSpl7 char(10) NULL,
+    DatSpl8 char(10) NULL,
+    DatSpl9 char(10) NULL,
+    DatSpl10 char(10) NULL,
+    DatSpl11 char(10) NULL,
+    DatSpl12 char(10) NULL
+)
+GO
+
 -- The mail client's settings: one row, no key. Passwords are kept scrambled; the row a new
 -- office starts with has none, so the mail settings must be filled in before mail is sent.
 CREATE TABLE EmailConfig (
