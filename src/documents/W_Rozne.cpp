@@ -17,6 +17,7 @@
 #include "register/ZaklOknoZaznam.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 using namespace gui;
 
@@ -734,8 +735,15 @@ void W_ROZNEPLATOBNE::OBJOK()
         return;
     }
     if (platobne() && mode_ != u"novy") {
-        // A changed voucher number must not be another voucher's.
+        // A changed voucher number keeps the form "P" and digits, which the numbering of
+        // the next vouchers reads as a number, and must not be another voucher's.
         const QString cislo = text("CISLO").trimmed();
+        static const QRegularExpression tvar(QStringLiteral("^P[0-9]{1,9}$"));
+        if (!tvar.match(cislo).hasMatch()) {
+            OZT(QStringLiteral("Chyba"), QStringLiteral("Číslo poukazu:") + cislo +
+                                             QStringLiteral(" nie je v tvare P a poradové číslo"));
+            return;
+        }
         const int pocet = SELECTPOCET(tabulka(), QStringLiteral("cislo=") + sql::quote(cislo) +
                                                      QStringLiteral(" and tmst<>") + sql::quote(tmst_));
         if (pocet < 0)

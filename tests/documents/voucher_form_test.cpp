@@ -142,6 +142,15 @@ TEST_F(VoucherFormTest, ChangeLoadsTheVoucherAndRefusesAnotherVouchersNumber)
     EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Číslo poukazu:P6 už existuje"));
     EXPECT_FALSE(f->jeZatvoreny());
 
+    // A number the next vouchers' numbering could not read is refused too.
+    presenter_->clear();
+    type(f, QStringLiteral("CISLO"), QStringLiteral("P5a"));
+    f->runCommand(26624);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Číslo poukazu:P5a nie je v tvare P a poradové číslo"));
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(col(QStringLiteral("platobne"), QStringLiteral("cislo"), KLUC).toString(), QStringLiteral("P5"));
+
     type(f, QStringLiteral("CISLO"), QStringLiteral("P5"));
     type(f, QStringLiteral("P_DAN"), QStringLiteral("1234.5"));
     gui::testing::choose(c(f, QStringLiteral("CMBDRUHPLATBY")), QStringLiteral("Hotovosť"));
