@@ -213,11 +213,13 @@ std::unique_ptr<sql::Select> C_R_IMPORT::vyber(const QString &statement)
 
 int C_R_IMPORT::CISLODAVKY()
 {
+    cisloChyba_ = true;
     if (!pripojene())
         return 0;
     auto s = vyber(QStringLiteral("SELECT MAX(CISLO_DAVKY) AS CISLO FROM ") + tabulka());
     if (!s)
         return 0;
+    cisloChyba_ = false;
     const int n = s->recCount() > 0 && !s->isNull(QStringLiteral("CISLO")) ? s->value(QStringLiteral("CISLO")).toInt() : 0;
     s->close();
     return n;
@@ -283,6 +285,13 @@ bool C_R_IMPORT::VYTVOR_DAVKU(bool kontrola, bool lenDavka1)
     BEZAUTOCOMMIT transakcia(conn_);
     vDavke_ = true;
     IPORADOVECISLO = CISLODAVKY() + 1;
+    // A batch number that could not be read (the error has been shown) would repeat an
+    // earlier batch's number: nothing is written.
+    if (cisloChyba_) {
+        vDavke_ = false;
+        exec_->ROLLBACK();
+        return false;
+    }
     auto zmazSubory = [this] {
         for (const QString &path : {davka1_, davka2_}) {
             if (path.isEmpty() || !QFileInfo::exists(path))

@@ -44,6 +44,7 @@ public:
     QString SPID_GINIS() const { return pidGinis_; }
     void SPID_GINIS(const QString &pid) { pidGinis_ = pid; }
     sql::Select *OTABIMPORT() const { return tabImport_.get(); }
+    void OTABIMPORT(std::unique_ptr<sql::Select> rows) { tabImport_ = std::move(rows); }
     QWidget *OVLASTNIK() const { return vlastnik_; }
     void OVLASTNIK(QWidget *owner) { vlastnik_ = owner; }
     QString SZDROJ() const { return zdroj_; }
@@ -90,5 +91,6 @@ private:
     QPointer<QWidget> vlastnik_;
     bool kontrola_ = false;
     QString zdroj_;
-    bool vDavke_ = false; // marks wait for the export's one commit
+    bool vDavke_ = false;     // marks wait for the export's one commit
+    bool cisloChyba_ = false; // the last batch number could not be read
 };

@@ -223,3 +223,48 @@ TEST_F(ImportTest, AnswersFillDeliveryDatesAndAMalformedFileImportsNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImportTest, OlderWritersAndAnUnreadableDate)
+{
+    riadok("R_IMPORT", 50, 777, "2025-12-01", "PID01", false, 0, "1", 3); // sent before
+    riadok("R_IMPORT", 7, 555, "2026-03-05", "PID01", false, 0);
+    riadok("R_IMPORT", 8, 556, "2026-03-05", "", false, 0); // no sender: skipped with the message
+    riadok("R_IMPORT", 9, 777, "2026-03-06", "PID01", false, 0);
+    C_R_IMPORT imp(conn_.get());
+    imp.SMIESTOULOZENIA(out_);
+    imp.IPORADOVECISLO = 4;
+    auto rows = [&] {
+        auto s = std::make_unique<sql::Select>(*conn_, QStringLiteral("SELECT * FROM R_IMPORT WHERE VARSYM <> 0 AND STAV = '' "));
+        s->execute();
+        return s;
+    };
+    imp.OTABIMPORT(rows());
+    ASSERT_TRUE(imp.VYTVOR_DAVKA_2());
+    const QString d2 = rt::fromCp1250(read(path(QStringLiteral("D2_Korvat_4_05032026.500"))));
+    EXPECT_EQ(d2.count(QStringLiteral("\r\n")), 12);
+    EXPECT_TRUE(d2.startsWith(QStringLiteral("ESU/@|#VS555|I|20|Kováč Ján||")));
+    EXPECT_TRUE(d2.contains(QStringLiteral("SS0/@|#TD7|V| | |Výmer dane|05032026000000|PID01|\r\n")));
+    EXPECT_TRUE(d2.contains(QStringLiteral("|10|60|40|Z00000000007|#VS555|")));
+    EXPECT_EQ(count(QStringLiteral("R_IMPORT"), QStringLiteral("STAV=''")), 3); // batch 2 marks nothing
+
+    imp.OTABIMPORT(rows());
+    EXPECT_TRUE(imp.VYTVOR_DAVKA_1());
+    const QString d1 = rt::fromCp1250(read(path(QStringLiteral("D1_Korvat_4_05032026.500"))));
+    EXPECT_EQ(d1.count(QStringLiteral("\r\n")), 7);
+    EXPECT_TRUE(d1.contains(QStringLiteral("#TZSD555|")));
+    EXPECT_EQ(count(QStringLiteral("R_IMPORT"), QStringLiteral("STAV='1' and CISLO_DAVKY=4")), 2);
+    EXPECT_EQ(presenter_.captionsAndTexts().front(), QStringLiteral("Vytvorenie dávky číslo 1: Nie je zadaný PID v GINIS "));
+
+    // A date the file names and records cannot take: nothing is exported.
+    exec(QStringLiteral("delete from R_IMPORT where ID=8"));
+    riadok("R_IMPORT", 11, 559, "05.03.2026", "PID01", false, 0);
+    presenter_.clear();
+    EXPECT_FALSE(imp.VYTVOR_DAVKU());
+    EXPECT_EQ(count(QStringLiteral("R_IMPORT"), QStringLiteral("STAV=''")), 1);
+    ASSERT_FALSE(presenter_.boxes().empty());
+    EXPECT_EQ(presenter_.captionsAndTexts().front(), QStringLiteral("Export: Neplatný dátum záznamu ID 11, spracovanie bude prerušené."));
+}
+
+} // namespace
