@@ -510,3 +510,52 @@ TEST_F(FeeTest, JournalStartEntriesAreNumberedPerUser)
 }
 
 } // namespace
+
+namespace {
+
+class FeeSelectionTest : public FeeTest {};
+
+TEST_F(FeeSelectionTest, WholeSelectionWithTheNoticeWindowAndTheTaxpayerContext)
+{
+    G_NOTICE_WINDOW = new INFOZNAM(G_SHELL);
+    kalendar(7, QStringLiteral("4"), {250, 250, 250, 251});
+    kalendar(8, QStringLiteral("2"), {100, 100, 0, 0});
+    platba(7, 1, "6", 600);
+    platba(8, 1, "6", 150);
+    AKTUALIZUJSPLATKY();
+    EXPECT_DOUBLE_EQ(spl("splzvysok", 7), 401);
+    EXPECT_DOUBLE_EQ(spl("splzvys2", 8), 50);
+    EXPECT_DOUBLE_EQ(spl("splzvysok", 8), 50);
+    EXPECT_FALSE(G_NOTICE_WINDOW->isVisible()); // hidden at the end
+
+    PREMNASTAV(QStringLiteral("OEVIDOKNOBR"), QVariantMap{{QStringLiteral("RODCIS"), 7},
+                                                          {QStringLiteral("PRIEZVISKO"), QString(40, QLatin1Char('K'))},
+                                                          {QStringLiteral("PRAV"), QStringLiteral(".F.")},
+                                                          {QStringLiteral("ULICA"), QStringLiteral("Hlavná 1")}});
+    EXPECT_TRUE(ZISTIIDENTUDAJE());
+    EXPECT_EQ(G_TAXPAYER_NAME.size(), 35);
+    EXPECT_EQ(G_FEE_KIND_CODE, QStringLiteral("10001"));
+    EXPECT_EQ(PREM(QStringLiteral("G_RODCIS")).toInt(), 7);
+}
+
+TEST_F(FeeSelectionTest, FailedStatementRollsBackAndCodesStayValues)
+{
+    G_FEE_TABLES = {QStringLiteral("chyba_tabulka")};
+    AKTUALIZUJPOPLATOK(7);
+    ASSERT_FALSE(presenter_.boxes().empty());
+    EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("StmtExec"));
+
+    presenter_.clear();
+    G_FEE_TABLES = {QStringLiteral("byt; drop table uhrady")};
+    AKTUALIZUJPOPLATOK(7);
+    EXPECT_EQ(presenter_.captionsAndTexts().at(0), QStringLiteral("Chyba: Neplatný názov tabuľky objektov: byt; drop table uhrady"));
+
+    presenter_.clear();
+    exec(QStringLiteral("insert into penale values (7,1,'10001',100,0,0)"));
+    PREMNASTAV(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("1' or '1'='1")});
+    AKTUALIZUJPENALE(7);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select zvysok from penale")), 0); // not in scope: untouched
+}
+
+} // namespace
