@@ -16,6 +16,7 @@
 #include "platform/gui/browse.h"
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
+#include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/office_fixture.h"
 
@@ -80,6 +81,7 @@ protected:
         list_.reset();
         delete register_.data();
         NASTAVKONTROLUZMLUVY({});
+        PREPOCTY().NASTAVZVYSOKZMLUVY = {};
         ZRUSFORMULARE();
         presenter_.reset();
         shell_.reset();

@@ -532,3 +532,73 @@ TEST_F(ContractFormTest, FilledFormScreenshot)
     const QString out = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/contract_form.png");
     EXPECT_TRUE(gui::testing::savePng(shell_.get(), out));
 }
+
+TEST_F(ContractFormTest, TheInsertRecomputesAllContractsAndTheUpdateNone)
+{
+    std::vector<QString> podmienky;
+    PREPOCTY().NASTAVZVYSOKZMLUVY = [&](const QString &condition) {
+        podmienky.push_back(condition);
+        return true;
+    };
+    W_DODZMLUVY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    f->runCommand(26624);
+    ASSERT_EQ(refreshes.size(), 1u);
+    ASSERT_EQ(podmienky.size(), 1u);
+    EXPECT_TRUE(podmienky[0].isEmpty());
+    W_DODZMLUVY *g = openRow(refreshes[0].toString());
+    ASSERT_NE(g, nullptr);
+    type(g, QStringLiteral("POZN"), QStringLiteral("zmena"));
+    g->runCommand(26624);
+    EXPECT_TRUE(g->jeZatvoreny());
+    EXPECT_EQ(podmienky.size(), 1u);
+}
+
+TEST_F(ContractFormTest, AFailedSaveKeepsTheFormAndWhatWasTyped)
+{
+    W_DODZMLUVY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    exec(QStringLiteral("drop table dod_zmluvy") + year());
+    f->runCommand(26624);
+    EXPECT_FALSE(presenter_->boxes().empty()); // the statement executor's error
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(f->PREDMET().toString(), QStringLiteral("Upratovanie 'budovy' úradu"));
+    EXPECT_TRUE(f->LZMENA());
+}
+
+TEST_F(ContractFormTest, ACopyIsSavedAsANewContract)
+{
+    const QString key = ulozZmluvu();
+    auto row = std::make_shared<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from dod_zmluvy") + year());
+    ASSERT_TRUE(row->execute());
+    auto *f = new W_DODZMLUVY(shell_.get(), std::make_shared<ZAKLPROTOKOL>(reg(), QStringLiteral("kopia"), false),
+                              nullptr, row);
+    gui::testing::activate(f);
+    EXPECT_EQ(f->PRIEZVISKO().toString(), QStringLiteral("Stavby Juh s.r.o."));
+    type(f, QStringLiteral("P_DAN"), QStringLiteral("5"));
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(zmluvy(), 2);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), key).toDouble(), 1000.0);
+}
+
+TEST_F(ContractFormTest, AChangeInATableOf2010LeavesOutTheIcoColumn)
+{
+    const QString key = ulozZmluvu();
+    exec(QStringLiteral("select ") + stlpceZmluv().mid(0, 67).join(u',') + QStringLiteral(" into dod_zmluvy2010 from dod_zmluvy") +
+         year());
+    G_YEAR = QStringLiteral("2010");
+    auto row = std::make_shared<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from dod_zmluvy2010"));
+    ASSERT_TRUE(row->execute());
+    auto *f = new W_DODZMLUVY(shell_.get(), std::make_shared<ZAKLPROTOKOL>(reg(), QStringLiteral("zmena"), false),
+                              nullptr, row);
+    gui::testing::activate(f);
+    EXPECT_EQ(f->ICO_RC().toString(), QString()); // no such column that year
+    presenter_->clear(); // the budget of 2010 does not know the line: said when loading
+    type(f, QStringLiteral("P_DAN"), QStringLiteral("1500"));
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_TRUE(presenter_->boxes().empty());
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select p_dan from dod_zmluvy2010 where tmst=") + sql::quote(key)).toDouble(), 1500.0);
+}
