@@ -173,11 +173,9 @@ void NAPLNCISELNIK(const QString &table)
     PREMNASTAV(QStringLiteral("G_CISELNIK"), QVariantList());
     if (!JEMENOTABULKY(table))
         return;
-    // The time stamp's date part is dd.mm.yyyy; ordering by its year, month and day and
-    // then by the time part keeps the order of the stamps on every engine.
     auto s = POPLSELECT(QStringLiteral("select * from ") + table + QStringLiteral(" where (ks IS NULL or Len(ks)=0 or ks=")
                         + sql::quote(PREM1TEXT(QStringLiteral("G_INDKS")))
-                        + QStringLiteral(") order by substring(tmst,7,4),substring(tmst,4,2),substring(tmst,1,2),substring(tmst,13,12)"));
+                        + QStringLiteral(") order by convert(datetime,tmst,103),substring(tmst,13,12)"));
     if (!s)
         return;
     QVariantList list;
