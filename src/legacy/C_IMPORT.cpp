@@ -492,8 +492,9 @@ bool C_R_IMPORT::SPRACUJ_DAVKU_503()
     for (const QString &name : files) {
         if (!SPRACUJ_SUBOR_503(name))
             return false;
-        QDir().mkpath(export_ + QStringLiteral("/NACTENO"));
-        const QString target = export_ + QStringLiteral("/NACTENO/") + name;
+        const QString nacteno = cesta(QStringLiteral("EXPORT\\NACTENO"));
+        QDir().mkpath(nacteno);
+        const QString target = nacteno + QLatin1Char('/') + name;
         if (QFileInfo::exists(target))
             QFile::remove(target);
         if (!QFile::rename(export_ + QLatin1Char('/') + name, target)) {
