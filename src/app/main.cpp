@@ -1,9 +1,12 @@
 #include "admin/Servis.h"
 #include "budget/SubRozpocet.h"
 #include "core/Start.h"
+#include "documents/W_DodZmluvy.h"
+#include "documents/W_Rozne.h"
 #include "fieldformats/SPEC.h"
 #include "mail/EmailConfig.h"
 #include "orders/W_Objednavky.h"
+#include "printing/Tlac.h"
 #include "publication/WebSluzby.h"
 #include "register/ZaklOkno.h"
 
@@ -20,6 +23,10 @@ int main(int argc, char *argv[])
     REGISTRUJROZPOCET();
     REGISTRUJZAKLOKNO();
     REGISTRUJOBJEDNAVKY();
+    REGISTRUJDODZMLUVY();
+    REGISTRUJROZNEPLATOBNE();
+    // The print commands wrap what the register already has on their buttons.
+    REGISTRUJTLAC();
     REGISTRUJWEBSLUZBY();
     REGISTRUJEMAIL();
     APP app;
