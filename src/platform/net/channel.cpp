@@ -102,6 +102,11 @@ Result<QByteArray> Channel::readLine()
             result.error = fail(ErrorKind::Cancelled, QStringLiteral("The transfer was cancelled."));
             return result;
         }
+        // The status handler may run the event loop (to keep a window alive), which
+        // reads what has arrived into the socket's buffer; waiting now would wait for
+        // further data that the server never sends, so look at the buffer again first.
+        if (socket_.canReadLine())
+            break;
         if (!socket_.waitForReadyRead(endpoint_.timeoutMs)) {
             if (socket_.canReadLine())
                 break;

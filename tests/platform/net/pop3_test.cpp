@@ -2,6 +2,9 @@
 
 #include "scripted_server.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 using namespace net;
@@ -142,6 +145,37 @@ TEST(Pop3Client, StatusHandlerSeesTheBytesAndCanCancel)
     EXPECT_EQ(received, mail.value.size());
     cancel = true;
     EXPECT_EQ(client.retrieve(2).error.kind, ErrorKind::Cancelled);
+}
+
+// The mail window runs the event loop while the client waits. When the reply has
+// arrived before that, the event loop takes it into the socket's buffer and the
+// client must not then wait for more: the server would give up on the session.
+TEST(Pop3Client, ReplyTakenInByTheEventLoopWhileWaitingIsRead)
+{
+    ScriptedServer server("+OK ready", {
+                                           {"USER a", "+OK"},
+                                           {"PASS b", "+OK"},
+                                           {"RETR 1", "+OK\nSubject: x\n\nbody\n."},
+                                           {"DELE 1", "+OK"},
+                                           {"QUIT", "+OK"},
+                                       });
+    Pop3Client client(loopback(server.port(), 30000));
+    client.setStatusHandler([](int code, const QString &) {
+        if (code == status::Pop3Waiting) {
+            QThread::msleep(20); // lets the reply arrive first
+            QCoreApplication::processEvents();
+        }
+        return true;
+    });
+    ASSERT_FALSE(client.logOn(QStringLiteral("a"), QStringLiteral("b")));
+    const Result<QByteArray> mail = client.retrieve(1);
+    ASSERT_TRUE(mail.ok()) << mail.error.text.toStdString();
+    EXPECT_EQ(mail.value, QByteArray("Subject: x\r\n\r\nbody\r\n"));
+    const Error removed = client.remove(1);
+    EXPECT_FALSE(removed) << removed.text.toStdString();
+    EXPECT_FALSE(client.quit());
+    server.finish();
+    EXPECT_EQ(server.commands, (QList<QByteArray>{"USER a", "PASS b", "RETR 1", "DELE 1", "QUIT"}));
 }
 
 TEST(Pop3Client, LineBreakInTheAccountIsRefusedBeforeAnythingIsSent)

@@ -3,7 +3,9 @@
 
 #include "scripted_server.h"
 
+#include <QCoreApplication>
 #include <QSslSocket>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,34 @@ TEST_F(Tls, SmtpStartTlsThenLogOn)
     EXPECT_FALSE(error) << error.text.toStdString();
     server.finish();
     EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+}
+
+// Encrypted replies that the event loop (run by the status handler) has already
+// taken in and decrypted are read without waiting for more.
+TEST_F(Tls, SmtpReplyTakenInByTheEventLoopWhileWaitingIsRead)
+{
+    ScriptedServer server("220 ready", {{"EHLO", "250 x"},
+                                        {"MAIL FROM:<a@b.sk>", "250 ok"},
+                                        {"RCPT TO:<c@d.sk>", "250 ok"},
+                                        {"DATA", "354 go", true, "250 ok"},
+                                        {"QUIT", "221 bye"}},
+                          ServerTls::Implicit);
+    SmtpSettings settings;
+    settings.endpoint = trusting(server.port(), Security::Tls);
+    settings.endpoint.timeoutMs = 30000;
+    SmtpClient client(settings);
+    client.setStatusHandler([](int code, const QString &) {
+        if (code == status::SmtpWaiting) {
+            QThread::msleep(20); // lets the reply arrive first
+            QCoreApplication::processEvents();
+        }
+        return true;
+    });
+    const Error error = client.send(QStringLiteral("a@b.sk"), {QStringLiteral("c@d.sk")}, "x");
+    EXPECT_FALSE(error) << error.text.toStdString();
+    server.finish();
+    EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+    EXPECT_EQ(server.commands.size(), 5);
 }
 
 TEST_F(Tls, UntrustedCertificateIsRefused)
