@@ -505,10 +505,9 @@ void priprav(Volanie &c, int n, bool preSql)
             const QString d = rt::dateToText(v.toDate());
             r = n == 1 ? QStringLiteral("CTOD('") + d + QStringLiteral("')") : d;
         } else if (v.isValid()) {
-            r = text(v).trimmed();
+            // a column's text put into a statement stands inside the template's quotes
+            r = preSql ? doLiteralu(text(v).trimmed()) : text(v).trimmed();
         }
-        if (preSql)
-            r = doLiteralu(r);
         x = x.left(zac) + r + x.mid(kon + 1);
     }
 }
