@@ -1,0 +1,144 @@
+#include "register/ZaklOknoZostava.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/os/paths.h"
+#include "platform/sql/sql.h"
+#include "publication/WebSluzby.h"
+#include "register/ZaklOkno.h"
+
+#include <QFileInfo>
+
+QString SCHEMAZOSTAVY()
+{
+    // Only the length of the installation's name is compared.
+    return G_APP_TITLE.left(8) == QLatin1String("Lindavka") ? QStringLiteral("dbo") : QStringLiteral("qj");
+}
+
+ZOSTAVAAGENDY ZOSTAVAPREAGENDU(const QString &agenda)
+{
+    if (agenda == QLatin1String("objednavky"))
+        return {QStringLiteral("Objednavky"), QStringLiteral("objednavky_rpt"), QStringLiteral("Objednavky_rpt.RPT"),
+                QStringLiteral("Zostava objednávok"), QStringLiteral("Zostava objednávok")};
+    if (agenda == QLatin1String("dod_zmluvy"))
+        return {QStringLiteral("dod_zmluvy"), QStringLiteral("dod_zmluvy_rpt"), QStringLiteral("dod_zmluvy_rpt.RPT"),
+                QStringLiteral("Zostava dodávateľských zmlúv"), QStringLiteral("Zostava dodávateľských zmlúv")};
+    if (agenda == QLatin1String("rozne"))
+        return {QStringLiteral("rozne"), QStringLiteral("rozne_rpt"), QStringLiteral("rozne_rpt.RPT"),
+                QStringLiteral("Zostava Rôzne"), QStringLiteral("Zostava Rôzne")};
+    if (agenda == QLatin1String("platobne"))
+        return {QStringLiteral("platobne"), QStringLiteral("platobne_rpt"), QStringLiteral("platobne_rpt.RPT"),
+                QStringLiteral("Zostava Platobné"), QStringLiteral("Zostava Platobné poukazy")};
+    return {};
+}
+
+QString PODMIENKYZOZNAMU()
+{
+    const qsizetype at = G_LIST_SQL.indexOf(QLatin1String("where "));
+    return at < 0 ? QString() : G_LIST_SQL.mid(at + 6);
+}
+
+QString ZORADENIEZOSTAVY()
+{
+    return G_LIST_ORDER_BY.mid(10);
+}
+
+bool TLACZOZNAMU(W_ZAKL &okno)
+{
+    const QString schema = SCHEMAZOSTAVY();
+
+    // The rows the register lists, as it lists them.
+    const QString dotaz = G_LIST_SQL + G_LIST_ORDER_BY;
+    if (!G_READ_CONNECTION) {
+        OZT(QStringLiteral("Chybný select "), dotaz);
+        return false;
+    }
+    {
+        sql::Select select(*G_READ_CONNECTION, dotaz);
+        select.execute();
+        if (!SHOWSELERROR(select, false, false)) {
+            OZT(QStringLiteral("Chybný select "), dotaz);
+            return false;
+        }
+        if (select.bof() && select.eof()) {
+            OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Žiadne záznamy pre tlač"));
+            select.close();
+            return false;
+        }
+        select.close();
+    }
+
+    const QString podmienky = PODMIENKYZOZNAMU();
+    const QString zoradenie = ZORADENIEZOSTAVY();
+    // The window's own agenda: another register or the financial-control window may have
+    // changed the process-wide one since this window was opened.
+    const QString agenda = okno.AGENDA();
+    const ZOSTAVAAGENDY z = ZOSTAVAPREAGENDU(agenda);
+    if (z.TABULKA.isEmpty())
+        return false;
+
+    G_REPORT_TITLE = z.NADPISZOSTAVY;
+    // The report table holds the rows of the table the list reads: the delete table when
+    // the register shows deleted records.
+    QString zdroj = z.ZDROJ + G_TABLE_SUFFIX;
+    const QString vymazane = zdroj + QStringLiteral("_delete");
+    if (G_LIST_SQL.contains(QStringLiteral(" from ") + vymazane + QLatin1Char(' '), Qt::CaseInsensitive))
+        zdroj = vymazane;
+
+    const QString tabulka = schema + QLatin1Char('.') + z.TABULKA;
+    // A missing table does no harm; the drop and the copy are one transaction, so a failed
+    // copy leaves the previous report table as it was.
+    G_SHELL->STMTEXEC(QStringLiteral("drop table ") + tabulka, false);
+    if (!G_SHELL->STMTEXEC(QStringLiteral("select * into ") + tabulka + QStringLiteral(" from ") + zdroj
+                           + QStringLiteral(" where ") + podmienky + QStringLiteral(" order by ") + zoradenie)) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    G_SHELL->COMMIT();
+
+    const QString definicia = G_TEMPLATE_DIR + QLatin1Char('\\') + z.DEFINICIA;
+    if (agenda == QLatin1String("objednavky") && !QFileInfo::exists(os::mapPath(definicia))) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Zostava ") + definicia + QStringLiteral(" sa nenašla"));
+        return false;
+    }
+    G_SHELL->PREZERANIEZOSTAVY(definicia, QVariant(), QVariant(), z.NADPIS);
+    return true;
+}
+
+QString DOTAZPDFOBJEDNAVOK(const QDate &od, const QDate &do_)
+{
+    // The dates as literals of their own (style 112); an empty date gives NULL, so no row.
+    return QStringLiteral("select *,") + sql::quote(PARAMSAM(QStringLiteral("PDF_ADRESA"), true))
+           + QStringLiteral(" as 'nf1' from objednavky") + G_YEAR
+           + QStringLiteral(" where convert(datetime,datvystav,103)>=convert(datetime,") + sql::date(od)
+           + QStringLiteral(",112) and convert(datetime,datvystav,103)<=convert(datetime,") + sql::date(do_)
+           + QStringLiteral(",112)");
+}
+
+void TLACPDFZOZNAMU(W_ZAKL &okno)
+{
+    G_PERIOD_FROM = QDate();
+    G_PERIOD_TO = QDate();
+    {
+        DIALOGODDO dialog(G_SHELL.data());
+        dialog.NAPLNODDO(QDate::currentDate(), QDate::currentDate());
+        dialog.showModal();
+    }
+    if (!G_PERIOD_FROM.isValid())
+        return;
+    const QString od = G_PERIOD_FROM.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString do_ = G_PERIOD_TO.isValid() ? G_PERIOD_TO.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    const QString dotaz = DOTAZPDFOBJEDNAVOK(G_PERIOD_FROM, G_PERIOD_TO);
+    if (okno.AGENDA() == QLatin1String("objednavky"))
+        DARARE2008SLUZBAOBJEDNAVKY(dotaz, od, do_, false);
+    else
+        OZT(QStringLiteral("Oznámenie"), QStringLiteral("Tlač PDF pre ") + okno.AGENDA() + QStringLiteral(" nie je zapojená"));
+}
+
+void REGISTRUJZOSTAVY()
+{
+    PRIKAZYZAKL().insert(QStringLiteral("_TLAČ"), [](W_ZAKL &okno) { TLACZOZNAMU(okno); });
+    PRIKAZYZAKL().insert(QStringLiteral("TLACPDF"), [](W_ZAKL &okno) { TLACPDFZOZNAMU(okno); });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The register's list reports: "Tlač" (_TLAČ) copies the rows the register lists into the
+// agenda's report table and opens its report definition in the shell's report preview;
+// "PDF" (TLACPDF) asks for a period and hands the query of the year's orders issued in it
+// to the orders PDF service. REGISTRUJZOSTAVY() puts both into the register window's
+// command table (PRIKAZYZAKL) under the menu methods' names; the program calls it once
+// before start-up.
+
+#include <QDate>
+#include <QString>
+
+class W_ZAKL;
+
+// The schema of the report tables: "dbo" at the installation Lindavka, "qj" elsewhere.
+QString SCHEMAZOSTAVY();
+
+// What the list report of an agenda writes and opens; empty names for an agenda that has
+// no list report.
+struct ZOSTAVAAGENDY {
+    QString ZDROJ;     // the source table's base name ("Objednavky", "dod_zmluvy", ...)
+    QString TABULKA;   // the report table without its schema ("objednavky_rpt", ...)
+    QString DEFINICIA; // the definition's file name in the template folder
+    QString NADPIS;    // the title handed to the preview
+    QString NADPISZOSTAVY; // G_REPORT_TITLE
+};
+ZOSTAVAAGENDY ZOSTAVAPREAGENDU(const QString &agenda);
+
+// The conditions and the sort list of the register's last list query (G_LIST_SQL after its
+// first "where ", G_LIST_ORDER_BY after " ORDER BY ").
+QString PODMIENKYZOZNAMU();
+QString ZORADENIEZOSTAVY();
+
+// "Tlač": false when the list query failed or found nothing, the copy failed or the
+// definition is missing (each said in a box); true when the preview was opened.
+bool TLACZOZNAMU(W_ZAKL &okno);
+
+// The query of the PDF list: the working year's orders issued from .. to, both included,
+// with the office's address (setting PDF_ADRESA) in the column nf1.
+QString DOTAZPDFOBJEDNAVOK(const QDate &od, const QDate &do_);
+// "PDF": the period dialog, then the orders PDF service; another agenda is told that the
+// list is not available.
+void TLACPDFZOZNAMU(W_ZAKL &okno);
+
+void REGISTRUJZOSTAVY();
