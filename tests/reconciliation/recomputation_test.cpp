@@ -1,0 +1,489 @@
+// The recomputation of the invoiced, paid and remaining sums on the demo office, checked
+// against sums worked out here from the raw rows of the invoices, journal lines, postings,
+// documents and the user's budget work table.
+
+#include "reconciliation/Kontroly.h"
+#include "register/ZaklOknoDotaz.h"
+#include "register/register_window_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <QHash>
+#include <QSet>
+#include <QVariantMap>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Row = QVariantMap;
+
+std::vector<Row> rows(sql::Connection &c, const QString &statement)
+{
+    std::vector<Row> out;
+    sql::Select q(c, statement);
+    if (!q.execute())
+        return out;
+    if (q.recCount() == 0)
+        return out;
+    for (q.first(); !q.eof(); q.next()) {
+        Row r;
+        for (int i = 1; i <= q.fieldCount(); ++i)
+            r.insert(q.fieldName(i).toLower(), q.value(i));
+        out.push_back(r);
+        if (q.recNo() == q.recCount())
+            break;
+    }
+    return out;
+}
+
+QString s(const Row &r, const char *c)
+{
+    return r.value(QString::fromLatin1(c)).toString();
+}
+double n(const Row &r, const char *c)
+{
+    return r.value(QString::fromLatin1(c)).toDouble();
+}
+QString rtrim(const QString &t)
+{
+    QString x = t;
+    while (!x.isEmpty() && x.back().isSpace())
+        x.chop(1);
+    return x;
+}
+// The server's text comparison: case-insensitive, trailing blanks ignored.
+bool eq(const QString &a, const QString &b)
+{
+    return rtrim(a).compare(rtrim(b), Qt::CaseInsensitive) == 0;
+}
+QString pad(const QString &t, int w)
+{
+    return t.leftJustified(w, u' ', true);
+}
+QString docKey(const Row &d)
+{
+    return pad(s(d, "pol"), 6) + pad(s(d, "od"), 2) + pad(s(d, "sk"), 1) + pad(s(d, "tr"), 1) + pad(s(d, "pt"), 1)
+           + pad(s(d, "hs"), 4) + pad(s(d, "ucet"), 6) + pad(s(d, "zdroj"), 4) + pad(s(d, "kodeu"), 7);
+}
+QString postKey(const Row &p)
+{
+    return pad(s(p, "ekro"), 6) + pad(s(p, "fkro"), 5) + pad(s(p, "hsro"), 4) + pad(s(p, "anaro"), 6)
+           + pad(s(p, "zdrojro"), 4) + pad(s(p, "progro"), 7);
+}
+double cent(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
+struct Sums {
+    double sumaFakt = 0, uhrFakt = 0, zvysok = 0;
+};
+
+} // namespace
+
+class RecomputationTest : public RegisterWindowFixture {
+protected:
+    void SetUp() override
+    {
+        RegisterWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        REGISTRUJKONTROLY();
+    }
+    void TearDown() override
+    {
+        PREPOCTY() = PREPOCTYZAKL();
+        DOPLNKYKONTROLY() = DOPLNKYKONTROL();
+        for (const char *c : {"NASTAVZVYSOKOBJEDNAVKY", "NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"})
+            ROZSIRENIA().PRIKAZY.remove(QString::fromLatin1(c));
+        RegisterWindowFixture::TearDown();
+    }
+
+    QString acc(const QString &t) const { return accountingDatabase() + QStringLiteral(".dbo.") + t; }
+    QString y() const { return year(); }
+
+    void invoice(const QString &idvl, const QString &datPln, const QString &ico, double total, double paid,
+                 const QString &objed, const QString &zmluva)
+    {
+        exec(QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
+             + QStringLiteral(" (idvl, evc, dat_pln, ico, sk_tot, uhradene, stavuhr, objed, zmluva) values (")
+             + sql::quote(idvl) + QStringLiteral(",") + sql::quote(QStringLiteral("E") + idvl) + QStringLiteral(",")
+             + sql::quote(datPln) + QStringLiteral(",") + sql::quote(ico) + QStringLiteral(",") + sql::number(total, 2)
+             + QStringLiteral(",") + sql::number(paid, 2) + QStringLiteral(",") + sql::quote(paid != 0 ? QStringLiteral("U") : QString())
+             + QStringLiteral(",") + sql::quote(objed) + QStringLiteral(",") + sql::quote(zmluva) + QStringLiteral(")"));
+    }
+    // A journal line for the invoice (or a cash-desk line with a variable symbol) and one
+    // posting on the given key.
+    void posting(const QString &id, const QString &idpar, const QString &varsym, double suma, const QString &pol,
+                 const QString &fk, const QString &hs, const QString &ana, const QString &zdroj, const QString &prog,
+                 const QString &stav, const QString &sumaro = QString())
+    {
+        exec(QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc") + y())
+             + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma, VARSYMdc) values (") + sql::quote(id) + QStringLiteral(",")
+             + sql::quote(QStringLiteral("H") + id) + QStringLiteral(",") + sql::quote(idpar) + QStringLiteral(",")
+             + sql::number(suma, 2) + QStringLiteral(",") + sql::quote(varsym) + QStringLiteral(")"));
+        exec(QStringLiteral("insert into ") + acc(QStringLiteral("trans_ro") + y())
+             + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro) values (")
+             + sql::quote(id) + QStringLiteral(",") + sql::quote(QStringLiteral("H") + id) + QStringLiteral(",1,")
+             + sql::quote(pol) + QStringLiteral(",") + sql::quote(fk) + QStringLiteral(",") + sql::quote(hs) + QStringLiteral(",")
+             + sql::quote(ana) + QStringLiteral(",") + sql::quote(zdroj) + QStringLiteral(",") + sql::quote(prog)
+             + QStringLiteral(",") + sql::quote(fk.left(2)) + QStringLiteral(",")
+             + (sumaro.isEmpty() ? sql::number(suma, 2) : sumaro) + QStringLiteral(",") + sql::quote(stav) + QStringLiteral(")"));
+    }
+
+    // A few more invoices and postings beside the demo's: a paid invoice of contract Z-1
+    // paired with a leading blank, an unpaid invoice of order 5, an invoice of another year
+    // of order 1, an invoice of orders 3 and 5 together, a posting in a state that does not
+    // count, a cash-desk payment of voucher P10, and a miscellaneous document whose
+    // number and partner hold apostrophes.
+    void scenario()
+    {
+        const QString d = QStringLiteral("15.03.") + y();
+        invoice(QStringLiteral("X1"), d, QStringLiteral("47255103"), 300, 300, QString(), QStringLiteral(" Z-1"));
+        posting(QStringLiteral("XD1"), QStringLiteral("X1"), QString(), 300, QStringLiteral("637004"), QStringLiteral("0510 "),
+                QStringLiteral("0300"), QStringLiteral("518000"), QStringLiteral("41"), QStringLiteral("3.1"), QStringLiteral("U"));
+        invoice(QStringLiteral("X2"), d, QStringLiteral("3"), 250.555, 0, QStringLiteral("5"), QString());
+        invoice(QStringLiteral("X3"), QStringLiteral("15.03.2001"), QStringLiteral("1"), 77, 77, QStringLiteral("1"), QString());
+        invoice(QStringLiteral("X4"), d, QStringLiteral("4"), 500, 500, QStringLiteral("3,5"), QString());
+        posting(QStringLiteral("XD4"), QStringLiteral("X4"), QString(), 500, QStringLiteral("637004"), QStringLiteral("0510 "),
+                QStringLiteral("0300"), QStringLiteral("518000"), QStringLiteral("41"), QStringLiteral("3.1"), QStringLiteral("U"));
+        // A second posting of the demo's paid invoice of order 3, in a state that does not count.
+        exec(QStringLiteral("insert into ") + acc(QStringLiteral("trans_ro") + y())
+             + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro) values ('DC")
+             + y() + QStringLiteral("00001','HL") + y()
+             + QStringLiteral("00001',2,'637004','0510 ','0300','518000','41','3.1','05',99,'X')"));
+        posting(QStringLiteral("XD5"), QString(), QStringLiteral(" 10"), 7.5, QStringLiteral("633006"), QStringLiteral("0510 "),
+                QStringLiteral("0300"), QStringLiteral("501000"), QStringLiteral("41"), QStringLiteral("3.1"), QStringLiteral("U"));
+        exec(QStringLiteral("insert into rozne") + y()
+             + QStringLiteral(" (tmst, cislo, priezvisko, rodcis, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, korekcia) values ('06 Feb ")
+             + y() + QStringLiteral(" 10:00:00:000','R''2','O''Hara','O''1','633006','08','2','0',' ','0400','501000','41','4.1',90,10)"));
+        invoice(QStringLiteral("X6"), d, QStringLiteral("O'1"), 60, 60, QStringLiteral("R'2"), QString());
+        posting(QStringLiteral("XD6"), QStringLiteral("X6"), QString(), 60, QStringLiteral("633006"), QStringLiteral("0820 "),
+                QStringLiteral("0400"), QStringLiteral("501000"), QStringLiteral("41"), QStringLiteral("4.1"), QStringLiteral("V"));
+        // A correction of 50 on order 2, and the stored sums spoilt so the run must write them.
+        exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set korekcia=50 where cislo=2"));
+        // Order 3 without a contract reference at all.
+        exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set zmluva=NULL where cislo=3"));
+        for (const QString &t : tables())
+            exec(QStringLiteral("update ") + t + QStringLiteral(" set sumafakt=999, uhrfakt=999, zvysp_dan=999"));
+    }
+
+    QStringList tables() const
+    {
+        return {QStringLiteral("objednavky") + suffix(), QStringLiteral("dod_zmluvy") + y(), QStringLiteral("rozne") + y(),
+                QStringLiteral("platobne") + y()};
+    }
+
+    // The sums of every document of the agenda, worked out from the raw rows.
+    QHash<QString, Sums> expected(const QString &agenda)
+    {
+        const bool zmluvy = agenda == QLatin1String("dod_zmluvy");
+        const bool orders = agenda == QLatin1String("objednavky");
+        const QString table = orders ? QStringLiteral("objednavky") + suffix() : agenda + y();
+        const auto docs = rows(db(), QStringLiteral("select * from ") + table);
+        const auto inv = rows(db(), QStringLiteral("select * from ") + acc(QStringLiteral("predpisy")));
+        const auto dc = rows(db(), QStringLiteral("select * from ") + acc(QStringLiteral("trans_dc") + y()));
+        const auto ro = rows(db(), QStringLiteral("select * from ") + acc(QStringLiteral("trans_ro") + y()));
+        QSet<QString> budgetKeys, budgetHs;
+        for (const Row &b : rows(*G_READ_CONNECTION, QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE)) {
+            budgetKeys.insert(rtrim(docKey(b)).toUpper());
+            budgetHs.insert(rtrim(s(b, "hs")));
+        }
+        auto inBudget = [&](const QString &k) { return budgetKeys.contains(rtrim(k).toUpper()); };
+        auto counted = [](const Row &p) {
+            const QString st = rtrim(s(p, "stavro")).toUpper();
+            return st == QLatin1String("N") || st == QLatin1String("V") || st == QLatin1String("U");
+        };
+        auto postingsOf = [&](const QString &idvl) {
+            std::vector<Row> out;
+            for (const Row &l : dc)
+                if (eq(s(l, "idpar"), idvl))
+                    for (const Row &p : ro)
+                        if (eq(s(p, "idpolro"), s(l, "iddc")))
+                            out.push_back(p);
+            return out;
+        };
+        auto pairing = [&](const Row &i) { return zmluvy ? s(i, "zmluva").trimmed() : rtrim(s(i, "objed")); };
+        auto thisYear = [&](const Row &i) { return s(i, "dat_pln").right(4) == y(); };
+
+        QHash<QString, Sums> out;
+        QHash<QString, double> paid;
+        for (const Row &d : docs) {
+            double sf = 0;
+            for (const Row &i : inv)
+                if (thisYear(i) && eq(pairing(i), s(d, "cislo")) && eq(s(i, "ico").trimmed(), s(d, "rodcis")))
+                    sf += n(i, "sk_tot");
+            Sums x;
+            x.sumaFakt = cent(sf);
+            paid[s(d, "tmst")] = rtrim(s(d, "hs")) == QLatin1String("1105") ? x.sumaFakt : 0;
+            out.insert(s(d, "tmst"), x);
+        }
+        // Postings of the paid invoices on their documents' own budget lines.
+        for (const Row &i : inv) {
+            if (!thisYear(i) || n(i, "uhradene") == 0 || pairing(i).isEmpty())
+                continue;
+            const auto ps = postingsOf(s(i, "idvl"));
+            bool anyInBudget = false;
+            for (const Row &p : ps)
+                anyInBudget = anyInBudget || (counted(p) && inBudget(postKey(p)));
+            if (!anyInBudget)
+                continue;
+            bool docExists = false;
+            for (const Row &e : docs) {
+                const QString contractRef = orders ? s(e, "zmluva") : s(i, "zmluva");
+                docExists = docExists || (eq(pairing(i), s(e, "cislo")) && !contractRef.contains(u','));
+            }
+            if (!docExists)
+                continue;
+            const QString number = pairing(i).trimmed(), ico = s(i, "ico").trimmed();
+            for (const Row &p : ps) {
+                if (!counted(p))
+                    continue;
+                for (const Row &d : docs)
+                    if (eq(docKey(d), postKey(p)) && eq(rtrim(s(d, "cislo")), number) && eq(rtrim(s(d, "rodcis")), ico)
+                        && rtrim(s(d, "hs")) != QLatin1String("1105"))
+                        paid[s(d, "tmst")] += n(p, "sumaro");
+            }
+        }
+        // Cash-desk payments of vouchers.
+        if (agenda == QLatin1String("platobne")) {
+            for (const Row &d : docs) {
+                if (rtrim(s(d, "cislo")).isEmpty() || rtrim(s(d, "hs")) == QLatin1String("1105") || !inBudget(docKey(d)))
+                    continue;
+                double sum = 0;
+                for (const Row &l : dc) {
+                    if (!eq(QStringLiteral("P") + s(l, "varsymdc").trimmed(), s(d, "cislo").trimmed()))
+                        continue;
+                    bool onKey = false;
+                    for (const Row &p : ro)
+                        onKey = onKey || (eq(s(p, "idpolro"), s(l, "iddc")) && eq(postKey(p), docKey(d)));
+                    if (onKey)
+                        sum += n(l, "suma");
+                }
+                paid[s(d, "tmst")] += sum;
+            }
+        }
+        for (const Row &d : docs) {
+            Sums &x = out[s(d, "tmst")];
+            const bool restricted = budgetHs.contains(rtrim(s(d, "hs")));
+            double u = paid.value(s(d, "tmst"));
+            if (restricted)
+                u += n(d, "korekcia");
+            x.uhrFakt = cent(u);
+            x.zvysok = restricted ? cent(n(d, "p_dan") - x.uhrFakt) : 0;
+        }
+        return out;
+    }
+
+    void expectStored(const QString &agenda, const QHash<QString, Sums> &want)
+    {
+        const QString table = agenda == QLatin1String("objednavky") ? QStringLiteral("objednavky") + suffix() : agenda + y();
+        const auto docs = rows(db(), QStringLiteral("select * from ") + table);
+        ASSERT_EQ(int(docs.size()), int(want.size()));
+        for (const Row &d : docs) {
+            const Sums x = want.value(s(d, "tmst"));
+            const std::string who = QString(agenda + QStringLiteral(" ") + s(d, "cislo")).toStdString();
+            EXPECT_FALSE(d.value(QStringLiteral("uhrfakt")).isNull()) << who;
+            EXPECT_DOUBLE_EQ(n(d, "sumafakt"), x.sumaFakt) << who;
+            EXPECT_DOUBLE_EQ(n(d, "uhrfakt"), x.uhrFakt) << who;
+            EXPECT_DOUBLE_EQ(n(d, "zvysp_dan"), x.zvysok) << who;
+        }
+    }
+
+    double stored(const QString &table, const QString &column, const QString &where)
+    {
+        return value(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ") + where).toDouble();
+    }
+};
+
+TEST_F(RecomputationTest, SumsOfEveryAgendaEqualThoseOfTheRawInvoiceRows)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_TRUE(G_ACCOUNTING_CONTROL);
+    presenter_->clear();
+    scenario();
+    struct Case {
+        const char *agenda;
+        bool (*run)(const QString &);
+    };
+    const Case cases[] = {{"objednavky", NASTAVZVYSOKOBJEDNAVKY},
+                          {"dod_zmluvy", NASTAVZVYSOKZMLUVY},
+                          {"rozne", NASTAVZVYSOKROZNE},
+                          {"platobne", NASTAVZVYSOKPLATOBNE}};
+    for (const Case &c : cases) {
+        const QString agenda = QString::fromLatin1(c.agenda);
+        ASSERT_TRUE(c.run(QString())) << c.agenda << boxes();
+        EXPECT_EQ(G_AGENDA_TABLE, agenda);
+        expectStored(agenda, expected(agenda));
+    }
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+
+    // The cases the figures above rest on, spelled out.
+    const QString o = QStringLiteral("objednavky") + suffix();
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), 1480.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 1480.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=3")), 0.0);
+    EXPECT_EQ(value(QStringLiteral("select cfaktury from ") + o + QStringLiteral(" where cislo=3")).toString(), QStringLiteral("0001/") + y());
+    // The unpaid invoice of order 5 is invoiced, not paid; rounded to the cent.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), 250.56);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), 0.0);
+    // The invoice of another year does not count for order 1.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=1")), 0.0);
+    // The correction counts as paid and marks the order.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2")), 50.0);
+    EXPECT_EQ(value(QStringLiteral("select ks from ") + o + QStringLiteral(" where cislo=2")).toString().trimmed(), QStringLiteral("*"));
+    // The contract paired with a leading blank.
+    const QString z = QStringLiteral("dod_zmluvy") + y();
+    EXPECT_DOUBLE_EQ(stored(z, QStringLiteral("sumafakt"), QStringLiteral("cislo='Z-1'")), 300.0);
+    EXPECT_DOUBLE_EQ(stored(z, QStringLiteral("uhrfakt"), QStringLiteral("cislo='Z-1'")), 300.0);
+    EXPECT_DOUBLE_EQ(stored(z, QStringLiteral("zvysp_dan"), QStringLiteral("cislo='Z-1'")), 700.0);
+    // Apostrophes in the number and the partner.
+    const QString r = QStringLiteral("rozne") + y();
+    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo='R''2'")), 70.0);
+    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("zvysp_dan"), QStringLiteral("cislo='R''2'")), 20.0);
+    // The cash-desk line of variable symbol " 10" pays voucher P10.
+    const QString p = QStringLiteral("platobne") + y();
+    EXPECT_DOUBLE_EQ(stored(p, QStringLiteral("uhrfakt"), QStringLiteral("cislo='P10'")), 7.5);
+    EXPECT_DOUBLE_EQ(stored(p, QStringLiteral("zvysp_dan"), QStringLiteral("cislo='P10'")), 4.5);
+}
+
+TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForNoneOfThem)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    // Order 5 of the demo's partner 4, on the key of order 3, so both could take the invoice.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set rodcis='4', pol='637004', od='05', sk='1', tr='0', pt=' ', hs='0300', ucet='518000', zdroj='41', kodeu='3.1' where cislo=5"));
+    invoice(QStringLiteral("X4"), QStringLiteral("15.03.") + y(), QStringLiteral("4"), 500, 500, QStringLiteral("3,5"), QString());
+    posting(QStringLiteral("XD4"), QStringLiteral("X4"), QString(), 500, QStringLiteral("637004"), QStringLiteral("0510 "),
+            QStringLiteral("0300"), QStringLiteral("518000"), QStringLiteral("41"), QStringLiteral("3.1"), QStringLiteral("U"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), 1480.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 1480.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), 0.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), 0.0);
+
+    // The additions for such invoices run in the same run, with the tail, and their
+    // amounts are kept with the rest.
+    QStringList tails;
+    DOPLNKYKONTROLY().VIACOBJEDNAVOKJEDNOUFAKTUROU = [&](const QString &tail) {
+        tails << tail;
+        return G_SHELL->STMTEXEC(QStringLiteral("update ") + o + QStringLiteral(" set SumaFakt=SumaFakt+500, UhrFakt=UhrFakt+250 where cislo=5") + tail);
+    };
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QStringLiteral(" and cislo=5"))) << boxes();
+    EXPECT_EQ(tails, QStringList{QStringLiteral(" and cislo=5")});
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), 500.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), 250.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=5")),
+                     stored(o, QStringLiteral("p_dan"), QStringLiteral("cislo=5")) - 250.0);
+}
+
+TEST_F(RecomputationTest, AFailedStepLeavesEveryStoredSumAsItWas)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=11, uhrfakt=22, zvysp_dan=33"));
+
+    // A failing addition after the zeroing and the invoice and posting sums.
+    DOPLNKYKONTROLY().NAPLNFAKTSUMUCEZTRANS_DC_FK = [](const QString &) { return G_SHELL->STMTEXEC(QStringLiteral("update nonexistent set x=1")); };
+    EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY(QString()));
+    EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("nonexistent"));
+    DOPLNKYKONTROLY() = DOPLNKYKONTROL();
+
+    // A query that cannot be read: the box and nothing changed.
+    presenter_->clear();
+    exec(QStringLiteral("drop table ") + acc(QStringLiteral("trans_ro") + y()));
+    EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY(QString()));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("Chyba pri čítaní"));
+    EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o));
+}
+
+TEST_F(RecomputationTest, TailsThatAskForNoWorkChangeNothing)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=11, uhrfakt=22, zvysp_dan=33"));
+    for (const char *tail : {"bez aktualizácie", " and UhrFakt>0", " and ZVYSP_DAN<>0", " and sumafakt=0"}) {
+        EXPECT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString::fromUtf8(tail))) << tail;
+        EXPECT_TRUE(NASTAVZVYSOKROZNE(QString::fromUtf8(tail))) << tail;
+        EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o)) << tail;
+    }
+    // A tail for one record changes that record only.
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QStringLiteral(" and cislo=3"))) << boxes();
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 1480.0);
+    EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o) - 1);
+}
+
+TEST_F(RecomputationTest, WithoutAccountingControlOnlyTheCorrectionCountsAndNullsBecomeZero)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    ASSERT_FALSE(G_ACCOUNTING_CONTROL);
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=NULL, ks='x', uhrfakt=NULL"));
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=40.25 where cislo=1"));
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set p_dan=NULL where cislo=4"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    EXPECT_EQ(count(o, QStringLiteral("uhrfakt is null or zvysp_dan is null or sumafakt is null")), 0);
+    EXPECT_EQ(count(o, QStringLiteral("sumafakt<>0")), 0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=1")), 40.25);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=1")), 157.0 - 40.25);
+    EXPECT_EQ(value(QStringLiteral("select ks from ") + o + QStringLiteral(" where cislo=1")).toString().trimmed(), QStringLiteral("*"));
+    // No correction: paid 0, the remainder the whole amount, the mark emptied.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 0.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=3")), 1480.0);
+    EXPECT_EQ(value(QStringLiteral("select ks from ") + o + QStringLiteral(" where cislo=3")).toString().trimmed(), QString());
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=4")), 0.0);
+}
+
+TEST_F(RecomputationTest, ThePostingWithoutAnAmountDoesNotWipeThePaidSum)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    posting(QStringLiteral("XN"), QStringLiteral("FA") + y() + QStringLiteral("00001"), QString(), 0, QStringLiteral("637004"),
+            QStringLiteral("0510 "), QStringLiteral("0300"), QStringLiteral("518000"), QStringLiteral("41"), QStringLiteral("3.1"),
+            QStringLiteral("U"), QStringLiteral("NULL"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 1480.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=3")), 0.0);
+}
+
+TEST_F(RecomputationTest, TheShellCommandsAndTheRegisterSlotsRunTheRecomputation)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0, sumafakt=0, zvysp_dan=0"));
+    for (const char *c : {"NASTAVZVYSOKOBJEDNAVKY", "NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"})
+        EXPECT_TRUE(ROZSIRENIA().PRIKAZY.value(QString::fromLatin1(c))) << c;
+    ROZSIRENIA().PRIKAZY.value(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"))();
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 1480.0);
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0"));
+    EXPECT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QStringLiteral(" and cislo=3")));
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 1480.0);
+}
+
+TEST_F(RecomputationTest, TheRegisterWindowShowsTheRecomputedPaidSumOfOrder3)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0, sumafakt=0, zvysp_dan=p_dan"));
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->METREFRES(), nullptr);
+    const QStringList numbers = column(*w, QStringLiteral("CISLO"));
+    const QStringList paid = column(*w, QStringLiteral("UHRFAKT"));
+    const int row = int(numbers.indexOf(QStringLiteral("3")));
+    ASSERT_GE(row, 0) << numbers.join(u',').toStdString();
+    EXPECT_NE(paid.at(row), QStringLiteral("0.00"));
+    EXPECT_EQ(paid.at(row), QStringLiteral("1,480.00"));
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=3")), 0.0);
+    w->close();
+}
