@@ -9,6 +9,7 @@
 #include "printing/Tlac.h"
 #include "publication/WebSluzby.h"
 #include "register/ZaklOkno.h"
+#include "register/ZaklOknoZostava.h"
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     REGISTRUJADMIN();
     REGISTRUJROZPOCET();
     REGISTRUJZAKLOKNO();
+    REGISTRUJZOSTAVY();
     REGISTRUJOBJEDNAVKY();
     REGISTRUJDODZMLUVY();
     REGISTRUJROZNEPLATOBNE();
