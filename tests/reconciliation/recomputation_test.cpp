@@ -487,3 +487,19 @@ TEST_F(RecomputationTest, TheRegisterWindowShowsTheRecomputedPaidSumOfOrder3)
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=3")), 0.0);
     w->close();
 }
+
+TEST_F(RecomputationTest, ARestrictedUserRecomputesOnlyTheDocumentsOfHisCentres)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    ASSERT_FALSE(G_ACTIVE_RESTRICTION.isEmpty());
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=999, uhrfakt=999, zvysp_dan=999"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    // Centre 0300 is his: order 3 recomputed; centre 0100 is not: orders 1 and 2 untouched.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 1480.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=3")), 0.0);
+    EXPECT_EQ(count(o, QStringLiteral("hs='0100' and sumafakt=999 and uhrfakt=999 and zvysp_dan=999")),
+              count(o, QStringLiteral("hs='0100'")));
+    EXPECT_GT(count(o, QStringLiteral("hs='0100'")), 0);
+}
