@@ -8,6 +8,7 @@
 #include "orders/W_Objednavky.h"
 #include "printing/Tlac.h"
 #include "publication/WebSluzby.h"
+#include "reconciliation/Kontroly.h"
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoZostava.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     REGISTRUJROZPOCET();
     REGISTRUJZAKLOKNO();
     REGISTRUJZOSTAVY();
+    REGISTRUJKONTROLY();
     REGISTRUJOBJEDNAVKY();
     REGISTRUJDODZMLUVY();
     REGISTRUJROZNEPLATOBNE();
