@@ -101,7 +101,10 @@ bool zluc(office::Document &doc, const QString &caption)
         return true;
     }
     dbf::Table table;
-    if (!table.open(G_PRINT_OUTPUT_DIR + QStringLiteral("\\HRMTLAC.dbf"), dbf::Table::OpenMode::ReadOnly)) {
+    // The table by its mapped path; a path as written when only that exists.
+    const QString source = G_PRINT_OUTPUT_DIR + QStringLiteral("\\HRMTLAC.dbf");
+    const QString mapped = os::mapPath(source);
+    if (!table.open(QFileInfo::exists(mapped) ? mapped : source, dbf::Table::OpenMode::ReadOnly)) {
         OZT(caption, table.errorString());
         return false;
     }

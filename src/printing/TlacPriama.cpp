@@ -1,0 +1,575 @@
+#include "printing/TlacPriama.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/gui/control.h"
+#include "platform/os/paths.h"
+#include "platform/rt/codepage.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+#include "printing/TlacInterpreter.h"
+#include "printing/ZaklOknoTlac.h"
+#include "register/ZaklOkno.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+bool zacina(const QString &text, const char *fixed)
+{
+    return !text.isEmpty() && text.startsWith(QLatin1String(fixed));
+}
+
+bool jeRpt()
+{
+    return G_TEMPLATE_TYPE.trimmed().compare(QLatin1String("RPT"), Qt::CaseInsensitive) == 0;
+}
+
+dbf::Field pole(const QString &name, char type, int length, int decimals = 0)
+{
+    return dbf::Field{name, type, length, decimals};
+}
+
+// The unit-price variant: width and decimals.
+QPair<int, int> jcenaForma()
+{
+    if (G_UNIT_PRICE_4_DECIMALS)
+        return {12, 4};
+    if (G_UNIT_PRICE_3_DECIMALS)
+        return {12, 3};
+    return {10, 2};
+}
+
+// The table is written in the OEM code page: a text put as it is read arrives converted.
+// A text stored unconverted keeps its Windows code-page bytes.
+QString bezKonverzie(const QString &text)
+{
+    return rt::fromCp852(rt::toCp1250(text));
+}
+
+// One record's writes: the first failure is kept, the rest are skipped.
+class ZAPIS
+{
+public:
+    explicit ZAPIS(dbf::Table &t) : t_(t) {}
+    void put(const QString &name, const QVariant &value)
+    {
+        if (ok_ && !t_.put(name, value)) {
+            ok_ = false;
+            error_ = name + QStringLiteral(": ") + t_.errorString();
+        }
+    }
+    void text(const QString &name, const QString &value, bool convert)
+    {
+        put(name, convert ? value : bezKonverzie(value));
+    }
+    bool ok() const { return ok_; }
+    QString error() const { return error_; }
+
+private:
+    dbf::Table &t_;
+    bool ok_ = true;
+    QString error_;
+};
+
+class RIADOK
+{
+public:
+    explicit RIADOK(const sql::Select &s) : s_(s) {}
+    QString text(const QString &name) const
+    {
+        const QVariant v = s_.value(name);
+        return v.isValid() ? v.toString() : QString();
+    }
+    double cislo(const QString &name) const { return s_.value(name).toDouble(); }
+
+private:
+    const sql::Select &s_;
+};
+
+QString dicodod(const RIADOK &r, bool patnast)
+{
+    if (G_ADDRESS_BOOK) {
+        const QString rodcis = r.text(QStringLiteral("RODCIS")).trimmed();
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+        if (rodcis.isEmpty() || !digits.match(rodcis).hasMatch())
+            return QString();
+        const QString v = SELECTVALUESTRING(QStringLiteral("Adresar"), QStringLiteral("DANICO"),
+                                            QStringLiteral("id_adr=") + sql::number(rodcis.toLongLong()));
+        return patnast ? v : v.trimmed();
+    }
+    return SELECTVALUESTRING(QStringLiteral("Adresy"), QStringLiteral("DICO"),
+                             QStringLiteral("rtrim(ltrim(ico))=") + sql::quote(r.text(QStringLiteral("ICO_RC")).trimmed()));
+}
+
+QString kontakt(const QString &handler, const char *column)
+{
+    if (handler.isEmpty())
+        return QString();
+    return SELECTVALUESTRING(QStringLiteral("vybavuje"), QString::fromLatin1(column),
+                             QStringLiteral("meno=") + sql::quote(handler));
+}
+
+QString rozpocet(const RIADOK &r)
+{
+    const QString c = r.text(QStringLiteral("CMBROZP")).trimmed();
+    if (c.size() > 45 || G_NO_BUDGET)
+        return c;
+    QString out = c + QStringLiteral("    ") + r.text(QStringLiteral("OD"));
+    for (const char *k : {"SK", "TR", "PT", "POL", "HS", "KODEU"})
+        out += u' ' + r.text(QString::fromLatin1(k));
+    return out;
+}
+
+bool zatvor(dbf::Table &table, const ZAPIS &z)
+{
+    const bool closed = table.close();
+    if (!z.ok() || !closed) {
+        OZT(HRMTLACCESTA(), QStringLiteral("Chyba pri zápise ") + (z.ok() ? table.errorString() : z.error()));
+        return false;
+    }
+    return true;
+}
+
+void oznam(const QString &text)
+{
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), text);
+}
+
+bool existujeVzor(const QString &path)
+{
+    const QString full = G_TEMPLATE_DIR + u'\\' + path;
+    return QFileInfo::exists(os::mapPath(full)) || QFileInfo::exists(os::mapPath(full + u'x'));
+}
+
+QString tlac(const QString &type, const QString &path, const QVariant &number, const QString &kind = QString(),
+             bool onlyDms = false)
+{
+    return G_SHELL ? G_SHELL->TLAC(type, path, number, kind, onlyDms) : QString();
+}
+
+} // namespace
+
+QString HRMTLACCESTA()
+{
+    return G_PRINT_OUTPUT_DIR + QStringLiteral("\\hrmtlac");
+}
+
+QList<dbf::Field> HRMTLACPOLIA(HRMTLACROZLOZENIE layout)
+{
+    QList<dbf::Field> f;
+    if (layout == HRMTLACROZLOZENIE::POUKAZ) {
+        f << pole("rodcis", 'C', 30) << pole("priezv", 'C', 75) << pole("predmet", 'C', 200)
+          << pole("datvystav", 'C', 30) << pole("p_dan", 'C', 14) << pole("cent", 'C', 2)
+          << pole("slovom", 'C', 100) << pole("slovomce", 'C', 100) << pole("pozn", 'C', 30) << pole("od", 'C', 2)
+          << pole("sk", 'C', 1) << pole("tr", 'C', 1) << pole("pt", 'C', 1) << pole("pol", 'C', 9)
+          << pole("hs", 'C', 4) << pole("cmbrozp", 'C', 30) << pole("uhrfakt", 'C', 14, 2)
+          << pole("sumafakt", 'C', 14, 2) << pole("zvysp_dan", 'C', 14, 2) << pole("cislo", 'C', 10)
+          << pole("ucet", 'C', 30) << pole("druh", 'C', 30) << pole("zdroj", 'C', 30) << pole("kodeu", 'C', 30)
+          << pole("oddelenie", 'C', 35);
+        return f;
+    }
+    const bool p15 = layout == HRMTLACROZLOZENIE::OBJEDNAVKA15;
+    const int lines = p15 ? 15 : 10;
+    const auto n = [](const char *base, int i) -> QString { return QString::fromLatin1(base) + QString::number(i); };
+    f << pole("priezv", 'C', 30) << pole("ulica", 'C', 30) << pole("pscmesto", 'C', 30) << pole("cislo", 'N', 10);
+    for (int i = 1; i <= lines; ++i)
+        f << pole(n("predmet", i), 'C', 200);
+    if (p15) {
+        for (int i = 1; i <= 15; ++i)
+            f << pole(n("mnozstvo", i), 'N', 5);
+        f << pole("mnozstvosp", 'N', 5);
+    } else {
+        for (int i = 1; i <= 11; ++i)
+            f << (G_QUANTITY_DECIMALS == 2 ? pole(n("mnozstvo", i), 'C', 8, 2) : pole(n("mnozstvo", i), 'N', 5));
+    }
+    const auto jc = jcenaForma();
+    for (int i = 1; i <= lines; ++i)
+        f << pole(n("jcena", i), 'C', jc.first, jc.second);
+    const int spoluDec = (!p15 && G_TOTAL_DECIMALS == 4) ? 4 : 2;
+    for (int i = 1; i <= lines; ++i)
+        f << pole(n("spolu", i), 'C', 14, spoluDec);
+    for (int i = 1; i <= 10; ++i)
+        f << pole(n("dph", i), 'C', 14, 2);
+    for (int i = 1; i <= 10; ++i)
+        f << pole(n("bezdph", i), 'C', 14, 2);
+    f << pole("p_dan", 'C', 14, 2) << pole("DPH", 'C', 14, 2) << pole("bezDPH", 'C', 14, 2)
+      << pole("DodLehota", 'C', 50) << pole("cmbrozp", 'C', 80) << pole("oddelenie", 'C', 35);
+    for (int i = 1; i <= lines; ++i)
+        f << pole(n("mj", i), 'C', 5);
+    f << pole("DatVystav", 'C', 10) << pole("Text", 'C', 254) << pole("Text1", 'C', 254) << pole("Text2", 'C', 254)
+      << pole("Text3", 'C', 254) << pole("Ucet", 'C', 6) << pole("meno", 'C', 40) << pole("icodod", 'C', 15)
+      << pole("dicodod", 'C', 15) << pole("vybavuje", 'C', 100) << pole("odberatel", 'C', 30)
+      << pole("telefon", 'C', 20) << pole("email", 'C', 40) << pole("pozn", 'C', 80) << pole("rok", 'C', 4);
+    if (!p15)
+        f << pole("zdroj", 'C', 30);
+    return f;
+}
+
+bool OTVORHRMTLAC(dbf::Table &table, HRMTLACROZLOZENIE layout)
+{
+    const QString path = HRMTLACCESTA();
+    const QString file = os::mapPath(path);
+    // The creation is not tested on its own: the open that follows tells.
+    {
+        dbf::Table created;
+        created.create(file, HRMTLACPOLIA(layout), rt::CodePage::Cp852);
+        created.close();
+    }
+    if (!table.open(file)) {
+        OZT(path, QStringLiteral("Chyba pri otvorení"));
+        return false;
+    }
+    return true;
+}
+
+QString STRPEVNE(double value, int width, int decimals)
+{
+    return rt::numberToText(value, width, decimals);
+}
+
+double DPHZOSUMY(double gross)
+{
+    return rt::round(gross / 120.0 * 20.0, 2);
+}
+
+QStringList ROZDELTEXTHRMTLAC(const QString &text)
+{
+    QStringList out{QString(), QString(), QString(), QString()};
+    if (text.size() <= 254) {
+        out[0] = text;
+        return out;
+    }
+    out[0] = text.left(254);
+    out[1] = text.mid(254, 254);
+    if (text.size() > 508)
+        out[2] = text.mid(508, 254);
+    if (text.size() > 762)
+        out[3] = text.mid(762, 254);
+    return out;
+}
+
+PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, bool patnast)
+{
+    PRIAMAOBJEDNAVKA o;
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from objednavky") + G_TABLE_SUFFIX
+                                           + QStringLiteral(" where tmst=") + sql::quote(tmst));
+    s.execute();
+    if (!SHOWSELERROR(s, false, false)) {
+        table.close();
+        return o;
+    }
+    if (s.eof()) {
+        // The order was deleted since the register was read: no record, no print.
+        table.close();
+        OZT(HRMTLACCESTA(), QStringLiteral("Objednávka sa nenašla"));
+        return o;
+    }
+    const RIADOK r(s);
+    const bool rpt = jeRpt();
+    const bool konv = !rpt && (patnast || !G_NO_ANSI2);
+    const int lines = patnast ? 15 : 10;
+    const auto n = [](const char *base, int i) -> QString { return QString::fromLatin1(base) + QString::number(i); };
+    const auto N = [](const char *base, int i) -> QString { return QString::fromLatin1(base).toUpper() + QString::number(i); };
+
+    o.cislo = qlonglong(r.cislo(QStringLiteral("CISLO")));
+    o.suma = r.cislo(QStringLiteral("P_DAN"));
+    o.predmet1 = r.text(QStringLiteral("PREDMET1")).trimmed();
+    o.textova = r.text(QStringLiteral("CHKTEXTOVA"));
+    if (G_HAS_NO_VAT_COLUMN)
+        o.bezdph = r.text(QStringLiteral("CHKBEZDPH"));
+
+    if (!table.append()) {
+        OZT(HRMTLACCESTA(), QStringLiteral("Chyba pri zápise ") + table.errorString());
+        table.close();
+        return o;
+    }
+    ZAPIS z(table);
+    z.text(QStringLiteral("priezv"), r.text(QStringLiteral("PRIEZVISKO")), konv);
+    z.text(QStringLiteral("ulica"), r.text(QStringLiteral("ULICA")), konv);
+    z.text(QStringLiteral("pscmesto"), r.text(QStringLiteral("PSCMESTO")), konv);
+    z.put(QStringLiteral("cislo"), double(o.cislo));
+    for (int i = 1; i <= lines; ++i)
+        if (!(patnast && rpt && i > 10))
+            z.text(n("predmet", i), r.text(N("predmet", i)).trimmed(), konv);
+    if (patnast) {
+        for (int i = 1; i <= 15; ++i)
+            z.put(n("mnozstvo", i), r.cislo(N("mnozstvo", i)));
+        z.put(QStringLiteral("mnozstvosp"), r.cislo(QStringLiteral("MNOZSTVOSPOLU")));
+    } else {
+        for (int i = 1; i <= 11; ++i) {
+            const double q = r.cislo(N("mnozstvo", i));
+            if (G_QUANTITY_DECIMALS == 2)
+                z.put(n("mnozstvo", i), STRPEVNE(q, 8, 2));
+            else
+                z.put(n("mnozstvo", i), q);
+        }
+    }
+    const auto jc = jcenaForma();
+    for (int i = 1; i <= lines; ++i)
+        z.put(n("jcena", i), STRPEVNE(r.cislo(N("jcena", i)), jc.first, jc.second));
+    const int spoluDec = (!patnast && G_TOTAL_DECIMALS == 4) ? 4 : 2;
+    for (int i = 1; i <= lines; ++i)
+        z.put(n("spolu", i), STRPEVNE(r.cislo(N("spolu", i)), 14, spoluDec));
+    for (int i = 1; i <= 10; ++i)
+        z.put(n("dph", i), STRPEVNE(DPHZOSUMY(r.cislo(N("spolu", i))), 14, 2));
+    for (int i = 1; i <= 10; ++i) {
+        const double g = r.cislo(N("spolu", i));
+        z.put(n("bezdph", i), STRPEVNE(g - DPHZOSUMY(g), 14, 2));
+    }
+    z.put(QStringLiteral("p_dan"), STRPEVNE(o.suma, 14, 2));
+    z.put(QStringLiteral("DPH"), STRPEVNE(DPHZOSUMY(o.suma), 14, 2));
+    z.put(QStringLiteral("bezDPH"), STRPEVNE(o.suma - DPHZOSUMY(o.suma), 14, 2));
+    z.text(QStringLiteral("DodLehota"), r.text(QStringLiteral("DODLEHOTA")), konv);
+    z.text(QStringLiteral("cmbrozp"), rozpocet(r), konv);
+    for (int i = 1; i <= lines; ++i)
+        z.put(n("mj", i), r.text(N("mj", i)));
+    z.put(QStringLiteral("DatVystav"), r.text(QStringLiteral("DATVYSTAV")));
+    const QStringList texty = ROZDELTEXTHRMTLAC(r.text(QStringLiteral("TEXTOVACAST")).trimmed());
+    const char *textPolia[] = {"Text", "Text1", "Text2", "Text3"};
+    for (int i = 0; i < 4; ++i)
+        if (!texty.at(i).isEmpty())
+            z.text(QString::fromLatin1(textPolia[i]), texty.at(i), konv);
+    // The account is converted whenever conversion is not switched off, whatever the
+    // template type; the fifteen-line print stores it as read.
+    z.text(QStringLiteral("Ucet"), r.text(QStringLiteral("UCET")), patnast ? false : !G_NO_ANSI2);
+    z.text(QStringLiteral("oddelenie"), LEFTJUSTIFY(G_PRINT_DEPARTMENT, 35), konv);
+    z.text(QStringLiteral("meno"), r.text(QStringLiteral("VYSTAVOVATEL")), konv);
+    z.put(QStringLiteral("icodod"), r.text(QStringLiteral("ICO_RC")));
+    o.dicodod = dicodod(r, patnast);
+    z.put(QStringLiteral("dicodod"), o.dicodod);
+    const QString handler = r.text(QStringLiteral("CMBVYBAVUJE")).trimmed();
+    z.text(QStringLiteral("vybavuje"), handler, konv);
+    const QString telefon = kontakt(handler, "telefon");
+    const QString email = kontakt(handler, "email");
+    z.text(QStringLiteral("odberatel"), r.text(QStringLiteral("CMBODBERATEL")).trimmed(), konv);
+    z.put(QStringLiteral("telefon"), telefon);
+    z.put(QStringLiteral("rok"), G_TABLE_SUFFIX);
+    z.text(QStringLiteral("email"), email, konv);
+    z.text(QStringLiteral("pozn"), r.text(QStringLiteral("POZN")), konv);
+    if (!patnast)
+        z.put(QStringLiteral("zdroj"), r.text(QStringLiteral("ZDROJ")));
+    o.zapisana = zatvor(table, z);
+    return o;
+}
+
+QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst, bool ucetBezKonverzie)
+{
+    const QString name = QStringLiteral("platobne") + G_YEAR;
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + name + QStringLiteral(" where tmst=")
+                                           + sql::quote(tmst));
+    s.execute();
+    if (!SHOWSELERROR(s, false, false)) {
+        table.close();
+        return QString();
+    }
+    if (s.eof()) {
+        table.close();
+        OZT(HRMTLACCESTA(), QStringLiteral("Platobný poukaz sa nenašiel"));
+        return QString();
+    }
+    const RIADOK r(s);
+    const QString cislo = r.text(QStringLiteral("CISLO"));
+    const QString suma = STRPEVNE(r.cislo(QStringLiteral("P_DAN")), 14, 2);
+    const QString eura = suma.trimmed().section(u'.', 0, 0);
+    const QString centy = suma.right(2);
+    const QString ucet = r.text(QStringLiteral("UCET")).trimmed();
+
+    if (!table.append()) {
+        OZT(HRMTLACCESTA(), QStringLiteral("Chyba pri zápise ") + table.errorString());
+        table.close();
+        return QString();
+    }
+    ZAPIS z(table);
+    z.put(QStringLiteral("rodcis"), r.text(QStringLiteral("RODCIS")));
+    z.put(QStringLiteral("priezv"), QString(r.text(QStringLiteral("PRIEZVISKO")).trimmed() + u','
+                                                + r.text(QStringLiteral("ULICA")).trimmed() + u','
+                                                + r.text(QStringLiteral("PSCMESTO")).trimmed()));
+    z.put(QStringLiteral("predmet"), r.text(QStringLiteral("PREDMET")));
+    z.put(QStringLiteral("datvystav"), r.text(QStringLiteral("DATVYSTAV")));
+    z.put(QStringLiteral("p_dan"), eura);
+    z.put(QStringLiteral("cent"), centy);
+    z.put(QStringLiteral("pozn"), r.text(QStringLiteral("POZN")));
+    for (const char *k : {"od", "sk", "tr", "pt", "hs"})
+        z.put(QString::fromLatin1(k), r.text(QString::fromLatin1(k).toUpper()));
+    z.text(QStringLiteral("ucet"), ucet, !ucetBezKonverzie);
+    QString pol = r.text(QStringLiteral("POL"));
+    if (G_PRINT_DEPARTMENT.toLower().contains(QStringLiteral("sociálnych vecí")) && ucet.size() > 3)
+        pol = pol + u'/' + ucet.right(2);
+    z.put(QStringLiteral("pol"), LEFTJUSTIFY(pol, 9));
+    z.put(QStringLiteral("cmbrozp"), r.text(QStringLiteral("CMBROZP")));
+    z.put(QStringLiteral("uhrfakt"), STRPEVNE(r.cislo(QStringLiteral("UHRFAKT")), 14, 2));
+    z.put(QStringLiteral("sumafakt"), STRPEVNE(r.cislo(QStringLiteral("SUMAFAKT")), 14, 2));
+    z.put(QStringLiteral("zvysp_dan"), STRPEVNE(r.cislo(QStringLiteral("ZVYSP_DAN")), 14, 2));
+    z.put(QStringLiteral("cislo"), cislo);
+    z.put(QStringLiteral("druh"), r.text(QStringLiteral("DRUHPLATBY")));
+    z.put(QStringLiteral("zdroj"), r.text(QStringLiteral("ZDROJ")));
+    z.put(QStringLiteral("kodeu"), r.text(QStringLiteral("KODEU")));
+    z.put(QStringLiteral("oddelenie"), LEFTJUSTIFY(G_PRINT_DEPARTMENT, 35));
+    const auto slovom = [&](const QString &number, const QString &unit) {
+        const VYSLEDOKPRO v = VYKONAJPRO(&s, name, true, QStringLiteral("Program"), QStringLiteral("SLOVNE"), number,
+                                         unit, nullptr, QVariant(), 100);
+        return v.hodnota.isValid() ? v.hodnota.toString() : QString();
+    };
+    z.put(QStringLiteral("slovom"), slovom(eura, QStringLiteral("[ Eur]")));
+    z.put(QStringLiteral("slovomce"), slovom(centy, QStringLiteral("[ cent]")));
+    if (!zatvor(table, z))
+        return QString();
+    return cislo.isNull() ? QStringLiteral("") : cislo;
+}
+
+QPair<QString, QString> VZORTLAC15(const QString &textFlag, const QString &vatFree)
+{
+    const bool textova = textFlag == QLatin1String(".T.");
+    if (jeRpt())
+        return {QStringLiteral("rpt"), textova ? QStringLiteral("Objed\\ObjednavkaT.rpt") : QStringLiteral("Objed\\Objednavka.rpt")};
+    const bool bez = G_HAS_NO_VAT_COLUMN && vatFree == QLatin1String(".T.");
+    if (textova) {
+        if (bez && existujeVzor(QStringLiteral("Objed\\ObjednavkaT_bezDPH.doc")))
+            return {QStringLiteral("doc"), QStringLiteral("Objed\\ObjednavkaT_bezDPH.doc")};
+        return {QStringLiteral("doc"), QStringLiteral("Objed\\ObjednavkaT.doc")};
+    }
+    if (bez && existujeVzor(QStringLiteral("Objed\\Objednavka_bezDPH.doc")))
+        return {QStringLiteral("doc"), QStringLiteral("Objed\\Objednavka_bezDPH.doc")};
+    return {QStringLiteral("doc"), QStringLiteral("Objed\\Objednavka15.doc")};
+}
+
+namespace {
+
+// After the order's record: the approval and signature warnings, the automatic signature
+// copy and the hand-over of the print.
+void odovzdajObjednavku(const PRIAMAOBJEDNAVKA &o, const QString &tmst, QString kind)
+{
+    QString bezdph = o.bezdph;
+    if (zacina(G_OFFICE_NAME, "Sedlava")
+        && !(o.dicodod.size() > 8 && o.dicodod.left(2).toUpper() == QLatin1String("SK")))
+        bezdph = QStringLiteral(".T.");
+    const QString cislo = QString::number(o.cislo);
+    if (kind == QLatin1String("prednosta")) {
+        const int n = SELECTPOCET(QStringLiteral("DOKLADY_OBEH"),
+                                  QStringLiteral("ID_EXT_APP=") + sql::quote(tmst) + QStringLiteral(" and stav='V'"));
+        if (n == 0)
+            OZT(G_OFFICE_NAME + QStringLiteral("-Upozornenie"),
+                QStringLiteral("Objednávka ") + cislo + QStringLiteral(" neprešla schvaľovacím procesom"));
+        if (o.suma > G_MAYOR_LIMIT)
+            kind = QStringLiteral("starosta");
+    }
+    if (G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO")) {
+        if (kind == QLatin1String("prednosta") || kind == QLatin1String("starosta")) {
+            const QString akcia = kind == QLatin1String("prednosta") ? QStringLiteral(" and akcia='FKV_PRE'")
+                                                                     : QStringLiteral(" and akcia='FKV_STA'");
+            const int n = SELECTPOCET(QStringLiteral("doklady_flow"),
+                                      QStringLiteral(" evc like ") + sql::quote(u'%' + cislo + u'%')
+                                          + QStringLiteral(" and evc like '%OBJ%' and id like ")
+                                          + sql::quote(u'%' + G_TABLE_SUFFIX + u'%') + akcia
+                                          + QStringLiteral(" and  narade='DONE'"));
+            if (n == 0)
+                OZT(G_OFFICE_NAME + QStringLiteral(" - Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
+        } else {
+            const QString kopia = o.suma > G_MAYOR_LIMIT ? QStringLiteral("starosta") : QStringLiteral("prednosta");
+            const QString vzor = VYBERVZOROBJEDNAVKY(o.textova, o.predmet1, bezdph, kopia, o.suma);
+            const QString path = QStringLiteral("Objed\\") + vzor;
+            DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("btnTlac"), QStringLiteral(" som v AutPrednosta"),
+                       vzor.toLower());
+            if (!JEVDMS(path, o.cislo, kopia)) {
+                oznam(QStringLiteral("Automatické vytvorenie dokumentu pre ") + kopia + u'-' + vzor);
+                tlac(QStringLiteral("doc"), path, o.cislo, kopia, true);
+            }
+        }
+    }
+    if (jeRpt()) {
+        tlac(QStringLiteral("rpt"),
+             o.textova == QLatin1String(".T.") ? QStringLiteral("Objed\\ObjednavkaT.rpt") : QStringLiteral("Objed\\Objednavka.rpt"),
+             o.cislo);
+    } else {
+        const QString vzor = VYBERVZOROBJEDNAVKY(o.textova, o.predmet1, bezdph, kind, o.suma);
+        oznam(QStringLiteral("Príprava dokumentu pre ") + kind + u'-' + vzor);
+        tlac(QStringLiteral("doc"), QStringLiteral("Objed\\") + vzor, o.cislo, kind);
+    }
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->HIDE();
+}
+
+QString captionOf(W_ZAKL &window)
+{
+    gui::Control *c = window.control(QStringLiteral("BTNTLAC"));
+    return c ? c->caption() : QString();
+}
+
+QString tmstOf(W_ZAKL &window)
+{
+    return window.ZOZNAM ? window.ZOZNAM->TMST().toString() : QString();
+}
+
+} // namespace
+
+bool TLACPRIAMAZAZNAMU(const QString &caption, const QString &tmst, QString kind)
+{
+    if (kind.isNull())
+        kind = QStringLiteral("");
+    const bool objednavka = caption.contains(QLatin1String("objed"));
+    dbf::Table table;
+    if (!OTVORHRMTLAC(table, objednavka ? HRMTLACROZLOZENIE::OBJEDNAVKA : HRMTLACROZLOZENIE::POUKAZ))
+        return false;
+    if (!G_READ_CONNECTION) {
+        table.close();
+        return false;
+    }
+    if (objednavka) {
+        const PRIAMAOBJEDNAVKA o = NAPLNHRMTLACOBJEDNAVKA(table, tmst, false);
+        if (!o.zapisana)
+            return false;
+        odovzdajObjednavku(o, tmst, kind);
+        return true;
+    }
+    const QString cislo = NAPLNHRMTLACPOUKAZ(table, tmst, false);
+    if (cislo.isNull())
+        return false;
+    tlac(QStringLiteral("doc"), QStringLiteral("Platobne\\Poukaz.doc"), cislo);
+    return true;
+}
+
+bool TLACPRIAMA15ZAZNAMU(const QString &caption, const QString &tmst)
+{
+    const bool objednavka = caption.contains(QLatin1String("objed"));
+    dbf::Table table;
+    if (!OTVORHRMTLAC(table, objednavka ? HRMTLACROZLOZENIE::OBJEDNAVKA15 : HRMTLACROZLOZENIE::POUKAZ))
+        return false;
+    if (!G_READ_CONNECTION) {
+        table.close();
+        return false;
+    }
+    if (objednavka) {
+        const PRIAMAOBJEDNAVKA o = NAPLNHRMTLACOBJEDNAVKA(table, tmst, true);
+        if (!o.zapisana)
+            return false;
+        const auto v = VZORTLAC15(o.textova, o.bezdph);
+        tlac(v.first, v.second, o.cislo);
+        return true;
+    }
+    const QString cislo = NAPLNHRMTLACPOUKAZ(table, tmst, true);
+    if (cislo.isNull())
+        return false;
+    tlac(QStringLiteral("doc"), QStringLiteral("Platobne\\Poukaz.doc"), cislo);
+    return true;
+}
+
+bool BTNTLACPRIAMA(W_ZAKL &window, const QString &kind)
+{
+    return TLACPRIAMAZAZNAMU(captionOf(window), tmstOf(window), kind);
+}
+
+bool BTNTLAC15PRIAMA(W_ZAKL &window)
+{
+    return TLACPRIAMA15ZAZNAMU(captionOf(window), tmstOf(window));
+}
+
+void REGISTRUJTLACPRIAMU()
+{
+    TLACPRIAMA() = [](W_ZAKL &window, const QString &kind) { BTNTLACPRIAMA(window, kind); };
+    TLACPRIAMA15() = [](W_ZAKL &window) { BTNTLAC15PRIAMA(window); };
+}

@@ -1,0 +1,210 @@
+// The direct print of the register's current record: the one-record merge table
+// hrmtlac.dbf in the print output folder, filled from the demo order or a voucher, read
+// back field by field, and merged with the shipped templates.
+
+#include "print_fixture.h"
+
+#include "platform/dbf/table.h"
+#include "platform/rt/codepage.h"
+#include "printing/TlacPriama.h"
+
+namespace {
+
+class DirectPrintTest : public PrintFixture {
+protected:
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        G_PRINT_THROUGH_SQL = false;
+        G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\hrmtlac");
+        QDir().mkpath(filePath(QStringLiteral("drive_c/tlac/hrmtlac")));
+        QDir().mkpath(filePath(QStringLiteral("drive_c/vzory/Platobne")));
+        QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/Platobne/Poukaz.docx"),
+                    filePath(QStringLiteral("drive_c/vzory/Platobne/Poukaz.docx")));
+    }
+    QString dbfPath() const { return filePath(QStringLiteral("drive_c/tlac/hrmtlac/hrmtlac.dbf")); }
+    QString voucher(const QString &amount, const QString &ucet = QStringLiteral("231001"), const QString &ulica = QStringLiteral("Hlavná 5"))
+    {
+        const QString key = QStringLiteral("04 Feb ") + year() + QStringLiteral(" 10:00:00:000");
+        exec(QStringLiteral("delete from platobne") + year());
+        exec(QStringLiteral("insert into platobne") + year()
+             + QStringLiteral(" (tmst, cislo, rodcis, priezvisko, ulica, pscmesto, predmet, datvystav, p_dan, pozn, od, sk, tr, pt, pol, hs, "
+                              "cmbRozp, UhrFakt, SumaFakt, zvysp_dan, ucet, DruhPlatby, zdroj, kodeu) values (")
+             + sql::quote(key) + QStringLiteral(", 'P7', '42', 'Eva Lukáčová', ") + sql::quote(ulica)
+             + QStringLiteral(", '811 01 Bratislava', 'Príspevok na stravu', '04.02.") + year() + QStringLiteral("', ") + amount
+             + QStringLiteral(", 'pozn', '10', '2', '0', '1', '642026', '0900', 'Sociálne dávky', 10, 20, 30, ") + sql::quote(ucet)
+             + QStringLiteral(", 'v hotovosti', '41', '1.1')"));
+        return key;
+    }
+};
+
+} // namespace
+
+TEST_F(DirectPrintTest, TheOrderRecordIsWrittenFieldByField)
+{
+    G_QUANTITY_DECIMALS = 2;
+    G_TOTAL_DECIMALS = 4;
+    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    dbf::Table t;
+    ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly)) << t.errorString().toStdString();
+    EXPECT_EQ(t.fieldCount(), 97);
+    EXPECT_EQ(t.codePage(), rt::CodePage::Cp852);
+    ASSERT_EQ(t.recordCount(), 1);
+    t.goTop();
+    EXPECT_EQ(t.get(QStringLiteral("priezv")).toString(), QStringLiteral("Kancelária Plus s.r.o."));
+    EXPECT_EQ(t.get(QStringLiteral("cislo")).toDouble(), 1.0);
+    EXPECT_EQ(t.get(QStringLiteral("predmet1")).toString(), QStringLiteral("Kancelársky papier A4, 80 g"));
+    EXPECT_EQ(t.get(QStringLiteral("p_dan")).toString(), QStringLiteral("        157.00"));
+    EXPECT_EQ(t.get(QStringLiteral("DPH")).toString(), QStringLiteral("         26.17"));
+    EXPECT_EQ(t.get(QStringLiteral("bezDPH")).toString(), QStringLiteral("        130.83"));
+    EXPECT_EQ(t.get(QStringLiteral("mnozstvo1")).toString().size(), 8);
+    EXPECT_TRUE(t.get(QStringLiteral("mnozstvo1")).toString().endsWith(QStringLiteral(".00")));
+    // Totals in 4 decimals, VAT always in 2.
+    const QString spolu1 = t.get(QStringLiteral("spolu1")).toString();
+    EXPECT_EQ(spolu1.size(), 14);
+    EXPECT_EQ(spolu1.section(u'.', 1).size(), 4);
+    EXPECT_EQ(t.get(QStringLiteral("dph1")).toString().section(u'.', 1).size(), 2);
+    EXPECT_EQ(t.get(QStringLiteral("rok")).toString(), suffix().left(4));
+    EXPECT_EQ(t.get(QStringLiteral("oddelenie")).toString(), G_PRINT_DEPARTMENT);
+    const int jc = t.fieldIndex(QStringLiteral("jcena1"));
+    EXPECT_EQ(t.fields().at(jc).length, 10);
+    EXPECT_EQ(t.fields().at(jc).decimals, 2);
+}
+
+TEST_F(DirectPrintTest, WithoutConversionTheTextsKeepTheirWindowsBytes)
+{
+    G_NO_ANSI2 = true;
+    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    dbf::Table t;
+    ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
+    t.goTop();
+    const QString raw = t.get(QStringLiteral("priezv")).toString();
+    EXPECT_NE(raw, QStringLiteral("Kancelária Plus s.r.o."));
+    EXPECT_EQ(rt::fromCp1250(rt::toCp852(raw)), QStringLiteral("Kancelária Plus s.r.o."));
+}
+
+TEST_F(DirectPrintTest, TheOrderIsMergedFromTheLocalTableAndShown)
+{
+    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    ASSERT_EQ(shown_.files.size(), 1);
+    const QString text = docxText(shown_.files.first());
+    EXPECT_TRUE(text.contains(QStringLiteral("Kancelária Plus s.r.o."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Kancelársky papier A4, 80 g")));
+    EXPECT_TRUE(text.contains(QStringLiteral("157.00")));
+    EXPECT_FALSE(text.contains(QStringLiteral("«"))) << text.toStdString();
+}
+
+TEST_F(DirectPrintTest, AMissingOutputFolderStopsThePrint)
+{
+    G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\chyba");
+    EXPECT_FALSE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    EXPECT_TRUE(boxes().join(u'\n').contains(QStringLiteral("Chyba pri otvorení"))) << boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(shown_.files.isEmpty());
+}
+
+TEST_F(DirectPrintTest, AVoucherIsPrintedWithTheAmountInWords)
+{
+    G_PRINT_DEPARTMENT = QStringLiteral("Oddelenie sociálnych vecí");
+    const QString key = voucher(QStringLiteral("1234.05"));
+    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač plat.pouk."), key)) << boxes().join(u'\n').toStdString();
+    dbf::Table t;
+    ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
+    EXPECT_EQ(t.fieldCount(), 25);
+    t.goTop();
+    EXPECT_EQ(t.get(QStringLiteral("p_dan")).toString(), QStringLiteral("1234"));
+    EXPECT_EQ(t.get(QStringLiteral("cent")).toString(), QStringLiteral("05"));
+    const QString slovom = t.get(QStringLiteral("slovom")).toString();
+    EXPECT_EQ(slovom, QStringLiteral("JEDENTISÍCDVESTOTRIDSAŤŠTYRI Eur"));
+    EXPECT_TRUE(t.get(QStringLiteral("slovomce")).toString().endsWith(QStringLiteral(" cent")))
+        << t.get(QStringLiteral("slovomce")).toString().toStdString();
+    EXPECT_EQ(t.get(QStringLiteral("priezv")).toString(), QStringLiteral("Eva Lukáčová,Hlavná 5,811 01 Bratislava"));
+    EXPECT_EQ(t.get(QStringLiteral("pol")).toString(), QStringLiteral("642026/01"));
+    EXPECT_EQ(t.get(QStringLiteral("uhrfakt")).toString(), QStringLiteral("         10.00"));
+    EXPECT_EQ(t.get(QStringLiteral("cislo")).toString(), QStringLiteral("P7"));
+    t.close();
+    ASSERT_EQ(shown_.files.size(), 1) << boxes().join(u'\n').toStdString();
+    const QString text = docxText(shown_.files.first());
+    EXPECT_TRUE(text.contains(slovom)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Eva Lukáčová")));
+}
+
+TEST_F(DirectPrintTest, VoucherAmountsAndItems)
+{
+    struct Case {
+        const char *amount, *ucet, *ulica, *department, *euros, *cents, *pol, *priezv;
+    } cases[] = {
+        {"0.40", "231001", "Hlavná 5", "Ekonomické", "0", "40", "642026   ", "Eva Lukáčová,Hlavná 5,811 01 Bratislava"},
+        {"12.5", "231", "", "Oddelenie sociálnych vecí", "12", "50", "642026   ", "Eva Lukáčová,,811 01 Bratislava"},
+    };
+    for (const Case &c : cases) {
+        G_PRINT_DEPARTMENT = QString::fromUtf8(c.department);
+        const QString key = voucher(QString::fromLatin1(c.amount), QString::fromLatin1(c.ucet), QString::fromUtf8(c.ulica));
+        ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač plat.pouk."), key));
+        dbf::Table t;
+        ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
+        t.goTop();
+        EXPECT_EQ(t.get(QStringLiteral("p_dan")).toString(), QString::fromLatin1(c.euros)) << c.amount;
+        EXPECT_EQ(t.get(QStringLiteral("cent")).toString(), QString::fromLatin1(c.cents)) << c.amount;
+        EXPECT_EQ(t.get(QStringLiteral("pol")).toString(), QString::fromLatin1(c.pol).trimmed()) << c.amount;
+        EXPECT_EQ(t.get(QStringLiteral("priezv")).toString(), QString::fromUtf8(c.priezv)) << c.amount;
+    }
+}
+
+TEST_F(DirectPrintTest, ValueForms)
+{
+    EXPECT_EQ(STRPEVNE(1.5, 8, 2), QStringLiteral("    1.50"));
+    EXPECT_EQ(STRPEVNE(2.675, 10, 2), QStringLiteral("      2.68"));
+    EXPECT_EQ(DPHZOSUMY(120), 20.0);
+    EXPECT_EQ(DPHZOSUMY(100), 16.67);
+    struct Case {
+        int length;
+        QList<int> sizes;
+    } cases[] = {
+        {254, {254, 0, 0, 0}}, {255, {254, 1, 0, 0}}, {763, {254, 254, 254, 1}}, {1200, {254, 254, 254, 254}},
+    };
+    for (const Case &c : cases) {
+        const QStringList p = ROZDELTEXTHRMTLAC(QString(c.length, u'x'));
+        QList<int> sizes;
+        for (const QString &s : p)
+            sizes << int(s.size());
+        EXPECT_EQ(sizes, c.sizes) << c.length;
+    }
+}
+
+TEST_F(DirectPrintTest, FifteenLineTemplateChoice)
+{
+    QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/Objed/Objednavka.docx"),
+                filePath(QStringLiteral("drive_c/vzory/Objed/Objednavka_bezDPH.docx")));
+    struct Case {
+        const char *type;
+        bool column;
+        const char *textual, *vatFree, *outType, *outPath;
+    } cases[] = {
+        {"RPT", true, ".F.", ".T.", "rpt", "Objed\\Objednavka.rpt"},
+        {"RPT", true, ".T.", ".F.", "rpt", "Objed\\ObjednavkaT.rpt"},
+        {"DOC", true, ".F.", ".T.", "doc", "Objed\\Objednavka_bezDPH.doc"},
+        {"DOC", false, ".F.", ".T.", "doc", "Objed\\Objednavka15.doc"},
+        {"DOC", true, ".F.", ".F.", "doc", "Objed\\Objednavka15.doc"},
+        // No textual template without VAT in the folder: the plain one.
+        {"DOC", true, ".T.", ".T.", "doc", "Objed\\ObjednavkaT.doc"},
+    };
+    for (const Case &c : cases) {
+        G_TEMPLATE_TYPE = QString::fromLatin1(c.type);
+        G_HAS_NO_VAT_COLUMN = c.column;
+        const auto v = VZORTLAC15(QString::fromLatin1(c.textual), QString::fromLatin1(c.vatFree));
+        EXPECT_EQ(v.first, QString::fromLatin1(c.outType)) << c.type << c.textual << c.vatFree;
+        EXPECT_EQ(v.second, QString::fromLatin1(c.outPath)) << c.type << c.textual << c.vatFree;
+    }
+}
+
+TEST_F(DirectPrintTest, TheRegisterCommandTakesTheDirectPath)
+{
+    REGISTRUJTLACPRIAMU();
+    EXPECT_TRUE(bool(TLACPRIAMA()));
+    EXPECT_TRUE(bool(TLACPRIAMA15()));
+    TLACPRIAMA() = nullptr;
+    TLACPRIAMA15() = nullptr;
+}
