@@ -1,9 +1,13 @@
 #include "core/Shell.h"
 #include "publication/DMS.h"
+#include "publication/Zverejnenie.h"
+#include "register/ZaklOkno.h"
 
 void REGISTRUJDMS()
 {
     ROZSIRENIA().HLADAJDOKUMENTDMS = [](const QString &path, const QVariant &number, const QString &kind) {
         return HLADAJDOKUMENTDMS(path, number, kind, false);
     };
+    PRIKAZYZAKL().insert(QStringLiteral("BTNZVEREJNIT"), [](W_ZAKL &okno) { BTNZVEREJNIT(okno); });
+    PRIKAZYZAKL().insert(QStringLiteral("BTNZRUSZVEREJNIT"), [](W_ZAKL &okno) { BTNZRUSZVEREJNIT(okno); });
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+// Publication of an order of the year's orders table from the register window, its
+// withdrawal, and the automatic publication of one order.
+
+#include <QString>
+
+class W_ZAKL;
+
+// Publishes the order with the record key: reads its row, checks it, asks for
+// confirmation (not for an automatic publication, apart from the questions every
+// publication asks), calls the publication service and writes the returned identifier,
+// the flag ".T." and the publication date into the row. TRUE when the service gave an
+// identifier and the row was written and committed.
+bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst);
+// ZVEREJNITFUNCTION(TRUE, tmst) followed by the protocol record "AutZverejnenie".
+bool AUTOMATICKYZVEREJNIT(const QString &tmst);
+
+// The register window's commands "Zverejnenie objednávky" and "Zrušenie zverejnenia".
+void BTNZVEREJNIT(W_ZAKL &okno);
+void BTNZRUSZVEREJNIT(W_ZAKL &okno);
+
+// The withdrawal of the order with the record key, the work of BTNZRUSZVEREJNIT: checks,
+// the summary and its question, the service call and the reset of the row. ZRUSENIE_STOP
+// when it ended before or after the call without a refresh (nothing to withdraw, a
+// question answered No, a failed write rolled back), else whether the service withdrew it.
+enum { ZRUSENIE_STOP = -1, ZRUSENIE_NEZRUSENE = 0, ZRUSENIE_ZRUSENE = 1 };
+int ZRUSZVEREJNENIE(const QString &tmst);
