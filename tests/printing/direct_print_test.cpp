@@ -208,3 +208,50 @@ TEST_F(DirectPrintTest, TheRegisterCommandTakesTheDirectPath)
     TLACPRIAMA() = nullptr;
     TLACPRIAMA15() = nullptr;
 }
+
+TEST_F(DirectPrintTest, TheFifteenLineRecordWithReportTemplates)
+{
+    G_TEMPLATE_TYPE = QStringLiteral("RPT");
+    dbf::Table t;
+    ASSERT_TRUE(OTVORHRMTLAC(t, HRMTLACROZLOZENIE::OBJEDNAVKA15));
+    const PRIAMAOBJEDNAVKA o = NAPLNHRMTLACOBJEDNAVKA(t, tmst(1), true);
+    ASSERT_TRUE(o.zapisana) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(o.cislo, 1);
+    ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
+    EXPECT_EQ(t.fieldCount(), 121);
+    EXPECT_EQ(t.fieldIndex(QStringLiteral("zdroj")), -1);
+    EXPECT_EQ(t.fields().at(t.fieldIndex(QStringLiteral("mnozstvosp"))).type, 'N');
+    t.goTop();
+    // Unconverted for report definitions: the Windows bytes as they are.
+    EXPECT_EQ(rt::fromCp1250(rt::toCp852(t.get(QStringLiteral("priezv")).toString())), QStringLiteral("Kancelária Plus s.r.o."));
+    EXPECT_EQ(t.get(QStringLiteral("spolu1")).toString().section(u'.', 1).size(), 2);
+    EXPECT_EQ(t.get(QStringLiteral("p_dan")).toString(), QStringLiteral("        157.00"));
+}
+
+TEST_F(DirectPrintTest, TheKindChoosesTheTemplateAndWarns)
+{
+    struct Case {
+        const char *kind;
+        int limit;
+        const char *file;
+    } cases[] = {
+        {"", 1000, "Objednavka.docx"},
+        {"ziadanka", 1000, "Objednavka.docx"},
+        {"prednosta", 157, "Objednavkas.docx"},
+        {"prednosta", 156, "Objednavkab.docx"},
+    };
+    // The workflow's document table, without a row for the order: not approved.
+    exec(QStringLiteral("create table DOKLADY_OBEH (ID_EXT_APP char(24) NULL, stav char(1) NULL)"));
+    for (const Case &c : cases) {
+        shown_.files.clear();
+        presenter_->clear();
+        G_MAYOR_LIMIT = c.limit;
+        ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1), QString::fromLatin1(c.kind)));
+        QStringList names;
+        for (const QString &f : shown_.files)
+            names << QFileInfo(f).fileName();
+        EXPECT_EQ(names, QStringList{QString::fromLatin1(c.file)}) << c.kind << " " << c.limit;
+        const bool warned = boxes().join(u'\n').contains(QStringLiteral("neprešla schvaľovacím procesom"));
+        EXPECT_EQ(warned, QString::fromLatin1(c.kind) == QLatin1String("prednosta")) << boxes().join(u'\n').toStdString();
+    }
+}
