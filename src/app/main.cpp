@@ -7,6 +7,7 @@
 #include "mail/EmailConfig.h"
 #include "orders/W_Objednavky.h"
 #include "printing/Tlac.h"
+#include "printing/TlacPriama.h"
 #include "publication/WebSluzby.h"
 #include "reconciliation/Kontroly.h"
 #include "register/ZaklOkno.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     REGISTRUJROZNEPLATOBNE();
     // The print commands wrap what the register already has on their buttons.
     REGISTRUJTLAC();
+    REGISTRUJTLACPRIAMU();
     REGISTRUJWEBSLUZBY();
     REGISTRUJEMAIL();
     APP app;
