@@ -1,5 +1,6 @@
 #include "core/Shell.h"
 #include "publication/DMS.h"
+#include "publication/ObehDokladov.h"
 #include "publication/Zverejnenie.h"
 #include "register/ZaklOkno.h"
 
@@ -10,4 +11,5 @@ void REGISTRUJDMS()
     };
     PRIKAZYZAKL().insert(QStringLiteral("BTNZVEREJNIT"), [](W_ZAKL &okno) { BTNZVEREJNIT(okno); });
     PRIKAZYZAKL().insert(QStringLiteral("BTNZRUSZVEREJNIT"), [](W_ZAKL &okno) { BTNZRUSZVEREJNIT(okno); });
+    PRIKAZYZAKL().insert(QStringLiteral("BTNOBEHDOKLADOV"), [](W_ZAKL &okno) { BTNOBEHDOKLADOV(okno); });
 }

@@ -1,0 +1,233 @@
+#include "publication/ObehDokladov.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOkno.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QString q(const QString &text)
+{
+    return sql::quote(text);
+}
+
+QString tabulka()
+{
+    return QStringLiteral("OBJEDNAVKY") + G_YEAR;
+}
+
+QString podmienka(const QString &tmst)
+{
+    return QStringLiteral("tmst=") + q(tmst);
+}
+
+QString menoUzivatela(const QString &login, bool menoPrve)
+{
+    const QString c = QStringLiteral("uzivatel=") + q(login);
+    const QString meno = SELECTVALUESTRING(QStringLiteral("A_USER"), QStringLiteral("uzivatel_meno"), c).trimmed();
+    const QString priezv = SELECTVALUESTRING(QStringLiteral("A_USER"), QStringLiteral("uzivatel_priezv"), c).trimmed();
+    return menoPrve ? meno + u' ' + priezv : priezv + u' ' + meno;
+}
+
+struct Objednavka {
+    QString predmet;
+    QString evc;
+    QString datum; // dd/mm/yyyy
+    double suma = 0;
+};
+
+Objednavka nacitaj(const QString &tmst, bool zPrilohy)
+{
+    Objednavka o;
+    const QString c = podmienka(tmst);
+    const bool textova = SELECTVALUESTRING(tabulka(), QStringLiteral("chktextova"), c) == QLatin1String(".T.");
+    o.predmet = SELECTVALUESTRING(tabulka(), textova ? QStringLiteral("TextovaCast") : QStringLiteral("Predmet1"), c).left(50);
+    const qlonglong cislo = SELECTVALUENUMERIC(tabulka(), QStringLiteral("cislo"), c).toLongLong();
+    if (zPrilohy) {
+        const QString rezerva = SELECTVALUESTRING(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
+                                                  QStringLiteral("reserva2"), QStringLiteral("cislo=") + sql::number(cislo));
+        if (!rezerva.trimmed().isEmpty())
+            o.predmet = rezerva;
+    }
+    o.evc = QStringLiteral("OBJ ") + RIGHTJUSTIFY(QString::number(cislo), 10);
+    o.datum = SELECTVALUESTRING(tabulka(), QStringLiteral("DATVYSTAV"), c).replace(u'.', u'/');
+    o.suma = SELECTVALUENUMERIC(tabulka(), QStringLiteral("P_DAN"), c).toDouble();
+    return o;
+}
+
+QString dnes()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The checks both variants make before they write; false when one stopped (shown).
+bool predpoklady(const QString &tmst)
+{
+    if (tmst.trimmed().isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+        return false;
+    }
+    if (G_DOCUMENT_CIRCULATION.trimmed().toUpper() != QLatin1String("ANO")) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Obeh dokladov nie je zapnutý"));
+        return false;
+    }
+    return KONTROLAPOCTUOBJEDNAVOK(tmst);
+}
+
+bool uzExistuje(const QString &tmst, const QString &evc)
+{
+    if (SELECTPOCET(QStringLiteral("DOKLADY_OBEH"), QStringLiteral("ID_EXT_APP=") + q(tmst)) != 0) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka ") + evc + QStringLiteral(" už existuje v obehu dokladov"));
+        return true;
+    }
+    return false;
+}
+
+QString dokladInsert(const QString &id, const QString &tmst, const Objednavka &o, const QString &koniec)
+{
+    return QStringLiteral("Insert into DOKLADY_OBEH select ") + q(id) + QStringLiteral(",tmst,'Objednávka',") + q(o.evc)
+           + u',' + q(o.predmet) + QStringLiteral(",'N',") + q(G_LOGGED_USER) + u',' + q(o.datum) + QStringLiteral(",'',")
+           + QStringLiteral("Left(priezvisko,50),rodcis,ICO_RC,HS,P_DAN,'',ZMLUVA") + koniec + QStringLiteral(" from OBJEDNAVKY")
+           + G_YEAR + QStringLiteral(" where tmst=") + q(tmst);
+}
+
+} // namespace
+
+bool KONTROLAPOCTUOBJEDNAVOK(const QString &tmst)
+{
+    const int n = SELECTPOCET(QStringLiteral("dms_metadata"), QStringLiteral("ID_EXT_APP=") + q(tmst));
+    if (n == 2)
+        return true;
+    const QString caption = QStringLiteral("Počet objednávok v DMS_METADATA:") + QString::number(n);
+    if (n == 0)
+        OZT(caption, QStringLiteral("Objednávka nebola vložená do DMS_METADATA") + CRLF + CRLF
+                         + QStringLiteral("Pred vložením do obehu dokladov je nutná tlač objednávky"));
+    else if (n == 1)
+        OZT(caption, QStringLiteral("Objednávka alebo objednávka starosta/prednosta nebola vložená do DMS_METADATA") + CRLF
+                         + CRLF
+                         + QStringLiteral("Pred vložením do obehu dokladov je nutné použiť Tlač objednávky alebo  Tlač prednosta"));
+    else
+        OZT(caption, QStringLiteral("Nesprávny počet Objednávok vložených do DMS_METADATA") + CRLF + CRLF
+                         + QStringLiteral("Pred vložením do obehu dokladov Je nutná oprava DMS_METADATA"));
+    return false;
+}
+
+bool OBEHDOKLADOV_BEZ_LINDAVKA(const QString &tmst)
+{
+    if (!predpoklady(tmst))
+        return false;
+    const QString cas = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    const QString menoZadavatela = menoUzivatela(G_LOGGED_USER, false);
+    const Objednavka o = nacitaj(tmst, false);
+    if (uzExistuje(tmst, o.evc))
+        return false;
+    const QString id = G_SHELL->ZISTITIMESTAMP();
+    if (id.isEmpty())
+        return false;
+    TRANSAKCIA t;
+    if (!G_SHELL->STMTEXEC(dokladInsert(id, tmst, o, QString())))
+        return false;
+    const QString krok = QStringLiteral("Insert into DOKLADY_FLOW select ") + q(id) + QStringLiteral(" ,'Objednávka',")
+                         + q(o.evc) + QStringLiteral(",POPIS,AKCIA,ROLA,'N',") + q(G_LOGGED_USER) + u',' + q(menoZadavatela)
+                         + u',' + q(dnes()) + u',' + q(dnes()) + u',' + q(cas)
+                         + QStringLiteral(",0,1,'','','READY','A' from DOKLADY_AKCIE_ROLA where DRUH='OBJ' and poradie=1");
+    if (!G_SHELL->STMTEXEC(krok))
+        return false;
+    t.COMMIT();
+    OZT(QStringLiteral("Oznam"), QStringLiteral("Objednávka ") + o.evc + QStringLiteral(" bola vložená do obehu dokladov"));
+    return true;
+}
+
+bool OBEHDOKLADOV(const QString &tmst)
+{
+    if (!G_APP_TITLE.startsWith(QStringLiteral("Lindavka")))
+        return OBEHDOKLADOV_BEZ_LINDAVKA(tmst);
+    if (!predpoklady(tmst))
+        return false;
+
+    const QString loginPredn = PARAMSAM(QStringLiteral("OBEH_PREDN_UZIV"), true);
+    const QString loginStaro = PARAMSAM(QStringLiteral("OBEH_STARO_UZIV"), true);
+    const QString loginVedfo = PARAMSAM(QStringLiteral("OBEH_VEDFO_UZIV"), true);
+    const QString menoPredn = menoUzivatela(loginPredn, true);
+    const QString menoStaro = menoUzivatela(loginStaro, true);
+    const QString menoVedfo = menoUzivatela(loginVedfo, true);
+    const QString cas = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    const QString menoZadavatela = menoUzivatela(G_LOGGED_USER, true);
+
+    const Objednavka o = nacitaj(tmst, true);
+    if (uzExistuje(tmst, o.evc))
+        return false;
+    const QString id = G_SHELL->ZISTITIMESTAMP();
+    if (id.isEmpty())
+        return false;
+    const QString vlozene = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.000");
+
+    const QString kroky = QStringLiteral("Insert into DOKLADY_FLOW select ") + q(id) + QStringLiteral(" ,'Objednávka',")
+                          + q(o.evc)
+                          + QStringLiteral(",POPIS,AKCIA,ROLA,'N','','','','','',dni,poradie,krok,'','WAIT',pov_kuhr "
+                                           " from DOKLADY_AKCIE_ROLA where DRUH='OBJ' and popis ");
+    const QString kdeId = QStringLiteral(" where ID=") + q(id);
+    {
+        TRANSAKCIA t;
+        if (!G_SHELL->STMTEXEC(dokladInsert(id, tmst, o, u',' + q(vlozene))))
+            return false;
+        if (!G_SHELL->STMTEXEC(kroky + QStringLiteral("not like '%Starost%' order by poradie")))
+            return false;
+        if (o.suma >= double(G_MAYOR_LIMIT)
+            && !G_SHELL->STMTEXEC(kroky + QStringLiteral("like '%Starost%' order by poradie")))
+            return false;
+        const QStringList zmeny = {
+            QStringLiteral("Update DOKLADY_FLOW set STAV='N',UZIV_KOD=") + q(G_LOGGED_USER) + QStringLiteral(",UZIV_MENO=")
+                + q(menoZadavatela) + QStringLiteral(",DAT_VYK=") + q(dnes()) + QStringLiteral(",cas_vyk=") + q(cas)
+                + QStringLiteral(",NARADE='READY'") + kdeId + QStringLiteral(" and AKCIA='OZAP_OBJ'"),
+            QStringLiteral("Update DOKLADY_FLOW set NARADE='READY'") + kdeId + QStringLiteral(" and AKCIA='OPRI_ROZ'"),
+            QStringLiteral("Update DOKLADY_FLOW set UZIV_KOD=") + q(loginPredn) + QStringLiteral(",UZIV_MENO=") + q(menoPredn)
+                + kdeId + QStringLiteral(" and ROLA='Prednosta'"),
+            QStringLiteral("Update DOKLADY_FLOW set UZIV_KOD=") + q(loginStaro) + QStringLiteral(",UZIV_MENO=") + q(menoStaro)
+                + kdeId + QStringLiteral(" and ROLA='Starosta'"),
+            QStringLiteral("Update DOKLADY_FLOW set UZIV_KOD=") + q(loginVedfo) + QStringLiteral(",UZIV_MENO=") + q(menoVedfo)
+                + kdeId + QStringLiteral(" and AKCIA='OODS_RKR' and ROLA='Vedúci'"),
+        };
+        for (const QString &z : zmeny)
+            if (!G_SHELL->STMTEXEC(z))
+                return false;
+        t.COMMIT();
+    }
+
+    // Due dates: the date of issue less the template's days, committed step by step.
+    const QDate vystavena = QDate::fromString(o.datum, QStringLiteral("dd/MM/yyyy"));
+    auto s = SQLSEL(QStringLiteral("Select * from doklady_flow") + kdeId + QStringLiteral(" order by AKCIA"));
+    if (!s)
+        return true;
+    for (bool ok = s->recCount() > 0; ok && !s->eof(); ok = s->next()) {
+        const QString akcia = s->value(QStringLiteral("AKCIA")).toString().trimmed();
+        const int dni = SELECTVALUENUMERIC(QStringLiteral("DOKLADY_AKCIE_ROLA"), QStringLiteral("dni"),
+                                           QStringLiteral("Akcia=") + q(akcia))
+                            .toInt();
+        const QString dodo = vystavena.isValid() ? vystavena.addDays(-dni).toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        TRANSAKCIA t;
+        if (!G_SHELL->STMTEXEC(QStringLiteral("Update DOKLADY_FLOW set DAT_DO=") + q(dodo) + kdeId
+                               + QStringLiteral(" and AKCIA=") + q(akcia)))
+            return true;
+        t.COMMIT();
+    }
+    s->close();
+    OZT(QStringLiteral("Oznam"), QStringLiteral("Objednávka ") + o.evc + QStringLiteral(" bola vložená do obehu dokladov"));
+    return true;
+}
+
+void BTNOBEHDOKLADOV(W_ZAKL &okno)
+{
+    QString tmst;
+    if (okno.ZOZNAM && !okno.ZOZNAM->TMST().toString().trimmed().isEmpty())
+        tmst = okno.ZOZNAM->TMST().toString();
+    OBEHDOKLADOV(tmst);
+}
