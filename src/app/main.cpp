@@ -8,6 +8,7 @@
 #include "orders/W_Objednavky.h"
 #include "printing/Tlac.h"
 #include "printing/TlacPriama.h"
+#include "publication/DMS.h"
 #include "publication/WebSluzby.h"
 #include "reconciliation/Kontroly.h"
 #include "register/ZaklOkno.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     REGISTRUJTLAC();
     REGISTRUJTLACPRIAMU();
     REGISTRUJWEBSLUZBY();
+    REGISTRUJDMS();
     REGISTRUJEMAIL();
     APP app;
     return app.START();
