@@ -13,6 +13,12 @@ struct EngineCase {
     const char *name;
 };
 
+// ctest lists each case with its parameter; print the engine's name there.
+void PrintTo(const EngineCase &engine, std::ostream *out)
+{
+    *out << engine.name;
+}
+
 class BothEngines : public ::testing::TestWithParam<EngineCase> {
 protected:
     void SetUp() override
