@@ -139,6 +139,11 @@ CREATE TABLE splatky (
     odpis numeric(14,2) NULL
 )
 GO
+-- A calendar's key names one row, and a taxpayer has one calendar per register code.
+CREATE UNIQUE INDEX [splatky_tmst] ON splatky([tmst])
+GO
+CREATE UNIQUE INDEX [splatky_rodcis_ks] ON splatky([rodcis], [ks])
+GO
 
 -- Payments: druh is the payment kind, okruh the ledger ('DA' or 'PO').
 CREATE TABLE uhrady (

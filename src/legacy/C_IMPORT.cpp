@@ -253,6 +253,14 @@ bool C_R_IMPORT::OZNACENIESPRACOVANYCHZAZNAMOV(const QString &id)
         statement += QStringLiteral(" WHERE STAV = '' AND VARSYM <> 0 ");
         if (!pidGinis_.isEmpty())
             statement += QStringLiteral(" AND ODOSIELATEL = ") + sql::quote(pidGinis_);
+        // Only rows that went into this batch's files: those of the source filter, and
+        // inside an export only the rows its select read, so that a row another
+        // workstation adds meanwhile is never marked sent without being sent.
+        if (!zdroj_.isEmpty())
+            statement += QStringLiteral(" AND ZDROJ = ") + sql::quote(zdroj_);
+        if (vDavke_)
+            statement += QStringLiteral(" AND ID IN (") + (idDavky_.isEmpty() ? QStringLiteral("NULL") : idDavky_.join(QLatin1Char(',')))
+                         + QStringLiteral(")");
     }
     if (!exec_->STMTEXEC(statement)) {
         exec_->ROLLBACK();
@@ -282,6 +290,10 @@ bool C_R_IMPORT::VYTVOR_DAVKU(bool kontrola, bool lenDavka1)
         tabImport_.reset();
         return false;
     }
+    idDavky_.clear();
+    for (tabImport_->first(); !tabImport_->eof(); tabImport_->next())
+        idDavky_ << sql::number(tabImport_->value(QStringLiteral("ID")).toLongLong());
+    tabImport_->first();
     BEZAUTOCOMMIT transakcia(conn_);
     vDavke_ = true;
     IPORADOVECISLO = CISLODAVKY() + 1;
@@ -521,19 +533,20 @@ bool C_R_IMPORT::SPRACUJ_SUBOR_503(const QString &name)
         infoBox(QStringLiteral("Spracovanie dávky 503"), QStringLiteral("Chyba otvorenie súboru ") + path);
         return true;
     }
-    QString obsah = rt::fromCp1250(file.readAll());
+    const QString obsah = rt::fromCp1250(file.readAll());
     file.close();
     if (!exec_)
         return false;
-    // The file's updates are one transaction: all of them or none.
+    // The file's updates are one transaction: all of them or none. Every record of the file
+    // is read, however many it holds, before the file counts as processed.
     BEZAUTOCOMMIT transakcia(conn_);
-    for (int i = 0; i < 1500; ++i) {
-        const int at = obsah.indexOf(QStringLiteral("SS5"));
+    for (qsizetype from = 0;;) {
+        const qsizetype at = obsah.indexOf(QStringLiteral("SS5"), from);
         if (at < 0)
             break;
-        obsah = obsah.mid(at + 3);
-        const int crlf = obsah.indexOf(QStringLiteral("\r\n"));
-        const QString record = crlf < 0 ? QString() : obsah.left(crlf + 1);
+        from = at + 3;
+        const qsizetype crlf = obsah.indexOf(QStringLiteral("\r\n"), from);
+        const QString record = crlf < 0 ? QString() : obsah.mid(from, crlf + 1 - from);
         if (!SPRACUJSS5(record, path)) {
             exec_->ROLLBACK();
             return false;

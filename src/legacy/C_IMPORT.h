@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -92,5 +93,6 @@ private:
     bool kontrola_ = false;
     QString zdroj_;
     bool vDavke_ = false;     // marks wait for the export's one commit
+    QStringList idDavky_;     // the IDs the export's select read
     bool cisloChyba_ = false; // the last batch number could not be read
 };

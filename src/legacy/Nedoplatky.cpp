@@ -23,19 +23,6 @@ QString rozsah(const QVariant &rodcis)
                                      : QStringLiteral(" and rodcis IN  ") + VYBERPOPLATNIKOV());
 }
 
-bool krok(const QString &statement, bool commit = true)
-{
-    if (!G_SHELL->STMTEXEC(statement)) {
-        if (G_NOTICE_WINDOW)
-            G_NOTICE_WINDOW->HIDE();
-        G_SHELL->ROLLBACK();
-        return false;
-    }
-    if (commit)
-        G_SHELL->COMMIT();
-    return true;
-}
-
 struct DLH {
     const char *caption;
     const char *table;
@@ -53,24 +40,25 @@ bool zakladneKroky(const DLH &d, const QVariant &rodcis, const QString &reset)
     const QString c = rozsah(rodcis);
     const QString platby = QStringLiteral("druh='") + QLatin1String(d.kind) + QStringLiteral("' and substring(LTrim(kspopl),1,5)= substring(LTrim(")
                            + t + QStringLiteral(".KS),1,5) and (okruh='DA' or okruh='PO') and ") + QString::fromUtf8(d.link);
-    if (!krok(reset + QStringLiteral(" where") + c))
+    if (!POPLKROK(reset + QStringLiteral(" where") + c))
         return false;
-    if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set ") + QLatin1String(d.paid)
+    if (!POPLKROK(QStringLiteral("update ") + t + QStringLiteral(" set ") + QLatin1String(d.paid)
               + QStringLiteral("= (select sum(suma) from uhrady where ") + platby
               + QStringLiteral(") where rodcis in (select rodcis from uhrady where ") + platby + QStringLiteral(" ) and") + c))
         return false;
-    return krok(QStringLiteral("update ") + t + QStringLiteral(" set ") + QLatin1String(d.rest) + QStringLiteral("=")
+    return POPLKROK(QStringLiteral("update ") + t + QStringLiteral(" set ") + QLatin1String(d.rest) + QStringLiteral("=")
                 + QLatin1String(d.charged) + QStringLiteral("-") + QLatin1String(d.paid) + QStringLiteral(" where") + c);
 }
 
-void aktualizujDlh(const DLH &d, const QVariant &rodcis)
+bool aktualizujDlh(const DLH &d, const QVariant &rodcis)
 {
     if (G_READ_ONLY_USER)
-        return;
+        return true;
     MONITOR(QString::fromLatin1(d.caption), rodcis);
-    zakladneKroky(d, rodcis,
-                  QStringLiteral("update ") + QLatin1String(d.table) + QStringLiteral(" set ") + QLatin1String(d.paid)
-                      + QStringLiteral("=0,") + QLatin1String(d.rest) + QStringLiteral("=") + QLatin1String(d.charged));
+    return zakladneKroky(d, rodcis,
+                         QStringLiteral("update ") + QLatin1String(d.table) + QStringLiteral(" set ") + QLatin1String(d.paid)
+                             + QStringLiteral("=0,") + QLatin1String(d.rest) + QStringLiteral("=") + QLatin1String(d.charged))
+           && POPLCOMMIT();
 }
 
 const DLH PENALE{"AktualizujPenale(p_rodcis)", "penale", "sumapen", "uhrady", "zvysok", "7",
@@ -99,27 +87,33 @@ QString objektovaTabulka()
 
 } // namespace
 
-void AKTUALIZUJPENALE(const QVariant &rodcis) { aktualizujDlh(PENALE, rodcis); }
-void AKTUALIZUJPOKUTU(const QVariant &rodcis) { aktualizujDlh(POKUTY, rodcis); }
-void AKTUALIZUJUROK(const QVariant &rodcis) { aktualizujDlh(UROK, rodcis); }
+bool AKTUALIZUJPENALE(const QVariant &rodcis) { return aktualizujDlh(PENALE, rodcis); }
+bool AKTUALIZUJPOKUTU(const QVariant &rodcis) { return aktualizujDlh(POKUTY, rodcis); }
+bool AKTUALIZUJUROK(const QVariant &rodcis) { return aktualizujDlh(UROK, rodcis); }
 
-void AKTUALIZUJNEDOPLATOK(const QVariant &rodcis)
+bool AKTUALIZUJNEDOPLATOK(const QVariant &rodcis)
 {
     if (G_READ_ONLY_USER)
-        return;
+        return true;
+    return NEDOPLATOKKROKY(rodcis) && POPLCOMMIT();
+}
+
+bool NEDOPLATOKKROKY(const QVariant &rodcis)
+{
     MONITOR(QString::fromLatin1(NEDOPL.caption), rodcis);
     if (!zakladneKroky(NEDOPL, rodcis, QStringLiteral("update nedopl set uhrady=0,preplatok=0,zvysok=nedopl")))
-        return;
+        return false;
     const QString K = sql::quote(PREM1TEXT(QStringLiteral("G_INDKS")));
     const QString c = rozsah(rodcis);
     const bool jeden = jedenPoplatnik(rodcis);
 
     if (PREMLOG(QStringLiteral("G_DANZNEHN")) && PREMLOG(QStringLiteral("G_PREPL_DO_DANE"))) {
         const QString dotaz = QStringLiteral("select PocetViet=count(*),NedoplSuma=Max(rodcis1) from nedopl where zvysok<0 and") + c;
-        auto select = POPLSELECT(dotaz);
+        auto select = POPLSELECT(dotaz, true);
         if (!select) {
             OZT(QStringLiteral("Chyba pri hľadaní max.rodcis1"), dotaz);
-            return;
+            G_SHELL->ROLLBACK();
+            return false;
         }
         const int pocet = select->value(QStringLiteral("PocetViet")).toInt();
         const qlonglong m = select->value(QStringLiteral("NedoplSuma")).toLongLong();
@@ -130,17 +124,18 @@ void AKTUALIZUJNEDOPLATOK(const QVariant &rodcis)
                                    : QStringLiteral("update splatky set preplatok=0 where (substring(LTrim(ks),1,5)=") + K
                                          + QStringLiteral(") and rodcis IN (select rodcis from nedopl where substring(LTrim(ks),1,5)=")
                                          + K + QStringLiteral(" and zvysok<0 and rodcis IN  ") + VYBERPOPLATNIKOV() + QStringLiteral(")");
-        if (!krok(zrus))
-            return;
+        if (!POPLKROK(zrus))
+            return false;
         if (pocet > 0) {
             for (qlonglong i = 0; i <= m; ++i) {
                 const QString I = sql::number(i);
                 const QString overenie = QStringLiteral("select PocetViet=count(*) from nedopl where zvysok<0 and") + c
                                          + QStringLiteral(" and rodcis1=") + I;
-                auto existuje = POPLSELECT(overenie);
+                auto existuje = POPLSELECT(overenie, true);
                 if (!existuje) {
                     OZT(QStringLiteral("Chyba pri overovaní existencie rodcis1"), overenie);
-                    return;
+                    G_SHELL->ROLLBACK();
+                    return false;
                 }
                 const int n = existuje->value(QStringLiteral("PocetViet")).toInt();
                 existuje->close();
@@ -148,10 +143,10 @@ void AKTUALIZUJNEDOPLATOK(const QVariant &rodcis)
                     continue;
                 const QString o = QStringLiteral("(select suma-uhrady-preplatok from splatky where rodcis=nedopl.rodcis and substring(ltrim(ks),1,5)=")
                                   + K + QStringLiteral(")");
-                if (!krok(QStringLiteral("update nedopl set preplatok=case when ") + o + QStringLiteral("<=0 then 0 when abs(zvysok)<=") + o
+                if (!POPLKROK(QStringLiteral("update nedopl set preplatok=case when ") + o + QStringLiteral("<=0 then 0 when abs(zvysok)<=") + o
                           + QStringLiteral(" then zvysok else -") + o + QStringLiteral(" end where zvysok < 0 and") + c
                           + QStringLiteral(" and rodcis1=") + I))
-                    return;
+                    return false;
                 QString pridaj = QStringLiteral("update splatky set preplatok=preplatok-(select preplatok from nedopl where substring(LTrim(ks),1,5)=")
                                  + K + QStringLiteral(" and rodcis=splatky.rodcis and rodcis1=") + I
                                  + QStringLiteral(" and preplatok<>0) where substring(LTrim(ks),1,5)=") + K;
@@ -160,22 +155,24 @@ void AKTUALIZUJNEDOPLATOK(const QVariant &rodcis)
                 pridaj += QStringLiteral(" and rodcis IN (select rodcis from nedopl where substring(LTrim(ks),1,5)=") + K
                           + QStringLiteral(" and preplatok<>0 and rodcis1=") + I + QStringLiteral(" and rodcis IN  ") + VYBERPOPLATNIKOV()
                           + QStringLiteral(")");
-                if (!krok(pridaj, false))
-                    return;
+                if (!POPLKROK(pridaj))
+                    return false;
             }
         }
-        G_SHELL->COMMIT();
-        krok(QStringLiteral("update nedopl set zvysok=zvysok-preplatok where preplatok<>0 and") + c);
-        return;
+        return POPLKROK(QStringLiteral("update nedopl set zvysok=zvysok-preplatok where preplatok<>0 and") + c);
     }
 
     if (!PREMLOG(QStringLiteral("G_DANZNEHN")) && PREMLOG(QStringLiteral("G_PREPL_DO_POPLATKU"))) {
         const QString t = objektovaTabulka();
-        if (t.isEmpty())
-            return;
-        if (!krok(QStringLiteral("update nedopl set preplatok=zvysok  where zvysok < 0 and rodcis In (select rodcis from ") + t
-                  + QStringLiteral(" where rodcis1=nedopl.rodcis1)")))
-            return;
+        if (t.isEmpty()) {
+            G_SHELL->ROLLBACK();
+            return false;
+        }
+        // Only this register code's and this taxpayer's (or the selection's) overpaid rows,
+        // as in the neighbouring statements: other taxpayers' rows stay as they are.
+        if (!POPLKROK(QStringLiteral("update nedopl set preplatok=zvysok  where zvysok < 0 and rodcis In (select rodcis from ") + t
+                      + QStringLiteral(" where rodcis1=nedopl.rodcis1) and") + c))
+            return false;
         QString presun = QStringLiteral("update ") + t
                          + QStringLiteral(" set preplatok=preplatok-(select preplatok from nedopl where substring(LTrim(ks),1,5)=") + K
                          + QStringLiteral(" and rodcis=") + t + QStringLiteral(".rodcis and rodcis1=") + t
@@ -185,20 +182,23 @@ void AKTUALIZUJNEDOPLATOK(const QVariant &rodcis)
         presun += QStringLiteral(" rodcis IN (select rodcis from nedopl where substring(LTrim(ks),1,5)=") + K
                   + QStringLiteral(" and preplatok<>0 and rodcis1=") + t + QStringLiteral(".rodcis1 and rodcis IN  ")
                   + VYBERPOPLATNIKOV() + QStringLiteral(")");
-        if (!krok(presun))
-            return;
-        krok(QStringLiteral("update nedopl set zvysok=zvysok-preplatok where preplatok<>0 and") + c);
+        if (!POPLKROK(presun))
+            return false;
+        return POPLKROK(QStringLiteral("update nedopl set zvysok=zvysok-preplatok where preplatok<>0 and") + c);
     }
+    return true;
 }
 
-void AKTUALIZUJPOPLATOK(const QVariant &rodcis)
+bool AKTUALIZUJPOPLATOK(const QVariant &rodcis)
 {
     if (G_READ_ONLY_USER)
-        return;
+        return true;
     MONITOR(QStringLiteral("AktualizujPoplatok(p_rodcis)"), rodcis);
     const QString t = objektovaTabulka();
-    if (t.isEmpty() || ROVNAKE(t.toUpper(), QStringLiteral("REGISTER")))
-        return;
+    if (t.isEmpty())
+        return false;
+    if (ROVNAKE(t.toUpper(), QStringLiteral("REGISTER")))
+        return true;
     const bool jeden = jedenPoplatnik(rodcis);
     const QString c = jeden ? QString(QStringLiteral(" rodcis=") + kluc(rodcis) + QStringLiteral(" and (") + SKUPINAKODOV() + QStringLiteral(" )"))
                             : QString(QStringLiteral(" rodcis IN  ") + VYBERPOPLATNIKOV());
@@ -213,59 +213,55 @@ void AKTUALIZUJPOPLATOK(const QVariant &rodcis)
     const bool harvino = ROVNAKE(G_APP_TITLE, QStringLiteral("Harvino"))
                          && ROVNAKE(G_FEE_KIND_CODE, PREM(QStringLiteral("G_HARVINO_KS")).toString())
                          && !PREM(QStringLiteral("G_HARVINO_KS")).toString().isEmpty();
-    auto oznam = [&](const QString &text) {
-        if (G_NOTICE_WINDOW)
-            G_NOTICE_WINDOW->INFO(text, t);
-    };
+    auto oznam = [&](const QString &text) { POPLOZNAM(text, t); };
     auto sumaDo = [&](const QString &column, const QString &source) -> QString {
         return QStringLiteral("update ") + t + QStringLiteral(" set ") + column + QStringLiteral("= (select ") + source
                + QStringLiteral(") where rodcis in (select rodcis from ");
     };
 
     oznam(QStringLiteral("Úhrady,pokuty"));
-    if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set pokuty=0,uhrpok=0,uhrp_dan=0")
+    if (!POPLKROK(QStringLiteral("update ") + t + QStringLiteral(" set pokuty=0,uhrpok=0,uhrp_dan=0")
               + (harvino ? QStringLiteral(",datuhrady=' '") : QString()) + (kredit ? QStringLiteral(",preplatok=0") : QString())
               + QStringLiteral(" where") + c))
-        return;
-    if (!krok(sumaDo(QStringLiteral("uhrp_dan"), QStringLiteral("sum(suma) from uhrady where ") + d + QStringLiteral(" and ") + lu)
+        return false;
+    if (!POPLKROK(sumaDo(QStringLiteral("uhrp_dan"), QStringLiteral("sum(suma) from uhrady where ") + d + QStringLiteral(" and ") + lu)
               + QStringLiteral("uhrady where ") + d + QStringLiteral(" and ") + lu + QStringLiteral(") and") + c))
-        return;
-    if (!krok(sumaDo(QStringLiteral("pokuty"), QStringLiteral("sum(pokuta) from pokuty where ") + lp) + QStringLiteral("pokuty where ")
+        return false;
+    if (!POPLKROK(sumaDo(QStringLiteral("pokuty"), QStringLiteral("sum(pokuta) from pokuty where ") + lp) + QStringLiteral("pokuty where ")
               + lp + QStringLiteral(") and") + c))
-        return;
-    if (!krok(sumaDo(QStringLiteral("uhrpok"), QStringLiteral("sum(suma) from uhrady where druh='8' and ") + lu)
+        return false;
+    if (!POPLKROK(sumaDo(QStringLiteral("uhrpok"), QStringLiteral("sum(suma) from uhrady where druh='8' and ") + lu)
               + QStringLiteral("uhrady where druh='8' and ") + lu + QStringLiteral(") and") + c))
-        return;
+        return false;
     if (harvino
-        && !krok(sumaDo(QStringLiteral("datuhrady"), QStringLiteral("max(datuhr) from uhrady where ") + d + QStringLiteral(" and ") + lu)
+        && !POPLKROK(sumaDo(QStringLiteral("datuhrady"), QStringLiteral("max(datuhr) from uhrady where ") + d + QStringLiteral(" and ") + lu)
                  + QStringLiteral("uhrady where ") + d + QStringLiteral(" and ") + lu + QStringLiteral(") and") + c))
-        return;
+        return false;
     if (kredit) {
-        AKTUALIZUJNEDOPLATOK(rodcis);
-        if (!krok(sumaDo(QStringLiteral("preplatok"), QStringLiteral("sum(abs(preplatok)) from nedopl where preplatok<>0 and ") + lp)
+        if (!NEDOPLATOKKROKY(rodcis))
+            return false;
+        if (!POPLKROK(sumaDo(QStringLiteral("preplatok"), QStringLiteral("sum(abs(preplatok)) from nedopl where preplatok<>0 and ") + lp)
                   + QStringLiteral("nedopl where preplatok <>0 and ") + lp + QStringLiteral(") and") + c))
-            return;
+            return false;
     }
     oznam(QStringLiteral("Zvyšok"));
-    if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set zvysp_dan=p_dan-uhrp_dan") + (kredit ? QStringLiteral("-preplatok") : QString())
+    if (!POPLKROK(QStringLiteral("update ") + t + QStringLiteral(" set zvysp_dan=p_dan-uhrp_dan") + (kredit ? QStringLiteral("-preplatok") : QString())
               + QStringLiteral(",zvyspok=pokuty-uhrpok where") + c))
-        return;
+        return false;
     oznam(QStringLiteral("Spolu"));
-    if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set spolu=p_dan+pokuty-uhrp_dan-uhrpok")
-                  + (kredit ? QStringLiteral("-preplatok") : QString()) + QStringLiteral(" where") + c,
-              false))
-        return;
+    if (!POPLKROK(QStringLiteral("update ") + t + QStringLiteral(" set spolu=p_dan+pokuty-uhrp_dan-uhrpok")
+                  + (kredit ? QStringLiteral("-preplatok") : QString()) + QStringLiteral(" where") + c))
+        return false;
     if (t.toLower().startsWith(QStringLiteral("zmluvy"))
         && (ROVNAKE(G_APP_TITLE, QStringLiteral("Lindavka")) || ROVNAKE(G_APP_TITLE, QStringLiteral("Holvina")))) {
         oznam(QStringLiteral("Spolu1"));
-        if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set spolu1=spolu+saldo1+saldo2 where") + c, false))
-            return;
+        if (!POPLKROK(QStringLiteral("update ") + t + QStringLiteral(" set spolu1=spolu+saldo1+saldo2 where") + c))
+            return false;
     } else {
         oznam(QStringLiteral("Spolu"));
-        if (!krok(QStringLiteral("update ") + t + QStringLiteral(" set spolu=zvysp_dan+zvyspok where") + c, false))
-            return;
+        if (!POPLKROK(QStringLiteral("update ") + t + QStringLiteral(" set spolu=zvysp_dan+zvyspok where") + c))
+            return false;
     }
-    if (G_NOTICE_WINDOW)
-        G_NOTICE_WINDOW->HIDE();
-    G_SHELL->COMMIT();
+    POPLSKRY();
+    return POPLCOMMIT();
 }

@@ -13,17 +13,18 @@ namespace {
 
 const gui::FontSpec kDialogFont{"MS Sans Serif", 8};
 
-QString suma14(double v) { return sql::number(v, 2); }
-
-void oznam(const QString &a, const QString &b)
+// A prefix typed into the search as a LIKE pattern that matches it literally: "%", "_" and
+// "[" stand for themselves, then any ending follows.
+QString likePredpona(const QString &typed)
 {
-    if (G_NOTICE_WINDOW)
-        G_NOTICE_WINDOW->INFO(a, b);
-}
-void skry()
-{
-    if (G_NOTICE_WINDOW)
-        G_NOTICE_WINDOW->HIDE();
+    QString p;
+    for (const QChar ch : typed) {
+        if (ch == u'%' || ch == u'_' || ch == u'[')
+            p += QLatin1Char('[') + ch + QLatin1Char(']');
+        else
+            p += ch;
+    }
+    return sql::quote(p + QLatin1Char('%'));
 }
 
 // One working list of the report: the taxpayer key, two values and a used mark.
@@ -53,13 +54,13 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
         OZT(QStringLiteral("Chyba"), QStringLiteral("Neplatný názov tabuľky výmerov: ") + G_VYMERC);
         return false;
     }
-    oznam(QStringLiteral("Celková zostava"), QStringLiteral("Čakaj - pracujem"));
+    POPLOZNAM(QStringLiteral("Celková zostava"), QStringLiteral("Čakaj - pracujem"));
     const QString vyber = VYBERPOPLATNIKOV();
     QList<POLOZKA> poplatnici;
     {
         auto s = POPLSELECT(QStringLiteral("select rodcis,meno,titul,prav from evidpopl where rodcis in ") + vyber);
         if (!s) {
-            skry();
+            POPLSKRY();
             return QVariant();
         }
         for (; !s->eof() && s->recCount() > 0; s->next())
@@ -68,14 +69,14 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
         s->close();
     }
     if (!G_SHELL->STMTEXEC(QStringLiteral("truncate table celkzost"))) {
-        skry();
+        POPLSKRY();
         G_SHELL->ROLLBACK();
         return false;
     }
     G_SHELL->COMMIT();
     const QString kod = sql::quote(PREM1TEXT(QStringLiteral("G_INDKS")));
     auto nacitaj = [&](const QString &label, const QString &statement, const QStringList &columns, QList<POLOZKA> &list) {
-        oznam(label, QStringLiteral("Čakaj - pracujem"));
+        POPLOZNAM(label, QStringLiteral("Čakaj - pracujem"));
         auto s = POPLSELECT(statement);
         if (!s)
             return false;
@@ -108,13 +109,13 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
         || !nacitaj(QStringLiteral("Penale"),
                     QStringLiteral("select rodcis,sumapen from penale where ks=") + kod + QStringLiteral(" and rodcis IN ") + vyber,
                     {QStringLiteral("sumapen")}, penale)) {
-        skry();
+        POPLSKRY();
         return false;
     }
     auto vymer = POPLSELECT(QStringLiteral("select * from ") + G_VYMERC
                             + QStringLiteral(" where dan<>0 or nedopl<>0 or pokuta<>0 or penale<>0 or urok<>0 or uhradene<>0 order by priezvisko"));
     if (!vymer) {
-        skry();
+        POPLSKRY();
         return false;
     }
     auto dalsi = [](QList<POLOZKA> &list, qlonglong rodcis) -> POLOZKA * {
@@ -126,14 +127,14 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
     int pocitadlo = 0;
     for (; !vymer->eof() && vymer->recCount() > 0; vymer->next()) {
         ++pocitadlo;
-        oznam(QString::number(pocitadlo).rightJustified(5), QStringLiteral("Celková zostava"));
+        POPLOZNAM(QString::number(pocitadlo).rightJustified(5), QStringLiteral("Celková zostava"));
         const double saldo = vymer->value(QStringLiteral("saldo")).toDouble();
         const qlonglong rodcis = vymer->value(QStringLiteral("rodcis")).toLongLong();
         QString meno = vymer->value(QStringLiteral("priezvisko")).toString().trimmed();
         POLOZKA *poplatnik = dalsi(poplatnici, rodcis);
         if (!poplatnik) {
             OZT(QString::number(rodcis), QStringLiteral("Neexistuje v EvidPopl"));
-            skry();
+            POPLSKRY();
             return QVariant();
         }
         if (poplatnik->c.toString() == QStringLiteral(".F."))
@@ -144,19 +145,19 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
                 break;
             QStringList v;
             v << (k == 1 ? sql::number(rodcis) : QStringLiteral("' '")) << sql::quote(meno);
-            v << suma14(n ? n->a.toDouble() : 0);
+            v << SUMA2(n ? n->a.toDouble() : 0);
             const POLOZKA *sp = k == 1 ? dalsi(splatky, rodcis) : nullptr;
-            v << suma14(sp ? sp->a.toDouble() : 0) << suma14(sp ? sp->b.toDouble() : 0) << suma14(sp ? sp->c.toDouble() : 0)
-              << suma14(sp ? sp->d.toDouble() : 0) << suma14(sp ? sp->e.toDouble() : 0);
-            v << suma14(pe ? pe->a.toDouble() : 0) << suma14(po ? po->a.toDouble() : 0);
-            v << suma14(u ? u->a.toDouble() : 0) << sql::quote(u ? u->b.toString().trimmed() : QStringLiteral(" "))
+            v << SUMA2(sp ? sp->a.toDouble() : 0) << SUMA2(sp ? sp->b.toDouble() : 0) << SUMA2(sp ? sp->c.toDouble() : 0)
+              << SUMA2(sp ? sp->d.toDouble() : 0) << SUMA2(sp ? sp->e.toDouble() : 0);
+            v << SUMA2(pe ? pe->a.toDouble() : 0) << SUMA2(po ? po->a.toDouble() : 0);
+            v << SUMA2(u ? u->a.toDouble() : 0) << sql::quote(u ? u->b.toString().trimmed() : QStringLiteral(" "))
               << sql::quote(u ? u->c.toString().trimmed() : QStringLiteral(" "));
-            v << suma14(k == 1 ? saldo : 0);
+            v << SUMA2(k == 1 ? saldo : 0);
             for (POLOZKA *used : {n, pe, po, u})
                 if (used)
                     used->rodcis = -1;
             if (!G_SHELL->STMTEXEC(QStringLiteral("insert into celkzost values(") + v.join(QLatin1Char(',')) + QStringLiteral(")"))) {
-                skry();
+                POPLSKRY();
                 G_SHELL->ROLLBACK();
                 return false;
             }
@@ -164,7 +165,7 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
         G_SHELL->COMMIT();
     }
     vymer->close();
-    skry();
+    POPLSKRY();
     return true;
 }
 
@@ -448,10 +449,10 @@ void DLGKATASTER::NAPLNDLGKATASTER()
     const QString p2 = PREM(QStringLiteral("G_PARAM2")).toString();
     QString statement = QStringLiteral("select * from kataster ");
     if (!p1.isEmpty())
-        statement += QStringLiteral(" where parcela like ") + sql::quote(p1 + QStringLiteral("%"));
+        statement += QStringLiteral(" where parcela like ") + likePredpona(p1);
     if (!p2.isEmpty())
         statement += (statement.contains(QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where "))
-                     + QStringLiteral(" vl_ico like ") + sql::quote(p2 + QStringLiteral("%"));
+                     + QStringLiteral(" vl_ico like ") + likePredpona(p2);
     auto s = POPLSELECT(statement);
     if (!s)
         return;

@@ -76,17 +76,51 @@ bool JEMENOTABULKY(const QString &name)
     return plain.match(name).hasMatch();
 }
 
-std::unique_ptr<sql::Select> POPLSELECT(const QString &statement)
+std::unique_ptr<sql::Select> POPLSELECT(const QString &statement, bool naZapise)
 {
-    if (!G_READ_CONNECTION) {
+    sql::Connection *connection = naZapise ? G_WRITE_CONNECTION : G_READ_CONNECTION;
+    if (!connection) {
         OZT(QStringLiteral("SQLSelect"), QStringLiteral("Connected  NIE"));
         return nullptr;
     }
-    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
+    auto select = std::make_unique<sql::Select>(*connection, statement);
     select->execute();
     if (!SHOWSELERROR(*select, false, false))
         return nullptr;
     return select;
+}
+
+bool POPLKROK(const QString &statement)
+{
+    if (G_SHELL && G_SHELL->STMTEXEC(statement))
+        return true;
+    POPLSKRY();
+    if (G_SHELL)
+        G_SHELL->ROLLBACK();
+    return false;
+}
+
+bool POPLCOMMIT()
+{
+    if (!G_SHELL || !G_WRITE_CONNECTION)
+        return false;
+    G_SHELL->COMMIT(); // a refused commit shows its box
+    if (!G_WRITE_CONNECTION->lastError().isError())
+        return true;
+    G_SHELL->ROLLBACK();
+    return false;
+}
+
+void POPLOZNAM(const QString &text1, const QString &text2)
+{
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->INFO(text1, text2);
+}
+
+void POPLSKRY()
+{
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->HIDE();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -23,6 +23,13 @@ class Select;
 // ---------------------------------------------------------------------------------------
 // The host's named values (OEVIDOKNOBR, G_INDKS, EVIDSTMT, G_ZURNAL, G_MAXSTART, G_DANZNEHN,
 // ...). The host or a caller fills them; NAPLNPREMENNE() empties the store.
+//
+// Beside the register's own values the host sets, at the Harvino installation only:
+//   G_HARVINO_KS  text, that office's five-digit register code. The object update keeps the
+//                 date of the last tax payment (datuhrady) for this code alone; without the
+//                 value no register keeps that date.
+// The instalment calendar takes the due dates of instalments 5 to 12 from G_DATSPL5 to
+// G_DATSPL12 (item [1], like G_DATSPL1 to G_DATSPL4) where the host sets them.
 QVariantHash &G_PREMENNE();
 void NAPLNPREMENNE();
 QVariant PREM(const QString &name);
@@ -56,8 +63,19 @@ QString VYBERPOPLATNIKOV();
 bool JEMENOTABULKY(const QString &name);
 
 // The select on the read connection, executed and checked without the empty-result box;
-// nothing after a failure (the box has been shown).
-std::unique_ptr<sql::Select> POPLSELECT(const QString &statement);
+// nothing after a failure (the box has been shown). A select inside a chain of changes runs
+// on the write connection (naZapise), so that it sees the chain's own pending rows.
+std::unique_ptr<sql::Select> POPLSELECT(const QString &statement, bool naZapise = false);
+
+// A chain of changes is one transaction: its steps run through POPLKROK, which on a failure
+// hides the notice window, rolls the whole chain back and gives false; POPLCOMMIT ends it
+// and gives false (the box shown, the work rolled back) when the database refused the commit.
+bool POPLKROK(const QString &statement);
+bool POPLCOMMIT();
+
+// The notice window of the long operations: the two texts, and hidden again.
+void POPLOZNAM(const QString &text1, const QString &text2 = QString());
+void POPLSKRY();
 
 // ---------------------------------------------------------------------------------------
 // Context and journal
@@ -83,18 +101,26 @@ bool P_ZURNAL(const QString &tmstpov, const QString &kod, qlonglong rodcis, cons
 // The instalment split by the count code G_POCETSPL into G_SUMASPL (named values).
 bool ZISTISUMY1(double dan, const QString &prav);
 // SHELLOKNO:AKTPOCETSPLATOK: brings the taxpayer's row of splatky into line with the tax.
+// The recomputation, the redistribution of the payments and the journal row are one
+// transaction; false when any of it failed (nothing of it kept) or the user may only read.
 bool AKTPOCETSPLATOK(const QString &rodcis);
+// The update operations below are each one transaction; they give false when a step failed
+// and everything was rolled back, true when done (or nothing to do for a read-only user).
 // SHELLOKNO:AKTUALIZUJSPLATKY: distributes the tax payments over the instalments. An empty
 // key works on the host's selection.
-void AKTUALIZUJSPLATKY(const QString &rodcis = QString(), bool nedoplAno = true);
+bool AKTUALIZUJSPLATKY(const QString &rodcis = QString(), bool nedoplAno = true);
 // SHELLOKNO:AKTUALIZUJNEDOPLATOK / PENALE / POKUTU / UROK: paid and remaining amounts of
 // arrears, penalties, fines and interest. An invalid key works on the host's selection.
-void AKTUALIZUJNEDOPLATOK(const QVariant &rodcis = QVariant());
-void AKTUALIZUJPENALE(const QVariant &rodcis = QVariant());
-void AKTUALIZUJPOKUTU(const QVariant &rodcis = QVariant());
-void AKTUALIZUJUROK(const QVariant &rodcis = QVariant());
+bool AKTUALIZUJNEDOPLATOK(const QVariant &rodcis = QVariant());
+bool AKTUALIZUJPENALE(const QVariant &rodcis = QVariant());
+bool AKTUALIZUJPOKUTU(const QVariant &rodcis = QVariant());
+bool AKTUALIZUJUROK(const QVariant &rodcis = QVariant());
 // SHELLOKNO:AKTUALIZUJPOPLATOK: the amounts of the taxed objects in G_FEE_TABLES item [1].
-void AKTUALIZUJPOPLATOK(const QVariant &rodcis = QVariant());
+bool AKTUALIZUJPOPLATOK(const QVariant &rodcis = QVariant());
+// The steps of the distribution and of the arrears update inside a caller's chain: no
+// commit of their own; false after a failure, the chain rolled back.
+bool SPLATKYKROKY(const QString &rodcis, bool nedoplAno);
+bool NEDOPLATOKKROKY(const QVariant &rodcis);
 
 // ---------------------------------------------------------------------------------------
 // Account sums (read only)
@@ -109,7 +135,9 @@ DVARIADKY SUMAPENALE(const QVariant &rodcis = QVariant(), const QVariant &rodcis
 DVARIADKY SUMAPOKUTY(const QVariant &rodcis = QVariant(), const QVariant &rodcis1 = QVariant());
 DVARIADKY SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1 = QVariant());
 DVARIADKY SUMADANZOSPLATOK(const QVariant &rodcis = QVariant());
-double SUMADANZOBJEKTOV(qlonglong rodcis);
+// The tax of the taxed objects; 0 and *ok false when a table could not be read, so that a
+// failed read is never taken for a tax of 0.
+double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok = nullptr);
 DVARIADKY SUMAUROK(const QVariant &rodcis = QVariant());
 bool JEOBJEKT(const QString &name);
 // Reads row r (1 or 2) of a two-row result.

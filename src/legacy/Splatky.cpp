@@ -26,16 +26,32 @@ QVariantList nuly(int n)
 
 double celeJednotky(double value) { return rt::round(value, 0); }
 
-void oznam(bool show, const QString &text1, const QString &text2 = QString())
+// The number of instalments of a count code: "1" to "12", four for "z"; 0 for any other.
+int pocetSplatok(const QString &pocet)
 {
-    if (show && G_NOTICE_WINDOW)
-        G_NOTICE_WINDOW->INFO(text1, text2);
+    if (pocet.toLower() == QStringLiteral("z"))
+        return 4;
+    bool ok = false;
+    const int n = pocet.toInt(&ok);
+    return ok && n >= 1 && n <= 12 && pocet == QString::number(n) ? n : 0;
 }
 
-void skryOznam()
+// The due date of instalment i as the host gives it (G_DATSPL<i> item [1]); invalid when the
+// host gives none.
+QVariant datumSplatky(int i) { return PREM1(QStringLiteral("G_DATSPL") + QString::number(i)); }
+
+// Whether a row of splatky already holds the key; read on the write connection, so that the
+// check sees what this transaction and every committed one wrote.
+bool klucObsadeny(const QString &key, bool *chyba)
 {
-    if (G_NOTICE_WINDOW)
-        G_NOTICE_WINDOW->HIDE();
+    auto select = POPLSELECT(QStringLiteral("select pocet=count(*) from splatky where tmst=") + sql::quote(key), true);
+    if (!select) {
+        *chyba = true;
+        return false;
+    }
+    const bool obsadeny = select->value(QStringLiteral("pocet")).toLongLong() > 0;
+    select->close();
+    return obsadeny;
 }
 
 } // namespace
@@ -91,12 +107,24 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
     MONITOR(QStringLiteral("AktPocetSplatok(rodcis)"), rodcis);
     PREMNASTAV(QStringLiteral("G_SUMASPL"), nuly(12));
     PREMNASTAV(QStringLiteral("G_POCETSPL"), QString());
+    // A user who may only read changes no calendar.
+    if (G_READ_ONLY_USER) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Používateľ má právo len na čítanie - zápis je blokovaný"));
+        return false;
+    }
     qlonglong key = 0;
     if (!KLUCPOPLATNIKA(rodcis, &key))
         return false;
     const QString kod = PREM1TEXT(QStringLiteral("G_INDKS"));
 
-    double dan = rt::round(SUMADANZOBJEKTOV(key), 2);
+    // A tax that could not be read is no tax of 0: the calendar stays as it is. Nothing of
+    // this calendar is open yet, so nothing is rolled back either.
+    bool danOk = false;
+    double dan = rt::round(SUMADANZOBJEKTOV(key, &danOk), 2);
+    if (!danOk) {
+        OZT(QStringLiteral("Splátky"), QStringLiteral("Daň z objektov sa nepodarilo zistiť - splátkový kalendár sa nemení"));
+        return false;
+    }
     if (rt::numberToText(dan, 0, 2) != rt::numberToText(std::trunc(dan), 0, 2))
         dan = std::trunc(dan) + 1;
     const double minimum = PREM1CISLO(QStringLiteral("G_DANLIMIT"));
@@ -112,13 +140,14 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
     if (PREM1TEXT(QStringLiteral("G_INDSPLATKY")).trimmed().isEmpty())
         return true;
 
+    // The taxpayer's own row: every change names it by its key, the taxpayer and the code.
+    const QString riadok = QStringLiteral(" and rodcis = ") + sql::number(key) + QStringLiteral(" and substring(ltrim(ks),1,5)=")
+                           + sql::quote(kod);
     auto select = POPLSELECT(QStringLiteral("select suma,pocet,tmst,ulava from splatky where rodcis = ") + sql::number(key)
                              + QStringLiteral(" and substring(ltrim(ks),1,5)=") + sql::quote(kod)
                              + QStringLiteral(" and rodcis IN ") + VYBERPOPLATNIKOV());
-    if (!select) {
-        G_SHELL->ROLLBACK();
+    if (!select)
         return false;
-    }
     const bool existuje = select->recCount() > 0;
     double staraSuma = 0, ulava = 0;
     QString pocet, tmst;
@@ -129,15 +158,14 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
         ulava = select->value(QStringLiteral("ulava")).toDouble(); // NULL reads as 0
     }
     select->close();
+    const QString tenRiadok = QStringLiteral(" where tmst=") + sql::quote(tmst) + riadok;
 
     if (ulava != 0) {
         staraSuma = rt::round(staraSuma - ulava, 2);
-        if (!G_SHELL->STMTEXEC(QStringLiteral("update splatky set povspl=") + SUMA2(dan) + QStringLiteral(" where tmst=")
-                               + sql::quote(tmst))) {
-            G_SHELL->ROLLBACK();
+        // The full tax is kept before anything is asked, so that no question is answered
+        // while this workstation holds the table.
+        if (!POPLKROK(QStringLiteral("update splatky set povspl=") + SUMA2(dan) + tenRiadok) || !POPLCOMMIT())
             return false;
-        }
-        G_SHELL->COMMIT();
         dan = rt::round(dan - ulava, 2);
     }
     if (existuje && rt::round(dan, 2) == rt::round(staraSuma, 2))
@@ -146,9 +174,6 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
         && !OZNAMOTAZKA(QStringLiteral("Splátky"), QStringLiteral("Zmenila sa suma dane - chceš prepočítať splátky ?")))
         return true;
 
-    auto sumy = [] { return PREM(QStringLiteral("G_SUMASPL")).toList(); };
-    auto datum = [](int i) { return sql::quote(PREM1TEXT(QStringLiteral("G_DATSPL") + QString::number(i))); };
-
     if (existuje) {
         PREMNASTAV(QStringLiteral("G_POCETSPL"), pocet.trimmed());
         if (pocet.trimmed().toLower() == QStringLiteral("o")) {
@@ -156,75 +181,131 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
                 QStringLiteral("Odložená daň - je možná iba manuálna zmena splátkového kalendára"));
             return true;
         }
-        if (!ZISTISUMY1(dan, prav)) {
+    }
+    if (!ZISTISUMY1(dan, prav))
+        return false;
+
+    // Every instalment of the count is written with its due date, those above it are
+    // cleared, and the total is the sum of them all: the tax.
+    const QString pocetSpl = PREM(QStringLiteral("G_POCETSPL")).toString();
+    const int n = pocetSplatok(pocetSpl);
+    QVariantList s = PREM(QStringLiteral("G_SUMASPL")).toList();
+    double spolu = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (i >= qMax(n, 4))
+            s[i] = 0.0;
+        spolu += s[i].toDouble();
+    }
+    spolu = rt::round(spolu, 2);
+    PREMNASTAV(QStringLiteral("G_SUMASPL"), s);
+    auto suma = [&](int i) { return SUMA2(s[i - 1].toDouble()); };
+    auto datum = [](int i) { return sql::quote(datumSplatky(i).toString()); };
+
+    if (existuje) {
+        QString update = QStringLiteral("update splatky set pocet=") + sql::quote(pocetSpl) + QStringLiteral(",suma=") + SUMA2(spolu);
+        for (int i = 1; i <= 12; ++i)
+            update += QStringLiteral(",spl") + QString::number(i) + QStringLiteral("=") + suma(i);
+        for (int i = 1; i <= 12; ++i) {
+            // Dates 1 to 4 are the register's own; a later one is the host's where it gives
+            // one, kept as the row has it where not, and cleared above the count.
+            if (i > 4 && i <= n && !datumSplatky(i).isValid())
+                continue;
+            update += QStringLiteral(",datspl") + QString::number(i) + QStringLiteral("=")
+                      + (i > 4 && i > n ? sql::quote(QStringLiteral(" ")) : datum(i));
+        }
+        update += tenRiadok;
+        if (!POPLKROK(update) || !SPLATKYKROKY(QString::number(key), true))
+            return false;
+        if (PREMLOG(QStringLiteral("G_ZURNAL"))
+            && !P_ZURNAL(tmst, G_LOGGED_USER, key, QStringLiteral("U"), QStringLiteral("P"), QStringLiteral("splatky"), spolu)) {
             G_SHELL->ROLLBACK();
             return false;
         }
-        const QVariantList s = sumy();
-        const double spolu = rt::round(s[0].toDouble() + s[1].toDouble() + s[2].toDouble() + s[3].toDouble(), 2);
-        QString update = QStringLiteral("update splatky set pocet=") + sql::quote(PREM(QStringLiteral("G_POCETSPL")).toString())
-                         + QStringLiteral(",suma=") + SUMA2(spolu);
-        for (int i = 1; i <= 4; ++i)
-            update += QStringLiteral(",spl") + QString::number(i) + QStringLiteral("=") + SUMA2(s[i - 1].toDouble());
-        for (int i = 1; i <= 4; ++i)
-            update += QStringLiteral(",datspl") + QString::number(i) + QStringLiteral("=") + datum(i);
-        update += QStringLiteral(" where tmst=") + sql::quote(tmst);
-        if (!G_SHELL->STMTEXEC(update)) {
-            G_SHELL->ROLLBACK();
-            return false;
-        }
-        G_SHELL->COMMIT();
-        AKTUALIZUJSPLATKY(QString::number(key), true);
-        P_ZURNAL(tmst, G_LOGGED_USER, key, QStringLiteral("U"), QStringLiteral("P"), QStringLiteral("splatky"), spolu);
-        G_SHELL->COMMIT();
-        return true;
+        return POPLCOMMIT();
     }
 
-    if (!ZISTISUMY1(dan, prav)) {
-        G_SHELL->ROLLBACK();
-        return false;
-    }
-    const QVariantList s = sumy();
-    const double spolu = rt::round(s[0].toDouble() + s[1].toDouble() + s[2].toDouble() + s[3].toDouble(), 2);
-    // The key: the host's date part, the time, ":" and the counter's last three digits.
-    const QString novyKluc = PREM(QStringLiteral("G_AKTDATUM")).toString()
-                             + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(":001");
+    // The new row, by position: its values after the key.
     QStringList v;
-    v << sql::quote(novyKluc) << sql::number(key) << sql::quote(QStringLiteral(" ")) << sql::quote(kod) << sql::quote(prav)
-      << SUMA2(dan) << SUMA2(dan) << sql::quote(PREM(QStringLiteral("G_POCETSPL")).toString());
-    for (int i = 0; i < 4; ++i)
-        v << SUMA2(s[i].toDouble()) << SUMA2(s[i].toDouble());
+    v << sql::number(key) << sql::quote(QStringLiteral(" ")) << sql::quote(kod) << sql::quote(prav) << SUMA2(dan) << SUMA2(dan)
+      << sql::quote(pocetSpl);
+    for (int i = 1; i <= 4; ++i)
+        v << suma(i) << suma(i);
     for (int i = 1; i <= 4; ++i)
         v << datum(i);
     v << sql::quote(PREM(QStringLiteral("A_ROK")).toString());
-    for (int i = 0; i < 16; ++i)
-        v << SUMA2(0);
-    for (int i = 0; i < 8; ++i)
-        v << sql::quote(QStringLiteral(" "));
+    for (int i = 5; i <= 12; ++i)
+        v << suma(i) << suma(i);
+    for (int i = 5; i <= 12; ++i)
+        v << (i <= n ? datum(i) : sql::quote(QStringLiteral(" ")));
     v << sql::quote(priezv);
     for (int i = 0; i < 12; ++i)
         v << SUMA2(0) << sql::quote(QStringLiteral(" ")) << sql::quote(QStringLiteral(" ")) << SUMA2(0) << SUMA2(0) << SUMA2(0);
     v << SUMA2(0) << SUMA2(0) << SUMA2(0) << sql::quote(QStringLiteral(".F.")) << SUMA2(0) << SUMA2(0) << SUMA2(0)
       << sql::quote(QString()) << SUMA2(0) << SUMA2(0) << sql::quote(QString()) << SUMA2(0);
-    if (!G_SHELL->STMTEXEC(QStringLiteral("insert into splatky values (") + v.join(QLatin1Char(',')) + QStringLiteral(")"))) {
+    const QString hodnoty = v.join(QLatin1Char(','));
+
+    // The key: the host's date part, the time, ":" and a three-digit counter, the first one
+    // whose key no row holds. The unique index on tmst refuses a key that another
+    // workstation took in the meantime; the next counter is then tried.
+    const QString predpona = PREM(QStringLiteral("G_AKTDATUM")).toString()
+                             + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(":");
+    QString novyKluc;
+    for (int citac = 1; citac <= 999 && novyKluc.isEmpty(); ++citac) {
+        const QString kandidat = predpona + QString::number(citac).rightJustified(3, QLatin1Char('0'));
+        bool chyba = false;
+        if (klucObsadeny(kandidat, &chyba))
+            continue;
+        if (chyba) {
+            G_SHELL->ROLLBACK();
+            return false;
+        }
+        const QString insert = QStringLiteral("insert into splatky values (") + sql::quote(kandidat) + QStringLiteral(",") + hodnoty
+                               + QStringLiteral(")");
+        if (G_SHELL->STMTEXEC(insert, false)) {
+            novyKluc = kandidat;
+            break;
+        }
+        if (klucObsadeny(kandidat, &chyba) && !chyba)
+            continue;
+        // Not a taken key: the insert runs once more to show the database's reason.
+        if (chyba || !POPLKROK(insert)) {
+            G_SHELL->ROLLBACK();
+            return false;
+        }
+        novyKluc = kandidat;
+    }
+    if (novyKluc.isEmpty()) {
+        G_SHELL->ROLLBACK();
+        OZT(QStringLiteral("Splátky"), QStringLiteral("Nepodarilo sa prideliť kľúč novému splátkovému kalendáru"));
+        return false;
+    }
+    if (PREMLOG(QStringLiteral("G_ZURNAL"))
+        && !P_ZURNAL(novyKluc, G_LOGGED_USER, key, QStringLiteral("N"), QStringLiteral("P"), QStringLiteral("splatky"), spolu)) {
         G_SHELL->ROLLBACK();
         return false;
     }
-    P_ZURNAL(novyKluc, G_LOGGED_USER, key, QStringLiteral("N"), QStringLiteral("P"), QStringLiteral("splatky"), spolu);
-    G_SHELL->COMMIT();
-    return true;
+    return POPLCOMMIT();
 }
 
-void AKTUALIZUJSPLATKY(const QString &rodcis, bool nedoplAno)
+bool AKTUALIZUJSPLATKY(const QString &rodcis, bool nedoplAno)
 {
     if (G_READ_ONLY_USER)
-        return;
+        return true;
+    return SPLATKYKROKY(rodcis, nedoplAno) && POPLCOMMIT();
+}
+
+bool SPLATKYKROKY(const QString &rodcis, bool nedoplAno)
+{
     MONITOR(QStringLiteral("AktualizujSplatky(p_rodcis,NedoplAno)"), rodcis);
     const bool jeden = !rodcis.trimmed().isEmpty();
     qlonglong key = 0;
     if (jeden && !KLUCPOPLATNIKA(rodcis, &key))
-        return;
+        return false;
     const bool ukaz = !jeden;
+    auto oznam = [ukaz](const QString &text) {
+        if (ukaz)
+            POPLOZNAM(QStringLiteral("Splátky"), text);
+    };
     const QString c = QStringLiteral("(") + SKUPINAKODOV() + QStringLiteral(" )")
                       + (jeden ? QStringLiteral(" and rodcis = ") + sql::number(key)
                                : QStringLiteral(" and rodcis IN ") + VYBERPOPLATNIKOV());
@@ -236,39 +317,29 @@ void AKTUALIZUJSPLATKY(const QString &rodcis, bool nedoplAno)
     const bool danZNehn = PREMLOG(QStringLiteral("G_DANZNEHN"));
     const bool doDane = PREMLOG(QStringLiteral("G_PREPL_DO_DANE"));
 
-    auto krok = [&](const QString &statement, bool commit = true) {
-        if (!G_SHELL->STMTEXEC(statement)) {
-            skryOznam();
-            G_SHELL->ROLLBACK();
-            return false;
-        }
-        if (commit)
-            G_SHELL->COMMIT();
-        return true;
-    };
     QString zvysky;
     for (int i = 1; i <= 12; ++i)
         zvysky += (i > 1 ? QStringLiteral(",") : QString()) + QStringLiteral("splzvys") + QString::number(i) + QStringLiteral("=0");
 
     if (jeden && danZNehn && doDane && !nedoplAno) {
-        if (!krok(QStringLiteral("update splatky set splzvysok=0, ") + zvysky + QStringLiteral(" where ") + c))
-            return;
+        if (!POPLKROK(QStringLiteral("update splatky set splzvysok=0, ") + zvysky + QStringLiteral(" where ") + c))
+            return false;
     } else {
-        oznam(ukaz, QStringLiteral("Splátky"), QStringLiteral("Zvyšok"));
-        if (!krok(QStringLiteral("update splatky set uhrady=0,splzvysok=0,preplatok=0, ") + zvysky + QStringLiteral(" where ") + c))
-            return;
-        if (!krok(QStringLiteral("update splatky set uhrady=(select sum(suma) from uhrady where ") + p
-                  + QStringLiteral(") where rodcis in (select rodcis from uhrady where ") + p + QStringLiteral(") and ") + c))
-            return;
+        oznam(QStringLiteral("Zvyšok"));
+        if (!POPLKROK(QStringLiteral("update splatky set uhrady=0,splzvysok=0,preplatok=0, ") + zvysky + QStringLiteral(" where ") + c))
+            return false;
+        if (!POPLKROK(QStringLiteral("update splatky set uhrady=(select sum(suma) from uhrady where ") + p
+                      + QStringLiteral(") where rodcis in (select rodcis from uhrady where ") + p + QStringLiteral(") and ") + c))
+            return false;
     }
-    if (!krok(QStringLiteral("update splatky set splzvysok=uhrady where uhrady<>0 and ") + c))
-        return;
-    oznam(ukaz, QStringLiteral("Splátky"), QStringLiteral("Preplatok"));
+    if (!POPLKROK(QStringLiteral("update splatky set splzvysok=uhrady where uhrady<>0 and ") + c))
+        return false;
+    oznam(QStringLiteral("Preplatok"));
     if (danZNehn && doDane) {
-        if (nedoplAno)
-            AKTUALIZUJNEDOPLATOK(jeden ? QVariant(key) : QVariant());
-        if (!krok(QStringLiteral("update splatky set splzvysok=splzvysok+preplatok where preplatok <> 0 and ") + c))
-            return;
+        if (nedoplAno && !NEDOPLATOKKROKY(jeden ? QVariant(key) : QVariant()))
+            return false;
+        if (!POPLKROK(QStringLiteral("update splatky set splzvysok=splzvysok+preplatok where preplatok <> 0 and ") + c))
+            return false;
     }
     static const char *const rimske[] = {"I.", "II.", "III.", "IV.", "V.", "VI.", "VII.", "VIII.", "IX.", "X.", "XI.", "XII."};
     auto splatka = [&](int n) -> QString {
@@ -284,43 +355,37 @@ void AKTUALIZUJSPLATKY(const QString &rodcis, bool nedoplAno)
                + (n >= 2 ? QStringLiteral(" and spl") + N + QStringLiteral(">0") : QString());
     };
     for (int n = 1; n <= 4; ++n) {
-        oznam(ukaz, QStringLiteral("Splátky"), QString::fromLatin1(rimske[n - 1]));
-        if (!krok(splatka(n)))
-            return;
+        oznam(QString::fromLatin1(rimske[n - 1]));
+        if (!POPLKROK(splatka(n)))
+            return false;
     }
     if (danZNehn) {
-        auto select = POPLSELECT(QStringLiteral("select pocet from splatky where rtrim(pocet)='o' and ") + c);
+        auto select = POPLSELECT(QStringLiteral("select pocet from splatky where rtrim(pocet)='o' and ") + c, true);
         if (!select) {
-            skryOznam();
+            POPLSKRY();
             G_SHELL->ROLLBACK();
-            return;
+            return false;
         }
         const bool odlozena = select->recCount() > 0;
         select->close();
         if (!odlozena) {
-            skryOznam();
-            krok(QStringLiteral("update splatky set splzvysok = CASE when splzvysok>0 then -splzvysok else "
-                                "splzvys1+splzvys2+splzvys3+splzvys4 end where ")
-                 + c);
-            return;
+            POPLSKRY();
+            return POPLKROK(QStringLiteral("update splatky set splzvysok = CASE when splzvysok>0 then -splzvysok else "
+                                           "splzvys1+splzvys2+splzvys3+splzvys4 end where ")
+                            + c);
         }
-        G_SHELL->COMMIT();
     }
     for (int n = 5; n <= 12; ++n) {
-        oznam(ukaz, QStringLiteral("Splátky"), QString::fromLatin1(rimske[n - 1]));
-        if (!krok(splatka(n), false))
-            return;
+        oznam(QString::fromLatin1(rimske[n - 1]));
+        if (!POPLKROK(splatka(n)))
+            return false;
     }
-    G_SHELL->COMMIT();
     QString vsetky;
     for (int i = 1; i <= 12; ++i)
         vsetky += (i > 1 ? QStringLiteral("+") : QString()) + QStringLiteral("splzvys") + QString::number(i);
-    if (!G_SHELL->STMTEXEC(QStringLiteral("update splatky set splzvysok = case when splzvysok>0 then -splzvysok else ") + vsetky
-                           + QStringLiteral(" end where ") + c)) {
-        skryOznam();
-        G_SHELL->ROLLBACK();
-        return;
-    }
-    skryOznam();
-    G_SHELL->COMMIT();
+    if (!POPLKROK(QStringLiteral("update splatky set splzvysok = case when splzvysok>0 then -splzvysok else ") + vsetky
+                  + QStringLiteral(" end where ") + c))
+        return false;
+    POPLSKRY();
+    return true;
 }

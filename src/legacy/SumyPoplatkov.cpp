@@ -6,6 +6,7 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
+#include "core/UTILITY.h"
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 
@@ -32,14 +33,9 @@ QString chvost(const QVariant &rodcis, const QVariant &rodcis1 = QVariant())
     return s;
 }
 
-// Runs the select; the rollback of the write connection after a failure, as the family does.
-std::unique_ptr<sql::Select> spusti(const QString &statement)
-{
-    auto select = POPLSELECT(statement);
-    if (!select && G_SHELL)
-        G_SHELL->ROLLBACK();
-    return select;
-}
+// Runs the select on the read connection. A failed read is the reader's own failure: the
+// caller's open work on the write connection is left as it is.
+std::unique_ptr<sql::Select> spusti(const QString &statement) { return POPLSELECT(statement); }
 
 DVARIADKY dvojica(const QString &caption, const QVariant &rodcis, const QString &statement, const QString &a, const QString &b,
                   bool obaPodlaPrvej)
@@ -170,15 +166,22 @@ DVARIADKY SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1)
     return dvaRiadky(rt::round(a, 2), rt::round(b, 2));
 }
 
-double SUMADANZOBJEKTOV(qlonglong rodcis)
+double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok)
 {
     MONITOR(QStringLiteral("SumaDanZObjektov(p_rodcis)"), rodcis);
+    if (ok)
+        *ok = false;
     double total = 0;
     const int n = qMin(G_FEE_LIST.size(), G_FEE_TABLES.size());
     for (int i = 0; i < n; ++i) {
         const QString name = G_FEE_TABLES.at(i).toString().trimmed();
-        if (name.isEmpty() || !JEMENOTABULKY(name))
+        if (name.isEmpty())
             continue;
+        // A table that cannot be read gives no tax at all rather than a tax without it.
+        if (!JEMENOTABULKY(name)) {
+            OZT(QStringLiteral("Chyba"), QStringLiteral("Neplatný názov tabuľky objektov: ") + name);
+            return 0;
+        }
         auto select = spusti(QStringLiteral("select PoplSuma=SUM(p_dan) from ") + name + QStringLiteral(" where rodcis=") + sql::number(rodcis));
         if (!select)
             return 0;
@@ -186,6 +189,8 @@ double SUMADANZOBJEKTOV(qlonglong rodcis)
             total += select->value(QStringLiteral("PoplSuma")).toDouble();
         select->close();
     }
+    if (ok)
+        *ok = true;
     return rt::round(total, 2);
 }
 
