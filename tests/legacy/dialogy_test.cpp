@@ -168,4 +168,36 @@ TEST_F(DialogTest, CadastreLookUpByParcelByOwnerAndInTheDialog)
     EXPECT_TRUE(PREM(QStringLiteral("G_PARAM2")).toString().isEmpty());
 }
 
+TEST_F(DialogTest, CadastreSearchTakesTypedPrefixesLiterally)
+{
+    exec(QStringLiteral("insert into kataster values ('12_3','800001',1,'P1',1,1,'111','A','','')"));
+    exec(QStringLiteral("insert into kataster values ('1243','800001',1,'P2',1,1,'112','B','','')"));
+    exec(QStringLiteral("insert into kataster values ('[12','800001',1,'P3',1,1,'80%1','C','','')"));
+    exec(QStringLiteral("insert into kataster values ('5','800001',1,'P4',1,1,'8001','D','','')"));
+    struct Case {
+        const char *parcela, *ico;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"12_", "", {"12_3"}},        // "_" is no single-character wildcard
+        {"[1", "", {"[12"}},          // "[" opens no character class
+        {"", "80%", {"[12"}},         // "%" is no wildcard
+        {"12", "", {"1243", "12_3"}}, // a plain prefix still finds every parcel it begins
+    };
+    DLGKATASTER dlg(G_SHELL);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.parcela) + "|" + c.ico);
+        gui::testing::type(dlg[QStringLiteral("PARCELA")], QString::fromUtf8(c.parcela));
+        gui::testing::type(dlg[QStringLiteral("ICO")], QString::fromUtf8(c.ico));
+        gui::testing::click(dlg[QStringLiteral("BTNOK")]);
+        gui::Control &list = dlg[QStringLiteral("KATVIEW")];
+        QStringList found;
+        for (int r = 0; r < list.rowCount(); ++r)
+            found << list.cellText(r, QStringLiteral("PARCELA"));
+        found.sort();
+        EXPECT_EQ(found, c.found);
+    }
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+}
+
 } // namespace

@@ -268,3 +268,58 @@ TEST_F(ImportTest, OlderWritersAndAnUnreadableDate)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImportTest, SourceFilteredExportMarksOnlyTheRowsItSent)
+{
+    riadok("R_IMPORT", 1, 555, "2026-03-05", "PID01", false, 0);
+    riadok("R_IMPORT", 2, 556, "2026-03-05", "PID01", false, 0);
+    riadok("R_IMPORT", 3, 557, "2026-03-05", "PID01", false, 0);
+    exec(QStringLiteral("update R_IMPORT set ZDROJ='INE' where ID=2"));
+    C_R_IMPORT imp(conn_.get());
+    imp.SMIESTOULOZENIA(out_);
+    imp.SZDROJ(QStringLiteral("DANE"));
+    ASSERT_TRUE(imp.VYTVOR_DAVKU()) << boxes();
+    const QString batch2 = rt::fromCp1250(read(path(QStringLiteral("MUKORVATPOPL0001D2_Korvat_1_05032026.500"))));
+    EXPECT_TRUE(batch2.contains(QStringLiteral("SS0/@|#TD1|")));
+    EXPECT_TRUE(batch2.contains(QStringLiteral("SS0/@|#TD3|")));
+    EXPECT_FALSE(batch2.contains(QStringLiteral("#TD2|")));
+    EXPECT_EQ(count(QStringLiteral("R_IMPORT"), QStringLiteral("STAV='1' and CISLO_DAVKY=1")), 2);
+    // The row the filter kept out waits for its own export.
+    EXPECT_EQ(count(QStringLiteral("R_IMPORT"), QStringLiteral("ID=2 and STAV='' and CISLO_DAVKY=0")), 1);
+    imp.SZDROJ(QStringLiteral("INE"));
+    ASSERT_TRUE(imp.VYTVOR_DAVKU()) << boxes();
+    EXPECT_EQ(count(QStringLiteral("R_IMPORT"), QStringLiteral("ID=2 and STAV='1' and CISLO_DAVKY=2")), 1);
+}
+
+TEST_F(ImportTest, AnswerFileOfManyRecordsIsReadToTheEnd)
+{
+    const int n = 1600;
+    QString subor;
+    QStringList doklady;
+    for (int i = 1; i <= n; ++i) {
+        const QString pid = QStringLiteral("Z") + QString::number(i).rightJustified(11, QLatin1Char('0'));
+        doklady << QStringLiteral("('%1','')").arg(pid);
+        if (doklady.size() == 400) {
+            ASSERT_TRUE(exec(QStringLiteral("insert into DOKLADY values ") + doklady.join(QLatin1Char(','))));
+            doklady.clear();
+        }
+        QStringList f{QStringLiteral("SS5/@")};
+        for (int k = 2; k <= 28; ++k)
+            f << (k == 12 ? pid : k == 20 ? QStringLiteral("15032026") : QString());
+        subor += rec(f);
+    }
+    QDir().mkpath(out_ + QStringLiteral("/EXPORT"));
+    QFile f(out_ + QStringLiteral("/EXPORT/velky.503"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(rt::toCp1250(subor));
+    f.close();
+    C_R_IMPORT imp(conn_.get());
+    imp.SMIESTOULOZENIA(out_);
+    ASSERT_TRUE(imp.SPRACUJ_DAVKU_503()) << boxes();
+    EXPECT_EQ(count(QStringLiteral("DOKLADY"), QStringLiteral("DATDOR='15.03.2026'")), n);
+    EXPECT_TRUE(QFile::exists(out_ + QStringLiteral("/EXPORT/NACTENO/velky.503")));
+}
+
+} // namespace

@@ -54,6 +54,25 @@ protected:
 
     double num(const QString &select) { return value(select).toDouble(); }
 
+    // The host's object tables: byt alone.
+    void objekty()
+    {
+        G_FEE_TABLES = {QStringLiteral("byt")};
+        G_FEE_LIST = {1};
+    }
+    // The host's values of a property-tax register that keeps calendars, due dates 1 to 4.
+    void hostKalendara()
+    {
+        objekty();
+        PREMNASTAV(QStringLiteral("G_DANZNEHN"), true);
+        PREMNASTAV(QStringLiteral("G_FLIMIT"), QVariantList{500.0});
+        PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+        PREMNASTAV(QStringLiteral("G_AKTDATUM"), QStringLiteral("2026.03.01 "));
+        PREMNASTAV(QStringLiteral("A_ROK"), QStringLiteral("2026"));
+        for (int i = 1; i <= 4; ++i)
+            PREMNASTAV(QStringLiteral("G_DATSPL%1").arg(i), QVariantList{QStringLiteral("31.0%1.2026").arg(i + 2)});
+    }
+
     std::string boxes() const
     {
         std::string all;

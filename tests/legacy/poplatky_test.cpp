@@ -7,6 +7,7 @@
 #include "core/UTILITY.h"
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -46,11 +47,7 @@ protected:
     {
         return num(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral(" from splatky where rodcis=") + QString::number(rodcis));
     }
-    void objekty()
-    {
-        G_FEE_TABLES = {QStringLiteral("byt")};
-        G_FEE_LIST = {1};
-    }
+    QString text(const QString &select) { return value(select).toString().trimmed(); }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -119,16 +116,9 @@ TEST_F(FeeTest, InvalidCountCodeIsRefused)
 
 TEST_F(FeeTest, NewCalendarInPropertyTaxRegisterRoundsTheTaxUpAndJournals)
 {
-    objekty();
+    hostKalendara();
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',600.30)"));
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,2,'10001',400.10)")); // 1000.40 in all
-    PREMNASTAV(QStringLiteral("G_DANZNEHN"), true);
-    PREMNASTAV(QStringLiteral("G_FLIMIT"), QVariantList{500.0});
-    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
-    PREMNASTAV(QStringLiteral("G_AKTDATUM"), QStringLiteral("2026.03.01 "));
-    PREMNASTAV(QStringLiteral("A_ROK"), QStringLiteral("2026"));
-    for (int i = 1; i <= 4; ++i)
-        PREMNASTAV(QStringLiteral("G_DATSPL%1").arg(i), QVariantList{QStringLiteral("31.0%1.2026").arg(i + 2)});
     PREMNASTAV(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRIEZVISKO"), QStringLiteral("Kováč")},
                                                          {QStringLiteral("PRAV"), QStringLiteral(".F.")}});
     ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7"))) << boxes();
@@ -303,6 +293,159 @@ TEST_F(FeeTest, ReadOnlyUserChangesNothing)
     AKTUALIZUJPENALE(7);
     EXPECT_DOUBLE_EQ(spl("uhrady"), 0);
     EXPECT_DOUBLE_EQ(num(QStringLiteral("select zvysok from penale")), 0);
+
+    // Nor does the calendar change for a changed tax: refused with a box.
+    objekty();
+    exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',2000)"));
+    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    EXPECT_FALSE(AKTPOCETSPLATOK(QStringLiteral("7")));
+    EXPECT_DOUBLE_EQ(spl("suma"), 1001);
+    EXPECT_DOUBLE_EQ(spl("spl1"), 250);
+    EXPECT_EQ(count(QStringLiteral("p_zurnal")), 0);
+    ASSERT_FALSE(presenter_.boxes().empty());
+    EXPECT_EQ(presenter_.captionsAndTexts().back(), QStringLiteral("Upozornenie: Používateľ má právo len na čítanie - zápis je blokovaný"));
+}
+
+TEST_F(FeeTest, SevenInstalmentCalendarWritesEveryInstalmentAndTheTaxAsTotal)
+{
+    objekty();
+    exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',1000)"));
+    kalendar(7, QStringLiteral("7"), {100, 100, 100, 100});
+    // What an earlier, longer calendar left above the count.
+    exec(QStringLiteral("update splatky set spl8=60,spl9=60,spl12=60,datspl5='01.01.2020',datspl6='01.01.2020',datspl8='01.01.2020'"));
+    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    PREMNASTAV(QStringLiteral("G_DATSPL5"), QVariantList{QStringLiteral("30.07.2026")});
+    PREMNASTAV(QStringLiteral("G_DATSPL7"), QVariantList{QStringLiteral("30.09.2026")});
+    ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7"))) << boxes();
+    for (int i = 1; i <= 12; ++i) {
+        const double expected = i <= 6 ? 143 : i == 7 ? 142 : 0;
+        EXPECT_DOUBLE_EQ(spl(QStringLiteral("spl%1").arg(i).toLatin1().constData()), expected) << "instalment " << i;
+        EXPECT_DOUBLE_EQ(spl(QStringLiteral("splzvys%1").arg(i).toLatin1().constData()), expected) << "remainder " << i;
+    }
+    EXPECT_DOUBLE_EQ(spl("suma"), 1000);
+    EXPECT_DOUBLE_EQ(spl("splzvysok"), 1000);
+    // Dates: the host's where it gives one, the row's own where not, none above the count.
+    EXPECT_EQ(text(QStringLiteral("select datspl5 from splatky")), QStringLiteral("30.07.2026"));
+    EXPECT_EQ(text(QStringLiteral("select datspl6 from splatky")), QStringLiteral("01.01.2020"));
+    EXPECT_EQ(text(QStringLiteral("select datspl7 from splatky")), QStringLiteral("30.09.2026"));
+    EXPECT_EQ(text(QStringLiteral("select datspl8 from splatky")), QString());
+    EXPECT_EQ(count(QStringLiteral("p_zurnal"), QStringLiteral("cinnost='U' and saldo=1000")), 1);
+}
+
+TEST_F(FeeTest, CalendarsMadeInOneSecondGetTheirOwnKeys)
+{
+    hostKalendara();
+    exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',1000)"));
+    exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (8,1,'10001',400)"));
+    // Other taxpayers' calendars hold the keys with counter 001 of this second and the next two.
+    const QTime now = QTime::currentTime();
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(exec(QStringLiteral("insert into splatky (tmst,rodcis,ks,suma,spl1) values ('2026.03.01 %1:001',%2,'10001',5,5)")
+                             .arg(now.addSecs(k).toString(QStringLiteral("HH:mm:ss")))
+                             .arg(91 + k)));
+    PREMNASTAV(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRAV"), QStringLiteral(".F.")}});
+    ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7"))) << boxes();
+    ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("8"))) << boxes();
+    EXPECT_EQ(value(QStringLiteral("select count(distinct tmst) from splatky")).toInt(), 5);
+    EXPECT_EQ(count(QStringLiteral("p_zurnal"), QStringLiteral("cinnost='N'")), 2);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from p_zurnal z where exists (select * from splatky s where s.tmst=z.tmstpov "
+                                   "and s.rodcis=z.rodcis)"))
+                  .toInt(),
+              2); // each journal row names its own calendar
+
+    // A later recomputation of one taxpayer changes that taxpayer's row alone.
+    exec(QStringLiteral("update byt set p_dan=2000 where rodcis=7"));
+    ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7"))) << boxes();
+    EXPECT_DOUBLE_EQ(spl("suma", 7), 2000);
+    EXPECT_DOUBLE_EQ(spl("suma", 8), 400);
+    EXPECT_EQ(count(QStringLiteral("splatky"), QStringLiteral("rodcis>90 and suma=5 and spl1=5")), 3);
+}
+
+TEST_F(FeeTest, FailedObjectReadIsNoTaxOfZero)
+{
+    objekty();
+    G_FEE_TABLES = {QStringLiteral("byt"), QStringLiteral("chyba_tabulka")};
+    G_FEE_LIST = {1, 1};
+    exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',1200)"));
+    kalendar(7, QStringLiteral("3"), {300, 300, 300, 0});
+    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    // The caller's own open work on the write connection.
+    ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("insert into p_zurnal (tmstpov,kod,rodcis) values ('x','HOST',7)")));
+
+    bool ok = true;
+    EXPECT_DOUBLE_EQ(SUMADANZOBJEKTOV(7, &ok), 0);
+    EXPECT_FALSE(ok);
+    presenter_.clear();
+    EXPECT_FALSE(AKTPOCETSPLATOK(QStringLiteral("7")));
+    EXPECT_DOUBLE_EQ(spl("suma"), 900);
+    EXPECT_DOUBLE_EQ(spl("spl1"), 300);
+    ASSERT_FALSE(presenter_.boxes().empty());
+    EXPECT_EQ(presenter_.captionsAndTexts().back(),
+              QStringLiteral("Splátky: Daň z objektov sa nepodarilo zistiť - splátkový kalendár sa nemení"));
+    G_SHELL->COMMIT();
+    EXPECT_EQ(count(QStringLiteral("p_zurnal"), QStringLiteral("kod='HOST'")), 1);
+    EXPECT_EQ(count(QStringLiteral("p_zurnal")), 1);
+}
+
+TEST_F(FeeTest, FailingStepLeavesTheAmountsAsTheyWere)
+{
+    objekty();
+    exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan,uhrp_dan,zvysp_dan) values (7,1,'10001',1200,11,1189)"));
+    kalendar(7, QStringLiteral("3"), {300, 300, 300, 0}, 123);
+    exec(QStringLiteral("update splatky set splzvysok=77,splzvys1=1"));
+    platba(7, 1, "6", 600);
+    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    // The arrears step of every chain below fails on its first statement.
+    ASSERT_TRUE(exec(QStringLiteral("drop table nedopl")));
+
+    struct Case {
+        const char *what;
+        bool danZNehn;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"distribution", true, [] { return AKTUALIZUJSPLATKY(QStringLiteral("7")); }},
+        {"calendar", true, [] { return AKTPOCETSPLATOK(QStringLiteral("7")); }},
+        {"objects", false, [] { return AKTUALIZUJPOPLATOK(7); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter_.clear();
+        PREMNASTAV(QStringLiteral("G_DANZNEHN"), c.danZNehn);
+        PREMNASTAV(QStringLiteral("G_PREPL_DO_DANE"), c.danZNehn);
+        PREMNASTAV(QStringLiteral("G_PREPL_DO_POPLATKU"), !c.danZNehn);
+        EXPECT_FALSE(c.run());
+        ASSERT_FALSE(presenter_.boxes().empty());
+        EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("StmtExec"));
+        EXPECT_DOUBLE_EQ(spl("suma"), 900);
+        EXPECT_DOUBLE_EQ(spl("spl1"), 300);
+        EXPECT_DOUBLE_EQ(spl("uhrady"), 123);
+        EXPECT_DOUBLE_EQ(spl("splzvysok"), 77);
+        EXPECT_DOUBLE_EQ(spl("splzvys1"), 1);
+        EXPECT_DOUBLE_EQ(num(QStringLiteral("select uhrp_dan from byt")), 11);
+        EXPECT_DOUBLE_EQ(num(QStringLiteral("select zvysp_dan from byt")), 1189);
+        EXPECT_EQ(count(QStringLiteral("p_zurnal")), 0);
+    }
+}
+
+TEST_F(FeeTest, OverpaidArrearsCreditedToObjectsLeaveOtherRowsAlone)
+{
+    objekty();
+    PREMNASTAV(QStringLiteral("G_PREPL_DO_POPLATKU"), true);
+    exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan,preplatok) values (7,1,'10001',1000,0)"));
+    exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan,preplatok) values (8,1,'10001',1000,0)"));
+    exec(QStringLiteral("insert into nedopl values (7,1,'10001',100,0,0,0)"));
+    platba(7, 1, "9", 125);
+    // Overpaid rows outside the scope: another taxpayer's, and another register code's.
+    exec(QStringLiteral("insert into nedopl values (8,1,'10001',100,140,-40,0)"));
+    exec(QStringLiteral("insert into nedopl values (7,1,'20002',100,110,-10,0)"));
+    ASSERT_TRUE(AKTUALIZUJNEDOPLATOK(7)) << boxes();
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select zvysok from nedopl where rodcis=7 and ks='10001'")), 0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select preplatok from byt where rodcis=7")), 25);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select preplatok from nedopl where rodcis=8")), 0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select zvysok from nedopl where rodcis=8")), -40);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select preplatok from nedopl where ks='20002'")), 0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("select preplatok from byt where rodcis=8")), 0);
 }
 
 // ---------------------------------------------------------------------------------------

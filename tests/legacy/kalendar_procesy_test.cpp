@@ -1,0 +1,78 @@
+// Several workstations create instalment calendars in the same second: separate processes
+// on one database file, each with its own connections, as offices run the system.
+
+#include "legacy_fixture.h"
+
+#include "core/Connect.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+
+#include <vector>
+
+namespace {
+
+class CalendarProcessTest : public LegacyFixture {};
+
+const char *const kWorkstation = "CalendarProcessTest.OneWorkstationCreatesACalendar";
+
+// One workstation of the test below, which starts it with the database in POPL_DB, the
+// taxpayer in POPL_RODCIS and the moment to begin (ms since the epoch) in POPL_START.
+TEST_F(CalendarProcessTest, OneWorkstationCreatesACalendar)
+{
+    const QString db = qEnvironmentVariable("POPL_DB");
+    if (db.isEmpty())
+        GTEST_SKIP() << "runs as a workstation of ConcurrentWorkstationsGetTheirOwnKeys";
+    G_DATA_SOURCE = db;
+    ASSERT_TRUE(PRIPOJ()) << boxes();
+    hostKalendara();
+    PREMNASTAV(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRAV"), QStringLiteral(".F.")}});
+    const qint64 start = qEnvironmentVariable("POPL_START").toLongLong();
+    while (QDateTime::currentMSecsSinceEpoch() < start)
+        QThread::msleep(1);
+    EXPECT_TRUE(AKTPOCETSPLATOK(qEnvironmentVariable("POPL_RODCIS"))) << boxes();
+}
+
+TEST_F(CalendarProcessTest, ConcurrentWorkstationsGetTheirOwnKeys)
+{
+    const int n = 4;
+    for (int i = 0; i < n; ++i) {
+        exec(QStringLiteral("insert into evidpopl (rodcis,priezvisko,prav) values (%1,'P%1','.F.')").arg(101 + i));
+        exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (%1,1,'10001',%2)").arg(101 + i).arg(1000 + 100 * i));
+    }
+    // All begin at one moment, early in a second, so that their times of day agree.
+    const qint64 start = (QDateTime::currentMSecsSinceEpoch() / 1000 + 3) * 1000 + 100;
+    std::vector<std::unique_ptr<QProcess>> workstations;
+    for (int i = 0; i < n; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("POPL_DB"), filePath(QStringLiteral("objednavky.db")));
+        env.insert(QStringLiteral("POPL_RODCIS"), QString::number(101 + i));
+        env.insert(QStringLiteral("POPL_START"), QString::number(start));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(kWorkstation)});
+        ASSERT_TRUE(p->waitForStarted());
+        workstations.push_back(std::move(p));
+    }
+    for (auto &p : workstations) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("splatky")), n);
+    EXPECT_EQ(value(QStringLiteral("select count(distinct tmst) from splatky")).toInt(), n);
+    // They did meet in one second: the keys differ in their counter alone.
+    EXPECT_LT(value(QStringLiteral("select count(distinct left(tmst,19)) from splatky")).toInt(), n);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(count(QStringLiteral("splatky"), QStringLiteral("rodcis=%1 and suma=%2").arg(101 + i).arg(1000 + 100 * i)), 1);
+    // Each journal row names its own taxpayer's calendar.
+    EXPECT_EQ(value(QStringLiteral("select count(*) from p_zurnal z where cinnost='N' and exists (select * from splatky s "
+                                   "where s.tmst=z.tmstpov and s.rodcis=z.rodcis and s.suma=z.saldo)"))
+                  .toInt(),
+              n);
+}
+
+} // namespace
