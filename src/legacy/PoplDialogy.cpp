@@ -68,12 +68,10 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
                                s->value(QStringLiteral("titul")).toString().trimmed(), s->value(QStringLiteral("prav")).toString(), {}, {}});
         s->close();
     }
-    if (!G_SHELL->STMTEXEC(QStringLiteral("truncate table celkzost"))) {
+    if (!POPLKROK(QStringLiteral("truncate table celkzost")) || !POPLCOMMIT()) {
         POPLSKRY();
-        G_SHELL->ROLLBACK();
         return false;
     }
-    G_SHELL->COMMIT();
     const QString kod = sql::quote(PREM1TEXT(QStringLiteral("G_INDKS")));
     auto nacitaj = [&](const QString &label, const QString &statement, const QStringList &columns, QList<POLOZKA> &list) {
         POPLOZNAM(label, QStringLiteral("Čakaj - pracujem"));
@@ -156,13 +154,13 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
             for (POLOZKA *used : {n, pe, po, u})
                 if (used)
                     used->rodcis = -1;
-            if (!G_SHELL->STMTEXEC(QStringLiteral("insert into celkzost values(") + v.join(QLatin1Char(',')) + QStringLiteral(")"))) {
-                POPLSKRY();
-                G_SHELL->ROLLBACK();
+            if (!POPLKROK(QStringLiteral("insert into celkzost values(") + v.join(QLatin1Char(',')) + QStringLiteral(")")))
                 return false;
-            }
         }
-        G_SHELL->COMMIT();
+        if (!POPLCOMMIT()) {
+            POPLSKRY();
+            return false;
+        }
     }
     vymer->close();
     POPLSKRY();

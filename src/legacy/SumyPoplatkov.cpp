@@ -58,6 +58,16 @@ DVARIADKY dvojica(const QString &caption, const QVariant &rodcis, const QString 
     return result;
 }
 
+// Whether an object table's name may stand in a statement. A name that may not is a failed
+// read (shown), never a table without tax.
+bool menoObjektu(const QString &name)
+{
+    if (JEMENOTABULKY(name))
+        return true;
+    OZT(QStringLiteral("Chyba"), QStringLiteral("Neplatný názov tabuľky objektov: ") + name);
+    return false;
+}
+
 } // namespace
 
 double DVARIADOK(const DVARIADKY &result, int row)
@@ -150,8 +160,10 @@ DVARIADKY SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1)
     const int n = qMin(G_FEE_LIST.size(), G_FEE_TABLES.size());
     for (int i = 0; i < n; ++i) {
         const QString name = G_FEE_TABLES.at(i).toString().trimmed();
-        if (name.isEmpty() || !JEMENOTABULKY(name))
+        if (name.isEmpty())
             continue;
+        if (!menoObjektu(name))
+            break;
         auto select = spusti(QStringLiteral("select PoplSuma=SUM(p_dan),PresnaSuma=SUM(zvysp_dan) from ") + name
                              + QStringLiteral(" where rodcis=") + sql::number(rodcis)
                              + (dany(rodcis1) ? QStringLiteral(" and rodcis1=") + cislo(rodcis1) : QString()));
@@ -178,10 +190,8 @@ double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok)
         if (name.isEmpty())
             continue;
         // A table that cannot be read gives no tax at all rather than a tax without it.
-        if (!JEMENOTABULKY(name)) {
-            OZT(QStringLiteral("Chyba"), QStringLiteral("Neplatný názov tabuľky objektov: ") + name);
+        if (!menoObjektu(name))
             return 0;
-        }
         auto select = spusti(QStringLiteral("select PoplSuma=SUM(p_dan) from ") + name + QStringLiteral(" where rodcis=") + sql::number(rodcis));
         if (!select)
             return 0;
