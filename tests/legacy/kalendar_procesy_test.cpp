@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
@@ -20,7 +22,8 @@ class CalendarProcessTest : public LegacyFixture {};
 const char *const kWorkstation = "CalendarProcessTest.OneWorkstationCreatesACalendar";
 
 // One workstation of the test below, which starts it with the database in POPL_DB, the
-// taxpayer in POPL_RODCIS and the moment to begin (ms since the epoch) in POPL_START.
+// taxpayer in POPL_RODCIS and a folder in POPL_SYNC: the workstation says it is ready there
+// and waits for the file "go", which holds the moment to begin (ms since the epoch).
 TEST_F(CalendarProcessTest, OneWorkstationCreatesACalendar)
 {
     const QString db = qEnvironmentVariable("POPL_DB");
@@ -30,10 +33,19 @@ TEST_F(CalendarProcessTest, OneWorkstationCreatesACalendar)
     ASSERT_TRUE(PRIPOJ()) << boxes();
     hostKalendara();
     PREMNASTAV(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRAV"), QStringLiteral(".F.")}});
-    const qint64 start = qEnvironmentVariable("POPL_START").toLongLong();
+    const QString rodcis = qEnvironmentVariable("POPL_RODCIS");
+    const QDir sync(qEnvironmentVariable("POPL_SYNC"));
+    QFile ready(sync.filePath(QStringLiteral("ready_") + rodcis));
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    QFile go(sync.filePath(QStringLiteral("go")));
+    for (int i = 0; i < 120000 && !go.exists(); ++i)
+        QThread::msleep(1);
+    ASSERT_TRUE(go.open(QIODevice::ReadOnly));
+    const qint64 start = go.readAll().toLongLong();
     while (QDateTime::currentMSecsSinceEpoch() < start)
         QThread::msleep(1);
-    EXPECT_TRUE(AKTPOCETSPLATOK(qEnvironmentVariable("POPL_RODCIS"))) << boxes();
+    EXPECT_TRUE(AKTPOCETSPLATOK(rodcis)) << boxes();
 }
 
 TEST_F(CalendarProcessTest, ConcurrentWorkstationsGetTheirOwnKeys)
@@ -43,21 +55,33 @@ TEST_F(CalendarProcessTest, ConcurrentWorkstationsGetTheirOwnKeys)
         exec(QStringLiteral("insert into evidpopl (rodcis,priezvisko,prav) values (%1,'P%1','.F.')").arg(101 + i));
         exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (%1,1,'10001',%2)").arg(101 + i).arg(1000 + 100 * i));
     }
-    // All begin at one moment, early in a second, so that their times of day agree.
-    const qint64 start = (QDateTime::currentMSecsSinceEpoch() / 1000 + 3) * 1000 + 100;
+    const QString sync = filePath(QStringLiteral("sync"));
+    ASSERT_TRUE(QDir().mkpath(sync));
     std::vector<std::unique_ptr<QProcess>> workstations;
     for (int i = 0; i < n; ++i) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("POPL_DB"), filePath(QStringLiteral("objednavky.db")));
         env.insert(QStringLiteral("POPL_RODCIS"), QString::number(101 + i));
-        env.insert(QStringLiteral("POPL_START"), QString::number(start));
+        env.insert(QStringLiteral("POPL_SYNC"), sync);
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(kWorkstation)});
         ASSERT_TRUE(p->waitForStarted());
         workstations.push_back(std::move(p));
     }
+    // When all are ready they begin at one moment, early in a second, so that their times
+    // of day agree.
+    for (int waited = 0; QDir(sync).entryList({QStringLiteral("ready_*")}, QDir::Files).size() < n; ++waited) {
+        ASSERT_LT(waited, 120000) << "the workstations did not get ready";
+        QThread::msleep(1);
+    }
+    const qint64 start = (QDateTime::currentMSecsSinceEpoch() + 300) / 1000 * 1000 + 1100;
+    QFile go(sync + QStringLiteral("/go.tmp"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.write(QByteArray::number(start));
+    go.close();
+    ASSERT_TRUE(QFile::rename(go.fileName(), sync + QStringLiteral("/go")));
     for (auto &p : workstations) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
