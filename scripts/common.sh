@@ -10,7 +10,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbcinst libsqliteodbc
   libzip-dev zipcmp zipmerge ziptool
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation fonts-dejavu-core xvfb xauth
+  fonts-liberation fonts-dejavu-core xvfb xauth qt6-translations-l10n
 )
 
 install_missing_packages() {

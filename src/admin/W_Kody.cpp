@@ -213,8 +213,8 @@ const gui::ControlSpec DLGPRIHLASENIE::controls[] = {
     {101, "KOD", gui::Edit, "", {70, 7, 100, 12}, gui::NoOption, {.textLimit = 20}},
     {102, "FIXEDTEXT2", gui::FixedText, "Heslo:", {7, 25, 60, 8}},
     {103, "HESLO", gui::Edit, "", {70, 23, 100, 12}, gui::Password, {.textLimit = 50}},
-    {104, "OK", gui::PushButton, "&OK", {70, 44, 48, 14}},
-    {105, "NÁVRAT", gui::PushButton, "&Návrat", {122, 44, 48, 14}},
+    {104, "OK", gui::PushButton, "&OK", {70, 44, 48, 14}, gui::DefaultButton},
+    {105, "NÁVRAT", gui::PushButton, "&Návrat", {122, 44, 48, 14}, gui::CancelButton},
 };
 
 DLGPRIHLASENIE::DLGPRIHLASENIE(QWidget *owner, const QString &userCode)

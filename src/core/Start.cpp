@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QTime>
 
 namespace {
@@ -60,6 +62,30 @@ void NASTAVFORMATY()
     c.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale::setDefault(c);
     rt::setEpoch(2000);
+    // Qt's own dialogs (file chooser, print dialog, standard buttons) speak Slovak too.
+    // The Slovak catalogue keeps the standard buttons' texts under the button box's older
+    // name; they are looked up there as well.
+    class QtTexts : public QTranslator
+    {
+    public:
+        using QTranslator::QTranslator;
+        QString translate(const char *context, const char *source, const char *disambiguation,
+                          int n) const override
+        {
+            QString text = QTranslator::translate(context, source, disambiguation, n);
+            if (text.isEmpty() && qstrcmp(context, "QPlatformTheme") == 0)
+                text = QTranslator::translate("QDialogButtonBox", source, disambiguation, n);
+            return text;
+        }
+    };
+    static QTranslator *qtTexts = nullptr;
+    if (!qtTexts && QCoreApplication::instance()) {
+        qtTexts = new QtTexts(QCoreApplication::instance());
+        if (qtTexts->load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTexts);
+        else
+            qWarning("Slovak texts of Qt's own dialogs not found (package qt6-translations-l10n)");
+    }
 }
 
 APP::APP() = default;

@@ -106,7 +106,19 @@ void OZT(const QVariant &caption, const QVariant &text)
     if (JEANO(G_MESSAGE_QUIT_OPTION))
         OTAZKABOX(nullptr, c, t, false);
     else
-        UKAZBOX(nullptr, c, t, TYPBOXU::Otazka);
+        UKAZBOX(nullptr, c, t, DRUHBOXU(c));
+}
+
+TYPBOXU DRUHBOXU(const QString &caption)
+{
+    // The question mark belongs to questions; a plain box takes its icon from what its
+    // caption says it is.
+    const QString c = caption.trimmed().toUpper();
+    if (c.startsWith(QStringLiteral("CHYB")))
+        return TYPBOXU::Chyba;
+    if (c.startsWith(QStringLiteral("UPOZORNENIE")) || c.startsWith(QStringLiteral("POZOR")))
+        return TYPBOXU::Upozornenie;
+    return TYPBOXU::Informacia;
 }
 
 void OZT(const QString &caption, const QString &text)
@@ -158,9 +170,7 @@ INFOZNAM *INFOZNAM::INFO(const QVariant &text1, const QVariant &text2)
     if (QWidget *o = owner())
         origin = o->mapToGlobal(origin);
     move(origin);
-    showWindow();
-    activateWindow();
-    setFocus();
+    showActive();
     return this;
 }
 
@@ -184,9 +194,7 @@ HODINYOKNO *HODINYOKNO::INFO(const QVariant &text1, const QVariant &text2)
 {
     (*this)[QStringLiteral("RIADOK1")].setCaption(text1OrTime(text1));
     (*this)[QStringLiteral("RIADOK2")].setCaption(text1OrTime(text2));
-    showWindow();
-    activateWindow();
-    setFocus();
+    showActive();
     return this;
 }
 

@@ -29,8 +29,9 @@ QString OZTTEXT(const QVariant &value);
 // ---------------------------------------------------------------------------------------
 // Boxes
 
-// A modal message box with the caption and the text, each of any type. An OK button and a
-// question icon; Yes and No buttons when G_MESSAGE_QUIT_OPTION is "ano". The caller goes
+// A modal message box with the caption and the text, each of any type. An OK button and
+// the icon of DRUHBOXU(caption); Yes and No buttons with the question icon when
+// G_MESSAGE_QUIT_OPTION is "ano". The caller goes
 // on whatever the answer.
 void OZT(const QVariant &caption, const QVariant &text = QVariant());
 void OZT(const QString &caption, const QString &text);
@@ -44,6 +45,9 @@ void NEDOSTUPNE(const QString &command);
 // A box with an explicit icon and owner, used by the helpers above and by SHOWERROR.
 enum class TYPBOXU { Informacia, Otazka, Upozornenie, Chyba };
 void UKAZBOX(QWidget *owner, const QString &caption, const QString &text, TYPBOXU icon);
+// The icon a plain box of that caption calls for: an error for "Chyba...", a warning for
+// "Upozornenie" and "Pozor", else information.
+TYPBOXU DRUHBOXU(const QString &caption);
 // A Yes/No box with the question icon; true on Yes.
 bool OTAZKABOX(QWidget *owner, const QString &caption, const QString &text, bool yesDefault);
 // The text to the clipboard (the SQL trace).

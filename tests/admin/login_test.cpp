@@ -226,3 +226,33 @@ TEST(PasswordForm, IsTheHashOfTheUpperCasedCodeAndThePassword)
 }
 
 } // namespace
+
+// The keyboard alone: Enter in the code moves to the password, Enter there logs in;
+// Escape is "Návrat".
+TEST_F(LoginTest, EnterLogsInFromThePassword)
+{
+    useObjednavkyIni(QString());
+    TestPresenter presenter;
+    presenter.onDialog([](gui::DialogWindow &d) {
+        gui::testing::type(*gui::testing::find(d, QStringLiteral("KOD")), QStringLiteral("REFERENT"));
+        gui::testing::pressKeyInFocus(Qt::Key_Return);
+        ASSERT_TRUE(gui::testing::find(d, QStringLiteral("HESLO"))->hasFocus());
+        gui::testing::type(*gui::testing::find(d, QStringLiteral("HESLO")), QStringLiteral("referent"));
+        gui::testing::pressKeyInFocus(Qt::Key_Return);
+    });
+    ASSERT_TRUE(start()) << boxes(presenter);
+    EXPECT_EQ(G_USER_CODE, QStringLiteral("REFERENT"));
+}
+
+TEST_F(LoginTest, EscapeLeavesTheDialog)
+{
+    useObjednavkyIni(QStringLiteral("SPRAVCA"));
+    TestPresenter escape;
+    escape.onDialog([](gui::DialogWindow &d) {
+        gui::testing::type(*gui::testing::find(d, QStringLiteral("HESLO")), QStringLiteral("spravca"));
+        gui::testing::pressKeyInFocus(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(start());
+    EXPECT_EQ(escape.dialogsRun(), 1);
+    EXPECT_TRUE(escape.boxes().empty()) << boxes(escape);
+}

@@ -332,4 +332,15 @@ TEST_F(BudgetCheckTest, DialogShowsItsFiguresAndClosesWithOK)
     EXPECT_TRUE(form.zakaz);
 }
 
+TEST_F(BudgetCheckTest, EnterClosesTheDialogAsOKDoes)
+{
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    gui::testing::TestPresenter presenter;
+    Formular form;
+    W_CERPROZP check(&form, QStringLiteral("MENENA"), nullptr, 1500);
+    presenter.onDialog([&](gui::DialogWindow &) { gui::testing::pressKeyInFocus(Qt::Key_Return); });
+    EXPECT_EQ(check.Show(), 1);
+    EXPECT_TRUE(form.zakaz);
+}
+
 } // namespace

@@ -314,7 +314,7 @@ TEST_F(SqlHelpersTest, MessageBoxesOfOztAndQuestions)
     const auto &b = presenter_.boxes();
     ASSERT_EQ(b.size(), 4u);
     EXPECT_EQ(b[0].text, QStringLiteral("[N]12"));
-    EXPECT_EQ(b[0].icon, gui::Icon::Question);
+    EXPECT_EQ(b[0].icon, gui::Icon::Information); // a plain box is no question
     EXPECT_EQ(b[0].buttons, gui::Buttons::Ok);
     EXPECT_EQ(b[1].caption, QStringLiteral("NIL"));
     EXPECT_EQ(b[1].text, QStringLiteral("[D]03.02.2026"));

@@ -73,6 +73,29 @@ TEST_F(CorrectionTest, ReturnWritesNothingAndRefreshesNothing)
     EXPECT_TRUE(refreshes.empty());
 }
 
+// From the keyboard: Enter in the amount is OK, Escape is Návrat.
+TEST_F(CorrectionTest, EnterStoresAndEscapeReturns)
+{
+    riadokAgendy(QStringLiteral("rozne"));
+    positionOn(QStringLiteral("rozne"), KLUC);
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("99"));
+        gui::testing::pressKeyInFocus(Qt::Key_Escape);
+    });
+    spusti();
+    EXPECT_DOUBLE_EQ(korekcia(QStringLiteral("rozne")).toDouble(), 3.25);
+    EXPECT_TRUE(refreshes.empty());
+
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("42.5"));
+        gui::testing::pressKeyInFocus(Qt::Key_Return);
+    });
+    spusti();
+    EXPECT_DOUBLE_EQ(korekcia(QStringLiteral("rozne")).toDouble(), 42.5);
+    EXPECT_EQ(refreshes.size(), 1u);
+    EXPECT_EQ(presenter_->boxes().size(), 0u);
+}
+
 TEST_F(CorrectionTest, AFailedWriteKeepsTheDialogWithItsAmount)
 {
     riadokAgendy(QStringLiteral("rozne"));

@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -85,6 +87,29 @@ QString wrapCaption(const QString &caption, const QFont &font, int width)
     return best;
 }
 
+// A fixed text whose one line is drawn without the clip at its line box: accents above
+// capitals reach above the font's ascent, and the control leaves room for them above the
+// line (see Control::fitTextHeight) instead of cutting them off.
+class TextLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (wordWrap() || !pixmap().isNull() || Qt::mightBeRichText(text())) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter p(this);
+        drawFrame(&p);
+        style()->drawItemText(&p, contentsRect(),
+                              int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextDontClip,
+                              palette(), isEnabled(), text(), foregroundRole());
+    }
+};
+
 QString stripMnemonic(const QString &text)
 {
     QString out;
@@ -146,12 +171,13 @@ void Control::createWidget(const ControlSpec &spec, QWidget *parent)
     case PushButton: {
         auto *b = new QPushButton(parent);
         b->setAutoDefault(false);
+        b->setDefault(options_ & DefaultButton); // drawn as the one Enter presses
         b->setFocusPolicy(Qt::StrongFocus);
         widget_ = b;
         break;
     }
     case FixedText: {
-        auto *l = new QLabel(parent);
+        auto *l = new TextLabel(parent);
         l->setWordWrap(true);
         Qt::Alignment a = Qt::AlignTop;
         a |= (options_ & Centered) ? Qt::AlignHCenter : (options_ & RightAligned) ? Qt::AlignRight : Qt::AlignLeft;
@@ -521,6 +547,7 @@ void Control::placeWidget()
         r.setHeight(qMax(window_->dialogUnits().y(12), widget_->sizeHint().height()));
     }
     fitCaption(r);
+    fitTextHeight(r);
     design_ = r;
     placed_ = true;
     window_->applyAnchors();
@@ -560,6 +587,38 @@ void Control::fitCaption(QRect &r) const
         r.adjust(-grow / 2, 0, grow - grow / 2, 0);
     else
         r.setWidth(needed);
+}
+
+// Accents above capitals (Č, Ď, Ľ, Š, Ť, Ž) reach above the font's ascent, and a label
+// sized to the dialog font's height cuts them, or a bold line's descenders, off. A one-line
+// label grows upwards by what the accents need, with its text kept where it was, and
+// downwards by what the descenders need; a check box or radio button grows on both sides.
+void Control::fitTextHeight(QRect &r) const
+{
+    if (kind_ != FixedText && kind_ != CheckBox && kind_ != RadioButton)
+        return;
+    QString text = caption_;
+    text.remove(u'&');
+    if (text.isEmpty())
+        text = QStringLiteral("ČĎĽŠŤŽÁÉÍÓÚÝ gjpqy");
+    const QFontMetrics fm(widget_->font());
+    // Relative to the baseline; a pixel more each way for the anti-aliased edge.
+    const QRect ink = fm.tightBoundingRect(text);
+    const int above = qMax(fm.ascent(), -ink.top() + 2);
+    const int below = qMax(fm.descent(), ink.bottom() + 2);
+    if (kind_ == FixedText) {
+        auto *l = static_cast<QLabel *>(widget_.data());
+        if (l->wordWrap() || (options_ & SunkenEdge))
+            return;
+        const int rise = above - fm.ascent();
+        l->setContentsMargins(0, rise, 0, 0);
+        r.setTop(r.top() - rise);
+        if (r.height() < rise + fm.ascent() + below)
+            r.setHeight(rise + fm.ascent() + below);
+    } else if (r.height() < above + below) {
+        const int grow = above + below - r.height();
+        r.adjust(0, -grow / 2, 0, grow - grow / 2);
+    }
 }
 
 void Control::setFocus()

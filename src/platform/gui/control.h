@@ -161,6 +161,7 @@ private:
     void applyEditSpec();
     void placeWidget();
     void fitCaption(QRect &r) const;
+    void fitTextHeight(QRect &r) const;
     QString shownCaption(const QString &caption) const;
 
     Window *window_;

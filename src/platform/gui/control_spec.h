@@ -59,6 +59,8 @@ enum Option : quint64 {
     TreeLines = 1ull << 25,        // tree view: buttons and lines
     ShowSelectionAlways = 1ull << 26,
     NoHeader = 1ull << 27,
+    DefaultButton = 1ull << 28,    // push button that Enter presses in a dialog
+    CancelButton = 1ull << 29,     // push button that Escape presses in a dialog
 };
 using Options = quint64;
 

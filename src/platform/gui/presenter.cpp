@@ -2,7 +2,10 @@
 
 #include "window.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,35 +24,50 @@ static QMessageBox::StandardButton toQt(Answer a)
     return QMessageBox::Ok;
 }
 
-Answer QtPresenter::messageBox(const MessageBox &box)
+std::unique_ptr<QMessageBox> QtPresenter::buildMessageBox(const MessageBox &box)
 {
-    QMessageBox mb(box.owner ? box.owner->window() : nullptr);
-    mb.setWindowTitle(box.caption);
-    mb.setText(box.text);
+    auto mb = std::make_unique<QMessageBox>(box.owner ? box.owner->window() : nullptr);
+    mb->setWindowTitle(box.caption);
+    mb->setText(box.text);
     switch (box.icon) {
-    case Icon::None: mb.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Information: mb.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: mb.setIcon(QMessageBox::Warning); break;
-    case Icon::Error: mb.setIcon(QMessageBox::Critical); break;
-    case Icon::Question: mb.setIcon(QMessageBox::Question); break;
+    case Icon::None: mb->setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: mb->setIcon(QMessageBox::Information); break;
+    case Icon::Warning: mb->setIcon(QMessageBox::Warning); break;
+    case Icon::Error: mb->setIcon(QMessageBox::Critical); break;
+    case Icon::Question: mb->setIcon(QMessageBox::Question); break;
     }
     switch (box.buttons) {
-    case Buttons::Ok: mb.setStandardButtons(QMessageBox::Ok); break;
-    case Buttons::OkCancel: mb.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case Buttons::YesNo: mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::Ok: mb->setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::OkCancel: mb->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNo: mb->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case Buttons::YesNoCancel:
-        mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        mb->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    if (QAbstractButton *b = mb.button(toQt(box.defaultButton)))
-        mb.setDefaultButton(static_cast<QPushButton *>(b));
-    if (QAbstractButton *y = mb.button(QMessageBox::Yes))
+    if (QAbstractButton *b = mb->button(toQt(box.defaultButton)))
+        mb->setDefaultButton(static_cast<QPushButton *>(b));
+    if (QAbstractButton *y = mb->button(QMessageBox::Yes))
         y->setText(QStringLiteral("Áno"));
-    if (QAbstractButton *n = mb.button(QMessageBox::No))
+    if (QAbstractButton *n = mb->button(QMessageBox::No))
         n->setText(QStringLiteral("Nie"));
-    if (QAbstractButton *c = mb.button(QMessageBox::Cancel))
+    if (QAbstractButton *c = mb->button(QMessageBox::Cancel))
         c->setText(QStringLiteral("Zrušiť"));
-    switch (mb.exec()) {
+    // A short text would make the box narrower than its caption, and the title bar would
+    // cut it; a spanning spacer keeps the box as wide as the caption with the title bar's
+    // own buttons.
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(box.caption) + 120;
+    if (auto *grid = qobject_cast<QGridLayout *>(mb->layout()))
+        grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return mb;
+}
+
+Answer QtPresenter::messageBox(const MessageBox &box)
+{
+    const std::unique_ptr<QMessageBox> mb = buildMessageBox(box);
+    switch (mb->exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;
@@ -69,6 +87,7 @@ int QtPresenter::runModal(DialogWindow &dialog)
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+    dialog.takeKeyboard();
     dialog.waitForEnd();
     return dialog.result();
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
+
+class QMessageBox;
 
 namespace gui {
 
@@ -49,6 +52,9 @@ public:
 class QtPresenter : public Presenter
 {
 public:
+    // The box as messageBox shows it, built but not shown: the icon its kind calls for,
+    // Slovak button texts, the default button, and wide enough for its whole caption.
+    static std::unique_ptr<QMessageBox> buildMessageBox(const MessageBox &box);
     Answer messageBox(const MessageBox &box) override;
     int runModal(DialogWindow &dialog) override;
     QString openFileName(const FileDialog &dialog) override;

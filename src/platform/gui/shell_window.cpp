@@ -19,6 +19,9 @@ ShellWindow::ShellWindow(const QString &caption)
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setBackground(QColor(128, 128, 128));
+    // Each child keeps the state it was opened in: a form opened maximised does not pass
+    // its state on to the register when it closes, so the register's buttons stay put.
+    mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdi_);
     statusBar()->setSizeGripEnabled(true);
     menuBar();

@@ -64,6 +64,7 @@ int TestPresenter::runModal(DialogWindow &dialog)
     dialog.beginRun();
     dialog.show();
     activate(&dialog);
+    dialog.takeKeyboard();
     if (!dialogs_.empty()) {
         auto callback = std::move(dialogs_.front());
         dialogs_.pop_front();

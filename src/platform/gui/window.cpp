@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -316,6 +317,7 @@ void Window::showWindow()
         if (isWindow())
             raise();
     }
+    takeKeyboard();
 }
 
 void Window::showMaximizedWindow()
@@ -327,6 +329,53 @@ void Window::showMaximizedWindow()
     } else {
         showMaximized();
     }
+    takeKeyboard();
+}
+
+void Window::showActive()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active != this)
+        activeBefore_ = active;
+    showWindow();
+    activateWindow();
+    setFocus();
+}
+
+void Window::takeKeyboard()
+{
+    if (placement_ == Placement::Placeholder || !isVisible())
+        return;
+    if (QWidget *top = window(); top->isVisible() && QApplication::activeWindow() != top)
+        top->activateWindow();
+    if (isAncestorOf(QApplication::focusWidget()))
+        return;
+    // The control the window chose before it was shown, else the first one in tab order.
+    QWidget *target = focusWidget();
+    if (!target || !target->isVisibleTo(this) || !target->isEnabled()) {
+        target = nullptr;
+        for (Control *c : ordered_) {
+            QWidget *w = c->widget();
+            if (w && w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
+                target = w;
+                break;
+            }
+        }
+    }
+    if (target)
+        target->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Window::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A notice or wait window that took the keyboard gives it back when it goes.
+    if (!event->spontaneous() && activeBefore_ && activeBefore_->isVisible()) {
+        QWidget *active = QApplication::activeWindow();
+        if (!active || active == this)
+            activeBefore_->activateWindow();
+    }
+    activeBefore_ = nullptr;
 }
 
 void Window::closeWindow()
@@ -434,24 +483,76 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
                     if (a->isEnabled() && a->shortcut() == pressed)
                         return true;
     }
-    if (event->type() == QEvent::KeyPress && enterMovesToNext_) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && ke->modifiers() == Qt::NoModifier) {
-            Control *c = controlOf(qobject_cast<QWidget *>(watched));
-            const bool keepsEnter = c
-                                    && ((c->kind() == MultiLineEdit && (c->options() & WantReturn))
-                                        || c->kind() == PushButton || c->kind() == ListView
-                                        || c->kind() == TreeView);
-            if (c && !keepsEnter) {
-                QWidget *w = c->widget();
-                if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->view()->isVisible())
-                    return QWidget::eventFilter(watched, event);
-                focusNextChild();
-                return true;
-            }
+    if (event->type() == QEvent::KeyPress
+        && handleKey(static_cast<QKeyEvent *>(event), controlOf(qobject_cast<QWidget *>(watched))))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleKey(event, nullptr))
+        QWidget::keyPressEvent(event);
+}
+
+Control *Window::buttonWith(Option option) const
+{
+    for (Control *c : ordered_)
+        if (c->kind() == PushButton && (c->options() & option) && c->widget() && c->widget()->isEnabled()
+            && c->widget()->isVisibleTo(const_cast<Window *>(this)))
+            return c;
+    return nullptr;
+}
+
+bool Window::pressButton(Control *button)
+{
+    if (!button)
+        return false;
+    auto *b = static_cast<QAbstractButton *>(button->widget());
+    // The field being typed is left first, as a click on the button leaves it.
+    b->setFocus(Qt::OtherFocusReason);
+    if (QApplication::focusWidget() && QApplication::focusWidget() != b && isActiveWindow())
+        return true; // the field kept the focus: its check refused the value
+    b->click();
+    return true;
+}
+
+bool Window::handleKey(QKeyEvent *ke, Control *c)
+{
+    if (ke->modifiers() != Qt::NoModifier && ke->modifiers() != Qt::KeypadModifier)
+        return false;
+    if (ke->key() == Qt::Key_Escape) {
+        if (auto *combo = c ? qobject_cast<QComboBox *>(c->widget()) : nullptr; combo && combo->view()->isVisible())
+            return false;
+        return pressButton(buttonWith(CancelButton));
+    }
+    if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
+        return false;
+    if (c && c->kind() == PushButton) {
+        static_cast<QAbstractButton *>(c->widget())->click();
+        return true;
+    }
+    const bool keepsEnter = c
+                            && ((c->kind() == MultiLineEdit && (c->options() & WantReturn)) || c->kind() == ListView
+                                || c->kind() == TreeView);
+    if (keepsEnter)
+        return false;
+    if (auto *combo = c ? qobject_cast<QComboBox *>(c->widget()) : nullptr; combo && combo->view()->isVisible())
+        return false;
+    Control *defaultButton = buttonWith(DefaultButton);
+    if (enterMovesToNext_ && c) {
+        // From the last field before the buttons, Enter is the default button's.
+        QWidget *next = c->widget()->nextInFocusChain();
+        while (next && next != c->widget() && !(next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        const bool nextIsButton = next && qobject_cast<QAbstractButton *>(next) && controlOf(next)
+                                  && controlOf(next)->kind() == PushButton;
+        if (!(defaultButton && nextIsButton)) {
+            focusNextChild();
+            return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return pressButton(defaultButton);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -92,13 +92,24 @@ public:
     void setBackground(const Color &color);
 
     // Showing and closing. An MDI child appears in the shell; a top-level window is shown
-    // modeless. close() ends it (for a dialog see DialogWindow::endDialog).
+    // modeless. Either takes the keyboard at once: it becomes the active window and its
+    // focus control (the first one that takes focus, unless the window chose one) gets the
+    // keys. close() ends it (for a dialog see DialogWindow::endDialog).
     virtual void showWindow();
+    // Shows a top-level window (a notice or wait window) active and with the focus; when it
+    // is hidden again, the window that was active before gets the keyboard back.
+    void showActive();
+    // Makes the window active and gives the keys to its focus control (see showWindow);
+    // the presenters call it for a modal dialog they show.
+    void takeKeyboard();
     void showMaximizedWindow();
     void closeWindow();
     QMdiSubWindow *mdiFrame() const { return mdiFrame_; }
 
-    // Keyboard.
+    // Keyboard. Enter on a focused push button presses it; Enter elsewhere moves to the
+    // next control when enterMovesToNext is on, else presses the default button (option
+    // DefaultButton), which also takes Enter from the last control before the buttons.
+    // Escape presses the button with option CancelButton.
     void setEnterMovesToNext(bool on) { enterMovesToNext_ = on; }
     bool enterMovesToNext() const { return enterMovesToNext_; }
 
@@ -139,12 +150,17 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QStackedLayout *stack() const { return stack_; }
     virtual bool queryClose() { return true; }
 
 private:
     void onFocusChanged(QWidget *old, QWidget *now);
+    Control *buttonWith(Option option) const;
+    bool pressButton(Control *button);
+    bool handleKey(QKeyEvent *event, Control *focused);
     Control *controlOf(QWidget *w) const;
     void finishRadioGroups();
     void attachActions();
@@ -174,6 +190,7 @@ private:
     QPointer<QMdiSubWindow> mdiFrame_;
     QString caption_;
     bool closing_ = false;
+    QPointer<QWidget> activeBefore_; // the window to hand the keyboard back to on hide
 
     friend class ShellWindow;
 };

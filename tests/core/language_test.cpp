@@ -1,0 +1,30 @@
+// Qt's own dialogs speak the program's language, with its number format kept.
+
+#include "core/Start.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+TEST(Language, TheFileChooserSpeaksSlovakAndNumbersKeepTheirPoint)
+{
+    NASTAVFORMATY();
+    QFileDialog chooser(nullptr, QStringLiteral("Vyber súbor"));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.show();
+    QCoreApplication::processEvents();
+    auto *name = chooser.findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_NE(name->text(), QStringLiteral("File &name:"));
+    EXPECT_TRUE(name->text().contains(QStringLiteral("súbor"), Qt::CaseInsensitive)) << name->text().toStdString();
+    auto *buttons = chooser.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Zrušiť"));
+    chooser.hide();
+
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1234.50"));
+}
