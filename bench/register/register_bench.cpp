@@ -1,69 +1,24 @@
 // The orders register at a real office's scale: the demo office with a generated year of
-// 10,000 orders, started as its privileged user. Opening the register (set-up, budget-line
-// box, first refresh), refreshing it, moving through it, and, for comparison, the same
+// 10,000 orders (or OBJEDNAVKY_BENCH_ORDERS), started as its privileged user. Opening the
+// register (set-up, budget-line box, first refresh), refreshing it, moving through it, and, for comparison, the same
 // statements of a refresh run bare on the engine: the three order totals and the list
 // query read to its end with its sums.
 
-#include "admin/Servis.h"
-#include "budget/SubRozpocet.h"
+#include "bench_office.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
 #include "core/Start.h"
-#include "fieldformats/SPEC.h"
-#include "officedata.h"
-#include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
 #include "register/ZaklOkno.h"
-#include "yeargen.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPointer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <memory>
-
 namespace {
 
-struct Office {
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<gui::testing::TestPresenter> presenter;
-    std::unique_ptr<APP> app;
-    yeargen::Summary summary;
-};
-
-Office *office = nullptr;
-
-bool prepare(int orders)
-{
-    office = new Office;
-    office->dir = std::make_unique<QTemporaryDir>();
-    const QString folder = office->dir->path();
-    const officedata::YearNames names = officedata::YearNames::forYear(officedata::YearNames::currentYear());
-    QString error;
-    if (!officedata::createDemoOffice(folder, names, &error)) {
-        std::fprintf(stderr, "demo office: %s\n", qPrintable(error));
-        return false;
-    }
-    yeargen::Options options;
-    options.orders = orders;
-    options.year = names.year.toInt();
-    if (!yeargen::generate(folder, options, &office->summary, &error)) {
-        std::fprintf(stderr, "yeargen: %s\n", qPrintable(error));
-        return false;
-    }
-    QDir::setCurrent(folder);
-    registerFieldFormats();
-    REGISTRUJADMIN();
-    REGISTRUJROZPOCET();
-    REGISTRUJZAKLOKNO();
-    office->presenter = std::make_unique<gui::testing::TestPresenter>();
-    office->app = std::make_unique<APP>();
-    return office->app->SPUSTENIE();
-}
+bench::Office office;
 
 W_ZAKL *openOrders()
 {
@@ -83,7 +38,7 @@ void closeWindow(W_ZAKL *w)
 
 void counters(benchmark::State &state, int rows)
 {
-    state.counters["orders"] = office->summary.orders;
+    state.counters["orders"] = office.summary.orders;
     state.counters["rows"] = rows;
 }
 
@@ -136,6 +91,18 @@ void BM_SortAndNavigate(benchmark::State &state)
     closeWindow(w);
 }
 
+// Peak memory of the program with the register open on the whole year.
+void BM_MemoryWithRegisterOpen(benchmark::State &state)
+{
+    W_ZAKL *w = openOrders();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w && w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0);
+    state.counters["peak_rss_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
+    counters(state, w && w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0);
+    if (w)
+        closeWindow(w);
+}
+
 // The statements of one refresh, bare: what the engine itself needs.
 void BM_RefreshStatementsBare(benchmark::State &state)
 {
@@ -174,24 +141,14 @@ BENCHMARK(BM_OpenOrdersRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOrdersRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshStatementsBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndNavigate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryWithRegisterOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!prepare(10000)) {
-        std::fprintf(stderr, "the office could not be prepared\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const QString previous = QDir::tempPath();
-    office->app.reset();
-    office->presenter.reset();
-    QDir::setCurrent(previous);
-    delete office;
-    return 0;
+    return bench::run(
+        argc, argv,
+        [] { return bench::makeOffice(office, bench::orders(), false) && bench::start(office); },
+        [] { bench::stop(office); });
 }

@@ -2,12 +2,19 @@
 
 #include "platform/rt/numbers.h"
 #include "platform/sql/engine.h"
+#include "platform/sql/trace.h"
 
 #include <QFileInfo>
 
 #include <cmath>
 
 namespace sql {
+
+namespace {
+StatementTrace g_trace;
+} // namespace
+
+void setStatementTrace(StatementTrace trace) { g_trace = std::move(trace); }
 
 // ---------------------------------------------------------------------------------------
 // ErrorInfo
@@ -126,6 +133,8 @@ bool Connection::commit()
     if (!isConnected())
         return notConnected(error_);
     error_.clear();
+    if (g_trace)
+        g_trace(*this, TraceKind::Commit, {});
     return engine_->commit(error_);
 }
 
@@ -134,6 +143,8 @@ bool Connection::rollback()
     if (!isConnected())
         return notConnected(error_);
     error_.clear();
+    if (g_trace)
+        g_trace(*this, TraceKind::Rollback, {});
     return engine_->rollback(error_);
 }
 
@@ -193,6 +204,8 @@ bool Select::execute()
         error_.statement = statement_;
         return false;
     }
+    if (g_trace)
+        g_trace(*connection_, TraceKind::Select, statement_);
     if (!engine->execute(statement_, *result_, error_)) {
         if (error_.statement.isEmpty())
             error_.statement = statement_;
@@ -466,6 +479,8 @@ bool Statement::execute()
         return false;
     }
     detail::ResultSet result;
+    if (g_trace)
+        g_trace(*connection_, TraceKind::Statement, statement_);
     const bool ok = engine->execute(statement_, result, error_);
     if (!ok && error_.statement.isEmpty())
         error_.statement = statement_;

@@ -1,0 +1,169 @@
+#include "bench_office.h"
+
+#include "admin/Servis.h"
+#include "budget/SubRozpocet.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "fieldformats/SPEC.h"
+#include "officedata.h"
+#include "orders/W_Objednavky.h"
+#include "platform/sql/sql.h"
+#include "reconciliation/Kontroly.h"
+#include "register/ZaklOkno.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace bench {
+
+int orders(int fallback)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("OBJEDNAVKY_BENCH_ORDERS", &ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+bool makeOffice(Office &office, int orders, bool accountingControl)
+{
+    office.dir = std::make_unique<QTemporaryDir>();
+    office.folder = office.dir->path();
+    const officedata::YearNames names = officedata::YearNames::forYear(officedata::YearNames::currentYear());
+    QString error;
+    if (!officedata::createDemoOffice(office.folder, names, &error)) {
+        std::fprintf(stderr, "demo office: %s\n", qPrintable(error));
+        return false;
+    }
+    yeargen::Options options;
+    options.orders = orders;
+    options.year = names.year.toInt();
+    if (!yeargen::generate(office.folder, options, &office.summary, &error)) {
+        std::fprintf(stderr, "yeargen: %s\n", qPrintable(error));
+        return false;
+    }
+    if (accountingControl) {
+        sql::Connection db(officedata::systemSettings(office.folder));
+        sql::Statement s(db, QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('KontrolaUcto', 'ano', '')"));
+        if (!db.connect() || !s.execute() || !db.commit()) {
+            std::fprintf(stderr, "accounting control could not be set\n");
+            return false;
+        }
+    }
+    QDir::setCurrent(office.folder);
+    return true;
+}
+
+void registerSubsystems()
+{
+    registerFieldFormats();
+    REGISTRUJADMIN();
+    REGISTRUJROZPOCET();
+    REGISTRUJZAKLOKNO();
+    REGISTRUJKONTROLY();
+    REGISTRUJOBJEDNAVKY();
+}
+
+bool start(Office &office)
+{
+    registerSubsystems();
+    office.presenter = std::make_unique<gui::testing::TestPresenter>();
+    office.app = std::make_unique<APP>();
+    if (!office.app->SPUSTENIE()) {
+        for (const QString &box : office.presenter->captionsAndTexts())
+            std::fprintf(stderr, "%s\n", qPrintable(box));
+        return false;
+    }
+    return true;
+}
+
+void stop(Office &office)
+{
+    office.app.reset();
+    office.presenter.reset();
+}
+
+std::vector<Sent> record(const std::function<bool()> &operation, bool *ok)
+{
+    std::vector<Sent> sent;
+    sql::setStatementTrace([&sent](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        sent.push_back(Sent{&c == G_WRITE_CONNECTION, kind, text});
+    });
+    const bool result = operation();
+    sql::setStatementTrace({});
+    if (ok)
+        *ok = result;
+    return sent;
+}
+
+bool runBare(const std::vector<Sent> &statements, int *failures)
+{
+    const auto failed = [failures] {
+        if (!failures)
+            return true;
+        ++*failures;
+        return false;
+    };
+    for (const Sent &s : statements) {
+        sql::Connection &c = s.onWrite ? *G_WRITE_CONNECTION : *G_READ_CONNECTION;
+        switch (s.kind) {
+        case sql::TraceKind::Select: {
+            sql::Select q(c, s.text);
+            if (!q.execute() && failed())
+                return false;
+            for (bool more = q.first(); more && !q.eof(); more = q.next())
+                benchmark::DoNotOptimize(q.value(1));
+            break;
+        }
+        case sql::TraceKind::Statement: {
+            sql::Statement q(c, s.text);
+            if (!q.execute() && failed())
+                return false;
+            break;
+        }
+        case sql::TraceKind::Commit:
+            if (!c.commit() && failed())
+                return false;
+            break;
+        case sql::TraceKind::Rollback:
+            if (!c.rollback() && failed())
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+int run(int argc, char **argv, const std::function<bool()> &prepare, const std::function<void()> &finish)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const QString before = QDir::currentPath();
+    if (!prepare()) {
+        std::fprintf(stderr, "the office could not be prepared\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (finish)
+        finish();
+    QDir::setCurrent(before);
+    return 0;
+}
+
+} // namespace bench
