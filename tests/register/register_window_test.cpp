@@ -12,6 +12,7 @@
 #include <QMdiArea>
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -30,6 +31,10 @@ struct UserCase {
     bool readOnly;
     bool restricted;
 };
+
+// The cases by name in test listings and failures.
+void PrintTo(const AgendaCase &a, std::ostream *os) { *os << a.agenda; }
+void PrintTo(const UserCase &u, std::ostream *os) { *os << u.code; }
 
 const AgendaCase agendas[] = {
     {"objednavky", "[Evidencia objednávok]", 6, 3},
