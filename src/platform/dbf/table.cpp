@@ -8,6 +8,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QScopeGuard>
+
+#include <optional>
 #include <QSet>
 
 namespace dbf {
@@ -152,6 +156,9 @@ bool Table::create(const QString &path, const QList<Field> &fields, rt::CodePage
         return fail(QStringLiteral("The record is too long."));
 
     m_file.setFileName(withExtension(path));
+    m_orders.clear();
+    m_order = -1;
+    QFile::remove(tagsPathFor(m_file.fileName()));
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail(m_file.errorString());
     m_mode = OpenMode::ReadWrite;
@@ -225,6 +232,12 @@ bool Table::open(const QString &path, OpenMode mode)
             return fail(QStringLiteral("The memo file %1 cannot be opened: %2").arg(m_memo.fileName(), reason));
         }
     }
+    m_recordNumber = 0;
+    if (!readTags()) {
+        const QString reason = m_error;
+        close();
+        return fail(reason);
+    }
     goTop();
     return true;
 }
@@ -281,6 +294,21 @@ bool Table::writeHeader()
 {
     if (!m_headerDirty)
         return true;
+    // Another process may have appended since this object last read the count: the
+    // header keeps the larger count (only pack makes it smaller), read and written under
+    // the append lock.
+    std::optional<QLockFile> lock;
+    if (!m_appendLocked && m_file.size() >= headerSize) {
+        lock.emplace(m_file.fileName() + QStringLiteral(".lck"));
+        lock->setStaleLockTime(10000);
+        if (!lock->tryLock(10000))
+            return fail(QStringLiteral("The table %1 is locked by another program.").arg(m_file.fileName()));
+    }
+    if (!m_packing && m_file.size() >= headerSize && m_file.seek(4)) {
+        const QByteArray count = m_file.read(4);
+        if (count.size() == 4)
+            m_recordCount = qMax(m_recordCount, int(uint32At(count, 0)));
+    }
     QByteArray header(headerSize, '\0');
     const QDate today = QDate::currentDate();
     header[0] = char(m_version);
@@ -338,6 +366,7 @@ bool Table::writeRecord()
         return fail(m_file.errorString());
     m_recordDirty = false;
     m_headerDirty = true; // the date of the last change
+    updateOrders(m_recordNumber, m_record);
     return true;
 }
 
@@ -369,10 +398,23 @@ bool Table::close()
     m_recordNumber = 0;
     m_recordDirty = false;
     m_headerDirty = false;
+    m_orders.clear();
+    m_order = -1;
+    m_orderPosition = -1;
+    m_scopeTop.clear();
+    m_scopeBottom.clear();
     return ok;
 }
 
 bool Table::goTo(int recordNumber)
+{
+    const bool ok = goToRecord(recordNumber);
+    if (const Order *order = currentOrder())
+        m_orderPosition = eof() ? int(order->keys.size()) : orderPositionOf(*order, m_recordNumber);
+    return ok;
+}
+
+bool Table::goToRecord(int recordNumber)
 {
     if (!isOpen())
         return fail(QStringLiteral("The table is not open."));
@@ -390,6 +432,8 @@ bool Table::goTo(int recordNumber)
 
 bool Table::goTop()
 {
+    if (currentOrder())
+        return orderedTop();
     if (m_recordCount == 0) {
         goTo(1);
         m_bof = true;
@@ -403,6 +447,8 @@ bool Table::goTop()
 
 bool Table::goBottom()
 {
+    if (currentOrder())
+        return orderedBottom();
     if (m_recordCount == 0)
         return goTop();
     if (!goTo(m_recordCount))
@@ -450,6 +496,8 @@ bool Table::stepOverDeleted(int direction)
 
 bool Table::skip(int count)
 {
+    if (currentOrder() && isOpen())
+        return orderedSkip(count);
     if (m_skipDeleted && count != 0 && isOpen()) {
         const int direction = count > 0 ? 1 : -1;
         for (int i = 0; i != count; i += direction) {
@@ -614,6 +662,15 @@ bool Table::append()
         return fail(QStringLiteral("The table is open for reading only."));
     if (!flushRecord())
         return false;
+    // Several processes append to one file: the record count is read and the new
+    // record and the header written under a lock beside the table, so that no two
+    // appends take the same record number.
+    QLockFile lock(m_file.fileName() + QStringLiteral(".lck"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(10000))
+        return fail(QStringLiteral("The table %1 is locked by another program.").arg(m_file.fileName()));
+    m_appendLocked = true;
+    const auto unlocked = qScopeGuard([this] { m_appendLocked = false; });
     // Another table object on the same file may have appended since this one read
     // the header: the new record goes after the file's last record.
     if (m_file.seek(4)) {
@@ -739,7 +796,13 @@ qint64 Table::writeMemo(const QByteArray &bytes)
         return -1;
     }
     // The next free block as the file says: another table object may have written
-    // since.
+    // since. The lock keeps two processes from taking the same blocks.
+    QLockFile lock(m_memo.fileName() + QStringLiteral(".lck"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(10000)) {
+        fail(QStringLiteral("The memo file %1 is locked by another program.").arg(m_memo.fileName()));
+        return -1;
+    }
     quint32 next = m_memoNextBlock;
     if (m_memo.seek(0)) {
         const QByteArray header = m_memo.read(4);
@@ -814,9 +877,15 @@ bool Table::pack()
         return fail(m_file.errorString());
     m_recordCount = int(kept.size());
     m_headerDirty = true;
-    if (!writeHeader() || !m_file.flush())
+    m_packing = true;
+    const bool written = writeHeader();
+    m_packing = false;
+    if (!written || !m_file.flush())
         return false;
     m_recordDirty = false;
+    m_recordNumber = 0;
+    if (!buildOrders())
+        return false;
     return goTop();
 }
 
@@ -835,7 +904,9 @@ bool Table::refresh()
     }
     if (m_recordNumber > m_recordCount)
         m_recordNumber = m_recordCount + 1;
-    return readRecord();
+    if (!readRecord())
+        return false;
+    return buildOrders();
 }
 
 } // namespace dbf

@@ -4,9 +4,13 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <vector>
 
 // dBase III tables (.dbf) as the system writes them for merges and reads them as mail
 // stores: the header and field descriptors laid out byte for byte as the file format says,
@@ -109,8 +113,41 @@ public:
     bool skipDeleted() const { return m_skipDeleted; }
 
     // Reads the record count again from the file (another table object may have appended)
-    // and the current record.
+    // and the current record; the orders are built again, so that they also show what
+    // other table objects changed.
     bool refresh();
+
+    // Orders (index tags). A table's orders live in its production index, a small text
+    // file beside the table ("<table>.tags", one line "TAG=key expression" each), which
+    // opens with the table; the keys themselves are kept in memory, built when the table
+    // opens and kept right by every append, put, delete and pack of this table object.
+    // A key expression joins terms with "+": a field name, UPPER(field), DTOS(field)
+    // (yyyymmdd) or STR(field[, length[, decimals]]). Character fields take part with
+    // their full width, so keys of one order have one length. Tag names are matched
+    // without regard to case.
+    //
+    // Adds the tag to the production index (replacing one of that name) and builds it.
+    bool createOrder(const QString &tag, const QString &expression);
+    QStringList orders() const;
+    QString orderExpression(const QString &tag) const;
+    // Chooses the order by which goTop(), goBottom(), skip() and seek() move; an empty
+    // name is the natural order of record numbers. The scope is cleared. Fails for an
+    // unknown tag and keeps the order that was chosen.
+    bool setOrder(const QString &tag);
+    QString order() const;
+    // Scopes of the chosen order: only records whose key begins with a value from the top
+    // scope up to the bottom scope are reached (a key is cut to the scope's length before
+    // it is compared). An invalid QVariant leaves that side open. Dates are compared as
+    // yyyymmdd, logicals as T/F, numbers as their text.
+    void setScope(const QVariant &top, const QVariant &bottom);
+    void clearScope() { setScope(QVariant(), QVariant()); }
+    // Goes to the first record (in the chosen order, within the scope, over hidden
+    // deleted records) whose key begins with the value; true when there is one. Without
+    // one: with softSeek the first record whose key is greater, else the end position.
+    bool seek(const QVariant &value, bool softSeek = false);
+    bool found() const { return m_found; }
+    // The current record's key in the chosen order (empty in the natural order).
+    QString currentKey() const;
 
 private:
     bool fail(const QString &message);
@@ -129,6 +166,49 @@ private:
     qint64 writeMemo(const QByteArray &bytes);
     bool writeMemoHeader(quint32 nextBlock);
     bool stepOverDeleted(int direction);
+    bool goToRecord(int recordNumber);
+
+    // Orders.
+    struct KeyTerm {
+        enum Kind { Plain, Upper, Dtos, Str } kind = Plain;
+        int field = -1;
+        int length = -1;
+        int decimals = -1;
+    };
+    struct Order {
+        QString tag;
+        QString expression;
+        QList<KeyTerm> terms;
+        std::vector<std::pair<QString, int>> keys; // sorted by key, then record number
+        QHash<int, QString> byRecord;
+    };
+    static QString tagsPathFor(const QString &tablePath);
+    bool readTags();
+    bool writeTags() const;
+    bool parseExpression(const QString &expression, QList<KeyTerm> &terms);
+    QString keyOf(const Order &order, const QByteArray &record) const;
+    QString scopeKey(const QVariant &value) const;
+    bool buildOrder(Order &order);
+    bool buildOrders();
+    void updateOrders(int recordNumber, const QByteArray &record);
+    Order *currentOrder();
+    const Order *currentOrder() const;
+    bool inScope(const QString &key) const;
+    int orderPositionOf(const Order &order, int recordNumber) const;
+    bool goToOrderPosition(int position);
+    bool orderedTop();
+    bool orderedBottom();
+    bool orderedSkip(int count);
+    bool recordDeletedAt(int recordNumber);
+
+    bool m_appendLocked = false;
+    bool m_packing = false;
+    QList<Order> m_orders;
+    int m_order = -1;
+    int m_orderPosition = -1;
+    QString m_scopeTop;
+    QString m_scopeBottom;
+    bool m_found = false;
 
     QFile m_file;
     mutable QFile m_memo;
