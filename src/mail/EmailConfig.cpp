@@ -171,10 +171,16 @@ bool EMAILSTMTEXEC(const QString &statement, bool showErrors)
     return true;
 }
 
-void EMAILCOMMIT()
+bool EMAILCOMMIT()
 {
-    if (sql::Connection *connection = writeConnection(); connection && !connection->commit())
+    sql::Connection *connection = writeConnection();
+    if (!connection)
+        return false;
+    if (!connection->commit()) {
         SHOWERROR(connection->lastError());
+        return false;
+    }
+    return true;
 }
 
 void EMAILROLLBACK()

@@ -78,7 +78,8 @@ bool GETEMAILCONFIG();
 std::unique_ptr<sql::Select> EMAILSQLSEL(const QString &statement);
 // Runs a statement on the write connection; neither commits nor rolls back.
 bool EMAILSTMTEXEC(const QString &statement, bool showErrors = true);
-void EMAILCOMMIT();
+// True when the commit went through (a refused one is shown).
+bool EMAILCOMMIT();
 void EMAILROLLBACK();
 
 // The key of the stored mail passwords: the setting KLUC_EMAIL, "LA MU PINE" when unset.

@@ -78,6 +78,10 @@ EMAILSTORE::EMAILSTORE()
     bool ok = QFileInfo::exists(path) ? table_.open(path) : table_.create(path, EMAILSTOREFIELDS());
     if (ok)
         table_.setSkipDeleted(true);
+    // The box order: the windows walk one box at a time by its scope. A table made before
+    // the order existed gets it here.
+    if (ok && table_.orderExpression(QStringLiteral("BOXDATE")).isEmpty())
+        ok = table_.createOrder(QStringLiteral("BOXDATE"), QStringLiteral("BOXID+DTOS(E_DATE)+E_TIME"));
     if (ok)
         ok = table_.goTop();
     if (!ok)
@@ -91,11 +95,16 @@ EMAILSTORE::~EMAILSTORE()
 
 bool EMAILSTORE::ADDEMAIL(CEmail &mail, const QString &box, const QString &user, bool unread)
 {
-    const QString recipient = mail.to.isEmpty() ? QString() : mail.to.first();
     if (!table_.append()) {
         OZT(QStringLiteral("EmailStore"), QStringLiteral("EMAIL.DBF: ") + table_.errorString());
         return false;
     }
+    return putMail(mail, box, user, unread);
+}
+
+bool EMAILSTORE::putMail(CEmail &mail, const QString &box, const QString &user, bool unread)
+{
+    const QString recipient = mail.to.isEmpty() ? QString() : mail.to.first();
     const qint64 size = mail.size > 0 ? mail.size : mail.toBytes().size();
     table_.put(QStringLiteral("BOXID"), box);
     table_.put(QStringLiteral("E_DATE"), QDate::currentDate());
@@ -108,32 +117,42 @@ bool EMAILSTORE::ADDEMAIL(CEmail &mail, const QString &box, const QString &user,
     table_.put(QStringLiteral("E_PRIORITY"), mail.priority);
     table_.put(QStringLiteral("E_SIZE"), double(size));
     table_.put(QStringLiteral("E_HEADER"), mail.mailHeader);
-    if (!mail.body.isEmpty())
-        table_.put(QStringLiteral("E_BODY"), mail.body);
-    if (!mail.bodyHtml.isEmpty())
-        table_.put(QStringLiteral("E_BODYHTML"), mail.bodyHtml);
+    table_.put(QStringLiteral("E_BODY"), mail.body.isEmpty() ? QVariant() : QVariant(mail.body));
+    table_.put(QStringLiteral("E_BODYHTML"), mail.bodyHtml.isEmpty() ? QVariant() : QVariant(mail.bodyHtml));
     if (!mail.attachments.isEmpty()) {
         net::Storage &store = attachmentStore();
         if (!store.saveAttachments(mail))
             OZT(QStringLiteral("EmailStore"), store.error());
         table_.put(QStringLiteral("E_ATCH"), true);
         table_.put(QStringLiteral("E_ATTACHS"), net::attachmentInfo(mail));
+    } else {
+        table_.put(QStringLiteral("E_ATCH"), false);
+        table_.put(QStringLiteral("E_ATTACHS"), QVariant());
     }
     return true;
+}
+
+bool EMAILSTORE::REPLACEEMAIL(int record, CEmail &mail)
+{
+    table_.refresh();
+    if (!table_.goTo(record) || table_.get(QStringLiteral("BOXID")).toString() != u"BOX02"
+        || table_.get(QStringLiteral("E_SENT")).toBool())
+        return false;
+    mail.writeHeader();
+    lastStored_ = putMail(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false) && commitShown();
+    return lastStored_;
 }
 
 bool EMAILSTORE::ADDEMAILFORTRANSMISSION(CEmail &mail)
 {
     mail.writeHeader();
-    const bool stored = ADDEMAIL(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false);
-    table_.commit();
-    return stored;
+    lastStored_ = ADDEMAIL(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false) && commitShown();
+    return lastStored_;
 }
 
 EMAILSTORE *EMAILSTORE::ADDRECEIVEDEMAIL(CEmail &mail)
 {
-    ADDEMAIL(mail, QStringLiteral("BOX01"), QStringLiteral("ADMIN"), true);
-    table_.commit();
+    lastStored_ = ADDEMAIL(mail, QStringLiteral("BOX01"), QStringLiteral("ADMIN"), true) && commitShown();
     return this;
 }
 
@@ -212,6 +231,14 @@ EMAILSTORE *EMAILSTORE::SENDMAILASFILE(const QString &fileName, const CEmail &ma
         return this;
     file.write(mail.toBytes());
     return this;
+}
+
+bool EMAILSTORE::commitShown()
+{
+    if (table_.commit())
+        return true;
+    OZT(QStringLiteral("EmailStore"), QStringLiteral("EMAIL.DBF: ") + table_.errorString());
+    return false;
 }
 
 double EMAILSTORE::MAILSIZE() const

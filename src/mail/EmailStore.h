@@ -46,7 +46,8 @@ public:
 
     // Appends one record from the mail; does not commit.
     bool ADDEMAIL(CEmail &mail, const QString &box, const QString &user, bool unread);
-    // Builds the mail's header, stores it in "BOX02" as read, commits.
+    // Builds the mail's header, stores it in "BOX02" as read, commits; true when it reached
+    // the file.
     bool ADDEMAILFORTRANSMISSION(CEmail &mail);
     // Stores a received mail in "BOX01" as unread, commits.
     EMAILSTORE *ADDRECEIVEDEMAIL(CEmail &mail);
@@ -61,7 +62,16 @@ public:
     double MAILSIZE() const;
     QString APPLYINBOXRULES() const { return QStringLiteral("BOX01"); }
     QString APPLYSENTBOXRULES() const { return QStringLiteral("BOX04"); }
+    // Writes the mail anew into its Outbox record (a second save of the same mail, not a
+    // second mail); false when the record is no longer an unsent Outbox mail.
+    bool REPLACEEMAIL(int record, CEmail &mail);
+    // Whether the last ADDEMAILFORTRANSMISSION or ADDRECEIVEDEMAIL reached the file.
+    bool LASTSTORED() const { return lastStored_; }
+    // Commits the table; a failure is shown and gives false.
+    bool commitShown();
 
 private:
+    bool putMail(CEmail &mail, const QString &box, const QString &user, bool unread);
     dbf::Table table_;
+    bool lastStored_ = false;
 };

@@ -1,0 +1,318 @@
+#include "mail/ChooseDownload.h"
+
+#include "mail/EmailConfig.h"
+#include "mail/EmailStore.h"
+#include "mail/MailCommon.h"
+#include "mail/MailViewers.h"
+#include "mail/MyPop.h"
+#include "mail/ProgressWindow.h"
+#include "platform/gui/presenter.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QTimer>
+#include <QTreeWidget>
+
+const gui::ControlSpec CHOOSEDOWNLOADDIALOG::controls[] = {
+    {100, "SELECTIONOPTIONS", gui::RadioGroup, "Selection Option:", {5, 4, 125, 50}, gui::NoOption,
+     {.font = {"Microsoft Sans Serif", 8, true}}},
+    {101, "DELETEBUTTON", gui::RadioButton, "Delete Selections", {13, 14, 93, 13}, gui::NoOption,
+     {.group = "SELECTIONOPTIONS", .value = "DELETE"}},
+    {102, "DOWNLOADBUTTON", gui::RadioButton, "Download Selections", {13, 27, 93, 12}, gui::NoOption,
+     {.group = "SELECTIONOPTIONS", .value = "DOWNLOAD"}},
+    {105, "DELETEDOWNLOADEDMAIL", gui::CheckBox, "&Delete Downloaded Emails", {24, 39, 101, 12}},
+    {108, "SELECTALLBUTTON", gui::PushButton, "&Select All Headers", {173, 4, 91, 15}},
+    {109, "UNSELECTALLBUTTON", gui::PushButton, "&UnSelect All Headers", {173, 22, 91, 14}},
+    {110, "INVERTSELECTIONBUTTON", gui::PushButton, "&Invert Headers Selection", {173, 39, 91, 15}},
+    {111, "TESTMAILIDBUTTON", gui::PushButton, "Test Mail IDs", {272, 17, 53, 27}},
+    {107, "REPROCESSHEADERS", gui::PushButton, "&Get Headers", {336, 2, 64, 17}, gui::AnchorRight},
+    {103, "OKBUTTON", gui::PushButton, "&Process", {336, 19, 64, 20}, gui::AnchorRight,
+     {.font = {"Microsoft Sans Serif", 10, true}}},
+    {104, "CLOSEBUTTON", gui::PushButton, "&Abort", {336, 39, 64, 17}, gui::AnchorRight},
+    {106, "LISTVIEW1", gui::ListView, "", {0, 59, 403, 141}, gui::FullRowSelect | gui::StretchWidth | gui::StretchHeight},
+};
+
+CHOOSEDOWNLOADDIALOG::CHOOSEDOWNLOADDIALOG(QWidget *owner)
+    : DialogWindow(owner, QStringLiteral("CHOOSEDOWNLOADDIALOG"), {404, 200}, {"MS Shell Dlg", 8})
+{
+    REGISTERMAILIMAGES();
+    createControls(controls);
+    setCaption(QStringLiteral("Choose Mail to Download or Delete"));
+    on("REPROCESSHEADERS", &CHOOSEDOWNLOADDIALOG::REPROCESSHEADERS);
+    on("SELECTALLBUTTON", &CHOOSEDOWNLOADDIALOG::SELECTALLBUTTON);
+    on("UNSELECTALLBUTTON", &CHOOSEDOWNLOADDIALOG::UNSELECTALLBUTTON);
+    on("INVERTSELECTIONBUTTON", &CHOOSEDOWNLOADDIALOG::INVERTSELECTIONBUTTON);
+    on("BUTTONCLICK", &CHOOSEDOWNLOADDIALOG::BUTTONCLICK);
+    on("OKBUTTON", &CHOOSEDOWNLOADDIALOG::OKBUTTON);
+    on("TESTMAILIDBUTTON", &CHOOSEDOWNLOADDIALOG::TESTMAILIDBUTTON);
+    on("CLOSEBUTTON", &CHOOSEDOWNLOADDIALOG::CLOSEBUTTON);
+    gui::Control &list = (*this)["LISTVIEW1"];
+    list.setImageList({QStringLiteral("BOX_ICON"), QStringLiteral("BOXTICK_ICON")});
+    list.addColumn(QStringLiteral("MailDate"), QStringLiteral("Date"), 10);
+    list.addColumn(QStringLiteral("MailTime"), QStringLiteral("Time"), 6);
+    list.addColumn(QStringLiteral("MAILSENDER"), QStringLiteral("Sender"), 20);
+    list.addColumn(QStringLiteral("MAILSUBJECT"), QStringLiteral("Subject"), 25);
+    list.addColumn(QStringLiteral("MAILSIZE"), QStringLiteral("Size"), 7);
+    list.addColumn(QStringLiteral("MAILNUM"), QStringLiteral("Number"), 0);
+    list.setColumnHidden(QStringLiteral("MAILNUM"), true);
+    if (auto *tree = qobject_cast<QTreeWidget *>(list.widget()))
+        connect(tree, &QTreeWidget::itemPressed, this, [this, tree](QTreeWidgetItem *item) {
+            TOGGLEROW(tree->indexOfTopLevelItem(item));
+        });
+    (*this)["DELETEDOWNLOADEDMAIL"].setChecked(MAILSETTING(MAIL_DELETEMAIL).toBool());
+    (*this)["SELECTIONOPTIONS"].setValue(QStringLiteral("DOWNLOAD"));
+}
+
+void CHOOSEDOWNLOADDIALOG::showEvent(QShowEvent *event)
+{
+    DialogWindow::showEvent(event);
+    if (!fetched_) {
+        fetched_ = true;
+        QTimer::singleShot(0, this, &CHOOSEDOWNLOADDIALOG::POSTSHOWDIALOG);
+    }
+}
+
+bool CHOOSEDOWNLOADDIALOG::isTicked(int row) const
+{
+    return const_cast<CHOOSEDOWNLOADDIALOG *>(this)->operator[](QStringLiteral("LISTVIEW1")).rowImage(row) == 2;
+}
+
+void CHOOSEDOWNLOADDIALOG::setTick(int row, bool ticked)
+{
+    (*this)["LISTVIEW1"].setRowImage(row, ticked ? 2 : 1);
+}
+
+void CHOOSEDOWNLOADDIALOG::TOGGLEROW(int row)
+{
+    if (row >= 0 && row < (*this)["LISTVIEW1"].rowCount())
+        setTick(row, !isTicked(row));
+}
+
+void CHOOSEDOWNLOADDIALOG::SELECTALLBUTTON()
+{
+    for (int row = 0; row < (*this)["LISTVIEW1"].rowCount(); ++row)
+        setTick(row, true);
+}
+
+void CHOOSEDOWNLOADDIALOG::UNSELECTALLBUTTON()
+{
+    for (int row = 0; row < (*this)["LISTVIEW1"].rowCount(); ++row)
+        setTick(row, false);
+}
+
+void CHOOSEDOWNLOADDIALOG::INVERTSELECTIONBUTTON()
+{
+    for (int row = 0; row < (*this)["LISTVIEW1"].rowCount(); ++row)
+        setTick(row, !isTicked(row));
+}
+
+void CHOOSEDOWNLOADDIALOG::BUTTONCLICK(const gui::Event &event)
+{
+    if (event.control && event.control->kind() == gui::RadioButton)
+        (*this)["DELETEDOWNLOADEDMAIL"].setEnabled((*this)["SELECTIONOPTIONS"].value().toString() == u"DOWNLOAD");
+}
+
+void CHOOSEDOWNLOADDIALOG::REPROCESSHEADERS()
+{
+    (*this)["LISTVIEW1"].clearRows();
+    QCoreApplication::processEvents();
+    POSTSHOWDIALOG();
+}
+
+void CHOOSEDOWNLOADDIALOG::POSTSHOWDIALOG()
+{
+    QString caption, text;
+    PROGRESSWINDOW progress(this, QStringLiteral("Downloading Email Headers"), QStringLiteral("Logging on to mail server..."));
+    progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
+    progress.SHOW();
+    MYPOP pop(owner(), MAILSETTING(MAIL_POPSERVER).toString());
+    if (!pop.LogOn(MAILSETTING(MAIL_ACCOUNT).toString(), MAILSETTING(MAIL_PASSWORD).toString())) {
+        caption = QStringLiteral("Download Failure");
+        text = QStringLiteral("Failed to log on to a server - TRY AGAIN");
+    } else {
+        pop.GetStatus();
+        progress.MESSAGE(QStringLiteral("Obtain initial list of headers..."));
+        const QList<net::Pop3ListEntry> entries = pop.GetList();
+        // Each row keeps the mail's identity on the server, so that processing finds the
+        // same mail even when the server's numbering has changed meanwhile.
+        QHash<int, QString> uids;
+        for (const net::Pop3UidEntry &uid : pop.GetListIDs())
+            uids.insert(uid.number, uid.uid);
+        const int n = int(entries.size());
+        progress.COUNT(double(n));
+        gui::Control &list = (*this)["LISTVIEW1"];
+        for (int i = 1; i <= n; ++i) {
+            progress.MESSAGE(QStringLiteral("Downloading %1 of %2").arg(i).arg(n));
+            const CEmail header = pop.GetMailTop(entries.at(i - 1).number);
+            if (!header.mailHeader.isEmpty()) {
+                const int row = list.addRow();
+                list.setCell(row, QStringLiteral("MailDate"), header.date.date().toString(QStringLiteral("dd.MM.yyyy")));
+                list.setCell(row, QStringLiteral("MailTime"), header.date.time().toString(QStringLiteral("HH:mm")));
+                list.setCell(row, QStringLiteral("MAILSENDER"), header.from());
+                list.setCell(row, QStringLiteral("MAILSUBJECT"), header.subject);
+                list.setCell(row, QStringLiteral("MAILSIZE"), QString::number(entries.at(i - 1).size));
+                list.setCell(row, QStringLiteral("MAILNUM"), uids.value(entries.at(i - 1).number), i);
+                list.setRowImage(row, 1);
+            }
+            progress.STEPIT(quint32(1));
+            if (progress.CANCEL()) {
+                caption = QStringLiteral("Download In-Complete");
+                text = QStringLiteral("User aborted process part way through");
+                break;
+            }
+        }
+        if (n == 0) {
+            caption = QStringLiteral("Download Complete");
+            text = QStringLiteral("There was no mail to collect");
+        }
+    }
+    pop.Disconnect();
+    pop.Close();
+    progress.ENDDIALOG();
+    if (!caption.isEmpty())
+        gui::messageBox(text, caption);
+}
+
+void CHOOSEDOWNLOADDIALOG::OKBUTTON()
+{
+    const QString mode = (*this)["SELECTIONOPTIONS"].value().toString();
+    if (mode.isEmpty()) {
+        gui::messageBox(QStringLiteral("Please select a download mode"), QStringLiteral("Missing Information"), gui::Icon::Error);
+        return;
+    }
+    const bool download = mode == u"DOWNLOAD";
+    if (gui::messageBox(download ? QStringLiteral("Download selected headers ?") : QStringLiteral("Delete selected headers ?"),
+                        QStringLiteral("Process Selections"), gui::Icon::Information, gui::Buttons::YesNo, gui::Answer::Yes)
+        != gui::Answer::Yes)
+        return;
+    struct Chosen {
+        QString uid;
+        int position = 0;
+        quint32 size = 0;
+    };
+    QList<Chosen> chosen;
+    quint32 total = 0;
+    gui::Control &list = (*this)["LISTVIEW1"];
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (!isTicked(row))
+            continue;
+        Chosen c;
+        c.uid = list.cellText(row, QStringLiteral("MAILNUM"));
+        c.position = list.cellValue(row, QStringLiteral("MAILNUM")).toInt();
+        c.size = list.cellText(row, QStringLiteral("MAILSIZE")).toUInt();
+        total += c.size;
+        chosen << c;
+    }
+    if (chosen.isEmpty()) {
+        gui::messageBox(QStringLiteral("No records to process"), QStringLiteral("Chyba"), gui::Icon::Error);
+        return;
+    }
+    QString failures;
+    bool logonFailed = false;
+    PROGRESSWINDOW progress(this, QStringLiteral("Processing Selected Mail"), QStringLiteral("Logging on to mail server..."));
+    progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
+    progress.SHOW();
+    MYPOP pop(this, MAILSETTING(MAIL_POPSERVER).toString());
+    if (!pop.LogOn(MAILSETTING(MAIL_ACCOUNT).toString(), MAILSETTING(MAIL_PASSWORD).toString())) {
+        failures = QStringLiteral("Failed to log on to a server - TRY AGAIN");
+        logonFailed = true;
+    } else {
+        pop.GetStatus();
+        // The mails are found by their identity on the server; a mail that is gone (or a
+        // server without identities, by its position as listed) is not touched blindly.
+        QHash<QString, int> numberOf;
+        for (const net::Pop3UidEntry &uid : pop.GetListIDs())
+            numberOf.insert(uid.uid, uid.number);
+        const auto numberFor = [&](const Chosen &c) {
+            return c.uid.isEmpty() ? c.position : numberOf.value(c.uid, 0);
+        };
+        const int m = int(chosen.size());
+        if (download) {
+            pop.PROGRESS(&progress);
+            progress.COUNT(double(total));
+            QList<int> downloaded;
+            for (int j = 1; j <= m; ++j) {
+                progress.MESSAGE(QStringLiteral("Retrieving %1 of %2").arg(j).arg(m));
+                const quint32 p = progress.POSITION();
+                const int number = numberFor(chosen.at(j - 1));
+                bool stored = false;
+                if (number > 0 && pop.GetMail(number) && G_MAIL_STORE)
+                    stored = G_MAIL_STORE->ADDRECEIVEDEMAIL(pop.Email())->LASTSTORED();
+                if (stored) {
+                    downloaded << number;
+                } else {
+                    progress.POSITION(double(p + chosen.at(j - 1).size));
+                    failures += QStringLiteral("Email Download Failure - Email no longer available on server\r\n");
+                }
+                if (progress.CANCEL()) {
+                    failures += QStringLiteral("User aborted Download\r\n");
+                    break;
+                }
+            }
+            pop.PROGRESS(nullptr);
+            if ((*this)["DELETEDOWNLOADEDMAIL"].isChecked()) {
+                // Only what reached the Inbox is deleted on the server.
+                const int k = int(downloaded.size());
+                progress.COUNT(double(k));
+                for (int n = k; n >= 1; --n) {
+                    progress.MESSAGE(QStringLiteral("Deleting %1 of %2").arg(n).arg(k));
+                    if (!pop.DeleteMail(downloaded.at(n - 1)))
+                        failures += QStringLiteral("Email Deletion Failure - Could not delete the message from the server\r\n");
+                    progress.STEPIT(quint32(1));
+                }
+            }
+        } else {
+            progress.COUNT(double(m));
+            for (int j = m; j >= 1; --j) {
+                progress.MESSAGE(QStringLiteral("Deleting %1 of %2").arg(m + 1 - j).arg(m));
+                const int number = numberFor(chosen.at(j - 1));
+                if (number <= 0 || !pop.DeleteMail(number))
+                    failures += QStringLiteral("Email Deletion Failure - Could not delete the message from the server\r\n");
+                progress.STEPIT(quint32(1));
+            }
+        }
+    }
+    pop.Disconnect();
+    pop.Close();
+    progress.ENDDIALOG();
+    if (!failures.isEmpty())
+        gui::messageBox(failures, QStringLiteral("Email Process Failure"));
+    if (!logonFailed)
+        endDialog(1);
+}
+
+void CHOOSEDOWNLOADDIALOG::TESTMAILIDBUTTON()
+{
+    QString caption, result, text;
+    PROGRESSWINDOW progress(this, QStringLiteral("Downloading Email IDs"), QStringLiteral("Logging on to mail server..."));
+    progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
+    progress.SHOW();
+    MYPOP pop(owner(), MAILSETTING(MAIL_POPSERVER).toString());
+    if (!pop.LogOn(MAILSETTING(MAIL_ACCOUNT).toString(), MAILSETTING(MAIL_PASSWORD).toString())) {
+        caption = QStringLiteral("Download Failure");
+        result = QStringLiteral("Failed to log on to a server - TRY AGAIN");
+    } else {
+        pop.GetStatus();
+        progress.MESSAGE(QStringLiteral("Obtain initial list of IDs"));
+        const QList<net::Pop3UidEntry> ids = pop.GetListIDs();
+        progress.COUNT(double(ids.size()));
+        text = QStringLiteral("Mail-No.  Mail-ID\r\n") + QString(29, QLatin1Char('-')) + QStringLiteral("\r\n");
+        for (const net::Pop3UidEntry &id : ids) {
+            text += QStringLiteral("%1").arg(id.number, 4) + QString(6, QLatin1Char(' ')) + id.uid + QStringLiteral("\r\n");
+            progress.STEPIT(quint32(1));
+        }
+        if (ids.isEmpty()) {
+            caption = QStringLiteral("Download Complete");
+            result = QStringLiteral("There was no mail to review");
+        }
+    }
+    pop.Disconnect();
+    pop.Close();
+    progress.ENDDIALOG();
+    if (!caption.isEmpty()) {
+        gui::messageBox(result, caption);
+        return;
+    }
+    MAILIDSDIALOG viewer(this, text);
+    viewer.showModal();
+}

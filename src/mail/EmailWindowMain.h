@@ -1,0 +1,111 @@
+#pragma once
+
+// EMAILWINDOWMAIN: the mailbox window: banner, folder tree, the mail list of the chosen
+// box, toolbar, status line and the receive timer; receiving, sending and the commands on
+// the listed mails.
+
+#include "mail/EmailConfigDialog.h"
+#include "mail/EmailStore.h"
+#include "mail/MyPop.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/window.h"
+
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+
+class EMAILWINDOWMAIN : public gui::DataWindow, public INTERNETSTATUSOWNER, public MAILTIMEROWNER
+{
+    Q_OBJECT
+public:
+    // The stand-alone start: the client's objects, the store on its order BOXDATE and the
+    // window, maximised; the settings dialog when no POP3 password is set. The window
+    // closes the store when it closes.
+    static EMAILWINDOWMAIN *START();
+
+    explicit EMAILWINDOWMAIN(QWidget *owner = nullptr);
+    ~EMAILWINDOWMAIN() override;
+
+    QString MAILBOX = QStringLiteral("ROOT");
+    gui::Control &ODCEMAILLISTVIEW() { return (*this)["EMAILLISTVIEW"]; }
+    gui::Control &ODCEMAILTREEVIEW() { return (*this)["EMAILTREEVIEW"]; }
+
+    void BUILDTREE();
+    void BUILDLIST();
+    void FILLLISTVIEW(const QString &treeItem = QString());
+    void SETTOOLBAR();
+    void SETMENUAVAILABLE(const QString &treeItem = QString());
+    void MENUCOMMAND(int command);
+    // The window's timer message; 1 when it was the receive timer.
+    int DISPATCHTIMER(int id);
+    void SETMYTIMER() override;
+    void KILLTHETIMER() override;
+    bool INTERNETSTATUS(int code, const QString &text) override;
+    void CONFIG();
+    void ADDADDRESS();
+    void REGISTEREMAILCLIENT() {}
+
+    // Receiving and sending.
+    void SENDRECEIVE();
+    void CHECKEMAILS();
+    void CHECKEMAILHEADERS();
+    // Sends the mails of these record numbers (an empty list: the store's current record
+    // is not meant, nothing is sent); true when every one went.
+    bool SENDEMAILS(const QList<int> &records, double totalSize);
+    bool SENDEMAILS(int record);
+    void SENDALLMAIL();
+
+    // Commands on the listed mails.
+    void EMAILDELETE(int row = -1);
+    void DELETESELECTED(int count);
+    void DELETESINGLE(int row);
+    void EMPTYDELETED();
+    void TOGGLEREAD();
+    void MAILREAD();
+    void FILESAVEAS();
+    void SHOWEMAILPROPERTIES();
+    void MAILNEWFROM() { __CREATENEWMAILFROM(0); }
+    void MAILREPLY() { __CREATENEWMAILFROM(1); }
+    void MAILREPLYALL() { __CREATENEWMAILFROM(2); }
+    void MAILFORWARD() { __CREATENEWMAILFROM(3); }
+    void __CREATENEWMAILFROM(int mode);
+    // The same for the mail of a record, whatever the list shows.
+    void CREATENEWMAILFROMRECORD(int mode, int record);
+    // Deletes the mail of a record after the question: for good when it lies in the
+    // Deleted box, else moved there.
+    void DELETERECORD(int record);
+    void REPLYMENU();
+    void NEWMAIL();
+    void IMPORTMAIL();
+
+    // The record number a list row stands for; 0 for none.
+    int recordOfRow(int row);
+    QTimer &receiveTimer() { return timer_; }
+    gui::Menu *replyMenu() const { return replyMenu_; }
+    gui::Menu *listMenu() const { return listMenu_; }
+
+    static const gui::ControlSpec controls[];
+
+protected:
+    bool queryClose() override;
+
+private:
+    void TREEVIEWITEMEXPANDED(const gui::Event &event);
+    void TREEVIEWSELECTIONCHANGING(const gui::Event &event);
+    void TREEVIEWSELECTIONCHANGED(const gui::Event &event);
+    void setBanner(const QString &text);
+    EMAILSTORE *store() const;
+    void openCompose(CEmail mail, const QString &caption);
+
+    QTimer timer_;
+    gui::Menu *replyMenu_ = nullptr;
+    gui::Menu *listMenu_ = nullptr;
+    bool ownsStore_ = false;
+};
+
+// A new mail's copy of the attachments: their contents read into the mail, so that
+// storing it writes files of its own.
+void CLONEATTACHMENTS(CEmail &mail);
+// The quoted body of a reply or forward.
+QString CREATEREPLYBODY(const CEmail &mail);
