@@ -58,7 +58,7 @@ public:
     QString fileShown() const { return file_; }
     bool OKAY = true;
 
-protected:
+    // What the body may load: its own file and inline data, nothing else.
     QVariant loadResource(int type, const QUrl &name) override;
 
 private:

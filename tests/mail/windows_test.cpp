@@ -1,0 +1,628 @@
+// The mail client's windows driven as a user would, against the loopback POP3 and SMTP
+// servers, with the results checked in EMAIL.DBF and on the server.
+
+#include "mail/ChooseDownload.h"
+#include "mail/Contacts.h"
+#include "mail/Container.h"
+#include "mail/EmailConfigDialog.h"
+#include "mail/EmailDialogs.h"
+#include "mail/EmailWindowMain.h"
+#include "mail/MailCommon.h"
+#include "mail/MailViewers.h"
+#include "mail/ProgressWindow.h"
+#include "platform/gui/status_bar.h"
+#include "platform/net/storage.h"
+
+#include "../platform/net/scripted_server.h"
+#include "mail_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+using gui::Answer;
+
+namespace {
+
+QString loopback(quint16 port)
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+// A mail as a server holds it: LF line ends and dot-stuffed, ready for a RETR reply.
+QByteArray onServer(const CEmail &mail)
+{
+    QByteArray text;
+    for (const QByteArray &line : mail.toBytes().split('\n'))
+        text += (line.startsWith('.') ? "." + line : line) + '\n';
+    text.replace("\r\n", "\n");
+    text.chop(1);
+    return text;
+}
+
+CEmail letter(const QString &subject, const QString &from = QStringLiteral("dodavatel@firma.sk"))
+{
+    CEmail mail;
+    mail.fromAddress = from;
+    mail.fromName = QStringLiteral("Dodávateľ");
+    mail.to = {QStringLiteral("obec@horka.sk")};
+    mail.subject = subject;
+    mail.body = QStringLiteral("Text listu ") + subject;
+    return mail;
+}
+
+QString picturePath(const QString &name)
+{
+    const QString folder = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/pictures/mail");
+    QDir().mkpath(folder);
+    return folder + u'/' + name;
+}
+
+template<class W>
+W *openWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<W *>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class MailWindows : public MailFixture
+{
+protected:
+    void SetUp() override
+    {
+        MailFixture::SetUp();
+        G_MAIL_COMPOSE_FULL = false;
+        settings(closedPort(), closedPort());
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> open;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            open << widget;
+        for (const QPointer<QWidget> &widget : open) {
+            if (widget && qobject_cast<EMAILDIALOG *>(widget.data()))
+                delete widget.data();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete window;
+        window = nullptr;
+        delete G_MAIL_STORE;
+        G_MAIL_STORE = nullptr;
+        G_MAIL_COMPOSE_FULL = false;
+        MailFixture::TearDown();
+    }
+
+    void settings(quint16 pop, quint16 smtp, bool headers = false, bool deleteMail = false, double delay = 0)
+    {
+        G_MAIL_SETTINGS = {QStringLiteral("obec@horka.sk"), loopback(smtp), loopback(pop), QStringLiteral("Obec Hôrka"),
+                           QStringLiteral("obec"), QStringLiteral("heslo"), folder(), headers, deleteMail, delay, false,
+                           QStringLiteral("obec"), QString(), true};
+    }
+
+    EMAILWINDOWMAIN *open()
+    {
+        G_MAIL_STORE = new EMAILSTORE;
+        G_MAIL_STORE->server().setOrder(QStringLiteral("BOXDATE"));
+        window = new EMAILWINDOWMAIN(nullptr);
+        window->show();
+        return window;
+    }
+
+    // Stores mails in a box, as the windows find them.
+    void store(const QString &box, const QList<CEmail> &mails, bool sent = false)
+    {
+        EMAILSTORE mailStore;
+        for (CEmail mail : mails) {
+            mail.writeHeader();
+            ASSERT_TRUE(mailStore.ADDEMAIL(mail, box, QStringLiteral("ADMIN"), box == u"BOX01"));
+            mailStore.server().put(QStringLiteral("E_SENT"), sent);
+        }
+        ASSERT_TRUE(mailStore.server().commit());
+    }
+
+    // (box, subject, sent) of every record not deleted, in record order.
+    QStringList records()
+    {
+        dbf::Table table;
+        EXPECT_TRUE(table.open(filePath(QStringLiteral("EMAIL.DBF")), dbf::Table::OpenMode::ReadOnly));
+        QStringList rows;
+        for (int n = 1; n <= table.recordCount(); ++n) {
+            table.goTo(n);
+            if (!table.isDeleted())
+                rows << table.get(QStringLiteral("BOXID")).toString() + u' ' + table.get(QStringLiteral("E_SUBJECT")).toString()
+                            + (table.get(QStringLiteral("E_SENT")).toBool() ? QStringLiteral(" sent") : QString());
+        }
+        return rows;
+    }
+
+    QStringList listed()
+    {
+        QStringList subjects;
+        gui::Control &list = window->ODCEMAILLISTVIEW();
+        for (int row = 0; row < list.rowCount(); ++row)
+            subjects << list.cellText(row, QStringLiteral("E_SUBJECT"));
+        return subjects;
+    }
+
+    void choose(const char *folderItem)
+    {
+        window->ODCEMAILTREEVIEW().selectTreeItem(QString::fromLatin1(folderItem));
+    }
+
+    EMAILWINDOWMAIN *window = nullptr;
+};
+
+TEST_F(MailWindows, SettingsDialogMasksPasswordsQuotesValuesAndRefusesAnOverflowingDelay)
+{
+    open();
+    presenter->onDialog([](gui::DialogWindow &d) {
+        auto &dialog = static_cast<EMAILCONFIG &>(d);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(dialog["SLEPASSWORD"].widget())->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(dialog["SLESMTPPASSWORD"].widget())->echoMode(), QLineEdit::Password);
+        dialog["SLEFULLNAME"].setValue(QStringLiteral("  O'Brien"));
+        dialog["SLEPASSWORD"].setValue(QStringLiteral("ta'jné"));
+        dialog["SLEDIRECTORY"].setValue(QStringLiteral("c:\\posta  "));
+        dialog["PERIOD"].setValue(QStringLiteral("71583"));
+        dialog.PBOK(); // refused: 71,583 minutes do not fit the timer
+        EXPECT_TRUE(dialog.isRunning());
+        dialog["PERIOD"].setValue(QStringLiteral("1"));
+        dialog["AUTHENTICATION"].setChecked(false);
+        dialog.SETSMTPAUTHENTICATION(false);
+        EXPECT_FALSE(dialog["SLESMTPUSERNAME"].isEnabled());
+        dialog.PBOK();
+        EXPECT_FALSE(dialog.isRunning());
+    });
+    window->CONFIG();
+    EXPECT_EQ(value(QStringLiteral("select FULLNAME from EmailConfig")).toString().trimmed(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(value(QStringLiteral("select DELAY from EmailConfig")).toInt(), 1);
+    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QStringLiteral("ta'jné"));
+    EXPECT_EQ(MAILSETTING(MAIL_FULLNAME).toString(), QStringLiteral("O'Brien"));
+    EXPECT_NE(value(QStringLiteral("select PASSWORD from EmailConfig")).toString().trimmed(), QStringLiteral("ta'jné"));
+    // The owner's timer took the new interval at once.
+    EXPECT_TRUE(window->receiveTimer().isActive());
+    EXPECT_EQ(window->receiveTimer().interval(), 60000);
+    ASSERT_FALSE(presenter->boxes().empty());
+    EXPECT_EQ(presenter->boxes().front().caption, QStringLiteral("Chyba"));
+}
+
+TEST_F(MailWindows, MailboxShowsEachBoxInDateOrderWithItsButtons)
+{
+    store(QStringLiteral("BOX01"), {letter(QStringLiteral("Faktúra")), letter(QStringLiteral("Ponuka"))});
+    store(QStringLiteral("BOX02"), {letter(QStringLiteral("Objednávka"))});
+    store(QStringLiteral("BOX04"), {letter(QStringLiteral("Odoslaná"))}, true);
+    open();
+    // Start at the Inbox (settings item 14).
+    EXPECT_EQ(window->MAILBOX, QStringLiteral("BOX01"));
+    EXPECT_EQ(listed(), (QStringList{"Faktúra", "Ponuka"}));
+    gui::Control &list = window->ODCEMAILLISTVIEW();
+    EXPECT_EQ(list.columnCaption(QStringLiteral("E_FROM")), QStringLiteral("From"));
+    EXPECT_EQ(list.cellText(0, QStringLiteral("E_FROM")), QStringLiteral("Dodávateľ"));
+    EXPECT_EQ(list.rowImage(0), 2); // unread
+    window->resize(900, 500);
+    ASSERT_TRUE(window->grab().save(picturePath(QStringLiteral("mailbox.png"))));
+
+    struct Case {
+        const char *item;
+        const char *box;
+        QStringList subjects;
+        bool reply, forward, empty, remove;
+    };
+    const Case cases[] = {
+        {"OUTBOX", "BOX02", {"Objednávka"}, false, false, false, true},
+        {"SENTITEMS", "BOX04", {"Odoslaná"}, false, true, false, true},
+        {"DELETED", "BOX03", {}, false, false, true, true},
+        {"INBOX", "BOX01", {"Faktúra", "Ponuka"}, true, true, false, true},
+        {"EMAILNAME", "ROOT", {}, false, false, true, false},
+    };
+    for (const Case &c : cases) {
+        choose(c.item);
+        EXPECT_EQ(window->MAILBOX, QString::fromLatin1(c.box)) << c.item;
+        EXPECT_EQ(listed(), c.subjects) << c.item;
+        gui::ToolBar *bar = window->toolBar();
+        EXPECT_EQ(bar->isButtonEnabled(20773), c.reply) << c.item;
+        EXPECT_EQ(bar->isButtonEnabled(20774), c.forward) << c.item;
+        EXPECT_EQ(bar->isButtonEnabled(20779), c.empty) << c.item;
+        EXPECT_EQ(bar->isButtonEnabled(20778), c.remove) << c.item;
+    }
+    choose("SENTITEMS");
+    EXPECT_EQ(list.columnCaption(QStringLiteral("E_FROM")), QStringLiteral("To"));
+    EXPECT_EQ(list.rowImage(0), 3);
+
+    // The status line: transfer progress codes are not shown, others as five digits.
+    window->INTERNETSTATUS(41, QStringLiteral("100"));
+    EXPECT_TRUE(window->statusBar()->message().isEmpty());
+    window->INTERNETSTATUS(5, QString(100, u'x') + QStringLiteral("\r\n"));
+    EXPECT_EQ(window->statusBar()->message(), QStringLiteral("00005: ") + QString(64, u'x'));
+}
+
+TEST_F(MailWindows, TimerReceivesEveryIntervalAndAnOverflowingDelaySetsNoTimer)
+{
+    ScriptedServer server("+OK ready", {{"USER obec", "+OK"}, {"PASS heslo", "+OK"}, {"STAT", "+OK 0 0"}, {"QUIT", "+OK"}});
+    settings(server.port(), closedPort(), false, false, 1);
+    open();
+    EXPECT_TRUE(window->receiveTimer().isActive());
+    EXPECT_EQ(window->receiveTimer().interval(), 60000);
+    presenter->answer(Answer::Yes); // "Download all available mail in full"
+    EXPECT_EQ(window->DISPATCHTIMER(500), 1);
+    server.finish();
+    EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+    EXPECT_EQ(window->DISPATCHTIMER(501), 0);
+    EXPECT_TRUE(window->receiveTimer().isActive());
+
+    G_MAIL_SETTINGS[MAIL_DELAY - 1] = 71583.0;
+    window->KILLTHETIMER();
+    window->SETMYTIMER();
+    EXPECT_FALSE(window->receiveTimer().isActive());
+}
+
+TEST_F(MailWindows, ReceivesIntoTheInboxAndKeepsTheStoreWholeWhenTheServerFails)
+{
+    const QByteArray first = onServer(letter(QStringLiteral("Prvá")));
+    const QByteArray second = onServer(letter(QStringLiteral("Druhá")));
+    {
+        // Mail 2 is gone: mail 1 is stored and deleted on the server, mail 2 is reported.
+        ScriptedServer server("+OK ready", {
+                                               {"USER obec", "+OK"},
+                                               {"PASS heslo", "+OK"},
+                                               {"STAT", "+OK 2 " + QByteArray::number(first.size() + second.size())},
+                                               {"RETR 1", "+OK\n" + first + "\n."},
+                                               {"DELE 1", "+OK"},
+                                               {"RETR 2", "-ERR no such message"},
+                                               {"QUIT", "+OK"},
+                                           });
+        settings(server.port(), closedPort(), false, true);
+        open();
+        presenter->answer(Answer::Yes);
+        window->MENUCOMMAND(20777);
+        server.finish();
+        EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+        EXPECT_EQ(records(), (QStringList{"BOX01 Prvá"}));
+        EXPECT_EQ(listed(), (QStringList{"Prvá"}));
+        EXPECT_EQ(presenter->captionsAndTexts().back(),
+                  QStringLiteral("Email Download Failure: Email no longer available on server"));
+    }
+    {
+        // The server goes away after the first mail: that mail is stored whole, nothing is
+        // deleted on the server (its QUIT never came), the second is not half stored.
+        ScriptedServer server("+OK ready", {
+                                               {"USER obec", "+OK"},
+                                               {"PASS heslo", "+OK"},
+                                               {"STAT", "+OK 2 " + QByteArray::number(first.size() + second.size())},
+                                               {"RETR 1", "+OK\n" + second + "\n."},
+                                               {"DELE 1", "+OK"},
+                                           });
+        settings(server.port(), closedPort(), false, true);
+        presenter->answer(Answer::Yes);
+        window->SENDRECEIVE();
+        server.finish();
+        EXPECT_FALSE(server.commands.contains("QUIT"));
+        EXPECT_EQ(records(), (QStringList{"BOX01 Prvá", "BOX01 Druhá"}));
+        EMAILSTORE check;
+        check.server().goTo(2);
+        EXPECT_EQ(check.GETEMAIL().body.trimmed(), QStringLiteral("Text listu Druhá"));
+    }
+}
+
+TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorStoredTwice)
+{
+    open();
+    G_MAIL_COMPOSE_FULL = true;
+    window->NEWMAIL();
+    auto *compose = openWindow<EMAILCOMPOSEDIALOG>();
+    ASSERT_NE(compose, nullptr);
+    EXPECT_EQ((*compose)["BODY"].text(), QStringLiteral("Vlož text emailu"));
+    (*compose)["TOMLE"].setValue(QStringLiteral("dodavatel@firma.sk"));
+    (*compose)["SUBJECTSLE"].setValue(QStringLiteral("Objednávka 17/2026"));
+    (*compose)["BODY"].setValue(QStringLiteral("Objednávame u Vás tovar."));
+    compose->resize(700, 450);
+    ASSERT_TRUE(compose->grab().save(picturePath(QStringLiteral("compose.png"))));
+    {
+        // The server refuses the recipient: the mail stays unsent in the Outbox.
+        ScriptedServer server("220 ready", {{"EHLO horka.sk", "250 mail"},
+                                            {"MAIL FROM:<obec@horka.sk>", "250 ok"},
+                                            {"RCPT TO:<dodavatel@firma.sk>", "550 unknown user"}});
+        settings(closedPort(), server.port());
+        presenter->answer(Answer::Yes); // "Chceš naozaj poslať ?"
+        compose->SENDMAIL();
+        server.finish();
+        EXPECT_EQ(records(), (QStringList{"BOX02 Objednávka 17/2026"}));
+        EXPECT_TRUE(compose->isVisible());
+        EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Error: Failed TO transmit email - try again"));
+    }
+    {
+        ScriptedServer server("220 ready", {{"EHLO horka.sk", "250 mail"},
+                                            {"MAIL FROM:<obec@horka.sk>", "250 ok"},
+                                            {"RCPT TO:<dodavatel@firma.sk>", "250 ok"},
+                                            {"DATA", "354 go", true, "250 queued"},
+                                            {"QUIT", "221 bye"}});
+        settings(closedPort(), server.port());
+        presenter->answer(Answer::Yes);
+        compose->SENDMAIL();
+        server.finish();
+        EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+        EXPECT_TRUE(server.data.contains("Objedn")) << server.data.constData();
+    }
+    // One mail, now in Sent Items and marked as sent.
+    EXPECT_EQ(records(), (QStringList{"BOX04 Objednávka 17/2026 sent"}));
+    EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("OK...: Email bol  úspešne zaslaný"));
+}
+
+TEST_F(MailWindows, RestrictedComposeAndTheToFieldThatMustNotBeEmpty)
+{
+    store(QStringLiteral("BOX01"), {letter(QStringLiteral("Otázka"))});
+    open();
+    window->ODCEMAILLISTVIEW().selectRow(0);
+    window->MAILREPLY();
+    auto *compose = openWindow<EMAILCOMPOSEDIALOG>();
+    ASSERT_NE(compose, nullptr);
+    EXPECT_EQ(compose->caption(), QStringLiteral(" Reply To: Otázka"));
+    EXPECT_EQ((*compose)["SUBJECTSLE"].text(), QStringLiteral("Re: Otázka"));
+    EXPECT_EQ((*compose)["TOMLE"].text(), QStringLiteral("Dodávateľ <dodavatel@firma.sk>"));
+    EXPECT_TRUE((*compose)["BODY"].text().contains(QStringLiteral("> Text listu Otázka")));
+    EXPECT_TRUE((*compose)["TOMLE"].isReadOnly());
+    EXPECT_FALSE((*compose)["BCCMLE"].isVisible());
+    EXPECT_EQ(compose->toolBar()->button(40448), nullptr); // no Print in the restricted form
+    compose->SENDMAILLATER();
+    EXPECT_EQ(records(), (QStringList{"BOX01 Otázka", "BOX02 Re: Otázka"}));
+
+    window->ODCEMAILLISTVIEW().selectRow(0);
+    window->MAILFORWARD();
+    compose = openWindow<EMAILCOMPOSEDIALOG>();
+    ASSERT_NE(compose, nullptr);
+    EXPECT_EQ((*compose)["SUBJECTSLE"].text(), QStringLiteral("Fwd: Otázka"));
+    EXPECT_TRUE((*compose)["TOMLE"].text().isEmpty());
+    EXPECT_FALSE(compose->ACCEPTANDSAVEEMAIL());
+    EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Error: Sorry - you must supply at least a dummy 'TO' name"));
+    EXPECT_EQ(records().size(), 2);
+}
+
+TEST_F(MailWindows, DeleteMovesToDeletedAndEmptyingPacksTheTable)
+{
+    store(QStringLiteral("BOX01"), {letter(QStringLiteral("A")), letter(QStringLiteral("B")), letter(QStringLiteral("C"))});
+    open();
+    window->ODCEMAILLISTVIEW().selectRow(1);
+    presenter->answer(Answer::Yes);
+    window->EMAILDELETE();
+    EXPECT_EQ(listed(), (QStringList{"A", "C"}));
+    EXPECT_EQ(records(), (QStringList{"BOX01 A", "BOX03 B", "BOX01 C"}));
+    // Two selected: one question, both moved.
+    window->ODCEMAILLISTVIEW().selectRow(0);
+    if (auto *tree = qobject_cast<QTreeWidget *>(window->ODCEMAILLISTVIEW().widget()))
+        tree->selectAll();
+    presenter->answer(Answer::Yes);
+    window->EMAILDELETE();
+    EXPECT_TRUE(listed().isEmpty());
+    choose("DELETED");
+    EXPECT_EQ(listed(), (QStringList{"A", "B", "C"}));
+    presenter->answer(Answer::Yes);
+    window->EMPTYDELETED();
+    EXPECT_TRUE(listed().isEmpty());
+    dbf::Table table;
+    ASSERT_TRUE(table.open(filePath(QStringLiteral("EMAIL.DBF")), dbf::Table::OpenMode::ReadOnly));
+    EXPECT_EQ(table.recordCount(), 0);
+}
+
+TEST_F(MailWindows, DisplayShowsTheBodyWithoutRemoteContentAndActsOnItsOwnMail)
+{
+    CEmail html = letter(QStringLiteral("Pozvánka"));
+    html.bodyHtml = QStringLiteral("<html><body><h1>Pozvánka</h1><img src=\"http://tracker.example/p.png\">"
+                                   "<script>document.write('x')</script></body></html>");
+    html.attachments.append({QStringLiteral("..\\..\\program.exe"), QStringLiteral("application/octet-stream"), "MZ", {}, -1});
+    store(QStringLiteral("BOX01"), {html, letter(QStringLiteral("Iná"))});
+    open();
+    window->ODCEMAILLISTVIEW().selectRow(0);
+    window->MAILREAD();
+    EXPECT_EQ(window->ODCEMAILLISTVIEW().rowImage(0), 1); // read now
+    auto *display = openWindow<EMAILDISPLAYDIALOG>();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(MAILWINDOWS()->ELEMENTS().size(), 1);
+    WEBBROWSER *browser = display->webBrowser();
+    EXPECT_TRUE(browser->fileShown().endsWith(QStringLiteral("temp.htm")));
+    EXPECT_FALSE(browser->fileShown().startsWith(GETTEMPFILEPATH() + QStringLiteral("temp")));
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Pozvánka")));
+    EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://tracker.example/p.png"))).isValid());
+    EXPECT_EQ(display->toolBar()->buttonIds().contains(40458), true);
+    ASSERT_TRUE(display->grab().save(picturePath(QStringLiteral("display.png"))));
+
+    // The list's selection moves on; the reply still answers the mail shown.
+    window->ODCEMAILLISTVIEW().selectRow(1);
+    display->MAILREPLY();
+    auto *compose = openWindow<EMAILCOMPOSEDIALOG>();
+    ASSERT_NE(compose, nullptr);
+    EXPECT_EQ((*compose)["SUBJECTSLE"].text(), QStringLiteral("Re: Pozvánka"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(MAILWINDOWS()->ELEMENTS().isEmpty() || MAILWINDOWS()->ELEMENTS().first().isNull());
+}
+
+TEST_F(MailWindows, ClosingTheMailboxEndsItsDisplayWindows)
+{
+    store(QStringLiteral("BOX01"), {letter(QStringLiteral("A")), letter(QStringLiteral("B"))});
+    open();
+    for (int row : {0, 1}) {
+        window->ODCEMAILLISTVIEW().selectRow(row);
+        window->MAILREAD();
+    }
+    EXPECT_EQ(MAILWINDOWS()->ELEMENTS().size(), 2);
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openWindow<EMAILDISPLAYDIALOG>(), nullptr);
+}
+
+TEST_F(MailWindows, HeaderChooserAddressesTickedMailsByIdentityAndDeletesOnlyWhatCameIn)
+{
+    CEmail wanted = letter(QStringLiteral("Chcená"));
+    const QByteArray wantedText = onServer(wanted);
+    ScriptedServer headers("+OK ready",
+                           {{"USER obec", "+OK"},
+                            {"PASS heslo", "+OK"},
+                            {"STAT", "+OK 2 300"},
+                            {"LIST", "+OK\n1 100\n2 200\n."},
+                            {"UIDL", "+OK\n1 uid-aaa\n2 uid-bbb\n."},
+                            {"TOP 1 0", "+OK\nFrom: a@firma.sk\nSubject: Nechcená\n\n."},
+                            {"TOP 2 0", "+OK\nFrom: b@firma.sk\nSubject: Chcená\n\n."},
+                            {"QUIT", "+OK"}});
+    // Meanwhile another program took mail 1: the wanted mail is number 1 now.
+    ScriptedServer process("+OK ready", {{"USER obec", "+OK"},
+                                         {"PASS heslo", "+OK"},
+                                         {"STAT", "+OK 1 200"},
+                                         {"UIDL", "+OK\n1 uid-bbb\n."},
+                                         {"RETR 1", "+OK\n" + wantedText + "\n."},
+                                         {"DELE 1", "+OK"},
+                                         {"QUIT", "+OK"}});
+    settings(headers.port(), closedPort(), true, true);
+    open();
+    presenter->answer(Answer::Yes); // "Download all available headers"
+    presenter->onDialog([&](gui::DialogWindow &d) {
+        auto &chooser = static_cast<CHOOSEDOWNLOADDIALOG &>(d);
+        QApplication::processEvents(); // the header fetch once the chooser is on screen
+        gui::Control &list = chooser["LISTVIEW1"];
+        ASSERT_EQ(list.rowCount(), 2);
+        EXPECT_EQ(list.cellText(1, QStringLiteral("MAILSUBJECT")), QStringLiteral("Chcená"));
+        EXPECT_TRUE(chooser["DELETEDOWNLOADEDMAIL"].isChecked());
+        chooser.TOGGLEROW(1);
+        EXPECT_TRUE(chooser.isTicked(1));
+        EXPECT_FALSE(chooser.isTicked(0));
+        G_MAIL_SETTINGS[MAIL_POPSERVER - 1] = loopback(process.port());
+        presenter->answer(Answer::Yes); // "Download selected headers ?"
+        chooser.OKBUTTON();
+        EXPECT_FALSE(chooser.isRunning());
+    });
+    window->SENDRECEIVE();
+    headers.finish();
+    process.finish();
+    EXPECT_TRUE(headers.mismatch.isEmpty()) << headers.mismatch.toStdString();
+    EXPECT_TRUE(process.mismatch.isEmpty()) << process.mismatch.toStdString();
+    EXPECT_EQ(records(), (QStringList{"BOX01 Chcená"}));
+    EXPECT_EQ(listed(), (QStringList{"Chcená"}));
+}
+
+TEST_F(MailWindows, ImportReadsWholeLongLinesAndSaveAsWritesTheBody)
+{
+    CEmail mail = letter(QStringLiteral("Dlhý riadok"));
+    mail.body = QString(700, u'x') + QStringLiteral(" koniec");
+    QFile file(filePath(QStringLiteral("import.eml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(mail.toBytes());
+    file.close();
+    open();
+    presenter->answerFile(file.fileName());
+    window->IMPORTMAIL();
+    EXPECT_EQ(listed(), (QStringList{"Dlhý riadok"}));
+    EMAILSTORE check;
+    check.server().goTo(1);
+    // One line of 707 characters arrives whole (the mail's own line end may follow it).
+    EXPECT_EQ(check.GETEMAIL().body.trimmed(), mail.body);
+
+    window->ODCEMAILLISTVIEW().selectRow(0);
+    presenter->answerFile(filePath(QStringLiteral("ulozene.txt")));
+    window->FILESAVEAS();
+    QFile saved(filePath(QStringLiteral("ulozene.txt")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()).trimmed(), mail.body);
+}
+
+TEST_F(MailWindows, AddressBookCreatesAContactOnceBesideTheMailStore)
+{
+    open();
+    G_MAIL_COMPOSE_FULL = true;
+    window->NEWMAIL();
+    auto *compose = openWindow<EMAILCOMPOSEDIALOG>();
+    ASSERT_NE(compose, nullptr);
+    (*compose)["CCMLE"].setValue(QStringLiteral("a@b.sk"));
+    presenter->onDialog([&](gui::DialogWindow &d) {
+        auto &lookup = static_cast<ADDRESSFROMBOOK &>(d);
+        presenter->onDialog([](gui::DialogWindow &e) {
+            auto &entry = static_cast<EMAILADDRESSBOOK &>(e);
+            entry["CONTACT"].setValue(QStringLiteral("Ján Kováč"));
+            entry["COMPANY"].setValue(QStringLiteral("Firma"));
+            entry["EMAIL"].setValue(QStringLiteral("jan@firma"));
+            entry.PBSAVE(); // no "." in the address
+            entry["EMAIL"].setValue(QStringLiteral("jan@firma.sk"));
+            entry.PBSAVE();
+            entry["PHONE"].setValue(QStringLiteral("0900 111 222"));
+            entry.PBSAVE(); // the same contact again, not a second one
+        });
+        lookup.PBNEW();
+        lookup["SLELOOKUP"].setValue(QStringLiteral("Ján"));
+        gui::Event event;
+        event.control = &lookup["SLELOOKUP"];
+        lookup.EDITCHANGE(event);
+        lookup.PBMOVE();
+        lookup.PBOK();
+    });
+    compose->CCBUTTON();
+    EXPECT_EQ((*compose)["CCMLE"].text(), QStringLiteral("a@b.sk; \"Ján Kováč\" <jan@firma.sk>"));
+    EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Error: The Email address is in an invalid format"));
+    dbf::Table contacts;
+    ASSERT_TRUE(contacts.open(filePath(QStringLiteral("CONTACTS.DBF")), dbf::Table::OpenMode::ReadOnly));
+    EXPECT_EQ(contacts.recordCount(), 1);
+    EXPECT_EQ(contacts.get(QStringLiteral("PHONE")).toString(), QStringLiteral("0900 111 222"));
+}
+
+TEST(MailPieces, SizeTextProgressAndSafeAttachmentNames)
+{
+    struct SizeCase {
+        QVariant size;
+        bool trim;
+        const char *text;
+    };
+    const SizeCase sizes[] = {
+        {0.0, false, "      0"},         {1023.0, false, "   1023"},    {1024.0, false, "    1KB"},
+        {10485759.0, false, "10239KB"},  {10485760.0, false, "   10MB"}, {1536.0, true, "1KB"},
+        {QStringLiteral(" 7 "), true, "7"}, {QStringLiteral(" 7 "), false, " 7 "},
+    };
+    for (const SizeCase &c : sizes)
+        EXPECT_EQ(FILESIZESTRING(c.size, c.trim), QString::fromLatin1(c.text)) << c.text;
+
+    PROGRESSWINDOW progress(nullptr, QStringLiteral("Test"), QString());
+    EXPECT_TRUE(progress.STEPIT(quint32(1))); // no count yet: nothing moves
+    EXPECT_EQ(progress.POSITION(), 0u);
+    progress.COUNT(4.0);
+    QStringList percents;
+    for (int i = 0; i < 5; ++i) {
+        progress.STEPIT(quint32(1));
+        percents << progress["TXTPERCENT"].caption();
+    }
+    EXPECT_EQ(percents, (QStringList{"25 %", "50 %", "75 %", "100 %", "100 %"}));
+    progress.PSHCANCEL();
+    EXPECT_FALSE(progress.STEPIT(quint32(1)));
+    progress.ENDDIALOG();
+    progress.ENDDIALOG();
+
+    QTemporaryDir dir;
+    CEmail mail;
+    mail.attachments.append({QStringLiteral("x"), QString(), "data", {}, -1});
+    const QString written = SAVEATTACHMENTAS(mail, dir.path(), QStringLiteral("../../etc/passwd"), 1);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(QFileInfo(written).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_TRUE(ISRUNNABLEATTACHMENT(QStringLiteral("faktura.pdf.exe")));
+    EXPECT_TRUE(ISRUNNABLEATTACHMENT(QStringLiteral("skript.SH")));
+    EXPECT_FALSE(ISRUNNABLEATTACHMENT(QStringLiteral("faktura.pdf")));
+}
+
+TEST_F(MailWindows, StartOpensTheMailboxAndViewersShowTheirText)
+{
+    G_MAIL_SETTINGS[MAIL_PASSWORD - 1] = QStringLiteral("heslo");
+    EMAILWINDOWMAIN *started = EMAILWINDOWMAIN::START();
+    ASSERT_NE(started, nullptr);
+    EXPECT_TRUE(started->isVisible());
+    ASSERT_NE(G_MAIL_STORE, nullptr);
+    EXPECT_EQ(G_MAIL_STORE->server().order(), QStringLiteral("BOXDATE"));
+    EXPECT_EQ(presenter->dialogsRun(), 0);
+    presenter->onDialog([](gui::DialogWindow &d) { d.endDialog(1); });
+    started->MENUCOMMAND(20780);
+    EXPECT_EQ(presenter->dialogsRun(), 1);
+    MESSAGESOURCEDIALOG source(nullptr, QStringLiteral("From: a@b.sk\r\nSubject: x"));
+    EXPECT_EQ(source.caption(), QStringLiteral("Message Source"));
+    EXPECT_EQ(source["INFO"].text().remove(u'\r'), QStringLiteral("From: a@b.sk\nSubject: x"));
+    started->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(G_MAIL_STORE, nullptr);
+}
