@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QHeaderView>
@@ -244,7 +245,10 @@ WEBBROWSER *WEBBROWSER::PRINT()
 
 WEBBROWSER *WEBBROWSER::PRINTPREVIEW()
 {
-    return PRINT();
+    QPrintPreviewDialog preview(this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) { document()->print(printer); });
+    preview.exec();
+    return this;
 }
 
 WEBBROWSER *WEBBROWSER::GOTOP()
@@ -728,7 +732,11 @@ EMAILDISPLAYDIALOG::EMAILDISPLAYDIALOG(QWidget *owner, const CEmail &mail, EMAIL
         }
     }
     (*this)["FROMTEXT"].setCaption(OEMAIL.from());
-    (*this)["DATETEXT"].setCaption(OEMAIL.date.date().toString(QStringLiteral("dd.MM.yyyy")));
+    // A mail whose header has no date shows the day it was stored.
+    QDate date = OEMAIL.date.date();
+    if (!date.isValid() && OSERVER)
+        date = OSERVER->server().get(QStringLiteral("E_DATE")).toDate();
+    (*this)["DATETEXT"].setCaption(date.toString(QStringLiteral("dd.MM.yyyy")));
     (*this)["TOMLE"].setValue(joinRecipients(OEMAIL.to));
     (*this)["CCMLE"].setValue(joinRecipients(OEMAIL.cc));
     (*this)["SUBJECTTEXT"].setCaption(OEMAIL.subject);

@@ -597,14 +597,19 @@ void EMAILWINDOWMAIN::DELETERECORD(int record)
                         QStringLiteral("Email Delete"), gui::Icon::Question, gui::Buttons::YesNo, gui::Answer::Yes)
         != gui::Answer::Yes)
         return;
-    if (!mailStore->server().goTo(record))
-        return;
-    if (inDeleted)
-        mailStore->DELETE();
-    else
-        mailStore->server().put(QStringLiteral("BOXID"), QStringLiteral("BOX03"));
+    removeOrMove(record, inDeleted);
     mailStore->commitShown();
     FILLLISTVIEW();
+}
+
+bool EMAILWINDOWMAIN::removeOrMove(int record, bool inDeleted)
+{
+    EMAILSTORE *mailStore = store();
+    if (!record || !mailStore || !mailStore->server().goTo(record))
+        return false;
+    if (inDeleted)
+        return mailStore->DELETE();
+    return mailStore->server().put(QStringLiteral("BOXID"), QStringLiteral("BOX03"));
 }
 
 void EMAILWINDOWMAIN::DELETESELECTED(int count)
@@ -621,15 +626,8 @@ void EMAILWINDOWMAIN::DELETESELECTED(int count)
         return;
     }
     const QList<int> rows = ODCEMAILLISTVIEW().selectedRows();
-    for (int row : rows) {
-        const int record = recordOfRow(row);
-        if (!record || !mailStore->server().goTo(record))
-            continue;
-        if (inDeleted)
-            mailStore->DELETE();
-        else
-            mailStore->server().put(QStringLiteral("BOXID"), QStringLiteral("BOX03"));
-    }
+    for (int row : rows)
+        removeOrMove(recordOfRow(row), inDeleted);
     mailStore->commitShown();
     FILLLISTVIEW();
 }

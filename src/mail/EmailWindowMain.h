@@ -95,6 +95,8 @@ private:
     void TREEVIEWSELECTIONCHANGING(const gui::Event &event);
     void TREEVIEWSELECTIONCHANGED(const gui::Event &event);
     void setBanner(const QString &text);
+    // Deletes the record for good (in the Deleted box) or moves it there; no commit.
+    bool removeOrMove(int record, bool inDeleted);
     EMAILSTORE *store() const;
     void openCompose(CEmail mail, const QString &caption);
 

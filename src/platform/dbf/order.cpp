@@ -353,15 +353,10 @@ bool Table::goToOrderPosition(int position)
     return true;
 }
 
-bool Table::orderedTop()
+bool Table::goToFirstVisible(int position, int direction)
 {
-    if (!flushRecord())
-        return false;
     const Order &order = *currentOrder();
-    auto it = order.keys.begin();
-    if (!m_scopeTop.isEmpty())
-        it = std::lower_bound(order.keys.begin(), order.keys.end(), KeyEntry(m_scopeTop, 0), keyLess);
-    for (int position = int(it - order.keys.begin()); position < int(order.keys.size()); ++position) {
+    for (; position >= 0 && position < int(order.keys.size()); position += direction) {
         const KeyEntry &entry = order.keys.at(size_t(position));
         if (!inScope(entry.first))
             break;
@@ -372,6 +367,17 @@ bool Table::orderedTop()
     const bool ok = goToOrderPosition(-1);
     m_bof = true;
     return ok;
+}
+
+bool Table::orderedTop()
+{
+    if (!flushRecord())
+        return false;
+    const Order &order = *currentOrder();
+    auto it = order.keys.begin();
+    if (!m_scopeTop.isEmpty())
+        it = std::lower_bound(order.keys.begin(), order.keys.end(), KeyEntry(m_scopeTop, 0), keyLess);
+    return goToFirstVisible(int(it - order.keys.begin()), 1);
 }
 
 bool Table::orderedBottom()
@@ -387,17 +393,7 @@ bool Table::orderedBottom()
         });
         position = int(it - order.keys.begin());
     }
-    for (--position; position >= 0; --position) {
-        const KeyEntry &entry = order.keys.at(size_t(position));
-        if (!inScope(entry.first))
-            break;
-        if (m_skipDeleted && recordDeletedAt(entry.second))
-            continue;
-        return goToOrderPosition(position);
-    }
-    const bool ok = goToOrderPosition(-1);
-    m_bof = true;
-    return ok;
+    return goToFirstVisible(position - 1, -1);
 }
 
 bool Table::orderedSkip(int count)

@@ -196,6 +196,9 @@ private:
     bool inScope(const QString &key) const;
     int orderPositionOf(const Order &order, int recordNumber) const;
     bool goToOrderPosition(int position);
+    // The first record from the position on in the direction that is in the scope and not
+    // hidden; the end position (and bof) when there is none.
+    bool goToFirstVisible(int position, int direction);
     bool orderedTop();
     bool orderedBottom();
     bool orderedSkip(int count);
