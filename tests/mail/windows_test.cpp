@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTreeWidget>
 
 using gui::Answer;
@@ -625,4 +626,79 @@ TEST_F(MailWindows, StartOpensTheMailboxAndViewersShowTheirText)
     started->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(G_MAIL_STORE, nullptr);
+}
+
+TEST_F(MailWindows, ReadStatePropertiesAndTheOutboxRun)
+{
+    store(QStringLiteral("BOX01"), {letter(QStringLiteral("Nová"))});
+    store(QStringLiteral("BOX04"), {letter(QStringLiteral("Poslaná"))}, true);
+    open();
+    gui::Control &list = window->ODCEMAILLISTVIEW();
+    list.selectRow(0);
+    window->TOGGLEREAD();
+    EXPECT_EQ(list.rowImage(0), 1);
+    window->TOGGLEREAD();
+    EXPECT_EQ(list.rowImage(0), 2);
+    presenter->onDialog([](gui::DialogWindow &d) {
+        auto &properties = static_cast<EMAILPROPERTIESDIALOG &>(d);
+        EXPECT_EQ(properties["TITLEINFOTEXT"].caption(), QStringLiteral("Nová"));
+        EXPECT_EQ(properties["FROMINFOTEXT"].caption(), QStringLiteral("dodavatel@firma.sk"));
+        EXPECT_EQ(properties["LOCATIONTEXT"].caption(), QStringLiteral("BOX01"));
+        EXPECT_EQ(properties["FROMINFOTEXT1"].caption(), QStringLiteral("Mail Message"));
+    });
+    window->SHOWEMAILPROPERTIES();
+    EXPECT_EQ(presenter->dialogsRun(), 1);
+    // A sent mail keeps its state.
+    choose("SENTITEMS");
+    list.selectRow(0);
+    window->TOGGLEREAD();
+    EXPECT_EQ(list.rowImage(0), 3);
+    EXPECT_EQ(records(), (QStringList{"BOX01 Nová", "BOX04 Poslaná sent"}));
+    // An empty Outbox: nothing to ask, nothing sent.
+    window->SENDALLMAIL();
+    EXPECT_TRUE(presenter->boxes().empty());
+    // The reply menu drops down under its button; a command without a button opens nothing.
+    EXPECT_TRUE(SHOWBUTTONMENU(window->toolBar(), 20773, window->replyMenu()));
+    window->replyMenu()->popup()->hide();
+    EXPECT_FALSE(SHOWBUTTONMENU(window->toolBar(), 12345, window->replyMenu()));
+}
+
+TEST_F(MailWindows, AttachmentsAreSavedInsideTheChosenFolderAndProgramsAreNeverOpened)
+{
+    CEmail mail = letter(QStringLiteral("Prílohy"));
+    mail.attachments.append({QStringLiteral("..\\..\\faktura.pdf"), QStringLiteral("application/pdf"), "%PDF", {}, -1});
+    mail.attachments.append({QStringLiteral("setup.exe"), QStringLiteral("application/octet-stream"), "MZ", {}, -1});
+    store(QStringLiteral("BOX01"), {mail});
+    open();
+    window->ODCEMAILLISTVIEW().selectRow(0);
+    window->MAILREAD();
+    auto *display = openWindow<EMAILDISPLAYDIALOG>();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->NATTACHMENTS, 2u);
+    const QString target = filePath(QStringLiteral("ulozene"));
+    QDir().mkpath(target);
+    presenter->onDialog([&](gui::DialogWindow &d) {
+        auto &dialog = static_cast<ATTACHMENTSDIALOG &>(d);
+        gui::Control &attachments = dialog["ATTACHMENTS"];
+        ASSERT_EQ(attachments.rowCount(), 2);
+        dialog["LOCATION"].setValue(target);
+        dialog.SELECTALLBUTTON();
+        dialog.SAVEBUTTON();
+        // Opening the program: the warning, "Open", and then a refusal instead of a start.
+        attachments.selectRow(1);
+        presenter->onDialog([](gui::DialogWindow &a) {
+            auto &ask = static_cast<ATTACHMENTASKDIALOG &>(a);
+            EXPECT_FALSE(ask["PROCEEDBUTTON"].isEnabled());
+            ask["USERCHOICE"].setValue(QStringLiteral("O"));
+            ask.PROCEEDBUTTON();
+        });
+        dialog.OPENBUTTON();
+        dialog.CLOSEBUTTON();
+    });
+    display->MENUCOMMAND(40458);
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/faktura.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/setup.exe")));
+    EXPECT_FALSE(QFileInfo::exists(filePath(QStringLiteral("../faktura.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/../../faktura.pdf")));
+    EXPECT_EQ(presenter->captionsAndTexts().back().left(16), QStringLiteral("File Open Error:"));
 }
