@@ -338,10 +338,16 @@ void EMAILDIALOG::resizeEvent(QResizeEvent *event)
         __RESIZEBODY();
 }
 
+void EMAILDIALOG::closeQuietly()
+{
+    quietClose_ = true;
+    closeWindow();
+}
+
 void EMAILDIALOG::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        closeWindow();
+        closeQuietly();
         return;
     }
     if (OATTACHMENTLIST && OATTACHMENTLIST->widget()->hasFocus()) {
@@ -515,7 +521,9 @@ void EMAILCOMPOSEDIALOG::endAndCloseMain(bool alsoMain)
 
 bool EMAILCOMPOSEDIALOG::queryClose()
 {
-    if (!G_MAIL_COMPOSE_FULL && OMAINWINDOW) {
+    // In the restricted form the mailbox window goes with the compose window, except after
+    // send-later and Esc.
+    if (!G_MAIL_COMPOSE_FULL && OMAINWINDOW && !quietClose_) {
         QPointer<EMAILWINDOWMAIN> main = OMAINWINDOW;
         QMetaObject::invokeMethod(main, [main] { if (main) main->closeWindow(); }, Qt::QueuedConnection);
     }
@@ -577,7 +585,7 @@ void EMAILCOMPOSEDIALOG::SENDMAIL()
 void EMAILCOMPOSEDIALOG::SENDMAILLATER()
 {
     if (ACCEPTANDSAVEEMAIL(false))
-        closeWindow();
+        closeQuietly();
 }
 
 void EMAILCOMPOSEDIALOG::ADDATTACHMENT()

@@ -87,8 +87,11 @@ public:
     void SELECTALLBUTTON();
     void ADDRESSBOOK();
     void FILESAVEAS();
+    // Ends the window without ending anything behind it (send-later, Esc).
+    void closeQuietly();
 
 protected:
+    bool quietClose_ = false;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void attachListMenu(std::span<const gui::MenuItemSpec> items);

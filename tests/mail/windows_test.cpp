@@ -61,6 +61,29 @@ QString picturePath(const QString &name)
     return folder + u'/' + name;
 }
 
+// An SMTP session that takes one mail from the office to the supplier.
+QList<Step> oneMailAccepted()
+{
+    return {{"EHLO horka.sk", "250 mail"},
+            {"MAIL FROM:<obec@horka.sk>", "250 ok"},
+            {"RCPT TO:<dodavatel@firma.sk>", "250 ok"},
+            {"DATA", "354 go", true, "250 queued"},
+            {"QUIT", "221 bye"}};
+}
+
+// A server session of the header chooser's fetch: two mails, "uid-aaa" and "uid-bbb".
+QList<Step> headerFetch(const char *firstSubject, const char *secondSubject)
+{
+    return {{"USER obec", "+OK"},
+            {"PASS heslo", "+OK"},
+            {"STAT", "+OK 2 300"},
+            {"LIST", "+OK\n1 100\n2 200\n."},
+            {"UIDL", "+OK\n1 uid-aaa\n2 uid-bbb\n."},
+            {"TOP 1 0", "+OK\nFrom: a@firma.sk\nSubject: " + QByteArray(firstSubject) + "\n\n."},
+            {"TOP 2 0", "+OK\nFrom: b@firma.sk\nSubject: " + QByteArray(secondSubject) + "\n\n."},
+            {"QUIT", "+OK"}};
+}
+
 template<class W>
 W *openWindow()
 {
@@ -338,11 +361,7 @@ TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorSto
         EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Error: Failed TO transmit email - try again"));
     }
     {
-        ScriptedServer server("220 ready", {{"EHLO horka.sk", "250 mail"},
-                                            {"MAIL FROM:<obec@horka.sk>", "250 ok"},
-                                            {"RCPT TO:<dodavatel@firma.sk>", "250 ok"},
-                                            {"DATA", "354 go", true, "250 queued"},
-                                            {"QUIT", "221 bye"}});
+        ScriptedServer server("220 ready", oneMailAccepted());
         settings(closedPort(), server.port());
         presenter->answer(Answer::Yes);
         compose->SENDMAIL();
@@ -372,6 +391,8 @@ TEST_F(MailWindows, RestrictedComposeAndTheToFieldThatMustNotBeEmpty)
     EXPECT_EQ(compose->toolBar()->button(40448), nullptr); // no Print in the restricted form
     compose->SENDMAILLATER();
     EXPECT_EQ(records(), (QStringList{"BOX01 Otázka", "BOX02 Re: Otázka"}));
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible()); // send-later leaves the mailbox open
 
     window->ODCEMAILLISTVIEW().selectRow(0);
     window->MAILFORWARD();
@@ -382,6 +403,10 @@ TEST_F(MailWindows, RestrictedComposeAndTheToFieldThatMustNotBeEmpty)
     EXPECT_FALSE(compose->ACCEPTANDSAVEEMAIL());
     EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Error: Sorry - you must supply at least a dummy 'TO' name"));
     EXPECT_EQ(records().size(), 2);
+    // "Koniec" in the restricted form ends the mailbox window too.
+    compose->MENUCOMMAND(40453);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(MailWindows, DeleteMovesToDeletedAndEmptyingPacksTheTable)
@@ -460,15 +485,7 @@ TEST_F(MailWindows, HeaderChooserAddressesTickedMailsByIdentityAndDeletesOnlyWha
 {
     CEmail wanted = letter(QStringLiteral("Chcená"));
     const QByteArray wantedText = onServer(wanted);
-    ScriptedServer headers("+OK ready",
-                           {{"USER obec", "+OK"},
-                            {"PASS heslo", "+OK"},
-                            {"STAT", "+OK 2 300"},
-                            {"LIST", "+OK\n1 100\n2 200\n."},
-                            {"UIDL", "+OK\n1 uid-aaa\n2 uid-bbb\n."},
-                            {"TOP 1 0", "+OK\nFrom: a@firma.sk\nSubject: Nechcená\n\n."},
-                            {"TOP 2 0", "+OK\nFrom: b@firma.sk\nSubject: Chcená\n\n."},
-                            {"QUIT", "+OK"}});
+    ScriptedServer headers("+OK ready", headerFetch("Nechcená", "Chcená"));
     // Meanwhile another program took mail 1: the wanted mail is number 1 now.
     ScriptedServer process("+OK ready", {{"USER obec", "+OK"},
                                          {"PASS heslo", "+OK"},
@@ -701,4 +718,70 @@ TEST_F(MailWindows, AttachmentsAreSavedInsideTheChosenFolderAndProgramsAreNeverO
     EXPECT_FALSE(QFileInfo::exists(filePath(QStringLiteral("../faktura.pdf"))));
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/../../faktura.pdf")));
     EXPECT_EQ(presenter->captionsAndTexts().back().left(16), QStringLiteral("File Open Error:"));
+}
+
+TEST_F(MailWindows, OutboxRunSendsTheAcceptedMailAndKeepsTheDeclinedOneUnsent)
+{
+    CEmail first = letter(QStringLiteral("Prvá"), QStringLiteral("obec@horka.sk"));
+    first.to = {QStringLiteral("dodavatel@firma.sk")};
+    CEmail second = first;
+    second.subject = QStringLiteral("Druhá");
+    store(QStringLiteral("BOX02"), {first, second});
+    ScriptedServer server("220 ready", oneMailAccepted());
+    settings(closedPort(), server.port());
+    open();
+    presenter->answer(Answer::Yes); // "Send all 2 unsent messages now..."
+    presenter->answer(Answer::Yes); // the first: send
+    presenter->answer(Answer::No);  // the second: declined
+    window->SENDALLMAIL();
+    server.finish();
+    EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+    EXPECT_EQ(records(), (QStringList{"BOX04 Prvá sent", "BOX02 Druhá"}));
+    const auto shown = presenter->captionsAndTexts();
+    EXPECT_EQ(shown.front(), QStringLiteral("Send all 2 unsent messages now...: Confirm Transmission"));
+    EXPECT_EQ(shown.back(), QStringLiteral("Error...: Emaily neboli úspešne zaslané"));
+}
+
+TEST_F(MailWindows, HeaderChooserDeletesByIdentityAndListsTheIdentities)
+{
+    ScriptedServer headers("+OK ready", headerFetch("Prvá", "Druhá"));
+    ScriptedServer ids("+OK ready", {{"USER obec", "+OK"},
+                                     {"PASS heslo", "+OK"},
+                                     {"STAT", "+OK 2 300"},
+                                     {"UIDL", "+OK\n1 uid-aaa\n2 uid-bbb\n."},
+                                     {"QUIT", "+OK"}});
+    // A new mail came in front: "uid-aaa" is number 2 now.
+    ScriptedServer remove("+OK ready", {{"USER obec", "+OK"},
+                                        {"PASS heslo", "+OK"},
+                                        {"STAT", "+OK 3 400"},
+                                        {"UIDL", "+OK\n1 uid-new\n2 uid-aaa\n3 uid-bbb\n."},
+                                        {"DELE 2", "+OK"},
+                                        {"QUIT", "+OK"}});
+    settings(headers.port(), closedPort(), true);
+    open();
+    presenter->answer(Answer::Yes);
+    presenter->onDialog([&](gui::DialogWindow &d) {
+        auto &chooser = static_cast<CHOOSEDOWNLOADDIALOG &>(d);
+        QApplication::processEvents();
+        ASSERT_EQ(chooser["LISTVIEW1"].rowCount(), 2);
+        G_MAIL_SETTINGS[MAIL_POPSERVER - 1] = loopback(ids.port());
+        presenter->onDialog([](gui::DialogWindow &viewer) {
+            EXPECT_EQ(viewer.caption(), QStringLiteral("Mail IDs"));
+            EXPECT_TRUE(viewer["INFO"].text().contains(QStringLiteral("   2      uid-bbb")));
+        });
+        chooser.TESTMAILIDBUTTON();
+        chooser["SELECTIONOPTIONS"].setValue(QStringLiteral("DELETE"));
+        chooser.SELECTALLBUTTON();
+        chooser.INVERTSELECTIONBUTTON();
+        chooser.TOGGLEROW(0);
+        G_MAIL_SETTINGS[MAIL_POPSERVER - 1] = loopback(remove.port());
+        presenter->answer(Answer::Yes); // "Delete selected headers ?"
+        chooser.OKBUTTON();
+    });
+    window->SENDRECEIVE();
+    for (ScriptedServer *server : {&headers, &ids, &remove}) {
+        server->finish();
+        EXPECT_TRUE(server->mismatch.isEmpty()) << server->mismatch.toStdString();
+    }
+    EXPECT_TRUE(records().isEmpty());
 }
