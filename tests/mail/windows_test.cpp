@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -274,8 +275,16 @@ TEST_F(MailWindows, TimerReceivesEveryIntervalAndAnOverflowingDelaySetsNoTimer)
     EXPECT_TRUE(window->receiveTimer().isActive());
     EXPECT_EQ(window->receiveTimer().interval(), 60000);
     presenter->answer(Answer::Yes); // "Download all available mail in full"
-    EXPECT_EQ(window->DISPATCHTIMER(500), 1);
+    // The timer itself fires (its interval shortened for the test) and receives.
+    window->receiveTimer().start(20);
+    QElapsedTimer waited;
+    waited.start();
+    while (presenter->boxes().empty() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     server.finish();
+    ASSERT_EQ(presenter->boxes().size(), 1u);
+    EXPECT_EQ(presenter->boxes().front().caption, QStringLiteral("Download all available mail in full"));
+    EXPECT_EQ(window->receiveTimer().interval(), 60000); // the full interval again after receiving
     EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
     EXPECT_EQ(window->DISPATCHTIMER(501), 0);
     EXPECT_TRUE(window->receiveTimer().isActive());
