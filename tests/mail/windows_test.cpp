@@ -794,3 +794,27 @@ TEST_F(MailWindows, HeaderChooserDeletesByIdentityAndListsTheIdentities)
     }
     EXPECT_TRUE(records().isEmpty());
 }
+
+TEST_F(MailWindows, CancelStopsTheDownloadAndKeepsWhatCameInWhole)
+{
+    const QByteArray first = onServer(letter(QStringLiteral("Prvá")));
+    ScriptedServer server("+OK ready", {{"USER obec", "+OK"},
+                                        {"PASS heslo", "+OK"},
+                                        {"STAT", "+OK 3 900"},
+                                        {"RETR 1", "+OK\n" + first + "\n."},
+                                        {"QUIT", "+OK"}});
+    settings(server.port(), closedPort());
+    open();
+    // The user presses Cancel as soon as the progress window is on screen.
+    QTimer::singleShot(0, [] {
+        if (auto *progress = openWindow<PROGRESSWINDOW>())
+            progress->PSHCANCEL();
+    });
+    presenter->answer(Answer::Yes);
+    window->SENDRECEIVE();
+    server.finish();
+    EXPECT_FALSE(server.commands.contains("RETR 2"));
+    EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Email Download Interrupted: Only retrieved 1 emails."));
+    const QStringList stored = records();
+    EXPECT_TRUE(stored.isEmpty() || stored == QStringList{QStringLiteral("BOX01 Prvá")});
+}
