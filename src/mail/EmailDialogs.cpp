@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -33,13 +34,31 @@
 // ---------------------------------------------------------------------------------------
 // The attachment list.
 
+QIcon GETASSOCIATEDICON(const QString &fileName, bool large)
+{
+    // The desktop's icon for the file type, chosen by the name alone.
+    static QFileIconProvider provider;
+    const QIcon icon = provider.icon(QFileInfo(fileName));
+    if (icon.isNull())
+        return {};
+    const int size = large ? 32 : 16;
+    return QIcon(icon.pixmap(size, size));
+}
+
 quint32 ATTACHMENTLISTVIEW::FILL(const CEmail &mail)
 {
     list_->clearRows();
     QStringList images;
     const int count = int(mail.attachments.size());
-    for (int n = 1; n <= count; ++n)
-        images << QStringLiteral("AAP_EMAIL_ICON");
+    for (int n = 1; n <= count; ++n) {
+        const QString suffix = QFileInfo(mail.attachments.at(n - 1).fileName).suffix().toLower();
+        const QString name = QStringLiteral("FILETYPE_") + suffix;
+        if (!gui::hasImage(name)) {
+            const QIcon icon = GETASSOCIATEDICON(QStringLiteral("x.") + suffix, false);
+            gui::registerImage(name, icon.isNull() ? gui::image(QStringLiteral("AAP_EMAIL_ICON")) : icon.pixmap(16, 16));
+        }
+        images << name;
+    }
     list_->setImageList(images);
     for (int n = 1; n <= count; ++n) {
         const net::Attachment &attachment = mail.attachments.at(n - 1);

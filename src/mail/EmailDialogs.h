@@ -7,6 +7,7 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/window.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -37,6 +38,8 @@ private:
 // from the name; a name from a mail never leads outside the folder. The path written, or
 // empty after a failure.
 QString SAVEATTACHMENTAS(const CEmail &mail, const QString &folder, const QString &name, int number);
+// The icon of a file type, from the name alone; a null icon when there is none.
+QIcon GETASSOCIATEDICON(const QString &fileName, bool large);
 // Whether a file is a program or script that opening would run.
 bool ISRUNNABLEATTACHMENT(const QString &path);
 

@@ -5,6 +5,7 @@
 #include "platform/gui/images.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -69,8 +70,12 @@ HELPABOUT::HELPABOUT(QWidget *owner)
     const QString version = QLibraryInfo::version().toString();
     (*this)["ABOUTTEXT"].setCaption(QStringLiteral("\nPoštový klient programu Objednávky\n\nVersion ") + version
                                     + QStringLiteral("\n\nPostavený na knižnici Qt"));
-    (*this)["LINK1"].setCaption(QStringLiteral("Navštívte https://www.qt.io"));
-    (*this)["LINK2"].setCaption(QStringLiteral("Navštívte https://doc.qt.io"));
+    (*this)["LINK1"].setCaption(QStringLiteral("Navštívte <a href=\"https://www.qt.io\">www.qt.io</a>"));
+    (*this)["LINK2"].setCaption(QStringLiteral("Navštívte <a href=\"https://doc.qt.io\">doc.qt.io</a>"));
+    for (const char *name : {"LINK1", "LINK2"}) {
+        if (auto *label = qobject_cast<QLabel *>((*this)[QString::fromLatin1(name)].widget()))
+            label->setOpenExternalLinks(true);
+    }
 }
 
 const gui::ControlSpec EMAILPROPERTIESDIALOG::controls[] = {
