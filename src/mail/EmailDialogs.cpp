@@ -615,12 +615,10 @@ void EMAILCOMPOSEDIALOG::ADDATTACHMENT()
     dialog.caption = QStringLiteral("Select Email Attachments");
     dialog.directory = os::mapPath(MAILSETTING(MAIL_ATTACHPATH).toString());
     dialog.filter = QStringLiteral("All Files (*.*)");
-    const QString chosen = gui::presenter().openFileName(dialog);
-    if (chosen.isEmpty())
+    const QStringList files = gui::presenter().openFileNames(dialog);
+    if (files.isEmpty())
         return;
     setCursor(Qt::WaitCursor);
-    // Several chosen files come as one text, separated by new lines.
-    const QStringList files = chosen.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &path : files) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {

@@ -351,6 +351,17 @@ TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorSto
     auto *compose = openWindow<EMAILCOMPOSEDIALOG>();
     ASSERT_NE(compose, nullptr);
     EXPECT_EQ((*compose)["BODY"].text(), QStringLiteral("Vlož text emailu"));
+    // Three files chosen at once, the second unreadable: the other two are attached.
+    QFile one(filePath(QStringLiteral("cennik.pdf"))), three(filePath(QStringLiteral("zmluva.txt")));
+    ASSERT_TRUE(one.open(QIODevice::WriteOnly) && one.write("%PDF") == 4);
+    ASSERT_TRUE(three.open(QIODevice::WriteOnly) && three.write("zmluva") == 6);
+    one.close();
+    three.close();
+    presenter->answerFile(one.fileName() + u'\n' + filePath(QStringLiteral("chyba.doc")) + u'\n' + three.fileName());
+    compose->ATTACHBUTTON();
+    EXPECT_EQ(compose->NATTACHMENTS, 2u);
+    EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Attachment Error: ") + filePath(QStringLiteral("chyba.doc")));
+    EXPECT_TRUE((*compose)["ATTACHMENTS"].isVisible());
     (*compose)["TOMLE"].setValue(QStringLiteral("dodavatel@firma.sk"));
     (*compose)["SUBJECTSLE"].setValue(QStringLiteral("Objednávka 17/2026"));
     (*compose)["BODY"].setValue(QStringLiteral("Objednávame u Vás tovar."));
@@ -377,6 +388,7 @@ TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorSto
         server.finish();
         EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
         EXPECT_TRUE(server.data.contains("Objedn")) << server.data.constData();
+        EXPECT_TRUE(server.data.contains("cennik.pdf"));
     }
     // One mail, now in Sent Items and marked as sent.
     EXPECT_EQ(records(), (QStringList{"BOX04 Objednávka 17/2026 sent"}));

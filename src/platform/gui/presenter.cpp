@@ -97,6 +97,17 @@ QString QtPresenter::openFileName(const FileDialog &d)
     return QFileDialog::getOpenFileName(d.owner, d.caption, d.directory, d.filter);
 }
 
+QStringList Presenter::openFileNames(const FileDialog &dialog)
+{
+    const QString file = openFileName(dialog);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
+QStringList QtPresenter::openFileNames(const FileDialog &d)
+{
+    return QFileDialog::getOpenFileNames(d.owner, d.caption, d.directory, d.filter);
+}
+
 QString QtPresenter::saveFileName(const FileDialog &d)
 {
     QString dir = d.directory;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -45,6 +46,8 @@ public:
     // Shows the dialog modally and returns its result when it ends.
     virtual int runModal(DialogWindow &dialog) = 0;
     virtual QString openFileName(const FileDialog &dialog) = 0; // empty: cancelled
+    // Several files chosen at once; empty: cancelled. By default the one of openFileName.
+    virtual QStringList openFileNames(const FileDialog &dialog);
     virtual QString saveFileName(const FileDialog &dialog) = 0;
     virtual QString folder(const FileDialog &dialog) = 0;
 };
@@ -58,6 +61,7 @@ public:
     Answer messageBox(const MessageBox &box) override;
     int runModal(DialogWindow &dialog) override;
     QString openFileName(const FileDialog &dialog) override;
+    QStringList openFileNames(const FileDialog &dialog) override;
     QString saveFileName(const FileDialog &dialog) override;
     QString folder(const FileDialog &dialog) override;
 };

@@ -87,6 +87,11 @@ QString TestPresenter::openFileName(const FileDialog &)
 }
 
 QString TestPresenter::saveFileName(const FileDialog &d) { return openFileName(d); }
+QStringList TestPresenter::openFileNames(const FileDialog &d)
+{
+    return openFileName(d).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QString TestPresenter::folder(const FileDialog &d) { return openFileName(d); }
 
 // ---------------------------------------------------------------------------------------

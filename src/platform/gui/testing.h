@@ -39,6 +39,8 @@ public:
     Answer messageBox(const MessageBox &box) override;
     int runModal(DialogWindow &dialog) override;
     QString openFileName(const FileDialog &dialog) override;
+    // One queued answer; several files in it are separated by new lines.
+    QStringList openFileNames(const FileDialog &dialog) override;
     QString saveFileName(const FileDialog &dialog) override;
     QString folder(const FileDialog &dialog) override;
 
