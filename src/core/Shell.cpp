@@ -49,15 +49,17 @@ bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
     return true;
 }
 
-void SHELLOKNO::COMMIT()
+bool SHELLOKNO::COMMIT()
 {
     MONITOR(QStringLiteral("Commit"), QStringLiteral("Commit"));
     if (!G_WRITE_CONNECTION)
-        return;
+        return false;
     if (!G_WRITE_CONNECTION->commit()) {
         OZT(QStringLiteral("SQLStatement"), QStringLiteral("Chyba pri Commit"));
         SHOWERROR(G_WRITE_CONNECTION->lastError());
+        return false;
     }
+    return true;
 }
 
 SHELLOKNO *SHELLOKNO::ROLLBACK()
@@ -100,11 +102,10 @@ TRANSAKCIA::~TRANSAKCIA()
         ROLLBACK();
 }
 
-void TRANSAKCIA::COMMIT()
+bool TRANSAKCIA::COMMIT()
 {
     open_ = false;
-    if (G_SHELL)
-        G_SHELL->COMMIT();
+    return G_SHELL && G_SHELL->COMMIT();
 }
 
 void TRANSAKCIA::ROLLBACK()

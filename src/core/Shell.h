@@ -56,7 +56,8 @@ public:
 
     // Statements on the write connection; the caller commits or rolls back.
     bool STMTEXEC(const QString &statement, bool showErrors = true);
-    void COMMIT();
+    // False (shown) when the commit failed.
+    bool COMMIT();
     SHELLOKNO *ROLLBACK();
     // The server's current time as a 24-character key (style 113); never the same key
     // twice in one instance. Empty after a failure (shown).
@@ -122,7 +123,8 @@ public:
     ~TRANSAKCIA();
     TRANSAKCIA(const TRANSAKCIA &) = delete;
     TRANSAKCIA &operator=(const TRANSAKCIA &) = delete;
-    void COMMIT();
+    // False (shown) when the commit failed.
+    bool COMMIT();
     void ROLLBACK();
     bool isOpen() const { return open_; }
 

@@ -37,7 +37,7 @@ QString rokPredpisu()
 class Priebeh
 {
 public:
-    Priebeh()
+    explicit Priebeh(int y)
     {
         if (G_WAIT_WINDOW)
             G_WAIT_WINDOW->HIDE();
@@ -45,7 +45,7 @@ public:
         okno_->ENABLEMAXBOX(false);
         okno_->ENABLEMINBOX(false);
         okno_->ENABLESYSTEMMENU(false);
-        okno_->move(100, 500);
+        okno_->move(100, y);
     }
     ~Priebeh()
     {
@@ -61,6 +61,13 @@ public:
 private:
     QPointer<HODINYTEST> okno_;
 };
+
+// The restriction clause that bounds every statement of a run: the documents of the user's
+// budget lines, whether a restriction is in force or not.
+QString ROZSAH()
+{
+    return KLAUZULAOBMEDZENIA(false);
+}
 
 bool vykonaj(const QString &statement)
 {
@@ -103,6 +110,38 @@ void skryCakanie()
         G_WAIT_WINDOW->HIDE();
 }
 
+// Gives G_AGENDA_TABLE back its value when the run ends.
+class ObnovAgendu
+{
+public:
+    ObnovAgendu() : agenda_(G_AGENDA_TABLE) {}
+    ~ObnovAgendu() { G_AGENDA_TABLE = agenda_; }
+    ObnovAgendu(const ObnovAgendu &) = delete;
+    ObnovAgendu &operator=(const ObnovAgendu &) = delete;
+
+private:
+    QString agenda_;
+};
+
+const Agenda AGENDY[] = {{"objednavky", "Objednávky", false, false},
+                         {"dod_zmluvy", "Zmluvy", true, true},
+                         {"rozne", "Rôzne", true, false},
+                         {"platobne", "Platobné", true, false}};
+
+// The sums, the correction and the remaining sums of one agenda, uncommitted.
+bool prepocet(const Agenda &a, const QString &tail)
+{
+    ObnovAgendu obnov;
+    G_AGENDA_TABLE = QString::fromLatin1(a.base);
+    const QString t = TABULKAAGENDY(G_AGENDA_TABLE);
+    return NAPLNFAKTSUMU(tail, a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
+           && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, tail)
+           && vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set zvysp_dan=round(p_dan-isnull(UhrFakt,0),2)")
+                      + KLAUZULAOBMEDZENIA(true) + tail)
+           && vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set zvysp_dan=0 where zvysp_dan IS null")
+                      + KLAUZULAOBMEDZENIA(false) + tail);
+}
+
 bool nastavZvysok(const Agenda &a, const QString &tail)
 {
     if (tail == BEZAKTUALIZACIE)
@@ -113,22 +152,13 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
         G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), QString::fromUtf8(a.line2));
     if (a.cerpanie)
         ROZPOCETCERPANIE();
-    G_AGENDA_TABLE = QString::fromLatin1(a.base);
-    const QString t = TABULKAAGENDY(G_AGENDA_TABLE);
 
     TRANSAKCIA transakcia;
-    bool ok = NAPLNFAKTSUMU(tail, a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
-              && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, tail)
-              && vykonaj(QStringLiteral("update ") + t
-                         + QStringLiteral(" set zvysp_dan=round(p_dan-isnull(UhrFakt,0),2)")
-                         + KLAUZULAOBMEDZENIA(true) + tail)
-              && vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set zvysp_dan=0 where zvysp_dan IS null")
-                         + KLAUZULAOBMEDZENIA(false) + tail);
+    const bool ok = prepocet(a, tail);
     skryCakanie();
     if (!ok)
         return false; // the guard rolls the whole run back
-    transakcia.COMMIT();
-    return true;
+    return transakcia.COMMIT();
 }
 
 } // namespace
@@ -158,20 +188,63 @@ QString KLAUZULAOBMEDZENIA(bool opening)
         .arg(opening ? QStringLiteral(" where ") : QStringLiteral(" and "), column, G_BUDGET_HELPER_TABLE);
 }
 
-DOPLNKYKONTROL &DOPLNKYKONTROLY()
+
+namespace {
+
+// How the retired forms of the invoice sums differ from the live one.
+struct Varianta {
+    bool obojstranne = false; // numbers and partners trimmed on both sides
+    int y = 500;              // the progress window's origin
+    bool stara = false;       // no tail, no contract column, no progress, older pairing
+};
+
+// A hand-pairing addition: rows without (statement 1 and 3) or with a posting id
+// (2 and 4), outside centre 1105 on the document's own budget line, or in it on any line.
+QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
 {
-    static DOPLNKYKONTROL d;
-    return d;
+    const QString ro = trans(QStringLiteral("trans_ro"));
+    const QString stav = QStringLiteral("STAVro IN ('N','V','U')");
+    const QString cislo = QStringLiteral("LTrim(RTrim(") + t + QStringLiteral(".cislo))");
+    QString par, vyber;
+    if (stara) {
+        par = QStringLiteral(" and idHLro+str(porro) IN (select id+str(porro) from trans_dc_fk where LTrim(RTrim(objed))=") + cislo;
+        vyber = QStringLiteral(" where id+str(porro) IN (select IDHLro+str(porro) from ") + ro;
+    } else if (riadok) {
+        par = QStringLiteral(" and idHLro+str(porro)+IdPOlRo IN (select id+str(porro)+idpolro from trans_dc_fk where len(idpolro)>0 and LTrim(RTrim(objed))=") + cislo;
+        vyber = QStringLiteral(" where len(idpolro)>0  and id+str(porro)+idpolro IN (select IDHLro+str(porro)+idpolro from ") + ro;
+    } else {
+        par = QStringLiteral(" and idHLro+str(porro) IN (select id+str(porro) from trans_dc_fk where len(idpolro)=0 and LTrim(RTrim(objed))=") + cislo;
+        vyber = QStringLiteral(" where len(idpolro)=0  and id+str(porro) IN (select IDHLro+str(porro) from ") + ro;
+    }
+    if (centrum)
+        return QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull((select sum(sumaro) from ") + ro
+               + QStringLiteral(" where ") + stav + par + QStringLiteral(" )),0) where  hs='1105' and ") + cislo
+               + QStringLiteral(" in (select  LTrim(RTrim(objed)) from trans_dc_fk ") + vyber + QStringLiteral("))");
+    const QString kluc = QStringLiteral(" and EKro=") + t + QStringLiteral(".pol and hsro=") + t + QStringLiteral(".hs and FKro=") + t
+                         + QStringLiteral(".od+") + t + QStringLiteral(".sk+") + t + QStringLiteral(".tr+") + t
+                         + QStringLiteral(".pt  and ANAro=") + t + QStringLiteral(".ucet and ZDROJro=") + t
+                         + QStringLiteral(".zdroj and PROGro=") + t + QStringLiteral(".kodeu ");
+    return QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull((select sum(sumaro) from ") + ro
+           + QStringLiteral(" where ") + stav + kluc + par + QStringLiteral(" )),0) where  hs<>'1105' and ") + cislo
+           + QStringLiteral(" IN (select  LTrim(RTrim(objed)) from trans_dc_fk ") + vyber + QStringLiteral(" where ") + stav + kluc
+           + QStringLiteral("))");
 }
 
-bool NAPLNFAKTSUMU(const QString &tail, const QString &marker)
+bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v)
 {
-    if (tail == BEZAKTUALIZACIE)
+    if (!v.stara && tail == BEZAKTUALIZACIE)
         return true;
-    const bool zmluvy = marker == QLatin1String("dod_zmluvy");
+    const bool zmluvy = !v.stara && marker == QLatin1String("dod_zmluvy");
     const QString t = TABULKAAGENDY(G_AGENDA_TABLE);
-    const QString r = G_ACTIVE_RESTRICTION.isEmpty() ? QString() : KLAUZULAOBMEDZENIA(false);
+    // Every statement stays within the documents the zeroing reached.
+    const QString r = ROZSAH();
     const QString stlpec = zmluvy ? QStringLiteral("zmluva") : QStringLiteral("objed");
+    auto orez = [&](const QString &c) -> QString {
+        return v.obojstranne || v.stara ? QStringLiteral("LTrim(RTrim(") + c + QStringLiteral("))") : QStringLiteral("RTrim(") + c + QStringLiteral(")");
+    };
+    auto orezMale = [&](const QString &c) -> QString {
+        return v.obojstranne || v.stara ? QStringLiteral("ltrim(rtrim(") + c + QStringLiteral("))") : QStringLiteral("rtrim(") + c + QStringLiteral(")");
+    };
 
     // C2. Zeroing.
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=0, UhrFakt=0,zvysp_dan=0 where 1=1 ") + r + tail))
@@ -179,49 +252,55 @@ bool NAPLNFAKTSUMU(const QString &tail, const QString &marker)
     if (!G_ACCOUNTING_CONTROL)
         return true;
 
-    Priebeh priebeh;
-    const QString m = zmluvy ? QStringLiteral(" and LTrim(RTrim(zmluva))=RTrim(") + t + QStringLiteral(".cislo) ")
-                             : QStringLiteral(" and RTrim(objed)=RTrim(") + t + QStringLiteral(".cislo) ");
-    const QString q = QStringLiteral(" and LTrim(RTrim(ico))=RTrim(") + t + QStringLiteral(".rodcis) ");
+    std::unique_ptr<Priebeh> priebeh;
+    if (!v.stara)
+        priebeh = std::make_unique<Priebeh>(v.y);
+    auto info = [&](const QString &line2) {
+        if (priebeh)
+            priebeh->info(line2);
+    };
+    const QString m = zmluvy ? QString(QStringLiteral(" and LTrim(RTrim(zmluva))=") + orez(t + QStringLiteral(".cislo")) + QStringLiteral(" "))
+                             : QStringLiteral(" and ") + orez(QStringLiteral("objed")) + QStringLiteral("=") + orez(t + QStringLiteral(".cislo")) + QStringLiteral(" ");
+    const QString q = QStringLiteral(" and LTrim(RTrim(ico))=") + orez(t + QStringLiteral(".rodcis")) + QStringLiteral(" ");
     const QString s = QStringLiteral(" select isnull(round(sum(sk_tot),2),0) from ") + predpisy() + rokPredpisu() + m + q;
 
     // C5. Invoiced sum.
-    priebeh.info(QStringLiteral("1.SUMAFAKT"));
+    info(QStringLiteral("1.SUMAFAKT"));
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=(") + s + QStringLiteral(") where 1=1 ") + r + tail))
         return false;
     // C6. One invoice's register number.
     if (G_HAS_INVOICE_COLUMN) {
-        priebeh.info(QStringLiteral("2.CFAKTURY"));
+        info(QStringLiteral("2.CFAKTURY"));
         if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set cfaktury=( select top 1 ltrim(rtrim(evc)) from ")
                      + predpisy() + rokPredpisu() + m + q + QStringLiteral(") where sumafakt>0") + r + tail))
             return false;
     }
     // C7. Centre 1105 is settled by invoice.
-    priebeh.info(QStringLiteral("3.UhrFakt=UhrFakt+"));
+    info(QStringLiteral("3.UhrFakt=UhrFakt+"));
     if (!vykonaj(QStringLiteral(" update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+(") + s
                  + QStringLiteral(") where hs='1105'") + r + tail))
         return false;
 
     // C8. The year's paid invoices paired with the selected documents.
-    QString dotaz = QStringLiteral(" select * from ") + predpisy() + rokPredpisu() + QStringLiteral(" and uhradene<>0 ")
-                    + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"))
-                    + QStringLiteral(" and idvl in (select idpar from ") + trans(QStringLiteral("trans_dc"))
-                    + QStringLiteral(" where IDdc in (select IDpolro from ") + trans(QStringLiteral("trans_ro"))
-                    + QStringLiteral("  where STAVro IN ('N','V','U')")
-                    + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                    + G_BUDGET_HELPER_TABLE + QStringLiteral(") ))")
-                    + (zmluvy ? QStringLiteral(" and rtrim(ltrim(zmluva)) in  (select rtrim(cislo) from ")
-                              : QStringLiteral(" and rtrim(objed) in  (select rtrim(cislo) from "))
-                    + t + QStringLiteral(" where 1=1 ")
-                    // An order's contract reference with several numbers keeps its invoices out.
-                    + QStringLiteral(" and isnull(zmluva,'') not like '%,%'") + tail + QStringLiteral(")")
-                    + QStringLiteral(" order by idvl");
+    const QString dotaz = QStringLiteral(" select * from ") + predpisy() + rokPredpisu() + QStringLiteral(" and uhradene<>0 ")
+                          + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"))
+                          + QStringLiteral(" and idvl in (select idpar from ") + trans(QStringLiteral("trans_dc"))
+                          + QStringLiteral(" where IDdc in (select IDpolro from ") + trans(QStringLiteral("trans_ro"))
+                          + QStringLiteral("  where STAVro IN ('N','V','U')")
+                          + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+                          + G_BUDGET_HELPER_TABLE + QStringLiteral(") ))")
+                          + (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(zmluva)) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
+                                    : QStringLiteral(" and ") + orezMale(QStringLiteral("objed")) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
+                          + t + QStringLiteral(" where 1=1 ")
+                          // An order's contract reference with several numbers keeps its invoices out.
+                          + (v.stara ? QString() : QStringLiteral(" and isnull(zmluva,'') not like '%,%'")) + r + tail
+                          + QStringLiteral(")") + QStringLiteral(" order by idvl");
     struct Faktura {
         QString idvl, cislo, ico;
     };
     std::vector<Faktura> faktury;
     {
-        sql::Select sel(*G_READ_CONNECTION, dotaz);
+        sql::Select sel(*G_WRITE_CONNECTION, dotaz);
         if (!citaj(sel))
             return false;
         if (sel.recCount() > 0) {
@@ -234,19 +313,23 @@ bool NAPLNFAKTSUMU(const QString &tail, const QString &marker)
     const int n = int(faktury.size());
     for (int i = 0; i < n; ++i) {
         const Faktura &f = faktury[size_t(i)];
-        priebeh.info(QStringLiteral("4.  %1/%2").arg(i + 1).arg(n));
-        sql::Select sel(*G_READ_CONNECTION,
-                        QStringLiteral(" select * from ") + trans(QStringLiteral("trans_ro"))
-                            + QStringLiteral("  where idpolro in (select iddc from ") + trans(QStringLiteral("trans_dc"))
-                            + QStringLiteral(" where idpar=") + sql::quote(f.idvl) + QStringLiteral(") ")
-                            + QStringLiteral(" and STAVro IN ('N','V','U')")
-                            + QStringLiteral(" and EKro+FKro+hsro+anaro+zdrojro+progro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                            + t + QStringLiteral(" where rtrim(cislo)=") + sql::quote(f.cislo)
-                            + QStringLiteral(" and rtrim(rodcis)=") + sql::quote(f.ico) + QStringLiteral(") "));
+        info(QStringLiteral("4.  %1/%2").arg(i + 1).arg(n));
+        QString vyber = QStringLiteral(" select * from ") + trans(QStringLiteral("trans_ro"))
+                        + QStringLiteral("  where idpolro in (select iddc from ") + trans(QStringLiteral("trans_dc"))
+                        + QStringLiteral(" where idpar=") + sql::quote(f.idvl) + QStringLiteral(") ")
+                        + QStringLiteral(" and STAVro IN ('N','V','U')");
+        if (!v.stara)
+            vyber += QStringLiteral(" and EKro+FKro+hsro+anaro+zdrojro+progro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+                     + t + QStringLiteral(" where ") + orezMale(QStringLiteral("cislo")) + QStringLiteral("=") + sql::quote(f.cislo)
+                     + QStringLiteral(" and ") + orezMale(QStringLiteral("rodcis")) + QStringLiteral("=") + sql::quote(f.ico) + QStringLiteral(") ");
+        sql::Select sel(*G_WRITE_CONNECTION, vyber);
         if (!citaj(sel))
             return false;
-        if (sel.recCount() == 0)
+        if (sel.recCount() == 0) {
+            if (v.stara)
+                OZT(QStringLiteral("Platba TRANS_RO sa nenašla"), vyber);
             continue;
+        }
         for (sel.first(); !sel.eof(); sel.next()) {
             const QVariant suma = sel.value(QStringLiteral("sumaro"));
             if (!suma.isValid() || suma.isNull())
@@ -254,22 +337,29 @@ bool NAPLNFAKTSUMU(const QString &tail, const QString &marker)
             const QString kluc = text(sel, QStringLiteral("EKro")) + text(sel, QStringLiteral("FKro")) + text(sel, QStringLiteral("HSro"))
                                  + text(sel, QStringLiteral("ANAro")) + text(sel, QStringLiteral("ZDROJro"))
                                  + text(sel, QStringLiteral("PROGro"));
+            // Only the documents this run zeroed: with the tail of a one-row refresh the
+            // other documents of that number keep their sums instead of growing.
             if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+")
                          + sql::number(suma.toDouble(), 2)
                          + QStringLiteral(" where pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu=") + sql::quote(kluc)
-                         + QStringLiteral(" and rtrim(cislo)=") + sql::quote(f.cislo)
-                         + QStringLiteral(" and rtrim(rodcis)=") + sql::quote(f.ico) + r + QStringLiteral(" and hs<>'1105'")))
+                         + QStringLiteral(" and ") + orezMale(QStringLiteral("cislo")) + QStringLiteral("=") + sql::quote(f.cislo)
+                         + QStringLiteral(" and ") + orezMale(QStringLiteral("rodcis")) + QStringLiteral("=") + sql::quote(f.ico)
+                         + r + QStringLiteral(" and hs<>'1105'") + tail))
                 return false;
         }
     }
+    priebeh.reset();
 
     // C11. Invoices naming several documents, postings paired by hand.
-    const DOPLNKYKONTROL &d = DOPLNKYKONTROLY();
-    if (d.VIACOBJEDNAVOKJEDNOUFAKTUROU && !d.VIACOBJEDNAVOKJEDNOUFAKTUROU(tail))
+    if (!VIACOBJEDNAVOKJEDNOUFAKTUROU(tail))
         return false;
-    if (d.NAPLNFAKTSUMUCEZTRANS_DC_FK && !d.NAPLNFAKTSUMUCEZTRANS_DC_FK(tail))
+    if (v.stara) {
+        for (bool centrum : {false, true})
+            if (!vykonaj(rucnePary(t, false, centrum, true) + r + tail))
+                return false;
+    } else if (!NAPLNFAKTSUMUCEZTRANS_DC_FK(tail)) {
         return false;
-
+    }
     // C12. Cash-desk payments of vouchers.
     if (G_AGENDA_TABLE == QLatin1String("platobne")) {
         const QString v = QStringLiteral("platobne") + G_YEAR;
@@ -308,6 +398,24 @@ bool NAPLNFAKTSUMU(const QString &tail, const QString &marker)
     return true;
 }
 
+} // namespace
+
+bool NAPLNFAKTSUMU(const QString &tail, const QString &marker)
+{
+    return naplnFaktSumu(tail, marker, Varianta{});
+}
+
+bool XXX20191001_NAPLNFAKTSUMU(const QString &tail, const QString &marker)
+{
+    return naplnFaktSumu(tail, marker, Varianta{true, 800, false});
+}
+
+bool XXXNAPLNFAKTSUMU(const QVariant &)
+{
+    return naplnFaktSumu(QString(), QString(), Varianta{false, 500, true});
+}
+
+
 bool ZOHLADNIKOREKCIU(const QString &agenda, const QString &tail)
 {
     if (tail == BEZAKTUALIZACIE)
@@ -329,24 +437,116 @@ bool ZOHLADNIKOREKCIU(const QString &agenda, const QString &tail)
     return true;
 }
 
+QStringList CISLAFAKTURY(const QString &zoznam)
+{
+    // The numbers of an invoice's pairing column, each trimmed; an empty element names no
+    // document, and a number listed twice is the same document.
+    QStringList out;
+    for (const QString &c : zoznam.split(u','))
+        if (const QString t = c.trimmed(); !t.isEmpty() && !out.contains(t))
+            out << t;
+    return out;
+}
+
+bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
+{
+    if (tail == BEZAKTUALIZACIE)
+        return true;
+    const bool zmluvy = G_AGENDA_TABLE == QLatin1String("dod_zmluvy");
+    const QString t = TABULKAAGENDY(G_AGENDA_TABLE);
+    const QString ro = trans(QStringLiteral("trans_ro"));
+    const QString dc = trans(QStringLiteral("trans_dc"));
+    QString dotaz = QStringLiteral(" select * from ") + predpisy() + rokPredpisu()
+                    + (zmluvy ? QStringLiteral(" and stavuhr='U' and charindex(',',zmluva)>0 ")
+                              : QStringLiteral(" and stavuhr='U' and charindex(',',objed)>0 "));
+    if (!G_ACTIVE_RESTRICTION.isEmpty())
+        dotaz += QStringLiteral(" and idvl in (select idpar from ") + dc + QStringLiteral(" where IDdc in (select IDpolro from ") + ro
+                 + QStringLiteral("  where STAVro IN ('N','V','U')")
+                 + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + t
+                 + QStringLiteral(") and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+                 + G_BUDGET_HELPER_TABLE + QStringLiteral(") ))");
+    dotaz += QStringLiteral(" order by idvl");
+    std::vector<std::pair<QString, QString>> faktury;
+    {
+        sql::Select sel(*G_WRITE_CONNECTION, dotaz);
+        if (!citaj(sel))
+            return false;
+        if (sel.recCount() > 0)
+            for (sel.first(); !sel.eof(); sel.next())
+                faktury.emplace_back(text(sel, QStringLiteral("idvl")), text(sel, zmluvy ? QStringLiteral("zmluva") : QStringLiteral("objed")));
+    }
+    for (const auto &[idvl, zoznam] : faktury) {
+        // The invoice's postings: all of them, whatever their state and line.
+        const QString jejPostings = QStringLiteral(" idpolro in (select iddc from ") + dc + QStringLiteral(" where  idpar in (select idvl from ")
+                                    + predpisy() + rokPredpisu() + QStringLiteral(" and IDvl=") + sql::quote(idvl) + QStringLiteral("))");
+        sql::Select suhrn(*G_WRITE_CONNECTION, QStringLiteral(" select count(*) as pocet,sum(sumaro) as sumro from ") + ro
+                                                   + QStringLiteral(" where ") + jejPostings);
+        if (!citaj(suhrn))
+            return false;
+        double spolu = 0;
+        bool jedna = false;
+        if (suhrn.recCount() > 0 && !suhrn.isNull(QStringLiteral("pocet")) && suhrn.value(QStringLiteral("pocet")).toInt() > 0) {
+            spolu = suhrn.value(QStringLiteral("sumro")).toDouble();
+            jedna = suhrn.value(QStringLiteral("pocet")).toInt() == 1;
+        }
+        const QString uhrada = jedna ? QStringLiteral("isnull(p_dan,0)")
+                                     : QString(QStringLiteral("isnull(( select sum(sumaro) from ") + ro + QStringLiteral(" where  EKro=") + t
+                                           + QStringLiteral(".pol and HSro=") + t + QStringLiteral(".hs  and FKro=") + t + QStringLiteral(".od+") + t
+                                           + QStringLiteral(".sk+") + t + QStringLiteral(".tr+") + t + QStringLiteral(".pt  and ANAro=") + t
+                                           + QStringLiteral(".ucet and ZDROJro=") + t + QStringLiteral(".zdroj and PROGro=") + t
+                                           + QStringLiteral(".kodeu and ") + jejPostings + QStringLiteral("),0)"));
+        for (const QString &cislo : CISLAFAKTURY(zoznam)) {
+            if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=isnull(SumaFakt,0)+") + sql::number(spolu, 2)
+                         + QStringLiteral(",UhrFakt=isnull(UhrFakt,0)+") + uhrada
+                         + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(cislo)
+                         + QStringLiteral(" and pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+                         + G_BUDGET_HELPER_TABLE + QStringLiteral(")")
+                         + QStringLiteral(" and pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select EKro+FKro+HSro+ANAro+ZDROJro+PROGro from ") + ro
+                         + QStringLiteral(" where ") + jejPostings + QStringLiteral(")") + tail))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
+{
+    if (tail == BEZAKTUALIZACIE)
+        return true;
+    const QString t = TABULKAAGENDY(G_AGENDA_TABLE);
+    for (bool centrum : {false, true})
+        for (bool riadok : {false, true})
+            if (!vykonaj(rucnePary(t, riadok, centrum, false) + ROZSAH() + tail))
+                return false;
+    return true;
+}
+
 bool NASTAVZVYSOKOBJEDNAVKY(const QString &tail)
 {
-    return nastavZvysok({"objednavky", "Objednávky", false, false}, tail);
+    return nastavZvysok(AGENDY[0], tail);
 }
 
 bool NASTAVZVYSOKZMLUVY(const QString &tail)
 {
-    return nastavZvysok({"dod_zmluvy", "Zmluvy", true, true}, tail);
+    return nastavZvysok(AGENDY[1], tail);
 }
 
 bool NASTAVZVYSOKROZNE(const QString &tail)
 {
-    return nastavZvysok({"rozne", "Rôzne", true, false}, tail);
+    return nastavZvysok(AGENDY[2], tail);
 }
 
 bool NASTAVZVYSOKPLATOBNE(const QString &tail)
 {
-    return nastavZvysok({"platobne", "Platobné", true, false}, tail);
+    return nastavZvysok(AGENDY[3], tail);
+}
+
+bool PREPOCITAJAGENDU(const QString &agenda, const QString &tail)
+{
+    for (const Agenda &a : AGENDY)
+        if (agenda.trimmed().compare(QLatin1String(a.base), Qt::CaseInsensitive) == 0)
+            return prepocet(a, tail);
+    return true;
 }
 
 void REGISTRUJKONTROLY()

@@ -7,17 +7,27 @@
 // These are the shell's recomputation methods (SHELLOKNO:NASTAVZVYSOK..., NAPLNFAKTSUMU,
 // ZOHLADNIKOREKCIU); they run on the shell's write connection and its statement executor.
 //
-// One run is one transaction: the zeroing, the invoice and posting sums, the cash-desk
-// payments of vouchers, the correction and the remaining sums are committed together at
-// the end, and the first failing statement or query rolls all of it back (the executor or
-// the box "Chyba pri čítaní" has then shown what failed), so the stored sums never stay
-// half recomputed.
+// One run is one transaction: the zeroing, the invoice and posting sums, the invoices
+// naming several documents, the hand-paired postings, the cash-desk payments of vouchers,
+// the correction and the remaining sums are committed together at the end, and the first
+// failing statement or query rolls all of it back (the executor or the box "Chyba pri
+// čítaní" has then shown what failed), so the stored sums never stay half recomputed. Its
+// reads run on the write connection, which holds the run's own uncommitted changes.
+//
+// A run changes only the documents it zeroed: those of the tail within the user's budget
+// lines (the restriction clause). Documents outside them keep every sum a run of a user
+// who sees them stored, so the sums do not depend on who refreshed last.
+//
+// G_AGENDA_TABLE is set to the agenda being recomputed for the run and given back its
+// value when the run ends.
 //
 // Every value taken from the tables (invoice id, document number, partner, budget key,
 // amounts) reaches the statements quoted or as a number rounded to the cent. The condition
 // tail is SQL text from the register window by design and is appended as it stands.
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -45,15 +55,29 @@ bool NAPLNFAKTSUMU(const QString &tail, const QString &marker = QString());
 // a reported failure.
 bool ZOHLADNIKOREKCIU(const QString &agenda, const QString &tail);
 
-// Further additions of invoices naming several documents and of postings paired by hand
-// (run after the invoice and posting sums, each with the tail, within the same
-// transaction). Empty slots are left out; a slot's false is reported by the slot and
-// fails the run.
-struct DOPLNKYKONTROL {
-    std::function<bool(const QString &tail)> VIACOBJEDNAVOKJEDNOUFAKTUROU;
-    std::function<bool(const QString &tail)> NAPLNFAKTSUMUCEZTRANS_DC_FK;
-};
-DOPLNKYKONTROL &DOPLNKYKONTROLY();
+// The paid invoices that name several documents ("3,5"): each named document on one of
+// the invoice's budget lines gains the invoice's postings in its invoiced and paid sums.
+// Uncommitted, within the run; false after a reported failure.
+bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail);
+// The postings paired with a document number by hand (trans_dc_fk) added to the paid sums.
+// Uncommitted, within the run; false after a reported failure.
+bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail);
+
+// The document numbers an invoice's pairing column names ("3, 5" gives 3 and 5): each
+// trimmed, without empty elements and repeats.
+QStringList CISLAFAKTURY(const QString &zoznam);
+
+// One agenda's whole recomputation without the budget drawing and without the commit:
+// for a write that must land together with the sums it changes (a pairing). The caller
+// holds the transaction. G_AGENDA_TABLE is as it was when it returns.
+bool PREPOCITAJAGENDU(const QString &agenda, const QString &tail);
+
+// Retired forms of NAPLNFAKTSUMU kept beside it; nothing in the program calls them. The
+// first trims the numbers and partners on both sides; the second takes no tail, matches
+// every agenda by the invoices' order column and counts every hand pairing by header and
+// line alone.
+bool XXX20191001_NAPLNFAKTSUMU(const QString &tail, const QString &marker = QString());
+bool XXXNAPLNFAKTSUMU(const QVariant &unused = QVariant());
 
 // Hands the four entry methods to the register window (PREPOCTY()) and to the shell's
 // commands (ROZSIRENIA().PRIKAZY: NASTAVZVYSOKOBJEDNAVKY, NASTAVZVYSOKZMLUVY,

@@ -95,7 +95,6 @@ protected:
     void TearDown() override
     {
         PREPOCTY() = PREPOCTYZAKL();
-        DOPLNKYKONTROLY() = DOPLNKYKONTROL();
         for (const char *c : {"NASTAVZVYSOKOBJEDNAVKY", "NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"})
             ROZSIRENIA().PRIKAZY.remove(QString::fromLatin1(c));
         RegisterWindowFixture::TearDown();
@@ -133,6 +132,20 @@ protected:
              + (sumaro.isEmpty() ? sql::number(suma, 2) : sumaro) + QStringLiteral(",") + sql::quote(stav) + QStringLiteral(")"));
     }
 
+    // An order of the year by a condition.
+    Row doc(const QString &where, const QString &table = QString())
+    {
+        const auto r = rows(db(), QStringLiteral("select * from ") + (table.isEmpty() ? QStringLiteral("objednavky") + suffix() : table)
+                                      + QStringLiteral(" where ") + where);
+        return r.empty() ? Row() : r.front();
+    }
+    // A journal line and one posting on the document's budget line.
+    void postingOn(const QString &id, const QString &idpar, const QString &varsym, double suma, const Row &d, const QString &stav)
+    {
+        posting(id, idpar, varsym, suma, pad(s(d, "pol"), 6), pad(s(d, "od"), 2) + pad(s(d, "sk"), 1) + pad(s(d, "tr"), 1) + pad(s(d, "pt"), 1),
+                pad(s(d, "hs"), 4), pad(s(d, "ucet"), 6), pad(s(d, "zdroj"), 4), pad(s(d, "kodeu"), 7), stav);
+    }
+
     // A few more invoices and postings beside the demo's: a paid invoice of contract Z-1
     // paired with a leading blank, an unpaid invoice of order 5, an invoice of another year
     // of order 1, an invoice of orders 3 and 5 together, a posting in a state that does not
@@ -162,6 +175,27 @@ protected:
         invoice(QStringLiteral("X6"), d, QStringLiteral("O'1"), 60, 60, QStringLiteral("R'2"), QString());
         posting(QStringLiteral("XD6"), QStringLiteral("X6"), QString(), 60, QStringLiteral("633006"), QStringLiteral("0820 "),
                 QStringLiteral("0400"), QStringLiteral("501000"), QStringLiteral("41"), QStringLiteral("4.1"), QStringLiteral("V"));
+        // Postings paired by hand with order 3: a whole header line, one posting by its id,
+        // and one on another budget line (which order 3 does not take).
+        const Row o3 = doc(QStringLiteral("cislo=3"));
+        postingOn(QStringLiteral("XH1"), QString(), QString(), 40, o3, QStringLiteral("N"));
+        postingOn(QStringLiteral("XH2"), QString(), QString(), 25, o3, QStringLiteral("V"));
+        posting(QStringLiteral("XH3"), QString(), QString(), 11, QStringLiteral("633006"), QStringLiteral("0820 "),
+                QStringLiteral("0400"), QStringLiteral("501000"), QStringLiteral("41"), QStringLiteral("4.1"), QStringLiteral("U"));
+        exec(QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) values ('HXH1','3',1,''),('HXH2',' 3 ',1,'XH2'),('HXH3','3',1,'')"));
+        // Order 2 paid by one invoice in two journal lines; order 4 partly paid; order 1's
+        // invoice paid on another budget line than the order's.
+        const Row o2 = doc(QStringLiteral("cislo=2")), o4 = doc(QStringLiteral("cislo=4")), o1 = doc(QStringLiteral("cislo=1"));
+        invoice(QStringLiteral("X7"), d, s(o2, "rodcis").trimmed(), 100, 100, QStringLiteral("2"), QString());
+        postingOn(QStringLiteral("XD7a"), QStringLiteral("X7"), QString(), 60, o2, QStringLiteral("U"));
+        postingOn(QStringLiteral("XD7b"), QStringLiteral("X7"), QString(), 40, o2, QStringLiteral("U"));
+        invoice(QStringLiteral("X8"), d, s(o4, "rodcis").trimmed(), 500, 200, QStringLiteral("4"), QString());
+        postingOn(QStringLiteral("XD8"), QStringLiteral("X8"), QString(), 200, o4, QStringLiteral("U"));
+        invoice(QStringLiteral("X9"), d, s(o1, "rodcis").trimmed(), 70, 70, QStringLiteral("1"), QString());
+        posting(QStringLiteral("XD9"), QStringLiteral("X9"), QString(), 70, QStringLiteral("633006"), QStringLiteral("0820 "),
+                QStringLiteral("0400"), QStringLiteral("501000"), QStringLiteral("41"), QStringLiteral("4.1"), QStringLiteral("U"));
+        // A second posting of the invoice naming orders 3 and 5, on order 5's line.
+        postingOn(QStringLiteral("XD4b"), QStringLiteral("X4"), QString(), 120, doc(QStringLiteral("cislo=5")), QStringLiteral("U"));
         // A correction of 50 on order 2, and the stored sums spoilt so the run must write them.
         exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set korekcia=50 where cislo=2"));
         // Order 3 without a contract reference at all.
@@ -265,14 +299,70 @@ protected:
                 paid[s(d, "tmst")] += sum;
             }
         }
+        // Paid invoices naming several documents: each named document on one of the
+        // invoice's lines gains the invoice's postings; its own amount when the invoice has
+        // exactly one posting.
+        const bool restriction = !G_ACTIVE_RESTRICTION.isEmpty();
+        for (const Row &i : inv) {
+            const QString list = zmluvy ? s(i, "zmluva") : s(i, "objed");
+            if (!thisYear(i) || rtrim(s(i, "stavuhr")) != QLatin1String("U") || !list.contains(u','))
+                continue;
+            const auto ps = postingsOf(s(i, "idvl"));
+            if (restriction) {
+                bool any = false;
+                for (const Row &p : ps)
+                    for (const Row &e : docs)
+                        any = any || (counted(p) && inBudget(postKey(p)) && eq(postKey(p), docKey(e)));
+                if (!any)
+                    continue;
+            }
+            double total = 0;
+            for (const Row &p : ps)
+                total += n(p, "sumaro");
+            for (const QString &number : CISLAFAKTURY(list))
+                for (const Row &d : docs) {
+                    if (!eq(s(d, "cislo").trimmed(), number) || !inBudget(docKey(d)))
+                        continue;
+                    double onLine = 0;
+                    bool on = false;
+                    for (const Row &p : ps)
+                        if (eq(postKey(p), docKey(d))) {
+                            on = true;
+                            onLine += n(p, "sumaro");
+                        }
+                    if (!on)
+                        continue;
+                    out[s(d, "tmst")].sumaFakt = cent(out[s(d, "tmst")].sumaFakt + total);
+                    paid[s(d, "tmst")] += ps.size() == 1 ? n(d, "p_dan") : onLine;
+                }
+        }
+        // Postings paired by hand: by header and line, or by the posting's id too.
+        const auto fk = rows(db(), QStringLiteral("select * from ") + acc(QStringLiteral("trans_dc_fk")));
+        for (const Row &d : docs) {
+            const bool c1105 = rtrim(s(d, "hs")) == QLatin1String("1105");
+            for (const Row &p : ro) {
+                if (!counted(p) || (!c1105 && !eq(postKey(p), docKey(d))))
+                    continue;
+                for (bool byId : {false, true}) {
+                    bool hit = false;
+                    for (const Row &f : fk)
+                        hit = hit || (s(f, "objed").trimmed() == s(d, "cislo").trimmed() && eq(s(f, "id"), s(p, "idhlro"))
+                                      && n(f, "porro") == n(p, "porro") && rtrim(s(f, "idpolro")).isEmpty() != byId
+                                      && (!byId || eq(s(f, "idpolro"), s(p, "idpolro"))));
+                    if (hit)
+                        paid[s(d, "tmst")] += n(p, "sumaro");
+                }
+            }
+        }
         for (const Row &d : docs) {
             Sums &x = out[s(d, "tmst")];
-            const bool restricted = budgetHs.contains(rtrim(s(d, "hs")));
-            double u = paid.value(s(d, "tmst"));
-            if (restricted)
-                u += n(d, "korekcia");
-            x.uhrFakt = cent(u);
-            x.zvysok = restricted ? cent(n(d, "p_dan") - x.uhrFakt) : 0;
+            // A document outside the user's budget lines is not touched by his run.
+            if (!budgetHs.contains(rtrim(s(d, "hs")))) {
+                x = Sums{n(d, "sumafakt"), n(d, "uhrfakt"), n(d, "zvysp_dan")};
+                continue;
+            }
+            x.uhrFakt = cent(paid.value(s(d, "tmst")) + n(d, "korekcia"));
+            x.zvysok = cent(n(d, "p_dan") - x.uhrFakt);
         }
         return out;
     }
@@ -291,6 +381,8 @@ protected:
             EXPECT_DOUBLE_EQ(n(d, "zvysp_dan"), x.zvysok) << who;
         }
     }
+
+    void oneRowRefresh(const QString &user);
 
     double stored(const QString &table, const QString &column, const QString &where)
     {
@@ -313,27 +405,38 @@ TEST_F(RecomputationTest, SumsOfEveryAgendaEqualThoseOfTheRawInvoiceRows)
                           {"dod_zmluvy", NASTAVZVYSOKZMLUVY},
                           {"rozne", NASTAVZVYSOKROZNE},
                           {"platobne", NASTAVZVYSOKPLATOBNE}};
+    G_AGENDA_TABLE = QStringLiteral("finkontrola");
     for (const Case &c : cases) {
         const QString agenda = QString::fromLatin1(c.agenda);
+        const auto want = expected(agenda);
         ASSERT_TRUE(c.run(QString())) << c.agenda << boxes();
-        EXPECT_EQ(G_AGENDA_TABLE, agenda);
-        expectStored(agenda, expected(agenda));
+        // The run gives the process-wide agenda back.
+        EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("finkontrola"));
+        expectStored(agenda, want);
     }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 
     // The cases the figures above rest on, spelled out.
     const QString o = QStringLiteral("objednavky") + suffix();
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), 1480.0);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 1480.0);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=3")), 0.0);
+    // Order 3: its own invoice of 1480, the invoice of orders 3 and 5 (620, of which 500 on
+    // order 3's line), and the postings of 40 and 25 paired by hand.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), 2100.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 2045.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=3")), 1480.0 - 2045.0);
     EXPECT_EQ(value(QStringLiteral("select cfaktury from ") + o + QStringLiteral(" where cislo=3")).toString(), QStringLiteral("0001/") + y());
-    // The unpaid invoice of order 5 is invoiced, not paid; rounded to the cent.
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), 250.56);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), 0.0);
-    // The invoice of another year does not count for order 1.
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=1")), 0.0);
-    // The correction counts as paid and marks the order.
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2")), 50.0);
+    // The unpaid invoice of order 5 is invoiced, not paid; rounded to the cent. The
+    // invoice of orders 3 and 5 pays 120 on order 5's line.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), 250.56 + 620);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), 120.0);
+    // The invoice of another year does not count for order 1; the one of this year paid on
+    // another line is invoiced, not paid.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=1")), 70.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=1")), 0.0);
+    // Order 4 partly paid.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 200.0);
+    // The correction counts as paid and marks the order; the payment in two journal lines
+    // counts whole.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2")), 150.0);
     EXPECT_EQ(value(QStringLiteral("select ks from ") + o + QStringLiteral(" where cislo=2")).toString().trimmed(), QStringLiteral("*"));
     // The contract paired with a leading blank.
     const QString z = QStringLiteral("dod_zmluvy") + y();
@@ -350,35 +453,43 @@ TEST_F(RecomputationTest, SumsOfEveryAgendaEqualThoseOfTheRawInvoiceRows)
     EXPECT_DOUBLE_EQ(stored(p, QStringLiteral("zvysp_dan"), QStringLiteral("cislo='P10'")), 4.5);
 }
 
-TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForNoneOfThem)
+TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLine)
 {
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     const QString o = QStringLiteral("objednavky") + suffix();
-    // Order 5 of the demo's partner 4, on the key of order 3, so both could take the invoice.
-    exec(QStringLiteral("update ") + o + QStringLiteral(" set rodcis='4', pol='637004', od='05', sk='1', tr='0', pt=' ', hs='0300', ucet='518000', zdroj='41', kodeu='3.1' where cislo=5"));
-    invoice(QStringLiteral("X4"), QStringLiteral("15.03.") + y(), QStringLiteral("4"), 500, 500, QStringLiteral("3,5"), QString());
-    posting(QStringLiteral("XD4"), QStringLiteral("X4"), QString(), 500, QStringLiteral("637004"), QStringLiteral("0510 "),
-            QStringLiteral("0300"), QStringLiteral("518000"), QStringLiteral("41"), QStringLiteral("3.1"), QStringLiteral("U"));
+    presenter_->clear();
+    const Row o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), 1480.0);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 1480.0);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), 0.0);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), 0.0);
+    const double sf3 = stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3"));
+    const double uf3 = stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3"));
+    const double sf5 = stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5"));
+    const double uf5 = stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5"));
 
-    // The additions for such invoices run in the same run, with the tail, and their
-    // amounts are kept with the rest.
-    QStringList tails;
-    DOPLNKYKONTROLY().VIACOBJEDNAVOKJEDNOUFAKTUROU = [&](const QString &tail) {
-        tails << tail;
-        return G_SHELL->STMTEXEC(QStringLiteral("update ") + o + QStringLiteral(" set SumaFakt=SumaFakt+500, UhrFakt=UhrFakt+250 where cislo=5") + tail);
-    };
-    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QStringLiteral(" and cislo=5"))) << boxes();
-    EXPECT_EQ(tails, QStringList{QStringLiteral(" and cislo=5")});
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), 500.0);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), 250.0);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=5")),
-                     stored(o, QStringLiteral("p_dan"), QStringLiteral("cislo=5")) - 250.0);
+    // Postings of 600 on order 3's line and 400 on order 5's; the list written with blanks
+    // and an empty element, which names no document.
+    invoice(QStringLiteral("X4"), QStringLiteral("15.03.") + y(), QStringLiteral("9"), 1000, 1000, QStringLiteral(" 3 ,, 5"), QString());
+    postingOn(QStringLiteral("XD4"), QStringLiteral("X4"), QString(), 600, o3, QStringLiteral("U"));
+    postingOn(QStringLiteral("XD4b"), QStringLiteral("X4"), QString(), 400, o5, QStringLiteral("U"));
+    // Not taken: unpaid, of another year, one number only.
+    invoice(QStringLiteral("X5"), QStringLiteral("15.03.") + y(), QStringLiteral("9"), 70, 0, QStringLiteral("3,5"), QString());
+    postingOn(QStringLiteral("XD5"), QStringLiteral("X5"), QString(), 70, o3, QStringLiteral("U"));
+    invoice(QStringLiteral("X6"), QStringLiteral("15.03.2001"), QStringLiteral("9"), 80, 80, QStringLiteral("3,5"), QString());
+    exec(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set stavuhr='' where idvl='X5'"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), sf3 + 1000);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), uf3 + 600);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), sf5 + 1000);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), uf5 + 400);
+
+    // One posting only: each named document on its line is paid its own amount.
+    exec(QStringLiteral("delete from ") + acc(QStringLiteral("trans_ro") + y()) + QStringLiteral(" where IDPOLro='XD4b'"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), sf3 + 600);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), uf3 + n(o3, "p_dan"));
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), sf5);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), uf5);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
 TEST_F(RecomputationTest, AFailedStepLeavesEveryStoredSumAsItWas)
@@ -388,12 +499,11 @@ TEST_F(RecomputationTest, AFailedStepLeavesEveryStoredSumAsItWas)
     const QString o = QStringLiteral("objednavky") + suffix();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=11, uhrfakt=22, zvysp_dan=33"));
 
-    // A failing addition after the zeroing and the invoice and posting sums.
-    DOPLNKYKONTROLY().NAPLNFAKTSUMUCEZTRANS_DC_FK = [](const QString &) { return G_SHELL->STMTEXEC(QStringLiteral("update nonexistent set x=1")); };
+    // The hand pairings cannot be read after the zeroing and the invoice and posting sums.
+    exec(QStringLiteral("drop table ") + acc(QStringLiteral("trans_dc_fk")));
     EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY(QString()));
     EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o));
-    EXPECT_THAT(boxes(), ::testing::HasSubstr("nonexistent"));
-    DOPLNKYKONTROLY() = DOPLNKYKONTROL();
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("trans_dc_fk"));
 
     // A query that cannot be read: the box and nothing changed.
     presenter_->clear();
@@ -401,6 +511,45 @@ TEST_F(RecomputationTest, AFailedStepLeavesEveryStoredSumAsItWas)
     EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY(QString()));
     EXPECT_THAT(boxes(), ::testing::HasSubstr("Chyba pri čítaní"));
     EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o));
+}
+
+// A refresh of one document recomputes that document only: another document of the same
+// number, partner and budget line keeps its sums however often it runs.
+void RecomputationTest::oneRowRefresh(const QString &user)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(user)) << boxes();
+    scenario();
+    const QString r = QStringLiteral("rozne") + y();
+    exec(QStringLiteral("insert into ") + r
+         + QStringLiteral(" (tmst, cislo, priezvisko, rodcis, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, korekcia) values ('07 Feb ")
+         + y() + QStringLiteral(" 10:00:00:000','R''2','O''Hara','O''1','633006','08','2','0',' ','0400','501000','41','4.1',90,0)"));
+    for (const char *agenda : {"objednavky", "rozne"}) {
+        const QString a = QString::fromLatin1(agenda);
+        const auto want = expected(a);
+        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << boxes();
+        expectStored(a, want);
+    }
+    const QString sums = QStringLiteral("select tmst, sumafakt, uhrfakt, zvysp_dan from ");
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const auto before = rows(db(), sums + o + QStringLiteral(" order by tmst"));
+    const auto beforeR = rows(db(), sums + r + QStringLiteral(" order by tmst"));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QStringLiteral(" and cislo=2"))) << boxes();
+        ASSERT_TRUE(NASTAVZVYSOKROZNE(QStringLiteral(" and tmst='06 Feb ") + y() + QStringLiteral(" 10:00:00:000'"))) << boxes();
+    }
+    EXPECT_EQ(rows(db(), sums + o + QStringLiteral(" order by tmst")), before);
+    EXPECT_EQ(rows(db(), sums + r + QStringLiteral(" order by tmst")), beforeR);
+}
+
+TEST_F(RecomputationTest, AOneRowRefreshChangesNoOtherDocumentPrivileged)
+{
+    oneRowRefresh(QStringLiteral("SPRAVCA"));
+}
+
+TEST_F(RecomputationTest, AOneRowRefreshChangesNoOtherDocumentRestricted)
+{
+    oneRowRefresh(QStringLiteral("REFERENT"));
 }
 
 TEST_F(RecomputationTest, TailsThatAskForNoWorkChangeNothing)

@@ -1,0 +1,754 @@
+#include "reconciliation/W_Faktury.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/gui/browse.h"
+#include "platform/gui/field_spec.h"
+#include "platform/rt/numbers.h"
+#include "platform/rt/values.h"
+#include "platform/sql/sql.h"
+#include "reconciliation/Kontroly.h"
+#include "register/ZaklOkno.h"
+
+using namespace gui;
+
+namespace {
+
+const FontSpec F1{"Microsoft Sans Serif", 10, true};
+const FontSpec F2{"MS Sans Serif", 10, true};
+const Color ZLTA = Color::rgb(235, 234, 203);
+
+QString predpisy()
+{
+    return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
+}
+QString rok()
+{
+    return QStringLiteral("Right(dat_pln,4)=") + sql::quote(G_YEAR);
+}
+QString trans(const char *name)
+{
+    return QString::fromLatin1(name) + G_YEAR;
+}
+
+// A number as the lists show it: its own decimals, trimmed.
+QString suma(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    return QString::number(v.toDouble(), 'f', 2);
+}
+
+QString cell(const sql::Select &q, const char *name)
+{
+    return q.value(QString::fromLatin1(name)).toString().trimmed();
+}
+
+// An executed query on the read connection; nullptr (the box shown) when it failed.
+std::unique_ptr<sql::Select> vyber(const QString &statement, sql::Connection *connection = nullptr)
+{
+    auto q = std::make_unique<sql::Select>(connection ? *connection : *G_READ_CONNECTION, statement);
+    q->execute();
+    if (!SHOWSELERROR(*q, false, false))
+        return nullptr;
+    return q;
+}
+
+const QString READONLY = QStringLiteral("Používateľ má právo len na čítanie - zápis je blokovaný");
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The invoice browse
+
+W_FAKTURY_SUB::W_FAKTURY_SUB(QWidget *owner, int controlId, const QString &agenda)
+    : DataWindow(owner, QStringLiteral("W_FAKTURY_SUB"), {644, 96}, {}, Placement::Placeholder, controlId)
+{
+    struct S {
+        const char *name, *caption;
+        int width;
+        const char *format;
+    };
+    static const S stlpce[] = {{"ico", "IČO / RČ", 14, nullptr},       {"podnik", "Priezvisko / názov", 25, nullptr},
+                               {"sk_tot", "Fakt. suma", 14, "SK14"},    {"uhradene", "Uhradené", 11, "SK14"},
+                               {"varsym", "Var. symbol", 11, nullptr},  {"dat_vys", "Dát. vystav.", 12, nullptr},
+                               {"evc", "Evc", 10, nullptr},             {"objed", "Objednávka č.", 11, nullptr},
+                               {"zmluva", "Zmluva", 16, nullptr},       {"stavuhr", "Uh", 4, nullptr},
+                               {"textfa", "Text", 37, nullptr},         {"idvl", "", 2, nullptr}};
+    Browse *b = browser();
+    for (const S &s : stlpce) {
+        FieldSpec spec;
+        if (s.format)
+            if (const auto named = FieldSpec::named(QString::fromLatin1(s.format)))
+                spec = *named;
+        b->addColumn(QString::fromLatin1(s.name), QString::fromUtf8(s.caption), s.width, spec);
+    }
+    viewAsBrowse();
+    setAnchor(StretchWidth);
+    POSTINIT(agenda);
+}
+
+void W_FAKTURY_SUB::POSTINIT(const QString &agenda)
+{
+    const QString a = agenda.trimmed().toLower();
+    QString caption;
+    if (a == u"objednavky")
+        caption = QStringLiteral("Číslo obj.");
+    else if (a == u"rozne")
+        caption = QStringLiteral("Číslo rôzne");
+    else if (a == u"platobne")
+        caption = QStringLiteral("Číslo platobné");
+    if (!caption.isEmpty())
+        browser()->setColumnCaption(QStringLiteral("objed"), caption);
+}
+
+W_FAKTURY_SUB1::W_FAKTURY_SUB1(QWidget *owner, int controlId)
+    : DataWindow(owner, QStringLiteral("W_FAKTURY_SUB1"), {400, 96}, {}, Placement::Placeholder, controlId)
+{
+    Browse *b = browser();
+    b->addColumn(QStringLiteral("SUMA"), QStringLiteral("Fakt. suma"), 14, FieldSpec::named(QStringLiteral("SK14")).value_or(FieldSpec{}));
+    b->addColumn(QStringLiteral("EVC"), QStringLiteral("Var. symbol"), 11);
+    b->addColumn(QStringLiteral("POPIS"), QStringLiteral("Text"), 37);
+    b->addColumn(QStringLiteral("STAV"), QStringLiteral("Uh"), 7);
+    b->addColumn(QStringLiteral("OBJED"), QStringLiteral("Č.obj/zmluvy"), 17);
+    viewAsBrowse();
+}
+
+// ---------------------------------------------------------------------------------------
+// The window
+
+const ControlSpec W_FAKTURY::controls[] = {
+    {100, "BTNNAVRAT", PushButton, "&Návrat", {588, 354, 53, 26}},
+    {101, "FAKTURY", Placeholder, "", {8, 55, 644, 96}},
+    {102, "BTNPARUJ", PushButton, "&Páruj", {40, 158, 57, 19}},
+    {103, "TXTSUMA", FixedText, "Suma ", {5, 12, 36, 13}, RightAligned, {.font = F1}},
+    {104, "FIXEDTEXT3", FixedText, "IČO / RČ :", {5, 26, 43, 14}, RightAligned, {.font = F1}},
+    {105, "SUMAOBJED", Edit, "", {52, 7, 87, 15}, RightAligned, {.format = "SK14", .font = F1}},
+    {106, "ICO", Edit, "", {52, 27, 88, 14}, RightAligned, {.font = F1}},
+    {107, "TXTCISLO", FixedText, "Číslo objednávky ", {148, 7, 92, 12}, RightAligned, {.font = F1}},
+    {108, "CISLOOBJED", Edit, "", {248, 7, 208, 15}, NoOption, {.font = F1}},
+    {109, "BTNPARUJZRUS", PushButton, "&Zruš párovanie", {164, 158, 58, 19}},
+    {110, "CHKVSETKY", CheckBox, "Všetky faktúry na položku", {284, 155, 103, 11}},
+    {111, "CHKICO", CheckBox, "Všetky faktúry na IČO", {284, 166, 80, 11}},
+    {112, "BTNPOLOZKY", PushButton, "Zobraz položky", {424, 162, 53, 12}},
+    {113, "HS", Edit, "", {164, 25, 40, 15}, NoOption, {.font = F1}},
+    {114, "FIXEDTEXT4", FixedText, "HS", {144, 27, 20, 13}, NoOption, {.font = F2}},
+    {115, "BTNPARUJ1", PushButton, "&Pridaj párovanie", {112, 158, 46, 19}, MultiLineCaption},
+    {116, "LSTUCTPOLOZKY", ListView, "", {16, 199, 640, 149}, FullRowSelect},
+    {117, "BTNPARUJUCT", PushButton, "Páruj", {20, 354, 53, 18}},
+    {118, "BTNZRUSUCT", PushButton, "Zruš párovanie", {80, 354, 53, 18}},
+    {119, "GROUPBOX1", GroupBox, "Interné účtovné doklady", {9, 184, 651, 196}, NoOption, {.textColor = Color::Blue}},
+    {120, "GROUPBOX2", GroupBox, "Dodávateľské faktúry", {1, 48, 659, 136}, NoOption, {.textColor = Color::Blue}},
+    {121, "FIXEDTEXT5", FixedText, "Položka  ", {208, 27, 42, 13}, NoOption, {.font = F2}},
+    {122, "POLOZKA", Edit, "", {248, 26, 116, 15}, NoOption, {.font = F1}},
+    {123, "FIXEDTEXT6", FixedText, "Účet", {366, 28, 24, 12}, NoOption, {.font = F2}},
+    {124, "UCET", Edit, "", {391, 26, 39, 15}, NoOption, {.font = F1}},
+    {125, "ZDROJ", Edit, "", {468, 27, 38, 14}, NoOption, {.font = F1}},
+    {126, "FIXEDTEXT7", FixedText, "Zdroj", {436, 28, 24, 12}, NoOption, {.font = F2}},
+    {127, "PROGRAM", Edit, "", {580, 29, 37, 15}, NoOption, {.font = F1}},
+    {128, "FIXEDTEXT8", FixedText, "Program", {520, 29, 44, 12}, NoOption, {.font = F2}},
+};
+
+W_FAKTURY::W_FAKTURY(QWidget *owner, ZAKLREGISTER reg, const DOKLAD &doklad)
+    : DataWindow(owner, QStringLiteral("W_FAKTURY"), {664, 386}, FontSpec{"MS Shell Dlg", 8, false}),
+      reg_(std::move(reg)), doklad_(doklad)
+{
+    doklad_.agenda = doklad_.agenda.trimmed().toLower();
+    createControls(controls);
+    setCaption(QStringLiteral("[Faktúry]"));
+    for (const char *n : {"BTNNAVRAT", "BTNPARUJ", "BTNPARUJ1", "BTNPARUJZRUS", "BTNPOLOZKY", "BTNPARUJUCT", "BTNZRUSUCT"})
+        Q_UNUSED(n);
+    on("BTNNAVRAT", &W_FAKTURY::BTNNAVRAT);
+    on("BTNPARUJ", &W_FAKTURY::BTNPARUJ);
+    on("BTNPARUJ1", &W_FAKTURY::BTNPARUJ1);
+    on("BTNPARUJZRUS", &W_FAKTURY::BTNPARUJZRUS);
+    on("BTNPOLOZKY", [this] { BTNPOLOZKY(false); });
+    on("BTNPARUJUCT", &W_FAKTURY::BTNPARUJUCT);
+    on("BTNZRUSUCT", &W_FAKTURY::BTNZRUSUCT);
+    on("BUTTONCLICK", &W_FAKTURY::BUTTONCLICK);
+    SUB = new W_FAKTURY_SUB(this, 101, doklad_.agenda);
+    SUB->show();
+    POSTINIT();
+}
+
+W_FAKTURY::~W_FAKTURY()
+{
+    if (SUB)
+        SUB->useSelect(nullptr);
+}
+
+void W_FAKTURY::POSTINIT()
+{
+    Control &list = (*this)[QStringLiteral("LSTUCTPOLOZKY")];
+    struct S {
+        const char *name;
+        int width;
+        const char *caption;
+    };
+    static const S stlpce[] = {{"DD", 4, "DD"},       {"SUMA", 8, "Suma"},     {"EVC", 8, "EVC"},
+                               {"OBJED", 18, "Č obj./zmluvy"}, {"POPIS", 25, "Popis"}, {"STAV", 4, "Stav"},
+                               {"ICO", 10, "IČo"},    {"MENO", 20, "Meno"},    {"PORRO", 6, "porro"},
+                               {"ID", 0, ""},         {"IDPOLRO", 0, ""}};
+    for (const S &s : stlpce)
+        PRIDAJCOLUMN(this, list, QString::fromLatin1(s.name), s.width, QString::fromUtf8(s.caption));
+    list.setBackground(ZLTA);
+
+    // A user who may only read pairs nothing.
+    if (G_READ_ONLY_USER)
+        for (const char *n : {"BTNPARUJ", "BTNPARUJ1", "BTNPARUJZRUS", "BTNPARUJUCT", "BTNZRUSUCT"})
+            (*this)[QString::fromLatin1(n)].disable();
+
+    struct A {
+        const char *agenda, *cislo, *suma;
+    };
+    static const A agendy[] = {{"objednavky", "Číslo objednávky :", "Suma objednávky :"},
+                               {"dod_zmluvy", "Číslo zmluvy :", "Suma zmluvy :"},
+                               {"rozne", "Číslo Rôzne :", "Suma Rôzne :"},
+                               {"platobne", "Číslo Platobné :", "Suma Platobné :"}};
+    for (const A &a : agendy)
+        if (doklad_.agenda == QLatin1String(a.agenda)) {
+            (*this)[QStringLiteral("TXTCISLO")].setCaption(QString::fromUtf8(a.cislo));
+            (*this)[QStringLiteral("TXTSUMA")].setCaption(QString::fromUtf8(a.suma));
+            refresh();
+        }
+    (*this)[QStringLiteral("BTNPARUJ")].setFocus();
+}
+
+bool W_FAKTURY::zmluvy() const
+{
+    return doklad_.agenda == u"dod_zmluvy";
+}
+
+QString W_FAKTURY::stlpec() const
+{
+    return zmluvy() ? QStringLiteral("zmluva") : QStringLiteral("objed");
+}
+
+void W_FAKTURY::refresh()
+{
+    if (doklad_.agenda == u"dod_zmluvy")
+        METREFRESZMLUVY();
+    else if (doklad_.agenda == u"objednavky" || doklad_.agenda == u"rozne" || doklad_.agenda == u"platobne")
+        METREFRESOBJ();
+}
+
+W_FAKTURY *W_FAKTURY::METREFRESOBJ()
+{
+    HLADAJUCTPOLOZKY();
+    auto q = HLADAJFAKTURYOBJ();
+    if (!q)
+        return this;
+    Window &w = *this;
+    w[QStringLiteral("CISLOOBJED")].setValue(doklad_.cislo);
+    w[QStringLiteral("SUMAOBJED")].setValue(doklad_.suma);
+    w[QStringLiteral("ICO")].setValue(doklad_.partner);
+    w[QStringLiteral("HS")].setValue(doklad_.hs);
+    w[QStringLiteral("POLOZKA")].setValue(QString(doklad_.pol + u' ' + doklad_.od + u' ' + doklad_.sk + u' ' + doklad_.tr + u' ' + doklad_.pt));
+    w[QStringLiteral("UCET")].setValue(doklad_.ucet);
+    w[QStringLiteral("ZDROJ")].setValue(doklad_.zdroj);
+    w[QStringLiteral("PROGRAM")].setValue(doklad_.kodeu);
+    SUB->useSelect(q.get());
+    faktury_ = std::move(q);
+    SUB->browser()->goTop();
+    SUB->setFocus();
+    return this;
+}
+
+W_FAKTURY *W_FAKTURY::METREFRESZMLUVY()
+{
+    // The same refresh; the invoice query tests the contract column by the agenda.
+    return METREFRESOBJ();
+}
+
+std::unique_ptr<sql::Select> W_FAKTURY::hladajFaktury(const QString &column)
+{
+    QString s = QStringLiteral(" select * from ") + predpisy() + QStringLiteral(" where ") + rok();
+    const QString k = QStringLiteral("  and idvl in (select idpar from ") + trans("trans_dc") + QStringLiteral(" where IDdc in (select IDpolro from ")
+                      + trans("trans_ro") + QStringLiteral("  where  EKro=") + sql::quote(doklad_.pol) + QStringLiteral(" and HSro=")
+                      + sql::quote(doklad_.hs) + QStringLiteral(" and FKro=") + sql::quote(doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt)
+                      + QStringLiteral(" and ZDROJro=") + sql::quote(doklad_.zdroj) + QStringLiteral(" and ANAro=") + sql::quote(doklad_.ucet)
+                      + QStringLiteral(" and PROGro=") + sql::quote(doklad_.kodeu) + QStringLiteral("))");
+    const Window &w = *this;
+    if (w[QStringLiteral("CHKICO")].isChecked())
+        s += QStringLiteral(" and rtrim(ltrim(ico))=") + sql::quote(doklad_.partner);
+    else if (w[QStringLiteral("CHKVSETKY")].isChecked())
+        s += k;
+    else
+        s += k + QStringLiteral(" and len(") + column + QStringLiteral(")=0 ");
+    s += QStringLiteral(" order by sk_tot ");
+    return vyber(s);
+}
+
+std::unique_ptr<sql::Select> W_FAKTURY::HLADAJFAKTURYOBJ()
+{
+    return hladajFaktury(zmluvy() ? QStringLiteral("zmluva") : QStringLiteral("objed"));
+}
+
+std::unique_ptr<sql::Select> W_FAKTURY::HLADAJFAKTURYZMLUVY()
+{
+    return hladajFaktury(QStringLiteral("zmluva"));
+}
+
+W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
+{
+    const QString s = QStringLiteral(" select * from ") + trans("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U')")
+                      + QStringLiteral(" and  idpolro not in (select  iddc from ") + trans("trans_dc")
+                      + QStringLiteral(" where idpar in  (select idvl from ") + predpisy() + QStringLiteral(" where ") + rok()
+                      + QStringLiteral("))") + QStringLiteral(" and ZDROJro=") + sql::quote(doklad_.zdroj)
+                      + QStringLiteral(" and PROGro=") + sql::quote(doklad_.kodeu) + QStringLiteral(" and EKro=") + sql::quote(doklad_.pol)
+                      + QStringLiteral(" and HSro=") + sql::quote(doklad_.hs) + QStringLiteral(" and FKro=")
+                      + sql::quote(doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt) + QStringLiteral(" and ANAro=")
+                      + sql::quote(doklad_.ucet) + QStringLiteral(" and IDPOLro in (select IDDC from ") + trans("trans_dc")
+                      + QStringLiteral(") order by sumaro ");
+    auto q = vyber(s);
+    if (!q)
+        return nullptr;
+    Control &list = (*this)[QStringLiteral("LSTUCTPOLOZKY")];
+    list.clearRows();
+    if (q->recCount() == 0)
+        return this;
+    for (q->first(); !q->eof(); q->next()) {
+        const QString id = q->value(QStringLiteral("IDHLro")).toString();
+        const QString idpolro = q->value(QStringLiteral("IDPOLro")).toString();
+        const QString porro = suma(q->value(QStringLiteral("porro"))).section(u'.', 0, 0);
+        const QString podmienka = QStringLiteral(" id=") + sql::quote(id) + QStringLiteral(" and porro=") + sql::number(porro.toDouble(), 0);
+        QString par;
+        auto riadok = vyber(QStringLiteral(" select * from trans_dc_fk where len(idpolro)>0 and") + podmienka
+                            + QStringLiteral(" and idpolro=") + sql::quote(idpolro));
+        if (!riadok)
+            return nullptr;
+        if (riadok->recCount() > 0) {
+            riadok->first();
+            par = cell(*riadok, "objed");
+        } else {
+            auto doklad = vyber(QStringLiteral(" select * from trans_dc_fk where len(idpolro)=0 and") + podmienka);
+            if (!doklad)
+                return nullptr;
+            if (doklad->recCount() > 0)
+                for (doklad->first(); !doklad->eof(); doklad->next())
+                    par += cell(*doklad, "objed");
+        }
+        QString ico, meno;
+        if (par.isEmpty()) {
+            auto dc = vyber(QStringLiteral(" select ICOdc,MENOdc,VARSYMdc from ") + trans("trans_dc") + QStringLiteral("  where iddc=")
+                            + sql::quote(idpolro));
+            if (!dc)
+                return nullptr;
+            if (dc->recCount() == 0)
+                continue;
+            dc->first();
+            const QString varsym = cell(*dc, "VARSYMdc");
+            if (cell(*q, "DDro").startsWith(QLatin1String("PO")) && !varsym.isEmpty() && varsym.size() <= 4)
+                par = QStringLiteral("P") + varsym;
+            ico = cell(*dc, "ICOdc");
+            meno = cell(*dc, "MENOdc");
+        }
+        const int r = list.addRow();
+        list.setCell(r, QStringLiteral("DD"), cell(*q, "DDro"));
+        list.setCell(r, QStringLiteral("SUMA"), suma(q->value(QStringLiteral("sumaro"))));
+        list.setCell(r, QStringLiteral("EVC"), cell(*q, "EVCro"));
+        list.setCell(r, QStringLiteral("OBJED"), par);
+        list.setCell(r, QStringLiteral("POPIS"), cell(*q, "POPISro"));
+        list.setCell(r, QStringLiteral("STAV"), cell(*q, "STAVro"));
+        list.setCell(r, QStringLiteral("ICO"), ico);
+        list.setCell(r, QStringLiteral("MENO"), meno);
+        list.setCell(r, QStringLiteral("PORRO"), porro);
+        list.setCell(r, QStringLiteral("ID"), id.trimmed());
+        list.setCell(r, QStringLiteral("IDPOLRO"), idpolro.trimmed());
+    }
+    return this;
+}
+
+void W_FAKTURY::BUTTONCLICK(const Event &event)
+{
+    Window &w = *this;
+    const QString name = event.name.toUpper();
+    if (name == u"CHKVSETKY" && w[QStringLiteral("CHKVSETKY")].isChecked())
+        w[QStringLiteral("CHKICO")].setChecked(false);
+    if (name == u"CHKICO" && w[QStringLiteral("CHKICO")].isChecked())
+        w[QStringLiteral("CHKVSETKY")].setChecked(false);
+    refresh();
+}
+
+void W_FAKTURY::BTNNAVRAT()
+{
+    closeWindow();
+}
+
+void W_FAKTURY::hotovo(bool refreshRegister)
+{
+    if (refreshRegister && reg_.JEOTVORENY() && reg_.METREFRES)
+        reg_.METREFRES(doklad_.tmst);
+    closeWindow();
+}
+
+bool W_FAKTURY::zapisPovoleny()
+{
+    if (!G_READ_ONLY_USER)
+        return true;
+    OZT(QStringLiteral("Upozornenie"), READONLY);
+    return false;
+}
+
+// The documents of this number in the window's agenda: their sums follow the pairing.
+static QString chvostDokladu(const QString &cislo)
+{
+    return QStringLiteral(" and LTrim(RTrim(cislo))=") + sql::quote(cislo);
+}
+
+bool W_FAKTURY::zapisParovanie(const QString &idvl, const QString &column,
+                               const std::function<QString(const QString &)> &newValue)
+{
+    const QString kde = QStringLiteral(" where ") + rok() + QStringLiteral(" and idvl=") + sql::quote(idvl);
+    TRANSAKCIA t;
+    // The row is locked first, so the value read below is the one the update replaces,
+    // whatever another workstation writes meanwhile.
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + predpisy() + QStringLiteral(" set ") + column + QStringLiteral("=") + column + kde))
+        return false;
+    auto q = vyber(QStringLiteral("select ") + column + QStringLiteral(" from ") + predpisy() + kde, G_WRITE_CONNECTION);
+    if (!q)
+        return false;
+    const QString stored = q->recCount() > 0 ? q->value(column).toString() : QString();
+    q.reset();
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + predpisy() + QStringLiteral(" set ") + column + QStringLiteral("=")
+                           + sql::quote(newValue(stored)) + kde))
+        return false;
+    if (!PREPOCITAJAGENDU(doklad_.agenda, chvostDokladu(doklad_.cislo)))
+        return false;
+    return t.COMMIT();
+}
+
+bool W_FAKTURY::zapisUcet(const QStringList &statements)
+{
+    TRANSAKCIA t;
+    for (const QString &s : statements)
+        if (!G_SHELL->STMTEXEC(s))
+            return false;
+    if (!PREPOCITAJAGENDU(doklad_.agenda, chvostDokladu(doklad_.cislo)))
+        return false;
+    return t.COMMIT();
+}
+
+bool W_FAKTURY::BTNPOLOZKY(bool check)
+{
+    const QString kluc = doklad_.hs + u' ' + doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt + u' ' + LEFTJUSTIFY(doklad_.pol, 6)
+                         + u' ' + LEFTJUSTIFY(doklad_.ucet, 6) + u' ' + LEFTJUSTIFY(doklad_.zdroj, 4) + u' '
+                         + LEFTJUSTIFY(doklad_.kodeu, 7);
+    const QString idvl = SUB->IDVL().toString().trimmed();
+    const QString evc = SUB->EVC().toString().trimmed();
+    auto q = vyber(QStringLiteral(" select * from ") + trans("trans_ro") + QStringLiteral("  where idpolro in (select  iddc from ")
+                   + trans("trans_dc") + QStringLiteral(" where idpar in  (select idvl from ") + predpisy() + QStringLiteral(" where ")
+                   + rok() + QStringLiteral(" and idvl=") + sql::quote(idvl) + QStringLiteral("))"));
+    if (!q)
+        return false;
+    if (q->recCount() == 0) {
+        if (!check)
+            OZT(kluc, QStringLiteral("Faktúra Evc:") + evc + QStringLiteral(" nemá žiadnu rozpočtovú položku"));
+        return false;
+    }
+    QString text;
+    bool zhoda = false;
+    for (q->first(); !q->eof(); q->next()) {
+        auto v = [&](const char *n) { return q->value(QString::fromLatin1(n)).toString(); };
+        const QString kp = v("HSro") + u' ' + v("FKro") + u' ' + v("EKro") + u' ' + v("ANAro") + u' ' + v("ZDROJro") + u' ' + v("PROGro");
+        text += kp + u' ' + RIGHTJUSTIFY(v("ICOro").trimmed(), 8) + rt::numberToText(q->value(QStringLiteral("SUMAro")).toDouble(), 14, 2) + u' '
+                + v("POPISro").trimmed() + u' ' + v("DATUMro") + u' ' + v("DDro") + u' ' + v("STAVro") + QStringLiteral("\r\n");
+        if (kp == kluc) {
+            zhoda = true;
+            text += QString(37, u'-') + QStringLiteral("\r\n");
+        }
+    }
+    if (check) {
+        if (!zhoda)
+            OZT(QStringLiteral("Párovanie je blokované"), QStringLiteral("Položky objednávky a faktúry sa nezhodujú"));
+        return zhoda;
+    }
+    INFOPANEL panel(G_SHELL);
+    panel.NAPLN(QStringLiteral("Porovnanie rozpočtovej položky objednávky a rozpočtových položiek úhrad faktúry"),
+                kluc + u' ' + RIGHTJUSTIFY(doklad_.partner, 8) + QStringLiteral(" - rozpočtová položka objednávky\r\n")
+                    + QString(int(kluc.size()) + 49, u'-') + QStringLiteral("\r\n") + text);
+    panel.Show();
+    return true;
+}
+
+void W_FAKTURY::parujFakturu(bool retired)
+{
+    if (!zapisPovoleny())
+        return;
+    const QString idvl = SUB->IDVL().toString().trimmed();
+    if (!BTNPOLOZKY(true)
+        && !OZNAMOTAZKA(QStringLiteral("Upozornenie"), QStringLiteral("Faktúra nemá v TRANS_RO s rovnakou rozpočtovou položkou - chceš naozaj párovať ?")))
+        return;
+    // The retired copy tests the agenda the other way round; it names the same column for
+    // orders and contracts.
+    const bool zml = retired ? doklad_.agenda != u"objednavky" && doklad_.agenda != u"rozne" : zmluvy();
+    const QString column = zml ? QStringLiteral("zmluva") : QStringLiteral("objed");
+    const QString cislo = doklad_.cislo;
+    const QString drzane = SUB->fieldGet(column).toString().trimmed();
+    if (idvl.isEmpty()) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter ID"));
+        return;
+    }
+    if (cislo.isEmpty()) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter CisObjed"));
+        return;
+    }
+    if (!drzane.isEmpty()) {
+        if (drzane == cislo) {
+            OZT(QStringLiteral("OZNAM"), (zml ? QStringLiteral("Táto faktúra už je spárovaná so zmluvou číslo: ")
+                                              : QStringLiteral("Táto faktúra už je spárovaná s objednávkou číslo: "))
+                                             + cislo);
+            hotovo(false);
+            return;
+        }
+        if (!OTAZKABOX(this, QStringLiteral("UPOZORNENIE"),
+                       (zml ? QStringLiteral("Vo faktúre je zadané číslo zmluvy: ") : QStringLiteral("Vo faktúre je zadané číslo objednávky: "))
+                           + drzane + QStringLiteral(".\nChcete ho zmeniť na číslo ") + cislo + QStringLiteral(" ?"),
+                       true)) {
+            hotovo(false);
+            return;
+        }
+    }
+    if (!zapisParovanie(idvl, column, [&](const QString &) { return cislo; }))
+        return; // rolled back; the window stays
+    hotovo();
+}
+
+void W_FAKTURY::BTNPARUJ()
+{
+    parujFakturu(false);
+}
+
+void W_FAKTURY::XXXBTNPARUJ()
+{
+    parujFakturu(true);
+}
+
+void W_FAKTURY::BTNPARUJ1()
+{
+    if (!zapisPovoleny())
+        return;
+    const QString idvl = SUB->IDVL().toString().trimmed();
+    if (!BTNPOLOZKY(true)
+        && !OZNAMOTAZKA(QStringLiteral("Upozornenie"), QStringLiteral("Faktúra nemá záznam v TRANS_RO - chceš naozaj párovať ?")))
+        return;
+    const QString cislo = doklad_.cislo;
+    const QString drzane = SUB->fieldGet(stlpec()).toString().trimmed();
+    if (idvl.isEmpty()) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter ID"));
+        return;
+    }
+    if (cislo.isEmpty()) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter CisObjed"));
+        return;
+    }
+    // The document is among the invoice's numbers when it is one of its items.
+    if (CISLAFAKTURY(drzane).contains(cislo)) {
+        OZT(cislo, QStringLiteral("Úhrada už bola spárovaná s touto objednávkou (zmluvou,rôzne)"));
+        return;
+    }
+    // Added to what is stored at the moment of the write, once.
+    if (!zapisParovanie(idvl, stlpec(), [&](const QString &stored) {
+            QStringList cisla = CISLAFAKTURY(stored);
+            if (!cisla.contains(cislo))
+                cisla << cislo;
+            return cisla.join(u',');
+        }))
+        return;
+    hotovo();
+}
+
+void W_FAKTURY::BTNPARUJZRUS()
+{
+    if (!zapisPovoleny())
+        return;
+    const QString idvl = SUB->IDVL().toString().trimmed();
+    if (idvl.isEmpty()) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter ID"));
+        return;
+    }
+    const QString drzane = SUB->fieldGet(stlpec()).toString().trimmed();
+    if (OTAZKABOX(this, QStringLiteral("UPOZORNENIE"),
+                  (zmluvy() ? QStringLiteral("Chceš skutočne zrušiť párovanie tejto faktúry so zmluvou číslo ")
+                            : QStringLiteral("Chceš skutočne zrušiť párovanie tejto faktúry s objednávkou číslo "))
+                      + drzane + QStringLiteral(" ?"),
+                  true)) {
+        const QString cislo = doklad_.cislo;
+        // Only this document leaves the invoice; the other documents it names stay. An
+        // invoice that does not name the document loses its whole pairing. An empty column
+        // keeps one blank.
+        const bool ok = zapisParovanie(idvl, stlpec(), [&](const QString &stored) {
+            QStringList cisla = CISLAFAKTURY(stored);
+            if (cisla.contains(cislo))
+                cisla.removeAll(cislo);
+            else
+                cisla.clear();
+            return cisla.isEmpty() ? QStringLiteral(" ") : cisla.join(u',');
+        });
+        if (!ok)
+            return;
+        if (G_HAS_INVOICE_COLUMN) {
+            TRANSAKCIA t;
+            if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + doklad_.agenda + G_TABLE_SUFFIX + QStringLiteral(" set cfaktury=''")
+                                   + QStringLiteral(" where tmst=") + sql::quote(doklad_.tmst))
+                || !t.COMMIT())
+                return;
+        }
+    }
+    hotovo();
+}
+
+// ---------------------------------------------------------------------------------------
+// Internal postings
+
+void W_FAKTURY::BTNPARUJUCT()
+{
+    if (!zapisPovoleny())
+        return;
+    Control &list = (*this)[QStringLiteral("LSTUCTPOLOZKY")];
+    const int r = list.selectedRow();
+    if (r < 0) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    const QString id = list.cellText(r, QStringLiteral("ID"));
+    const QString idpolro = list.cellText(r, QStringLiteral("IDPOLRO"));
+    const QString objed = list.cellText(r, QStringLiteral("OBJED"));
+    const QString porro = sql::number(list.cellText(r, QStringLiteral("PORRO")).trimmed().toDouble(), 0);
+    if (!objed.isEmpty()) {
+        OZT(objed, QStringLiteral("Položka je už spárovaná"));
+        return;
+    }
+    if (G_WAIT_WINDOW)
+        G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj"));
+    const QString kde = QStringLiteral(" where id=") + sql::quote(id) + QStringLiteral(" and porro=") + porro
+                        + (idpolro.isEmpty() ? QString() : QStringLiteral(" and idpolro=") + sql::quote(idpolro));
+    // A row that names the posting gets the number; otherwise one row is added. The update
+    // comes first, so the posting's rows are locked while the insert tests them.
+    const bool ok = zapisUcet({QStringLiteral("update trans_dc_fk set objed=") + sql::quote(doklad_.cislo) + kde,
+                               QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) select ") + sql::quote(id)
+                                   + QStringLiteral(",") + sql::quote(doklad_.cislo) + QStringLiteral(",") + porro + QStringLiteral(",")
+                                   + sql::quote(idpolro) + QStringLiteral(" where not exists (select 1 from trans_dc_fk") + kde
+                                   + QStringLiteral(")")});
+    if (G_WAIT_WINDOW)
+        G_WAIT_WINDOW->HIDE();
+    if (ok)
+        hotovo();
+}
+
+void W_FAKTURY::BTNZRUSUCT()
+{
+    if (!zapisPovoleny())
+        return;
+    Control &list = (*this)[QStringLiteral("LSTUCTPOLOZKY")];
+    const int r = list.selectedRow();
+    if (r < 0) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    const QString id = list.cellText(r, QStringLiteral("ID"));
+    const QString idpolro = list.cellText(r, QStringLiteral("IDPOLRO"));
+    const QString objed = list.cellText(r, QStringLiteral("OBJED"));
+    if (objed.isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Položka nie je spárovaná"));
+        return;
+    }
+    const QString porro = sql::number(list.cellText(r, QStringLiteral("PORRO")).trimmed().toDouble(), 0);
+    const QString kde = QStringLiteral(" where id=") + sql::quote(id) + QStringLiteral(" and porro=") + porro;
+    auto riadok = vyber(QStringLiteral(" select * from trans_dc_fk") + kde + QStringLiteral(" and len(idpolro)>0 and idpolro=") + sql::quote(idpolro));
+    if (!riadok)
+        return;
+    if (riadok->recCount() > 0) {
+        riadok.reset();
+        if (!zapisUcet({QStringLiteral("delete from trans_dc_fk") + kde + QStringLiteral(" and idpolro=") + sql::quote(idpolro)}))
+            return;
+    } else {
+        riadok.reset();
+        auto stary = vyber(QStringLiteral(" select * from trans_dc_fk") + kde + QStringLiteral(" and len(idpolro)=0"));
+        if (!stary)
+            return;
+        const bool najdeny = stary->recCount() > 0;
+        stary.reset();
+        if (!najdeny)
+            OZT(objed, QStringLiteral("Položka nie je spárovaná cez TRANS_DC_FK"));
+        else if (!zapisUcet({QStringLiteral("delete from trans_dc_fk") + kde}))
+            return;
+    }
+    hotovo();
+}
+
+void W_FAKTURY::XXXBTNZRUSUCT()
+{
+    if (!zapisPovoleny())
+        return;
+    Control &list = (*this)[QStringLiteral("LSTUCTPOLOZKY")];
+    const int r = list.selectedRow();
+    if (r < 0) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    const QString objed = list.cellText(r, QStringLiteral("OBJED"));
+    if (objed.isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Položka nie je spárovaná"));
+        return;
+    }
+    const QString idpolro = list.cellText(r, QStringLiteral("IDPOLRO"));
+    const QString kde = QStringLiteral(" where id=") + sql::quote(list.cellText(r, QStringLiteral("ID"))) + QStringLiteral(" and porro=")
+                        + sql::number(list.cellText(r, QStringLiteral("PORRO")).trimmed().toDouble(), 0)
+                        + (idpolro.isEmpty() ? QString() : QStringLiteral(" and idpolro=") + sql::quote(idpolro));
+    auto q = vyber(QStringLiteral(" select * from trans_dc_fk") + kde);
+    if (!q)
+        return;
+    const bool najdeny = q->recCount() > 0;
+    q.reset();
+    if (!najdeny)
+        OZT(objed, QStringLiteral("Položka nie je spárovaná cez TRANS_DC_FK"));
+    else if (!zapisUcet({QStringLiteral("delete from trans_dc_fk") + kde}))
+        return;
+    hotovo();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void PARUJZREGISTRA(W_ZAKL &okno)
+{
+    const ZAKLREGISTER reg = ZAKLREGISTERZOKNA(okno);
+    const QVariant tmst = reg.POLE(QStringLiteral("TMST"));
+    if (rt::isNil(tmst)) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    auto pole = [&](const char *n) { return reg.POLE(QString::fromLatin1(n)).toString(); };
+    G_SELECTED_PARTNER = pole("RODCIS").trimmed();
+    G_SELECTED_AMOUNT = reg.POLE(QStringLiteral("P_DAN")).toDouble();
+    G_SELECTED_TMST = tmst.toString().trimmed();
+    G_SELECTED_NUMBER = pole("CISLO").trimmed();
+    G_SELECTED_HS = pole("HS");
+    G_SELECTED_POL = pole("POL");
+    G_SELECTED_OD = pole("OD");
+    G_SELECTED_SK = pole("SK");
+    G_SELECTED_TR = pole("TR");
+    G_SELECTED_PT = pole("PT").isEmpty() ? QStringLiteral(" ") : pole("PT");
+    G_SELECTED_UCET = pole("UCET");
+    G_SELECTED_ZDROJ = pole("ZDROJ");
+    G_SELECTED_KODEU = pole("KODEU");
+    W_FAKTURY::DOKLAD d;
+    d.agenda = reg.AGENDAOKNA();
+    d.cislo = G_SELECTED_NUMBER.toString();
+    d.partner = G_SELECTED_PARTNER;
+    d.tmst = G_SELECTED_TMST;
+    d.suma = G_SELECTED_AMOUNT;
+    d.hs = G_SELECTED_HS;
+    d.pol = G_SELECTED_POL;
+    d.od = G_SELECTED_OD;
+    d.sk = G_SELECTED_SK;
+    d.tr = G_SELECTED_TR;
+    d.pt = G_SELECTED_PT;
+    d.ucet = G_SELECTED_UCET;
+    d.zdroj = G_SELECTED_ZDROJ;
+    d.kodeu = G_SELECTED_KODEU;
+    auto *w = new W_FAKTURY(G_SHELL, reg, d);
+    w->showWindow();
+}

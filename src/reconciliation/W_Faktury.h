@@ -1,0 +1,136 @@
+#pragma once
+
+// The invoice pairing window W_FAKTURY "[Faktúry]": one document of the register window
+// (order, supplier contract, miscellaneous document or payment voucher) with the year's
+// supplier invoices of the accounting system in three views (the unpaired invoices of the
+// document's budget line, all invoices of the line, all invoices of the partner) and the
+// internal postings of the line that belong to no invoice.
+//
+// The pairing commands write the document's number into an invoice's pairing column
+// (objed, for contracts zmluva) or a row of the hand-pairing table trans_dc_fk, and
+// recompute the document's sums in the same transaction, so a pairing and the sums that
+// follow from it are stored together or not at all. Then the register is refreshed on the
+// document and the window closes.
+//
+// The window is modeless. It keeps the document it was opened for (number, partner, key,
+// budget line, agenda): the register may move to another row and another command may
+// change the process-wide current-document values meanwhile, and the window still shows
+// and writes its own document. A user who may only read sees the lists but cannot pair.
+
+#include "platform/gui/window.h"
+#include "register/ZaklOknoZaznam.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace sql {
+class Select;
+}
+class W_ZAKL;
+
+// The invoice browse of the pairing window: the rows of the last invoice query.
+class W_FAKTURY_SUB : public gui::DataWindow
+{
+    Q_OBJECT
+public:
+    W_FAKTURY_SUB(QWidget *owner, int controlId = 101, const QString &agenda = QString());
+    void POSTINIT(const QString &agenda);
+
+#define FAKTURY_SUB_POLE(N)                                                                                           \
+    QVariant N() const { return fieldGet(QStringLiteral(#N)); }
+    FAKTURY_SUB_POLE(DAT_PLN)
+    FAKTURY_SUB_POLE(DAT_VYS)
+    FAKTURY_SUB_POLE(ICO)
+    FAKTURY_SUB_POLE(IDVL)
+    FAKTURY_SUB_POLE(OBJED)
+    FAKTURY_SUB_POLE(PODNIK)
+    FAKTURY_SUB_POLE(SK_TOT)
+    FAKTURY_SUB_POLE(STAVUHR)
+    FAKTURY_SUB_POLE(TEXTFA)
+    FAKTURY_SUB_POLE(UHRADENE)
+    FAKTURY_SUB_POLE(VARSYM)
+    FAKTURY_SUB_POLE(EVC)
+    FAKTURY_SUB_POLE(ZMLUVA)
+#undef FAKTURY_SUB_POLE
+};
+
+// A second, smaller invoice browse that nothing opens.
+class W_FAKTURY_SUB1 : public gui::DataWindow
+{
+    Q_OBJECT
+public:
+    W_FAKTURY_SUB1(QWidget *owner, int controlId = 101);
+    QVariant OBJED, SUMA, EVC, POPIS, STAV;
+};
+
+class W_FAKTURY : public gui::DataWindow
+{
+    Q_OBJECT
+public:
+    // The document the window is for, as the register's row held it.
+    struct DOKLAD {
+        QString agenda;  // "objednavky", "dod_zmluvy", "rozne", "platobne"
+        QString cislo;   // trimmed
+        QString partner; // rodcis, trimmed
+        QString tmst;    // the record key, trimmed
+        double suma = 0;
+        QString hs, pol, od, sk, tr, pt, ucet, zdroj, kodeu; // as the row holds them
+    };
+
+    // owner: the shell; reg: the register window it was opened from.
+    W_FAKTURY(QWidget *owner, ZAKLREGISTER reg, const DOKLAD &doklad);
+    ~W_FAKTURY() override;
+
+    static const gui::ControlSpec controls[];
+
+    void POSTINIT();
+    W_FAKTURY *METREFRESOBJ();
+    W_FAKTURY *METREFRESZMLUVY();
+    std::unique_ptr<sql::Select> HLADAJFAKTURYOBJ();
+    std::unique_ptr<sql::Select> HLADAJFAKTURYZMLUVY();
+    W_FAKTURY *HLADAJUCTPOLOZKY();
+    void BUTTONCLICK(const gui::Event &event);
+    void BTNNAVRAT();
+
+    // Invoices.
+    void BTNPARUJ();
+    void BTNPARUJ1();
+    void BTNPARUJZRUS();
+    bool BTNPOLOZKY(bool check = false);
+    void XXXBTNPARUJ();
+    // Internal postings.
+    void BTNPARUJUCT();
+    void BTNZRUSUCT();
+    void XXXBTNZRUSUCT();
+
+    const DOKLAD &DOKLADOKNA() const { return doklad_; }
+    W_FAKTURY_SUB *SUB = nullptr;
+
+private:
+    // The agenda's refresh (none for an unknown agenda).
+    void refresh();
+    std::unique_ptr<sql::Select> hladajFaktury(const QString &column);
+    // The pairing column of the window's agenda.
+    QString stlpec() const;
+    bool zmluvy() const;
+    bool zapisPovoleny();
+    // Writes the invoice's new pairing value (computed from the stored one inside the
+    // transaction) and recomputes the document's sums; false when nothing was stored.
+    bool zapisParovanie(const QString &idvl, const QString &column,
+                        const std::function<QString(const QString &stored)> &newValue);
+    // One or two statements on trans_dc_fk and the recomputation, one transaction.
+    bool zapisUcet(const QStringList &statements);
+    // Refreshes the register on the window's document and closes the window.
+    void hotovo(bool refreshRegister = true);
+    void parujFakturu(bool retired);
+
+    ZAKLREGISTER reg_;
+    DOKLAD doklad_;
+    std::unique_ptr<sql::Select> faktury_;
+};
+
+// The register's "&Párovanie": the pairing window for the current row (nothing on an
+// empty list).
+void PARUJZREGISTRA(W_ZAKL &okno);
