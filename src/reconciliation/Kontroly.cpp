@@ -1,11 +1,16 @@
 #include "reconciliation/Kontroly.h"
 
+#include "budget/FinKontrola.h"
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
+#include "reconciliation/PolozkyOkno.h"
+#include "reconciliation/Uhrady.h"
+#include "reconciliation/W_Faktury.h"
+#include "register/ZaklOkno.h"
 #include "register/ZaklOknoDotaz.h"
 
 #include <QPointer>
@@ -556,6 +561,17 @@ void REGISTRUJKONTROLY()
     p.NASTAVZVYSOKZMLUVY = [](const QString &c) { return NASTAVZVYSOKZMLUVY(c); };
     p.NASTAVZVYSOKROZNE = [](const QString &c) { return NASTAVZVYSOKROZNE(c); };
     p.NASTAVZVYSOKPLATOBNE = [](const QString &c) { return NASTAVZVYSOKPLATOBNE(c); };
+    // The register's pairing, drill-down and payment checks, and the budget page's.
+    auto &zakl = PRIKAZYZAKL();
+    zakl.insert(QStringLiteral("BTNPARUJ"), [](W_ZAKL &w) { PARUJZREGISTRA(w); });
+    zakl.insert(QStringLiteral("BTNPOLOZKYZAKL"), [](W_ZAKL &w) { POLOZKYZREGISTRA(w); });
+    zakl.insert(QStringLiteral("BTNNESPARUHRADY"), [](W_ZAKL &w) { NESPARUHRADYZREGISTRA(w); });
+    zakl.insert(QStringLiteral("BTNVSETKYUHRADY"), [](W_ZAKL &w) { VSETKYUHRADYZREGISTRA(w); });
+    auto &rozpocet = ROZSIRENIAFINKONTROLY();
+    rozpocet.POLOZKYOKNO = [](QWidget *owner, bool document) { POLOZKYZROZPOCTU(owner, document); };
+    rozpocet.BTNNESPUHRADY = [] { NESPUHRADYZROZPOCTU(); };
+    rozpocet.BTNVSETKYUHRADY = [] { VSETKYUHRADYZROZPOCTU(); };
+    rozpocet.BTNBADUHRADY = [] { BADUHRADYZROZPOCTU(); };
     auto &prikazy = ROZSIRENIA().PRIKAZY;
     prikazy.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [] { NASTAVZVYSOKOBJEDNAVKY(); });
     prikazy.insert(QStringLiteral("NASTAVZVYSOKZMLUVY"), [] { NASTAVZVYSOKZMLUVY(); });

@@ -81,6 +81,8 @@ bool XXXNAPLNFAKTSUMU(const QVariant &unused = QVariant());
 
 // Hands the four entry methods to the register window (PREPOCTY()) and to the shell's
 // commands (ROZSIRENIA().PRIKAZY: NASTAVZVYSOKOBJEDNAVKY, NASTAVZVYSOKZMLUVY,
-// NASTAVZVYSOKROZNE, NASTAVZVYSOKPLATOBNE, run without a tail). The program calls it once
+// NASTAVZVYSOKROZNE, NASTAVZVYSOKPLATOBNE, run without a tail), the pairing window, the
+// drill-down and the payment checks to the register's buttons (BTNPARUJ, BTNPOLOZKYZAKL,
+// BTNNESPARUHRADY, BTNVSETKYUHRADY) and to the budget page. The program calls it once
 // before start-up.
 void REGISTRUJKONTROLY();

@@ -207,6 +207,27 @@ W_ZAKL::~W_ZAKL()
         ZOZNAM->useSelect(nullptr);
 }
 
+W_ZAKL *W_ZAKL::POSLIPARAMOBJ(QString *partner, QVariant *amount, QString *key, QString *number, QString *hs, QString *pol,
+                              QString *od, QString *sk, QString *tr, QString *pt)
+{
+    auto put = [](QString *to, const QVariant &v, bool trim) {
+        if (to)
+            *to = trim ? v.toString().trimmed() : v.toString();
+    };
+    put(partner, ZOZNAM ? ZOZNAM->RODCIS() : QVariant(), true);
+    if (amount)
+        *amount = ZOZNAM ? ZOZNAM->P_DAN() : QVariant();
+    put(key, ZOZNAM ? ZOZNAM->TMST() : QVariant(), true);
+    put(number, ZOZNAM ? ZOZNAM->CISLO() : QVariant(), true);
+    put(hs, ZOZNAM ? ZOZNAM->HS() : QVariant(), false);
+    put(pol, ZOZNAM ? ZOZNAM->POL() : QVariant(), false);
+    put(od, ZOZNAM ? ZOZNAM->OD() : QVariant(), false);
+    put(sk, ZOZNAM ? ZOZNAM->SK() : QVariant(), false);
+    put(tr, ZOZNAM ? ZOZNAM->TR() : QVariant(), false);
+    put(pt, ZOZNAM ? ZOZNAM->PT() : QVariant(), false);
+    return this;
+}
+
 void W_ZAKL::registerCommand(const QString &name)
 {
     on(name, [this, name] {

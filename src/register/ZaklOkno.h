@@ -131,6 +131,19 @@ public:
     void RÔZNE_KONIEC();
     void _KONIEC();
 
+    // The current row for the pairing window: partner (rodcis trimmed), amount (p_dan),
+    // key (tmst trimmed), number (cislo trimmed), hs, pol, od, sk, tr, pt as the row holds
+    // them; a parameter left out receives nothing. Both give the same.
+    W_ZAKL *POSLIPARAMOBJ(QString *partner = nullptr, QVariant *amount = nullptr, QString *key = nullptr,
+                          QString *number = nullptr, QString *hs = nullptr, QString *pol = nullptr, QString *od = nullptr,
+                          QString *sk = nullptr, QString *tr = nullptr, QString *pt = nullptr);
+    W_ZAKL *POSLIPARAMZMLUVY(QString *partner = nullptr, QVariant *amount = nullptr, QString *key = nullptr,
+                             QString *number = nullptr, QString *hs = nullptr, QString *pol = nullptr, QString *od = nullptr,
+                             QString *sk = nullptr, QString *tr = nullptr, QString *pt = nullptr)
+    {
+        return POSLIPARAMOBJ(partner, amount, key, number, hs, pol, od, sk, tr, pt);
+    }
+
     // The edit-window protocol's question and the budget-line reset.
     bool ZISTICIJERBVYMAZANE() const;
     void NASTAVVSETKYCMB();

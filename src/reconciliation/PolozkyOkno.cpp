@@ -1,0 +1,349 @@
+#include "reconciliation/PolozkyOkno.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/UTILITY.h"
+#include "platform/rt/numbers.h"
+#include "platform/rt/values.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOkno.h"
+#include "register/ZaklOknoZaznam.h"
+
+#include <memory>
+
+using namespace gui;
+
+namespace {
+
+const Color ZLTA = Color::rgb(235, 234, 203);
+
+QString predpisy()
+{
+    return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
+}
+QString rok()
+{
+    return QStringLiteral(" where Right(dat_pln,4)=") + sql::quote(G_YEAR);
+}
+QString trans(const char *name)
+{
+    return QString::fromLatin1(name) + G_YEAR;
+}
+QString suma(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() ? rt::numberToText(v.toDouble()).trimmed() : QString();
+}
+QString orez(const sql::Select &q, const char *name)
+{
+    return q.value(QString::fromLatin1(name)).toString().trimmed();
+}
+QString text(const sql::Select &q, const char *name)
+{
+    return q.value(QString::fromLatin1(name)).toString();
+}
+
+std::unique_ptr<sql::Select> vyber(const QString &statement)
+{
+    auto q = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
+    q->execute();
+    if (!SHOWSELERROR(*q, false, false))
+        return nullptr;
+    return q;
+}
+
+// The rows of an executed query, each with the query standing on it.
+template <typename F>
+void riadky(sql::Select &q, F f)
+{
+    if (q.recCount() == 0)
+        return;
+    for (q.first(); !q.eof(); q.next())
+        if (!f())
+            return;
+}
+
+QString kluc()
+{
+    return LEFTJUSTIFY(G_SELECTED_POL, 6) + LEFTJUSTIFY(G_SELECTED_OD, 2) + LEFTJUSTIFY(G_SELECTED_SK, 1)
+           + LEFTJUSTIFY(G_SELECTED_TR, 1) + LEFTJUSTIFY(G_SELECTED_PT, 1) + LEFTJUSTIFY(G_SELECTED_HS, 4)
+           + LEFTJUSTIFY(G_SELECTED_UCET, 6) + LEFTJUSTIFY(G_SELECTED_ZDROJ, 4) + LEFTJUSTIFY(G_SELECTED_KODEU, 7);
+}
+
+const QString KLUCRO = QStringLiteral("EKro+FKro+HSro+ANAro+ZDROJro+PROGro");
+const QString POLOZKARO = QStringLiteral(" select EKro+' '+FKro+' '+HSro+' '+ANAro+' '+ZDROJro+' '+PROGro as POLOZKAro from TRANS_RO");
+
+} // namespace
+
+const ControlSpec POLOZKYOKNO::controls[] = {
+    {103, "FIXEDTEXT1", FixedText, "Predpisy - dodávateľské faktúry {správna poloťka a ičo alebo zapísané OBJED)", {12, 3, 264, 13}},
+    {102, "PREDPISYVIEW", ListView, "", {8, 18, 640, 74}, FullRowSelect},
+    {104, "FIXEDTEXT2", FixedText, "Všetky rozpočtové položky so zhodným EK+FK+HS+ANA+ZDROJ+PROG", {12, 96, 272, 12}},
+    {100, "POLOZKYVIEW", ListView, "", {12, 107, 648, 136}, FullRowSelect},
+    {106, "FIXEDTEXT3", FixedText, "Pokladňa  {TRANS_DC )", {16, 247, 92, 11}},
+    {105, "TRANSDCVIEW", ListView, "", {12, 258, 648, 78}, FullRowSelect},
+    {101, "BTNOK", PushButton, "OK", {604, 339, 53, 19}},
+};
+
+POLOZKYOKNO::POLOZKYOKNO(QWidget *owner, bool document)
+    : DialogWindow(owner, QStringLiteral("POLOZKYOKNO"), {662, 367}, FontSpec{"MS Shell Dlg", 8, false})
+{
+    createControls(controls);
+    setCaption(QStringLiteral("Predpisy a účtovné položky"));
+    on("BTNOK", &POLOZKYOKNO::BTNOK);
+    POSTINIT(document);
+}
+
+POLOZKYOKNO *POLOZKYOKNO::PRIDAJCOLUMN(Control &list, const QString &name, int width, const QString &caption, bool right)
+{
+    ::PRIDAJCOLUMN(this, list, name, width, caption, right);
+    return this;
+}
+
+void POLOZKYOKNO::POSTINIT(bool document)
+{
+    Window &w = *this;
+    struct S {
+        const char *name;
+        int width;
+        const char *caption;
+    };
+    static const S predpisyS[] = {{"DD", 4, "DD"},        {"INFO", 17, "Informácia"}, {"OBJED", 10, "Č obj./zmluvy"},
+                                  {"SUMA", 8, "Suma"},    {"POPIS", 20, "Popis"},     {"STAV", 4, "Stav"},
+                                  {"EVC", 7, "EVC"},      {"PODNIK", 20, "Podnik"},   {"ICO", 8, "IČO"},
+                                  {"POLOZKA", 25, "Položka"}, {"IDVL", 18, "IDVL- IdFAro alebo IDPAR "}};
+    static const S polozkyS[] = {{"DD", 4, "DD"},     {"INFO", 20, "Informácia"}, {"OBJED", 14, "Č obj./zmluvy"},
+                                 {"SUMA", 8, "Suma"}, {"POPIS", 20, "Popis"},     {"STAV", 4, "Stav"},
+                                 {"EVC", 8, "EVC"},   {"IDFARO", 18, "IDFAro - IDVL "}, {"IDDC", 18, "IDPOLro - IDDC )"}};
+    static const S pokladnaS[] = {{"OKRUH", 5, "Okruh"}, {"INFO", 25, "Informácia"}, {"OBJED", 10, "Varsym"},
+                                  {"SUMA", 8, "Suma"},   {"POPIS", 25, "Popis"},     {"EVC", 8, "EVC"},
+                                  {"POLOZKA", 25, "Položka"}, {"IDPOLRO", 18, "IDDC-IDPOLro"}, {"IDPAR", 18, "IDPAR - IDVL )"}};
+    auto stlpce = [&](const char *list, auto &specs) {
+        Control &c = w[QString::fromLatin1(list)];
+        for (const S &s : specs)
+            PRIDAJCOLUMN(c, QString::fromLatin1(s.name), s.width, QString::fromUtf8(s.caption));
+        c.setBackground(ZLTA);
+    };
+    stlpce("PREDPISYVIEW", predpisyS);
+    stlpce("POLOZKYVIEW", polozkyS);
+    if (document)
+        stlpce("TRANSDCVIEW", pokladnaS);
+
+    QString caption = QStringLiteral("HS=") + LEFTJUSTIFY(G_SELECTED_HS, 4) + QStringLiteral("   Položka=") + LEFTJUSTIFY(G_SELECTED_POL, 6)
+                      + u' ' + LEFTJUSTIFY(G_SELECTED_OD, 2) + u' ' + LEFTJUSTIFY(G_SELECTED_SK, 1) + u' ' + LEFTJUSTIFY(G_SELECTED_TR, 1)
+                      + u' ' + LEFTJUSTIFY(G_SELECTED_PT, 1) + QStringLiteral(" Zdroj=") + LEFTJUSTIFY(G_SELECTED_ZDROJ, 4)
+                      + QStringLiteral(" Účet=") + LEFTJUSTIFY(G_SELECTED_UCET, 6) + QStringLiteral(" program=")
+                      + LEFTJUSTIFY(G_SELECTED_KODEU, 7);
+    if (document)
+        caption += QStringLiteral(" Číslo=") + G_SELECTED_NUMBER.toString() + QStringLiteral("  IČO=") + G_SELECTED_PARTNER
+                   + QStringLiteral("   Suma=") + rt::numberToText(G_SELECTED_AMOUNT, 15, 2);
+    setCaption(caption);
+    napln(document);
+}
+
+bool POLOZKYOKNO::napln(bool document)
+{
+    Window &w = *this;
+    const QString k = kluc();
+    const QString cislo = G_SELECTED_NUMBER.toString();
+    const QString partner = G_SELECTED_PARTNER;
+
+    // A. Postings of the line and how each is paired.
+    auto a = vyber(QStringLiteral(" select * from ") + trans("trans_ro") + QStringLiteral(" where ") + KLUCRO + QStringLiteral("=")
+                   + sql::quote(k) + QStringLiteral(" order by sumaro "));
+    if (!a)
+        return false;
+    Control &polozky = w[QStringLiteral("POLOZKYVIEW")];
+    if (a->recCount() > 0)
+        polozky.clearRows();
+    bool ok = true;
+    riadky(*a, [&] {
+        QString info, par;
+        const QString porro = sql::number(a->value(QStringLiteral("porro")).toDouble(), 0);
+        auto fk = vyber(QStringLiteral(" select objed,porro from trans_dc_fk where id=") + sql::quote(text(*a, "IDHLro"))
+                        + QStringLiteral(" and porro=") + porro);
+        if (!fk)
+            return ok = false;
+        if (fk->recCount() > 0) {
+            riadky(*fk, [&] {
+                if (sql::number(fk->value(QStringLiteral("porro")).toDouble(), 0) == porro)
+                    par = orez(*fk, "objed");
+                return true;
+            });
+            info = QStringLiteral("Spárovaná cez TRANS_DC_FK");
+        } else {
+            auto f = vyber(QStringLiteral(" select evc,objed from ") + predpisy() + rok() + QStringLiteral(" and idvl in (select idpar from ")
+                           + trans("trans_dc") + QStringLiteral(" where iddc=") + sql::quote(text(*a, "IDPOLro")) + QStringLiteral(")"));
+            if (!f)
+                return ok = false;
+            if (f->recCount() > 0) {
+                f->first();
+                info = QStringLiteral("FD EVC:") + text(*f, "evc");
+                par = orez(*f, "objed");
+            } else {
+                auto p = vyber(QStringLiteral(" select evcdc,varsymdc from ") + trans("trans_dc")
+                               + QStringLiteral(" where len(ltrim(varsymdc))>0 and len(ltrim(varsymdc))<=4 and iddc=")
+                               + sql::quote(text(*a, "IDPOLro")));
+                if (!p)
+                    return ok = false;
+                if (p->recCount() > 0) {
+                    p->first();
+                    info = QStringLiteral("Pokladňa EVC:") + text(*p, "evcdc");
+                    par = QStringLiteral("P") + orez(*p, "varsymdc");
+                }
+            }
+        }
+        const int r = polozky.addRow();
+        polozky.setCell(r, QStringLiteral("DD"), text(*a, "DDro"));
+        polozky.setCell(r, QStringLiteral("INFO"), info);
+        polozky.setCell(r, QStringLiteral("OBJED"), par);
+        polozky.setCell(r, QStringLiteral("SUMA"), suma(a->value(QStringLiteral("sumaro"))));
+        polozky.setCell(r, QStringLiteral("POPIS"), orez(*a, "POPISro"));
+        polozky.setCell(r, QStringLiteral("STAV"), text(*a, "STAVro"));
+        polozky.setCell(r, QStringLiteral("EVC"), orez(*a, "EVCro"));
+        polozky.setCell(r, QStringLiteral("IDFARO"), orez(*a, "IDFAro"));
+        polozky.setCell(r, QStringLiteral("IDDC"), text(*a, "IDPOLro"));
+        return true;
+    });
+    if (!ok)
+        return false;
+
+    // B. Invoices of the line and the partner; C. those that carry the number but lie on
+    // another line or belong to another partner.
+    Control &faktury = w[QStringLiteral("PREDPISYVIEW")];
+    const QString naLinii = QStringLiteral(" idvl in (select idpar from ") + trans("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
+                            + trans("trans_ro") + QStringLiteral("  where ") + KLUCRO + QStringLiteral("=") + sql::quote(k) + QStringLiteral("))");
+    auto pridajFakturu = [&](const sql::Select &q, const QString &info, const QString &polozka) {
+        const int r = faktury.addRow();
+        faktury.setCell(r, QStringLiteral("DD"), orez(q, "dd"));
+        faktury.setCell(r, QStringLiteral("INFO"), info);
+        faktury.setCell(r, QStringLiteral("OBJED"), orez(q, "objed"));
+        faktury.setCell(r, QStringLiteral("SUMA"), suma(q.value(QStringLiteral("sk_tot"))));
+        faktury.setCell(r, QStringLiteral("POPIS"), orez(q, "textfa"));
+        faktury.setCell(r, QStringLiteral("STAV"), orez(q, "stavuhr"));
+        faktury.setCell(r, QStringLiteral("EVC"), orez(q, "evc"));
+        faktury.setCell(r, QStringLiteral("PODNIK"), orez(q, "podnik"));
+        faktury.setCell(r, QStringLiteral("ICO"), orez(q, "ico"));
+        faktury.setCell(r, QStringLiteral("POLOZKA"), polozka);
+        faktury.setCell(r, QStringLiteral("IDVL"), text(q, "idvl"));
+    };
+    auto b = vyber(QStringLiteral(" select * from ") + predpisy() + rok() + QStringLiteral(" and") + naLinii
+                   + QStringLiteral(" and LTrim(RTrim(ico))=") + sql::quote(partner) + QStringLiteral(" order by sk_tot"));
+    if (!b)
+        return false;
+    if (b->recCount() > 0)
+        faktury.clearRows();
+    riadky(*b, [&] {
+        pridajFakturu(*b, QStringLiteral("Správna položka a ičo"), QString());
+        return true;
+    });
+    if (!document)
+        return true;
+
+    auto c = vyber(QStringLiteral(" select * from ") + predpisy() + rok() + QStringLiteral(" and len(LTrim(RTrim(objed)))>0 and LTrim(RTrim(objed))=")
+                   + sql::quote(cislo) + QStringLiteral(" and (not") + naLinii + QStringLiteral(" or LTrim(RTrim(ico))<>") + sql::quote(partner)
+                   + QStringLiteral(") order by sk_tot"));
+    if (!c)
+        return false;
+    riadky(*c, [&] {
+        // An invoice paid by several journal lines has several postings: the first counts.
+        auto p = vyber(POLOZKARO + G_YEAR + QStringLiteral(" where IDPolro in (select IDDC from ") + trans("trans_dc")
+                       + QStringLiteral(" where IDPAR=") + sql::quote(text(*c, "idvl")) + QStringLiteral(")"));
+        if (!p)
+            return ok = false;
+        QString polozka;
+        if (p->recCount() > 0) {
+            p->first();
+            polozka = orez(*p, "POLOZKAro");
+        }
+        if (polozka.isEmpty())
+            polozka = orez(*c, "stavuhr") != u"U" ? QStringLiteral("Neuhradená") : QStringLiteral("Neexistuje");
+        pridajFakturu(*c, QStringLiteral("Správne číslo,nespr. položka alebo ičo"), polozka);
+        return true;
+    });
+    if (!ok)
+        return false;
+
+    // D. and E. Cash-desk documents whose variable symbol gives the number.
+    Control &pokladna = w[QStringLiteral("TRANSDCVIEW")];
+    const QString doklady = QStringLiteral(" select * from ") + trans("trans_dc")
+                            + QStringLiteral(" where len(varsymdc)>0 and 'P'+rtrim(ltrim(varsymdc))=") + sql::quote(cislo);
+    const QString po = QStringLiteral(" and idhldc in (select id from ") + trans("trans_hl") + QStringLiteral(" where okruh='PO') order by suma");
+    auto pridajDoklad = [&](const sql::Select &q, const QString &info, const QString &polozka) {
+        const int r = pokladna.addRow();
+        pokladna.setCell(r, QStringLiteral("OKRUH"), QStringLiteral("PO"));
+        pokladna.setCell(r, QStringLiteral("INFO"), info);
+        pokladna.setCell(r, QStringLiteral("OBJED"), text(q, "varsymdc"));
+        pokladna.setCell(r, QStringLiteral("SUMA"), suma(q.value(QStringLiteral("suma"))));
+        pokladna.setCell(r, QStringLiteral("POPIS"), orez(q, "POPISdc"));
+        pokladna.setCell(r, QStringLiteral("EVC"), orez(q, "EVCdc"));
+        pokladna.setCell(r, QStringLiteral("POLOZKA"), polozka);
+        pokladna.setCell(r, QStringLiteral("IDPOLRO"), orez(q, "IDdc"));
+        pokladna.setCell(r, QStringLiteral("IDPAR"), text(q, "IDPAR"));
+    };
+    auto d = vyber(doklady + QStringLiteral(" and iddc in (select idpolro from ") + trans("trans_ro") + QStringLiteral(")") + po);
+    if (!d)
+        return false;
+    if (d->recCount() > 0)
+        pokladna.clearRows();
+    riadky(*d, [&] {
+        auto p = vyber(POLOZKARO + G_YEAR + QStringLiteral(" where idPolro=") + sql::quote(text(*d, "IDdc")));
+        if (!p)
+            return ok = false;
+        bool prvy = true;
+        riadky(*p, [&] {
+            if (prvy) {
+                pridajDoklad(*d, QStringLiteral("Pokladňa -správne číslo,položka existuje"), text(*p, "POLOZKAro"));
+            } else {
+                const int r = pokladna.addRow();
+                pokladna.setCell(r, QStringLiteral("INFO"), QStringLiteral("      ďalšia položka"));
+                pokladna.setCell(r, QStringLiteral("IDPAR"), text(*d, "IDPAR"));
+                pokladna.setCell(r, QStringLiteral("POLOZKA"), QStringLiteral(".") + text(*p, "POLOZKAro"));
+            }
+            prvy = false;
+            return true;
+        });
+        return true;
+    });
+    if (!ok)
+        return false;
+    auto e = vyber(doklady + QStringLiteral(" and iddc not in (select idpolro from ") + trans("trans_ro") + QStringLiteral(")") + po);
+    if (!e)
+        return false;
+    riadky(*e, [&] {
+        pridajDoklad(*e, QStringLiteral("Pokladňa-správne číslo,neex. položka"), QStringLiteral("Neexistuje"));
+        return true;
+    });
+    return true;
+}
+
+void POLOZKYZREGISTRA(W_ZAKL &okno)
+{
+    const ZAKLREGISTER reg = ZAKLREGISTERZOKNA(okno);
+    const QVariant tmst = reg.POLE(QStringLiteral("TMST"));
+    if (rt::isNil(tmst)) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    auto pole = [&](const char *n) { return reg.POLE(QString::fromLatin1(n)).toString(); };
+    G_SELECTED_PARTNER = pole("RODCIS").trimmed();
+    G_SELECTED_AMOUNT = reg.POLE(QStringLiteral("P_DAN")).toDouble();
+    G_SELECTED_TMST = tmst.toString().trimmed();
+    G_SELECTED_NUMBER = pole("CISLO").trimmed();
+    G_SELECTED_POL = LEFTJUSTIFY(pole("POL"), 6);
+    G_SELECTED_OD = LEFTJUSTIFY(pole("OD"), 2);
+    G_SELECTED_SK = LEFTJUSTIFY(pole("SK"), 1);
+    G_SELECTED_TR = LEFTJUSTIFY(pole("TR"), 1);
+    G_SELECTED_PT = LEFTJUSTIFY(pole("PT"), 1);
+    G_SELECTED_HS = LEFTJUSTIFY(pole("HS"), 4);
+    G_SELECTED_UCET = LEFTJUSTIFY(pole("UCET"), 6);
+    G_SELECTED_ZDROJ = LEFTJUSTIFY(pole("ZDROJ"), 4);
+    G_SELECTED_KODEU = LEFTJUSTIFY(pole("KODEU"), 7);
+    POLOZKYOKNO dialog(&okno, true);
+    dialog.Show();
+}
+
+void POLOZKYZROZPOCTU(QWidget *owner, bool document)
+{
+    POLOZKYOKNO dialog(owner, document);
+    dialog.Show();
+}

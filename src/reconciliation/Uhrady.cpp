@@ -1,0 +1,285 @@
+#include "reconciliation/Uhrady.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/dbf/table.h"
+#include "platform/os/paths.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOkno.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString SUBOR = QStringLiteral("c:\\genrpt.dbf");
+const QString HLAVICKA = QStringLiteral("HS   Pol.Od Sk Tr Pt Zdroj Program Účet   Popis             Suma       | ")
+                         + QStringLiteral("Číslo           Dát.vyst.    Suma fakt. Text faktúry       Podnik             IČO    S  EVC");
+
+QString predpisy()
+{
+    return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
+}
+QString rok()
+{
+    return QStringLiteral(" where Right(dat_pln,4)=") + sql::quote(G_YEAR);
+}
+QString trans(const char *name)
+{
+    return QString::fromLatin1(name) + G_YEAR;
+}
+
+std::unique_ptr<sql::Select> vyber(const QString &statement)
+{
+    auto q = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
+    q->execute();
+    if (!SHOWSELERROR(*q, false, false))
+        return nullptr;
+    return q;
+}
+
+// The export file: created anew, one line per record. A line that cannot be written ends
+// the report with a box; no preview shows a list with lines missing.
+class Export
+{
+public:
+    bool otvor()
+    {
+        if (t_.create(os::mapPath(SUBOR), {{QStringLiteral("aaa"), 'C', 250, 0}}))
+            return true;
+        OZT(SUBOR, QStringLiteral("Chyba pri otvorení"));
+        return false;
+    }
+    bool riadok(const QString &text)
+    {
+        if (t_.append() && t_.put(QStringLiteral("aaa"), text))
+            return true;
+        OZT(SUBOR, QStringLiteral("Chyba pri zápise: ") + t_.errorString());
+        return false;
+    }
+    bool zatvor()
+    {
+        if (t_.close())
+            return true;
+        OZT(SUBOR, QStringLiteral("Chyba pri zápise: ") + t_.errorString());
+        return false;
+    }
+
+private:
+    dbf::Table t_;
+};
+
+QString pole(const sql::Select &q, const char *name, int width)
+{
+    return LEFTJUSTIFY(q.value(QString::fromLatin1(name)).toString().trimmed(), width);
+}
+QString cislo(const sql::Select &q, const char *name, int width)
+{
+    return rt::numberToText(q.value(QString::fromLatin1(name)).toDouble(), width, 2);
+}
+
+void ukaz(const QString &title, const QString &header)
+{
+    G_REPORT_TITLE = title;
+    G_REPORT_HEADER = header;
+    G_REPORT_SUM.clear();
+    G_REPORT_ORDER_BY.clear();
+    if (G_SHELL)
+        G_SHELL->PREZERANIEZOSTAVY(G_TEMPLATE_DIR + QStringLiteral("\\RP2zost2.rpt"));
+}
+
+void cakaj()
+{
+    if (G_WAIT_WINDOW)
+        G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"));
+}
+void hotovo()
+{
+    if (G_WAIT_WINDOW)
+        G_WAIT_WINDOW->HIDE();
+}
+
+} // namespace
+
+bool UHRADY(bool all, const QString &table, const QString &agenda)
+{
+    Export ex;
+    if (!ex.otvor())
+        return false;
+    QString s = QStringLiteral("select * from ") + trans("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
+                + QStringLiteral(" and idpolro in (select iddc from ") + trans("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
+                + predpisy() + rok();
+    if (!all)
+        s += (agenda.isEmpty() ? G_AGENDA_TABLE : agenda) == QLatin1String("dod_zmluvy") ? QStringLiteral(" and Len(zmluva)=0") : QStringLiteral(" and Len(objed)=0");
+    s += QStringLiteral(")) and EKro+FKro+HSro+ANAro+ZDROJro+PROGro IN (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+         + G_BUDGET_HELPER_TABLE + QStringLiteral(")");
+    if (!table.isEmpty())
+        s += QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro IN (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + table
+             + QStringLiteral(")");
+    s += QStringLiteral(" order by EKro+FKro+HSro+ANAro+ZDROJro+PROGro");
+    auto q = vyber(s);
+    if (!q) {
+        ex.zatvor();
+        return true;
+    }
+    if (q->recCount() == 0) {
+        OZT(QStringLiteral("UPOZORNENIE"),
+            all ? QStringLiteral("Žiadne položky úhrad")
+                : QStringLiteral("Analýza úhrad - žiadne nespárované položky úhrad existujúce v PREDPISY s prázdnym  OBJED"));
+        ex.zatvor();
+        return true;
+    }
+    for (q->first(); !q->eof(); q->next()) {
+        QString line = pole(*q, "HSro", 4) + u' ' + pole(*q, "EKro", 6) + u' ' + pole(*q, "FKro", 7) + u' ' + pole(*q, "ZDROJro", 4) + u' '
+                       + pole(*q, "PROGro", 7) + u' ' + pole(*q, "ANAro", 6) + u' ' + pole(*q, "POPISro", 15) + u' '
+                       + cislo(*q, "SUMAro", 12) + QStringLiteral(" | ");
+        auto f = vyber(QStringLiteral("select * from ") + predpisy() + rok() + QStringLiteral(" and idVL in (select idpar from TRANS_DC") + G_YEAR
+                       + QStringLiteral(" where iddc=") + sql::quote(q->value(QStringLiteral("IDPOLro")).toString()) + QStringLiteral(")"));
+        if (!f) {
+            ex.zatvor();
+            return true;
+        }
+        if (f->recCount() > 0) {
+            f->first();
+            line += pole(*f, "objed", 15) + u' ' + f->value(QStringLiteral("dat_vys")).toString() + u' ' + cislo(*f, "sk_tot", 12) + u' '
+                    + pole(*f, "textfa", 18) + u' ' + pole(*f, "podnik", 18) + u' ' + pole(*f, "ico", 10) + u' ' + pole(*f, "stavuhr", 1)
+                    + u' ' + pole(*f, "evc", 10) + u' ';
+        }
+        if (!ex.riadok(line))
+            return false;
+    }
+    q.reset();
+    if (!ex.zatvor())
+        return false;
+    ukaz(all ? QStringLiteral("Analýza úhrad - všetky položky úhrad existujúce v PREDPISY (OBJED='' aj zadané OBJED) ")
+             : QStringLiteral("Analýza úhrad - nespárované položky úhrad existujúce v PREDPISY s prázdnym OBJED"),
+         HLAVICKA);
+    return true;
+}
+
+bool BADUHRADY()
+{
+    cakaj();
+    Export ex;
+    if (!ex.otvor()) {
+        hotovo();
+        return false;
+    }
+    auto koniec = [&](bool ok) {
+        ex.zatvor();
+        hotovo();
+        return ok;
+    };
+    if (!ex.riadok(QStringLiteral("Číslo vo faktúre neexistujúce v objednávkach") + QStringLiteral(", zmluvách, platobných ani v rôzne")))
+        return koniec(false);
+    QString s = QStringLiteral("select * from ") + predpisy() + rok() + QStringLiteral(" and len(objed)>0 ");
+    if (!G_RESTRICTION_LIST.isEmpty())
+        s += QStringLiteral(" and idvl in (select idpar from ") + trans("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
+             + trans("trans_ro") + QStringLiteral(" where EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+             + G_BUDGET_HELPER_TABLE + QStringLiteral(")))");
+    auto q = vyber(s);
+    if (!q)
+        return koniec(true);
+    struct Zaznam {
+        QString cislo, idvl, datPln, textfa, podnik, evc, ico, tabulka;
+        double skTot = 0;
+    };
+    std::vector<Zaznam> zaznamy;
+    if (q->recCount() > 0)
+        for (q->first(); !q->eof(); q->next()) {
+            auto v = [&](const char *n) { return q->value(QString::fromLatin1(n)).toString(); };
+            QString objed = v("objed").trimmed();
+            QStringList cisla;
+            while (objed.contains(u',')) {
+                cisla << objed.section(u',', 0, 0);
+                objed = objed.section(u',', 1);
+            }
+            cisla << objed;
+            for (const QString &c : cisla)
+                zaznamy.push_back({c, v("idvl"), v("dat_pln"), v("textfa"), v("podnik"), v("evc"), v("ico"), QString(),
+                                   q->value(QStringLiteral("sk_tot")).toDouble()});
+        }
+    q.reset();
+    auto riadok = [](const Zaznam &z) {
+        return LEFTJUSTIFY(z.cislo, 20) + u' ' + z.datPln + u' ' + rt::numberToText(z.skTot, 14, 2) + u' ' + LEFTJUSTIFY(z.textfa, 20)
+               + u' ' + LEFTJUSTIFY(z.podnik, 20) + u' ' + LEFTJUSTIFY(z.ico, 11) + u' ';
+    };
+    std::vector<Zaznam> najdene;
+    for (Zaznam &z : zaznamy) {
+        if (G_WAIT_WINDOW)
+            G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), z.cislo);
+        for (const char *t : {"Objednavky", "dod_zmluvy", "rozne", "platobne"}) {
+            const QString tabulka = QString::fromLatin1(t) + G_YEAR;
+            auto d = vyber(QStringLiteral("select * from ") + tabulka + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(z.cislo));
+            if (!d)
+                return koniec(true);
+            if (d->recCount() > 0) {
+                z.tabulka = tabulka;
+                break;
+            }
+        }
+        if (z.tabulka.isEmpty()) {
+            if (!ex.riadok(riadok(z) + z.evc))
+                return koniec(false);
+        } else {
+            najdene.push_back(z);
+        }
+    }
+    if (!ex.riadok(QStringLiteral("========================Zle spárované faktúry==========================")))
+        return koniec(false);
+    for (const Zaznam &z : najdene) {
+        if (G_WAIT_WINDOW)
+            G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), z.idvl);
+        auto p = vyber(QStringLiteral("select * from ") + trans("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
+                       + QStringLiteral(" and idpolro in (select iddc from ") + trans("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
+                       + predpisy() + rok() + QStringLiteral(" and IDVL=") + sql::quote(z.idvl) + QStringLiteral("))")
+                       + QStringLiteral(" and EKro+FKro+HSro+ANAro+zdrojro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+                       + z.tabulka + QStringLiteral(" where ltrim(rtrim(cislo))=") + sql::quote(z.cislo) + QStringLiteral(")"));
+        if (!p)
+            return koniec(true);
+        if (p->recCount() == 0 && !ex.riadok(riadok(z) + LEFTJUSTIFY(z.evc, 11) + u' ' + LEFTJUSTIFY(z.tabulka, 20)))
+            return koniec(false);
+    }
+    hotovo();
+    if (!ex.zatvor())
+        return false;
+    ukaz(QStringLiteral("Analýza úhrad - nesprávne spárované úhrady "),
+         QStringLiteral("Číslo               dátum              Suma    Popis                Názov                  IČO          EVC         "));
+    return true;
+}
+
+void NESPARUHRADYZREGISTRA(W_ZAKL &okno)
+{
+    cakaj();
+    UHRADY(false, okno.AGENDA() + G_TABLE_SUFFIX, okno.AGENDA());
+    hotovo();
+}
+
+void VSETKYUHRADYZREGISTRA(W_ZAKL &okno)
+{
+    cakaj();
+    UHRADY(true, okno.AGENDA() + G_TABLE_SUFFIX, okno.AGENDA());
+    hotovo();
+}
+
+void NESPUHRADYZROZPOCTU()
+{
+    cakaj();
+    UHRADY(false);
+    hotovo();
+}
+
+void VSETKYUHRADYZROZPOCTU()
+{
+    cakaj();
+    UHRADY(true);
+    hotovo();
+}
+
+void BADUHRADYZROZPOCTU()
+{
+    BADUHRADY();
+}
