@@ -232,10 +232,13 @@ void W_ZAKL::registerCommand(const QString &name)
 {
     on(name, [this, name] {
         const PRIKAZZAKL command = PRIKAZYZAKL().value(name.toUpper());
-        if (command)
+        if (command) {
             command(*this);
-        else
-            NEDOSTUPNE(name);
+        } else {
+            // The box names what the user clicked: the button's caption.
+            const gui::Control *c = control(name);
+            NEDOSTUPNE(c && !c->caption().isEmpty() ? c->caption().remove(u'&') : name);
+        }
     });
 }
 

@@ -1,0 +1,255 @@
+// The drill-down of a budget line and the payment checks on the demo office, opened by the
+// register's and the budget page's buttons: the dialog's lists for order 3, the export
+// file's lines of each check, and the report preview.
+
+#include "budget/FinKontrola.h"
+#include "core/Funkcie.h"
+#include "platform/dbf/table.h"
+#include "platform/os/paths.h"
+#include "platform/report/preview.h"
+#include "printing/Tlac.h"
+#include "reconciliation/Kontroly.h"
+#include "reconciliation/PolozkyOkno.h"
+#include "reconciliation/Uhrady.h"
+#include "register/ZaklOknoDotaz.h"
+#include "register/register_window_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+std::vector<std::string> utf8(const QStringList &l)
+{
+    std::vector<std::string> out;
+    for (const QString &s : l)
+        out.push_back(s.toStdString());
+    return out;
+}
+
+using gui::testing::click;
+using gui::testing::find;
+
+class DrillDownPaymentsTest : public RegisterWindowFixture {
+protected:
+    void SetUp() override
+    {
+        RegisterWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        savedCommands_ = PRIKAZYZAKL();
+        savedShell_ = ROZSIRENIA();
+        savedBudget_ = ROZSIRENIAFINKONTROLY();
+        REGISTRUJKONTROLY();
+        REGISTRUJTLAC();
+        os::setDriveRoot(u'c', folder());
+    }
+    void TearDown() override
+    {
+        PRIKAZYZAKL() = savedCommands_;
+        ROZSIRENIA() = savedShell_;
+        ROZSIRENIAFINKONTROLY() = savedBudget_;
+        PREPOCTY() = PREPOCTYZAKL();
+        RegisterWindowFixture::TearDown();
+    }
+
+    QString acc(const QString &t) const { return accountingDatabase() + QStringLiteral(".dbo.") + t; }
+
+    void templates()
+    {
+        const QString dir = filePath(QStringLiteral("vzory"));
+        QDir().mkpath(dir);
+        QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports/RP2zost2.rpt"), dir + QStringLiteral("/RP2zost2.rpt"));
+        G_TEMPLATE_DIR = dir;
+    }
+
+    static bool naCislo(W_ZAKL &w, const QString &cislo)
+    {
+        gui::Browse *b = w.ZOZNAM->browser();
+        for (int r = 1; r <= b->recCount(); ++r)
+            if (b->cellText(r, QStringLiteral("CISLO")).trimmed() == cislo)
+                return b->goTo(r);
+        return false;
+    }
+
+    // The lines of the export file.
+    QStringList exportLines()
+    {
+        QStringList out;
+        dbf::Table t;
+        if (!t.open(os::mapPath(QStringLiteral("c:\\genrpt.dbf")), dbf::Table::OpenMode::ReadOnly))
+            return {QStringLiteral("<") + t.errorString() + QStringLiteral(">")};
+        for (int r = 1; r <= t.recordCount(); ++r) {
+            t.goTo(r);
+            out << t.get(QStringLiteral("aaa")).toString().trimmed();
+        }
+        return out;
+    }
+
+    // The preview the next check shows: its title and pages; a picture when asked.
+    void expectPreview(const QString &title, const QString &png = QString())
+    {
+        presenter_->onDialog([this, title, png](gui::DialogWindow &d) {
+            auto *preview = dynamic_cast<report::PreviewWindow *>(&d);
+            ASSERT_NE(preview, nullptr);
+            EXPECT_GE(preview->pageCount(), 1);
+            EXPECT_EQ(G_REPORT_TITLE, title);
+            if (!png.isEmpty())
+                gui::testing::savePng(preview, QDir(QStringLiteral(OBJEDNAVKY_BINARY_DIR)).filePath(png));
+            ++previews_;
+            d.endDialog(0);
+        });
+    }
+
+    QHash<QString, PRIKAZZAKL> savedCommands_;
+    SHELLROZSIRENIA savedShell_;
+    ROZSIRENIAROZPOCTU savedBudget_;
+    int previews_ = 0;
+};
+
+} // namespace
+
+TEST_F(DrillDownPaymentsTest, ItemsOfOrder3ShowItsInvoicePostingsAndTheInvoiceWithItsNumberElsewhere)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    // An invoice of order 3's number from another partner, paid in two journal lines.
+    exec(QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
+         + QStringLiteral(" (idvl, evc, dat_pln, ico, podnik, sk_tot, uhradene, stavuhr, objed) values ('X9','E9','15.03.") + year()
+         + QStringLiteral("','999','Iný',70,70,'U','3')"));
+    for (const char *id : {"D9a", "D9b"}) {
+        exec(QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma) values ('")
+             + QString::fromLatin1(id) + QStringLiteral("','H9','X9',35)"));
+        exec(QStringLiteral("insert into ") + acc(QStringLiteral("trans_ro") + year())
+             + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro) values ('")
+             + QString::fromLatin1(id) + QStringLiteral("','H9',1,'633006','0820 ','0400','501000','41','4.1',35,'U')"));
+    }
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(naCislo(*w, QStringLiteral("3")));
+    presenter_->clear();
+    bool shown = false;
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        auto *p = dynamic_cast<POLOZKYOKNO *>(&d);
+        ASSERT_NE(p, nullptr);
+        shown = true;
+        EXPECT_THAT(p->caption().toStdString(), ::testing::HasSubstr("Číslo=3"));
+        EXPECT_THAT(p->caption().toStdString(), ::testing::StartsWith("HS=0300   Položka=637004 05 1 0"));
+        gui::Control &predpisy = d[QStringLiteral("PREDPISYVIEW")];
+        QStringList info;
+        for (int r = 0; r < predpisy.rowCount(); ++r)
+            info << predpisy.cellText(r, QStringLiteral("INFO")) + u'/' + predpisy.cellText(r, QStringLiteral("IDVL")).trimmed() + u'/'
+                        + predpisy.cellText(r, QStringLiteral("POLOZKA"));
+        EXPECT_THAT(utf8(info), ::testing::Contains(QString(QStringLiteral("Správna položka a ičo/FA") + year() + QStringLiteral("00001/")).toStdString()));
+        EXPECT_THAT(utf8(info), ::testing::Contains(std::string("Správne číslo,nespr. položka alebo ičo/X9/633006 0820  0400 501000 41   4.1")));
+        gui::Control &polozky = d[QStringLiteral("POLOZKYVIEW")];
+        ASSERT_GE(polozky.rowCount(), 1);
+        bool viaInvoice = false;
+        for (int r = 0; r < polozky.rowCount(); ++r)
+            viaInvoice = viaInvoice || (polozky.cellText(r, QStringLiteral("INFO")).startsWith(QStringLiteral("FD EVC:"))
+                                        && polozky.cellText(r, QStringLiteral("OBJED")) == QStringLiteral("3"));
+        EXPECT_TRUE(viaInvoice);
+        EXPECT_EQ(d[QStringLiteral("TRANSDCVIEW")].columnCount(), 9);
+        click(*find(d, QStringLiteral("BTNOK")));
+    });
+    click(*find(*w, QStringLiteral("BTNPOLOZKYZAKL")));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+    EXPECT_EQ(G_SELECTED_POL.size(), 6);
+    EXPECT_EQ(G_SELECTED_KODEU.size(), 7);
+    EXPECT_EQ(G_SELECTED_NUMBER.toString(), QStringLiteral("3"));
+}
+
+TEST_F(DrillDownPaymentsTest, TheRegistersPaymentChecksWriteTheirLinesAndShowThePreview)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    templates();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    presenter_->clear();
+    // All payments: the demo's paid invoice of order 3 on the orders' lines.
+    expectPreview(QStringLiteral("Analýza úhrad - všetky položky úhrad existujúce v PREDPISY (OBJED='' aj zadané OBJED) "),
+                  QStringLiteral("payment_report.png"));
+    click(*find(*w, QStringLiteral("BTNVSETKYUHRADY")));
+    EXPECT_EQ(previews_, 1) << boxes();
+    const QStringList all = exportLines();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_THAT(utf8(all), ::testing::Contains(::testing::HasSubstr("| 3 ")));
+    EXPECT_EQ(G_REPORT_HEADER.left(5), QStringLiteral("HS   "));
+    // Unpaired: only payments of invoices without a number.
+    expectPreview(QStringLiteral("Analýza úhrad - nespárované položky úhrad existujúce v PREDPISY s prázdnym OBJED"));
+    click(*find(*w, QStringLiteral("BTNNESPARUHRADY")));
+    EXPECT_EQ(previews_, 2) << boxes();
+    const QStringList unpaired = exportLines();
+    ASSERT_FALSE(unpaired.isEmpty());
+    for (const QString &line : unpaired)
+        EXPECT_EQ(line.section(QStringLiteral(" | "), 1).left(15).trimmed(), QString()) << line.toStdString();
+    // Nothing unpaired left: the box, no preview.
+    exec(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set objed='x' where len(objed)=0"));
+    presenter_->clear();
+    click(*find(*w, QStringLiteral("BTNNESPARUHRADY")));
+    EXPECT_EQ(previews_, 2);
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("žiadne nespárované položky úhrad"));
+}
+
+TEST_F(DrillDownPaymentsTest, TheBudgetPagesButtonsOpenTheDrillDownAndTheThreeChecks)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    templates();
+    // An invoice naming a number no document has, and one naming order 1 paid on another line.
+    exec(QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
+         + QStringLiteral(" (idvl, evc, dat_pln, ico, podnik, textfa, sk_tot, uhradene, stavuhr, objed) values ('X7','E7','15.03.") + year()
+         + QStringLiteral("','1','Firma','Text',10,10,'U','777,1')"));
+    G_SHELL->_FINANČNÁ_KONTROLA();
+    auto *fk = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
+    ASSERT_NE(fk, nullptr);
+    SUBROZPOCET &page = *fk->STRANA();
+    presenter_->clear();
+    bool drill = false;
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        drill = dynamic_cast<POLOZKYOKNO *>(&d) != nullptr;
+        EXPECT_EQ(d[QStringLiteral("TRANSDCVIEW")].columnCount(), 0);
+        d.endDialog(1);
+    });
+    click(page[QStringLiteral("BTNPOLOZKY")]);
+    EXPECT_TRUE(drill) << boxes();
+
+    expectPreview(QStringLiteral("Analýza úhrad - nesprávne spárované úhrady "));
+    click(page[QStringLiteral("BTNBADUHRADY")]);
+    EXPECT_EQ(previews_, 1) << boxes();
+    const QStringList bad = exportLines();
+    ASSERT_GE(bad.size(), 2);
+    EXPECT_THAT(bad.front().toStdString(), ::testing::StartsWith("Číslo vo faktúre neexistujúce v objednávkach, zmluvách"));
+    const int heading = int(bad.indexOf(QStringLiteral("========================Zle spárované faktúry==========================")));
+    ASSERT_GT(heading, 0);
+    // 777 is no document; 1 is order 1, and the invoice has no posting on its line.
+    EXPECT_THAT(utf8(bad.mid(1, heading - 1)), ::testing::Contains(::testing::StartsWith("777 ")));
+    EXPECT_THAT(utf8(bad.mid(heading + 1)), ::testing::Contains(::testing::StartsWith("1 ")));
+
+    expectPreview(QStringLiteral("Analýza úhrad - všetky položky úhrad existujúce v PREDPISY (OBJED='' aj zadané OBJED) "));
+    click(page[QStringLiteral("BTNVSETKYUHRADY")]);
+    EXPECT_EQ(previews_, 2) << boxes();
+    expectPreview(QStringLiteral("Analýza úhrad - nespárované položky úhrad existujúce v PREDPISY s prázdnym OBJED"));
+    click(page[QStringLiteral("BTNNESPUHRADY")]);
+    EXPECT_EQ(previews_, 3) << boxes();
+    fk->closeWindow();
+}
+
+TEST_F(DrillDownPaymentsTest, TheRetiredRecomputationsRun)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    for (int i = 0; i < 2; ++i) {
+        exec(QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0, sumafakt=0"));
+        TRANSAKCIA t;
+        ASSERT_TRUE(i == 0 ? XXX20191001_NAPLNFAKTSUMU(QString()) : XXXNAPLNFAKTSUMU()) << boxes();
+        ASSERT_TRUE(t.COMMIT());
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("select uhrfakt from ") + o + QStringLiteral(" where cislo=3")).toDouble(), 1480.0) << i;
+    }
+}

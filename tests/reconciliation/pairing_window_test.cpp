@@ -1,0 +1,306 @@
+// The invoice pairing window on the demo office: opened from the register's "&Párovanie"
+// for an order, its lists, pairing, adding and cancelling an invoice's pairing and pairing
+// an internal posting by hand, each with the document's sums recomputed in the same
+// transaction; what a failure and a user who may only read leave behind.
+
+#include "reconciliation/Kontroly.h"
+#include "reconciliation/W_Faktury.h"
+#include "register/ZaklOknoDotaz.h"
+#include "register/register_window_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <QMdiArea>
+
+namespace {
+
+using gui::Answer;
+using gui::testing::click;
+using gui::testing::find;
+using gui::testing::tick;
+
+class PairingWindowTest : public RegisterWindowFixture {
+protected:
+    void SetUp() override
+    {
+        RegisterWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        REGISTRUJKONTROLY();
+    }
+    void TearDown() override
+    {
+        PREPOCTY() = PREPOCTYZAKL();
+        RegisterWindowFixture::TearDown();
+    }
+
+    QString acc(const QString &t) const { return accountingDatabase() + QStringLiteral(".dbo.") + t; }
+    QString o() const { return QStringLiteral("objednavky") + suffix(); }
+
+    // Order 5's budget line and partner; an invoice X1 of 300 on that line, unpaired; an
+    // invoice X2 of the partner already paired with "3,55"; an internal posting XI of 45
+    // on the line that belongs to no invoice.
+    void scenario()
+    {
+        sql::Select d(db(), QStringLiteral("select * from ") + o() + QStringLiteral(" where cislo=5"));
+        ASSERT_TRUE(d.execute());
+        ASSERT_GT(d.recCount(), 0);
+        d.first();
+        auto v = [&](const char *c) { return d.value(QString::fromLatin1(c)).toString(); };
+        partner_ = v("rodcis").trimmed();
+        const QString fk = v("od").leftJustified(2, u' ', true) + v("sk").leftJustified(1, u' ', true)
+                           + v("tr").leftJustified(1, u' ', true) + v("pt").leftJustified(1, u' ', true);
+        const QString key = sql::quote(v("pol")) + QStringLiteral(",") + sql::quote(fk) + QStringLiteral(",") + sql::quote(v("hs"))
+                            + QStringLiteral(",") + sql::quote(v("ucet")) + QStringLiteral(",") + sql::quote(v("zdroj"))
+                            + QStringLiteral(",") + sql::quote(v("kodeu"));
+        const QString date = QStringLiteral("'15.03.") + year() + QStringLiteral("'");
+        for (const auto &[idvl, objed, total] : {std::tuple{"X1", "", 300.0}, std::tuple{"X2", "3,55", 77.0}})
+            exec(QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
+                 + QStringLiteral(" (idvl, evc, dat_pln, ico, podnik, sk_tot, uhradene, stavuhr, objed, zmluva) values (")
+                 + sql::quote(QString::fromLatin1(idvl)) + QStringLiteral(",'E-") + QString::fromLatin1(idvl) + QStringLiteral("',")
+                 + date + QStringLiteral(",") + sql::quote(partner_) + QStringLiteral(",'Dodávateľ'," ) + sql::number(total, 2)
+                 + QStringLiteral(",") + sql::number(total, 2) + QStringLiteral(",'U',") + sql::quote(QString::fromLatin1(objed))
+                 + QStringLiteral(",'')"));
+        for (const auto &[id, idpar, suma] : {std::tuple{"D1", "X1", 300.0}, std::tuple{"D2", "X2", 77.0}, std::tuple{"DI", "", 45.0}}) {
+            exec(QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc") + year())
+                 + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma, VARSYMdc, ICOdc, MENOdc) values (") + sql::quote(QString::fromLatin1(id))
+                 + QStringLiteral(",'H") + QString::fromLatin1(id) + QStringLiteral("',") + sql::quote(QString::fromLatin1(idpar))
+                 + QStringLiteral(",") + sql::number(suma, 2) + QStringLiteral(",'','") + partner_ + QStringLiteral("','Dodávateľ')"));
+            exec(QStringLiteral("insert into ") + acc(QStringLiteral("trans_ro") + year())
+                 + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro, DDro, POPISro) values (")
+                 + sql::quote(QString::fromLatin1(id)) + QStringLiteral(",'H") + QString::fromLatin1(id) + QStringLiteral("',1,") + key
+                 + QStringLiteral(",") + sql::number(suma, 2) + QStringLiteral(",'U','ID','Interný doklad')"));
+        }
+    }
+
+    // The register on order 5 and its pairing window.
+    W_FAKTURY *openPairing(W_ZAKL *&w)
+    {
+        w = open();
+        if (!w || !naCislo(*w, QStringLiteral("5")))
+            return nullptr;
+        click(*find(*w, QStringLiteral("BTNPARUJ")));
+        const auto all = G_SHELL->findChildren<W_FAKTURY *>();
+        return all.isEmpty() ? nullptr : all.last();
+    }
+    static bool naCislo(W_ZAKL &w, const QString &cislo)
+    {
+        gui::Browse *b = w.ZOZNAM->browser();
+        for (int r = 1; r <= b->recCount(); ++r)
+            if (b->cellText(r, QStringLiteral("CISLO")).trimmed() == cislo)
+                return b->goTo(r);
+        return false;
+    }
+    // The invoice browse of the window on the invoice (all the partner's invoices shown).
+    static bool naFakturu(W_FAKTURY &f, const QString &idvl)
+    {
+        tick(*find(f, QStringLiteral("CHKICO")), true);
+        gui::Browse *b = f.SUB->browser();
+        for (int r = 1; r <= b->recCount(); ++r)
+            if (b->cellText(r, QStringLiteral("idvl")).trimmed() == idvl)
+                return b->goTo(r);
+        return false;
+    }
+    QStringList invoices(const gui::Browse &b) const
+    {
+        QStringList out;
+        for (int r = 1; r <= b.recCount(); ++r)
+            out << b.cellText(r, QStringLiteral("idvl")).trimmed();
+        return out;
+    }
+    QString objed(const char *idvl)
+    {
+        return value(QStringLiteral("select objed from ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" where idvl='")
+                     + QString::fromLatin1(idvl) + QStringLiteral("'"))
+            .toString();
+    }
+    double paid5() { return value(QStringLiteral("select uhrfakt from ") + o() + QStringLiteral(" where cislo=5")).toDouble(); }
+    double invoiced5() { return value(QStringLiteral("select sumafakt from ") + o() + QStringLiteral(" where cislo=5")).toDouble(); }
+    // Every invoice and hand pairing as text, to compare what changed.
+    QStringList accountingRows()
+    {
+        QStringList out;
+        const QStringList queries = {QString(QStringLiteral("select idvl, objed, zmluva from ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" order by idvl")),
+                                     QString(QStringLiteral("select id, objed, porro, idpolro from ") + acc(QStringLiteral("trans_dc_fk")) + QStringLiteral(" order by id"))};
+        for (const QString &q : queries) {
+            sql::Select s(db(), q);
+            if (!s.execute() || s.recCount() == 0)
+                continue;
+            for (s.first(); !s.eof(); s.next()) {
+                QStringList cells;
+                for (const QVariant &v : s.row())
+                    cells << v.toString().trimmed();
+                out << cells.join(u'|');
+            }
+        }
+        return out;
+    }
+
+    QString partner_;
+};
+
+} // namespace
+
+TEST_F(PairingWindowTest, TheWindowShowsItsDocumentAndPairsTheInvoiceWithIt)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    scenario();
+    W_ZAKL *w = nullptr;
+    W_FAKTURY *f = openPairing(w);
+    ASSERT_NE(f, nullptr) << boxes();
+    EXPECT_EQ(f->caption(), QStringLiteral("[Faktúry]"));
+    EXPECT_EQ((*f)[QStringLiteral("CISLOOBJED")].text(), QStringLiteral("5"));
+    EXPECT_EQ((*f)[QStringLiteral("ICO")].text(), partner_);
+    EXPECT_EQ((*f)[QStringLiteral("TXTCISLO")].caption(), QStringLiteral("Číslo objednávky :"));
+    // The default view: the unpaired invoices of the line; the partner's view: all of his.
+    EXPECT_TRUE(invoices(*f->SUB->browser()).contains(QStringLiteral("X1")));
+    EXPECT_FALSE(invoices(*f->SUB->browser()).contains(QStringLiteral("X2")));
+    tick(*find(*f, QStringLiteral("CHKICO")), true);
+    EXPECT_THAT(invoices(*f->SUB->browser()), ::testing::IsSupersetOf({QStringLiteral("X1"), QStringLiteral("X2")}));
+    tick(*find(*f, QStringLiteral("CHKVSETKY")), true);
+    EXPECT_FALSE((*f)[QStringLiteral("CHKICO")].isChecked());
+    tick(*find(*f, QStringLiteral("CHKVSETKY")), false);
+    // The internal posting of the line with its partner.
+    gui::Control &list = (*f)[QStringLiteral("LSTUCTPOLOZKY")];
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.cellText(0, QStringLiteral("SUMA")), QStringLiteral("45.00"));
+    EXPECT_EQ(list.cellText(0, QStringLiteral("OBJED")), QString());
+    EXPECT_EQ(list.cellText(0, QStringLiteral("MENO")), QStringLiteral("Dodávateľ"));
+    gui::testing::savePng(f, QDir(QStringLiteral(OBJEDNAVKY_BINARY_DIR)).filePath(QStringLiteral("pairing_window.png")));
+
+    // The register moves on; the window still pairs its own order 5.
+    ASSERT_TRUE(naCislo(*w, QStringLiteral("3")));
+    const QStringList before = accountingRows();
+    const double invoicedBefore = invoiced5();
+    presenter_->clear();
+    ASSERT_TRUE(f->SUB->browser()->goTo(int(invoices(*f->SUB->browser()).indexOf(QStringLiteral("X1"))) + 1));
+    click(*find(*f, QStringLiteral("BTNPARUJ")));
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+    EXPECT_EQ(objed("X1"), QStringLiteral("5"));
+    QStringList after = accountingRows();
+    after.removeAll(QStringLiteral("X1|5|"));
+    QStringList expectedRows = before;
+    expectedRows.removeAll(QStringLiteral("X1||"));
+    EXPECT_EQ(after, expectedRows);
+    // The order's sums follow at once.
+    EXPECT_DOUBLE_EQ(invoiced5(), invoicedBefore + 300);
+    EXPECT_TRUE(G_SHELL->findChildren<W_FAKTURY *>().isEmpty() || !G_SHELL->findChildren<W_FAKTURY *>().last()->isVisible());
+}
+
+TEST_F(PairingWindowTest, AddingAndCancellingWorkOnTheListsItems)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    scenario();
+    W_ZAKL *w = nullptr;
+    struct Case {
+        const char *stored;
+        bool add;
+        const char *after;
+        bool stays; // the window stays open with a box
+    };
+    // "3,55" does not hold 5; "3, 5" does; cancelling keeps the other numbers; an invoice
+    // naming other documents only loses its pairing.
+    const Case cases[] = {{"3,55", true, "3,55,5", false}, {"3, 5", true, "3, 5", true},  {"", true, "5", false},
+                          {"3,5,7", false, "3,7", false},  {"5", false, " ", false},       {"8", false, " ", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        exec(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set objed=") + sql::quote(QString::fromLatin1(c.stored))
+             + QStringLiteral(" where idvl='X2'"));
+        W_FAKTURY *f = openPairing(w);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(naFakturu(*f, QStringLiteral("X2")));
+        presenter_->clear();
+        if (c.add) {
+            click(*find(*f, QStringLiteral("BTNPARUJ1")));
+        } else {
+            presenter_->answer(Answer::Yes);
+            click(*find(*f, QStringLiteral("BTNPARUJZRUS")));
+        }
+        EXPECT_EQ(objed("X2"), QString::fromLatin1(c.after));
+        if (c.stays) {
+            EXPECT_THAT(boxes(), ::testing::HasSubstr("Úhrada už bola spárovaná s touto objednávkou"));
+            f->closeWindow();
+        }
+    }
+}
+
+TEST_F(PairingWindowTest, AnInternalPostingIsPairedAndCancelledAndCountsInThePaidSum)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    scenario();
+    W_ZAKL *w = nullptr;
+    W_FAKTURY *f = openPairing(w);
+    ASSERT_NE(f, nullptr);
+    const double paid = paid5();
+    gui::Control &list = (*f)[QStringLiteral("LSTUCTPOLOZKY")];
+    presenter_->clear();
+    click(*find(*f, QStringLiteral("BTNPARUJUCT")));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("Neoznačená položka"));
+    list.selectRow(0);
+    presenter_->clear();
+    click(*find(*f, QStringLiteral("BTNPARUJUCT")));
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+    EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI' and objed='5' and porro=1 and idpolro='DI'")), 1);
+    EXPECT_DOUBLE_EQ(paid5(), paid + 45);
+
+    // Shown paired in a new window, and cancelled there.
+    f = openPairing(w);
+    ASSERT_NE(f, nullptr);
+    gui::Control &list2 = (*f)[QStringLiteral("LSTUCTPOLOZKY")];
+    ASSERT_EQ(list2.rowCount(), 1);
+    EXPECT_EQ(list2.cellText(0, QStringLiteral("OBJED")), QStringLiteral("5"));
+    list2.selectRow(0);
+    click(*find(*f, QStringLiteral("BTNPARUJUCT")));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("Položka je už spárovaná"));
+    click(*find(*f, QStringLiteral("BTNZRUSUCT")));
+    EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI'")), 0);
+    EXPECT_DOUBLE_EQ(paid5(), paid);
+    Q_UNUSED(list);
+}
+
+TEST_F(PairingWindowTest, AFailedRecomputationLeavesThePairingUnwrittenAndTheWindowOpen)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    scenario();
+    W_ZAKL *w = nullptr;
+    W_FAKTURY *f = openPairing(w);
+    ASSERT_NE(f, nullptr);
+    const QStringList before = accountingRows();
+    const double paid = paid5();
+    // The hand pairings cannot be read: the recomputation that follows the write fails.
+    exec(QStringLiteral("alter table ") + acc(QStringLiteral("trans_dc_fk")) + QStringLiteral(" rename to trans_dc_fk_x"));
+    presenter_->clear();
+    ASSERT_TRUE(f->SUB->browser()->goTo(int(invoices(*f->SUB->browser()).indexOf(QStringLiteral("X1"))) + 1));
+    click(*find(*f, QStringLiteral("BTNPARUJ")));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("trans_dc_fk"));
+    EXPECT_EQ(objed("X1"), QString());
+    EXPECT_DOUBLE_EQ(paid5(), paid);
+    EXPECT_TRUE(f->isVisible());
+    exec(QStringLiteral("alter table ") + acc(QStringLiteral("trans_dc_fk_x")) + QStringLiteral(" rename to trans_dc_fk"));
+    EXPECT_EQ(accountingRows(), before);
+}
+
+TEST_F(PairingWindowTest, AUserWhoMayOnlyReadCannotPairOrCancel)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("CITATEL"))) << boxes();
+    ASSERT_TRUE(G_READ_ONLY_USER);
+    scenario();
+    W_ZAKL *w = nullptr;
+    W_FAKTURY *f = openPairing(w);
+    ASSERT_NE(f, nullptr);
+    for (const char *b : {"BTNPARUJ", "BTNPARUJ1", "BTNPARUJZRUS", "BTNPARUJUCT", "BTNZRUSUCT"})
+        EXPECT_FALSE((*f)[QString::fromLatin1(b)].isEnabled()) << b;
+    const QStringList before = accountingRows();
+    presenter_->clear();
+    ASSERT_TRUE(f->SUB->browser()->goTo(1));
+    f->BTNPARUJ();
+    f->BTNPARUJZRUS();
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("len na čítanie"));
+    EXPECT_EQ(accountingRows(), before);
+}
