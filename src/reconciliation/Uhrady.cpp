@@ -203,7 +203,7 @@ bool BADUHRADY()
                                    q->value(QStringLiteral("sk_tot")).toDouble()});
         }
     q.reset();
-    auto riadok = [](const Zaznam &z) {
+    auto riadok = [](const Zaznam &z) -> QString {
         return LEFTJUSTIFY(z.cislo, 20) + u' ' + z.datPln + u' ' + rt::numberToText(z.skTot, 14, 2) + u' ' + LEFTJUSTIFY(z.textfa, 20)
                + u' ' + LEFTJUSTIFY(z.podnik, 20) + u' ' + LEFTJUSTIFY(z.ico, 11) + u' ';
     };
