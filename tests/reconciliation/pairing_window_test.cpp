@@ -10,8 +10,14 @@
 
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QMdiArea>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -303,4 +309,110 @@ TEST_F(PairingWindowTest, AUserWhoMayOnlyReadCannotPairOrCancel)
     f->BTNPARUJZRUS();
     EXPECT_THAT(boxes(), ::testing::HasSubstr("len na čítanie"));
     EXPECT_EQ(accountingRows(), before);
+}
+
+namespace {
+
+const char *const kWorkstation = "PairingWindowTest.OneWorkstationAddsItsOrderToTheInvoice";
+
+// Points this workstation's data source at another office folder's database.
+bool useDatabase(const QString &iniPath, const QString &db)
+{
+    QFile ini(iniPath);
+    if (!ini.open(QIODevice::ReadOnly))
+        return false;
+    QStringList lines = QString::fromUtf8(ini.readAll()).split(QStringLiteral("\n"));
+    ini.close();
+    for (QString &l : lines)
+        if (l.startsWith(QLatin1String("DSN=")))
+            l = QStringLiteral("DSN=") + db;
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    ini.write(lines.join(QStringLiteral("\n")).toUtf8());
+    return true;
+}
+
+} // namespace
+
+// One workstation of the test below, started with the database in PAROVANIE_DB, its order's
+// number in PAROVANIE_CISLO and a folder in PAROVANIE_SYNC: it opens the pairing window of
+// that order, says it is ready and adds the order to invoice X2 when the file "go" appears.
+TEST_F(PairingWindowTest, OneWorkstationAddsItsOrderToTheInvoice)
+{
+    const QString db = qEnvironmentVariable("PAROVANIE_DB");
+    if (db.isEmpty())
+        GTEST_SKIP() << "runs as a workstation of WorkstationsAddingToOneInvoiceAtOnceKeepEveryNumber";
+    ASSERT_TRUE(useDatabase(filePath(QStringLiteral("PARAMEUR.INI")), db));
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    const QString cislo = qEnvironmentVariable("PAROVANIE_CISLO");
+    sql::Select row(*G_READ_CONNECTION, QStringLiteral("select * from objednavky") + G_TABLE_SUFFIX + QStringLiteral(" where cislo=") + cislo);
+    ASSERT_TRUE(row.execute());
+    ASSERT_GT(row.recCount(), 0);
+    row.first();
+    W_FAKTURY::DOKLAD d;
+    d.agenda = QStringLiteral("objednavky");
+    d.cislo = cislo;
+    d.tmst = row.value(QStringLiteral("tmst")).toString().trimmed();
+    d.partner = qEnvironmentVariable("PAROVANIE_ICO");
+    for (auto [to, name] : {std::pair{&d.hs, "hs"}, {&d.pol, "pol"}, {&d.od, "od"}, {&d.sk, "sk"}, {&d.tr, "tr"}, {&d.pt, "pt"},
+                            {&d.ucet, "ucet"}, {&d.zdroj, "zdroj"}, {&d.kodeu, "kodeu"}})
+        *to = row.value(QString::fromLatin1(name)).toString();
+    auto *f = new W_FAKTURY(G_SHELL, ZAKLREGISTER{}, d);
+    f->showWindow();
+    ASSERT_TRUE(naFakturu(*f, QStringLiteral("X2")));
+    presenter_->clear();
+    const QDir sync(qEnvironmentVariable("PAROVANIE_SYNC"));
+    QFile ready(sync.filePath(QStringLiteral("ready_") + cislo));
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    for (int i = 0; i < 120000 && !QFile::exists(sync.filePath(QStringLiteral("go"))); ++i)
+        QThread::msleep(1);
+    ASSERT_TRUE(QFile::exists(sync.filePath(QStringLiteral("go"))));
+    // The orders on other lines than the invoice's are asked about and answered Yes.
+    f->BTNPARUJ1();
+    EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("StmtExec")));
+    EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("SQL")));
+}
+
+TEST_F(PairingWindowTest, WorkstationsAddingToOneInvoiceAtOnceKeepEveryNumber)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    scenario();
+    app_.reset();
+    const QString sync = filePath(QStringLiteral("sync"));
+    ASSERT_TRUE(QDir().mkpath(sync));
+    const QStringList numbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")};
+    std::vector<std::unique_ptr<QProcess>> workstations;
+    for (const QString &n : numbers) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PAROVANIE_DB"), filePath(QStringLiteral("objednavky.db")));
+        env.insert(QStringLiteral("PAROVANIE_CISLO"), n);
+        env.insert(QStringLiteral("PAROVANIE_ICO"), partner_);
+        env.insert(QStringLiteral("PAROVANIE_SYNC"), sync);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(kWorkstation)});
+        ASSERT_TRUE(p->waitForStarted());
+        workstations.push_back(std::move(p));
+    }
+    for (int waited = 0; QDir(sync).entryList({QStringLiteral("ready_*")}, QDir::Files).size() < numbers.size(); ++waited) {
+        ASSERT_LT(waited, 120000) << "the workstations did not get ready";
+        QThread::msleep(1);
+    }
+    QFile go(sync + QStringLiteral("/go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    for (auto &p : workstations) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    // Every workstation's number is there once, beside the two the invoice held.
+    QStringList held = CISLAFAKTURY(objed("X2"));
+    EXPECT_EQ(held.size(), 6) << objed("X2").toStdString();
+    held.sort();
+    EXPECT_EQ(held, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                 QStringLiteral("5"), QStringLiteral("55")}));
 }
