@@ -399,7 +399,7 @@ static QString chvostDokladu(const QString &cislo)
 }
 
 bool W_FAKTURY::zapisParovanie(const QString &idvl, const QString &column,
-                               const std::function<QString(const QString &)> &newValue)
+                               const std::function<QString(const QString &)> &newValue, const QString &also)
 {
     const QString kde = QStringLiteral(" where ") + rok() + QStringLiteral(" and idvl=") + sql::quote(idvl);
     TRANSAKCIA t;
@@ -414,6 +414,8 @@ bool W_FAKTURY::zapisParovanie(const QString &idvl, const QString &column,
     q.reset();
     if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + predpisy() + QStringLiteral(" set ") + column + QStringLiteral("=")
                            + sql::quote(newValue(stored)) + kde))
+        return false;
+    if (!also.isEmpty() && !G_SHELL->STMTEXEC(also))
         return false;
     if (!PREPOCITAJAGENDU(doklad_.agenda, chvostDokladu(doklad_.cislo)))
         return false;
@@ -578,24 +580,24 @@ void W_FAKTURY::BTNPARUJZRUS()
         const QString cislo = doklad_.cislo;
         // Only this document leaves the invoice; the other documents it names stay. An
         // invoice that does not name the document loses its whole pairing. An empty column
-        // keeps one blank.
-        const bool ok = zapisParovanie(idvl, stlpec(), [&](const QString &stored) {
-            QStringList cisla = CISLAFAKTURY(stored);
-            if (cisla.contains(cislo))
-                cisla.removeAll(cislo);
-            else
-                cisla.clear();
-            return cisla.isEmpty() ? QStringLiteral(" ") : cisla.join(u',');
-        });
+        // keeps one blank. The document's invoice reference is cleared in the same
+        // transaction; the recomputation sets it again from an invoice still paired.
+        const QString cfaktury = G_HAS_INVOICE_COLUMN ? QString(QStringLiteral("update ") + doklad_.agenda + G_TABLE_SUFFIX
+                                                                + QStringLiteral(" set cfaktury='' where tmst=") + sql::quote(doklad_.tmst))
+                                                      : QString();
+        const bool ok = zapisParovanie(
+            idvl, stlpec(),
+            [&](const QString &stored) {
+                QStringList cisla = CISLAFAKTURY(stored);
+                if (cisla.contains(cislo))
+                    cisla.removeAll(cislo);
+                else
+                    cisla.clear();
+                return cisla.isEmpty() ? QStringLiteral(" ") : cisla.join(u',');
+            },
+            cfaktury);
         if (!ok)
             return;
-        if (G_HAS_INVOICE_COLUMN) {
-            TRANSAKCIA t;
-            if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + doklad_.agenda + G_TABLE_SUFFIX + QStringLiteral(" set cfaktury=''")
-                                   + QStringLiteral(" where tmst=") + sql::quote(doklad_.tmst))
-                || !t.COMMIT())
-                return;
-        }
     }
     hotovo();
 }

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace sql {
@@ -117,9 +118,10 @@ private:
     bool zmluvy() const;
     bool zapisPovoleny();
     // Writes the invoice's new pairing value (computed from the stored one inside the
-    // transaction) and recomputes the document's sums; false when nothing was stored.
+    // transaction), a further statement when given, and recomputes the document's sums;
+    // false when nothing was stored.
     bool zapisParovanie(const QString &idvl, const QString &column,
-                        const std::function<QString(const QString &stored)> &newValue);
+                        const std::function<QString(const QString &stored)> &newValue, const QString &also = QString());
     // One or two statements on trans_dc_fk and the recomputation, one transaction.
     bool zapisUcet(const QStringList &statements);
     // Refreshes the register on the window's document and closes the window.

@@ -143,6 +143,8 @@ protected:
         return out;
     }
 
+    void workstations(const QStringList &numbers, bool posting);
+
     QString partner_;
 };
 
@@ -178,6 +180,11 @@ TEST_F(PairingWindowTest, TheWindowShowsItsDocumentAndPairsTheInvoiceWithIt)
 
     // The register moves on; the window still pairs its own order 5.
     ASSERT_TRUE(naCislo(*w, QStringLiteral("3")));
+    QString key, number, pt;
+    w->POSLIPARAMZMLUVY(nullptr, nullptr, &key, &number, nullptr, nullptr, nullptr, nullptr, nullptr, &pt);
+    EXPECT_EQ(number, QStringLiteral("3"));
+    EXPECT_EQ(key.size(), 24);
+    EXPECT_EQ(pt, QStringLiteral(" "));
     const QStringList before = accountingRows();
     const double invoicedBefore = invoiced5();
     presenter_->clear();
@@ -226,6 +233,8 @@ TEST_F(PairingWindowTest, AddingAndCancellingWorkOnTheListsItems)
             click(*find(*f, QStringLiteral("BTNPARUJZRUS")));
         }
         EXPECT_EQ(objed("X2"), QString::fromLatin1(c.after));
+        if (!c.add)
+            EXPECT_NE(value(QStringLiteral("select cfaktury from ") + o() + QStringLiteral(" where cislo=5")).toString(), QStringLiteral("E-X2"));
         if (c.stays) {
             EXPECT_THAT(boxes(), ::testing::HasSubstr("Úhrada už bola spárovaná s touto objednávkou"));
             f->closeWindow();
@@ -345,7 +354,10 @@ TEST_F(PairingWindowTest, OneWorkstationAddsItsOrderToTheInvoice)
     ASSERT_TRUE(useDatabase(filePath(QStringLiteral("PARAMEUR.INI")), db));
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     const QString cislo = qEnvironmentVariable("PAROVANIE_CISLO");
-    sql::Select row(*G_READ_CONNECTION, QStringLiteral("select * from objednavky") + G_TABLE_SUFFIX + QStringLiteral(" where cislo=") + cislo);
+    // Pairing the internal posting, the workstation takes order 5's line for its number.
+    const bool posting = !qEnvironmentVariable("PAROVANIE_UCET").isEmpty();
+    sql::Select row(*G_READ_CONNECTION, QStringLiteral("select * from objednavky") + G_TABLE_SUFFIX + QStringLiteral(" where cislo=")
+                                            + (posting ? QStringLiteral("5") : cislo));
     ASSERT_TRUE(row.execute());
     ASSERT_GT(row.recCount(), 0);
     row.first();
@@ -368,21 +380,27 @@ TEST_F(PairingWindowTest, OneWorkstationAddsItsOrderToTheInvoice)
     for (int i = 0; i < 120000 && !QFile::exists(sync.filePath(QStringLiteral("go"))); ++i)
         QThread::msleep(1);
     ASSERT_TRUE(QFile::exists(sync.filePath(QStringLiteral("go"))));
+    if (posting) {
+        gui::Control &list = (*f)[QStringLiteral("LSTUCTPOLOZKY")];
+        ASSERT_EQ(list.rowCount(), 1);
+        list.selectRow(0);
+        f->BTNPARUJUCT();
+        EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("StmtExec")));
+        return;
+    }
     // The orders on other lines than the invoice's are asked about and answered Yes.
     f->BTNPARUJ1();
     EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("StmtExec")));
     EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("SQL")));
 }
 
-TEST_F(PairingWindowTest, WorkstationsAddingToOneInvoiceAtOnceKeepEveryNumber)
+// Starts one workstation per number, all beginning at once, and waits for them.
+void PairingWindowTest::workstations(const QStringList &numbers, bool posting)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    scenario();
     app_.reset();
     const QString sync = filePath(QStringLiteral("sync"));
+    QDir(sync).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(sync));
-    const QStringList numbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")};
     std::vector<std::unique_ptr<QProcess>> workstations;
     for (const QString &n : numbers) {
         auto p = std::make_unique<QProcess>();
@@ -392,6 +410,8 @@ TEST_F(PairingWindowTest, WorkstationsAddingToOneInvoiceAtOnceKeepEveryNumber)
         env.insert(QStringLiteral("PAROVANIE_ICO"), partner_);
         env.insert(QStringLiteral("PAROVANIE_SYNC"), sync);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (posting)
+            env.insert(QStringLiteral("PAROVANIE_UCET"), QStringLiteral("1"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(kWorkstation)});
@@ -409,10 +429,28 @@ TEST_F(PairingWindowTest, WorkstationsAddingToOneInvoiceAtOnceKeepEveryNumber)
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
     }
+}
+
+TEST_F(PairingWindowTest, WorkstationsAddingToOneInvoiceAtOnceKeepEveryNumber)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    scenario();
+    workstations({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}, false);
     // Every workstation's number is there once, beside the two the invoice held.
     QStringList held = CISLAFAKTURY(objed("X2"));
     EXPECT_EQ(held.size(), 6) << objed("X2").toStdString();
     held.sort();
     EXPECT_EQ(held, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                                  QStringLiteral("5"), QStringLiteral("55")}));
+}
+
+TEST_F(PairingWindowTest, WorkstationsPairingOnePostingAtOnceLeaveOneRow)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    scenario();
+    workstations({QStringLiteral("5"), QStringLiteral("51"), QStringLiteral("52"), QStringLiteral("53")}, true);
+    EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI'")), 1);
+    EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI' and porro=1 and idpolro='DI' and objed in ('5','51','52','53')")), 1);
 }
