@@ -158,8 +158,6 @@ W_FAKTURY::W_FAKTURY(QWidget *owner, ZAKLREGISTER reg, const DOKLAD &doklad)
     doklad_.agenda = doklad_.agenda.trimmed().toLower();
     createControls(controls);
     setCaption(QStringLiteral("[Faktúry]"));
-    for (const char *n : {"BTNNAVRAT", "BTNPARUJ", "BTNPARUJ1", "BTNPARUJZRUS", "BTNPOLOZKY", "BTNPARUJUCT", "BTNZRUSUCT"})
-        Q_UNUSED(n);
     on("BTNNAVRAT", &W_FAKTURY::BTNNAVRAT);
     on("BTNPARUJ", &W_FAKTURY::BTNPARUJ);
     on("BTNPARUJ1", &W_FAKTURY::BTNPARUJ1);

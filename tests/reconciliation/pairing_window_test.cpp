@@ -233,8 +233,9 @@ TEST_F(PairingWindowTest, AddingAndCancellingWorkOnTheListsItems)
             click(*find(*f, QStringLiteral("BTNPARUJZRUS")));
         }
         EXPECT_EQ(objed("X2"), QString::fromLatin1(c.after));
-        if (!c.add)
+        if (!c.add) {
             EXPECT_NE(value(QStringLiteral("select cfaktury from ") + o() + QStringLiteral(" where cislo=5")).toString(), QStringLiteral("E-X2"));
+        }
         if (c.stays) {
             EXPECT_THAT(boxes(), ::testing::HasSubstr("Úhrada už bola spárovaná s touto objednávkou"));
             f->closeWindow();
