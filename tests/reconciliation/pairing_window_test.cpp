@@ -208,36 +208,54 @@ TEST_F(PairingWindowTest, AddingAndCancellingWorkOnTheListsItems)
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     scenario();
     W_ZAKL *w = nullptr;
+    enum Kind { Pair, Add, Cancel, RetiredPair };
     struct Case {
         const char *stored;
-        bool add;
+        Kind kind;
         const char *after;
-        bool stays; // the window stays open with a box
+        const char *box; // the window stays open with this box (none: it closed)
     };
-    // "3,55" does not hold 5; "3, 5" does; cancelling keeps the other numbers; an invoice
-    // naming other documents only loses its pairing.
-    const Case cases[] = {{"3,55", true, "3,55,5", false}, {"3, 5", true, "3, 5", true},  {"", true, "5", false},
-                          {"3,5,7", false, "3,7", false},  {"5", false, " ", false},       {"8", false, " ", false}};
+    // "3,55" does not hold 5; "3, 5" does; pairing replaces a list after the question;
+    // cancelling keeps the other numbers; an invoice naming other documents only loses its
+    // pairing.
+    const Case cases[] = {{"3,55", Add, "3,55,5", nullptr},
+                          {"3, 5", Add, "3, 5", "Úhrada už bola spárovaná s touto objednávkou"},
+                          {"", Add, "5", nullptr},
+                          {"3,5", Pair, "5", nullptr},
+                          {"8", RetiredPair, "5", nullptr},
+                          {"3,5,7", Cancel, "3,7", nullptr},
+                          {"5", Cancel, " ", nullptr},
+                          {"8", Cancel, " ", nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
-        exec(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set objed=") + sql::quote(QString::fromLatin1(c.stored))
-             + QStringLiteral(" where idvl='X2'"));
+        exec(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set objed=")
+             + sql::quote(QString::fromLatin1(c.stored)) + QStringLiteral(" where idvl='X2'"));
         W_FAKTURY *f = openPairing(w);
         ASSERT_NE(f, nullptr);
         ASSERT_TRUE(naFakturu(*f, QStringLiteral("X2")));
         presenter_->clear();
-        if (c.add) {
+        switch (c.kind) {
+        case Add:
             click(*find(*f, QStringLiteral("BTNPARUJ1")));
-        } else {
+            break;
+        case Pair:
+            presenter_->answer(Answer::Yes);
+            click(*find(*f, QStringLiteral("BTNPARUJ")));
+            break;
+        case RetiredPair:
+            presenter_->answer(Answer::Yes);
+            f->XXXBTNPARUJ();
+            break;
+        case Cancel:
             presenter_->answer(Answer::Yes);
             click(*find(*f, QStringLiteral("BTNPARUJZRUS")));
+            EXPECT_NE(value(QStringLiteral("select cfaktury from ") + o() + QStringLiteral(" where cislo=5")).toString(),
+                      QStringLiteral("E-X2"));
+            break;
         }
         EXPECT_EQ(objed("X2"), QString::fromLatin1(c.after));
-        if (!c.add) {
-            EXPECT_NE(value(QStringLiteral("select cfaktury from ") + o() + QStringLiteral(" where cislo=5")).toString(), QStringLiteral("E-X2"));
-        }
-        if (c.stays) {
-            EXPECT_THAT(boxes(), ::testing::HasSubstr("Úhrada už bola spárovaná s touto objednávkou"));
+        if (c.box) {
+            EXPECT_THAT(boxes(), ::testing::HasSubstr(c.box));
             f->closeWindow();
         }
     }
