@@ -78,8 +78,9 @@ TEST(GuiDesktop, EnterPressesTheDefaultButtonAndEscapeTheCancelButton)
                         focusAfter = ctl->name();
         });
         EXPECT_EQ(dialog.showModal(), c.result);
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_EQ(focusAfter, QString::fromUtf8(c.focusAfter));
+        }
     }
 }
 
