@@ -32,6 +32,18 @@ CREATE TABLE PARAMSAM (
 )
 GO
 
+-- The database logins of the archive client and of the orders PDF, as every office has
+-- them; the passwords are stored scrambled (KLUC_HESIEL), as ZVER_HESLO is. An office
+-- with other logins changes these rows.
+INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('DMS_LOGIN', 'qj', 'Prihlásenie archívu k databáze')
+GO
+INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('DMS_HESLO', '~y', 'Heslo archívu k databáze (zašifrované)')
+GO
+INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('PDF_LOGIN', 'sa', 'Prihlásenie PDF objednávok k databáze')
+GO
+INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('PDF_HESLO', '&~,y', 'Heslo PDF objednávok k databáze (zašifrované)')
+GO
+
 -- The general codebook: parameter rows of the accounting product family.
 CREATE TABLE ciselnik (
     DRUH varchar(10) NOT NULL,

@@ -158,20 +158,40 @@ def parties():
     return table([4600, 4800], [row(cell(4600, *left), cell(4800, *right))], borders=False)
 
 
+def code(value, **fmt):
+    return '<w:r>%s<w:instrText xml:space="preserve">%s</w:instrText></w:r>' % (rpr(**fmt), escape(value))
+
+
+def fld_char(kind, **fmt):
+    return '<w:r>%s<w:fldChar w:fldCharType="%s"/></w:r>' % (rpr(**fmt), kind)
+
+
+ITEM_TABS = [(500, 'left'), (5700, 'right'), (6300, 'center'), (7800, 'right'), (9354, 'right')]
+
+
+def tabbed(*runs, bold=False):
+    tabs = ''.join('<w:tab w:val="%s" w:pos="%d"/>' % (kind, pos) for pos, kind in ITEM_TABS)
+    ppr = '<w:tabs>%s</w:tabs><w:spacing w:before="40" w:after="40"/>' % tabs
+    return '<w:p><w:pPr>%s</w:pPr>%s</w:p>' % (ppr, ''.join(runs))
+
+
+def item_line(i):
+    """One item line, printed only when the line holds an item: an IF field on the line's
+    subject whose true text is the whole line. A line without an item merges to nothing,
+    and the merge removes the empty paragraph."""
+    names = ['predmet%d' % i, 'mnozstvo%d' % i, 'mj%d' % i, 'jcena%d' % i, 'spolu%d' % i]
+    runs = [fld_char('begin'), code(' IF "'), field(names[0]), code('" <> "" "%d.' % i)]
+    for name in names:
+        runs += [code('\t'), field(name)]
+    runs += [code('" "" '), fld_char('separate'), text('%d. \u00ab%s\u00bb' % (i, names[0])), fld_char('end')]
+    return tabbed(*runs)
+
+
 def items():
-    widths = [500, 4100, 1000, 700, 1400, 1654]
-    head = row(*[cell(w, para(text(t, bold=True), align=a), shade=True) for w, t, a in zip(
-        widths, ['P.č.', 'Predmet objednávky', 'Množstvo', 'MJ', 'Jedn. cena', 'Spolu s DPH'],
-        ['center', 'left', 'right', 'center', 'right', 'right'])], header=True)
-    rows = [head]
-    for i in range(1, 11):
-        rows.append(row(cell(widths[0], para(text('%d.' % i), align='center')),
-                        cell(widths[1], para(field('predmet%d' % i))),
-                        cell(widths[2], para(field('mnozstvo%d' % i), align='right')),
-                        cell(widths[3], para(field('mj%d' % i), align='center')),
-                        cell(widths[4], para(field('jcena%d' % i), align='right')),
-                        cell(widths[5], para(field('spolu%d' % i), align='right'))))
-    return table(widths, rows)
+    head = tabbed(*[text(t, bold=True) if n == 0 else '<w:r><w:rPr><w:b/></w:rPr><w:tab/></w:r>' + text(t, bold=True)
+                    for n, t in enumerate(['P.č.', 'Predmet objednávky', 'Množstvo', 'MJ', 'Jedn. cena',
+                                           'Spolu s DPH'])])
+    return head + ''.join(item_line(i) for i in range(1, 11)) + para(after=120)
 
 
 def totals():

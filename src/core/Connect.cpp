@@ -40,16 +40,13 @@ QString zdrojNaZobrazenie(const QString &dataSource)
 
 void NACITAJLOGINY()
 {
-    // The logins are settings; the built-in values stay the defaults. They are never shown
-    // or written anywhere.
-    auto setting = [](const char *key, const char *fallback) {
-        const QString v = NASTAVENIE(QString::fromLatin1(key));
-        return v.isEmpty() ? QString::fromLatin1(fallback) : v;
-    };
-    G_TECHNICAL_LOGIN_USER = setting("TECH_LOGIN", "ob");
-    G_TECHNICAL_LOGIN_PASSWORD = setting("TECH_HESLO", "ob");
-    G_MAINTENANCE_LOGIN_USER = setting("SERVIS_LOGIN", "sa");
-    G_MAINTENANCE_LOGIN_PASSWORD = setting("SERVIS_HESLO", "");
+    // The logins are settings of the office (the demo's PARAMEUR.INI carries them); the
+    // program knows none of its own. Without them the data source's own sign-on applies.
+    // They are never shown or written anywhere.
+    G_TECHNICAL_LOGIN_USER = NASTAVENIE(QStringLiteral("TECH_LOGIN"));
+    G_TECHNICAL_LOGIN_PASSWORD = NASTAVENIE(QStringLiteral("TECH_HESLO"));
+    G_MAINTENANCE_LOGIN_USER = NASTAVENIE(QStringLiteral("SERVIS_LOGIN"));
+    G_MAINTENANCE_LOGIN_PASSWORD = NASTAVENIE(QStringLiteral("SERVIS_HESLO"));
 }
 
 sql::ConnectionSettings NASTAVENIESPOJENIA(const QString &user, const QString &password)

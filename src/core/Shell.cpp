@@ -238,12 +238,23 @@ QString SHELLOKNO::TLAC(const QString &templateType, const QString &templatePath
                    + QStringLiteral(" druh:") + kind,
                QStringLiteral("IbaDMS:") + (onlyDms ? QStringLiteral("áno") : QStringLiteral("nie")));
 
-    // The scratch folder is emptied before every print; a file another program holds stays.
+    // The scratch folder is emptied before every print; a document a word processor holds
+    // open stays, and so does its lock file, by which the merge finds it still open.
     const QDir scratch(os::mapPath(QStringLiteral("c:\\tlac")));
     if (scratch.exists()) {
         const QStringList files = scratch.entryList(QDir::Files | QDir::Hidden);
+        auto zamok = [](const QString &file) { return file.startsWith(QLatin1String(".~lock.")) || file.startsWith(QLatin1String("~$")); };
+        auto otvoreny = [&](const QString &file) {
+            for (const QString &other : files)
+                if (zamok(other)
+                    && (other == QLatin1String(".~lock.") + file + u'#' || other == QLatin1String("~$") + file
+                        || (file.size() > 2 && other == QLatin1String("~$") + file.mid(2))))
+                    return true;
+            return false;
+        };
         for (const QString &file : files)
-            QFile::remove(scratch.absoluteFilePath(file));
+            if (!zamok(file) && !otvoreny(file))
+                QFile::remove(scratch.absoluteFilePath(file));
     }
 
     QString path = templatePath;

@@ -11,6 +11,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 #include "printing/ZaklOknoTlac.h"
+#include "publication/DMS.h"
 #include "publication/WebSluzby.h"
 
 #include <QCoreApplication>
@@ -83,18 +84,51 @@ bool zobraz(const QString &path)
     return true;
 }
 
+// The merge record without the padding of fixed-width columns: a text loses its trailing
+// blanks, and a number written right-aligned loses its leading ones too, so "č. 7/2026"
+// never prints as "č. 7     /2026".
+office::Record bezVyplne(const office::Record &record)
+{
+    office::Record out;
+    for (const QString &name : record.names()) {
+        QString v = record.value(name);
+        while (!v.isEmpty() && v.back().isSpace())
+            v.chop(1);
+        bool cislo = false;
+        v.trimmed().toDouble(&cislo);
+        out.set(name, cislo ? v.trimmed() : v);
+    }
+    return out;
+}
+
+// The work table's one row for the merge engines. False after a message.
+bool pracovnyZaznam(office::Document &doc, const QString &caption, office::Record &record)
+{
+    if (!G_READ_CONNECTION)
+        return false;
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
+    s.execute();
+    if (!SHOWSELERROR(s, false, false))
+        return false;
+    if (s.recCount() < 1) {
+        doc.merge(s); // tells which template found no record
+        OZT(caption, doc.errorString());
+        return false;
+    }
+    s.first();
+    record = bezVyplne(office::Record::fromSelect(s));
+    return true;
+}
+
 // The merge source: the work table on the read connection, or hrmtlac.dbf of the direct
 // printing path. False after a message.
 bool zluc(office::Document &doc, const QString &caption)
 {
     if (G_PRINT_THROUGH_SQL) {
-        if (!G_READ_CONNECTION)
+        office::Record record;
+        if (!pracovnyZaznam(doc, caption, record))
             return false;
-        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
-        s.execute();
-        if (!SHOWSELERROR(s, false, false))
-            return false;
-        if (!doc.merge(s)) {
+        if (!doc.merge(record)) {
             OZT(caption, doc.errorString());
             return false;
         }
@@ -113,7 +147,7 @@ bool zluc(office::Document &doc, const QString &caption)
         return false;
     }
     table.goTop();
-    if (!doc.merge(office::Record::fromTable(table, rt::CodePage::Cp852))) {
+    if (!doc.merge(bezVyplne(office::Record::fromTable(table, rt::CodePage::Cp852)))) {
         OZT(caption, doc.errorString());
         return false;
     }
@@ -196,43 +230,6 @@ DOKLADDMS nacitajDoklad(const QVariant &number, bool poukaz)
     d.typ = textova ? QStringLiteral("textová") : QStringLiteral("položková");
     d.rodcis = SELECTVALUESTRING(t, QStringLiteral("rodcis"), c);
     return d;
-}
-
-// One document stored as a file, recorded in the archive metadata; the new row's
-// identity, 0 after a failure (rolled back and shown). Every value is quoted.
-qint64 zapisMetadata(const DOKLADDMS &d, const QString &druh, const QString &evc, const QString &subor,
-                     const QString &cesta)
-{
-    const QString rodcis = d.rodcis.trimmed();
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    const qlonglong idadr = digits.match(rodcis).hasMatch() ? rodcis.toLongLong() : 0;
-    const QString stmt = QStringLiteral("INSERT INTO ") + G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.DMS_METADATA ")
-        + QStringLiteral("(ID_EXT_APP,VZNIK,DRUH,TYP,NAZOV,POPIS,EVC,TYP_ULOZ,SUBOR_FS,CESTA_FS,ZAR_DATUM,UZIVATEL,"
-                         "VERZIA,SUMA,AUTOR_NAZ,AUTOR_IDADR,PRISTUP,STAV,POZN,DETAIL1,DETAIL2,ROK,EVC_DOKLAD,"
-                         "REZERVA1,REZERVA2,REZERVA3,REZERVA4) Values(")
-        + sql::quote(d.tmst.left(24)) + u',' + sql::quote(QStringLiteral("Vlastný")) + u',' + sql::quote(druh) + u','
-        + sql::quote(d.typ.trimmed()) + u',' + sql::quote(d.cmbrozp.left(40)) + u',' + sql::quote(d.popis.left(60))
-        + u',' + sql::quote(evc.left(20)) + QStringLiteral(",'F',") + sql::quote(subor.left(100)) + u','
-        + sql::quote(cesta.left(100)) + QStringLiteral(",GETDATE(),") + sql::quote(G_LOGGED_USER.left(30))
-        + QStringLiteral(",1,") + sql::number(d.suma, 2) + u',' + sql::quote(d.priezvisko) + u','
-        + sql::number(idadr) + QStringLiteral(",'xxxx','',") + sql::quote(d.pozn.left(100)) + u','
-        + sql::quote(d.vystavovatel.left(20)) + u',' + sql::quote(d.vybavuje.left(20)) + u','
-        + sql::number(G_YEAR.toLongLong()) + u',' + sql::quote(RIGHTJUSTIFY(evc.trimmed(), 20))
-        + QStringLiteral(",'','','',0)");
-    TRANSAKCIA t;
-    if (!G_SHELL->STMTEXEC(stmt, false)) {
-        t.ROLLBACK();
-        OZT(QStringLiteral("Chyba pri zápise spisu do pošty"), stmt);
-        return 0;
-    }
-    qint64 id = 0;
-    {
-        sql::Select s(*G_WRITE_CONNECTION, QStringLiteral("SELECT @@IDENTITY AS 'Identity'"));
-        if (s.execute() && s.recCount() > 0)
-            id = s.value(1).toLongLong();
-    }
-    t.COMMIT();
-    return id;
 }
 
 // The archived document's path into the order's attachment column while that is empty.
@@ -338,15 +335,17 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
     if (!pripravVzor(path, bare, caption))
         return false;
 
+    // Open-only (an archived document, no number) comes before the office-suite route: the
+    // archived document is shown as it is at every installation.
+    const bool archiv = !G_DMS.trimmed().isEmpty();
+    if (archiv && jePrazdne(number))
+        return zobraz(path);
+
     if (zacina(G_TEMPLATE_TYPE, QLatin1String("OFF"))) {
         OPENOFFICEREPLACE(QString(G_TEMPLATE_DIR + QStringLiteral("\\Objed\\OFF_") + bare), QString(SCRATCH + u'\\' + bare),
                           QStringLiteral("c:\\tlac\\hrmtlac"));
         return true;
     }
-
-    const bool archiv = !G_DMS.trimmed().isEmpty();
-    if (archiv && jePrazdne(number))
-        return zobraz(path); // open-only: an archived document
 
     office::Document doc;
     if (!doc.open(path)) {
@@ -375,7 +374,9 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
     if (!ulozDo(doc, full, doc.templateFormat(), caption))
         return false;
     const DOKLADDMS d = nacitajDoklad(number, poukaz);
-    zapisMetadata(d, poukaz ? QStringLiteral("Platobný príkaz") : QStringLiteral("Objednávka"), evc, name, folder);
+    NAPLN_DMS_METADATA(d.tmst, QStringLiteral("Vlastný"), poukaz ? QStringLiteral("Platobný príkaz") : QStringLiteral("Objednávka"),
+                       d.typ, d.cmbrozp, d.popis, evc, name, folder, d.pozn, G_YEAR.toInt(), d.suma, G_LOGGED_USER,
+                       d.priezvisko, d.rodcis, d.vystavovatel, d.vybavuje);
     if (!poukaz && G_AUTO_ATTACHMENT && !zapisPrilohu(number, full))
         return false;
     if (G_AUTO_HEAD_APPROVAL && onlyDms) {
@@ -454,11 +455,11 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
                    G_OFFICE_NAME + QStringLiteral(" IbaDMS:áno return true"));
         return true;
     }
-    // A store that failed has nothing to show.
+    // A store that failed has nothing to show. The order's attachment is not set here: the
+    // stored file lies in the scratch folder, which the next print empties, and an
+    // attachment that points there would be lost with it.
     if (id != -1)
         WS_ZOBRAZDMS(id);
-    if (G_AUTO_ATTACHMENT && !zapisPrilohu(number, file))
-        return false;
     return koniec();
 }
 
@@ -480,13 +481,10 @@ bool OPENOFFICEREPLACE(const QVariant &templatePath, const QVariant &outputPath,
         return false;
     }
     // The office-suite merge always reads the SQL work table.
-    if (!G_READ_CONNECTION)
+    office::Record record;
+    if (!pracovnyZaznam(doc, QStringLiteral("Chyba"), record))
         return false;
-    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
-    s.execute();
-    if (!SHOWSELERROR(s, false, false))
-        return false;
-    if (!doc.merge(s)) {
+    if (!doc.merge(record)) {
         OZT(QStringLiteral("Chyba"), doc.errorString());
         return false;
     }

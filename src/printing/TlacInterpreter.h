@@ -39,6 +39,11 @@ QVariant EVALMAKRO(const QString &expression, const QString &caller, bool quiet 
 // Records an error as the interpreter's trap does.
 void MYERROR(int code, const QString &description);
 
+// The street list that "Program" "ULICE" fills: a global temporary table of this instance
+// and login, "##ulice_" + the login + "_" + the process number, so that the workstations
+// sharing one server never empty each other's list.
+QString ULICETABULKA();
+
 // What a call returned: a value, nil, or the receiver (the query object).
 struct VYSLEDOKPRO
 {

@@ -85,44 +85,11 @@ public:
         return v.isValid() ? v.toString() : QString();
     }
     double cislo(const QString &name) const { return s_.value(name).toDouble(); }
+    const sql::Select &select() const { return s_; }
 
 private:
     const sql::Select &s_;
 };
-
-QString dicodod(const RIADOK &r, bool patnast)
-{
-    if (G_ADDRESS_BOOK) {
-        const QString rodcis = r.text(QStringLiteral("RODCIS")).trimmed();
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-        if (rodcis.isEmpty() || !digits.match(rodcis).hasMatch())
-            return QString();
-        const QString v = SELECTVALUESTRING(QStringLiteral("Adresar"), QStringLiteral("DANICO"),
-                                            QStringLiteral("id_adr=") + sql::number(rodcis.toLongLong()));
-        return patnast ? v : v.trimmed();
-    }
-    return SELECTVALUESTRING(QStringLiteral("Adresy"), QStringLiteral("DICO"),
-                             QStringLiteral("rtrim(ltrim(ico))=") + sql::quote(r.text(QStringLiteral("ICO_RC")).trimmed()));
-}
-
-QString kontakt(const QString &handler, const char *column)
-{
-    if (handler.isEmpty())
-        return QString();
-    return SELECTVALUESTRING(QStringLiteral("vybavuje"), QString::fromLatin1(column),
-                             QStringLiteral("meno=") + sql::quote(handler));
-}
-
-QString rozpocet(const RIADOK &r)
-{
-    const QString c = r.text(QStringLiteral("CMBROZP")).trimmed();
-    if (c.size() > 45 || G_NO_BUDGET)
-        return c;
-    QString out = c + QStringLiteral("    ") + r.text(QStringLiteral("OD"));
-    for (const char *k : {"SK", "TR", "PT", "POL", "HS", "KODEU"})
-        out += u' ' + r.text(QString::fromLatin1(k));
-    return out;
-}
 
 bool zatvor(dbf::Table &table, const ZAPIS &z)
 {
@@ -325,7 +292,7 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
     z.put(QStringLiteral("DPH"), STRPEVNE(DPHZOSUMY(o.suma), 14, 2));
     z.put(QStringLiteral("bezDPH"), STRPEVNE(o.suma - DPHZOSUMY(o.suma), 14, 2));
     z.text(QStringLiteral("DodLehota"), r.text(QStringLiteral("DODLEHOTA")), konv);
-    z.text(QStringLiteral("cmbrozp"), rozpocet(r), konv);
+    z.text(QStringLiteral("cmbrozp"), ROZPOCTOVYRIADOK(s), konv);
     for (int i = 1; i <= lines; ++i)
         z.put(n("mj", i), r.text(N("mj", i)));
     z.put(QStringLiteral("DatVystav"), r.text(QStringLiteral("DATVYSTAV")));
@@ -340,12 +307,14 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
     z.text(QStringLiteral("oddelenie"), LEFTJUSTIFY(G_PRINT_DEPARTMENT, 35), konv);
     z.text(QStringLiteral("meno"), r.text(QStringLiteral("VYSTAVOVATEL")), konv);
     z.put(QStringLiteral("icodod"), r.text(QStringLiteral("ICO_RC")));
-    o.dicodod = dicodod(r, patnast);
+    o.dicodod = DICODODAVATELA(s, QStringLiteral("DANICO"));
+    if (G_ADDRESS_BOOK && !patnast)
+        o.dicodod = o.dicodod.trimmed();
     z.put(QStringLiteral("dicodod"), o.dicodod);
     const QString handler = r.text(QStringLiteral("CMBVYBAVUJE")).trimmed();
     z.text(QStringLiteral("vybavuje"), handler, konv);
-    const QString telefon = kontakt(handler, "telefon");
-    const QString email = kontakt(handler, "email");
+    const QString telefon = KONTAKTVYBAVUJUCEHO(handler, QStringLiteral("telefon"));
+    const QString email = KONTAKTVYBAVUJUCEHO(handler, QStringLiteral("email"));
     z.text(QStringLiteral("odberatel"), r.text(QStringLiteral("CMBODBERATEL")).trimmed(), konv);
     z.put(QStringLiteral("telefon"), telefon);
     z.put(QStringLiteral("rok"), G_TABLE_SUFFIX);
@@ -444,10 +413,7 @@ namespace {
 // copy and the hand-over of the print.
 void odovzdajObjednavku(const PRIAMAOBJEDNAVKA &o, const QString &tmst, QString kind)
 {
-    QString bezdph = o.bezdph;
-    if (zacina(G_OFFICE_NAME, "Sedlava")
-        && !(o.dicodod.size() > 8 && o.dicodod.left(2).toUpper() == QLatin1String("SK")))
-        bezdph = QStringLiteral(".T.");
+    const QString bezdph = PRIZNAKBEZDPH(o.bezdph, o.dicodod);
     const QString cislo = QString::number(o.cislo);
     if (kind == QLatin1String("prednosta")) {
         const int n = SELECTPOCET(QStringLiteral("DOKLADY_OBEH"),
@@ -460,25 +426,11 @@ void odovzdajObjednavku(const PRIAMAOBJEDNAVKA &o, const QString &tmst, QString 
     }
     if (G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO")) {
         if (kind == QLatin1String("prednosta") || kind == QLatin1String("starosta")) {
-            const QString akcia = kind == QLatin1String("prednosta") ? QStringLiteral(" and akcia='FKV_PRE'")
-                                                                     : QStringLiteral(" and akcia='FKV_STA'");
-            const int n = SELECTPOCET(QStringLiteral("doklady_flow"),
-                                      QStringLiteral(" evc like ") + sql::quote(u'%' + cislo + u'%')
-                                          + QStringLiteral(" and evc like '%OBJ%' and id like ")
-                                          + sql::quote(u'%' + G_TABLE_SUFFIX + u'%') + akcia
-                                          + QStringLiteral(" and  narade='DONE'"));
+            const int n = PODPISOVEKROKY(o.cislo, kind);
             if (n == 0)
                 OZT(G_OFFICE_NAME + QStringLiteral(" - Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
         } else {
-            const QString kopia = o.suma > G_MAYOR_LIMIT ? QStringLiteral("starosta") : QStringLiteral("prednosta");
-            const QString vzor = VYBERVZOROBJEDNAVKY(o.textova, o.predmet1, bezdph, kopia, o.suma);
-            const QString path = QStringLiteral("Objed\\") + vzor;
-            DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("btnTlac"), QStringLiteral(" som v AutPrednosta"),
-                       vzor.toLower());
-            if (!JEVDMS(path, o.cislo, kopia)) {
-                oznam(QStringLiteral("Automatické vytvorenie dokumentu pre ") + kopia + u'-' + vzor);
-                tlac(QStringLiteral("doc"), path, o.cislo, kopia, true);
-            }
+            AUTOMATICKAPODPISOVAKOPIA(QStringLiteral("Objed\\"), o.textova, o.predmet1, bezdph, o.suma, o.cislo);
         }
     }
     if (jeRpt()) {

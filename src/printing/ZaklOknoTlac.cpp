@@ -8,6 +8,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 #include "printing/Tlac.h"
+#include "publication/DMS.h"
 #include "register/ZaklOkno.h"
 
 #include <QDate>
@@ -40,6 +41,7 @@ public:
         return v.isValid() ? v.toString() : QString();
     }
     double cislo(const QString &name) const { return s_.value(name).toDouble(); }
+    const sql::Select &select() const { return s_; }
 
     // A text value between apostrophes: as read or trimmed.
     static QString lit(const QString &text) { return sql::quote(text); }
@@ -78,43 +80,6 @@ public:
 double dph(double amount, int rate)
 {
     return rt::round(amount / double(100 + rate) * double(rate), 2);
-}
-
-// The supplier's VAT number (DANICO) or, for the older layout, tax number (DICO). The
-// address-book key goes into the condition only when it is a number, as it is stored.
-QString dicodod(const RIADOK &r, const QString &addressBookColumn, bool trimOlder)
-{
-    if (G_ADDRESS_BOOK) {
-        const QString rodcis = r.text(QStringLiteral("rodcis")).trimmed();
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-        if (rodcis.isEmpty() || !digits.match(rodcis).hasMatch())
-            return QString();
-        return SELECTVALUESTRING(QStringLiteral("Adresar"), addressBookColumn,
-                                 QStringLiteral("id_adr=") + sql::number(rodcis.toLongLong()))
-            .trimmed();
-    }
-    const QString v = SELECTVALUESTRING(QStringLiteral("Adresy"), QStringLiteral("DICO"),
-                                        QStringLiteral("rtrim(ltrim(ico))=") + sql::quote(r.text(QStringLiteral("ico_rc")).trimmed()));
-    return trimOlder ? v.trimmed() : v;
-}
-
-QString kontakt(const QString &meno, const char *column)
-{
-    if (meno.trimmed().isEmpty())
-        return QString();
-    return SELECTVALUESTRING(QStringLiteral("vybavuje"), QString::fromLatin1(column),
-                             QStringLiteral("meno=") + sql::quote(meno));
-}
-
-QString cmbrozp(const RIADOK &r)
-{
-    const QString c = r.text(QStringLiteral("cmbRozp")).trimmed();
-    if (c.size() > 45 || G_NO_BUDGET)
-        return c;
-    QString out = c + QStringLiteral("    ") + r.text(QStringLiteral("od"));
-    for (const char *k : {"sk", "tr", "pt", "pol", "hs", "kodeu"})
-        out += u' ' + r.text(QString::fromLatin1(k));
-    return out;
 }
 
 int desatinySpolu(TLACVARIANT v)
@@ -205,7 +170,7 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
     z.add(QStringLiteral("bezDPH"), QStringLiteral("char(14)"), RIADOK::pevne(o.suma - dph(o.suma, sadzba), 14, 2));
     z.add(QStringLiteral("DodLehota"), typ("varchar(50)", "char(50)"), asRead("DodLehota"), coll);
     z.add(QStringLiteral("cmbrozp"), QStringLiteral("char(80)"),
-          RIADOK::lit(nvaros ? r.text(QStringLiteral("cmbRozp")).trimmed() : cmbrozp(r)), coll);
+          RIADOK::lit(nvaros ? r.text(QStringLiteral("cmbRozp")).trimmed() : ROZPOCTOVYRIADOK(r.select())), coll);
     z.add(QStringLiteral("oddelenie"), typ("varchar(35)", "char(35)"), RIADOK::lit(LEFTJUSTIFY(G_PRINT_DEPARTMENT, 35)),
           coll);
     for (int i = 1; i <= riadky; ++i)
@@ -256,8 +221,11 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
         z.add(QStringLiteral("meno"), typ("varchar(40)", "char(40)"), asRead("vystavovatel"), coll);
     }
     z.add(QStringLiteral("icodod"), stara ? QStringLiteral("char(11)") : QStringLiteral("char(15)"), asRead("ico_rc"));
-    if (lookups)
-        o.dicodod = dicodod(r, stara ? QStringLiteral("DICO") : QStringLiteral("DANICO"), false);
+    if (lookups) {
+        o.dicodod = DICODODAVATELA(r.select(), stara ? QStringLiteral("DICO") : QStringLiteral("DANICO"));
+        if (G_ADDRESS_BOOK)
+            o.dicodod = o.dicodod.trimmed();
+    }
     z.add(QStringLiteral("dicodod"), stara ? QStringLiteral("char(12)") : QStringLiteral("char(15)"), RIADOK::lit(o.dicodod));
 
     QString vybavuje = r.text(QStringLiteral("cmbVybavuje")).trimmed();
@@ -266,8 +234,8 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
     z.add(QStringLiteral("vybavuje"), typ("varchar(100)", "char(30)"), RIADOK::lit(vybavuje), coll);
     z.add(QStringLiteral("odberatel"), typ("varchar(30)", "char(30)"),
           nvaros ? asRead("cmbOdberatel") : trimmed(QStringLiteral("cmbOdberatel")), coll);
-    z.add(QStringLiteral("telefon"), typ("varchar(40)", "char(20)"), RIADOK::lit(lookups ? kontakt(vybavuje, "telefon") : QString()));
-    z.add(QStringLiteral("email"), typ("varchar(40)", "char(40)"), RIADOK::lit(lookups ? kontakt(vybavuje, "email") : QString()), coll);
+    z.add(QStringLiteral("telefon"), typ("varchar(40)", "char(20)"), RIADOK::lit(lookups ? KONTAKTVYBAVUJUCEHO(vybavuje, QStringLiteral("telefon")) : QString()));
+    z.add(QStringLiteral("email"), typ("varchar(40)", "char(40)"), RIADOK::lit(lookups ? KONTAKTVYBAVUJUCEHO(vybavuje, QStringLiteral("email")) : QString()), coll);
     z.add(QStringLiteral("pozn"), typ("varchar(80)", "char(80)"), asRead("pozn"), coll);
     // The column holds the year; a cost centre after it does not fit and is left out.
     z.add(QStringLiteral("rok"), QStringLiteral("char(4)"), RIADOK::lit(G_TABLE_SUFFIX.left(4)));
@@ -376,34 +344,74 @@ QString VYBERVZOROBJEDNAVKY(const QString &textFlag, const QString &measured, co
     return name + QStringLiteral(".doc");
 }
 
-bool JEVDMS(const QString &templatePath, qlonglong number, const QString &kind)
+QString DICODODAVATELA(const sql::Select &order, const QString &addressBookColumn)
 {
-    if (G_DMS.trimmed().isEmpty() || number == 0)
-        return false;
-    debug(QStringLiteral("HladajDokumentDMS"), templatePath + QStringLiteral(" ") + QString::number(number), kind);
-    QString stmt = QStringLiteral("SELECT ID FROM ") + G_ACCOUNTING_DATABASE
-        + QStringLiteral(".dbo.DMS_METADATA  WHERE rtrim(ltrim(evc))=") + sql::quote(QString::number(number));
-    if (zacina(G_APP_TITLE, "Lindavka") && templatePath.toLower().contains(QLatin1String("poukaz")))
-        stmt += QStringLiteral(" and DRUH = 'Platobný príkaz' ");
-    else
-        stmt += QStringLiteral(" and DRUH = 'Objednávka' ");
-    stmt += QStringLiteral(" AND ROK=") + sql::number(G_YEAR.toLongLong());
-    if (zacina(G_DOCUMENT_CIRCULATION, "ANO")) {
-        if (zacina(kind, "ziadanka"))
-            stmt += QStringLiteral(" and (subor_fs like '%ziadanka%')");
-        else if (zacina(kind, "prednosta"))
-            stmt += QStringLiteral(" and (subor_fs like '%objednavkas%' or subor_fs like '%objednavkats%')");
-        else if (zacina(kind, "starosta"))
-            stmt += QStringLiteral(" and (subor_fs like '%objednavkab%' or subor_fs like '%objednavkatb%')");
-        else
-            stmt += QStringLiteral(" and (subor_fs like '%objednavka[_]%' or subor_fs like '%objednavkat[_]%')");
+    if (G_ADDRESS_BOOK) {
+        const QString rodcis = order.value(QStringLiteral("rodcis")).toString().trimmed();
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+        if (rodcis.isEmpty() || !digits.match(rodcis).hasMatch())
+            return QString();
+        return SELECTVALUESTRING(QStringLiteral("Adresar"), addressBookColumn,
+                                 QStringLiteral("id_adr=") + sql::number(rodcis.toLongLong()));
     }
-    stmt += QStringLiteral(" ORDER BY ZAR_DATUM DESC ");
-    sql::Select s(*G_READ_CONNECTION, stmt);
-    s.execute();
-    if (!SHOWSELERROR(s, false, false))
-        return false;
-    return s.recCount() > 0;
+    return SELECTVALUESTRING(QStringLiteral("Adresy"), QStringLiteral("DICO"),
+                             QStringLiteral("rtrim(ltrim(ico))=")
+                                 + sql::quote(order.value(QStringLiteral("ico_rc")).toString().trimmed()));
+}
+
+QString KONTAKTVYBAVUJUCEHO(const QString &handler, const QString &column)
+{
+    if (handler.trimmed().isEmpty())
+        return QString();
+    return SELECTVALUESTRING(QStringLiteral("vybavuje"), column, QStringLiteral("meno=") + sql::quote(handler));
+}
+
+QString ROZPOCTOVYRIADOK(const sql::Select &order)
+{
+    const auto text = [&order](const char *name) {
+        const QVariant v = order.value(QString::fromLatin1(name));
+        return v.isValid() ? v.toString() : QString();
+    };
+    const QString c = text("cmbRozp").trimmed();
+    if (c.size() > 45 || G_NO_BUDGET)
+        return c;
+    QString out = c + QStringLiteral("    ") + text("od");
+    for (const char *k : {"sk", "tr", "pt", "pol", "hs", "kodeu"})
+        out += u' ' + text(k);
+    return out;
+}
+
+QString PRIZNAKBEZDPH(const QString &orderFlag, const QString &supplierVatNumber)
+{
+    if (zacina(G_OFFICE_NAME, "Sedlava")
+        && (supplierVatNumber.size() <= 8 || supplierVatNumber.left(2).toUpper() != QLatin1String("SK")))
+        return QStringLiteral(".T.");
+    return orderFlag;
+}
+
+int PODPISOVEKROKY(qlonglong number, const QString &kind)
+{
+    // The workflow writes the evidence number as "OBJ" and the order number right-aligned:
+    // the number is matched whole, so order 12 never counts the steps of order 112.
+    const QString podmienka = QStringLiteral(" evc like '%OBJ%' and ltrim(rtrim(replace(evc,'OBJ','')))=")
+        + sql::quote(QString::number(number)) + QStringLiteral(" and id like ") + sql::quote(u'%' + G_TABLE_SUFFIX + u'%')
+        + (zacina(kind, "prednosta") ? QStringLiteral(" and akcia='FKV_PRE'") : QStringLiteral(" and akcia='FKV_STA'"))
+        + QStringLiteral(" and  narade='DONE'");
+    return SELECTPOCET(QStringLiteral("doklady_flow"), podmienka);
+}
+
+void AUTOMATICKAPODPISOVAKOPIA(const QString &folder, const QString &textFlag, const QString &measured,
+                               const QString &vatFree, double total, qlonglong number)
+{
+    const QString kopia = total > double(G_MAYOR_LIMIT) ? QStringLiteral("starosta") : QStringLiteral("prednosta");
+    const QString vzor = VYBERVZOROBJEDNAVKY(textFlag, measured, vatFree, kopia, total);
+    debug(QStringLiteral("btnTlac"), QStringLiteral(" som v AutPrednosta"), vzor.toLower());
+    if (HLADAJDOKUMENTDMS(folder + vzor, QVariant(number), kopia, true))
+        return;
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->INFO(QStringLiteral("Čakaj pracujem"),
+                              QString(QStringLiteral("Automatické vytvorenie dokumentu pre ") + kopia + u'-' + vzor));
+    G_SHELL->TLAC(QStringLiteral("doc"), folder + vzor, QVariant(number), kopia, true);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -424,11 +432,7 @@ void skryInfo()
 
 QString priznakBezDph(const TLACOBJEDNAVKA &o)
 {
-    QString flag = G_HAS_NO_VAT_COLUMN ? o.bezdph : QString();
-    if (zacina(G_OFFICE_NAME, "Sedlava")
-        && (o.dicodod.size() <= 8 || o.dicodod.left(2).toUpper() != QLatin1String("SK")))
-        flag = QStringLiteral(".T.");
-    return flag;
+    return PRIZNAKBEZDPH(G_HAS_NO_VAT_COLUMN ? o.bezdph : QString(), o.dicodod);
 }
 
 // The body of the standard, collated and one office's routines.
@@ -457,11 +461,7 @@ bool tlacCezSql(TLACVARIANT v, const QString &tmst, QString kind)
 
     const bool podpisova = zacina(kind, "prednosta") || zacina(kind, "starosta");
     if (nvaros && G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO") && podpisova) {
-        const QString podmienka = QStringLiteral(" evc like ") + sql::quote(u'%' + QString::number(o.cislo) + u'%')
-            + QStringLiteral(" and evc like '%OBJ%' and id like ") + sql::quote(u'%' + G_TABLE_SUFFIX + u'%')
-            + (zacina(kind, "prednosta") ? QStringLiteral(" and akcia='FKV_PRE'") : QStringLiteral(" and akcia='FKV_STA'"))
-            + QStringLiteral(" and  narade='DONE'");
-        if (SELECTPOCET(QStringLiteral("doklady_flow"), podmienka) == 0) {
+        if (PODPISOVEKROKY(o.cislo, kind) == 0) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
             if (!G_PRIVILEGED_USER)
                 return true;
@@ -469,13 +469,7 @@ bool tlacCezSql(TLACVARIANT v, const QString &tmst, QString kind)
     }
 
     if (G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO") && !podpisova) {
-        const QString kopia = o.suma > double(G_MAYOR_LIMIT) ? QStringLiteral("starosta") : QStringLiteral("prednosta");
-        const QString vzor = VYBERVZOROBJEDNAVKY(o.textova, o.predmet1, flag, kopia, o.suma);
-        debug(QStringLiteral("btnTlaccezSQL"), QStringLiteral(" som v AutPrednosta"), vzor.toLower());
-        if (!JEVDMS(folder + vzor, o.cislo, kopia)) {
-            info(QStringLiteral("Automatické vytvorenie dokumentu pre ") + kopia + u'-' + vzor);
-            G_SHELL->TLAC(QStringLiteral("doc"), folder + vzor, QVariant(o.cislo), kopia, true);
-        }
+        AUTOMATICKAPODPISOVAKOPIA(folder, o.textova, o.predmet1, flag, o.suma, o.cislo);
     }
 
     const QString vzor = VYBERVZOROBJEDNAVKY(o.textova, o.predmet1, flag, kind, o.suma);

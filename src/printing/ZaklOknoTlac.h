@@ -61,8 +61,32 @@ std::function<void(W_ZAKL &window)> &TLACPRIAMA15();
 // "Objednavka200.doc", ...).
 QString VYBERVZOROBJEDNAVKY(const QString &textFlag, const QString &measured, const QString &vatFree,
                             const QString &kind, double total);
-// Whether the archive already holds the order's document of that kind (no dialog).
-bool JEVDMS(const QString &templatePath, qlonglong number, const QString &kind);
+
+// Helpers that the order prints through SQL and on the direct path share.
+namespace sql {
+class Select;
+}
+// The supplier's VAT number of the order on the select's current row, as stored: the
+// address book's column (DANICO, DICO) by the order's rodcis when orders are linked to the
+// address book (nothing for a key that is no number), else DICO of the older address
+// list by the order's ico_rc.
+QString DICODODAVATELA(const sql::Select &order, const QString &addressBookColumn);
+// The handler's telephone or e-mail (column) from the contact codebook; empty for no name.
+QString KONTAKTVYBAVUJUCEHO(const QString &handler, const QString &column);
+// The budget line as printed: the order's text and, unless it is long or the office keeps
+// no budget, the classification codes after it.
+QString ROZPOCTOVYRIADOK(const sql::Select &order);
+// The VAT-free flag a print uses: the order's own, and at the Sedlava installation ".T."
+// for every supplier without a Slovak VAT number.
+QString PRIZNAKBEZDPH(const QString &orderFlag, const QString &supplierVatNumber);
+// The approval steps of that signature copy ("prednosta" or "starosta") done for the
+// order number in the workflow of the year's tables.
+int PODPISOVEKROKY(qlonglong number, const QString &kind);
+// The automatic signature copy of an ordinary print in the approval workflow: the head of
+// office's copy (the mayor's above the limit) is filed in the archive without being shown,
+// unless the archive holds it already. folder is "Objed\\" or "Objedsql\\".
+void AUTOMATICKAPODPISOVAKOPIA(const QString &folder, const QString &textFlag, const QString &measured,
+                               const QString &vatFree, double total, qlonglong number);
 
 // The print buttons into the register window's command table.
 void REGISTRUJTLACZAKL();

@@ -5,6 +5,7 @@
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "publication/WebSluzby.h"
+#include "publication/Zverejnenie.h"
 #include "platform/gui/control.h"
 #include "platform/os/paths.h"
 #include "platform/sql/sql.h"
@@ -259,6 +260,9 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
     if (dialog.E_CLOSE == QLatin1String("close"))
         return true;
     if (dialog.E_NAVRAT == QStringLiteral("Nový")) {
+        // The new document replaces the archived one: a read-only user may not delete it.
+        if (!MOZEZAPISOVAT())
+            return true;
         const QString del = QStringLiteral("delete from ") + tabulkaDms() + QStringLiteral(" where ID=")
             + sql::number(qlonglong(dialog.E_RETURN));
         TRANSAKCIA t;

@@ -1,4 +1,5 @@
 #include "publication/ObehDokladov.h"
+#include "publication/Zverejnenie.h"
 
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
@@ -75,6 +76,8 @@ bool predpoklady(const QString &tmst)
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
         return false;
     }
+    if (!MOZEZAPISOVAT())
+        return false;
     if (G_DOCUMENT_CIRCULATION.trimmed().toUpper() != QLatin1String("ANO")) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Obeh dokladov nie je zapnutý"));
         return false;
@@ -230,4 +233,9 @@ void BTNOBEHDOKLADOV(W_ZAKL &okno)
     if (okno.ZOZNAM && !okno.ZOZNAM->TMST().toString().trimmed().isEmpty())
         tmst = okno.ZOZNAM->TMST().toString();
     OBEHDOKLADOV(tmst);
+}
+
+void XXX20211108_BTNOBEHDOKLADOV(W_ZAKL &okno)
+{
+    BTNOBEHDOKLADOV(okno);
 }

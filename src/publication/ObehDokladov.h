@@ -20,3 +20,5 @@ bool OBEHDOKLADOV_BEZ_LINDAVKA(const QString &tmst);
 
 // The register window's button "Obeh dokladov".
 void BTNOBEHDOKLADOV(W_ZAKL &okno);
+// The retired copy of the button's method: the same submission; nothing calls it.
+void XXX20211108_BTNOBEHDOKLADOV(W_ZAKL &okno);

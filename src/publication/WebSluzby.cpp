@@ -52,11 +52,20 @@ QString nastavenie(const char *kluc, const char *povodne)
     return v.isEmpty() ? QString::fromUtf8(povodne) : v;
 }
 
-// A password parameter: stored scrambled as ZVER_HESLO is.
-QString heslo(const char *kluc, const char *povodne)
+// A login and its password from the parameters (the password stored scrambled as
+// ZVER_HESLO is). The program knows no login of its own: without both settings the
+// call is refused, with a message under the caller's caption.
+bool prihlasenie(const char *kluc, const char *kluc_hesla, const QString &caption, QString *login, QString *heslo)
 {
-    const QString v = PARAMSAM(QString::fromLatin1(kluc), true);
-    return v.isEmpty() ? QString::fromUtf8(povodne) : ODSIFRUJ(v);
+    *login = PARAMSAM(QString::fromLatin1(kluc), true).trimmed();
+    const QString zasifrovane = PARAMSAM(QString::fromLatin1(kluc_hesla), true);
+    if (login->isEmpty() || zasifrovane.isEmpty()) {
+        OZT(caption, QStringLiteral("Nie je nastavené prihlásenie k databáze (parametre ") + QString::fromLatin1(kluc)
+                         + QStringLiteral(" a ") + QString::fromLatin1(kluc_hesla) + QStringLiteral(")"));
+        return false;
+    }
+    *heslo = ODSIFRUJ(zasifrovane);
+    return true;
 }
 
 bool jeInstalacia(const char *meno)
@@ -120,11 +129,16 @@ bool menoServera(QString *server, QString *dotaz)
     return true;
 }
 
-services::ArchiveDatabase databazaArchivu(const QString &server)
+// The archive's database with its SQL login (parameters DMS_LOGIN and DMS_HESLO). False
+// after a message when the login is not set.
+bool databazaArchivu(const QString &server, const QString &caption, services::ArchiveDatabase *databaza)
 {
-    // The archive's fixed SQL login is a setting now, with the value it always had.
-    return {server, QStringLiteral("Dunobase"), G_ACCOUNTING_DATABASE, nastavenie("DMS_LOGIN", "qj"),
-            heslo("DMS_HESLO", "qj")};
+    QString login;
+    QString heslo;
+    if (!prihlasenie("DMS_LOGIN", "DMS_HESLO", caption, &login, &heslo))
+        return false;
+    *databaza = {server, QStringLiteral("Dunobase"), G_ACCOUNTING_DATABASE, login, heslo};
+    return true;
 }
 
 } // namespace
@@ -260,14 +274,16 @@ void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const Q
         OZT(caption, problem);
         return;
     }
-    // The database the PDF is made from; the fixed login of the installation that uses the
-    // PDF is a setting now, with the value it always had.
+    // The database the PDF is made from, with the login its settings give.
     // The server is the office's SQL server (NAZOV_SERVERA) unless PDF_SERVER names another.
     QString server = PARAMSAM(QStringLiteral("PDF_SERVER"), true);
     if (server.isEmpty())
         server = READ_DUNOBASE_PARAMSAM();
-    const services::PdfDatabase databaza{server, nastavenie("PDF_DATABAZA", "dunobase_lindavka"),
-                                         nastavenie("PDF_LOGIN", "sa"), heslo("PDF_HESLO", "kebo")};
+    QString login;
+    QString heslo;
+    if (!prihlasenie("PDF_LOGIN", "PDF_HESLO", caption, &login, &heslo))
+        return;
+    const services::PdfDatabase databaza{server, nastavenie("PDF_DATABAZA", "dunobase_lindavka"), login, heslo};
     const services::OrdersPdfResult result = services::OrdersPdfClient(settings).make(
         dotaz, od, do_, priznak, databaza, dokumentVDocasnomPriecinku(QStringLiteral("objednavky-pdf")));
     if (!result.ok) {
@@ -372,8 +388,11 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     };
     select.close();
 
+    services::ArchiveDatabase databaza;
+    if (!databazaArchivu(server, QStringLiteral("WS_ZapisSuborSMetadata"), &databaza))
+        return -1;
     const services::ArchiveStoreResult result =
-        services::ArchiveClient(settings).store(databazaArchivu(server), uzivatel, metadata, os::mapPath(subor));
+        services::ArchiveClient(settings).store(databaza, uzivatel, metadata, os::mapPath(subor));
     if (!result.ok) {
         OZT(QStringLiteral("WS_ZapisSuborSMetadata server:") + server, result.error);
         return -1;
@@ -403,8 +422,11 @@ bool WS_ZOBRAZDMS(qint64 id)
         OZT(QStringLiteral("dorvexlib.korvat.dms"), problem);
         return false;
     }
+    services::ArchiveDatabase databaza;
+    if (!databazaArchivu(server, QStringLiteral("WS_ZobrazDMS"), &databaza))
+        return false;
     const services::ArchiveFetchResult result = services::ArchiveClient(settings).fetch(
-        databazaArchivu(server), id, dokumentVDocasnomPriecinku(QStringLiteral("objednavky-dms")));
+        databaza, id, dokumentVDocasnomPriecinku(QStringLiteral("objednavky-dms")));
     // The document was asked for; what keeps it from being shown is said here, and the
     // caller goes on as after a shown document.
     if (!result.ok)

@@ -64,11 +64,46 @@ QString kluc(W_ZAKL &okno)
     return okno.ZOZNAM->TMST().toString().trimmed().isEmpty() ? QString() : okno.ZOZNAM->TMST().toString();
 }
 
+// The commit of this Part's writes, with its result: a failed commit is shown.
+bool potvrd()
+{
+    if (!G_WRITE_CONNECTION)
+        return false;
+    if (!G_WRITE_CONNECTION->commit()) {
+        OZT(QStringLiteral("SQLStatement"), QStringLiteral("Chyba pri Commit"));
+        SHOWERROR(G_WRITE_CONNECTION->lastError());
+        return false;
+    }
+    return true;
+}
+
+// The routine's variants: the live one and the two retired copies of the publish command.
+enum class VERZIA { ZIVA, XXX20210920, XXX20210303 };
+
+bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia);
+
 } // namespace
+
+bool MOZEZAPISOVAT(const QString &caption)
+{
+    if (!G_READ_ONLY_USER)
+        return true;
+    OZT(caption, QStringLiteral("Nemáte oprávnenie na zmenu údajov"));
+    return false;
+}
 
 bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)
 {
+    return zverejnit(automaticky, tmst, VERZIA::ZIVA);
+}
+
+namespace {
+
+bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
+{
     const QString prihlaseny = G_LOGGED_USER;
+    if (!MOZEZAPISOVAT())
+        return false;
     if (G_ZVER_URL.trimmed().isEmpty()) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je naplnená G_ZVER_URL - zverejnenie je blokované"));
         return false;
@@ -107,8 +142,9 @@ bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)
     // Description and subject.
     QString popis = cmbrozp;
     QString predmet;
+    const bool stara = verzia == VERZIA::XXX20210303;
     const bool textovyRezim = instalacia("Orvalka") || instalacia("Brelova") || G_PUBLISH_TEXT_PART
-                              || G_PUBLISH_ITEMS_AND_TEXT;
+                              || (!stara && G_PUBLISH_ITEMS_AND_TEXT);
     if (textovyRezim) {
         QString textObj;
         if (s->value(QStringLiteral("chktextova")).toString() == QLatin1String(".T.")) {
@@ -123,7 +159,7 @@ bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)
             }
             textObj = polozky.join(u',');
         }
-        if (G_PUBLISH_ITEMS_AND_TEXT) {
+        if (!stara && G_PUBLISH_ITEMS_AND_TEXT) {
             popis = cmbrozp;
             predmet = textObj;
         } else {
@@ -146,8 +182,11 @@ bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka nebola schválená"));
         return false;
     }
+    const bool ziva = verzia == VERZIA::ZIVA;
     QString datumZverejnenia;
-    if (!datzverej.isEmpty())
+    if (!ziva)
+        datumZverejnenia = dnes();
+    else if (!datzverej.isEmpty())
         datumZverejnenia = datzverej;
     else if (idzverejnene == 0)
         datumZverejnenia = dnes();
@@ -158,7 +197,7 @@ bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)
 
     // The summary.
     QString suhrn = QStringLiteral("Číslo : ") + QString::number(cislo) + CRLF + QStringLiteral("Adresa : ") + adresa
-                    + CRLF + QStringLiteral("Predmet : ") + predmet + CRLF + QStringLiteral("Popis : ") + popis + CRLF
+                    + CRLF + (stara ? QString() : QStringLiteral("Predmet : ") + predmet + CRLF) + QStringLiteral("Popis : ") + popis + CRLF
                     + QStringLiteral("Suma : ") + sumaText(suma) + CRLF + QStringLiteral("Scan : ") + scan + CRLF
                     + QStringLiteral("Dát.vystavenia : ") + datvystav + CRLF;
     if (!zimrava)
@@ -179,7 +218,8 @@ bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)
                  + CRLF;
     else
         suhrn += QStringLiteral("DPH : DPH sa neuplatňuje") + CRLF;
-    suhrn += QStringLiteral("Dátum zverejnenia : ") + datumZverejnenia + CRLF;
+    if (ziva)
+        suhrn += QStringLiteral("Dátum zverejnenia : ") + datumZverejnenia + CRLF;
 
     // Confirmation.
     if (flag == QLatin1String(".T.") && idzverejnene > 0) {
@@ -194,9 +234,10 @@ bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)
             return false;
     }
 
-    const QVariantList hodnoty = {idzverejnene, cislo,    datvystav, datplnenia, popis,   ico,       priezvisko,
-                                  adresa,       suma,     pozn,      scan,       dph,     zmluva,    podpisuje,
-                                  ulica,        psc,      mesto,     predmet,    datzverej};
+    QVariantList hodnoty = {idzverejnene, cislo,    datvystav, datplnenia, popis,   ico,       priezvisko,
+                            adresa,       suma,     pozn,      scan,       dph,     zmluva,    podpisuje,
+                            ulica,        psc,      mesto,     predmet,    datzverej};
+    hodnoty = hodnoty.mid(0, ziva ? 19 : stara ? 17 : 18);
     const qint64 id = ZVEREJNENIEOBJEDNAVKY(hodnoty);
     if (id <= 0)
         return false;
@@ -207,22 +248,79 @@ bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)
     if (tarvesko)
         stmt += QStringLiteral(",cmbodberatel=") + sql::quote(prihlaseny);
     stmt += QStringLiteral(" where tmst=") + sql::quote(tmst);
-    TRANSAKCIA t;
-    if (!G_SHELL->STMTEXEC(stmt)) {
-        t.ROLLBACK();
+    if (!G_SHELL->STMTEXEC(stmt) || !potvrd()) {
+        G_SHELL->ROLLBACK();
+        // The register has the order already: the user must know it, or a retry would
+        // publish it a second time.
+        OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
+            QStringLiteral("Objednávka bola zverejnená (identifikátor ") + QString::number(id)
+                + QStringLiteral("), ale identifikátor sa do objednávky nepodarilo uložiť.") + CRLF
+                + QStringLiteral("Nezverejňujte ju znova; identifikátor zapíšte do objednávky."));
         return false;
     }
-    t.COMMIT();
     if (!automaticky)
         OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), QStringLiteral("Objednávka bola zverejnená"));
     return true;
 }
+
+} // namespace
 
 bool AUTOMATICKYZVEREJNIT(const QString &tmst)
 {
     const bool ok = ZVEREJNITFUNCTION(true, tmst);
     NAPLNPROTOKOL(QStringLiteral("AutZverejnenie"));
     return ok;
+}
+
+namespace {
+
+// Takes the due order over for this workstation: its flag goes from ">..." back to ".F."
+// in a commit of its own. False when another workstation took it first, or the write
+// failed (shown).
+bool prevezmi(const QString &tmst)
+{
+    if (!G_WRITE_CONNECTION)
+        return false;
+    const QString stmt = QStringLiteral("update objednavky") + G_TABLE_SUFFIX
+                         + QStringLiteral(" set chkzverejnit='.F.' where tmst=") + sql::quote(tmst)
+                         + QStringLiteral(" and Left(chkzverejnit,1)='>'");
+    MONITORSTMT(QStringLiteral("StmtExec"), stmt);
+    sql::Statement s(*G_WRITE_CONNECTION, stmt);
+    if (!s.execute()) {
+        SHOWERROR(s.errorInfo());
+        OZT(QStringLiteral("StmtExec"), stmt);
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    if (s.rowsAffected() != 1 || !potvrd()) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int AUTZVEREJNENIE()
+{
+    if (G_BLOCK_PUBLICATION || G_ZVER_URL.trimmed().isEmpty() || G_READ_ONLY_USER || !G_READ_CONNECTION)
+        return 0;
+    QStringList kluce;
+    {
+        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select tmst from objednavky") + G_TABLE_SUFFIX
+                                               + QStringLiteral(" where Left(chkzverejnit,1)='>' order by cislo"));
+        s.execute();
+        if (!SHOWSELERROR(s, false, false))
+            return 0;
+        for (bool ok = s.recCount() > 0; ok && !s.eof(); ok = s.next())
+            kluce << s.value(1).toString();
+        s.close();
+    }
+    int zverejnene = 0;
+    for (const QString &tmst : std::as_const(kluce))
+        if (prevezmi(tmst) && AUTOMATICKYZVEREJNIT(tmst))
+            ++zverejnene;
+    return zverejnene;
 }
 
 void BTNZVEREJNIT(W_ZAKL &okno)
@@ -233,6 +331,28 @@ void BTNZVEREJNIT(W_ZAKL &okno)
         return;
     }
     ZVEREJNITFUNCTION(false, tmst);
+    okno.METREFRES(tmst);
+}
+
+void XXX20210920_BTNZVEREJNIT(W_ZAKL &okno)
+{
+    const QString tmst = kluc(okno);
+    if (tmst.isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    zverejnit(false, tmst, VERZIA::XXX20210920);
+    okno.METREFRES(tmst);
+}
+
+void XXX20210303_BTNZVEREJNIT(W_ZAKL &okno)
+{
+    const QString tmst = kluc(okno);
+    if (tmst.isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    zverejnit(false, tmst, VERZIA::XXX20210303);
     okno.METREFRES(tmst);
 }
 
@@ -249,6 +369,8 @@ void BTNZRUSZVEREJNIT(W_ZAKL &okno)
 
 int ZRUSZVEREJNENIE(const QString &tmst)
 {
+    if (!MOZEZAPISOVAT())
+        return ZRUSENIE_STOP;
     if (G_ZVER_URL.trimmed().isEmpty()) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je naplnená G_ZVER_URL - zverejnenie je blokované"));
         return ZRUSENIE_STOP;

@@ -15,6 +15,24 @@ class W_ZAKL;
 bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst);
 // ZVEREJNITFUNCTION(TRUE, tmst) followed by the protocol record "AutZverejnenie".
 bool AUTOMATICKYZVEREJNIT(const QString &tmst);
+// The automatic publication run at the opening of the orders agenda: every order marked
+// due (its flag begins with ">") is published once. An order is taken over by setting its
+// flag back to ".F." in a commit of its own before the service is called, so of several
+// workstations opening the agenda at once only one publishes it; an order whose
+// publication failed is marked due again at the next opening. Nothing runs while
+// publication is blocked, has no service address, or for a read-only user. Returns how
+// many orders were published.
+int AUTZVEREJNENIE();
+
+// Whether the user may change data; a read-only user is told so under the caption.
+bool MOZEZAPISOVAT(const QString &caption = QStringLiteral("Upozornenie"));
+
+// The retired copies of the publish command; nothing calls them. They publish the current
+// row with the confirmation always asked and today's date written, with 18 values
+// (without the stored publication date) and 17 values (without the subject, the text
+// mode only at the installations that publish the order's text).
+void XXX20210920_BTNZVEREJNIT(W_ZAKL &okno);
+void XXX20210303_BTNZVEREJNIT(W_ZAKL &okno);
 
 // The register window's commands "Zverejnenie objednávky" and "Zrušenie zverejnenia".
 void BTNZVEREJNIT(W_ZAKL &okno);

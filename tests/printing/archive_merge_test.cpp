@@ -60,7 +60,9 @@ TEST_F(ArchiveMergeTest, TheMergedOrderIsStoredWithItsMetadataAndShownByTheArchi
     EXPECT_EQ(server.received().at(1).target, "/brana/archive/fetch");
     EXPECT_EQ(body(server, 1).value("id").toInt(), 314);
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("WS_ZobrazDMS: Dokument 314 neexistuje")});
-    EXPECT_EQ(location(), QStringLiteral("c:\\tlac\\objednavka_00001.docx"));
+    // The stored file lies in the scratch folder, which the next print empties: the order's
+    // attachment is not pointed at it.
+    EXPECT_EQ(location().trimmed(), QString());
     // Nothing is written into the archive folder or its metadata table by the merge itself.
     EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")), 0);
 }

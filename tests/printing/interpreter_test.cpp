@@ -13,7 +13,9 @@
 #include "printing/TlacInterpreter.h"
 #include "support/office_fixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -152,7 +154,15 @@ TEST_F(InterpreterTest, TemplateLinesAsATable)
         // the row commands
         {"FieldGet", u"rodcis"_qs, u"R1"_qs, {}, true, u"7"_qs, {}},
         {"FieldGet", u"nic"_qs, u"R2"_qs, {}, true, u"<receiver>"_qs, {u"FieldGet: Chyba pri FieldGet:nic"_qs}},
-        {"FieldPut", u"1"_qs, u"meno"_qs, {}, true, u"<receiver>"_qs, {u"meno: Chyba pri FieldPut"_qs}},
+        {"FieldPut", u"'Eva'"_qs, u"meno"_qs, {}, true, u"<receiver>"_qs, {}},
+        {"FieldGet", u"meno"_qs, {}, {}, true, u"Eva"_qs, {}},
+        {"FieldPut", u"G_SUMA"_qs, u"psc"_qs, {}, true, u"<receiver>"_qs, {}},
+        {"FieldGet", u"psc"_qs, {}, {}, true, u"56"_qs, {}},
+        // a value the column cannot hold, a column the row lacks
+        {"FieldPut", u"abc"_qs, u"psc"_qs, {}, true, u"<receiver>"_qs, {u"psc: Chyba pri FieldPut"_qs}},
+        {"FieldPut", u"'Ján Ján Ján Ján Ján Ján'"_qs, u"meno"_qs, {}, true, u"<receiver>"_qs,
+         {u"meno: Chyba pri FieldPut"_qs}},
+        {"FieldPut", u"1"_qs, u"nic"_qs, {}, true, u"<receiver>"_qs, {u"nic: Chyba pri FieldPut"_qs}},
         {"CloseAktual", {}, {}, {}, false, u""_qs, {}},
     };
     for (const Line &l : lines) {
@@ -301,3 +311,216 @@ TEST_F(InterpreterTest, DialogsLeaveTheirAnswersForLaterLines)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// The fee register's programs: instalments, payments, overpayment, the fee kind's name,
+// and the street list.
+
+class FeeProgramsTest : public InterpreterTest {
+protected:
+    void SetUp() override
+    {
+        InterpreterTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        NASTAVPREMENNUTLAC(u"G_INDKS"_qs, QVariantList{u"10001"_qs});
+        NASTAVPREMENNUTLAC(u"G_RODCIS"_qs, 9.0);
+        // Two instalment rows of taxpayer 9 for the fee kind, one of another kind.
+        exec(u"insert into splatky (rodcis,ks,spl1,spl2,spl3,spl4) values (9,'10001',100,50,25,NULL)"_qs);
+        exec(u"insert into splatky (rodcis,ks,spl1,spl2,spl3,spl4) values (9,' 10001',10,5,NULL,NULL)"_qs);
+        exec(u"insert into splatky (rodcis,ks,spl1,spl2,spl3,spl4) values (9,'20002',1000,1000,1000,1000)"_qs);
+        // Payments of taxpayer 9: six that count, and ones of another area, kind or fee.
+        const char *uhrady[][4] = {
+            {"DA", "6", "15.03.2021", "60"}, {"PO", " ", "02.01.2021", "10"}, {"DA", "6", "20.02.2021", "50"},
+            {"DA", "5", "01.01.2021", "5"},  {"DA", "6", "30.12.2021", "90"}, {"PO", "6", "10.01.2021", "20"},
+            {"DA", "6", "11.11.2021", "80"}, {"XX", "6", "01.01.2021", "999"}, {"DA", "7", "01.01.2021", "999"},
+        };
+        for (const auto &u : uhrady)
+            exec(u"insert into uhrady (rodcis,kspopl,okruh,druh,datuhr,suma) values (9,'10001','"_qs + QString::fromUtf8(u[0])
+                 + u"','"_qs + QString::fromUtf8(u[1]) + u"','"_qs + QString::fromUtf8(u[2]) + u"',"_qs
+                 + QString::fromUtf8(u[3]) + u")"_qs);
+        exec(u"insert into uhrady (rodcis,kspopl,okruh,druh,datuhr,suma) values (9,'20002','DA','6','01.01.2021',999)"_qs);
+        exec(u"create table cispristup (ksymbol char(10), pristup char(3), popis varchar(60))"_qs);
+        exec(u"insert into cispristup values ('10001','BYT','Byty a nebytové priestory')"_qs);
+        exec(u"insert into cispristup values ('20002','PSY','  Poplatok za psa  ')"_qs);
+    }
+    VYSLEDOKPRO program(const QString &name) { return run(u"Program"_qs, name, {}, {}, false); }
+    static QVariantList cisla(std::initializer_list<double> values)
+    {
+        QVariantList out;
+        for (double v : values)
+            out << v;
+        return out;
+    }
+    static QVariantList list(const char *name)
+    {
+        QVariantList out;
+        for (const QVariant &v : PREMENNATLAC(QString::fromLatin1(name)).toList())
+            out << (v.typeId() == QMetaType::QString ? v : QVariant(v.toDouble()));
+        return out;
+    }
+};
+
+TEST_F(FeeProgramsTest, InstalmentsSumTheFirstFourOfTheFeeKind)
+{
+    EXPECT_TRUE(program(u"SPLÁTKY"_qs).isNil());
+    EXPECT_EQ(list("G_SUMASPL"), cisla({110, 55, 25, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // A taxpayer without instalments: twelve zeros, not the sums of the run before.
+    NASTAVPREMENNUTLAC(u"G_RODCIS"_qs, 7.0);
+    EXPECT_TRUE(program(u"SPLÁTKY"_qs).isNil());
+    EXPECT_EQ(list("G_SUMASPL"), cisla({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(presenter_.boxes().empty());
+}
+
+TEST_F(FeeProgramsTest, PaymentsAreTheFourEarliestOfTheAreaAndKinds)
+{
+    EXPECT_TRUE(program(u"ÚHRADY"_qs).isNil());
+    EXPECT_EQ(list("G_DATUMUHR"), (QVariantList{u"02.01.2021"_qs, u"10.01.2021"_qs, u"20.02.2021"_qs, u"15.03.2021"_qs}));
+    EXPECT_EQ(list("G_SUMAUHR"), cisla({10, 20, 50, 60}));
+    // Advance payments count when the template says so; a longer name selects the program.
+    NASTAVPREMENNUTLAC(u"G_ZALOHA_DO_DANE"_qs, true);
+    EXPECT_TRUE(program(u"ÚHRADY zálohy"_qs).isNil());
+    EXPECT_EQ(list("G_SUMAUHR"), cisla({5, 10, 20, 50}));
+    // Another taxpayer with two payments: the rest stays blank and zero.
+    NASTAVPREMENNUTLAC(u"G_RODCIS"_qs, 7.0);
+    exec(u"update uhrady set druh='6', datuhr=case when okruh='DA' then '05.05.2021' else '06.05.2021' end where rodcis=7"_qs);
+    EXPECT_TRUE(program(u"ÚHRADY"_qs).isNil());
+    EXPECT_EQ(list("G_SUMAUHR"), cisla({10.5, 20, 0, 0}));
+    EXPECT_EQ(list("G_DATUMUHR").mid(2), (QVariantList{QString(10, u' '), QString(10, u' ')}));
+    EXPECT_TRUE(presenter_.boxes().empty());
+}
+
+TEST_F(FeeProgramsTest, OverpaymentIsSetAgainstTheInstalmentsInTurn)
+{
+    const struct {
+        double pub5, pub1;
+        const char *result;
+        std::initializer_list<double> shares;
+    } cases[] = {
+        {-150, 100, "<nil>", {100, 50, 0, 0}},
+        {-100, 100, "<nil>", {100, 0, 0, 0}},
+        {-500, 100, "<receiver>", {100, 100, 100, 100}},
+        {0, 100, "<receiver>", {0, 0, 0, 0}},
+        {25, 100, "<receiver>", {0, 0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        NASTAVPREMENNUTLAC(u"PUB5"_qs, c.pub5);
+        NASTAVPREMENNUTLAC(u"PUB1"_qs, c.pub1);
+        for (const char *n : {"PUB2", "PUB3", "PUB4"})
+            NASTAVPREMENNUTLAC(QString::fromLatin1(n), 100.0);
+        NASTAVPREMENNUTLAC(u"PUB12"_qs, 777.0); // an earlier run's share is reset
+        EXPECT_EQ(shown(program(u"PREPLATOK"_qs)), QString::fromLatin1(c.result)) << c.pub5;
+        QVariantList shares;
+        for (const char *n : {"PUB11", "PUB12", "PUB13", "PUB14"})
+            shares << PREMENNATLAC(QString::fromLatin1(n)).toDouble();
+        EXPECT_EQ(shares, cisla(c.shares)) << c.pub5;
+    }
+}
+
+TEST_F(FeeProgramsTest, FeeKindNameAndItsFailures)
+{
+    EXPECT_EQ(shown(program(u"NAZOV_KS"_qs)), u"Daň z nehnuteľností"_qs);
+    NASTAVPREMENNUTLAC(u"G_INDKS"_qs, QVariantList{u"20002"_qs});
+    EXPECT_EQ(shown(program(u"NAZOV_KS"_qs)), u"Poplatok za psa"_qs);
+    NASTAVPREMENNUTLAC(u"G_INDKS"_qs, QVariantList{u"O'Neil"_qs});
+    EXPECT_TRUE(program(u"NAZOV_KS"_qs).isNil());
+    EXPECT_TRUE(presenter_.boxes().empty());
+    // A query the server rejects: its box, nil, and the outputs stay reset.
+    exec(u"drop table cispristup"_qs);
+    EXPECT_TRUE(program(u"NAZOV_KS"_qs).isNil());
+    exec(u"drop table splatky"_qs);
+    EXPECT_TRUE(program(u"SPLÁTKY"_qs).isNil());
+    EXPECT_EQ(list("G_SUMASPL"), cisla({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(presenter_.boxes().size(), 2u);
+    for (const auto &b : presenter_.boxes())
+        EXPECT_EQ(b.caption, u"SQLSelect"_qs);
+}
+
+class StreetListTest : public InterpreterTest {
+protected:
+    void SetUp() override
+    {
+        InterpreterTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The fee register's property tables, as far as the list reads them.
+        exec(u"drop table byt"_qs);
+        const struct {
+            const char *table, *area;
+        } tables[] = {{"garaze", "r15"}, {"chaty", "r15"}, {"obytne", "r17"}, {"ostatne", "r17"}, {"podnik", "r17"}, {"byt", "r19"}};
+        for (const auto &t : tables)
+            exec(u"create table "_qs + QString::fromLatin1(t.table)
+                 + u" (ulica char(32) NULL, ks char(10), supis char(9), popis char(60), rodcis int, priezvisko char(40), "_qs
+                 + QString::fromLatin1(t.area) + u" numeric(10,0), p_dan numeric(14,2))"_qs);
+    }
+    void property(const char *table, const QVariant &street, int rodcis)
+    {
+        exec(u"insert into "_qs + QString::fromLatin1(table) + u" values ("_qs
+             + (street.isValid() ? sql::quote(street.toString()) : u"NULL"_qs) + u",'10001','12/3','Garáž',"_qs
+             + QString::number(rodcis) + u",'Kováč',20,15.5)"_qs);
+    }
+    // The list's rows as street -> house number.
+    QMap<QString, QString> zoznam()
+    {
+        QMap<QString, QString> out;
+        sql::Select s(*G_WRITE_CONNECTION, u"select ulica, popisne from "_qs + ULICETABULKA());
+        if (!s.execute()) {
+            out.insert(u"<error>"_qs, s.errorInfo().text());
+            return out;
+        }
+        for (int i = 1; i <= s.recCount(); ++i)
+            out.insert(s.row(i).value(0).toString().trimmed(), s.row(i).value(1).toString());
+        return out;
+    }
+};
+
+TEST_F(StreetListTest, HouseNumbersAreCutOffAndRightAligned)
+{
+    const struct {
+        const char *street;
+        const char *number;
+    } cases[] = {
+        {"Hlavná 5", "    5"},   {"Hlavná 12", "   12"},  {"Hlavná,7", "    7"},    {"Hlavná-7b", "   7b"},
+        {"Hlavná 123", "  123"}, {"Hlavná 1234", "    0"}, {"Hlavná 12/3", "    0"}, {"Hlavná", "    0"},
+        {"A", "    A"},          {"AB", "   AB"},        {"", "     "},
+    };
+    const char *tables[] = {"garaze", "chaty", "obytne", "ostatne", "podnik", "byt"};
+    int n = 0;
+    for (const auto &c : cases) {
+        property(tables[n % 6], QString::fromUtf8(c.street), 100 + n);
+        ++n;
+    }
+    property("garaze", QVariant(), 99); // no street: not listed
+    G_DIALOG_RESULT1.clear();
+    EXPECT_TRUE(run(u"Program"_qs, u"ULICE"_qs).isNil());
+    EXPECT_TRUE(presenter_.boxes().empty()) << presenter_.captionsAndTexts().front().toStdString();
+    const QMap<QString, QString> list = zoznam();
+    EXPECT_EQ(list.size(), int(std::size(cases)));
+    for (const auto &c : cases)
+        EXPECT_EQ(list.value(QString::fromUtf8(c.street)), QString::fromUtf8(c.number)) << c.street;
+
+    // A second run with a prefix holds only its own rows; an apostrophe in the prefix is text.
+    G_DIALOG_RESULT1 = u"Hlavná 1"_qs;
+    run(u"Program"_qs, u"ULICE"_qs);
+    EXPECT_EQ(zoznam().keys(), (QStringList{u"Hlavná 12"_qs, u"Hlavná 12/3"_qs, u"Hlavná 123"_qs, u"Hlavná 1234"_qs}));
+    G_DIALOG_RESULT1 = u"O'Brien"_qs;
+    run(u"Program"_qs, u"ULICE"_qs);
+    EXPECT_TRUE(zoznam().isEmpty());
+    EXPECT_TRUE(presenter_.boxes().empty());
+    // The list belongs to this instance and login.
+    EXPECT_EQ(ULICETABULKA(), u"##ulice_NOVAK_"_qs + QString::number(QCoreApplication::applicationPid()));
+}
+
+TEST_F(StreetListTest, AFailedInsertLeavesTheListEmpty)
+{
+    property("garaze", u"Hlavná 5"_qs, 1);
+    G_DIALOG_RESULT1.clear();
+    run(u"Program"_qs, u"ULICE"_qs);
+    ASSERT_EQ(zoznam().size(), 1);
+    exec(u"drop table podnik"_qs);
+    EXPECT_TRUE(run(u"Program"_qs, u"ULICE"_qs).isNil());
+    ASSERT_FALSE(presenter_.boxes().empty());
+    EXPECT_EQ(presenter_.boxes().back().caption, u"StmtExec"_qs);
+    EXPECT_TRUE(zoznam().isEmpty());
+    EXPECT_TRUE(PREMENNATLAC(u"STMT"_qs).toString().contains(u" from podnik where ulica like "_qs));
+}

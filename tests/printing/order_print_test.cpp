@@ -254,3 +254,63 @@ TEST_F(OrderPrintTest, WithoutSqlPrintingTheMergeReadsTheDirectPathsTable)
     EXPECT_TRUE(text.contains(QStringLiteral("Tlačiareň Javor s.r.o."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Obálky C5")));
 }
+
+TEST_F(OrderPrintTest, AnArchivedDocumentIsShownAtOfficeSuiteInstallationsToo)
+{
+    archiv();
+    G_TEMPLATE_TYPE = QStringLiteral("OFF");
+    QFile::copy(filePath(QStringLiteral("drive_c/vzory/Objed/Objednavka.docx")), archivSubor(QStringLiteral("objednavka_00009.docx")));
+    EXPECT_TRUE(RUNWORD(QStringLiteral("c:\\archiv\\objednavky\\") + year() + QStringLiteral("\\objednavka_00009.docx")));
+    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("objednavka_00009.docx")});
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+}
+
+TEST_F(OrderPrintTest, ADocumentStillOpenFromThePreviousPrintIsReported)
+{
+    ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+    ASSERT_EQ(shown_.files.size(), 1);
+    // The word processor holds the merged document: its lock file stands beside it.
+    const QString lock = filePath(QStringLiteral("drive_c/tlac/.~lock.Objednavka.docx#"));
+    {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString leftover = filePath(QStringLiteral("drive_c/tlac/ine.docx"));
+    QFile::copy(filePath(QStringLiteral("drive_c/tlac/Objednavka.docx")), leftover);
+    shown_.files.clear();
+    BTNTLACCEZSQL(tmst(2));
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Upozornenie: Nezatvorený c:\\tlac\\Objednavka.docx po predchádzajúcej tlači")});
+    EXPECT_TRUE(shown_.files.isEmpty());
+    // The open document kept what it showed; what nobody holds was cleared away.
+    EXPECT_TRUE(docxText(filePath(QStringLiteral("drive_c/tlac/Objednavka.docx"))).contains(QStringLiteral("Kancelária Plus s.r.o.")));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    // Closed: the next print goes through.
+    QFile::remove(lock);
+    presenter_->clear();
+    BTNTLACCEZSQL(tmst(2));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(shown_.files.size(), 1);
+}
+
+TEST_F(OrderPrintTest, MergedFieldsLoseTheirColumnsPaddingAndEmptyLinesAreLeftOut)
+{
+    ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+    const QString text = docxText(filePath(QStringLiteral("drive_c/tlac/Objednavka.docx")));
+    EXPECT_TRUE(text.contains(QStringLiteral("OBJEDNÁVKA č. 1/") + year())) << text.toStdString();
+    // One line per item the order holds, none for its empty lines.
+    int items = 0;
+    for (int i = 1; i <= 10; ++i)
+        if (!value(QStringLiteral("select predmet") + QString::number(i) + QStringLiteral(" from objednavky") + suffix()
+                   + QStringLiteral(" where cislo=1"))
+                 .toString()
+                 .trimmed()
+                 .isEmpty())
+            ++items;
+    ASSERT_GT(items, 0);
+    const QStringList lines = text.split(u'\n');
+    const auto numbered = std::count_if(lines.begin(), lines.end(), [](const QString &l) {
+        return QRegularExpression(QStringLiteral("^[0-9]+\\.[^ ]")).match(l).hasMatch();
+    });
+    EXPECT_EQ(numbered, items) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("  \n"))) << text.toStdString();
+}

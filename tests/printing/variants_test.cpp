@@ -141,17 +141,26 @@ TEST_F(VariantsTest, TheOneOfficeChecksTheSignatureAndPrintsTheRequestForm)
     BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Upozornenie: Objednávka nebola podpísaná")});
     EXPECT_TRUE(shown_.files.isEmpty());
-    // A privileged user goes on; a done step of another order containing the number counts.
+    // A privileged user goes on.
     G_PRIVILEGED_USER = true;
     BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Objednavkas.docx")});
-    exec(QStringLiteral("insert into doklady_flow values ('OBJ-11', 'x") + suffix() + QStringLiteral("', 'FKV_PRE', 'DONE')"));
+    // The signed steps of orders 11 and 21 are not those of order 1; its own are.
     G_PRIVILEGED_USER = false;
-    presenter_->clear();
-    shown_.files.clear();
-    BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
-    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Objednavkas.docx")});
+    for (const char *evc : {"OBJ         11", "OBJ         21", "OBJ          1"}) {
+        exec(QStringLiteral("insert into doklady_flow values ('") + QString::fromLatin1(evc) + QStringLiteral("', 'x") + suffix()
+             + QStringLiteral("', 'FKV_PRE', 'DONE')"));
+        presenter_->clear();
+        shown_.files.clear();
+        BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
+        if (QString::fromLatin1(evc).endsWith(QStringLiteral(" 1"))) {
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+            EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Objednavkas.docx")});
+        } else {
+            EXPECT_EQ(boxes(), QStringList{QStringLiteral("Upozornenie: Objednávka nebola podpísaná")}) << evc;
+            EXPECT_TRUE(shown_.files.isEmpty()) << evc;
+        }
+    }
 
     // The request form, after the automatic head-of-office copy (no archive: it is saved
     // in the scratch folder and not shown).

@@ -10,11 +10,18 @@
 #include "publication/Zverejnenie.h"
 #include "support/office_fixture.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -156,4 +163,150 @@ TEST_F(ZverejnenieTest, ARepublicationKeepsTheStoredDateAndAWithdrawalResetsTheR
     ASSERT_EQ(presenter_->boxes().size(), 1u);
     EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Objednávka nebola zverejnená"));
     EXPECT_EQ(server.received().size(), 2);
+}
+
+TEST_F(ZverejnenieTest, TheAutomaticRunPublishesEachDueOrderOnce)
+{
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set chkzverejnit='>14' where cislo in (2,3)"));
+    LoopbackServer server({{200, R"({"ok":true,"identifier":501})"}, {200, R"({"ok":true,"identifier":502})"},
+                           {200, R"({"ok":true,"identifier":503})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    // Blocked publication runs nothing.
+    G_BLOCK_PUBLICATION = true;
+    EXPECT_EQ(AUTZVEREJNENIE(), 0);
+    EXPECT_TRUE(server.received().isEmpty());
+    G_BLOCK_PUBLICATION = false;
+
+    EXPECT_EQ(AUTZVEREJNENIE(), 2);
+    EXPECT_EQ(state(2), QStringLiteral("501|.T.|") + today());
+    EXPECT_EQ(state(3), QStringLiteral("502|.T.|") + today());
+    EXPECT_EQ(state(1), QStringLiteral("0|.F.|"));
+    EXPECT_TRUE(presenter_->boxes().empty()) << presenter_->captionsAndTexts().front().toStdString();
+    // Nothing is due any more: a second run publishes nothing.
+    EXPECT_EQ(AUTZVEREJNENIE(), 0);
+    EXPECT_EQ(server.received().size(), 2);
+}
+
+TEST_F(ZverejnenieTest, AWriteBackThatFailsSaysTheOrderIsPublished)
+{
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set chkzverejnit='>14' where cislo=2"));
+    // The write-back of the identifier is refused by the database.
+    exec(QStringLiteral("create trigger zapis_zverejnenia before update on ") + o
+         + QStringLiteral(" when new.idzverejnene > 0 begin select raise(abort, 'zápis zamietnutý'); end"));
+    LoopbackServer server({{200, R"({"ok":true,"identifier":601})"}, {200, R"({"ok":true,"identifier":602})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    EXPECT_EQ(AUTZVEREJNENIE(), 0);
+    EXPECT_EQ(server.received().size(), 1);
+    const auto boxes = presenter_->boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().caption, QStringLiteral("Objednávka č.2"));
+    EXPECT_TRUE(boxes.back().text.startsWith(
+        QStringLiteral("Objednávka bola zverejnená (identifikátor 601), ale identifikátor sa do objednávky nepodarilo uložiť.")))
+        << boxes.back().text.toStdString();
+    // The order is no longer due, so the same run or the next one does not publish it again.
+    EXPECT_EQ(state(2), QStringLiteral("0|.F.|"));
+    EXPECT_EQ(AUTZVEREJNENIE(), 0);
+    EXPECT_EQ(server.received().size(), 1);
+
+    // The same from the register's command.
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    EXPECT_FALSE(ZVEREJNITFUNCTION(false, key_));
+    EXPECT_EQ(presenter_->boxes().back().text.left(43), QStringLiteral("Objednávka bola zverejnená (identifikátor 6"));
+}
+
+TEST_F(ZverejnenieTest, AReadOnlyUserNeitherPublishesNorWithdraws)
+{
+    exec(QStringLiteral("update objednavky") + suffix()
+         + QStringLiteral(" set idzverejnene=40, chkzverejnit='.T.', datzverej='03.02.2021' where cislo=1"));
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set chkzverejnit='>14' where cislo=2"));
+    LoopbackServer server({{200, R"({"ok":true,"identifier":41})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    G_READ_ONLY_USER = true;
+    presenter_->answer(gui::Answer::Yes);
+    EXPECT_FALSE(ZVEREJNITFUNCTION(false, key_));
+    EXPECT_EQ(ZRUSZVEREJNENIE(key_), ZRUSENIE_STOP);
+    EXPECT_EQ(AUTZVEREJNENIE(), 0);
+    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_EQ(state(), QStringLiteral("40|.T.|03.02.2021"));
+    ASSERT_EQ(presenter_->boxes().size(), 2u);
+    for (const auto &b : presenter_->boxes())
+        EXPECT_EQ(b.text, QStringLiteral("Nemáte oprávnenie na zmenu údajov"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Several workstations opening the orders agenda at once: each runs the automatic
+// publication in a process of its own against the same database.
+
+namespace {
+
+const char *const kOfficeVariable = "OBJEDNAVKY_AUTZVEREJNENIE_OFFICE";
+const char *const kUrlVariable = "OBJEDNAVKY_AUTZVEREJNENIE_URL";
+
+} // namespace
+
+// The workstation's part, run only as a child process of the test below.
+TEST(AutZverejnenieWorkstation, PublishesWhatIsDue)
+{
+    const QString office = qEnvironmentVariable(kOfficeVariable);
+    if (office.isEmpty())
+        GTEST_SKIP() << "run by TheAutomaticRunOfSeveralWorkstationsPublishesEachOrderOnce";
+    NAPLNGLOBAL();
+    G_DATA_SOURCE = QDir(office).filePath(QStringLiteral("objednavky.db"));
+    G_ACCOUNTING_DATABASE = QString::fromLatin1(officedata::accountingDatabaseName);
+    G_YEAR = QString::number(officedata::YearNames::currentYear());
+    G_TABLE_SUFFIX = G_YEAR;
+    G_USER_CODE = QStringLiteral("NOVAK");
+    G_LOGGED_USER = QStringLiteral("NOVAK");
+    G_ZVER_URL = qEnvironmentVariable(kUrlVariable);
+    ASSERT_TRUE(PRIPOJ());
+    SHELLOKNO shell;
+    G_SHELL = &shell;
+    gui::testing::TestPresenter presenter;
+    AUTZVEREJNENIE();
+    for (const QString &b : presenter.captionsAndTexts())
+        ADD_FAILURE() << b.toStdString();
+    G_SHELL = nullptr;
+    NAPLNGLOBAL();
+}
+
+TEST_F(ZverejnenieTest, TheAutomaticRunOfSeveralWorkstationsPublishesEachOrderOnce)
+{
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set chkzverejnit='>14' where cislo in (1,2,3,4)"));
+    LoopbackServer server({{200, R"({"ok":true,"identifier":900})"}});
+    std::vector<std::unique_ptr<QProcess>> workstations;
+    for (int i = 0; i < 4; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kOfficeVariable), folder());
+        env.insert(QString::fromLatin1(kUrlVariable), server.url(QStringLiteral("/register")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=AutZverejnenieWorkstation.PublishesWhatIsDue")});
+        ASSERT_TRUE(p->waitForStarted());
+        workstations.push_back(std::move(p));
+    }
+    // The server answers in this process while the workstations run.
+    QElapsedTimer clock;
+    clock.start();
+    auto running = [&] {
+        for (const auto &p : workstations)
+            if (p->state() != QProcess::NotRunning)
+                return true;
+        return false;
+    };
+    while (running() && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (const auto &p : workstations) {
+        ASSERT_EQ(p->state(), QProcess::NotRunning);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    EXPECT_EQ(server.received().size(), 4);
+    EXPECT_EQ(count(o, QStringLiteral("idzverejnene=900 and chkzverejnit='.T.'")), 4);
+    EXPECT_EQ(count(o, QStringLiteral("Left(chkzverejnit,1)='>'")), 0);
 }

@@ -9,6 +9,7 @@ void OfficeFixture::SetUp()
     ASSERT_TRUE(dir_->isValid()) << "no temporary folder";
     QString error;
     ASSERT_TRUE(officedata::copyIniFiles(dir_->path(), &error)) << error.toStdString();
+    ASSERT_TRUE(officedata::copyTemplates(dir_->path(), &error)) << error.toStdString();
     officedata::BuildOptions options;
     options.names = names_;
     options.demoData = withDemoData();

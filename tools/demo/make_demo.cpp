@@ -58,17 +58,6 @@ int main(int argc, char **argv)
                 QFile::remove(QDir(folder).filePath(QString::fromLatin1(file) + QString::fromLatin1(ending)));
         return 1;
     }
-    {
-        // The demo workstation's own settings, beyond the data the tests share.
-        sql::Connection connection; // autocommit: each setting is stored as it runs
-        if (!connection.connect(officedata::systemSettings(folder))
-            || !officedata::runScriptFile(connection,
-                                          QDir(officedata::demoDir()).filePath(QStringLiteral("workstation.sql")),
-                                          officedata::YearNames::forYear(year), &error)) {
-            err << "make-demo: " << (error.isEmpty() ? connection.lastError().message : error) << Qt::endl;
-            return 1;
-        }
-    }
     QTextStream(stdout) << "Demo office created in " << folder << Qt::endl;
     return 0;
 }

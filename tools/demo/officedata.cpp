@@ -232,18 +232,73 @@ bool copyIniFiles(const QString &folder, QString *error)
     return true;
 }
 
+QString templatesDir()
+{
+    return dataDir() + QStringLiteral("/templates");
+}
+
+namespace {
+
+// Copies every file under from (recursively) into to, keeping the sub-folders.
+bool copyTree(const QDir &from, const QDir &to, QString *error)
+{
+    if (!QDir().mkpath(to.absolutePath())) {
+        setError(error, QStringLiteral("Cannot create ") + to.absolutePath());
+        return false;
+    }
+    for (const QFileInfo &entry : from.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to.filePath(entry.fileName());
+        if (entry.isDir()) {
+            if (!copyTree(QDir(entry.absoluteFilePath()), QDir(target), error))
+                return false;
+            continue;
+        }
+        QFile::remove(target);
+        if (!QFile::copy(entry.absoluteFilePath(), target)) {
+            setError(error, QStringLiteral("Cannot copy %1 to %2").arg(entry.absoluteFilePath(), target));
+            return false;
+        }
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    }
+    return true;
+}
+
+} // namespace
+
+bool copyTemplates(const QString &folder, QString *error)
+{
+    // The Word templates keep their sub-folders (Objed, Platobne); the report definitions
+    // stand in the template folder itself, those of the orders' direct print in Objed.
+    const QDir source(templatesDir());
+    const QDir target(QDir(folder).filePath(QString::fromLatin1(templateFolder)));
+    for (const QString &sub : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir to = sub == u"reports" ? target : QDir(target.filePath(sub));
+        if (!copyTree(QDir(source.filePath(sub)), to, error))
+            return false;
+    }
+    return true;
+}
+
 bool createDemoOffice(const QString &folder, const YearNames &names, QString *error)
 {
     if (!QDir().mkpath(folder)) {
         setError(error, QStringLiteral("Cannot create ") + folder);
         return false;
     }
-    if (!copyIniFiles(folder, error))
+    if (!copyIniFiles(folder, error) || !copyTemplates(folder, error))
         return false;
     BuildOptions options;
     options.names = names;
     options.demoData = true;
-    return buildDatabases(folder, options, error);
+    if (!buildDatabases(folder, options, error))
+        return false;
+    // The demo workstation's own settings, beyond the data the tests share.
+    sql::Connection connection(systemSettings(folder)); // autocommit: each setting is stored as it runs
+    if (!connection.connect()) {
+        setError(error, QStringLiteral("Cannot open %1: %2").arg(folder, connection.lastError().text()));
+        return false;
+    }
+    return runScriptFile(connection, QDir(demoDir()).filePath(QStringLiteral("workstation.sql")), names, error);
 }
 
 } // namespace officedata

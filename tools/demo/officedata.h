@@ -72,8 +72,17 @@ bool buildDatabases(const QString &folder, const BuildOptions &options, QString 
 // Copies the demo office's INI files into the folder (overwriting).
 bool copyIniFiles(const QString &folder, QString *error = nullptr);
 
-// A complete demo office in the folder (created when missing): INI files and both
-// databases with the demo data for the year.
+// The template folder that the demo office's settings name (TlacVzor), inside the office
+// folder, and the shipped templates and report definitions (data/templates).
+inline constexpr const char *templateFolder = "vzory";
+QString templatesDir(); // dataDir()/templates
+// Copies the shipped print templates and report definitions into the office folder's
+// template folder, where the office's settings look for them (overwriting).
+bool copyTemplates(const QString &folder, QString *error = nullptr);
+
+// A complete demo office in the folder (created when missing): INI files, the print
+// templates, both databases with the demo data for the year and the demo workstation's
+// settings (data/demo/workstation.sql).
 bool createDemoOffice(const QString &folder, const YearNames &names, QString *error = nullptr);
 
 } // namespace officedata

@@ -416,6 +416,58 @@ bool Select::isNull(const QString &name) const
     return isNull(fieldPos(name));
 }
 
+QVariant Select::fieldPut(const QString &name, const QVariant &value)
+{
+    const int pos = fieldPos(name);
+    QVariantList *row = nullptr;
+    if (closed_)
+        row = closedRow_.isEmpty() ? nullptr : &closedRow_;
+    else if (result_ && index_ >= 0 && index_ < result_->rows.size())
+        row = &result_->rows[index_];
+    if (pos < 1 || !row || pos > row->size())
+        return QVariant();
+    const FieldInfo &info = fieldInfo(pos);
+    QVariant stored;
+    if (value.isValid() && !value.isNull()) {
+        switch (info.type.unicode()) {
+        case 'N': {
+            bool ok = false;
+            const double d = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
+                                                                  : value.toDouble(&ok);
+            if (!ok || value.typeId() == QMetaType::Bool)
+                return QVariant();
+            stored = info.decimals > 0 ? QVariant(rt::round(d, info.decimals)) : QVariant(qlonglong(rt::round(d, 0)));
+            break;
+        }
+        case 'D': {
+            QDate date = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+            if (value.typeId() == QMetaType::QString)
+                date = QDate::fromString(value.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+            if (!date.isValid())
+                return QVariant();
+            stored = QDateTime(date, QTime(0, 0));
+            break;
+        }
+        case 'L':
+            if (value.typeId() != QMetaType::Bool)
+                return QVariant();
+            stored = value.toBool();
+            break;
+        default: {
+            if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QVariantMap)
+                return QVariant();
+            QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+                                                              : value.toString();
+            if (info.length > 0 && text.size() > info.length)
+                text.truncate(info.length);
+            stored = text;
+        }
+        }
+    }
+    (*row)[pos - 1] = stored;
+    return this->value(pos);
+}
+
 QVariantList Select::row() const
 {
     QVariantList out;

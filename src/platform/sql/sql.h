@@ -165,6 +165,12 @@ public:
     QDateTime dateTime(const QString &name) const; // a D field with its time
     bool isNull(int position) const;
     bool isNull(const QString &name) const;
+    // Writes a value into a column of the current row, in memory only (the database is not
+    // changed): converted to the column's type, a text cut to the column's length, a
+    // number rounded to its decimals. Returns what the row holds afterwards (read as
+    // value()); invalid when the column or the row does not exist or the value does not
+    // convert, which leaves the row as it was.
+    QVariant fieldPut(const QString &name, const QVariant &value);
     QVariantList row() const; // the current row's values
     QVariantList row(int recordNumber) const; // any row's values, without moving (1-based)
 
