@@ -943,11 +943,17 @@ bool ulice(Volanie &c)
     QString update = QStringLiteral("update ") + tabulka + QStringLiteral(" set popisne=CASE ")
                      + QStringLiteral(" when DATALENGTH(LTrim(ulica))<= 2 then '     '");
     const QString dlzka = QStringLiteral("DATALENGTH(rtrim(ulica))");
+    // A blank before the number is tested as a character that trims to nothing: a position
+    // before the street's first character gives an empty text, which the server takes for a
+    // blank, and so must every database the list is built in.
     for (int k = 1; k <= 3; ++k) {
         const QString vysledok = QString(5 - k, u' ');
+        const QString znak = QStringLiteral("substring(ulica,") + dlzka + u'-' + QString::number(k) + QStringLiteral(",1)");
         for (const char *oddelovac : {" ", ",", "-"})
-            update += QStringLiteral(" when substring(ulica,") + dlzka + u'-' + QString::number(k)
-                      + QStringLiteral(",1)='") + QString::fromLatin1(oddelovac) + QStringLiteral("' then '") + vysledok
+            update += QStringLiteral(" when ")
+                      + (*oddelovac == ' ' ? QString(QStringLiteral("ltrim(") + znak + QStringLiteral(")=''"))
+                                           : QString(znak + QStringLiteral("='") + QString::fromLatin1(oddelovac) + u'\''))
+                      + QStringLiteral(" then '") + vysledok
                       + QStringLiteral("'+substring(ulica,") + dlzka
                       + (k == 1 ? QString() : u'-' + QString::number(k - 1)) + u',' + QString::number(k)
                       + QStringLiteral(") ");

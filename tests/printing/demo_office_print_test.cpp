@@ -159,7 +159,7 @@ TEST_F(DemoOfficePrintTest, ANewcomerPrintsAnOrderTheListReportAndTheBudgetRepor
 
     // The budget report of the financial-control window.
     presenter_->clear();
-    ASSERT_TRUE(G_SHELL->runCommand(SHELLOKNO::IDM_FINKONTROLA));
+    G_SHELL->_FINANČNÁ_KONTROLA(); // "Finančná kontrola" of the main menu
     QCoreApplication::processEvents();
     auto *f = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
     ASSERT_NE(f, nullptr) << boxes().join(u'\n').toStdString();

@@ -309,7 +309,7 @@ TEST_F(OrderPrintTest, MergedFieldsLoseTheirColumnsPaddingAndEmptyLinesAreLeftOu
     ASSERT_GT(items, 0);
     const QStringList lines = text.split(u'\n');
     const auto numbered = std::count_if(lines.begin(), lines.end(), [](const QString &l) {
-        return QRegularExpression(QStringLiteral("^[0-9]+\\.[^ ]")).match(l).hasMatch();
+        return QRegularExpression(QStringLiteral("^[0-9]+\\.[^ 0-9]")).match(l).hasMatch();
     });
     EXPECT_EQ(numbered, items) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("  \n"))) << text.toStdString();

@@ -192,10 +192,11 @@ TEST_F(ZverejnenieTest, AWriteBackThatFailsSaysTheOrderIsPublished)
 {
     const QString o = QStringLiteral("objednavky") + suffix();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set chkzverejnit='>14' where cislo=2"));
-    // The write-back of the identifier is refused by the database.
-    exec(QStringLiteral("create trigger zapis_zverejnenia before update on ") + o
-         + QStringLiteral(" when new.idzverejnene > 0 begin select raise(abort, 'zápis zamietnutý'); end"));
-    LoopbackServer server({{200, R"({"ok":true,"identifier":601})"}, {200, R"({"ok":true,"identifier":602})"}});
+    // The write-back of the identifier is refused by the database: another order holds it.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL"));
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=601 where cislo=5"));
+    exec(QStringLiteral("create unique index zverejnene_raz on ") + o + QStringLiteral(" (idzverejnene)"));
+    LoopbackServer server({{200, R"({"ok":true,"identifier":601})"}});
     G_ZVER_URL = server.url(QStringLiteral("/register"));
     EXPECT_EQ(AUTZVEREJNENIE(), 0);
     EXPECT_EQ(server.received().size(), 1);
@@ -214,7 +215,8 @@ TEST_F(ZverejnenieTest, AWriteBackThatFailsSaysTheOrderIsPublished)
     presenter_->clear();
     presenter_->answer(gui::Answer::Yes);
     EXPECT_FALSE(ZVEREJNITFUNCTION(false, key_));
-    EXPECT_EQ(presenter_->boxes().back().text.left(43), QStringLiteral("Objednávka bola zverejnená (identifikátor 6"));
+    EXPECT_TRUE(presenter_->boxes().back().text.startsWith(QStringLiteral("Objednávka bola zverejnená (identifikátor 601)")));
+    EXPECT_EQ(state(), QStringLiteral("0|.F.|"));
 }
 
 TEST_F(ZverejnenieTest, AReadOnlyUserNeitherPublishesNorWithdraws)
