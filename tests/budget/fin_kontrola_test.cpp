@@ -515,7 +515,8 @@ TEST_F(FinKontrolaTest, ReportCopiesTheChosenLinesAndRoutesThePreview)
     vyber(page[QStringLiteral("CMBHS")], QStringLiteral("0400"));
     presenter_->clear();
 
-    // Without the definition of the budget by line.
+    // Without the definition of the budget by line (the office ships it).
+    ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("vzory/rozpocet_pol.rpt"))));
     ASSERT_TRUE(w->runCommand(6784)); // Tlač
     ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes(*presenter_);
     EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));

@@ -122,7 +122,7 @@ TEST_F(SchemaTest, ARowMovesWholeToTheDeleteTableAndBack)
 
 TEST_F(SchemaTest, EveryTableExistsAndStartsEmpty)
 {
-    const QStringList system{"nastavenia", "PARAMSAM", "ciselnik", "fin_kody", "vybavuje",
+    const QStringList system{"nastavenia", "ciselnik", "fin_kody", "vybavuje",
                              "objednavky" + suffix(), "objednavky" + suffix() + "_delete",
                              "objednavky" + suffix() + "_1", "ObjUpravySumy" + suffix(),
                              "dod_zmluvy" + year(), "dod_zmluvy" + year() + "_delete",
@@ -130,11 +130,17 @@ TEST_F(SchemaTest, EveryTableExistsAndStartsEmpty)
                              "rozne" + year(), "rozne" + year() + "_delete"};
     // The accounting tables resolve unqualified through the attached database.
     const QStringList accounting{"rozp2004", "stred", "pr_program", "predpisy", "trans_dc_fk",
-                                 "ADRESAR", "KIRT", "ADRESY", "ACIS", "paramsam", "DMS_METADATA",
+                                 "ADRESAR", "KIRT", "ADRESY", "ACIS", accountingDatabase() + ".dbo.paramsam", "DMS_METADATA",
                                  "trans_dc" + year(), "trans_ro" + year(), "trans_hl" + year(),
                                  "protokol" + year()};
     for (const QString &table : system + accounting)
         EXPECT_EQ(count(table), 0) << table.toStdString();
+    // The parameters hold only the database logins of the archive and of the orders PDF,
+    // their passwords scrambled.
+    EXPECT_EQ(count("PARAMSAM"), 4);
+    for (const char *kod : {"DMS_LOGIN", "DMS_HESLO", "PDF_LOGIN", "PDF_HESLO"})
+        EXPECT_EQ(count("PARAMSAM", QStringLiteral("KOD='%1'").arg(QString::fromLatin1(kod))), 1) << kod;
+    EXPECT_EQ(count("PARAMSAM", "KOD like '%HESLO' and HODNOTA in ('qj','kebo')"), 0);
     EXPECT_EQ(columns("ADRESAR").size(), 52);
     EXPECT_EQ(columns("ADRESY").size(), 25);
     EXPECT_EQ(columns("DMS_METADATA").size(), 28); // the identity ID and the 27 inserted
