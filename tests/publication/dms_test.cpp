@@ -239,3 +239,14 @@ TEST_F(DmsTest, ThePrintDispatcherMergesNothingWhenTheArchiveAnswers)
     EXPECT_TRUE(shown_.isEmpty());
     ROZSIRENIA().HLADAJDOKUMENTDMS = nullptr;
 }
+
+TEST_F(DmsTest, AReadOnlyUserCannotReplaceTheArchivedDocument)
+{
+    archive(QStringLiteral("1"), QStringLiteral("objednavka_00001.docx"), year() + QStringLiteral("-03-05"));
+    G_READ_ONLY_USER = true;
+    clickInDialog("BTNNOVY");
+    EXPECT_TRUE(HLADAJDOKUMENTDMS(QStringLiteral("Objed\\Objednavka.doc"), 1));
+    EXPECT_EQ(count(dms()), 1);
+    ASSERT_FALSE(presenter_->boxes().empty());
+    EXPECT_EQ(presenter_->boxes().back().text, QStringLiteral("Nemáte oprávnenie na zmenu údajov"));
+}

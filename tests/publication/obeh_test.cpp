@@ -170,3 +170,14 @@ TEST_F(ObehTest, AFailedStepLeavesNothingOfTheSubmission)
     for (const auto &b : presenter_->boxes())
         EXPECT_NE(b.caption, QStringLiteral("Oznam"));
 }
+
+TEST_F(ObehTest, AReadOnlyUserSubmitsNothing)
+{
+    documentTable(false);
+    archived(2);
+    G_READ_ONLY_USER = true;
+    EXPECT_FALSE(OBEHDOKLADOV(key_));
+    EXPECT_EQ(count(QStringLiteral("DOKLADY_OBEH")), 0);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Nemáte oprávnenie na zmenu údajov"));
+}

@@ -330,3 +330,19 @@ TEST_F(WebSluzbyTest, TheArchiveWithoutAGatewaySaysSo)
     EXPECT_EQ(boxes(), (std::vector<QString>{QStringLiteral("dorvexlib.korvat.dms: Adresa služby nie je zadaná"),
                                              QStringLiteral("dorvexlib.korvat.dms: Adresa služby nie je zadaná")}));
 }
+
+TEST_F(WebSluzbyTest, WithoutTheirLoginSettingsTheArchiveAndThePdfAreRefused)
+{
+    // The office's settings carry the logins; the program holds none of its own.
+    exec(QStringLiteral("delete from PARAMSAM where KOD in ('DMS_HESLO','PDF_LOGIN')"));
+    LoopbackServer server({{200, R"({"ok":true,"id":1})"}});
+    gateway(server);
+    EXPECT_FALSE(WS_ZOBRAZDMS(314));
+    DARARE2008SLUZBAOBJEDNAVKY(QStringLiteral("select * from objednavky2021"), QStringLiteral("01.01.2021"),
+                               QStringLiteral("31.01.2021"), false);
+    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_EQ(boxes(), (std::vector<QString>{
+                           QStringLiteral("WS_ZobrazDMS: Nie je nastavené prihlásenie k databáze (parametre DMS_LOGIN a DMS_HESLO)"),
+                           QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Nie je nastavené prihlásenie k databáze "
+                                          "(parametre PDF_LOGIN a PDF_HESLO)")}));
+}
