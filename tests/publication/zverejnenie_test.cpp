@@ -7,6 +7,7 @@
 #include "core/Shell.h"
 #include "platform/gui/testing.h"
 #include "platform/services/loopback_server.h"
+#include "publication/DMS.h"
 #include "publication/Zverejnenie.h"
 #include "support/office_fixture.h"
 
@@ -169,6 +170,7 @@ TEST_F(ZverejnenieTest, TheAutomaticRunPublishesEachDueOrderOnce)
 {
     const QString o = QStringLiteral("objednavky") + suffix();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set chkzverejnit='>14' where cislo in (2,3)"));
+    const int logged = count(accountingDatabase() + QStringLiteral(".dbo.protokol") + year());
     LoopbackServer server({{200, R"({"ok":true,"identifier":501})"}, {200, R"({"ok":true,"identifier":502})"},
                            {200, R"({"ok":true,"identifier":503})"}});
     G_ZVER_URL = server.url(QStringLiteral("/register"));
@@ -178,7 +180,13 @@ TEST_F(ZverejnenieTest, TheAutomaticRunPublishesEachDueOrderOnce)
     EXPECT_TRUE(server.received().isEmpty());
     G_BLOCK_PUBLICATION = false;
 
-    EXPECT_EQ(AUTZVEREJNENIE(), 2);
+    // Registered at program start, the shell's hook at the opening of the agenda runs it.
+    const SHELLROZSIRENIA saved = ROZSIRENIA();
+    ROZSIRENIA() = SHELLROZSIRENIA();
+    REGISTRUJDMS();
+    ASSERT_TRUE(ROZSIRENIA().AUTZVEREJNENIE);
+    ROZSIRENIA().AUTZVEREJNENIE();
+    ROZSIRENIA() = saved;
     EXPECT_EQ(state(2), QStringLiteral("501|.T.|") + today());
     EXPECT_EQ(state(3), QStringLiteral("502|.T.|") + today());
     EXPECT_EQ(state(1), QStringLiteral("0|.F.|"));
@@ -186,6 +194,7 @@ TEST_F(ZverejnenieTest, TheAutomaticRunPublishesEachDueOrderOnce)
     // Nothing is due any more: a second run publishes nothing.
     EXPECT_EQ(AUTZVEREJNENIE(), 0);
     EXPECT_EQ(server.received().size(), 2);
+    EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.protokol") + year(), QStringLiteral("1=1")), 2 + logged);
 }
 
 TEST_F(ZverejnenieTest, AWriteBackThatFailsSaysTheOrderIsPublished)
