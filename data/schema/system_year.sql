@@ -1,7 +1,7 @@
 -- The system's per-year tables, created for one year. Placeholders, replaced before the
 -- script runs:
---   {SUFFIX}  the orders' table suffix: the year, or the year, '_' and the cost centre
---   {YEAR}    the four-digit year (contracts, miscellaneous documents and vouchers)
+--   {SUFFIX}  the table suffix: the year, or the year, '_' and the cost centre; every
+--             agenda's tables carry it
 -- The shape is that of the years from 2019 on. The inserts of the document forms are
 -- positional: the column order of each table is its insert's value order.
 
@@ -232,7 +232,7 @@ CREATE TABLE ObjUpravySumy{SUFFIX} (
 GO
 
 -- Supplier contracts.
-CREATE TABLE dod_zmluvy{YEAR} (
+CREATE TABLE dod_zmluvy{SUFFIX} (
     tmst char(24) NOT NULL,
     rodcis varchar(11) NULL,
     priezvisko varchar(100) NULL,
@@ -306,7 +306,7 @@ CREATE TABLE dod_zmluvy{YEAR} (
 )
 GO
 
-CREATE TABLE dod_zmluvy{YEAR}_delete (
+CREATE TABLE dod_zmluvy{SUFFIX}_delete (
     tmst char(24) NOT NULL,
     rodcis varchar(11) NULL,
     priezvisko varchar(100) NULL,
@@ -381,7 +381,7 @@ CREATE TABLE dod_zmluvy{YEAR}_delete (
 GO
 
 -- Payment vouchers for the cash desk; cislo is 'P' and a number.
-CREATE TABLE platobne{YEAR} (
+CREATE TABLE platobne{SUFFIX} (
     tmst char(24) NOT NULL,
     rodcis varchar(11) NULL,
     priezvisko varchar(100) NULL,
@@ -413,7 +413,7 @@ CREATE TABLE platobne{YEAR} (
 )
 GO
 
-CREATE TABLE platobne{YEAR}_delete (
+CREATE TABLE platobne{SUFFIX}_delete (
     tmst char(24) NOT NULL,
     rodcis varchar(11) NULL,
     priezvisko varchar(100) NULL,
@@ -446,7 +446,7 @@ CREATE TABLE platobne{YEAR}_delete (
 GO
 
 -- Miscellaneous documents; StavObehu is the further text column of the years from 2019.
-CREATE TABLE rozne{YEAR} (
+CREATE TABLE rozne{SUFFIX} (
     tmst char(24) NOT NULL,
     rodcis varchar(11) NULL,
     priezvisko varchar(100) NULL,
@@ -475,7 +475,7 @@ CREATE TABLE rozne{YEAR} (
 )
 GO
 
-CREATE TABLE rozne{YEAR}_delete (
+CREATE TABLE rozne{SUFFIX}_delete (
     tmst char(24) NOT NULL,
     rodcis varchar(11) NULL,
     priezvisko varchar(100) NULL,

@@ -216,8 +216,9 @@ bool C_R_ADRESAR::INSERT()
     const int ulica = POZICIA(QStringLiteral("ULICA"));
     const int ulicaBc = POZICIA(QStringLiteral("ULICA_BC"));
     for (int pokus = 0; pokus < POKUSY; ++pokus) {
+        // A failed read is -1; an empty address book reads 0 and its first partner gets 1.
         const int max = SQLMAX_ID_ADR();
-        if (max <= 0) {
+        if (max < 0) {
             micro_->ROLLBACK();
             UKAZBOX(nullptr, QStringLiteral("iID_ADR = 0, zápis bude ukončený."), QString(), TYPBOXU::Informacia);
             return false;

@@ -1,6 +1,7 @@
 #include "budget/FinKontrola.h"
 
 #include "budget/SubRozpocet.h"
+#include "budget/ZoznamRozpoctu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -50,6 +51,17 @@ void SKRYCAKAJ()
 {
     if (G_WAIT_WINDOW)
         G_WAIT_WINDOW->HIDE();
+}
+
+// True when the user's budget work table can be read; asks quietly.
+bool POMROZPOCETEXISTUJE()
+{
+    if (!G_READ_CONNECTION || G_BUDGET_HELPER_TABLE.isEmpty())
+        return false;
+    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select count(*) from ") + G_BUDGET_HELPER_TABLE);
+    const bool ok = select.execute();
+    select.close();
+    return ok;
 }
 
 bool STMT(const QString &statement)
@@ -247,7 +259,7 @@ void SUBROZPOCET::POSTINIT()
     G_BUDGET_PAGE_WINDOW = this;
     G_BUDGET_PAGE_SERVER = nullptr;
 
-    G_RESTRICTION_WHERE = PODMIENKADRUHU(G_RESTRICTION_LIST);
+    stav_.PODMIENKA = PODMIENKADRUHU(G_RESTRICTION_LIST);
     if (!JEDRUHSTREDISKO()) {
         w["CHKIBAHS"].disable();
         w["CMBHS"].disable();
@@ -257,7 +269,7 @@ void SUBROZPOCET::POSTINIT()
     w["RBTRIEDHS"].setChecked(true);
     w["RBVSETKY"].setChecked(true);
     w["CHKNULROZP"].setChecked(true);
-    G_CENTRES_ONLY = false;
+    stav_.IBAHS = false;
 
     if (!G_EURO)
         for (const char *n : {"EROZPOCET", "ECERPANIE", "EOBJEDNAVKY", "EZMLUVY", "EROZNE", "EPLATOBNE", "EZVYSOK"})
@@ -270,11 +282,21 @@ void SUBROZPOCET::POSTINIT()
         w["RBNEVYCERP"].disable();
     }
 
+    // Without accounting control start-up builds no work table: the page makes its own
+    // (the refill below fills it), or says once that it cannot and lists nothing.
+    if (!POMROZPOCETEXISTUJE() && !SERVIS_VYTVOR_POMROZPOCET(false)) {
+        OZT(QStringLiteral("Finančná kontrola"),
+            QStringLiteral("Pracovná tabuľka rozpočtu ") + G_BUDGET_HELPER_TABLE
+                + QStringLiteral(" sa nedá vytvoriť. Skontrolujte pripojenie k databáze a spustite program znova."));
+        PRAZDNYZOZNAM();
+        return;
+    }
+
     NAPLNCMBHS();
     NAPLNCMBPROGRAM();
 
-    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
-    G_PROGRAMME_FILTER.clear();
+    stav_.OBMEDZENIE = G_RESTRICTION_LIST;
+    stav_.PROGRAM.clear();
 
     CAKAJ(QStringLiteral("Čakaj pracujem"));
     SUMAROZP();
@@ -284,7 +306,8 @@ void SUBROZPOCET::POSTINIT()
 FILTREROZPOCTU SUBROZPOCET::FILTRE() const
 {
     const Window &w = *this;
-    FILTREROZPOCTU f;
+    FILTREROZPOCTU f = stav_;
+    f.STAV.clear();
     if (w["RBPRECERP"].isChecked())
         f.STAV = QStringLiteral("RBPRECERP");
     else if (w["RBNEVYCERP"].isChecked())
@@ -295,7 +318,6 @@ FILTREROZPOCTU SUBROZPOCET::FILTRE() const
             f.TRIEDENIE = QString::fromLatin1(n);
             break;
         }
-    f.IBAHS = G_CENTRES_ONLY;
     return f;
 }
 
@@ -358,22 +380,22 @@ bool SUBROZPOCET::NAPLNSUCTY(const QString &statement)
 
 SUBROZPOCET *SUBROZPOCET::REFRESHROZPOCET()
 {
-    const FILTREROZPOCTU f = FILTRE();
     // One row per centre: the condition stands for the restriction alone.
-    if (f.IBAHS && !G_ACTIVE_RESTRICTION.isEmpty())
-        G_RESTRICTION_WHERE = PODMIENKADRUHU(G_ACTIVE_RESTRICTION);
-    G_LIST_SQL = ZOZNAMROZPOCTU(f);
+    if (stav_.IBAHS && !stav_.OBMEDZENIE.isEmpty())
+        stav_.PODMIENKA = PODMIENKADRUHU(stav_.OBMEDZENIE);
+    const FILTREROZPOCTU f = FILTRE();
+    zoznamSql_ = ZOZNAMROZPOCTU(f);
     if (!G_READ_CONNECTION)
         return nullptr;
 
-    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, G_LIST_SQL);
+    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, zoznamSql_);
     select->execute();
     if (!SHOWSELERROR(*select, false, false)) {
         SKRYINFO();
         return nullptr;
     }
     if (select->recCount() == 0) {
-        OZT(QStringLiteral("Prázdny výber"), G_LIST_SQL);
+        OZT(QStringLiteral("Prázdny výber"), zoznamSql_);
         select->close();
         PRAZDNYZOZNAM();
         return nullptr;
@@ -387,7 +409,9 @@ SUBROZPOCET *SUBROZPOCET::REFRESHROZPOCET()
 SUBROZPOCET *SUBROZPOCET::SUMAROZP()
 {
     // The work table from the accounting data and the documents; each step reports its
-    // own failure and the next one runs.
+    // own failure and the next one runs. The remaining-sum commands move the agenda to
+    // their own table; the user's agenda comes back afterwards.
+    const ZACHOVAJHODNOTU agenda(G_AGENDA_TABLE);
     AKTUALIZUJPOMROZPOCET();
     ROZPOCETCERPANIE();
     if (const auto zvysky = ROZSIRENIA().PRIKAZY.value(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY")))
@@ -407,10 +431,10 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
     G_SHELL->COMMIT();
 
     const FILTREROZPOCTU f = FILTRE();
-    G_LIST_SQL = ZOZNAMPREPOCTU(f);
+    zoznamSql_ = ZOZNAMPREPOCTU(f);
     if (!G_READ_CONNECTION)
         return nullptr;
-    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, G_LIST_SQL);
+    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, zoznamSql_);
     select->execute();
     if (!SHOWSELERROR(*select, false, false)) {
         SKRYINFO();
@@ -430,14 +454,9 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
 void SUBROZPOCET::BTNAKTUALIZUJROZPOCET()
 {
     CAKAJ(QStringLiteral("Čakaj pracujem"));
-    // The refill covers every line the user may see, whatever the page shows now.
-    const QString where = G_RESTRICTION_WHERE;
-    const QString active = G_ACTIVE_RESTRICTION;
-    G_RESTRICTION_WHERE = PODMIENKADRUHU(G_RESTRICTION_LIST);
-    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    // The refill covers every line the user may see (it reads the user's restriction,
+    // never the page's choice); the page then lists its own choice again.
     SUMAROZP();
-    G_RESTRICTION_WHERE = where;
-    G_ACTIVE_RESTRICTION = active;
     REFRESHROZPOCET();
     SKRYCAKAJ();
 }
@@ -471,18 +490,13 @@ bool SUBROZPOCET::NAPLNCMBHS()
     w["CMBROZPOCET"].clearItems();
     QString centres = QStringLiteral("select hs+' '+nazstr as riadrozp from ") + G_ACCOUNTING_DATABASE
         + QStringLiteral(".dbo.stred where rok=") + sql::quote(G_YEAR);
-    if (!G_RESTRICTION_LIST.isEmpty())
+    if (!G_RESTRICTION_LIST.isEmpty() && JEDRUHSTREDISKO())
         centres += QStringLiteral(" and hs in(") + G_RESTRICTION_LIST + u')';
     centres += QStringLiteral(" order by nazstr");
     if (!NAPLNZOZNAM(w["CMBHS"], centres, VSETKYSTREDISKA))
         return false;
 
-    QString lines = QStringLiteral("select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+kodeu as riadrozp from ")
-        + G_BUDGET_HELPER_TABLE + u' ';
-    if (!G_RESTRICTION_LIST.isEmpty())
-        lines += QStringLiteral(" where hs in(") + G_RESTRICTION_LIST + u')';
-    lines += QStringLiteral(" order by pol");
-    return NAPLNZOZNAM(w["CMBROZPOCET"], lines, VSETKYPOLOZKY);
+    return NAPLNZOZNAM(w["CMBROZPOCET"], STMTZOZNAMUROZPOCTU(true, QString(), QStringLiteral("pol")), VSETKYPOLOZKY);
 }
 
 bool SUBROZPOCET::NAPLNCMBPROGRAM()
@@ -493,9 +507,7 @@ bool SUBROZPOCET::NAPLNCMBPROGRAM()
         + QStringLiteral(".dbo.pr_program where rok=") + sql::quote(G_YEAR) + QStringLiteral(" order by 1");
     if (!NAPLNZOZNAM(w["CMBPROGRAM"], programmes, VSETKYPROGRAMY))
         return false;
-    const QString lines = QStringLiteral("select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+kodeu as riadrozp from ")
-        + G_BUDGET_HELPER_TABLE + u' ' + QStringLiteral(" order by pol");
-    return NAPLNZOZNAM(w["CMBROZPOCET"], lines, VSETKYPOLOZKY);
+    return NAPLNZOZNAM(w["CMBROZPOCET"], STMTZOZNAMUROZPOCTU(true, QString(), QStringLiteral("pol")), VSETKYPOLOZKY);
 }
 
 bool SUBROZPOCET::OVERVYBER(gui::Control &list, const QString &chosen)
@@ -525,11 +537,11 @@ void SUBROZPOCET::LISTBOXSELECT(const gui::Event &event)
     if (name == QLatin1String("CMBPROGRAM")) {
         if (all) {
             w["PROGRAM"].setValue(QString());
-            G_PROGRAMME_FILTER.clear();
+            stav_.PROGRAM.clear();
         } else {
-            G_PROGRAMME_FILTER = FILTERPROGRAMU(chosen.left(7));
+            stav_.PROGRAM = FILTERPROGRAMU(chosen.left(7));
         }
-        G_RESTRICTION_WHERE = OBMEDZENIEPOPROGRAME();
+        stav_.PODMIENKA = OBMEDZENIEPOPROGRAME(stav_);
         REFRESHROZPOCET();
         return;
     }
@@ -539,7 +551,7 @@ void SUBROZPOCET::LISTBOXSELECT(const gui::Event &event)
         if (!JEDRUHSTREDISKO())
             return;
         if (all) {
-            G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+            stav_.OBMEDZENIE = G_RESTRICTION_LIST;
         } else {
             const QString code = sql::quote(chosen.left(4));
             if (!KODPOVOLENY(code)) {
@@ -548,33 +560,31 @@ void SUBROZPOCET::LISTBOXSELECT(const gui::Event &event)
                 vybrane_[name] = VSETKYSTREDISKA;
                 return;
             }
-            G_ACTIVE_RESTRICTION = code;
+            stav_.OBMEDZENIE = code;
         }
-        G_RESTRICTION_WHERE = OBMEDZENIEPOSTREDISKU();
+        stav_.PODMIENKA = OBMEDZENIEPOSTREDISKU(stav_);
         REFRESHROZPOCET();
         return;
     }
 
     // A budget line.
-    const QString kind = G_RESTRICTION_KIND.trimmed().toUpper();
+    const KODYROZPOCTU riadok = KODYROZPOCTU::ZRIADKU(chosen);
     if (all) {
         w["HS"].setValue(QString());
         w["CMBHS"].setValue(VSETKYSTREDISKA);
         vybrane_[QStringLiteral("CMBHS")] = VSETKYSTREDISKA;
-        G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+        stav_.OBMEDZENIE = G_RESTRICTION_LIST;
         if (JEDRUHSTREDISKO())
             w["CMBHS"].enable();
         w["PROGRAM"].setValue(QString());
         w["CMBPROGRAM"].setValue(VSETKYPROGRAMY);
         vybrane_[QStringLiteral("CMBPROGRAM")] = VSETKYPROGRAMY;
-        G_PROGRAMME_FILTER.clear();
+        stav_.PROGRAM.clear();
         w["CMBPROGRAM"].enable();
     } else {
-        const QString code = kind == QLatin1String("OD")        ? chosen.mid(48, 2)
-                             : kind == QLatin1String("PROGRAM") ? chosen.mid(74, 7)
-                                                                : chosen.mid(57, 4);
+        const QString code = riadok.KODOBMEDZENIA();
         w["HS"].setValue(code);
-        G_ACTIVE_RESTRICTION = sql::quote(code);
+        stav_.OBMEDZENIE = sql::quote(code);
         w["CMBPROGRAM"].setValue(VSETKYPROGRAMY);
         vybrane_[QStringLiteral("CMBPROGRAM")] = VSETKYPROGRAMY;
         w["CMBPROGRAM"].disable();
@@ -582,7 +592,7 @@ void SUBROZPOCET::LISTBOXSELECT(const gui::Event &event)
         vybrane_[QStringLiteral("CMBHS")] = VSETKYSTREDISKA;
         w["CMBHS"].disable();
     }
-    G_RESTRICTION_WHERE = PODMIENKADRUHU(G_ACTIVE_RESTRICTION);
+    stav_.PODMIENKA = PODMIENKADRUHU(stav_.OBMEDZENIE);
 
     for (const char *n : {"OD", "SK", "TR", "PT", "POL", "UCET", "ZDROJ", "PROGRAM"})
         w[QString::fromLatin1(n)].setValue(QString());
@@ -596,23 +606,22 @@ void SUBROZPOCET::LISTBOXSELECT(const gui::Event &event)
     G_SELECTED_KODEU.clear();
 
     if (!all) {
-        G_SELECTED_ITEM_TEXT = chosen.mid(7, 40);
+        G_SELECTED_ITEM_TEXT = riadok.POPIS;
         const struct {
-            int from, width;
+            const QString &code;
             const char *field;
             QString *variable;
             const char *column;
         } codes[] = {
-            {48, 2, "OD", &G_SELECTED_OD, "od"},       {51, 1, "SK", &G_SELECTED_SK, "sk"},
-            {53, 1, "TR", &G_SELECTED_TR, "tr"},       {55, 1, "PT", &G_SELECTED_PT, "pt"},
-            {0, 6, "POL", &G_SELECTED_POL, "pol"},     {62, 6, "UCET", &G_SELECTED_UCET, "ucet"},
-            {69, 4, "ZDROJ", &G_SELECTED_ZDROJ, "zdroj"}, {74, 7, "PROGRAM", &G_SELECTED_KODEU, "kodeu"},
+            {riadok.OD, "OD", &G_SELECTED_OD, "od"},          {riadok.SK, "SK", &G_SELECTED_SK, "sk"},
+            {riadok.TR, "TR", &G_SELECTED_TR, "tr"},          {riadok.PT, "PT", &G_SELECTED_PT, "pt"},
+            {riadok.POL, "POL", &G_SELECTED_POL, "pol"},      {riadok.UCET, "UCET", &G_SELECTED_UCET, "ucet"},
+            {riadok.ZDROJ, "ZDROJ", &G_SELECTED_ZDROJ, "zdroj"}, {riadok.KODEU, "PROGRAM", &G_SELECTED_KODEU, "kodeu"},
         };
         for (const auto &c : codes) {
-            const QString code = chosen.mid(c.from, c.width);
-            w[QString::fromLatin1(c.field)].setValue(code);
-            *c.variable = code;
-            G_RESTRICTION_WHERE += QStringLiteral(" and ") + QLatin1String(c.column) + QStringLiteral(" =") + sql::quote(code);
+            w[QString::fromLatin1(c.field)].setValue(c.code);
+            *c.variable = c.code;
+            stav_.PODMIENKA += QStringLiteral(" and ") + QLatin1String(c.column) + QStringLiteral(" =") + sql::quote(c.code);
         }
     }
     REFRESHROZPOCET();
@@ -630,8 +639,8 @@ void SUBROZPOCET::BUTTONCLICK(const gui::Event &event)
     if (name != QLatin1String("CHKIBAHS"))
         return;
 
-    G_CENTRES_ONLY = w["CHKIBAHS"].isChecked();
-    if (G_CENTRES_ONLY) {
+    stav_.IBAHS = w["CHKIBAHS"].isChecked();
+    if (stav_.IBAHS) {
         w["CMBROZPOCET"].disable();
         w["BTNPOLOZKY"].hide();
     } else {
@@ -641,7 +650,7 @@ void SUBROZPOCET::BUTTONCLICK(const gui::Event &event)
     }
     if (JEDRUHSTREDISKO())
         w["CMBHS"].enable();
-    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    stav_.OBMEDZENIE = G_RESTRICTION_LIST;
     w["CMBHS"].setValue(VSETKYSTREDISKA);
     vybrane_[QStringLiteral("CMBHS")] = VSETKYSTREDISKA;
     w["CMBROZPOCET"].setValue(VSETKYPOLOZKY);
@@ -651,8 +660,8 @@ void SUBROZPOCET::BUTTONCLICK(const gui::Event &event)
     w["CMBPROGRAM"].setValue(VSETKYPROGRAMY);
     vybrane_[QStringLiteral("CMBPROGRAM")] = VSETKYPROGRAMY;
     w["CMBPROGRAM"].enable();
-    G_PROGRAMME_FILTER.clear();
-    G_RESTRICTION_WHERE = PODMIENKADRUHU(G_ACTIVE_RESTRICTION);
+    stav_.PROGRAM.clear();
+    stav_.PODMIENKA = PODMIENKADRUHU(stav_.OBMEDZENIE);
     for (const char *n : KODOVEPOLIA)
         w[QString::fromLatin1(n)].setValue(QString());
     REFRESHROZPOCET();
@@ -714,20 +723,20 @@ bool SUBROZPOCET::BTNTLAC()
         return false;
     }
     G_SHELL->COMMIT();
-    if (!STMT(KOPIAZOSTAVY())) {
+    if (!STMT(KOPIAZOSTAVY(stav_))) {
         G_SHELL->ROLLBACK();
         return false;
     }
     G_SHELL->COMMIT();
 
-    G_LIST_SQL = QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE;
+    zoznamSql_ = QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE;
     {
         if (!G_READ_CONNECTION)
             return false;
-        sql::Select select(*G_READ_CONNECTION, G_LIST_SQL);
+        sql::Select select(*G_READ_CONNECTION, zoznamSql_);
         select.execute();
         if (!SHOWSELERROR(select, false, false)) {
-            OZT(QVariant(QStringLiteral("Chybný select ") + G_LIST_SQL));
+            OZT(QVariant(QStringLiteral("Chybný select ") + zoznamSql_));
             return false;
         }
         if (select.recCount() == 0) {
@@ -738,11 +747,15 @@ bool SUBROZPOCET::BTNTLAC()
         select.close();
     }
 
+    // The report's title and header count for this preview only; the next report starts
+    // from the values it found.
+    const ZACHOVAJHODNOTU nadpis(G_REPORT_TITLE);
+    const ZACHOVAJHODNOTU hlavicka(G_REPORT_HEADER);
     G_REPORT_TITLE = QStringLiteral("Zostava rozpočtu");
     // The column header a payment check of the page left behind is not this report's.
     G_REPORT_HEADER.clear();
     const QString title = QStringLiteral("Zostava rozpočtu");
-    if (G_CENTRES_ONLY) {
+    if (stav_.IBAHS) {
         G_SHELL->PREZERANIEZOSTAVY(G_TEMPLATE_DIR + QStringLiteral("\\rozpocet_hs.rpt"), QString(), QString(), title);
         return true;
     }

@@ -10,8 +10,10 @@
 // references G_BUDGET_PAGE_WINDOW and G_BUDGET_PAGE_SERVER name the page built last (and
 // its browse's data server).
 //
-// The filter state is process-wide (G_RESTRICTION_WHERE, G_ACTIVE_RESTRICTION,
-// G_PROGRAMME_FILTER, G_CENTRES_ONLY), as the budget refill and the document forms read it.
+// The page's filter state (the codes in force, its condition, the programme, one row per
+// centre) and its list statement are the page's own: a choice on the page never narrows the
+// budget refill, the document forms' lists or the register, which keep to the user's
+// restriction, and another window's report finds its process-wide values as it left them.
 // A choice in a list counts only when it is one of the list's lines, so what is typed into
 // a list can never widen the user's restriction.
 
@@ -122,6 +124,8 @@ public:
 
     W_ROZP_SUBJ *ZOZNAM = nullptr;
     sql::Select *ZOZNAMSEL() const { return zoznamSel_.get(); }
+    // The list statement the page ran last.
+    const QString &ZOZNAMSQL() const { return zoznamSql_; }
 
 private:
     void ZVIAZZOZNAM(std::unique_ptr<sql::Select> select);
@@ -134,6 +138,8 @@ private:
     bool OVERVYBER(gui::Control &list, const QString &chosen);
     bool NAPLNZOZNAM(gui::Control &list, const QString &statement, const QString &all);
 
+    FILTREROZPOCTU stav_; // the page's narrowing (OBMEDZENIE, PODMIENKA, PROGRAM, IBAHS)
+    QString zoznamSql_;
     std::unique_ptr<sql::Select> zoznamSel_;
     QHash<QString, QString> vybrane_; // the choice that stands in each list
 };

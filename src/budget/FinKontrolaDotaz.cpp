@@ -7,11 +7,6 @@ namespace {
 
 const QString ZVYSOK = QStringLiteral("(rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne)");
 
-QString DRUH()
-{
-    return G_RESTRICTION_KIND.trimmed().toUpper();
-}
-
 // The remainder filter of the list (with the exclusion of the non-budget line) and of the
 // totals, each beginning with its own keyword.
 QString FILTERZOZNAMU(const FILTREROZPOCTU &f)
@@ -39,22 +34,12 @@ QString OBMEDZENIE(const FILTREROZPOCTU &f)
 {
     if (f.IBAHS)
         return {};
-    if (!G_ACTIVE_RESTRICTION.isEmpty() || !G_PROGRAMME_FILTER.isEmpty())
-        return QStringLiteral(" and ") + G_RESTRICTION_WHERE;
+    if (!f.OBMEDZENIE.isEmpty() || !f.PROGRAM.isEmpty())
+        return QStringLiteral(" and ") + f.PODMIENKA;
     return {};
 }
 
 } // namespace
-
-QString STLPECOBMEDZENIA()
-{
-    const QString k = DRUH();
-    if (k == QLatin1String("OD"))
-        return QStringLiteral("od");
-    if (k == QLatin1String("PROGRAM"))
-        return QStringLiteral("kodeu");
-    return QStringLiteral("hs");
-}
 
 QString PODMIENKADRUHU(const QString &list)
 {
@@ -84,29 +69,29 @@ QString PODMIENKAPROGRAMU(const QString &filter)
         + sql::quote(filter.trimmed()) + u')';
 }
 
-QString OBMEDZENIEPOPROGRAME()
+QString OBMEDZENIEPOPROGRAME(const FILTREROZPOCTU &f)
 {
-    if (!G_PROGRAMME_FILTER.isEmpty()) {
-        QString w = PODMIENKAPROGRAMU(G_PROGRAMME_FILTER);
-        if (!G_ACTIVE_RESTRICTION.isEmpty())
-            w += QStringLiteral(" and ") + STLPECOBMEDZENIA() + QStringLiteral(" in (") + G_ACTIVE_RESTRICTION + u')';
+    if (!f.PROGRAM.isEmpty()) {
+        QString w = PODMIENKAPROGRAMU(f.PROGRAM);
+        if (!f.OBMEDZENIE.isEmpty())
+            w += QStringLiteral(" and ") + STLPECOBMEDZENIA() + QStringLiteral(" in (") + f.OBMEDZENIE + u')';
         return w;
     }
-    if (!G_ACTIVE_RESTRICTION.isEmpty())
-        return PODMIENKADRUHU(G_ACTIVE_RESTRICTION);
+    if (!f.OBMEDZENIE.isEmpty())
+        return PODMIENKADRUHU(f.OBMEDZENIE);
     return {};
 }
 
-QString OBMEDZENIEPOSTREDISKU()
+QString OBMEDZENIEPOSTREDISKU(const FILTREROZPOCTU &f)
 {
-    if (!G_ACTIVE_RESTRICTION.isEmpty()) {
-        QString w = PODMIENKADRUHU(G_ACTIVE_RESTRICTION);
-        if (!G_PROGRAMME_FILTER.isEmpty())
-            w += QStringLiteral(" and") + PODMIENKAPROGRAMU(G_PROGRAMME_FILTER);
+    if (!f.OBMEDZENIE.isEmpty()) {
+        QString w = PODMIENKADRUHU(f.OBMEDZENIE);
+        if (!f.PROGRAM.isEmpty())
+            w += QStringLiteral(" and") + PODMIENKAPROGRAMU(f.PROGRAM);
         return w;
     }
-    if (!G_PROGRAMME_FILTER.isEmpty())
-        return PODMIENKAPROGRAMU(G_PROGRAMME_FILTER);
+    if (!f.PROGRAM.isEmpty())
+        return PODMIENKAPROGRAMU(f.PROGRAM);
     return {};
 }
 
@@ -180,18 +165,18 @@ QString SUCTYPREPOCTU(const FILTREROZPOCTU &f)
     return s;
 }
 
-QString KOPIAZOSTAVY()
+QString KOPIAZOSTAVY(const FILTREROZPOCTU &f)
 {
     QString s = QStringLiteral("insert into PomTlacRozpocet select * from ") + G_BUDGET_HELPER_TABLE;
-    if (G_RESTRICTION_WHERE.size() > 9) {
-        if (G_RESTRICTION_WHERE.trimmed().toLower() != QLatin1String("kodeu in ()"))
-            s += QStringLiteral(" where ") + G_RESTRICTION_WHERE;
+    if (f.PODMIENKA.size() > 9) {
+        if (f.PODMIENKA.trimmed().toLower() != QLatin1String("kodeu in ()"))
+            s += QStringLiteral(" where ") + f.PODMIENKA;
         return s;
     }
-    if (!G_PROGRAMME_FILTER.isEmpty())
-        s += QStringLiteral(" where kodeu=") + sql::quote(G_PROGRAMME_FILTER);
-    if (!G_ACTIVE_RESTRICTION.isEmpty())
+    if (!f.PROGRAM.isEmpty())
+        s += QStringLiteral(" where kodeu=") + sql::quote(f.PROGRAM);
+    if (!f.OBMEDZENIE.isEmpty())
         s += (s.contains(QLatin1String("where")) ? QStringLiteral(" and ") : QStringLiteral(" where "))
-            + STLPECOBMEDZENIA() + QStringLiteral(" IN (") + G_ACTIVE_RESTRICTION + u')';
+            + STLPECOBMEDZENIA() + QStringLiteral(" IN (") + f.OBMEDZENIE + u')';
     return s;
 }

@@ -2,12 +2,13 @@
 
 // The statements of the budget page of the financial-control window: its list and totals
 // (the page's refresh and the budget recompute), the restriction condition that its
-// filters build in G_RESTRICTION_WHERE, and the copy of the budget report.
+// filters build, and the copy of the budget report.
 //
-// The builders read the process-wide filter state (G_BUDGET_HELPER_TABLE,
-// G_RESTRICTION_KIND, G_RESTRICTION_LIST, G_ACTIVE_RESTRICTION, G_PROGRAMME_FILTER,
-// G_RESTRICTION_WHERE) and write nothing. Every code that comes from a list or from the
-// user reaches the text through the quoting helper; the restriction list is kept quoted
+// The page's narrowing (the codes in force, its condition, the programme) belongs to the
+// page: the builders take it with the page's filters and write nothing, and no process-wide
+// value carries it, so the budget refill, the document forms and the register keep to the
+// user's own restriction whatever the page shows. Every code that comes from a list or from
+// the user reaches the text through the quoting helper; the restriction list is kept quoted
 // by the login.
 
 #include <QString>
@@ -17,11 +18,12 @@ struct FILTREROZPOCTU {
     QString STAV;          // "RBPRECERP", "RBNEVYCERP", or empty for "Všetky"
     bool NULROZP = true;   // "Nul.rozpočet" ticked: lines without a budget are listed too
     QString TRIEDENIE;     // the pressed sort button in upper case, empty for none
-    bool IBAHS = false;    // "Iba HS": one row per centre (G_CENTRES_ONLY)
+    bool IBAHS = false;    // "Iba HS": one row per centre
+    QString OBMEDZENIE;    // the codes in force on the page (quoted, comma-separated)
+    QString PODMIENKA;     // the page's condition, appended after " and "
+    QString PROGRAM;       // the programme filter (FILTERPROGRAMU)
 };
 
-// The column the user's restriction names: "od", "kodeu" or "hs" by G_RESTRICTION_KIND.
-QString STLPECOBMEDZENIA();
 // The restriction condition of a list of quoted codes: " od IN (", " kodeu IN (" or
 // " hs IN (" by G_RESTRICTION_KIND, the list and ")"; the prefix and ")" for an empty list.
 QString PODMIENKADRUHU(const QString &list);
@@ -38,8 +40,8 @@ QString PODMIENKAPROGRAMU(const QString &filter);
 
 // The restriction condition after a choice in the programme list or the centre list (the
 // two differ only in the order of their terms).
-QString OBMEDZENIEPOPROGRAME();
-QString OBMEDZENIEPOSTREDISKU();
+QString OBMEDZENIEPOPROGRAME(const FILTREROZPOCTU &f);
+QString OBMEDZENIEPOSTREDISKU(const FILTREROZPOCTU &f);
 
 // The page's list statement (G_LIST_SQL) and its totals statement.
 QString ZOZNAMROZPOCTU(const FILTREROZPOCTU &f);
@@ -49,4 +51,4 @@ QString ZOZNAMPREPOCTU(const FILTREROZPOCTU &f);
 QString SUCTYPREPOCTU(const FILTREROZPOCTU &f);
 
 // The copy of the chosen lines into the budget report table.
-QString KOPIAZOSTAVY();
+QString KOPIAZOSTAVY(const FILTREROZPOCTU &f);

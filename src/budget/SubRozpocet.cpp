@@ -37,12 +37,6 @@ QString T()
     return G_BUDGET_HELPER_TABLE;
 }
 
-// The restriction in force allows a centre when it is empty or names the centre.
-bool OBMEDZENIEPOVOLUJE(const QString &hs)
-{
-    return G_ACTIVE_RESTRICTION.isEmpty() || G_ACTIVE_RESTRICTION.contains(hs);
-}
-
 void SKRYINFO()
 {
     if (G_NOTICE_WINDOW)
@@ -105,7 +99,7 @@ struct DRUHDOKLADU {
     const char *agenda;  // the agenda's table stem
     const char *stlpec;  // the work table's column
     const char *mesiac;  // the month column of the provisional budget, or nullptr
-    bool sufix;          // the orders' table suffix instead of the year
+    bool sufix;          // orders: the non-budget line does not count
     const char *zvysok;  // the remaining-sum command that brings zvysp_dan up to date first
 };
 const DRUHDOKLADU DRUHY[] = {
@@ -120,7 +114,7 @@ const DRUHDOKLADU DRUHY[] = {
 // sum it had. Orders on the non-budget line never count and leave that line alone.
 bool ZAPISZAVAZKY(const DRUHDOKLADU &druh)
 {
-    const QString table = QLatin1String(druh.agenda) + (druh.sufix ? G_TABLE_SUFFIX : G_YEAR);
+    const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
     const bool objednavky = druh.sufix;
     QString month;
     if (G_PROVISIONAL_BUDGET && druh.mesiac)
@@ -235,8 +229,9 @@ QString VRATSTMTROZP2004()
         text += QStringLiteral(" and AKT='A'");
     text += QStringLiteral(" and  convert(int,left(pol,1))>=6") + QStringLiteral(" and  rozbor=''")
         + QStringLiteral(" and len(org)=0");
-    if (!G_RESTRICTION_LIST.isEmpty())
-        text += QStringLiteral(" and ") + G_RESTRICTION_WHERE;
+    const QString obmedzenie = OBMEDZENIEUZIVATELA();
+    if (!obmedzenie.isEmpty())
+        text += QStringLiteral(" and ") + obmedzenie;
     return text;
 }
 
@@ -272,8 +267,10 @@ bool AKTUALIZUJPOMROZPOCET()
         + G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.rozp2004 where rok='") + G_YEAR + u'\''
         + QStringLiteral(" and UZIV=' '") + QStringLiteral(" and AKT='A'")
         + QStringLiteral(" and  convert(int,left(pol,1))>=6") + QStringLiteral(" and  rozbor=''");
-    if (!G_RESTRICTION_LIST.isEmpty())
-        insert += QStringLiteral(" and ") + G_RESTRICTION_WHERE;
+    // The user's whole restriction, whatever a window shows at the moment.
+    const QString obmedzenie = OBMEDZENIEUZIVATELA();
+    if (!obmedzenie.isEmpty())
+        insert += QStringLiteral(" and ") + obmedzenie;
     insert += QStringLiteral(" and len(org)=0") + QStringLiteral(" order by HS,POL,od,sk,tr,pt,ucet,zdroj,kodeu");
     if (!STMT(insert)) {
         SKRYINFO();
@@ -349,7 +346,7 @@ bool SPECAKTUALIZUJPOMROZPOCET()
     // only for a user whose restriction names the centre.
     for (const PEVNYRIADOK &r : PEVNERIADKY) {
         const QString hs = QLatin1String(r.hs);
-        if (!G_ACTIVE_RESTRICTION.contains(hs))
+        if (!G_RESTRICTION_LIST.contains(hs))
             continue;
         if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=(select isnull(sum(suma),0) from trans_dc")
                   + G_YEAR + QStringLiteral(" where udal='") + QLatin1String(r.udal) + QStringLiteral("') ")
@@ -417,8 +414,8 @@ bool ROZPOCETCERPANIE1105()
     if (!G_ACCOUNTING_CONTROL || !OBMEDZENIEPOVOLUJE(QStringLiteral("1105")))
         return true;
     const QString table = T();
-    const QString tables[] = {QStringLiteral("platobne") + G_YEAR, QStringLiteral("objednavky") + G_TABLE_SUFFIX,
-                              QStringLiteral("rozne") + G_YEAR, QStringLiteral("dod_zmluvy") + G_YEAR};
+    const QString tables[] = {TABULKAAGENDY(QStringLiteral("platobne")), TABULKAAGENDY(QStringLiteral("objednavky")),
+                              TABULKAAGENDY(QStringLiteral("rozne")), TABULKAAGENDY(QStringLiteral("dod_zmluvy"))};
     for (const QString &documents : tables) {
         // What the documents paid on the line's sub-code is added to the posted drawing;
         // a line whose sub-code has no paid sum keeps its drawing.
@@ -441,6 +438,9 @@ bool AKTUALIZUJOZPR(const QString &agenda)
 {
     const QString a = agenda.trimmed().toLower();
     const bool vsetky = a == QLatin1String("finkontrola");
+    // The remaining-sum commands move the agenda to their own table; the caller's agenda
+    // comes back when the sums are written.
+    const ZACHOVAJHODNOTU agendaVolajuceho(G_AGENDA_TABLE);
     for (const DRUHDOKLADU &druh : DRUHY) {
         if (!vsetky && a != QLatin1String(druh.agenda))
             continue;

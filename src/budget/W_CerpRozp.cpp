@@ -171,8 +171,8 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
 
     // Centre 1105: the drawing is what the centre's documents on the account have paid.
     if (G_SELECTED_HS.trimmed() == QLatin1String("1105")) {
-        const QString tables[] = {QStringLiteral("platobne") + G_YEAR, QStringLiteral("rozne") + G_YEAR,
-                                  QStringLiteral("objednavky") + G_TABLE_SUFFIX, QStringLiteral("dod_zmluvy") + G_YEAR};
+        const QString tables[] = {TABULKAAGENDY(QStringLiteral("platobne")), TABULKAAGENDY(QStringLiteral("rozne")),
+                                  TABULKAAGENDY(QStringLiteral("objednavky")), TABULKAAGENDY(QStringLiteral("dod_zmluvy"))};
         double paid = 0;
         for (const QString &table : tables) {
             const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + table
@@ -197,13 +197,13 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
         const char *field;
     };
     const DRUH druhy[] = {
-        {"objednavky", QStringLiteral("select obj=sum(zvysp_dan) from objednavky") + G_TABLE_SUFFIX, "MesiacPlnenia",
+        {"objednavky", QStringLiteral("select obj=sum(zvysp_dan) from ") + TABULKAAGENDY(QStringLiteral("objednavky")), "MesiacPlnenia",
          QStringLiteral("Chyba pri overovaní v ") + G_AGENDA_TABLE, "OBJED"},
-        {"dod_zmluvy", QStringLiteral("select zml=sum(zvysp_dan) from dod_zmluvy") + G_YEAR, "zvys_splatne",
+        {"dod_zmluvy", QStringLiteral("select zml=sum(zvysp_dan) from ") + TABULKAAGENDY(QStringLiteral("dod_zmluvy")), "zvys_splatne",
          QStringLiteral("Chyba pri overovaní v dod. zmluvách"), "ZMLUVY"},
-        {"rozne", QStringLiteral("select zml=sum(zvysp_dan) from rozne") + G_YEAR, nullptr,
+        {"rozne", QStringLiteral("select zml=sum(zvysp_dan) from ") + TABULKAAGENDY(QStringLiteral("rozne")), nullptr,
          QStringLiteral("Chyba pri overovaní v Rôzne"), "ROZNE"},
-        {"platobne", QStringLiteral("select zml=sum(zvysp_dan) from platobne") + G_YEAR, "MesiacPlnenia",
+        {"platobne", QStringLiteral("select zml=sum(zvysp_dan) from ") + TABULKAAGENDY(QStringLiteral("platobne")), "MesiacPlnenia",
          QStringLiteral("Chyba pri overovaní v Platobné"), "PLATOBNE"},
     };
     double zavazky = 0;

@@ -434,7 +434,17 @@ void NASTAVROK(const QDate &today)
     const int year = qMax(today.year(), 2009);
     G_YEAR = QString::number(year);
     G_MONTH = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
-    G_TABLE_SUFFIX = G_COST_CENTRE.isEmpty() ? G_YEAR : G_YEAR % u'_' % G_COST_CENTRE;
+    G_TABLE_SUFFIX = SUFIXROKA(G_YEAR);
+}
+
+QString SUFIXROKA(const QString &year)
+{
+    return G_COST_CENTRE.isEmpty() ? year : year % u'_' % G_COST_CENTRE;
+}
+
+QString TABULKAAGENDY(const QString &agenda)
+{
+    return agenda.trimmed().toLower() + G_TABLE_SUFFIX;
 }
 
 QString MENOPOMROZPOCET(const QString &userCode, const QTime &now)
@@ -446,16 +456,38 @@ QString MENOPOMROZPOCET(const QString &userCode, const QTime &now)
     return name;
 }
 
+namespace {
+QString stlpecDruhu(const QString &kind)
+{
+    const QString k = kind.trimmed().toUpper();
+    if (k == QLatin1String("OD"))
+        return QStringLiteral("od");
+    if (k == QLatin1String("PROGRAM"))
+        return QStringLiteral("kodeu");
+    return QStringLiteral("hs");
+}
+} // namespace
+
 QString PODMIENKAOBMEDZENIA(const QString &kind, const QString &list)
 {
     if (list.trimmed().isEmpty())
         return {};
-    const QString k = kind.trimmed().toUpper();
-    if (k == QLatin1String("OD"))
-        return QStringLiteral(" od IN (") + list + u')';
-    if (k == QLatin1String("PROGRAM"))
-        return QStringLiteral(" kodeu IN (") + list + u')';
-    return QStringLiteral(" hs IN (") + list + u')';
+    return u' ' + stlpecDruhu(kind) + QStringLiteral(" IN (") + list + u')';
+}
+
+QString STLPECOBMEDZENIA()
+{
+    return stlpecDruhu(G_RESTRICTION_KIND);
+}
+
+QString OBMEDZENIEUZIVATELA()
+{
+    return PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
+}
+
+bool OBMEDZENIEPOVOLUJE(const QString &code)
+{
+    return G_RESTRICTION_LIST.trimmed().isEmpty() || G_RESTRICTION_LIST.contains(code);
 }
 
 namespace {

@@ -258,3 +258,37 @@ QString MENOPOMROZPOCET(const QString &userCode, const QTime &now);
 // The restriction condition by kind: " od IN (" / " kodeu IN (" / " hs IN (" + list + ")";
 // empty without a list.
 QString PODMIENKAOBMEDZENIA(const QString &kind, const QString &list);
+// The column the user's restriction names: "od", "kodeu" or "hs" by G_RESTRICTION_KIND.
+QString STLPECOBMEDZENIA();
+// The logged-in user's restriction condition, built from G_RESTRICTION_KIND and
+// G_RESTRICTION_LIST alone (" hs IN ('0101','0102')"), empty for a user without one. Every
+// statement that keeps to the user's lines appends it after " and "; no window's narrower
+// choice ever reaches it.
+QString OBMEDZENIEUZIVATELA();
+// True when the user's restriction lets the code through: no restriction, or the list
+// names it.
+bool OBMEDZENIEPOVOLUJE(const QString &code);
+
+// Keeps a process-wide value for the length of a scope: a run that changes it for its own
+// use puts the caller's value back however it ends.
+template <typename T>
+class ZACHOVAJHODNOTU
+{
+public:
+    explicit ZACHOVAJHODNOTU(T &value) : value_(value), saved_(value) {}
+    ~ZACHOVAJHODNOTU() { value_ = saved_; }
+    ZACHOVAJHODNOTU(const ZACHOVAJHODNOTU &) = delete;
+    ZACHOVAJHODNOTU &operator=(const ZACHOVAJHODNOTU &) = delete;
+
+private:
+    T &value_;
+    T saved_;
+};
+
+// The table suffix of a year: the year, or the year, "_" and the configured cost centre.
+QString SUFIXROKA(const QString &year);
+// The per-year table of an agenda ("objednavky", "dod_zmluvy", "rozne", "platobne", also
+// "ObjUpravySumy"): the base name followed by G_TABLE_SUFFIX. Every statement on a
+// document table names it through here, so forms, register, recomputation, prints and the
+// schema agree at an office with a cost centre too.
+QString TABULKAAGENDY(const QString &agenda);

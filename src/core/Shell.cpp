@@ -148,7 +148,7 @@ void SHELLOKNO::_OBJEDNÁVKY()
     G_AGENDA_TABLE = QStringLiteral("objednavky");
     G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
     // Orders marked as overdue for publication are marked afresh on every opening.
-    const QString reset = QStringLiteral(" update objednavky") + G_TABLE_SUFFIX
+    const QString reset = QStringLiteral(" update ") + TABULKAAGENDY(QStringLiteral("objednavky"))
                           + QStringLiteral(" set chkzverejnit='.F.' where Left(chkzverejnit,1)='>'");
     if (!STMTEXEC(reset)) {
         ROLLBACK();
@@ -159,7 +159,7 @@ void SHELLOKNO::_OBJEDNÁVKY()
         // The issue date dd.mm.yyyy is compared as yyyymmdd text: an order whose date text
         // is blank or malformed is left alone instead of failing the whole statement.
         const QDate limit = QDate::currentDate().addDays(-G_PUBLICATION_DAYS);
-        const QString mark = QStringLiteral("update objednavky") + G_TABLE_SUFFIX + QStringLiteral(" set chkzverejnit=")
+        const QString mark = QStringLiteral("update ") + TABULKAAGENDY(QStringLiteral("objednavky")) + QStringLiteral(" set chkzverejnit=")
                              + sql::quote(u'>' + QString::number(G_PUBLICATION_DAYS).left(2))
                              + QStringLiteral(" where chkzverejnit='.F.' and len(rtrim(DatVystav))=10"
                                               " and right(DatVystav,4)+substring(DatVystav,4,2)+left(DatVystav,2)<")
@@ -198,6 +198,9 @@ void SHELLOKNO::_PLATOBNÉ_POUKAZY()
 
 void SHELLOKNO::_FINANČNÁ_KONTROLA()
 {
+    // The window is built under its own agenda; a register opened later, and the forms of
+    // registers still open, keep finding the user's agenda.
+    const ZACHOVAJHODNOTU agenda(G_AGENDA_TABLE);
     G_AGENDA_TABLE = QStringLiteral("finkontrola");
     if (!ROZSIRENIA().FINKONTROLA) {
         NEDOSTUPNE(QStringLiteral("Finančná kontrola"));
@@ -300,7 +303,7 @@ void SHELLOKNO::ZISTISTLPCEOBJEDNAVOK()
     G_TOTAL_DECIMALS = 0;
     if (!G_READ_CONNECTION)
         return;
-    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from objednavky") + G_TABLE_SUFFIX);
+    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from ") + TABULKAAGENDY(QStringLiteral("objednavky")));
     select.execute();
     if (!SHOWSELERROR(select, false, false))
         return;
@@ -353,36 +356,18 @@ const char *const indexyObjednavok[] = {"RODCIS", "cislo", "pol", "od", "sk", "t
 
 } // namespace
 
-bool SHELLOKNO::VYTVORTABULKYROKA(sql::Connection &connection, const QString &fromYear, const QString &toYear)
+namespace {
+
+struct TABULKA {
+    QString from;
+    QString to;
+    bool indexes;
+};
+
+// Makes each missing table from its model (columns in the model's order, no rows), one
+// commit per table; false after the first failure, rolled back.
+bool vytvorTabulky(sql::Connection &connection, const QList<TABULKA> &tables)
 {
-    const QString centre = G_COST_CENTRE.isEmpty() ? QString() : u'_' + G_COST_CENTRE;
-    const QString fromSuffix = fromYear + centre;
-    const QString toSuffix = toYear + centre;
-
-    struct TABULKA {
-        QString from;
-        QString to;
-        bool indexes;
-    };
-    // Orders and their history take the table suffix; the other agendas the bare year.
-    const QList<TABULKA> tables = {
-        {QStringLiteral("objednavky") + fromSuffix, QStringLiteral("objednavky") + toSuffix, true},
-        {QStringLiteral("objednavky") + fromSuffix + QStringLiteral("_delete"),
-         QStringLiteral("objednavky") + toSuffix + QStringLiteral("_delete"), false},
-        {QStringLiteral("objednavky") + fromSuffix + QStringLiteral("_1"),
-         QStringLiteral("objednavky") + toSuffix + QStringLiteral("_1"), false},
-        {QStringLiteral("objupravysumy") + fromSuffix, QStringLiteral("objupravysumy") + toSuffix, false},
-        {QStringLiteral("dod_zmluvy") + fromYear, QStringLiteral("dod_zmluvy") + toYear, false},
-        {QStringLiteral("dod_zmluvy") + fromYear + QStringLiteral("_delete"),
-         QStringLiteral("dod_zmluvy") + toYear + QStringLiteral("_delete"), false},
-        {QStringLiteral("rozne") + fromYear, QStringLiteral("rozne") + toYear, false},
-        {QStringLiteral("rozne") + fromYear + QStringLiteral("_delete"),
-         QStringLiteral("rozne") + toYear + QStringLiteral("_delete"), false},
-        {QStringLiteral("platobne") + fromYear, QStringLiteral("platobne") + toYear, false},
-        {QStringLiteral("platobne") + fromYear + QStringLiteral("_delete"),
-         QStringLiteral("platobne") + toYear + QStringLiteral("_delete"), false},
-    };
-
     for (const TABULKA &t : tables) {
         if (!DBEXISTUJE(t.from) || DBEXISTUJE(t.to))
             continue;
@@ -412,6 +397,47 @@ bool SHELLOKNO::VYTVORTABULKYROKA(sql::Connection &connection, const QString &fr
         }
     }
     return true;
+}
+
+const char *const agendyRoka[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
+
+} // namespace
+
+bool SHELLOKNO::VYTVORTABULKYROKA(sql::Connection &connection, const QString &fromYear, const QString &toYear)
+{
+    const QString fromSuffix = SUFIXROKA(fromYear);
+    const QString toSuffix = SUFIXROKA(toYear);
+    // Every agenda's tables take the table suffix (TABULKAAGENDY); orders also have their
+    // companion table and the history of total changes.
+    QList<TABULKA> tables;
+    for (const char *agenda : agendyRoka) {
+        const QString a = QString::fromLatin1(agenda);
+        tables.append({a + fromSuffix, a + toSuffix, a == QLatin1String("objednavky")});
+        tables.append({a + fromSuffix + QStringLiteral("_delete"), a + toSuffix + QStringLiteral("_delete"), false});
+        if (a == QLatin1String("objednavky")) {
+            tables.append({a + fromSuffix + QStringLiteral("_1"), a + toSuffix + QStringLiteral("_1"), false});
+            tables.append({QStringLiteral("objupravysumy") + fromSuffix, QStringLiteral("objupravysumy") + toSuffix, false});
+        }
+    }
+    return vytvorTabulky(connection, tables);
+}
+
+bool SHELLOKNO::DOPLNTABULKYSTREDISKA(sql::Connection &connection)
+{
+    // At an office with a cost centre, contracts, miscellaneous documents and vouchers of
+    // the working year may still sit in tables named with the year alone. The centre's own
+    // tables are made with their columns; the rows stay where they are.
+    if (G_COST_CENTRE.isEmpty())
+        return true;
+    QList<TABULKA> tables;
+    for (const char *agenda : agendyRoka) {
+        const QString a = QString::fromLatin1(agenda);
+        if (a == QLatin1String("objednavky"))
+            continue;
+        tables.append({a + G_YEAR, TABULKAAGENDY(a), false});
+        tables.append({a + G_YEAR + QStringLiteral("_delete"), TABULKAAGENDY(a) + QStringLiteral("_delete"), false});
+    }
+    return vytvorTabulky(connection, tables);
 }
 
 bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK()
@@ -446,7 +472,8 @@ bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK()
     // tables are still missing makes them from the previous year's first.
     const QString previous = QString::number(G_YEAR.toInt() - 1);
     const QString next = QString::number(G_YEAR.toInt() + 1);
-    if (!VYTVORTABULKYROKA(*connection, previous, G_YEAR) || !VYTVORTABULKYROKA(*connection, G_YEAR, next))
+    if (!DOPLNTABULKYSTREDISKA(*connection) || !VYTVORTABULKYROKA(*connection, previous, G_YEAR)
+        || !VYTVORTABULKYROKA(*connection, G_YEAR, next))
         ok = false;
     connection->disconnect();
 

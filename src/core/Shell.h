@@ -83,6 +83,9 @@ public:
     // Creates the per-year tables of one year from those of another, where missing: same
     // columns in the same order, emptied, indexed and granted.
     bool VYTVORTABULKYROKA(sql::Connection &connection, const QString &fromYear, const QString &toYear);
+    // At an office with a cost centre: the working year's contract, miscellaneous and
+    // voucher tables under the table suffix, made from those named with the year alone.
+    bool DOPLNTABULKYSTREDISKA(sql::Connection &connection);
 
     // A later subsystem's shell command; the "not available" box when none is registered.
     void SPUSTPRIKAZ(const QString &method);

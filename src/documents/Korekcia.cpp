@@ -41,8 +41,7 @@ QString W_KOREKCIA::TABULKA() const { return TABULKAKOREKCIE(stem_); }
 
 QString TABULKAKOREKCIE(const QString &stem)
 {
-    const QString s = stem.trimmed().toLower();
-    return s + (s == u"objednavky" ? G_TABLE_SUFFIX : G_YEAR);
+    return TABULKAAGENDY(stem);
 }
 
 void W_KOREKCIA::BTNOK()

@@ -55,7 +55,7 @@ QDate datumZTextu(const QString &text) { return QDate::fromString(text.trimmed()
 
 int rok() { return G_YEAR.toInt(); }
 
-QString tabulka() { return QStringLiteral("dod_zmluvy") + G_YEAR; }
+QString tabulka() { return TABULKAAGENDY(QStringLiteral("dod_zmluvy")); }
 
 const char *const HLAVICKY[] = {"TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTPOL", "TXTHS"};
 const char *const EURBLOK[] = {"BOXEUR", "EP_DAN", "EUHRFAKT", "EZVYSP_DAN", "TXTEP_DAN", "TXTEUHRFAKT", "TXTEZVYSP_DAN"};
@@ -159,15 +159,6 @@ void REGISTRUJDODZMLUVY()
                               return nullptr;
                           return form;
                       });
-}
-
-QString RIADOKROZPOCTU(const QString &pol, const QString &popis, const QString &od, const QString &sk,
-                       const QString &tr, const QString &pt, const QString &hs, const QString &ucet,
-                       const QString &zdroj, const QString &kodeu)
-{
-    return LEFTJUSTIFY(pol, 6) + u' ' + LEFTJUSTIFY(popis, 40) + u' ' + LEFTJUSTIFY(od, 2) + u' ' + sk + u' ' + tr +
-           u' ' + pt + u' ' + hs + u' ' + LEFTJUSTIFY(ucet, 6) + u' ' + LEFTJUSTIFY(zdroj, 4) + u' ' +
-           LEFTJUSTIFY(kodeu, 7) + u' ';
 }
 
 // ---------------------------------------------------------------------------------------
@@ -347,18 +338,7 @@ void W_DODZMLUVY::NAPLNDODZMLUVY(sql::Select &row)
 bool W_DODZMLUVY::NAPLNCMBROZP()
 {
     Control &combo = (*this)[QStringLiteral("CMBROZP")];
-    QString stmt = QStringLiteral("select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+kodeu as "
-                                  "riadrozp from ") +
-                   G_BUDGET_HELPER_TABLE + QStringLiteral(" where rozpocet>0");
-    if (!G_ACTIVE_RESTRICTION.isEmpty()) {
-        if (G_RESTRICTION_KIND == u"OD")
-            stmt += QStringLiteral(" and od IN (") + G_ACTIVE_RESTRICTION + u')';
-        else if (G_RESTRICTION_KIND == u"PROGRAM")
-            stmt += QStringLiteral(" and kodeu IN (") + G_ACTIVE_RESTRICTION + u')';
-        else
-            stmt += QStringLiteral(" and hs IN (") + G_ACTIVE_RESTRICTION + u')';
-    }
-    stmt += QStringLiteral(" order by pol,popis");
+    const QString stmt = STMTZOZNAMUROZPOCTU(true, QStringLiteral(" and rozpocet>0"), QStringLiteral("pol,popis"));
 
     sql::Select sel(*G_READ_CONNECTION, stmt);
     sel.execute();
@@ -425,16 +405,16 @@ void W_DODZMLUVY::LISTBOXSELECT(const gui::Event &event)
 {
     if (event.name.toUpper() != u"CMBROZP")
         return;
-    const QString v = CMBROZP().toString();
-    OD(v.mid(48, 2));
-    SK(v.mid(51, 1));
-    TR(v.mid(53, 1));
-    PT(v.mid(55, 1));
-    POL(v.mid(0, 6));
-    HS(v.mid(57, 4));
-    UCET(v.mid(62, 6));
-    ZDROJ(v.mid(69, 4));
-    PROGRAM(v.mid(74, 7));
+    const KODYROZPOCTU v = KODYROZPOCTU::ZRIADKU(CMBROZP().toString());
+    OD(v.OD);
+    SK(v.SK);
+    TR(v.TR);
+    PT(v.PT);
+    POL(v.POL);
+    HS(v.HS);
+    UCET(v.UCET);
+    ZDROJ(v.ZDROJ);
+    PROGRAM(v.KODEU);
     (*this)[QStringLiteral("DATVYSTAV")].setFocus();
 }
 
@@ -636,7 +616,8 @@ void W_DODZMLUVY::OBJOK()
     G_SELECTED_KODEU = PROGRAM().toString();
     G_SELECTED_ITEM_TEXT = CMBROZP().toString().mid(7, 40);
     // The budget check sums the other documents of the form's own agenda, whatever window
-    // set the agenda last.
+    // set the agenda last; the caller's agenda comes back when the save ends.
+    const ZACHOVAJHODNOTU agenda(G_AGENDA_TABLE);
     G_AGENDA_TABLE = QStringLiteral("dod_zmluvy");
 
     saving_ = true;

@@ -11,6 +11,7 @@
 // record command of the register cannot turn an open change into an insert.
 
 #include "addressbook/ADRESAVLASTNIK.h"
+#include "budget/ZoznamRozpoctu.h"
 #include "platform/gui/window.h"
 
 #include <QString>
@@ -37,11 +38,6 @@ void NASTAVKONTROLUZMLUVY(KONTROLAZMLUVY kontrola);
 // check. The program calls it once before start-up.
 void REGISTRUJDODZMLUVY();
 
-// The budget-line row of the combo and of a stored contract: pol, description, od, sk, tr,
-// pt, hs, ucet, zdroj, kodeu at their fixed widths, one blank between them and one after.
-QString RIADOKROZPOCTU(const QString &pol, const QString &popis, const QString &od, const QString &sk,
-                       const QString &tr, const QString &pt, const QString &hs, const QString &ucet,
-                       const QString &zdroj, const QString &kodeu);
 
 #define W_DODZMLUVY_POLE(NAME)                                                                                      \
     QVariant NAME() const { return fieldGet(QStringLiteral(#NAME)); }                                             \

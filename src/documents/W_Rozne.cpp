@@ -3,6 +3,7 @@
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
 #include "budget/SubRozpocet.h"
+#include "budget/ZoznamRozpoctu.h"
 #include "budget/W_CerpRozp.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
@@ -198,7 +199,7 @@ QString W_ROZNEPLATOBNE::text(const char *name) const { return (*this)[QLatin1St
 double W_ROZNEPLATOBNE::num(const char *name) const { return fieldGet(QLatin1String(name)).toDouble(); }
 
 // The forms name their table with the working year alone, as the schema creates it.
-QString W_ROZNEPLATOBNE::tabulka() const { return QString::fromLatin1(druh_.agenda) + G_YEAR; }
+QString W_ROZNEPLATOBNE::tabulka() const { return TABULKAAGENDY(QString::fromLatin1(druh_.agenda)); }
 
 void W_ROZNEPLATOBNE::zatvor()
 {
@@ -342,32 +343,17 @@ void W_ROZNEPLATOBNE::NAPLN(sql::Select &row)
 bool W_ROZNEPLATOBNE::NAPLNCMBROZP()
 {
     Control &combo = (*this)[QStringLiteral("CMBROZP")];
-    QString stmt = QStringLiteral("select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+"
-                                  "kodeu as riadrozp from ") +
-                   G_BUDGET_HELPER_TABLE;
-    const QString obmedzenie = G_ACTIVE_RESTRICTION;
-    if (!platobne()) {
-        stmt += QStringLiteral(" where rozpocet>0");
-    } else {
-        stmt += QStringLiteral(" where 1=1 ");
+    // Vouchers of the social-benefit centres also list their lines without a budget.
+    bool rozpocet = true;
+    if (platobne()) {
         bool strediska = false;
         for (const char *hs : {"1105", "1102", "1103", "1104"})
-            if (obmedzenie.contains(QLatin1String(hs)))
+            if (G_RESTRICTION_LIST.contains(QLatin1String(hs)))
                 strediska = true;
-        if (G_ACCOUNTING_CONTROL || (!obmedzenie.isEmpty() && !strediska))
-            stmt += QStringLiteral(" and rozpocet>0");
+        rozpocet = G_ACCOUNTING_CONTROL || (!G_RESTRICTION_LIST.isEmpty() && !strediska);
     }
-    // The restriction is the system's own quoted list, built at login from the rights table.
-    if (!obmedzenie.isEmpty()) {
-        const QString in = platobne() ? QStringLiteral(" in(") : QStringLiteral(" IN (");
-        if (G_RESTRICTION_KIND == u"OD")
-            stmt += QStringLiteral(" and od") + in + obmedzenie + u')';
-        else if (G_RESTRICTION_KIND == u"PROGRAM")
-            stmt += QStringLiteral(" and kodeu") + in + obmedzenie + u')';
-        else
-            stmt += QStringLiteral(" and hs") + in + obmedzenie + u')';
-    }
-    stmt += QStringLiteral(" order by pol,popis");
+    const QString stmt = STMTZOZNAMUROZPOCTU(true, rozpocet ? QStringLiteral(" and rozpocet>0") : QString(),
+                                             QStringLiteral("pol,popis"));
 
     sql::Select sel(*G_READ_CONNECTION, stmt);
     sel.execute();
@@ -425,16 +411,16 @@ void W_ROZNEPLATOBNE::LISTBOXSELECT(const gui::Event &event)
 {
     if (event.name.toUpper() != u"CMBROZP")
         return;
-    const QString v = CMBROZP().toString();
-    OD(v.mid(48, 2));
-    SK(v.mid(51, 1));
-    TR(v.mid(53, 1));
-    PT(v.mid(55, 1));
-    POL(v.mid(0, 6));
-    HS(v.mid(57, 4));
-    UCET(v.mid(62, 6));
-    ZDROJ(v.mid(69, 4));
-    PROGRAM(v.mid(74, 7));
+    const KODYROZPOCTU v = KODYROZPOCTU::ZRIADKU(CMBROZP().toString());
+    OD(v.OD);
+    SK(v.SK);
+    TR(v.TR);
+    PT(v.PT);
+    POL(v.POL);
+    HS(v.HS);
+    UCET(v.UCET);
+    ZDROJ(v.ZDROJ);
+    PROGRAM(v.KODEU);
     (*this)[QStringLiteral("DATVYSTAV")].setFocus();
 }
 
@@ -526,7 +512,7 @@ namespace {
 QVariant dalsiPoukaz(sql::Connection &connection)
 {
     const QString stmt =
-        QStringLiteral("select maxcislo=Max(convert(numeric,substring(cislo,2,10))) from platobne") + G_YEAR;
+        QStringLiteral("select maxcislo=Max(convert(numeric,substring(cislo,2,10))) from ") + TABULKAAGENDY(QStringLiteral("platobne"));
     sql::Select sel(connection, stmt);
     sel.execute();
     if (!SHOWSELERROR(sel, false, false)) {
@@ -689,7 +675,7 @@ QString W_ROZNEPLATOBNE::UPD()
     if (G_ACCOUNTING_CONTROL && spustKontrolu(key, num("ZVYSP_DAN")))
         return QStringLiteral("BAD");
     TRANSAKCIA t;
-    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + (platobne() ? QStringLiteral("Platobne") + G_YEAR : tabulka()) +
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + (platobne() ? TABULKAAGENDY(QStringLiteral("Platobne")) : tabulka()) +
                            QStringLiteral(" set ") + priradeniaUpdate() + QStringLiteral(" where tmst=") +
                            sql::quote(key)))
         return QString();
@@ -764,7 +750,9 @@ void W_ROZNEPLATOBNE::OBJOK()
     G_SELECTED_ZDROJ = ZDROJ().toString();
     G_SELECTED_KODEU = PROGRAM().toString();
     G_SELECTED_ITEM_TEXT = CMBROZP().toString().mid(7, 40);
-    // The agenda of the budget check is the form's own, whatever window set it last.
+    // The agenda of the budget check is the form's own, whatever window set it last; the
+    // caller's agenda comes back when the save ends.
+    const ZACHOVAJHODNOTU agenda(G_AGENDA_TABLE);
     G_AGENDA_TABLE = QString::fromLatin1(druh_.agenda);
 
     const bool zmena = lZmena_;

@@ -5,6 +5,7 @@
 #include "addressbook/C_R_ADRESAR.h"
 #include "budget/W_CerpRozp.h"
 #include "budget/SubRozpocet.h"
+#include "budget/ZoznamRozpoctu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -635,26 +636,12 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
 bool W_OBJEDNAVKY::NAPLNCMBROZP()
 {
     Control &combo = (*this)[QStringLiteral("CMBROZP")];
-    static const QString zoznam = QStringLiteral(
-        "select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+kodeu as riadrozp ");
-    QString stmt;
     const bool pracovna = G_ACCOUNTING_CONTROL;
-    if (pracovna) {
-        stmt = zoznam + QStringLiteral("from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where 1=1 ");
-    } else {
-        if (G_NO_BUDGET)
-            return true;
-        stmt = zoznam + VRATSTMTROZP2004();
-    }
-    if (!G_ACTIVE_RESTRICTION.isEmpty()) {
-        if (G_RESTRICTION_KIND == u"OD")
-            stmt += QStringLiteral(" and od IN (") + G_ACTIVE_RESTRICTION + u')';
-        else if (G_RESTRICTION_KIND == u"PROGRAM")
-            stmt += QStringLiteral(" and kodeu IN (") + G_ACTIVE_RESTRICTION + u')';
-        else
-            stmt += QStringLiteral(" and hs IN (") + G_ACTIVE_RESTRICTION + u')';
-    }
-    stmt += (pracovna && instalacia("Pelonka")) ? QStringLiteral(" order by kodeu") : QStringLiteral(" order by pol,popis");
+    if (!pracovna && G_NO_BUDGET)
+        return true;
+    const QString stmt = STMTZOZNAMUROZPOCTU(pracovna, QString(),
+                                             (pracovna && instalacia("Pelonka")) ? QStringLiteral("kodeu")
+                                                                                 : QStringLiteral("pol,popis"));
 
     sql::Select sel(*G_READ_CONNECTION, stmt);
     sel.execute();
@@ -676,7 +663,7 @@ bool W_OBJEDNAVKY::NAPLNCMBROZP()
         }
     }
     sel.close();
-    if ((G_ACTIVE_RESTRICTION.isEmpty() || G_ACTIVE_RESTRICTION.contains(QStringLiteral("9999"))) &&
+    if (OBMEDZENIEPOVOLUJE(QStringLiteral("9999")) &&
         (!pracovna || !maMimo))
         combo.addItem(QStringLiteral("999999 ") + LEFTJUSTIFY(QStringLiteral("Nerozpočtová položka"), 40) +
                       QStringLiteral("          9999    "));
@@ -691,16 +678,16 @@ void W_OBJEDNAVKY::LISTBOXSELECT(const gui::Event &event)
         POL(QStringLiteral("999999"));
         HS(QStringLiteral("9999"));
     } else {
-        const QString v = CMBROZP().toString();
-        OD(v.mid(48, 2));
-        SK(v.mid(51, 1));
-        TR(v.mid(53, 1));
-        PT(v.mid(55, 1));
-        POL(v.mid(0, 6));
-        HS(v.mid(57, 4));
-        UCET(v.mid(62, 6));
-        ZDROJ(v.mid(69, 4));
-        PROGRAM(v.mid(74, 7));
+        const KODYROZPOCTU v = KODYROZPOCTU::ZRIADKU(CMBROZP().toString());
+        OD(v.OD);
+        SK(v.SK);
+        TR(v.TR);
+        PT(v.PT);
+        POL(v.POL);
+        HS(v.HS);
+        UCET(v.UCET);
+        ZDROJ(v.ZDROJ);
+        PROGRAM(v.KODEU);
     }
     (*this)[QStringLiteral("DATVYSTAV")].setFocus();
 }
@@ -1325,7 +1312,9 @@ void W_OBJEDNAVKY::OBJOK()
         G_SELECTED_ITEM_TEXT = CMBROZP().toString().mid(7, 40);
         G_SELECTED_KODEU = PROGRAM().toString();
     }
-    // The agenda of the budget check is the form's own, whatever window set it last.
+    // The agenda of the budget check is the form's own, whatever window set it last; the
+    // caller's agenda comes back when the save ends.
+    const ZACHOVAJHODNOTU agenda(G_AGENDA_TABLE);
     G_AGENDA_TABLE = QStringLiteral("objednavky");
 
     const bool zmena = lZmena_;
@@ -1399,7 +1388,7 @@ void W_OBJEDNAVKY::BTNZVEREJNIT()
         return;
     }
     const qlonglong cislo = qlonglong(rt::round(num(QStringLiteral("CISLO")), 0));
-    const QString table = QStringLiteral("objednavky") + G_YEAR;
+    const QString table = TABULKAAGENDY(QStringLiteral("objednavky"));
     const QString cond = QStringLiteral("cislo=") + sql::number(cislo);
     QVariant bezDph;
     if (G_HAS_NO_VAT_COLUMN)

@@ -204,7 +204,7 @@ DOKLADDMS nacitajDoklad(const QVariant &number, bool poukaz)
 {
     DOKLADDMS d;
     if (poukaz) {
-        const QString t = QStringLiteral("platobne") + G_YEAR;
+        const QString t = TABULKAAGENDY(QStringLiteral("platobne"));
         const QString c = QStringLiteral("cislo=") + sql::quote(number.toString().trimmed());
         d.tmst = SELECTVALUESTRING(t, QStringLiteral("tmst"), c);
         d.cmbrozp = SELECTVALUESTRING(t, QStringLiteral("cmbrozp"), c).trimmed();
@@ -216,7 +216,7 @@ DOKLADDMS nacitajDoklad(const QVariant &number, bool poukaz)
         d.typ = QStringLiteral("položková");
         return d;
     }
-    const QString t = QStringLiteral("objednavky") + G_YEAR;
+    const QString t = TABULKAAGENDY(QStringLiteral("objednavky"));
     const QString c = QStringLiteral("cislo=") + sql::number(qlonglong(number.toDouble()));
     d.tmst = SELECTVALUESTRING(t, QStringLiteral("tmst"), c);
     d.cmbrozp = SELECTVALUESTRING(t, QStringLiteral("cmbrozp"), c).trimmed();
@@ -236,10 +236,10 @@ DOKLADDMS nacitajDoklad(const QVariant &number, bool poukaz)
 bool zapisPrilohu(const QVariant &number, const QString &path)
 {
     const QString c = QStringLiteral("cislo=") + sql::number(qlonglong(number.toDouble()));
-    if (!SELECTVALUESTRING(QStringLiteral("objednavky") + G_YEAR, QStringLiteral("location"), c).trimmed().isEmpty())
+    if (!SELECTVALUESTRING(TABULKAAGENDY(QStringLiteral("objednavky")), QStringLiteral("location"), c).trimmed().isEmpty())
         return true;
     // A NULL location is as empty as a blank one.
-    const QString stmt = QStringLiteral(" update objednavky") + G_TABLE_SUFFIX + QStringLiteral(" set location=")
+    const QString stmt = QStringLiteral(" update ") + TABULKAAGENDY(QStringLiteral("objednavky")) + QStringLiteral(" set location=")
         + sql::quote(path) + QStringLiteral(" where ") + c + QStringLiteral(" and (location is null or len(location)=0)");
     TRANSAKCIA t;
     if (!G_SHELL->STMTEXEC(stmt)) {

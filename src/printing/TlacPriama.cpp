@@ -223,7 +223,7 @@ QStringList ROZDELTEXTHRMTLAC(const QString &text)
 PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, bool patnast)
 {
     PRIAMAOBJEDNAVKA o;
-    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from objednavky") + G_TABLE_SUFFIX
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TABULKAAGENDY(QStringLiteral("objednavky"))
                                            + QStringLiteral(" where tmst=") + sql::quote(tmst));
     s.execute();
     if (!SHOWSELERROR(s, false, false)) {
@@ -328,7 +328,7 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
 
 QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst, bool ucetBezKonverzie)
 {
-    const QString name = QStringLiteral("platobne") + G_YEAR;
+    const QString name = TABULKAAGENDY(QStringLiteral("platobne"));
     sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + name + QStringLiteral(" where tmst=")
                                            + sql::quote(tmst));
     s.execute();

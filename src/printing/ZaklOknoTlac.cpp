@@ -152,7 +152,7 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
 
     int sadzba = 20;
     if (lookups && nvaros && zacina(G_OFFICE_NAME, "Lomnava")) {
-        const int p = SELECTVALUENUMERIC(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
+        const int p = SELECTVALUENUMERIC(TABULKAAGENDY(QStringLiteral("Objednavky")) + QStringLiteral("_1"),
                                          QStringLiteral("PercDPH"), QStringLiteral("cislo=") + sql::number(o.cislo))
                           .toInt();
         if (p != 0)
@@ -285,7 +285,7 @@ TLACOBJEDNAVKA NAPLNTLACTABULKU(TLACVARIANT variant, const QString &tmst)
         t.COMMIT();
     }
 
-    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from objednavky") + G_TABLE_SUFFIX
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TABULKAAGENDY(QStringLiteral("objednavky"))
                                           + QStringLiteral(" where tmst=") + sql::quote(tmst));
     s.execute();
     if (!SHOWSELERROR(s, false, false)) {

@@ -22,7 +22,7 @@ QString q(const QString &text)
 
 QString tabulka()
 {
-    return QStringLiteral("OBJEDNAVKY") + G_YEAR;
+    return TABULKAAGENDY(QStringLiteral("OBJEDNAVKY"));
 }
 
 QString podmienka(const QString &tmst)
@@ -53,7 +53,7 @@ Objednavka nacitaj(const QString &tmst, bool zPrilohy)
     o.predmet = SELECTVALUESTRING(tabulka(), textova ? QStringLiteral("TextovaCast") : QStringLiteral("Predmet1"), c).left(50);
     const qlonglong cislo = SELECTVALUENUMERIC(tabulka(), QStringLiteral("cislo"), c).toLongLong();
     if (zPrilohy) {
-        const QString rezerva = SELECTVALUESTRING(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
+        const QString rezerva = SELECTVALUESTRING(TABULKAAGENDY(QStringLiteral("Objednavky")) + QStringLiteral("_1"),
                                                   QStringLiteral("reserva2"), QStringLiteral("cislo=") + sql::number(cislo));
         if (!rezerva.trimmed().isEmpty())
             o.predmet = rezerva;
@@ -98,8 +98,8 @@ QString dokladInsert(const QString &id, const QString &tmst, const Objednavka &o
 {
     return QStringLiteral("Insert into DOKLADY_OBEH select ") + q(id) + QStringLiteral(",tmst,'Objednávka',") + q(o.evc)
            + u',' + q(o.predmet) + QStringLiteral(",'N',") + q(G_LOGGED_USER) + u',' + q(o.datum) + QStringLiteral(",'',")
-           + QStringLiteral("Left(priezvisko,50),rodcis,ICO_RC,HS,P_DAN,'',ZMLUVA") + koniec + QStringLiteral(" from OBJEDNAVKY")
-           + G_YEAR + QStringLiteral(" where tmst=") + q(tmst);
+           + QStringLiteral("Left(priezvisko,50),rodcis,ICO_RC,HS,P_DAN,'',ZMLUVA") + koniec + QStringLiteral(" from ")
+           + TABULKAAGENDY(QStringLiteral("OBJEDNAVKY")) + QStringLiteral(" where tmst=") + q(tmst);
 }
 
 } // namespace

@@ -355,7 +355,7 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     const QString evc = cislo.toString().trimmed();
     bool jeCislo = false;
     evc.toLongLong(&jeCislo);
-    const QString check = QStringLiteral("select * from Objednavky") + G_YEAR + QStringLiteral(" where cislo=") +
+    const QString check = QStringLiteral("select * from ") + TABULKAAGENDY(QStringLiteral("Objednavky")) + QStringLiteral(" where cislo=") +
                           (jeCislo ? evc : sql::quote(evc));
     if (!G_READ_CONNECTION) {
         OZT(QStringLiteral("WS_ZapisDoDMS"), check);

@@ -35,8 +35,8 @@ QString plusDni(const QString &datum, int dni)
 // there is no such row.
 std::unique_ptr<sql::Select> riadok(const QString &tmst)
 {
-    auto s = std::make_unique<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from objednavky")
-                                                                   + G_TABLE_SUFFIX + QStringLiteral(" where tmst=")
+    auto s = std::make_unique<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from ")
+                                                                   + TABULKAAGENDY(QStringLiteral("objednavky")) + QStringLiteral(" where tmst=")
                                                                    + sql::quote(tmst));
     s->execute();
     if (!SHOWSELERROR(*s, false, false))
@@ -242,7 +242,7 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     if (id <= 0)
         return false;
 
-    QString stmt = QStringLiteral("update objednavky") + G_TABLE_SUFFIX + QStringLiteral(" set idzverejnene=")
+    QString stmt = QStringLiteral("update ") + TABULKAAGENDY(QStringLiteral("objednavky")) + QStringLiteral(" set idzverejnene=")
                    + sql::number(qlonglong(id)) + QStringLiteral(",CHKzVEREJNIT='.T.'") + QStringLiteral(",datzverej=")
                    + sql::quote(datumZverejnenia);
     if (tarvesko)
@@ -399,7 +399,7 @@ int ZRUSZVEREJNENIE(const QString &tmst)
                      suhrn + CRLF + CRLF + QStringLiteral("Chceš naozaj zrušenie zverejnenia tejto objednávky ?")))
         return ZRUSENIE_STOP;
     if (ZRUSENIEZVEREJNENIAOBJEDNAVKY(idzverejnene)) {
-        const QString stmt = QStringLiteral("update objednavky") + G_TABLE_SUFFIX
+        const QString stmt = QStringLiteral("update ") + TABULKAAGENDY(QStringLiteral("objednavky"))
                              + QStringLiteral(" set idzverejnene=0,CHKzVEREJNIT='.F.'") + QStringLiteral(",datzverej=''")
                              + QStringLiteral(" where tmst=") + sql::quote(tmst);
         TRANSAKCIA t;

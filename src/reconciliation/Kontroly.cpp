@@ -168,13 +168,6 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
 
 } // namespace
 
-QString TABULKAAGENDY(const QString &agenda)
-{
-    if (agenda.compare(QLatin1String("objednavky"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("objednavky") + G_TABLE_SUFFIX;
-    return agenda.toLower() + G_YEAR;
-}
-
 QString KLAUZULAOBMEDZENIA(bool opening)
 {
     // Without accounting control the budget work table is not built: there is then no
@@ -367,7 +360,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     }
     // C12. Cash-desk payments of vouchers.
     if (G_AGENDA_TABLE == QLatin1String("platobne")) {
-        const QString v = QStringLiteral("platobne") + G_YEAR;
+        const QString v = TABULKAAGENDY(QStringLiteral("platobne"));
         const QString ro = trans(QStringLiteral("trans_ro"));
         const QString dc = trans(QStringLiteral("trans_dc"));
         const QString kluc = QStringLiteral(" where EKro=") + v + QStringLiteral(".pol and HSro=") + v + QStringLiteral(".hs")

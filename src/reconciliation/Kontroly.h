@@ -31,9 +31,8 @@
 
 #include <functional>
 
-// The document table an agenda's sums live in: orders under G_TABLE_SUFFIX, contracts,
-// miscellaneous documents and vouchers under G_YEAR (as the forms write them).
-QString TABULKAAGENDY(const QString &agenda);
+// The document table an agenda's sums live in is TABULKAAGENDY (core).
+#include "core/Funkcie.h"
 
 // The restriction clause of the logged-in user by G_RESTRICTION_KIND: " where ..." when
 // opening, " and ..." when continuing.

@@ -1,6 +1,7 @@
 #include "register/ZaklOkno.h"
 
 #include "budget/SubRozpocet.h"
+#include "budget/ZoznamRozpoctu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -387,26 +388,21 @@ bool W_ZAKL::NAPLNCMBROZP(const QString &what)
     const bool stred = what == QLatin1String("stred");
     QString statement;
     if (what.isEmpty()) {
-        statement = QStringLiteral("select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+kodeu as riadrozp");
-        if (G_ACCOUNTING_CONTROL)
-            statement += QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where rozpocet>0 ");
-        else
-            statement += u' ' + VRATSTMTROZP2004();
+        statement = STMTZOZNAMUROZPOCTU(G_ACCOUNTING_CONTROL,
+                                        G_ACCOUNTING_CONTROL ? QStringLiteral(" and rozpocet>0") : QString(),
+                                        QStringLiteral("pol,popis"));
     } else if (stred) {
         statement = QStringLiteral("select hs+' '+nazstr as riadrozp from ") + G_ACCOUNTING_DATABASE
                     + QStringLiteral(".dbo.stred where rok=") + sql::quote(G_YEAR);
+        // The centre list names centres: a restriction of another kind leaves it whole.
+        const QString obmedzenie = OBMEDZENIEUZIVATELA();
+        if (!obmedzenie.isEmpty() && STLPECOBMEDZENIA() == QLatin1String("hs"))
+            statement += QStringLiteral(" and") + obmedzenie;
+        statement += QStringLiteral(" order by hs, nazstr");
     } else {
         OZT(QStringLiteral("NaplnCmbRozp( )"), QStringLiteral("Neznáma činnosť"));
         return true;
     }
-    if (!G_ACTIVE_RESTRICTION.isEmpty()) {
-        const QString kind = G_RESTRICTION_KIND.trimmed().toUpper();
-        const QString column = kind == QLatin1String("OD")        ? QStringLiteral("od")
-                               : kind == QLatin1String("PROGRAM") ? QStringLiteral("kodeu")
-                                                                  : QStringLiteral("hs");
-        statement += QStringLiteral(" and ") + column + QStringLiteral(" IN (") + G_ACTIVE_RESTRICTION + u')';
-    }
-    statement += stred ? QStringLiteral(" order by hs, nazstr") : QStringLiteral(" order by pol,popis");
 
     sql::Select select(*G_READ_CONNECTION, statement);
     select.execute();
@@ -418,7 +414,7 @@ bool W_ZAKL::NAPLNCMBROZP(const QString &what)
     select.close();
 
     if (agenda_ == QLatin1String("objednavky")
-        && (G_ACTIVE_RESTRICTION.isEmpty() || G_ACTIVE_RESTRICTION.contains(QLatin1String("9999")))) {
+        && OBMEDZENIEPOVOLUJE(QStringLiteral("9999"))) {
         if (stred)
             cmb.addItem(QStringLiteral("9999 Nerozpočtová položka"));
         else
@@ -491,7 +487,10 @@ void W_ZAKL::BUTTONCLICK(const gui::Event &event)
                 w["BTNKOREKCIA"].show();
             if (!G_READ_ONLY_USER)
                 w["BTNPARUJ"].show();
-            w["BTNNESPARUHRADY"].show();
+            // With document circulation on, "Obeh dokladov" stands in the place of
+            // "Nespár. úhrady", which set-up hid.
+            if (G_DOCUMENT_CIRCULATION.compare(QLatin1String("ANO"), Qt::CaseInsensitive) != 0)
+                w["BTNNESPARUHRADY"].show();
             w["BTNVSETKYUHRADY"].show();
             w["BTNPOLOZKYZAKL"].show();
         }
@@ -552,7 +551,7 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
     const FILTREZAKL f = FILTRE(position);
 
     // A. Have the order totals changed since the previous refresh?
-    const QString orders = QStringLiteral("Objednavky") + G_TABLE_SUFFIX;
+    const QString orders = TABULKAAGENDY(QStringLiteral("Objednavky"));
     const double suma = SELECTVALUENUMERIC(orders, QStringLiteral("sum(p_dan) as p_dan"), QStringLiteral("1=1")).toDouble();
     const double zvysok = SELECTVALUENUMERIC(orders, QStringLiteral("sum(zvysp_dan) as zvysp_dan"), QStringLiteral("1=1")).toDouble();
     const double uhrady = SELECTVALUENUMERIC(orders, QStringLiteral("sum(uhrfakt) as uhrfakt"), QStringLiteral("1=1")).toDouble();

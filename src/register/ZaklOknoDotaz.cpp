@@ -16,14 +16,6 @@ bool jeVsetky(const QString &choice) { return choice.left(3).compare(QLatin1Stri
 // is left out.
 QString pozicie(const QString &text, int from, int to) { return text.mid(from - 1, to - from + 1); }
 
-QString stlpecObmedzenia()
-{
-    const QString kind = G_RESTRICTION_KIND.trimmed().toUpper();
-    return kind == QLatin1String("OD")        ? QStringLiteral("od")
-           : kind == QLatin1String("PROGRAM") ? QStringLiteral("kodeu")
-                                              : QStringLiteral("hs");
-}
-
 } // namespace
 
 QString ROZPOZNAJAGENDU(const QString &agenda)
@@ -63,9 +55,10 @@ QString TERMROZPOCET(const FILTREZAKL &f)
 // line or centre of the user's own the term changes nothing.
 QString TERMOBMEDZENIE(const FILTREZAKL &)
 {
-    if (G_ACTIVE_RESTRICTION.isEmpty())
+    const QString obmedzenie = OBMEDZENIEUZIVATELA();
+    if (obmedzenie.isEmpty())
         return {};
-    return A + stlpecObmedzenia() + QStringLiteral(" IN (") + G_ACTIVE_RESTRICTION + u')';
+    return QStringLiteral(" and") + obmedzenie;
 }
 
 QString TERMVYSTAVOVATEL()
@@ -186,7 +179,7 @@ QString PODMIENKAPREPOCTU(const FILTREZAKL &f)
 
 QString ZAKLADZOZNAMU(const FILTREZAKL &f)
 {
-    const QString table = f.AGENDA + G_TABLE_SUFFIX;
+    const QString table = TABULKAAGENDY(f.AGENDA);
     QString q;
     if (f.RBVYMAZANE)
         q = QStringLiteral("select * from ") + table + QStringLiteral("_delete where len(tmst)>0 ");

@@ -19,7 +19,7 @@
 namespace {
 
 QString agenda(const ZAKLREGISTER &reg) { return reg.AGENDAOKNA().trimmed().toLower(); }
-QString zivaTabulka(const ZAKLREGISTER &reg) { return reg.AGENDAOKNA() + G_TABLE_SUFFIX; }
+QString zivaTabulka(const ZAKLREGISTER &reg) { return TABULKAAGENDY(reg.AGENDAOKNA()); }
 
 // Installation Sedlava lets only privileged users delete and restore; a user who may only
 // read does neither anywhere.

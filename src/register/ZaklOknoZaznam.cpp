@@ -145,7 +145,7 @@ QString TRIEDAFORMULARA(const QString &agendaName)
 
 QString SELECTRIADKU(const QString &agenda, const QString &key, bool deleted)
 {
-    return QStringLiteral("select * from ") + agenda + G_TABLE_SUFFIX
+    return QStringLiteral("select * from ") + TABULKAAGENDY(agenda)
            + (deleted ? QStringLiteral("_delete") : QString()) + QStringLiteral(" where tmst=") + sql::quote(key);
 }
 

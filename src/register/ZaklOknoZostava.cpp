@@ -79,10 +79,12 @@ bool TLACZOZNAMU(W_ZAKL &okno)
     if (z.TABULKA.isEmpty())
         return false;
 
+    // The title counts for this report only.
+    const ZACHOVAJHODNOTU nadpis(G_REPORT_TITLE);
     G_REPORT_TITLE = z.NADPISZOSTAVY;
     // The report table holds the rows of the table the list reads: the delete table when
     // the register shows deleted records.
-    QString zdroj = z.ZDROJ + G_TABLE_SUFFIX;
+    QString zdroj = TABULKAAGENDY(z.ZDROJ);
     const QString vymazane = zdroj + QStringLiteral("_delete");
     if (G_LIST_SQL.contains(QStringLiteral(" from ") + vymazane + QLatin1Char(' '), Qt::CaseInsensitive))
         zdroj = vymazane;
@@ -111,7 +113,7 @@ QString DOTAZPDFOBJEDNAVOK(const QDate &od, const QDate &do_)
 {
     // The dates as literals of their own (style 112); an empty date gives NULL, so no row.
     return QStringLiteral("select *,") + sql::quote(PARAMSAM(QStringLiteral("PDF_ADRESA"), true))
-           + QStringLiteral(" as 'nf1' from objednavky") + G_YEAR
+           + QStringLiteral(" as 'nf1' from ") + TABULKAAGENDY(QStringLiteral("objednavky"))
            + QStringLiteral(" where convert(datetime,datvystav,103)>=convert(datetime,") + sql::date(od)
            + QStringLiteral(",112) and convert(datetime,datvystav,103)<=convert(datetime,") + sql::date(do_)
            + QStringLiteral(",112)");

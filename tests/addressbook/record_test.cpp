@@ -90,20 +90,24 @@ protected:
 TEST_F(RecordTest, RoundTripWithStreetsInAdresar) { roundTrip(false); }
 TEST_F(RecordTest, RoundTripWithStreetsInKirt) { roundTrip(true); }
 
-TEST_F(RecordTest, EmptyAddressBookRefusesTheInsert)
+TEST_F(RecordTest, EmptyAddressBookGivesTheFirstPartnerKeyOne)
 {
+    // A new office: no partner yet. The first gets key 1, the next 2; nothing is refused.
     exec(QStringLiteral("delete from ") + t("ADRESAR"));
+    exec(QStringLiteral("delete from ") + t("KIRT"));
+    int expected = 1;
     for (const char *mode : {"NIE", "ANO"}) {
         G_GDPR = QString::fromLatin1(mode);
         C_R_ADRESAR r;
         r.NAZFIR1(QStringLiteral("Nový"));
-        EXPECT_FALSE(r.INSERT());
-        EXPECT_EQ(r.ID_ADR(), 0);
+        r.ULICA(QStringLiteral("Hlavná 1"));
+        EXPECT_TRUE(r.INSERT()) << mode << boxes();
+        EXPECT_EQ(r.ID_ADR(), expected) << mode;
+        ++expected;
     }
-    EXPECT_EQ(count(t("ADRESAR")), 0);
-    EXPECT_EQ(count(t("KIRT")), 0);
-    ASSERT_EQ(presenter_.boxes().size(), 2u);
-    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("iID_ADR = 0, zápis bude ukončený."));
+    EXPECT_EQ(count(t("ADRESAR")), 2);
+    EXPECT_EQ(count(t("KIRT")), 1); // the street of the partner written in the GDPR mode
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
 }
 
 TEST_F(RecordTest, KeyFollowsRowsWrittenByAnotherWorkstation)

@@ -70,11 +70,12 @@ TEST_P(StartUpTest, WorkTableHoldsTheLinesBudgetsAndDrawingOfTheUser)
     EXPECT_EQ(lines.size(), c.strediska.isEmpty() ? 40 + 1 + 99 + 3 : 20);
     porovnaj(lines, model(m));
 
-    // The committed sums of all four kinds.
+    // The committed sums of all four kinds; the recomputations' agendas do not outlive it.
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
     ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
     m.zavazky = true;
     porovnaj(pracovna(table), model(m));
-    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("platobne"));
+    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("objednavky"));
 
     // The drawing of centre 1105 on top.
     ASSERT_TRUE(ROZPOCETCERPANIE1105());
@@ -209,8 +210,10 @@ TEST_F(BudgetWorkTableTest, CentreAndPeriodChoicesRefillTheTable)
     ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes(presenter);
     const QString t = G_BUDGET_HELPER_TABLE;
 
-    // The centre choice narrows the restricted user to 0400; the refill follows, without
-    // the drawing (the accounting budget's drawing stands).
+    // The centre choice narrows the restricted user's view to 0400; the refill follows,
+    // without the drawing (the accounting budget's drawing stands), and still covers every
+    // line of the user's restriction: a choice never shrinks the work table the document
+    // forms and the budget check read.
     VYBERHS choice(app_->shell());
     gui::Control &list = *gui::testing::find(choice, QStringLiteral("ZOZNAMHS"));
     ASSERT_EQ(list.rowCount(), 2);
@@ -220,8 +223,9 @@ TEST_F(BudgetWorkTableTest, CentreAndPeriodChoicesRefillTheTable)
         gui::testing::click(*gui::testing::find(d, QStringLiteral("BTNOK")));
     });
     choice.showModal();
+    EXPECT_EQ(G_ACTIVE_RESTRICTION, QStringLiteral("'0400'"));
     Model m;
-    m.strediska = {"0400"};
+    m.strediska = {"0300", "0400"};
     m.cerpanie = false;
     porovnaj(pracovna(t), model(m));
 
@@ -249,7 +253,7 @@ TEST_F(BudgetWorkTableTest, SedlavaWithCostCentre6KeepsOnlyTheNonBudgetLine)
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
     G_APP_TITLE = QStringLiteral("Sedlava Objednávky");
     G_COST_CENTRE = QStringLiteral("6");
-    G_ACTIVE_RESTRICTION = QStringLiteral("'0300'");
+    G_RESTRICTION_LIST = QStringLiteral("'0300'");
     ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
     EXPECT_EQ(count(G_BUDGET_HELPER_TABLE), 1);
     EXPECT_EQ(count(G_BUDGET_HELPER_TABLE, QStringLiteral("hs='9999' and pol='999999'")), 1);
@@ -354,7 +358,7 @@ TEST_F(BudgetWorkTableTest, CentreDrawing1105AddsThePaidSumsAndKeepsThePostedDra
     EXPECT_EQ(count(t, QStringLiteral("cerpanie is null")), 0);
 
     // A restriction without 1105 leaves the drawing alone.
-    G_ACTIVE_RESTRICTION = QStringLiteral("'0300'");
+    G_RESTRICTION_LIST = QStringLiteral("'0300'");
     ASSERT_TRUE(ROZPOCETCERPANIE1105());
     EXPECT_DOUBLE_EQ(cerpanie("05").toDouble(), 125.0);
 }

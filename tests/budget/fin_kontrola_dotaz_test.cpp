@@ -16,20 +16,32 @@ const QString SUCTY = QStringLiteral("select SRozpocet=sum(rozpocet),SCerpanie=s
 
 struct Stav {
     QString list;     // G_RESTRICTION_LIST
-    QString active;   // G_ACTIVE_RESTRICTION
-    QString where;    // G_RESTRICTION_WHERE
+    QString active;   // the codes in force on the page
+    QString where;    // the page's condition
     QString programme;
 };
 
-void nastav(const Stav &s)
+// The user's restriction is process-wide; the page's narrowing travels with its filters.
+FILTREROZPOCTU nastav(const Stav &s, FILTREROZPOCTU f = {})
 {
     NAPLNGLOBAL();
     G_BUDGET_HELPER_TABLE = T;
     G_RESTRICTION_KIND = QStringLiteral("HS");
     G_RESTRICTION_LIST = s.list;
-    G_ACTIVE_RESTRICTION = s.active;
-    G_RESTRICTION_WHERE = s.where;
-    G_PROGRAMME_FILTER = s.programme;
+    f.OBMEDZENIE = s.active;
+    f.PODMIENKA = s.where;
+    f.PROGRAM = s.programme;
+    return f;
+}
+
+FILTREROZPOCTU F(const QString &stav, bool nulrozp, const QString &triedenie, bool ibahs)
+{
+    FILTREROZPOCTU f;
+    f.STAV = stav;
+    f.NULROZP = nulrozp;
+    f.TRIEDENIE = triedenie;
+    f.IBAHS = ibahs;
+    return f;
 }
 
 struct TextCase {
@@ -47,9 +59,9 @@ class ListTextTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(ListTextTest, ListAndTotals)
 {
     const TextCase &c = GetParam();
-    nastav(c.stav);
-    EXPECT_EQ(ZOZNAMROZPOCTU(c.f), c.list);
-    EXPECT_EQ(SUCTYROZPOCTU(c.f), c.totals);
+    const FILTREROZPOCTU f = nastav(c.stav, c.f);
+    EXPECT_EQ(ZOZNAMROZPOCTU(f), c.list);
+    EXPECT_EQ(SUCTYROZPOCTU(f), c.totals);
 }
 
 const QString R = QStringLiteral(" hs IN ('0101','0102')");
@@ -57,24 +69,24 @@ const QString R = QStringLiteral(" hs IN ('0101','0102')");
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListTextTest,
     ::testing::Values(
-        TextCase{"AsOpened", {{}, {}, QStringLiteral(" hs IN ()"), {}}, {{}, true, QStringLiteral("RBTRIEDHS"), false},
+        TextCase{"AsOpened", {{}, {}, QStringLiteral(" hs IN ()"), {}}, F(QString(), true, QStringLiteral("RBTRIEDHS"), false),
                  QStringLiteral("select * from ") + T + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet,zdroj,kodeu"),
                  SUCTY + T + QStringLiteral(" where 1=1 ")},
         TextCase{"NotExhaustedWithABudget", {{}, {}, QStringLiteral(" hs IN ()"), {}},
-                 {QStringLiteral("RBNEVYCERP"), false, QStringLiteral("RBTRIEDRU"), false},
+                 F(QStringLiteral("RBNEVYCERP"), false, QStringLiteral("RBTRIEDRU"), false),
                  QStringLiteral("select * from ") + T + QStringLiteral(" where ") + ZV
                      + QStringLiteral(" > 0 and rozpocet > 0 and hs<>'9999' order by rozpocet"),
                  SUCTY + T + QStringLiteral(" where 1=1  and ") + ZV + QStringLiteral(" > 0 and rozpocet > 0")},
-        TextCase{"AllWithoutZeroBudgetsUnsorted", {{}, {}, QStringLiteral(" hs IN ()"), {}}, {{}, false, {}, false},
+        TextCase{"AllWithoutZeroBudgetsUnsorted", {{}, {}, QStringLiteral(" hs IN ()"), {}}, F(QString(), false, QString(), false),
                  QStringLiteral("select * from ") + T + QStringLiteral(" where hs<>'9999' and rozpocet > 0"),
                  SUCTY + T + QStringLiteral(" where 1=1  and rozpocet > 0")},
         TextCase{"RestrictedUser", {QStringLiteral("'0101','0102'"), QStringLiteral("'0101','0102'"), R, {}},
-                 {QStringLiteral("RBPRECERP"), true, QStringLiteral("RBTRIEDZVYSOK"), false},
+                 F(QStringLiteral("RBPRECERP"), true, QStringLiteral("RBTRIEDZVYSOK"), false),
                  QStringLiteral("select * from ") + T + QStringLiteral(" where ") + ZV + QStringLiteral(" <= 0 and hs<>'9999' and ") + R
                      + QStringLiteral(" order by zvysok"),
                  SUCTY + T + QStringLiteral(" where 1=1  and ") + ZV + QStringLiteral(" <= 0 and ") + R},
         TextCase{"OneRowPerCentreExhausted", {QStringLiteral("'0101','0102'"), QStringLiteral("'0101','0102'"), R, {}},
-                 {QStringLiteral("RBPRECERP"), false, QStringLiteral("RBTRIEDHS"), true},
+                 F(QStringLiteral("RBPRECERP"), false, QStringLiteral("RBTRIEDHS"), true),
                  QStringLiteral("select distinct hs,rozpocet=sum(rozpocet),cerpanie=sum(cerpanie),objednavky=sum(objednavky),"
                                 "zmluvy=sum(zmluvy),platobne=sum(platobne),rozne=sum(rozne),perc_cerpanie=sum(perc_cerpanie),"
                                 "zvysok=sum(zvysok),pol=' ',popis=' ',od=' ',sk=' ',tr=' ',pt=' ',ucet=' ',zdroj=' ',kodeu=' ' from ")
@@ -82,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                      + QStringLiteral(" <= 0 and rozpocet > 0 and hs<>'9999' group by hs order by hs"),
                  SUCTY + T + QStringLiteral(" where 1=1  and ") + ZV + QStringLiteral(" <= 0 and rozpocet > 0")},
         TextCase{"ProgrammeWithoutRestriction", {{}, {}, QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12')"), QStringLiteral(" 12")},
-                 {{}, true, QStringLiteral("RBTRIEDPROGRAM"), false},
+                 F(QString(), true, QStringLiteral("RBTRIEDPROGRAM"), false),
                  QStringLiteral("select * from ") + T
                      + QStringLiteral(" where hs<>'9999' and  (kodeu like '% 12%' or ltrim(kodeu)='12') order by kodeu"),
                  SUCTY + T + QStringLiteral(" where 1=1  and  (kodeu like '% 12%' or ltrim(kodeu)='12')")}),
@@ -91,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BudgetPageTexts, RecomputeListsWithoutChoiceOrGrouping)
 {
     nastav({QStringLiteral("'0101'"), QStringLiteral("'0101'"), QStringLiteral(" hs IN ('0101')"), {}});
-    EXPECT_EQ(ZOZNAMPREPOCTU({{}, true, QStringLiteral("RBTRIEDHS"), false}),
+    EXPECT_EQ(ZOZNAMPREPOCTU(F(QString(), true, QStringLiteral("RBTRIEDHS"), false)),
               QStringLiteral("select * from ") + T + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet"));
-    const QString totals = SUCTYPREPOCTU({{}, true, QStringLiteral("RBTRIEDHS"), false});
+    const QString totals = SUCTYPREPOCTU(F(QString(), true, QStringLiteral("RBTRIEDHS"), false));
     EXPECT_TRUE(totals.endsWith(QStringLiteral(" from ") + T)) << totals.toStdString();
-    EXPECT_TRUE(SUCTYPREPOCTU({QStringLiteral("RBNEVYCERP"), false, {}, false})
+    EXPECT_TRUE(SUCTYPREPOCTU(F(QStringLiteral("RBNEVYCERP"), false, QString(), false))
                     .endsWith(QStringLiteral(" where ") + ZV + QStringLiteral(" > 0 and rozpocet > 0")));
 }
 
@@ -109,20 +121,20 @@ TEST(BudgetPageTexts, ProgrammeFilterTakesItsBlanks)
 
 TEST(BudgetPageTexts, ChoicesCombineCentreAndProgrammeAndQuoteTheCode)
 {
-    nastav({{}, QStringLiteral("'0101'"), {}, QStringLiteral(" 12")});
-    EXPECT_EQ(OBMEDZENIEPOPROGRAME(), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12') and hs in ('0101')"));
-    EXPECT_EQ(OBMEDZENIEPOSTREDISKU(), QStringLiteral(" hs IN ('0101') and (kodeu like '% 12%' or ltrim(kodeu)='12')"));
-    G_ACTIVE_RESTRICTION.clear();
-    EXPECT_EQ(OBMEDZENIEPOSTREDISKU(), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12')"));
-    G_PROGRAMME_FILTER.clear();
-    EXPECT_TRUE(OBMEDZENIEPOPROGRAME().isEmpty());
+    FILTREROZPOCTU f = nastav({{}, QStringLiteral("'0101'"), {}, QStringLiteral(" 12")});
+    EXPECT_EQ(OBMEDZENIEPOPROGRAME(f), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12') and hs in ('0101')"));
+    EXPECT_EQ(OBMEDZENIEPOSTREDISKU(f), QStringLiteral(" hs IN ('0101') and (kodeu like '% 12%' or ltrim(kodeu)='12')"));
+    f.OBMEDZENIE.clear();
+    EXPECT_EQ(OBMEDZENIEPOSTREDISKU(f), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12')"));
+    f.PROGRAM.clear();
+    EXPECT_TRUE(OBMEDZENIEPOPROGRAME(f).isEmpty());
     // A code with an apostrophe stays one quoted value.
     EXPECT_EQ(PODMIENKAPROGRAMU(QStringLiteral(" 1'2")), QStringLiteral(" (kodeu like '% 1''2%' or ltrim(kodeu)='1''2')"));
     // Restrictions of the other kinds name their own column.
     G_RESTRICTION_KIND = QStringLiteral("OD");
-    G_ACTIVE_RESTRICTION = QStringLiteral("'05'");
-    G_PROGRAMME_FILTER = QStringLiteral(" 12");
-    EXPECT_EQ(OBMEDZENIEPOPROGRAME(), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12') and od in ('05')"));
+    f.OBMEDZENIE = QStringLiteral("'05'");
+    f.PROGRAM = QStringLiteral(" 12");
+    EXPECT_EQ(OBMEDZENIEPOPROGRAME(f), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12') and od in ('05')"));
     EXPECT_EQ(PODMIENKADRUHU(QString()), QStringLiteral(" od IN ()"));
 }
 
@@ -150,8 +162,7 @@ class ReportCopyTest : public ::testing::TestWithParam<CopyCase> {};
 TEST_P(ReportCopyTest, CopyStatement)
 {
     const CopyCase &c = GetParam();
-    nastav(c.stav);
-    EXPECT_EQ(KOPIAZOSTAVY(), QStringLiteral("insert into PomTlacRozpocet select * from ") + T + c.tail);
+    EXPECT_EQ(KOPIAZOSTAVY(nastav(c.stav)), QStringLiteral("insert into PomTlacRozpocet select * from ") + T + c.tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(

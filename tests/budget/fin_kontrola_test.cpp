@@ -162,7 +162,8 @@ TEST_F(FinKontrolaTest, MenuCommandOpensTheWindowWithItsBudgetTabFilled)
     ASSERT_NE(w, nullptr) << boxes(*presenter_);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
     EXPECT_EQ(w->caption(), QStringLiteral("Finančná kontrola"));
-    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("platobne")); // the last recomputation's kind
+    // The recomputations ran under their own agendas; the user's agenda stands.
+    EXPECT_TRUE(G_AGENDA_TABLE.isEmpty()) << G_AGENDA_TABLE.toStdString();
     gui::Control &tab = (*w)[QStringLiteral("TabControl1")];
     EXPECT_EQ(tab.pageCount(), 1);
     EXPECT_EQ(tab.currentPage(), QStringLiteral("SUBROZPOCET"));
@@ -172,8 +173,9 @@ TEST_F(FinKontrolaTest, MenuCommandOpensTheWindowWithItsBudgetTabFilled)
     EXPECT_EQ(G_BUDGET_PAGE_SERVER, page->ZOZNAM->server());
     EXPECT_TRUE(gt::isShown((*page)[QStringLiteral("BTNPOLOZKY")]));
     EXPECT_FALSE(gt::isShown((*page)[QStringLiteral("EROZPOCET")]));
-    EXPECT_EQ(G_LIST_SQL, QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE
-                              + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet"));
+    EXPECT_EQ(page->ZOZNAMSQL(), QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE
+                                     + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet"));
+    EXPECT_TRUE(G_LIST_SQL.isEmpty()); // the register's last list query is not the page's
 
     // The work table against the raw rows: refill, drawing, committed sums, centre 1105.
     Model m;
@@ -206,14 +208,15 @@ TEST_F(FinKontrolaTest, RecomputeButtonRefillsForTheWholeRestrictionAndShowsTheC
     ASSERT_NE(w, nullptr);
     SUBROZPOCET &page = *w->STRANA();
     vyber(page[QStringLiteral("CMBHS")], QStringLiteral("0300"));
-    EXPECT_EQ(G_ACTIVE_RESTRICTION, QStringLiteral("'0300'"));
+    EXPECT_EQ(page.FILTRE().OBMEDZENIE, QStringLiteral("'0300'"));
+    EXPECT_EQ(G_ACTIVE_RESTRICTION, G_RESTRICTION_LIST);
     // A new voucher on a line of 0400 while the page shows 0300.
     exec(QStringLiteral("insert into platobne") + year()
          + QStringLiteral(" (tmst, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, uhrfakt, zvysp_dan, MesiacPlnenia) values ")
          + QStringLiteral("('PX','642001','08','1','0','','0400','548000','41','4.2',70,0,70,1)"));
     gt::click(page[QStringLiteral("BTNAKTUALIZUJROZPOCET")]);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
-    EXPECT_EQ(G_ACTIVE_RESTRICTION, QStringLiteral("'0300'"));
+    EXPECT_EQ(page.FILTRE().OBMEDZENIE, QStringLiteral("'0300'"));
 
     const QList<Linka> lines = tabulka();
     EXPECT_EQ(ocakavane(lines, [](const Linka &l) { return l.hs == u"0300" || l.hs == u"0400"; }).size(), lines.size());
@@ -356,12 +359,12 @@ TEST_F(FinKontrolaTest, CentresOnlyGivesOneRowPerCentreWithItsSums)
     vyber(page[QStringLiteral("CMBPROGRAM")], QStringLiteral("2.1"));
     gt::tick(page[QStringLiteral("CHKIBAHS")], true);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
-    EXPECT_TRUE(G_CENTRES_ONLY);
+    EXPECT_TRUE(page.FILTRE().IBAHS);
     EXPECT_FALSE(page[QStringLiteral("CMBROZPOCET")].isEnabled());
     EXPECT_FALSE(gt::isShown(page[QStringLiteral("BTNPOLOZKY")]));
     EXPECT_EQ(page[QStringLiteral("CMBHS")].value().toString(), QStringLiteral("xxxx všetky strediská"));
     EXPECT_EQ(page[QStringLiteral("CMBPROGRAM")].value().toString(), QStringLiteral("xxxx všetky programy"));
-    EXPECT_TRUE(G_PROGRAMME_FILTER.isEmpty());
+    EXPECT_TRUE(page.FILTRE().PROGRAM.isEmpty());
 
     QMap<QString, double> budgets;
     for (const Linka &l : tabulka())
@@ -424,7 +427,7 @@ TEST_F(FinKontrolaTest, RestrictedUserKeepsTheOwnCentresAfterTypingAndARecompute
     ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes(*presenter_);
     EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Zvolená hodnota nie je v zozname: 0100 Obecný úrad"));
     EXPECT_EQ(centres.value().toString(), QStringLiteral("xxxx všetky strediská"));
-    EXPECT_EQ(G_ACTIVE_RESTRICTION, G_RESTRICTION_LIST);
+    EXPECT_EQ(page.FILTRE().OBMEDZENIE, G_RESTRICTION_LIST);
 
     // The refill after the typing still covers the own centres only.
     gt::click(page[QStringLiteral("BTNAKTUALIZUJROZPOCET")]);
@@ -523,7 +526,7 @@ TEST_F(FinKontrolaTest, ReportCopiesTheChosenLinesAndRoutesThePreview)
     EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Zostava vzory\\rozpocet_pol.rpt sa nenašla"));
     EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet")), count(G_BUDGET_HELPER_TABLE, QStringLiteral("hs='0400'")));
     EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet"), QStringLiteral("hs<>'0400'")), 0);
-    EXPECT_EQ(G_REPORT_TITLE, QStringLiteral("Zostava rozpočtu"));
+    EXPECT_TRUE(G_REPORT_TITLE.isEmpty()); // the report's title counts for its preview only
 
     // With it: the preview is the report layer's, not available yet.
     QDir().mkpath(filePath(QStringLiteral("vzory")));
@@ -538,14 +541,16 @@ TEST_F(FinKontrolaTest, ReportCopiesTheChosenLinesAndRoutesThePreview)
     // One row per centre: the centre definition, whatever the page lists.
     QString shown;
     ROZSIRENIA().PREZERANIEZOSTAVY = [&](const QString &path, const QVariant &, const QVariant &, const QVariant &title) {
-        shown = path + u'|' + title.toString();
+        shown = path + u'|' + title.toString() + u'|' + G_REPORT_TITLE + u'|' + G_REPORT_HEADER;
     };
     gt::tick(page[QStringLiteral("CHKIBAHS")], true);
     G_REPORT_HEADER = QStringLiteral("Dátum úhrady  Suma");
     ASSERT_TRUE(w->runCommand(6784));
     ROZSIRENIA().PREZERANIEZOSTAVY = nullptr;
-    EXPECT_TRUE(G_REPORT_HEADER.isEmpty());
-    EXPECT_EQ(shown, QStringLiteral("vzory\\rozpocet_hs.rpt|Zostava rozpočtu"));
+    // The preview saw the report's own title and no header; the values come back after it.
+    EXPECT_EQ(shown, QStringLiteral("vzory\\rozpocet_hs.rpt|Zostava rozpočtu|Zostava rozpočtu|"));
+    EXPECT_EQ(G_REPORT_HEADER, QStringLiteral("Dátum úhrady  Suma"));
+    EXPECT_TRUE(G_REPORT_TITLE.isEmpty());
     EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet")), count(G_BUDGET_HELPER_TABLE));
 }
 
@@ -591,11 +596,11 @@ TEST_F(FinKontrolaTest, RestrictionByFunctionalCodeKeepsTheCentreListShut)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
     SUBROZPOCET &page = *w->STRANA();
-    EXPECT_EQ(G_RESTRICTION_WHERE, QStringLiteral(" od IN ('05')"));
+    EXPECT_EQ(page.FILTRE().PODMIENKA, QStringLiteral(" od IN ('05')"));
     EXPECT_FALSE(page[QStringLiteral("CHKIBAHS")].isEnabled());
     EXPECT_FALSE(page[QStringLiteral("CMBHS")].isEnabled());
     vyber(page[QStringLiteral("CMBROZPOCET")], QStringLiteral("637004 Odvoz"));
-    EXPECT_EQ(G_ACTIVE_RESTRICTION, QStringLiteral("'05'"));
+    EXPECT_EQ(page.FILTRE().OBMEDZENIE, QStringLiteral("'05'"));
     vyber(page[QStringLiteral("CMBROZPOCET")], QStringLiteral("xxxx"));
     EXPECT_FALSE(page[QStringLiteral("CMBHS")].isEnabled());
     // A programme narrows the functional code, never replaces it.

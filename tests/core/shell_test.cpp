@@ -65,7 +65,8 @@ TEST_F(ShellTest, AgendaCommandsWithoutTheRegisterSayItIsNotAvailable)
 
     presenter_.clear();
     EXPECT_TRUE(shell()->runCommand(SHELLOKNO::IDM_FINKONTROLA));
-    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("finkontrola"));
+    // The window is built under its own agenda; the user's agenda stands afterwards.
+    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("objednavky"));
     EXPECT_EQ(presenter_.boxes().size(), 1u) << boxes();
 
     // The commands of the removed items stay.

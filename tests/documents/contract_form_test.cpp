@@ -115,7 +115,7 @@ TEST_F(ContractFormTest, RestrictionLimitsTheBudgetLines)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.kind);
         G_RESTRICTION_KIND = QLatin1String(k.kind);
-        G_ACTIVE_RESTRICTION = QLatin1String(k.list);
+        G_RESTRICTION_LIST = QLatin1String(k.list);
         W_DODZMLUVY *f = openNew();
         ASSERT_NE(f, nullptr);
         const int expected = value(QStringLiteral("select count(*) from ") + G_BUDGET_HELPER_TABLE +
@@ -442,6 +442,7 @@ TEST_F(ContractFormTest, OlderYearsEndTheInsertEarlier)
         exec(QStringLiteral("select ") + cols.join(u',') + QStringLiteral(" into ") + table +
              QStringLiteral(" from dod_zmluvy") + year() + QStringLiteral(" where 1=0"));
         G_YEAR = QLatin1String(k.year);
+        G_TABLE_SUFFIX = SUFIXROKA(G_YEAR);
         G_HAS_INVOICE_COLUMN = k.invoiceColumn;
         // The register asks before a new document of a past year; the form is opened as
         // the register does after a Yes.
@@ -589,6 +590,7 @@ TEST_F(ContractFormTest, AChangeInATableOf2010LeavesOutTheIcoColumn)
     exec(QStringLiteral("select ") + stlpceZmluv().mid(0, 67).join(u',') + QStringLiteral(" into dod_zmluvy2010 from dod_zmluvy") +
          year());
     G_YEAR = QStringLiteral("2010");
+    G_TABLE_SUFFIX = SUFIXROKA(G_YEAR);
     auto row = std::make_shared<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from dod_zmluvy2010"));
     ASSERT_TRUE(row->execute());
     auto *f = new W_DODZMLUVY(shell_.get(), std::make_shared<ZAKLPROTOKOL>(reg(), QStringLiteral("zmena"), false),

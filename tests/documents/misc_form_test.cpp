@@ -116,7 +116,8 @@ TEST_F(MiscFormTest, SaveOfANewDocumentWritesTheRowColumnByColumn)
               });
     EXPECT_EQ(G_SELECTED_POL, QStringLiteral("633006"));
     EXPECT_EQ(G_SELECTED_HS, QStringLiteral("0100"));
-    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("rozne"));
+    // The save ran under the form's own agenda; the caller's stands after it.
+    EXPECT_TRUE(G_AGENDA_TABLE.isEmpty()) << G_AGENDA_TABLE.toStdString();
 }
 
 TEST_F(MiscFormTest, ChecksStopTheSaveWithTheirMessagesAndKeepTheForm)

@@ -187,7 +187,7 @@ TEST_F(VoucherFormTest, BudgetLinesFollowAccountingControlAndTheRestriction)
     for (const Case &k : cases) {
         SCOPED_TRACE((k.control ? "control " : "no control ") + k.restriction.toStdString());
         G_ACCOUNTING_CONTROL = k.control;
-        G_ACTIVE_RESTRICTION = k.restriction;
+        G_RESTRICTION_LIST = k.restriction;
         G_RESTRICTION_KIND = QStringLiteral("HS");
         W_PLATOBNE *f = otvorNovy();
         ASSERT_NE(f, nullptr);
@@ -197,13 +197,13 @@ TEST_F(VoucherFormTest, BudgetLinesFollowAccountingControlAndTheRestriction)
     // A restriction without any of the four centres lists budgeted lines only; the
     // miscellaneous form never lists the line.
     G_ACCOUNTING_CONTROL = false;
-    G_ACTIVE_RESTRICTION = QStringLiteral("'0100'");
+    G_RESTRICTION_LIST = QStringLiteral("'0100'");
     W_PLATOBNE *f = otvorNovy();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(riadok(f, QStringLiteral("637999")).isEmpty());
     EXPECT_FALSE(riadok(f, QStringLiteral("633006")).isEmpty());
     f->closeWindow();
-    G_ACTIVE_RESTRICTION.clear();
+    G_RESTRICTION_LIST.clear();
     W_ROZNEPLATOBNE *r = openNew(QStringLiteral("rozne"));
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(riadok(r, QStringLiteral("637999")).isEmpty());

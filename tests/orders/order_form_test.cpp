@@ -771,7 +771,7 @@ TEST_F(OrderFormTest, ARestrictedUserSeesOnlyTheLinesOfItsCentres)
     };
     for (const Case &k : {Case{"'0300','0400'", false}, Case{"'0300','9999'", true}}) {
         SCOPED_TRACE(k.restriction);
-        G_ACTIVE_RESTRICTION = QString::fromLatin1(k.restriction);
+        G_RESTRICTION_LIST = QString::fromLatin1(k.restriction);
         G_RESTRICTION_KIND = QStringLiteral("HS");
         W_OBJEDNAVKY *f = openNew();
         ASSERT_NE(f, nullptr);
@@ -783,7 +783,7 @@ TEST_F(OrderFormTest, ARestrictedUserSeesOnlyTheLinesOfItsCentres)
             if (combo.itemText(i).startsWith(QStringLiteral("999999")))
                 mimo = true;
             else
-                EXPECT_TRUE(G_ACTIVE_RESTRICTION.contains(hs)) << combo.itemText(i).toStdString();
+                EXPECT_TRUE(G_RESTRICTION_LIST.contains(hs)) << combo.itemText(i).toStdString();
         }
         EXPECT_EQ(mimo, k.nonBudget);
         f->closeWindow();

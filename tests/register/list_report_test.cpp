@@ -71,12 +71,14 @@ protected:
             auto *preview = dynamic_cast<report::PreviewWindow *>(&d);
             ASSERT_NE(preview, nullptr);
             *pages = preview->pageCount();
+            titleInPreview_ = G_REPORT_TITLE;
             presenter_->answerFile(pdf);
             preview->savePdf();
         });
         w.dispatchCommand(QStringLiteral("_TLAČ"));
     }
 
+    QString titleInPreview_; // the process-wide title while the preview was shown
     QHash<QString, PRIKAZZAKL> savedCommands_;
     SHELLROZSIRENIA savedExtensions_;
 };
@@ -137,7 +139,8 @@ TEST_F(ListReportTest, TheReportTableHoldsTheListedRowsInTheListsOrderAndThePrev
         EXPECT_EQ(presenter_->dialogsRun(), 1);
         EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
         EXPECT_EQ(rows(QString::fromLatin1(c.table)), listed);
-        EXPECT_EQ(G_REPORT_TITLE, QString::fromUtf8(c.title));
+        EXPECT_EQ(titleInPreview_, QString::fromUtf8(c.title));
+        EXPECT_TRUE(G_REPORT_TITLE.isEmpty()); // the title counts for this report only
         EXPECT_GE(pages, 1);
         EXPECT_GE(pdfPages(pdf), 1) << pdf.toStdString();
         if (QString::fromLatin1(c.user) == QLatin1String("REFERENT")) {
