@@ -49,19 +49,19 @@ protected:
 
         const QString y = year();
         const QString k = QStringLiteral(" (tmst, cislo, priezvisko, rodcis, datvystav, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, uhrfakt, zvysp_dan) values ");
-        exec(QStringLiteral("insert into dod_zmluvy") + y + k
+        exec(QStringLiteral("insert into dod_zmluvy") + suffix() + k
              + QStringLiteral("('01 Feb ") + y + QStringLiteral(" 10:00:00:000','Z-1','Čistota obcí s.r.o.','47255103','01.02.") + y
              + QStringLiteral("','637004','05','1','0',' ','0300','518000','41','3.1',1000,200,800)"));
-        exec(QStringLiteral("insert into dod_zmluvy") + y + k
+        exec(QStringLiteral("insert into dod_zmluvy") + suffix() + k
              + QStringLiteral("('02 Feb ") + y + QStringLiteral(" 10:00:00:000','Z-2','IT Servis Dunaj s.r.o.','50377219','02.02.") + y
              + QStringLiteral("','635002','01','1','1','6','0100','511000','41','1.1',2400,0,2400)"));
-        exec(QStringLiteral("insert into rozne") + y + k
+        exec(QStringLiteral("insert into rozne") + suffix() + k
              + QStringLiteral("('03 Feb ") + y + QStringLiteral(" 10:00:00:000','R-1','Tlačiareň Javor s.r.o.','36688450','03.02.") + y
              + QStringLiteral("','633006','08','2','0',' ','0400','501000','41','4.1',250,0,250)"));
-        exec(QStringLiteral("insert into platobne") + y + k
+        exec(QStringLiteral("insert into platobne") + suffix() + k
              + QStringLiteral("('04 Feb ") + y + QStringLiteral(" 10:00:00:000','P2','Eva Lukáčová','','04.02.") + y
              + QStringLiteral("','633006','08','2','0',' ','0400','501000','41','4.1',45.50,45.50,0)"));
-        exec(QStringLiteral("insert into platobne") + y + k
+        exec(QStringLiteral("insert into platobne") + suffix() + k
              + QStringLiteral("('05 Feb ") + y + QStringLiteral(" 10:00:00:000','P10','Peter Horváth','','05.02.") + y
              + QStringLiteral("','633006','05','1','0',' ','0300','501000','41','3.1',12,0,12)"));
 
