@@ -4,6 +4,8 @@
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 
+#include <exception>
+
 SQL_MICRO::SQL_MICRO(sql::Connection *connection) : oConn_(connection) {}
 
 void SQL_MICRO_SHOWERROR(const sql::ErrorInfo &error)
@@ -21,14 +23,39 @@ bool SQL_MICRO::STMTEXEC(const QString &statement, bool showErrors)
         return false;
     }
     MONITORSTMT(QStringLiteral("StmtExec"), statement);
-    sql::Statement stmt(*oConn_, statement);
-    if (!stmt.execute()) {
+    try {
+        sql::Statement stmt(*oConn_, statement);
+        if (!stmt.execute()) {
+            if (showErrors)
+                UKAZBOX(nullptr, QStringLiteral("SQLStatement"),
+                        stmt.errorInfo().text() + QStringLiteral("\n\n") + statement, TYPBOXU::Chyba);
+            return false;
+        }
+        // The statement ran, and the driver left diagnostics: they are shown, and the
+        // statement counts as executed.
+        if (stmt.hasError() && showErrors) {
+            UKAZBOX(nullptr, QStringLiteral("ShowError( oStmt:ErrInfo ) "), QString(), TYPBOXU::Informacia);
+            SQL_MICRO_SHOWERROR(stmt.errorInfo());
+        }
+        return true;
+    } catch (const std::exception &e) {
+        // A run-time error while the statement was prepared or run: the four lines, and
+        // the statement counts as not executed.
         if (showErrors)
-            UKAZBOX(nullptr, QStringLiteral("SQLStatement"),
-                    stmt.errorInfo().text() + QStringLiteral("\n\n") + statement, TYPBOXU::Chyba);
+            UKAZBOX(nullptr, QString::fromLocal8Bit(e.what()),
+                    SQL_MICRO_BEHOVACHYBA(QStringLiteral("SQL"), QStringLiteral("SQL_MICRO"),
+                                          QStringLiteral("STMTEXEC"), QString()),
+                    TYPBOXU::Informacia);
         return false;
     }
-    return true;
+}
+
+QString SQL_MICRO_BEHOVACHYBA(const QString &subsys, const QString &methodSelf, const QString &funcSym,
+                              const QString &callFuncSym)
+{
+    return QStringLiteral("Subsys: ") + subsys + QStringLiteral("\r\n") + QStringLiteral("MethodSelf: ") + methodSelf
+           + QStringLiteral("\r\n") + QStringLiteral("FuncSym: ") + funcSym + QStringLiteral("\r\n")
+           + QStringLiteral("CallFuncSym: ") + callFuncSym + QStringLiteral("\r\n");
 }
 
 bool SQL_MICRO::COMMIT()

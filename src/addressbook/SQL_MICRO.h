@@ -33,3 +33,8 @@ private:
 // The executor's error display: caption the SQL state, text the database's message.
 // Nothing for an empty error.
 void SQL_MICRO_SHOWERROR(const sql::ErrorInfo &error);
+// The text of a run-time error raised while a statement was prepared or run: four lines,
+// each ended by CR LF: "Subsys: ", "MethodSelf: ", "FuncSym: " and "CallFuncSym: " with
+// their values.
+QString SQL_MICRO_BEHOVACHYBA(const QString &subsys, const QString &methodSelf, const QString &funcSym,
+                              const QString &callFuncSym);

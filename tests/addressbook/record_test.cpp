@@ -229,4 +229,11 @@ TEST_F(RecordTest, ExecutorReportsAndAnswers)
     EXPECT_EQ(presenter_.boxes()[1].text, QStringLiteral("Connected  NIE"));
 }
 
+TEST_F(RecordTest, RunTimeErrorOfTheExecutorIsFourLines)
+{
+    EXPECT_EQ(SQL_MICRO_BEHOVACHYBA(QStringLiteral("SQL"), QStringLiteral("SQL_MICRO"), QStringLiteral("STMTEXEC"),
+                                    QStringLiteral("INSERT")),
+              QStringLiteral("Subsys: SQL\r\nMethodSelf: SQL_MICRO\r\nFuncSym: STMTEXEC\r\nCallFuncSym: INSERT\r\n"));
+}
+
 } // namespace
