@@ -133,6 +133,11 @@ CREATE TABLE ADRESAR (
 )
 GO
 
+-- The partner's key is max + 1, taken by each workstation; the index refuses a key that
+-- another stored first, and the save takes the next.
+CREATE UNIQUE INDEX [ADRESAR_ID_ADR_jedinecny] ON ADRESAR([ID_ADR])
+GO
+
 -- Street texts of address-book partners in personal-data mode; KIRI = ID_ADR * 3.
 CREATE TABLE KIRT (
     KIRI int NOT NULL,
@@ -180,6 +185,9 @@ CREATE TABLE ACIS (
     DOKLAD int NOT NULL,
     PRIZNAK char(1) NULL
 )
+GO
+
+CREATE UNIQUE INDEX [ACIS_DD_DOKLAD_jedinecny] ON ACIS([DD],[DOKLAD])
 GO
 
 -- The accounting system's own parameter table.

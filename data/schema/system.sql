@@ -102,6 +102,10 @@ CREATE TABLE SplatkovyKalendar (
 )
 GO
 
+-- Its key stays unique with several workstations (see the year's tables).
+CREATE UNIQUE INDEX [SplatkovyKalendar_tmst_jedinecny] ON SplatkovyKalendar([tmst])
+GO
+
 -- The mail client's settings: one row, no key. Passwords are kept scrambled; the row a new
 -- office starts with has none, so the mail settings must be filled in before mail is sent.
 CREATE TABLE EmailConfig (

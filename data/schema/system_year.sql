@@ -503,3 +503,20 @@ CREATE TABLE rozne{SUFFIX}_delete (
     StavObehu varchar(50) NULL
 )
 GO
+
+-- Keys and numbers that several workstations saving at once must never share: the row key
+-- of every document and the numbers the system gives to orders and vouchers. A contract's
+-- or a miscellaneous document's number is typed by the user and may repeat. The schema
+-- upgrade makes the same indexes in an older office (the names must agree).
+CREATE UNIQUE INDEX [objednavky{SUFFIX}_tmst_jedinecny] ON objednavky{SUFFIX}([tmst])
+GO
+CREATE UNIQUE INDEX [objednavky{SUFFIX}_cislo_jedinecny] ON objednavky{SUFFIX}([cislo])
+GO
+CREATE UNIQUE INDEX [dod_zmluvy{YEAR}_tmst_jedinecny] ON dod_zmluvy{YEAR}([tmst])
+GO
+CREATE UNIQUE INDEX [rozne{YEAR}_tmst_jedinecny] ON rozne{YEAR}([tmst])
+GO
+CREATE UNIQUE INDEX [platobne{YEAR}_tmst_jedinecny] ON platobne{YEAR}([tmst])
+GO
+CREATE UNIQUE INDEX [platobne{YEAR}_cislo_jedinecny] ON platobne{YEAR}([cislo])
+GO

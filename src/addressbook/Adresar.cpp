@@ -270,7 +270,8 @@ void W_ADRESAR::XXXBTNVYMAZ()
         G_SHELL->ROLLBACK();
         return;
     }
-    G_SHELL->COMMIT();
+    if (!G_SHELL->COMMIT())
+        return;
     BTNREFRES(pozicia);
 }
 

@@ -21,7 +21,7 @@ QString zarovnaj(const QString &kind, qlonglong n)
 
 // A number of the series taken by another workstation between the read and the write is
 // read again.
-constexpr int POKUSY = 5;
+constexpr int POKUSY = 50;
 
 // A select on the write connection, inside the writer's transaction; null after a failure
 // (shown by the result check).
@@ -92,9 +92,18 @@ QString ACIS_OBSAD(const QString &kind)
                 n = vsetky->value(QStringLiteral("DOKLAD")).toLongLong() + 1;
             }
             vsetky->close();
-            if (!G_SHELL->STMTEXEC(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" VALUES (") + dd
-                                   + QStringLiteral(",'',''," ) + sql::number(n) + QStringLiteral(",'U')")))
+            // A number another workstation took first is refused by the series' unique index.
+            const QString vloz = QStringLiteral("INSERT INTO ") + t + QStringLiteral(" VALUES (") + dd
+                                 + QStringLiteral(",'',''," ) + sql::number(n) + QStringLiteral(",'U')");
+            if (!G_SHELL->STMTEXEC(vloz, false)) {
+                if (JEDUPLICITA(G_SHELL->POSLEDNACHYBA())) {
+                    transakcia.ROLLBACK();
+                    continue;
+                }
+                SHOWERROR(G_SHELL->POSLEDNACHYBA());
+                OZT(QStringLiteral("StmtExec"), vloz);
                 return QString();
+            }
             auto pocet = citajNaZapis(QStringLiteral("select pocet=count(*) from ") + t + QStringLiteral(" where DD=") + dd
                                       + QStringLiteral(" AND DOKLAD=") + sql::number(n));
             if (!pocet)
@@ -104,7 +113,8 @@ QString ACIS_OBSAD(const QString &kind)
                 continue;
             }
         }
-        transakcia.COMMIT();
+        if (!transakcia.COMMIT())
+            return QString();
         return zarovnaj(kind, n);
     }
     OZT(QStringLiteral("Upozornenie"), QStringLiteral("Číslo sa nepodarilo prideliť, opakujte operáciu ..."));
@@ -135,7 +145,7 @@ void ACIS_UVOLNI(const QString &kind, const QString &number)
         G_SHELL->ROLLBACK();
         return;
     }
-    G_SHELL->COMMIT();
+    G_SHELL->COMMIT(); // a failed commit is shown; the number simply stays taken
 }
 
 QString SQLNAJDI(const QString &table, const QString &expression, const QString &condition)
@@ -175,8 +185,7 @@ bool ZAPISADRESY(const QString &key, const QString &ico, const QString &dico, co
         G_SHELL->ROLLBACK();
         return false;
     }
-    G_SHELL->COMMIT();
-    return true;
+    return G_SHELL->COMMIT();
 }
 
 bool ZMENAADRESY(const QString &key, const std::optional<QString> &ico, const std::optional<QString> &dico,
@@ -200,8 +209,7 @@ bool ZMENAADRESY(const QString &key, const std::optional<QString> &ico, const st
         G_SHELL->ROLLBACK();
         return false;
     }
-    G_SHELL->COMMIT();
-    return true;
+    return G_SHELL->COMMIT();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -486,7 +494,8 @@ void W_ADRBRO::BTNVYMAZ()
         G_SHELL->ROLLBACK();
         return;
     }
-    G_SHELL->COMMIT();
+    if (!G_SHELL->COMMIT())
+        return;
     BTNREFRES(pozicia);
 }
 

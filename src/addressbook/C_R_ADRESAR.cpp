@@ -28,7 +28,7 @@ bool jednaHodnota(sql::Connection *connection, const QString &statement, QVarian
 
 // A new partner's key is the highest plus one; when another workstation took the same key
 // between the read and the insert, the insert is undone and the key read again.
-constexpr int POKUSY = 5;
+constexpr int POKUSY = 50;
 
 } // namespace
 
@@ -230,8 +230,15 @@ bool C_R_ADRESAR::INSERT()
             stmt += QStringLiteral(",")
                     + ((gdpr && (i == ulica || i == ulicaBc)) ? QStringLiteral("''") : hodnota(i));
         stmt += QStringLiteral(")");
-        if (!micro_->STMTEXEC(stmt)) {
+        // A key another workstation stored first is refused by the table's unique index:
+        // undo and read the highest key again.
+        if (!micro_->STMTEXEC(stmt, false)) {
+            const bool duplicita = micro_->DUPLICITA();
             micro_->ROLLBACK();
+            if (duplicita)
+                continue;
+            UKAZBOX(nullptr, QStringLiteral("SQLStatement"), micro_->CHYBA() + QStringLiteral("\n\n") + stmt,
+                    TYPBOXU::Chyba);
             return false;
         }
         QVariant pocet;

@@ -25,7 +25,10 @@ bool SQL_MICRO::STMTEXEC(const QString &statement, bool showErrors)
     MONITORSTMT(QStringLiteral("StmtExec"), statement);
     try {
         sql::Statement stmt(*oConn_, statement);
-        if (!stmt.execute()) {
+        const bool ok = stmt.execute();
+        duplicita_ = !ok && JEDUPLICITA(stmt.errorInfo());
+        chyba_ = ok ? QString() : stmt.errorInfo().text();
+        if (!ok) {
             if (showErrors)
                 UKAZBOX(nullptr, QStringLiteral("SQLStatement"),
                         stmt.errorInfo().text() + QStringLiteral("\n\n") + statement, TYPBOXU::Chyba);
@@ -41,6 +44,8 @@ bool SQL_MICRO::STMTEXEC(const QString &statement, bool showErrors)
     } catch (const std::exception &e) {
         // A run-time error while the statement was prepared or run: the four lines, and
         // the statement counts as not executed.
+        duplicita_ = false;
+        chyba_ = QString::fromLocal8Bit(e.what());
         if (showErrors)
             UKAZBOX(nullptr, QString::fromLocal8Bit(e.what()),
                     SQL_MICRO_BEHOVACHYBA(QStringLiteral("SQL"), QStringLiteral("SQL_MICRO"),

@@ -21,6 +21,10 @@ public:
     // Runs the statement; false when it did not run. The failure is shown unless the
     // caller asks for silence (a step it retries itself).
     bool STMTEXEC(const QString &statement, bool showErrors = true);
+    // True when the last STMTEXEC failed on a key that another workstation stored first.
+    bool DUPLICITA() const { return duplicita_; }
+    // The last STMTEXEC's error as "[SQLSTATE] message" (empty after a success).
+    const QString &CHYBA() const { return chyba_; }
     // End the connection's transaction. A refused commit is shown and gives false, so a
     // write is never reported as saved when the database did not keep it.
     bool COMMIT();
@@ -28,6 +32,8 @@ public:
 
 private:
     sql::Connection *oConn_ = nullptr;
+    bool duplicita_ = false;
+    QString chyba_;
 };
 
 // The executor's error display: caption the SQL state, text the database's message.

@@ -316,8 +316,9 @@ void W_ADRESAR_POD::BTN_OK()
     // been shown.
     if (!zapisane)
         return;
+    if (!record_->OSQL_MICRO()->COMMIT())
+        return;
     saved_ = true;
-    record_->OSQL_MICRO()->COMMIT();
     FILEEXIT();
 }
 

@@ -333,8 +333,7 @@ bool WRITEPARAMMEM(int n, const QString &text)
                 G_SHELL->ROLLBACK();
             return false;
         }
-        G_SHELL->COMMIT();
-        return true;
+        return G_SHELL->COMMIT();
     }
     if (n < 1)
         return false;

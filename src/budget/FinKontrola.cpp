@@ -428,7 +428,10 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
             G_SHELL->ROLLBACK();
         return nullptr;
     }
-    G_SHELL->COMMIT();
+    if (!G_SHELL->COMMIT()) {
+        SKRYINFO();
+        return nullptr;
+    }
 
     const FILTREROZPOCTU f = FILTRE();
     zoznamSql_ = ZOZNAMPREPOCTU(f);
@@ -722,12 +725,14 @@ bool SUBROZPOCET::BTNTLAC()
         G_SHELL->ROLLBACK();
         return false;
     }
-    G_SHELL->COMMIT();
+    if (!G_SHELL->COMMIT())
+        return false;
     if (!STMT(KOPIAZOSTAVY(stav_))) {
         G_SHELL->ROLLBACK();
         return false;
     }
-    G_SHELL->COMMIT();
+    if (!G_SHELL->COMMIT())
+        return false;
 
     zoznamSql_ = QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE;
     {

@@ -48,10 +48,9 @@ bool STMT(const QString &statement, bool showErrors = true)
     return G_SHELL && G_SHELL->STMTEXEC(statement, showErrors);
 }
 
-void COMMIT()
+bool COMMIT()
 {
-    if (G_SHELL)
-        G_SHELL->COMMIT();
+    return G_SHELL && G_SHELL->COMMIT();
 }
 
 void ROLLBACK()
@@ -131,8 +130,7 @@ bool ZAPISZAVAZKY(const DRUHDOKLADU &druh)
         ROLLBACK();
         return false;
     }
-    COMMIT();
-    return true;
+    return COMMIT();
 }
 
 } // namespace
@@ -179,14 +177,16 @@ bool SERVIS_VYTVOR_POMROZPOCET(bool notice)
             return false;
         }
     }
-    COMMIT();
+    if (!COMMIT())
+        return false;
 
     if (trvala) {
         if (!STMT(QStringLiteral("GRANT ALL ON ") + table + QStringLiteral(" TO PUBLIC"))) {
             ROLLBACK();
             return false;
         }
-        COMMIT();
+        if (!COMMIT())
+            return false;
     }
     if (notice)
         OZT(QStringLiteral("Oznam"), QStringLiteral("Tabuľka ") + table + QStringLiteral(" vytvorená"));
@@ -206,12 +206,14 @@ bool SERVIS_VYTVOR_POMTLACROZPOCET()
         ROLLBACK();
         return false;
     }
-    COMMIT();
+    if (!COMMIT())
+        return false;
     if (!STMT(QStringLiteral("GRANT ALL ON dbo.PomTlacRozpocet TO PUBLIC"))) {
         ROLLBACK();
         return false;
     }
-    COMMIT();
+    if (!COMMIT())
+        return false;
     OZT(QStringLiteral("Oznam"), QStringLiteral("Tabuľka dbo.PomTlacRozpocet vytvorená"));
     return true;
 }
@@ -246,7 +248,8 @@ bool AKTUALIZUJPOMROZPOCET()
         ROLLBACK();
         return false;
     }
-    COMMIT();
+    if (!COMMIT())
+        return false;
 
     const QString nerozpoctova = QStringLiteral("insert into ") + table
         + QStringLiteral(" values ('9999',0,0,0,0,0,0,0,0,")
@@ -258,8 +261,7 @@ bool AKTUALIZUJPOMROZPOCET()
             ROLLBACK();
             return false;
         }
-        COMMIT();
-        return true;
+        return COMMIT();
     }
 
     QString insert = QStringLiteral("insert into ") + table + QStringLiteral(" select hs,ru,cerp_rs")
@@ -277,7 +279,8 @@ bool AKTUALIZUJPOMROZPOCET()
         ROLLBACK();
         return false;
     }
-    COMMIT();
+    if (!COMMIT())
+        return false;
 
     if (OBMEDZENIEPOVOLUJE(QStringLiteral("9999"))) {
         if (!STMT(nerozpoctova)) {
@@ -285,7 +288,8 @@ bool AKTUALIZUJPOMROZPOCET()
             ROLLBACK();
             return false;
         }
-        COMMIT();
+        if (!COMMIT())
+            return false;
     }
     return SPECAKTUALIZUJPOMROZPOCET();
 }
@@ -310,7 +314,8 @@ bool SPECAKTUALIZUJPOMROZPOCET()
                 return zlyhanie();
         }
     }
-    COMMIT();
+    if (!COMMIT())
+        return false;
 
     // The lines of the centres 1102 to 1104, when the accounting budget has none.
     for (const PEVNYRIADOK &r : PEVNERIADKY) {
@@ -337,7 +342,8 @@ bool SPECAKTUALIZUJPOMROZPOCET()
                      + QStringLiteral("','111','' )")))
             return zlyhanie();
     }
-    COMMIT();
+    if (!COMMIT())
+        return false;
 
     if (!G_ACCOUNTING_CONTROL)
         return true;
@@ -354,7 +360,8 @@ bool SPECAKTUALIZUJPOMROZPOCET()
                   + QStringLiteral("' and od='10' and sk='7' and tr='0' and Len(pt)=0 and zdroj='111' and ucet='")
                   + QLatin1String(r.ucet) + u'\''))
             return zlyhanie();
-        COMMIT();
+        if (!COMMIT())
+            return false;
     }
     if (povolene1105) {
         for (int n = 1; n <= 99; ++n) {
@@ -369,7 +376,8 @@ bool SPECAKTUALIZUJPOMROZPOCET()
         // No line of centre 1105 keeps a budget of 0.
         if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=1 where rozpocet=0 and hs='1105'")))
             return zlyhanie();
-        COMMIT();
+        if (!COMMIT())
+            return false;
     }
     return true;
 }
@@ -386,7 +394,8 @@ bool ROZPOCETCERPANIE()
         ROLLBACK();
         return false;
     }
-    COMMIT();
+    if (!COMMIT())
+        return false;
 
     // A line whose postings give no sum (all left out by the installation's condition)
     // keeps 0 rather than losing its number.
@@ -405,8 +414,7 @@ bool ROZPOCETCERPANIE()
         ROLLBACK();
         return false;
     }
-    COMMIT();
-    return true;
+    return COMMIT();
 }
 
 bool ROZPOCETCERPANIE1105()
@@ -430,8 +438,7 @@ bool ROZPOCETCERPANIE1105()
         ROLLBACK();
         return false;
     }
-    COMMIT();
-    return true;
+    return COMMIT();
 }
 
 bool AKTUALIZUJOZPR(const QString &agenda)

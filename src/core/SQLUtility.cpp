@@ -32,8 +32,26 @@ void SHOWERROR(const sql::ErrorInfo &error)
 {
     if (!error.isError())
         return;
+    if (JECAKANIE(error)) {
+        UKAZBOX(nullptr, QStringLiteral("Databáza je obsadená"),
+                QStringLiteral("Databázu práve zapisuje iná pracovná stanica a v určenom čase ju neuvoľnila.\n"
+                               "Zápis sa neuskutočnil, nič z neho nebolo uložené. Zopakujte ho, prosím.\n\n")
+                    + error.text(),
+                TYPBOXU::Upozornenie);
+        return;
+    }
     UKAZBOX(nullptr, error.sqlState, error.message, TYPBOXU::Informacia);
 }
+
+bool JEDUPLICITA(const sql::ErrorInfo &error)
+{
+    // 2627: a unique key or primary key, 2601: a unique index, 1505: a unique index that
+    // could not be made because rows already repeat its key.
+    return error.sqlState == u"23000"
+           && (error.nativeError == 2627 || error.nativeError == 2601 || error.nativeError == 1505);
+}
+
+bool JECAKANIE(const sql::ErrorInfo &error) { return error.sqlState == u"HYT00"; }
 
 void SHOWERROR(const QString &subsystem, const QString &methodSelf, const QString &funcSym,
                const QString &callFuncSym, const QString &description)
@@ -176,8 +194,10 @@ bool DEBUGWRITE(int counter, const QString &kind, const QString &text1, const QS
     const bool exists = DBEXISTUJE(QStringLiteral("debugwrite"));
     if (counter == 1 || !exists) {
         if (exists) {
-            G_SHELL->STMTEXEC(QStringLiteral("drop table dbo.debugwrite"), false);
-            G_SHELL->COMMIT();
+            if (!G_SHELL->STMTEXEC(QStringLiteral("drop table dbo.debugwrite"), false))
+                G_SHELL->ROLLBACK();
+            else if (!G_SHELL->COMMIT())
+                return false;
         }
         const QString create = QStringLiteral(
             "create table dbo.debugwrite (iddebug int identity,pocc int,DruhDebug char(20),"
@@ -187,7 +207,8 @@ bool DEBUGWRITE(int counter, const QString &kind, const QString &text1, const QS
             G_SHELL->ROLLBACK();
             return false;
         }
-        G_SHELL->COMMIT();
+        if (!G_SHELL->COMMIT())
+            return false;
     }
     // The texts are cut to the columns' widths: the trace must not fail on a long text.
     const QString insert = QStringLiteral("insert into dbo.debugwrite Values (") + QString::number(counter) + u','
@@ -197,8 +218,7 @@ bool DEBUGWRITE(int counter, const QString &kind, const QString &text1, const QS
         G_SHELL->ROLLBACK();
         return false;
     }
-    G_SHELL->COMMIT();
-    return true;
+    return G_SHELL->COMMIT();
 }
 
 QString PROTOKOLTABULKA()
@@ -223,6 +243,5 @@ bool NAPLNPROTOKOL(const QString &kind)
         G_SHELL->ROLLBACK();
         return false;
     }
-    G_SHELL->COMMIT();
-    return true;
+    return G_SHELL->COMMIT();
 }

@@ -40,8 +40,15 @@ bool DBEXISTUJE(const QString &name, const QString &database = QString());
 void MONITOR(const QString &caption, const QVariant &value);
 // The trace of a statement before it runs: to the clipboard, then MONITOR.
 void MONITORSTMT(const QString &caption, const QString &statement);
-// Shows an SQL error: caption its SQLSTATE, text its message. Nothing for no error.
+// Shows an SQL error: caption its SQLSTATE, text its message. Nothing for no error. A
+// statement that waited in vain for another workstation's lock (the wait of the embedded
+// engine, the statement time limit of the server) is told in plain words.
 void SHOWERROR(const sql::ErrorInfo &error);
+// True for the error of a row refused by a unique index or key (a key or a number that
+// another workstation stored first).
+bool JEDUPLICITA(const sql::ErrorInfo &error);
+// True for the error of a statement that waited in vain for another workstation's lock.
+bool JECAKANIE(const sql::ErrorInfo &error);
 // Shows any other error object with the labels the system uses.
 void SHOWERROR(const QString &subsystem, const QString &methodSelf, const QString &funcSym,
                const QString &callFuncSym, const QString &description);

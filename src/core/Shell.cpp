@@ -39,7 +39,11 @@ bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
         return false;
     }
     sql::Statement stmt(*G_WRITE_CONNECTION, statement);
-    if (!stmt.execute()) {
+    const bool ok = stmt.execute();
+    if (!chyba_)
+        chyba_ = std::make_unique<sql::ErrorInfo>();
+    *chyba_ = ok ? sql::ErrorInfo() : stmt.errorInfo();
+    if (!ok) {
         if (showErrors) {
             SHOWERROR(stmt.errorInfo());
             OZT(QStringLiteral("StmtExec"), statement);
@@ -49,24 +53,64 @@ bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
     return true;
 }
 
+const sql::ErrorInfo &SHELLOKNO::POSLEDNACHYBA() const
+{
+    static const sql::ErrorInfo none;
+    return chyba_ ? *chyba_ : none;
+}
+
 bool SHELLOKNO::COMMIT()
 {
     MONITOR(QStringLiteral("Commit"), QStringLiteral("Commit"));
+    if (!G_WRITE_CONNECTION || !G_WRITE_CONNECTION->isConnected()) {
+        OZT(QStringLiteral("SQLStatement"), QStringLiteral("Chyba pri Commit"));
+        return false;
+    }
+    if (G_WRITE_CONNECTION->commit())
+        return true;
+    const sql::ErrorInfo error = G_WRITE_CONNECTION->lastError();
+    // What the commit did not store is rolled back: left pending, it would hold the other
+    // workstations' writes and be stored, or lost, with somebody's next commit.
+    G_WRITE_CONNECTION->rollback();
+    OZT(QStringLiteral("SQLStatement"), QStringLiteral("Chyba pri Commit"));
+    SHOWERROR(error);
+    return false;
+}
+
+bool SHELLOKNO::ROLLBACK()
+{
     if (!G_WRITE_CONNECTION)
         return false;
-    if (!G_WRITE_CONNECTION->commit()) {
-        OZT(QStringLiteral("SQLStatement"), QStringLiteral("Chyba pri Commit"));
+    if (!G_WRITE_CONNECTION->rollback()) {
         SHOWERROR(G_WRITE_CONNECTION->lastError());
         return false;
     }
     return true;
 }
 
-SHELLOKNO *SHELLOKNO::ROLLBACK()
+QString SHELLOKNO::VLOZNOVYRIADOK(const std::function<QString(const QString &key)> &insert)
 {
-    if (G_WRITE_CONNECTION && !G_WRITE_CONNECTION->rollback())
-        SHOWERROR(G_WRITE_CONNECTION->lastError());
-    return this;
+    // Each refusal means another workstation stored a row meanwhile; the next attempt
+    // reads the numbers again and takes a later time stamp.
+    constexpr int pokusy = 50;
+    for (int pokus = 0; pokus < pokusy; ++pokus) {
+        const QString key = ZISTITIMESTAMP();
+        if (key.isEmpty())
+            return {};
+        const QString statement = insert(key);
+        if (statement.isEmpty())
+            return {};
+        if (STMTEXEC(statement, false))
+            return key;
+        if (!JEDUPLICITA(POSLEDNACHYBA())) {
+            SHOWERROR(POSLEDNACHYBA());
+            OZT(QStringLiteral("StmtExec"), statement);
+            return {};
+        }
+    }
+    OZT(QStringLiteral("StmtExec"),
+        QStringLiteral("Doklad sa nepodarilo zapísať pod voľným kľúčom a číslom, zopakujte zápis."));
+    return {};
 }
 
 QString SHELLOKNO::ZISTITIMESTAMP()
@@ -108,11 +152,10 @@ bool TRANSAKCIA::COMMIT()
     return G_SHELL && G_SHELL->COMMIT();
 }
 
-void TRANSAKCIA::ROLLBACK()
+bool TRANSAKCIA::ROLLBACK()
 {
     open_ = false;
-    if (G_SHELL)
-        G_SHELL->ROLLBACK();
+    return G_SHELL && G_SHELL->ROLLBACK();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -154,7 +197,8 @@ void SHELLOKNO::_OBJEDNÁVKY()
         ROLLBACK();
         return;
     }
-    COMMIT();
+    if (!COMMIT())
+        return;
     if (G_PUBLICATION_DAYS > 0) {
         // The issue date dd.mm.yyyy is compared as yyyymmdd text: an order whose date text
         // is blank or malformed is left alone instead of failing the whole statement.
@@ -168,7 +212,8 @@ void SHELLOKNO::_OBJEDNÁVKY()
             ROLLBACK();
             return;
         }
-        COMMIT();
+        if (!COMMIT())
+            return;
     }
     if (ROZSIRENIA().AUTZVEREJNENIE)
         ROZSIRENIA().AUTZVEREJNENIE();
@@ -440,6 +485,96 @@ bool SHELLOKNO::DOPLNTABULKYSTREDISKA(sql::Connection &connection)
     return vytvorTabulky(connection, tables);
 }
 
+namespace {
+
+// The keys and numbers that stay unique however many workstations save at once: the row
+// key of every document and of a payment schedule, the numbers the system gives to orders
+// and vouchers, the address book's key and its number series. Contracts and miscellaneous
+// documents carry the number the user typed, which may repeat. {SUFFIX} and {YEAR} as in
+// the table scripts; {UCT} is the accounting database.
+struct JEDINECNYINDEX {
+    const char *tabulka;
+    const char *stlpce;
+};
+const JEDINECNYINDEX jedinecneIndexy[] = {
+    {"objednavky{SUFFIX}", "tmst"},  {"objednavky{SUFFIX}", "cislo"}, {"dod_zmluvy{SUFFIX}", "tmst"},
+    {"rozne{SUFFIX}", "tmst"},         {"platobne{SUFFIX}", "tmst"},    {"platobne{SUFFIX}", "cislo"},
+    {"SplatkovyKalendar", "tmst"},   {"{UCT}.dbo.ADRESAR", "ID_ADR"}, {"{UCT}.dbo.ACIS", "DD,DOKLAD"},
+};
+
+} // namespace
+
+bool SHELLOKNO::DOPLNJEDINECNEINDEXY(sql::Connection &connection, const QString &year)
+{
+    const QString centre = G_COST_CENTRE.isEmpty() ? QString() : u'_' + G_COST_CENTRE;
+    bool ok = true;
+    for (const JEDINECNYINDEX &j : jedinecneIndexy) {
+        QString table = QString::fromLatin1(j.tabulka);
+        table.replace(QStringLiteral("{SUFFIX}"), year + centre).replace(QStringLiteral("{YEAR}"), year);
+        QString database;
+        if (table.startsWith(QStringLiteral("{UCT}"))) {
+            database = G_ACCOUNTING_DATABASE;
+            table = table.mid(table.lastIndexOf(u'.') + 1);
+        }
+        if (!DBEXISTUJE(table, database))
+            continue;
+        const QString full = database.isEmpty() ? table : database + QStringLiteral(".dbo.") + table;
+        const QStringList columns = QString::fromLatin1(j.stlpce).split(u',');
+        const QString index = table + u'_' + columns.join(u'_') + QStringLiteral("_jedinecny");
+
+        // Rows that already repeat the key are reported and left alone: the start goes on,
+        // and the index is made at the first start after they are put right.
+        const QString list = columns.join(u',');
+        sql::Select duplicates(connection, QStringLiteral("select top 5 ") + list + QStringLiteral(",pocet=count(*) from ") +
+                                               full + QStringLiteral(" group by ") + list +
+                                               QStringLiteral(" having count(*)>1"));
+        if (!duplicates.execute()) {
+            SHOWERROR(duplicates.errorInfo());
+            ok = false;
+            continue;
+        }
+        if (duplicates.recCount() > 0) {
+            QStringList rows;
+            for (int r = 1; r <= duplicates.recCount(); ++r) {
+                duplicates.goTo(r);
+                QStringList values;
+                for (const QString &c : columns)
+                    values << duplicates.value(c).toString().trimmed();
+                rows << values.join(QStringLiteral(", ")) + QStringLiteral(" (") +
+                            duplicates.value(QStringLiteral("pocet")).toString() + QStringLiteral("x)");
+            }
+            OZT(QStringLiteral("Kontrola jedinečnosti"),
+                QStringLiteral("V tabuľke ") + full + QStringLiteral(" sa opakuje ") + list + QStringLiteral(":\n") +
+                    rows.join(u'\n') +
+                    QStringLiteral("\n\nKým sa opakované záznamy neopravia, databáza ich opakovanie nevylúči."));
+            ok = false;
+            continue;
+        }
+        duplicates.close();
+
+        QStringList bracketed;
+        for (const QString &c : columns)
+            bracketed << u'[' + c + u']';
+        sql::Statement create(connection, QStringLiteral("CREATE UNIQUE INDEX [") + index + QStringLiteral("] ON ") + full +
+                                              u'(' + bracketed.join(u',') + u')');
+        if (create.execute()) {
+            if (!connection.commit()) {
+                SHOWERROR(connection.lastError());
+                ok = false;
+            }
+            continue;
+        }
+        connection.rollback();
+        // 42S11: the index is there from an earlier start or from the table's script.
+        if (create.errorInfo().sqlState != u"42S11") {
+            SHOWERROR(create.errorInfo());
+            OZT(QStringLiteral("StmtExec"), create.statement());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK()
 {
     std::unique_ptr<sql::Connection> connection = SERVISNESPOJENIE();
@@ -474,6 +609,8 @@ bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK()
     const QString next = QString::number(G_YEAR.toInt() + 1);
     if (!DOPLNTABULKYSTREDISKA(*connection) || !VYTVORTABULKYROKA(*connection, previous, G_YEAR)
         || !VYTVORTABULKYROKA(*connection, G_YEAR, next))
+        ok = false;
+    if (!DOPLNJEDINECNEINDEXY(*connection, G_YEAR) || !DOPLNJEDINECNEINDEXY(*connection, next))
         ok = false;
     connection->disconnect();
 

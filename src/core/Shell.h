@@ -10,10 +10,12 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <span>
 
 namespace sql {
 class Connection;
+struct ErrorInfo;
 }
 
 // What later subsystems hand to the shell and to start-up. Each slot stays empty until
@@ -56,12 +58,22 @@ public:
 
     // Statements on the write connection; the caller commits or rolls back.
     bool STMTEXEC(const QString &statement, bool showErrors = true);
-    // False (shown) when the commit failed.
+    // The error of the last statement STMTEXEC ran (empty after a success).
+    const sql::ErrorInfo &POSLEDNACHYBA() const;
+    // True only when the write connection's work is stored. A commit that fails is shown
+    // ("Chyba pri Commit" and the server's error) and its work rolled back, so nothing of
+    // it stays pending or is taken for saved.
     bool COMMIT();
-    SHELLOKNO *ROLLBACK();
+    bool ROLLBACK();
     // The server's current time as a 24-character key (style 113); never the same key
     // twice in one instance. Empty after a failure (shown).
     QString ZISTITIMESTAMP();
+    // Inserts one new document row inside the caller's transaction: the statement is built
+    // for a fresh key (and, where the builder takes one, a fresh number) and run; when
+    // another workstation stored that key or number first, the table's unique index refuses
+    // it and the row is built again with a new key and number. Returns the key the row was
+    // stored under, or an empty text after an error (shown) or an empty statement.
+    QString VLOZNOVYRIADOK(const std::function<QString(const QString &key)> &insert);
 
     // Agenda commands of the main menu.
     SHELLOKNO *OPENZAKL();
@@ -87,6 +99,11 @@ public:
     // voucher tables under the table suffix, made from those named with the year alone.
     bool DOPLNTABULKYSTREDISKA(sql::Connection &connection);
 
+    // The unique indexes of the keys and numbers in the tables of one year and in the
+    // tables of no year, where missing. A table whose rows already repeat a key is reported
+    // and left without its index; false then, or after an error (shown).
+    bool DOPLNJEDINECNEINDEXY(sql::Connection &connection, const QString &year);
+
     // A later subsystem's shell command; the "not available" box when none is registered.
     void SPUSTPRIKAZ(const QString &method);
 
@@ -109,6 +126,7 @@ protected:
 
 private:
     QString lastTimestamp_;
+    std::unique_ptr<sql::ErrorInfo> chyba_;
     bool endLogged_ = false;
 };
 
@@ -118,7 +136,7 @@ private:
 //   TRANSAKCIA t;
 //   if (!G_SHELL->STMTEXEC(insert)) return false;   // rolled back
 //   if (!G_SHELL->STMTEXEC(update)) return false;   // rolled back
-//   t.COMMIT();
+//   if (!t.COMMIT()) return false;                  // shown, nothing stored
 class TRANSAKCIA
 {
 public:
@@ -126,9 +144,9 @@ public:
     ~TRANSAKCIA();
     TRANSAKCIA(const TRANSAKCIA &) = delete;
     TRANSAKCIA &operator=(const TRANSAKCIA &) = delete;
-    // False (shown) when the commit failed.
+    // True only when the work is stored (see SHELLOKNO::COMMIT).
     bool COMMIT();
-    void ROLLBACK();
+    bool ROLLBACK();
     bool isOpen() const { return open_; }
 
 private:

@@ -52,7 +52,8 @@ void W_KOREKCIA::BTNOK()
         if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + TABULKA() + QStringLiteral(" set korekcia=") +
                                sql::number(suma, 2) + QStringLiteral(" where tmst=") + sql::quote(key_)))
             return; // rolled back; the dialog stays with the amount typed
-        t.COMMIT();
+        if (!t.COMMIT())
+            return; // shown; the dialog stays with the amount typed
     }
     endDialog(1);
     if (refresh_)

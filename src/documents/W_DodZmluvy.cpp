@@ -461,9 +461,6 @@ void W_DODZMLUVY::PRENOSADRESY(const QStringList &v)
 
 QString W_DODZMLUVY::INSDODZMLUVY()
 {
-    const QString key = G_SHELL->ZISTITIMESTAMP();
-    if (key.isEmpty())
-        return QString();
     const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
     const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
@@ -472,7 +469,7 @@ QString W_DODZMLUVY::INSDODZMLUVY()
     const QString prazdne = QStringLiteral("'','','','','','','','','','','',''");
 
     QStringList v;
-    v << sql::quote(key) << tt("RODCIS") << tt("PRIEZVISKO") << tt("ULICA") << tt("PSCMESTO") << tt("KS")
+    v << tt("RODCIS") << tt("PRIEZVISKO") << tt("ULICA") << tt("PSCMESTO") << tt("KS")
       << lg((*this)[QStringLiteral("PRAV")].isChecked()) << ts("CISLO") << dt(DATVYSTAV()) << ts("PREDMET")
       << dt(PLATNDO()) << amount("P_DAN") << QStringLiteral("0,0") << amount("ZVYSP_DAN") << ts("POZN") << tx("OD")
       << tx("SK") << tx("TR") << tx("PT") << tx("POL") << tx("HS") << nuly << prazdne << nuly
@@ -486,12 +483,16 @@ QString W_DODZMLUVY::INSDODZMLUVY()
     if (rok() >= 2019)
         v << QStringLiteral("''");
 
+    QString key;
     {
+        // The row goes in under a key no other workstation holds (the table's unique index).
         TRANSAKCIA t;
-        if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka() + QStringLiteral(" values(") + v.join(u',') +
-                               u')'))
+        key = G_SHELL->VLOZNOVYRIADOK([&](const QString &kluc) -> QString {
+            return QStringLiteral("insert into ") + tabulka() + QStringLiteral(" values(") + sql::quote(kluc) + u',' +
+                   v.join(u',') + u')';
+        });
+        if (key.isEmpty() || !t.COMMIT())
             return QString();
-        t.COMMIT();
     }
     NASTAVZVYSOK(QStringLiteral("dod_zmluvy"), QString());
 
@@ -503,7 +504,8 @@ QString W_DODZMLUVY::INSDODZMLUVY()
             if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka() + QStringLiteral(" where tmst=") +
                                    sql::quote(key)))
                 return QString();
-            t.COMMIT();
+            if (!t.COMMIT())
+                return QString();
             return QStringLiteral("BAD");
         }
     }
@@ -559,8 +561,9 @@ QString W_DODZMLUVY::UPDDODZMLUVY(sql::Select *row)
     if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka() + QStringLiteral(" set ") + s.join(u',') +
                            QStringLiteral(" where tmst=") + sql::quote(key)))
         return QString();
+    if (!t.COMMIT())
+        return QString();
     lZmena_ = false;
-    t.COMMIT();
     return key;
 }
 

@@ -605,47 +605,25 @@ bool W_ROZNEPLATOBNE::spustKontrolu(const QVariant &tmst, double amount)
 
 QString W_ROZNEPLATOBNE::INS()
 {
-    const QString key = G_SHELL->ZISTITIMESTAMP();
-    if (key.isEmpty())
-        return QString();
     const QString table = tabulka();
     QString cislo = text("CISLO");
+    QString key;
     {
-        // A voucher's number is taken, the row written and the number checked again in one
-        // transaction on the write connection, so two workstations saving at the same
-        // moment never keep the same number.
+        // A voucher's number is taken and the row written in one transaction on the write
+        // connection. The table's unique indexes refuse a key or a voucher number that
+        // another workstation stored first; the row is then built again with the next ones.
         TRANSAKCIA t;
-        bool ulozene = false;
-        for (int pokus = 0; pokus < 5 && !ulozene; ++pokus) {
+        key = G_SHELL->VLOZNOVYRIADOK([&](const QString &kluc) -> QString {
             if (platobne()) {
                 const QVariant n = dalsiPoukaz(*G_WRITE_CONNECTION);
                 if (!n.isValid())
                     return QString();
                 cislo = n.toString();
             }
-            if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + table + QStringLiteral(" values(") +
-                                   hodnotyInsert(key, cislo) + u')'))
-                return QString();
-            if (!platobne())
-                break;
-            sql::Select check(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + table +
-                                                       QStringLiteral(" where cislo=") + sql::quote(cislo));
-            check.execute();
-            if (!SHOWSELERROR(check, false, false))
-                return QString();
-            const int pocet = check.value(QStringLiteral("pocet")).toInt();
-            check.close();
-            if (pocet == 1) {
-                ulozene = true;
-            } else if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") +
-                                          sql::quote(key))) {
-                // Another workstation took the number meanwhile: undo and take the next one.
-                return QString();
-            }
-        }
-        if (platobne() && !ulozene)
+            return QStringLiteral("insert into ") + table + QStringLiteral(" values(") + hodnotyInsert(kluc, cislo) + u')';
+        });
+        if (key.isEmpty() || !t.COMMIT())
             return QString();
-        t.COMMIT();
     }
     if (platobne())
         CISLO(cislo);
@@ -660,7 +638,8 @@ QString W_ROZNEPLATOBNE::INS()
         if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") +
                                sql::quote(key)))
             return QString();
-        t.COMMIT();
+        if (!t.COMMIT())
+            return QString();
         return QStringLiteral("BAD");
     }
     lZmena_ = false;
@@ -679,8 +658,9 @@ QString W_ROZNEPLATOBNE::UPD()
                            QStringLiteral(" set ") + priradeniaUpdate() + QStringLiteral(" where tmst=") +
                            sql::quote(key)))
         return QString();
+    if (!t.COMMIT())
+        return QString();
     lZmena_ = false;
-    t.COMMIT();
     return key;
 }
 

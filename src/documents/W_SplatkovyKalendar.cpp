@@ -138,17 +138,16 @@ QString SPLKALENDAR::INSSPLKALENDAR()
     const QString chyba = overenie();
     if (!chyba.isEmpty())
         return chyba;
-    const QString key = G_SHELL->ZISTITIMESTAMP();
-    if (key.isEmpty())
-        return QString();
     QStringList v;
-    v << sql::quote(key) << QStringLiteral("''") << sql::quote(fieldGet(QStringLiteral("POPIS")).toString());
+    v << QStringLiteral("''") << sql::quote(fieldGet(QStringLiteral("POPIS")).toString());
     for (int n = 1; n <= 12; ++n)
         v << hodnotaDatumu(n);
     TRANSAKCIA t;
-    if (!G_SHELL->STMTEXEC(QStringLiteral("insert into SplatkovyKalendar values (") + v.join(u',') + u')'))
+    const QString key = G_SHELL->VLOZNOVYRIADOK([&](const QString &kluc) -> QString {
+        return QStringLiteral("insert into SplatkovyKalendar values (") + sql::quote(kluc) + u',' + v.join(u',') + u')';
+    });
+    if (key.isEmpty() || !t.COMMIT())
         return QString();
-    t.COMMIT();
     return key;
 }
 
@@ -165,7 +164,8 @@ QString SPLKALENDAR::UPDATESPLKALENDAR()
     if (!G_SHELL->STMTEXEC(QStringLiteral("update SplatkovyKalendar set ") + s.join(u',') +
                            QStringLiteral(" where tmst=") + sql::quote(key_)))
         return QString();
-    t.COMMIT();
+    if (!t.COMMIT())
+        return QString();
     return key_;
 }
 
@@ -327,10 +327,8 @@ void KALENDARLIST::BTNVYMAZAT()
     bool ok = false;
     {
         TRANSAKCIA t;
-        if (G_SHELL->STMTEXEC(QStringLiteral("delete from SplatkovyKalendar where tmst=") + sql::quote(key))) {
-            t.COMMIT();
-            ok = true;
-        }
+        if (G_SHELL->STMTEXEC(QStringLiteral("delete from SplatkovyKalendar where tmst=") + sql::quote(key)))
+            ok = t.COMMIT();
     }
     if (G_WAIT_WINDOW)
         G_WAIT_WINDOW->HIDE();

@@ -1046,43 +1046,23 @@ bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
 
 QString W_OBJEDNAVKY::INSOBJEDNAVKY()
 {
-    const QString key = G_SHELL->ZISTITIMESTAMP();
-    if (key.isEmpty())
-        return QString();
     const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
+    QString key;
     QString cisloText;
     {
-        // The number is taken, the row and its companion written and the number checked
-        // again in one transaction on the write connection, so two workstations saving at
-        // the same moment never keep the same number.
+        // The number is taken and the row and its companion written in one transaction on
+        // the write connection. The table's unique indexes refuse a key or a number that
+        // another workstation stored first; the row is then built again with the next ones.
         TRANSAKCIA t;
-        bool ulozene = false;
-        for (int pokus = 0; pokus < 5 && !ulozene; ++pokus) {
+        key = G_SHELL->VLOZNOVYRIADOK([&](const QString &kluc) -> QString {
             const QVariant cislo = dalsieCislo(*G_WRITE_CONNECTION);
             if (!cislo.isValid())
                 return QString();
             cisloText = sql::number(cislo.toLongLong());
-            const QString stmt = QStringLiteral("insert into ") + table + QStringLiteral(" values (") +
-                                 stlpceHodnoty(key, cislo.toLongLong()) + u')';
-            if (!G_SHELL->STMTEXEC(stmt))
-                return QString();
-            sql::Select check(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + table +
-                                                       QStringLiteral(" where cislo=") + cisloText);
-            check.execute();
-            if (!SHOWSELERROR(check, false, false))
-                return QString();
-            const int pocet = check.value(QStringLiteral("pocet")).toInt();
-            check.close();
-            if (pocet == 1) {
-                ulozene = true;
-            } else {
-                // Another workstation took the number meanwhile: undo and take the next one.
-                if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") +
-                                       sql::quote(key)))
-                    return QString();
-            }
-        }
-        if (!ulozene)
+            return QStringLiteral("insert into ") + table + QStringLiteral(" values (") +
+                   stlpceHodnoty(kluc, cislo.toLongLong()) + u')';
+        });
+        if (key.isEmpty())
             return QString();
         if (!zapisSpolocnik(true, cisloText))
             return QString();
@@ -1091,7 +1071,8 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
                                QStringLiteral(" set zvysp_dan=isnull(p_dan,0)-isnull(uhrfakt,0) where tmst=") +
                                sql::quote(key)))
             return QString();
-        t.COMMIT();
+        if (!t.COMMIT())
+            return QString();
     }
     CISLO(cisloText.toDouble());
 
@@ -1109,7 +1090,8 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
                 if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral("_1 where cislo=") +
                                        cisloText))
                     return QString();
-            t.COMMIT();
+            if (!t.COMMIT())
+                return QString();
             return QStringLiteral("BAD");
         }
     }
@@ -1206,8 +1188,9 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
             return QString();
         if (!zapisSpolocnik(false, cisloText))
             return QString();
+        if (!t.COMMIT())
+            return QString();
         zrusZmenu();
-        t.COMMIT();
     }
     if (cislo14(num(QStringLiteral("P_DAN"))) != cPovSuma_)
         if (ZAPISZMENUSUMY(key, cPovSuma_) != u"OK")
@@ -1224,7 +1207,8 @@ QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previou
                            sql::quote(tmst) + u',' + sql::number(rt::textToNumber(previousTotal), 2) + u',' +
                            sql::quote(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))) + u')'))
         return QString();
-    t.COMMIT();
+    if (!t.COMMIT())
+        return QString();
     return QStringLiteral("OK");
 }
 

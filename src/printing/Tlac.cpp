@@ -246,8 +246,7 @@ bool zapisPrilohu(const QVariant &number, const QString &path)
         t.ROLLBACK();
         return false;
     }
-    t.COMMIT();
-    return true;
+    return t.COMMIT();
 }
 
 bool vytvorScratch()

@@ -271,8 +271,13 @@ TLACOBJEDNAVKA NAPLNTLACTABULKU(TLACVARIANT variant, const QString &tmst)
 {
     TLACOBJEDNAVKA o;
     const QString table = TLACTABULKA();
-    G_SHELL->STMTEXEC(QStringLiteral("drop table ") + table, false);
-    G_SHELL->COMMIT();
+    // The previous work table may be missing; a failed drop leaves nothing pending.
+    if (!G_SHELL->STMTEXEC(QStringLiteral("drop table ") + table, false))
+        G_SHELL->ROLLBACK();
+    else if (!G_SHELL->COMMIT()) {
+        o.vysledok = TLACOBJEDNAVKA::CHYBAVYTVORENIA;
+        return o;
+    }
     o.stlpce = definicie(variant);
     {
         TRANSAKCIA t;
@@ -282,7 +287,10 @@ TLACOBJEDNAVKA NAPLNTLACTABULKU(TLACVARIANT variant, const QString &tmst)
             o.vysledok = TLACOBJEDNAVKA::CHYBAVYTVORENIA;
             return o;
         }
-        t.COMMIT();
+        if (!t.COMMIT()) {
+            o.vysledok = TLACOBJEDNAVKA::CHYBAVYTVORENIA;
+            return o;
+        }
     }
 
     sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TABULKAAGENDY(QStringLiteral("objednavky"))
@@ -312,7 +320,10 @@ TLACOBJEDNAVKA NAPLNTLACTABULKU(TLACVARIANT variant, const QString &tmst)
             o.vysledok = TLACOBJEDNAVKA::CHYBAVLOZENIA;
             return o;
         }
-        t.COMMIT();
+        if (!t.COMMIT()) {
+            o.vysledok = TLACOBJEDNAVKA::CHYBAVLOZENIA;
+            return o;
+        }
     }
     if (G_HAS_NO_VAT_COLUMN)
         o.bezdph = r.text(QStringLiteral("chkbezDPH"));

@@ -83,7 +83,8 @@ int NAPLN_DMS_METADATA(const QString &tmst, const QString &vznik, const QString 
         return 0;
     }
     const int id = SELECTIDENTITY();
-    t.COMMIT();
+    if (!t.COMMIT())
+        return 0;
     return id;
 }
 
@@ -271,7 +272,8 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
             OZT(QStringLiteral("Chyba pri delete DMS"), del);
             return true;
         }
-        t.COMMIT();
+        if (!t.COMMIT())
+            return true;
         trace(QStringLiteral("nový dokument - return false"));
         return false;
     }

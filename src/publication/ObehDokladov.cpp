@@ -142,9 +142,8 @@ bool OBEHDOKLADOV_BEZ_LINDAVKA(const QString &tmst)
                          + q(o.evc) + QStringLiteral(",POPIS,AKCIA,ROLA,'N',") + q(G_LOGGED_USER) + u',' + q(menoZadavatela)
                          + u',' + q(dnes()) + u',' + q(dnes()) + u',' + q(cas)
                          + QStringLiteral(",0,1,'','','READY','A' from DOKLADY_AKCIE_ROLA where DRUH='OBJ' and poradie=1");
-    if (!G_SHELL->STMTEXEC(krok))
+    if (!G_SHELL->STMTEXEC(krok) || !t.COMMIT())
         return false;
-    t.COMMIT();
     OZT(QStringLiteral("Oznam"), QStringLiteral("Objednávka ") + o.evc + QStringLiteral(" bola vložená do obehu dokladov"));
     return true;
 }
@@ -202,7 +201,8 @@ bool OBEHDOKLADOV(const QString &tmst)
         for (const QString &z : zmeny)
             if (!G_SHELL->STMTEXEC(z))
                 return false;
-        t.COMMIT();
+        if (!t.COMMIT())
+            return false;
     }
 
     // Due dates: the date of issue less the template's days, committed step by step.
@@ -218,9 +218,9 @@ bool OBEHDOKLADOV(const QString &tmst)
         const QString dodo = vystavena.isValid() ? vystavena.addDays(-dni).toString(QStringLiteral("dd/MM/yyyy")) : QString();
         TRANSAKCIA t;
         if (!G_SHELL->STMTEXEC(QStringLiteral("Update DOKLADY_FLOW set DAT_DO=") + q(dodo) + kdeId
-                               + QStringLiteral(" and AKCIA=") + q(akcia)))
+                               + QStringLiteral(" and AKCIA=") + q(akcia))
+            || !t.COMMIT())
             return true;
-        t.COMMIT();
     }
     s->close();
     OZT(QStringLiteral("Oznam"), QStringLiteral("Objednávka ") + o.evc + QStringLiteral(" bola vložená do obehu dokladov"));

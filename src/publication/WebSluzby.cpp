@@ -403,7 +403,8 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
             G_SHELL->ROLLBACK();
         return -1;
     }
-    G_SHELL->COMMIT();
+    if (!G_SHELL->COMMIT())
+        return -1;
     DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("WS_ZapisDoDMS"), QStringLiteral("oDMS:ZapisSuborSMetadata"));
     return int(result.id);
 }

@@ -407,7 +407,8 @@ int ZRUSZVEREJNENIE(const QString &tmst)
             t.ROLLBACK();
             return ZRUSENIE_STOP;
         }
-        t.COMMIT();
+        if (!t.COMMIT())
+            return ZRUSENIE_STOP;
         OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), QStringLiteral("Zverejnenie Objednávky bolo zrušené"));
         return ZRUSENIE_ZRUSENE;
     }

@@ -613,7 +613,8 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
             G_SHELL->ROLLBACK();
             return nullptr;
         }
-        G_SHELL->COMMIT();
+        if (!G_SHELL->COMMIT())
+            return nullptr;
     }
     const int pTmst = select->fieldPos(QStringLiteral("tmst"));
     const int pSuma = select->fieldPos(QStringLiteral("p_dan"));
@@ -633,8 +634,7 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
             G_SHELL->ROLLBACK();
             return false;
         }
-        G_SHELL->COMMIT();
-        return true;
+        return G_SHELL->COMMIT();
     };
     int found = 0;
     const bool search = f.POZICIA != QLatin1String("Z") && f.POZICIA != QLatin1String("K");

@@ -128,7 +128,8 @@ void VYMAZZAZNAM(const ZAKLREGISTER &reg)
         const QVariant pozicia = poziciaPoPresune(reg);
         if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka))
             return;
-        t.COMMIT();
+        if (!t.COMMIT())
+            return;
         if (reg.METREFRES)
             reg.METREFRES(pozicia);
     }
@@ -173,13 +174,23 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
     }
 
     TRANSAKCIA t;
-    if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral(" select * from ") + tabulka
-                           + QStringLiteral("_delete where ") + podmienka))
+    const QString obnov = QStringLiteral("insert into ") + tabulka + QStringLiteral(" select * from ") + tabulka
+                          + QStringLiteral("_delete where ") + podmienka;
+    if (!G_SHELL->STMTEXEC(obnov, false)) {
+        // Another workstation gave the number to a new order since the check above.
+        if (JEDUPLICITA(G_SHELL->POSLEDNACHYBA())) {
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka s týmto číslom už existuje."));
+        } else {
+            SHOWERROR(G_SHELL->POSLEDNACHYBA());
+            OZT(QStringLiteral("StmtExec"), obnov);
+        }
         return;
+    }
     const QVariant pozicia = poziciaPoPresune(reg);
     if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral("_delete where ") + podmienka))
         return;
-    t.COMMIT();
+    if (!t.COMMIT())
+        return;
     if (reg.METREFRES)
         reg.METREFRES(pozicia);
 }
@@ -223,9 +234,9 @@ QStringList VYMAZDOKUMENTYDMS(const QString &cislo)
 
     {
         TRANSAKCIA t;
-        if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka))
+        if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka)
+            || !t.COMMIT())
             return vymazane;
-        t.COMMIT();
     }
 
     const QString koren = os::mapPath(G_DMS.trimmed());

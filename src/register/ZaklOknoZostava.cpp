@@ -98,7 +98,8 @@ bool TLACZOZNAMU(W_ZAKL &okno)
         G_SHELL->ROLLBACK();
         return false;
     }
-    G_SHELL->COMMIT();
+    if (!G_SHELL->COMMIT())
+        return false;
 
     const QString definicia = G_TEMPLATE_DIR + QLatin1Char('\\') + z.DEFINICIA;
     if (agenda == QLatin1String("objednavky") && !QFileInfo::exists(os::mapPath(definicia))) {

@@ -739,16 +739,18 @@ TEST_F(OrderFormTest, SaveFromTheToolBarCountsTheFieldStillBeingTyped)
 
 TEST_F(OrderFormTest, ANumberTakenMeanwhileByAnotherWorkstationIsNotKept)
 {
-    // Another workstation's order with the same number arrives between this insert and its
-    // re-check; a trigger, written straight into the database file, stands in for it once.
+    // Another workstation stores order 7 just before this insert of the same number, and
+    // the table's unique index refuses this one; a trigger, written straight into the
+    // database file, stands in for both once (FAIL keeps the other row).
     const QString t = QStringLiteral("objednavky") + suffix();
     sqlite3 *raw = nullptr;
     ASSERT_EQ(sqlite3_open(filePath(QStringLiteral("objednavky.db")).toUtf8().constData(), &raw), SQLITE_OK);
     const QByteArray trigger =
-        (QStringLiteral("create trigger druha_stanica after insert on ") + t +
+        (QStringLiteral("create trigger druha_stanica before insert on ") + t +
          QStringLiteral(" when new.cislo = 7 and (select count(*) from ") + t +
-         QStringLiteral(" where cislo = 7) = 1 begin insert into ") + t +
-         QStringLiteral(" (tmst, cislo, priezvisko) values ('druha', 7, 'Druhá stanica'); end"))
+         QStringLiteral(" where cislo = 7) = 0 begin insert into ") + t +
+         QStringLiteral(" (tmst, cislo, priezvisko) values ('druha', 7, 'Druhá stanica');"
+                        " select raise(FAIL, 'UNIQUE constraint failed: ") + t + QStringLiteral(".cislo'); end"))
             .toUtf8();
     char *error = nullptr;
     EXPECT_EQ(sqlite3_exec(raw, trigger.constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");

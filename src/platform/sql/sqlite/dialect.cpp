@@ -1780,6 +1780,7 @@ void translateError(ErrorInfo &error, int sqliteCode)
     static const QRegularExpression noTable(QStringLiteral(R"(^no such table: (?:\w+\.)?(.*)$)"));
     static const QRegularExpression noColumn(QStringLiteral(R"(^no such column: (.*)$)"));
     static const QRegularExpression exists(QStringLiteral(R"re(^table "?(.*?)"? already exists$)re"));
+    static const QRegularExpression indexExists(QStringLiteral(R"re(^index "?(.*?)"? already exists$)re"));
     static const QRegularExpression notNull(QStringLiteral(R"(^NOT NULL constraint failed: (\S+)\.(\S+)$)"));
     static const QRegularExpression unique(QStringLiteral(R"(^UNIQUE constraint failed: (\S+?)\.)"));
     static const QRegularExpression ambiguous(QStringLiteral(R"(^ambiguous column name: (.*)$)"));
@@ -1797,6 +1798,14 @@ void translateError(ErrorInfo &error, int sqliteCode)
         error.sqlState = QStringLiteral("42S01");
         error.nativeError = 2714;
         m = QStringLiteral("There is already an object named '%1' in the database.").arg(r.captured(1));
+    } else if ((r = indexExists.match(m)).hasMatch()) {
+        // The index's stored name is "table__index"; SQL Server names the index alone.
+        const QString index = r.captured(1);
+        const qsizetype cut = index.indexOf(QStringLiteral("__"));
+        error.sqlState = QStringLiteral("42S11");
+        error.nativeError = 1913;
+        m = QStringLiteral("The operation failed because an index or statistics with name '%1' already exists.")
+                .arg(cut >= 0 ? index.mid(cut + 2) : index);
     } else if ((r = notNull.match(m)).hasMatch()) {
         error.sqlState = QStringLiteral("23000");
         error.nativeError = 515;

@@ -1,0 +1,159 @@
+// Keys and numbers that several workstations must never share: the insert that takes a new
+// key when another workstation stored it first, the commit that reports its result, and the
+// start-up that gives an older office its unique indexes after checking its rows.
+
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "platform/gui/testing.h"
+#include "platform/sql/sql.h"
+#include "support/office_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class UniqueKeysTest : public DemoOfficeFixture {
+protected:
+    void SetUp() override
+    {
+        DemoOfficeFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        saved_ = ROZSIRENIA();
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        ROZSIRENIA() = saved_;
+        DemoOfficeFixture::TearDown();
+    }
+    void start()
+    {
+        app_ = std::make_unique<APP>();
+        ASSERT_TRUE(app_->SPUSTENIE());
+        presenter_.clear();
+    }
+    // The boxes of the uniqueness check shown so far.
+    QStringList kontroly() const
+    {
+        QStringList found;
+        for (const QString &b : presenter_.captionsAndTexts())
+            if (b.startsWith(QStringLiteral("Kontrola jedinečnosti")))
+                found << b;
+        return found;
+    }
+    static QString kalendar(const QString &key)
+    {
+        return QStringLiteral("insert into SplatkovyKalendar (tmst, druh, popis) values (") + sql::quote(key) +
+               QStringLiteral(",'','mesačne')");
+    }
+
+    gui::testing::TestPresenter presenter_;
+    std::unique_ptr<APP> app_;
+    SHELLROZSIRENIA saved_;
+};
+
+TEST_F(UniqueKeysTest, AKeyAnotherWorkstationStoredFirstIsTakenAgainAndOnlyThisSavesRowIsWritten)
+{
+    start();
+    QStringList keys;
+    TRANSAKCIA t;
+    const QString key = G_SHELL->VLOZNOVYRIADOK([&](const QString &k) -> QString {
+        keys << k;
+        // Another workstation commits a row under the very same key first.
+        if (keys.size() == 1) {
+            EXPECT_TRUE(exec(kalendar(k).replace(QStringLiteral("mesačne"), QStringLiteral("iná stanica"))));
+        }
+        return kalendar(k);
+    });
+    ASSERT_TRUE(t.COMMIT());
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_EQ(key, keys[1]);
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_EQ(key.size(), 24);
+    EXPECT_EQ(value(QStringLiteral("select popis from SplatkovyKalendar where tmst=") + sql::quote(keys[0])).toString(),
+              QStringLiteral("iná stanica"));
+    EXPECT_EQ(value(QStringLiteral("select popis from SplatkovyKalendar where tmst=") + sql::quote(key)).toString(),
+              QStringLiteral("mesačne"));
+    EXPECT_TRUE(presenter_.boxes().empty());
+}
+
+TEST_F(UniqueKeysTest, AnInsertThatFailsForAnotherReasonIsShownAndNotRepeated)
+{
+    start();
+    int calls = 0;
+    TRANSAKCIA t;
+    const QString key = G_SHELL->VLOZNOVYRIADOK([&](const QString &k) -> QString {
+        ++calls;
+        return QStringLiteral("insert into SplatkovyKalendarNejestvuje (tmst) values (") + sql::quote(k) + u')';
+    });
+    EXPECT_TRUE(key.isEmpty());
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(presenter_.boxes().size(), 2u);
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("42S02"));
+    EXPECT_EQ(presenter_.boxes()[1].caption, QStringLiteral("StmtExec"));
+}
+
+TEST_F(UniqueKeysTest, AWaitForAnotherWorkstationsLockIsToldInPlainWords)
+{
+    start();
+    sql::ErrorInfo e;
+    e.sqlState = QStringLiteral("HYT00");
+    e.message = QStringLiteral("database is locked");
+    SHOWERROR(e);
+    ASSERT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Databáza je obsadená"));
+    EXPECT_TRUE(presenter_.boxes()[0].text.contains(QStringLiteral("nič z neho nebolo uložené")));
+    EXPECT_TRUE(JECAKANIE(e));
+    EXPECT_FALSE(JEDUPLICITA(e));
+}
+
+TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeItsIndexesAndReportsRepeatedKeysWithoutFailing)
+{
+    // An office from before the indexes: none of them, and two vouchers under one key.
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString p = QStringLiteral("platobne") + year();
+    const QStringList drops = {QStringLiteral("DROP INDEX [") + o + QStringLiteral("_tmst_jedinecny] ON ") + o,
+                               QStringLiteral("DROP INDEX [") + o + QStringLiteral("_cislo_jedinecny] ON ") + o,
+                               QStringLiteral("DROP INDEX [") + p + QStringLiteral("_tmst_jedinecny] ON ") + p};
+    for (const QString &drop : drops)
+        ASSERT_TRUE(exec(drop));
+    for (const char *cislo : {"P1", "P2"})
+        ASSERT_TRUE(exec(QStringLiteral("insert into ") + p + QStringLiteral(" (tmst, cislo) values ('05 Mar 2026 08:00:00:000', '") +
+                         QLatin1String(cislo) + QStringLiteral("')")));
+
+    app_ = std::make_unique<APP>();
+    ASSERT_TRUE(app_->SPUSTENIE());
+    const QStringList shown = kontroly();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Kontrola jedinečnosti: V tabuľke ") + p + QStringLiteral(" sa opakuje tmst")));
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("05 Mar 2026 08:00:00:000 (2x)")));
+
+    // The orders got their indexes back; the vouchers keep their rows until they are put right.
+    const QString first = value(QStringLiteral("select top 1 tmst from ") + o).toString();
+    EXPECT_FALSE(sql::Statement(db(), QStringLiteral("insert into ") + o + QStringLiteral(" (tmst, cislo) values (") +
+                                          sql::quote(first) + QStringLiteral(", 999)"))
+                     .execute());
+    EXPECT_FALSE(sql::Statement(db(), QStringLiteral("insert into ") + o +
+                                          QStringLiteral(" (tmst, cislo) values ('01 Jan 2000 00:00:00:000', 1)"))
+                     .execute());
+    EXPECT_EQ(count(p), 2);
+
+    // Put right, the next start makes the last index and says nothing.
+    ASSERT_TRUE(exec(QStringLiteral("update ") + p + QStringLiteral(" set tmst='05 Mar 2026 08:00:00:001' where cislo='P2'")));
+    app_.reset();
+    presenter_.clear();
+    app_ = std::make_unique<APP>();
+    ASSERT_TRUE(app_->SPUSTENIE());
+    EXPECT_TRUE(kontroly().isEmpty());
+    EXPECT_FALSE(sql::Statement(db(), QStringLiteral("insert into ") + p +
+                                          QStringLiteral(" (tmst, cislo) values ('05 Mar 2026 08:00:00:000', 'P3')"))
+                     .execute());
+}
+
+} // namespace

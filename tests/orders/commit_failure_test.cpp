@@ -1,0 +1,77 @@
+// A save whose commit the database refuses: the form stays open with what the user typed,
+// the refusal is shown, nothing of the save is stored, and the next save goes through.
+
+#include "order_fixture.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."),
+                               QStringLiteral("Hlavná 45"), QStringLiteral("040 01 Košice"), QStringLiteral("P"),
+                               QStringLiteral("46123457"), QStringLiteral("SK2023456789")};
+
+// Statements straight into the database file, past the program's connections.
+void priamo(const QString &file, const QString &statements)
+{
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    char *error = nullptr;
+    EXPECT_EQ(sqlite3_exec(raw, statements.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(raw);
+}
+
+} // namespace
+
+class CommitFailureTest : public OrderFixture {};
+
+TEST_F(CommitFailureTest, ARefusedCommitKeepsTheFormAndItsTextAndStoresNothing)
+{
+    // Every new order drags a row whose deferred reference is checked only at the commit,
+    // and the commit refuses it.
+    const QString t = QStringLiteral("objednavky") + suffix();
+    priamo(filePath(QStringLiteral("objednavky.db")),
+           QStringLiteral("create table nikde (x int primary key);"
+                          "create table zlyhanie (c int references nikde(x) deferrable initially deferred);"
+                          "create trigger zlyhanie_commitu after insert on ") +
+               t + QStringLiteral(" begin insert into zlyhanie values (1); end;"));
+    ASSERT_TRUE(sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("PRAGMA foreign_keys=ON")).execute());
+
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    f->PRENOSADRESY(DODAVATEL);
+    gui::Control &combo = c(f, QStringLiteral("CMBROZP"));
+    for (int i = 0; i < combo.itemCount(); ++i)
+        if (combo.itemText(i).startsWith(QStringLiteral("633006")))
+            gui::testing::choose(combo, combo.itemText(i));
+    type(f, QStringLiteral("PREDMET1"), QStringLiteral("Tonery do tlačiarne HP"));
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("3"));
+    type(f, QStringLiteral("JCENA1"), QStringLiteral("2.50"));
+    const int pred = count(t);
+
+    f->runCommand(26624);
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
+    EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 7.5);
+    ASSERT_GE(presenter_->boxes().size(), 2u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("SQLStatement"));
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Chyba pri Commit"));
+    EXPECT_EQ(count(t), pred);
+    // Nothing of the refused save is left pending on the write connection either.
+    EXPECT_TRUE(G_WRITE_CONNECTION->commit());
+    EXPECT_EQ(count(t), pred);
+
+    // Once the database takes commits again, the same form saves what it holds.
+    priamo(filePath(QStringLiteral("objednavky.db")), QStringLiteral("drop trigger zlyhanie_commitu;"));
+    presenter_->clear();
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_TRUE(presenter_->boxes().empty());
+    EXPECT_EQ(count(t), pred + 1);
+    ASSERT_EQ(refreshes.size(), 1u);
+    EXPECT_EQ(col(QStringLiteral("predmet1"), QStringLiteral("tmst=") + sql::quote(refreshes[0].toString())).toString(),
+              QStringLiteral("Tonery do tlačiarne HP"));
+}

@@ -1,0 +1,210 @@
+// A workstation that saves new documents through the real forms, one after another:
+//
+//   workstation <office folder> <year> <table suffix> <station> <count> <kinds>
+//
+// kinds is a comma-separated list of "objednavky", "dod_zmluvy" and "platobne", taken in
+// turn. For every save the form reported as done (it closed and the register was asked to
+// show the new row) one line goes to standard output at once:
+//
+//   SAVED <kind> <key> <amount>
+//
+// and for a save that kept the form open: FAILED <kind> <boxes shown>. The amounts differ
+// from station to station and from save to save, so that sums can be compared.
+
+#include "budget/SubRozpocet.h"
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "documents/W_DodZmluvy.h"
+#include "documents/W_Platobne.h"
+#include "documents/W_Rozne.h"
+#include "fieldformats/SPEC.h"
+#include "orders/W_Objednavky.h"
+#include "platform/gui/browse.h"
+#include "platform/gui/testing.h"
+#include "register/ZaklOknoZaznam.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QTime>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."),
+                               QStringLiteral("Hlavná 45"), QStringLiteral("040 01 Košice"), QStringLiteral("P"),
+                               QStringLiteral("46123457"), QStringLiteral("SK2023456789")};
+
+void line(const QString &text)
+{
+    std::fputs(qPrintable(text + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+template <class FORM>
+FORM *otvorenyFormular(SHELLOKNO &shell)
+{
+    FORM *found = nullptr;
+    for (QMdiSubWindow *w : shell.findChildren<QMdiSubWindow *>())
+        if (auto *f = qobject_cast<FORM *>(w->widget()); f && !f->jeZatvoreny())
+            found = f;
+    if (found)
+        gui::testing::activate(found);
+    return found;
+}
+
+void napis(gui::Window &form, const char *name, const QString &text)
+{
+    gui::testing::type(form[QLatin1String(name)], text);
+    gui::testing::tab();
+}
+
+void vyberRiadok(gui::Window &form)
+{
+    gui::Control &combo = form[QStringLiteral("CMBROZP")];
+    for (int i = 0; i < combo.itemCount(); ++i)
+        if (combo.itemText(i).startsWith(QStringLiteral("633006")))
+            return gui::testing::choose(combo, combo.itemText(i));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 7) {
+        std::fputs("workstation <office folder> <year> <suffix> <station> <count> <kinds>\n", stderr);
+        return 2;
+    }
+    const QString folder = args.at(1);
+    const int station = args.at(4).toInt();
+    const int pocet = args.at(5).toInt();
+    const QStringList druhy = args.at(6).split(u',');
+    QDir::setCurrent(folder);
+
+    NAPLNGLOBAL();
+    NASTAVFORMATY();
+    registerFieldFormats();
+    REGISTRUJOBRAZKY();
+    G_DATA_SOURCE = QDir(folder).filePath(QStringLiteral("objednavky.db"));
+    G_ACCOUNTING_DATABASE = QStringLiteral("uctovnictvo");
+    NASTAVROK(QDate::currentDate());
+    G_YEAR = args.at(2);
+    G_TABLE_SUFFIX = args.at(3);
+    G_LOGGED_USER = QStringLiteral("SPRAVCA");
+    G_USER_CODE = QStringLiteral("SPRAVCA");
+    G_USER_NAME = QStringLiteral("Mária Kováčová");
+    G_PRIVILEGED_USER = true;
+    G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
+    G_ADDRESS_BOOK = true;
+    G_HANDLERS = {QStringLiteral("Mária Kováčová")};
+    G_RECIPIENTS = {QStringLiteral("Ing. Jozef Baláž, starosta")};
+    gui::testing::TestPresenter presenter;
+    if (!PRIPOJ()) {
+        line(QStringLiteral("NOCONNECT"));
+        return 3;
+    }
+    SHELLOKNO shell;
+    G_SHELL = &shell;
+    shell.ZISTISTLPCEOBJEDNAVOK();
+    // The budget lines the forms offer come from this workstation's own work table.
+    G_ACCOUNTING_CONTROL = true;
+    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime()) + QString::number(station);
+    if (!SERVIS_VYTVOR_POMROZPOCET(false) || !AKTUALIZUJPOMROZPOCET()) {
+        line(QStringLiteral("NOBUDGET"));
+        return 4;
+    }
+    G_ACCOUNTING_CONTROL = false;
+    ZRUSFORMULARE();
+    REGISTRUJOBJEDNAVKY();
+    REGISTRUJDODZMLUVY();
+    REGISTRUJROZNEPLATOBNE();
+
+    auto *okno = new gui::Window(nullptr, QStringLiteral("W_ZAKL"), {200, 100}, {}, gui::Placement::TopLevel);
+    auto *browse = new gui::Browse(okno);
+    QString agenda;
+    QVariant ulozene;
+    ZAKLREGISTER reg;
+    reg.OKNO = okno;
+    reg.ZOZNAM = [browse] { return browse; };
+    reg.ZOZNAMSEL = [] { return static_cast<sql::Select *>(nullptr); };
+    reg.RBVYMAZANE = [] { return false; };
+    reg.NASTAVVSETKYCMB = [] {};
+    reg.METREFRES = [&ulozene](const QVariant &position) { ulozene = position; };
+    reg.AGENDA = [&agenda] { return agenda; };
+
+    for (int i = 0; i < pocet; ++i) {
+        agenda = druhy.at(i % druhy.size());
+        G_AGENDA_TABLE = agenda;
+        ulozene = QVariant();
+        presenter.clear();
+        // Whole crowns and a station's own cents: every amount tells its save apart.
+        const QString suma = QString::number(10 + i) + u'.' + QString::number(station % 100).rightJustified(2, u'0');
+        ZAZNAMNOVY(reg);
+        gui::Window *form = nullptr;
+        std::function<bool()> zatvoreny;
+        if (agenda == u"objednavky") {
+            auto *f = otvorenyFormular<W_OBJEDNAVKY>(shell);
+            if (f) {
+                f->PRENOSADRESY(DODAVATEL);
+                vyberRiadok(*f);
+                napis(*f, "PREDMET1", QStringLiteral("Tonery, stanica ") + QString::number(station));
+                napis(*f, "MNOZSTVO1", QStringLiteral("1"));
+                napis(*f, "MJ1", QStringLiteral("ks"));
+                napis(*f, "JCENA1", suma);
+                zatvoreny = [f] { return f->jeZatvoreny(); };
+            }
+            form = f;
+        } else if (agenda == u"dod_zmluvy") {
+            auto *f = otvorenyFormular<W_DODZMLUVY>(shell);
+            if (f) {
+                f->PRENOSADRESY(DODAVATEL);
+                vyberRiadok(*f);
+                napis(*f, "CISLO", QStringLiteral("ZM-") + QString::number(station) + u'/' + QString::number(i));
+                napis(*f, "DATVYSTAV", QStringLiteral("02.02.") + G_YEAR);
+                napis(*f, "PLATNDO", QStringLiteral("31.12.") + G_YEAR);
+                napis(*f, "PREDMET", QStringLiteral("Upratovanie"));
+                napis(*f, "P_DAN", suma);
+                zatvoreny = [f] { return f->jeZatvoreny(); };
+            }
+            form = f;
+        } else {
+            auto *f = otvorenyFormular<W_ROZNEPLATOBNE>(shell);
+            if (f) {
+                f->PRENOSADRESY(DODAVATEL);
+                vyberRiadok(*f);
+                napis(*f, "DATVYSTAV", QStringLiteral("04.03.") + G_YEAR);
+                napis(*f, "PREDMET", QStringLiteral("Poplatok"));
+                napis(*f, "P_DAN", suma);
+                zatvoreny = [f] { return f->jeZatvoreny(); };
+            }
+            form = f;
+        }
+        if (!form) {
+            line(QStringLiteral("FAILED ") + agenda + QStringLiteral(" no form"));
+            continue;
+        }
+        form->runCommand(26624);
+        if (zatvoreny() && ulozene.isValid()) {
+            line(QStringLiteral("SAVED ") + agenda + u' ' + ulozene.toString().replace(u' ', u'_') + u' ' + suma);
+        } else {
+            const std::vector<QString> boxes = presenter.captionsAndTexts();
+            QStringList texts(boxes.begin(), boxes.end());
+            line(QStringLiteral("FAILED ") + agenda + u' ' + texts.join(QStringLiteral(" | ")).replace(u'\n', u' '));
+            for (QMdiSubWindow *w : shell.findChildren<QMdiSubWindow *>())
+                delete w;
+        }
+    }
+    for (QMdiSubWindow *w : shell.findChildren<QMdiSubWindow *>())
+        delete w;
+    delete okno;
+    ZRUSFORMULARE();
+    G_SHELL = nullptr;
+    return 0;
+}
