@@ -177,6 +177,11 @@ CREATE TABLE ADRESY (
 )
 GO
 
+-- Its key is the server time stamp taken when the edit dialog opened; the index refuses
+-- one another workstation stored first, and the save takes a fresh one.
+CREATE UNIQUE INDEX [ADRESY_ID_jedinecny] ON ADRESY([ID])
+GO
+
 -- Number series: one row per number ever handed out; PRIZNAK 'U' in use, 'F' free.
 CREATE TABLE ACIS (
     DD varchar(10) NOT NULL,

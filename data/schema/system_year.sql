@@ -506,11 +506,12 @@ GO
 
 -- Keys and numbers that several workstations saving at once must never share: the row key
 -- of every document and the numbers the system gives to orders and vouchers. A contract's
--- or a miscellaneous document's number is typed by the user and may repeat. The schema
--- upgrade makes the same indexes in an older office (the names must agree).
+-- or a miscellaneous document's number is typed by the user and may repeat; a row without
+-- a number shares none. The schema upgrade makes the same indexes in an older office (the
+-- names must agree).
 CREATE UNIQUE INDEX [objednavky{SUFFIX}_tmst_jedinecny] ON objednavky{SUFFIX}([tmst])
 GO
-CREATE UNIQUE INDEX [objednavky{SUFFIX}_cislo_jedinecny] ON objednavky{SUFFIX}([cislo])
+CREATE UNIQUE INDEX [objednavky{SUFFIX}_cislo_jedinecny] ON objednavky{SUFFIX}([cislo]) WHERE [cislo] IS NOT NULL
 GO
 CREATE UNIQUE INDEX [dod_zmluvy{YEAR}_tmst_jedinecny] ON dod_zmluvy{YEAR}([tmst])
 GO
@@ -518,5 +519,5 @@ CREATE UNIQUE INDEX [rozne{YEAR}_tmst_jedinecny] ON rozne{YEAR}([tmst])
 GO
 CREATE UNIQUE INDEX [platobne{YEAR}_tmst_jedinecny] ON platobne{YEAR}([tmst])
 GO
-CREATE UNIQUE INDEX [platobne{YEAR}_cislo_jedinecny] ON platobne{YEAR}([cislo])
+CREATE UNIQUE INDEX [platobne{YEAR}_cislo_jedinecny] ON platobne{YEAR}([cislo]) WHERE [cislo] IS NOT NULL
 GO

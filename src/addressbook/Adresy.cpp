@@ -172,20 +172,30 @@ QString SQLNAJDI(const QString &table, const QString &expression, const QString 
 
 bool ZAPISADRESY(const QString &key, const QString &ico, const QString &dico, const QString &druh,
                  const QString &nazfir1, const QString &nazfir2, const QString &ulica, const QString &pscmes,
-                 const QDate &datPo)
+                 const QDate &datPo, QString *stored)
 {
     if (!G_SHELL)
         return false;
-    QString stmt = QStringLiteral("INSERT INTO ") + tabulka("ADRESY") + QStringLiteral(" VALUES (");
-    for (const QString &v : {key, ico, dico, druh, nazfir1, nazfir2, ulica, pscmes})
-        stmt += sql::quote(v) + u',';
-    stmt += QStringLiteral("' ',' ',' ',' ',' ',");
-    stmt += sql::quote(DATUMADRESY(datPo)) + QStringLiteral(",' ',' ',' ',' ',' ',' ',0,' ',' ',' '") + QStringLiteral(",' ')");
-    if (!G_SHELL->STMTEXEC(stmt)) {
+    QString values;
+    for (const QString &v : {ico, dico, druh, nazfir1, nazfir2, ulica, pscmes})
+        values += u',' + sql::quote(v);
+    values += QStringLiteral(",' ',' ',' ',' ',' ',");
+    values += sql::quote(DATUMADRESY(datPo)) + QStringLiteral(",' ',' ',' ',' ',' ',' ',0,' ',' ',' '") + QStringLiteral(",' ')");
+    // The key taken when the dialog opened goes first.
+    QString used;
+    const QString inserted = G_SHELL->VLOZNOVYRIADOK([&](const QString &fresh) -> QString {
+        used = used.isNull() ? key : fresh;
+        return QStringLiteral("INSERT INTO ") + tabulka("ADRESY") + QStringLiteral(" VALUES (") + sql::quote(used) + values;
+    });
+    if (inserted.isEmpty()) {
         G_SHELL->ROLLBACK();
         return false;
     }
-    return G_SHELL->COMMIT();
+    if (!G_SHELL->COMMIT())
+        return false;
+    if (stored)
+        *stored = used;
+    return true;
 }
 
 bool ZMENAADRESY(const QString &key, const std::optional<QString> &ico, const std::optional<QString> &dico,
@@ -646,7 +656,7 @@ void W_ADR_EDIT::ULOZ(const QString &icoColumn)
             return;
         }
         zapisane = ZAPISADRESY(kluc_, ico, text("MDICO"), druh, text("MNAZFIR1"), text("MNAZFIR2"), text("MULICA"),
-                               pscmes, POLE(QStringLiteral("MDAT_PO")).toDate());
+                               pscmes, POLE(QStringLiteral("MDAT_PO")).toDate(), &kluc_);
     } else if (akcia_ == QLatin1String("E")) {
         zapisane = ZMENAADRESY(kluc_, ico, text("MDICO"), druh, text("MNAZFIR1"), text("MNAZFIR2"), text("MULICA"),
                                pscmes);

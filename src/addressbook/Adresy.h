@@ -36,10 +36,11 @@ void ACIS_UVOLNI(const QString &kind, const QString &number);
 // condition with quoted values.
 QString SQLNAJDI(const QString &table, const QString &expression, const QString &condition);
 // Inserts an ADRESY row (25 values in the table's order); committed, or rolled back and
-// false after a failure (shown).
+// false after a failure (shown). A key that another workstation stored first gives way to
+// a fresh server time stamp; the key the row went in under is left in *stored.
 bool ZAPISADRESY(const QString &key, const QString &ico, const QString &dico, const QString &druh,
                  const QString &nazfir1, const QString &nazfir2, const QString &ulica, const QString &pscmes,
-                 const QDate &datPo);
+                 const QDate &datPo, QString *stored = nullptr);
 // Changes the ADRESY row of the key: every value given (an empty text too), and DAT_PO
 // today. Committed, or rolled back and false.
 bool ZMENAADRESY(const QString &key, const std::optional<QString> &ico, const std::optional<QString> &dico = {},

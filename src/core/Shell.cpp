@@ -492,14 +492,17 @@ namespace {
 // and vouchers, the address book's key and its number series. Contracts and miscellaneous
 // documents carry the number the user typed, which may repeat. {SUFFIX} and {YEAR} as in
 // the table scripts; {UCT} is the accounting database.
+// A number's index leaves out the rows without a number: they share none.
 struct JEDINECNYINDEX {
     const char *tabulka;
     const char *stlpce;
+    bool bezPrazdnych = false;
 };
 const JEDINECNYINDEX jedinecneIndexy[] = {
-    {"objednavky{SUFFIX}", "tmst"},  {"objednavky{SUFFIX}", "cislo"}, {"dod_zmluvy{SUFFIX}", "tmst"},
-    {"rozne{SUFFIX}", "tmst"},         {"platobne{SUFFIX}", "tmst"},    {"platobne{SUFFIX}", "cislo"},
-    {"SplatkovyKalendar", "tmst"},   {"{UCT}.dbo.ADRESAR", "ID_ADR"}, {"{UCT}.dbo.ACIS", "DD,DOKLAD"},
+    {"objednavky{SUFFIX}", "tmst"},  {"objednavky{SUFFIX}", "cislo", true}, {"dod_zmluvy{SUFFIX}", "tmst"},
+    {"rozne{SUFFIX}", "tmst"},         {"platobne{SUFFIX}", "tmst"},            {"platobne{SUFFIX}", "cislo", true},
+    {"SplatkovyKalendar", "tmst"},   {"{UCT}.dbo.ADRESAR", "ID_ADR"},       {"{UCT}.dbo.ACIS", "DD,DOKLAD"},
+    {"{UCT}.dbo.ADRESY", "ID"},
 };
 
 } // namespace
@@ -525,9 +528,10 @@ bool SHELLOKNO::DOPLNJEDINECNEINDEXY(sql::Connection &connection, const QString 
         // Rows that already repeat the key are reported and left alone: the start goes on,
         // and the index is made at the first start after they are put right.
         const QString list = columns.join(u',');
+        const QString filter = j.bezPrazdnych ? columns.first() + QStringLiteral(" is not null") : QString();
         sql::Select duplicates(connection, QStringLiteral("select top 5 ") + list + QStringLiteral(",pocet=count(*) from ") +
-                                               full + QStringLiteral(" group by ") + list +
-                                               QStringLiteral(" having count(*)>1"));
+                                               full + (filter.isEmpty() ? QString() : QStringLiteral(" where ") + filter) +
+                                               QStringLiteral(" group by ") + list + QStringLiteral(" having count(*)>1"));
         if (!duplicates.execute()) {
             SHOWERROR(duplicates.errorInfo());
             ok = false;
@@ -556,7 +560,8 @@ bool SHELLOKNO::DOPLNJEDINECNEINDEXY(sql::Connection &connection, const QString 
         for (const QString &c : columns)
             bracketed << u'[' + c + u']';
         sql::Statement create(connection, QStringLiteral("CREATE UNIQUE INDEX [") + index + QStringLiteral("] ON ") + full +
-                                              u'(' + bracketed.join(u',') + u')');
+                                              u'(' + bracketed.join(u',') + u')' +
+                                              (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter));
         if (create.execute()) {
             if (!connection.commit()) {
                 SHOWERROR(connection.lastError());

@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."),
@@ -21,6 +24,14 @@ void priamo(const QString &file, const QString &statements)
         << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(raw);
+}
+
+void vyberRiadok(W_OBJEDNAVKY *f)
+{
+    gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
+    for (int i = 0; i < combo.itemCount(); ++i)
+        if (combo.itemText(i).startsWith(QStringLiteral("633006")))
+            return gui::testing::choose(combo, combo.itemText(i));
 }
 
 } // namespace
@@ -42,10 +53,7 @@ TEST_F(CommitFailureTest, ARefusedCommitKeepsTheFormAndItsTextAndStoresNothing)
     W_OBJEDNAVKY *f = openNew();
     ASSERT_NE(f, nullptr);
     f->PRENOSADRESY(DODAVATEL);
-    gui::Control &combo = c(f, QStringLiteral("CMBROZP"));
-    for (int i = 0; i < combo.itemCount(); ++i)
-        if (combo.itemText(i).startsWith(QStringLiteral("633006")))
-            gui::testing::choose(combo, combo.itemText(i));
+    vyberRiadok(f);
     type(f, QStringLiteral("PREDMET1"), QStringLiteral("Tonery do tlačiarne HP"));
     type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("3"));
     type(f, QStringLiteral("JCENA1"), QStringLiteral("2.50"));
@@ -74,4 +82,51 @@ TEST_F(CommitFailureTest, ARefusedCommitKeepsTheFormAndItsTextAndStoresNothing)
     ASSERT_EQ(refreshes.size(), 1u);
     EXPECT_EQ(col(QStringLiteral("predmet1"), QStringLiteral("tmst=") + sql::quote(refreshes[0].toString())).toString(),
               QStringLiteral("Tonery do tlačiarne HP"));
+}
+
+TEST_F(CommitFailureTest, ASaveWaitsForAnotherWorkstationsLockAndFailsInPlainWordsWhenItIsNotReleased)
+{
+    // This workstation waits for a lock at most 300 ms; another workstation holds the
+    // database's write lock, once past that time and once for a shorter while.
+    sql::ConnectionSettings kratko = G_WRITE_CONNECTION->settings();
+    kratko.busyTimeoutMs = 300;
+    ASSERT_TRUE(G_WRITE_CONNECTION->connect(kratko));
+    ASSERT_TRUE(G_WRITE_CONNECTION->setAutoCommit(false));
+    const QString t = QStringLiteral("objednavky") + suffix();
+    const int pred = count(t);
+
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    f->PRENOSADRESY(DODAVATEL);
+    vyberRiadok(f);
+    type(f, QStringLiteral("PREDMET1"), QStringLiteral("Papier A4"));
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("2"));
+    type(f, QStringLiteral("JCENA1"), QStringLiteral("4"));
+    // The save while another workstation holds the lock for that long.
+    const auto uloz = [&](int drziMs) {
+        presenter_->clear();
+        sqlite3 *ina = nullptr;
+        ASSERT_EQ(sqlite3_open(filePath(QStringLiteral("objednavky.db")).toUtf8().constData(), &ina), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(ina, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread uvolni([ina, drziMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(drziMs));
+            sqlite3_exec(ina, "ROLLBACK", nullptr, nullptr, nullptr);
+        });
+        f->runCommand(26624);
+        uvolni.join();
+        sqlite3_close(ina);
+    };
+
+    uloz(1500);
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(count(t), pred);
+    ASSERT_FALSE(presenter_->boxes().empty());
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Databáza je obsadená"));
+    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Papier A4"));
+
+    // A lock held for less than the wait only delays the save.
+    uloz(100);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_TRUE(presenter_->boxes().empty());
+    EXPECT_EQ(count(t), pred + 1);
 }

@@ -85,6 +85,36 @@ TEST_F(TsqlTest, UnknownStatementPassesToSqliteAndReportsItsError)
     EXPECT_EQ(missing.message, QStringLiteral("Invalid object name 'nikde'."));
 }
 
+TEST_F(TsqlTest, UniqueIndexesRefuseADuplicateKeepTheirFilterAndExistOnce)
+{
+    run(QStringLiteral("create table uk (tmst char(24) NOT NULL, cislo int NULL)"));
+    run(QStringLiteral("CREATE UNIQUE INDEX [uk_tmst_jedinecny] ON uk([tmst])"));
+    run(QStringLiteral("CREATE UNIQUE INDEX [uk_cislo_jedinecny] ON uk([cislo]) WHERE [cislo] IS NOT NULL"));
+    run(QStringLiteral("insert into uk values ('01 Jan 2026 10:00:00:000', NULL)"));
+    run(QStringLiteral("insert into uk values ('01 Jan 2026 10:00:00:003', NULL)"));
+    run(QStringLiteral("insert into uk values ('01 Jan 2026 10:00:00:007', 1)"));
+    struct Case {
+        const char *statement;
+        const char *state;
+        int native;
+    };
+    const Case cases[] = {
+        // the key again, also with trailing blanks and in other letter case
+        {"insert into uk values ('01 Jan 2026 10:00:00:000', 2)", "23000", 2627},
+        {"insert into uk values ('01 JAN 2026 10:00:00:000  ', 2)", "23000", 2627},
+        {"insert into uk values ('01 Jan 2026 10:00:00:010', 1)", "23000", 2627},
+        {"CREATE UNIQUE INDEX [uk_tmst_jedinecny] ON uk([tmst])", "42S11", 1913},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.statement);
+        const sql::ErrorInfo e = error(QString::fromUtf8(k.statement));
+        EXPECT_EQ(e.sqlState, QLatin1String(k.state));
+        EXPECT_EQ(e.nativeError, k.native);
+    }
+    EXPECT_EQ(error(QStringLiteral("CREATE UNIQUE INDEX [uk_tmst_jedinecny] ON uk([tmst])")).message,
+              QStringLiteral("The operation failed because an index or statistics with name 'uk_tmst_jedinecny' already exists."));
+}
+
 // --- global temporary tables ---------------------------------------------------------------
 
 TEST_F(TsqlTest, GlobalTemporaryTablesAreSharedByTheInstanceAndPrivateToIt)

@@ -1379,6 +1379,15 @@ bool Dialect::Impl::createIndex(Seq &seq, QList<Translated> &out)
     QString sql = QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ")
         + (schema.isEmpty() ? QString() : quoteIdent(schema) + u'.') + quoteIdent(indexName) + QStringLiteral(" ON ")
         + quoteIdent(tableOnly) + emitNode(seq.at(i + 4));
+    // A filtered index (WHERE ...) keeps its filter, up to WITH or ON of the storage options.
+    if (i + 5 < seq.size() && is(seq.at(i + 5), "where")) {
+        qsizetype end = i + 6;
+        while (end < seq.size() && !is(seq.at(end), "with") && !is(seq.at(end), "on"))
+            ++end;
+        Seq filter = seq.mid(i + 6, end - i - 6);
+        functions(filter);
+        sql += QStringLiteral(" WHERE ") + emit(filter);
+    }
     out << sqlPiece(sql);
     return true;
 }
