@@ -104,11 +104,8 @@ bool POPLCOMMIT()
 {
     if (!G_SHELL || !G_WRITE_CONNECTION)
         return false;
-    G_SHELL->COMMIT(); // a refused commit shows its box
-    if (!G_WRITE_CONNECTION->lastError().isError())
-        return true;
-    G_SHELL->ROLLBACK();
-    return false;
+    // A refused commit shows its box and rolls the work back.
+    return G_SHELL->COMMIT();
 }
 
 void POPLOZNAM(const QString &text1, const QString &text2)
