@@ -104,8 +104,8 @@ TEST_F(ManyProcesses, EverySaveReportedByAnyWorkstationIsStoredOnceUnderItsOwnKe
         sumaPred[d] = value(QStringLiteral("select isnull(sum(p_dan),0) from ") + t).toDouble();
     }
 
-    constexpr int stanic = 3;
-    constexpr int ulozeni = 12;
+    constexpr int stanic = 4;
+    constexpr int ulozeni = 24;
     std::vector<Stanica> stanice(stanic);
     for (int i = 0; i < stanic; ++i)
         stanice[i].proces = spusti(i + 1, ulozeni, druhy.join(u','));
