@@ -513,11 +513,11 @@ CREATE UNIQUE INDEX [objednavky{SUFFIX}_tmst_jedinecny] ON objednavky{SUFFIX}([t
 GO
 CREATE UNIQUE INDEX [objednavky{SUFFIX}_cislo_jedinecny] ON objednavky{SUFFIX}([cislo]) WHERE [cislo] IS NOT NULL
 GO
-CREATE UNIQUE INDEX [dod_zmluvy{YEAR}_tmst_jedinecny] ON dod_zmluvy{YEAR}([tmst])
+CREATE UNIQUE INDEX [dod_zmluvy{SUFFIX}_tmst_jedinecny] ON dod_zmluvy{SUFFIX}([tmst])
 GO
-CREATE UNIQUE INDEX [rozne{YEAR}_tmst_jedinecny] ON rozne{YEAR}([tmst])
+CREATE UNIQUE INDEX [rozne{SUFFIX}_tmst_jedinecny] ON rozne{SUFFIX}([tmst])
 GO
-CREATE UNIQUE INDEX [platobne{YEAR}_tmst_jedinecny] ON platobne{YEAR}([tmst])
+CREATE UNIQUE INDEX [platobne{SUFFIX}_tmst_jedinecny] ON platobne{SUFFIX}([tmst])
 GO
-CREATE UNIQUE INDEX [platobne{YEAR}_cislo_jedinecny] ON platobne{YEAR}([cislo]) WHERE [cislo] IS NOT NULL
+CREATE UNIQUE INDEX [platobne{SUFFIX}_cislo_jedinecny] ON platobne{SUFFIX}([cislo]) WHERE [cislo] IS NOT NULL
 GO
