@@ -42,13 +42,15 @@ void REGISTRUJVYSTRAHU()
 }
 
 // The value of the first row's first column as an amount; NULL and no row count as 0.
-// False when the select failed (its box has been shown).
+// False when the select failed (its box has been shown). The check reads on the write
+// connection: a save runs it inside its own transaction, so the document being saved
+// counts and nobody else sees it before the verdict.
 bool SUMA(const QString &statement, double *value)
 {
     *value = 0;
-    if (!G_READ_CONNECTION)
+    if (!G_WRITE_CONNECTION)
         return false;
-    sql::Select select(*G_READ_CONNECTION, statement);
+    sql::Select select(*G_WRITE_CONNECTION, statement);
     select.execute();
     if (!SHOWSELERROR(select, false, false))
         return false;
@@ -154,9 +156,9 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
         + QStringLiteral(" where ") + kluc;
     double b = 0, d = 0;
     {
-        if (!G_READ_CONNECTION)
+        if (!G_WRITE_CONNECTION)
             return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), rozpocet);
-        sql::Select select(*G_READ_CONNECTION, rozpocet);
+        sql::Select select(*G_WRITE_CONNECTION, rozpocet);
         select.execute();
         if (!SHOWSELERROR(select, false, false))
             return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), rozpocet);

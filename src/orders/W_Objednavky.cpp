@@ -1,4 +1,6 @@
 #include "orders/W_Objednavky.h"
+#include "orders/VzhladObjednavky.h"
+#include "orders/W_Objednavky15.h"
 
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
@@ -10,6 +12,7 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "platform/gui/browse.h"
 #include "platform/gui/presenter.h"
 #include "platform/os/desktop.h"
 #include "platform/rt/numbers.h"
@@ -20,30 +23,29 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <cmath>
+#include <deque>
+#include <map>
+
 using namespace gui;
 
 namespace {
 
 const QString OPRAVA = QStringLiteral("[Objednávky-oprava]");
 
-constexpr FontSpec SYSTEM10B{"System", 10, true};
-constexpr FontSpec SYSTEM8B{"System", 8, true};
-constexpr FontSpec MSSANS8B{"MS Sans Serif", 8, true};
-constexpr FontSpec MSSANS10B{"MS Sans Serif", 10, true};
-constexpr FontSpec MICROSANS10B{"Microsoft Sans Serif", 10, true};
-constexpr FontSpec MICROSANS8B{"Microsoft Sans Serif", 8, true};
-constexpr FontSpec COURIER8{"Courier New", 8, false};
-
-constexpr Color C0 = Color::number(0);
-constexpr Color C1 = Color::number(1);
-constexpr Color C4 = Color::number(4);
-constexpr Color C6 = Color::number(6);
-constexpr Color C7 = Color::number(7);
+using namespace VZHLADOBJEDNAVKY;
 
 KONTROLAROZPOCTU &kontrola()
 {
     static KONTROLAROZPOCTU k;
     return k;
+}
+
+// The budget check's dialog, shown once the save's transaction has ended.
+std::function<void()> &odlozenaKontrola()
+{
+    static std::function<void()> f;
+    return f;
 }
 
 
@@ -74,14 +76,11 @@ QString cislo14(double value) { return rt::numberToText(rt::round(value, 2), 14,
 
 } // namespace
 
-#define GRID_LINE(n, top, idP, idM, idMJ, idJ, idS)                                                                   \
-    {idP, "PREDMET" #n, Edit, "", {24, top, 272, 11}, NoOption, {.textLimit = 200}},                                 \
-        {idM, "MNOZSTVO" #n, Edit, "", {301, top, 32, 11}, RightAligned, {.format = "NUM5"}},                         \
-        {idMJ, "MJ" #n, Edit, "", {336, top, 20, 11}, NoOption, {.textLimit = 5}},                                    \
-        {idJ, "JCENA" #n, Edit, "", {360, top, 47, 11}, RightAligned, {.format = "SK10"}},                            \
-        {idS, "SPOLU" #n, Edit, "", {410, top, 56, 11}, RightAligned | ReadOnly | NoTabStop, {.format = "SK14"}}
+namespace {
 
-const ControlSpec W_OBJEDNAVKY::controls[] = {
+// The ten-line form's controls before the item grid and after it (the grid itself is
+// generated from the line description below).
+const ControlSpec PRED10[] = {
     // Supplier block.
     {100, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = C7, .background = C1, .textLimit = 11, .font = SYSTEM10B}},
     {101, "PRIEZVISKO", Edit, "", {84, 28, 176, 13}, ReadOnly, {.textColor = C7, .background = C1, .format = "PRIEZVISKO", .font = SYSTEM10B}},
@@ -111,16 +110,9 @@ const ControlSpec W_OBJEDNAVKY::controls[] = {
     {124, "UCET", Edit, "", {228, 84, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     // Item area: the text part over the grid, the ten lines, the order total.
     {125, "TEXTOVACAST", MultiLineEdit, "", {24, 155, 442, 125}, Hidden | ReadOnly | VerticalScroll | WantReturn, {.background = C7}},
-    GRID_LINE(1, 157, 126, 127, 128, 129, 130),
-    GRID_LINE(2, 169, 131, 132, 133, 134, 135),
-    GRID_LINE(3, 182, 136, 137, 138, 139, 140),
-    GRID_LINE(4, 194, 141, 142, 143, 144, 145),
-    GRID_LINE(5, 206, 146, 147, 148, 149, 150),
-    GRID_LINE(6, 219, 151, 152, 153, 154, 155),
-    GRID_LINE(7, 231, 156, 158, 159, 160, 161),
-    GRID_LINE(8, 243, 162, 163, 164, 165, 166),
-    GRID_LINE(9, 256, 167, 168, 169, 170, 171),
-    GRID_LINE(10, 268, 172, 173, 174, 175, 176),
+};
+
+const ControlSpec ZA10[] = {
     {177, "P_DAN", Edit, "", {410, 282, 56, 11}, ReadOnly | RightAligned, {.textColor = C6, .background = C4, .format = "SK14"}},
     {178, "POZN", Edit, "", {50, 316, 604, 12}, ReadOnly, {.background = C7, .textLimit = 80}},
     // Frames and captions.
@@ -192,7 +184,65 @@ const ControlSpec W_OBJEDNAVKY::controls[] = {
     {212, "TXTMJ", FixedText, "MJ", {340, 147, 12, 8}},
 };
 
-#undef GRID_LINE
+// One item line: subject, quantity, unit, unit price, line total, at these columns.
+struct STLPECRIADKU {
+    const char *meno;
+    int left;
+    int width;
+    Options options;
+    ControlExtra extra;
+};
+const STLPECRIADKU RIADOK[] = {
+    {"PREDMET", 24, 272, NoOption, {.textLimit = 200}},
+    {"MNOZSTVO", 301, 32, RightAligned, {.format = "NUM5"}},
+    {"MJ", 336, 20, NoOption, {.textLimit = 5}},
+    {"JCENA", 360, 47, RightAligned, {.format = "SK10"}},
+    {"SPOLU", 410, 56, RightAligned | ReadOnly | NoTabStop, {.format = "SK14"}},
+};
+
+// Ids of the ten lines step by five from 126, past the unused 157.
+int idRiadku10(int n)
+{
+    const int id = 126 + 5 * (n - 1);
+    return id >= 157 ? id + 1 : id;
+}
+
+} // namespace
+
+const POPISOBJEDNAVKY POPIS_OBJEDNAVKY10 = {"W_OBJEDNAVKY", {663, 360}, PRED10, ZA10, 10, idRiadku10, 157, 37.0 / 3,
+                                            "MNOZSTVO11", "mnozstvo11", false};
+
+std::span<const ControlSpec> POPISOBJEDNAVKY::ovladace() const
+{
+    // Built once per description; the generated names live as long as the program.
+    static std::map<const POPISOBJEDNAVKY *, std::vector<ControlSpec>> tables;
+    static std::deque<QByteArray> names;
+    std::vector<ControlSpec> &t = tables[this];
+    if (!t.empty())
+        return t;
+    t.assign(PRED.begin(), PRED.end());
+    for (int n = 1; n <= RIADKY; ++n) {
+        // Rows are placed to the nearest unit on a pitch of thirds.
+        const int top = HORE + int(std::lround((n - 1) * ROZSTUP));
+        int id = IDRIADKU(n);
+        for (const STLPECRIADKU &c : RIADOK) {
+            // A line's edits are consecutive; neither dialog uses the id 157.
+            if (id == 157)
+                ++id;
+            names.push_back(QByteArray(c.meno) + QByteArray::number(n));
+            ControlSpec spec;
+            spec.id = id++;
+            spec.name = names.back().constData();
+            spec.kind = Edit;
+            spec.rect = {c.left, top, c.width, 11};
+            spec.options = c.options;
+            spec.extra = c.extra;
+            t.push_back(spec);
+        }
+    }
+    t.insert(t.end(), ZA.begin(), ZA.end());
+    return t;
+}
 
 namespace {
 
@@ -217,11 +267,22 @@ bool instalacia(const char *name) { return G_OFFICE_NAME == QString::fromUtf8(na
 void NASTAVKONTROLUROZPOCTU(KONTROLAROZPOCTU k) { kontrola() = std::move(k); }
 KONTROLAROZPOCTU &KONTROLAROZPOCTUOBJEDNAVKY() { return kontrola(); }
 
+void UKAZKONTROLU()
+{
+    std::function<void()> ukaz;
+    std::swap(ukaz, odlozenaKontrola());
+    if (ukaz)
+        ukaz();
+}
+
 void REGISTRUJOBJEDNAVKY()
 {
+    // The check gives its verdict while it is built, inside the save's transaction; the
+    // clerk sees its dialog after the transaction has ended (UKAZKONTROLU), so no lock is
+    // held while the dialog waits.
     NASTAVKONTROLUROZPOCTU([](gui::Window *form, const QVariant &tmst, double amount) {
-        W_CERPROZP check(form, tmst, nullptr, amount);
-        check.Show();
+        auto check = std::make_shared<W_CERPROZP>(form, tmst, nullptr, amount);
+        odlozenaKontrola() = [check] { check->Show(); };
     });
     REGISTRUJFORMULAR(QStringLiteral("W_OBJEDNAVKY"),
                       [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
@@ -231,6 +292,7 @@ void REGISTRUJOBJEDNAVKY()
                               return nullptr;
                           return form;
                       });
+    REGISTRUJOBJEDNAVKY15();
 }
 
 bool OTVORPRILOHU(const QString &path)
@@ -248,10 +310,16 @@ bool OTVORPRILOHU(const QString &path)
 
 W_OBJEDNAVKY::W_OBJEDNAVKY(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
                            std::shared_ptr<sql::Select> row)
-    : DataWindow(owner, QStringLiteral("W_OBJEDNAVKY"), {663, 360}, FontSpec{"MS Shell Dlg", 8, false}),
-      reg_(std::move(reg)), row_(std::move(row))
+    : W_OBJEDNAVKY(POPIS_OBJEDNAVKY10, owner, std::move(reg), server, std::move(row))
 {
-    createControls(controls);
+}
+
+W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg,
+                           gui::DataServer *server, std::shared_ptr<sql::Select> row)
+    : DataWindow(owner, QLatin1String(popis.TRIEDA), popis.ROZMER, FontSpec{"MS Shell Dlg", 8, false}),
+      popis_(popis), reg_(std::move(reg)), row_(std::move(row))
+{
+    createControls(popis_.ovladace());
     for (const QString &h : G_HANDLERS)
         (*this)[QStringLiteral("CMBVYBAVUJE")].addItem(h);
     for (const QString &r : G_RECIPIENTS)
@@ -260,8 +328,26 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gu
     setEnterMovesToNext(true);
     if (server)
         use(server);
+    // The browse view: supplier, number, total and balance ("Saldo"). The form never
+    // switches to it and has no server, so it stays empty.
     Browse *b = browser();
-    Q_UNUSED(b);
+    const auto stlpec = [b](const char *name, const char *caption, int width, const char *format, Color text,
+                            Color back) {
+        BrowseColumn c;
+        c.name = QLatin1String(name);
+        c.caption = QString::fromUtf8(caption);
+        c.widthChars = width;
+        if (format)
+            c.spec = FieldSpec::named(QLatin1String(format)).value_or(FieldSpec());
+        c.textColor = text;
+        c.background = back;
+        b->addColumn(c);
+    };
+    stlpec("RODCIS", "IČO", 15, nullptr, {}, {});
+    stlpec("PRIEZVISKO", "Názov", 27, "PRIEZVISKO", C7, C1);
+    stlpec("CISLO", "číslo", 14, "NUM8", C6, C4);
+    stlpec("P_DAN", "Poplatok", 18, "SK14", C6, C4);
+    stlpec("SPOLU", "Saldo", 18, "SK14", C6, C4);
     viewAsForm();
 
     on("BTNCISADRIES", [this] { BTNCISADRIES(); });
@@ -320,10 +406,10 @@ void W_OBJEDNAVKY::POSTINIT()
         (*this)[QStringLiteral("OBEH_PREDMET")].show();
         (*this)[QStringLiteral("TXTOBEH_PREDMET")].show();
     }
-    if (G_QUANTITY_DECIMALS == 2)
+    if (!patnast() && G_QUANTITY_DECIMALS == 2)
         for (int n = 1; n <= 11; ++n)
             (*this)[g("MNOZSTVO", n)].setPicture(QStringLiteral("@R 99999.99"));
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= popis_.RIADKY; ++n) {
         Control &c = (*this)[g("JCENA", n)];
         if (G_UNIT_PRICE_4_DECIMALS) {
             c.setFormat(QStringLiteral("NUM12_4"));
@@ -354,8 +440,13 @@ void W_OBJEDNAVKY::POSTINIT()
         (*this)[QStringLiteral("TXTDODLEHOTA")].setCaption(QStringLiteral("Značka"));
     if (instalacia("Lomnava"))
         (*this)[QStringLiteral("TXTODBERATEL")].setCaption(QStringLiteral("Vedúci odd."));
-    if (!G_ADDRESS_BOOK)
+    if (!G_ADDRESS_BOOK) {
         (*this)[QStringLiteral("ICO_RC")].hide();
+    } else if (patnast()) {
+        // The address-book id stays out of sight, right of the dialog; ICO_RC shows the IČO.
+        if (QWidget *w = (*this)[QStringLiteral("RODCIS")].widget())
+            w->move(1010, 500);
+    }
     setBackground(Color(190, 190, 190));
 
     setCaption(OPRAVA);
@@ -420,9 +511,15 @@ void W_OBJEDNAVKY::ENABLEOBJEDNAVKY()
     (*this)[QStringLiteral("PRIEZVISKO")].setReadOnly(false);
     if (G_ADDRESS_BOOK)
         (*this)[QStringLiteral("ICO_RC")].setReadOnly(false);
-    for (const char *name : {"DATZVEREJ", "ULICA", "PSCMESTO", "DATVYSTAV", "POZN", "DODLEHOTA", "TEXTOVACAST", "ZMLUVA"})
+    else if (patnast())
+        (*this)[QStringLiteral("RODCIS")].setReadOnly(false);
+    for (const char *name : {"ULICA", "PSCMESTO", "DATVYSTAV", "POZN", "DODLEHOTA", "TEXTOVACAST", "ZMLUVA"})
         (*this)[QLatin1String(name)].setReadOnly(false);
-    for (int n = 1; n <= 10; ++n)
+    // The publication date is typed in the ten-line form only; the fifteen-line form keeps
+    // what publication wrote.
+    if (!patnast())
+        (*this)[QStringLiteral("DATZVEREJ")].setReadOnly(false);
+    for (int n = 1; n <= popis_.RIADKY; ++n)
         for (const char *c : {"PREDMET", "MNOZSTVO", "MJ", "JCENA"})
             (*this)[g(c, n)].setReadOnly(false);
     (*this)[QStringLiteral("CMBROZP")].show();
@@ -437,12 +534,45 @@ void W_OBJEDNAVKY::PREPNIOBJEDNAVKU(const QString &layout)
 {
     const bool textova = layout.startsWith(QStringLiteral("TEXTOVA"));
     (*this)[QStringLiteral("TEXTOVACAST")].setVisible(textova);
-    for (int n = 1; n <= 10; ++n)
+    for (int n = 1; n <= popis_.RIADKY; ++n)
         for (const char *c : GRID_COLUMNS)
             (*this)[g(c, n)].setVisible(!textova);
-    for (const char *name : {"MNOZSTVO11", "TXTMNOZSTVO", "TXTMJ", "TXTJEDCENA", "TXTSPOLU"})
+    for (const char *name : {popis_.MNOZSTVOSPOLU, "TXTMNOZSTVO", "TXTMJ", "TXTJEDCENA", "TXTSPOLU"})
         (*this)[QLatin1String(name)].setVisible(!textova);
     (*this)[QStringLiteral("P_DAN")].setReadOnly(!textova);
+}
+
+namespace {
+void formatRiadkov(W_OBJEDNAVKY &f, const char *column, const QString &format)
+{
+    for (int n = 1; n <= f.popis().RIADKY; ++n)
+        f[g(column, n)].setFormat(format);
+}
+QString orvalka4(const char *four, const char *three)
+{
+    return QLatin1String(instalacia("Orvalka") && G_PRICE_4_DECIMALS ? three : four);
+}
+} // namespace
+
+W_OBJEDNAVKY *W_OBJEDNAVKY::INITJEDCENA4()
+{
+    formatRiadkov(*this, "JCENA", QStringLiteral("PICTURE_NUM10_4"));
+    formatRiadkov(*this, "SPOLU", QStringLiteral("SK14"));
+    return this;
+}
+
+W_OBJEDNAVKY *W_OBJEDNAVKY::INITJEDCENA4SPOLUDEC4()
+{
+    formatRiadkov(*this, "JCENA", orvalka4("PICTURE_NUM10_4", "PICTURE_NUM10_3"));
+    formatRiadkov(*this, "SPOLU", orvalka4("PICTURE_NUM14_4", "PICTURE_NUM14_3"));
+    return this;
+}
+
+W_OBJEDNAVKY *W_OBJEDNAVKY::INITSPOLUDEC4()
+{
+    formatRiadkov(*this, "JCENA", QStringLiteral("SK10"));
+    formatRiadkov(*this, "SPOLU", QStringLiteral("PICTURE_NUM14_4"));
+    return this;
 }
 
 void W_OBJEDNAVKY::BUTTONCLICK(const gui::Event &event)
@@ -467,9 +597,19 @@ void W_OBJEDNAVKY::NASTAVFOCUS(const QString &where)
 
 void W_OBJEDNAVKY::ZAKAZZAPISU(bool forbid) { lZakazZapisu_ = forbid; }
 
+// The edit the user is still typing in: it has the focus and a change not yet left.
+Control *W_OBJEDNAVKY::rozpisanePole() const
+{
+    for (Control *c : allControls())
+        if ((c->kind() == Edit || c->kind() == MultiLineEdit) && c->hasFocus() && c->isModified())
+            return c;
+    return nullptr;
+}
+
 void W_OBJEDNAVKY::OBJOPUSTIŤ()
 {
-    if (lZmena_) {
+    // Text typed into the field still being edited is a change too.
+    if (lZmena_ || rozpisanePole()) {
         if (!OTAZKABOX(owner(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"), true))
             return;
         if (G_SHELL)
@@ -498,14 +638,14 @@ void W_OBJEDNAVKY::NAPLNEMPTY()
         POL(QStringLiteral("999999"));
         HS(QStringLiteral("9999"));
     }
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= popis_.RIADKY; ++n) {
         fieldPut(g("PREDMET", n), QString());
         fieldPut(g("MJ", n), QString());
         fieldPut(g("MNOZSTVO", n), 0.0);
         fieldPut(g("JCENA", n), 0.0);
         fieldPut(g("SPOLU", n), 0.0);
     }
-    MNOZSTVO11(0.0);
+    fieldPut(QLatin1String(popis_.MNOZSTVOSPOLU), 0.0);
     P_DAN(0.0);
     for (const char *name : {"POZN", "CMBROZP", "DODLEHOTA", "ZMLUVA"})
         fieldPut(QLatin1String(name), QString());
@@ -556,6 +696,11 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
         DATVYSTAV(datumZTextu(str("DatVystav")));
         VYSTAVOVATEL(str("vystavovatel").trimmed());
         MESIACPLNENIA(col("MesiacPlnenia").toDouble());
+        // A month stored outside 1 to 12 (0 in older rows) could never be saved again
+        // from a read-only field: the clerk may correct it.
+        const double mesiac = col("MesiacPlnenia").toDouble();
+        if (mesiac < 1 || mesiac > 12)
+            (*this)[QStringLiteral("MESIACPLNENIA")].setReadOnly(false);
     } else {
         CISLO(ZISTIMAXCISLO());
         DATZVEREJ(QDate());
@@ -585,21 +730,25 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
                          PT().toString() + u' ' + HS().toString() + u' ' + LEFTJUSTIFY(UCET().toString(), 6) + u' ' +
                          LEFTJUSTIFY(ZDROJ().toString(), 4) + u' ' + LEFTJUSTIFY(PROGRAM().toString(), 7) + u' ';
     const QString stored = str("cmbRozp");
-    if ((POL().toString().startsWith(QStringLiteral("999999")) && stored.left(6) != u"999999") || G_NO_BUDGET)
+    const QString popisText = popis.typeId() == QMetaType::Bool ? QString() : popis.toString();
+    if (patnast()) {
+        // A stored bare description shows as its full line; any other text as it stands.
+        CMBROZP((stored.trimmed() != popisText.trimmed() || G_NO_BUDGET) ? stored : text);
+    } else if ((POL().toString().startsWith(QStringLiteral("999999")) && stored.left(6) != u"999999") || G_NO_BUDGET)
         CMBROZP(stored);
     else if (instalacia("Kelmo"))
         CMBROZP(stored);
     else
         CMBROZP(text);
 
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= popis_.RIADKY; ++n) {
         fieldPut(g("PREDMET", n), row.value(g("predmet", n)).toString().trimmed());
         fieldPut(g("MJ", n), row.value(g("mj", n)).toString().trimmed());
         fieldPut(g("JCENA", n), row.value(g("jcena", n)).toDouble());
         fieldPut(g("SPOLU", n), row.value(g("spolu", n)).toDouble());
-    }
-    for (int n = 1; n <= 11; ++n)
         fieldPut(g("MNOZSTVO", n), row.value(g("mnozstvo", n)).toDouble());
+    }
+    fieldPut(QLatin1String(popis_.MNOZSTVOSPOLU), row.value(QLatin1String(popis_.STLPECMNOZSTVASPOLU)).toDouble());
     P_DAN(col("p_dan").toDouble());
     cPovSuma_ = cislo14(col("p_dan").toDouble());
     POZN(str("pozn").trimmed());
@@ -728,14 +877,14 @@ double W_OBJEDNAVKY::PREPOCETDANE()
     const int dec = G_TOTAL_DECIMALS == 4 ? 4 : 2;
     double mnozstvo = 0;
     double spolu = 0;
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= popis_.RIADKY; ++n) {
         const double m = num(g("MNOZSTVO", n));
         mnozstvo += m;
         const double s = rt::round(m * num(g("JCENA", n)), dec);
         fieldPut(g("SPOLU", n), s);
         spolu += num(g("SPOLU", n));
     }
-    MNOZSTVO11(rt::round(mnozstvo, 2));
+    fieldPut(QLatin1String(popis_.MNOZSTVOSPOLU), rt::round(mnozstvo, 2));
     P_DAN(rt::round(spolu, 2));
     return num(QStringLiteral("P_DAN"));
 }
@@ -798,7 +947,7 @@ void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
             }
         }
     }
-    if (second.toLower() == u"ico" && G_NEW_HELPER_DLL_DATE.isValid() &&
+    if (!patnast() && second.toLower() == u"ico" && G_NEW_HELPER_DLL_DATE.isValid() &&
         G_NEW_HELPER_DLL_DATE >= QDate(2020, 10, 7)) {
         const int count = SELECTPOCET(G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.adresar"),
                                       QStringLiteral("ico_org=") + sql::quote(ico));
@@ -950,35 +1099,58 @@ QString W_OBJEDNAVKY::popisRozpoctu() const
     return sql::quote(G_SELECTED_ITEM_TEXT);
 }
 
-QString W_OBJEDNAVKY::stlpceHodnoty(const QString &key, qlonglong number) const
+// One value per line from..to of a grid column, in the form the row keeps it.
+void W_OBJEDNAVKY::hodnotyRiadkov(QStringList &v, const char *column, int from, int to) const
+{
+    const int cenaDec = G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2;
+    const int spoluDec = G_TOTAL_DECIMALS == 4 ? 4 : 2;
+    for (int n = from; n <= to; ++n) {
+        const QString name = g(column, n);
+        if (qstrcmp(column, "PREDMET") == 0)
+            v << tq(fieldGet(name).toString());
+        else if (qstrcmp(column, "MJ") == 0)
+            v << sql::quote(fieldGet(name).toString().trimmed());
+        else
+            v << sql::number(num(name), qstrcmp(column, "JCENA") == 0   ? cenaDec
+                                        : qstrcmp(column, "SPOLU") == 0 ? spoluDec
+                                                                        : 2);
+    }
+}
+
+// The values both tables keep in the same places: the key to the programme code, and the
+// publication data from 2011 on. Position 30 is mnozstvo11 in both, the total quantity of
+// the ten-line table and line 11's quantity of the fifteen-line one.
+QStringList W_OBJEDNAVKY::spolocneHodnoty(const QString &key, qlonglong number) const
 {
     const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
     const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
-    const int cenaDec = G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2;
-    const int spoluDec = G_TOTAL_DECIMALS == 4 ? 4 : 2;
-
     QStringList v;
     v << sql::quote(key) << tt("RODCIS") << tt("PRIEZVISKO") << tt("ULICA") << tt("PSCMESTO") << tt("KS")
       << chk("PRAV") << sql::number(number) << dt(DATVYSTAV());
-    for (int n = 1; n <= 10; ++n)
-        v << tq(fieldGet(g("PREDMET", n)).toString());
-    for (int n = 1; n <= 11; ++n)
-        v << sql::number(num(g("MNOZSTVO", n)), 2);
-    for (int n = 1; n <= 10; ++n)
-        v << sql::quote(fieldGet(g("MJ", n)).toString().trimmed());
-    for (int n = 1; n <= 10; ++n)
-        v << sql::number(num(g("JCENA", n)), cenaDec);
-    for (int n = 1; n <= 10; ++n)
-        v << sql::number(num(g("SPOLU", n)), spoluDec);
+    hodnotyRiadkov(v, "PREDMET", 1, 10);
+    hodnotyRiadkov(v, "MNOZSTVO", 1, 11);
+    hodnotyRiadkov(v, "MJ", 1, 10);
+    hodnotyRiadkov(v, "JCENA", 1, 10);
+    hodnotyRiadkov(v, "SPOLU", 1, 10);
     v << sql::number(num(QStringLiteral("P_DAN")), 2) << tt("POZN") << QStringLiteral("0") << QStringLiteral("0")
-      << tx("OD") << tx("SK") << tx("TR") << tx("PT") << tx("POL") << tx("HS") << popisRozpoctu()
-      << tt("DODLEHOTA") << QStringLiteral("0") << chk("CHKTEXTOVA") << tq(TEXTOVACAST().toString()) << tx("UCET")
-      << tx("ZDROJ") << QStringLiteral("0") << sql::number(qlonglong(rt::round(num(QStringLiteral("MESIACPLNENIA")), 0)))
-      << tx("VYSTAVOVATEL") << tx("PROGRAM");
+      << tx("OD") << tx("SK") << tx("TR") << tx("PT") << tx("POL") << tx("HS")
+      << (patnast() ? popisRozpoctu15(false) : popisRozpoctu()) << tt("DODLEHOTA") << QStringLiteral("0")
+      << chk("CHKTEXTOVA") << tq(TEXTOVACAST().toString()) << tx("UCET") << tx("ZDROJ") << QStringLiteral("0")
+      << sql::number(qlonglong(rt::round(num(QStringLiteral("MESIACPLNENIA")), 0))) << tx("VYSTAVOVATEL")
+      << tx("PROGRAM");
     if (rok() >= 2011)
         v << tx("LOCATION") << chk("CHKZVEREJNIT") << (G_ADDRESS_BOOK ? tt("ICO_RC") : tt("RODCIS"))
           << sql::number(qlonglong(rt::round(num(QStringLiteral("IDZVEREJNENE")), 0)));
+    return v;
+}
+
+QString W_OBJEDNAVKY::stlpceHodnoty(const QString &key, qlonglong number) const
+{
+    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
+    const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
+    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
+    QStringList v = spolocneHodnoty(key, number);
     v << tx("CMBVYBAVUJE") << tx("CMBODBERATEL");
     const QString zmluva = tx("ZMLUVA");
     const QString datZverej = dt(DATZVEREJ());
@@ -1014,10 +1186,73 @@ QString W_OBJEDNAVKY::stlpceHodnoty(const QString &key, qlonglong number) const
     return v.join(u',');
 }
 
+// The fifteen-line table's values in its column order: the columns both tables share up
+// to the publication data, then the contacts and the contract, the lines 11 to 15, the
+// total quantity, the optional columns and the publication date.
+QString W_OBJEDNAVKY::stlpceHodnoty15(const QString &key, qlonglong number) const
+{
+    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
+    const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
+    QStringList v = spolocneHodnoty(key, number);
+    v << tx("CMBVYBAVUJE") << tx("CMBODBERATEL") << tx("ZMLUVA");
+    hodnotyRiadkov(v, "PREDMET", 11, 15);
+    hodnotyRiadkov(v, "MNOZSTVO", 12, 15);
+    hodnotyRiadkov(v, "MJ", 11, 15);
+    hodnotyRiadkov(v, "JCENA", 11, 15);
+    hodnotyRiadkov(v, "SPOLU", 11, 15);
+    v << sql::number(num(QStringLiteral("MNOZSTVOSPOLU")), 2);
+    if (G_HAS_NO_VAT_COLUMN)
+        v << chk("CHKBEZDPH");
+    if (G_HAS_INVOICE_COLUMN)
+        v << QStringLiteral("''");
+    v << dt(DATZVEREJ());
+    if (rok() >= 2019)
+        v << QStringLiteral("''");
+    return v.join(u',');
+}
+
+// The fifteen-line form's budget-line text: the bare description when the combo holds the
+// chosen line of that description, otherwise the combo's own text.
+QString W_OBJEDNAVKY::popisRozpoctu15(bool update) const
+{
+    const QString combo = CMBROZP().toString();
+    QString popis = G_SELECTED_ITEM_TEXT;
+    if (update) {
+        const QVariant p = NAPLNPOPIS(OD().toString(), SK().toString(), TR().toString(), PT().toString(),
+                                      POL().toString(), HS().toString(), UCET().toString(), ZDROJ().toString(),
+                                      PROGRAM().toString());
+        popis = p.typeId() == QMetaType::Bool ? QString() : p.toString();
+    }
+    if (combo.mid(7, 40).trimmed() != popis.trimmed() || G_NO_BUDGET)
+        return sql::quote(combo.trimmed());
+    return sql::quote(popis);
+}
+
+// True, after a box, when the order's row is not in the year's table (another workstation
+// deleted it) or cannot be looked for. Read on the write connection, within the save.
+bool W_OBJEDNAVKY::nieJeVTabulke(const QString &key) const
+{
+    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from objednavky") + G_TABLE_SUFFIX +
+                                             QStringLiteral(" where tmst=") + sql::quote(key));
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false))
+        return true;
+    const int pocet = sel.value(QStringLiteral("pocet")).toInt();
+    sel.close();
+    if (pocet > 0)
+        return false;
+    OZT(QStringLiteral("Chyba"),
+        QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná"));
+    return true;
+}
+
 // The companion row of the two installations that keep one; true when nothing was due or
 // the statement ran. The caller commits or rolls back with the order row.
 bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
 {
+    // Only two installations keep the companion table; elsewhere it need not exist.
+    if (!instalacia("Lomnava") && !instalacia("Lindavka"))
+        return true;
     const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1");
     const qlonglong percDph = qlonglong(rt::round(num(QStringLiteral("PERCDPH")), 0));
     const QString obeh = OBEH_PREDMET().toString();
@@ -1047,12 +1282,18 @@ bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
 QString W_OBJEDNAVKY::INSOBJEDNAVKY()
 {
     const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
+    const bool kontrolovat = !jeMimoRozpoctu() && G_ACCOUNTING_CONTROL;
+    // The drawing is refreshed (and committed) before the order's own transaction opens.
+    if (kontrolovat)
+        ROZPOCETCERPANIE();
     QString key;
     QString cisloText;
     {
-        // The number is taken and the row and its companion written in one transaction on
-        // the write connection. The table's unique indexes refuse a key or a number that
-        // another workstation stored first; the row is then built again with the next ones.
+        // The number is taken, the row and its companion written and the budget checked in
+        // one transaction on the write connection. The table's unique indexes refuse a key
+        // or a number that another workstation stored first; the row is then built again
+        // with the next ones. Other workstations never count an order that is not saved, and
+        // a refused or failed save leaves nothing behind.
         TRANSAKCIA t;
         key = G_SHELL->VLOZNOVYRIADOK([&](const QString &kluc) -> QString {
             const QVariant cislo = dalsieCislo(*G_WRITE_CONNECTION);
@@ -1060,7 +1301,8 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
                 return QString();
             cisloText = sql::number(cislo.toLongLong());
             return QStringLiteral("insert into ") + table + QStringLiteral(" values (") +
-                   stlpceHodnoty(kluc, cislo.toLongLong()) + u')';
+                   (patnast() ? stlpceHodnoty15(kluc, cislo.toLongLong()) : stlpceHodnoty(kluc, cislo.toLongLong())) +
+                   u')';
         });
         if (key.isEmpty())
             return QString();
@@ -1071,30 +1313,23 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
                                QStringLiteral(" set zvysp_dan=isnull(p_dan,0)-isnull(uhrfakt,0) where tmst=") +
                                sql::quote(key)))
             return QString();
+        if (kontrolovat) {
+            // The check reads on the write connection, so it counts this order, not yet
+            // committed; its dialog shows once the transaction has ended.
+            lZakazZapisu_ = false;
+            if (kontrola())
+                kontrola()(this, QVariant(), 0.0);
+            if (lZakazZapisu_) {
+                t.ROLLBACK();
+                UKAZKONTROLU();
+                return QStringLiteral("BAD");
+            }
+        }
         if (!t.COMMIT())
             return QString();
     }
+    UKAZKONTROLU();
     CISLO(cisloText.toDouble());
-
-    if (!jeMimoRozpoctu() && G_ACCOUNTING_CONTROL) {
-        ROZPOCETCERPANIE();
-        lZakazZapisu_ = false;
-        if (kontrola())
-            kontrola()(this, QVariant(), 0.0);
-        if (lZakazZapisu_) {
-            TRANSAKCIA t;
-            if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") +
-                                   sql::quote(key)))
-                return QString();
-            if (instalacia("Lomnava") || instalacia("Lindavka"))
-                if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral("_1 where cislo=") +
-                                       cisloText))
-                    return QString();
-            if (!t.COMMIT())
-                return QString();
-            return QStringLiteral("BAD");
-        }
-    }
     zrusZmenu();
     return key;
 }
@@ -1109,12 +1344,18 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
         sel.execute();
         if (!SHOWSELERROR(sel, false, false))
             return QString();
+        if (sel.recCount() == 0) {
+            sel.close();
+            nieJeVTabulke(key); // says that the order is gone
+            return QString();
+        }
         const double amount = num(QStringLiteral("P_DAN")) - sel.value(QStringLiteral("uhrfakt")).toDouble();
         sel.close();
         if (G_ACCOUNTING_CONTROL) {
             lZakazZapisu_ = false;
             if (kontrola())
                 kontrola()(this, key, rt::round(amount, 2));
+            UKAZKONTROLU();
             if (lZakazZapisu_)
                 return QStringLiteral("BAD");
         }
@@ -1138,15 +1379,17 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     set(QStringLiteral("ks"), tt("KS"));
     set(QStringLiteral("prav"), chk("PRAV"));
     set(QStringLiteral("cislo"), cisloText);
-    for (int n = 1; n <= 10; ++n)
+    const int riadky = popis_.RIADKY;
+    for (int n = 1; n <= riadky; ++n)
         set(g("predmet", n), tq(fieldGet(g("PREDMET", n)).toString()));
-    for (int n = 1; n <= 11; ++n)
+    for (int n = 1; n <= riadky; ++n)
         set(g("mnozstvo", n), sql::number(num(g("MNOZSTVO", n)), 2));
-    for (int n = 1; n <= 10; ++n)
+    set(QLatin1String(popis_.STLPECMNOZSTVASPOLU), sql::number(num(QLatin1String(popis_.MNOZSTVOSPOLU)), 2));
+    for (int n = 1; n <= riadky; ++n)
         set(g("mj", n), sql::quote((*this)[g("MJ", n)].text().trimmed()));
-    for (int n = 1; n <= 10; ++n)
+    for (int n = 1; n <= riadky; ++n)
         set(g("jcena", n), sql::number(num(g("JCENA", n)), cenaDec));
-    for (int n = 1; n <= 10; ++n)
+    for (int n = 1; n <= riadky; ++n)
         set(g("spolu", n), sql::number(num(g("SPOLU", n)), spoluDec));
     set(QStringLiteral("p_dan"), sql::number(num(QStringLiteral("P_DAN")), 2));
     set(QStringLiteral("DatVystav"), dt(DATVYSTAV()));
@@ -1161,7 +1404,7 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     set(QStringLiteral("zdroj"), tx("ZDROJ"));
     set(QStringLiteral("kodeu"), tx("PROGRAM"));
     set(QStringLiteral("pozn"), ts("POZN"));
-    set(QStringLiteral("cmbRozp"), popisRozpoctu());
+    set(QStringLiteral("cmbRozp"), patnast() ? popisRozpoctu15(true) : popisRozpoctu());
     set(QStringLiteral("DodLehota"), ts("DODLEHOTA"));
     set(QStringLiteral("chktextova"), chk("CHKTEXTOVA"));
     set(QStringLiteral("textovacast"), tq(TEXTOVACAST().toString()));
@@ -1185,6 +1428,10 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
         TRANSAKCIA t;
         if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + table + QStringLiteral(" set ") + s.join(u',') +
                                QStringLiteral(" where tmst=") + sql::quote(key)))
+            return QString();
+        // An order another workstation deleted meanwhile has no row to change: the save
+        // fails and the form keeps what was typed.
+        if (nieJeVTabulke(key))
             return QString();
         if (!zapisSpolocnik(false, cisloText))
             return QString();
@@ -1219,17 +1466,25 @@ void W_OBJEDNAVKY::OBJOK()
     // The field the user is still in counts as left: its totals and lookups run before the
     // checks, as they would on Tab, so a command from the menu or the tool bar saves what
     // the form shows.
+    if (Control *c = rozpisanePole()) {
+        c->setModified(false);
+        gui::Event e;
+        e.name = c->name();
+        e.id = c->id();
+        e.control = c;
+        e.window = this;
+        e.changed = true;
+        dispatch(QStringLiteral("PREVALIDATE"), e);
+    }
+    // A field holding what its format refuses (an impossible date) is not saved as empty.
     for (Control *c : allControls())
-        if ((c->kind() == Edit || c->kind() == MultiLineEdit) && c->hasFocus() && c->isModified()) {
-            c->setModified(false);
-            gui::Event e;
-            e.name = c->name();
-            e.id = c->id();
-            e.control = c;
-            e.window = this;
-            e.changed = true;
-            dispatch(QStringLiteral("PREVALIDATE"), e);
-            break;
+        if (c->kind() == Edit && c->fieldSpec().isDate()) {
+            const QString chyba = c->validationError();
+            if (!chyba.isEmpty()) {
+                OZT(QStringLiteral("Chyba"), chyba);
+                c->setFocus();
+                return;
+            }
         }
     if (textTrim("PRIEZVISKO").isEmpty()) {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Nezadaný názov"));
@@ -1254,7 +1509,7 @@ void W_OBJEDNAVKY::OBJOK()
             QStringLiteral("Neplatný dátum vystavenia"));
         return;
     }
-    if (!DATZVEREJ().toDate().isValid() && num(QStringLiteral("IDZVEREJNENE")) != 0) {
+    if (!patnast() && !DATZVEREJ().toDate().isValid() && num(QStringLiteral("IDZVEREJNENE")) != 0) {
         OZT(QStringLiteral("Nezadaný dátum zverejnenia"),
             QStringLiteral("Pre zverejnenú objednávku nie je možné nastaviť prázdny dátum zverejnenia"));
         return;

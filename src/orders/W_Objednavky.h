@@ -1,7 +1,8 @@
 #pragma once
 
-// The ten-line order form W_OBJEDNAVKY: the editor of one purchase order with up to ten
-// item lines. The register window opens it through its edit-window protocol in the mode
+// The order form W_OBJEDNAVKY: the editor of one purchase order with up to ten item lines
+// (W_OBJEDNAVKY15, the fifteen-line form of the office that keeps fifteen, is the same
+// class built from another description, POPISOBJEDNAVKY). The register window opens it through its edit-window protocol in the mode
 // "novy", "zmena" or "kopia"; the form loads the defaults or the stored row, keeps the
 // totals current while the user edits, looks the supplier up in the address book, checks
 // and saves the order (numbering, insert or update, companion row, budget check, history
@@ -19,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 class ZAKLPROTOKOL;
 namespace sql {
@@ -33,6 +36,10 @@ class Select;
 using KONTROLAROZPOCTU = std::function<void(gui::Window *form, const QVariant &tmst, double amount)>;
 void NASTAVKONTROLUROZPOCTU(KONTROLAROZPOCTU kontrola);
 KONTROLAROZPOCTU &KONTROLAROZPOCTUOBJEDNAVKY();
+
+// Shows the dialog of the budget check that a save ran inside its transaction, once the
+// transaction has ended; nothing when none is waiting.
+void UKAZKONTROLU();
 
 // Registers the form with the register window ("W_OBJEDNAVKY") and installs the budget
 // check. The program calls it once before start-up.
@@ -51,6 +58,26 @@ QString ZOBRAZFIRMAORSR(const QStringList &firma);
 QString INSERTADRESAR(const QString &ico, const QString &nazov, const QString &ulica, const QString &psc,
                       const QString &mesto, const QString &cisloSupisne);
 
+// What makes one order form differ from the other: its dialog, the controls around the item
+// grid, the number of item lines and where each line stands, the field and column of the
+// total quantity, and the rules the fifteen-line form keeps of its own.
+struct POPISOBJEDNAVKY {
+    const char *TRIEDA;                           // "W_OBJEDNAVKY", "W_OBJEDNAVKY15"
+    QSize ROZMER;                                 // the dialog in dialog units
+    std::span<const gui::ControlSpec> PRED;       // controls created before the grid
+    std::span<const gui::ControlSpec> ZA;         // and after it
+    int RIADKY;                                   // item lines
+    int (*IDRIADKU)(int n);                       // resource id of line n's first edit
+    int HORE;                                     // top of line 1
+    double ROZSTUP;                               // pitch of the lines
+    const char *MNOZSTVOSPOLU;                    // field of the total quantity
+    const char *STLPECMNOZSTVASPOLU;              // its column
+    bool PATNAST;                                 // the fifteen-line form's own rules
+    // The control table: PRED, the grid generated from the one line description, ZA.
+    std::span<const gui::ControlSpec> ovladace() const;
+};
+extern const POPISOBJEDNAVKY POPIS_OBJEDNAVKY10;
+
 #define W_OBJEDNAVKY_POLE(NAME)                                                                                     \
     QVariant NAME() const { return fieldGet(QStringLiteral(#NAME)); }                                             \
     QVariant NAME(const QVariant &v) { return fieldPut(QStringLiteral(#NAME), v); }
@@ -63,7 +90,7 @@ public:
                  std::shared_ptr<sql::Select> row);
     ~W_OBJEDNAVKY() override;
 
-    static const gui::ControlSpec controls[];
+    const POPISOBJEDNAVKY &popis() const { return popis_; }
 
     // Configuration after construction, then loading.
     void POSTINIT();
@@ -73,6 +100,12 @@ public:
     void NAPLNOBJEDNAVKY(sql::Select &row);
     bool NAPLNCMBROZP();
     W_OBJEDNAVKY *NAPLNUPRAVYSUMY(const QString &tmst);
+
+    // The grid's unit prices and line totals in other decimal formats; kept for older
+    // layouts, nothing calls them.
+    W_OBJEDNAVKY *INITJEDCENA4();
+    W_OBJEDNAVKY *INITJEDCENA4SPOLUDEC4();
+    W_OBJEDNAVKY *INITSPOLUDEC4();
 
     // Editing.
     double PREPOCETDANE();
@@ -151,11 +184,22 @@ public:
     W_OBJEDNAVKY_POLE(DICO)
     W_OBJEDNAVKY_POLE(MNOZSTVO11)
     W_OBJEDNAVKY_POLE(SPOLU)
-    // The item lines: PREDMETn, MNOZSTVOn, MJn, JCENAn, SPOLUn (n = 1 to 10).
+    // The item lines: PREDMETn, MNOZSTVOn, MJn, JCENAn, SPOLUn (n = 1 to the form's lines).
     QVariant POLE(const QString &name) const { return fieldGet(name); }
     QVariant POLE(const QString &name, const QVariant &v) { return fieldPut(name, v); }
 
+protected:
+    W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg,
+                 gui::DataServer *server, std::shared_ptr<sql::Select> row);
+
 private:
+    bool patnast() const { return popis_.PATNAST; }
+    void hodnotyRiadkov(QStringList &v, const char *column, int from, int to) const;
+    QStringList spolocneHodnoty(const QString &key, qlonglong number) const;
+    QString stlpceHodnoty15(const QString &key, qlonglong number) const;
+    QString popisRozpoctu15(bool update) const;
+    bool nieJeVTabulke(const QString &key) const;
+    gui::Control *rozpisanePole() const;
     QString text(const char *name) const;
     QString textTrim(const char *name) const;
     double num(const QString &name) const;
@@ -167,6 +211,7 @@ private:
     void zatvor();
     void zrusZmenu() { lZmena_ = false; }
 
+    const POPISOBJEDNAVKY &popis_;
     std::shared_ptr<ZAKLPROTOKOL> reg_;
     std::shared_ptr<sql::Select> row_;
     QString mode_;

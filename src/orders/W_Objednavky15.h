@@ -1,0 +1,23 @@
+#pragma once
+
+// The fifteen-line order form W_OBJEDNAVKY15 of the office that keeps fifteen item lines
+// per order ("Harvino"). It is the order form W_OBJEDNAVKY built from the fifteen-line
+// description: its own dialog and columns, line 11's quantity in MNOZSTVO11 and the total
+// quantity in MNOZSTVOSPOLU, and the few rules of its own that the description names.
+
+#include "orders/W_Objednavky.h"
+
+extern const POPISOBJEDNAVKY POPIS_OBJEDNAVKY15;
+
+class W_OBJEDNAVKY15 : public W_OBJEDNAVKY
+{
+    Q_OBJECT
+public:
+    W_OBJEDNAVKY15(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+                   std::shared_ptr<sql::Select> row);
+
+    W_OBJEDNAVKY_POLE(MNOZSTVOSPOLU)
+};
+
+// Registers the form with the register window ("W_OBJEDNAVKY15"); REGISTRUJOBJEDNAVKY calls it.
+void REGISTRUJOBJEDNAVKY15();
