@@ -401,6 +401,38 @@ const char *const indexyObjednavok[] = {"RODCIS", "cislo", "pol", "od", "sk", "t
 
 } // namespace
 
+bool KLADIEPATNASTRIADKOV()
+{
+    return G_OFFICE_NAME.trimmed().startsWith(QStringLiteral("Harvino"), Qt::CaseInsensitive);
+}
+
+QString STLPCEOBJEDNAVOK15(const QStringList &source)
+{
+    // The columns both tables share, up to the contacts; then the contract, the lines 11
+    // to 15 and the total quantity (typed as line 10's columns and mnozstvo11), then the
+    // optional columns and the publication date in the ten-line table's order.
+    const auto has = [&source](const char *name) { return source.contains(QLatin1String(name), Qt::CaseInsensitive); };
+    QStringList list;
+    for (const QString &c : source) {
+        list << c;
+        if (c.compare(u"cmbOdberatel", Qt::CaseInsensitive) == 0)
+            break;
+    }
+    list << QStringLiteral("zmluva");
+    for (int n = 11; n <= 15; ++n)
+        list << QStringLiteral("predmet10 as predmet%1").arg(n);
+    for (int n = 12; n <= 15; ++n)
+        list << QStringLiteral("mnozstvo10 as mnozstvo%1").arg(n);
+    for (const char *c : {"mj", "jcena", "spolu"})
+        for (int n = 11; n <= 15; ++n)
+            list << QLatin1String(c) + QStringLiteral("10 as ") + QLatin1String(c) + QString::number(n);
+    list << QStringLiteral("mnozstvo11 as mnozstvospolu");
+    for (const char *c : {"chkbezDPH", "cfaktury", "DatZverej", "StavObehu"})
+        if (has(c))
+            list << QLatin1String(c);
+    return list.join(QStringLiteral(", "));
+}
+
 namespace {
 
 struct TABULKA {
@@ -417,8 +449,22 @@ bool vytvorTabulky(sql::Connection &connection, const QList<TABULKA> &tables)
         if (!DBEXISTUJE(t.from) || DBEXISTUJE(t.to))
             continue;
         // The new table is made from the old one, so its columns keep their order from
-        // year to year; the copied row goes again.
-        bool ok = servisStmt(connection, QStringLiteral("select top 1 * into dbo.") + t.to + QStringLiteral(" from ") + t.from)
+        // year to year; the copied row goes again. An office that keeps fifteen lines gets
+        // its orders tables in the fifteen-line shape when the old year had ten.
+        QString columns = QStringLiteral("*");
+        if (KLADIEPATNASTRIADKOV() && t.from.startsWith(QStringLiteral("objednavky"), Qt::CaseInsensitive)
+            && !t.from.endsWith(QStringLiteral("_1"))) {
+            sql::Select probe(connection, QStringLiteral("select top 1 * from ") + t.from);
+            if (probe.execute() && probe.fieldPos(QStringLiteral("mnozstvospolu")) == 0) {
+                QStringList names;
+                for (int i = 1; i <= probe.fieldCount(); ++i)
+                    names << probe.fieldName(i);
+                columns = STLPCEOBJEDNAVOK15(names);
+            }
+            probe.close();
+        }
+        bool ok = servisStmt(connection, QStringLiteral("select top 1 ") + columns + QStringLiteral(" into dbo.") + t.to
+                                             + QStringLiteral(" from ") + t.from)
                   && servisStmt(connection, QStringLiteral("delete from ") + t.to);
         if (ok && t.indexes) {
             for (const char *column : indexyObjednavok) {

@@ -130,6 +130,12 @@ private:
     bool endLogged_ = false;
 };
 
+// True at the office that keeps fifteen item lines per order ("Harvino").
+bool KLADIEPATNASTRIADKOV();
+// The select list that makes a fifteen-line orders table from a ten-line one whose columns
+// are given in their order.
+QString STLPCEOBJEDNAVOK15(const QStringList &source);
+
 // A write that spans statements: rolls the write connection back when the scope ends
 // before COMMIT() was reached, so an early return or a failed step leaves nothing behind.
 //

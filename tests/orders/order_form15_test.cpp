@@ -1,0 +1,288 @@
+// The fifteen-line order form of the office that keeps fifteen item lines ("Harvino"):
+// its table, the insert column by column, change, copy, history of totals, the budget
+// check's veto, the print that reads what the form wrote, and the year roll-over that
+// makes the fifteen-line table.
+
+#include "order_fixture.h"
+
+#include "budget/SubRozpocet.h"
+#include "orders/W_Objednavky15.h"
+#include "printing/Tlac.h"
+#include "printing/ZaklOknoTlac.h"
+
+#include <QFile>
+
+namespace {
+
+const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."),
+                               QStringLiteral("Hlavná 45"), QStringLiteral("040 01 Košice"), QStringLiteral("P"),
+                               QStringLiteral("46123457"), QStringLiteral("SK2023456789")};
+
+QString skript(const QString &name)
+{
+    QFile f(officedata::schemaDir() + u'/' + name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class Order15Test : public OrderFixture {
+protected:
+    void SetUp() override
+    {
+        OrderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The office starts as the one that keeps fifteen lines: its orders tables in the
+        // fifteen-line shape, and one order of its own with lines 1 and 12.
+        G_OFFICE_NAME = QStringLiteral("Harvino");
+        ASSERT_TRUE(runScript(skript(QStringLiteral("orders15_year.sql"))));
+        G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+        ASSERT_TRUE(exec(QStringLiteral("insert into objednavky") + suffix() +
+                         QStringLiteral(" (tmst, rodcis, priezvisko, ulica, pscmesto, prav, cislo, DatVystav, predmet1,"
+                                        " mnozstvo1, mj1, jcena1, spolu1, predmet12, mnozstvo12, mj12, jcena12, spolu12,"
+                                        " mnozstvo11, mnozstvospolu, p_dan, uhrfakt, zvysp_dan, sumafakt, korekcia, od, sk,"
+                                        " tr, pt, pol, hs, ucet, zdroj, kodeu, cmbRozp, chktextova, MesiacPlnenia,"
+                                        " vystavovatel, chkzverejnit, ico_rc, idzverejnene, DatZverej)"
+                                        " values ('08 Jan 2026 09:11:00:007', '6', 'IT Servis Dunaj s.r.o.',"
+                                        " 'Mlynské nivy 70', '821 05 Bratislava', '.T.', 1, '08.01.2026', 'Servis serverov',"
+                                        " 6, 'hod', 38, 228, 'Licencia antivírus', 2, 'ks', 11, 22, 0, 8, 250, 0, 250, 0, 0,"
+                                        " '01', '1', '1', '6', '635002', '0100', '511000', '41', '1.1',"
+                                        " 'Údržba výpočtovej techniky', '.F.', 1, 'Peter Horváth', '.F.', '50377219', 0,"
+                                        " '          ')")));
+    }
+
+    W_OBJEDNAVKY15 *form15() { return qobject_cast<W_OBJEDNAVKY15 *>(form()); }
+
+    static QString riadok(W_OBJEDNAVKY *f, const QString &pol)
+    {
+        gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
+        for (int i = 0; i < combo.itemCount(); ++i)
+            if (combo.itemText(i).startsWith(pol))
+                return combo.itemText(i);
+        return QString();
+    }
+    void riadokPolozky(W_OBJEDNAVKY *f, int n, const QString &predmet, const QString &mnozstvo, const QString &mj,
+                       const QString &cena)
+    {
+        type(f, QStringLiteral("PREDMET%1").arg(n), predmet);
+        type(f, QStringLiteral("MNOZSTVO%1").arg(n), mnozstvo);
+        type(f, QStringLiteral("MJ%1").arg(n), mj);
+        type(f, QStringLiteral("JCENA%1").arg(n), cena);
+    }
+    W_OBJEDNAVKY15 *vyplnenaNova()
+    {
+        ZAZNAMNOVY(reg());
+        W_OBJEDNAVKY15 *f = form15();
+        if (!f)
+            return nullptr;
+        f->PRENOSADRESY(DODAVATEL);
+        gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+        riadokPolozky(f, 1, QStringLiteral("Tonery do tlačiarne"), QStringLiteral("3"), QStringLiteral("ks"),
+                      QStringLiteral("2.50"));
+        riadokPolozky(f, 2, QStringLiteral("Papier A4 'Extra'"), QStringLiteral("2"), QStringLiteral("bal"),
+                      QStringLiteral("10"));
+        riadokPolozky(f, 11, QStringLiteral("Obálky C5"), QStringLiteral("4"), QStringLiteral("bal5"),
+                      QStringLiteral("1.25"));
+        riadokPolozky(f, 15, QStringLiteral("Pečiatka"), QStringLiteral("1"), QStringLiteral("kus"),
+                      QStringLiteral("12.40"));
+        type(f, QStringLiteral("DODLEHOTA"), QStringLiteral("do 14 dní"));
+        type(f, QStringLiteral("ZMLUVA"), QStringLiteral("Z-2026/7"));
+        type(f, QStringLiteral("POZN"), QStringLiteral("Dodať na podateľňu"));
+        gui::testing::choose(c(f, QStringLiteral("CMBVYBAVUJE")), QStringLiteral("Peter Horváth"));
+        gui::testing::choose(c(f, QStringLiteral("CMBODBERATEL")), QStringLiteral("Ing. Jozef Baláž, starosta"));
+        return f;
+    }
+    void withBudget()
+    {
+        G_ACCOUNTING_CONTROL = true;
+        G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+        ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    }
+};
+
+TEST_F(Order15Test, ANewOrderIsWrittenColumnByColumnInTheFifteenLineOrderAndPrintedFromIt)
+{
+    W_OBJEDNAVKY15 *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->name(), QStringLiteral("W_OBJEDNAVKY15"));
+    EXPECT_DOUBLE_EQ(f->MNOZSTVOSPOLU().toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU11")).toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 44.9);
+    const QString ucet = f->UCET().toString(), zdroj = f->ZDROJ().toString(), kodeu = f->PROGRAM().toString();
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << presenter_->boxes().size();
+    ASSERT_EQ(refreshes.size(), 1u);
+    const QString key = refreshes[0].toString();
+    const QString dnes = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+
+    // The table's columns and the row, position by position.
+    std::vector<std::pair<QString, QVariant>> expected = {
+        {"tmst", key}, {"rodcis", "1"}, {"priezvisko", "Kancelária Plus s.r.o."}, {"ulica", "Hlavná 45"},
+        {"pscmesto", "040 01 Košice"}, {"ks", ""}, {"prav", ".T."}, {"cislo", 2.0}, {"DatVystav", dnes}};
+    const QStringList predmety = {"Tonery do tlačiarne", "Papier A4 \"Extra\"", "", "", "", "", "", "", "", "",
+                                  "Obálky C5", "", "", "", "Pečiatka"};
+    const QList<double> mnozstva = {3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 1};
+    const QStringList mj = {"ks", "bal", "", "", "", "", "", "", "", "", "bal5", "", "", "", "kus"};
+    const QList<double> ceny = {2.5, 10, 0, 0, 0, 0, 0, 0, 0, 0, 1.25, 0, 0, 0, 12.4};
+    const auto lines = [&](const char *column, int from, int to, auto &&value) {
+        for (int n = from; n <= to; ++n)
+            expected.emplace_back(QStringLiteral("%1%2").arg(QLatin1String(column)).arg(n), value(n - 1));
+    };
+    const auto text = [](const QStringList &l) { return [&l](int i) { return QVariant(l.at(i)); }; };
+    const auto number = [](const QList<double> &l) { return [&l](int i) { return QVariant(l.at(i)); }; };
+    const auto product = [&](int i) { return QVariant(mnozstva.at(i) * ceny.at(i)); };
+    lines("predmet", 1, 10, text(predmety));
+    lines("mnozstvo", 1, 11, number(mnozstva));
+    lines("mj", 1, 10, text(mj));
+    lines("jcena", 1, 10, number(ceny));
+    lines("spolu", 1, 10, product);
+    const std::vector<std::pair<QString, QVariant>> middle = {
+        {"p_dan", 44.9}, {"pozn", "Dodať na podateľňu"}, {"uhrfakt", 0.0}, {"zvysp_dan", 44.9}, {"od", "01"},
+        {"sk", "1"}, {"tr", "1"}, {"pt", "6"}, {"pol", "633006"}, {"hs", "0100"}, {"cmbRozp", "Všeobecný materiál"},
+        {"DodLehota", "do 14 dní"}, {"sumafakt", 0.0}, {"chktextova", ".F."}, {"textovacast", ""}, {"ucet", ucet},
+        {"zdroj", zdroj}, {"korekcia", 0.0}, {"MesiacPlnenia", double(QDate::currentDate().month())},
+        {"vystavovatel", "Mária Kováčová"}, {"kodeu", kodeu}, {"location", ""}, {"chkzverejnit", ".F."},
+        {"ico_rc", "46123457"}, {"idzverejnene", 0.0}, {"cmbVybavuje", "Peter Horváth"},
+        {"cmbOdberatel", "Ing. Jozef Baláž, starosta"}, {"zmluva", "Z-2026/7"}};
+    expected.insert(expected.end(), middle.begin(), middle.end());
+    lines("predmet", 11, 15, text(predmety));
+    lines("mnozstvo", 12, 15, number(mnozstva));
+    lines("mj", 11, 15, text(mj));
+    lines("jcena", 11, 15, number(ceny));
+    lines("spolu", 11, 15, product);
+    const std::vector<std::pair<QString, QVariant>> tail = {
+        {"mnozstvospolu", 10.0}, {"chkbezDPH", ".F."}, {"cfaktury", ""}, {"DatZverej", "          "}, {"StavObehu", ""}};
+    expected.insert(expected.end(), tail.begin(), tail.end());
+
+    QStringList names;
+    for (const auto &e : expected)
+        names << e.first;
+    ASSERT_EQ(columns(QStringLiteral("objednavky") + suffix()), names);
+    sql::Select row(db(), QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" where tmst=") +
+                              sql::quote(key));
+    ASSERT_TRUE(row.execute());
+    ASSERT_EQ(row.recCount(), 1);
+    for (int i = 0; i < int(expected.size()); ++i) {
+        SCOPED_TRACE(expected[i].first.toStdString());
+        const QVariant got = row.value(i + 1);
+        if (expected[i].second.typeId() == QMetaType::Double)
+            EXPECT_NEAR(got.toDouble(), expected[i].second.toDouble(), 1e-9);
+        else if (expected[i].first == u"DatZverej")
+            EXPECT_EQ(got.toString(), expected[i].second.toString());
+        else
+            EXPECT_EQ(got.toString().trimmed(), expected[i].second.toString().trimmed());
+    }
+    EXPECT_EQ(presenter_->boxes().size(), 0u);
+
+    // The fifteen-line print reads the lines, line 11's quantity and the total quantity.
+    ASSERT_EQ(NAPLNTLACTABULKU(TLACVARIANT::PATNAST, key).vysledok, TLACOBJEDNAVKA::OK);
+    sql::Select print(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
+    ASSERT_TRUE(print.execute());
+    ASSERT_EQ(print.recCount(), 1);
+    EXPECT_EQ(print.value(QStringLiteral("predmet15")).toString().trimmed(), QStringLiteral("Pečiatka"));
+    EXPECT_EQ(print.value(QStringLiteral("predmet11")).toString().trimmed(), QStringLiteral("Obálky C5"));
+    EXPECT_DOUBLE_EQ(print.value(QStringLiteral("mnozstvo11")).toString().toDouble(), 4.0);
+    EXPECT_EQ(print.value(QStringLiteral("jcena15")).toString().trimmed(), QStringLiteral("12.40"));
+    EXPECT_DOUBLE_EQ(print.value(QStringLiteral("mnozstvosp")).toString().toDouble(), 10.0);
+}
+
+TEST_F(Order15Test, ChangeKeepsTheLinesRecordsTheTotalChangeAndCopyMakesANewOrder)
+{
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->name(), QStringLiteral("W_OBJEDNAVKY15"));
+    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET12")).toString(), QStringLiteral("Licencia antivírus"));
+    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("MNOZSTVO12")).toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("MNOZSTVOSPOLU")).toDouble(), 8.0);
+    EXPECT_EQ(f->CPOVSUMA(), QStringLiteral("        250.00"));
+    EXPECT_TRUE(f->CMBROZP().toString().startsWith(QStringLiteral("635002 Údržba výpočtovej techniky")));
+    riadokPolozky(f, 13, QStringLiteral("Záloha dát"), QStringLiteral("1"), QStringLiteral("ks"), QStringLiteral("50"));
+    EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 300.0);
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    const QString w = QStringLiteral("cislo=1");
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), w).toDouble(), 300.0);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("spolu13"), w).toDouble(), 50.0);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("mnozstvospolu"), w).toDouble(), 9.0);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("mnozstvo11"), w).toDouble(), 0.0);
+    EXPECT_EQ(col(QStringLiteral("predmet12"), w).toString(), QStringLiteral("Licencia antivírus"));
+    EXPECT_EQ(col(QStringLiteral("vystavovatel"), w).toString(), QStringLiteral("Peter Horváth"));
+    EXPECT_EQ(col(QStringLiteral("cmbRozp"), w).toString().trimmed(), QStringLiteral("Údržba výpočtovej techniky"));
+    const QString key = col(QStringLiteral("tmst"), w).toString();
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select povp_dan from ObjUpravySumy") + suffix() +
+                           QStringLiteral(" where objtmst=") + sql::quote(key))
+                         .toDouble(),
+                     250.0);
+
+    // Opened again the history lists the former total; a copy becomes order 2.
+    f = openRow(1, true);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->CISLO().toInt(), 2);
+    EXPECT_EQ(f->VYSTAVOVATEL().toString(), QStringLiteral("Mária Kováčová"));
+    EXPECT_EQ(c(f, QStringLiteral("UPRAVYSUMYVIEW")).cellText(0, QStringLiteral("POVSUMA")),
+              QStringLiteral("        250.00"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 2);
+    EXPECT_EQ(col(QStringLiteral("predmet13"), QStringLiteral("cislo=2")).toString(), QStringLiteral("Záloha dát"));
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=1")).toDouble(), 300.0);
+}
+
+TEST_F(Order15Test, TheBudgetCheckVetoLeavesNoRowAndTheFormOpen)
+{
+    withBudget();
+    REGISTRUJOBJEDNAVKY(); // the system's budget check in place of the test's
+    W_OBJEDNAVKY15 *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("MNOZSTVO15"), QStringLiteral("1000"));
+    type(f, QStringLiteral("JCENA15"), QStringLiteral("99999"));
+    const auto ok = [](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOK")); };
+    presenter_->onDialog(ok);
+    presenter_->onDialog(ok);
+    f->runCommand(26624);
+    EXPECT_EQ(presenter_->dialogsRun(), 1);
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 1);
+    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET15")).toString(), QStringLiteral("Pečiatka"));
+    type(f, QStringLiteral("MNOZSTVO15"), QStringLiteral("1"));
+    type(f, QStringLiteral("JCENA15"), QStringLiteral("12.40"));
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 2);
+}
+
+TEST_F(Order15Test, FilledFormScreenshot)
+{
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    shell_->resize(1400, 900);
+    shell_->show();
+    f->showMaximizedWindow();
+    QCoreApplication::processEvents();
+    const QString out = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/order_form15.png");
+    EXPECT_TRUE(gui::testing::savePng(shell_.get(), out));
+}
+
+// The year roll-over at the office gives the next year the fifteen-line table of the
+// schema, column for column, from this year's ten-line one.
+class Order15RollOverTest : public OrderFixture {};
+
+TEST_F(Order15RollOverTest, TheNextYearGetsTheFifteenLineTable)
+{
+    G_OFFICE_NAME = QStringLiteral("Harvino");
+    const QString next = QString::number(year().toInt() + 1);
+    sql::Connection m(connectionSettings());
+    ASSERT_TRUE(m.connect());
+    ASSERT_TRUE(m.setAutoCommit(false));
+    ASSERT_TRUE(shell_->VYTVORTABULKYROKA(m, year(), next));
+    EXPECT_TRUE(presenter_->boxes().empty());
+    m.disconnect();
+    const QStringList rolled = columns(QStringLiteral("objednavky") + next);
+    ASSERT_TRUE(runScript(skript(QStringLiteral("orders15_year.sql"))));
+    EXPECT_EQ(rolled, columns(QStringLiteral("objednavky") + suffix()));
+    EXPECT_EQ(columns(QStringLiteral("objednavky") + next + QStringLiteral("_delete")), rolled);
+    EXPECT_EQ(count(QStringLiteral("objednavky") + next), 0);
+}
