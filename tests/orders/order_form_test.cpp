@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <sqlite3.h>
 
@@ -894,4 +895,215 @@ TEST_F(OrderServicesTest, APublishedOrderGetsItsIdentifierInTheForm)
     ASSERT_TRUE(f->jeZatvoreny());
     EXPECT_EQ(col(QStringLiteral("idzverejnene"), QStringLiteral("cislo=1")).toInt(), 9001);
     EXPECT_EQ(col(QStringLiteral("chkzverejnit"), QStringLiteral("cislo=1")).toString(), QStringLiteral(".T."));
+}
+
+// ---------------------------------------------------------------------------------------
+// Faults mended: what another workstation sees, what a save reports, what a field refuses.
+
+namespace {
+
+// Another workstation: a process that runs statements on the office's database and prints
+// the results tab-separated.
+QString ina(const QString &folder, const QString &script)
+{
+    QProcess p;
+    p.start(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/tools/tsql/tsql"), {QStringLiteral("--dir"), folder});
+    if (!p.waitForStarted())
+        return QStringLiteral("<not started>");
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+TEST_F(OrderFormTest, TheBudgetCheckCountsTheNewOrderWhichNoOtherWorkstationSeesAndAVetoLeavesNothing)
+{
+    G_ACCOUNTING_CONTROL = true;
+    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    const QString t = QStringLiteral("objednavky") + suffix();
+    QStringList seen;
+    bool veto = true;
+    NASTAVKONTROLUROZPOCTU([&](gui::Window *form, const QVariant &, double) {
+        // While the check runs: the save's own connection counts the new order, another
+        // workstation does not.
+        sql::Select own(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + t);
+        own.execute();
+        seen << own.value(QStringLiteral("pocet")).toString()
+             << ina(folder(), QStringLiteral("select count(*) as pocet from ") + t + u'\n').section(u'\n', 1);
+        gui::Event e;
+        e.value = veto;
+        form->dispatch(QStringLiteral("ZAKAZZAPISU"), e);
+    });
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    f->runCommand(26624);
+    EXPECT_EQ(seen, QStringList({QStringLiteral("7"), QStringLiteral("6")}));
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(count(t), 6);
+    // Nothing is left pending: another workstation writes at once, and the next save passes.
+    EXPECT_EQ(ina(folder(), QStringLiteral("update ") + t + QStringLiteral(" set pozn='iná' where cislo=1\n")), QString());
+    veto = false;
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(count(t), 7);
+    EXPECT_EQ(col(QStringLiteral("pozn"), QStringLiteral("cislo=1")).toString(), QStringLiteral("iná"));
+}
+
+TEST_F(OrderFormTest, AChangeOfAnOrderAnotherWorkstationDeletedFailsAndKeepsTheForm)
+{
+    // With a budget line the paid-sum query finds no row; on the non-budget line the
+    // update itself changes none.
+    for (const bool mimoRozpoctu : {false, true}) {
+        SCOPED_TRACE(mimoRozpoctu);
+        const int cislo = mimoRozpoctu ? 2 : 1;
+        if (mimoRozpoctu)
+            exec(QStringLiteral("update objednavky") + suffix() +
+                 QStringLiteral(" set pol='999999', hs='9999' where cislo=2"));
+        W_OBJEDNAVKY *f = openRow(cislo, false);
+        ASSERT_NE(f, nullptr);
+        type(f, QStringLiteral("POZN"), QStringLiteral("Zmena po vymazaní"));
+        ina(folder(), QStringLiteral("delete from objednavky") + suffix() + QStringLiteral(" where cislo=") +
+                          QString::number(cislo) + u'\n');
+        presenter_->clear();
+        refreshes.clear();
+        f->runCommand(26624);
+        ASSERT_EQ(presenter_->boxes().size(), 1u);
+        EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));
+        EXPECT_EQ(presenter_->boxes()[0].text,
+                  QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná"));
+        EXPECT_FALSE(f->jeZatvoreny());
+        EXPECT_TRUE(refreshes.empty());
+        EXPECT_EQ(f->POZN().toString(), QStringLiteral("Zmena po vymazaní"));
+        EXPECT_TRUE(f->LZMENA());
+        EXPECT_EQ(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("cislo=") + QString::number(cislo)), 0);
+        f->closeWindow();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(OrderFormTest, TheCompanionTableIsLookedAtOnlyWhereItIsKept)
+{
+    exec(QStringLiteral("drop table objednavky") + suffix() + QStringLiteral("_1"));
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("POZN"), QStringLiteral("Bez sprievodnej tabuľky"));
+    f->runCommand(26624);
+    EXPECT_TRUE(presenter_->boxes().empty()) << presenter_->boxes()[0].caption.toStdString();
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(col(QStringLiteral("pozn"), QStringLiteral("cislo=1")).toString(), QStringLiteral("Bez sprievodnej tabuľky"));
+}
+
+TEST_F(OrderFormTest, AnImpossibleIssueDateIsRefusedAndNeverStoredEmpty)
+{
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    presenter_->clear();
+    type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("31.02.2026"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Neplatný dátum: 31.02.2026"));
+    EXPECT_TRUE(c(f, QStringLiteral("DATVYSTAV")).hasFocus());
+    // "O&K" from the tool bar while the field still holds it: refused, nothing stored.
+    f->runCommand(26624);
+    ASSERT_EQ(presenter_->boxes().size(), 2u);
+    EXPECT_EQ(presenter_->boxes()[1].caption, QStringLiteral("Chyba"));
+    EXPECT_EQ(presenter_->boxes()[1].text, QStringLiteral("Neplatný dátum: 31.02.2026"));
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
+    gui::testing::type(c(f, QStringLiteral("DATVYSTAV")), QStringLiteral("27.02.2026"));
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(col(QStringLiteral("DatVystav"), QStringLiteral("cislo=7")).toString(), QStringLiteral("27.02.2026"));
+}
+
+TEST_F(OrderFormTest, LeavingFromTheToolBarAsksAboutTextStillBeingTyped)
+{
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->LZMENA());
+    gui::testing::type(c(f, QStringLiteral("POZN")), QStringLiteral("Ešte nedopísané")); // no Tab
+    presenter_->answer(gui::Answer::No);
+    f->runCommand(26623);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Chceš skutočne návrat bez zápisu ?"));
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(f->POZN().toString(), QStringLiteral("Ešte nedopísané"));
+}
+
+TEST_F(OrderFormTest, AMonthOfFulfilmentStoredAs0CanBeCorrected)
+{
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set MesiacPlnenia=0 where cislo=1"));
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(c(f, QStringLiteral("MESIACPLNENIA")).isReadOnly());
+    type(f, QStringLiteral("MESIACPLNENIA"), QStringLiteral("3"));
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(col(QStringLiteral("MesiacPlnenia"), QStringLiteral("cislo=1")).toInt(), 3);
+    // A stored month in range stays read-only.
+    f = openRow(2, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(c(f, QStringLiteral("MESIACPLNENIA")).isReadOnly());
+}
+
+TEST_F(OrderFormTest, TheInstallationsTailsOfTheInsertFollowTheirTables)
+{
+    // Each office's table ends as its insert writes it; the table is rebuilt for each case
+    // from the demo's, with the optional columns the case has, in the office's order.
+    const QString t = QStringLiteral("objednavky") + suffix();
+    ASSERT_TRUE(exec(QStringLiteral("select * into objednavky_vzor from ") + t));
+    QStringList head;
+    for (const QString &c : columns(t)) {
+        head << c;
+        if (c.compare(u"cmbOdberatel", Qt::CaseInsensitive) == 0)
+            break;
+    }
+    struct Case {
+        const char *office;
+        QStringList tail;
+    };
+    const std::vector<Case> cases = {
+        {"Zimrava", {"zmluva", "cfaktury", "DatZverej", "chkbezDPH"}},
+        {"Zimrava", {"zmluva", "DatZverej"}},
+        {"Sedlava", {"zmluva", "chkbezDPH", "cfaktury", "DatZverej"}},
+        {"OÚ Zervice", {"zmluva", "chkbezDPH", "DatZverej"}},
+        {"Obec Vzorová", {"chkbezDPH", "zmluva", "DatZverej"}},
+        {"Obec Vzorová", {"zmluva", "cfaktury", "DatZverej"}},
+        {"Lindavka", {"chkbezDPH", "zmluva", "cfaktury", "DatZverej"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.office) + ": " + k.tail.join(u',').toStdString());
+        ASSERT_TRUE(exec(QStringLiteral("drop table ") + t));
+        ASSERT_TRUE(exec(QStringLiteral("select ") + (head + k.tail + QStringList{QStringLiteral("StavObehu")}).join(u',') +
+                         QStringLiteral(" into ") + t + QStringLiteral(" from objednavky_vzor")));
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + t + QStringLiteral("_1")));
+        G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+        G_OFFICE_NAME = QString::fromUtf8(k.office);
+        W_OBJEDNAVKY *f = vyplnenaNova();
+        ASSERT_NE(f, nullptr);
+        type(f, QStringLiteral("ZMLUVA"), QStringLiteral("Z-1"));
+        if (k.tail.contains(QStringLiteral("chkbezDPH")))
+            gui::testing::click(c(f, QStringLiteral("CHKBEZDPH")));
+        if (G_OFFICE_NAME == u"Lindavka")
+            f->OBEH_PREDMET(QStringLiteral("Obeh X"));
+        presenter_->clear();
+        f->runCommand(26624);
+        ASSERT_TRUE(f->jeZatvoreny()) << (presenter_->boxes().empty() ? std::string()
+                                                                      : presenter_->boxes().back().text.toStdString());
+        const QString w = QStringLiteral("cislo=7");
+        EXPECT_EQ(col(QStringLiteral("zmluva"), w).toString(), QStringLiteral("Z-1"));
+        EXPECT_EQ(col(QStringLiteral("DatZverej"), w).toString(), QString(10, u' '));
+        EXPECT_EQ(col(QStringLiteral("StavObehu"), w).toString(), QString());
+        if (k.tail.contains(QStringLiteral("chkbezDPH")))
+            EXPECT_EQ(col(QStringLiteral("chkbezDPH"), w).toString(), QStringLiteral(".T."));
+        if (k.tail.contains(QStringLiteral("cfaktury")))
+            EXPECT_EQ(col(QStringLiteral("cfaktury"), w).toString(), QString());
+        // The companion row only where the office keeps one.
+        EXPECT_EQ(value(QStringLiteral("select reserva2 from ") + t + QStringLiteral("_1 where cislo=7")).toString(),
+                  G_OFFICE_NAME == u"Lindavka" ? QStringLiteral("Obeh X") : QString());
+    }
 }

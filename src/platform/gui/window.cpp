@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -443,6 +444,22 @@ void Window::onFocusChanged(QWidget *old, QWidget *now)
     if (oc == nc)
         return;
     const auto isEdit = [](Control *c) { return c && (c->kind() == Edit || c->kind() == MultiLineEdit); };
+    // A date field does not let an impossible date go: the box says why and the focus goes
+    // back to the field, which keeps the text for correcting. Nothing else sees the text.
+    if (isEdit(oc) && oc->fieldSpec().isDate() && !refusingDate_) {
+        const QString error = oc->validationError();
+        if (!error.isEmpty()) {
+            refusingDate_ = true;
+            messageBox(error, QStringLiteral("Chyba"), Icon::Warning, Buttons::Ok, Answer::Ok, this);
+            refusingDate_ = false;
+            QPointer<QWidget> field = oc->widget();
+            QTimer::singleShot(0, this, [field] {
+                if (field)
+                    field->setFocus(Qt::OtherFocusReason);
+            });
+            return;
+        }
+    }
     if (isEdit(oc)) {
         const bool changed = oc->isModified();
         Event e;

@@ -182,6 +182,7 @@ private:
     QRect placeholderGeometry_;
     QSize ownerDesignSize_;
     bool enterMovesToNext_ = false;
+    bool refusingDate_ = false;
     Menu *menu_ = nullptr;
     ToolBar *toolBar_ = nullptr;
     Menu *contextMenu_ = nullptr;

@@ -357,3 +357,28 @@ TEST(GuiMenus, EachMdiChildBringsItsOwnMenuAndToolbar)
     shell.mdiArea()->setActiveSubWindow(w->mdiFrame());
     EXPECT_EQ(barTitles(shell.menuBar()), QStringList({"&Rôzne"}));
 }
+
+TEST(GuiEvents, AnImpossibleDateIsRefusedWhenTheFieldIsLeft)
+{
+    gt::TestPresenter presenter;
+    TestForm w;
+    w.showWindow();
+    gt::type(w["DATUM"], QStringLiteral("31.02.2026"));
+    w.calls.clear();
+    gt::tab();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(presenter.boxes().size(), 1u);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Chyba"));
+    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Neplatný dátum: 31.02.2026"));
+    // The field keeps the focus and the text; nothing pre-validates it.
+    EXPECT_TRUE(w["DATUM"].hasFocus());
+    EXPECT_EQ(w["DATUM"].text(), QStringLiteral("31.02.2026"));
+    EXPECT_FALSE(w.calls.contains(QStringLiteral("PREVALIDATE DATUM")));
+    // A possible date passes as before.
+    gt::type(w["DATUM"], QStringLiteral("28.02.2026"));
+    gt::tab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter.boxes().size(), 1u);
+    EXPECT_EQ(w.fieldGet(QStringLiteral("DATUM")).toDate(), QDate(2026, 2, 28));
+    EXPECT_TRUE(w.calls.contains(QStringLiteral("PREVALIDATE DATUM")));
+}
