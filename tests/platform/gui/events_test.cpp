@@ -135,6 +135,7 @@ TEST(GuiEvents, EnterMovesToTheNextControlWhenTheWindowAsks)
 
 TEST(GuiEvents, EditsRefuseWhatTheirPictureRefuses)
 {
+    gt::TestPresenter presenter; // leaving the impossible date below shows its box
     TestForm w;
     w.showWindow();
     gt::type(w["SUMA"], QStringLiteral("12a3"));
@@ -152,6 +153,7 @@ TEST(GuiEvents, EditsRefuseWhatTheirPictureRefuses)
     gt::type(w["DATUM"], QStringLiteral("31022026"));
     EXPECT_FALSE(w["DATUM"].validationError().isEmpty());
     EXPECT_FALSE(w["DATUM"].value().toDate().isValid());
+    gt::type(w["DATUM"], QStringLiteral("28022026"));
     // A text limit and digits only, as the classification filters have them.
     gui::Control *ffk = w.createControl({200, "FFK", gui::Edit, "", {10, 190, 28, 11}, gui::DigitsOnly | gui::RightAligned,
                                          {.picture = "XXXXX", .textLimit = 5}});
