@@ -1,8 +1,9 @@
 #pragma once
 
 // The budget check of a save, W_CERPROZP: the small dialog "Kontrola v rozpočte" that every
-// document form runs when it saves a document with accounting control on (after an insert
-// is committed, before an update is written).
+// document form runs when it saves a document with accounting control on. Its queries run
+// on the write connection, so an order form can run it inside the transaction of its insert
+// (the new order counts, nobody else sees it) and roll everything back on a veto.
 //
 // The check runs while the dialog is constructed. It takes the document's budget line from
 // G_SELECTED_POL ... G_SELECTED_KODEU, reads the line's budget and drawing from the budget
