@@ -265,3 +265,8 @@ CREATE INDEX [objednavky{SUFFIX}_pol] ON objednavky{SUFFIX}([pol])
 GO
 CREATE INDEX [objednavky{SUFFIX}_hs] ON objednavky{SUFFIX}([hs])
 GO
+-- Keys and numbers unique across workstations, as in the ten-line table (same names).
+CREATE UNIQUE INDEX [objednavky{SUFFIX}_tmst_jedinecny] ON objednavky{SUFFIX}([tmst])
+GO
+CREATE UNIQUE INDEX [objednavky{SUFFIX}_cislo_jedinecny] ON objednavky{SUFFIX}([cislo]) WHERE [cislo] IS NOT NULL
+GO
