@@ -290,11 +290,14 @@ bool APP::SPUSTENIE()
     // The title begins with the installation's name.
     G_APP_TITLE = G_OFFICE_NAME + u' ' + G_APP_TITLE;
 
-    // Update check: a newer version starts its installer from the working folder.
+    // Update check: a newer, signed version starts its installer from the working folder
+    // when the user agrees; otherwise the program starts as it is.
     if (G_UPDATE_CHECK && ROZSIRENIA().VERSIONCHECK) {
         const int bracket = G_APP_TITLE.indexOf(u'[');
         const QString version = bracket >= 0 ? G_APP_TITLE.mid(bracket + 1, 9) : QString();
-        if (ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), version, QDir::currentPath()))
+        if (ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), version, QDir::currentPath())
+            && OZNAMOTAZKA(QStringLiteral("Nová verzia"),
+                           QStringLiteral("Je k dispozícii nová verzia programu. Nainštalovať ju teraz ?")))
             os::startProgram(QDir::current().absoluteFilePath(QStringLiteral("objednavka.exe")), {}, QDir::currentPath());
     }
 

@@ -180,6 +180,10 @@ bool pripravVzor(QString &path, QString &bare, const QString &caption)
         return false;
     }
     bare = HOLEMENO(path);
+    if (bare.isEmpty()) {
+        OZT(caption, QStringLiteral("Vzor ") + path + QStringLiteral(" nie je súbor"));
+        return false;
+    }
     const QString scratch = SCRATCH + u'\\' + bare;
     if (QFileInfo::exists(os::mapPath(scratch)) && office::isDocumentInUse(scratch)) {
         OZT(QStringLiteral("Upozornenie"),
@@ -294,15 +298,14 @@ QString PRIPRAVINSERTTEXTUOBJEDNAVKY(const QString &text)
 
 QString HOLEMENO(const QString &path)
 {
+    // The last part of the path however many folders come before it, written with
+    // backslashes or slashes: the name always stays in the folder it is put in.
     QString name = path;
-    for (int i = 0; i < 10; ++i) {
-        const int at = int(name.indexOf(u'\\'));
-        if (at < 0)
-            break;
-        name = name.mid(at + 1);
-    }
-    // A path written with slashes (a folder of this machine) ends the same way.
-    return name.mid(name.lastIndexOf(u'/') + 1);
+    name.replace(u'/', u'\\');
+    name = name.mid(name.lastIndexOf(u'\\') + 1);
+    if (name.size() >= 2 && name.at(1) == u':') // "c:vzor.docx"
+        name = name.mid(2);
+    return name == QLatin1String(".") || name == QLatin1String("..") ? QString() : name;
 }
 
 QString MENODMSSUBORU(const QString &bareName, const QString &numberText, bool order)

@@ -59,7 +59,7 @@ bool SIROKAOBRAZOVKA(const QSize &screen);
 // without its extension, "_", the number in five digits and the extension; for an order
 // "_bezdph" is dropped and "kat" becomes "ka".
 QString MENODMSSUBORU(const QString &bareName, const QString &numberText, bool order);
-// The template path's file name: at most ten leading folder parts cut off.
+// The template path's file name: every folder part cut off; empty for "." and "..".
 QString HOLEMENO(const QString &path);
 
 // Hands the engines and the preview to the shell (ROZSIRENIA()) and the print buttons to

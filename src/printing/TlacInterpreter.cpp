@@ -10,6 +10,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/statement_check.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -416,8 +417,9 @@ QString parameter(const QVariant &v, int n)
 // check shows a failure as the query check does. nullptr after a failure.
 std::unique_ptr<sql::Select> vyber(const QString &statement)
 {
-    const QString s = statement.trimmed();
-    if (!s.startsWith(QStringLiteral("select"), Qt::CaseInsensitive) || s.contains(u';')) {
+    // One select that reads only: a batch such as "select 1 delete from t" begins with select
+    // too, and SQL Server runs all of it.
+    if (!sql::isSingleSelect(statement)) {
         OZT(QStringLiteral("SQLSelect"), QStringLiteral("Povolený je len príkaz select: ") + statement);
         return nullptr;
     }

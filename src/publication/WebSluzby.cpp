@@ -256,8 +256,10 @@ bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &ad
         OZT(QStringLiteral("CheckVersion - chyba"), problem);
         return false;
     }
+    // The installer is kept only when it is signed with the office's key (a setting).
     const services::UpdateCheckResult result = services::UpdateClient(settings).check(
-        modul, verzia, adresar.trimmed().isEmpty() ? QString() : os::mapPath(adresar));
+        modul, verzia, adresar.trimmed().isEmpty() ? QString() : os::mapPath(adresar),
+        PARAMSAM(QStringLiteral("AKTUALIZACIA_KLUC"), true));
     if (!result.ok) {
         OZT(QStringLiteral("CheckVersion - chyba"), result.error);
         return false;

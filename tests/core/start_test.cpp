@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,41 @@ TEST_F(StartHooksTest, UpdateCheckStartsNothingWithoutANewerVersion)
     APP app;
     ASSERT_TRUE(app.SPUSTENIE());
     EXPECT_EQ(asked, (QStringList{QStringLiteral("objednavka"), QStringLiteral("2021.1209"), QDir::currentPath()}));
+}
+
+// A newer version runs its installer only when the user agrees; a "No" starts the program
+// as it is.
+TEST_F(StartHooksTest, AnInstallerRunsOnlyWhenTheUserAgrees)
+{
+    exec(QStringLiteral("update nastavenia set NovaVerziaFTP='.T.'"));
+    ROZSIRENIA().VERSIONCHECK = [](const QString &, const QString &, const QString &folder) {
+        // What a verified download leaves: here a script that marks that it ran.
+        QFile installer(QDir(folder).filePath(QStringLiteral("objednavka.exe")));
+        EXPECT_TRUE(installer.open(QIODevice::WriteOnly));
+        installer.write("#!/bin/sh\ntouch installer-ran\n");
+        installer.close();
+        installer.setPermissions(installer.permissions() | QFileDevice::ExeOwner);
+        return true;
+    };
+    const QString marker = QDir::current().filePath(QStringLiteral("installer-ran"));
+    for (const gui::Answer answer : {gui::Answer::No, gui::Answer::Yes}) {
+        gui::testing::TestPresenter presenter;
+        presenter.answer(answer);
+        APP app;
+        ASSERT_TRUE(app.SPUSTENIE());
+        ASSERT_FALSE(presenter.captionsAndTexts().empty());
+        EXPECT_EQ(presenter.captionsAndTexts().front(),
+                  QStringLiteral("Nová verzia: Je k dispozícii nová verzia programu. Nainštalovať ju teraz ?"));
+        if (answer == gui::Answer::No) {
+            QThread::msleep(300);
+            EXPECT_FALSE(QFile::exists(marker));
+        } else {
+            for (int i = 0; i < 100 && !QFile::exists(marker); ++i)
+                QThread::msleep(50);
+            EXPECT_TRUE(QFile::exists(marker));
+        }
+    }
+    ROZSIRENIA().VERSIONCHECK = nullptr;
 }
 
 } // namespace

@@ -124,6 +124,18 @@ TEST_F(OrderPrintTest, ArchiveFileNames)
     for (const Case &c : cases)
         EXPECT_EQ(MENODMSSUBORU(QString::fromLatin1(c.bare), QString::fromLatin1(c.number), c.order), QString::fromLatin1(c.name));
     EXPECT_EQ(HOLEMENO(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc")), QStringLiteral("Objednavka.doc"));
+    // However deep the archive path, only the last part remains: the printed document
+    // stays in the scratch folder.
+    const std::pair<QString, QString> paths[] = {
+        {QStringLiteral("a\\").repeated(12) + QStringLiteral("Objednavka.docx"), QStringLiteral("Objednavka.docx")},
+        {QStringLiteral("c:\\x\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\etc/cron.d/vzor.docx"), QStringLiteral("vzor.docx")},
+        {QStringLiteral("/srv/vzory/Objednavka.doc"), QStringLiteral("Objednavka.doc")},
+        {QStringLiteral("c:Objednavka.doc"), QStringLiteral("Objednavka.doc")},
+        {QStringLiteral("c:\\vzory\\.."), QString()},
+        {QStringLiteral("c:\\vzory\\"), QString()},
+    };
+    for (const auto &[path, bare] : paths)
+        EXPECT_EQ(HOLEMENO(path), bare) << path.toStdString();
 }
 
 TEST_F(OrderPrintTest, AnArchivedPrintIsSavedRecordedAndAttached)

@@ -6,6 +6,7 @@
 #include "core/Shell.h"
 #include "platform/gui/testing.h"
 #include "platform/services/loopback_server.h"
+#include "platform/sql/sql.h"
 #include "publication/WebSluzby.h"
 #include "support/office_fixture.h"
 
@@ -15,6 +16,8 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <sodium.h>
 
 namespace {
 
@@ -218,15 +221,34 @@ TEST_F(WebSluzbyTest, NothingFoundIsSilentButAnUnreachableRegisterIsNamed)
     EXPECT_TRUE(presenter_->boxes().front().text.startsWith(QStringLiteral("Obchodný register SR: Spojenie so službou")));
 }
 
-TEST_F(WebSluzbyTest, TheUpdateCheckIsRegisteredAndLeavesTheInstaller)
+TEST_F(WebSluzbyTest, TheUpdateCheckIsRegisteredAndLeavesOnlyASignedInstaller)
 {
-    const QByteArray answer = R"({"ok":true,"newer":true,"installer":{"name":"x.exe","data":")" +
-                              QByteArray("MZ").toBase64() + "\"}}";
+    ASSERT_GE(sodium_init(), 0);
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    crypto_sign_keypair(publicKey, secretKey);
+    QByteArray signature(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char *>("MZ"), 2, secretKey);
+    const QByteArray answer = R"({"ok":true,"newer":true,"signature":")" + signature.toBase64()
+                              + R"(","installer":{"name":"x.exe","data":")" + QByteArray("MZ").toBase64() + "\"}}";
     LoopbackServer server({{200, answer}});
     gateway(server);
     ROZSIRENIA().VERSIONCHECK = nullptr;
     REGISTRUJWEBSLUZBY();
     ASSERT_TRUE(bool(ROZSIRENIA().VERSIONCHECK));
+
+    // Without the office's key nothing is kept and the user is told.
+    exec(QStringLiteral("delete from paramsam where kod='AKTUALIZACIA_KLUC'"));
+    EXPECT_FALSE(ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder()));
+    EXPECT_FALSE(QFile::exists(filePath(QStringLiteral("objednavka.exe"))));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes().front().startsWith(QStringLiteral("CheckVersion - chyba: Nová verzia programu sa nenainštaluje")))
+        << boxes().front().toStdString();
+
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('AKTUALIZACIA_KLUC', %1)")
+             .arg(sql::quote(QString::fromLatin1(
+                 QByteArray(reinterpret_cast<const char *>(publicKey), sizeof publicKey).toBase64()))));
     EXPECT_TRUE(ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder()));
     ROZSIRENIA().VERSIONCHECK = nullptr;
     EXPECT_TRUE(QFile::exists(filePath(QStringLiteral("objednavka.exe"))));

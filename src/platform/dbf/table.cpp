@@ -14,6 +14,8 @@
 #include <optional>
 #include <QSet>
 
+#include <limits>
+
 namespace dbf {
 
 namespace {
@@ -244,6 +246,9 @@ bool Table::open(const QString &path, OpenMode mode)
 
 bool Table::readHeader()
 {
+    // Every count and length of the header is checked against the file before anything is
+    // read through it: a damaged or hostile file is refused here, before any write could
+    // land in the wrong place.
     const QByteArray header = m_file.read(headerSize);
     if (header.size() < headerSize)
         return fail(QStringLiteral("Not a dBase table: the header is incomplete."));
@@ -251,19 +256,25 @@ bool Table::readHeader()
     if ((m_version & 0x07) != 0x03)
         return fail(QStringLiteral("Not a dBase III table (version byte 0x%1).")
                         .arg(m_version, 2, 16, QLatin1Char('0')));
-    m_recordCount = int(uint32At(header, 4));
+    const quint32 storedCount = uint32At(header, 4);
     m_headerLength = int(uint16At(header, 8));
     m_recordLength = int(uint16At(header, 10));
     m_languageDriver = quint8(header[29]);
     m_codePage = codePageOf(m_languageDriver);
+    const qint64 fileSize = m_file.size();
+    if (m_headerLength < headerSize + 1 || m_headerLength > fileSize || m_recordLength < 2)
+        return fail(QStringLiteral("Damaged dBase table header."));
 
     m_fields.clear();
     m_offsets.clear();
     int offset = 1;
-    while (m_file.pos() + 1 <= m_headerLength) {
+    bool terminated = false;
+    while (m_file.pos() + descriptorSize <= m_headerLength) {
         const QByteArray descriptor = m_file.read(descriptorSize);
-        if (descriptor.isEmpty() || descriptor.at(0) == headerTerminator)
+        if (descriptor.isEmpty() || descriptor.at(0) == headerTerminator) {
+            terminated = true;
             break;
+        }
         if (descriptor.size() < descriptorSize)
             return fail(QStringLiteral("Not a dBase table: a field descriptor is incomplete."));
         Field field;
@@ -273,21 +284,55 @@ bool Table::readHeader()
         field.type = descriptor.at(11);
         field.length = quint8(descriptor[16]);
         field.decimals = quint8(descriptor[17]);
+        const bool lengthFits = field.type == 'D'   ? field.length == 8
+                                : field.type == 'L' ? field.length == 1
+                                : field.type == 'M' ? field.length == memoFieldLength
+                                                    : field.length >= 1;
+        if (!QByteArrayView("CNFDLM").contains(field.type) || !lengthFits || field.name.isEmpty()
+            || ((field.type == 'N' || field.type == 'F') && field.decimals >= field.length && field.decimals > 0))
+            return fail(QStringLiteral("Damaged dBase table: the descriptor of field %1 is not valid.")
+                            .arg(m_fields.size() + 1));
         m_fields.append(field);
         m_offsets.append(offset);
         offset += field.length;
     }
+    if (!terminated && m_file.pos() < m_headerLength) {
+        const QByteArray last = m_file.read(1);
+        terminated = last.size() == 1 && last.at(0) == headerTerminator;
+    }
     if (m_fields.isEmpty())
         return fail(QStringLiteral("Not a dBase table: it has no fields."));
-    if (offset > m_recordLength)
+    if (!terminated)
+        return fail(QStringLiteral("Damaged dBase table: the field descriptors are not terminated."));
+    if (offset != m_recordLength)
         return fail(QStringLiteral("Damaged dBase table: the fields do not fit the record length."));
-    if (m_headerLength < headerSize + 1 || m_recordLength < 1)
-        return fail(QStringLiteral("Damaged dBase table header."));
-    // A header that counts more records than the file holds is trusted only that far.
-    const qint64 room = (m_file.size() - m_headerLength) / m_recordLength;
-    if (room < m_recordCount)
-        m_recordCount = int(qMax<qint64>(0, room));
+    if (m_version == 0x8B && m_mode != OpenMode::ReadOnly && hasMemo())
+        return fail(QStringLiteral("A dBase IV table with memos can be opened for reading only."));
+    // A header that counts more records than the file holds (a copy cut short) is trusted
+    // only that far for reading; a write into such a file is refused.
+    const qint64 room = (fileSize - m_headerLength) / m_recordLength;
+    if (storedCount > quint32(std::numeric_limits<int>::max()))
+        return fail(QStringLiteral("Damaged dBase table: the header counts %1 records.").arg(storedCount));
+    if (qint64(storedCount) > room && m_mode != OpenMode::ReadOnly)
+        return fail(QStringLiteral("Damaged dBase table: the header counts %1 records, the file holds %2.")
+                        .arg(storedCount)
+                        .arg(room));
+    m_recordCount = int(qMin<qint64>(storedCount, room));
     return true;
+}
+
+// The record count the file's header holds now (another table object may have appended),
+// checked against the file; -1 when it cannot be read or does not fit.
+qint64 Table::countInFile()
+{
+    if (!m_file.seek(4))
+        return -1;
+    const QByteArray count = m_file.read(4);
+    if (count.size() != 4)
+        return -1;
+    const qint64 stored = uint32At(count, 0);
+    const qint64 room = (m_file.size() - m_headerLength) / m_recordLength;
+    return stored > room ? -1 : stored;
 }
 
 bool Table::writeHeader()
@@ -562,8 +607,13 @@ QVariant Table::get(int index) const
         return rt::dtosToDate(QString::fromLatin1(raw));
     case 'L':
         return raw == "T" || raw == "t" || raw == "Y" || raw == "y";
-    case 'M':
-        return rt::toUnicode(readMemo(raw), m_codePage);
+    case 'M': {
+        bool ok = false;
+        const QByteArray text = readMemo(raw, &ok);
+        if (!ok)
+            return QVariant();
+        return rt::toUnicode(text, m_codePage);
+    }
     default:
         return rt::rightTrim(rt::toUnicode(raw, m_codePage));
     }
@@ -673,11 +723,10 @@ bool Table::append()
     const auto unlocked = qScopeGuard([this] { m_appendLocked = false; });
     // Another table object on the same file may have appended since this one read
     // the header: the new record goes after the file's last record.
-    if (m_file.seek(4)) {
-        const QByteArray count = m_file.read(4);
-        if (count.size() == 4)
-            m_recordCount = qMax(m_recordCount, int(uint32At(count, 0)));
-    }
+    const qint64 inFile = countInFile();
+    if (inFile < 0 || inFile >= std::numeric_limits<int>::max())
+        return fail(QStringLiteral("Damaged dBase table: the record count in its header does not match the file."));
+    m_recordCount = qMax(m_recordCount, int(inFile));
     ++m_recordCount;
     m_recordNumber = m_recordCount;
     m_bof = false;
@@ -771,12 +820,41 @@ bool Table::writeMemoHeader(quint32 nextBlock)
     return true;
 }
 
-QByteArray Table::readMemo(const QByteArray &field) const
+QByteArray Table::readMemo(const QByteArray &field, bool *ok) const
 {
-    bool ok = false;
-    const qint64 block = field.trimmed().toLongLong(&ok);
-    if (!ok || block <= 0 || !m_memo.isOpen() || !m_memo.seek(block * memoBlockSize))
+    const auto damaged = [&](const QString &why) {
+        m_error = QStringLiteral("Damaged memo file %1: %2").arg(m_memo.fileName(), why);
+        if (ok)
+            *ok = false;
+        return QByteArray();
+    };
+    if (ok)
+        *ok = true;
+    const QByteArray trimmed = field.trimmed();
+    if (trimmed.isEmpty() || !m_memo.isOpen())
         return {};
+    bool number = false;
+    const qint64 block = trimmed.toLongLong(&number);
+    const qint64 memoSize = m_memo.size();
+    if (m_version == 0x8B) {
+        // dBase IV: the block size is in the memo file's header; a text's block begins with
+        // FF FF 08 00 and the text's length including those eight bytes.
+        if (!m_memo.seek(20))
+            return damaged(QStringLiteral("the header cannot be read"));
+        const QByteArray size = m_memo.read(2);
+        const qint64 blockSize = size.size() == 2 && uint16At(size, 0) ? uint16At(size, 0) : memoBlockSize;
+        if (!number || block <= 0 || block * blockSize + 8 > memoSize || !m_memo.seek(block * blockSize))
+            return damaged(QStringLiteral("a record points to block %1, outside the file").arg(QString::fromLatin1(trimmed)));
+        const QByteArray head = m_memo.read(8);
+        if (head.size() != 8 || quint8(head[0]) != 0xFF || quint8(head[1]) != 0xFF || head[2] != 0x08 || head[3] != 0)
+            return damaged(QStringLiteral("block %1 does not begin a memo text").arg(block));
+        const qint64 length = qint64(uint32At(head, 4)) - 8;
+        if (length < 0 || block * blockSize + 8 + length > memoSize)
+            return damaged(QStringLiteral("the text of block %1 runs past the end of the file").arg(block));
+        return m_memo.read(length);
+    }
+    if (!number || block <= 0 || block * memoBlockSize >= memoSize || !m_memo.seek(block * memoBlockSize))
+        return damaged(QStringLiteral("a record points to block %1, outside the file").arg(QString::fromLatin1(trimmed)));
     QByteArray text;
     for (;;) {
         const QByteArray chunk = m_memo.read(memoBlockSize);
@@ -850,7 +928,11 @@ bool Table::pack()
                 const QByteArray raw = record.mid(m_offsets.at(i), memoFieldLength);
                 if (raw.trimmed().isEmpty())
                     continue;
-                QByteArray data = readMemo(raw) + QByteArray(2, endOfFile);
+                bool memoOk = false;
+                QByteArray data = readMemo(raw, &memoOk);
+                if (!memoOk)
+                    return false; // nothing written yet: the damaged file stays as it is
+                data += QByteArray(2, endOfFile);
                 const qsizetype blocks = (data.size() + memoBlockSize - 1) / memoBlockSize;
                 data += QByteArray(blocks * memoBlockSize - data.size(), '\0');
                 QByteArray number = QByteArray::number(next);
@@ -899,7 +981,7 @@ bool Table::refresh()
         const QByteArray count = m_file.read(4);
         if (count.size() == 4) {
             const qint64 room = (m_file.size() - m_headerLength) / m_recordLength;
-            m_recordCount = int(qMin<qint64>(uint32At(count, 0), room));
+            m_recordCount = int(qMin<qint64>(qint64(uint32At(count, 0)), qMin<qint64>(room, std::numeric_limits<int>::max())));
         }
     }
     if (m_recordNumber > m_recordCount)

@@ -153,6 +153,7 @@ private:
     bool fail(const QString &message);
     static QString withExtension(const QString &path);
     bool readHeader();
+    qint64 countInFile();
     bool writeHeader();
     bool readRecord();
     bool writeRecord();
@@ -161,7 +162,9 @@ private:
     qint64 recordOffset(int recordNumber) const;
     bool hasMemo() const;
     static QString memoPathFor(const QString &tablePath);
-    QByteArray readMemo(const QByteArray &field) const;
+    // The memo text the field points to (dBase III or dBase IV layout); *ok false, with the
+    // reason in errorString(), when the pointer or the memo block is damaged.
+    QByteArray readMemo(const QByteArray &field, bool *ok = nullptr) const;
     // Writes the bytes (terminator added) at the end of the memo file; the block number.
     qint64 writeMemo(const QByteArray &bytes);
     bool writeMemoHeader(quint32 nextBlock);
@@ -231,7 +234,7 @@ private:
     QByteArray m_record;
     bool m_recordDirty = false;
     bool m_headerDirty = false;
-    QString m_error;
+    mutable QString m_error; // a memo that cannot be read is reported by const get()
 };
 
 } // namespace dbf

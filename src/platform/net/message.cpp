@@ -408,10 +408,10 @@ QString formatDate(const QDateTime &moment)
     // RFC 5322 wants English day and month names whatever the locale.
     const QLocale c = QLocale::c();
     const int offset = moment.offsetFromUtc() / 60;
-    const QString zone = QStringLiteral("%1%2%3")
-                             .arg(offset < 0 ? u'-' : u'+')
-                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
-                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+    const QString zone = QString(QLatin1Char(offset < 0 ? '-' : '+'))
+                         + QStringLiteral("%1%2")
+                               .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                               .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
     return c.toString(moment, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + zone;
 }
 
@@ -636,8 +636,31 @@ QString Message::from() const
     return fromName + QStringLiteral(" <") + fromAddress + u'>';
 }
 
-void Message::writeHeader(bool withBcc)
+QString Message::headerProblem() const
 {
+    // A line break in a header value would end the header line and begin another that
+    // whoever typed or sent the value chose.
+    const auto breaks = [](const QString &value) { return value.contains(u'\r') || value.contains(u'\n'); };
+    const std::pair<const char *, QStringList> fields[] = {
+        {"From", {fromAddress, fromName}}, {"To", to},          {"Cc", cc},
+        {"Bcc", bcc},                      {"Reply-To", {replyTo}}, {"Subject", {subject}},
+        {"Message-ID", {messageId}},       {"X-Mailer", {mailer}},
+    };
+    for (const auto &[name, values] : fields)
+        for (const QString &value : values)
+            if (breaks(value))
+                return QStringLiteral("The header %1 of the mail contains a line break.").arg(QLatin1String(name));
+    for (const Attachment &attachment : attachments)
+        if (breaks(attachment.fileName) || breaks(attachment.contentType))
+            return QStringLiteral("The name or type of the attachment %1 contains a line break.")
+                .arg(attachment.fileName.simplified());
+    return {};
+}
+
+bool Message::writeHeader(bool withBcc)
+{
+    if (!headerProblem().isEmpty())
+        return false;
     Message &m = *this;
     if (!m.date.isValid())
         m.date = QDateTime::currentDateTime();
@@ -671,6 +694,7 @@ void Message::writeHeader(bool withBcc)
         header += headerLine("X-Mailer", encodeHeaderText(mailer));
     header += "MIME-Version: 1.0\r\n";
     mailHeader = QString::fromUtf8(header);
+    return true;
 }
 
 void Message::readHeader()
@@ -718,7 +742,8 @@ void Message::readHeader()
 QByteArray Message::toBytes() const
 {
     Message copy = *this;
-    copy.writeHeader(false);
+    if (!copy.writeHeader(false))
+        return {};
     QByteArray out = copy.mailHeader.toUtf8();
     QByteArray content;
     QByteArray contentHeader;

@@ -64,12 +64,16 @@ public:
 
     // Builds mailHeader from the header fields. The stored header keeps the blind copies
     // (Bcc), so that a mail kept for sending later still has them; the transmission text
-    // never carries them.
-    void writeHeader(bool withBcc = true);
+    // never carries them. False, with mailHeader unchanged, when headerProblem() finds one.
+    bool writeHeader(bool withBcc = true);
+    // Why the header cannot be written (a header value or an attachment's name holding a
+    // line break); empty when it can.
+    QString headerProblem() const;
     // Fills the header fields from mailHeader.
     void readHeader();
 
-    // The complete message ready for sending (CR LF line ends).
+    // The complete message ready for sending (CR LF line ends); empty when
+    // headerProblem() finds one.
     QByteArray toBytes() const;
     // A received message; whatever cannot be understood is kept as well as it can
     // be.

@@ -178,7 +178,10 @@ public:
         Result<Reply> ehlo = hello();
         if (!ehlo.ok())
             return ehlo.error;
-        if (settings_.endpoint.security == Security::StartTls) {
+        // A plain connection is upgraded whenever the server offers it, so that neither the
+        // log-on nor the mail crosses the network in clear when it need not.
+        if (settings_.endpoint.security == Security::StartTls
+            || (settings_.endpoint.security == Security::None && offers(ehlo.value, "STARTTLS"))) {
             Result<Reply> start = command("STARTTLS", 2, QStringLiteral("STARTTLS"));
             if (!start.ok())
                 return start.error;
@@ -247,6 +250,8 @@ Error SmtpClient::send(const Message &message)
                 recipients << addressOf(entry);
         }
     }
+    if (const QString problem = message.headerProblem(); !problem.isEmpty())
+        return {ErrorKind::Protocol, problem, {}};
     return send(message.fromAddress, recipients, message.toBytes());
 }
 

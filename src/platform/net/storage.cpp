@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace net {
 
@@ -10,12 +11,13 @@ Storage::Storage(QString folder) : folder_(std::move(folder)) {}
 
 QString safeFileName(const QString &name)
 {
+    constexpr qsizetype maxLength = 120;
     QString base = name;
     base.replace(u'\\', u'/');
     base = base.section(u'/', -1);
     QString clean;
     for (const QChar c : base) {
-        if (c.unicode() < 0x20 || QStringLiteral("<>:\"|?*\t").contains(c))
+        if (c.unicode() < 0x20 || c.category() == QChar::Other_Format || QStringLiteral("<>:\"|?*\t").contains(c))
             clean += u'_';
         else
             clean += c;
@@ -23,9 +25,28 @@ QString safeFileName(const QString &name)
     clean = clean.trimmed();
     while (clean.startsWith(u'.'))
         clean.remove(0, 1);
+    while (clean.endsWith(u'.') || clean.endsWith(u' ')) // dropped by Windows, changing the type
+        clean.chop(1);
     if (clean.isEmpty())
         clean = QStringLiteral("attachment");
-    return clean.left(120);
+    if (clean.size() <= maxLength)
+        return clean;
+    // Cut from the stem, so that the file keeps the type its name gives it.
+    const qsizetype dot = clean.lastIndexOf(u'.');
+    const QString suffix = dot > 0 && clean.size() - dot <= 16 ? clean.mid(dot) : QString();
+    return clean.left(maxLength - suffix.size()).trimmed() + suffix;
+}
+
+bool hidesExtension(const QString &name)
+{
+    // A type hidden behind a run of blanks ("invoice.pdf          .exe"), or turned round by a
+    // character that reorders the text shown ("invoice\u202Efdp.exe").
+    static const QRegularExpression blankRun(QStringLiteral("\\s{2,}"));
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Format)
+            return true;
+    return name.contains(blankRun) && name.lastIndexOf(u'.') > 0
+           && name.section(u'.', 0, -2).contains(u'.');
 }
 
 bool Storage::saveAttachments(Message &mail)
@@ -36,9 +57,17 @@ bool Storage::saveAttachments(Message &mail)
         error_ = QStringLiteral("The attachment folder %1 cannot be created.").arg(dir.path());
         return false;
     }
-    for (Attachment &attachment : mail.attachments) {
+    for (qsizetype i = 0; i < mail.attachments.size(); ++i) {
+        Attachment &attachment = mail.attachments[i];
         if (!attachment.storedPath.isEmpty() && attachment.data.isEmpty())
             continue;
+        if (hidesExtension(attachment.fileName)) {
+            // Not stored: nothing of the mail refers to it, the rest is kept.
+            error_ = QStringLiteral("The attachment \"%1\" hides the type of its file and was not saved.")
+                         .arg(attachment.fileName.simplified());
+            mail.attachments.removeAt(i--);
+            continue;
+        }
         const QString name = safeFileName(attachment.fileName);
         const QString suffix = QFileInfo(name).completeSuffix();
         const QString stem = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
@@ -56,7 +85,7 @@ bool Storage::saveAttachments(Message &mail)
         attachment.storedPath = QFileInfo(path).absoluteFilePath();
         attachment.data.clear();
     }
-    return true;
+    return error_.isEmpty();
 }
 
 QString attachmentInfo(const Message &mail)

@@ -26,7 +26,8 @@ public:
     // is the attachment's own name reduced to a plain file name, made unique in
     // the folder; a name from a mail never leads outside the folder. False when a
     // file could not be written (error() says which); attachments written before
-    // stay.
+    // stay. An attachment whose name hides its type is refused: left out of the
+    // mail, with error() saying so, while the others are stored.
     bool saveAttachments(Message &mail);
     const QString &error() const { return error_; }
 
@@ -46,7 +47,11 @@ void setAttachmentInfo(Message &mail, const QString &info);
 bool deleteAttachment(Message &mail, int number);
 
 // A name from outside reduced to a plain file name without folders or
-// characters that file systems refuse; never empty.
+// characters that file systems refuse; never empty. A long name is cut in its stem and keeps
+// its extension.
 QString safeFileName(const QString &name);
+// The name hides the type of its file from whoever reads it (a run of blanks before the
+// last extension after another one, or a character that reorders the text shown).
+bool hidesExtension(const QString &name);
 
 } // namespace net

@@ -4,6 +4,18 @@
 
 namespace office::xml {
 
+Node::~Node()
+{
+    std::vector<std::unique_ptr<Node>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<Node> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto &child : node->children)
+            pending.push_back(std::move(child));
+        node->children.clear();
+    } // each node goes here with no children left
+}
+
 std::unique_ptr<Node> Node::element(const QString &name)
 {
     auto node = std::make_unique<Node>();
@@ -90,35 +102,48 @@ Node *Node::firstChild(const QString &qualifiedName) const
     return nullptr;
 }
 
-namespace {
-void collect(const Node *node, const QString &name, QList<Node *> *out)
-{
-    for (const auto &child : node->children) {
-        if (child->is(name))
-            out->append(child.get());
-        if (child->isElement())
-            collect(child.get(), name, out);
-    }
-}
-} // namespace
-
 QList<Node *> Node::descendants(const QString &qualifiedName) const
 {
     QList<Node *> out;
-    collect(this, qualifiedName, &out);
+    // Depth first in document order, with the pending nodes on a stack of our own.
+    std::vector<const Node *> stack;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        stack.push_back(it->get());
+    while (!stack.empty()) {
+        const Node *node = stack.back();
+        stack.pop_back();
+        if (node->is(qualifiedName))
+            out.append(const_cast<Node *>(node));
+        if (node->isElement())
+            for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+                stack.push_back(it->get());
+    }
     return out;
 }
 
-std::unique_ptr<Node> Node::clone() const
+namespace {
+std::unique_ptr<Node> shallowCopy(const Node &node)
 {
     auto copy = std::make_unique<Node>();
-    copy->kind = kind;
-    copy->name = name;
-    copy->attributes = attributes;
-    copy->text = text;
-    for (const auto &child : children)
-        copy->appendChild(child->clone());
+    copy->kind = node.kind;
+    copy->name = node.name;
+    copy->attributes = node.attributes;
+    copy->text = node.text;
     return copy;
+}
+} // namespace
+
+std::unique_ptr<Node> Node::clone() const
+{
+    std::unique_ptr<Node> top = shallowCopy(*this);
+    std::vector<std::pair<const Node *, Node *>> stack{{this, top.get()}};
+    while (!stack.empty()) {
+        const auto [source, target] = stack.back();
+        stack.pop_back();
+        for (const auto &child : source->children)
+            stack.emplace_back(child.get(), target->appendChild(shallowCopy(*child)));
+    }
+    return top;
 }
 
 Node *Document::root() const
@@ -141,6 +166,7 @@ bool parse(const QByteArray &data, Document *document, QString *error)
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false); // keep prefixes and xmlns attributes as written
     Node *current = document->top.get();
+    int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument:
@@ -154,6 +180,10 @@ bool parse(const QByteArray &data, Document *document, QString *error)
             document->dtd = reader.text().toString();
             break;
         case QXmlStreamReader::StartElement: {
+            if (++depth > maxDepth) {
+                reader.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(maxDepth));
+                break;
+            }
             auto node = Node::element(reader.qualifiedName().toString());
             const QXmlStreamAttributes attributes = reader.attributes();
             node->attributes.reserve(attributes.size());
@@ -163,6 +193,7 @@ bool parse(const QByteArray &data, Document *document, QString *error)
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             current = current->parent;
             break;
         case QXmlStreamReader::Characters: {
@@ -270,7 +301,8 @@ void escapeAttribute(const QString &text, QString *out)
     }
 }
 
-void write(const Node &node, QString *out)
+// Writes a node that has no children to write after it: everything but an element's start.
+void writeLeaf(const Node &node, QString *out)
 {
     switch (node.kind) {
     case Node::Kind::Text:
@@ -293,22 +325,51 @@ void write(const Node &node, QString *out)
         *out += QLatin1String("?>");
         return;
     case Node::Kind::Element:
-        break;
+        return;
     }
+}
+
+void writeStartTag(const Node &node, QString *out)
+{
     *out += u'<' + node.name;
     for (const auto &[key, value] : node.attributes) {
         *out += u' ' + key + QLatin1String("=\"");
         escapeAttribute(value, out);
         *out += u'"';
     }
-    if (node.children.empty()) {
-        *out += QLatin1String("/>");
-        return;
+    *out += node.children.empty() ? QLatin1String("/>") : QLatin1String(">");
+}
+
+// Writes the node and its subtree; the open elements are kept on a stack of our own, so a
+// deep tree cannot exhaust the program's stack.
+void write(const Node &top, QString *out)
+{
+    struct Open
+    {
+        const Node *node;
+        size_t next;
+    };
+    std::vector<Open> open;
+    const auto enter = [&](const Node &node) {
+        if (!node.isElement()) {
+            writeLeaf(node, out);
+            return;
+        }
+        writeStartTag(node, out);
+        if (!node.children.empty())
+            open.push_back({&node, 0});
+    };
+    enter(top);
+    while (!open.empty()) {
+        Open &current = open.back();
+        if (current.next < current.node->children.size()) {
+            const Node &child = *current.node->children[current.next++];
+            enter(child); // may grow the stack; `current` is not used after this
+            continue;
+        }
+        *out += QLatin1String("</") + current.node->name + u'>';
+        open.pop_back();
     }
-    *out += u'>';
-    for (const auto &child : node.children)
-        write(*child, out);
-    *out += QLatin1String("</") + node.name + u'>';
 }
 
 } // namespace

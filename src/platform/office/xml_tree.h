@@ -23,6 +23,11 @@ struct Node {
     Node *parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;
 
+    Node() = default;
+    Node(const Node &) = delete;
+    Node &operator=(const Node &) = delete;
+    ~Node(); // releases the subtree without recursion, however deep it is
+
     static std::unique_ptr<Node> element(const QString &name);
     static std::unique_ptr<Node> textNode(const QString &text);
 
@@ -57,7 +62,11 @@ struct Document {
     Node *root() const; // the document element, or nullptr
 };
 
-// Parses a part. False with a reason (line and column) in *error when it is not well-formed.
+// Elements nested deeper than this are refused by parse(): no word processor writes them.
+constexpr int maxDepth = 512;
+
+// Parses a part. False with a reason (line and column) in *error when it is not well-formed
+// or nested deeper than maxDepth.
 bool parse(const QByteArray &data, Document *document, QString *error = nullptr);
 
 // Writes the part as UTF-8, escaping text and attribute values.

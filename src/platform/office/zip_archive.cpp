@@ -45,6 +45,11 @@ bool readZipData(const QByteArray &archive, QList<ZipEntry> *entries, QString *e
 
     bool ok = true;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (count > maxZipEntries) {
+        setError(error, QStringLiteral("the archive has more than %1 entries").arg(maxZipEntries));
+        ok = false;
+    }
+    qint64 total = 0;
     for (zip_int64_t i = 0; i < count && ok; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
@@ -56,6 +61,17 @@ bool readZipData(const QByteArray &archive, QList<ZipEntry> *entries, QString *e
         const QString name = QString::fromUtf8(st.name);
         if (name.endsWith(u'/'))
             continue;
+        const bool xmlPart = name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
+                             || name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive);
+        const qint64 limit = xmlPart ? maxZipXmlEntrySize : maxZipEntrySize;
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size > zip_uint64_t(limit)
+            || (total += qint64(st.size)) > maxZipTotalSize) {
+            setError(error, QStringLiteral("%1: the entry unpacks to more than the %2 MB a document may hold")
+                                .arg(name)
+                                .arg((total > maxZipTotalSize ? maxZipTotalSize : limit) / (1024 * 1024)));
+            ok = false;
+            break;
+        }
         QByteArray data;
         data.resize(qsizetype(st.size));
         zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(i), 0);
@@ -85,6 +101,10 @@ bool readZip(const QString &path, QList<ZipEntry> *entries, QString *error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, file.errorString());
+        return false;
+    }
+    if (file.size() > maxZipFileSize) {
+        setError(error, QStringLiteral("the file is larger than %1 MB").arg(maxZipFileSize / (1024 * 1024)));
         return false;
     }
     return readZipData(file.readAll(), entries, error);

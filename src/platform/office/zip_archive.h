@@ -14,8 +14,18 @@ struct ZipEntry {
     QByteArray data;
 };
 
+// What readZip() accepts: a template is a few hundred kilobytes, its pictures a few megabytes.
+// An archive that unpacks to more (a small file packed from a huge one) is refused before
+// anything is unpacked.
+constexpr qint64 maxZipFileSize = 64 * 1024 * 1024;      // the archive itself
+constexpr qint64 maxZipEntrySize = 64 * 1024 * 1024;     // one unpacked entry
+constexpr qint64 maxZipXmlEntrySize = 16 * 1024 * 1024;  // one unpacked .xml or .rels part
+constexpr qint64 maxZipTotalSize = 256 * 1024 * 1024;    // all entries unpacked
+constexpr qint64 maxZipEntries = 10000;
+
 // Reads every file entry of an archive, in the archive's order (directories are skipped).
-// False with a reason in *error when the file cannot be read or is no zip archive.
+// False with a reason in *error when the file cannot be read, is no zip archive or exceeds
+// the limits above.
 bool readZip(const QString &path, QList<ZipEntry> *entries, QString *error = nullptr);
 bool readZipData(const QByteArray &archive, QList<ZipEntry> *entries, QString *error = nullptr);
 

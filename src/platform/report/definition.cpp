@@ -510,6 +510,18 @@ const Variable *Definition::variable(const QString &name) const
 
 std::optional<Definition> parseDefinition(const QString &text, const QString &fileName, QString *error)
 {
+    // A definition is a few kilobytes of text; anything far larger, or holding a NUL character
+    // (which would end a statement early in the database engine), is not one.
+    constexpr qsizetype maxLength = 1024 * 1024;
+    const auto refuse = [&](const QString &why) -> std::optional<Definition> {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(fileName, why);
+        return std::nullopt;
+    };
+    if (text.size() > maxLength)
+        return refuse(QStringLiteral("the definition is larger than 1 MB"));
+    if (text.contains(QChar(u'\0')))
+        return refuse(QStringLiteral("the definition holds a NUL character"));
     Reader reader(fileName);
     return reader.read(text, error);
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -23,6 +24,7 @@ struct Node
     QVariant value;                  // Literal
     QString name;                    // Name, Call (lower case), Unary/Binary operator
     QList<std::shared_ptr<Node>> args; // Call arguments, operands
+    int depth = 1;                   // levels of the tree below and including this node
 };
 
 } // namespace detail
@@ -60,6 +62,10 @@ const QHash<QString, FunctionSpec> &functions()
     };
     return table;
 }
+
+// Deeper expressions than this are refused: evaluation walks the tree recursively, and no
+// real report nests anywhere near it.
+constexpr int maxDepth = 200;
 
 enum class Tok { End, Number, String, Name, Op, LParen, RParen, Comma, Logical };
 
@@ -189,17 +195,41 @@ private:
         return nullptr;
     }
 
-    static NodePtr binary(const QString &op, NodePtr a, NodePtr b)
+    // Counts one level of nesting while a rule that can nest is parsed.
+    struct Level
+    {
+        explicit Level(Parser *parser) : parser_(parser) { ++parser_->level_; }
+        ~Level() { --parser_->level_; }
+        bool tooDeep() const { return parser_->level_ > maxDepth; }
+        Parser *parser_;
+    };
+
+    NodePtr tooDeep() { return fail(QStringLiteral("the expression is nested too deeply (more than %1 levels)").arg(maxDepth)); }
+
+    // The node with its depth set from its operands; null when that exceeds the limit.
+    NodePtr finish(NodePtr n)
+    {
+        int depth = 0;
+        for (const NodePtr &arg : n->args)
+            depth = std::max(depth, arg->depth);
+        n->depth = depth + 1;
+        return n->depth > maxDepth ? tooDeep() : n;
+    }
+
+    NodePtr binary(const QString &op, NodePtr a, NodePtr b)
     {
         auto n = std::make_shared<Node>();
         n->kind = NodeKind::Binary;
         n->name = op;
         n->args = {std::move(a), std::move(b)};
-        return n;
+        return finish(n);
     }
 
     NodePtr parseOr()
     {
+        const Level level(this);
+        if (level.tooDeep())
+            return tooDeep();
         NodePtr left = parseAnd();
         while (left && isOp("or")) {
             take();
@@ -228,6 +258,9 @@ private:
     {
         if (isOp("not")) {
             take();
+            const Level level(this);
+            if (level.tooDeep())
+                return tooDeep();
             NodePtr operand = parseNot();
             if (!operand)
                 return nullptr;
@@ -235,7 +268,7 @@ private:
             n->kind = NodeKind::Unary;
             n->name = QStringLiteral("not");
             n->args = {operand};
-            return n;
+            return finish(n);
         }
         return parseComparison();
     }
@@ -292,6 +325,9 @@ private:
     {
         if (isOp("-") || isOp("+")) {
             const QString op = take().text;
+            const Level level(this);
+            if (level.tooDeep())
+                return tooDeep();
             NodePtr operand = parseUnary();
             if (!operand)
                 return nullptr;
@@ -301,7 +337,7 @@ private:
             n->kind = NodeKind::Unary;
             n->name = QStringLiteral("-");
             n->args = {operand};
-            return n;
+            return finish(n);
         }
         return parsePrimary();
     }
@@ -362,7 +398,7 @@ private:
                                          f->maxArgs == 1 ? QString() : QStringLiteral("s")));
                 if (n->name == u"sum" && n->args.first()->kind != NodeKind::Name)
                     return fail(QStringLiteral("sum takes the name of a summed column"));
-                return n;
+                return finish(n);
             }
             n->kind = NodeKind::Name;
             n->name = t.text;
@@ -377,6 +413,7 @@ private:
     QString text_;
     QList<Token> tokens_;
     int pos_ = 0;
+    int level_ = 0;
     QString error_;
 };
 

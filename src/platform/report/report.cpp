@@ -29,6 +29,8 @@ bool Report::open(const QString &path)
     QFile file(mapped);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("The report definition %1 cannot be read: %2").arg(path, file.errorString()));
+    if (file.size() > 1024 * 1024)
+        return fail(QStringLiteral("The report definition %1 is larger than 1 MB").arg(path));
     const QByteArray bytes = file.readAll();
     // Definitions are UTF-8; one saved by an editor in the Windows code page still reads.
     QString text = rt::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : rt::fromCp1250(bytes);

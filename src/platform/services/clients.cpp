@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <cmath>
+
+#include <sodium.h>
+
 namespace services {
 
 namespace {
@@ -29,14 +33,41 @@ QString malformed(const HttpJsonClient &http, const QString &what)
         .arg(displayUrl(QUrl(http.settings().url.trimmed())), what);
 }
 
-// A JSON number or a text of digits as a whole number; 0 when neither.
+// A JSON number or a text of digits as a whole number; 0 when neither, or when the number
+// is not whole or lies beyond what a double holds exactly.
 qint64 wholeNumber(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return qint64(value.toDouble());
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        constexpr double exact = 9007199254740992.0; // 2^53
+        if (!std::isfinite(number) || std::fabs(number) > exact || number != std::trunc(number))
+            return 0;
+        return qint64(number);
+    }
     bool ok = false;
     const qint64 number = value.toString().trimmed().toLongLong(&ok);
     return ok ? number : 0;
+}
+
+// Why the data's Ed25519 signature does not verify against the key (both base64); empty when
+// it does.
+QString verifySignature(const QByteArray &data, const QString &signature, const QString &publicKey)
+{
+    if (sodium_init() < 0)
+        return QStringLiteral("Podpis novej verzie sa nedá overiť (knižnica podpisov sa nespustila)");
+    const QByteArray key = QByteArray::fromBase64(publicKey.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (publicKey.trimmed().isEmpty() || key.size() != crypto_sign_PUBLICKEYBYTES)
+        return QStringLiteral("Nová verzia programu sa nenainštaluje: kľúč na overenie jej podpisu nie je nastavený "
+                              "alebo je neplatný (AKTUALIZACIA_KLUC)");
+    const QByteArray sig = QByteArray::fromBase64(signature.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (sig.size() != crypto_sign_BYTES
+        || crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(sig.constData()),
+                                       reinterpret_cast<const unsigned char *>(data.constData()),
+                                       static_cast<unsigned long long>(data.size()),
+                                       reinterpret_cast<const unsigned char *>(key.constData()))
+               != 0)
+        return QStringLiteral("Nová verzia programu sa nenainštaluje: jej podpis nesúhlasí s kľúčom úradu");
+    return {};
 }
 
 QJsonObject databaseJson(const QString &server, const QString &database, const QString &login,
@@ -248,7 +279,8 @@ ArchiveFetchResult ArchiveClient::fetch(const ArchiveDatabase &database, qint64 
 
 // ---------------------------------------------------------------------------------------
 
-UpdateCheckResult UpdateClient::check(const QString &module, const QString &version, const QString &folder) const
+UpdateCheckResult UpdateClient::check(const QString &module, const QString &version, const QString &folder,
+                                      const QString &publicKey) const
 {
     UpdateCheckResult result;
     const CallResult call = http_.post(
@@ -278,6 +310,15 @@ UpdateCheckResult UpdateClient::check(const QString &module, const QString &vers
         QString::fromLatin1(QCryptographicHash::hash(installer.data, QCryptographicHash::Sha256).toHex()) != sha) {
         result.ok = false;
         result.error = QStringLiteral("Inštalačný súbor novej verzie je poškodený (nesúhlasí kontrolný súčet)");
+        return result;
+    }
+    // Whoever answers in the gateway's place could send any program: only one signed with
+    // the office's key is kept, and the key never comes in the answer.
+    const QString problem = verifySignature(installer.data, call.answer.value(QLatin1String("signature")).toString(),
+                                            publicKey);
+    if (!problem.isEmpty()) {
+        result.ok = false;
+        result.error = problem;
         return result;
     }
     // The installer's name is the module's, whatever the service calls the file.

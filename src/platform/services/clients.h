@@ -167,8 +167,12 @@ class UpdateClient
 public:
     explicit UpdateClient(ServiceSettings settings) : http_(std::move(settings)) {}
     // Asks whether a newer version of `module` than `version` exists; when it does, the
-    // installer is written into `folder` (the current folder when empty) as <module>.exe.
-    UpdateCheckResult check(const QString &module, const QString &version, const QString &folder) const;
+    // installer is written into `folder` (the current folder when empty) as <module>.exe,
+    // but only when its Ed25519 signature (the answer's "signature", base64) verifies against
+    // `publicKey` (the office's key, 32 bytes in base64). Without a key, or with a signature
+    // that does not verify, nothing is written and the result says why.
+    UpdateCheckResult check(const QString &module, const QString &version, const QString &folder,
+                            const QString &publicKey) const;
 
 private:
     HttpJsonClient http_;

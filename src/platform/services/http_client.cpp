@@ -183,17 +183,34 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    bool tooLarge = false;
+    const auto checkSize = [&](qint64 received, qint64 total) {
+        if (!tooLarge && (received > maxAnswerSize || total > maxAnswerSize)) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, checkSize);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] { checkSize(reply->bytesAvailable(), -1); });
     timer.start(std::max(1, settings_.timeoutMs));
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
 
     result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    const QByteArray body = reply->isOpen() && !tooLarge ? reply->read(maxAnswerSize + 1) : QByteArray();
     const QNetworkReply::NetworkError networkError = reply->error();
     const QString networkText = reply->errorString();
     delete reply;
 
+    if (tooLarge || body.size() > maxAnswerSize) {
+        result.error = clean(QStringLiteral("Služba %1 vrátila odpoveď väčšiu ako %2 MB")
+                                 .arg(shown)
+                                 .arg(maxAnswerSize / (1024 * 1024)),
+                             secrets);
+        result.httpStatus = 0;
+        return result;
+    }
     if (timedOut) {
         const int ms = std::max(1, settings_.timeoutMs);
         const QString time = ms % 1000 == 0 ? QString::number(ms / 1000) + QStringLiteral(" s")

@@ -31,6 +31,10 @@ struct ServiceSettings {
     int timeoutMs = 60000;
 };
 
+// The largest answer a call accepts (an installer travels in one, in base64); a larger one is
+// cut off and reported, never read whole.
+constexpr qint64 maxAnswerSize = 128 * 1024 * 1024;
+
 // The outcome of one call. `ok` false: `error` holds a text for the user's message box (in
 // the system's language; never a password). `answer` is the service's JSON object (also on
 // a service error, for any details it gave).

@@ -58,25 +58,29 @@ TEST_F(Tls, Pop3UpgradedWithStls)
     EXPECT_EQ(server.commands, (QList<QByteArray>{"STLS", "USER a", "PASS b"}));
 }
 
+// Asked for, or merely offered by the server on a plain connection: the log-on and the mail
+// travel encrypted either way.
 TEST_F(Tls, SmtpStartTlsThenLogOn)
 {
-    ScriptedServer server("220 ready", {{"EHLO", "250-x\n250 STARTTLS"},
-                                        Step::upgrade("STARTTLS", "220 go ahead"),
-                                        {"EHLO", "250-x\n250 AUTH PLAIN"},
-                                        {"AUTH PLAIN", "235 ok"},
-                                        {"MAIL FROM:<a@b.sk>", "250 ok"},
-                                        {"RCPT TO:<c@d.sk>", "250 ok"},
-                                        {"DATA", "354 go", true, "250 ok"},
-                                        {"QUIT", "221 bye"}});
-    SmtpSettings settings;
-    settings.endpoint = trusting(server.port(), Security::StartTls);
-    settings.authenticate = true;
-    settings.userName = QStringLiteral("a");
-    settings.password = QStringLiteral("b");
-    const Error error = SmtpClient(settings).send(QStringLiteral("a@b.sk"), {QStringLiteral("c@d.sk")}, "x");
-    EXPECT_FALSE(error) << error.text.toStdString();
-    server.finish();
-    EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+    for (const Security security : {Security::StartTls, Security::None}) {
+        ScriptedServer server("220 ready", {{"EHLO", "250-x\n250 STARTTLS"},
+                                            Step::upgrade("STARTTLS", "220 go ahead"),
+                                            {"EHLO", "250-x\n250 AUTH PLAIN"},
+                                            {"AUTH PLAIN", "235 ok"},
+                                            {"MAIL FROM:<a@b.sk>", "250 ok"},
+                                            {"RCPT TO:<c@d.sk>", "250 ok"},
+                                            {"DATA", "354 go", true, "250 ok"},
+                                            {"QUIT", "221 bye"}});
+        SmtpSettings settings;
+        settings.endpoint = trusting(server.port(), security);
+        settings.authenticate = true;
+        settings.userName = QStringLiteral("a");
+        settings.password = QStringLiteral("b");
+        const Error error = SmtpClient(settings).send(QStringLiteral("a@b.sk"), {QStringLiteral("c@d.sk")}, "x");
+        EXPECT_FALSE(error) << error.text.toStdString();
+        server.finish();
+        EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+    }
 }
 
 // Encrypted replies that the event loop (run by the status handler) has already

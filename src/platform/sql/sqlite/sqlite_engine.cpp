@@ -408,6 +408,15 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
 
 bool SqliteConnection::execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error)
 {
+    // SQLite stops reading a statement at a NUL character and would be handed the rest again
+    // and again; SQL Server refuses such text too.
+    if (statement.contains(QChar(u'\0'))) {
+        error.clear();
+        error.sqlState = QStringLiteral("42000");
+        error.message = QStringLiteral("The statement contains a NUL character.");
+        error.statement = statement;
+        return false;
+    }
     QList<Translated> pieces;
     if (!dialect_->translate(statement, pieces, error)) {
         if (error.statement.isEmpty())
@@ -436,6 +445,15 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
             const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next);
             if (rc != SQLITE_OK) {
                 setError(error, rc, statement);
+                return false;
+            }
+            if (!next || next <= tail) { // nothing consumed: never ask again for the same text
+                sqlite3_finalize(stmt);
+                error.clear();
+                error.sqlState = QStringLiteral("42000");
+                error.message = QStringLiteral("The statement cannot be read past this point: %1")
+                                    .arg(QString::fromUtf8(tail, qMin<qsizetype>(40, end - tail)));
+                error.statement = statement;
                 return false;
             }
             tail = next;

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 using namespace services;
 
 namespace {
@@ -34,6 +36,28 @@ QByteArray b64(const QByteArray &data)
 {
     return data.toBase64();
 }
+
+// A key pair made for the test, as an office makes its own; the public key in base64.
+struct SigningKey {
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    SigningKey()
+    {
+        EXPECT_GE(sodium_init(), 0);
+        crypto_sign_keypair(publicKey, secretKey);
+    }
+    QString publicText() const
+    {
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(publicKey), sizeof publicKey).toBase64());
+    }
+    QByteArray sign(const QByteArray &data) const
+    {
+        QByteArray signature(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
+                             reinterpret_cast<const unsigned char *>(data.constData()), quint64(data.size()), secretKey);
+        return signature.toBase64();
+    }
+};
 
 QString readAll(const QString &path)
 {
@@ -269,8 +293,9 @@ TEST(UpdateClient, NoNewerVersionWritesNothing)
 {
     QTemporaryDir dir;
     LoopbackServer server({{200, R"({"ok":true,"newer":false})"}});
-    const UpdateCheckResult result =
-        UpdateClient(settingsFor(server)).check(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), dir.path());
+    const UpdateCheckResult result = UpdateClient(settingsFor(server))
+                                         .check(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), dir.path(),
+                                                SigningKey().publicText());
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_FALSE(result.newer);
     EXPECT_EQ(server.received().first().target, "/brana/update/check");
@@ -282,16 +307,55 @@ TEST(UpdateClient, NoNewerVersionWritesNothing)
 TEST(UpdateClient, ANewerVersionLeavesTheInstallerUnderTheModulesName)
 {
     QTemporaryDir dir;
+    const SigningKey key;
     const QByteArray installer = "MZ installer";
     const QByteArray sha = QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex();
     LoopbackServer server({{200, R"({"ok":true,"newer":true,"version":"2022.0101","sha256":")" + sha +
+                                     R"(","signature":")" + key.sign(installer) +
                                      R"(","installer":{"name":"setup-2022.exe","data":")" + b64(installer) + "\"}}"}});
-    const UpdateCheckResult result =
-        UpdateClient(settingsFor(server)).check(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), dir.path());
+    const UpdateCheckResult result = UpdateClient(settingsFor(server))
+                                         .check(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), dir.path(),
+                                                key.publicText());
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_TRUE(result.newer);
     EXPECT_EQ(result.installerPath, QDir(dir.path()).filePath(QStringLiteral("objednavka.exe")));
     EXPECT_EQ(readAll(result.installerPath).toLatin1(), installer);
+}
+
+// Whoever answers in the gateway's place cannot have a program kept to run: only an
+// installer signed with the office's key is written.
+TEST(UpdateClient, OnlyAnInstallerSignedWithTheOfficesKeyIsKept)
+{
+    const SigningKey office;
+    const SigningKey stranger;
+    const QByteArray installer = "MZ installer";
+    const QByteArray other = "MZ something else";
+    struct Case {
+        const char *what;
+        QByteArray signature;
+        QString key;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"no key set", office.sign(installer), QString(), QStringLiteral("nie je nastavený")},
+        {"key not base64 of 32 bytes", office.sign(installer), QStringLiteral("abc"), QStringLiteral("neplatný")},
+        {"no signature", QByteArray(), office.publicText(), QStringLiteral("podpis nesúhlasí")},
+        {"signed by another key", stranger.sign(installer), office.publicText(), QStringLiteral("podpis nesúhlasí")},
+        {"signature of other data", office.sign(other), office.publicText(), QStringLiteral("podpis nesúhlasí")},
+        {"signature cut", office.sign(installer).left(40), office.publicText(), QStringLiteral("podpis nesúhlasí")},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        LoopbackServer server({{200, R"({"ok":true,"newer":true,"signature":")" + c.signature +
+                                         R"(","installer":{"name":"x.exe","data":")" + b64(installer) + "\"}}"}});
+        const UpdateCheckResult result =
+            UpdateClient(settingsFor(server)).check(QStringLiteral("objednavka"), QStringLiteral("1"), dir.path(), c.key);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_FALSE(result.newer) << c.what;
+        EXPECT_TRUE(result.installerPath.isEmpty()) << c.what;
+        EXPECT_TRUE(result.error.contains(c.expected)) << c.what << ": " << result.error.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).isEmpty()) << c.what;
+    }
 }
 
 TEST(UpdateClient, ABrokenInstallerIsNotLeftToRun)
@@ -309,8 +373,9 @@ TEST(UpdateClient, ABrokenInstallerIsNotLeftToRun)
     for (const Case &c : cases) {
         QTemporaryDir dir;
         LoopbackServer server({{200, c.answer}});
-        const UpdateCheckResult result =
-            UpdateClient(settingsFor(server)).check(QStringLiteral("objednavka"), QStringLiteral("1"), dir.path());
+        const UpdateCheckResult result = UpdateClient(settingsFor(server))
+                                             .check(QStringLiteral("objednavka"), QStringLiteral("1"), dir.path(),
+                                                    SigningKey().publicText());
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.newer);
         EXPECT_TRUE(result.error.contains(c.expected)) << result.error.toStdString();
@@ -337,4 +402,24 @@ TEST(OrdersPdfClient, SendsTheQueryAndRangeAndSavesThePdf)
     EXPECT_EQ(sent.value("lastDate").toString(), QStringLiteral("31.01.2021"));
     EXPECT_EQ(sent.value("flag"), QJsonValue(false));
     EXPECT_EQ(sent.value("connection").toObject().value("database").toString(), QStringLiteral("dunobase_lindavka"));
+}
+
+TEST(HostileAnswers, AnAnswerBeyondTheLimitIsRefusedUnread)
+{
+    LoopbackServer server({{200, R"({"ok":true,"pad":")" + QByteArray(maxAnswerSize + 16, 'x') + "\"}"}});
+    const CallResult result = HttpJsonClient(settingsFor(server)).post(QStringLiteral("update/check"), {});
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("väčšiu ako 128 MB"))) << result.error.toStdString();
+    EXPECT_TRUE(result.answer.isEmpty());
+}
+
+TEST(HostileAnswers, NumbersBeyondAWholeNumberAreTakenAsMissing)
+{
+    for (const QByteArray number : {QByteArray("1e300"), QByteArray("-1e300"), QByteArray("12.5"),
+                                    QByteArray("9.3e18"), QByteArray("1e-300")}) {
+        LoopbackServer server({{200, R"({"ok":true,"identifier":)" + number + "}"}});
+        const PublicationResult result = PublicationClient(settingsFor(server)).publish(order());
+        EXPECT_FALSE(result.ok) << number.constData();
+        EXPECT_TRUE(result.error.contains(QStringLiteral("identifikátor"))) << result.error.toStdString();
+    }
 }
