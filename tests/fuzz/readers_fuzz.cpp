@@ -1,0 +1,232 @@
+// Each reader of outside input on mutated inputs: nothing may crash, hang, read out of
+// bounds or overflow; a damaged input is refused or read as far as it goes.
+
+#include "mutator.h"
+
+#include "platform/dbf/table.h"
+#include "platform/net/message.h"
+#include "platform/office/xml_tree.h"
+#include "platform/office/zip_archive.h"
+#include "platform/report/definition.h"
+#include "platform/rt/ini.h"
+#include "platform/sql/sql.h"
+#include "platform/sql/statement_check.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(Fuzz, DbaseTables)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.dbf"));
+    const QString memo = dir.filePath(QStringLiteral("t.dbt"));
+    {
+        dbf::Table table;
+        ASSERT_TRUE(table.create(path, {{QStringLiteral("NAME"), 'C', 8, 0},
+                                        {QStringLiteral("SUM"), 'N', 10, 2},
+                                        {QStringLiteral("DAY"), 'D', 8, 0},
+                                        {QStringLiteral("OK"), 'L', 1, 0},
+                                        {QStringLiteral("NOTE"), 'M', 10, 0}}));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(table.append());
+            table.put("NAME", QStringLiteral("čaj %1").arg(i));
+            table.put("SUM", 12.5 * i);
+            table.put("DAY", QDate(2024, 1, 1 + i));
+            table.put("OK", i % 2 == 0);
+            table.put("NOTE", QStringLiteral("poznámka ").repeated(i * 40));
+        }
+        ASSERT_TRUE(table.close());
+    }
+    const QByteArray table = readAll(path);
+    const QByteArray memoBytes = readAll(memo);
+    fuzz::run({table, memoBytes}, [&](const QByteArray &input) {
+        // Half the inputs damage the table, half the memo file.
+        const bool memoInput = input.size() >= 512 && input.size() % 2 == 0;
+        writeAll(path, memoInput ? table : input);
+        writeAll(memo, memoInput ? input : memoBytes);
+        for (const auto mode : {dbf::Table::OpenMode::ReadOnly, dbf::Table::OpenMode::ReadWrite}) {
+            dbf::Table t;
+            if (!t.open(path, mode))
+                continue;
+            for (int n = 0; n < 50 && !t.eof(); ++n) {
+                for (int f = 0; f < t.fieldCount(); ++f)
+                    t.get(f);
+                t.skip();
+            }
+            if (mode == dbf::Table::OpenMode::ReadWrite && t.append()) {
+                t.put(0, QStringLiteral("nový"));
+                t.close();
+                // What was appended to is still a table.
+                dbf::Table again;
+                EXPECT_TRUE(again.open(path, dbf::Table::OpenMode::ReadOnly)) << again.errorString().toStdString();
+            }
+        }
+    });
+}
+
+TEST(Fuzz, DocumentXml)
+{
+    const QByteArray document =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)"
+        R"(<w:p><w:r><w:t xml:space="preserve">Objednávka </w:t></w:r><w:fldSimple w:instr=" MERGEFIELD cislo ">)"
+        R"(<w:r><w:t>«cislo»</w:t></w:r></w:fldSimple></w:p><w:tbl><w:tr><w:tc><w:p><w:r><w:t>a &amp; b</w:t></w:r>)"
+        R"(</w:p></w:tc></w:tr></w:tbl><!-- c --><w:sectPr/></w:body></w:document>)";
+    fuzz::run({document}, [](const QByteArray &input) {
+        office::xml::Document parsed;
+        if (!office::xml::parse(input, &parsed))
+            return;
+        const QByteArray written = office::xml::serialize(parsed);
+        office::xml::Document again;
+        EXPECT_TRUE(office::xml::parse(written, &again)) << "written XML does not read back";
+        parsed.top->clone();
+        parsed.top->descendants(QStringLiteral("w:t"));
+    });
+}
+
+TEST(Fuzz, DocumentArchives)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.docx"));
+    ASSERT_TRUE(office::writeZip(path, {{QStringLiteral("[Content_Types].xml"), "<Types/>"},
+                                        {QStringLiteral("word/document.xml"), QByteArray("<w:document/>").repeated(50)},
+                                        {QStringLiteral("word/media/a.png"), QByteArray(3000, 'p')}}));
+    fuzz::run({readAll(path)}, [](const QByteArray &input) {
+        QList<office::ZipEntry> entries;
+        office::readZipData(input, &entries);
+        qint64 total = 0;
+        for (const office::ZipEntry &entry : entries)
+            total += entry.data.size();
+        EXPECT_LE(total, office::maxZipTotalSize);
+    });
+}
+
+TEST(Fuzz, ReportDefinitions)
+{
+    const QByteArray definition = R"(; a list
+[report]
+name = Zoznam
+orientation = landscape
+font = Arial, 8
+margins = 10 12 10 12
+
+[data]
+sql = select hs, pol, popis, rozpocet from rozpocet
+      where rok = 2024
+order = hs, pol
+
+[variables]
+nadpis = "Zoznam"
+kurz = 1
+
+[page header]
+left = nadpis + " " + dtoc(today())
+
+[columns]
+column = HS       | hs       | 4
+column = Popis    | iif(empty(popis), "-", upper(left(popis, 20))) | 30
+column = Suma     | round(rozpocet * kurz, 2) + -(1) | 13 | right | 99,999,999.99
+
+[totals]
+sum = rozpocet
+)";
+    fuzz::run({definition}, [](const QByteArray &input) {
+        QString error;
+        const auto parsed = report::parseDefinition(QString::fromUtf8(input), QStringLiteral("fuzz.rpt"), &error);
+        if (!parsed)
+            EXPECT_FALSE(error.isEmpty());
+    });
+}
+
+TEST(Fuzz, IniFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.ini"));
+    const QByteArray ini = "[Pripojenie]\r\nServer=sql01 // hlavný\r\nDatabaza=dunobase\r\n\r\n[Tlac]\r\n"
+                           "Vzory=c:\\vzory\\\r\n;komentár\r\nKluc = hodnota = druha\r\n";
+    fuzz::run({ini}, [&](const QByteArray &input) {
+        writeAll(path, input);
+        for (const bool slash : {false, true}) {
+            rt::IniFile file(path, slash);
+            if (!file.load())
+                continue;
+            for (const QString &section : file.sections())
+                for (const QString &key : file.keys(section))
+                    file.value(section, key);
+            file.setValue(QStringLiteral("Tlac"), QStringLiteral("Nove"), QStringLiteral("x"));
+            file.save();
+        }
+    });
+}
+
+TEST(Fuzz, MailMessages)
+{
+    net::Message mail;
+    mail.fromAddress = QStringLiteral("jan@urad.sk");
+    mail.fromName = QStringLiteral("Ján Kováč");
+    mail.to = {QStringLiteral("\"Firma, s.r.o.\" <a@b.sk>"), QStringLiteral("c@d.sk")};
+    mail.subject = QStringLiteral("Objednávka č. 12 – ťažká žltá");
+    mail.body = QStringLiteral("Dobrý deň,\r\n.bodka\r\nS pozdravom");
+    mail.bodyHtml = QStringLiteral("<p>Dobrý deň</p>");
+    mail.attachments.append({QStringLiteral("objednávka č. 12.pdf"), QStringLiteral("application/pdf"), "%PDF-1.4", {}, -1});
+    const QByteArray raw = mail.toBytes();
+    ASSERT_FALSE(raw.isEmpty());
+    fuzz::run({raw}, [](const QByteArray &input) {
+        net::Message parsed = net::Message::parse(input);
+        parsed.htmlText();
+        // A parsed mail written again never carries a header line it did not have.
+        const QByteArray again = parsed.toBytes();
+        if (!again.isEmpty()) {
+            const QList<QByteArray> lines = again.left(again.indexOf("\r\n\r\n")).split('\n');
+            for (const QByteArray &line : lines)
+                EXPECT_FALSE(line.startsWith("Bcc:"));
+        }
+    });
+}
+
+TEST(Fuzz, StatementRewriterAndTheReadOnlyCheck)
+{
+    QTemporaryDir dir;
+    sql::ConnectionSettings settings;
+    settings.dataSource = dir.filePath(QStringLiteral("system.db"));
+    settings.engine = QStringLiteral("sqlite");
+    sql::Connection c(settings);
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    ASSERT_TRUE(sql::Statement(c, QStringLiteral("CREATE TABLE t (a char(10), b numeric(12,2), d datetime)")).execute());
+    ASSERT_TRUE(sql::Statement(c, QStringLiteral("INSERT INTO t VALUES ('x', 1.5, '2024-01-02')")).execute());
+    const QList<QByteArray> statements = {
+        "SELECT TOP 5 a, b = ISNULL(b, 0) + 1, CONVERT(char(10), d, 104) FROM dbo.t WHERE a LIKE '[a-z]%' ORDER BY a",
+        "SELECT LEFT(a, 2) + RIGHT(a, 1), SUBSTRING(a, 1, 3), CHARINDEX('x', a), LEN(a), STR(b, 10, 2) FROM t",
+        "UPDATE t SET b = ROUND(b * 1.2, 2) WHERE DATALENGTH(a) > 0 AND d < GETDATE()",
+        "SELECT a INTO ##kopia FROM t; DELETE t WHERE a = 'y'",
+        "SELECT COUNT(*) FROM t WHERE a IN ('x', 'y') GROUP BY a HAVING SUM(b) > 0",
+    };
+    QList<QByteArray> seeds = statements;
+    fuzz::run(seeds, [&](const QByteArray &input) {
+        const QString text = QString::fromUtf8(input);
+        sql::isSingleSelect(text);
+        sql::Select s(c, text.left(4000));
+        if (s.execute())
+            for (int n = 0; n < 100 && !s.eof(); ++n)
+                s.next();
+    });
+}
