@@ -41,6 +41,12 @@ bool IniFile::load()
         m_error = file.errorString();
         return false;
     }
+    // Settings files are a few kilobytes; a file far larger is not one and is not read whole.
+    constexpr qint64 maxSize = 4 * 1024 * 1024;
+    if (file.size() > maxSize) {
+        m_error = QStringLiteral("The file is larger than 4 MB.");
+        return false;
+    }
     QByteArray bytes = file.readAll();
     QString text;
     if (bytes.startsWith(utf8Bom)) {

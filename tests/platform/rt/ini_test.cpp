@@ -124,3 +124,12 @@ TEST_F(RtIni, KeyAddedInTheMiddleSectionAndNewFile)
     EXPECT_FALSE(ini.contains("a", "x"));
     EXPECT_FALSE(ini.remove("a", "x"));
 }
+
+TEST_F(RtIni, AFileFarLargerThanSettingsIsRefusedUnread)
+{
+    writeAll(path("huge.ini"), "[a]\r\nb=c\r\n" + QByteArray(5 * 1024 * 1024, ';'));
+    rt::IniFile ini(path("huge.ini"));
+    EXPECT_FALSE(ini.load());
+    EXPECT_TRUE(ini.errorString().contains(QStringLiteral("4 MB")));
+    EXPECT_EQ(ini.value(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("none")), QStringLiteral("none"));
+}
