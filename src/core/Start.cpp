@@ -291,14 +291,16 @@ bool APP::SPUSTENIE()
     G_APP_TITLE = G_OFFICE_NAME + u' ' + G_APP_TITLE;
 
     // Update check: a newer, signed version starts its installer from the working folder
-    // when the user agrees; otherwise the program starts as it is.
+    // when the user agrees, and the program ends for it; otherwise the program starts as it is.
     if (G_UPDATE_CHECK && ROZSIRENIA().VERSIONCHECK) {
         const int bracket = G_APP_TITLE.indexOf(u'[');
         const QString version = bracket >= 0 ? G_APP_TITLE.mid(bracket + 1, 9) : QString();
         if (ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), version, QDir::currentPath())
             && OZNAMOTAZKA(QStringLiteral("Nová verzia"),
-                           QStringLiteral("Je k dispozícii nová verzia programu. Nainštalovať ju teraz ?")))
-            os::startProgram(QDir::current().absoluteFilePath(QStringLiteral("objednavka.exe")), {}, QDir::currentPath());
+                           QStringLiteral("Je k dispozícii nová verzia programu. Nainštalovať ju teraz ?"))
+            && os::startProgram(QDir::current().absoluteFilePath(QStringLiteral("objednavka.exe")), {},
+                                QDir::currentPath()))
+            return false;
     }
 
     // The login checks the user and loads the rights. Nobody works unchecked: a program

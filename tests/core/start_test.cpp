@@ -235,8 +235,8 @@ TEST_F(StartHooksTest, UpdateCheckStartsNothingWithoutANewerVersion)
     EXPECT_EQ(asked, (QStringList{QStringLiteral("objednavka"), QStringLiteral("2021.1209"), QDir::currentPath()}));
 }
 
-// A newer version runs its installer only when the user agrees; a "No" starts the program
-// as it is.
+// A newer version runs its installer only when the user agrees, and the program ends for it;
+// a "No" starts the program as it is.
 TEST_F(StartHooksTest, AnInstallerRunsOnlyWhenTheUserAgrees)
 {
     exec(QStringLiteral("update nastavenia set NovaVerziaFTP='.T.'"));
@@ -254,7 +254,8 @@ TEST_F(StartHooksTest, AnInstallerRunsOnlyWhenTheUserAgrees)
         gui::testing::TestPresenter presenter;
         presenter.answer(answer);
         APP app;
-        ASSERT_TRUE(app.SPUSTENIE());
+        // Started, the installer replaces the program, which ends.
+        EXPECT_EQ(app.SPUSTENIE(), answer == gui::Answer::No);
         ASSERT_FALSE(presenter.captionsAndTexts().empty());
         EXPECT_EQ(presenter.captionsAndTexts().front(),
                   QStringLiteral("Nová verzia: Je k dispozícii nová verzia programu. Nainštalovať ju teraz ?"));
