@@ -18,7 +18,8 @@ TEST(Fuzz, GatewayAnswers)
         R"({"ok":false,"error":"Nesprávne údaje"})",
     };
     QList<QByteArray> answers;
-    fuzz::run(seeds, [&](const QByteArray &input) { answers.append(input); });
+    // Each answer is a real HTTP round trip, slow under the sanitizers: a tenth of the inputs.
+    fuzz::run(seeds, [&](const QByteArray &input) { answers.append(input); }, qMax(10, fuzz::inputCount() / 10));
     QList<CannedAnswer> canned;
     for (const QByteArray &answer : answers)
         canned.append({200, answer});

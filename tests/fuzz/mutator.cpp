@@ -66,13 +66,13 @@ QByteArray mutate(const QByteArray &input, QRandomGenerator &random)
     return out.left(4 * 1024 * 1024);
 }
 
-void run(const QList<QByteArray> &seeds, const std::function<void(const QByteArray &)> &reader)
+void run(const QList<QByteArray> &seeds, const std::function<void(const QByteArray &)> &reader, int count)
 {
     QRandomGenerator random(seed());
     QList<QByteArray> pool = seeds;
     for (const QByteArray &s : seeds)
         reader(s);
-    for (int i = 0; i < inputCount(); ++i) {
+    for (int i = 0; i < (count > 0 ? count : inputCount()); ++i) {
         const QByteArray input = mutate(pool.at(qsizetype(random.bounded(quint32(pool.size())))), random);
         reader(input);
         if (pool.size() < 64 && input.size() < 64 * 1024)

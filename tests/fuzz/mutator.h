@@ -16,8 +16,8 @@ quint32 seed();
 // repeated (deep nesting, long runs), removed or overwritten with extreme numbers.
 QByteArray mutate(const QByteArray &input, QRandomGenerator &random);
 
-// Runs the reader on inputCount() mutations of the seeds, each mutated from a seed or from
-// an earlier mutation.
-void run(const QList<QByteArray> &seeds, const std::function<void(const QByteArray &)> &reader);
+// Runs the reader on `count` mutations of the seeds (inputCount() when 0), each mutated from a
+// seed or from an earlier mutation.
+void run(const QList<QByteArray> &seeds, const std::function<void(const QByteArray &)> &reader, int count = 0);
 
 } // namespace fuzz
