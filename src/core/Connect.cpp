@@ -60,6 +60,12 @@ sql::ConnectionSettings NASTAVENIESPOJENIA(const QString &user, const QString &p
     }
     s.user = user;
     s.password = password;
+    // SQL_TIMEOUT: how many seconds a statement may run or wait for another workstation's
+    // lock before it is cancelled (0 = no limit); the connection's default otherwise.
+    bool ok = false;
+    const int limit = G_OBJEDNAVKY_INI.value(QStringLiteral("SQL_TIMEOUT")).trimmed().toInt(&ok);
+    if (ok && limit >= 0)
+        s.statementTimeoutSeconds = limit;
     if (!G_ACCOUNTING_DATABASE.isEmpty()
         && G_ACCOUNTING_DATABASE.compare(menoZdroja(G_DATA_SOURCE), Qt::CaseInsensitive) != 0)
         s.attach = QStringList{G_ACCOUNTING_DATABASE};
@@ -70,9 +76,9 @@ bool PRIPOJ()
 {
     ZATVORSPOJENIA();
     G_USE_TECHNICAL_LOGIN = true;
-    const sql::ConnectionSettings settings =
-        NASTAVENIESPOJENIA(G_TECHNICAL_LOGIN_USER, G_TECHNICAL_LOGIN_PASSWORD);
+    sql::ConnectionSettings settings = NASTAVENIESPOJENIA(G_TECHNICAL_LOGIN_USER, G_TECHNICAL_LOGIN_PASSWORD);
 
+    settings.name = QStringLiteral("G_READ_CONNECTION");
     g_read = std::make_unique<sql::Connection>(settings);
     if (!g_read->connect() || !g_read->setAutoCommit(true)) {
         SHOWERROR(g_read->lastError());
@@ -80,6 +86,7 @@ bool PRIPOJ()
         ZATVORSPOJENIA();
         return false;
     }
+    settings.name = QStringLiteral("G_WRITE_CONNECTION");
     g_write = std::make_unique<sql::Connection>(settings);
     if (!g_write->connect() || !g_write->setAutoCommit(false)) {
         SHOWERROR(g_write->lastError());
@@ -115,8 +122,9 @@ void ZATVORSPOJENIA()
 
 std::unique_ptr<sql::Connection> SERVISNESPOJENIE()
 {
-    auto connection = std::make_unique<sql::Connection>(
-        NASTAVENIESPOJENIA(G_MAINTENANCE_LOGIN_USER, G_MAINTENANCE_LOGIN_PASSWORD));
+    sql::ConnectionSettings settings = NASTAVENIESPOJENIA(G_MAINTENANCE_LOGIN_USER, G_MAINTENANCE_LOGIN_PASSWORD);
+    settings.name = QStringLiteral("SERVISNESPOJENIE");
+    auto connection = std::make_unique<sql::Connection>(settings);
     if (!connection->connect() || !connection->setAutoCommit(false)) {
         SHOWERROR(connection->lastError());
         OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze ") + zdrojNaZobrazenie(G_DATA_SOURCE));

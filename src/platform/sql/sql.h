@@ -67,6 +67,16 @@ struct ConnectionSettings {
     // Connections with the same instance key and main database share their global temporary
     // tables (##name). Empty = the process's own instance (the program's two connections).
     QString instance;
+    // Reports, as an error naming the table and both connections, a read of a table that
+    // another connection of the same instance changed and has not committed: SQL Server's
+    // locking makes such a read wait until that transaction ends, the embedded engine's
+    // WAL answers at once. On when OBJEDNAVKY_SQL_BLOCKING is set (every test sets it).
+    bool reportBlockingReads = false;
+
+    // Both engines.
+    QString name;                  // what messages call the connection ("G_READ_CONNECTION")
+    int statementTimeoutSeconds = 60; // a statement running or waiting longer is cancelled
+                                      // and its transaction rolled back; 0 = no limit
 
     // The settings for a data source as the system's INI files give it.
     static ConnectionSettings fromDataSource(const QString &dataSource);

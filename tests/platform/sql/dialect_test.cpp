@@ -223,6 +223,98 @@ TEST_F(TsqlTest, TextComparesWithoutTrailingBlanksAndCaseInSlovakOrder)
     EXPECT_EQ(ordered.join(u' ').toStdString(), std::string("Žaba zima šach sova ihla chata Hrad hora dom čaj cesta"));
 }
 
+// Every text comparison goes by the database's collation, not only a column's: literals,
+// function results, concatenations and CASE results too. 1 where SQL Server finds the
+// condition true.
+TEST_F(TsqlTest, EveryTextComparisonGoesByTheCollation)
+{
+    run(QStringLiteral("create table k (c char(10), v varchar(10), n int)"));
+    run(QStringLiteral("insert into k values ('Abc', 'Abc  ', 5)"));
+    const ValueCase cases[] = {
+        // literals
+        {"'abc' = 'ABC'", "1"},
+        {"'abc' = 'abc   '", "1"},
+        {"'abc  ' <> 'ABC'", "0"},
+        {"'abc' < 'ABD'", "1"},
+        {"'ABC' > 'abd'", "0"},
+        {"'abc' <= 'ABC '", "1"},
+        {"'abc' >= 'ABC'", "1"},
+        {"'čaj' > 'CESTA'", "1"},
+        {"'chata' > 'HORA'", "1"}, // ch after h
+        {"'ä' = 'a'", "0"},        // accents count
+        // columns of both kinds
+        {"c = 'ABC'", "1"},
+        {"v = 'aBC'", "1"},
+        {"c = v", "1"},
+        {"'ABC  ' = c", "1"},
+        {"c in ('x', 'ABC ')", "1"},
+        // function results
+        {"upper(v) = 'abc'", "1"},
+        {"lower(c) = 'ABC'", "1"},
+        {"ltrim('  Ab') = 'aB'", "1"},
+        {"rtrim(c) = 'ABC'", "1"},
+        {"substring(v, 1, 2) = 'aB'", "1"},
+        {"left(c, 2) = 'AB'", "1"},
+        {"isnull(NULL, 'a') = 'A'", "1"},
+        {"convert(varchar(5), 'Ab') = 'aB'", "1"},
+        {"upper('x') in ('X ', 'y')", "1"},
+        {"lower('B') between 'A' and 'C'", "1"},
+        {"lower('D') not between 'A' and 'C'", "1"},
+        // concatenations
+        {"rtrim(c) + '-' = 'ABC-'", "1"},
+        {"'A' + 'b' = 'ab'", "1"},
+        {"v + 'X' = 'ABC  x'", "1"},
+        {"'a' + 'b' in ('AB')", "1"},
+        // CASE
+        {"case 'abc' when 'ABC' then 1 else 0 end = 1", "1"},
+        {"case when n = 5 then 'Ano' else 'nie' end = 'ANO'", "1"},
+        // numbers are untouched
+        {"n = '5'", "1"},
+        {"n + 1 = 6", "1"},
+        {"'10' > '9'", "0"}, // as texts
+        // a COLLATE clause decides
+        {"'abc' = 'ABC' collate Latin1_General_CS_AS", "0"},
+        {"'abc' collate Latin1_General_CS_AS = 'abc  '", "1"},
+        {"'abc' = 'ABC' collate Latin1_General_BIN", "0"},
+        {"'abc' collate Latin1_General_BIN2 = 'abc '", "1"},
+        {"'á' = 'A' collate Latin1_General_CI_AI", "1"},
+        {"'á' = 'A' collate Latin1_General_CI_AS", "0"},
+        {"c collate SQL_Latin1_General_CP1_CS_AS = 'ABC'", "0"},
+        {"'chata' < 'hora' collate Latin1_General_CI_AS", "1"}, // general order: ch is c then h
+    };
+    for (const ValueCase &vc : cases) {
+        const QString statement = QStringLiteral("select case when ") + QString::fromUtf8(vc.statement)
+            + QStringLiteral(" then 1 else 0 end from k");
+        EXPECT_EQ(one(statement).toStdString(), std::string(vc.expected)) << vc.statement;
+    }
+
+    // Sets of texts: one group, one distinct value, the smallest and the largest, ordered.
+    const char *const words = "(select 'b' x union all select 'A' union all select 'a  ' union all select 'B') t";
+    const ValueCase sets[] = {
+        {"select count(*) from (select distinct x + '' y from %1) d", "2"},
+        {"select count(*) from (select distinct x from %1) d", "2"},
+        {"select count(*) from (select upper(x) y from %1 group by upper(x)) d", "2"},
+        {"select count(*) from (select x from %1 union select 'b') d", "2"},
+        {"select count(distinct x + '') from %1", "2"},
+        {"select upper(rtrim(min(x + ''))) from %1", "A"},
+        {"select max(lower(x)) from %1", "b"},
+        {"select upper(rtrim(min(x))) from %1", "A"},
+        {"select upper(max(x)) from %1", "B"},
+        {"select count(*) from %1 where x in ('A')", "2"},
+        {"select top 1 upper(x) + '|' from %1 order by x + '' desc", "B|"},
+    };
+    for (const ValueCase &vc : sets)
+        EXPECT_EQ(one(QString::fromUtf8(vc.statement).arg(QLatin1String(words))).toStdString(), std::string(vc.expected))
+            << vc.statement;
+
+    // Columns declared with a collation keep it.
+    run(QStringLiteral("create table cs (k varchar(10) collate Latin1_General_CS_AS, i varchar(10))"));
+    run(QStringLiteral("insert into cs values ('Abc', 'Abc')"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from cs where k = 'abc'")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from cs where k = 'Abc '")), QStringLiteral("1"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from cs where i = 'abc'")), QStringLiteral("1"));
+}
+
 TEST(SlovakCollation, ShortcutForPlainTextsKeepsTheFullOrder)
 {
     const QStringList texts = {QString(), QStringLiteral(" "), QStringLiteral("a"), QStringLiteral("A "),

@@ -215,7 +215,9 @@ TEST_P(BothEngines, ReadAndWriteConnectionsCommitAndRollback)
 
     run(write, QStringLiteral("INSERT INTO v VALUES (1)"));
     EXPECT_EQ(countRows(write, QStringLiteral("v")), 1) << "the writer sees its own work";
-    EXPECT_EQ(countRows(read, QStringLiteral("v")), 0) << "uncommitted work is invisible to the reader";
+    // Uncommitted work is invisible to the reader; the embedded engine, checking for reads
+    // that would wait on SQL Server, refuses the read instead.
+    EXPECT_EQ(countRows(read, QStringLiteral("v")), QLatin1String(GetParam().name) == u"sqlite" ? -1 : 0);
     ASSERT_TRUE(write.commit()) << write.lastError().text().toStdString();
     EXPECT_EQ(countRows(read, QStringLiteral("v")), 1);
 

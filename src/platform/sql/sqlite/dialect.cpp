@@ -588,6 +588,33 @@ struct Dialect::Impl {
         return isOp(n, ";");
     }
 
+    // An item of a select list ends in an alias, with or without AS: a name after any
+    // complete expression (a column, a call, a literal, a parenthesis, CASE ... END).
+    static bool hasAlias(const Seq &item)
+    {
+        if (item.size() < 2)
+            return false;
+        const Node &last = item.last();
+        const bool name = (last.kind == K::Word && !isStopWord(last) && !last.text.startsWith(u'@'))
+            || last.kind == K::Quoted || last.kind == K::String;
+        if (!name)
+            return false;
+        const Node &before = item.at(item.size() - 2);
+        switch (before.kind) {
+        case K::Word:
+            return is(before, "as") || is(before, "end") || !isStopWord(before);
+        case K::Group:
+        case K::Name:
+        case K::Quoted:
+        case K::Number:
+        case K::String:
+        case K::Raw:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     void selectList(Seq &seq, qsizetype at) const
     {
         qsizetype i = at + 1;
@@ -620,12 +647,7 @@ struct Dialect::Impl {
             const bool simple = item.size() == 1
                 && (item.at(0).kind == K::Word || item.at(0).kind == K::Name || item.at(0).kind == K::Quoted
                     || isOp(item.at(0), "*"));
-            const bool aliased = item.size() >= 2
-                && ((item.last().kind == K::Word && !isStopWord(item.last()))
-                    || item.last().kind == K::Quoted || item.last().kind == K::String)
-                && (is(item.at(item.size() - 2), "as") || item.at(item.size() - 2).kind == K::Group
-                    || item.at(item.size() - 2).kind == K::Word || item.at(item.size() - 2).kind == K::Name
-                    || item.at(item.size() - 2).kind == K::Quoted);
+            const bool aliased = hasAlias(item);
             const bool assigned = item.size() >= 3 && isOp(item.at(1), "=");
             if (!simple && !aliased && !assigned) {
                 // An expression is named by its text as the statement wrote it.
@@ -964,11 +986,179 @@ struct Dialect::Impl {
         }
     }
 
+    // Text comparisons by the database's collation whatever is compared. SQLite gives a
+    // comparison the collation of a column operand and compares anything else byte by byte;
+    // SQL Server compares literals, function results, concatenations and CASE results by the
+    // default collation too. So where neither operand is a plain column and none names a
+    // collation, the left one is given the default collation explicitly; with a column the
+    // column's own collation decides, as on the server. Numbers are not affected: SQLite
+    // applies a collation only when both values are texts. Results of datetime functions
+    // compare as time.
+    static bool isBoundary(const Node &n)
+    {
+        if (n.kind == K::Op)
+            return isComparison(n) || isOp(n, ",") || isOp(n, ";");
+        return isStopWord(n) && !is(n, "collate");
+    }
+
+    static qsizetype comparandStart(const Seq &seq, qsizetype k)
+    {
+        int depth = 0;
+        qsizetype p = k - 1;
+        for (; p >= 0; --p) {
+            const Node &n = seq.at(p);
+            if (is(n, "end"))
+                ++depth;
+            else if (is(n, "case") && depth > 0)
+                --depth;
+            else if (depth == 0 && isBoundary(n))
+                break;
+        }
+        return p + 1;
+    }
+
+    static qsizetype comparandEnd(const Seq &seq, qsizetype k)
+    {
+        int depth = 0;
+        qsizetype p = k;
+        for (; p < seq.size(); ++p) {
+            const Node &n = seq.at(p);
+            if (is(n, "case"))
+                ++depth;
+            else if (is(n, "end") && depth > 0)
+                --depth;
+            else if (depth == 0 && isBoundary(n))
+                break;
+        }
+        return p;
+    }
+
+    static bool isColumn(const Seq &seq, qsizetype from, qsizetype to)
+    {
+        if (to - from != 1)
+            return false;
+        const Node &n = seq.at(from);
+        return n.kind == K::Name || n.kind == K::Quoted
+            || (n.kind == K::Word && !isStopWord(n) && !is(n, "null") && !n.text.startsWith(u'@'));
+    }
+
+    static bool namesCollation(const Seq &seq, qsizetype from, qsizetype to)
+    {
+        for (qsizetype i = from; i < to; ++i)
+            if (is(seq.at(i), "collate"))
+                return true;
+        return false;
+    }
+
+    static bool isDateTimeCall(const Seq &seq, qsizetype from, qsizetype to)
+    {
+        if (to - from != 2 || seq.at(from).kind != K::Word || seq.at(from + 1).kind != K::Group)
+            return false;
+        const QString f = seq.at(from).text.toLower();
+        if (f == u"getdate" || f == u"dateadd")
+            return true;
+        const Seq &args = seq.at(from + 1).kids;
+        if (f != u"tsql_convert" || args.isEmpty() || args.at(0).kind != K::String)
+            return false;
+        const QString type = args.at(0).text.toLower();
+        return type.startsWith(u"'datetime") || type.startsWith(u"'smalldatetime") || type.startsWith(u"'date");
+    }
+
+    // Gives seq[from, to) the collation; returns how many nodes the range grew by.
+    static qsizetype collate(Seq &seq, qsizetype from, qsizetype to, const char *collation = slovakCollation)
+    {
+        qsizetype grown = 0;
+        if (to - from > 1 && !(to - from == 2 && seq.at(from).kind == K::Word && seq.at(from + 1).kind == K::Group)) {
+            Node g{K::Group, {}, seq.mid(from, to - from), {}, {}};
+            seq.remove(from, to - from);
+            seq.insert(from, g);
+            grown -= to - from - 1;
+            to = from + 1;
+        }
+        seq.insert(to, Node::word(QStringLiteral("COLLATE")));
+        seq.insert(to + 1, Node::quoted(QLatin1String(collation)));
+        return grown + 2;
+    }
+
+    // The left operand of a comparison, IN, BETWEEN or CASE x WHEN gets the collation
+    // unless a column or a COLLATE clause decides. Returns the growth of seq.
+    static qsizetype collateOperand(Seq &seq, qsizetype from, qsizetype to, qsizetype otherFrom = -1, qsizetype otherTo = -1)
+    {
+        if (from >= to || isColumn(seq, from, to) || namesCollation(seq, from, to)
+            || (to - from == 1 && seq.at(from).kind == K::Op))
+            return 0;
+        if (otherFrom >= 0 && (isColumn(seq, otherFrom, otherTo) || namesCollation(seq, otherFrom, otherTo)))
+            return 0;
+        const bool time = isDateTimeCall(seq, from, to) || (otherFrom >= 0 && isDateTimeCall(seq, otherFrom, otherTo));
+        return collate(seq, from, to, time ? dateTimeCollation : slovakCollation);
+    }
+
+    // What a select list computes carries the collation out, so that DISTINCT, UNION, a
+    // derived table's or a view's columns compare as on the server.
+    static void selectItems(Seq &seq, qsizetype from)
+    {
+        qsizetype end = from;
+        while (end < seq.size() && !endsSelectList(seq.at(end)))
+            ++end;
+        QList<qsizetype> starts{from};
+        for (qsizetype i = from; i < end; ++i)
+            if (isOp(seq.at(i), ","))
+                starts << i + 1;
+        // From the last item back, so that the positions before stay valid.
+        for (qsizetype k = starts.size() - 1; k >= 0; --k) {
+            const qsizetype b = starts.at(k);
+            qsizetype e = k + 1 < starts.size() ? starts.at(k + 1) - 1 : end;
+            const Seq item = seq.mid(b, e - b);
+            if (item.size() >= 2 && is(item.at(item.size() - 2), "as"))
+                e -= 2;
+            else if (hasAlias(item))
+                e -= 1;
+            collateOperand(seq, b, e);
+        }
+    }
+
+    static void collations(Seq &seq)
+    {
+        for (Node &n : seq)
+            if (n.kind == K::Group)
+                collations(n.kids);
+        QList<qsizetype> lists;
+        for (qsizetype k = 0; k < seq.size(); ++k) {
+            const Node &n = seq.at(k);
+            if (isComparison(n)) {
+                const qsizetype ls = comparandStart(seq, k);
+                const qsizetype re = comparandEnd(seq, k + 1);
+                k += collateOperand(seq, ls, k, k + 1, re);
+            } else if (is(n, "in") || is(n, "between") || is(n, "like")) {
+                qsizetype at = k;
+                if (at > 0 && is(seq.at(at - 1), "not"))
+                    --at;
+                // LIKE matches case-insensitively by itself; its operand stays as it is.
+                if (!is(n, "like"))
+                    k += collateOperand(seq, comparandStart(seq, at), at);
+            } else if (is(n, "case") && k + 1 < seq.size() && !is(seq.at(k + 1), "when")) {
+                collateOperand(seq, k + 1, comparandEnd(seq, k + 1)); // after k: k stays
+            } else if (n.kind == K::Word && (is(n, "min") || is(n, "max")) && k + 1 < seq.size()
+                       && seq.at(k + 1).kind == K::Group) {
+                Seq &args = seq[k + 1].kids;
+                collateOperand(args, 0, args.size());
+            } else if (is(n, "select")) {
+                lists << k + 1 + ((k + 1 < seq.size() && (is(seq.at(k + 1), "distinct") || is(seq.at(k + 1), "all"))) ? 1 : 0);
+            } else if (n.kind == K::Group && !n.kids.isEmpty() && is(n.kids.at(0), "distinct")) {
+                Seq &args = seq[k].kids; // count(distinct expr)
+                collateOperand(args, 1, args.size());
+            }
+        }
+        for (qsizetype k = lists.size() - 1; k >= 0; --k)
+            selectItems(seq, lists.at(k));
+    }
+
     void expressions(Seq &seq) const
     {
         trimmedComparisons(seq, nullptr);
         selects(seq);
         functions(seq);
+        collations(seq);
         plus(seq);
         collateCalls(seq);
     }
@@ -1124,8 +1314,8 @@ struct Dialect::Impl {
             if (is(n, "clustered") || is(n, "nonclustered") || is(n, "rowguidcol"))
                 continue;
             if (is(n, "collate") && k + 1 < rest.size()) {
-                // Any collation the script names becomes ours.
-                kept << Node::word(QStringLiteral("COLLATE")) << Node::quoted(QLatin1String(slovakCollation));
+                // The collation the script names; the engine serves it as far as its name tells.
+                kept << Node::word(QStringLiteral("COLLATE")) << Node::quoted(rest.at(k + 1).text);
                 collated = true;
                 ++k;
                 continue;

@@ -495,11 +495,78 @@ int dateTimeCollate(void *, int n1, const void *p1, int n2, const void *p2)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// Every other collation a statement names (Latin1_General_CI_AS, SQL_Latin1_...) is served
-// by the Slovak one; the system's data is Slovak whatever the server's default.
+// A collation a statement names, served as far as its name tells: _BIN/_BIN2 compare code
+// points, _CS tells case apart, _AI ignores accents; Slovak and Czech collations keep the
+// Slovak letter order, the others the general one. Trailing blanks never count.
+enum CollationFlag { CaseSensitive = 1, AccentInsensitive = 2, Binary = 4, GeneralOrder = 8 };
+
+QString withoutAccents(const QString &s)
+{
+    QString out;
+    const QString d = s.normalized(QString::NormalizationForm_D);
+    out.reserve(d.size());
+    for (QChar c : d)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out;
+}
+
+int namedCollate(void *flagsPtr, int n1, const void *p1, int n2, const void *p2)
+{
+    const int flags = int(reinterpret_cast<quintptr>(flagsPtr));
+    const char *a = static_cast<const char *>(p1);
+    const char *b = static_cast<const char *>(p2);
+    n1 = trimmedLength(a, n1);
+    n2 = trimmedLength(b, n2);
+    if (flags & Binary) {
+        const int c = std::memcmp(a, b, size_t(qMin(n1, n2)));
+        return c != 0 ? (c < 0 ? -1 : 1) : (n1 == n2 ? 0 : (n1 < n2 ? -1 : 1));
+    }
+    thread_local QCollator collators[16];
+    thread_local bool made[16] = {};
+    QCollator &collator = collators[flags & 15];
+    if (!made[flags & 15]) {
+        collator = QCollator(flags & GeneralOrder ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                  : QLocale(QLocale::Slovak, QLocale::Slovakia));
+        collator.setCaseSensitivity(flags & CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        collator.setIgnorePunctuation(false);
+        collator.setNumericMode(false);
+        made[flags & 15] = true;
+    }
+    QString x = QString::fromUtf8(a, n1), y = QString::fromUtf8(b, n2);
+    if (flags & AccentInsensitive) {
+        x = withoutAccents(x);
+        y = withoutAccents(y);
+    }
+    int c = collator.compare(x, y);
+    // A case-sensitive collation orders a and A apart but never calls them equal.
+    if (c == 0 && (flags & CaseSensitive) && x != y)
+        c = QString::compare(x, y);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int collationFlags(const QString &name)
+{
+    const QString n = name.toUpper();
+    int flags = 0;
+    if (n.contains(u"_BIN"))
+        flags |= Binary;
+    if (n.contains(u"_CS"))
+        flags |= CaseSensitive;
+    if (n.contains(u"_AI"))
+        flags |= AccentInsensitive;
+    if (!n.contains(u"SLOVAK") && !n.contains(u"CZECH"))
+        flags |= GeneralOrder;
+    return flags;
+}
+
 void collationNeeded(void *, sqlite3 *db, int, const char *name)
 {
-    sqlite3_create_collation(db, name, SQLITE_UTF8, nullptr, slovakCollate);
+    const int flags = collationFlags(QString::fromUtf8(name));
+    if (flags == 0) // a Slovak case-insensitive, accent-sensitive one: the system's own
+        sqlite3_create_collation(db, name, SQLITE_UTF8, nullptr, slovakCollate);
+    else
+        sqlite3_create_collation(db, name, SQLITE_UTF8, reinterpret_cast<void *>(quintptr(flags)), namedCollate);
 }
 
 // --- functions -----------------------------------------------------------------------

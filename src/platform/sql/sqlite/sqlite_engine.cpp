@@ -8,17 +8,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
@@ -102,6 +106,35 @@ bool trace()
     return on;
 }
 
+// The blocking check: which tables each connection of an instance changed in its open
+// transaction. A read of such a table on another connection of the instance is where SQL
+// Server would make the reader wait for the writer.
+class SqliteConnection;
+
+struct OpenWrites {
+    SqliteConnection *connection = nullptr;
+    QString name;
+    QSet<QString> tables; // "database.table", lower case
+};
+
+QMutex &writesMutex()
+{
+    static auto *mutex = new QMutex;
+    return *mutex;
+}
+
+QHash<QString, QList<OpenWrites>> &openWrites()
+{
+    static auto *writes = new QHash<QString, QList<OpenWrites>>;
+    return *writes;
+}
+
+bool blockingCheckFromEnvironment()
+{
+    const QByteArray v = qgetenv("OBJEDNAVKY_SQL_BLOCKING");
+    return !v.isEmpty() && v != "0";
+}
+
 QString sqliteText(const void *p)
 {
     return p ? QString::fromUtf16(static_cast<const char16_t *>(p)) : QString();
@@ -133,6 +166,7 @@ public:
     bool rollback(ErrorInfo &error) override;
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("sqlite"); }
+    bool run(const QString &statement, detail::ResultSet &result, ErrorInfo &error);
     QString serverName() const override { return serverName_; }
 
 private:
@@ -140,12 +174,158 @@ private:
     bool runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error, const QString &text);
     void setError(ErrorInfo &error, int rc, const QString &statement) const;
 
+    // Blocking check.
+    static int authorize(void *self, int action, const char *a1, const char *a2, const char *db, const char *trigger);
+    bool checkReads(ErrorInfo &error, const QString &statement);
+    void noteWrites();
+    void forgetWrites();
+    // Time limit.
+    static int progress(void *self);
+    static int busy(void *self, int count);
+    bool pastDeadline() const;
+    void timeLimitError(ErrorInfo &error, const QString &statement);
+
     sqlite3 *db_ = nullptr;
     bool autoCommit_ = true;
     QString tempKey_;
     QString serverName_;
     std::unique_ptr<Dialect> dialect_;
+
+    bool checkBlocking_ = false;
+    QString name_;
+    QSet<QString> reads_, writes_; // of the statement being prepared
+    int busyTimeoutMs_ = 0;
+    int timeoutSeconds_ = 0;
+    QElapsedTimer started_; // the running statement's start
+    bool timedOut_ = false;
 };
+
+int SqliteConnection::authorize(void *self, int action, const char *a1, const char *, const char *db, const char *)
+{
+    auto *c = static_cast<SqliteConnection *>(self);
+    // A read of no column (count(*)) names no database: "*" stands for any.
+    if (!a1 || std::strncmp(a1, "sqlite_", 7) == 0 || (db && std::strcmp(db, "temp") == 0))
+        return SQLITE_OK;
+    const QString table = (db ? QString::fromUtf8(db).toLower() : QStringLiteral("*")) + u'.' + QString::fromUtf8(a1).toLower();
+    if (action == SQLITE_READ)
+        c->reads_.insert(table);
+    else if (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE)
+        c->writes_.insert(table);
+    return SQLITE_OK;
+}
+
+bool SqliteConnection::checkReads(ErrorInfo &error, const QString &statement)
+{
+    if (!checkBlocking_ || reads_.isEmpty())
+        return true;
+    QMutexLocker lock(&writesMutex());
+    for (const OpenWrites &other : openWrites().value(tempKey_)) {
+        if (other.connection == this)
+            continue;
+        for (const QString &table : reads_) {
+            const bool anyDatabase = table.startsWith(u"*.");
+            const QString name = table.section(u'.', 1);
+            if (!(anyDatabase ? std::any_of(other.tables.cbegin(), other.tables.cend(),
+                                            [&](const QString &t) { return t.section(u'.', 1) == name; })
+                              : other.tables.contains(table)))
+                continue;
+            error.clear();
+            error.statement = statement;
+            error.sqlState = QStringLiteral("HY000");
+            error.message = QStringLiteral("Blocking read: table '%1' is read on connection %2 while connection %3 "
+                                           "holds uncommitted changes of it; on SQL Server this read waits until "
+                                           "that transaction ends. Read it on %3 or after its commit.")
+                                .arg(table.section(u'.', 1), name_, other.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+void SqliteConnection::noteWrites()
+{
+    if (!checkBlocking_)
+        return;
+    if (sqlite3_get_autocommit(db_)) {
+        forgetWrites();
+        return;
+    }
+    if (writes_.isEmpty())
+        return;
+    QMutexLocker lock(&writesMutex());
+    QList<OpenWrites> &list = openWrites()[tempKey_];
+    for (OpenWrites &w : list)
+        if (w.connection == this) {
+            w.tables.unite(writes_);
+            return;
+        }
+    list << OpenWrites{this, name_, writes_};
+}
+
+void SqliteConnection::forgetWrites()
+{
+    if (!checkBlocking_)
+        return;
+    QMutexLocker lock(&writesMutex());
+    auto it = openWrites().find(tempKey_);
+    if (it == openWrites().end())
+        return;
+    it->removeIf([this](const OpenWrites &w) { return w.connection == this; });
+    if (it->isEmpty())
+        openWrites().erase(it);
+}
+
+bool SqliteConnection::pastDeadline() const
+{
+    return timeoutSeconds_ > 0 && started_.isValid() && started_.elapsed() >= qint64(timeoutSeconds_) * 1000;
+}
+
+int SqliteConnection::progress(void *self)
+{
+    auto *c = static_cast<SqliteConnection *>(self);
+    if (c->pastDeadline()) {
+        c->timedOut_ = true;
+        return 1; // interrupts the statement
+    }
+    return 0;
+}
+
+// Waits for another connection's lock as long as the busy timeout allows, and no longer
+// than the statement's time limit.
+int SqliteConnection::busy(void *self, int count)
+{
+    auto *c = static_cast<SqliteConnection *>(self);
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int steps = int(sizeof(delays) / sizeof(delays[0]));
+    int waited = 0;
+    for (int i = 0; i < qMin(count, steps); ++i)
+        waited += delays[i];
+    if (count >= steps)
+        waited += (count - steps + 1) * delays[steps - 1];
+    const int delay = delays[qMin(count, steps - 1)];
+    if (waited + delay > c->busyTimeoutMs_)
+        return 0;
+    if (c->pastDeadline()) {
+        c->timedOut_ = true;
+        return 0;
+    }
+    sqlite3_sleep(delay);
+    return 1;
+}
+
+void SqliteConnection::timeLimitError(ErrorInfo &error, const QString &statement)
+{
+    error.clear();
+    error.statement = statement;
+    error.sqlState = QStringLiteral("HYT00");
+    error.nativeError = 0;
+    error.message = QStringLiteral("Query timeout expired: the statement did not finish within its time limit of %1 s "
+                                   "and its transaction was rolled back.")
+                        .arg(timeoutSeconds_);
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    forgetWrites();
+}
 
 void SqliteConnection::setError(ErrorInfo &error, int rc, const QString &statement) const
 {
@@ -184,7 +364,10 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, settings.busyTimeoutMs);
+    busyTimeoutMs_ = settings.busyTimeoutMs;
+    timeoutSeconds_ = settings.statementTimeoutSeconds;
+    sqlite3_busy_handler(db_, &SqliteConnection::busy, this);
+    sqlite3_progress_handler(db_, 1000, &SqliteConnection::progress, this);
 
     serverName_ = QStringLiteral("LOCAL");
     QString mainName = settings.mainName;
@@ -234,6 +417,11 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     }
     dialect_->finishSetup();
     autoCommit_ = true;
+    checkBlocking_ = settings.reportBlockingReads || blockingCheckFromEnvironment();
+    static QAtomicInt numbered;
+    name_ = settings.name.isEmpty() ? QStringLiteral("#") + QString::number(numbered.fetchAndAddRelaxed(1) + 1) : settings.name;
+    if (checkBlocking_)
+        sqlite3_set_authorizer(db_, &SqliteConnection::authorize, this);
     return true;
 }
 
@@ -243,6 +431,7 @@ void SqliteConnection::close()
         return;
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    forgetWrites();
     dialect_.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -271,6 +460,7 @@ bool SqliteConnection::setAutoCommit(bool on, ErrorInfo &error)
         // Switching autocommit on commits the pending work, as ODBC drivers do.
         if (!exec(QStringLiteral("COMMIT"), error))
             return false;
+        forgetWrites();
     }
     autoCommit_ = on;
     return true;
@@ -280,14 +470,20 @@ bool SqliteConnection::commit(ErrorInfo &error)
 {
     if (sqlite3_get_autocommit(db_))
         return true;
-    return exec(QStringLiteral("COMMIT"), error);
+    const bool ok = exec(QStringLiteral("COMMIT"), error);
+    if (sqlite3_get_autocommit(db_))
+        forgetWrites();
+    return ok;
 }
 
 bool SqliteConnection::rollback(ErrorInfo &error)
 {
     if (sqlite3_get_autocommit(db_))
         return true;
-    return exec(QStringLiteral("ROLLBACK"), error);
+    const bool ok = exec(QStringLiteral("ROLLBACK"), error);
+    if (sqlite3_get_autocommit(db_))
+        forgetWrites();
+    return ok;
 }
 
 bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error,
@@ -408,6 +604,17 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
 
 bool SqliteConnection::execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error)
 {
+    started_.start();
+    timedOut_ = false;
+    const bool ok = run(statement, result, error);
+    started_.invalidate();
+    if (!ok && timedOut_)
+        timeLimitError(error, statement);
+    return ok;
+}
+
+bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, ErrorInfo &error)
+{
     // SQLite stops reading a statement at a NUL character and would be handed the rest again
     // and again; SQL Server refuses such text too.
     if (statement.contains(QChar(u'\0'))) {
@@ -442,6 +649,8 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
         while (tail < end) {
             sqlite3_stmt *stmt = nullptr;
             const char *next = nullptr;
+            reads_.clear();
+            writes_.clear();
             const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next);
             if (rc != SQLITE_OK) {
                 setError(error, rc, statement);
@@ -459,8 +668,15 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
             tail = next;
             if (!stmt)
                 continue;
+            if (!checkReads(error, statement)) {
+                sqlite3_finalize(stmt);
+                return false;
+            }
+            const QSet<QString> written = writes_;
             const bool ok = runOne(stmt, result, error, statement);
             sqlite3_finalize(stmt);
+            writes_ = written;
+            noteWrites();
             if (!ok) {
                 error.statement = statement;
                 return false;
