@@ -327,7 +327,8 @@ bool SPECAKTUALIZUJPOMROZPOCET()
             + QLatin1String(r.ucet) + u'\'';
         int rows = 0;
         {
-            sql::Select s(*G_READ_CONNECTION, select);
+            // The lines this refill has just inserted count too: on the write connection.
+            sql::Select s(*G_WRITE_CONNECTION, select);
             s.execute();
             if (!SHOWSELERROR(s, false, false)) {
                 OZT(QStringLiteral("Chyba pri čítaní"), select);

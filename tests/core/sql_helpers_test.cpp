@@ -58,8 +58,15 @@ protected:
 TEST_F(SqlHelpersTest, StmtExecRunsWithoutCommitting)
 {
     EXPECT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("insert into skuska values ('C3', 1, 'x')")));
-    // Another connection does not see the row before the commit.
-    EXPECT_EQ(count(QStringLiteral("skuska")), 2);
+    // Another workstation does not see the row before the commit (this instance's own read
+    // connection would wait for it on SQL Server, and is refused here).
+    sql::ConnectionSettings other = connectionSettings();
+    other.instance = QStringLiteral("another workstation");
+    sql::Connection elsewhere(other);
+    ASSERT_TRUE(elsewhere.connect()) << elsewhere.lastError().text().toStdString();
+    sql::Select before(elsewhere, QStringLiteral("select count(*) from skuska"));
+    ASSERT_TRUE(before.execute()) << before.errorInfo().text().toStdString();
+    EXPECT_EQ(before.value(1).toInt(), 2);
     G_SHELL->COMMIT();
     EXPECT_EQ(count(QStringLiteral("skuska")), 3);
     EXPECT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("delete from skuska")));

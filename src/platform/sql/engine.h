@@ -33,6 +33,9 @@ public:
     virtual QString serverName() const = 0;
 };
 
+// The message of a statement cancelled at its time limit, the same on both engines.
+QString timeLimitMessage(int seconds);
+
 std::unique_ptr<EngineConnection> makeSqliteEngine();
 std::unique_ptr<EngineConnection> makeOdbcEngine();
 

@@ -26,6 +26,19 @@ QString ErrorInfo::text() const
     return u'[' + sqlState + u"] " + message;
 }
 
+namespace detail {
+
+QString timeLimitMessage(int seconds)
+{
+    // Shown to the clerk as it stands, so in the system's language.
+    return QStringLiteral("Vypršal časový limit príkazu SQL (%1 s): príkaz čakal na údaje, ktoré mení iná "
+                          "pracovná stanica, alebo trval príliš dlho. Neuložené zmeny boli vrátené späť, "
+                          "skúste to znova.")
+        .arg(seconds);
+}
+
+} // namespace detail
+
 // ---------------------------------------------------------------------------------------
 // ConnectionSettings
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct EngineCase {
@@ -33,12 +35,18 @@ protected:
     sql::ConnectionSettings settingsFor(const QString &engine) const
     {
         sql::ConnectionSettings s;
-        if (engine == u"odbc") {
+        if (engine.startsWith(u"odbc")) {
             s.dataSource = QStringLiteral("DRIVER=SQLite3;Database=") + file + QStringLiteral(";Timeout=15000");
+            // "odbc-tsql": the driver loads the program's extension and the T-SQL rewriting
+            // stands in front of it.
+            if (engine == u"odbc-tsql")
+                s.dataSource += QStringLiteral(";LoadExt=") + QStringLiteral(OBJEDNAVKY_BINARY_DIR)
+                    + QStringLiteral("/tools/sqlite_odbc_ext/objednavky_sqlite_ext.so");
+            s.engine = QStringLiteral("odbc");
         } else {
             s.dataSource = file;
+            s.engine = engine;
         }
-        s.engine = engine;
         return s;
     }
 
@@ -67,7 +75,7 @@ TEST_P(BothEngines, SameRowsNullsNumbersAndSlovakText)
 {
     sql::Connection c(settings());
     ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
-    EXPECT_EQ(c.engineName(), QString::fromLatin1(GetParam().name));
+    EXPECT_EQ(c.engineName(), QString::fromLatin1(GetParam().name).section(u'-', 0, 0));
     run(c, QStringLiteral("CREATE TABLE partner (cislo int, nazov varchar(60), suma numeric(14,2), poznamka varchar(20))"));
     const QString slovak = QStringLiteral("Ťažký kôň, ľad a čučoriedky: ÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ");
     run(c, QStringLiteral("INSERT INTO partner VALUES (1, ") + sql::quote(slovak) + u',' + sql::number(1234.565, 2)
@@ -236,8 +244,58 @@ TEST_P(BothEngines, ReadAndWriteConnectionsCommitAndRollback)
     EXPECT_EQ(countRows(read, QStringLiteral("v")), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, BothEngines, ::testing::Values(EngineCase{"sqlite"}, EngineCase{"odbc"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+TEST_P(BothEngines, StatementTimeLimitEndsWaitsAndLongRunsAndRollsBack)
+{
+    // Another workstation holds a lock on the table; the wait for it may take as long as a
+    // minute, the statement's time limit is one second.
+    {
+        sql::Connection creator(settings());
+        ASSERT_TRUE(creator.connect());
+        run(creator, QStringLiteral("CREATE TABLE z (i int)"));
+        run(creator, QStringLiteral("CREATE TABLE own (i int)"));
+    }
+    sql::ConnectionSettings other = settingsFor(QStringLiteral("sqlite"));
+    other.instance = QStringLiteral("another workstation");
+    sql::Connection holder(other);
+    ASSERT_TRUE(holder.connect());
+    ASSERT_TRUE(holder.setAutoCommit(false));
+    run(holder, QStringLiteral("INSERT INTO z VALUES (1)"));
+
+    sql::ConnectionSettings limited = settings();
+    limited.statementTimeoutSeconds = 1;
+    limited.busyTimeoutMs = 60000;
+    limited.dataSource.replace(QStringLiteral("Timeout=15000"), QStringLiteral("Timeout=60000"));
+    sql::Connection c(limited);
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    ASSERT_TRUE(c.setAutoCommit(false));
+    sql::Statement held(c, QStringLiteral("INSERT INTO z VALUES (2)"));
+    EXPECT_FALSE(held.execute());
+    EXPECT_EQ(held.errorInfo().sqlState, QStringLiteral("HYT00"));
+    EXPECT_TRUE(held.errorInfo().message.contains(QStringLiteral("časový limit príkazu SQL (1 s)")))
+        << held.errorInfo().message.toStdString();
+    ASSERT_TRUE(holder.rollback());
+
+    // A statement that runs too long ends the same way, and the work before it in the same
+    // transaction is rolled back. (The SQLite ODBC driver ends only lock waits at the limit.)
+    if (QLatin1String(GetParam().name) != u"sqlite")
+        return;
+    run(c, QStringLiteral("INSERT INTO own VALUES (1)"));
+    sql::Select endless(c, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                         "SELECT count(*) FROM n"));
+    EXPECT_FALSE(endless.execute());
+    EXPECT_EQ(endless.errorInfo().sqlState, QStringLiteral("HYT00")) << endless.errorInfo().text().toStdString();
+    EXPECT_TRUE(endless.errorInfo().message.contains(QStringLiteral("Neuložené zmeny boli vrátené späť")));
+    ASSERT_TRUE(c.commit());
+    EXPECT_EQ(countRows(holder, QStringLiteral("own")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BothEngines,
+                         ::testing::Values(EngineCase{"sqlite"}, EngineCase{"odbc"}, EngineCase{"odbc-tsql"}),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(SqlQuoting, Literals)
 {

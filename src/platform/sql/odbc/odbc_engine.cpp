@@ -1,10 +1,24 @@
 // The ODBC engine: the driver manager (unixODBC here, the system's on Windows) with the
 // wide-character calls. Statements pass unchanged; column descriptions come from the driver.
+//
+// One exception serves the tests of this layer: the SQLite ODBC driver speaks no T-SQL.
+// When a connection string makes that driver load the program's small extension
+// (LoadExt=.../objednavky_sqlite_ext.so), the extension hands the driver's database over,
+// and the embedded engine's rewriting, functions and collations stand in front of the
+// driver; everything else (binding, fetching, descriptions, transactions, errors, the time
+// limit) is still the driver's and this layer's own work.
 
 #include "platform/sql/engine.h"
+#include "platform/sql/sqlite/dialect.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -16,6 +30,9 @@
 namespace sql::odbc {
 
 namespace {
+
+// The database the SQLite ODBC driver handed over while it connected (on this thread).
+thread_local sqlite3 *handedOver = nullptr;
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "SQLWCHAR must be UTF-16");
 
@@ -145,6 +162,8 @@ public:
 
 private:
     bool endTran(SQLSMALLINT kind, ErrorInfo &error);
+    bool run(const QString &text, const QString &statement, detail::ResultSet &result, ErrorInfo &error);
+    bool bridge(const ConnectionSettings &settings, const QString &connectString, ErrorInfo &error);
     bool fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::ResultSet &result, ErrorInfo &error,
                   const QString &statement);
 
@@ -152,7 +171,54 @@ private:
     SQLHDBC dbc_ = SQL_NULL_HDBC;
     bool autoCommit_ = true;
     QString serverName_;
+    int timeoutSeconds_ = 0;
+    // The SQLite ODBC driver's database with the T-SQL rewriting in front (tests only).
+    sqlite3 *bridged_ = nullptr;
+    std::unique_ptr<sqlite::Dialect> dialect_;
+    QString tempKey_;
 };
+
+bool OdbcConnection::bridge(const ConnectionSettings &settings, const QString &connectString, ErrorInfo &error)
+{
+    static const QRegularExpression databaseRe(QStringLiteral("(?:^|;)\\s*Database\\s*=\\s*([^;]*)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QString file = QFileInfo(databaseRe.match(connectString).captured(1).trimmed()).absoluteFilePath();
+    const QString folder = settings.folder.isEmpty() ? QFileInfo(file).absolutePath() : settings.folder;
+    sqlite::DialectContext context;
+    context.mainName = settings.mainName.isEmpty() ? QFileInfo(file).completeBaseName() : settings.mainName;
+    context.serverName = serverName_;
+    dialect_ = std::make_unique<sqlite::Dialect>(bridged_, context);
+    dialect_->install();
+    // The driver's lock wait ends at the statement's time limit, as a server's would.
+    if (settings.statementTimeoutSeconds > 0)
+        sqlite3_busy_timeout(bridged_, settings.statementTimeoutSeconds * 1000);
+    auto exec = [&](const QString &sql) {
+        char *message = nullptr;
+        const int rc = sqlite3_exec(bridged_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            error.clear();
+            error.sqlState = QStringLiteral("HY000");
+            error.message = QString::fromUtf8(message);
+        }
+        sqlite3_free(message);
+        return rc == SQLITE_OK;
+    };
+    for (const QString &name : settings.attach) {
+        const QString n = name.trimmed();
+        if (n.isEmpty())
+            continue;
+        if (!exec(QStringLiteral("ATTACH DATABASE ") + quote(QDir(folder).filePath(n + QStringLiteral(".db")))
+                  + QStringLiteral(" AS \"") + n + u'"'))
+            return false;
+        dialect_->addDatabase(n);
+    }
+    tempKey_ = settings.instance + u'|' + file;
+    if (!exec(QStringLiteral("ATTACH DATABASE ") + quote(sqlite::acquireTempStore(tempKey_)) + QStringLiteral(" AS ")
+              + QLatin1String(sqlite::Dialect::tempSchema)))
+        return false;
+    dialect_->finishSetup();
+    return true;
+}
 
 bool OdbcConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
 {
@@ -179,6 +245,7 @@ bool OdbcConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
         connectString += QStringLiteral("UID=") + settings.user + QStringLiteral(";PWD={")
             + QString(settings.password).replace(u'}', QStringLiteral("}}")) + QStringLiteral("};");
     }
+    handedOver = nullptr;
     auto in = wide(connectString);
     SQLWCHAR out[1024];
     SQLSMALLINT outLength = 0;
@@ -197,11 +264,24 @@ bool OdbcConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
     if (SQL_SUCCEEDED(SQLGetInfoW(dbc_, SQL_SERVER_NAME, server, sizeof(server), &serverLength)))
         serverName_ = fromWide(server, serverLength / SQLSMALLINT(sizeof(SQLWCHAR)));
     autoCommit_ = true;
+    timeoutSeconds_ = qMax(0, settings.statementTimeoutSeconds);
+    bridged_ = handedOver;
+    handedOver = nullptr;
+    if (bridged_ && !bridge(settings, connectString, error)) {
+        close();
+        return false;
+    }
     return true;
 }
 
 void OdbcConnection::close()
 {
+    dialect_.reset();
+    bridged_ = nullptr;
+    if (!tempKey_.isEmpty()) {
+        sqlite::releaseTempStore(tempKey_);
+        tempKey_.clear();
+    }
     if (dbc_ != SQL_NULL_HDBC) {
         if (!autoCommit_)
             SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
@@ -353,17 +433,70 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
 
 bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error)
 {
+    if (!dialect_)
+        return run(statement, statement, result, error);
+    QList<sqlite::Translated> pieces;
+    if (!dialect_->translate(statement, pieces, error)) {
+        error.statement = statement;
+        return false;
+    }
+    for (const sqlite::Translated &piece : pieces) {
+        if (piece.kind == sqlite::Translated::Done) {
+            if (piece.rowsAffected >= 0)
+                result.rowsAffected = piece.rowsAffected;
+            continue;
+        }
+        if (piece.kind == sqlite::Translated::Error) {
+            error = piece.error;
+            error.statement = statement;
+            return false;
+        }
+        if (!run(piece.sql, statement, result, error)) {
+            if (error.sqlState != u"HYT00") {
+                // The driver's text is SQLite's; SQL Server's state and message, as the
+                // embedded engine gives them.
+                error.message = QString::fromUtf8(sqlite3_errmsg(bridged_));
+                sqlite::translateError(error, sqlite3_extended_errcode(bridged_));
+                dialect_->restoreNames(error);
+            }
+            return false;
+        }
+        if (piece.after && !piece.after(error)) {
+            error.statement = statement;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool OdbcConnection::run(const QString &textToRun, const QString &statement, detail::ResultSet &result, ErrorInfo &error)
+{
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) {
         diagnose(SQL_HANDLE_DBC, dbc_, error, statement);
         return false;
     }
-    auto text = wide(statement);
+    // The statement's time limit: the driver cancels it and reports HYT00.
+    SQLSetStmtAttrW(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds_)), SQL_IS_UINTEGER);
+    auto text = wide(textToRun);
+    QElapsedTimer clock;
+    clock.start();
     SQLRETURN rc = SQLExecDirectW(stmt, text.data(), SQL_NTS);
     bool ok = true;
     if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
         diagnose(SQL_HANDLE_STMT, stmt, error, statement);
         ok = false;
+        // Some drivers end a lock wait at the time limit with their own lock error: a
+        // statement that failed after its whole time limit ran out of it all the same.
+        const bool limitRanOut = timeoutSeconds_ > 0 && clock.elapsed() >= qint64(timeoutSeconds_) * 1000;
+        if (error.sqlState == u"HYT00" || error.sqlState == u"S1T00" || limitRanOut) {
+            // The server keeps a cancelled statement's transaction open; it is rolled back
+            // here so that no half of a document stays pending.
+            if (!autoCommit_)
+                SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+            error.sqlState = QStringLiteral("HYT00");
+            error.message = detail::timeLimitMessage(timeoutSeconds_);
+        }
     }
     if (rc == SQL_NO_DATA) // a searched update or delete that found no row
         result.rowsAffected = 0;
@@ -395,6 +528,18 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
 } // namespace
 
 } // namespace sql::odbc
+
+// Called by the loadable extension while the SQLite ODBC driver connects.
+#if defined(__GNUC__)
+#define OBJEDNAVKY_EXPORT __attribute__((visibility("default")))
+#else
+#define OBJEDNAVKY_EXPORT
+#endif
+extern "C" OBJEDNAVKY_EXPORT int objednavky_sqlite_driver_attach(sqlite3 *db)
+{
+    sql::odbc::handedOver = db;
+    return SQLITE_OK;
+}
 
 namespace sql::detail {
 

@@ -29,6 +29,11 @@ struct Translated {
     std::function<bool(ErrorInfo &)> after;    // Sql: run after the text succeeded
 };
 
+// The file of an instance's global temporary tables (##name), shared by the connections
+// that name the same key and deleted when the last of them releases it.
+QString acquireTempStore(const QString &key);
+void releaseTempStore(const QString &key);
+
 // Maps an SQLite failure to SQLSTATE and SQL Server's message where the system relies on it.
 void translateError(ErrorInfo &error, int sqliteCode);
 

@@ -71,6 +71,8 @@ void removeStaleTempStores()
 #endif
 }
 
+} // namespace
+
 QString acquireTempStore(const QString &key)
 {
     QMutexLocker lock(&tempMutex());
@@ -98,6 +100,8 @@ void releaseTempStore(const QString &key)
         QFile::remove(it->path + QLatin1String(suffix));
     tempStores().erase(it);
 }
+
+namespace {
 
 // OBJEDNAVKY_SQL_TRACE=1 shows on stderr what the embedded engine runs for each statement.
 bool trace()
@@ -319,9 +323,7 @@ void SqliteConnection::timeLimitError(ErrorInfo &error, const QString &statement
     error.statement = statement;
     error.sqlState = QStringLiteral("HYT00");
     error.nativeError = 0;
-    error.message = QStringLiteral("Query timeout expired: the statement did not finish within its time limit of %1 s "
-                                   "and its transaction was rolled back.")
-                        .arg(timeoutSeconds_);
+    error.message = detail::timeLimitMessage(timeoutSeconds_);
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     forgetWrites();
