@@ -1814,6 +1814,11 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         out << donePiece();
         return true;
     }
+    // The engine's own settings are no T-SQL: they go to it as written.
+    if (word(0, "pragma")) {
+        out << sqlPiece(emit(seq));
+        return true;
+    }
     if ((word(0, "begin") || word(0, "commit") || word(0, "rollback")) && (word(1, "tran") || word(1, "transaction")
                                                                            || seq.size() == 1 || word(1, "work"))) {
         out << sqlPiece(first.text.toUpper());
