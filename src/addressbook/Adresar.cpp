@@ -114,6 +114,11 @@ void W_ADRESAR::POSTINIT(QWidget *owner, const QString &name, gui::DataServer *,
     }
     if (G_OFFICE_NAME == QLatin1String("Zimrava"))
         (*this)[QStringLiteral("BTNNOVYINT")].enable();
+    // The address book is shared with the accounting: a user who may only read changes
+    // no partner in it.
+    if (G_READ_ONLY_USER)
+        for (const char *n : {"BTNNOVY", "BTNNOVYINT", "BTNZMENA"})
+            (*this)[QLatin1String(n)].disable();
     BTNREFRES(QStringLiteral("Z"), TRIED, hodnota);
 }
 
@@ -147,9 +152,6 @@ W_ADRESAR *W_ADRESAR::BTNREFRES(const QString &position, const QString &keyKind,
         const qlonglong kluc = value.trimmed().toLongLong(&ok);
         podmienky = ok ? QStringLiteral(" and id_adr=") + sql::number(kluc) : QStringLiteral(" and 1=0");
     }
-    QString predpona;
-    if (keyKind == QLatin1String("NAZOV"))
-        predpona = PREDPONA(db + QStringLiteral(".DBO.ADRESAR"), value);
     if (!meno.isEmpty())
         podmienky += QStringLiteral(" and NAZFIR1 like ") + sql::quote(u'%' + meno + u'%');
     if (!mesto.isEmpty())
@@ -157,6 +159,9 @@ W_ADRESAR *W_ADRESAR::BTNREFRES(const QString &position, const QString &keyKind,
     if (!ico.isEmpty())
         podmienky += QStringLiteral(" and rtrim(ltrim(ico_org)) like ") + sql::quote(u'%' + ico + u'%');
     query += podmienky;
+    // The name search narrows the same rows: the street row of personal-data mode and the
+    // filters hold for it too.
+    const QString predpona = keyKind == QLatin1String("NAZOV") ? PREDPONA(query, value) : QString();
     const QString zotr = fieldGet(QStringLiteral("ZOTR")).toString();
     QString poradie;
     if (zotr == QLatin1String("N") || keyKind == QLatin1String("NAZOV"))
@@ -187,6 +192,8 @@ void W_ADRESAR::EDITFOCUSCHANGE(const gui::Event &event)
 
 void W_ADRESAR::BTNNOVY()
 {
+    if (ZAPISBLOKOVANY())
+        return;
     C_R_ADRESAR zaznam;
     zaznam.AKCIA(QStringLiteral("NOVY_ZAZNAM"));
     {
@@ -198,6 +205,8 @@ void W_ADRESAR::BTNNOVY()
 
 void W_ADRESAR::BTNZMENA()
 {
+    if (ZAPISBLOKOVANY())
+        return;
     if (!sub_->server()) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
         return;
@@ -215,6 +224,8 @@ void W_ADRESAR::BTNZMENA()
 
 void W_ADRESAR::BTNNOVYINT()
 {
+    if (ZAPISBLOKOVANY())
+        return;
     auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("I"));
     d->moveTo(240, 30);
     d->showWindow();

@@ -52,6 +52,14 @@ QString DATUMADRESY(const QDate &date)
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("  /  /    ");
 }
 
+bool ZAPISBLOKOVANY()
+{
+    if (!G_READ_ONLY_USER)
+        return false;
+    OZT(QStringLiteral("Upozornenie"), QStringLiteral("Používateľ má právo len na čítanie - zápis je blokovaný"));
+    return true;
+}
+
 QString ACIS_OBSAD(const QString &kind)
 {
     if (!G_SHELL)
@@ -148,8 +156,10 @@ void ACIS_UVOLNI(const QString &kind, const QString &number)
     G_SHELL->COMMIT(); // a failed commit is shown; the number simply stays taken
 }
 
-QString SQLNAJDI(const QString &table, const QString &expression, const QString &condition)
+QString SQLNAJDI(const QString &table, const QString &expression, const QString &condition, bool *ok)
 {
+    if (ok)
+        *ok = false;
     if (!G_READ_CONNECTION)
         return QStringLiteral(" ");
     sql::Select s(*G_READ_CONNECTION, QStringLiteral("select hodn=") + expression + QStringLiteral(" from ") + table
@@ -157,6 +167,8 @@ QString SQLNAJDI(const QString &table, const QString &expression, const QString 
     s.execute();
     if (!SHOWSELERROR(s, false, false))
         OZT(QVariant(), s.statement());
+    else if (ok)
+        *ok = true;
     QString odpoved = QStringLiteral(" ");
     if (s.isExecuted() && !s.hasError() && s.recCount() > 0) {
         s.first();
@@ -181,10 +193,12 @@ bool ZAPISADRESY(const QString &key, const QString &ico, const QString &dico, co
         values += u',' + sql::quote(v);
     values += QStringLiteral(",' ',' ',' ',' ',' ',");
     values += sql::quote(DATUMADRESY(datPo)) + QStringLiteral(",' ',' ',' ',' ',' ',' ',0,' ',' ',' '") + QStringLiteral(",' ')");
-    // The key taken when the dialog opened goes first.
+    // The key taken when the dialog opened goes first; a row never goes in without a key.
     QString used;
+    bool prvy = !key.trimmed().isEmpty();
     const QString inserted = G_SHELL->VLOZNOVYRIADOK([&](const QString &fresh) -> QString {
-        used = used.isNull() ? key : fresh;
+        used = prvy ? key : fresh;
+        prvy = false;
         return QStringLiteral("INSERT INTO ") + tabulka("ADRESY") + QStringLiteral(" VALUES (") + sql::quote(used) + values;
     });
     if (inserted.isEmpty()) {
@@ -235,12 +249,12 @@ VYBERADRESY::~VYBERADRESY() = default;
 
 QString VYBERADRESY::FILTER(const QString &field) const { return fieldGet(field).toString().trimmed().toUpper(); }
 
-QString VYBERADRESY::PREDPONA(const QString &table, const QString &value)
+QString VYBERADRESY::PREDPONA(const QString &base, const QString &value)
 {
     QString query;
     for (int n = int(value.size()); n >= 1; --n) {
-        query = QStringLiteral("select * from ") + table + QStringLiteral(" WHERE") + QStringLiteral(" NAZFIR1 like ")
-                + sql::quote(value.left(n) + u'%') + QStringLiteral(" order by NAZFIR1");
+        query = base + QStringLiteral(" and NAZFIR1 like ") + sql::quote(value.left(n) + u'%')
+                + QStringLiteral(" order by NAZFIR1");
         sql::Select s(*G_READ_CONNECTION, query);
         s.execute();
         SHOWSELERROR(s, false, false);
@@ -410,6 +424,9 @@ void W_ADRBRO::POSTINIT(QWidget *, const QString &name, gui::DataServer *, const
     }
     if (G_OFFICE_NAME == QLatin1String("Zimrava"))
         (*this)[QStringLiteral("BTNNOVYINT")].enable();
+    if (G_READ_ONLY_USER)
+        for (const char *n : {"BTNNOVY", "BTNNOVYINT", "BTNZMENA", "BTNVYMAZ"})
+            (*this)[QLatin1String(n)].disable();
     BTNREFRES(QStringLiteral("Z"), TRIED, hodnota);
 }
 
@@ -423,14 +440,12 @@ W_ADRBRO *W_ADRBRO::BTNREFRES(const QString &position, const QString &keyKind, c
     QString podmienky;
     if (keyKind == QLatin1String("ICO"))
         podmienky = QStringLiteral(" and ltrim(rtrim(ico)) like ") + sql::quote(value + u'%');
-    QString predpona;
-    if (keyKind == QLatin1String("NAZOV"))
-        predpona = PREDPONA(G_ACCOUNTING_DATABASE + QStringLiteral(".DBO.ADRESY"), value);
     if (!meno.isEmpty())
         podmienky += QStringLiteral(" and NAZFIR1 like ") + sql::quote(u'%' + meno + u'%');
     if (!mesto.isEmpty())
         podmienky += QStringLiteral(" and PSCMES like ") + sql::quote(u'%' + mesto + u'%');
     query += podmienky;
+    const QString predpona = keyKind == QLatin1String("NAZOV") ? PREDPONA(query, value) : QString();
     const QString zotr = fieldGet(QStringLiteral("ZOTR")).toString();
     QString poradie;
     if (zotr == QLatin1String("N") || keyKind == QLatin1String("NAZOV"))
@@ -460,6 +475,8 @@ void W_ADRBRO::EDITFOCUSCHANGE(const gui::Event &event)
 
 void W_ADRBRO::BTNNOVY()
 {
+    if (ZAPISBLOKOVANY())
+        return;
     auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("N"));
     d->moveTo(240, 30);
     d->showWindow();
@@ -467,6 +484,8 @@ void W_ADRBRO::BTNNOVY()
 
 void W_ADRBRO::BTNNOVYINT()
 {
+    if (ZAPISBLOKOVANY())
+        return;
     auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("I"));
     d->moveTo(240, 30);
     d->showWindow();
@@ -474,6 +493,8 @@ void W_ADRBRO::BTNNOVYINT()
 
 void W_ADRBRO::BTNZMENA()
 {
+    if (ZAPISBLOKOVANY())
+        return;
     if (!sub_->server()) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
         return;
@@ -485,6 +506,8 @@ void W_ADRBRO::BTNZMENA()
 
 void W_ADRBRO::BTNVYMAZ()
 {
+    if (ZAPISBLOKOVANY())
+        return;
     const QString id = sub_->server() ? sub_->fieldGet(QStringLiteral("ID")).toString() : QString();
     if (id.trimmed().isEmpty()) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
@@ -624,6 +647,8 @@ void W_ADR_EDIT::NASTAV(gui::DataServer *row, const QString &akcia, const QStrin
     } else {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neznáma akcia: ") + akcia);
     }
+    if (G_READ_ONLY_USER)
+        (*this)[QStringLiteral("BTNOK")].disable();
 }
 
 void W_ADR_EDIT::UPRAVICO(const gui::Event &event)
@@ -636,6 +661,8 @@ void W_ADR_EDIT::UPRAVICO(const gui::Event &event)
 
 void W_ADR_EDIT::ULOZ(const QString &icoColumn)
 {
+    if (ZAPISBLOKOVANY())
+        return;
     const QString druh = POLE(QStringLiteral("MDRUH")).toString() == QLatin1String("P") ? QStringLiteral("P")
                                                                                          : QStringLiteral("F");
     const QString pscmes = (*this)[QStringLiteral("MPSCMES")].text();
@@ -648,8 +675,15 @@ void W_ADR_EDIT::ULOZ(const QString &icoColumn)
     auto text = [this](const char *c) { return (*this)[QLatin1String(c)].text(); };
     bool zapisane = false;
     if (akcia_ == QLatin1String("N") || akcia_ == QLatin1String("I")) {
+        bool overene = false;
         const QString najdene = SQLNAJDI(G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.ADRESY"), icoColumn,
-                                         icoColumn + u'=' + sql::quote(ico));
+                                         icoColumn + u'=' + sql::quote(ico), &overene);
+        // A test that could not run lets no entry through.
+        if (!overene) {
+            OZT(QStringLiteral("Upozornenie"),
+                QStringLiteral("IČO ") + ico + QStringLiteral(" sa nepodarilo overiť - adresa nie je zapísaná, opakujte operáciu ..."));
+            return;
+        }
         if (!najdene.trimmed().isEmpty()) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("IČO ") + ico + QStringLiteral(" už existuje"));
             (*this)[QStringLiteral("MICO")].setFocus();

@@ -33,11 +33,13 @@ QString ACIS_OBSAD(const QString &kind);
 void ACIS_UVOLNI(const QString &kind, const QString &number);
 // The expression's value in the first row of "select hodn=<expression> from <table> where
 // <condition>" as text; a single blank when no row matches. The caller builds the
-// condition with quoted values.
-QString SQLNAJDI(const QString &table, const QString &expression, const QString &condition);
+// condition with quoted values. A select that failed (shown) answers a blank as well, and
+// false in *ok.
+QString SQLNAJDI(const QString &table, const QString &expression, const QString &condition, bool *ok = nullptr);
 // Inserts an ADRESY row (25 values in the table's order); committed, or rolled back and
-// false after a failure (shown). A key that another workstation stored first gives way to
-// a fresh server time stamp; the key the row went in under is left in *stored.
+// false after a failure (shown). A blank key, and a key that another workstation stored
+// first, give way to a fresh server time stamp; the key the row went in under is left in
+// *stored.
 bool ZAPISADRESY(const QString &key, const QString &ico, const QString &dico, const QString &druh,
                  const QString &nazfir1, const QString &nazfir2, const QString &ulica, const QString &pscmes,
                  const QDate &datPo, QString *stored = nullptr);
@@ -49,6 +51,8 @@ bool ZMENAADRESY(const QString &key, const std::optional<QString> &ico, const st
                  const std::optional<QString> &pscmes = {});
 // DAT_PO as the list keeps it: dd/mm/yyyy, blanks in place of the digits for no date.
 QString DATUMADRESY(const QDate &date);
+// A user who may only read writes no address: he is told so, and the answer is true.
+bool ZAPISBLOKOVANY();
 
 // ---------------------------------------------------------------------------------------
 // What both pickers share: the list window in the place of control 100, the select of the
@@ -75,9 +79,10 @@ protected:
     void nastavZoznam(gui::DataWindow *list) { zoznam_ = list; }
     // A filter field's text, trimmed and in upper case.
     QString FILTER(const QString &field) const;
-    // The name-prefix search: the query of the longest prefix of the value that begins some
-    // stored NAZFIR1, else the one-character query; empty for an empty value.
-    QString PREDPONA(const QString &table, const QString &value);
+    // The name-prefix search over the rows of the base query (its table, join and
+    // conditions): the query of the longest prefix of the value that begins some NAZFIR1
+    // among them, else the one-character query; empty for an empty value.
+    QString PREDPONA(const QString &base, const QString &value);
     // Runs the query and shows its rows positioned on "Z" (first), "K" (last) or the row
     // whose key column equals the position; a search without rows hides the list and keeps
     // the rows of the last search that found some.

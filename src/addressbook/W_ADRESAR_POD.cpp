@@ -1,5 +1,6 @@
 #include "addressbook/W_ADRESAR_POD.h"
 
+#include "addressbook/Adresy.h"
 #include "addressbook/C_R_ADRESAR.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
@@ -152,6 +153,13 @@ void W_ADRESAR_POD::POSTINIT(QWidget *, const QVariant &, gui::DataServer *, C_R
     AUTORIZACIA();
 }
 
+W_ADRESAR_POD *W_ADRESAR_POD::AUTORIZACIA()
+{
+    if (G_READ_ONLY_USER)
+        (*this)[QStringLiteral("BTN_OK")].disable();
+    return this;
+}
+
 W_ADRESAR_POD *W_ADRESAR_POD::NULUJ()
 {
     (*this)[QStringLiteral("CHB_FYZICKA")].setChecked(true);
@@ -293,6 +301,8 @@ bool W_ADRESAR_POD::KONTROLA()
 void W_ADRESAR_POD::BTN_OK()
 {
     saved_ = false;
+    if (ZAPISBLOKOVANY())
+        return;
     UPDATE();
     if (!KONTROLA())
         return;

@@ -37,7 +37,8 @@ public:
     void BUTTONCLICK(const gui::Event &event);
     W_ADRESAR_POD *ZAKAZ_POVOL_FYZICKA(const QString &letter);
     W_ADRESAR_POD *ZAKAZ_POVOL_PRAVNICKA(const QString &letter);
-    W_ADRESAR_POD *AUTORIZACIA() { return this; }
+    // A user who may only read saves nothing: "Uložiť" is disabled.
+    W_ADRESAR_POD *AUTORIZACIA();
     W_ADRESAR_POD *NAPLNDATUMNARODENIA();
 
     // True when the last "Uložiť" wrote the partner.

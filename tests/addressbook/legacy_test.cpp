@@ -3,6 +3,8 @@
 
 #include "adresar_fixture.h"
 
+#include <functional>
+
 namespace {
 
 using gui::testing::click;
@@ -199,6 +201,46 @@ TEST_F(LegacyTest, EditDialogChangesTheSelectedEntry)
               QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+TEST_F(LegacyTest, EditDialogSavesNothingItCouldNotCheckAndNoRowWithoutAKey)
+{
+    otvor();
+    // The time stamp could not be read when the dialog opened: the entry still goes in
+    // under a key of its own.
+    G_READ_CONNECTION->disconnect();
+    click((*picker_)[QStringLiteral("BTNNOVY")]);
+    ASSERT_TRUE(G_READ_CONNECTION->connect());
+    QPointer<W_ADR_EDIT_ZD> d = editor();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->KLUC().trimmed().isEmpty());
+    type((*d)[QStringLiteral("MICO")], QStringLiteral("12121212"));
+    type((*d)[QStringLiteral("MNAZFIR1")], QStringLiteral("Bez kľúča s.r.o."));
+    presenter_.clear();
+    click((*d)[QStringLiteral("BTNOK")]);
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_EQ(count(t("ADRESY"), QStringLiteral("ID is null or rtrim(ID)=''")), 0);
+    const QVariant kluc = value(QStringLiteral("select ID from ") + t("ADRESY") + QStringLiteral(" where ICO='   12121212'"));
+    EXPECT_EQ(kluc.toString().size(), 24);
+    EXPECT_EQ(picker_->ZOZNAM()->fieldGet(QStringLiteral("ID")).toString(), kluc.toString());
+
+    // The duplicate test's select fails: the entry is refused, the dialog stays open.
+    click((*picker_)[QStringLiteral("BTNNOVY")]);
+    d = editor();
+    ASSERT_TRUE(d);
+    type((*d)[QStringLiteral("MICO")], QStringLiteral("12121212"));
+    type((*d)[QStringLiteral("MNAZFIR1")], QStringLiteral("Druhý s.r.o."));
+    sql::Statement odpoj(*G_READ_CONNECTION, QStringLiteral("DETACH DATABASE \"") + accountingDatabase() + u'"');
+    ASSERT_TRUE(odpoj.execute()) << odpoj.errorInfo().message.toStdString();
+    presenter_.clear();
+    click((*d)[QStringLiteral("BTNOK")]);
+    ASSERT_FALSE(presenter_.boxes().empty());
+    EXPECT_EQ(presenter_.captionsAndTexts().back(),
+              QStringLiteral("Upozornenie: IČO    12121212 sa nepodarilo overiť - adresa nie je zapísaná, opakujte operáciu ..."));
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(count(t("ADRESY"), QStringLiteral("ICO='   12121212'")), 1);
+    EXPECT_EQ(count(t("ADRESY")), 13);
+}
+
 TEST_F(LegacyTest, InternalNumberIsGivenBackUnlessSaved)
 {
     G_OFFICE_NAME = QStringLiteral("Zimrava");
@@ -243,6 +285,67 @@ TEST_F(LegacyTest, InternalNumberIsGivenBackUnlessSaved)
     click((*z)[QStringLiteral("BTNOK")]);
     EXPECT_EQ(count(t("ADRESY"), QStringLiteral("ICO='          2'")), 1);
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+}
+
+TEST_F(LegacyTest, AUserWhoMayOnlyReadChangesNoAddress)
+{
+    G_READ_ONLY_USER = true;
+    G_OFFICE_NAME = QStringLiteral("Zimrava"); // where the internal-number button is offered
+    const std::string odmietnutie = "Upozornenie: Používateľ má právo len na čítanie - zápis je blokovaný\n";
+    auto *adresar = new W_ADRESAR(formular_, QStringLiteral("Kanc"), nullptr, QString());
+    adresar->showWindow();
+    otvor(QStringLiteral("Kanc"));
+    struct Tlacidlo {
+        VYBERADRESY *picker;
+        const char *name;
+        std::function<void()> run;
+    };
+    const Tlacidlo tlacidla[] = {
+        {adresar, "BTNNOVY", [&] { adresar->BTNNOVY(); }},
+        {adresar, "BTNNOVYINT", [&] { adresar->BTNNOVYINT(); }},
+        {adresar, "BTNZMENA", [&] { adresar->BTNZMENA(); }},
+        {picker_, "BTNNOVY", [&] { picker_->BTNNOVY(); }},
+        {picker_, "BTNNOVYINT", [&] { picker_->BTNNOVYINT(); }},
+        {picker_, "BTNZMENA", [&] { picker_->BTNZMENA(); }},
+        {picker_, "BTNVYMAZ", [&] { picker_->BTNVYMAZ(); }},
+    };
+    presenter_.answer(gui::Answer::Yes);
+    for (const Tlacidlo &b : tlacidla) {
+        SCOPED_TRACE(b.picker->name().toStdString() + " " + b.name);
+        EXPECT_FALSE((*b.picker)[QLatin1String(b.name)].isEnabled());
+        presenter_.clear();
+        b.run();
+        EXPECT_EQ(boxes(), odmietnutie);
+        EXPECT_EQ(presenter_.dialogsRun(), 0);
+        EXPECT_EQ(b.picker->findChild<W_ADR_EDIT_ZD *>(), nullptr);
+    }
+    // The buttons that only read stay.
+    EXPECT_TRUE((*adresar)[QStringLiteral("BTNPRENOS")].isEnabled());
+    EXPECT_TRUE((*picker_)[QStringLiteral("BTNPRENOS")].isEnabled());
+
+    // Both edit dialogs, however opened, save nothing.
+    C_R_ADRESAR zaznam;
+    zaznam.AKCIA(QStringLiteral("ZMENA_ZAZNAM"));
+    zaznam.ID_ADR(1);
+    {
+        W_ADRESAR_POD detail(formular_, QVariant(), nullptr, &zaznam);
+        EXPECT_FALSE(detail[QStringLiteral("BTN_OK")].isEnabled());
+        type(detail[QStringLiteral("NAZFIR1")], QStringLiteral("Iný názov"));
+        presenter_.clear();
+        detail.BTN_OK();
+        EXPECT_EQ(boxes(), odmietnutie);
+    }
+    auto *edit = new W_ADR_EDIT_ZD(picker_, QVariant(), picker_->ZOZNAM()->server(), QStringLiteral("E"));
+    EXPECT_FALSE((*edit)[QStringLiteral("BTNOK")].isEnabled());
+    type((*edit)[QStringLiteral("MNAZFIR1")], QStringLiteral("Iný názov"));
+    presenter_.clear();
+    edit->BTNOK();
+    EXPECT_EQ(boxes(), odmietnutie);
+    EXPECT_EQ(adr(1, "NAZFIR1").toString(), QStringLiteral("Kancelária Plus s.r.o."));
+    EXPECT_EQ(count(t("ADRESY"), QStringLiteral("NAZFIR1='Kancelária Plus s.r.o.'")), 1);
+    EXPECT_EQ(count(t("ADRESAR")), 12);
+    EXPECT_EQ(count(t("ADRESY")), 12);
+    EXPECT_EQ(count(t("ACIS")), 0);
 }
 
 TEST_F(LegacyTest, RetiredEditWindowsAreBuiltAndDoNothing)

@@ -152,6 +152,71 @@ TEST_F(PickerTest, PersonalDataModeListsTheStreetOfKirt)
     EXPECT_EQ(formular_->prenosy[0].at(2), QStringLiteral("Skrytá 1"));
 }
 
+TEST_F(PickerTest, PersonalDataModeNameSearchListsTheStreetOfKirtToo)
+{
+    // In personal-data mode the address book keeps the street in KIRT alone.
+    G_GDPR = QStringLiteral("ANO");
+    exec(QStringLiteral("update ") + t("ADRESAR") + QStringLiteral(" set ULICA='', ULICA_BC=''"));
+    exec(QStringLiteral("insert into ") + t("KIRT") + QStringLiteral(" values (6, 'Skrytá 1', 'Skrytá')"));
+    otvor(QStringLiteral("Elektro Xyz"), QString());
+    EXPECT_EQ(mena(), QStringList{QStringLiteral("Elektro Váh, s.r.o.")});
+    EXPECT_EQ(stlpec(picker_->ZOZNAM(), QStringLiteral("ULICA")), QStringList{QStringLiteral("Skrytá 1")});
+    gui::testing::click((*picker_)[QStringLiteral("BTNPRENOS")]);
+    ASSERT_EQ(formular_->prenosy.size(), 1);
+    EXPECT_EQ(formular_->prenosy[0].at(2), QStringLiteral("Skrytá 1"));
+    // A partner without its street row is found by no search, by name neither.
+    otvor(QStringLiteral("Kancelária"), QString());
+    EXPECT_FALSE(zoznamViditelny());
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+}
+
+TEST_F(PickerTest, NameSearchKeepsTheFilterFieldsOfBothPickers)
+{
+    // A second shop of the same name, in Poprad.
+    exec(QStringLiteral("insert into ") + t("ADRESAR")
+         + QStringLiteral(" (ID_ADR, DRUH, NAZFIR1, ULICA, PSCMES, ICO_ORG) values (20, 'P', 'Potraviny Tatra s.r.o.', "
+                          "'Levočská 3', '058 01 Poprad', '31122334')"));
+    ASSERT_TRUE(ZAPISADRESY(QStringLiteral("20 Jan 2020 08:00:00:020"), QStringLiteral("   31122334"), QString(),
+                            QStringLiteral("P"), QStringLiteral("Potraviny Tatra s.r.o."), QString(),
+                            QStringLiteral("Levočská 3"), QStringLiteral("058 01  Poprad"), QDate()));
+    struct Pripad {
+        bool adresar; // the address-book picker, else the legacy one
+        const char *filter;
+        const char *text;
+        QStringList mena;
+    };
+    const Pripad pripady[] = {
+        {true, "FILT_MESTO", "poprad", {QStringLiteral("Potraviny Tatra s.r.o.")}},
+        {true, "FILT_ICO", "4690", {QStringLiteral("Potraviny U mlyna s.r.o.")}},
+        {true, "FILT_PODNIK", "mlyna", {QStringLiteral("Potraviny U mlyna s.r.o.")}},
+        {true, "FILT_MESTO", "nitra", {}}, // no partner in Nitra begins with "P"
+        {false, "FILT_MESTO", "poprad", {QStringLiteral("Potraviny Tatra s.r.o.")}},
+        {false, "FILT_PODNIK", "mlyna", {QStringLiteral("Potraviny U mlyna s.r.o.")}},
+    };
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(std::string(p.adresar ? "ADRESAR " : "ADRESY ") + p.filter + " " + p.text);
+        QPointer<VYBERADRESY> w;
+        if (p.adresar)
+            w = new W_ADRESAR(formular_, QString(), nullptr, QString());
+        else
+            w = new W_ADRBRO(formular_, QString(), nullptr, QString());
+        w->showWindow();
+        // Set as a form sets it, so no focus change refreshes the list first.
+        w->fieldPut(QLatin1String(p.filter), QLatin1String(p.text));
+        if (auto *a = qobject_cast<W_ADRESAR *>(w.data()))
+            a->BTNREFRES(QStringLiteral("Z"), QStringLiteral("NAZOV"), QStringLiteral("Potraviny"));
+        else
+            qobject_cast<W_ADRBRO *>(w.data())->BTNREFRES(QStringLiteral("Z"), QStringLiteral("NAZOV"), QStringLiteral("Potraviny"));
+        gui::Browse *b = w->ZOZNAM()->browser();
+        if (p.mena.isEmpty())
+            EXPECT_FALSE(b->isVisibleTo(w->ZOZNAM()));
+        else
+            EXPECT_EQ(stlpec(w->ZOZNAM(), QStringLiteral("NAZFIR1")), p.mena) << txt(w->QUERY());
+        w->ZATVOR();
+    }
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+}
+
 TEST_F(PickerTest, InternalNumberButtonOnlyInZimrava)
 {
     otvor(QString(), QString());
