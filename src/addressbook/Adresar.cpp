@@ -112,7 +112,7 @@ void W_ADRESAR::POSTINIT(QWidget *owner, const QString &name, gui::DataServer *,
         fieldPut(QStringLiteral("ZOTR"), QStringLiteral("N"));
         hodnota = name.trimmed();
     }
-    if (G_OFFICE_NAME == QLatin1String("Zimrava"))
+    if (INSTALACIA(QStringLiteral("Zimrava")))
         (*this)[QStringLiteral("BTNNOVYINT")].enable();
     // The address book is shared with the accounting: a user who may only read changes
     // no partner in it.

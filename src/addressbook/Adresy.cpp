@@ -422,7 +422,7 @@ void W_ADRBRO::POSTINIT(QWidget *, const QString &name, gui::DataServer *, const
         fieldPut(QStringLiteral("ZOTR"), QStringLiteral("N"));
         hodnota = meno;
     }
-    if (G_OFFICE_NAME == QLatin1String("Zimrava"))
+    if (INSTALACIA(QStringLiteral("Zimrava")))
         (*this)[QStringLiteral("BTNNOVYINT")].enable();
     if (G_READ_ONLY_USER)
         for (const char *n : {"BTNNOVY", "BTNNOVYINT", "BTNZMENA", "BTNVYMAZ"})
@@ -543,7 +543,7 @@ void W_ADRBRO::BTNPRENOS()
     }
     auto text = [this](const char *c) { return sub_->fieldGet(QLatin1String(c)).toString(); };
     const QStringList hodnoty{text("ICO"), text("NAZFIR1"), text("ULICA"), text("PSCMES"), text("DRUH"),
-                              G_OFFICE_NAME == QLatin1String("Pelonka") ? text("DICO") : QString()};
+                              INSTALACIA(QStringLiteral("Pelonka")) ? text("DICO") : QString()};
     ZATVOR();
     PRENOSADRESYVLASTNIKOVI(vlastnik, hodnoty);
 }

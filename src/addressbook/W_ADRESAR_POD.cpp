@@ -236,7 +236,7 @@ W_ADRESAR_POD *W_ADRESAR_POD::UPDATE()
     const QString zlozene = TEXT(QStringLiteral("PRIEZVISKO")).trimmed() + u' ' + TEXT(QStringLiteral("MENO")).trimmed()
                             + u' ' + TEXT(QStringLiteral("TITUL_PRED")).trimmed() + u' '
                             + TEXT(QStringLiteral("TITUL_ZA")).trimmed();
-    if (G_OFFICE_NAME == QLatin1String("Sedlava")) {
+    if (INSTALACIA(QStringLiteral("Sedlava"))) {
         r.NAZFIR1(TEXT(QStringLiteral("NAZFIR1")).trimmed());
         if (r.DRUH() == QLatin1String("F") && r.NAZFIR1().isEmpty())
             r.NAZFIR1(zlozene);
@@ -371,7 +371,7 @@ W_ADRESAR_POD *W_ADRESAR_POD::ZAKAZ_POVOL_FYZICKA(const QString &letter)
 W_ADRESAR_POD *W_ADRESAR_POD::ZAKAZ_POVOL_PRAVNICKA(const QString &letter)
 {
     const bool povol = letter != QLatin1String("Z");
-    if (!povol && G_OFFICE_NAME == QLatin1String("Sedlava"))
+    if (!povol && INSTALACIA(QStringLiteral("Sedlava")))
         return this;
     for (const char *c : {"NAZFIR1", "NAZFIR2"})
         (*this)[QLatin1String(c)].setEnabled(povol);

@@ -255,7 +255,7 @@ bool AKTUALIZUJPOMROZPOCET()
         + QStringLiteral(" values ('9999',0,0,0,0,0,0,0,0,")
         + QStringLiteral("'','Nerozpočtová položka','  ',' ',' ',' ','999999','',''") + u')';
 
-    if (G_APP_TITLE.startsWith(QStringLiteral("Sedlava")) && G_COST_CENTRE == QLatin1String("6")) {
+    if (INSTALACIA(QStringLiteral("Sedlava")) && G_COST_CENTRE == QLatin1String("6")) {
         if (!STMT(nerozpoctova)) {
             SKRYINFO();
             ROLLBACK();
@@ -406,7 +406,7 @@ bool ROZPOCETCERPANIE()
         + QStringLiteral(" and HSro=") + TS("hs") + u' ' + QStringLiteral(" and FKro=") + TS("od") + u'+' + TS("sk")
         + u'+' + TS("tr") + u'+' + TS("pt") + u' ' + QStringLiteral(" and ZDROJro=") + TS("zdroj") + u' '
         + QStringLiteral(" and ANAro=") + TS("ucet") + QStringLiteral(" and PROGro=") + TS("kodeu");
-    if (G_APP_TITLE.startsWith(QStringLiteral("Vislanka")))
+    if (INSTALACIA(QStringLiteral("Vislanka")))
         statement += QStringLiteral(" and len(FKUro)=0");
     statement += QStringLiteral("),0)")
         + QStringLiteral(" where pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select EKro+FKro+HSro+ANAro+ZDROJro+PROGro from trans_ro")

@@ -411,6 +411,11 @@ bool JEANO(const QString &value)
     return value.trimmed().compare(QStringLiteral("ano"), Qt::CaseInsensitive) == 0;
 }
 
+bool INSTALACIA(const QString &name)
+{
+    return !name.isEmpty() && G_OFFICE_NAME.trimmed().startsWith(name);
+}
+
 bool JETRUE(const QVariant &value)
 {
     return value.toString().trimmed().compare(QStringLiteral(".T."), Qt::CaseInsensitive) == 0;

@@ -237,6 +237,11 @@ QString READ_DUNOBASE_PARAMSAM();
 QString NASTAVENIE(const QString &key);
 // True when a setting's text is "ano" (compared case-insensitively).
 bool JEANO(const QString &value);
+// The one test of the installation that every installation rule asks: true when the
+// installation name (G_OFFICE_NAME, the settings row's Verzia, with which the application
+// title also begins) begins with the given name, letter case as written. An empty name is
+// no installation.
+bool INSTALACIA(const QString &name);
 // True when a flag column holds ".T.".
 bool JETRUE(const QVariant &value);
 

@@ -403,7 +403,7 @@ const char *const indexyObjednavok[] = {"RODCIS", "cislo", "pol", "od", "sk", "t
 
 bool KLADIEPATNASTRIADKOV()
 {
-    return G_OFFICE_NAME.trimmed().startsWith(QStringLiteral("Harvino"), Qt::CaseInsensitive);
+    return INSTALACIA(QStringLiteral("Harvino"));
 }
 
 QString STLPCEOBJEDNAVOK15(const QStringList &source)

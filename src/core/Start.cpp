@@ -233,7 +233,7 @@ void APP::NACITAJKONTAKTY()
     select.execute();
     if (!SHOWSELERROR(select, false, false))
         return;
-    const bool tarvesko = G_OFFICE_NAME == QLatin1String("Tarvesko");
+    const bool tarvesko = INSTALACIA(QStringLiteral("Tarvesko"));
     bool userHasRow = false;
     for (select.first(); !select.eof(); select.next()) {
         const QString meno = select.value(1).toString().trimmed();

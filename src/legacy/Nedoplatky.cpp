@@ -210,7 +210,7 @@ bool AKTUALIZUJPOPLATOK(const QVariant &rodcis)
                        + t + QStringLiteral(".rodcis1");
     const QString lp = QStringLiteral("substring(LTrim(ks),1,5)= substring(LTrim(") + t + QStringLiteral(".KS),1,5) and rodcis =") + t
                        + QStringLiteral(".rodcis and rodcis1=") + t + QStringLiteral(".rodcis1");
-    const bool harvino = ROVNAKE(G_APP_TITLE, QStringLiteral("Harvino"))
+    const bool harvino = INSTALACIA(QStringLiteral("Harvino"))
                          && ROVNAKE(G_FEE_KIND_CODE, PREM(QStringLiteral("G_HARVINO_KS")).toString())
                          && !PREM(QStringLiteral("G_HARVINO_KS")).toString().isEmpty();
     auto oznam = [&](const QString &text) { POPLOZNAM(text, t); };
@@ -253,7 +253,7 @@ bool AKTUALIZUJPOPLATOK(const QVariant &rodcis)
                   + (kredit ? QStringLiteral("-preplatok") : QString()) + QStringLiteral(" where") + c))
         return false;
     if (t.toLower().startsWith(QStringLiteral("zmluvy"))
-        && (ROVNAKE(G_APP_TITLE, QStringLiteral("Lindavka")) || ROVNAKE(G_APP_TITLE, QStringLiteral("Holvina")))) {
+        && (INSTALACIA(QStringLiteral("Lindavka")) || INSTALACIA(QStringLiteral("Holvina")))) {
         oznam(QStringLiteral("Spolu1"));
         if (!POPLKROK(QStringLiteral("update ") + t + QStringLiteral(" set spolu1=spolu+saldo1+saldo2 where") + c))
             return false;

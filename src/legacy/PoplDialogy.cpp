@@ -202,7 +202,7 @@ void KATASTER(qlonglong rodcis, const QString &nazovKatastra, const QString &kod
     }
     // Installation data: the cadastral areas of the two installations with fixed areas.
     QString kod = kodKatastra;
-    if (G_APP_TITLE.startsWith(QStringLiteral("Harvino"))) {
+    if (INSTALACIA(QStringLiteral("Harvino"))) {
         const QString z = nazovKatastra.left(2).toLower();
         if (z == QStringLiteral("ha"))
             kod = QStringLiteral("808881");
@@ -214,7 +214,7 @@ void KATASTER(qlonglong rodcis, const QString &nazovKatastra, const QString &kod
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaný názov katastra"));
             return;
         }
-    } else if (G_APP_TITLE.startsWith(QStringLiteral("Tarvesko"))) {
+    } else if (INSTALACIA(QStringLiteral("Tarvesko"))) {
         kod = QStringLiteral("870001");
     }
     auto s = POPLSELECT(QStringLiteral("select * from kataster where parcela=") + sql::quote(parcela) + QStringLiteral(" and kataster=")
@@ -296,7 +296,7 @@ QString DLGUHRADY::DRUHTEXT(const QString &druh)
     if (ROVNAKE(druh, QStringLiteral("7")))
         return QStringLiteral("Penále");
     if (ROVNAKE(druh, QStringLiteral("5")))
-        return G_APP_TITLE == QStringLiteral("Vartelsko") ? QStringLiteral("Kolky") : QStringLiteral("Záloha");
+        return INSTALACIA(QStringLiteral("Vartelsko")) ? QStringLiteral("Kolky") : QStringLiteral("Záloha");
     if (ROVNAKE(druh, QStringLiteral("4")))
         return QStringLiteral("Úrok");
     return QStringLiteral("Daň");

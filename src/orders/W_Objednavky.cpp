@@ -258,7 +258,7 @@ QString g(const char *base, int n) { return QLatin1String(base) + QString::numbe
 
 int rok() { return G_YEAR.toInt(); }
 
-bool instalacia(const char *name) { return G_OFFICE_NAME == QString::fromUtf8(name); }
+bool instalacia(const char *name) { return INSTALACIA(QString::fromUtf8(name)); }
 
 } // namespace
 

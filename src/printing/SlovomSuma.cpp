@@ -31,7 +31,7 @@ Slova slova()
                  u"ŠTYRITISÍC"_qs, u"PÄŤTISÍC"_qs, u"ŠESŤTISÍC"_qs, u"SEDEMTISÍC"_qs,
                  u"OSEMTISÍC"_qs, u"DEVÄŤTISÍC"_qs};
     s.tisic = u"TISÍC"_qs;
-    if (G_APP_TITLE.startsWith(u"Lindavka"_qs) || G_APP_TITLE.startsWith(u"Harvino"_qs)) {
+    if (INSTALACIA(u"Lindavka"_qs) || INSTALACIA(u"Harvino"_qs)) {
         for (QStringList *t : {&s.jednotky, &s.nasty, &s.desiatky, &s.stovky, &s.tisicky})
             for (QString &w : *t)
                 w = w.toLower();

@@ -195,7 +195,7 @@ bool pripravVzor(QString &path, QString &bare, const QString &caption)
 
 bool jePoukazLindavka(const QString &path)
 {
-    return zacina(G_APP_TITLE, QLatin1String("Lindavka")) && path.toLower().contains(QLatin1String("poukaz"));
+    return INSTALACIA(QStringLiteral("Lindavka")) && path.toLower().contains(QLatin1String("poukaz"));
 }
 
 // What the archive records of an order or a payment voucher.

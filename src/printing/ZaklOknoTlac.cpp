@@ -88,7 +88,7 @@ int desatinySpolu(TLACVARIANT v)
         return 2;
     if (v == TLACVARIANT::PATNAST || v == TLACVARIANT::NVAROS)
         return 4;
-    if (zacina(G_OFFICE_NAME, "Orvalka"))
+    if (INSTALACIA(QStringLiteral("Orvalka")))
         return G_PRICE_4_DECIMALS ? 3 : 2;
     return 4;
 }
@@ -132,7 +132,7 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
 
     int cw = 10, cd = 2;
     if (stara) {
-        const bool d3 = zacina(G_OFFICE_NAME, "Orvalka") ? (G_UNIT_PRICE_4_DECIMALS && G_PRICE_4_DECIMALS)
+        const bool d3 = INSTALACIA(QStringLiteral("Orvalka")) ? (G_UNIT_PRICE_4_DECIMALS && G_PRICE_4_DECIMALS)
                                                          : G_UNIT_PRICE_4_DECIMALS;
         if (d3)
             cw = 12, cd = 3;
@@ -151,7 +151,7 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
               RIADOK::pevne(r.cislo(QStringLiteral("spolu%1").arg(i)), 14, sd));
 
     int sadzba = 20;
-    if (lookups && nvaros && zacina(G_OFFICE_NAME, "Lomnava")) {
+    if (lookups && nvaros && INSTALACIA(QStringLiteral("Lomnava"))) {
         const int p = SELECTVALUENUMERIC(TABULKAAGENDY(QStringLiteral("Objednavky")) + QStringLiteral("_1"),
                                          QStringLiteral("PercDPH"), QStringLiteral("cislo=") + sql::number(o.cislo))
                           .toInt();
@@ -241,7 +241,7 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
     z.add(QStringLiteral("rok"), QStringLiteral("char(4)"), RIADOK::lit(G_TABLE_SUFFIX.left(4)));
     if (v == TLACVARIANT::STANDARD || v == TLACVARIANT::COLLATE)
         z.add(QStringLiteral("zdroj"), QStringLiteral("char(10)"), trimmed(QStringLiteral("zdroj")));
-    if (nvaros || (v == TLACVARIANT::STANDARD && zacina(G_OFFICE_NAME, "Marovka")))
+    if (nvaros || (v == TLACVARIANT::STANDARD && INSTALACIA(QStringLiteral("Marovka"))))
         z.add(QStringLiteral("podpis"), QStringLiteral("varchar(250)"),
               RIADOK::lit(G_SIGNATURE_FILE.isEmpty() ? QStringLiteral("c:\\tlac") : G_SIGNATURE_FILE));
     return z;
@@ -337,7 +337,7 @@ TLACOBJEDNAVKA NAPLNTLACTABULKU(TLACVARIANT variant, const QString &tmst)
 QString VYBERVZOROBJEDNAVKY(const QString &textFlag, const QString &measured, const QString &vatFree,
                             const QString &kind, double)
 {
-    if (measured.size() > 100 && zacina(G_OFFICE_NAME, "Orvalka"))
+    if (measured.size() > 100 && INSTALACIA(QStringLiteral("Orvalka")))
         return QStringLiteral("Objednavka200.doc");
     const QString base = textFlag == QLatin1String(".T.") ? QStringLiteral("ObjednavkaT") : QStringLiteral("Objednavka");
     QString name = base;
@@ -346,7 +346,7 @@ QString VYBERVZOROBJEDNAVKY(const QString &textFlag, const QString &measured, co
     else if (zacina(kind, "starosta"))
         name += u'b';
     if (G_HAS_NO_VAT_COLUMN && vatFree == QLatin1String(".T.")) {
-        const QString folder = zacina(G_OFFICE_NAME, "Lomnava") ? QStringLiteral("Objedsql\\") : QStringLiteral("Objed\\");
+        const QString folder = INSTALACIA(QStringLiteral("Lomnava")) ? QStringLiteral("Objedsql\\") : QStringLiteral("Objed\\");
         const QString test = G_TEMPLATE_DIR + u'\\' + folder + base + QStringLiteral("_bezDPH.doc");
         // Templates are kept as .docx; the merge takes that form of a .doc name too.
         if (QFileInfo::exists(os::mapPath(test)) || QFileInfo::exists(os::mapPath(test + u'x')))
@@ -394,7 +394,7 @@ QString ROZPOCTOVYRIADOK(const sql::Select &order)
 
 QString PRIZNAKBEZDPH(const QString &orderFlag, const QString &supplierVatNumber)
 {
-    if (zacina(G_OFFICE_NAME, "Sedlava")
+    if (INSTALACIA(QStringLiteral("Sedlava"))
         && (supplierVatNumber.size() <= 8 || supplierVatNumber.left(2).toUpper() != QLatin1String("SK")))
         return QStringLiteral(".T.");
     return orderFlag;
@@ -510,7 +510,7 @@ QString vlastnyVzor(const TLACOBJEDNAVKA &o, const QString &flag, const QString 
         return QFileInfo::exists(os::mapPath(p)) || QFileInfo::exists(os::mapPath(p + u'x'));
     };
     if (!textova) {
-        if (o.predmet1.size() > 100 && zacina(G_OFFICE_NAME, "Orvalka"))
+        if (o.predmet1.size() > 100 && INSTALACIA(QStringLiteral("Orvalka")))
             return QStringLiteral("Objed\\Objednavka200.doc");
         if (bez("Objed\\Objednavka_bezDPH.doc"))
             return QStringLiteral("Objed\\Objednavka_bezDPH.doc");
@@ -596,7 +596,7 @@ void BTNTLAC15(W_ZAKL &window)
 void BTNTLAC(W_ZAKL &window, const QString &kind)
 {
     debug(QStringLiteral("btnTLAC"), QStringLiteral("začiatok"));
-    if (zacina(G_OFFICE_NAME, "Harvino")) {
+    if (INSTALACIA(QStringLiteral("Harvino"))) {
         BTNTLAC15(window);
         return;
     }
@@ -608,9 +608,9 @@ void BTNTLAC(W_ZAKL &window, const QString &kind)
         return;
     }
     const QString tmst = klucRiadku(window);
-    if (zacina(G_OFFICE_NAME, "Lomnava"))
+    if (INSTALACIA(QStringLiteral("Lomnava")))
         BTNTLACCEZSQL_NVAROS(tmst, kind);
-    else if (zacina(G_OFFICE_NAME, "Zimrava"))
+    else if (INSTALACIA(QStringLiteral("Zimrava")))
         BTNTLACCEZSQL_COLLATE(tmst, kind);
     else
         BTNTLACCEZSQL(tmst, kind);

@@ -214,7 +214,7 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
     QString stmt = QStringLiteral("SELECT ID,EVC,POPIS,nazov,autor_naz,typ_uloz")
         + QStringLiteral(",convert(char(10),zar_datum,104) as zar_datum") + QStringLiteral(",subor_fs")
         + QStringLiteral(",suma,ID FROM ") + tabulkaDms() + u' ';
-    const bool poukaz = G_APP_TITLE.startsWith(QStringLiteral("Lindavka")) && vzor.toLower().contains(QStringLiteral("poukaz"));
+    const bool poukaz = INSTALACIA(QStringLiteral("Lindavka")) && vzor.toLower().contains(QStringLiteral("poukaz"));
     if (poukaz) {
         stmt += QStringLiteral(" WHERE rtrim(ltrim(evc))=") + sql::quote(cislo.toString().trimmed())
             + QStringLiteral(" and DRUH = 'Platobný príkaz' ");

@@ -150,7 +150,7 @@ bool OBEHDOKLADOV_BEZ_LINDAVKA(const QString &tmst)
 
 bool OBEHDOKLADOV(const QString &tmst)
 {
-    if (!G_APP_TITLE.startsWith(QStringLiteral("Lindavka")))
+    if (!INSTALACIA(QStringLiteral("Lindavka")))
         return OBEHDOKLADOV_BEZ_LINDAVKA(tmst);
     if (!predpoklady(tmst))
         return false;

@@ -70,7 +70,7 @@ bool prihlasenie(const char *kluc, const char *kluc_hesla, const QString &captio
 
 bool jeInstalacia(const char *meno)
 {
-    return G_OFFICE_NAME.startsWith(QString::fromUtf8(meno));
+    return INSTALACIA(QString::fromUtf8(meno));
 }
 
 QString text(const QVariantList &v, int poradie)

@@ -16,7 +16,7 @@ const QString CRLF = QStringLiteral("\r\n");
 
 bool instalacia(const char *meno)
 {
-    return G_OFFICE_NAME.startsWith(QString::fromUtf8(meno));
+    return INSTALACIA(QString::fromUtf8(meno));
 }
 
 QString dnes()

@@ -304,7 +304,7 @@ void W_ZAKL::POSTINIT()
             w["RBPRECERPANE"].show();
             w["RBNEPRECERPANE"].show();
         }
-        if (G_OFFICE_NAME == QLatin1String("Tarvesko")) {
+        if (INSTALACIA(QStringLiteral("Tarvesko"))) {
             w["RBSCHVALENE"].show();
             w["RBNESCHVALENE"].show();
         }
@@ -820,9 +820,9 @@ void W_ZAKL_SUB::POSTINIT()
     };
     if (G_NO_BUDGET)
         remove({"HS", "POL", "OD", "SK", "TR", "PT", "UCET", "ZDROJ", "KODEU", "PRAV", "KOREKCIA", "TMST"});
-    if (G_OFFICE_NAME != QLatin1String("Tarvesko"))
+    if (!INSTALACIA(QStringLiteral("Tarvesko")))
         remove({"CMBVYBAVUJE"});
-    if (G_OFFICE_NAME == QLatin1String("Sedlava"))
+    if (INSTALACIA(QStringLiteral("Sedlava")))
         remove({"KODEU"});
     if (agenda_ != QLatin1String("objednavky"))
         remove({"CHKZVEREJNIT"});
@@ -844,7 +844,7 @@ void W_ZAKL_SUB::POSTINIT()
         b->setColumnCaption(QStringLiteral("CISLO"), QStringLiteral("Číslo plat."));
         remove({"PRAV"});
     }
-    if (G_OFFICE_NAME != QLatin1String("Zimrava")) {
+    if (!INSTALACIA(QStringLiteral("Zimrava"))) {
         if (G_NO_BUDGET)
             b->setColumnCaption(QStringLiteral("DODLEHOTA"), QStringLiteral("Dod.lehota"));
         else
@@ -852,7 +852,7 @@ void W_ZAKL_SUB::POSTINIT()
     }
     if (G_ADDRESS_BOOK) {
         remove({"RODCIS"});
-        if (G_OFFICE_NAME != QLatin1String("Pelonka"))
+        if (!INSTALACIA(QStringLiteral("Pelonka")))
             remove({"DICO"});
     } else {
         remove({"ICO_RC"});
@@ -861,7 +861,7 @@ void W_ZAKL_SUB::POSTINIT()
         remove({"CFAKTURY"});
     if (!G_ACCOUNTING_CONTROL) {
         remove({"SUMAFAKT", "UHRFAKT", "ZVYSP_DAN", "KS"});
-        if (!(G_OFFICE_NAME == QLatin1String("Sedlava") && G_USER_CODE.toLower() == QLatin1String("velmarova")))
+        if (!(INSTALACIA(QStringLiteral("Sedlava")) && G_USER_CODE.toLower() == QLatin1String("velmarova")))
             remove({"CFAKTURY"});
     }
 }

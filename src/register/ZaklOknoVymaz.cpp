@@ -25,7 +25,7 @@ QString zivaTabulka(const ZAKLREGISTER &reg) { return TABULKAAGENDY(reg.AGENDAOK
 // read does neither anywhere.
 bool blokovane(const QString &text)
 {
-    const bool sedlava = G_OFFICE_NAME.trimmed().compare(u"Sedlava", Qt::CaseInsensitive) == 0;
+    const bool sedlava = INSTALACIA(QStringLiteral("Sedlava"));
     if ((sedlava && !G_PRIVILEGED_USER) || G_READ_ONLY_USER) {
         OZT(QStringLiteral("Upozornenie"), text);
         return true;

@@ -132,7 +132,7 @@ QString TRIEDAFORMULARA(const QString &agendaName)
 {
     const QString a = agendaName.trimmed().toLower();
     if (a == u"objednavky")
-        return G_OFFICE_NAME.trimmed().compare(u"Harvino", Qt::CaseInsensitive) == 0 ? QStringLiteral("W_OBJEDNAVKY15")
+        return INSTALACIA(QStringLiteral("Harvino")) ? QStringLiteral("W_OBJEDNAVKY15")
                                                                                     : QStringLiteral("W_OBJEDNAVKY");
     if (a == u"dod_zmluvy")
         return QStringLiteral("W_DODZMLUVY");

@@ -14,7 +14,7 @@
 QString SCHEMAZOSTAVY()
 {
     // Only the length of the installation's name is compared.
-    return G_APP_TITLE.left(8) == QLatin1String("Lindavka") ? QStringLiteral("dbo") : QStringLiteral("qj");
+    return INSTALACIA(QStringLiteral("Lindavka")) ? QStringLiteral("dbo") : QStringLiteral("qj");
 }
 
 ZOSTAVAAGENDY ZOSTAVAPREAGENDU(const QString &agenda)

@@ -226,6 +226,11 @@ TEST_F(PickerTest, InternalNumberButtonOnlyInZimrava)
     G_OFFICE_NAME = QStringLiteral("Zimrava");
     otvor(QString(), QString());
     EXPECT_TRUE((*picker_)[QStringLiteral("BTNNOVYINT")].isEnabled());
+    // The same installation test as the rest of the system: a name that begins with it.
+    picker_->ZATVOR();
+    G_OFFICE_NAME = QStringLiteral("Zimrava - mesto");
+    otvor(QString(), QString());
+    EXPECT_TRUE((*picker_)[QStringLiteral("BTNNOVYINT")].isEnabled());
 }
 
 } // namespace

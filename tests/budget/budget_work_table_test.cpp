@@ -252,6 +252,7 @@ TEST_F(BudgetWorkTableTest, SedlavaWithCostCentre6KeepsOnlyTheNonBudgetLine)
     gui::testing::TestPresenter presenter;
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
     G_APP_TITLE = QStringLiteral("Sedlava Objednávky");
+    G_OFFICE_NAME = QStringLiteral("Sedlava");
     G_COST_CENTRE = QStringLiteral("6");
     G_RESTRICTION_LIST = QStringLiteral("'0300'");
     ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
@@ -327,6 +328,7 @@ TEST_F(BudgetWorkTableTest, VislankaLeavesOutPostingsWithFKUroWithoutLosingTheLi
     gui::testing::TestPresenter presenter;
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
     G_APP_TITLE = QStringLiteral("Vislanka ") + G_APP_TITLE;
+    G_OFFICE_NAME = QStringLiteral("Vislanka");
     ASSERT_TRUE(ROZPOCETCERPANIE());
     const QString t = G_BUDGET_HELPER_TABLE;
     const QVariant v = value(QStringLiteral("select cerpanie from ") + t + QStringLiteral(" where pol='633009' and hs='0100'"));

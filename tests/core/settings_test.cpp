@@ -185,6 +185,33 @@ TEST_F(SettingsTest, OverdrawBlockLeftAloneWithoutItsColumn)
 }
 
 // ---------------------------------------------------------------------------------------
+TEST_F(SettingsTest, OneTestOfTheInstallation)
+{
+    const struct {
+        const char *office;
+        const char *name;
+        bool is;
+    } cases[] = {
+        {"Sedlava", "Sedlava", true},
+        {"Sedlava - mesto", "Sedlava", true}, // a name that begins with the installation's
+        {"  Sedlava ", "Sedlava", true},
+        {"Sedla", "Sedlava", false},
+        {"sedlava", "Sedlava", false},
+        {"Obec Sedlava", "Sedlava", false},
+        {"OÚ Zervice", "OÚ Zervice", true},
+        {"", "Sedlava", false},
+        {"Sedlava", "", false},
+    };
+    for (const auto &c : cases) {
+        G_OFFICE_NAME = QString::fromUtf8(c.office);
+        EXPECT_EQ(INSTALACIA(QString::fromUtf8(c.name)), c.is) << c.office << " / " << c.name;
+    }
+    // The installation name decides, not what the title happens to hold.
+    G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
+    G_APP_TITLE = QStringLiteral("Lindavka Objednávky");
+    EXPECT_FALSE(INSTALACIA(QStringLiteral("Lindavka")));
+}
+
 TEST(TextHelpers, Justify)
 {
     EXPECT_EQ(LEFTJUSTIFY(QStringLiteral("abc"), 5), QStringLiteral("abc  "));

@@ -103,6 +103,7 @@ TEST_F(DialogTest, PaymentsDialogListsPairedAndOtherPayments)
     EXPECT_GE(najdi(n, QStringLiteral("NDRUH"), QStringLiteral("Nedoplatok")), 0);
     EXPECT_GE(najdi(n, QStringLiteral("NDRUH"), QStringLiteral("Záloha")), 0);
     G_APP_TITLE = QStringLiteral("Vartelsko");
+    G_OFFICE_NAME = QStringLiteral("Vartelsko");
     EXPECT_EQ(DLGUHRADY::DRUHTEXT(QStringLiteral("5")), QStringLiteral("Kolky"));
     EXPECT_EQ(DLGUHRADY::DRUHTEXT(QStringLiteral(" ")), QStringLiteral("Daň"));
 

@@ -12,8 +12,10 @@ namespace {
 struct TitleGuard
 {
     QString saved = G_APP_TITLE;
-    explicit TitleGuard(const QString &title) { G_APP_TITLE = title; }
-    ~TitleGuard() { G_APP_TITLE = saved; }
+    QString savedOffice = G_OFFICE_NAME;
+    // Start-up puts the installation name at the title's beginning.
+    explicit TitleGuard(const QString &title) { G_APP_TITLE = G_OFFICE_NAME = title; }
+    ~TitleGuard() { G_APP_TITLE = saved; G_OFFICE_NAME = savedOffice; }
 };
 
 struct Case

@@ -138,6 +138,7 @@ TEST_F(ObehTest, TheFullSubmissionAddsTheMayorsStepsFromTheLimitAndTheDueDates)
     documentTable(true);
     archived(2);
     G_APP_TITLE = QStringLiteral("Lindavka Objednávky [1.2.3.456]");
+    G_OFFICE_NAME = QStringLiteral("Lindavka");
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('OBEH_PREDN_UZIV', 'PREDN')"));
     G_MAYOR_LIMIT = 157; // order 1 is 157.00
     EXPECT_TRUE(OBEHDOKLADOV(key_));

@@ -159,10 +159,11 @@ TEST_F(ListReportTest, TheInstallationNameChoosesTheSchema)
     } cases[] = {{"Lindavka - objednávky", "dbo"}, {"Lindavka", "dbo"}, {"Lindav", "qj"}, {"Lomnava", "qj"}, {"", "qj"}};
     const QString saved = G_APP_TITLE;
     for (const auto &c : cases) {
-        G_APP_TITLE = QString::fromUtf8(c.title);
+        G_APP_TITLE = G_OFFICE_NAME = QString::fromUtf8(c.title);
         EXPECT_EQ(SCHEMAZOSTAVY(), QString::fromLatin1(c.schema)) << c.title;
     }
     G_APP_TITLE = saved;
+    G_OFFICE_NAME.clear();
 }
 
 TEST_F(ListReportTest, AReportOfTheDeletedViewHoldsTheDeletedRows)
