@@ -3,11 +3,11 @@
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
 #include "budget/SubRozpocet.h"
-#include "budget/W_CerpRozp.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "documents/UlozenieDokladu.h"
 #include "platform/gui/presenter.h"
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
@@ -147,10 +147,9 @@ void NASTAVKONTROLUZMLUVY(KONTROLAZMLUVY k) { kontrola() = std::move(k); }
 
 void REGISTRUJDODZMLUVY()
 {
-    NASTAVKONTROLUZMLUVY([](gui::Window *form, const QVariant &tmst, double amount) {
-        W_CERPROZP check(form, tmst, nullptr, amount);
-        check.Show();
-    });
+    // The verdict comes while the check is built, inside the save's transaction; the
+    // dialog shows once the transaction has ended.
+    NASTAVKONTROLUZMLUVY(KONTROLUJDOKLAD);
     REGISTRUJFORMULAR(QStringLiteral("W_DODZMLUVY"),
                       [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
                          std::shared_ptr<sql::Select> row) -> gui::Window * {
@@ -325,7 +324,7 @@ void W_DODZMLUVY::NAPLNDODZMLUVY(sql::Select &row)
                                       POL().toString(), HS().toString(), UCET().toString(), ZDROJ().toString(),
                                       PROGRAM().toString());
     ZVYS_SPLATNE(cis("zvys_splatne"));
-    CMBROZP(RIADOKROZPOCTU(POL().toString(), popis.typeId() == QMetaType::Bool ? QString() : popis.toString(),
+    CMBROZP(RIADOKROZPOCTU(POL().toString(), POPISDOKLADU(popis, str("cmbRozp")),
                            OD().toString(), SK().toString(), TR().toString(), PT().toString(), HS().toString(),
                            UCET().toString(), ZDROJ().toString(), PROGRAM().toString()));
     if (G_EURO) {
@@ -338,6 +337,8 @@ void W_DODZMLUVY::NAPLNDODZMLUVY(sql::Select &row)
 bool W_DODZMLUVY::NAPLNCMBROZP()
 {
     Control &combo = (*this)[QStringLiteral("CMBROZP")];
+    if (!PRIPRAVPOMROZPOCET())
+        return false;
     const QString stmt = STMTZOZNAMUROZPOCTU(true, QStringLiteral(" and rozpocet>0"), QStringLiteral("pol,popis"));
 
     sql::Select sel(*G_READ_CONNECTION, stmt);
@@ -483,33 +484,22 @@ QString W_DODZMLUVY::INSDODZMLUVY()
     if (rok() >= 2019)
         v << QStringLiteral("''");
 
-    QString key;
-    {
-        // The row goes in under a key no other workstation holds (the table's unique index).
-        TRANSAKCIA t;
-        key = G_SHELL->VLOZNOVYRIADOK([&](const QString &kluc) -> QString {
+    // The sums of the stored contracts are brought up to date first, so the check counts
+    // what they still commit.
+    NASTAVZVYSOK(QStringLiteral("dod_zmluvy"), QString());
+    const QString key = VLOZDOKLAD(
+        [&](const QString &kluc) -> QString {
             return QStringLiteral("insert into ") + tabulka() + QStringLiteral(" values(") + sql::quote(kluc) + u',' +
                    v.join(u',') + u')';
+        },
+        [this] {
+            lZakazZapisu_ = false;
+            if (kontrola())
+                kontrola()(this, QVariant(), 0.0);
+            return lZakazZapisu_;
         });
-        if (key.isEmpty() || !t.COMMIT())
-            return QString();
-    }
-    NASTAVZVYSOK(QStringLiteral("dod_zmluvy"), QString());
-
-    if (G_ACCOUNTING_CONTROL) {
-        if (kontrola())
-            kontrola()(this, QVariant(), 0.0);
-        if (lZakazZapisu_) {
-            TRANSAKCIA t;
-            if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka() + QStringLiteral(" where tmst=") +
-                                   sql::quote(key)))
-                return QString();
-            if (!t.COMMIT())
-                return QString();
-            return QStringLiteral("BAD");
-        }
-    }
-    lZmena_ = false;
+    if (!key.isEmpty() && key != u"BAD")
+        lZmena_ = false;
     return key;
 }
 
@@ -517,8 +507,10 @@ QString W_DODZMLUVY::UPDDODZMLUVY(sql::Select *row)
 {
     const QString key = row ? row->value(QStringLiteral("tmst")).toString() : tmst_;
     if (G_ACCOUNTING_CONTROL) {
+        lZakazZapisu_ = false;
         if (kontrola())
             kontrola()(this, key, rt::round(num("ZVYSP_DAN"), 2));
+        UKAZKONTROLUDOKLADU();
         if (lZakazZapisu_)
             return QStringLiteral("BAD");
     }
@@ -560,6 +552,11 @@ QString W_DODZMLUVY::UPDDODZMLUVY(sql::Select *row)
     TRANSAKCIA t;
     if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka() + QStringLiteral(" set ") + s.join(u',') +
                            QStringLiteral(" where tmst=") + sql::quote(key)))
+        return QString();
+    // A contract another workstation deleted meanwhile has no row to change: the save fails
+    // and the form keeps what was typed.
+    if (DOKLADCHYBA(tabulka(), key,
+                    QStringLiteral("Zmluva už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná")))
         return QString();
     if (!t.COMMIT())
         return QString();

@@ -26,11 +26,12 @@ namespace sql {
 class Select;
 }
 
-// The budget check the contract form runs on a save: creates the check dialog owned by
-// the form with the record key (none after an insert) and the amount the contract
-// commits (0 after an insert), shows it and returns; the check gives its verdict through
-// the form's handler "ZAKAZZAPISU". REGISTRUJDODZMLUVY installs the system's check
-// (W_CERPROZP); a test may put its own.
+// The budget check the contract form runs on a save: creates the check owned by the form
+// with the record key (none for an insert) and the amount the contract commits (0 for an
+// insert, whose new row the check reads inside the save's transaction); the check gives
+// its verdict through the form's handler "ZAKAZZAPISU" before it returns, and its dialog
+// shows once the save's transaction has ended. REGISTRUJDODZMLUVY installs the system's
+// check (W_CERPROZP); a test may put its own.
 using KONTROLAZMLUVY = std::function<void(gui::Window *form, const QVariant &tmst, double amount)>;
 void NASTAVKONTROLUZMLUVY(KONTROLAZMLUVY kontrola);
 

@@ -4,12 +4,12 @@
 #include "addressbook/Adresy.h"
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
-#include "budget/W_CerpRozp.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "documents/Korekcia.h"
+#include "documents/UlozenieDokladu.h"
 #include "documents/W_Platobne.h"
 #include "platform/gui/browse.h"
 #include "platform/rt/numbers.h"
@@ -316,12 +316,12 @@ void W_ROZNEPLATOBNE::NAPLN(sql::Select &row)
     ZDROJ(str("zdroj"));
     PROGRAM(str("kodeu"));
 
-    // A line the lookup cannot find keeps blanks in place of its description.
+    // A line the lookup cannot find (it has left the budget) keeps the description the
+    // document was stored with, so a change does not write blanks over it.
     const QVariant popis = NAPLNPOPIS(OD().toString(), SK().toString(), TR().toString(), PT().toString(),
                                       POL().toString(), HS().toString(), UCET().toString(), ZDROJ().toString(),
                                       PROGRAM().toString());
-    const QString riadok = LEFTJUSTIFY(POL().toString(), 6) + u' ' +
-                           LEFTJUSTIFY(popis.typeId() == QMetaType::Bool ? QString() : popis.toString(), 40) + u' ' +
+    const QString riadok = LEFTJUSTIFY(POL().toString(), 6) + u' ' + LEFTJUSTIFY(POPISDOKLADU(popis, str("cmbRozp")), 40) + u' ' +
                            LEFTJUSTIFY(OD().toString(), 2) + u' ' + SK().toString() + u' ' + TR().toString() + u' ' +
                            PT().toString() + u' ' + HS().toString() + u' ' + LEFTJUSTIFY(UCET().toString(), 6) + u' ' +
                            LEFTJUSTIFY(ZDROJ().toString(), 4) + u' ' + LEFTJUSTIFY(PROGRAM().toString(), 7);
@@ -352,6 +352,8 @@ bool W_ROZNEPLATOBNE::NAPLNCMBROZP()
                 strediska = true;
         rozpocet = G_ACCOUNTING_CONTROL || (!G_RESTRICTION_LIST.isEmpty() && !strediska);
     }
+    if (!PRIPRAVPOMROZPOCET())
+        return false;
     const QString stmt = STMTZOZNAMUROZPOCTU(true, rozpocet ? QStringLiteral(" and rozpocet>0") : QString(),
                                              QStringLiteral("pol,popis"));
 
@@ -594,26 +596,31 @@ QString W_ROZNEPLATOBNE::priradeniaUpdate() const
 }
 
 // Runs the budget check owned by the form; true when it forbade the save. A check that
-// fails forbids the save itself (W_CERPROZP), so the verdict is never an earlier one.
+// fails forbids the save itself (W_CERPROZP), so the verdict is never an earlier one. Its
+// dialog shows when the caller calls UKAZKONTROLUDOKLADU.
 bool W_ROZNEPLATOBNE::spustKontrolu(const QVariant &tmst, double amount)
 {
     lZakazZapisu_ = false;
-    W_CERPROZP check(this, tmst, nullptr, rt::round(amount, 2));
-    check.Show();
+    KONTROLUJDOKLAD(this, tmst, rt::round(amount, 2));
     return lZakazZapisu_;
 }
 
 QString W_ROZNEPLATOBNE::INS()
 {
     const QString table = tabulka();
+    // The agenda's invoiced, paid and remaining sums, when the reconciliation is present,
+    // are brought up to date first, so the check counts what the stored documents still
+    // commit.
+    const QString prepocet = platobne() ? QStringLiteral("NASTAVZVYSOKPLATOBNE") : QStringLiteral("NASTAVZVYSOKROZNE");
+    if (const auto command = ROZSIRENIA().PRIKAZY.value(prepocet))
+        command();
+
+    // A voucher's number is taken and the row written in the save's transaction. The
+    // table's unique indexes refuse a key or a voucher number that another workstation
+    // stored first; the row is then built again with the next ones.
     QString cislo = text("CISLO");
-    QString key;
-    {
-        // A voucher's number is taken and the row written in one transaction on the write
-        // connection. The table's unique indexes refuse a key or a voucher number that
-        // another workstation stored first; the row is then built again with the next ones.
-        TRANSAKCIA t;
-        key = G_SHELL->VLOZNOVYRIADOK([&](const QString &kluc) -> QString {
+    const QString key = VLOZDOKLAD(
+        [&](const QString &kluc) -> QString {
             if (platobne()) {
                 const QVariant n = dalsiPoukaz(*G_WRITE_CONNECTION);
                 if (!n.isValid())
@@ -621,27 +628,12 @@ QString W_ROZNEPLATOBNE::INS()
                 cislo = n.toString();
             }
             return QStringLiteral("insert into ") + table + QStringLiteral(" values(") + hodnotyInsert(kluc, cislo) + u')';
-        });
-        if (key.isEmpty() || !t.COMMIT())
-            return QString();
-    }
+        },
+        [this] { return spustKontrolu(QVariant(), 0.0); });
+    if (key.isEmpty() || key == u"BAD")
+        return key;
     if (platobne())
         CISLO(cislo);
-
-    // The agenda's invoiced, paid and remaining sums, when the reconciliation is present.
-    const QString prepocet = platobne() ? QStringLiteral("NASTAVZVYSOKPLATOBNE") : QStringLiteral("NASTAVZVYSOKROZNE");
-    if (const auto command = ROZSIRENIA().PRIKAZY.value(prepocet))
-        command();
-
-    if (G_ACCOUNTING_CONTROL && spustKontrolu(QVariant(), 0.0)) {
-        TRANSAKCIA t;
-        if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") +
-                               sql::quote(key)))
-            return QString();
-        if (!t.COMMIT())
-            return QString();
-        return QStringLiteral("BAD");
-    }
     lZmena_ = false;
     return key;
 }
@@ -651,12 +643,22 @@ QString W_ROZNEPLATOBNE::UPD()
     const QString key = tmst_;
     if (key.trimmed().isEmpty())
         return QString();
-    if (G_ACCOUNTING_CONTROL && spustKontrolu(key, num("ZVYSP_DAN")))
-        return QStringLiteral("BAD");
+    if (G_ACCOUNTING_CONTROL) {
+        const bool zakaz = spustKontrolu(key, num("ZVYSP_DAN"));
+        UKAZKONTROLUDOKLADU();
+        if (zakaz)
+            return QStringLiteral("BAD");
+    }
+    const QString table = platobne() ? TABULKAAGENDY(QStringLiteral("Platobne")) : tabulka();
     TRANSAKCIA t;
-    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + (platobne() ? TABULKAAGENDY(QStringLiteral("Platobne")) : tabulka()) +
-                           QStringLiteral(" set ") + priradeniaUpdate() + QStringLiteral(" where tmst=") +
-                           sql::quote(key)))
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + table + QStringLiteral(" set ") + priradeniaUpdate() +
+                           QStringLiteral(" where tmst=") + sql::quote(key)))
+        return QString();
+    // A document another workstation deleted meanwhile has no row to change: the save fails
+    // and the form keeps what was typed.
+    if (DOKLADCHYBA(table, key,
+                    (platobne() ? QStringLiteral("Poukaz") : QStringLiteral("Doklad")) +
+                        QStringLiteral(" už neexistuje, medzitým ho vymazal iný používateľ - zmena nie je zapísaná")))
         return QString();
     if (!t.COMMIT())
         return QString();

@@ -65,7 +65,7 @@ protected:
         // The budget check of the test: forbids the save while `zakaz` is set and records
         // what it was asked.
         NASTAVKONTROLUZMLUVY([this](gui::Window *form, const QVariant &tmst, double amount) {
-            kontroly.push_back({tmst.toString(), amount, count(QStringLiteral("dod_zmluvy") + year())});
+            kontroly.push_back({tmst.toString(), amount, zmluvyNaZapisovom()});
             gui::Event e;
             e.value = zakaz;
             form->dispatch(QStringLiteral("ZAKAZZAPISU"), e);
@@ -179,10 +179,17 @@ protected:
     }
     int zmluvy() { return count(QStringLiteral("dod_zmluvy") + year()); }
 
+    // The contracts of the year as the save's own (write) connection sees them: with the
+    // uncommitted new row of a save in progress.
+    int zmluvyNaZapisovom()
+    {
+        sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from dod_zmluvy") + year());
+        return sel.execute() ? sel.value(QStringLiteral("pocet")).toInt() : -1;
+    }
     struct Kontrola {
         QString tmst;
         double amount;
-        int rows; // contracts in the table while the check ran
+        int rows; // contracts the save's own connection saw while the check ran
     };
     std::vector<Kontrola> kontroly;
     bool zakaz = false;

@@ -303,7 +303,7 @@ TEST_F(ContractFormTest, BudgetCheckVetoOfANewContractRemovesTheRowAndKeepsTheFo
     ASSERT_EQ(kontroly.size(), 1u);
     EXPECT_TRUE(kontroly[0].tmst.isEmpty());
     EXPECT_DOUBLE_EQ(kontroly[0].amount, 0.0);
-    EXPECT_EQ(kontroly[0].rows, 1); // the check counts the committed new row
+    EXPECT_EQ(kontroly[0].rows, 1); // the check counts the new row, not yet committed
     EXPECT_TRUE(f->LZAKAZZAPISU());
     EXPECT_FALSE(f->jeZatvoreny());
     EXPECT_EQ(zmluvy(), 0);

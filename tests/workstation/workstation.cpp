@@ -1,9 +1,12 @@
 // A workstation that saves new documents through the real forms, one after another:
 //
-//   workstation <office folder> <year> <table suffix> <station> <count> <kinds>
+//   workstation <office folder> <year> <table suffix> <station> <count> <kinds> [<amount>]
 //
-// kinds is a comma-separated list of "objednavky", "dod_zmluvy" and "platobne", taken in
-// turn. For every save the form reported as done (it closed and the register was asked to
+// kinds is a comma-separated list of "objednavky", "dod_zmluvy", "rozne" and "platobne",
+// taken in turn. With an amount, every save is of that amount and runs the system's budget
+// check; when the check's dialog shows, the workstation writes "CHECK <kind>" and waits for
+// a line on its standard input before the dialog closes, so that a test can look at the
+// database from another process while the clerk reads the verdict. For every save the form reported as done (it closed and the register was asked to
 // show the new row) one line goes to standard output at once:
 //
 //   SAVED <kind> <key> <amount>
@@ -78,10 +81,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 7) {
-        std::fputs("workstation <office folder> <year> <suffix> <station> <count> <kinds>\n", stderr);
+    if (args.size() != 7 && args.size() != 8) {
+        std::fputs("workstation <office folder> <year> <suffix> <station> <count> <kinds> [<amount>]\n", stderr);
         return 2;
     }
+    const QString pevnaSuma = args.size() == 8 ? args.at(7) : QString();
     const QString folder = args.at(1);
     const int station = args.at(4).toInt();
     const int pocet = args.at(5).toInt();
@@ -120,7 +124,7 @@ int main(int argc, char **argv)
         line(QStringLiteral("NOBUDGET"));
         return 4;
     }
-    G_ACCOUNTING_CONTROL = false;
+    G_ACCOUNTING_CONTROL = !pevnaSuma.isEmpty();
     ZRUSFORMULARE();
     REGISTRUJOBJEDNAVKY();
     REGISTRUJDODZMLUVY();
@@ -145,7 +149,16 @@ int main(int argc, char **argv)
         ulozene = QVariant();
         presenter.clear();
         // Whole crowns and a station's own cents: every amount tells its save apart.
-        const QString suma = QString::number(10 + i) + u'.' + QString::number(station % 100).rightJustified(2, u'0');
+        const QString suma = !pevnaSuma.isEmpty()
+                                 ? pevnaSuma
+                                 : QString::number(10 + i) + u'.' + QString::number(station % 100).rightJustified(2, u'0');
+        if (!pevnaSuma.isEmpty())
+            presenter.onDialog([agenda](gui::DialogWindow &) {
+                line(QStringLiteral("CHECK ") + agenda);
+                char answer[16];
+                if (!std::fgets(answer, sizeof answer, stdin))
+                    return;
+            });
         ZAZNAMNOVY(reg);
         gui::Window *form = nullptr;
         std::function<bool()> zatvoreny;
