@@ -5,7 +5,7 @@
 
 #include "misc_fixture.h"
 
-#include "documents/W_DodZmluvy.h"
+#include "document_forms.h"
 
 namespace {
 
@@ -21,39 +21,7 @@ protected:
         REGISTRUJDODZMLUVY();
     }
 
-    // The newest open form of the three agendas.
-    gui::DataWindow *formular()
-    {
-        gui::DataWindow *found = nullptr;
-        for (QMdiSubWindow *w : shell_->findChildren<QMdiSubWindow *>()) {
-            if (auto *z = qobject_cast<W_DODZMLUVY *>(w->widget()); z && !z->jeZatvoreny())
-                found = z;
-            if (auto *r = qobject_cast<W_ROZNEPLATOBNE *>(w->widget()); r && !r->jeZatvoreny())
-                found = r;
-        }
-        if (found)
-            gui::testing::activate(found);
-        return found;
-    }
-    static bool zatvoreny(gui::DataWindow *f)
-    {
-        if (auto *z = qobject_cast<W_DODZMLUVY *>(f))
-            return z->jeZatvoreny();
-        return qobject_cast<W_ROZNEPLATOBNE *>(f)->jeZatvoreny();
-    }
-    static void napis(gui::DataWindow *f, const char *name, const QString &text)
-    {
-        gui::testing::type((*f)[QLatin1String(name)], text);
-        gui::testing::tab();
-    }
-    static QString riadokZoznamu(gui::DataWindow *f, const QString &begin)
-    {
-        gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
-        for (int i = 0; i < combo.itemCount(); ++i)
-            if (combo.itemText(i).startsWith(begin))
-                return combo.itemText(i);
-        return QString();
-    }
+    gui::DataWindow *formular() { return otvorenyDoklad(shell_.get()); }
 
     // A stored document of the agenda on a line of centre 0100 whose item 637999 the
     // budget does not hold (any more), with the description it was stored with.
@@ -83,21 +51,18 @@ TEST_F(BudgetLineTest, WithoutAccountingControlEveryFormListsTheBudgetAndSaves)
         ZAZNAMNOVY(reg());
         gui::DataWindow *f = formular();
         ASSERT_NE(f, nullptr);
-        const QString line = riadokZoznamu(f, QStringLiteral("633006 Všeobecný materiál "));
+        const QString line = riadokRozpoctu(f, QStringLiteral("633006 Všeobecný materiál "));
         ASSERT_FALSE(line.isEmpty()) << presenter_->captionsAndTexts().size();
-        if (auto *z = qobject_cast<W_DODZMLUVY *>(f))
-            z->PRENOSADRESY(DODAVATEL);
-        else
-            qobject_cast<W_ROZNEPLATOBNE *>(f)->PRENOSADRESY(DODAVATEL);
+        prenesDodavatela(f, DODAVATEL);
         gui::testing::choose((*f)[QStringLiteral("CMBROZP")], line);
         if (agenda != u"platobne")
-            napis(f, "CISLO", QStringLiteral("D-1"));
-        napis(f, "DATVYSTAV", QStringLiteral("09.03.2026"));
-        napis(f, "PREDMET", QStringLiteral("Kancelársky papier"));
-        napis(f, "P_DAN", QStringLiteral("120"));
+            napisDo(f, "CISLO", QStringLiteral("D-1"));
+        napisDo(f, "DATVYSTAV", QStringLiteral("09.03.2026"));
+        napisDo(f, "PREDMET", QStringLiteral("Kancelársky papier"));
+        napisDo(f, "P_DAN", QStringLiteral("120"));
         f->runCommand(26624);
         EXPECT_TRUE(presenter_->boxes().empty()) << presenter_->boxes().front().text.toStdString();
-        ASSERT_TRUE(zatvoreny(f));
+        ASSERT_TRUE(jeZatvoreny(f));
         ASSERT_EQ(refreshes.size(), 1u);
         const QString key = refreshes[0].toString();
         expectRow(agenda, key,
@@ -125,17 +90,17 @@ TEST_F(BudgetLineTest, AChangeKeepsTheDescriptionOfALineThatLeftTheBudget)
             ASSERT_FALSE(presenter_->boxes().empty());
             EXPECT_TRUE(presenter_->boxes()[0].text.startsWith(QStringLiteral("Neexistuje v ")));
             EXPECT_TRUE((*f)[QStringLiteral("CMBROZP")].text().startsWith(QStringLiteral("637999 Starý popis riadku ")));
-            napis(f, "POZN", QStringLiteral("Doplnené"));
+            napisDo(f, "POZN", QStringLiteral("Doplnené"));
             // The check of a line outside the budget refuses the change; without accounting
             // control nothing is checked.
             f->runCommand(26624);
             if (kontrola) {
-                EXPECT_FALSE(zatvoreny(f));
+                EXPECT_FALSE(jeZatvoreny(f));
                 f->runCommand(26623);
                 presenter_->answer(gui::Answer::Yes);
                 continue;
             }
-            ASSERT_TRUE(zatvoreny(f));
+            ASSERT_TRUE(jeZatvoreny(f));
             EXPECT_EQ(col(agenda, QStringLiteral("pozn"), STARY).toString().trimmed(), QStringLiteral("Doplnené"));
             EXPECT_EQ(col(agenda, QStringLiteral("cmbRozp"), STARY).toString().trimmed(),
                       QStringLiteral("Starý popis riadku"));
@@ -166,19 +131,19 @@ TEST_F(BudgetLineTest, AChangeOfADocumentDeletedMeanwhileIsNotReportedSaved)
         refreshes.clear();
         // Another workstation deletes the document while this one edits it.
         exec(QStringLiteral("delete from ") + agenda + year());
-        napis(f, "POZN", QStringLiteral("Zmena"));
+        napisDo(f, "POZN", QStringLiteral("Zmena"));
         f->runCommand(26624);
         ASSERT_EQ(presenter_->boxes().size(), 1u);
         EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));
         EXPECT_EQ(presenter_->boxes()[0].text, QString::fromUtf8(c.message));
-        EXPECT_FALSE(zatvoreny(f));
+        EXPECT_FALSE(jeZatvoreny(f));
         EXPECT_TRUE(refreshes.empty());
         EXPECT_EQ(count(agenda + year()), 0);
         // What was typed is still there, and leaving still asks.
         EXPECT_EQ((*f)[QStringLiteral("POZN")].text(), QStringLiteral("Zmena"));
         presenter_->answer(gui::Answer::Yes);
         f->runCommand(26623);
-        EXPECT_TRUE(zatvoreny(f));
+        EXPECT_TRUE(jeZatvoreny(f));
         EXPECT_EQ(presenter_->boxes().size(), 2u);
     }
 }
