@@ -10,6 +10,7 @@
 
 #include "platform/sql/engine.h"
 #include "platform/sql/sqlite/dialect.h"
+#include "platform/sql/sqlite/types.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -165,7 +166,8 @@ private:
     bool run(const QString &text, const QString &statement, detail::ResultSet &result, ErrorInfo &error);
     bool bridge(const ConnectionSettings &settings, const QString &connectString, ErrorInfo &error);
     bool fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::ResultSet &result, ErrorInfo &error,
-                  const QString &statement);
+                  const QString &statement, const QString &textRun);
+    void declaredScales(const QString &textRun, QList<FieldInfo> &fields, const QList<SQLSMALLINT> &types) const;
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
@@ -319,8 +321,45 @@ bool OdbcConnection::endTran(SQLSMALLINT kind, ErrorInfo &error)
     return true;
 }
 
+// The SQLite ODBC driver describes a numeric(p,s) column as a double of precision p and
+// drops its scale, which SQL Server's driver reports (SQL_NUMERIC, p, s). With the rewriting
+// in front, the scale comes from the column's declared type in the driver's database, so
+// that the layer describes the column as it would on the server.
+void OdbcConnection::declaredScales(const QString &textRun, QList<FieldInfo> &fields,
+                                    const QList<SQLSMALLINT> &types) const
+{
+    if (!bridged_)
+        return;
+    bool approximate = false;
+    for (SQLSMALLINT t : types)
+        approximate = approximate || t == SQL_DOUBLE || t == SQL_FLOAT || t == SQL_REAL;
+    if (!approximate)
+        return;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = textRun.toUtf8();
+    if (sqlite3_prepare_v2(bridged_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return;
+    }
+    const int n = qMin(sqlite3_column_count(st), int(fields.size()));
+    for (int i = 0; i < n; ++i) {
+        const SQLSMALLINT t = types.at(i);
+        if (t != SQL_DOUBLE && t != SQL_FLOAT && t != SQL_REAL)
+            continue;
+        const char *declared = sqlite3_column_decltype(st, i);
+        if (!declared)
+            continue;
+        const FieldInfo d = sqlite::fieldFromDeclaredType(fields.at(i).name, QString::fromUtf8(declared));
+        if (d.type == u'N') {
+            fields[i].length = d.length;
+            fields[i].decimals = d.decimals;
+        }
+    }
+    sqlite3_finalize(st);
+}
+
 bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::ResultSet &result,
-                              ErrorInfo &error, const QString &statement)
+                              ErrorInfo &error, const QString &statement, const QString &textRun)
 {
     QList<FieldInfo> fields;
     QList<SQLSMALLINT> types;
@@ -336,6 +375,7 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
         fields << describe(fromWide(name, qMin<qsizetype>(nameLength, 255)), type, size, decimals);
         types << type;
     }
+    declaredScales(textRun, fields, types);
     QList<QVariantList> rows;
     for (;;) {
         SQLRETURN rc = SQLFetch(stmt);
@@ -506,7 +546,7 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
         SQLNumResultCols(stmt, &columns);
         if (columns > 0) {
             if (!result.hasResult) {
-                ok = fetchAll(stmt, columns, result, error, statement);
+                ok = fetchAll(stmt, columns, result, error, statement, textToRun);
                 if (!ok)
                     break;
             }

@@ -1,0 +1,437 @@
+// The system's own statements on both engines. The demo office is started once on the
+// embedded engine and once through the ODBC driver manager, whose data source is the SQLite
+// ODBC driver with the program's T-SQL rewriting in front of it; the register refresh (with
+// the budget drawing and the recomputation it runs), the budget check, the insert of an
+// order through its form and the recomputation of every agenda run through the program's
+// real code on each, and what they leave (rows, column descriptions, sums, verdicts) must
+// be the same. What differs is the ODBC layer's own work: binding the results, wide texts,
+// numeric and date columns, column descriptions, transactions, errors and the time limit.
+
+#include "admin/Servis.h"
+#include "budget/SubRozpocet.h"
+#include "budget/W_CerpRozp.h"
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "fieldformats/SPEC.h"
+#include "orders/W_Objednavky.h"
+#include "platform/gui/browse.h"
+#include "platform/gui/testing.h"
+#include "platform/sql/sql.h"
+#include "reconciliation/Kontroly.h"
+#include "register/ZaklOkno.h"
+#include "register/ZaklOknoZaznam.h"
+#include "officedata.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString ODBC = QStringLiteral("odbc_tsql");
+const QString EMBEDDED = QStringLiteral("sqlite");
+
+const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."),
+                               QStringLiteral("Hlavná 45"), QStringLiteral("040 01 Košice"), QStringLiteral("P"),
+                               QStringLiteral("46123457"), QStringLiteral("SK2023456789")};
+
+// A value as text with its kind, so that a number that arrives as text, a whole number
+// that arrives as a fraction or a date that arrives as text shows as a difference.
+QString text(const QVariant &v)
+{
+    if (!v.isValid())
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return QStringLiteral("d:") + QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QStringLiteral("i:") + v.toString();
+    case QMetaType::Bool:
+        return QStringLiteral("b:") + v.toString();
+    case QMetaType::QDate:
+        return QStringLiteral("D:") + v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return QStringLiteral("T:") + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    default:
+        return QStringLiteral("s:") + v.toString();
+    }
+}
+
+// A select's column descriptions and rows; the columns named in `mask` show no value
+// (keys made of the time of the save).
+QStringList dump(sql::Connection &c, const QString &statement, const QStringList &mask = {})
+{
+    sql::Select s(c, statement);
+    if (!s.execute())
+        return {QStringLiteral("ERROR ") + s.errorInfo().text()};
+    QStringList out;
+    QStringList head;
+    for (int i = 1; i <= s.fieldCount(); ++i) {
+        const sql::FieldInfo &f = s.fieldInfo(i);
+        head << f.name.toLower() + u' ' + f.type + QString::number(f.length) + u',' + QString::number(f.decimals);
+    }
+    out << head.join(u' ');
+    for (int r = 1; r <= s.recCount(); ++r) {
+        QStringList row;
+        for (int i = 1; i <= s.fieldCount(); ++i)
+            row << (mask.contains(s.fieldName(i), Qt::CaseInsensitive) ? QStringLiteral("*") : text(s.row(r).at(i - 1)));
+        out << row.join(u'|');
+    }
+    return out;
+}
+
+// The texts of every column of a browse, row by row.
+QStringList cells(gui::Browse &b, const QStringList &mask = {})
+{
+    QStringList out{b.columnNames().join(u' ')};
+    for (int r = 1; r <= b.recCount(); ++r) {
+        QStringList row;
+        for (const QString &name : b.columnNames())
+            row << (mask.contains(name, Qt::CaseInsensitive) ? QStringLiteral("*") : b.cellText(r, name));
+        out << row.join(u'|');
+    }
+    return out;
+}
+
+// A demo office in a folder of its own whose settings name the engine's data source, and
+// the program started in it.
+class Office {
+public:
+    explicit Office(const QString &engine) : engine_(engine)
+    {
+        names_ = officedata::YearNames::forYear(officedata::YearNames::currentYear());
+        QString error;
+        ok_ = dir_.isValid() && officedata::copyIniFiles(dir_.path(), &error)
+            && officedata::copyTemplates(dir_.path(), &error);
+        officedata::BuildOptions options;
+        options.names = names_;
+        options.demoData = true;
+        ok_ = ok_ && officedata::buildDatabases(dir_.path(), options, &error);
+        EXPECT_TRUE(ok_) << error.toStdString();
+        if (ok_ && engine == ODBC)
+            ok_ = pointAtOdbc();
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+    }
+    ~Office()
+    {
+        for (QMdiSubWindow *w : G_SHELL ? G_SHELL->findChildren<QMdiSubWindow *>() : QList<QMdiSubWindow *>())
+            delete w;
+        app_.reset();
+        ZRUSFORMULARE();
+        NAPLNGLOBAL();
+        db_.reset();
+        QDir::setCurrent(previous_);
+    }
+
+    bool ok() const { return ok_; }
+    QString year() const { return names_.year; }
+    QString orders() const { return QStringLiteral("objednavky") + names_.suffix; }
+    QString acc(const QString &table) const
+    {
+        return QLatin1String(officedata::accountingDatabaseName) + QStringLiteral(".dbo.") + table;
+    }
+
+    // The test's own connection, on the embedded engine whatever the program uses.
+    sql::Connection &db()
+    {
+        if (!db_) {
+            db_ = std::make_unique<sql::Connection>(officedata::systemSettings(dir_.path()));
+            EXPECT_TRUE(db_->connect()) << db_->lastError().text().toStdString();
+        }
+        return *db_;
+    }
+    bool exec(const QString &statement)
+    {
+        sql::Statement s(db(), statement);
+        const bool done = s.execute();
+        EXPECT_TRUE(done) << s.errorInfo().text().toStdString() << "\nin: " << statement.toStdString();
+        return done;
+    }
+
+    // The program started as the user of the demo office (password: the code in lower case).
+    bool start(const QString &user)
+    {
+        QFile ini(QDir(dir_.path()).filePath(QStringLiteral("uziv.ini")));
+        if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        ini.write((user.leftJustified(20, u' ') + user.toLower()).toUtf8() + "\r\n");
+        ini.close();
+        registerFieldFormats();
+        REGISTRUJADMIN();
+        REGISTRUJROZPOCET();
+        REGISTRUJZAKLOKNO();
+        REGISTRUJKONTROLY();
+        REGISTRUJOBJEDNAVKY();
+        app_ = std::make_unique<APP>();
+        if (!app_->SPUSTENIE())
+            return false;
+        // The program really runs on the engine of the case.
+        EXPECT_EQ(G_READ_CONNECTION->engineName(), engine_ == ODBC ? QStringLiteral("odbc") : EMBEDDED);
+        return true;
+    }
+
+    // The register of orders opened through the shell's menu command.
+    W_ZAKL *register_()
+    {
+        G_SHELL->_OBJEDNÁVKY();
+        return dynamic_cast<W_ZAKL *>(G_REGISTER_WINDOW.data());
+    }
+
+    // A new order typed into its form, opened by the register's button, and saved.
+    // Returns the form (nullptr when none opened).
+    W_OBJEDNAVKY *newOrder(W_ZAKL &w, const QString &subject)
+    {
+        w.dispatch(QStringLiteral("BTNNOVY"));
+        QCoreApplication::processEvents();
+        QMdiSubWindow *sub = G_SHELL->mdiArea()->activeSubWindow();
+        auto *f = sub ? qobject_cast<W_OBJEDNAVKY *>(sub->widget()) : nullptr;
+        if (!f)
+            return nullptr;
+        gui::testing::activate(f);
+        f->PRENOSADRESY(DODAVATEL);
+        gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
+        for (int i = 0; i < combo.itemCount(); ++i)
+            if (combo.itemText(i).startsWith(QStringLiteral("633006"))) {
+                gui::testing::choose(combo, combo.itemText(i));
+                break;
+            }
+        const auto type = [f](const char *name, const QString &value) {
+            gui::testing::type((*f)[QLatin1String(name)], value);
+            gui::testing::tab();
+        };
+        type("PREDMET1", subject);
+        type("MNOZSTVO1", QStringLiteral("2.5"));
+        type("MJ1", QStringLiteral("bal."));
+        type("JCENA1", QStringLiteral("12.34"));
+        type("PREDMET2", QStringLiteral("Mydlo „Ľalia“ – 0,5 l"));
+        type("MNOZSTVO2", QStringLiteral("3"));
+        type("MJ2", QStringLiteral("ks"));
+        type("JCENA2", QStringLiteral("0.99"));
+        type("POZN", QStringLiteral("Dodať do podateľne, p. O'Neil"));
+        f->runCommand(26624);
+        return f;
+    }
+
+private:
+    // PARAMEUR.INI's data source: the SQLite ODBC driver on the office's database, loading
+    // the program's extension.
+    bool pointAtOdbc()
+    {
+        const QString path = QDir(dir_.path()).filePath(QStringLiteral("PARAMEUR.INI"));
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QString ini = QString::fromUtf8(f.readAll());
+        f.close();
+        const QString dsn = QStringLiteral("DSN=DRIVER=SQLite3;Database=")
+            + QDir(dir_.path()).filePath(QLatin1String(officedata::systemDatabaseFile))
+            + QStringLiteral(";Timeout=15000;LoadExt=") + QStringLiteral(OBJEDNAVKY_BINARY_DIR)
+            + QStringLiteral("/tools/sqlite_odbc_ext/objednavky_sqlite_ext.so");
+        const qsizetype at = ini.indexOf(QStringLiteral("DSN="));
+        if (at < 0)
+            return false;
+        ini.replace(at, ini.indexOf(u'\n', at) - at, dsn);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        f.write(ini.toUtf8());
+        return true;
+    }
+
+    QString engine_;
+    QTemporaryDir dir_;
+    officedata::YearNames names_;
+    bool ok_ = false;
+    QString previous_;
+    std::unique_ptr<sql::Connection> db_;
+    std::unique_ptr<APP> app_;
+};
+
+std::string boxes(const gui::testing::TestPresenter &p)
+{
+    std::string all;
+    for (const QString &b : p.captionsAndTexts())
+        all += b.toStdString() + "\n";
+    return all;
+}
+
+// A form as the budget check sees it: it answers ZAKAZZAPISU.
+class Formular : public gui::Window {
+public:
+    Formular() : gui::Window(nullptr, QStringLiteral("FORMULAR"), {100, 50})
+    {
+        onEvent(QStringLiteral("ZAKAZZAPISU"), [this](const gui::Event &e) { zakaz = e.value.toBool(); });
+    }
+    bool zakaz = false;
+};
+
+// What the four operations leave, step by step, on one engine.
+using Steps = QMap<QString, QStringList>;
+
+Steps runOperations(const QString &engine)
+{
+    Steps steps;
+    Office o(engine);
+    if (!o.ok())
+        return steps;
+    gui::testing::TestPresenter presenter;
+    const QString y = o.year();
+    o.exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('KontrolaUcto', 'ano', 'Kontrola v účtovníctve')"));
+    // Stored sums spoilt: the register's refresh must write them again.
+    o.exec(QStringLiteral("update ") + o.orders() + QStringLiteral(" set sumafakt=999, uhrfakt=999, zvysp_dan=999"));
+    // A contract with a paid invoice that names it with a leading blank, and a voucher.
+    o.exec(QStringLiteral("insert into dod_zmluvy") + y
+           + QStringLiteral(" (tmst, cislo, priezvisko, rodcis, datvystav, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, "
+                            "uhrfakt, zvysp_dan) values ('01 Feb ")
+           + y + QStringLiteral(" 10:00:00:000', 'Z-1', 'Čistota obcí s.r.o.', '47255103', '01.02.") + y
+           + QStringLiteral("', '637004', '05', '1', '0', ' ', '0300', '518000', '41', '3.1', 1000, 0, 0)"));
+    o.exec(QStringLiteral("insert into ") + o.acc(QStringLiteral("predpisy"))
+           + QStringLiteral(" (idvl, evc, dat_pln, ico, sk_tot, uhradene, stavuhr, objed, zmluva) values ('XZ', 'EXZ', '15.03.") + y
+           + QStringLiteral("', '47255103', 300.35, 300.35, 'U', '', ' Z-1')"));
+    o.exec(QStringLiteral("insert into ") + o.acc(QStringLiteral("trans_dc") + y)
+           + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma, VARSYMdc) values ('XZD', 'HXZD', 'XZ', 300.35, '')"));
+    o.exec(QStringLiteral("insert into ") + o.acc(QStringLiteral("trans_ro") + y)
+           + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro) values "
+                            "('XZD', 'HXZD', 1, '637004', '0510 ', '0300', '518000', '41', '3.1', '05', 300.35, 'U')"));
+    o.exec(QStringLiteral("insert into platobne") + y
+           + QStringLiteral(" (tmst, cislo, priezvisko, rodcis, datvystav, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, "
+                            "uhrfakt, zvysp_dan) values ('05 Feb ")
+           + y + QStringLiteral(" 10:00:00:000', 'P10', 'Peter Horváth', '', '05.02.") + y
+           + QStringLiteral("', '633006', '05', '1', '0', ' ', '0300', '501000', '41', '3.1', 12, 0, 12)"));
+    if (!o.start(QStringLiteral("SPRAVCA"))) {
+        ADD_FAILURE() << engine.toStdString() << ": start-up failed\n" << boxes(presenter);
+        return steps;
+    }
+    sql::Connection &read = *G_READ_CONNECTION;
+
+    // Start-up filled the user's budget work table from the accounting budget and drawing.
+    const QString helper = G_BUDGET_HELPER_TABLE;
+    steps[QStringLiteral("1 budget work table")] =
+        dump(read, QStringLiteral("select * from ") + helper + QStringLiteral(" order by hs, pol, ucet, od, sk, tr, pt, zdroj, kodeu"));
+
+    // The register's refresh: drawing, recomputation of the orders' sums, the list.
+    W_ZAKL *w = o.register_();
+    if (!w) {
+        ADD_FAILURE() << engine.toStdString() << ": no register\n" << boxes(presenter);
+        return steps;
+    }
+    steps[QStringLiteral("2 register list")] = cells(*w->ZOZNAM->browser());
+    steps[QStringLiteral("2 register sums")] = {(*w)[QStringLiteral("SUMA")].text(), (*w)[QStringLiteral("SUMAUHRAD")].text(),
+                                                (*w)[QStringLiteral("ZOSTATOK")].text(), w->caption()};
+    steps[QStringLiteral("2 register query")] = dump(read, G_LIST_SQL + G_LIST_ORDER_BY);
+    steps[QStringLiteral("2 stored sums")] =
+        dump(read, QStringLiteral("select cislo, sumafakt, uhrfakt, zvysp_dan, cfaktury, ks from ") + o.orders()
+                       + QStringLiteral(" order by cislo"));
+
+    // The budget check of a line for an amount that fits and for one that does not.
+    {
+        sql::Select line(read, QStringLiteral("select top 1 pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu from ") + helper
+                                   + QStringLiteral(" where pol='633006' order by hs"));
+        EXPECT_TRUE(line.execute() && line.recCount() == 1) << line.errorInfo().text().toStdString();
+        G_SELECTED_POL = line.value(1).toString();
+        G_SELECTED_OD = line.value(2).toString();
+        G_SELECTED_SK = line.value(3).toString();
+        G_SELECTED_TR = line.value(4).toString();
+        G_SELECTED_PT = line.value(5).toString();
+        G_SELECTED_HS = line.value(6).toString();
+        G_SELECTED_UCET = line.value(7).toString();
+        G_SELECTED_ZDROJ = line.value(8).toString();
+        G_SELECTED_KODEU = line.value(9).toString();
+        G_AGENDA_TABLE = QStringLiteral("objednavky");
+        QStringList &check = steps[QStringLiteral("3 budget check")];
+        for (double amount : {100.0, 1000000.0}) {
+            Formular form;
+            W_CERPROZP c(&form, QVariant(), nullptr, amount);
+            check << QStringLiteral("%1: zakaz=%2 form=%3").arg(amount).arg(c.ZAKAZ().value_or(false)).arg(form.zakaz);
+            for (const QVariant &v : {c.ROZP(), c.CERP(), c.OBJED(), c.ZMLUVY(), c.PLATOBNE(), c.ROZNE(), c.KDISPOZ()})
+                check << text(v);
+        }
+    }
+
+    // A new order through its form: the budget check's dialog closed with OK.
+    presenter.clear();
+    presenter.onDialog([](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOK")); });
+    W_OBJEDNAVKY *f = o.newOrder(*w, QStringLiteral("Čistiace prostriedky ľúbivé, ŽLTÉ 'extra' — ÄÔŔ"));
+    EXPECT_TRUE(f && f->jeZatvoreny()) << engine.toStdString() << ": the order was not saved\n" << boxes(presenter);
+    const QString novy = QStringLiteral(" where cislo=(select max(cislo) from ") + o.orders() + u')';
+    steps[QStringLiteral("4 inserted order")] = dump(read, QStringLiteral("select * from ") + o.orders() + novy, {QStringLiteral("tmst")});
+    steps[QStringLiteral("4 register after the save")] = cells(*w->ZOZNAM->browser(), {QStringLiteral("TMST")});
+
+    // An invoice of the new order, paid in part, and the recomputation of every agenda.
+    sql::Select row(read, QStringLiteral("select cislo, rodcis, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu from ") + o.orders() + novy);
+    EXPECT_TRUE(row.execute() && row.recCount() == 1) << row.errorInfo().text().toStdString();
+    const auto v = [&row](int i) { return row.value(i).toString(); };
+    const QString d = QStringLiteral("15.03.") + y;
+    o.exec(QStringLiteral("insert into ") + o.acc(QStringLiteral("predpisy"))
+           + QStringLiteral(" (idvl, evc, dat_pln, ico, sk_tot, uhradene, stavuhr, objed, zmluva) values ('XN', 'EXN', ")
+           + sql::quote(d) + u',' + sql::quote(v(2).trimmed()) + QStringLiteral(", 40.10, 20.05, 'U', ")
+           + sql::quote(v(1).trimmed()) + QStringLiteral(", '')"));
+    o.exec(QStringLiteral("insert into ") + o.acc(QStringLiteral("trans_dc") + y)
+           + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma, VARSYMdc) values ('XND', 'HXND', 'XN', 20.05, '')"));
+    o.exec(QStringLiteral("insert into ") + o.acc(QStringLiteral("trans_ro") + y)
+           + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro) values ('XND', 'HXND', 1, ")
+           + sql::quote(v(3)) + u',' + sql::quote(v(4).leftJustified(2) + v(5).leftJustified(1) + v(6).leftJustified(1) + v(7).leftJustified(1))
+           + u',' + sql::quote(v(8)) + u',' + sql::quote(v(9)) + u',' + sql::quote(v(10)) + u',' + sql::quote(v(11)) + u','
+           + sql::quote(v(4)) + QStringLiteral(", 20.05, 'U')"));
+    presenter.clear();
+    for (bool (*run)(const QString &) : {NASTAVZVYSOKOBJEDNAVKY, NASTAVZVYSOKZMLUVY, NASTAVZVYSOKROZNE, NASTAVZVYSOKPLATOBNE})
+        EXPECT_TRUE(run(QString())) << engine.toStdString() << boxes(presenter);
+    for (const QString &t : QStringList{o.orders(), QStringLiteral("dod_zmluvy") + y, QStringLiteral("rozne") + y,
+                                        QStringLiteral("platobne") + y})
+        steps[QStringLiteral("5 recomputed ") + t.left(t.size() - y.size())] =
+            dump(read, QStringLiteral("select cislo, p_dan, sumafakt, uhrfakt, zvysp_dan, korekcia from ") + t
+                           + QStringLiteral(" order by cislo"));
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << engine.toStdString() << ": " << boxes(presenter);
+    return steps;
+}
+
+class SystemStatements : public ::testing::Test {};
+
+TEST_F(SystemStatements, RegisterRefreshBudgetCheckOrderInsertAndRecomputationGiveTheSameOnBothEngines)
+{
+    const Steps embedded = runOperations(EMBEDDED);
+    if (HasFatalFailure())
+        return;
+    const Steps odbc = runOperations(ODBC);
+    ASSERT_FALSE(embedded.isEmpty());
+    // What the operations left on the embedded engine, where it matters most.
+    const auto has = [&embedded](const char *step, const QString &line) {
+        const QStringList lines = embedded.value(QString::fromUtf8(step));
+        if (lines.contains(line))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << step << " has no line " << line.toStdString() << ":\n  "
+                                             << lines.join(QStringLiteral("\n  ")).toStdString();
+    };
+    EXPECT_TRUE(has("2 stored sums", QStringLiteral("i:3|d:1480|d:1480|d:0|s:0001/") + QString::number(officedata::YearNames::currentYear())
+                                         + QStringLiteral("|s:")));
+    EXPECT_TRUE(has("3 budget check", QStringLiteral("100: zakaz=0 form=0")));
+    EXPECT_TRUE(has("3 budget check", QStringLiteral("1e+06: zakaz=1 form=1")));
+    const QString inserted = embedded.value(QStringLiteral("4 inserted order")).value(1);
+    for (const QString &part : {QStringLiteral("|s:Mydlo „Ľalia“ – 0,5 l|"), QStringLiteral("|d:2.5|d:3|"),
+                                QStringLiteral("|d:33.82|s:Dodať do podateľne, p. O'Neil|d:0|d:33.82|")})
+        EXPECT_TRUE(inserted.contains(part)) << part.toStdString() << " in " << inserted.toStdString();
+    EXPECT_TRUE(has("5 recomputed objednavky", QStringLiteral("i:7|d:33.82|d:40.100000000000001|d:20.050000000000001|d:13.77|d:0")));
+    EXPECT_TRUE(has("5 recomputed dod_zmluvy", QStringLiteral("s:Z-1|d:1000|d:300.35000000000002|d:300.35000000000002|d:699.64999999999998|NULL")));
+    EXPECT_EQ(embedded.keys(), odbc.keys());
+    for (auto it = embedded.begin(); it != embedded.end(); ++it) {
+        const QStringList &mine = it.value();
+        const QStringList other = odbc.value(it.key());
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(mine.size(), other.size());
+        for (qsizetype i = 0; i < qMin(mine.size(), other.size()); ++i)
+            EXPECT_EQ(mine.at(i).toStdString(), other.at(i).toStdString()) << "line " << i;
+    }
+}
+
+} // namespace
