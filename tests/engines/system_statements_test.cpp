@@ -435,3 +435,66 @@ TEST_F(SystemStatements, RegisterRefreshBudgetCheckOrderInsertAndRecomputationGi
 }
 
 } // namespace
+
+namespace {
+
+// A save held by another workstation's lock: with a time limit of one second the clerk
+// gets the time-limit message, the form stays open with what was typed and nothing is
+// stored; once the lock is gone the same form saves. On both engines.
+class HeldSave : public ::testing::TestWithParam<QString> {};
+
+TEST_P(HeldSave, EndsAtTheTimeLimitWithItsMessageAndSavesOnceTheLockIsGone)
+{
+    Office o(GetParam());
+    ASSERT_TRUE(o.ok());
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(o.start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    // The office's time limit, as its objednavky.ini would give it, for new connections.
+    G_OBJEDNAVKY_INI.insert(QStringLiteral("SQL_TIMEOUT"), QStringLiteral("1"));
+    ASSERT_TRUE(PRIPOJ());
+    EXPECT_EQ(G_WRITE_CONNECTION->settings().statementTimeoutSeconds, 1);
+    W_ZAKL *w = o.register_();
+    ASSERT_NE(w, nullptr) << boxes(presenter);
+    sql::Select count(o.db(), QStringLiteral("select count(*) from ") + o.orders());
+    ASSERT_TRUE(count.execute());
+    const int rows = count.value(1).toInt();
+
+    // Another workstation changes an order and keeps its transaction open.
+    sql::ConnectionSettings other = officedata::systemSettings(QDir::currentPath());
+    other.instance = QStringLiteral("another workstation");
+    sql::Connection holder(other);
+    ASSERT_TRUE(holder.connect());
+    ASSERT_TRUE(holder.setAutoCommit(false));
+    sql::Statement hold(holder, QStringLiteral("update ") + o.orders() + QStringLiteral(" set pozn='drží' where cislo=1"));
+    ASSERT_TRUE(hold.execute()) << hold.errorInfo().text().toStdString();
+
+    presenter.clear();
+    W_OBJEDNAVKY *f = o.newOrder(*w, QStringLiteral("Tonery čakajú"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->jeZatvoreny());
+    bool told = false;
+    for (const QString &b : presenter.captionsAndTexts())
+        told = told || b.contains(QStringLiteral("časový limit príkazu SQL (1 s)"));
+    EXPECT_TRUE(told) << boxes(presenter);
+    EXPECT_EQ((*f)[QStringLiteral("PREDMET1")].text(), QStringLiteral("Tonery čakajú"));
+    ASSERT_TRUE(holder.rollback());
+    ASSERT_TRUE(count.execute());
+    EXPECT_EQ(count.value(1).toInt(), rows) << "nothing of the held save is stored";
+
+    presenter.clear();
+    presenter.onDialog([](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOK")); });
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny()) << boxes(presenter);
+    ASSERT_TRUE(count.execute());
+    EXPECT_EQ(count.value(1).toInt(), rows + 1);
+    sql::Select saved(o.db(), QStringLiteral("select predmet1, p_dan from ") + o.orders()
+                                  + QStringLiteral(" where cislo=(select max(cislo) from ") + o.orders() + u')');
+    ASSERT_TRUE(saved.execute());
+    EXPECT_EQ(saved.value(1).toString(), QStringLiteral("Tonery čakajú"));
+    EXPECT_DOUBLE_EQ(saved.value(2).toDouble(), 33.82);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HeldSave, ::testing::Values(EMBEDDED, ODBC),
+                         [](const ::testing::TestParamInfo<QString> &i) { return i.param.toStdString(); });
+
+} // namespace

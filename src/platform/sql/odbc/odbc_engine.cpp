@@ -247,6 +247,19 @@ bool OdbcConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
         connectString += QStringLiteral("UID=") + settings.user + QStringLiteral(";PWD={")
             + QString(settings.password).replace(u'}', QStringLiteral("}}")) + QStringLiteral("};");
     }
+    // The SQLite ODBC driver, after a lock wait of the database's own, waits again in a loop
+    // of its own as long as its Timeout= says; neither the query timeout nor SQLCancel ends
+    // that loop. When it loads the program's extension, bridge() bounds the database's lock
+    // wait at the statement's time limit and the driver's loop is cut to a moment.
+    static const QRegularExpression extensionRe(QStringLiteral("(?:^|;)\\s*LoadExt\\s*=[^;]*objednavky_sqlite_ext"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (settings.statementTimeoutSeconds > 0 && extensionRe.match(connectString).hasMatch()) {
+        static const QRegularExpression timeoutRe(QStringLiteral("(^|;)\\s*Timeout\\s*=[^;]*"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        connectString.replace(timeoutRe, QStringLiteral("\\1Timeout=1"));
+        if (!timeoutRe.match(connectString).hasMatch())
+            connectString += (connectString.endsWith(u';') ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=1");
+    }
     handedOver = nullptr;
     auto in = wide(connectString);
     SQLWCHAR out[1024];
@@ -498,6 +511,10 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
                 error.message = QString::fromUtf8(sqlite3_errmsg(bridged_));
                 sqlite::translateError(error, sqlite3_extended_errcode(bridged_));
                 dialect_->restoreNames(error);
+                // A lock that did not come free: the transaction goes back, as after the
+                // time limit, so that no half of a document stays pending.
+                if (error.sqlState == u"HYT00" && !autoCommit_)
+                    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
             }
             return false;
         }
@@ -505,6 +522,12 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
             error.statement = statement;
             return false;
         }
+        // The driver begins its transaction at the first statement, a read too, and keeps
+        // that read's snapshot: a later write of the transaction, once another workstation
+        // has written, fails at once instead of waiting for the lock as on the server, where
+        // a read holds no lock past its statement. A transaction that has only read ends here.
+        if (!autoCommit_ && sqlite3_txn_state(bridged_, nullptr) == SQLITE_TXN_READ)
+            SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
     }
     return true;
 }
