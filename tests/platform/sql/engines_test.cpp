@@ -113,6 +113,59 @@ TEST_P(BothEngines, SameRowsNullsNumbersAndSlovakText)
     EXPECT_EQ(s.fieldLength(QStringLiteral("nazov")), 60);
 }
 
+TEST_P(BothEngines, DateColumnsAndLongWideTexts)
+{
+    // The plain SQLite ODBC driver reads only its own date forms; the program writes the
+    // server's ('yyyymmdd hh:mm:ss.mmm').
+    if (QLatin1String(GetParam().name) == u"odbc")
+        GTEST_SKIP() << "the plain SQLite ODBC driver speaks no T-SQL dates";
+    sql::Connection c(settings());
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    run(c, QStringLiteral("CREATE TABLE doklad (k int, zapis datetime NULL, text1 text NULL, kod char(5) NULL)"));
+    // A text far beyond one fetch buffer, with letters outside Latin-1. (The SQLite ODBC
+    // driver garbles characters beyond the 16-bit range in a statement's text; the server's
+    // text columns in the office's code page hold none of them.)
+    QString dlhy;
+    for (int i = 0; dlhy.size() < 20000; ++i)
+        dlhy += QStringLiteral("Čučoriedky ľúbia ťažký kôň „") + QString::number(i) + QStringLiteral("“ – € ");
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5, 7));
+    run(c, QStringLiteral("INSERT INTO doklad VALUES (1, ") + sql::dateTime(when) + u',' + sql::quote(dlhy)
+               + QStringLiteral(", 'ab')"));
+    run(c, QStringLiteral("INSERT INTO doklad VALUES (2, ") + sql::date(QDate(2026, 12, 31)) + QStringLiteral(", '', NULL)"));
+    run(c, QStringLiteral("INSERT INTO doklad VALUES (3, NULL, NULL, '')"));
+
+    sql::Select s(c, QStringLiteral("SELECT k, zapis, text1, kod FROM doklad ORDER BY zapis DESC"));
+    ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+    ASSERT_EQ(s.recCount(), 3);
+    EXPECT_EQ(s.fieldType(QStringLiteral("zapis")), QChar(u'D'));
+    EXPECT_EQ(s.fieldType(QStringLiteral("text1")), QChar(u'M'));
+    EXPECT_EQ(s.fieldType(QStringLiteral("kod")), QChar(u'C'));
+    EXPECT_EQ(s.fieldLength(QStringLiteral("kod")), 5);
+    EXPECT_EQ(s.value(1).toInt(), 2) << "the latest date first";
+    EXPECT_EQ(s.value(2).toDate(), QDate(2026, 12, 31));
+    EXPECT_EQ(s.dateTime(QStringLiteral("zapis")), QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    EXPECT_EQ(s.value(3).toString(), QString());
+    EXPECT_FALSE(s.isNull(3));
+    EXPECT_TRUE(s.isNull(4));
+    s.next();
+    EXPECT_EQ(s.value(1).toInt(), 1);
+    EXPECT_EQ(s.value(2).toDate(), when.date());
+    EXPECT_EQ(s.dateTime(QStringLiteral("zapis")), when);
+    EXPECT_EQ(s.value(3).toString().size(), dlhy.size());
+    EXPECT_TRUE(s.value(3).toString() == dlhy) << "the long text comes back whole";
+    EXPECT_EQ(s.value(4).toString(), QStringLiteral("ab   ")) << "char(5) padded";
+    s.next();
+    EXPECT_EQ(s.value(1).toInt(), 3);
+    EXPECT_TRUE(s.isNull(2));
+    EXPECT_TRUE(s.isNull(3));
+
+    // A date compared and converted in the statement, as the registers do.
+    sql::Select d(c, QStringLiteral("SELECT count(*) FROM doklad WHERE zapis >= '20260102' AND zapis < ")
+                         + sql::date(QDate(2026, 1, 3)));
+    ASSERT_TRUE(d.execute()) << d.errorInfo().text().toStdString();
+    EXPECT_EQ(d.value(1).toInt(), 1);
+}
+
 TEST_P(BothEngines, NavigationAndRowAfterClose)
 {
     sql::Connection c(settings());
