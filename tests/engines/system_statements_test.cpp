@@ -21,6 +21,7 @@
 #include "platform/sql/sql.h"
 #include "reconciliation/Kontroly.h"
 #include "register/ZaklOkno.h"
+#include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 #include "officedata.h"
 
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -330,6 +332,44 @@ Steps runOperations(const QString &engine)
     steps[QStringLiteral("2 register sums")] = {(*w)[QStringLiteral("SUMA")].text(), (*w)[QStringLiteral("SUMAUHRAD")].text(),
                                                 (*w)[QStringLiteral("ZOSTATOK")].text(), w->caption()};
     steps[QStringLiteral("2 register query")] = dump(read, G_LIST_SQL + G_LIST_ORDER_BY);
+    // The list query over filters whose terms compare texts (prefixes, blanks, case,
+    // months cut out of dates, the budget line and the centre of the combo box, the
+    // user's restriction) and over every sort order.
+    {
+        struct Filter {
+            const char *name;
+            std::function<void(FILTREZAKL &)> set;
+        };
+        const Filter filters[] = {
+            {"all", [](FILTREZAKL &) {}},
+            {"by sum, descending", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBSUMA"); f.VZOSTUPNE = false; }},
+            {"by name", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBMENO"); }},
+            {"by centre and line", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBHS"); }},
+            {"by issue date", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBDATUM"); }},
+            {"paid", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBVYFAKT"); }},
+            {"unpaid", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBNEVYFAKT"); }},
+            {"item prefix with blanks", [](FILTREZAKL &f) { f.FEK = QStringLiteral(" 633 "); }},
+            {"account prefix", [](FILTREZAKL &f) { f.FANA = QStringLiteral("5010"); }},
+            {"January", [](FILTREZAKL &f) { f.MESIAC = QStringLiteral("01"); }},
+            {"the 15th", [](FILTREZAKL &f) { f.DEN = QStringLiteral("15"); }},
+            {"centre", [](FILTREZAKL &f) { f.STRED = true; f.CMBROZP = QStringLiteral("0300 Stavebný úrad"); }},
+            {"typed value quoted", [](FILTREZAKL &f) { f.FEK = QStringLiteral("6' or '1'='1"); }},
+        };
+        QStringList &lists = steps[QStringLiteral("2 register filters")];
+        for (const Filter &filter : filters) {
+            FILTREZAKL f;
+            f.AGENDA = QStringLiteral("objednavky");
+            f.TRIEDENIE = QStringLiteral("RBCISLO");
+            filter.set(f);
+            sql::Select list(read, ZAKLADZOZNAMU(f) + ZORADENIEZOZNAMU(f));
+            QStringList numbers;
+            if (!list.execute())
+                numbers << list.errorInfo().text();
+            for (int r = 1; r <= list.recCount(); ++r)
+                numbers << list.row(r).value(list.fieldPos(QStringLiteral("cislo")) - 1).toString().trimmed();
+            lists << QLatin1String(filter.name) + QStringLiteral(": ") + numbers.join(u',');
+        }
+    }
     steps[QStringLiteral("2 stored sums")] =
         dump(read, QStringLiteral("select cislo, sumafakt, uhrfakt, zvysp_dan, cfaktury, ks from ") + o.orders()
                        + QStringLiteral(" order by cislo"));
@@ -415,6 +455,10 @@ TEST_F(SystemStatements, RegisterRefreshBudgetCheckOrderInsertAndRecomputationGi
     };
     EXPECT_TRUE(has("2 stored sums", QStringLiteral("i:3|d:1480|d:1480|d:0|s:0001/") + QString::number(officedata::YearNames::currentYear())
                                          + QStringLiteral("|s:")));
+    EXPECT_TRUE(has("2 register filters", QStringLiteral("by sum, descending: 5,3,4,2,1,6")));
+    EXPECT_TRUE(has("2 register filters", QStringLiteral("item prefix with blanks: 1,4,6")));
+    EXPECT_TRUE(has("2 register filters", QStringLiteral("centre: 3,5")));
+    EXPECT_TRUE(has("2 register filters", QStringLiteral("typed value quoted: ")));
     EXPECT_TRUE(has("3 budget check", QStringLiteral("100: zakaz=0 form=0")));
     EXPECT_TRUE(has("3 budget check", QStringLiteral("1e+06: zakaz=1 form=1")));
     const QString inserted = embedded.value(QStringLiteral("4 inserted order")).value(1);
