@@ -31,12 +31,16 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -122,7 +126,18 @@ public:
         ok_ = ok_ && officedata::buildDatabases(dir_.path(), options, &error);
         EXPECT_TRUE(ok_) << error.toStdString();
         if (ok_ && engine == ODBC)
-            ok_ = pointAtOdbc();
+            ok_ = pointAtOdbc(dir_.path());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+    }
+    // A workstation of the office in `office`: a folder of its own with the INI files (its
+    // own uziv.ini), whose data source is the office's database through the ODBC driver.
+    Office(const QString &office, const QString &year) : engine_(ODBC)
+    {
+        names_ = officedata::YearNames::forYear(year.toInt());
+        QString error;
+        ok_ = dir_.isValid() && officedata::copyIniFiles(dir_.path(), &error) && pointAtOdbc(office);
+        EXPECT_TRUE(ok_) << error.toStdString();
         previous_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
     }
@@ -138,6 +153,7 @@ public:
     }
 
     bool ok() const { return ok_; }
+    QString folder() const { return dir_.path(); }
     QString year() const { return names_.year; }
     QString orders() const { return QStringLiteral("objednavky") + names_.suffix; }
     QString acc(const QString &table) const
@@ -193,7 +209,7 @@ public:
 
     // A new order typed into its form, opened by the register's button, and saved.
     // Returns the form (nullptr when none opened).
-    W_OBJEDNAVKY *newOrder(W_ZAKL &w, const QString &subject)
+    W_OBJEDNAVKY *newOrder(W_ZAKL &w, const QString &subject, const QString &price = QStringLiteral("12.34"))
     {
         w.dispatch(QStringLiteral("BTNNOVY"));
         QCoreApplication::processEvents();
@@ -216,7 +232,7 @@ public:
         type("PREDMET1", subject);
         type("MNOZSTVO1", QStringLiteral("2.5"));
         type("MJ1", QStringLiteral("bal."));
-        type("JCENA1", QStringLiteral("12.34"));
+        type("JCENA1", price);
         type("PREDMET2", QStringLiteral("Mydlo „Ľalia“ – 0,5 l"));
         type("MNOZSTVO2", QStringLiteral("3"));
         type("MJ2", QStringLiteral("ks"));
@@ -229,7 +245,7 @@ public:
 private:
     // PARAMEUR.INI's data source: the SQLite ODBC driver on the office's database, loading
     // the program's extension.
-    bool pointAtOdbc()
+    bool pointAtOdbc(const QString &office)
     {
         const QString path = QDir(dir_.path()).filePath(QStringLiteral("PARAMEUR.INI"));
         QFile f(path);
@@ -238,7 +254,7 @@ private:
         QString ini = QString::fromUtf8(f.readAll());
         f.close();
         const QString dsn = QStringLiteral("DSN=DRIVER=SQLite3;Database=")
-            + QDir(dir_.path()).filePath(QLatin1String(officedata::systemDatabaseFile))
+            + QDir(office).filePath(QLatin1String(officedata::systemDatabaseFile))
             + QStringLiteral(";Timeout=15000;LoadExt=") + QStringLiteral(OBJEDNAVKY_BINARY_DIR)
             + QStringLiteral("/tools/sqlite_odbc_ext/objednavky_sqlite_ext.so");
         const qsizetype at = ini.indexOf(QStringLiteral("DSN="));
@@ -540,5 +556,94 @@ TEST_P(HeldSave, EndsAtTheTimeLimitWithItsMessageAndSavesOnceTheLockIsGone)
 
 INSTANTIATE_TEST_SUITE_P(Engines, HeldSave, ::testing::Values(EMBEDDED, ODBC),
                          [](const ::testing::TestParamInfo<QString> &i) { return i.param.toStdString(); });
+
+} // namespace
+
+namespace {
+
+// One workstation of the test below, a process of its own started by it with
+// OBJEDNAVKY_ODBC_STATION=<office folder>|<year>|<station>|<orders>: it saves new orders
+// through their form on the office's database through the ODBC driver and writes
+// "SAVED <subject> <amount>" for every save the form reported done, "FAILED <subject>
+// <boxes>" for every other.
+TEST(OdbcWorkstation, SavesOrdersThroughTheirForm)
+{
+    const QStringList args = QString::fromUtf8(qgetenv("OBJEDNAVKY_ODBC_STATION")).split(u'|');
+    if (args.size() != 4)
+        GTEST_SKIP() << "a workstation process of ManyWorkstationsThroughOdbc";
+    Office o(args.at(0), args.at(1));
+    ASSERT_TRUE(o.ok());
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(o.start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    W_ZAKL *w = o.register_();
+    ASSERT_NE(w, nullptr) << boxes(presenter);
+    const int station = args.at(2).toInt();
+    for (int i = 0; i < args.at(3).toInt(); ++i) {
+        presenter.clear();
+        const QString subject = QStringLiteral("S%1-%2").arg(station).arg(i);
+        const QString price = QString::number(10 + i) + u'.' + QString::number(station).rightJustified(2, u'0');
+        W_OBJEDNAVKY *f = o.newOrder(*w, subject, price);
+        if (f && f->jeZatvoreny()) {
+            std::printf("SAVED %s\n", qPrintable(subject));
+        } else {
+            std::printf("FAILED %s %s\n", qPrintable(subject), boxes(presenter).c_str());
+            for (QMdiSubWindow *sub : G_SHELL->findChildren<QMdiSubWindow *>())
+                if (qobject_cast<W_OBJEDNAVKY *>(sub->widget()))
+                    delete sub;
+        }
+        std::fflush(stdout);
+    }
+}
+
+// Workstations saving orders at the same moment through the ODBC driver, each a process
+// of its own: every save a workstation reports is stored once, under a number no other
+// order holds, and none fails while the others hold their locks for a moment.
+TEST(ManyWorkstationsThroughOdbc, EverySaveReportedIsStoredOnceUnderItsOwnNumber)
+{
+    Office office(ODBC);
+    ASSERT_TRUE(office.ok());
+    sql::Select before(office.db(), QStringLiteral("select count(*) from ") + office.orders());
+    ASSERT_TRUE(before.execute());
+    const int rows = before.value(1).toInt();
+    constexpr int stations = 3;
+    constexpr int orders = 6;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 1; i <= stations; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("OBJEDNAVKY_ODBC_STATION"),
+                   QStringList{office.folder(), office.year(), QString::number(i), QString::number(orders)}.join(u'|'));
+        p->setProcessEnvironment(env);
+        p->setProgram(QCoreApplication::applicationFilePath());
+        p->setArguments({QStringLiteral("--gtest_filter=OdbcWorkstation.*")});
+        p->start();
+        processes.push_back(std::move(p));
+    }
+    QStringList saved, failed;
+    for (auto &p : processes) {
+        ASSERT_TRUE(p->waitForFinished(240000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QByteArray &line : p->readAllStandardOutput().split('\n')) {
+            if (line.startsWith("SAVED "))
+                saved << QString::fromUtf8(line.mid(6)).trimmed();
+            else if (line.startsWith("FAILED "))
+                failed << QString::fromUtf8(line);
+        }
+    }
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+    EXPECT_EQ(saved.size(), stations * orders);
+    for (const QString &subject : saved) {
+        sql::Select one(office.db(), QStringLiteral("select count(*) from ") + office.orders()
+                                         + QStringLiteral(" where predmet1=") + sql::quote(subject));
+        ASSERT_TRUE(one.execute());
+        EXPECT_EQ(one.value(1).toInt(), 1) << subject.toStdString();
+    }
+    sql::Select all(office.db(), QStringLiteral("select count(*), count(distinct cislo), count(distinct tmst) from ")
+                                     + office.orders());
+    ASSERT_TRUE(all.execute());
+    EXPECT_EQ(all.value(1).toInt(), rows + int(saved.size()));
+    EXPECT_EQ(all.value(2).toInt(), all.value(1).toInt()) << "every order under a number of its own";
+    EXPECT_EQ(all.value(3).toInt(), all.value(1).toInt());
+}
 
 } // namespace
