@@ -333,9 +333,7 @@ TEST_P(BothEngines, StatementTimeLimitEndsWaitsAndLongRunsAndRollsBack)
     ASSERT_TRUE(holder.rollback());
 
     // A statement that runs too long ends the same way, and the work before it in the same
-    // transaction is rolled back. (The SQLite ODBC driver ends only lock waits at the limit.)
-    if (QLatin1String(GetParam().name) != u"sqlite")
-        return;
+    // transaction is rolled back.
     run(c, QStringLiteral("INSERT INTO own VALUES (1)"));
     sql::Select endless(c, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
                                          "SELECT count(*) FROM n"));

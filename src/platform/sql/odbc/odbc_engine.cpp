@@ -13,6 +13,7 @@
 #include "platform/sql/sqlite/types.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -174,6 +175,8 @@ private:
     bool autoCommit_ = true;
     QString serverName_;
     int timeoutSeconds_ = 0;
+    // While a statement runs on the driver of the tests: when its time limit runs out.
+    QDeadlineTimer deadline_{QDeadlineTimer::Forever};
     // The SQLite ODBC driver's database with the T-SQL rewriting in front (tests only).
     sqlite3 *bridged_ = nullptr;
     std::unique_ptr<sqlite::Dialect> dialect_;
@@ -191,9 +194,14 @@ bool OdbcConnection::bridge(const ConnectionSettings &settings, const QString &c
     context.serverName = serverName_;
     dialect_ = std::make_unique<sqlite::Dialect>(bridged_, context);
     dialect_->install();
-    // The driver's lock wait ends at the statement's time limit, as a server's would.
-    if (settings.statementTimeoutSeconds > 0)
+    // The driver's lock wait ends at the statement's time limit, as a server's would, and
+    // so does a statement that runs longer (the driver ignores the query timeout).
+    if (settings.statementTimeoutSeconds > 0) {
         sqlite3_busy_timeout(bridged_, settings.statementTimeoutSeconds * 1000);
+        sqlite3_progress_handler(
+            bridged_, 1000,
+            [](void *self) { return static_cast<OdbcConnection *>(self)->deadline_.hasExpired() ? 1 : 0; }, this);
+    }
     auto exec = [&](const QString &sql) {
         char *message = nullptr;
         const int rc = sqlite3_exec(bridged_, sql.toUtf8().constData(), nullptr, nullptr, &message);
@@ -544,11 +552,12 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
     auto text = wide(textToRun);
     QElapsedTimer clock;
     clock.start();
-    SQLRETURN rc = SQLExecDirectW(stmt, text.data(), SQL_NTS);
-    bool ok = true;
-    if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
-        diagnose(SQL_HANDLE_STMT, stmt, error, statement);
-        ok = false;
+    // The driver of the tests runs the statement with the rewriting in front; the database
+    // ends it at the limit as the server would (see bridge()).
+    if (bridged_ && timeoutSeconds_ > 0)
+        deadline_ = QDeadlineTimer(qint64(timeoutSeconds_) * 1000);
+    // A failure at the time limit, while the statement runs or while its rows are fetched.
+    auto limit = [&] {
         // Some drivers end a lock wait at the time limit with their own lock error: a
         // statement that failed after its whole time limit ran out of it all the same.
         const bool limitRanOut = timeoutSeconds_ > 0 && clock.elapsed() >= qint64(timeoutSeconds_) * 1000;
@@ -560,6 +569,13 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
             error.sqlState = QStringLiteral("HYT00");
             error.message = detail::timeLimitMessage(timeoutSeconds_);
         }
+    };
+    SQLRETURN rc = SQLExecDirectW(stmt, text.data(), SQL_NTS);
+    bool ok = true;
+    if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
+        diagnose(SQL_HANDLE_STMT, stmt, error, statement);
+        ok = false;
+        limit();
     }
     if (rc == SQL_NO_DATA) // a searched update or delete that found no row
         result.rowsAffected = 0;
@@ -570,8 +586,10 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
         if (columns > 0) {
             if (!result.hasResult) {
                 ok = fetchAll(stmt, columns, result, error, statement, textToRun);
-                if (!ok)
+                if (!ok) {
+                    limit();
                     break;
+                }
             }
         } else {
             SQLLEN count = -1;
@@ -582,8 +600,10 @@ bool OdbcConnection::run(const QString &textToRun, const QString &statement, det
         if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) {
             diagnose(SQL_HANDLE_STMT, stmt, error, statement);
             ok = false;
+            limit();
         }
     }
+    deadline_ = QDeadlineTimer(QDeadlineTimer::Forever);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     return ok;
 }
