@@ -279,73 +279,60 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                  + QStringLiteral(") where hs='1105'") + r + tail))
         return false;
 
-    // C8. The year's paid invoices paired with the selected documents.
-    const QString dotaz = QStringLiteral(" select * from ") + predpisy() + rokPredpisu() + QStringLiteral(" and uhradene<>0 ")
-                          + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"))
-                          + QStringLiteral(" and idvl in (select idpar from ") + trans(QStringLiteral("trans_dc"))
-                          + QStringLiteral(" where IDdc in (select IDpolro from ") + trans(QStringLiteral("trans_ro"))
-                          + QStringLiteral("  where STAVro IN ('N','V','U')")
-                          + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                          + G_BUDGET_HELPER_TABLE + QStringLiteral(") ))")
-                          + (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(zmluva)) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
-                                    : QStringLiteral(" and ") + orezMale(QStringLiteral("objed")) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
-                          + t + QStringLiteral(" where 1=1 ")
-                          // An order's contract reference with several numbers keeps its invoices out.
-                          + (v.stara ? QString() : QStringLiteral(" and isnull(zmluva,'') not like '%,%'")) + r + tail
-                          + QStringLiteral(")") + QStringLiteral(" order by idvl");
-    struct Faktura {
-        QString idvl, cislo, ico;
-    };
-    std::vector<Faktura> faktury;
-    {
-        sql::Select sel(*G_WRITE_CONNECTION, dotaz);
+    // C8. The year's paid invoices paired with the selected documents: a condition on the
+    // invoice table alone (its columns unqualified).
+    const QString platene = rokPredpisu() + QStringLiteral(" and uhradene<>0 ")
+                            + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"))
+                            + QStringLiteral(" and idvl in (select idpar from ") + trans(QStringLiteral("trans_dc"))
+                            + QStringLiteral(" where IDdc in (select IDpolro from ") + trans(QStringLiteral("trans_ro"))
+                            + QStringLiteral("  where STAVro IN ('N','V','U')")
+                            + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+                            + G_BUDGET_HELPER_TABLE + QStringLiteral(") ))")
+                            + (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(zmluva)) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
+                                      : QStringLiteral(" and ") + orezMale(QStringLiteral("objed")) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
+                            + t + QStringLiteral(" where 1=1 ")
+                            // An order's contract reference with several numbers keeps its invoices out.
+                            + (v.stara ? QString() : QStringLiteral(" and isnull(zmluva,'') not like '%,%'")) + r + tail
+                            + QStringLiteral(")");
+    if (v.stara) {
+        // The older form names each paid invoice without a counted posting.
+        const QString bezPlatby = QStringLiteral(" select idvl from ") + predpisy() + platene
+                                  + QStringLiteral(" and idvl not in (select idpar from ") + trans(QStringLiteral("trans_dc"))
+                                  + QStringLiteral(" where iddc in (select idpolro from ") + trans(QStringLiteral("trans_ro"))
+                                  + QStringLiteral(" where STAVro IN ('N','V','U')) and idpar is not null) order by idvl");
+        sql::Select sel(*G_WRITE_CONNECTION, bezPlatby);
         if (!citaj(sel))
             return false;
-        if (sel.recCount() > 0) {
+        if (sel.recCount() > 0)
             for (sel.first(); !sel.eof(); sel.next())
-                faktury.push_back({text(sel, QStringLiteral("idvl")), text(sel, stlpec).trimmed(), text(sel, QStringLiteral("ico")).trimmed()});
-        }
+                OZT(QStringLiteral("Platba TRANS_RO sa nenašla"), text(sel, QStringLiteral("idvl")));
     }
 
-    // C9. The counted postings of each paid invoice on its document's own budget line.
-    const int n = int(faktury.size());
-    for (int i = 0; i < n; ++i) {
-        const Faktura &f = faktury[size_t(i)];
-        info(QStringLiteral("4.  %1/%2").arg(i + 1).arg(n));
-        QString vyber = QStringLiteral(" select * from ") + trans(QStringLiteral("trans_ro"))
-                        + QStringLiteral("  where idpolro in (select iddc from ") + trans(QStringLiteral("trans_dc"))
-                        + QStringLiteral(" where idpar=") + sql::quote(f.idvl) + QStringLiteral(") ")
-                        + QStringLiteral(" and STAVro IN ('N','V','U')");
-        if (!v.stara)
-            vyber += QStringLiteral(" and EKro+FKro+hsro+anaro+zdrojro+progro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                     + t + QStringLiteral(" where ") + orezMale(QStringLiteral("cislo")) + QStringLiteral("=") + sql::quote(f.cislo)
-                     + QStringLiteral(" and ") + orezMale(QStringLiteral("rodcis")) + QStringLiteral("=") + sql::quote(f.ico) + QStringLiteral(") ");
-        sql::Select sel(*G_WRITE_CONNECTION, vyber);
-        if (!citaj(sel))
-            return false;
-        if (sel.recCount() == 0) {
-            if (v.stara)
-                OZT(QStringLiteral("Platba TRANS_RO sa nenašla"), vyber);
-            continue;
-        }
-        for (sel.first(); !sel.eof(); sel.next()) {
-            const QVariant suma = sel.value(QStringLiteral("sumaro"));
-            if (!suma.isValid() || suma.isNull())
-                continue; // a posting without an amount adds nothing
-            const QString kluc = text(sel, QStringLiteral("EKro")) + text(sel, QStringLiteral("FKro")) + text(sel, QStringLiteral("HSro"))
-                                 + text(sel, QStringLiteral("ANAro")) + text(sel, QStringLiteral("ZDROJro"))
-                                 + text(sel, QStringLiteral("PROGro"));
-            // Only the documents this run zeroed: with the tail of a one-row refresh the
-            // other documents of that number keep their sums instead of growing.
-            if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+")
-                         + sql::number(suma.toDouble(), 2)
-                         + QStringLiteral(" where pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu=") + sql::quote(kluc)
-                         + QStringLiteral(" and ") + orezMale(QStringLiteral("cislo")) + QStringLiteral("=") + sql::quote(f.cislo)
-                         + QStringLiteral(" and ") + orezMale(QStringLiteral("rodcis")) + QStringLiteral("=") + sql::quote(f.ico)
-                         + r + QStringLiteral(" and hs<>'1105'") + tail))
-                return false;
-        }
-    }
+    // C9. The counted postings of the paid invoices on their documents' own budget lines, in
+    // one statement: the postings summed by the invoice's number and partner and by budget
+    // key, each sum added to the documents of that number, partner and key outside centre
+    // 1105. A posting counts once for each invoice row it belongs to (the distinct journal
+    // lines), as an amount rounded to the cent; a posting without an amount adds nothing.
+    // The derived table's columns bear names no document table has, so that the tail and
+    // the restriction, written with bare column names, still name the document's columns.
+    // The form "update T set ... from (...) x where" reads the same on both engines.
+    info(QStringLiteral("4."));
+    const QString ro = trans(QStringLiteral("trans_ro"));
+    const QString dc = trans(QStringLiteral("trans_dc"));
+    const QString klucRo = QStringLiteral("ro.EKro+ro.FKro+ro.HSro+ro.ANAro+ro.ZDROJro+ro.PROGro");
+    const QString klucT = t + QStringLiteral(".pol+") + t + QStringLiteral(".od+") + t + QStringLiteral(".sk+") + t + QStringLiteral(".tr+")
+                          + t + QStringLiteral(".pt+") + t + QStringLiteral(".hs+") + t + QStringLiteral(".ucet+") + t
+                          + QStringLiteral(".zdroj+") + t + QStringLiteral(".kodeu");
+    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from (")
+                 + QStringLiteral("select fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(" as kluc_pl, sum(round(ro.sumaro,2)) as suma_pl")
+                 + QStringLiteral(" from (select idvl as idvl_pl, LTrim(RTrim(") + stlpec + QStringLiteral(")) as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ")
+                 + predpisy() + platene + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc + QStringLiteral(") dc, ") + ro
+                 + QStringLiteral(" ro where dc.idpar=fa.idvl_pl and ro.idpolro=dc.iddc and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
+                 + QStringLiteral(" group by fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl")
+                 + QStringLiteral(" where ") + orezMale(t + QStringLiteral(".cislo")) + QStringLiteral("=pl.cislo_pl and ")
+                 + orezMale(t + QStringLiteral(".rodcis")) + QStringLiteral("=pl.ico_pl and ") + klucT + QStringLiteral("=pl.kluc_pl")
+                 + r + QStringLiteral(" and hs<>'1105'") + tail))
+        return false;
     priebeh.reset();
 
     // C11. Invoices naming several documents, postings paired by hand.

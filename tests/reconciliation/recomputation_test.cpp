@@ -5,6 +5,7 @@
 #include "reconciliation/Kontroly.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/register_window_fixture.h"
+#include "yeargen.h"
 
 #include <gmock/gmock.h>
 
@@ -453,6 +454,33 @@ TEST_F(RecomputationTest, SumsOfEveryAgendaEqualThoseOfTheRawInvoiceRows)
     EXPECT_DOUBLE_EQ(stored(p, QStringLiteral("zvysp_dan"), QStringLiteral("cislo='P10'")), 4.5);
 }
 
+// A year at an office's scale (generated orders, their invoices paid in full, in part or
+// not at all, and their postings) beside the demo's documents and the cases above: every
+// document of every agenda ends with the sums worked out from the raw rows.
+TEST_F(RecomputationTest, AGeneratedYearGivesTheSumsOfItsRawRows)
+{
+    yeargen::Options options;
+    options.orders = 120;
+    options.year = y().toInt();
+    yeargen::Summary summary;
+    QString error;
+    ASSERT_TRUE(yeargen::generate(folder(), options, &summary, &error)) << error.toStdString();
+    ASSERT_GT(summary.invoices, 40);
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    for (const char *agenda : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
+        const QString a = QString::fromLatin1(agenda);
+        const auto want = expected(a);
+        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << agenda << boxes();
+        expectStored(a, want);
+    }
+    // The generated orders were paid: the run found their postings.
+    EXPECT_GT(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt>0 and hs<>'1105'")), 40);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
 TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLine)
 {
     sKontrolou();
@@ -505,11 +533,19 @@ TEST_F(RecomputationTest, AFailedStepLeavesEveryStoredSumAsItWas)
     EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o));
     EXPECT_THAT(boxes(), ::testing::HasSubstr("trans_dc_fk"));
 
-    // A query that cannot be read: the box and nothing changed.
+    // A query that cannot be read (the invoices naming several documents, by their payment
+    // state): the box and nothing changed.
+    presenter_->clear();
+    exec(QStringLiteral("alter table ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" drop column stavuhr"));
+    EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY(QString()));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("Chyba pri čítaní"));
+    EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o));
+
+    // The postings' sums cannot be taken: the failing statement shown and nothing changed.
     presenter_->clear();
     exec(QStringLiteral("drop table ") + acc(QStringLiteral("trans_ro") + y()));
     EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY(QString()));
-    EXPECT_THAT(boxes(), ::testing::HasSubstr("Chyba pri čítaní"));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("trans_ro" + y().toStdString()));
     EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o));
 }
 
