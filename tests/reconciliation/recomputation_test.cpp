@@ -9,11 +9,17 @@
 
 #include <gmock/gmock.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QVariantMap>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -479,6 +485,86 @@ TEST_F(RecomputationTest, AGeneratedYearGivesTheSumsOfItsRawRows)
     // The generated orders were paid: the run found their postings.
     EXPECT_GT(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt>0 and hs<>'1105'")), 40);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// Workstations recomputing the same office at once, each a process of its own (this test
+// binary running the workstation below): every run each one reports done, and the stored
+// sums are those of the raw rows, as after one run alone.
+TEST_F(RecomputationTest, WorkstationsRecomputingAtOnceLeaveTheSumsOfOneRun)
+{
+    yeargen::Options options;
+    options.orders = 80;
+    options.year = y().toInt();
+    QString error;
+    ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    scenario();
+    const QStringList agendas = {QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
+                                 QStringLiteral("platobne")};
+    QHash<QString, QHash<QString, Sums>> want;
+    for (const QString &a : agendas)
+        want.insert(a, expected(a));
+
+    const int runs = 3;
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (int i = 0; i < 3; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_OFFICE"), folder());
+        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_RUNS"), QString::number(runs));
+        p->setProcessEnvironment(env);
+        p->setProgram(QCoreApplication::applicationFilePath());
+        p->setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
+                         QStringLiteral("--gtest_filter=RecomputationWorkstation.DISABLED_RunsTheFourAgendas")});
+        p->start();
+        stations.push_back(std::move(p));
+    }
+    for (auto &p : stations) {
+        ASSERT_TRUE(p->waitForFinished(240000));
+        const QString out = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+        EXPECT_EQ(out.count(QStringLiteral("RUN OK")), runs) << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("RUN FAILED"))) << out.toStdString();
+    }
+    for (const QString &a : agendas)
+        expectStored(a, want.value(a));
+}
+
+// The workstation of the test above: the program started on the office named in
+// OBJEDNAVKY_PREPOCET_OFFICE as the user its uziv.ini names, and the four agendas recomputed
+// as often as OBJEDNAVKY_PREPOCET_RUNS says; "RUN OK" or "RUN FAILED <boxes>" per run.
+TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
+{
+    const QString office = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_OFFICE");
+    if (office.isEmpty())
+        GTEST_SKIP() << "run by WorkstationsRecomputingAtOnceLeaveTheSumsOfOneRun";
+    // A workstation of its own: its working folder holds its INI files, the data source is
+    // the office's database.
+    QTemporaryDir station;
+    ASSERT_TRUE(station.isValid());
+    ASSERT_TRUE(QFile::copy(QDir(office).filePath(QStringLiteral("uziv.ini")), station.filePath(QStringLiteral("uziv.ini"))));
+    QFile ini(station.filePath(QStringLiteral("PARAMEUR.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[GENERAL]\r\nDSN=" + QDir(office).filePath(QStringLiteral("objednavky.db")).toUtf8() + "\r\nUCTZDROJ=uctovnictvo\r\n");
+    ini.close();
+    QDir::setCurrent(station.path());
+    registerFieldFormats();
+    REGISTRUJADMIN();
+    REGISTRUJROZPOCET();
+    REGISTRUJZAKLOKNO();
+    REGISTRUJKONTROLY();
+    gui::testing::TestPresenter presenter;
+    APP app;
+    const auto shown = [&presenter] { return QStringList(presenter.captionsAndTexts().begin(), presenter.captionsAndTexts().end()).join(u' '); };
+    ASSERT_TRUE(app.SPUSTENIE()) << shown().toStdString();
+    const int runs = qEnvironmentVariableIntValue("OBJEDNAVKY_PREPOCET_RUNS");
+    for (int i = 0; i < runs; ++i) {
+        const bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
+        std::printf("%s\n", ok ? "RUN OK" : qPrintable(QStringLiteral("RUN FAILED ") + shown()));
+        std::fflush(stdout);
+        presenter.clear();
+    }
 }
 
 TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLine)
