@@ -1,0 +1,216 @@
+// The save of an order through the real order form on the generated year with accounting
+// control on: a new order and a change of an existing one, each with its budget check, its
+// recomputation of the orders' sums and the register's refresh on the saved order; against
+// each the same statements, recorded from one save, sent bare on the program's connections.
+// Only the save (the form's OK) is timed; opening and filling the form are not.
+
+#include "bench_office.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "orders/W_Objednavky.h"
+#include "platform/gui/testing.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOkno.h"
+#include "register/ZaklOknoZaznam.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSet>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+bench::Office office;
+QPointer<W_ZAKL> registerWindow;
+
+const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."), QStringLiteral("Hlavná 45"),
+                               QStringLiteral("040 01 Košice"), QStringLiteral("P"), QStringLiteral("46123457"),
+                               QStringLiteral("SK2023456789")};
+
+W_OBJEDNAVKY *openForm(bool change)
+{
+    for (QMdiSubWindow *w : G_SHELL->findChildren<QMdiSubWindow *>())
+        if (qobject_cast<W_OBJEDNAVKY *>(w->widget()))
+            delete w;
+    const ZAKLREGISTER reg = ZAKLREGISTERZOKNA(*registerWindow);
+    if (change)
+        ZAZNAMZMENA(reg);
+    else
+        ZAZNAMNOVY(reg);
+    for (QMdiSubWindow *w : G_SHELL->findChildren<QMdiSubWindow *>())
+        if (auto *f = qobject_cast<W_OBJEDNAVKY *>(w->widget()); f && !f->jeZatvoreny()) {
+            gui::testing::activate(f);
+            return f;
+        }
+    return nullptr;
+}
+
+void write(gui::Window &form, const char *name, const QString &text)
+{
+    gui::testing::type(form[QLatin1String(name)], text);
+    gui::testing::tab();
+}
+
+// A new order of one item on a budget line of the office; the price tells the saves apart.
+W_OBJEDNAVKY *newOrder(int n)
+{
+    W_OBJEDNAVKY *f = openForm(false);
+    if (!f)
+        return nullptr;
+    f->PRENOSADRESY(DODAVATEL);
+    gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
+    for (int i = 0; i < combo.itemCount(); ++i)
+        if (combo.itemText(i).startsWith(QStringLiteral("633006"))) {
+            gui::testing::choose(combo, combo.itemText(i));
+            break;
+        }
+    write(*f, "PREDMET1", QStringLiteral("Tonery"));
+    write(*f, "MNOZSTVO1", QStringLiteral("1"));
+    write(*f, "MJ1", QStringLiteral("ks"));
+    write(*f, "JCENA1", QString::number(10 + n % 50) + QStringLiteral(".50"));
+    return f;
+}
+
+// The register's current order with its first item's price changed.
+W_OBJEDNAVKY *changedOrder(int n)
+{
+    W_OBJEDNAVKY *f = openForm(true);
+    if (f)
+        write(*f, "JCENA1", QString::number(20 + n % 50) + QStringLiteral(".25"));
+    return f;
+}
+
+// The save shows the budget line's drawing in a dialog, which the clerk closes.
+bool save(W_OBJEDNAVKY *f)
+{
+    office.presenter->onDialog([](gui::DialogWindow &) {});
+    f->runCommand(26624);
+    return f->jeZatvoreny();
+}
+
+void report(benchmark::State &state, const char *what)
+{
+    QStringList shown;
+    if (office.presenter)
+        for (const QString &box : office.presenter->captionsAndTexts())
+            shown << box;
+    state.SkipWithError(qPrintable(QString::fromLatin1(what) + u' ' + shown.join(QStringLiteral(" | "))));
+}
+
+void BM_SaveNewOrder(benchmark::State &state)
+{
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        office.presenter->clear();
+        W_OBJEDNAVKY *f = newOrder(++n);
+        state.ResumeTiming();
+        if (!f || !save(f)) {
+            report(state, "the new order was not saved");
+            break;
+        }
+    }
+    state.counters["orders"] = office.summary.orders;
+}
+
+void BM_SaveChangedOrder(benchmark::State &state)
+{
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        office.presenter->clear();
+        W_OBJEDNAVKY *f = changedOrder(++n);
+        state.ResumeTiming();
+        if (!f || !save(f)) {
+            report(state, "the change was not saved");
+            break;
+        }
+    }
+    state.counters["orders"] = office.summary.orders;
+}
+
+// The statements of one save, sent bare again and again. A new order's insert would meet
+// its own number the second time: the order it made is deleted between the runs (not timed).
+void bare(benchmark::State &state, bool change)
+{
+    office.presenter->clear();
+    W_OBJEDNAVKY *f = change ? changedOrder(0) : newOrder(0);
+    if (!f) {
+        report(state, "the form did not open");
+        return;
+    }
+    const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
+    const auto stamps = [&table] {
+        QSet<QString> out;
+        sql::Select q(*G_READ_CONNECTION, QStringLiteral("select tmst from ") + table);
+        if (q.execute() && q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                out.insert(q.value(QStringLiteral("tmst")).toString());
+        return out;
+    };
+    const QSet<QString> before = change ? QSet<QString>() : stamps();
+    bool ok = false;
+    const std::vector<bench::Sent> sent = bench::record([f] { return save(f); }, &ok);
+    if (!ok) {
+        report(state, "the save failed");
+        return;
+    }
+    const QSet<QString> made = change ? QSet<QString>() : stamps() - before;
+    if (!change && made.size() != 1) {
+        report(state, "the new order is not in the table");
+        return;
+    }
+    int failures = 0;
+    for (auto _ : state) {
+        if (!change) {
+            state.PauseTiming();
+            sql::Statement d(*G_WRITE_CONNECTION, QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") + sql::quote(*made.begin()));
+            if (!d.execute() || !G_WRITE_CONNECTION->commit()) {
+                report(state, "the new order could not be deleted");
+                break;
+            }
+            state.ResumeTiming();
+        }
+        bench::runBare(sent, &failures);
+    }
+    state.counters["statements"] = double(sent.size());
+    state.counters["failed_again"] = double(failures) / double(state.iterations());
+    state.counters["orders"] = office.summary.orders;
+}
+
+void BM_SaveNewOrderStatementsBare(benchmark::State &state)
+{
+    bare(state, false);
+}
+
+void BM_SaveChangedOrderStatementsBare(benchmark::State &state)
+{
+    bare(state, true);
+}
+
+BENCHMARK(BM_SaveNewOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveNewOrderStatementsBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveChangedOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveChangedOrderStatementsBare)->Unit(benchmark::kMillisecond);
+
+bool prepare()
+{
+    if (!bench::makeOffice(office, bench::orders(), true) || !bench::start(office))
+        return false;
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    G_SHELL->OPENZAKL();
+    registerWindow = dynamic_cast<W_ZAKL *>(G_REGISTER_WINDOW.data());
+    return !registerWindow.isNull();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::run(argc, argv, prepare, [] { bench::stop(office); });
+}
