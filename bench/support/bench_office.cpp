@@ -28,22 +28,71 @@ int orders(int fallback)
     return ok && n > 0 ? n : fallback;
 }
 
+namespace {
+
+// Copies a folder's files and sub-folders into another (which exists).
+bool copyFolder(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    for (const QFileInfo &e : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = QDir(to).filePath(e.fileName());
+        if (e.isDir()) {
+            if (!QDir().mkpath(target) || !copyFolder(e.filePath(), target))
+                return false;
+        } else if (!QFile::copy(e.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The counts of a generated year kept beside a kept office.
+const char *summaryFile = "bench_summary.txt";
+
+} // namespace
+
 bool makeOffice(Office &office, int orders, bool accountingControl)
 {
     office.dir = std::make_unique<QTemporaryDir>();
     office.folder = office.dir->path();
     const officedata::YearNames names = officedata::YearNames::forYear(officedata::YearNames::currentYear());
     QString error;
-    if (!officedata::createDemoOffice(office.folder, names, &error)) {
-        std::fprintf(stderr, "demo office: %s\n", qPrintable(error));
-        return false;
-    }
-    yeargen::Options options;
-    options.orders = orders;
-    options.year = names.year.toInt();
-    if (!yeargen::generate(office.folder, options, &office.summary, &error)) {
-        std::fprintf(stderr, "yeargen: %s\n", qPrintable(error));
-        return false;
+    // OBJEDNAVKY_BENCH_OFFICE names a folder that keeps the generated office between runs:
+    // the first run fills it, the later ones copy it (a year of 100,000 orders takes long
+    // to generate).
+    const QString kept = qEnvironmentVariable("OBJEDNAVKY_BENCH_OFFICE");
+    QFile keptSummary(QDir(kept).filePath(QLatin1String(summaryFile)));
+    if (!kept.isEmpty() && keptSummary.exists()) {
+        if (!keptSummary.open(QIODevice::ReadOnly) || !copyFolder(kept, office.folder)) {
+            std::fprintf(stderr, "the kept office could not be copied\n");
+            return false;
+        }
+        const QList<QByteArray> n = keptSummary.readAll().split(' ');
+        office.summary.orders = n.value(0).toInt();
+        office.summary.budgetLines = n.value(1).toInt();
+        office.summary.suppliers = n.value(2).toInt();
+        office.summary.invoices = n.value(3).toInt();
+        office.summary.postings = n.value(4).toInt();
+    } else {
+        if (!officedata::createDemoOffice(office.folder, names, &error)) {
+            std::fprintf(stderr, "demo office: %s\n", qPrintable(error));
+            return false;
+        }
+        yeargen::Options options;
+        options.orders = orders;
+        options.year = names.year.toInt();
+        if (!yeargen::generate(office.folder, options, &office.summary, &error)) {
+            std::fprintf(stderr, "yeargen: %s\n", qPrintable(error));
+            return false;
+        }
+        if (!kept.isEmpty()) {
+            const yeargen::Summary &y = office.summary;
+            if (!QDir().mkpath(kept) || !copyFolder(office.folder, kept) || !keptSummary.open(QIODevice::WriteOnly)
+                || keptSummary.write(QStringLiteral("%1 %2 %3 %4 %5").arg(y.orders).arg(y.budgetLines).arg(y.suppliers).arg(y.invoices).arg(y.postings).toUtf8()) < 0) {
+                std::fprintf(stderr, "the office could not be kept\n");
+                return false;
+            }
+        }
     }
     if (accountingControl) {
         sql::Connection db(officedata::systemSettings(office.folder));
