@@ -103,38 +103,27 @@ void BM_MemoryWithRegisterOpen(benchmark::State &state)
         closeWindow(w);
 }
 
-// The statements of one refresh, bare: what the engine itself needs.
+// The statements of one refresh (the three order totals and the list query among them),
+// recorded from one refresh and sent bare: what the engine itself needs.
 void BM_RefreshStatementsBare(benchmark::State &state)
 {
     W_ZAKL *w = openOrders();
-    const QString list = G_LIST_SQL + G_LIST_ORDER_BY;
-    closeWindow(w);
-    const QString table = QStringLiteral("Objednavky") + G_TABLE_SUFFIX;
-    int rows = 0;
-    for (auto _ : state) {
-        for (const char *e : {"sum(p_dan)", "sum(zvysp_dan)", "sum(uhrfakt)"}) {
-            sql::Select s(*G_READ_CONNECTION, QStringLiteral("select ") + QLatin1String(e) + QStringLiteral(" from ") + table
-                                                  + QStringLiteral(" where 1=1"));
-            s.execute();
-            benchmark::DoNotOptimize(s.value(1));
-        }
-        sql::Select s(*G_READ_CONNECTION, list);
-        if (!s.execute()) {
-            state.SkipWithError("list query failed");
+    bool ok = false;
+    const std::vector<bench::Sent> sent = bench::record([w] { return w && w->METREFRES(); }, &ok);
+    const int rows = w && w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0;
+    if (w)
+        closeWindow(w);
+    if (!ok) {
+        state.SkipWithError("refresh failed");
+        return;
+    }
+    for (auto _ : state)
+        if (!bench::runBare(sent)) {
+            state.SkipWithError("a statement failed");
             break;
         }
-        double a = 0, b = 0, c = 0;
-        const int p = s.fieldPos(QStringLiteral("p_dan")), u = s.fieldPos(QStringLiteral("uhrfakt")),
-                  z = s.fieldPos(QStringLiteral("zvysp_dan"));
-        for (bool more = s.first(); more && !s.eof(); more = s.next()) {
-            a += s.value(p).toDouble();
-            b += s.value(u).toDouble();
-            c += s.value(z).toDouble();
-        }
-        benchmark::DoNotOptimize(a + b + c);
-        rows = s.recCount();
-    }
     counters(state, rows);
+    state.counters["statements"] = double(sent.size());
 }
 
 BENCHMARK(BM_OpenOrdersRegister)->Unit(benchmark::kMillisecond);

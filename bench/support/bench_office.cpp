@@ -94,10 +94,13 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
             }
         }
     }
-    if (accountingControl) {
+    // The demo office works with accounting control on; a benchmark of the register alone
+    // switches it off (no budget work table, no recomputation on a refresh).
+    {
         sql::Connection db(officedata::systemSettings(office.folder));
-        sql::Statement s(db, QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('KontrolaUcto', 'ano', '')"));
-        if (!db.connect() || !s.execute() || !db.commit()) {
+        sql::Statement off(db, QStringLiteral("delete from PARAMSAM where KOD='KontrolaUcto'"));
+        sql::Statement on(db, QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('KontrolaUcto', 'ano', '')"));
+        if (!db.connect() || !off.execute() || (accountingControl && !on.execute()) || !db.commit()) {
             std::fprintf(stderr, "accounting control could not be set\n");
             return false;
         }
