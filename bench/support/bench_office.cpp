@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -159,7 +161,17 @@ bool runBare(const std::vector<Sent> &statements, int *failures)
         ++*failures;
         return false;
     };
+    // OBJEDNAVKY_BENCH_STATEMENTS: each statement's time to standard error, to find the
+    // statements a figure comes from.
+    static const bool show = qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS");
+    QElapsedTimer timer;
     for (const Sent &s : statements) {
+        if (show)
+            timer.start();
+        const auto shown = qScopeGuard([&] {
+            if (show)
+                std::fprintf(stderr, "%9.1f ms  %s\n", double(timer.nsecsElapsed()) / 1e6, qPrintable(s.text.simplified().left(160)));
+        });
         sql::Connection &c = s.onWrite ? *G_WRITE_CONNECTION : *G_READ_CONNECTION;
         switch (s.kind) {
         case sql::TraceKind::Select: {

@@ -257,26 +257,34 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         if (priebeh)
             priebeh->info(line2);
     };
-    const QString m = zmluvy ? QString(QStringLiteral(" and LTrim(RTrim(zmluva))=") + orez(t + QStringLiteral(".cislo")) + QStringLiteral(" "))
-                             : QStringLiteral(" and ") + orez(QStringLiteral("objed")) + QStringLiteral("=") + orez(t + QStringLiteral(".cislo")) + QStringLiteral(" ");
-    const QString q = QStringLiteral(" and LTrim(RTrim(ico))=") + orez(t + QStringLiteral(".rodcis")) + QStringLiteral(" ");
-    const QString s = QStringLiteral(" select isnull(round(sum(sk_tot),2),0) from ") + predpisy() + rokPredpisu() + m + q;
+
+    // Steps C5 to C7 join the documents with the year's invoices summed by number and
+    // partner (one row for each pair, compared as the documents' own match compares them:
+    // by the collation, trailing blanks aside), so that each is one pass over the invoices
+    // rather than one pass for every document. A document without an invoice keeps the 0 of
+    // the zeroing. The derived table's columns bear names no document table has, so that
+    // the tail and the restriction still name the document's columns.
+    const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(zmluva))") : orez(QStringLiteral("objed"));
+    const QString faktury = QStringLiteral(" from (select ") + cisloFa + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,")
+                            + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + predpisy()
+                            + rokPredpisu() + QStringLiteral(" group by ") + cisloFa + QStringLiteral(", LTrim(RTrim(ico))) fa where ")
+                            + orez(t + QStringLiteral(".cislo")) + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis"))
+                            + QStringLiteral("=fa.ico_fa ");
 
     // C5. Invoiced sum.
     info(QStringLiteral("1.SUMAFAKT"));
-    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=(") + s + QStringLiteral(") where 1=1 ") + r + tail))
+    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa") + faktury + r + tail))
         return false;
-    // C6. One invoice's register number.
+    // C6. One invoice's register number: of several, the lowest.
     if (G_HAS_INVOICE_COLUMN) {
         info(QStringLiteral("2.CFAKTURY"));
-        if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set cfaktury=( select top 1 ltrim(rtrim(evc)) from ")
-                     + predpisy() + rokPredpisu() + m + q + QStringLiteral(") where sumafakt>0") + r + tail))
+        if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set cfaktury=fa.evc_fa") + faktury + QStringLiteral(" and sumafakt>0") + r + tail))
             return false;
     }
     // C7. Centre 1105 is settled by invoice.
     info(QStringLiteral("3.UhrFakt=UhrFakt+"));
-    if (!vykonaj(QStringLiteral(" update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+(") + s
-                 + QStringLiteral(") where hs='1105'") + r + tail))
+    if (!vykonaj(QStringLiteral(" update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+fa.suma_fa") + faktury
+                 + QStringLiteral(" and hs='1105'") + r + tail))
         return false;
 
     // C8. The year's paid invoices paired with the selected documents: a condition on the
