@@ -15,7 +15,8 @@
 // and, where it is written here, Native: the same work written for SQLite by hand, with
 // binary comparisons and no triggers. Rewrite + Rewritten is what the emulation does around
 // SQLite; Rewritten - Binary is the collation's share, Binary - BinaryNoTriggers the
-// triggers'.
+// triggers'. The ways on the bench's own connection report the processor time of the
+// statements alone as their time (the transaction and the trigger drops aside).
 
 #include "bench_office.h"
 #include "budget/SubRozpocet.h"
@@ -36,6 +37,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -101,6 +103,13 @@ bool run(sqlite3 *db, const QString &text)
         }
     }
     return true;
+}
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 int binaryCompare(void *, int a, const void *x, int b, const void *y)
@@ -235,12 +244,13 @@ void onRaw(benchmark::State &state, int i, Way way)
             for (const QString &d : drops)
                 exec(raw->db, d);
         }
-        QElapsedTimer timer;
-        timer.start();
+        // The statements' own processor time: on a machine shared with other work the
+        // wall time says more about the others than about the statements.
+        const double start = threadSeconds();
         bool ok = true;
         for (const QString &t : texts)
             ok = ok && run(raw->db, t);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(threadSeconds() - start);
         exec(raw->db, QStringLiteral("ROLLBACK"));
         if (!ok) {
             state.SkipWithError("a statement failed");

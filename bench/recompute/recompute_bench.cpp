@@ -5,6 +5,8 @@
 #include "bench_office.h"
 #include "reconciliation/Kontroly.h"
 
+#include <QStringList>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -14,6 +16,15 @@ bench::Office office;
 bool recompute()
 {
     return NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
+}
+
+// The run failed: the boxes it showed go with the error.
+void failed(benchmark::State &state)
+{
+    QStringList shown;
+    for (const QString &box : office.presenter->captionsAndTexts())
+        shown << box.left(600);
+    state.SkipWithError(qPrintable(QStringLiteral("recomputation failed: ") + shown.join(QStringLiteral(" | "))));
 }
 
 void counters(benchmark::State &state, std::size_t statements)
@@ -27,7 +38,7 @@ void BM_Recompute(benchmark::State &state)
 {
     for (auto _ : state)
         if (!recompute()) {
-            state.SkipWithError("recomputation failed");
+            failed(state);
             break;
         }
     counters(state, 0);
@@ -38,7 +49,7 @@ void BM_RecomputeStatementsBare(benchmark::State &state)
     bool ok = false;
     const std::vector<bench::Sent> sent = bench::record(recompute, &ok);
     if (!ok) {
-        state.SkipWithError("recomputation failed");
+        failed(state);
         return;
     }
     for (auto _ : state)

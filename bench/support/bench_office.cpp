@@ -143,10 +143,22 @@ void stop(Office &office)
 std::vector<Sent> record(const std::function<bool()> &operation, bool *ok)
 {
     std::vector<Sent> sent;
-    sql::setStatementTrace([&sent](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+    // OBJEDNAVKY_BENCH_STATEMENTS: each statement's time in the operation to standard error
+    // (from its start to the next one's, so the program's work between them counts to it).
+    const bool show = qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS");
+    QElapsedTimer timer;
+    const auto shown = [&sent, &timer, show] {
+        if (show && !sent.empty())
+            std::fprintf(stderr, "%9.1f ms in the operation  %s\n", double(timer.nsecsElapsed()) / 1e6,
+                         qPrintable(sent.back().text.simplified().left(160)));
+        timer.start();
+    };
+    sql::setStatementTrace([&sent, &shown](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
+        shown();
         sent.push_back(Sent{&c == G_WRITE_CONNECTION, kind, text});
     });
     const bool result = operation();
+    shown();
     sql::setStatementTrace({});
     if (ok)
         *ok = result;

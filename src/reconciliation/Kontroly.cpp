@@ -260,9 +260,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
 
     // Steps C5 to C7 join the documents with the year's invoices summed by number and
     // partner (one row for each pair, compared as the documents' own match compares them:
-    // by the collation, trailing blanks aside), so that each is one pass over the invoices
-    // rather than one pass for every document. A document without an invoice keeps the 0 of
-    // the zeroing. The derived table's columns bear names no document table has, so that
+    // by the collation, trailing blanks aside): one pass over the invoices rather than one
+    // for every document. A document without an invoice keeps the 0 of the zeroing. The derived table's columns bear names no document table has, so that
     // the tail and the restriction still name the document's columns.
     const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(zmluva))") : orez(QStringLiteral("objed"));
     const QString faktury = QStringLiteral(" from (select ") + cisloFa + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,")
@@ -271,20 +270,16 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                             + orez(t + QStringLiteral(".cislo")) + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis"))
                             + QStringLiteral("=fa.ico_fa ");
 
-    // C5. Invoiced sum.
+    // C5 to C7 in one pass: the invoiced sum; the register number of one invoice (of
+    // several, the lowest) where the invoiced sum is above zero; centre 1105 settled by
+    // invoice. A document's other values stay as they were.
     info(QStringLiteral("1.SUMAFAKT"));
-    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa") + faktury + r + tail))
-        return false;
-    // C6. One invoice's register number: of several, the lowest.
-    if (G_HAS_INVOICE_COLUMN) {
+    if (G_HAS_INVOICE_COLUMN)
         info(QStringLiteral("2.CFAKTURY"));
-        if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set cfaktury=fa.evc_fa") + faktury + QStringLiteral(" and sumafakt>0") + r + tail))
-            return false;
-    }
-    // C7. Centre 1105 is settled by invoice.
     info(QStringLiteral("3.UhrFakt=UhrFakt+"));
-    if (!vykonaj(QStringLiteral(" update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+fa.suma_fa") + faktury
-                 + QStringLiteral(" and hs='1105'") + r + tail))
+    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa")
+                 + (G_HAS_INVOICE_COLUMN ? QStringLiteral(", cfaktury=case when fa.suma_fa>0 then fa.evc_fa else cfaktury end") : QString())
+                 + QStringLiteral(", UhrFakt=case when hs='1105' then isnull(UhrFakt,0)+fa.suma_fa else UhrFakt end") + faktury + r + tail))
         return false;
 
     // C8. The year's paid invoices paired with the selected documents: a condition on the
