@@ -126,6 +126,31 @@ void OZT(const QString &caption, const QString &text)
     OZT(QVariant(caption), QVariant(text));
 }
 
+bool OTVORULOZENYSUBOR(const QString &path, const QString &caption)
+{
+    const QString meno = QDir::toNativeSeparators(path.trimmed());
+    QString dovod;
+    switch (os::checkStoredPath(path)) {
+    case os::StoredPath::Document:
+        if (os::openStoredDocument(path))
+            return true;
+        dovod = QStringLiteral("Dokument ") + meno + QStringLiteral(" sa nedá otvoriť");
+        break;
+    case os::StoredPath::Empty: return false;
+    case os::StoredPath::Address:
+        dovod = meno + QStringLiteral(" nie je súbor na disku - otvoriť sa dá len dokument zo súboru");
+        break;
+    case os::StoredPath::Missing: dovod = QStringLiteral("Súbor ") + meno + QStringLiteral(" sa nenašiel"); break;
+    case os::StoredPath::NotAFile: dovod = meno + QStringLiteral(" nie je súbor"); break;
+    case os::StoredPath::NotADocument:
+        dovod = QStringLiteral("Súbor ") + meno +
+                QStringLiteral(" nie je dokument (program, skript alebo neznámy typ súboru) - nebude otvorený");
+        break;
+    }
+    OZT(caption, dovod);
+    return false;
+}
+
 bool OZNAMOTAZKA(const QString &caption, const QString &text)
 {
     return OTAZKABOX(G_SHELL.data(), caption, text, true);

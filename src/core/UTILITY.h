@@ -41,6 +41,11 @@ bool OZNAMOTAZKA(const QString &caption = QStringLiteral("Upozornenie"),
                  const QString &text = QStringLiteral("Chceš pokračovať ?"));
 // The box of a command whose window is not part of this build yet.
 void NEDOSTUPNE(const QString &command);
+// Opens a stored file (an attachment, a scan, a document from the archive) with the
+// desktop's program for its type. Only a local document file opens; an address, a folder,
+// a program, a script or a file of an unknown type is refused with a box under the
+// caption, and so is a missing file. True when the file was handed to the desktop.
+bool OTVORULOZENYSUBOR(const QString &path, const QString &caption);
 
 // A box with an explicit icon and owner, used by the helpers above and by SHOWERROR.
 enum class TYPBOXU { Informacia, Otazka, Upozornenie, Chyba };

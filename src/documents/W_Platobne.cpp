@@ -92,7 +92,7 @@ const ControlSpec W_PLATOBNE::controls[] = {
     {167, "EP_DAN", Edit, "", {208, 147, 54, 15}, ReadOnly | RightAligned, {.background = PALE_YELLOW, .format = "SK15"}},
     {168, "BOXEUR", GroupBox, "Sk", {164, 140, 108, 88}, NoOption, {.background = PALE_YELLOW}},
     {169, "TXTEP_DAN", FixedText, "Suma", {176, 151, 24, 9}},
-    {170, "PROGRAM", Edit, "", {360, 88, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {170, "PROGRAM", Edit, "", {360, 88, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {171, "FIXEDTEXT32", FixedText, "Program", {328, 88, 28, 12}},
     {172, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = FONT_A}},
 };

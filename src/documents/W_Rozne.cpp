@@ -127,7 +127,7 @@ const ControlSpec W_ROZNE::controls[] = {
     {164, "TXTEUHRFAKT", FixedText, "Uhradené", {168, 179, 36, 11}},
     {165, "TXTEP_DAN", FixedText, "Suma", {184, 161, 24, 9}},
     {166, "BOXEUR", GroupBox, "Sk", {164, 150, 108, 88}, NoOption, {.background = PALE_YELLOW}},
-    {167, "PROGRAM", Edit, "", {356, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {167, "PROGRAM", Edit, "", {356, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {168, "FIXEDTEXT32", FixedText, "Program", {328, 98, 28, 12}},
     {169, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = FONT_A}},
 };

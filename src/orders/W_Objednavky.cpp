@@ -106,7 +106,7 @@ const ControlSpec PRED10[] = {
     {120, "PT", Edit, "", {186, 84, 10, 12}, ReadOnly | NoTabStop | Centered, {.textLimit = 1}},
     {121, "HS", Edit, "", {200, 84, 24, 12}, ReadOnly | NoTabStop, {.textLimit = 4}},
     {122, "ZDROJ", Edit, "", {268, 84, 30, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
-    {123, "PROGRAM", Edit, "", {302, 84, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {123, "PROGRAM", Edit, "", {302, 84, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {124, "UCET", Edit, "", {228, 84, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     // Item area: the text part over the grid, the ten lines, the order total.
     {125, "TEXTOVACAST", MultiLineEdit, "", {24, 155, 442, 125}, Hidden | ReadOnly | VerticalScroll | WantReturn, {.background = C7}},
@@ -295,16 +295,7 @@ void REGISTRUJOBJEDNAVKY()
     REGISTRUJOBJEDNAVKY15();
 }
 
-bool OTVORPRILOHU(const QString &path)
-{
-    os::openDocument(path);
-    static const QStringList known = {QStringLiteral("txt"), QStringLiteral("wri"), QStringLiteral("doc"),
-                                      QStringLiteral("pdf"), QStringLiteral("xls"), QStringLiteral("jpg"),
-                                      QStringLiteral("bmp"), QStringLiteral("pcx"), QStringLiteral("tga"),
-                                      QStringLiteral("tif"), QStringLiteral("png"), QStringLiteral("pct"),
-                                      QStringLiteral("dib")};
-    return known.contains(QFileInfo(path).suffix().toLower());
-}
+bool OTVORPRILOHU(const QString &path) { return OTVORULOZENYSUBOR(path, QStringLiteral("Príloha")); }
 
 // ---------------------------------------------------------------------------------------
 
@@ -372,6 +363,14 @@ QString W_OBJEDNAVKY::text(const char *name) const { return (*this)[QLatin1Strin
 QString W_OBJEDNAVKY::textTrim(const char *name) const { return text(name).trimmed(); }
 double W_OBJEDNAVKY::num(const QString &name) const { return fieldGet(name).toDouble(); }
 bool W_OBJEDNAVKY::jeTextova() const { return (*this)[QStringLiteral("CHKTEXTOVA")].isChecked(); }
+
+QString W_OBJEDNAVKY::kodyRozpoctu() const
+{
+    QString kluc;
+    for (const char *name : BUDGET_CODES)
+        kluc += fieldGet(QLatin1String(name)).toString() + u'|';
+    return kluc;
+}
 
 bool W_OBJEDNAVKY::jeMimoRozpoctu() const
 {
@@ -724,13 +723,18 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
     const QVariant popis = NAPLNPOPIS(OD().toString(), SK().toString(), TR().toString(), PT().toString(),
                                       POL().toString(), HS().toString(), UCET().toString(), ZDROJ().toString(),
                                       PROGRAM().toString());
-    const QString text = LEFTJUSTIFY(POL().toString(), 6) + u' ' +
-                         LEFTJUSTIFY(popis.typeId() == QMetaType::Bool ? QString() : popis.toString(), 40) + u' ' +
+    const QString stored = str("cmbRozp");
+    kodyNacitane_ = kodyRozpoctu();
+    ulozenyPopis_ = stored;
+    QString popisText = popis.typeId() == QMetaType::Bool ? QString() : popis.toString();
+    // A line that has left the budget has no description to look up: the order keeps the
+    // one it was stored with, so a save does not blank it.
+    if (popisText.trimmed().isEmpty())
+        popisText = stored.startsWith(LEFTJUSTIFY(POL().toString(), 6) + u' ') ? stored.mid(7, 40) : stored;
+    const QString text = LEFTJUSTIFY(POL().toString(), 6) + u' ' + LEFTJUSTIFY(popisText, 40) + u' ' +
                          LEFTJUSTIFY(OD().toString(), 2) + u' ' + SK().toString() + u' ' + TR().toString() + u' ' +
                          PT().toString() + u' ' + HS().toString() + u' ' + LEFTJUSTIFY(UCET().toString(), 6) + u' ' +
                          LEFTJUSTIFY(ZDROJ().toString(), 4) + u' ' + LEFTJUSTIFY(PROGRAM().toString(), 7) + u' ';
-    const QString stored = str("cmbRozp");
-    const QString popisText = popis.typeId() == QMetaType::Bool ? QString() : popis.toString();
     if (patnast()) {
         // A stored bare description shows as its full line; any other text as it stands.
         CMBROZP((stored.trimmed() != popisText.trimmed() || G_NO_BUDGET) ? stored : text);
@@ -960,14 +964,16 @@ void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
                                    ZOBRAZFIRMAORSR(firma) + QStringLiteral("\r\n\r\n") +
                                        QStringLiteral("Chceš zaradiť do centrálneho číselníka adries ?"))) {
                 const QString ulica = firma.at(3) + u' ' + firma.at(5);
-                const QString psc = firma.at(6).left(6);
-                const QString mesto = firma.at(6).mid(6);
+                // The postcode and the town come from the register's own fields, not cut
+                // from the joined text by position.
+                const QString psc = PSCSMEDZEROU(firma.value(8));
+                const QString mesto = firma.value(9);
                 const QString id = INSERTADRESAR(ico, firma.at(1), ulica, psc, mesto, firma.at(4));
                 if (id.isEmpty()) {
                     OZT(QStringLiteral("Chyba pri inserte do ADRESAR"), QStringLiteral("IČO:") + ico);
                     return;
                 }
-                PRENOSADRESY({id, firma.at(1), ulica, psc, QStringLiteral("P"), ico});
+                PRENOSADRESY({id, firma.at(1), ulica, QString(psc + u' ' + mesto).trimmed(), QStringLiteral("P"), ico});
                 return;
             }
         }
@@ -991,7 +997,18 @@ QStringList W_OBJEDNAVKY::BTN_ORSR(const QString &ico)
             f("SIDLO_CISLO_SUPISNE"),
             f("SIDLO_CISLO_ORIENTACNE"),
             (!psc.isEmpty() && !mesto.isEmpty()) ? psc + u' ' + mesto : QString(),
-            f("DEN_ZAPISU")};
+            f("DEN_ZAPISU"),
+            psc,
+            mesto};
+}
+
+QString PSCSMEDZEROU(const QString &psc)
+{
+    QString cislice = psc;
+    cislice.remove(u' ');
+    if (cislice.isEmpty())
+        return QString();
+    return cislice.left(3) + u' ' + cislice.mid(3);
 }
 
 QString ZOBRAZFIRMAORSR(const QStringList &firma)
@@ -1017,7 +1034,7 @@ QString INSERTADRESAR(const QString &ico, const QString &nazov, const QString &u
         }
     const QString cisloOr = p > 0 ? ulica.mid(p) : QString();
     const QString ulicaBc = p > 0 ? ulica.left(p - 1) : ulica;
-    const QString pscKratke = psc.left(3) + u' ' + psc.right(2);
+    const QString pscKratke = PSCSMEDZEROU(psc);
 
     // The partner record allocates the key, re-checks it and writes the street row of the
     // personal-data mode in the same transaction.
@@ -1028,7 +1045,7 @@ QString INSERTADRESAR(const QString &ico, const QString &nazov, const QString &u
     r.T_Z(QStringLiteral("SK"));
     r.NAZFIR1(nazov);
     r.ULICA(ulica);
-    r.PSCMES(pscKratke + u' ' + mesto);
+    r.PSCMES(QString(pscKratke + u' ' + mesto).trimmed());
     r.ULICA_BC(ulicaBc);
     r.CISLO_OR(cisloOr);
     r.CISLO_SU(cisloSupisne);
@@ -1222,6 +1239,9 @@ QString W_OBJEDNAVKY::popisRozpoctu15(bool update) const
                                       POL().toString(), HS().toString(), UCET().toString(), ZDROJ().toString(),
                                       PROGRAM().toString());
         popis = p.typeId() == QMetaType::Bool ? QString() : p.toString();
+        // The loaded line has left the budget: the row keeps the text it holds.
+        if (popis.trimmed().isEmpty() && kodyRozpoctu() == kodyNacitane_)
+            return sql::quote(ulozenyPopis_);
     }
     if (combo.mid(7, 40).trimmed() != popis.trimmed() || G_NO_BUDGET)
         return sql::quote(combo.trimmed());
@@ -1371,8 +1391,11 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     QStringList s;
     const auto set = [&s](const QString &column, const QString &value) { s << column + u'=' + value; };
     set(QStringLiteral("rodcis"), tt("RODCIS"));
-    set(QStringLiteral("ico_rc"), G_ADDRESS_BOOK ? ts("ICO_RC") : ts("RODCIS"));
-    set(QStringLiteral("idzverejnene"), sql::number(qlonglong(rt::round(num(QStringLiteral("IDZVEREJNENE")), 0))));
+    // The tables of the years before 2011 have neither the IČO nor the publication columns.
+    if (rok() >= 2011) {
+        set(QStringLiteral("ico_rc"), G_ADDRESS_BOOK ? ts("ICO_RC") : ts("RODCIS"));
+        set(QStringLiteral("idzverejnene"), sql::number(qlonglong(rt::round(num(QStringLiteral("IDZVEREJNENE")), 0))));
+    }
     set(QStringLiteral("priezvisko"), tt("PRIEZVISKO"));
     set(QStringLiteral("ulica"), tt("ULICA"));
     set(QStringLiteral("pscmesto"), tt("PSCMESTO"));
@@ -1670,6 +1693,29 @@ void W_OBJEDNAVKY::BTNZVEREJNIT()
     if (vysledok > 0) {
         IDZVEREJNENE(double(vysledok));
         CHKZVEREJNIT(true);
-        OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), QStringLiteral("Objednávka bola zverejnená"));
+        // The stored order takes the identifier at once: leaving the form without saving
+        // must not lose it, or the next publication would make a second entry.
+        if (!zapisZverejnenie(vysledok))
+            OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
+                QStringLiteral("Objednávka bola zverejnená, ale identifikátor zverejnenia ") + QString::number(vysledok) +
+                    QStringLiteral(" sa nepodarilo zapísať - zapíše sa uložením objednávky"));
+        else
+            OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), QStringLiteral("Objednávka bola zverejnená"));
     }
+}
+
+// Writes the publication identifier and the published mark into the stored order; true
+// when they were committed, and for an order not stored yet (its insert writes them).
+bool W_OBJEDNAVKY::zapisZverejnenie(qint64 id)
+{
+    if (mode_ != u"zmena" || tmst_.isEmpty() || rok() < 2011)
+        return true;
+    TRANSAKCIA t;
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update objednavky") + G_TABLE_SUFFIX + QStringLiteral(" set idzverejnene=") +
+                           sql::number(qlonglong(id)) + QStringLiteral(",chkzverejnit=") + lg(true) +
+                           QStringLiteral(" where tmst=") + sql::quote(tmst_)))
+        return false;
+    if (nieJeVTabulke(tmst_))
+        return false;
+    return t.COMMIT();
 }

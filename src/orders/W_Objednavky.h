@@ -45,14 +45,18 @@ void UKAZKONTROLU();
 // check. The program calls it once before start-up.
 void REGISTRUJOBJEDNAVKY();
 
-// Opens an attached file with the desktop's program for its type. True for the extensions
-// the system knows (txt, wri, doc, pdf, xls, jpg, bmp, pcx, tga, tif, png, pct, dib).
+// Opens an attached file with the desktop's program for its type. Only a local document
+// file opens; anything else is refused with a box. True when the file was opened.
 bool OTVORPRILOHU(const QString &path);
 
 // The business-register record (IČO, name, legal form, street, land-registry and
 // orientation numbers, postcode and town, date of registration) as display text, one line
-// each.
+// each. BTN_ORSR's two further items, the postcode and the town as the register gives
+// them, are not shown.
 QString ZOBRAZFIRMAORSR(const QStringList &firma);
+// A postcode written as the address book keeps it: three digits, a blank, the rest
+// ("81101" and "811 01" give "811 01"); empty for none.
+QString PSCSMEDZEROU(const QString &psc);
 // Enters a company found in the business register into the address book; its new
 // partner key, or an empty text after a failure (shown).
 QString INSERTADRESAR(const QString &ico, const QString &nazov, const QString &ulica, const QString &psc,
@@ -205,9 +209,11 @@ private:
     double num(const QString &name) const;
     bool jeTextova() const;
     bool jeMimoRozpoctu() const;
+    QString kodyRozpoctu() const;
     QString popisRozpoctu() const;
     QString stlpceHodnoty(const QString &key, qlonglong number) const;
     bool zapisSpolocnik(bool insert, const QString &number);
+    bool zapisZverejnenie(qint64 id);
     void zatvor();
     void zrusZmenu() { lZmena_ = false; }
 
@@ -220,6 +226,8 @@ private:
     bool lZmena_ = false;
     bool lZakazZapisu_ = false;
     QString cPovSuma_;
+    QString kodyNacitane_; // the budget codes the stored order was loaded with
+    QString ulozenyPopis_; // and its stored budget-line text
     bool closed_ = false;
     bool saving_ = false;
 };

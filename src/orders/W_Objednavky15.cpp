@@ -57,7 +57,7 @@ const ControlSpec PRED15[] = {
     {233, "FIXEDTEXT30", FixedText, "Zdroj", {228, 80, 30, 8}},
     {232, "ZDROJ", Edit, "", {228, 88, 30, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     {240, "FIXEDTEXT32", FixedText, "Program", {262, 80, 36, 8}},
-    {239, "PROGRAM", Edit, "", {262, 88, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
+    {239, "PROGRAM", Edit, "", {262, 88, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {229, "TXTAN", FixedText, "Analytika", {302, 80, 36, 8}},
     {230, "UCET", Edit, "", {302, 88, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     {175, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {350, 90, 64, 9}},

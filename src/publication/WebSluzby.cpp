@@ -292,8 +292,7 @@ void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const Q
         OZT(caption, result.error);
         return;
     }
-    if (!os::openDocument(result.path))
-        OZT(caption, QStringLiteral("Dokument ") + QDir::toNativeSeparators(result.path) + QStringLiteral(" sa nedá otvoriť"));
+    OTVORULOZENYSUBOR(result.path, caption);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -434,9 +433,8 @@ bool WS_ZOBRAZDMS(qint64 id)
     // caller goes on as after a shown document.
     if (!result.ok)
         OZT(QStringLiteral("WS_ZobrazDMS"), result.error);
-    else if (!os::openDocument(result.path))
-        OZT(QStringLiteral("WS_ZobrazDMS"),
-            QStringLiteral("Dokument ") + QDir::toNativeSeparators(result.path) + QStringLiteral(" sa nedá otvoriť"));
+    else
+        OTVORULOZENYSUBOR(result.path, QStringLiteral("WS_ZobrazDMS"));
     return true;
 }
 

@@ -114,11 +114,14 @@ protected:
         ZAZNAMNOVY(reg());
         return form();
     }
-    // Puts the register's list on the order of that number and runs "Zmena" or "Kópia".
-    W_OBJEDNAVKY *openRow(int cislo, bool copy)
+    // Puts the register's list on the order of that number and runs "Zmena" or "Kópia"; the
+    // list is the year's orders table unless another is named.
+    W_OBJEDNAVKY *openRow(int cislo, bool copy, const QString &table = QString())
     {
-        list_ = std::make_unique<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from objednavky") +
-                                                                      suffix() + QStringLiteral(" order by cislo"));
+        list_ = std::make_unique<sql::Select>(*G_READ_CONNECTION,
+                                              QStringLiteral("select * from ") +
+                                                  (table.isEmpty() ? QStringLiteral("objednavky") + suffix() : table) +
+                                                  QStringLiteral(" order by cislo"));
         EXPECT_TRUE(list_->execute());
         browse_->setSelect(list_.get());
         if (browse_->columnCount() == 0)

@@ -1,10 +1,13 @@
 #include "order_fixture.h"
+#include "opened_documents.h"
 
 #include "budget/SubRozpocet.h"
 #include "core/UTILITY.h"
 #include "platform/services/loopback_server.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -461,8 +464,11 @@ TEST_F(OrderFormTest, AttachmentIsChosenShownAndCleared)
     EXPECT_TRUE(f->LOCATION().toString().isEmpty());
     gui::testing::click(c(f, QStringLiteral("BTNZOBRAZIT"))); // nothing to open: nothing happens
     EXPECT_TRUE(presenter_->boxes().empty());
-    EXPECT_TRUE(OTVORPRILOHU(filePath(QStringLiteral("missing.pdf"))));
-    EXPECT_FALSE(OTVORPRILOHU(filePath(QStringLiteral("missing.xyz"))));
+    // Which stored paths open is the table of the test below; a missing file is named.
+    EXPECT_FALSE(OTVORPRILOHU(filePath(QStringLiteral("missing.pdf"))));
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].text,
+              QStringLiteral("Súbor ") + filePath(QStringLiteral("missing.pdf")) + QStringLiteral(" sa nenašiel"));
 }
 
 TEST_F(OrderFormTest, SupplierButtonOpensTheAddressBookPickerAndTakesItsChoice)
@@ -683,12 +689,60 @@ TEST_F(OrderServicesTest, AnIcoMissingFromTheAddressBookIsImportedFromTheBusines
     EXPECT_EQ(adr("CISLO_OR"), QStringLiteral("12"));
     EXPECT_EQ(adr("CISLO_SU"), QStringLiteral("345"));
     EXPECT_EQ(adr("PSC"), QStringLiteral("811 01"));
+    EXPECT_EQ(adr("MESTO"), QStringLiteral("Bratislava"));
+    EXPECT_EQ(adr("PSCMES"), QStringLiteral("811 01 Bratislava"));
     EXPECT_EQ(adr("POZN"), QStringLiteral("ORSR"));
     EXPECT_EQ(f->RODCIS().toString(), id);
     EXPECT_EQ(f->PRIEZVISKO().toString(), QStringLiteral("Papier Slovakia s.r.o."));
     EXPECT_EQ(f->ULICA().toString(), QStringLiteral("Hlavná 12"));
-    EXPECT_EQ(f->PSCMESTO().toString(), QStringLiteral("811 01"));
+    EXPECT_EQ(f->PSCMESTO().toString(), QStringLiteral("811 01 Bratislava"));
+    EXPECT_EQ(c(f, QStringLiteral("FIXEDTEXT_PSC")).caption(), QStringLiteral("811 01 Bratislava"));
     EXPECT_TRUE(c(f, QStringLiteral("PRAV")).isChecked());
+}
+
+TEST_F(OrderServicesTest, TheImportTakesThePostcodeAndTheTownFromTheRegistersOwnFields)
+{
+    G_NEW_HELPER_DLL_DATE = QDate(2021, 3, 1);
+    struct Case {
+        const char *ico, *psc, *mesto;
+        const char *adrPsc, *adrMesto, *pscMesto;
+    };
+    const Case cases[] = {
+        {"31322840", "97401", "Banská Bystrica", "974 01", "Banská Bystrica", "974 01 Banská Bystrica"},
+        {"31322841", " 040 01 ", "Košice", "040 01", "Košice", "040 01 Košice"},
+        {"31322842", "", "Zvolen", "", "Zvolen", "Zvolen"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.ico);
+        const QString entry = QStringLiteral(R"({"ok":true,"entry":{"ICO":"%1","OBCHODNEMENO":"Firma %1","SIDLO_ULICA":"Nová",)"
+                                             R"("SIDLO_CISLO_ORIENTACNE":"3","SIDLO_PSC":"%2","SIDLO_MESTO":"%3"}})")
+                                  .arg(QLatin1String(k.ico), QLatin1String(k.psc), QString::fromUtf8(k.mesto));
+        LoopbackServer server({{200, QStringLiteral(R"({"ok":true,"hits":[{"id":"2","ICO":"%1","OBCHODNEMENO":"Firma %1"}]})")
+                                         .arg(QLatin1String(k.ico))
+                                         .toUtf8()},
+                               {200, entry.toUtf8()}});
+        gateway(server);
+        W_OBJEDNAVKY *f = openNew();
+        ASSERT_NE(f, nullptr);
+        presenter_->clear();
+        presenter_->answer(gui::Answer::Yes);
+        type(f, QStringLiteral("ICO_RC"), QLatin1String(k.ico));
+        const QString where = QStringLiteral("ICO_ORG='") + QLatin1String(k.ico) + u'\'';
+        const QString adresar = accountingDatabase() + QStringLiteral(".dbo.ADRESAR");
+        const auto adr = [&](const char *column) {
+            return value(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral(" from ") + adresar +
+                         QStringLiteral(" where ") + where)
+                .toString();
+        };
+        ASSERT_EQ(count(adresar, where), 1);
+        EXPECT_EQ(adr("PSC").trimmed(), QString::fromUtf8(k.adrPsc));
+        EXPECT_EQ(adr("MESTO"), QString::fromUtf8(k.adrMesto));
+        EXPECT_EQ(adr("PSCMES"), QString::fromUtf8(k.pscMesto));
+        EXPECT_EQ(f->PSCMESTO().toString(), QString::fromUtf8(k.pscMesto));
+        f->closeWindow();
+        QCoreApplication::processEvents();
+        exec(QStringLiteral("delete from paramsam where kod='SLUZBY_URL'"));
+    }
 }
 
 TEST_F(OrderServicesTest, AnIcoTheRegisterLacksSaysSoAndOpensThePicker)
@@ -1106,4 +1160,202 @@ TEST_F(OrderFormTest, TheInstallationsTailsOfTheInsertFollowTheirTables)
         EXPECT_EQ(value(QStringLiteral("select reserva2 from ") + t + QStringLiteral("_1 where cislo=7")).toString(),
                   G_OFFICE_NAME == u"Lindavka" ? QStringLiteral("Obeh X") : QString());
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Budget keys, stored descriptions, publication, attachments and the older years' tables.
+
+TEST_F(OrderFormTest, ASevenCharacterProgrammeCodeIsSavedCheckedAndCommittedWhole)
+{
+    // A budget line whose programme code has all seven characters.
+    ASSERT_TRUE(exec(QStringLiteral("insert into ") + accountingDatabase() +
+                     QStringLiteral(".dbo.rozp2004 (rok, UZIV, AKT, DAT_UCIN, pol, popis, od, sk, tr, pt, hs, ucet, zdroj,"
+                                    " kodeu, rozbor, org, ru, cerp_rs) values (") +
+                     sql::quote(year()) + QStringLiteral(", ' ', 'A', ") + sql::quote(QStringLiteral("01.01.") + year()) +
+                     QStringLiteral(", '637027', 'Odmeny mimo pracovného pomeru', '08', '2', '0', ' ', '0100', '518000',"
+                                    " '41', '0110101', '', '', 1000.00, 0)")));
+    REGISTRUJOBJEDNAVKY(); // the system's budget check in place of the test's
+    G_ACCOUNTING_CONTROL = true;
+    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
+    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    const auto ok = [](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOK")); };
+    for (int i = 0; i < 3; ++i)
+        presenter_->onDialog(ok);
+    const auto objednaj = [&](const QString &cena) {
+        W_OBJEDNAVKY *f = openNew();
+        if (!f)
+            return f;
+        f->PRENOSADRESY(DODAVATEL);
+        gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("637027 ")));
+        type(f, QStringLiteral("PREDMET1"), QStringLiteral("Dohoda o vykonaní práce"));
+        type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("2"));
+        type(f, QStringLiteral("JCENA1"), cena);
+        return f;
+    };
+    W_OBJEDNAVKY *f = objednaj(QStringLiteral("300"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->PROGRAM().toString(), QStringLiteral("0110101"));
+    f->runCommand(26624);
+    EXPECT_EQ(presenter_->dialogsRun(), 1);
+    ASSERT_TRUE(f->jeZatvoreny()) << f->LZAKAZZAPISU();
+    EXPECT_EQ(col(QStringLiteral("kodeu"), QStringLiteral("cislo=7")).toString(), QStringLiteral("0110101"));
+
+    // The order's commitment reaches its line.
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
+    sql::Select line(*G_READ_CONNECTION, QStringLiteral("select objednavky from ") + G_BUDGET_HELPER_TABLE +
+                                             QStringLiteral(" where pol='637027' and kodeu='0110101'"));
+    ASSERT_TRUE(line.execute());
+    ASSERT_EQ(line.recCount(), 1);
+    EXPECT_DOUBLE_EQ(line.value(QStringLiteral("objednavky")).toDouble(), 600.0);
+    line.close();
+
+    // The next order counts it: 500 more overdraws the 400 left and is refused.
+    f = objednaj(QStringLiteral("250"));
+    ASSERT_NE(f, nullptr);
+    f->runCommand(26624);
+    EXPECT_EQ(presenter_->dialogsRun(), 2);
+    EXPECT_TRUE(f->LZAKAZZAPISU());
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 7);
+}
+
+TEST_F(OrderFormTest, AChangeOfAnOrderWhoseLineLeftTheBudgetKeepsItsStoredDescription)
+{
+    ASSERT_TRUE(exec(QStringLiteral("delete from ") + accountingDatabase() +
+                     QStringLiteral(".dbo.rozp2004 where pol='633006'")));
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].text.trimmed(), QStringLiteral("Neexistuje v rozpočte"));
+    EXPECT_TRUE(f->CMBROZP().toString().startsWith(QStringLiteral("633006 Všeobecný materiál   ")));
+    type(f, QStringLiteral("POZN"), QStringLiteral("Doplnená poznámka"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(col(QStringLiteral("pozn"), QStringLiteral("cislo=1")).toString(), QStringLiteral("Doplnená poznámka"));
+    EXPECT_EQ(col(QStringLiteral("cmbRozp"), QStringLiteral("cislo=1")).toString().trimmed(),
+              QStringLiteral("Všeobecný materiál"));
+}
+
+TEST_F(OrderServicesTest, APublicationIsStoredAtOnceAndTheNextOneChangesTheSameEntry)
+{
+    LoopbackServer server({{200, R"({"ok":true,"identifier":9001})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    presenter_->answer(gui::Answer::Yes);
+    f->BTNZVEREJNIT();
+    ASSERT_EQ(presenter_->boxes().size(), 2u);
+    EXPECT_EQ(presenter_->boxes()[1].text, QStringLiteral("Objednávka bola zverejnená"));
+    // Another workstation sees the identifier and the mark before the form is saved.
+    EXPECT_EQ(ina(folder(), QStringLiteral("select idzverejnene, chkzverejnit from objednavky") + suffix() +
+                                QStringLiteral(" where cislo=1\n"))
+                  .section(u'\n', 1),
+              QStringLiteral("9001\t.T."));
+    // Leaving without saving keeps them; the next publication changes that entry.
+    f->runCommand(26623);
+    ASSERT_TRUE(f->jeZatvoreny());
+    f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->IDZVEREJNENE().toInt(), 9001);
+    EXPECT_TRUE(c(f, QStringLiteral("CHKZVEREJNIT")).isChecked());
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    f->BTNZVEREJNIT();
+    ASSERT_FALSE(presenter_->boxes().empty());
+    EXPECT_EQ(presenter_->boxes()[0].text,
+              QStringLiteral("Objednávka už bola zverejnená, chceš naozaj zmenu zverejnených údajov ?"));
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(server.received().at(0).body).object().value("identifier").toInt(), 0);
+    EXPECT_EQ(QJsonDocument::fromJson(server.received().at(1).body).object().value("identifier").toInt(), 9001);
+}
+
+TEST_F(OrderFormTest, OnlyALocalDocumentFileIsOpenedFromTheAttachmentPath)
+{
+    OpenedDocuments opened;
+    const auto subor = [this](const QString &name, QFileDevice::Permissions extra = {}) {
+        QFile file(filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        if (extra)
+            file.setPermissions(file.permissions() | extra);
+        return filePath(name);
+    };
+    const QString pdf = subor(QStringLiteral("scan objednávky.pdf"));
+    const QString tif = subor(QStringLiteral("SKEN.TIF"));
+    const QString skript = subor(QStringLiteral("spusti.sh"), QFileDevice::ExeOwner);
+    const QString program = subor(QStringLiteral("program.exe"));
+    const QString vstup = subor(QStringLiteral("spustac.desktop"));
+    const QString odkaz = filePath(QStringLiteral("faktura.pdf"));
+    ASSERT_TRUE(QFile::link(skript, odkaz));
+    const QString zlozka = filePath(QStringLiteral("zlozka.pdf"));
+    ASSERT_TRUE(QDir().mkpath(zlozka));
+    const QString nie = QStringLiteral(" nie je dokument (program, skript alebo neznámy typ súboru) - nebude otvorený");
+    struct Case {
+        QString path;
+        QString box; // empty: the file is opened
+    };
+    const Case cases[] = {
+        {pdf, {}},
+        {tif, {}},
+        {skript, QStringLiteral("Súbor ") + skript + nie},
+        {program, QStringLiteral("Súbor ") + program + nie},
+        {vstup, QStringLiteral("Súbor ") + vstup + nie},
+        {odkaz, QStringLiteral("Súbor ") + odkaz + nie},
+        {zlozka, zlozka + QStringLiteral(" nie je súbor")},
+        {filePath(QStringLiteral("chyba.pdf")), QStringLiteral("Súbor ") + filePath(QStringLiteral("chyba.pdf")) +
+                                                    QStringLiteral(" sa nenašiel")},
+        {QStringLiteral("https://example.org/scan.pdf"),
+         QStringLiteral("https://example.org/scan.pdf nie je súbor na disku - otvoriť sa dá len dokument zo súboru")},
+        {QStringLiteral("file:///bin/sh"),
+         QStringLiteral("file:///bin/sh nie je súbor na disku - otvoriť sa dá len dokument zo súboru")},
+    };
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.path.toStdString());
+        presenter_->clear();
+        opened.files.clear();
+        f->LOCATION(k.path);
+        gui::testing::click(c(f, QStringLiteral("BTNZOBRAZIT")));
+        if (k.box.isEmpty()) {
+            EXPECT_TRUE(presenter_->boxes().empty());
+            EXPECT_EQ(opened.files, QStringList{QFileInfo(k.path).canonicalFilePath()});
+        } else {
+            EXPECT_TRUE(opened.files.isEmpty());
+            ASSERT_EQ(presenter_->boxes().size(), 1u);
+            EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Príloha"));
+            EXPECT_EQ(presenter_->boxes()[0].text, k.box);
+        }
+    }
+}
+
+TEST_F(OrderFormTest, AChangeOfAnOrderOfAYearBeforeThePublicationColumnsIsStored)
+{
+    // The orders tables of 2010 have neither the IČO nor the publication columns.
+    QStringList stlpce = columns(QStringLiteral("objednavky") + suffix());
+    for (const char *chyba : {"ico_rc", "idzverejnene", "location", "chkzverejnit", "StavObehu"})
+        stlpce.removeAll(QLatin1String(chyba));
+    ASSERT_TRUE(exec(QStringLiteral("select ") + stlpce.join(u',') + QStringLiteral(" into objednavky2010 from objednavky") +
+                     suffix() + QStringLiteral(" where cislo=1")));
+    ASSERT_TRUE(exec(QStringLiteral("select * into ObjUpravySumy2010 from ObjUpravySumy") + suffix() +
+                     QStringLiteral(" where 1=0")));
+    G_YEAR = QStringLiteral("2010");
+    G_TABLE_SUFFIX = QStringLiteral("2010");
+    G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+    W_OBJEDNAVKY *f = openRow(1, false, QStringLiteral("objednavky2010"));
+    ASSERT_NE(f, nullptr);
+    presenter_->clear();
+    type(f, QStringLiteral("POZN"), QStringLiteral("Zmena z roku 2010"));
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("21"));
+    f->runCommand(26624);
+    EXPECT_TRUE(presenter_->boxes().empty()) << presenter_->boxes()[0].text.toStdString();
+    ASSERT_TRUE(f->jeZatvoreny());
+    const auto stary = [this](const char *column) {
+        return value(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral(" from objednavky2010 where cislo=1"));
+    };
+    EXPECT_EQ(stary("pozn").toString(), QStringLiteral("Zmena z roku 2010"));
+    EXPECT_DOUBLE_EQ(stary("p_dan").toDouble(), 160.95);
+    EXPECT_EQ(count(QStringLiteral("ObjUpravySumy2010")), 1);
 }

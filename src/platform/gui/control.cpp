@@ -313,9 +313,16 @@ void Control::connectEvents()
         break;
     }
     case Edit:
-        connect(static_cast<QLineEdit *>(widget_.data()), &QLineEdit::textEdited, this, [this] {
-            if (!settingFromCode_)
-                modified_ = true;
+        connect(static_cast<QLineEdit *>(widget_.data()), &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (settingFromCode_)
+                return;
+            modified_ = true;
+            // A longer text the program set may be shortened; what is removed cannot be
+            // typed back past the limit.
+            if (codeLength_ > 0 && text.size() < codeLength_) {
+                codeLength_ = int(text.size());
+                fitMaxLength();
+            }
         });
         break;
     case MultiLineEdit: {
@@ -323,7 +330,10 @@ void Control::connectEvents()
         connect(e, &QPlainTextEdit::textChanged, this, [this, e] {
             if (settingFromCode_)
                 return;
-            const int limit = textLimit_ > 0 ? textLimit_ : spec_.maxInputLength();
+            // A longer text the program set stays whole; typing may not make it longer.
+            int limit = textLimit_ > 0 ? textLimit_ : spec_.maxInputLength();
+            if (limit > 0 && codeLength_ > limit)
+                limit = codeLength_ = qMin(codeLength_, int(e->toPlainText().size()));
             if (limit > 0 && e->toPlainText().size() > limit) {
                 const QSignalBlocker block(e);
                 QTextCursor cur = e->textCursor();
@@ -699,20 +709,21 @@ void Control::setValue(const QVariant &value)
     case Edit: {
         auto *e = static_cast<QLineEdit *>(widget_.data());
         const QSignalBlocker block(e);
-        FieldSpec s = spec_;
-        if (!ownPicture_.isEmpty()) {
-            if (s.isNull())
-                s = FieldSpec(name_, u'C', 0);
-            s.setPicture(ownPicture_);
-        }
-        e->setText(s.isNull() ? value.toString() : s.formatTrimmed(value));
+        const FieldSpec s = editSpec();
+        const QString text = s.isNull() ? value.toString() : s.formatTrimmed(value);
+        // The program's value is never cut to the limit the user types within.
+        codeLength_ = e->inputMask().isEmpty() ? int(text.size()) : 0;
+        fitMaxLength();
+        e->setText(text);
         e->setCursorPosition(0);
         break;
     }
     case MultiLineEdit: {
         auto *e = static_cast<QPlainTextEdit *>(widget_.data());
         const QSignalBlocker block(e);
-        e->setPlainText(spec_.isNull() ? value.toString() : spec_.formatTrimmed(value));
+        const QString text = spec_.isNull() ? value.toString() : spec_.formatTrimmed(value);
+        codeLength_ = int(text.size());
+        e->setPlainText(text);
         break;
     }
     case ComboBox: {
@@ -774,17 +785,43 @@ void Control::setTextLimit(int limit)
     applyEditSpec();
 }
 
-void Control::applyEditSpec()
+// The field specification an edit formats with: its own, with the edit's own picture.
+FieldSpec Control::editSpec() const
 {
-    auto *e = qobject_cast<QLineEdit *>(widget_);
-    if (!e || kind_ != Edit)
-        return;
     FieldSpec s = spec_;
     if (!ownPicture_.isEmpty()) {
         if (s.isNull())
             s = FieldSpec(name_, u'C', 0);
         s.setPicture(ownPicture_);
     }
+    return s;
+}
+
+// How many characters the user may type into an edit without an input mask; 0 for no limit.
+int Control::typingLimit(const FieldSpec &s) const
+{
+    if (s.isNumeric())
+        return 0;
+    if (textLimit_ > 0)
+        return textLimit_;
+    return s.isNull() ? 0 : s.maxInputLength();
+}
+
+void Control::fitMaxLength()
+{
+    auto *e = qobject_cast<QLineEdit *>(widget_);
+    if (!e || kind_ != Edit || !e->inputMask().isEmpty())
+        return;
+    const int limit = typingLimit(editSpec());
+    e->setMaxLength(limit > 0 ? qMax(limit, codeLength_) : 32767);
+}
+
+void Control::applyEditSpec()
+{
+    auto *e = qobject_cast<QLineEdit *>(widget_);
+    if (!e || kind_ != Edit)
+        return;
+    const FieldSpec s = editSpec();
     const bool digits = options_ & DigitsOnly;
     QString mask = s.isNull() ? QString() : s.inputMask(digits);
     if (!mask.isEmpty() && textLimit_ > 0 && s.type() == u'C') {
@@ -799,12 +836,7 @@ void Control::applyEditSpec()
     }
     e->setInputMask(mask);
     if (mask.isEmpty()) {
-        int limit = textLimit_;
-        if (limit <= 0 && !s.isNull())
-            limit = s.maxInputLength();
-        if (s.isNumeric())
-            limit = 0;
-        e->setMaxLength(limit > 0 ? limit : 32767);
+        fitMaxLength();
         e->setValidator((digits || s.isNumeric()) ? new SpecValidator(s, digits, e) : nullptr);
     } else {
         e->setValidator(nullptr);

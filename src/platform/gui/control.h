@@ -159,6 +159,9 @@ private:
     void createWidget(const ControlSpec &spec, QWidget *parent);
     void connectEvents();
     void applyEditSpec();
+    FieldSpec editSpec() const;
+    int typingLimit(const FieldSpec &s) const;
+    void fitMaxLength();
     void placeWidget();
     void fitCaption(QRect &r) const;
     void fitTextHeight(QRect &r) const;
@@ -172,6 +175,9 @@ private:
     QString caption_;
     QString ownPicture_;
     int textLimit_ = 0;
+    // Length of a longer text the program put into a limited edit: the edit holds it whole,
+    // and the user may shorten it but not type past the limit.
+    int codeLength_ = 0;
     DuRect rect_;
     QRect design_;
     Color textColor_;

@@ -406,7 +406,13 @@ bool showDocument(const QString &path, QString *error)
             *error = QStringLiteral("Dokument %1 sa nenašiel").arg(path);
         return false;
     }
-    if (!os::openDocument(path)) {
+    // Only a document file is handed to the desktop; a program or a script is never run.
+    if (os::checkStoredPath(path) != os::StoredPath::Document) {
+        if (error)
+            *error = QStringLiteral("Súbor %1 nie je dokument - nebude otvorený").arg(native(mapped));
+        return false;
+    }
+    if (!os::openStoredDocument(path)) {
         if (error)
             *error = QStringLiteral("Dokument %1 sa nepodarilo otvoriť: pre tento typ súborov nie je nastavený "
                                     "žiadny program")

@@ -168,6 +168,43 @@ TEST(GuiEvents, EditsRefuseWhatTheirPictureRefuses)
     EXPECT_EQ(limited->value(), QVariant(QStringLiteral("abcd")));
 }
 
+TEST(GuiEvents, AValueSetByTheProgramIsNeverCutToTheLimitTheUserTypesWithin)
+{
+    TestForm w;
+    w.showWindow();
+    struct Case {
+        int id;
+        gui::ControlKind kind;
+        const char *name;
+    };
+    for (const Case &k : {Case{300, gui::Edit, "PROGRAM"}, Case{301, gui::MultiLineEdit, "POPIS"}}) {
+        SCOPED_TRACE(k.name);
+        gui::Control *c =
+            w.createControl({k.id, k.name, k.kind, "", {10, 210 + 20 * (k.id - 300), 60, 12}, gui::NoOption, {.textLimit = 6}});
+        c->setValue(QStringLiteral("1234567"));
+        EXPECT_EQ(c->value(), QVariant(QStringLiteral("1234567")));
+        // Typing at its end adds nothing past the longer value.
+        gt::focus(*c);
+        gt::pressKey(*c, Qt::Key_End);
+        gt::pressKey(*c, Qt::Key_8);
+        EXPECT_EQ(c->value(), QVariant(QStringLiteral("1234567")));
+        // Shortened by the user, it may not grow past the limit again.
+        gt::pressKey(*c, Qt::Key_Backspace);
+        gt::pressKey(*c, Qt::Key_Backspace);
+        gt::pressKey(*c, Qt::Key_9);
+        gt::pressKey(*c, Qt::Key_9);
+        EXPECT_EQ(c->value(), QVariant(QStringLiteral("123459")));
+        gt::type(*c, QStringLiteral("abcdefgh"));
+        EXPECT_EQ(c->value(), QVariant(QStringLiteral("abcdef")));
+        // A shorter value from the program leaves the limit as it was.
+        c->setValue(QStringLiteral("xy"));
+        gt::type(*c, QStringLiteral("abcdefgh"));
+        EXPECT_EQ(c->value(), QVariant(QStringLiteral("abcdef")));
+        c->setValue(QStringLiteral("0110101"));
+        EXPECT_EQ(c->value(), QVariant(QStringLiteral("0110101")));
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Menus, toolbars and accelerators
 
