@@ -442,9 +442,9 @@ void W_OBJEDNAVKY::POSTINIT()
     if (!G_ADDRESS_BOOK) {
         (*this)[QStringLiteral("ICO_RC")].hide();
     } else if (patnast()) {
-        // The address-book id stays out of sight, right of the dialog; ICO_RC shows the IČO.
-        if (QWidget *w = (*this)[QStringLiteral("RODCIS")].widget())
-            w->move(1010, 500);
+        // The address-book id stays out of sight, ICO_RC shows the IČO in its place. Hidden
+        // rather than moved: the layout places every control again when the form is shown.
+        (*this)[QStringLiteral("RODCIS")].hide();
     }
     setBackground(Color(190, 190, 190));
 

@@ -4,6 +4,10 @@
 // makes the fifteen-line table.
 
 #include "order_fixture.h"
+#include "opened_documents.h"
+
+#include "addressbook/Adresar.h"
+#include "addressbook/Adresy.h"
 
 #include "budget/SubRozpocet.h"
 #include "orders/W_Objednavky15.h"
@@ -11,6 +15,7 @@
 #include "printing/ZaklOknoTlac.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -252,6 +257,124 @@ TEST_F(Order15Test, TheBudgetCheckVetoLeavesNoRowAndTheFormOpen)
     f->runCommand(26624);
     EXPECT_TRUE(f->jeZatvoreny());
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 2);
+}
+
+TEST_F(Order15Test, AChangeOfAnOrderWhoseLineLeftTheBudgetKeepsItsStoredDescription)
+{
+    ASSERT_TRUE(exec(QStringLiteral("delete from ") + accountingDatabase() +
+                     QStringLiteral(".dbo.rozp2004 where pol='635002'")));
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("POZN"), QStringLiteral("Doplnená poznámka"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(col(QStringLiteral("pozn"), QStringLiteral("cislo=1")).toString(), QStringLiteral("Doplnená poznámka"));
+    EXPECT_EQ(col(QStringLiteral("cmbRozp"), QStringLiteral("cislo=1")).toString().trimmed(),
+              QStringLiteral("Údržba výpočtovej techniky"));
+}
+
+// Where the fifteen-line form goes its own way: the supplier fields without the address
+// book, the textual switch of its fifteen lines, the supplier look-up by IČO (never the
+// business register), the publication date it keeps, and the attachment it opens.
+TEST_F(Order15Test, TheRulesOfItsOwnAgainstTheTenLineForm)
+{
+    OpenedDocuments opened;
+    const QString pdf = filePath(QStringLiteral("scan.pdf"));
+    const QString skript = filePath(QStringLiteral("spusti.sh"));
+    for (const QString &path : {pdf, skript}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+    }
+    struct Case {
+        const char *what;
+        bool addressBook;
+        std::function<void(W_OBJEDNAVKY15 *)> check;
+    };
+    const Case cases[] = {
+        {"address book off: the IČO is typed into RODCIS and looked up in the older list", false,
+         [&](W_OBJEDNAVKY15 *f) {
+             EXPECT_FALSE(gui::testing::isShown(c(f, QStringLiteral("ICO_RC"))));
+             EXPECT_TRUE(gui::testing::isShown(c(f, QStringLiteral("RODCIS"))));
+             EXPECT_FALSE(c(f, QStringLiteral("RODCIS")).isReadOnly());
+             QString picker;
+             presenter_->onDialog([&](gui::DialogWindow &d) {
+                 picker = qobject_cast<W_ADRBRO *>(&d) ? QStringLiteral("W_ADRBRO") : QStringLiteral("iný");
+                 d.dispatch(QStringLiteral("BTNOPUSTI"));
+             });
+             type(f, QStringLiteral("RODCIS"), QStringLiteral("46123457"));
+             EXPECT_EQ(picker, QStringLiteral("W_ADRBRO"));
+         }},
+        {"address book on: the id moves aside, the IČO shows in its place", true,
+         [&](W_OBJEDNAVKY15 *f) {
+             EXPECT_TRUE(gui::testing::isShown(c(f, QStringLiteral("ICO_RC"))));
+             EXPECT_FALSE(c(f, QStringLiteral("ICO_RC")).isReadOnly());
+             EXPECT_FALSE(gui::testing::isShown(c(f, QStringLiteral("RODCIS"))));
+         }},
+        {"an IČO the address book lacks opens the picker, never the business register", true,
+         [&](W_OBJEDNAVKY15 *f) {
+             G_NEW_HELPER_DLL_DATE = QDate(2021, 3, 1);
+             QString picker;
+             presenter_->onDialog([&](gui::DialogWindow &d) {
+                 picker = qobject_cast<W_ADRESAR *>(&d) ? QStringLiteral("W_ADRESAR") : QStringLiteral("iný");
+                 d.dispatch(QStringLiteral("BTNOPUSTI"));
+             });
+             type(f, QStringLiteral("ICO_RC"), QStringLiteral("99999999"));
+             EXPECT_EQ(picker, QStringLiteral("W_ADRESAR"));
+             EXPECT_TRUE(presenter_->boxes().empty()) << presenter_->boxes()[0].text.toStdString();
+             G_NEW_HELPER_DLL_DATE = QDate();
+         }},
+        {"the textual switch hides the fifteen lines and the total quantity and keeps them", true,
+         [&](W_OBJEDNAVKY15 *f) {
+             gui::testing::click(c(f, QStringLiteral("CHKTEXTOVA")));
+             EXPECT_TRUE(gui::testing::isShown(c(f, QStringLiteral("TEXTOVACAST"))));
+             for (const char *name : {"PREDMET1", "PREDMET15", "SPOLU12", "MNOZSTVOSPOLU", "TXTJEDCENA"})
+                 EXPECT_FALSE(gui::testing::isShown(c(f, QLatin1String(name)))) << name;
+             EXPECT_FALSE(c(f, QStringLiteral("P_DAN")).isReadOnly());
+             gui::testing::click(c(f, QStringLiteral("CHKTEXTOVA")));
+             EXPECT_TRUE(gui::testing::isShown(c(f, QStringLiteral("PREDMET15"))));
+             EXPECT_TRUE(gui::testing::isShown(c(f, QStringLiteral("MNOZSTVOSPOLU"))));
+             EXPECT_TRUE(c(f, QStringLiteral("P_DAN")).isReadOnly());
+             EXPECT_EQ(f->POLE(QStringLiteral("PREDMET12")).toString(), QStringLiteral("Licencia antivírus"));
+         }},
+        {"a published order keeps the date publication wrote and saves without one", true,
+         [&](W_OBJEDNAVKY15 *f) {
+             EXPECT_TRUE(c(f, QStringLiteral("DATZVEREJ")).isReadOnly());
+             EXPECT_FALSE(gui::testing::isShown(c(f, QStringLiteral("BTNZVEREJNIT"))));
+             f->IDZVEREJNENE(5123);
+             f->CHKZVEREJNIT(true);
+             type(f, QStringLiteral("POZN"), QStringLiteral("Zverejnená"));
+             f->runCommand(26624);
+             EXPECT_TRUE(f->jeZatvoreny());
+             EXPECT_EQ(col(QStringLiteral("idzverejnene"), QStringLiteral("cislo=1")).toInt(), 5123);
+         }},
+        {"the scan opens only when it is a document", true,
+         [&](W_OBJEDNAVKY15 *f) {
+             f->LOCATION(skript);
+             gui::testing::click(c(f, QStringLiteral("BTNZOBRAZIT")));
+             EXPECT_TRUE(opened.files.isEmpty());
+             ASSERT_EQ(presenter_->boxes().size(), 1u);
+             EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Príloha"));
+             f->LOCATION(pdf);
+             gui::testing::click(c(f, QStringLiteral("BTNZOBRAZIT")));
+             EXPECT_EQ(opened.files, QStringList{QFileInfo(pdf).canonicalFilePath()});
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        G_ADDRESS_BOOK = k.addressBook;
+        W_OBJEDNAVKY15 *f = qobject_cast<W_OBJEDNAVKY15 *>(openRow(1, false));
+        ASSERT_NE(f, nullptr);
+        shell_->show();
+        f->showWindow();
+        QCoreApplication::processEvents();
+        presenter_->clear();
+        opened.files.clear();
+        k.check(f);
+        if (!f->jeZatvoreny())
+            f->closeWindow();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(Order15Test, FilledFormScreenshot)

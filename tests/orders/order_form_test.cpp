@@ -238,6 +238,51 @@ TEST_F(OrderFormTest, SaveOfANewOrderWritesTheRowColumnByColumn)
     EXPECT_EQ(G_SELECTED_HS, QStringLiteral("0100"));
     EXPECT_EQ(G_SELECTED_ITEM_TEXT.trimmed(), QStringLiteral("Všeobecný materiál"));
     EXPECT_EQ(presenter_->boxes().size(), 0u);
+
+    // Every column the insert writes, in the table's order, so that two neighbouring
+    // columns swapped fail.
+    std::vector<std::pair<QString, QVariant>> vsetky = {
+        {"tmst", key}, {"rodcis", "1"}, {"priezvisko", "Kancelária Plus s.r.o."}, {"ulica", "Hlavná 45"},
+        {"pscmesto", "040 01 Košice"}, {"ks", ""}, {"prav", ".T."}, {"cislo", 7.0}, {"DatVystav", dnes}};
+    const QStringList predmety = {"Tonery do tlačiarne HP", "Papier A4 \"Extra\""};
+    const QList<double> mnozstva = {3, 1.5}, ceny = {2.5, 10};
+    const QStringList mj = {"ks", "bal"};
+    const auto riadky = [&](const char *column, int to, auto &&value) {
+        for (int n = 1; n <= to; ++n)
+            vsetky.emplace_back(QStringLiteral("%1%2").arg(QLatin1String(column)).arg(n), value(n - 1));
+    };
+    riadky("predmet", 10, [&](int i) { return QVariant(predmety.value(i)); });
+    riadky("mnozstvo", 10, [&](int i) { return QVariant(mnozstva.value(i)); });
+    vsetky.emplace_back("mnozstvo11", 4.5);
+    riadky("mj", 10, [&](int i) { return QVariant(mj.value(i)); });
+    riadky("jcena", 10, [&](int i) { return QVariant(ceny.value(i)); });
+    riadky("spolu", 10, [&](int i) { return QVariant(mnozstva.value(i) * ceny.value(i)); });
+    const std::vector<std::pair<QString, QVariant>> zvysok = {
+        {"p_dan", 22.5}, {"pozn", "Dodať na podateľňu"}, {"uhrfakt", 0.0}, {"zvysp_dan", 22.5}, {"od", "01"},
+        {"sk", "1"}, {"tr", "1"}, {"pt", "6"}, {"pol", "633006"}, {"hs", "0100"}, {"cmbRozp", "Všeobecný materiál"},
+        {"DodLehota", "do 14 dní"}, {"sumafakt", 0.0}, {"chktextova", ".F."}, {"textovacast", ""},
+        {"ucet", "501000"}, {"zdroj", "41"}, {"korekcia", 0.0}, {"MesiacPlnenia", double(QDate::currentDate().month())},
+        {"vystavovatel", "Mária Kováčová"}, {"kodeu", "1.1"}, {"location", ""}, {"chkzverejnit", ".F."},
+        {"ico_rc", "46123457"}, {"idzverejnene", 0.0}, {"cmbVybavuje", ""}, {"cmbOdberatel", ""},
+        {"chkbezDPH", ".F."}, {"zmluva", ""}, {"cfaktury", ""}, {"DatZverej", "          "}, {"StavObehu", ""}};
+    vsetky.insert(vsetky.end(), zvysok.begin(), zvysok.end());
+    QStringList mena;
+    for (const auto &v : vsetky)
+        mena << v.first;
+    ASSERT_EQ(columns(QStringLiteral("objednavky") + suffix()), mena);
+    sql::Select row(db(), QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" where ") + w);
+    ASSERT_TRUE(row.execute());
+    ASSERT_EQ(row.recCount(), 1);
+    for (int i = 0; i < int(vsetky.size()); ++i) {
+        SCOPED_TRACE(vsetky[i].first.toStdString());
+        const QVariant got = row.value(i + 1);
+        if (vsetky[i].second.typeId() == QMetaType::Double)
+            EXPECT_NEAR(got.toDouble(), vsetky[i].second.toDouble(), 1e-9);
+        else if (vsetky[i].first == u"DatZverej")
+            EXPECT_EQ(got.toString(), vsetky[i].second.toString());
+        else
+            EXPECT_EQ(got.toString().trimmed(), vsetky[i].second.toString());
+    }
 }
 
 TEST_F(OrderFormTest, NumbersFollowEachOtherAndTheFormNumberIsTakenAgainOnSave)
