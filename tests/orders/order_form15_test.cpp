@@ -4,7 +4,7 @@
 // makes the fifteen-line table.
 
 #include "order_fixture.h"
-#include "opened_documents.h"
+#include "support/opened_documents.h"
 
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"

@@ -1,5 +1,5 @@
 #include "order_fixture.h"
-#include "opened_documents.h"
+#include "support/opened_documents.h"
 
 #include "budget/SubRozpocet.h"
 #include "core/UTILITY.h"

@@ -9,6 +9,7 @@
 #include "platform/sql/sql.h"
 #include "publication/WebSluzby.h"
 #include "support/office_fixture.h"
+#include "support/opened_documents.h"
 
 #include <QDir>
 #include <QFile>
@@ -367,4 +368,38 @@ TEST_F(WebSluzbyTest, WithoutTheirLoginSettingsTheArchiveAndThePdfAreRefused)
                            QStringLiteral("WS_ZobrazDMS: Nie je nastavené prihlásenie k databáze (parametre DMS_LOGIN a DMS_HESLO)"),
                            QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Nie je nastavené prihlásenie k databáze "
                                           "(parametre PDF_LOGIN a PDF_HESLO)")}));
+}
+
+TEST_F(WebSluzbyTest, AnArchivedFileIsShownOnlyWhenItIsADocument)
+{
+    // What the archive sends is written under the name it gives; only a document is handed
+    // to the desktop, never a desktop entry or a script.
+    OpenedDocuments opened;
+    const QString data = QString::fromLatin1(QByteArray("[Desktop Entry]\nExec=sh\n").toBase64());
+    const char *const names[] = {"zmluva.pdf", "zmluva.desktop", "spusti.sh"};
+    QList<CannedAnswer> answers;
+    for (const char *name : names)
+        answers.push_back({200, QStringLiteral(R"({"ok":true,"file":{"name":"%1","data":"%2"}})")
+                                    .arg(QLatin1String(name), data)
+                                    .toUtf8()});
+    LoopbackServer server(answers);
+    gateway(server);
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        presenter_->clear();
+        opened.files.clear();
+        EXPECT_TRUE(WS_ZOBRAZDMS(314));
+        if (QByteArray(name).endsWith(".pdf")) {
+            EXPECT_TRUE(boxes().empty());
+            ASSERT_EQ(opened.files.size(), 1);
+            EXPECT_TRUE(opened.files[0].endsWith(QLatin1String(name)));
+        } else {
+            EXPECT_TRUE(opened.files.isEmpty());
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("WS_ZobrazDMS: Súbor ")));
+            EXPECT_TRUE(boxes()[0].endsWith(QLatin1String(name) +
+                                            QStringLiteral(" nie je dokument (program, skript alebo neznámy typ "
+                                                           "súboru) - nebude otvorený")));
+        }
+    }
 }

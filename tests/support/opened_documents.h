@@ -12,10 +12,10 @@ class OpenedDocuments : public QObject
 {
     Q_OBJECT
 public:
-    OpenedDocuments() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedDocuments() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    OpenedDocuments();
+    ~OpenedDocuments() override;
     QStringList files;
 
 public Q_SLOTS:
-    void open(const QUrl &url) { files << url.toLocalFile(); }
+    void open(const QUrl &url);
 };
