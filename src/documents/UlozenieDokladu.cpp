@@ -58,12 +58,6 @@ void UKAZKONTROLUDOKLADU()
         ukaz();
 }
 
-QString POPISDOKLADU(const QVariant &najdeny, const QString &ulozeny)
-{
-    const QString popis = najdeny.typeId() == QMetaType::Bool ? QString() : najdeny.toString();
-    return popis.trimmed().isEmpty() ? ulozeny : popis;
-}
-
 bool DOKLADCHYBA(const QString &tabulka, const QString &kluc, const QString &sprava)
 {
     sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + tabulka

@@ -27,10 +27,6 @@ bool PRIPRAVPOMROZPOCET();
 void KONTROLUJDOKLAD(gui::Window *form, const QVariant &tmst, double amount);
 void UKAZKONTROLUDOKLADU();
 
-// The description part of a stored document's budget-line text: what the lookup found
-// (NAPLNPOPIS), or, when the line has left the budget (an empty text or a failed lookup),
-// the description the document keeps in cmbRozp, so that a change does not blank it.
-QString POPISDOKLADU(const QVariant &najdeny, const QString &ulozeny);
 
 // True, after the box with the message, when the row with the key is no longer in the table (another
 // workstation deleted it) or cannot be looked for. Read on the write connection, within

@@ -1,33 +1,17 @@
 #include "documents/W_Platobne.h"
 
-#include "platform/gui/window.h"
+#include "core/Funkcie.h"
+#include "documents/UlozenieDokladu.h"
 
 using namespace gui;
-
-namespace {
-
-constexpr FontSpec FONT_A{"System", 10, true};
-constexpr FontSpec FONT_B{"System", 8, true};
-constexpr FontSpec FONT_C{"Courier New", 8, false};
-constexpr FontSpec FONT_D{"MS Sans Serif", 8, true};
-constexpr FontSpec FONT_E{"Microsoft Sans Serif", 10, true};
-constexpr FontSpec FONT_F{"MS Sans Serif", 10, true};
-
-constexpr Color BLACK = Color::number(0);
-constexpr Color BLUE = Color::number(1);
-constexpr Color RED = Color::number(4);
-constexpr Color YELLOW = Color::number(6);
-constexpr Color WHITE = Color::number(7);
-constexpr Color PALE_YELLOW = Color(255, 255, 193);
-
-} // namespace
+using namespace doklad;
 
 const ControlSpec W_PLATOBNE::controls[] = {
-    {100, "RODCIS", Edit, "", {72, 14, 66, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = FONT_A}},
-    {101, "PRIEZVISKO", Edit, "", {61, 29, 176, 12}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = FONT_A}},
+    {100, "RODCIS", Edit, "", {72, 14, 66, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
+    {101, "PRIEZVISKO", Edit, "", {61, 29, 176, 12}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = SYSTEM10B}},
     {102, "PRAV", CheckBox, "Právn. osoba", {156, 14, 58, 11}, Disabled},
-    {103, "CISLO", Edit, "", {24, 70, 90, 17}, ReadOnly | SunkenEdge, {.textColor = YELLOW, .background = RED, .textLimit = 20, .font = FONT_B}},
-    {104, "CMBROZP", ComboBox, "", {116, 71, 396, 106}, Hidden | DropDown | Sorted | VerticalScroll, {.font = FONT_C}},
+    {103, "CISLO", Edit, "", {24, 70, 90, 17}, ReadOnly | SunkenEdge, {.textColor = YELLOW, .background = RED, .textLimit = 20, .font = SYSTEM8B}},
+    {104, "CMBROZP", ComboBox, "", {116, 71, 396, 106}, Hidden | DropDown | Sorted | VerticalScroll, {.font = COURIER8}},
     {105, "OD", Edit, "", {29, 89, 13, 13}, ReadOnly | Centered | NoTabStop, {.textLimit = 2}},
     {106, "SK", Edit, "", {58, 89, 11, 13}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
     {107, "TR", Edit, "", {82, 89, 11, 13}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
@@ -41,10 +25,10 @@ const ControlSpec W_PLATOBNE::controls[] = {
     {115, "UHRFAKT", Edit, "", {96, 173, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
     {116, "ZVYSP_DAN", Edit, "", {96, 206, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
     {117, "POZN", Edit, "", {58, 241, 443, 13}, ReadOnly, {.background = WHITE, .textLimit = 80}},
-    {118, "SC_NAZOV1", FixedText, "Názov", {18, 32, 32, 9}, NoOption, {.font = FONT_D}},
-    {119, "SC_RODCIS1", FixedText, "RČ / IČO", {18, 17, 40, 10}, NoOption, {.font = FONT_D}},
-    {120, "GROUPBOX16", GroupBox, "", {10, 4, 504, 45}, NoOption, {.textColor = RED, .font = FONT_D}},
-    {121, "GROUPBOX6", GroupBox, "Platobný poukaz", {10, 51, 504, 8}, NoOption, {.textColor = BLUE, .font = FONT_D}},
+    {118, "SC_NAZOV1", FixedText, "Názov", {18, 32, 32, 9}, NoOption, {.font = MSSANS8B}},
+    {119, "SC_RODCIS1", FixedText, "RČ / IČO", {18, 17, 40, 10}, NoOption, {.font = MSSANS8B}},
+    {120, "GROUPBOX16", GroupBox, "", {10, 4, 504, 45}, NoOption, {.textColor = RED, .font = MSSANS8B}},
+    {121, "GROUPBOX6", GroupBox, "Platobný poukaz", {10, 51, 504, 8}, NoOption, {.textColor = BLUE, .font = MSSANS8B}},
     {122, "TXTCISLO", FixedText, "Číslo", {4, 70, 21, 10}},
     {123, "TXTPOZN", FixedText, "Poznámka", {20, 242, 37, 10}},
     {124, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {400, 89, 58, 10}},
@@ -65,17 +49,17 @@ const ControlSpec W_PLATOBNE::controls[] = {
     {139, "TXTSPOLU1", FixedText, "Suma", {70, 149, 24, 9}},
     {140, "GROUPBOX3", GroupBox, "", {21, 103, 365, 125}},
     {141, "BTNCISADRIES", PushButton, "Číselník adries", {469, 14, 37, 27}, MultiLineCaption},
-    {142, "NAZOVULICA", FixedText, "Ulica", {245, 14, 32, 10}, Hidden, {.font = FONT_D}},
-    {143, "NAZOVPSC", FixedText, "PSČ, mesto", {245, 27, 32, 17}, Hidden, {.font = FONT_D}},
-    {144, "FIXEDTEXT_PSC", FixedText, "", {274, 28, 186, 13}, NoOption, {.textColor = BLUE, .font = FONT_E}},
-    {145, "FIXEDTEXT_ULICA", FixedText, "", {274, 13, 186, 12}, NoOption, {.textColor = BLUE, .font = FONT_E}},
+    {142, "NAZOVULICA", FixedText, "Ulica", {245, 14, 32, 10}, Hidden, {.font = MSSANS8B}},
+    {143, "NAZOVPSC", FixedText, "PSČ, mesto", {245, 27, 32, 17}, Hidden, {.font = MSSANS8B}},
+    {144, "FIXEDTEXT_PSC", FixedText, "", {274, 28, 186, 13}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
+    {145, "FIXEDTEXT_ULICA", FixedText, "", {274, 13, 186, 12}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
     {146, "FIXEDTEXT2", FixedText, "Predmet", {64, 124, 32, 13}},
     {147, "FIXEDTEXT7", FixedText, "Uhradené", {48, 173, 36, 12}},
     {148, "FIXEDTEXT28", FixedText, "Fakturované", {416, 169, 42, 13}, Hidden},
     {149, "FIXEDTEXT29", FixedText, "Zvyšok", {55, 206, 35, 12}},
-    {150, "PSCMESTO", Edit, "", {485, 132, 14, 13}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = FONT_A}},
-    {151, "ULICA", Edit, "", {485, 118, 15, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = FONT_A}},
-    {152, "KS", Edit, "", {485, 103, 17, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = BLACK, .background = WHITE, .font = FONT_F}},
+    {150, "PSCMESTO", Edit, "", {485, 132, 14, 13}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = SYSTEM10B}},
+    {151, "ULICA", Edit, "", {485, 118, 15, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = SYSTEM10B}},
+    {152, "KS", Edit, "", {485, 103, 17, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = BLACK, .background = WHITE, .font = MSSANS10B}},
     {154, "FIXEDTEXT30", FixedText, "Účet", {216, 89, 18, 13}},
     {155, "UCET", Edit, "", {237, 89, 29, 13}, ReadOnly | NoTabStop, {.textLimit = 6}},
     {156, "CMBDRUHPLATBY", ComboBox, "", {292, 151, 78, 72}, DropDown | Sorted},
@@ -87,20 +71,25 @@ const ControlSpec W_PLATOBNE::controls[] = {
     {162, "TXTDATVYSTAV1", FixedText, "Mesiac plnenia", {398, 106, 58, 10}},
     {163, "TXTEUHRFAKT", FixedText, "Uhradené", {168, 169, 36, 11}},
     {164, "TXTEZVYSP_DAN", FixedText, "Zvyšok", {180, 206, 24, 13}},
-    {165, "EZVYSP_DAN", Edit, "", {208, 206, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.background = PALE_YELLOW, .format = "SK15"}},
+    {165, "EZVYSP_DAN", Edit, "", {208, 206, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.background = EUR, .format = "SK15"}},
     {166, "EUHRFAKT", Edit, "", {208, 169, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.format = "EURO"}},
-    {167, "EP_DAN", Edit, "", {208, 147, 54, 15}, ReadOnly | RightAligned, {.background = PALE_YELLOW, .format = "SK15"}},
-    {168, "BOXEUR", GroupBox, "Sk", {164, 140, 108, 88}, NoOption, {.background = PALE_YELLOW}},
+    {167, "EP_DAN", Edit, "", {208, 147, 54, 15}, ReadOnly | RightAligned, {.background = EUR, .format = "SK15"}},
+    {168, "BOXEUR", GroupBox, "Sk", {164, 140, 108, 88}, NoOption, {.background = EUR}},
     {169, "TXTEP_DAN", FixedText, "Suma", {176, 151, 24, 9}},
     {170, "PROGRAM", Edit, "", {360, 88, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {171, "FIXEDTEXT32", FixedText, "Program", {328, 88, 28, 12}},
-    {172, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = FONT_A}},
+    {172, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
 };
 
 W_PLATOBNE::W_PLATOBNE(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
                        std::shared_ptr<sql::Select> row)
-    : W_ROZNEPLATOBNE(owner, {"W_PLATOBNE", "platobne", "[[Platobné poukazy]", "[Platobné-oprava]", true}, controls,
-                      std::move(reg), server, std::move(row))
+    : W_ROZNEPLATOBNE(owner,
+                      {"W_PLATOBNE", "platobne", "[[Platobné poukazy]", "[Platobné-oprava]", "CMBROZP",
+                       PRIPRAVPOMROZPOCET, KONTROLUJDOKLAD},
+                      true, controls, std::move(reg), server, std::move(row))
 {
     POSTINIT();
+    // With the address book the voucher shows the IČO in place of the supplier's key.
+    if (!MODE().isEmpty() && G_ADDRESS_BOOK)
+        (*this)[QStringLiteral("RODCIS")].move(1010, 500);
 }

@@ -25,6 +25,6 @@ public:
     // "P" and the next number of the year's vouchers; nothing when the query failed (shown).
     QVariant ZISTIMAXCISLO() { return W_ROZNEPLATOBNE::ZISTIMAXCISLO(); }
 
-    W_ROZNEPLATOBNE_POLE(CMBDRUHPLATBY)
-    W_ROZNEPLATOBNE_POLE(MESIACPLNENIA)
+    W_DOKLAD_POLE(CMBDRUHPLATBY)
+    W_DOKLAD_POLE(MESIACPLNENIA)
 };

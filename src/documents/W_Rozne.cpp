@@ -21,26 +21,9 @@
 #include <QRegularExpression>
 
 using namespace gui;
+using namespace doklad;
 
 namespace {
-
-constexpr FontSpec FONT_A{"System", 10, true};
-constexpr FontSpec FONT_B{"System", 8, true};
-constexpr FontSpec FONT_C{"Courier New", 8, false};
-constexpr FontSpec FONT_D{"MS Sans Serif", 8, true};
-constexpr FontSpec FONT_E{"Microsoft Sans Serif", 10, true};
-constexpr FontSpec FONT_F{"MS Sans Serif", 10, true};
-
-constexpr Color BLACK = Color::number(0);
-constexpr Color BLUE = Color::number(1);
-constexpr Color RED = Color::number(4);
-constexpr Color YELLOW = Color::number(6);
-constexpr Color WHITE = Color::number(7);
-constexpr Color PALE_YELLOW = Color(255, 255, 193);
-
-const char *const EURO_CONTROLS[] = {"BOXEUR",     "EP_DAN",        "TXTEP_DAN",    "EUHRFAKT",
-                                     "TXTEUHRFAKT", "EZVYSP_DAN", "TXTEZVYSP_DAN"};
-const char *const COMBO_HEADINGS[] = {"TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTPOL", "TXTHS"};
 
 int rok() { return G_YEAR.toInt(); }
 
@@ -61,11 +44,11 @@ QString suma(double value) { return sql::number(rt::round(value, 2), 2); }
 // ---------------------------------------------------------------------------------------
 
 const ControlSpec W_ROZNE::controls[] = {
-    {100, "RODCIS", Edit, "", {128, 14, 46, 13}, ReadOnly | NoTabStop, {.textLimit = 11, .font = FONT_A}},
-    {101, "PRIEZVISKO", Edit, "", {61, 29, 176, 12}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = FONT_A}},
+    {100, "RODCIS", Edit, "", {128, 14, 46, 13}, ReadOnly | NoTabStop, {.textLimit = 11, .font = SYSTEM10B}},
+    {101, "PRIEZVISKO", Edit, "", {61, 29, 176, 12}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = SYSTEM10B}},
     {102, "PRAV", CheckBox, "Právn. osoba", {180, 14, 58, 11}, Disabled},
-    {103, "CISLO", Edit, "", {36, 55, 90, 17}, ReadOnly | SunkenEdge, {.textColor = YELLOW, .background = RED, .textLimit = 20, .font = FONT_B}},
-    {104, "CMBROZP", ComboBox, "", {72, 77, 433, 107}, Hidden | DropDown | Sorted | VerticalScroll, {.font = FONT_C}},
+    {103, "CISLO", Edit, "", {36, 55, 90, 17}, ReadOnly | SunkenEdge, {.textColor = YELLOW, .background = RED, .textLimit = 20, .font = SYSTEM8B}},
+    {104, "CMBROZP", ComboBox, "", {72, 77, 433, 107}, Hidden | DropDown | Sorted | VerticalScroll, {.font = COURIER8}},
     {105, "OD", Edit, "", {25, 98, 13, 12}, ReadOnly | Centered | NoTabStop, {.textLimit = 2}},
     {106, "SK", Edit, "", {54, 98, 11, 12}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
     {107, "TR", Edit, "", {78, 98, 11, 12}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
@@ -79,10 +62,10 @@ const ControlSpec W_ROZNE::controls[] = {
     {115, "UHRFAKT", Edit, "", {96, 188, 53, 13}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
     {116, "ZVYSP_DAN", Edit, "", {98, 216, 53, 13}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
     {117, "POZN", Edit, "", {59, 251, 443, 13}, ReadOnly, {.background = WHITE, .textLimit = 80}},
-    {118, "SC_NAZOV1", FixedText, "Názov", {18, 32, 32, 9}, NoOption, {.font = FONT_D}},
-    {119, "SC_RODCIS1", FixedText, "RČ / IČO", {18, 17, 40, 10}, NoOption, {.font = FONT_D}},
-    {120, "GROUPBOX16", GroupBox, "", {4, 3, 508, 45}, NoOption, {.textColor = RED, .font = FONT_D}},
-    {121, "GROUPBOX6", GroupBox, "Rôzne", {4, 48, 510, 236}, NoOption, {.textColor = BLUE, .font = FONT_D}},
+    {118, "SC_NAZOV1", FixedText, "Názov", {18, 32, 32, 9}, NoOption, {.font = MSSANS8B}},
+    {119, "SC_RODCIS1", FixedText, "RČ / IČO", {18, 17, 40, 10}, NoOption, {.font = MSSANS8B}},
+    {120, "GROUPBOX16", GroupBox, "", {4, 3, 508, 45}, NoOption, {.textColor = RED, .font = MSSANS8B}},
+    {121, "GROUPBOX6", GroupBox, "Rôzne", {4, 48, 510, 236}, NoOption, {.textColor = BLUE, .font = MSSANS8B}},
     {122, "TXTCISLO", FixedText, "Číslo", {12, 59, 21, 9}},
     {123, "TXTPOZN", FixedText, "Poznámka", {20, 252, 37, 10}},
     {124, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {389, 100, 58, 10}},
@@ -103,33 +86,33 @@ const ControlSpec W_ROZNE::controls[] = {
     {139, "TXTSPOLU1", FixedText, "Suma", {70, 159, 24, 9}},
     {140, "GROUPBOX3", GroupBox, "", {20, 113, 336, 133}},
     {141, "BTNCISADRIES", PushButton, "Číselník adries", {469, 14, 37, 27}, MultiLineCaption},
-    {142, "NAZOVULICA", FixedText, "Ulica", {245, 14, 23, 10}, Hidden, {.font = FONT_D}},
-    {143, "NAZOVPSC", FixedText, "PSČ, mesto", {245, 27, 27, 17}, Hidden, {.font = FONT_D}},
-    {144, "FIXEDTEXT_PSC", FixedText, "", {274, 28, 186, 13}, NoOption, {.textColor = BLUE, .font = FONT_E}},
-    {145, "FIXEDTEXT_ULICA", FixedText, "", {274, 13, 186, 12}, NoOption, {.textColor = BLUE, .font = FONT_E}},
+    {142, "NAZOVULICA", FixedText, "Ulica", {245, 14, 23, 10}, Hidden, {.font = MSSANS8B}},
+    {143, "NAZOVPSC", FixedText, "PSČ, mesto", {245, 27, 27, 17}, Hidden, {.font = MSSANS8B}},
+    {144, "FIXEDTEXT_PSC", FixedText, "", {274, 28, 186, 13}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
+    {145, "FIXEDTEXT_ULICA", FixedText, "", {274, 13, 186, 12}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
     {146, "FIXEDTEXT2", FixedText, "Predmet", {64, 134, 32, 13}},
     {147, "FIXEDTEXT7", FixedText, "Uhradené", {56, 188, 36, 11}},
     {148, "FIXEDTEXT28", FixedText, "Fakturované", {300, 161, 42, 12}, Hidden},
     {149, "FIXEDTEXT29", FixedText, "Zvyšok", {55, 216, 35, 12}},
-    {150, "PSCMESTO", Edit, "", {485, 142, 14, 13}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = FONT_A}},
-    {151, "ULICA", Edit, "", {485, 128, 15, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = FONT_A}},
-    {152, "KS", Edit, "", {485, 113, 17, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = BLACK, .background = WHITE, .font = FONT_F}},
+    {150, "PSCMESTO", Edit, "", {485, 142, 14, 13}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = SYSTEM10B}},
+    {151, "ULICA", Edit, "", {485, 128, 15, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = SYSTEM10B}},
+    {152, "KS", Edit, "", {485, 113, 17, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = BLACK, .background = WHITE, .font = MSSANS10B}},
     {154, "FIXEDTEXT30", FixedText, "Účet", {212, 98, 18, 12}},
     {155, "UCET", Edit, "", {233, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     {156, "ZDROJ", Edit, "", {294, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     {157, "FIXEDTEXT31", FixedText, "Zdroj", {267, 98, 18, 12}},
     {158, "KOREKCIA", Edit, "", {292, 210, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
     {159, "FIXEDTEXT8", FixedText, "Korekcia", {300, 195, 36, 13}},
-    {160, "EZVYSP_DAN", Edit, "", {208, 216, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.background = PALE_YELLOW, .format = "SK15"}},
+    {160, "EZVYSP_DAN", Edit, "", {208, 216, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.background = EUR, .format = "SK15"}},
     {161, "EUHRFAKT", Edit, "", {208, 179, 53, 14}, ReadOnly | RightAligned | NoTabStop, {.format = "EURO"}},
-    {162, "EP_DAN", Edit, "", {208, 157, 54, 15}, ReadOnly | RightAligned, {.background = PALE_YELLOW, .format = "SK15"}},
+    {162, "EP_DAN", Edit, "", {208, 157, 54, 15}, ReadOnly | RightAligned, {.background = EUR, .format = "SK15"}},
     {163, "TXTEZVYSP_DAN", FixedText, "Zvyšok", {180, 216, 24, 12}},
     {164, "TXTEUHRFAKT", FixedText, "Uhradené", {168, 179, 36, 11}},
     {165, "TXTEP_DAN", FixedText, "Suma", {184, 161, 24, 9}},
-    {166, "BOXEUR", GroupBox, "Sk", {164, 150, 108, 88}, NoOption, {.background = PALE_YELLOW}},
+    {166, "BOXEUR", GroupBox, "Sk", {164, 150, 108, 88}, NoOption, {.background = EUR}},
     {167, "PROGRAM", Edit, "", {356, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {168, "FIXEDTEXT32", FixedText, "Program", {328, 98, 28, 12}},
-    {169, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = FONT_A}},
+    {169, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
 };
 
 // ---------------------------------------------------------------------------------------
@@ -152,108 +135,40 @@ void REGISTRUJROZNEPLATOBNE()
 // ---------------------------------------------------------------------------------------
 // Construction
 
-W_ROZNEPLATOBNE::W_ROZNEPLATOBNE(QWidget *owner, const DRUH &druh, std::span<const gui::ControlSpec> controls,
-                                 std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                                 std::shared_ptr<sql::Select> row)
-    : DataWindow(owner, QString::fromLatin1(druh.meno), {663, 361}, FontSpec{"MS Shell Dlg", 8, false}),
-      druh_(druh), oprava_(QString::fromUtf8(druh.oprava)), reg_(std::move(reg)), row_(std::move(row))
+W_ROZNEPLATOBNE::W_ROZNEPLATOBNE(QWidget *owner, const DRUH &druh, bool platobne,
+                                 std::span<const gui::ControlSpec> controls, std::shared_ptr<ZAKLPROTOKOL> reg,
+                                 gui::DataServer *server, std::shared_ptr<sql::Select> row)
+    : W_DOKLAD(owner, druh, controls, std::move(reg), server, std::move(row)), platobne_(platobne)
 {
-    createControls(controls);
-    setCaption(QString::fromUtf8(druh.titulok));
-    setEnterMovesToNext(true);
-    if (server)
-        use(server);
     // The browse view is built as the window always had it; nothing shows it.
     Browse *b = browser();
     b->addColumn(QStringLiteral("RODCIS"), QStringLiteral("IČO"), 15);
     b->addColumn(QStringLiteral("PRIEZVISKO"), QStringLiteral("Názov"), 27);
     b->addColumn(QStringLiteral("CISLO"), QStringLiteral("číslo"), 14);
-    b->addColumn(QStringLiteral("P_DAN"), platobne() ? QStringLiteral("Poplatok") : QStringLiteral("Suma"), 18);
+    b->addColumn(QStringLiteral("P_DAN"), platobne ? QStringLiteral("Poplatok") : QStringLiteral("Suma"), 18);
     b->addColumn(QStringLiteral("SPOLU"), QStringLiteral("Saldo"), 18);
-    if (!platobne()) {
+    if (!platobne) {
         b->addColumn(QStringLiteral("EP_DAN"), QStringLiteral("Suma Eur"), 14);
         b->addColumn(QStringLiteral("EZVYSP_DAN"), QStringLiteral("Zvyšok"), 18);
     }
-    viewAsForm();
-
-    on("BTNCISADRIES", [this] { BTNCISADRIES(); });
-    on("OBJOK", &W_ROZNEPLATOBNE::OBJOK);
-    on("OBJOPUSTIŤ", &W_ROZNEPLATOBNE::OBJOPUSTIŤ);
-    on("LISTBOXSELECT", &W_ROZNEPLATOBNE::LISTBOXSELECT);
-    on("EDITFOCUSCHANGE", &W_ROZNEPLATOBNE::EDITFOCUSCHANGE);
-    on("PREVALIDATE", &W_ROZNEPLATOBNE::PREVALIDATE);
-    onEvent("ZAKAZZAPISU", [this](const gui::Event &e) { ZAKAZZAPISU(e.value.toBool()); });
 }
 
 W_ROZNEPLATOBNE::~W_ROZNEPLATOBNE() = default;
 
 W_ROZNE::W_ROZNE(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
                  std::shared_ptr<sql::Select> row)
-    : W_ROZNEPLATOBNE(owner, {"W_ROZNE", "rozne", "[[Rôzne]", "[Rôzne-oprava]", false}, controls, std::move(reg),
-                      server, std::move(row))
+    : W_ROZNEPLATOBNE(owner,
+                      {"W_ROZNE", "rozne", "[[Rôzne]", "[Rôzne-oprava]", "CMBROZP", PRIPRAVPOMROZPOCET, KONTROLUJDOKLAD},
+                      false, controls, std::move(reg), server, std::move(row))
 {
     POSTINIT();
 }
 
-QString W_ROZNEPLATOBNE::text(const char *name) const { return (*this)[QLatin1String(name)].text(); }
-double W_ROZNEPLATOBNE::num(const char *name) const { return fieldGet(QLatin1String(name)).toDouble(); }
-
-// The forms name their table with the working year alone, as the schema creates it.
-QString W_ROZNEPLATOBNE::tabulka() const { return TABULKAAGENDY(QString::fromLatin1(druh_.agenda)); }
-
-void W_ROZNEPLATOBNE::zatvor()
-{
-    closed_ = true;
-    closeWindow();
-}
-
-// ---------------------------------------------------------------------------------------
-// Set-up and loading
-
-void W_ROZNEPLATOBNE::POSTINIT()
-{
-    mode_ = reg_ ? reg_->ZISTICIJENOVY() : QString();
-    if (mode_.isEmpty()) {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy stav"));
-        return;
-    }
-    viewAsForm();
-    setMenu(OBJEDITMENU::items());
-    setToolBar(OBJEDITMENU::toolbar());
-    if (!G_EURO)
-        for (const char *name : EURO_CONTROLS)
-            (*this)[QLatin1String(name)].hide();
-    setBackground(Color(190, 190, 190));
-    setCaption(oprava_);
-    if (mode_ == u"novy") {
-        NAPLNEMPTY();
-    } else if (row_) {
-        NAPLN(*row_);
-        PREPOCETDANE();
-    }
-    // A read-only user, and a row opened from the deleted documents (whose update would
-    // find no live row), cannot save.
-    if (G_READ_ONLY_USER || (reg_ && !reg_->MOZEZAPISOVAT()))
-        disableCommand(26624);
-    if (G_ADDRESS_BOOK) {
-        if (platobne())
-            (*this)[QStringLiteral("RODCIS")].move(1010, 500);
-    } else {
-        (*this)[QStringLiteral("ICO_RC")].hide();
-    }
-}
-
 void W_ROZNEPLATOBNE::ENABLE()
 {
-    if (G_ADDRESS_BOOK)
-        (*this)[QStringLiteral("ICO_RC")].setReadOnly(false);
-    for (const char *name : {"PRIEZVISKO", "CISLO", "PREDMET", "DATVYSTAV", "P_DAN", "POZN"})
-        (*this)[QLatin1String(name)].setReadOnly(false);
+    ENABLEPOLIA({"PRIEZVISKO", "CISLO", "PREDMET", "DATVYSTAV", "P_DAN", "POZN"});
     if (platobne())
         (*this)[QStringLiteral("RODCIS")].setReadOnly(false);
-    (*this)[QStringLiteral("CMBROZP")].show();
-    for (const char *name : COMBO_HEADINGS)
-        (*this)[QLatin1String(name)].show();
 }
 
 void W_ROZNEPLATOBNE::NAPLNEMPTY()
@@ -296,7 +211,6 @@ void W_ROZNEPLATOBNE::NAPLN(sql::Select &row)
         ULICA(str("ulica"));
         PSCMESTO(str("pscmesto"));
     }
-    HS(str("hs"));
     PREDMET(str("predmet").trimmed());
     P_DAN(dbl("p_dan"));
     UHRFAKT(dbl("uhrfakt"));
@@ -307,24 +221,7 @@ void W_ROZNEPLATOBNE::NAPLN(sql::Select &row)
     DATVYSTAV(datumZTextu(str("datvystav")));
     if (platobne())
         fieldPut(QStringLiteral("MESIACPLNENIA"), row.value(QStringLiteral("mesiacplnenia")).toInt());
-    OD(str("od"));
-    SK(str("sk"));
-    TR(str("tr"));
-    PT(str("pt"));
-    POL(str("pol"));
-    UCET(str("ucet"));
-    ZDROJ(str("zdroj"));
-    PROGRAM(str("kodeu"));
-
-    // A line the lookup cannot find (it has left the budget) keeps the description the
-    // document was stored with, so a change does not write blanks over it.
-    const QVariant popis = NAPLNPOPIS(OD().toString(), SK().toString(), TR().toString(), PT().toString(),
-                                      POL().toString(), HS().toString(), UCET().toString(), ZDROJ().toString(),
-                                      PROGRAM().toString());
-    const QString riadok = LEFTJUSTIFY(POL().toString(), 6) + u' ' + LEFTJUSTIFY(POPISDOKLADU(popis, str("cmbRozp")), 40) + u' ' +
-                           LEFTJUSTIFY(OD().toString(), 2) + u' ' + SK().toString() + u' ' + TR().toString() + u' ' +
-                           PT().toString() + u' ' + HS().toString() + u' ' + LEFTJUSTIFY(UCET().toString(), 6) + u' ' +
-                           LEFTJUSTIFY(ZDROJ().toString(), 4) + u' ' + LEFTJUSTIFY(PROGRAM().toString(), 7);
+    const QString riadok = NAPLNKODY(row);
     CMBROZP(riadok);
     CISLO(str("cislo").trimmed());
     CMBROZP(riadok.trimmed());
@@ -333,47 +230,20 @@ void W_ROZNEPLATOBNE::NAPLN(sql::Select &row)
         (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(str("pscmesto"));
         fieldPut(QStringLiteral("CMBDRUHPLATBY"), str("druhplatby"));
     }
-    if (G_EURO) {
-        EP_DAN(ZAOKRDUALSK(num("P_DAN") * G_EURO_RATE));
-        EUHRFAKT(ZAOKRDUALSK(num("UHRFAKT") * G_EURO_RATE));
-        EZVYSP_DAN(ZAOKRDUALSK(num("ZVYSP_DAN") * G_EURO_RATE));
-    }
+    PREPOCITAJEUR();
 }
 
-bool W_ROZNEPLATOBNE::NAPLNCMBROZP()
+QString W_ROZNEPLATOBNE::PODMIENKAROZPOCTU() const
 {
-    Control &combo = (*this)[QStringLiteral("CMBROZP")];
     // Vouchers of the social-benefit centres also list their lines without a budget.
-    bool rozpocet = true;
-    if (platobne()) {
-        bool strediska = false;
-        for (const char *hs : {"1105", "1102", "1103", "1104"})
-            if (G_RESTRICTION_LIST.contains(QLatin1String(hs)))
-                strediska = true;
-        rozpocet = G_ACCOUNTING_CONTROL || (!G_RESTRICTION_LIST.isEmpty() && !strediska);
-    }
-    if (!PRIPRAVPOMROZPOCET())
-        return false;
-    const QString stmt = STMTZOZNAMUROZPOCTU(true, rozpocet ? QStringLiteral(" and rozpocet>0") : QString(),
-                                             QStringLiteral("pol,popis"));
-
-    sql::Select sel(*G_READ_CONNECTION, stmt);
-    sel.execute();
-    if (!SHOWSELERROR(sel, false, false)) {
-        if (G_NOTICE_WINDOW)
-            G_NOTICE_WINDOW->hide();
-        return false;
-    }
-    if (sel.recCount() > 0) {
-        sel.first();
-        while (!sel.eof()) {
-            combo.addItem(sel.value(QStringLiteral("riadrozp")).toString());
-            if (!sel.next())
-                break;
-        }
-    }
-    sel.close();
-    return true;
+    if (!platobne())
+        return W_DOKLAD::PODMIENKAROZPOCTU();
+    bool strediska = false;
+    for (const char *hs : {"1105", "1102", "1103", "1104"})
+        if (G_RESTRICTION_LIST.contains(QLatin1String(hs)))
+            strediska = true;
+    const bool rozpocet = G_ACCOUNTING_CONTROL || (!G_RESTRICTION_LIST.isEmpty() && !strediska);
+    return rozpocet ? W_DOKLAD::PODMIENKAROZPOCTU() : QString();
 }
 
 bool W_ROZNEPLATOBNE::NAPLNDRUHPLATBY()
@@ -404,104 +274,6 @@ bool W_ROZNEPLATOBNE::NAPLNDRUHPLATBY()
     sel.close();
     combo.setValue(prvy);
     return true;
-}
-
-// ---------------------------------------------------------------------------------------
-// Editing
-
-void W_ROZNEPLATOBNE::LISTBOXSELECT(const gui::Event &event)
-{
-    if (event.name.toUpper() != u"CMBROZP")
-        return;
-    const KODYROZPOCTU v = KODYROZPOCTU::ZRIADKU(CMBROZP().toString());
-    OD(v.OD);
-    SK(v.SK);
-    TR(v.TR);
-    PT(v.PT);
-    POL(v.POL);
-    HS(v.HS);
-    UCET(v.UCET);
-    ZDROJ(v.ZDROJ);
-    PROGRAM(v.KODEU);
-    (*this)[QStringLiteral("DATVYSTAV")].setFocus();
-}
-
-void W_ROZNEPLATOBNE::EDITFOCUSCHANGE(const gui::Event &event)
-{
-    if (event.gotFocus && event.control)
-        G_LAST_FOCUS_FIELD = event.control->name();
-}
-
-double W_ROZNEPLATOBNE::PREPOCETDANE()
-{
-    ZVYSP_DAN(rt::round(num("P_DAN") - num("UHRFAKT"), 2));
-    if (G_EURO) {
-        EP_DAN(ZAOKRDUALSK(num("P_DAN") * G_EURO_RATE));
-        EUHRFAKT(ZAOKRDUALSK(num("UHRFAKT") * G_EURO_RATE));
-        EZVYSP_DAN(ZAOKRDUALSK(num("ZVYSP_DAN") * G_EURO_RATE));
-    }
-    return num("P_DAN");
-}
-
-void W_ROZNEPLATOBNE::PREVALIDATE(const gui::Event &event)
-{
-    if (caption() != oprava_ || saving_)
-        return;
-    PREPOCETDANE();
-    lZmena_ = true;
-    Q_UNUSED(event);
-    // The hook runs for an edit the user changed; a supplier field starts its lookup.
-    const QString pole = G_LAST_FOCUS_FIELD.toLower();
-    if (pole == u"rodcis" && !RODCIS().toString().trimmed().isEmpty())
-        BTNCISADRIES();
-    else if (pole == u"ico_rc" && !ICO_RC().toString().trimmed().isEmpty())
-        BTNCISADRIES(QString(), QStringLiteral("ico"));
-    else if (pole == u"priezvisko" && !PRIEZVISKO().toString().trimmed().isEmpty())
-        BTNCISADRIES(QStringLiteral("priezv"));
-}
-
-// ---------------------------------------------------------------------------------------
-// Supplier
-
-void W_ROZNEPLATOBNE::BTNCISADRIES(const QString &first, const QString &second)
-{
-    QString ico = (G_ADDRESS_BOOK ? ICO_RC() : RODCIS()).toString().trimmed();
-    QString meno = PRIEZVISKO().toString().trimmed();
-    if (first.toLower() == u"priezv")
-        ico.clear();
-    if (second.toLower() == u"ico")
-        meno.clear();
-    if (G_ADDRESS_BOOK) {
-        W_ADRESAR picker(this, meno, nullptr, ico);
-        picker.showModal();
-    } else {
-        W_ADRBRO picker(this, meno, nullptr, ico);
-        picker.showModal();
-    }
-}
-
-void W_ROZNEPLATOBNE::PRENOSADRESY(const QStringList &v)
-{
-    const auto at = [&v](int i) { return i < v.size() ? v.at(i) : QString(); };
-    RODCIS(at(0));
-    ICO_RC(at(5));
-    PRIEZVISKO(at(1));
-    ULICA(at(2));
-    (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(at(2));
-    (*this)[QStringLiteral("NAZOVULICA")].show();
-    PSCMESTO(at(3));
-    (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(at(3));
-    (*this)[QStringLiteral("NAZOVPSC")].show();
-    PRAV(at(4) == u"P");
-    (*this)[QStringLiteral("CMBROZP")].setFocus();
-}
-
-void W_ROZNEPLATOBNE::NASTAVFOCUS(const QString &where)
-{
-    if (where == u"cislo")
-        (*this)[QStringLiteral("CISLO")].setFocus();
-    else if (where == u"rodcis")
-        (*this)[QStringLiteral("RODCIS")].setFocus();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -595,16 +367,6 @@ QString W_ROZNEPLATOBNE::priradeniaUpdate() const
     return s.join(u',');
 }
 
-// Runs the budget check owned by the form; true when it forbade the save. A check that
-// fails forbids the save itself (W_CERPROZP), so the verdict is never an earlier one. Its
-// dialog shows when the caller calls UKAZKONTROLUDOKLADU.
-bool W_ROZNEPLATOBNE::spustKontrolu(const QVariant &tmst, double amount)
-{
-    lZakazZapisu_ = false;
-    KONTROLUJDOKLAD(this, tmst, rt::round(amount, 2));
-    return lZakazZapisu_;
-}
-
 QString W_ROZNEPLATOBNE::INS()
 {
     const QString table = tabulka();
@@ -629,12 +391,12 @@ QString W_ROZNEPLATOBNE::INS()
             }
             return QStringLiteral("insert into ") + table + QStringLiteral(" values(") + hodnotyInsert(kluc, cislo) + u')';
         },
-        [this] { return spustKontrolu(QVariant(), 0.0); });
+        [this] { return ZAKAZANE(QVariant(), 0.0); });
     if (key.isEmpty() || key == u"BAD")
         return key;
     if (platobne())
         CISLO(cislo);
-    lZmena_ = false;
+    zmenaZapisana();
     return key;
 }
 
@@ -644,7 +406,7 @@ QString W_ROZNEPLATOBNE::UPD()
     if (key.trimmed().isEmpty())
         return QString();
     if (G_ACCOUNTING_CONTROL) {
-        const bool zakaz = spustKontrolu(key, num("ZVYSP_DAN"));
+        const bool zakaz = ZAKAZANE(key, num("ZVYSP_DAN"));
         UKAZKONTROLUDOKLADU();
         if (zakaz)
             return QStringLiteral("BAD");
@@ -662,47 +424,13 @@ QString W_ROZNEPLATOBNE::UPD()
         return QString();
     if (!t.COMMIT())
         return QString();
-    lZmena_ = false;
+    zmenaZapisana();
     return key;
 }
 
-void W_ROZNEPLATOBNE::OBJOK()
+bool W_ROZNEPLATOBNE::KONTROLAULOZENIA()
 {
-    if (saving_ || closed_ || mode_.isEmpty())
-        return;
-    // The field the user is still in counts as left: its recomputation and lookup run
-    // before the checks, as they would on Tab.
-    for (Control *c : allControls())
-        if (c->kind() == Edit && c->hasFocus() && c->isModified()) {
-            c->setModified(false);
-            gui::Event e;
-            e.name = c->name();
-            e.id = c->id();
-            e.control = c;
-            e.window = this;
-            e.changed = true;
-            dispatch(QStringLiteral("PREVALIDATE"), e);
-            break;
-        }
-    if (text("PRIEZVISKO").trimmed().isEmpty()) {
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nezadaný názov"));
-        return;
-    }
-    if (text("RODCIS").trimmed().isEmpty()) {
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Dodávateľ neexistuje v číselníku adries"));
-        return;
-    }
-    if (CMBROZP().toString().isEmpty()) {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Nezadaná položka z rozpočtu!"));
-        return;
-    }
-    const QDate vystav = DATVYSTAV().toDate();
-    if (vystav.isValid() && vystav < QDate(2000, 1, 1)) {
-        OZT(QStringLiteral("Dátum vystavenia:") + vystav.toString(QStringLiteral("dd.MM.yyyy")),
-            QStringLiteral("Neplatný dátum vystavenia"));
-        return;
-    }
-    if (platobne() && mode_ != u"novy") {
+    if (platobne() && MODE() != u"novy") {
         // A changed voucher number keeps the form "P" and digits, which the numbering of
         // the next vouchers reads as a number, and must not be another voucher's.
         const QString cislo = text("CISLO").trimmed();
@@ -710,58 +438,17 @@ void W_ROZNEPLATOBNE::OBJOK()
         if (!tvar.match(cislo).hasMatch()) {
             OZT(QStringLiteral("Chyba"), QStringLiteral("Číslo poukazu:") + cislo +
                                              QStringLiteral(" nie je v tvare P a poradové číslo"));
-            return;
+            return false;
         }
         const int pocet = SELECTPOCET(tabulka(), QStringLiteral("cislo=") + sql::quote(cislo) +
                                                      QStringLiteral(" and tmst<>") + sql::quote(tmst_));
         if (pocet < 0)
-            return;
+            return false;
         if (pocet > 0) {
             OZT(QStringLiteral("Chyba"), QStringLiteral("Číslo poukazu:") + cislo + QStringLiteral(" už existuje"));
-            return;
+            return false;
         }
     }
 
-    G_SELECTED_OD = OD().toString();
-    G_SELECTED_SK = SK().toString();
-    G_SELECTED_TR = TR().toString();
-    G_SELECTED_PT = PT().toString();
-    G_SELECTED_POL = POL().toString();
-    G_SELECTED_HS = HS().toString();
-    G_SELECTED_UCET = UCET().toString();
-    G_SELECTED_ZDROJ = ZDROJ().toString();
-    G_SELECTED_KODEU = PROGRAM().toString();
-    G_SELECTED_ITEM_TEXT = CMBROZP().toString().mid(7, 40);
-    // The agenda of the budget check is the form's own, whatever window set it last; the
-    // caller's agenda comes back when the save ends.
-    const ZACHOVAJHODNOTU agenda(G_AGENDA_TABLE);
-    G_AGENDA_TABLE = QString::fromLatin1(druh_.agenda);
-
-    const bool zmena = lZmena_;
-    lZmena_ = false;
-    saving_ = true;
-    const QString result = mode_ == u"novy" ? INS() : UPD();
-    saving_ = false;
-    // A save that was refused or failed keeps the form open with what the user typed.
-    if (result.isEmpty() || result.toUpper() == u"BAD") {
-        lZmena_ = zmena;
-        return;
-    }
-    if (reg_) {
-        reg_->NASTAVVSETKYCMB();
-        reg_->METREFRES(result);
-    }
-    zatvor();
-}
-
-void W_ROZNEPLATOBNE::OBJOPUSTIŤ()
-{
-    if (lZmena_) {
-        if (!OTAZKABOX(G_SHELL.data(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"),
-                       true))
-            return;
-        if (G_SHELL)
-            G_SHELL->ROLLBACK();
-    }
-    zatvor();
+    return true;
 }

@@ -1,0 +1,367 @@
+#include "docforms/DokladoveOkno.h"
+
+#include "addressbook/Adresar.h"
+#include "addressbook/Adresy.h"
+#include "budget/SubRozpocet.h"
+#include "budget/ZoznamRozpoctu.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOknoZaznam.h"
+
+#include <QDate>
+
+using namespace gui;
+
+namespace {
+
+// The crown-equivalent block, hidden when the office does not convert.
+const char *const EURBLOK[] = {"BOXEUR", "EP_DAN", "EUHRFAKT", "EZVYSP_DAN", "TXTEP_DAN", "TXTEUHRFAKT", "TXTEZVYSP_DAN"};
+// The headings of the budget-line combo's columns, shown with the combo.
+const char *const HLAVICKY[] = {"TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTPOL", "TXTHS"};
+
+// The command "O&K" of the edit menu.
+constexpr int PRIKAZOK = 26624;
+
+} // namespace
+
+W_DOKLAD::W_DOKLAD(QWidget *owner, const DRUH &druh, std::span<const gui::ControlSpec> controls,
+                   std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server, std::shared_ptr<sql::Select> row)
+    : DataWindow(owner, QString::fromLatin1(druh.meno), {663, 361}, FontSpec{"MS Shell Dlg", 8, false}),
+      reg_(std::move(reg)), row_(std::move(row)), druh_(druh), oprava_(QString::fromUtf8(druh.oprava))
+{
+    createControls(controls);
+    setCaption(QString::fromUtf8(druh.titulok));
+    setEnterMovesToNext(true);
+    if (server)
+        use(server);
+
+    on("BTNCISADRIES", [this] { BTNCISADRIES(); });
+    on("OBJOK", &W_DOKLAD::OBJOK);
+    on("OBJOPUSTIŤ", &W_DOKLAD::OBJOPUSTIŤ);
+    on("LISTBOXSELECT", &W_DOKLAD::LISTBOXSELECT);
+    on("EDITFOCUSCHANGE", &W_DOKLAD::EDITFOCUSCHANGE);
+    on("PREVALIDATE", &W_DOKLAD::PREVALIDATE);
+    onEvent("ZAKAZZAPISU", [this](const gui::Event &e) { ZAKAZZAPISU(e.value.toBool()); });
+}
+
+W_DOKLAD::~W_DOKLAD() = default;
+
+QString W_DOKLAD::text(const char *name) const { return (*this)[QLatin1String(name)].text(); }
+double W_DOKLAD::num(const char *name) const { return fieldGet(QLatin1String(name)).toDouble(); }
+
+// The forms name their table with the working year alone, as the schema creates it.
+QString W_DOKLAD::tabulka() const { return TABULKAAGENDY(agenda()); }
+
+void W_DOKLAD::zatvor()
+{
+    closed_ = true;
+    closeWindow();
+}
+
+// ---------------------------------------------------------------------------------------
+// Set-up
+
+void W_DOKLAD::POSTINIT()
+{
+    viewAsForm();
+    mode_ = reg_ ? reg_->ZISTICIJENOVY() : QString();
+    if (mode_.isEmpty()) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy stav"));
+        return;
+    }
+    setMenu(OBJEDITMENU::items());
+    setToolBar(OBJEDITMENU::toolbar());
+    if (!G_EURO)
+        for (const char *name : EURBLOK)
+            (*this)[QLatin1String(name)].hide();
+    setBackground(Color(190, 190, 190));
+    setCaption(oprava_);
+    if (mode_ == u"novy") {
+        NAPLNEMPTY();
+    } else if (row_) {
+        NAPLN(*row_);
+        PREPOCETDANE();
+    }
+    // A read-only user, and a row opened from the deleted documents (whose update would
+    // find no live row to take the change), can look and type but not save.
+    if (G_READ_ONLY_USER || (reg_ && !reg_->MOZEZAPISOVAT()))
+        disableCommand(PRIKAZOK);
+    if (!G_ADDRESS_BOOK)
+        (*this)[QStringLiteral("ICO_RC")].hide();
+}
+
+void W_DOKLAD::ENABLEPOLIA(std::initializer_list<const char *> names)
+{
+    if (G_ADDRESS_BOOK)
+        (*this)[QStringLiteral("ICO_RC")].setReadOnly(false);
+    for (const char *name : names)
+        (*this)[QLatin1String(name)].setReadOnly(false);
+    (*this)[QStringLiteral("CMBROZP")].show();
+    for (const char *name : HLAVICKY)
+        (*this)[QLatin1String(name)].show();
+}
+
+// ---------------------------------------------------------------------------------------
+// The budget line
+
+QString W_DOKLAD::PODMIENKAROZPOCTU() const { return QStringLiteral(" and rozpocet>0"); }
+
+bool W_DOKLAD::NAPLNCMBROZP()
+{
+    Control &combo = (*this)[QStringLiteral("CMBROZP")];
+    if (druh_.pripravRozpocet && !druh_.pripravRozpocet())
+        return false;
+    const QString stmt = STMTZOZNAMUROZPOCTU(true, PODMIENKAROZPOCTU(), QStringLiteral("pol,popis"));
+
+    sql::Select sel(*G_READ_CONNECTION, stmt);
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false)) {
+        if (G_NOTICE_WINDOW)
+            G_NOTICE_WINDOW->hide();
+        return false;
+    }
+    if (sel.recCount() > 0) {
+        sel.first();
+        while (!sel.eof()) {
+            combo.addItem(sel.value(QStringLiteral("riadrozp")).toString());
+            if (!sel.next())
+                break;
+        }
+    }
+    sel.close();
+    return true;
+}
+
+QString W_DOKLAD::NAPLNKODY(sql::Select &row)
+{
+    const auto str = [&row](const char *name) { return row.value(QLatin1String(name)).toString(); };
+    OD(str("od"));
+    SK(str("sk"));
+    TR(str("tr"));
+    PT(str("pt"));
+    POL(str("pol"));
+    HS(str("hs"));
+    UCET(str("ucet"));
+    ZDROJ(str("zdroj"));
+    PROGRAM(str("kodeu"));
+    const QString od = OD().toString(), sk = SK().toString(), tr = TR().toString(), pt = PT().toString(),
+                  pol = POL().toString(), hs = HS().toString(), ucet = UCET().toString(), zdroj = ZDROJ().toString(),
+                  program = PROGRAM().toString();
+    const QVariant najdeny = NAPLNPOPIS(od, sk, tr, pt, pol, hs, ucet, zdroj, program);
+    QString popis = najdeny.typeId() == QMetaType::Bool ? QString() : najdeny.toString();
+    if (popis.trimmed().isEmpty())
+        popis = str("cmbRozp");
+    return RIADOKROZPOCTU(pol, popis, od, sk, tr, pt, hs, ucet, zdroj, program);
+}
+
+void W_DOKLAD::NASTAVRIADOK(const QString &riadok)
+{
+    const KODYROZPOCTU v = KODYROZPOCTU::ZRIADKU(riadok);
+    OD(v.OD);
+    SK(v.SK);
+    TR(v.TR);
+    PT(v.PT);
+    POL(v.POL);
+    HS(v.HS);
+    UCET(v.UCET);
+    ZDROJ(v.ZDROJ);
+    PROGRAM(v.KODEU);
+}
+
+void W_DOKLAD::LISTBOXSELECT(const gui::Event &event)
+{
+    if (event.name.toUpper() != u"CMBROZP")
+        return;
+    NASTAVRIADOK(CMBROZP().toString());
+    (*this)[QStringLiteral("DATVYSTAV")].setFocus();
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing
+
+void W_DOKLAD::PREPOCITAJEUR()
+{
+    if (!G_EURO)
+        return;
+    EP_DAN(ZAOKRDUALSK(num("P_DAN") * G_EURO_RATE));
+    EUHRFAKT(ZAOKRDUALSK(num("UHRFAKT") * G_EURO_RATE));
+    EZVYSP_DAN(ZAOKRDUALSK(num("ZVYSP_DAN") * G_EURO_RATE));
+}
+
+double W_DOKLAD::PREPOCETDANE()
+{
+    ZVYSP_DAN(rt::round(num("P_DAN") - num("UHRFAKT"), 2));
+    PREPOCITAJEUR();
+    return num("P_DAN");
+}
+
+void W_DOKLAD::PREVALIDATE(const gui::Event &event)
+{
+    Q_UNUSED(event);
+    if (caption() != oprava_ || saving_)
+        return;
+    PREPOCETDANE();
+    lZmena_ = true;
+    // The hook runs for an edit the user changed; a supplier field starts its lookup.
+    const QString pole = G_LAST_FOCUS_FIELD.toLower();
+    if (pole == u"rodcis" && !RODCIS().toString().trimmed().isEmpty())
+        BTNCISADRIES();
+    else if (pole == u"ico_rc" && !ICO_RC().toString().trimmed().isEmpty())
+        BTNCISADRIES(QString(), QStringLiteral("ico"));
+    else if (pole == u"priezvisko" && !PRIEZVISKO().toString().trimmed().isEmpty())
+        BTNCISADRIES(QStringLiteral("priezv"));
+    if (druh_.prazdnaAdresa && RODCIS().toString().trimmed().isEmpty() &&
+        PRIEZVISKO().toString().trimmed().isEmpty()) {
+        ULICA(QStringLiteral(" "));
+        PSCMESTO(QStringLiteral(" "));
+        (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(QStringLiteral(" "));
+        (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(QStringLiteral(" "));
+    }
+}
+
+void W_DOKLAD::EDITFOCUSCHANGE(const gui::Event &event)
+{
+    if (event.gotFocus && event.control)
+        G_LAST_FOCUS_FIELD = event.control->name();
+}
+
+// ---------------------------------------------------------------------------------------
+// Supplier
+
+void W_DOKLAD::BTNCISADRIES(const QString &byName, const QString &byIco)
+{
+    QString ico = (G_ADDRESS_BOOK ? ICO_RC() : RODCIS()).toString().trimmed();
+    QString meno = PRIEZVISKO().toString().trimmed();
+    if (byName.toLower() == u"priezv")
+        ico.clear();
+    if (byIco.toLower() == u"ico")
+        meno.clear();
+    if (G_ADDRESS_BOOK) {
+        W_ADRESAR picker(this, meno, nullptr, ico);
+        picker.showModal();
+    } else {
+        W_ADRBRO picker(this, meno, nullptr, ico);
+        picker.showModal();
+    }
+}
+
+void W_DOKLAD::PRENOSADRESY(const QStringList &v)
+{
+    const auto at = [&v](int i) { return i < v.size() ? v.at(i) : QString(); };
+    RODCIS(at(0));
+    ICO_RC(at(5));
+    PRIEZVISKO(at(1));
+    ULICA(at(2));
+    (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(at(2));
+    (*this)[QStringLiteral("NAZOVULICA")].show();
+    PSCMESTO(at(3));
+    (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(at(3));
+    (*this)[QStringLiteral("NAZOVPSC")].show();
+    PRAV(at(4) == u"P");
+    (*this)[QLatin1String(druh_.poAdrese)].setFocus();
+}
+
+void W_DOKLAD::NASTAVFOCUS(const QString &where)
+{
+    if (where == u"cislo")
+        (*this)[QStringLiteral("CISLO")].setFocus();
+    else if (where == u"rodcis")
+        (*this)[QStringLiteral("RODCIS")].setFocus();
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving and leaving
+
+bool W_DOKLAD::ZAKAZANE(const QVariant &tmst, double amount)
+{
+    lZakazZapisu_ = false;
+    if (druh_.kontrola)
+        druh_.kontrola(this, tmst, rt::round(amount, 2));
+    return lZakazZapisu_;
+}
+
+void W_DOKLAD::OBJOK()
+{
+    if (saving_ || closed_ || mode_.isEmpty() || !isCommandEnabled(PRIKAZOK))
+        return;
+    // The field the user is still in counts as left: the balance is worked out and a
+    // lookup starts before the checks, as on Tab, so a command from the menu or the tool
+    // bar saves what the form shows.
+    for (Control *c : allControls())
+        if ((c->kind() == Edit || c->kind() == MultiLineEdit) && c->hasFocus() && c->isModified()) {
+            c->setModified(false);
+            gui::Event e;
+            e.name = c->name();
+            e.id = c->id();
+            e.control = c;
+            e.window = this;
+            e.changed = true;
+            dispatch(QStringLiteral("PREVALIDATE"), e);
+            break;
+        }
+    const QString mode = reg_ ? reg_->ZISTICIJENOVY() : mode_;
+    // A refused or failed save keeps the form and what the user typed, and leaving it
+    // afterwards still asks.
+    if (text("PRIEZVISKO").trimmed().isEmpty())
+        return OZT(QStringLiteral("Chyba"), QStringLiteral("Nezadaný názov"));
+    if (text("RODCIS").trimmed().isEmpty())
+        return OZT(QStringLiteral("Chyba"), QStringLiteral("Dodávateľ neexistuje v číselníku adries"));
+    if (CMBROZP().toString().trimmed().isEmpty())
+        return OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Nezadaná položka z rozpočtu!"));
+    const QDate vystav = DATVYSTAV().toDate();
+    if (vystav.isValid() && vystav < QDate(2000, 1, 1))
+        return OZT(QStringLiteral("Dátum vystavenia:") + vystav.toString(QStringLiteral("dd.MM.yyyy")),
+                   QStringLiteral("Neplatný dátum vystavenia"));
+    if (!KONTROLAULOZENIA())
+        return;
+
+    // The balance stored is the one of the amounts stored.
+    PREPOCETDANE();
+    G_SELECTED_OD = OD().toString();
+    G_SELECTED_SK = SK().toString();
+    G_SELECTED_TR = TR().toString();
+    G_SELECTED_PT = PT().toString();
+    G_SELECTED_POL = POL().toString();
+    G_SELECTED_HS = HS().toString();
+    G_SELECTED_UCET = UCET().toString();
+    G_SELECTED_ZDROJ = ZDROJ().toString();
+    G_SELECTED_KODEU = PROGRAM().toString();
+    G_SELECTED_ITEM_TEXT = CMBROZP().toString().mid(7, 40);
+    // The budget check sums the other documents of the form's own agenda, whatever window
+    // set the agenda last; the caller's agenda comes back when the save ends.
+    const ZACHOVAJHODNOTU agendaVolajuceho(G_AGENDA_TABLE);
+    G_AGENDA_TABLE = agenda();
+
+    const bool zmena = lZmena_;
+    lZmena_ = false;
+    saving_ = true;
+    // A copy is a new document: it never overwrites the document it was made from.
+    const QString result = (mode == u"novy" || mode == u"kopia") ? INS() : UPD();
+    saving_ = false;
+    if (result.isEmpty() || result.toUpper() == u"BAD") {
+        lZmena_ = zmena;
+        return;
+    }
+    lZmena_ = false;
+    if (reg_) {
+        reg_->NASTAVVSETKYCMB();
+        reg_->METREFRES(result);
+    }
+    zatvor();
+}
+
+void W_DOKLAD::OBJOPUSTIŤ()
+{
+    if (lZmena_) {
+        // The form's owner is the shell window.
+        if (!OTAZKABOX(owner(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"), true))
+            return;
+        if (G_SHELL)
+            G_SHELL->ROLLBACK();
+    }
+    zatvor();
+}

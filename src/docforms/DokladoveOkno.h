@@ -1,0 +1,189 @@
+#pragma once
+
+// W_DOKLAD: what every document form of the system shares (contracts, miscellaneous
+// documents, payment vouchers, and the order forms as they come onto it).
+//
+// A document form edits one row of its agenda's year table. The register window opens it
+// through its edit-window protocol in the mode "novy" or "zmena" (the order forms also
+// "kopia"); the form prepares itself (the mode check, the edit menu, the conversion block,
+// the caption, the load, the read-only disable), keeps its balance and crown equivalents
+// current, looks the supplier up in the address book and takes it over, takes the budget
+// line from the user's budget list, and on "O&K" checks and saves through its own insert or
+// update, refreshes the register and closes. A form's own class gives its control table, its
+// loading, its insert and update statements and the rules only it has.
+//
+// The form keeps the mode it was opened with (its protocol object answers it), so a later
+// record command of the register cannot turn an open change into an insert.
+
+#include "addressbook/ADRESAVLASTNIK.h"
+#include "platform/gui/window.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <initializer_list>
+#include <memory>
+#include <span>
+
+class ZAKLPROTOKOL;
+namespace sql {
+class Select;
+}
+
+// A field of the form by its name: NAME() reads it, NAME(value) writes it without a handler.
+#define W_DOKLAD_POLE(NAME)                                                                                         \
+    QVariant NAME() const { return fieldGet(QStringLiteral(#NAME)); }                                             \
+    QVariant NAME(const QVariant &v) { return fieldPut(QStringLiteral(#NAME), v); }
+
+// The fonts and colours of the document forms' control tables.
+namespace doklad {
+inline constexpr gui::FontSpec SYSTEM10B{"System", 10, true};
+inline constexpr gui::FontSpec SYSTEM8B{"System", 8, true};
+inline constexpr gui::FontSpec COURIER8{"Courier New", 8, false};
+inline constexpr gui::FontSpec MSSANS8B{"MS Sans Serif", 8, true};
+inline constexpr gui::FontSpec MSSANS10B{"MS Sans Serif", 10, true};
+inline constexpr gui::FontSpec MICROSANS10B{"Microsoft Sans Serif", 10, true};
+
+inline constexpr gui::Color BLACK = gui::Color::number(0);
+inline constexpr gui::Color BLUE = gui::Color::number(1);
+inline constexpr gui::Color RED = gui::Color::number(4);
+inline constexpr gui::Color YELLOW = gui::Color::number(6);
+inline constexpr gui::Color WHITE = gui::Color::number(7);
+// The background of the crown-equivalent block.
+inline constexpr gui::Color EUR{255, 255, 193};
+} // namespace doklad
+
+class W_DOKLAD : public gui::DataWindow, public ADRESAVLASTNIK
+{
+    Q_OBJECT
+public:
+    // What tells one document form from another, beyond its control table.
+    struct DRUH {
+        const char *meno;     // the window's name ("W_ROZNE")
+        const char *agenda;   // the stem of the year's table and the agenda of the budget check
+        const char *titulok;  // the caption while the form is built
+        const char *oprava;   // the caption of a ready form
+        const char *poAdrese; // the control that takes the focus after a supplier is taken over
+        // Prepares the user's budget list before the budget-line combo is filled; false when
+        // it could not (shown). None: the list is ready.
+        bool (*pripravRozpocet)() = nullptr;
+        // The budget check of a save (the form, the document's key or nothing, the amount);
+        // it gives its verdict through the form's ZAKAZZAPISU before it returns.
+        void (*kontrola)(gui::Window *form, const QVariant &tmst, double amount) = nullptr;
+        // Emptying both the supplier's key and name blanks the street and the town.
+        bool prazdnaAdresa = false;
+    };
+
+    ~W_DOKLAD() override;
+
+    // Set-up after construction: the mode check, menus, conversion block, caption, the load
+    // and the read-only disable.
+    void POSTINIT();
+    virtual void NAPLNEMPTY() = 0;
+    bool NAPLNCMBROZP();
+
+    // Editing.
+    double PREPOCETDANE();
+    void PREVALIDATE(const gui::Event &event);
+    void EDITFOCUSCHANGE(const gui::Event &event);
+    void LISTBOXSELECT(const gui::Event &event);
+    void ZAKAZZAPISU(bool forbid) { lZakazZapisu_ = forbid; }
+
+    // Supplier.
+    void BTNCISADRIES(const QString &byName = QString(), const QString &byIco = QString());
+    void PRENOSADRESY(const QStringList &values) override;
+    void NASTAVFOCUS(const QString &where = QString()) override;
+
+    // Saving and leaving.
+    void OBJOK();
+    void OBJOPUSTIŤ();
+
+    // State.
+    QString MODE() const { return mode_; }
+    QString TMST() const { return tmst_; }
+    bool LZMENA() const { return lZmena_; }
+    bool LZAKAZZAPISU() const { return lZakazZapisu_; }
+    bool jeZatvoreny() const { return closed_; }
+    // The caption of a ready form.
+    QString OPRAVA() const { return oprava_; }
+
+    // The fields every document form has.
+    W_DOKLAD_POLE(RODCIS)
+    W_DOKLAD_POLE(ICO_RC)
+    W_DOKLAD_POLE(PRIEZVISKO)
+    W_DOKLAD_POLE(PRAV)
+    W_DOKLAD_POLE(ULICA)
+    W_DOKLAD_POLE(PSCMESTO)
+    W_DOKLAD_POLE(KS)
+    W_DOKLAD_POLE(CISLO)
+    W_DOKLAD_POLE(CMBROZP)
+    W_DOKLAD_POLE(OD)
+    W_DOKLAD_POLE(SK)
+    W_DOKLAD_POLE(TR)
+    W_DOKLAD_POLE(PT)
+    W_DOKLAD_POLE(POL)
+    W_DOKLAD_POLE(HS)
+    W_DOKLAD_POLE(UCET)
+    W_DOKLAD_POLE(ZDROJ)
+    W_DOKLAD_POLE(PROGRAM)
+    W_DOKLAD_POLE(DATVYSTAV)
+    W_DOKLAD_POLE(PREDMET)
+    W_DOKLAD_POLE(POZN)
+    W_DOKLAD_POLE(P_DAN)
+    W_DOKLAD_POLE(SUMAFAKT)
+    W_DOKLAD_POLE(UHRFAKT)
+    W_DOKLAD_POLE(KOREKCIA)
+    W_DOKLAD_POLE(ZVYSP_DAN)
+    W_DOKLAD_POLE(EP_DAN)
+    W_DOKLAD_POLE(EUHRFAKT)
+    W_DOKLAD_POLE(EZVYSP_DAN)
+
+protected:
+    W_DOKLAD(QWidget *owner, const DRUH &druh, std::span<const gui::ControlSpec> controls,
+             std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server, std::shared_ptr<sql::Select> row);
+
+    // The form's own parts.
+    virtual void NAPLN(sql::Select &row) = 0;          // the stored row into the fields
+    virtual QString INS() = 0;                          // the key, "BAD" or nothing
+    virtual QString UPD() = 0;                          // the key, "BAD" or nothing
+    virtual bool KONTROLAULOZENIA() { return true; }    // the form's own checks before a save (shown)
+    virtual QString PODMIENKAROZPOCTU() const;          // the budget-line list's term
+
+    // Runs the form's budget check; true when it forbade the save. The flag is cleared
+    // first, so the verdict is always this check's: a check that fails forbids the save
+    // itself.
+    bool ZAKAZANE(const QVariant &tmst, double amount);
+    // A form being filled: the given fields (and the IČO with the address book) become
+    // writable, the budget-line combo and its headings show.
+    void ENABLEPOLIA(std::initializer_list<const char *> names);
+    // The crown equivalents of the amount, the paid sum and the balance.
+    void PREPOCITAJEUR();
+    // The budget line's key parts from a stored row; returns the line as the budget list
+    // shows it. A line the lookup cannot find (it has left the budget) keeps the description
+    // the document was stored with, so a change does not write blanks over it.
+    QString NAPLNKODY(sql::Select &row);
+    // The budget line's key parts from the chosen line of the budget list.
+    void NASTAVRIADOK(const QString &riadok);
+    // The year's table of the form's agenda.
+    QString tabulka() const;
+    QString agenda() const { return QString::fromLatin1(druh_.agenda); }
+    QString text(const char *name) const;
+    double num(const char *name) const;
+    void zmenaZapisana() { lZmena_ = false; }
+
+    std::shared_ptr<ZAKLPROTOKOL> reg_;
+    std::shared_ptr<sql::Select> row_;
+    QString tmst_;
+
+private:
+    void zatvor();
+
+    DRUH druh_;
+    QString oprava_;
+    QString mode_;
+    bool lZmena_ = false;
+    bool lZakazZapisu_ = false;
+    bool closed_ = false;
+    bool saving_ = false;
+};
