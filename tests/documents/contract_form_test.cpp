@@ -137,7 +137,7 @@ TEST_F(ContractFormTest, SaveOfANewContractWritesTheRowColumnByColumn)
     EXPECT_TRUE(f->jeZatvoreny());
     ASSERT_EQ(zmluvy(), 1);
     ASSERT_EQ(refreshes.size(), 1u);
-    EXPECT_EQ(resetyCmb, 1);
+    EXPECT_EQ(comboResets, 1);
     const QString key = refreshes[0].toString();
     EXPECT_EQ(key.size(), 24);
     EXPECT_TRUE(kontroly.empty()); // accounting control off: no budget check

@@ -1,0 +1,187 @@
+#pragma once
+
+// The base of the document forms' tests: the demo office with both connections and the
+// shell open, the field formats registered, the logged-in user's budget work table built, a
+// test presenter, and a small register of the test's own: a browse over the year's rows of
+// an agenda whose current row the record commands take, and a record of every refresh the
+// forms ask for. FORM is the class of the form the tests open (a base class of several
+// forms will do); a fixture of its own registers its forms and adds what only its forms need.
+
+#include "budget/SubRozpocet.h"
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "fieldformats/SPEC.h"
+#include "platform/gui/browse.h"
+#include "platform/gui/testing.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOknoZaznam.h"
+#include "support/office_fixture.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+// The newest open form of the class among the owner's windows, made active (nothing when
+// none is open).
+template <class FORM>
+FORM *otvorenyFormular(QWidget *owner)
+{
+    FORM *found = nullptr;
+    for (QMdiSubWindow *w : owner->findChildren<QMdiSubWindow *>())
+        if (auto *f = qobject_cast<FORM *>(w->widget()); f && !f->jeZatvoreny())
+            found = f;
+    if (found)
+        gui::testing::activate(found);
+    return found;
+}
+
+// Types the text into the field and leaves it with Tab.
+inline void napisDo(gui::DataWindow *f, const QString &name, const QString &text)
+{
+    gui::testing::type((*f)[name], text);
+    gui::testing::tab();
+}
+
+// The first entry of the budget-line combo that begins with the text.
+inline QString riadokRozpoctu(gui::DataWindow *f, const QString &begin)
+{
+    gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
+    for (int i = 0; i < combo.itemCount(); ++i)
+        if (combo.itemText(i).startsWith(begin))
+            return combo.itemText(i);
+    return QString();
+}
+
+template <class FORM>
+class DocumentFormFixture : public DemoOfficeFixture {
+protected:
+    void SetUp() override
+    {
+        DemoOfficeFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        NAPLNGLOBAL();
+        NASTAVFORMATY();
+        registerFieldFormats();
+        REGISTRUJOBRAZKY();
+        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        G_ACCOUNTING_DATABASE = accountingDatabase();
+        NASTAVROK(QDate::currentDate());
+        G_YEAR = year();
+        G_TABLE_SUFFIX = suffix();
+        G_LOGGED_USER = QStringLiteral("SPRAVCA");
+        G_USER_CODE = QStringLiteral("SPRAVCA");
+        G_USER_NAME = QStringLiteral("Mária Kováčová");
+        G_PRIVILEGED_USER = true;
+        G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
+        G_ADDRESS_BOOK = true;
+        ASSERT_TRUE(PRIPOJ());
+        shell_ = std::make_unique<SHELLOKNO>();
+        G_SHELL = shell_.get();
+        G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+        ZRUSFORMULARE();
+        register_ = new gui::Window(nullptr, QStringLiteral("W_ZAKL"), {200, 100}, {}, gui::Placement::TopLevel);
+        browse_ = new gui::Browse(register_);
+        presenter_ = std::make_unique<gui::testing::TestPresenter>();
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow *w : shell_ ? shell_->findChildren<QMdiSubWindow *>() : QList<QMdiSubWindow *>())
+            delete w;
+        list_.reset();
+        delete register_.data();
+        ZRUSFORMULARE();
+        presenter_.reset();
+        shell_.reset();
+        NAPLNGLOBAL();
+        DemoOfficeFixture::TearDown();
+    }
+
+    // The logged-in user's budget work table, from which the forms offer their lines; built
+    // under the accounting control when asked, which is then switched off again.
+    void buildBudgetTable(bool underControl)
+    {
+        G_ACCOUNTING_CONTROL = underControl;
+        G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+        ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        G_ACCOUNTING_CONTROL = false;
+    }
+
+    ZAKLREGISTER reg()
+    {
+        ZAKLREGISTER r;
+        r.OKNO = register_.data();
+        r.ZOZNAM = [this] { return browse_.data(); };
+        r.ZOZNAMSEL = [this] { return list_.get(); };
+        r.RBVYMAZANE = [this] { return deleted_; };
+        r.NASTAVVSETKYCMB = [this] { ++comboResets; };
+        r.METREFRES = [this](const QVariant &position) { refreshes.push_back(position); };
+        r.AGENDA = [this] { return agenda_; };
+        return r;
+    }
+
+    // The form just opened by a record command (the newest open MDI child of the shell).
+    FORM *form() { return otvorenyFormular<FORM>(shell_.get()); }
+
+    // "Nová" on the agenda's register.
+    FORM *openNew(const QString &agenda)
+    {
+        agenda_ = agenda;
+        ZAZNAMNOVY(reg());
+        return form();
+    }
+    // Puts the register's list over the table on the row of that key (no such row: the
+    // last row is current).
+    void positionOn(const QString &agenda, const QString &table, const QString &tmst)
+    {
+        agenda_ = agenda;
+        list_ = std::make_unique<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from ") + table);
+        EXPECT_TRUE(list_->execute());
+        browse_->setSelect(list_.get());
+        if (browse_->columnCount() == 0)
+            browse_->addColumn(QStringLiteral("TMST"), QStringLiteral("tmst"), 24);
+        for (int r = 1; r <= list_->recCount(); ++r) {
+            browse_->goTo(r);
+            if (browse_->fieldValue(QStringLiteral("tmst")).toString().trimmed() == tmst.trimmed())
+                break;
+        }
+    }
+    // "Zmena" on the row of that key of the table.
+    FORM *openRow(const QString &agenda, const QString &table, const QString &tmst)
+    {
+        positionOn(agenda, table, tmst);
+        ZAZNAMZMENA(reg());
+        return form();
+    }
+
+    // The first combo row of the budget lines that begins with the text.
+    static QString riadok(FORM *f, const QString &begin) { return riadokRozpoctu(f, begin); }
+    static gui::Control &c(FORM *f, const QString &name) { return (*f)[name]; }
+    static void type(FORM *f, const QString &name, const QString &text) { napisDo(f, name, text); }
+    // A column of the year's row of the agenda with that key.
+    QVariant col(const QString &agenda, const QString &column, const QString &key)
+    {
+        return value(QStringLiteral("select ") + column + QStringLiteral(" from ") + agenda + year() +
+                     QStringLiteral(" where tmst=") + sql::quote(key));
+    }
+
+    QString agenda_;
+    bool deleted_ = false;
+    int comboResets = 0;
+    std::vector<QVariant> refreshes;
+    std::unique_ptr<SHELLOKNO> shell_;
+    std::unique_ptr<gui::testing::TestPresenter> presenter_;
+    QPointer<gui::Window> register_;
+    QPointer<gui::Browse> browse_;
+    std::unique_ptr<sql::Select> list_;
+};
