@@ -7,9 +7,9 @@
 // user's budget list, keeps the balance current, and saves (insert or update with the
 // budget check) or leaves.
 //
-// What every document form does lives in W_DOKLAD (docforms/DokladoveOkno.h).
+// What every document form does lives in W_DOKLAD (orders/DokladoveOkno.h).
 
-#include "docforms/DokladoveOkno.h"
+#include "orders/DokladoveOkno.h"
 
 #include <functional>
 

@@ -9,12 +9,12 @@
 // current, looks the supplier up in the address book, checks and saves the document
 // (voucher numbering, insert or update, budget check) and refreshes the register.
 //
-// What the two forms share beyond every document form's W_DOKLAD (docforms/DokladoveOkno.h)
+// What the two forms share beyond every document form's W_DOKLAD (orders/DokladoveOkno.h)
 // lives in W_ROZNEPLATOBNE; each form gives its control table, its captions and the columns
 // of its table. The form has no data server: its record is loaded into the controls and
 // saved from them by explicit statements.
 
-#include "docforms/DokladoveOkno.h"
+#include "orders/DokladoveOkno.h"
 
 class W_ROZNEPLATOBNE : public W_DOKLAD
 {

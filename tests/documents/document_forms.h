@@ -4,7 +4,7 @@
 // a test: the newest open one among the shell's windows, typing into a field, the supplier
 // handed over by the address-book picker and a budget line of the combo.
 
-#include "docforms/DokladoveOkno.h"
+#include "orders/DokladoveOkno.h"
 #include "documents/W_DodZmluvy.h"
 #include "documents/W_Rozne.h"
 #include "support/document_fixture.h"

@@ -1,4 +1,4 @@
-#include "docforms/DokladoveOkno.h"
+#include "orders/DokladoveOkno.h"
 
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
