@@ -1,5 +1,8 @@
 #include "mail/MyPop.h"
 
+#include "core/Funkcie.h"
+#include "core/UTILITY.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -17,7 +20,23 @@ qint64 bytesOf(const QString &text)
     return ok ? bytes : 0;
 }
 
+// Says why a server that would take the password or the mail only in clear was left.
+void showClearTextRefused(const net::Error &error, const QString &host)
+{
+    if (error.kind != net::ErrorKind::ClearText)
+        return;
+    OZT(QStringLiteral("Zabezpečenie pošty"),
+        QStringLiteral("Server pošty %1 neponúka šifrované spojenie.\n"
+                       "Heslo ani pošta sa neposielajú nešifrovane, kým to nedovolí nastavenie %2 (ano).")
+            .arg(host, QStringLiteral("EMAIL_BEZ_SIFROVANIA")));
+}
+
 } // namespace
+
+bool MAILCLEARTEXTALLOWED()
+{
+    return JEANO(NASTAVENIE(QStringLiteral("EMAIL_BEZ_SIFROVANIA")));
+}
 
 net::Endpoint MAILENDPOINT(const QString &server, int timeoutMs)
 {
@@ -37,6 +56,7 @@ net::Endpoint MAILENDPOINT(const QString &server, int timeoutMs)
                         : endpoint.port == 587                       ? net::Security::StartTls
                                                                      : net::Security::None;
     endpoint.timeoutMs = timeoutMs;
+    endpoint.clearTextAllowed = MAILCLEARTEXTALLOWED();
     return endpoint;
 }
 
@@ -82,7 +102,10 @@ bool MYPOP::check(const net::Error &error)
 
 bool MYPOP::LogOn(const QString &account, const QString &password)
 {
-    return check(client_.logOn(account, password));
+    if (check(client_.logOn(account, password)))
+        return true;
+    showClearTextRefused(error_, client_.endpoint().host);
+    return false;
 }
 
 bool MYPOP::GetStatus()
@@ -183,5 +206,6 @@ bool MYSMTP::SendMail()
     CEmail mail = Email;
     mail.mailer = MailApplication;
     error_ = client.send(mail);
+    showClearTextRefused(error_, settings.endpoint.host);
     return !error_.isError();
 }

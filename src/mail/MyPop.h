@@ -31,8 +31,13 @@ public:
 };
 
 // A server setting "host" or "host:port": the port chooses the security (995 and 465
-// implicit TLS, 587 STARTTLS), the protocol's usual port otherwise.
+// implicit TLS, 587 STARTTLS), the protocol's usual port otherwise. On the usual port the
+// connection is upgraded whenever the server offers it; a server that offers no upgrade
+// is refused (with a message) unless MAILCLEARTEXTALLOWED().
 net::Endpoint MAILENDPOINT(const QString &server, int timeoutMs);
+// The setting EMAIL_BEZ_SIFROVANIA is "ano": the log-on and the mail may go in clear to a
+// server that offers no encryption. Off when unset.
+bool MAILCLEARTEXTALLOWED();
 
 class MYPOP
 {

@@ -19,6 +19,8 @@ protected:
     {
         OfficeFixture::SetUp();
         NAPLNGLOBAL();
+        // The scripted mail servers speak in clear; the tests of the refusal take it back.
+        G_OBJEDNAVKY_INI.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QStringLiteral("ano"));
         G_MAIL_DATA_PATH.clear();
         read_ = std::make_unique<sql::Connection>(connectionSettings());
         write_ = std::make_unique<sql::Connection>(connectionSettings());
@@ -38,6 +40,7 @@ protected:
         write_.reset();
         read_.reset();
         ZRUSEMAILOBJEKTY();
+        G_OBJEDNAVKY_INI.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
         G_MAIL_DATA_PATH.clear();
         OfficeFixture::TearDown();
     }

@@ -4,6 +4,9 @@
 #include "mail_fixture.h"
 #include "platform/net/scripted_server.h"
 
+#include <QSslConfiguration>
+#include <QSslSocket>
+
 namespace {
 
 // An owner window that sees the status, as the mailbox window does.
@@ -31,6 +34,16 @@ public:
 QString loopback(quint16 port)
 {
     return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+// A mail from the office to a supplier, sent with the log-on.
+void withLogOn(MYSMTP &smtp)
+{
+    smtp.SecureSMTP = true;
+    smtp.UserName = QStringLiteral("obec");
+    smtp.PassWord = QStringLiteral("smtpheslo");
+    smtp.Email.fromAddress = QStringLiteral("obec@horka.sk");
+    smtp.Email.to = {QStringLiteral("dodavatel@firma.sk")};
 }
 
 } // namespace
@@ -84,7 +97,7 @@ TEST_F(MailTransfer, ReceivesIntoTheStoreAndDeletesOnTheServer)
     onServer.chop(1);
 
     ScriptedServer server("+OK ready", {
-                                           {"USER obec", "+OK"},
+                                           plainCapabilities(), {"USER obec", "+OK"},
                                            {"PASS heslo", "+OK"},
                                            {"STAT", "+OK 1 " + QByteArray::number(onServer.size())},
                                            {"RETR 1", "+OK\n" + onServer + "\n."},
@@ -120,7 +133,8 @@ TEST_F(MailTransfer, ReceivesIntoTheStoreAndDeletesOnTheServer)
 
 TEST_F(MailTransfer, RefusedLogOnKeepsThePasswordOutOfTheError)
 {
-    ScriptedServer server("+OK ready", {{"USER obec", "+OK"}, {"PASS ", "-ERR wrong password heslo"}});
+    ScriptedServer server("+OK ready",
+                          {plainCapabilities(), {"USER obec", "+OK"}, {"PASS ", "-ERR wrong password heslo"}});
     MYPOP pop(nullptr, loopback(server.port()));
     EXPECT_FALSE(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo")));
     EXPECT_EQ(pop.LastError().kind, net::ErrorKind::Authentication);
@@ -159,6 +173,82 @@ TEST_F(MailTransfer, SendsWithLogOnAndTheMailerName)
     EXPECT_EQ(received.fromName, QStringLiteral("Obec Hôrka"));
 }
 
+// Without the setting, a server on the usual port gets the password and the mail only over
+// an encrypted connection: it is used when the server offers it, and a server that offers
+// none is left with a message before anything is sent.
+TEST_F(MailTransfer, ClearTextOnlyWhenTheSettingsAllowIt)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    G_OBJEDNAVKY_INI.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
+    // The test server's certificate is trusted as an office's own authority would be.
+    const QSslConfiguration systemDefault = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = systemDefault;
+    trusting.addCaCertificate(testCertificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+
+    {
+        ScriptedServer server("+OK ready", {{"CAPA", "+OK\nUSER\nSTLS\n."},
+                                            Step::upgrade("STLS", "+OK begin TLS"),
+                                            {"USER obec", "+OK"},
+                                            {"PASS heslo", "+OK"},
+                                            {"QUIT", "+OK"}});
+        MYPOP pop(nullptr, loopback(server.port()));
+        EXPECT_TRUE(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo"))) << pop.ErrorDescription().toStdString();
+        pop.Disconnect();
+        server.finish();
+        EXPECT_EQ(server.commands, (QList<QByteArray>{"CAPA", "STLS", "USER obec", "PASS heslo", "QUIT"}));
+    }
+    {
+        ScriptedServer server("220 ready", {{"EHLO", "250-mail\n250 STARTTLS"},
+                                            Step::upgrade("STARTTLS", "220 go ahead"),
+                                            {"EHLO", "250-mail\n250 AUTH PLAIN"},
+                                            {"AUTH PLAIN", "235 ok"},
+                                            {"MAIL FROM:<obec@horka.sk>", "250 ok"},
+                                            {"RCPT TO:<dodavatel@firma.sk>", "250 ok"},
+                                            {"DATA", "354 go", true, "250 queued"},
+                                            {"QUIT", "221 bye"}});
+        MYSMTP smtp(nullptr, nullptr, loopback(server.port()));
+        withLogOn(smtp);
+        EXPECT_TRUE(smtp.SendMail()) << smtp.ErrorDescription().toStdString();
+        server.finish();
+        EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+    }
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+
+    // Servers that offer no encryption, first refused, then taken in clear once allowed.
+    const QString refusal = QStringLiteral("Zabezpečenie pošty: Server pošty 127.0.0.1 neponúka šifrované spojenie.\n"
+                                           "Heslo ani pošta sa neposielajú nešifrovane, kým to nedovolí nastavenie "
+                                           "EMAIL_BEZ_SIFROVANIA (ano).");
+    for (const bool allowed : {false, true}) {
+        presenter->clear();
+        if (allowed)
+            G_OBJEDNAVKY_INI.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QStringLiteral("ano"));
+        ScriptedServer pop3("+OK ready", {plainCapabilities(), {"USER obec", "+OK"}, {"PASS heslo", "+OK"}});
+        MYPOP pop(nullptr, loopback(pop3.port()));
+        EXPECT_EQ(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo")), allowed);
+        pop3.finish();
+        EXPECT_EQ(pop3.commands.size(), allowed ? 3 : 1);
+
+        ScriptedServer smtpServer("220 ready", {{"EHLO", "250-mail\n250 AUTH PLAIN"},
+                                                {"AUTH PLAIN", "235 ok"},
+                                                {"MAIL FROM:<obec@horka.sk>", "250 ok"},
+                                                {"RCPT TO:<dodavatel@firma.sk>", "250 ok"},
+                                                {"DATA", "354 go", true, "250 queued"},
+                                                {"QUIT", "221 bye"}});
+        MYSMTP smtp(nullptr, nullptr, loopback(smtpServer.port()));
+        withLogOn(smtp);
+        EXPECT_EQ(smtp.SendMail(), allowed);
+        smtpServer.finish();
+        EXPECT_EQ(smtpServer.data.isEmpty(), !allowed);
+        if (!allowed) {
+            EXPECT_EQ(smtpServer.commands, (QList<QByteArray>{"EHLO horka.sk"}));
+        }
+        EXPECT_EQ(boxes(), (allowed ? QStringList() : QStringList{refusal, refusal}));
+    }
+    QSslConfiguration::setDefaultConfiguration(systemDefault);
+}
+
 TEST_F(MailTransfer, ServerSettingChoosesPortAndSecurity)
 {
     EXPECT_EQ(MAILENDPOINT(QStringLiteral("pop.obec.sk"), 1000).port, 0);
@@ -166,4 +256,8 @@ TEST_F(MailTransfer, ServerSettingChoosesPortAndSecurity)
     EXPECT_EQ(MAILENDPOINT(QStringLiteral("smtp.obec.sk:587"), 1000).security, net::Security::StartTls);
     EXPECT_EQ(MAILENDPOINT(QStringLiteral(" smtp.obec.sk:25 "), 1000).host, QStringLiteral("smtp.obec.sk"));
     EXPECT_EQ(MAILENDPOINT(QStringLiteral("smtp.obec.sk:x"), 1000).host, QStringLiteral("smtp.obec.sk:x"));
+    for (const auto &[value, allowed] : {std::pair{"ano", true}, {"ANO", true}, {"nie", false}, {"", false}}) {
+        G_OBJEDNAVKY_INI.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QString::fromLatin1(value));
+        EXPECT_EQ(MAILENDPOINT(QStringLiteral("pop.obec.sk"), 1000).clearTextAllowed, allowed) << value;
+    }
 }

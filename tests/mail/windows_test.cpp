@@ -75,7 +75,7 @@ QList<Step> oneMailAccepted()
 // A server session of the header chooser's fetch: two mails, "uid-aaa" and "uid-bbb".
 QList<Step> headerFetch(const char *firstSubject, const char *secondSubject)
 {
-    return {{"USER obec", "+OK"},
+    return {plainCapabilities(), {"USER obec", "+OK"},
             {"PASS heslo", "+OK"},
             {"STAT", "+OK 2 300"},
             {"LIST", "+OK\n1 100\n2 200\n."},
@@ -269,7 +269,11 @@ TEST_F(MailWindows, MailboxShowsEachBoxInDateOrderWithItsButtons)
 
 TEST_F(MailWindows, TimerReceivesEveryIntervalAndAnOverflowingDelaySetsNoTimer)
 {
-    ScriptedServer server("+OK ready", {{"USER obec", "+OK"}, {"PASS heslo", "+OK"}, {"STAT", "+OK 0 0"}, {"QUIT", "+OK"}});
+    ScriptedServer server("+OK ready", {plainCapabilities(),
+                                        {"USER obec", "+OK"},
+                                        {"PASS heslo", "+OK"},
+                                        {"STAT", "+OK 0 0"},
+                                        {"QUIT", "+OK"}});
     settings(server.port(), closedPort(), false, false, 1);
     open();
     EXPECT_TRUE(window->receiveTimer().isActive());
@@ -302,7 +306,7 @@ TEST_F(MailWindows, ReceivesIntoTheInboxAndKeepsTheStoreWholeWhenTheServerFails)
     {
         // Mail 2 is gone: mail 1 is stored and deleted on the server, mail 2 is reported.
         ScriptedServer server("+OK ready", {
-                                               {"USER obec", "+OK"},
+                                               plainCapabilities(), {"USER obec", "+OK"},
                                                {"PASS heslo", "+OK"},
                                                {"STAT", "+OK 2 " + QByteArray::number(first.size() + second.size())},
                                                {"RETR 1", "+OK\n" + first + "\n."},
@@ -325,7 +329,7 @@ TEST_F(MailWindows, ReceivesIntoTheInboxAndKeepsTheStoreWholeWhenTheServerFails)
         // The server goes away after the first mail: that mail is stored whole, nothing is
         // deleted on the server (its QUIT never came), the second is not half stored.
         ScriptedServer server("+OK ready", {
-                                               {"USER obec", "+OK"},
+                                               plainCapabilities(), {"USER obec", "+OK"},
                                                {"PASS heslo", "+OK"},
                                                {"STAT", "+OK 2 " + QByteArray::number(first.size() + second.size())},
                                                {"RETR 1", "+OK\n" + second + "\n."},
@@ -508,7 +512,7 @@ TEST_F(MailWindows, HeaderChooserAddressesTickedMailsByIdentityAndDeletesOnlyWha
     const QByteArray wantedText = onServer(wanted);
     ScriptedServer headers("+OK ready", headerFetch("Nechcená", "Chcená"));
     // Meanwhile another program took mail 1: the wanted mail is number 1 now.
-    ScriptedServer process("+OK ready", {{"USER obec", "+OK"},
+    ScriptedServer process("+OK ready", {plainCapabilities(), {"USER obec", "+OK"},
                                          {"PASS heslo", "+OK"},
                                          {"STAT", "+OK 1 200"},
                                          {"UIDL", "+OK\n1 uid-bbb\n."},
@@ -766,13 +770,13 @@ TEST_F(MailWindows, OutboxRunSendsTheAcceptedMailAndKeepsTheDeclinedOneUnsent)
 TEST_F(MailWindows, HeaderChooserDeletesByIdentityAndListsTheIdentities)
 {
     ScriptedServer headers("+OK ready", headerFetch("Prvá", "Druhá"));
-    ScriptedServer ids("+OK ready", {{"USER obec", "+OK"},
+    ScriptedServer ids("+OK ready", {plainCapabilities(), {"USER obec", "+OK"},
                                      {"PASS heslo", "+OK"},
                                      {"STAT", "+OK 2 300"},
                                      {"UIDL", "+OK\n1 uid-aaa\n2 uid-bbb\n."},
                                      {"QUIT", "+OK"}});
     // A new mail came in front: "uid-aaa" is number 2 now.
-    ScriptedServer remove("+OK ready", {{"USER obec", "+OK"},
+    ScriptedServer remove("+OK ready", {plainCapabilities(), {"USER obec", "+OK"},
                                         {"PASS heslo", "+OK"},
                                         {"STAT", "+OK 3 400"},
                                         {"UIDL", "+OK\n1 uid-new\n2 uid-aaa\n3 uid-bbb\n."},
@@ -810,7 +814,7 @@ TEST_F(MailWindows, HeaderChooserDeletesByIdentityAndListsTheIdentities)
 TEST_F(MailWindows, CancelStopsTheDownloadAndKeepsWhatCameInWhole)
 {
     const QByteArray first = onServer(letter(QStringLiteral("Prvá")));
-    ScriptedServer server("+OK ready", {{"USER obec", "+OK"},
+    ScriptedServer server("+OK ready", {plainCapabilities(), {"USER obec", "+OK"},
                                         {"PASS heslo", "+OK"},
                                         {"STAT", "+OK 3 900"},
                                         {"RETR 1", "+OK\n" + first + "\n."},

@@ -23,6 +23,10 @@ struct Endpoint {
     QString host;
     quint16 port = 0; // 0 = the protocol's usual port for the security chosen
     Security security = Security::None;
+    // With Security::None the connection is upgraded (STLS, STARTTLS) whenever the server
+    // offers it; a server that offers no upgrade is refused (ErrorKind::ClearText) unless
+    // this allows the log-on and the mail to go in clear.
+    bool clearTextAllowed = false;
     int timeoutMs = 30000; // the longest wait for one reply or one write
     // Extra certificate authorities trusted besides the system's (a server with
     // an office's own certificate). The peer is always verified.
@@ -40,6 +44,7 @@ enum class ErrorKind {
     Cancelled,      // the status handler asked to stop
     NotConnected,   // a command without a connection
     File,           // a file could not be read or written
+    ClearText,      // the server offers no encryption and clear text is not allowed
 };
 
 struct Error {

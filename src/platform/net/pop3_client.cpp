@@ -61,7 +61,7 @@ Result<QByteArray> Pop3Client::command(const QByteArray &line, const QString &sh
     return readStatus(shown);
 }
 
-Result<QByteArray> Pop3Client::readMultiLine()
+Result<QByteArray> Pop3Client::readMultiLine(bool reportBytes)
 {
     Result<QByteArray> result;
     qint64 unreported = 0;
@@ -78,7 +78,8 @@ Result<QByteArray> Pop3Client::readMultiLine()
             line.value.remove(0, 1);
         result.value += line.value;
         result.value += "\r\n";
-        unreported += line.value.size() + 2;
+        if (reportBytes)
+            unreported += line.value.size() + 2;
         if (unreported >= reportEvery) {
             channel_.report(status::Pop3Received, QString::number(unreported));
             unreported = 0;
@@ -86,6 +87,25 @@ Result<QByteArray> Pop3Client::readMultiLine()
     }
     if (unreported > 0)
         channel_.report(status::Pop3Received, QString::number(unreported));
+    return result;
+}
+
+Result<bool> Pop3Client::offersStls()
+{
+    Result<bool> result;
+    Result<QByteArray> reply = command("CAPA");
+    if (reply.ok())
+        reply = readMultiLine(false); // the capabilities are no mail the user waits for
+    if (!reply.ok()) {
+        // A server without CAPA (RFC 1939 only) offers no STLS either.
+        if (reply.error.kind != ErrorKind::Server)
+            result.error = reply.error;
+        return result;
+    }
+    for (const QByteArray &line : reply.value.split('\n')) {
+        if (line.trimmed().toUpper() == "STLS")
+            result.value = true;
+    }
     return result;
 }
 
@@ -98,7 +118,26 @@ Error Pop3Client::connectToServer()
         channel_.close();
         return greeting.error;
     }
-    if (endpoint_.security == Security::StartTls) {
+    bool upgrade = endpoint_.security == Security::StartTls;
+    if (endpoint_.security == Security::None) {
+        // A plain connection is upgraded whenever the server offers it; the log-on goes in
+        // clear only when the settings allow it.
+        const Result<bool> offered = offersStls();
+        if (!offered.ok()) {
+            channel_.close();
+            return offered.error;
+        }
+        if (!offered.value && !endpoint_.clearTextAllowed) {
+            channel_.close();
+            return {ErrorKind::ClearText,
+                    QStringLiteral("The POP3 server %1 offers no encrypted connection (STLS) and the log-on in "
+                                   "clear is not allowed.")
+                        .arg(endpoint_.host),
+                    {}};
+        }
+        upgrade = offered.value;
+    }
+    if (upgrade) {
         Result<QByteArray> stls = command("STLS");
         if (!stls.ok()) {
             channel_.close();

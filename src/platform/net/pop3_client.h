@@ -44,7 +44,9 @@ public:
     void setStatusHandler(StatusHandler handler);
 
     // Connects, reads the greeting and, with Security::StartTls, upgrades with
-    // STLS.
+    // STLS. With Security::None it asks for the server's capabilities (CAPA) and upgrades
+    // when STLS is among them; without it the connection is refused unless the endpoint
+    // allows clear text.
     Error connectToServer();
     // Connects when needed, then USER and PASS.
     Error logOn(const QString &account, const QString &password);
@@ -68,7 +70,9 @@ public:
 private:
     Result<QByteArray> command(const QByteArray &line, const QString &shownCommand = QString());
     Result<QByteArray> readStatus(const QString &shownCommand);
-    Result<QByteArray> readMultiLine();
+    // Reports status::Pop3Received with the bytes read unless reportBytes is false.
+    Result<QByteArray> readMultiLine(bool reportBytes = true);
+    Result<bool> offersStls();
 
     Endpoint endpoint_;
     detail::Channel channel_;

@@ -179,9 +179,17 @@ public:
         if (!ehlo.ok())
             return ehlo.error;
         // A plain connection is upgraded whenever the server offers it, so that neither the
-        // log-on nor the mail crosses the network in clear when it need not.
+        // log-on nor the mail crosses the network in clear; they go in clear only when the
+        // settings allow it.
+        const bool offered = offers(ehlo.value, "STARTTLS");
+        if (settings_.endpoint.security == Security::None && !offered && !settings_.endpoint.clearTextAllowed)
+            return {ErrorKind::ClearText,
+                    QStringLiteral("The SMTP server %1 offers no encrypted connection (STARTTLS) and sending in "
+                                   "clear is not allowed.")
+                        .arg(settings_.endpoint.host),
+                    {}};
         if (settings_.endpoint.security == Security::StartTls
-            || (settings_.endpoint.security == Security::None && offers(ehlo.value, "STARTTLS"))) {
+            || (settings_.endpoint.security == Security::None && offered)) {
             Result<Reply> start = command("STARTTLS", 2, QStringLiteral("STARTTLS"));
             if (!start.ok())
                 return start.error;

@@ -17,6 +17,7 @@ Endpoint loopback(quint16 port, int timeoutMs = 5000)
     endpoint.host = QStringLiteral("127.0.0.1");
     endpoint.port = port;
     endpoint.timeoutMs = timeoutMs;
+    endpoint.clearTextAllowed = true; // the scripted server speaks in clear
     return endpoint;
 }
 
@@ -31,6 +32,7 @@ const QByteArray mailOnServer = "Subject: test\n"
 TEST(Pop3Client, LogsOnListsRetrievesWithDotUnstuffingAndDeletes)
 {
     ScriptedServer server("+OK ready", {
+                                           plainCapabilities(),
                                            {"USER jan", "+OK"},
                                            {"PASS tajne heslo", "+OK logged in"},
                                            {"STAT", "+OK 2 320"},
@@ -67,12 +69,13 @@ TEST(Pop3Client, LogsOnListsRetrievesWithDotUnstuffingAndDeletes)
     EXPECT_FALSE(client.quit());
     server.finish();
     EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
-    EXPECT_EQ(server.commands.size(), 8);
+    EXPECT_EQ(server.commands.size(), 9);
 }
 
 TEST(Pop3Client, RefusedLogOnIsAnAuthenticationErrorWithoutThePassword)
 {
     ScriptedServer server("+OK ready", {
+                                           plainCapabilities(),
                                            {"USER jan", "+OK"},
                                            {"PASS ", "-ERR invalid password tajne"},
                                        });
@@ -87,6 +90,7 @@ TEST(Pop3Client, RefusedLogOnIsAnAuthenticationErrorWithoutThePassword)
 TEST(Pop3Client, ServerErrorReplyAndTopAndTheirCommands)
 {
     ScriptedServer server("+OK ready", {
+                                           plainCapabilities(),
                                            {"USER a", "+OK"},
                                            {"PASS b", "+OK"},
                                            {"TOP 1 0", "+OK\nSubject: hello\n\n."},
@@ -106,7 +110,7 @@ TEST(Pop3Client, ServerErrorReplyAndTopAndTheirCommands)
 
 TEST(Pop3Client, SilentServerTimesOut)
 {
-    ScriptedServer server("+OK ready", {Step::silence("USER a")});
+    ScriptedServer server("+OK ready", {plainCapabilities(), Step::silence("USER a")});
     Pop3Client client(loopback(server.port(), 300));
     const Error error = client.logOn(QStringLiteral("a"), QStringLiteral("b"));
     EXPECT_EQ(error.kind, ErrorKind::Timeout);
@@ -126,6 +130,7 @@ TEST(Pop3Client, StatusHandlerSeesTheBytesAndCanCancel)
         big += "line " + QByteArray::number(i) + " of a long mail body\n";
     big.chop(1);
     ScriptedServer server("+OK ready", {
+                                           plainCapabilities(),
                                            {"USER a", "+OK"},
                                            {"PASS b", "+OK"},
                                            {"RETR 1", "+OK\n" + big + "\n."},
@@ -153,6 +158,7 @@ TEST(Pop3Client, StatusHandlerSeesTheBytesAndCanCancel)
 TEST(Pop3Client, ReplyTakenInByTheEventLoopWhileWaitingIsRead)
 {
     ScriptedServer server("+OK ready", {
+                                           plainCapabilities(),
                                            {"USER a", "+OK"},
                                            {"PASS b", "+OK"},
                                            {"RETR 1", "+OK\nSubject: x\n\nbody\n."},
@@ -175,7 +181,7 @@ TEST(Pop3Client, ReplyTakenInByTheEventLoopWhileWaitingIsRead)
     EXPECT_FALSE(removed) << removed.text.toStdString();
     EXPECT_FALSE(client.quit());
     server.finish();
-    EXPECT_EQ(server.commands, (QList<QByteArray>{"USER a", "PASS b", "RETR 1", "DELE 1", "QUIT"}));
+    EXPECT_EQ(server.commands, (QList<QByteArray>{"CAPA", "USER a", "PASS b", "RETR 1", "DELE 1", "QUIT"}));
 }
 
 TEST(Pop3Client, LineBreakInTheAccountIsRefusedBeforeAnythingIsSent)

@@ -40,6 +40,12 @@ struct Step {
     bool startTls = false;
 };
 
+// A POP3 server's answer to CAPA that offers no STLS: it speaks in clear only.
+inline Step plainCapabilities()
+{
+    return {"CAPA", "+OK\nUSER\nTOP\nUIDL\n."};
+}
+
 enum class ServerTls {
     None,     // plain; a step may upgrade
     Implicit, // TLS from the first byte

@@ -15,6 +15,7 @@ SmtpSettings loopback(quint16 port, int timeoutMs = 5000)
     settings.endpoint.host = QStringLiteral("127.0.0.1");
     settings.endpoint.port = port;
     settings.endpoint.timeoutMs = timeoutMs;
+    settings.endpoint.clearTextAllowed = true; // the scripted server speaks in clear
     settings.helloName = QStringLiteral("urad");
     return settings;
 }
