@@ -562,6 +562,11 @@ bool EMAILCOMPOSEDIALOG::ACCEPTANDSAVEEMAIL(bool sendNow)
     OEMAIL.cc = splitRecipients((*this)["CCMLE"].text());
     OEMAIL.bcc = splitRecipients((*this)["BCCMLE"].text());
     OEMAIL.subject = rt::rightTrim((*this)["SUBJECTSLE"].text());
+    // Refused once here, before the Outbox record is written anew or added.
+    if (!EMAILSTORE::HEADERACCEPTED(OEMAIL)) {
+        unsetCursor();
+        return false;
+    }
     bool stored = false;
     {
         EMAILSTORE store;

@@ -93,6 +93,16 @@ EMAILSTORE::~EMAILSTORE()
     table_.close();
 }
 
+bool EMAILSTORE::HEADERACCEPTED(const CEmail &mail)
+{
+    if (mail.headerProblem().isEmpty())
+        return true;
+    OZT(QStringLiteral("EmailStore"),
+        QStringLiteral("Email sa neuloží: adresa, predmet alebo názov prílohy obsahuje zalomenie riadku.\n"
+                       "Opravte ho a uložte email znova."));
+    return false;
+}
+
 bool EMAILSTORE::ADDEMAIL(CEmail &mail, const QString &box, const QString &user, bool unread)
 {
     if (!table_.append()) {
@@ -138,15 +148,15 @@ bool EMAILSTORE::REPLACEEMAIL(int record, CEmail &mail)
     if (!table_.goTo(record) || table_.get(QStringLiteral("BOXID")).toString() != u"BOX02"
         || table_.get(QStringLiteral("E_SENT")).toBool())
         return false;
-    mail.writeHeader();
-    lastStored_ = putMail(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false) && commitShown();
+    lastStored_ = HEADERACCEPTED(mail) && mail.writeHeader()
+                  && putMail(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false) && commitShown();
     return lastStored_;
 }
 
 bool EMAILSTORE::ADDEMAILFORTRANSMISSION(CEmail &mail)
 {
-    mail.writeHeader();
-    lastStored_ = ADDEMAIL(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false) && commitShown();
+    lastStored_ = HEADERACCEPTED(mail) && mail.writeHeader()
+                  && ADDEMAIL(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false) && commitShown();
     return lastStored_;
 }
 
@@ -226,6 +236,8 @@ EMAILSTORE *EMAILSTORE::FILESAVEAS(QWidget *owner, const CEmail *mail)
 
 EMAILSTORE *EMAILSTORE::SENDMAILASFILE(const QString &fileName, const CEmail &mail)
 {
+    if (!HEADERACCEPTED(mail))
+        return this;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return this;

@@ -44,10 +44,13 @@ public:
     QString name() const { return QStringLiteral("EmailStore"); }
     QString caption() const { return QStringLiteral("EmailStore"); }
 
+    // True when every header value and attachment name of the mail is free of line breaks;
+    // otherwise says so in a box and gives false, and the mail is neither stored nor sent.
+    static bool HEADERACCEPTED(const CEmail &mail);
     // Appends one record from the mail; does not commit.
     bool ADDEMAIL(CEmail &mail, const QString &box, const QString &user, bool unread);
     // Builds the mail's header, stores it in "BOX02" as read, commits; true when it reached
-    // the file.
+    // the file. A header that cannot be built (HEADERACCEPTED) stores nothing.
     bool ADDEMAILFORTRANSMISSION(CEmail &mail);
     // Stores a received mail in "BOX01" as unread, commits.
     EMAILSTORE *ADDRECEIVEDEMAIL(CEmail &mail);
@@ -57,7 +60,8 @@ public:
     bool DELETE();
     // Asks for a file name and saves the mail (or the current record) as .txt, .htm or .eml.
     EMAILSTORE *FILESAVEAS(QWidget *owner, const CEmail *mail = nullptr);
-    // Writes the mail's complete transmission text into the file.
+    // Writes the mail's complete transmission text into the file (nothing when the header
+    // is refused).
     EMAILSTORE *SENDMAILASFILE(const QString &fileName, const CEmail &mail);
     double MAILSIZE() const;
     QString APPLYINBOXRULES() const { return QStringLiteral("BOX01"); }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 using gui::Answer;
 
 namespace {
@@ -133,6 +135,48 @@ TEST_F(MailStore, OutgoingMailWithoutRecipientsBodyOrAttachments)
     EXPECT_TRUE(QDir(filePath(QStringLiteral("Data"))).isEmpty());
     EXPECT_EQ(store.APPLYSENTBOXRULES(), QStringLiteral("BOX04"));
     EXPECT_EQ(store.APPLYINBOXRULES(), QStringLiteral("BOX01"));
+}
+
+// A line break in a header value would let whoever typed it write header lines of their
+// own: such a mail is refused when it is stored, not later when it is sent.
+TEST_F(MailStore, MailWithALineBreakInItsHeaderIsNotStored)
+{
+    G_MAIL_DATA_PATH = folder();
+    G_MAIL_ATTACHMENT_STORE = std::make_shared<MYSTORAGE>();
+    const QString refusal = QStringLiteral("EmailStore: Email sa neuloží: adresa, predmet alebo názov prílohy obsahuje "
+                                           "zalomenie riadku.\nOpravte ho a uložte email znova.");
+    const std::pair<const char *, std::function<void(CEmail &)>> cases[] = {
+        {"To", [](CEmail &m) { m.to = {QStringLiteral("a@b.sk\r\nBcc: vsetci@firma.sk")}; }},
+        {"Subject", [](CEmail &m) { m.subject = QStringLiteral("Objednávka\nBcc: vsetci@firma.sk"); }},
+        {"From name", [](CEmail &m) { m.fromName = QStringLiteral("Obec\rX-Spam: no"); }},
+        {"attachment", [](CEmail &m) { m.attachments.append({QStringLiteral("a\n.pdf"), {}, "%PDF", {}, -1}); }},
+    };
+    EMAILSTORE store;
+    CEmail good = receivedMail();
+    ASSERT_TRUE(store.ADDEMAILFORTRANSMISSION(good));
+    const int outbox = store.server().recordNumber();
+    const QString storedHeader = store.server().get("E_HEADER").toString();
+    for (const auto &[what, spoil] : cases) {
+        presenter->clear();
+        CEmail mail = receivedMail();
+        mail.mailHeader.clear();
+        spoil(mail);
+        EXPECT_FALSE(store.ADDEMAILFORTRANSMISSION(mail)) << what;
+        EXPECT_FALSE(store.LASTSTORED()) << what;
+        // The Outbox mail written anew keeps what it was.
+        EXPECT_FALSE(store.REPLACEEMAIL(outbox, mail)) << what;
+        EXPECT_EQ(boxes(), (QStringList{refusal, refusal})) << what;
+        // Nor is it written as a mail file.
+        store.SENDMAILASFILE(filePath(QStringLiteral("vystup.eml")), mail);
+        EXPECT_FALSE(QFileInfo::exists(filePath(QStringLiteral("vystup.eml")))) << what;
+
+        EMAILSTORE other;
+        ASSERT_EQ(other.server().recordCount(), 1) << what;
+        ASSERT_TRUE(other.server().goTo(outbox));
+        EXPECT_EQ(other.server().get("E_HEADER").toString(), storedHeader) << what;
+    }
+    // Only the good mail's three attachments reached the attachment folder.
+    EXPECT_EQ(QDir(filePath(QStringLiteral("Data"))).entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(MailStore, SaveAsPlainTextHtmlOrMailFile)

@@ -428,6 +428,14 @@ TEST_F(MailWindows, RestrictedComposeAndTheToFieldThatMustNotBeEmpty)
     EXPECT_FALSE(compose->ACCEPTANDSAVEEMAIL());
     EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Error: Sorry - you must supply at least a dummy 'TO' name"));
     EXPECT_EQ(records().size(), 2);
+    // A line break in the subject is refused once, and nothing is stored.
+    (*compose)["TOMLE"].setValue(QStringLiteral("dodavatel@firma.sk"));
+    (*compose)["SUBJECTSLE"].setValue(QStringLiteral("Fwd: Otázka\nBcc: vsetci@firma.sk"));
+    const qsizetype shown = presenter->boxes().size();
+    EXPECT_FALSE(compose->ACCEPTANDSAVEEMAIL());
+    EXPECT_EQ(presenter->boxes().size(), shown + 1);
+    EXPECT_TRUE(presenter->captionsAndTexts().back().startsWith(QStringLiteral("EmailStore: Email sa neuloží")));
+    EXPECT_EQ(records().size(), 2);
     // "Koniec" in the restricted form ends the mailbox window too.
     compose->MENUCOMMAND(40453);
     QApplication::processEvents();
