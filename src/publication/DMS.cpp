@@ -27,14 +27,18 @@ void trace(const QString &text1, const QString &text2 = QString())
     DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("HladajDokumentDMS"), text1, text2);
 }
 
-// True when the path, as this machine sees it, lies inside the archive root.
+// True when the file exists and, as this machine sees it with every link resolved, lies
+// inside the archive root: neither ".." parts of a stored name nor a link inside the
+// archive that leads out of it get past.
 bool podKorenomArchivu(const QString &cesta)
 {
     if (G_DMS.trimmed().isEmpty())
         return false;
-    const QString koren = QDir::cleanPath(QFileInfo(os::mapPath(G_DMS.trimmed())).absoluteFilePath());
-    const QString subor = QDir::cleanPath(QFileInfo(os::mapPath(cesta)).absoluteFilePath());
-    return subor.startsWith(koren + u'/');
+    const QString koren = QFileInfo(os::mapPath(G_DMS.trimmed())).canonicalFilePath();
+    const QString subor = QFileInfo(os::mapPath(cesta)).canonicalFilePath();
+    if (koren.isEmpty() || subor.isEmpty())
+        return false;
+    return subor.startsWith(koren.endsWith(u'/') ? koren : koren + u'/');
 }
 
 } // namespace

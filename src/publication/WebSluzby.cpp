@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -101,11 +102,21 @@ std::optional<bool> priznakDph(const QVariantList &v)
     return znak != QLatin1String("T");
 }
 
-QString dokumentVDocasnomPriecinku(const QString &podpriecinok)
+// A new folder of this user's own in the temporary folder for a document the service sends:
+// a folder or a link of the same name that someone else made there beforehand cannot lead
+// the file elsewhere. The folder stays for the application that shows the document. Empty,
+// after a message under the caller's caption, when no folder could be made.
+QString dokumentVDocasnomPriecinku(const QString &podpriecinok, const QString &caption)
 {
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(podpriecinok);
-    QDir().mkpath(folder);
-    return folder;
+    const QDir temp(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    QTemporaryDir folder(temp.filePath(podpriecinok + QStringLiteral("-XXXXXX")));
+    if (!folder.isValid()) {
+        OZT(caption, QStringLiteral("Dočasný priečinok pre dokument sa nedá vytvoriť v ")
+                         + QDir::toNativeSeparators(temp.path()));
+        return {};
+    }
+    folder.setAutoRemove(false);
+    return folder.path();
 }
 
 // The SQL server the archive's database lies on: the parameter NAZOV_SERVERA at the Lomnava
@@ -286,9 +297,13 @@ void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const Q
     if (!prihlasenie("PDF_LOGIN", "PDF_HESLO", caption, &login, &heslo))
         return;
     const services::PdfDatabase databaza{server, nastavenie("PDF_DATABAZA", "dunobase_lindavka"), login, heslo};
-    const services::OrdersPdfResult result = services::OrdersPdfClient(settings).make(
-        dotaz, od, do_, priznak, databaza, dokumentVDocasnomPriecinku(QStringLiteral("objednavky-pdf")));
+    const QString priecinok = dokumentVDocasnomPriecinku(QStringLiteral("objednavky-pdf"), caption);
+    if (priecinok.isEmpty())
+        return;
+    const services::OrdersPdfResult result =
+        services::OrdersPdfClient(settings).make(dotaz, od, do_, priznak, databaza, priecinok);
     if (!result.ok) {
+        QDir().rmdir(priecinok);
         OZT(caption, result.error);
         return;
     }
@@ -427,14 +442,18 @@ bool WS_ZOBRAZDMS(qint64 id)
     services::ArchiveDatabase databaza;
     if (!databazaArchivu(server, QStringLiteral("WS_ZobrazDMS"), &databaza))
         return false;
-    const services::ArchiveFetchResult result = services::ArchiveClient(settings).fetch(
-        databaza, id, dokumentVDocasnomPriecinku(QStringLiteral("objednavky-dms")));
+    const QString priecinok = dokumentVDocasnomPriecinku(QStringLiteral("objednavky-dms"), QStringLiteral("WS_ZobrazDMS"));
+    if (priecinok.isEmpty())
+        return false;
+    const services::ArchiveFetchResult result = services::ArchiveClient(settings).fetch(databaza, id, priecinok);
     // The document was asked for; what keeps it from being shown is said here, and the
     // caller goes on as after a shown document.
-    if (!result.ok)
+    if (!result.ok) {
+        QDir().rmdir(priecinok);
         OZT(QStringLiteral("WS_ZobrazDMS"), result.error);
-    else
+    } else {
         OTVORULOZENYSUBOR(result.path, QStringLiteral("WS_ZobrazDMS"));
+    }
     return true;
 }
 

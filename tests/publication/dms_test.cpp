@@ -250,3 +250,36 @@ TEST_F(DmsTest, AReadOnlyUserCannotReplaceTheArchivedDocument)
     ASSERT_FALSE(presenter_->boxes().empty());
     EXPECT_EQ(presenter_->boxes().back().text, QStringLiteral("Nemáte oprávnenie na zmenu údajov"));
 }
+
+// A stored file name with ".." parts, or a link inside the archive folder, that leads out of
+// the archive opens nothing; the same file reached inside the archive opens.
+TEST_F(DmsTest, ANameOrALinkLeadingOutOfTheArchiveIsNeverOpened)
+{
+    const QString archiveFolder = filePath(QStringLiteral("drive_c/archiv/objednavky/") + year());
+    ASSERT_TRUE(QDir().mkpath(archiveFolder) && QDir().mkpath(filePath(QStringLiteral("drive_c/tajne"))));
+    for (const QString &path : QStringList{filePath(QStringLiteral("drive_c/tajne/passwd")), archiveFolder + u"/riadna.docx"}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(filePath(QStringLiteral("drive_c/tajne/passwd")), archiveFolder + u"/odkaz.docx"));
+    ASSERT_TRUE(QFile::link(filePath(QStringLiteral("drive_c/tajne")), archiveFolder + u"/podpriecinok"));
+    const struct {
+        const char *file;
+        bool opened;
+    } cases[] = {
+        {"..\\..\\..\\tajne\\passwd", false},
+        {"odkaz.docx", false},
+        {"podpriecinok\\passwd", false},
+        {"riadna.docx", true},
+    };
+    for (const auto &c : cases) {
+        shown_.clear();
+        presenter_->clear();
+        exec(QStringLiteral("delete from ") + dms());
+        archive(QStringLiteral("1"), QString::fromLatin1(c.file), year() + QStringLiteral("-01-02"));
+        clickInDialog("BTNZOBRAZIT");
+        EXPECT_TRUE(HLADAJDOKUMENTDMS(QStringLiteral("Objed\\Objednavka.doc"), 1)) << c.file;
+        EXPECT_EQ(shown_.size(), c.opened ? 1 : 0) << c.file;
+        EXPECT_EQ(presenter_->boxes().size(), c.opened ? 0u : 1u) << c.file;
+    }
+}

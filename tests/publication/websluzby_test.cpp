@@ -403,3 +403,39 @@ TEST_F(WebSluzbyTest, AnArchivedFileIsShownOnlyWhenItIsADocument)
         }
     }
 }
+
+// A document the service sends is written into a new folder of the user's own: a link that
+// someone made beforehand in the temporary folder under the usual name leads it nowhere else.
+TEST_F(WebSluzbyTest, AFetchedDocumentIsWrittenOnlyIntoItsOwnNewFolder)
+{
+    const QString temp = filePath(QStringLiteral("tmp"));
+    const QString elsewhere = filePath(QStringLiteral("inde"));
+    ASSERT_TRUE(QDir().mkpath(temp) && QDir().mkpath(elsewhere));
+    for (const char *name : {"objednavky-dms", "objednavky-pdf"})
+        ASSERT_TRUE(QFile::link(elsewhere, QDir(temp).filePath(QString::fromLatin1(name))));
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.toLocal8Bit());
+    const QByteArray file = R"({"ok":true,"file":{"name":"dokument.pdf","data":"JVBERi0xLjQ="}})";
+    LoopbackServer server({{200, file}, {200, file}});
+    gateway(server);
+    OpenedDocuments opened;
+    EXPECT_TRUE(WS_ZOBRAZDMS(314));
+    DARARE2008SLUZBAOBJEDNAVKY(QStringLiteral("select * from objednavky2021"), QStringLiteral("01.01.2021"),
+                               QStringLiteral("31.01.2021"), false);
+    qputenv("TMPDIR", savedTemp);
+    EXPECT_TRUE(boxes().empty()) << boxes().front().toStdString();
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    ASSERT_EQ(opened.files.size(), 2);
+    for (const QString &path : opened.files) {
+        const QFileInfo info(path);
+        const QString folder = info.dir().dirName();
+        EXPECT_TRUE(folder.startsWith(QStringLiteral("objednavky-"))) << path.toStdString();
+        EXPECT_NE(folder, QStringLiteral("objednavky-dms"));
+        EXPECT_NE(folder, QStringLiteral("objednavky-pdf"));
+        EXPECT_EQ(QFileInfo(info.dir().path()).dir().canonicalPath(), QFileInfo(temp).canonicalFilePath()) << path.toStdString();
+        EXPECT_FALSE(QFileInfo(info.dir().path()).isSymLink()) << path.toStdString();
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_EQ(written.readAll(), QByteArray("%PDF-1.4"));
+    }
+}
