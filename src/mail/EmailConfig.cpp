@@ -38,11 +38,12 @@ void monitor(const QString &statement)
                         gui::Answer::Yes);
 }
 
-// The password of the default row: the setting EMAIL_HESLO, "39k5w2rq" when unset.
+// The password of the default row: the setting EMAIL_HESLO. The program knows no password
+// of its own: without the setting the row has none, as the office's new database has, and
+// the user fills it in with the other mail settings.
 QString defaultPassword()
 {
-    const QString password = NASTAVENIE(QStringLiteral("EMAIL_HESLO"));
-    return password.isEmpty() ? QStringLiteral("39k5w2rq") : password;
+    return NASTAVENIE(QStringLiteral("EMAIL_HESLO"));
 }
 
 } // namespace

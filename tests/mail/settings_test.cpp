@@ -86,10 +86,9 @@ TEST_F(MailSettings, MissingTableIsCreatedWithTheDefaultRowWhenTheUserAgrees)
               (QStringList{"ADDRESS", "SMTPSERVER", "POPSERVER", "FULLNAME", "ACCOUNT", "PASSWORD", "ATTACHPATH",
                            "HEADERS", "DELETEMAIL", "DELAY", "SMTPAUTH", "SMTPNAME", "SMTPPASSWD", "STARTINBOX"}));
     EXPECT_EQ(count(QStringLiteral("EmailConfig")), 1);
-    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QStringLiteral("39k5w2rq"));
-    EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QStringLiteral("39k5w2rq"));
-    EXPECT_NE(value(QStringLiteral("select PASSWORD from EmailConfig")).toString().trimmed(),
-              QStringLiteral("39k5w2rq"));
+    // No password of the program's own: without the setting EMAIL_HESLO the row has none.
+    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QString());
+    EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QString());
     EXPECT_EQ(MAILSETTING(MAIL_ATTACHPATH).toString(), QStringLiteral("c:\\posta"));
     EXPECT_EQ(MAILSETTING(MAIL_HEADERS).toBool(), false);
     const QStringList shown = boxes();
@@ -97,6 +96,18 @@ TEST_F(MailSettings, MissingTableIsCreatedWithTheDefaultRowWhenTheUserAgrees)
     EXPECT_EQ(shown[2], QStringLiteral("UPOZORNENIE: Bol vytvorený nový EmailConfig s preddefinovanými údajmi,\n"
                                        "pred zaslaním emailu je nutné nakonfigurovať EmailConfig v súlade\n"
                                        " s parametrami Vašej organizácie"));
+
+    // The office's setting gives the row its password, stored scrambled.
+    G_OBJEDNAVKY_INI.insert(QStringLiteral("EMAIL_HESLO"), QStringLiteral("39k5w2rq"));
+    ASSERT_TRUE(exec(QStringLiteral("drop table EmailConfig")));
+    presenter->answer(Answer::Ok);
+    presenter->answer(Answer::Yes);
+    ASSERT_TRUE(GETEMAILCONFIG()) << boxes().join(u'\n').toStdString();
+    G_OBJEDNAVKY_INI.remove(QStringLiteral("EMAIL_HESLO"));
+    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QStringLiteral("39k5w2rq"));
+    EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QStringLiteral("39k5w2rq"));
+    EXPECT_NE(value(QStringLiteral("select PASSWORD from EmailConfig")).toString().trimmed(),
+              QStringLiteral("39k5w2rq"));
 }
 
 TEST_F(MailSettings, EmptyTableKeepsTheEarlierSettings)
