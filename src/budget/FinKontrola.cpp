@@ -421,8 +421,14 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
     CAKAJ(QStringLiteral("Čakaj"));
 
     const QString table = G_BUDGET_HELPER_TABLE;
+    // perc_cerpanie is numeric(9,1): a line with a tiny budget and a large drawing would
+    // overflow it, and on the server the whole update would fail. The share is held at the
+    // column's limit, 99999999.9 either way.
+    const QString podiel = QStringLiteral("(cerpanie+objednavky+zmluvy+rozne+platobne)/(rozpocet/100)");
     if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set zvysok=rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne ")
-              + QStringLiteral(",perc_cerpanie=CASE when rozpocet=0 then 0 ELSE (cerpanie+objednavky+zmluvy+rozne+platobne)/(rozpocet/100) END"))) {
+              + QStringLiteral(",perc_cerpanie=CASE when rozpocet=0 then 0 when ") + podiel
+              + QStringLiteral(">=99999999.9 then 99999999.9 when ") + podiel
+              + QStringLiteral("<=-99999999.9 then -99999999.9 ELSE ") + podiel + QStringLiteral(" END"))) {
         SKRYINFO();
         if (G_SHELL)
             G_SHELL->ROLLBACK();

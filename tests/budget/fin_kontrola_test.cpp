@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 using namespace budgettest;
@@ -200,6 +201,43 @@ TEST_F(FinKontrolaTest, MenuCommandOpensTheWindowWithItsBudgetTabFilled)
     const char *fields[] = {"ROZPOCET", "CERPANIE", "OBJEDNAVKY", "ZMLUVY", "PLATOBNE", "ROZNE", "ZVYSOK"};
     for (int i = 0; i < 7; ++i)
         EXPECT_DOUBLE_EQ((*page)[QString::fromLatin1(fields[i])].value().toDouble(), rt::round(totals[i], 2)) << fields[i];
+}
+
+TEST_F(FinKontrolaTest, APercentageBeyondWhatItsColumnHoldsStopsAtTheColumnsLimit)
+{
+    // Two lines with a budget of 1: one drawn a million over it, one with a refund of two
+    // million. numeric(9,1) holds 99999999.9 at most; the recompute must not fail on them.
+    const QString rozpocet = QStringLiteral("update ") + accountingDatabase() + QStringLiteral(".dbo.rozp2004 set ru=1 where rok=")
+                             + sql::quote(year()) + QStringLiteral(" and pol=");
+    exec(rozpocet + QStringLiteral("'633009' and hs='0100'"));
+    exec(rozpocet + QStringLiteral("'633004' and hs='0300'"));
+    const QString ro = QStringLiteral("insert into ") + accountingDatabase() + QStringLiteral(".dbo.trans_ro") + year()
+                       + QStringLiteral(" (IDPOLro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro, FKUro) values ");
+    exec(ro + QStringLiteral("('T9','633009','01116','0100','501000','41','1.1',1000000.00,'N','')"));
+    exec(ro + QStringLiteral("('T10','633004','0510 ','0300','501000','41','3.1',-2000000.00,'N','')"));
+
+    FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
+    ASSERT_NE(w, nullptr) << boxes(*presenter_);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+    const struct {
+        const char *pol, *hs;
+        std::optional<double> limit; // none: the line's own percentage
+    } cases[] = {{"633009", "0100", 99999999.9}, {"633004", "0300", -99999999.9}, {"632001", "0100", std::nullopt}};
+    const QList<Linka> lines = tabulka();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.pol) + " " + c.hs);
+        int found = 0;
+        for (const Linka &l : lines) {
+            if (!l.kluc.startsWith(QLatin1String(c.pol)) || l.hs != QLatin1String(c.hs))
+                continue;
+            ++found;
+            // The remainders of every line are the new ones.
+            EXPECT_DOUBLE_EQ(l.zvysok, l.remainder());
+            const double used = l.cerpanie + l.objednavky + l.zmluvy + l.rozne + l.platobne;
+            EXPECT_NEAR(l.perc, c.limit ? *c.limit : rt::round(used / (l.rozpocet / 100), 1), 0.051);
+        }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 TEST_F(FinKontrolaTest, RecomputeButtonRefillsForTheWholeRestrictionAndShowsTheChoiceAgain)
