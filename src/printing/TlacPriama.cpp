@@ -426,8 +426,9 @@ void odovzdajObjednavku(const PRIAMAOBJEDNAVKA &o, const QString &tmst, QString 
     }
     if (G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO")) {
         if (kind == QLatin1String("prednosta") || kind == QLatin1String("starosta")) {
+            // A count that failed (-1, already said) is no signature either.
             const int n = PODPISOVEKROKY(o.cislo, kind);
-            if (n == 0)
+            if (n <= 0)
                 OZT(G_OFFICE_NAME + QStringLiteral(" - Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
         } else {
             AUTOMATICKAPODPISOVAKOPIA(QStringLiteral("Objed\\"), o.textova, o.predmet1, bezdph, o.suma, o.cislo);

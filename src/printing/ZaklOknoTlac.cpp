@@ -403,9 +403,11 @@ QString PRIZNAKBEZDPH(const QString &orderFlag, const QString &supplierVatNumber
 int PODPISOVEKROKY(qlonglong number, const QString &kind)
 {
     // The workflow writes the evidence number as "OBJ" and the order number right-aligned:
-    // the number is matched whole, so order 12 never counts the steps of order 112.
+    // the number is matched whole, so order 12 never counts the steps of order 112. Its
+    // document identifier is the time stamp of the submission, which carries the year but
+    // never a cost centre: the year of the table suffix is matched, not the whole suffix.
     const QString podmienka = QStringLiteral(" evc like '%OBJ%' and ltrim(rtrim(replace(evc,'OBJ','')))=")
-        + sql::quote(QString::number(number)) + QStringLiteral(" and id like ") + sql::quote(u'%' + G_TABLE_SUFFIX + u'%')
+        + sql::quote(QString::number(number)) + QStringLiteral(" and id like ") + sql::quote(u'%' + G_TABLE_SUFFIX.left(4) + u'%')
         + (zacina(kind, "prednosta") ? QStringLiteral(" and akcia='FKV_PRE'") : QStringLiteral(" and akcia='FKV_STA'"))
         + QStringLiteral(" and  narade='DONE'");
     return SELECTPOCET(QStringLiteral("doklady_flow"), podmienka);
@@ -472,7 +474,8 @@ bool tlacCezSql(TLACVARIANT v, const QString &tmst, QString kind)
 
     const bool podpisova = zacina(kind, "prednosta") || zacina(kind, "starosta");
     if (nvaros && G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO") && podpisova) {
-        if (PODPISOVEKROKY(o.cislo, kind) == 0) {
+        // A count that failed (-1, already said) is no signature either.
+        if (PODPISOVEKROKY(o.cislo, kind) <= 0) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
             if (!G_PRIVILEGED_USER)
                 return true;

@@ -169,6 +169,41 @@ TEST_F(VariantsTest, TheOneOfficeChecksTheSignatureAndPrintsTheRequestForm)
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("ziadanka.docx")});
 }
 
+TEST_F(VariantsTest, AFailedSignatureCountIsNoSignatureAndACostCentreFindsItsYearsSteps)
+{
+    G_OFFICE_NAME = QStringLiteral("Lomnava");
+    G_AUTO_HEAD_APPROVAL = true;
+    G_DOCUMENT_CIRCULATION = QStringLiteral("ANO");
+    G_MAYOR_LIMIT = 1000;
+    G_PRIVILEGED_USER = false;
+
+    // The workflow's step table cannot be read: the failure is said, and the copy is not
+    // printed as if it were signed.
+    BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
+    const QStringList b = boxes();
+    ASSERT_EQ(b.size(), 2) << b.join(u'\n').toStdString();
+    EXPECT_TRUE(b.at(0).startsWith(QStringLiteral("Chyba SQLSelect: "))) << b.at(0).toStdString();
+    EXPECT_EQ(b.at(1), QStringLiteral("Upozornenie: Objednávka nebola podpísaná"));
+    EXPECT_TRUE(shown_.files.isEmpty());
+
+    // The workflow names its documents by the time stamp of their submission; at an office
+    // with a cost centre the table suffix is the year and the centre.
+    exec(QStringLiteral("create table doklady_flow (evc varchar(30), id varchar(60), akcia varchar(10), narade varchar(10))"));
+    exec(QStringLiteral("insert into doklady_flow values ('OBJ          1', '14 Jan ") + year()
+         + QStringLiteral(" 10:21:07:113', 'FKV_PRE', 'DONE')"));
+    exec(QStringLiteral("insert into doklady_flow values ('OBJ          2', '14 Jan ") + QString::number(year().toInt() - 1)
+         + QStringLiteral(" 10:21:07:113', 'FKV_PRE', 'DONE')"));
+    const struct {
+        QString suffix;
+        qlonglong number;
+        int steps;
+    } cases[] = {{year(), 1, 1}, {year() + QStringLiteral("_1105"), 1, 1}, {year() + QStringLiteral("_1105"), 2, 0}};
+    for (const auto &c : cases) {
+        G_TABLE_SUFFIX = c.suffix;
+        EXPECT_EQ(PODPISOVEKROKY(c.number, QStringLiteral("prednosta")), c.steps) << c.suffix.toStdString() << ' ' << c.number;
+    }
+}
+
 TEST_F(VariantsTest, FifteenLinesAndTheRetiredRoutinePrintTheirOwnTemplates)
 {
     G_OFFICE_NAME = QStringLiteral("Harvino");
