@@ -198,6 +198,12 @@ bool jePoukazLindavka(const QString &path)
     return INSTALACIA(QStringLiteral("Lindavka")) && path.toLower().contains(QLatin1String("poukaz"));
 }
 
+// The kind under which the archive records the document and the lookup looks for it.
+QString druhDokladu(bool poukaz)
+{
+    return poukaz ? QStringLiteral("Platobný príkaz") : QStringLiteral("Objednávka");
+}
+
 // What the archive records of an order or a payment voucher.
 struct DOKLADDMS {
     QString tmst, cmbrozp, pozn, priezvisko, vystavovatel, vybavuje, typ, popis, rodcis;
@@ -376,7 +382,7 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
     if (!ulozDo(doc, full, doc.templateFormat(), caption))
         return false;
     const DOKLADDMS d = nacitajDoklad(number, poukaz);
-    NAPLN_DMS_METADATA(d.tmst, QStringLiteral("Vlastný"), poukaz ? QStringLiteral("Platobný príkaz") : QStringLiteral("Objednávka"),
+    NAPLN_DMS_METADATA(d.tmst, QStringLiteral("Vlastný"), druhDokladu(poukaz),
                        d.typ, d.cmbrozp, d.popis, evc, name, folder, d.pozn, G_YEAR.toInt(), d.suma, G_LOGGED_USER,
                        d.priezvisko, d.rodcis, d.vystavovatel, d.vybavuje);
     if (!poukaz && G_AUTO_ATTACHMENT && !zapisPrilohu(number, full))
@@ -444,7 +450,7 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
     if (poukaz)
         zobraz(file);
     const int id = WS_ZAPISDODMS(d.tmst, number, G_LOGGED_USER, os::mapPath(file), d.typ, d.popis, d.cmbrozp, d.pozn,
-                                 d.vystavovatel, d.vybavuje, d.priezvisko, d.suma, d.rodcis);
+                                 d.vystavovatel, d.vybavuje, d.priezvisko, d.suma, d.rodcis, druhDokladu(poukaz));
     if (id == -1)
         OZT(QStringLiteral("RunWord_DMSSQL"), QStringLiteral("WS_ZapisDoDMS - Chyba pri zápise do DMS"));
     if (poukaz) {

@@ -352,7 +352,7 @@ std::optional<services::BusinessRegisterEntry> ORSR(const QString &ico)
 int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzivatel, const QString &subor,
                   const QString &typ, const QString &popis, const QString &nazov, const QString &pozn,
                   const QString &vystavovatel, const QString &vybavuje, const QString &priezvisko,
-                  const QVariant &suma, const QVariant &rodcis)
+                  const QVariant &suma, const QVariant &rodcis, const QString &druh)
 {
     QString server;
     QString dotaz;
@@ -371,7 +371,9 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     const QString evc = cislo.toString().trimmed();
     bool jeCislo = false;
     evc.toLongLong(&jeCislo);
-    const QString check = QStringLiteral("select * from ") + TABULKAAGENDY(QStringLiteral("Objednavky")) + QStringLiteral(" where cislo=") +
+    // The document's own table: a voucher's text number is no order number.
+    const QString tabulka = druh == QLatin1String("Platobný príkaz") ? QStringLiteral("platobne") : QStringLiteral("Objednavky");
+    const QString check = QStringLiteral("select * from ") + TABULKAAGENDY(tabulka) + QStringLiteral(" where cislo=") +
                           (jeCislo ? evc : sql::quote(evc));
     if (!G_READ_CONNECTION) {
         OZT(QStringLiteral("WS_ZapisDoDMS"), check);
@@ -387,7 +389,7 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     const QList<services::ArchiveField> metadata = {
         {QStringLiteral("ID_EXT_APP"), tmst},
         {QStringLiteral("VZNIK"), QStringLiteral("Vlastný")},
-        {QStringLiteral("DRUH"), QStringLiteral("Objednávka")},
+        {QStringLiteral("DRUH"), druh},
         {QStringLiteral("TYP"), typ},
         {QStringLiteral("NAZOV"), nazov},
         {QStringLiteral("POPIS"), popis},
@@ -414,13 +416,17 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
         return -1;
     }
     const QString id = QString::number(result.id);
-    if (!G_SHELL || !G_SHELL->STMTEXEC(QStringLiteral("update dms_metadata set verzia=1 where id=") + sql::quote(id))) {
-        if (G_SHELL)
-            G_SHELL->ROLLBACK();
-        return -1;
+    // The archive holds the document from here on. A version mark that cannot be set is
+    // said (by the executor or the commit) and rolled back, but the document counts as
+    // stored: reporting it as not stored would make the next print store it again.
+    if (!G_SHELL)
+        return int(result.id);
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update dms_metadata set verzia=1 where id=") + sql::quote(id))) {
+        G_SHELL->ROLLBACK();
+        return int(result.id);
     }
     if (!G_SHELL->COMMIT())
-        return -1;
+        return int(result.id);
     DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("WS_ZapisDoDMS"), QStringLiteral("oDMS:ZapisSuborSMetadata"));
     return int(result.id);
 }

@@ -50,11 +50,13 @@ std::optional<services::BusinessRegisterEntry> ORSR(const QString &ico);
 // Stores a merged document with its archive metadata; the new archive row's ID, or -1.
 // Arguments as the mail merge into the SQL archive passes them: tmst, number, user, file,
 // form ("textová"/"položková"), subject, budget line text, note, issuer, handler, partner's
-// name, amount, partner's number.
+// name, amount, partner's number; last the document's kind as the archive lookup looks for
+// it ("Objednávka", or "Platobný príkaz" for a payment voucher). A document the archive
+// stored gives its ID even when the row's version mark could not be set afterwards.
 int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzivatel, const QString &subor,
                   const QString &typ, const QString &popis, const QString &nazov, const QString &pozn,
                   const QString &vystavovatel, const QString &vybavuje, const QString &priezvisko,
-                  const QVariant &suma, const QVariant &rodcis);
+                  const QVariant &suma, const QVariant &rodcis, const QString &druh = QStringLiteral("Objednávka"));
 // Shows a stored document by its archive ID; TRUE once the document was asked for.
 bool WS_ZOBRAZDMS(qint64 id);
 

@@ -7,6 +7,10 @@
 #include "platform/dbf/table.h"
 #include "platform/rt/codepage.h"
 #include "printing/TlacPriama.h"
+#include "platform/services/loopback_server.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -129,6 +133,26 @@ TEST_F(DirectPrintTest, AVoucherIsPrintedWithTheAmountInWords)
     const QString text = docxText(shown_.files.first());
     EXPECT_TRUE(text.contains(slovom)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Eva Lukáčová")));
+}
+
+TEST_F(DirectPrintTest, AVoucherStoredThroughTheArchiveIsRecordedAsAVoucher)
+{
+    // Lindavka's vouchers are looked up in the archive as "Platobný príkaz": stored under
+    // another kind, every print would store them again.
+    G_APP_TITLE = QStringLiteral("Lindavka - objednávky");
+    GDMSCezSQL = true;
+    G_DMS = QStringLiteral("c:\\archiv");
+    LoopbackServer server({{200, R"({"ok":true,"id":77})"}, {200, R"({"ok":false,"error":"Dokument 77 neexistuje"})"}});
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_URL', '%1')").arg(server.url(QStringLiteral("/brana"))));
+    const QString key = voucher(QStringLiteral("12.50"));
+    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač plat.pouk."), key)) << boxes().join(u'\n').toStdString();
+    ASSERT_GE(server.received().size(), 1) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(server.received().at(0).target, "/brana/archive/store");
+    const QJsonObject m =
+        QJsonDocument::fromJson(server.received().at(0).body).object().value("metadata").toObject();
+    EXPECT_EQ(m.value("DRUH").toString(), QStringLiteral("Platobný príkaz"));
+    EXPECT_EQ(m.value("EVC").toString(), QStringLiteral("P7"));
+    EXPECT_EQ(m.value("ID_EXT_APP").toString(), key);
 }
 
 TEST_F(DirectPrintTest, VoucherAmountsAndItems)

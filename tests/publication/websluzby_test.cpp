@@ -295,6 +295,25 @@ TEST_F(WebSluzbyTest, TheArchiveStoresTheDocumentWithItsMetadataRow)
     EXPECT_EQ(sent.value("file").toObject().value("name").toString(), QStringLiteral("objednavka_00042.docx"));
 }
 
+TEST_F(WebSluzbyTest, AStoredDocumentWhoseVersionMarkFailsIsStillStored)
+{
+    QFile doc(filePath(QStringLiteral("objednavka_00042.docx")));
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("PK");
+    doc.close();
+    // The version column cannot be written: the archive has stored the document already.
+    ASSERT_TRUE(exec(QStringLiteral("alter table ") + accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA drop column verzia")));
+    LoopbackServer server({{200, R"({"ok":true,"id":314})"}});
+    gateway(server);
+    EXPECT_EQ(WS_ZAPISDODMS(QStringLiteral("12 Mar 2021 10:00:00:000"), 42, QStringLiteral("NOVAK"),
+                            filePath(QStringLiteral("objednavka_00042.docx")), QStringLiteral("položková"), {}, {}, {}, {}, {},
+                            {}, 10, 17),
+              314);
+    EXPECT_EQ(server.received().size(), 1);
+    // The failed update was said.
+    EXPECT_FALSE(presenter_->boxes().empty());
+}
+
 TEST_F(WebSluzbyTest, AnArchiveStoreThatFailsGivesMinusOne)
 {
     QFile doc(filePath(QStringLiteral("a.docx")));
