@@ -727,32 +727,28 @@ bool SUBROZPOCET::BTNTLAC()
 {
     if (!G_SHELL)
         return false;
-    if (!STMT(QStringLiteral("delete from PomTlacRozpocet"))) {
+    // PomTlacRozpocet is one table for every user. Its rows are replaced and read by the
+    // report in one transaction, so another user's print waits instead of putting its
+    // lines (perhaps of centres this user may not see) into this user's report. A failed
+    // copy leaves the previous rows.
+    if (!STMT(QStringLiteral("delete from PomTlacRozpocet")) || !STMT(KOPIAZOSTAVY(stav_)) || !G_READ_CONNECTION) {
         G_SHELL->ROLLBACK();
         return false;
     }
-    if (!G_SHELL->COMMIT())
-        return false;
-    if (!STMT(KOPIAZOSTAVY(stav_))) {
-        G_SHELL->ROLLBACK();
-        return false;
-    }
-    if (!G_SHELL->COMMIT())
-        return false;
 
     zoznamSql_ = QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE;
     {
-        if (!G_READ_CONNECTION)
-            return false;
         sql::Select select(*G_READ_CONNECTION, zoznamSql_);
         select.execute();
         if (!SHOWSELERROR(select, false, false)) {
+            G_SHELL->COMMIT();
             OZT(QVariant(QStringLiteral("Chybný select ") + zoznamSql_));
             return false;
         }
         if (select.recCount() == 0) {
-            OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Žiadne úhrady"));
             select.close();
+            G_SHELL->COMMIT();
+            OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Žiadne úhrady"));
             return false;
         }
         select.close();
@@ -766,17 +762,17 @@ bool SUBROZPOCET::BTNTLAC()
     // The column header a payment check of the page left behind is not this report's.
     G_REPORT_HEADER.clear();
     const QString title = QStringLiteral("Zostava rozpočtu");
-    if (stav_.IBAHS) {
-        G_SHELL->PREZERANIEZOSTAVY(G_TEMPLATE_DIR + QStringLiteral("\\rozpocet_hs.rpt"), QString(), QString(), title);
-        return true;
-    }
+    // The preview reads the rows inside the transaction and ends it.
+    if (stav_.IBAHS)
+        return G_SHELL->PREZERANIEZOSTAVYZAPISU(G_TEMPLATE_DIR + QStringLiteral("\\rozpocet_hs.rpt"), QString(), QString(), title);
     const QString path = G_TEMPLATE_DIR + QStringLiteral("\\rozpocet_pol.rpt");
     if (!QFileInfo::exists(os::mapPath(path))) {
+        if (!G_SHELL->COMMIT())
+            return false;
         OZT(QStringLiteral("Chyba"), QStringLiteral("Zostava ") + path + QStringLiteral(" sa nenašla"));
         return false;
     }
-    G_SHELL->PREZERANIEZOSTAVY(path, QString(), QString(), title);
-    return true;
+    return G_SHELL->PREZERANIEZOSTAVYZAPISU(path, QString(), QString(), title);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -337,6 +337,18 @@ SHELLOKNO *SHELLOKNO::PREZERANIEZOSTAVY(const QString &path, const QVariant &whe
     return this;
 }
 
+bool SHELLOKNO::PREZERANIEZOSTAVYZAPISU(const QString &path, const QVariant &where, const QVariant &order,
+                                        const QVariant &title)
+{
+    if (ROZSIRENIA().PREZERANIEZOSTAVYZAPISU)
+        return ROZSIRENIA().PREZERANIEZOSTAVYZAPISU(path, where, order, title);
+    // Without the report layer the rows are committed and the preview asked as usual.
+    if (!COMMIT())
+        return false;
+    PREZERANIEZOSTAVY(path, where, order, title);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // Orders table probes
 

@@ -42,6 +42,10 @@ struct SHELLROZSIRENIA {
     std::function<void(const QString &path, const QString &mode, const QVariant &number, bool onlyDms)> RUNWORD_DMSSQL;
     std::function<void(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)>
         PREZERANIEZOSTAVY;
+    // The preview of rows the caller has just written and not yet committed: see
+    // SHELLOKNO::PREZERANIEZOSTAVYZAPISU.
+    std::function<bool(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)>
+        PREZERANIEZOSTAVYZAPISU;
     std::function<void()> AUTZVEREJNENIE;
     // Further shell commands by method name in upper case (service commands,
     // recomputations ...), registered before the shell window is made.
@@ -88,6 +92,13 @@ public:
     QString TLAC(const QString &templateType, const QString &templatePath, const QVariant &number,
                  const QString &kind = QString(), bool onlyDms = false);
     SHELLOKNO *PREZERANIEZOSTAVY(const QString &path, const QVariant &where = QVariant(),
+                                 const QVariant &order = QVariant(), const QVariant &title = QVariant());
+    // The report over a report table the caller has just filled in the write connection's
+    // open transaction: the report reads its rows inside that transaction, so no other
+    // workstation's fill gets between, then the transaction is committed and the preview
+    // shows what was read. Ends the caller's transaction in every case; false when the rows
+    // could not be read or committed (said in a box).
+    bool PREZERANIEZOSTAVYZAPISU(const QString &path, const QVariant &where = QVariant(),
                                  const QVariant &order = QVariant(), const QVariant &title = QVariant());
 
     // Schema upgrade at start-up (on the maintenance connection), with the year roll-over.

@@ -536,6 +536,18 @@ bool PRIPRAVZOSTAVU(report::Report &r, const QString &path, const QVariant &wher
     return true;
 }
 
+// The preview window over the prepared report, modal; then the report is closed.
+static void ukazZostavu(report::Report &r)
+{
+    report::PreviewOptions options;
+    options.caption = QStringLiteral("Zostava");
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        options.facingPages = SIROKAOBRAZOVKA(screen->size());
+    if (!r.preview(G_SHELL, options))
+        OZT(QStringLiteral("Chyba"), r.errorText());
+    r.close();
+}
+
 void PREZERANIEZOSTAVY(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)
 {
     report::Report r;
@@ -545,13 +557,32 @@ void PREZERANIEZOSTAVY(const QString &path, const QVariant &where, const QVarian
         r.close();
         return;
     }
-    report::PreviewOptions options;
-    options.caption = QStringLiteral("Zostava");
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        options.facingPages = SIROKAOBRAZOVKA(screen->size());
-    if (!r.preview(G_SHELL, options))
+    ukazZostavu(r);
+}
+
+bool PREZERANIEZOSTAVYZAPISU(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)
+{
+    // The rows are read on the write connection, inside the transaction that wrote them:
+    // another workstation's fill of the same report table waits until it ends.
+    report::Report r;
+    bool nacitana = PRIPRAVZOSTAVU(r, path, where, order, title);
+    if (nacitana) {
+        r.setConnection(G_WRITE_CONNECTION);
+        nacitana = r.run();
+    }
+    // The transaction ends before anything is shown, so nobody waits on a box or a preview.
+    if (!G_SHELL || !G_SHELL->COMMIT()) {
+        r.close();
+        return false;
+    }
+    if (!nacitana) {
         OZT(QStringLiteral("Chyba"), r.errorText());
-    r.close();
+        r.close();
+        return false;
+    }
+    // The preview shows the rows read above; it does not read the table again.
+    ukazZostavu(r);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -568,5 +599,7 @@ void REGISTRUJTLAC()
     x.PREZERANIEZOSTAVY = [](const QString &path, const QVariant &where, const QVariant &order, const QVariant &title) {
         PREZERANIEZOSTAVY(path, where, order, title);
     };
+    x.PREZERANIEZOSTAVYZAPISU = [](const QString &path, const QVariant &where, const QVariant &order,
+                                   const QVariant &title) { return PREZERANIEZOSTAVYZAPISU(path, where, order, title); };
     REGISTRUJTLACZAKL();
 }

@@ -47,6 +47,11 @@ class Report;
 // sort order and the variables hlavicka, nadpis, sucet and GEuroKurz, modal.
 void PREZERANIEZOSTAVY(const QString &path, const QVariant &where = QVariant(), const QVariant &order = QVariant(),
                        const QVariant &title = QVariant());
+// SHELLOKNO:PREZERANIEZOSTAVYZAPISU: the same preview over rows the caller has written in
+// the write connection's open transaction; they are read inside it, the transaction is
+// committed, and then shown. False (after a box) when they could not be read or committed.
+bool PREZERANIEZOSTAVYZAPISU(const QString &path, const QVariant &where = QVariant(), const QVariant &order = QVariant(),
+                             const QVariant &title = QVariant());
 // The preview's report: the definition read, pointed at the system's database, with the
 // filter, the sort order and the four variables set. False when the definition could not
 // be read (the reason in the report's errorText()).

@@ -91,23 +91,35 @@ bool TLACZOZNAMU(W_ZAKL &okno)
 
     const QString tabulka = schema + QLatin1Char('.') + z.TABULKA;
     // A missing table does no harm; the drop and the copy are one transaction, so a failed
-    // copy leaves the previous report table as it was.
-    G_SHELL->STMTEXEC(QStringLiteral("drop table ") + tabulka, false);
-    if (!G_SHELL->STMTEXEC(QStringLiteral("select * into ") + tabulka + QStringLiteral(" from ") + zdroj
-                           + QStringLiteral(" where ") + podmienky + QStringLiteral(" order by ") + zoradenie)) {
+    // copy leaves the previous report table as it was. The report table is one for all
+    // workstations: the report reads it inside the same transaction, which holds every
+    // other workstation's fill off until this one's rows are read.
+    const QString zrus = QStringLiteral("drop table ") + tabulka;
+    const QString kopia = QStringLiteral("select * into ") + tabulka + QStringLiteral(" from ") + zdroj
+                          + QStringLiteral(" where ") + podmienky + QStringLiteral(" order by ") + zoradenie;
+    G_SHELL->STMTEXEC(zrus, false);
+    bool skopirovana = G_SHELL->STMTEXEC(kopia, false);
+    if (!skopirovana && G_SHELL->POSLEDNACHYBA().sqlState == QLatin1String("42S01")) {
+        // Another workstation made the table between the drop, which found none, and the
+        // copy: the drop now finds it and holds the others off until this report is read.
+        G_SHELL->STMTEXEC(zrus, false);
+        skopirovana = G_SHELL->STMTEXEC(kopia, false);
+    }
+    if (!skopirovana) {
+        SHOWERROR(G_SHELL->POSLEDNACHYBA());
+        OZT(QStringLiteral("StmtExec"), kopia);
         G_SHELL->ROLLBACK();
         return false;
     }
-    if (!G_SHELL->COMMIT())
-        return false;
 
     const QString definicia = G_TEMPLATE_DIR + QLatin1Char('\\') + z.DEFINICIA;
     if (agenda == QLatin1String("objednavky") && !QFileInfo::exists(os::mapPath(definicia))) {
+        if (!G_SHELL->COMMIT())
+            return false;
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Zostava ") + definicia + QStringLiteral(" sa nenašla"));
         return false;
     }
-    G_SHELL->PREZERANIEZOSTAVY(definicia, QVariant(), QVariant(), z.NADPIS);
-    return true;
+    return G_SHELL->PREZERANIEZOSTAVYZAPISU(definicia, QVariant(), QVariant(), z.NADPIS);
 }
 
 QString DOTAZPDFOBJEDNAVOK(const QDate &od, const QDate &do_)

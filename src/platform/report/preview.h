@@ -25,6 +25,7 @@ public:
     ~PreviewWindow() override;
 
     QPrintPreviewWidget *previewWidget() const { return preview_; }
+    const Report &report() const { return report_; } // the report whose pages are shown
     QAction *action(const QString &name) const; // nullptr when there is none
     int currentPage() const;
     int pageCount() const;
