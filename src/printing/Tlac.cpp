@@ -314,17 +314,28 @@ QString HOLEMENO(const QString &path)
     return name == QLatin1String(".") || name == QLatin1String("..") ? QString() : name;
 }
 
-QString MENODMSSUBORU(const QString &bareName, const QString &numberText, bool order)
+QString MENODMSSUBORU(const QString &bareName, const QString &numberText, bool order, const QString &centre)
 {
     const QString lower = bareName.toLower();
     const QString ext = lower.contains(QLatin1String(".docx")) ? QStringLiteral(".docx") : QStringLiteral(".doc");
     const int dot = int(lower.lastIndexOf(u'.'));
-    QString name = (dot >= 0 ? lower.left(dot) : lower) + u'_' + RIGHTJUSTIFY(numberText, 5, QStringLiteral("0")) + ext;
+    QString name = dot >= 0 ? lower.left(dot) : lower;
     if (order) {
         name.remove(QStringLiteral("_bezdph"));
         name.replace(QStringLiteral("kat"), QStringLiteral("ka"));
     }
-    return name;
+    // Documents of the same number from offices with different cost centres share the
+    // archive folder: the centre keeps their names apart. Without a centre the name is
+    // the one the archive has always had.
+    QString stredisko = centre.trimmed().toLower();
+    for (QChar &c : stredisko)
+        if (!c.isLetterOrNumber() && c != u'-')
+            c = u'_';
+    if (!stredisko.isEmpty())
+        name += u'_' + stredisko;
+    // Five digits at least; a longer number is kept whole, never cut to its first five.
+    const QString cislo = numberText.size() >= 5 ? numberText : RIGHTJUSTIFY(numberText, 5, QStringLiteral("0"));
+    return name + u'_' + cislo + ext;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -376,7 +387,7 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
     const bool poukaz = jePoukazLindavka(path);
     const QString folder = G_DMS.trimmed() + QStringLiteral("\\objednavky\\") + G_YEAR;
     const QString evc = poukaz ? number.toString().trimmed() : cisloText(number);
-    const QString name = MENODMSSUBORU(bare, evc, !poukaz);
+    const QString name = MENODMSSUBORU(bare, evc, !poukaz, G_COST_CENTRE);
     const QString full = folder + u'\\' + name;
     // The record is written only for a document that was really saved.
     if (!ulozDo(doc, full, doc.templateFormat(), caption))
@@ -441,7 +452,7 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
 
     const bool poukaz = jePoukazLindavka(path);
     const QString evc = poukaz ? number.toString().trimmed() : cisloText(number);
-    const QString file = SCRATCH + u'\\' + MENODMSSUBORU(bare, evc, !poukaz);
+    const QString file = SCRATCH + u'\\' + MENODMSSUBORU(bare, evc, !poukaz, G_COST_CENTRE);
     // Nothing is stored unless the merged document was really saved.
     if (!ulozDo(doc, file, doc.templateFormat(), caption))
         return false;

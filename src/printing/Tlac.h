@@ -61,9 +61,10 @@ bool PRIPRAVZOSTAVU(report::Report &report, const QString &path, const QVariant 
 bool SIROKAOBRAZOVKA(const QSize &screen);
 
 // The name a merged document gets in the archive: the bare template name in lower case
-// without its extension, "_", the number in five digits and the extension; for an order
-// "_bezdph" is dropped and "kat" becomes "ka".
-QString MENODMSSUBORU(const QString &bareName, const QString &numberText, bool order);
+// without its extension (for an order "_bezdph" dropped and "kat" made "ka"), "_" and the
+// office's cost centre when it has one, "_", the number in five digits at least (a longer
+// one whole) and the extension.
+QString MENODMSSUBORU(const QString &bareName, const QString &numberText, bool order, const QString &centre = QString());
 // The template path's file name: every folder part cut off; empty for "." and "..".
 QString HOLEMENO(const QString &path);
 

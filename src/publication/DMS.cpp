@@ -227,6 +227,16 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
             + QStringLiteral(" and DRUH = 'Objednávka' ");
     }
     stmt += QStringLiteral(" AND ROK=") + sql::number(qlonglong(G_YEAR.toInt()));
+    // Offices with different cost centres number their documents each on its own, and the
+    // rows here carry no centre: the document's key, taken from this workstation's table,
+    // tells its rows from another centre's of the same number.
+    const QString tabulka = TABULKAAGENDY(poukaz ? QStringLiteral("platobne") : QStringLiteral("objednavky"));
+    const QString kluc = SELECTVALUESTRING(tabulka, QStringLiteral("tmst"),
+                                           QStringLiteral("cislo=") + (poukaz ? sql::quote(cislo.toString().trimmed())
+                                                                             : sql::number(qlonglong(cislo.toDouble()))))
+                             .trimmed();
+    if (!kluc.isEmpty())
+        stmt += QStringLiteral(" and ID_EXT_APP=") + sql::quote(kluc);
     if (G_DOCUMENT_CIRCULATION.trimmed().toUpper() == QLatin1String("ANO")) {
         if (druh == QLatin1String("ziadanka"))
             stmt += QStringLiteral(" and (subor_fs like '%ziadanka%')");

@@ -113,6 +113,7 @@ TEST_F(OrderPrintTest, ArchiveFileNames)
         const char *bare, *number;
         bool order;
         const char *name;
+        const char *centre = "";
     } cases[] = {
         {"Objednavka.doc", "12", true, "objednavka_00012.doc"},
         {"ObjednavkaT.doc", "12", true, "objednavka_00012.doc"},
@@ -120,9 +121,18 @@ TEST_F(OrderPrintTest, ArchiveFileNames)
         {"ObjednavkaTs_bezDPH.doc", "7", true, "objednavkas_00007.doc"},
         {"Objednavka.docx", "12", true, "objednavka_00012.docx"},
         {"Poukaz.doc", "12", false, "poukaz_00012.doc"},
+        // Six digits and more are kept whole: order 123456 is not order 123457.
+        {"Objednavka.docx", "123456", true, "objednavka_123456.docx"},
+        {"Objednavka.docx", "123457", true, "objednavka_123457.docx"},
+        // An office with a cost centre names its documents apart from another centre's.
+        {"Objednavka.docx", "12", true, "objednavka_1105_00012.docx", "1105"},
+        {"ObjednavkaTs_bezDPH.doc", "7", true, "objednavkas_1102_00007.doc", " 1102 "},
+        {"Objednavka.docx", "12", true, "objednavka_a_b_00012.docx", "A\\B"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MENODMSSUBORU(QString::fromLatin1(c.bare), QString::fromLatin1(c.number), c.order), QString::fromLatin1(c.name));
+        EXPECT_EQ(MENODMSSUBORU(QString::fromLatin1(c.bare), QString::fromLatin1(c.number), c.order, QString::fromLatin1(c.centre)),
+                  QString::fromLatin1(c.name))
+            << c.bare << ' ' << c.number << ' ' << c.centre;
     EXPECT_EQ(HOLEMENO(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc")), QStringLiteral("Objednavka.doc"));
     // However deep the archive path, only the last part remains: the printed document
     // stays in the scratch folder.

@@ -50,9 +50,10 @@ protected:
     QString folder() const { return QStringLiteral("c:\\archiv\\objednavky\\") + year(); }
 
     // One archived order copy, filed at the given time of the year.
-    int archive(const QString &evc, const QString &file, const QString &when, const QVariant &rok = QVariant())
+    int archive(const QString &evc, const QString &file, const QString &when, const QVariant &rok = QVariant(),
+                const QString &tmst = QStringLiteral("08 Jan 2026 09:11:00:007"))
     {
-        const int id = NAPLN_DMS_METADATA(QStringLiteral("08 Jan 2026 09:11:00:007"), QStringLiteral("Vlastný"),
+        const int id = NAPLN_DMS_METADATA(tmst, QStringLiteral("Vlastný"),
                                           QStringLiteral("Objednávka"), QStringLiteral("položková"),
                                           QStringLiteral("Všeobecný materiál"), QStringLiteral("Papier"), evc, file,
                                           folder(), QString(), rok.isValid() ? rok : QVariant(year().toInt()), 157.0,
@@ -282,4 +283,48 @@ TEST_F(DmsTest, ANameOrALinkLeadingOutOfTheArchiveIsNeverOpened)
         EXPECT_EQ(shown_.size(), c.opened ? 1 : 0) << c.file;
         EXPECT_EQ(presenter_->boxes().size(), c.opened ? 0u : 1u) << c.file;
     }
+}
+
+TEST_F(DmsTest, AnotherCostCentresDocumentOfTheSameNumberIsNotOffered)
+{
+    // Order 7 of the office without a centre and order 7 of centre 1105, each in its table.
+    const QString centrum = QStringLiteral("objednavky") + year() + QStringLiteral("_1105");
+    ASSERT_TRUE(exec(QStringLiteral("select * into ") + centrum + QStringLiteral(" from objednavky") + suffix()));
+    const QString bez = QStringLiteral("01 Feb ") + year() + QStringLiteral(" 10:00:00:000");
+    const QString s1105 = QStringLiteral("02 Feb ") + year() + QStringLiteral(" 10:00:00:000");
+    ASSERT_TRUE(exec(QStringLiteral("insert into objednavky") + suffix() + QStringLiteral(" (tmst, cislo) values (")
+                     + sql::quote(bez) + QStringLiteral(", 7)")));
+    ASSERT_TRUE(exec(QStringLiteral("insert into ") + centrum + QStringLiteral(" (tmst, cislo) values (") + sql::quote(s1105)
+                     + QStringLiteral(", 7)")));
+    const struct {
+        QString suffix, centre;
+        bool found;
+    } cases[] = {{suffix(), QString(), true}, {year() + QStringLiteral("_1105"), QStringLiteral("1105"), false}};
+
+    // Only the office's own order 7 is archived: centre 1105 prints its order anew.
+    archive(QStringLiteral("7"), QStringLiteral("objednavka_00007.docx"), year() + QStringLiteral("-01-02"), QVariant(), bez);
+    for (const auto &c : cases) {
+        G_TABLE_SUFFIX = c.suffix;
+        G_COST_CENTRE = c.centre;
+        EXPECT_EQ(HLADAJDOKUMENTDMS(QStringLiteral("Objed\\Objednavka.doc"), 7, QString(), true), c.found) << c.suffix.toStdString();
+    }
+    // Once centre 1105's order is archived too, each finds its own.
+    archive(QStringLiteral("7"), QStringLiteral("objednavka_1105_00007.docx"), year() + QStringLiteral("-01-03"), QVariant(), s1105);
+    for (const auto &c : cases) {
+        G_TABLE_SUFFIX = c.suffix;
+        G_COST_CENTRE = c.centre;
+        QStringList offered;
+        presenter_->onDialog([&offered](gui::DialogWindow &d) {
+            gui::Control *list = gui::testing::find(d, QStringLiteral("BBROWSERDMS"));
+            for (int r = 0; list && r < list->rowCount(); ++r)
+                offered << list->cellText(r, QStringLiteral("ID"));
+            gui::testing::click(*gui::testing::find(d, QStringLiteral("BTNNAVRAT")));
+        });
+        EXPECT_TRUE(HLADAJDOKUMENTDMS(QStringLiteral("Objed\\Objednavka.doc"), 7));
+        EXPECT_EQ(offered.size(), 1) << c.suffix.toStdString();
+        const QString kluc = c.centre.isEmpty() ? bez : s1105;
+        EXPECT_EQ(value(QStringLiteral("select ID_EXT_APP from ") + dms() + QStringLiteral(" where ID=") + offered.value(0)).toString(),
+                  kluc);
+    }
+    EXPECT_TRUE(presenter_->boxes().empty());
 }
