@@ -135,7 +135,7 @@ void VYMAZZAZNAM(const ZAKLREGISTER &reg)
     }
 
     if (a == u"objednavky")
-        VYMAZDOKUMENTYDMS(cislo);
+        VYMAZDOKUMENTYDMS(cislo, key);
 }
 
 void OBNOVZAZNAM(const ZAKLREGISTER &reg)
@@ -195,7 +195,7 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
         reg.METREFRES(pozicia);
 }
 
-QStringList VYMAZDOKUMENTYDMS(const QString &cislo)
+QStringList VYMAZDOKUMENTYDMS(const QString &cislo, const QString &tmst)
 {
     QStringList vymazane;
     if (G_DMS.trimmed().isEmpty())
@@ -204,9 +204,12 @@ QStringList VYMAZDOKUMENTYDMS(const QString &cislo)
     // The archive keeps the working year in rok; the table suffix carries the cost centre
     // too where one is configured, so the year is taken from G_YEAR.
     const QString tabulka = G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.DMS_METADATA");
-    const QString podmienka = QStringLiteral("rok=") + sql::number(qlonglong(G_YEAR.toInt()))
-                              + QStringLiteral(" and Druh='Objednávka'  and RTrim(LTrim(evc))=")
-                              + sql::quote(cislo.trimmed());
+    QString podmienka = QStringLiteral("rok=") + sql::number(qlonglong(G_YEAR.toInt()))
+                        + QStringLiteral(" and Druh='Objednávka'  and RTrim(LTrim(evc))=") + sql::quote(cislo.trimmed());
+    // Another cost centre's order of the same number has documents of its own here, under
+    // its own key; rows that carry no key go by the number as before.
+    if (!tmst.trimmed().isEmpty())
+        podmienka += QStringLiteral(" and (ID_EXT_APP is null or len(ID_EXT_APP)=0 or ID_EXT_APP=") + sql::quote(tmst) + u')';
 
     // Every file the rows name, read before the rows go.
     QStringList subory;

@@ -22,5 +22,7 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg);
 
 // The archive clean-up of a deleted order's number: deletes the order's metadata rows of
 // the working year (committed) and erases the file of each row, when it lies under the
-// archive root. Nothing without an archive root. Returns the files erased.
-QStringList VYMAZDOKUMENTYDMS(const QString &cislo);
+// archive root. With the order's key, rows filed under another document's key (another
+// cost centre's order of the same number) stay. Nothing without an archive root. Returns
+// the files erased.
+QStringList VYMAZDOKUMENTYDMS(const QString &cislo, const QString &tmst = QString());

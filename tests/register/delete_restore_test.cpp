@@ -51,12 +51,13 @@ protected:
         f.write(bytes);
         return path;
     }
-    void metadata(int rok, const QString &druh, const QString &evc, const QString &subor, const QString &cesta)
+    void metadata(int rok, const QString &druh, const QString &evc, const QString &subor, const QString &cesta,
+                  const QString &kluc = QString())
     {
         exec(QStringLiteral("insert into ") + accountingDatabase()
-             + QStringLiteral(".dbo.DMS_METADATA (DRUH, EVC, SUBOR_FS, CESTA_FS, ROK) values (") + sql::quote(druh)
+             + QStringLiteral(".dbo.DMS_METADATA (DRUH, EVC, SUBOR_FS, CESTA_FS, ROK, ID_EXT_APP) values (") + sql::quote(druh)
              + u',' + sql::quote(evc) + u',' + sql::quote(subor) + u',' + sql::quote(cesta) + u','
-             + QString::number(rok) + u')');
+             + QString::number(rok) + u',' + (kluc.isEmpty() ? QStringLiteral("NULL") : sql::quote(kluc)) + u')');
     }
     int metadataRows() { return count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")); }
     // A trigger that refuses every delete from the table: written straight into the
@@ -307,6 +308,28 @@ TEST_F(DeleteRestoreTest, ArchiveCleanUpRemovesEveryRowAndFileOfTheYearUnderTheR
     // The order's three rows of the year are gone; the other year, number and kind stay.
     EXPECT_EQ(metadataRows(), 3);
     EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA"), QStringLiteral("rok=2019")), 1);
+}
+
+TEST_F(DeleteRestoreTest, ArchiveCleanUpLeavesTheDocumentsOfAnotherCentresOrderOfTheSameNumber)
+{
+    G_DMS = filePath(QStringLiteral("dms"));
+    const QString folder = G_DMS + QStringLiteral("/objednavky/") + year();
+    const QString vlastny = zapisDms(QStringLiteral("dms/objednavky/") + year() + QStringLiteral("/objednavka_00003.docx"));
+    const QString iny = zapisDms(QStringLiteral("dms/objednavky/") + year() + QStringLiteral("/objednavka_1105_00003.docx"));
+    const QString kluc = value(QStringLiteral("select tmst from objednavky") + suffix() + QStringLiteral(" where cislo=3")).toString();
+    ASSERT_FALSE(kluc.isEmpty());
+    const int rok = year().toInt();
+    metadata(rok, QStringLiteral("Objednávka"), QStringLiteral("3"), QStringLiteral("objednavka_00003.docx"), folder, kluc);
+    // Order 3 of centre 1105: a document of its own, filed under its own key.
+    metadata(rok, QStringLiteral("Objednávka"), QStringLiteral("3"), QStringLiteral("objednavka_1105_00003.docx"), folder,
+             QStringLiteral("09 Mar ") + year() + QStringLiteral(" 08:00:00:000"));
+
+    zmaz(3);
+    EXPECT_FALSE(QFile::exists(vlastny));
+    EXPECT_TRUE(QFile::exists(iny));
+    EXPECT_EQ(metadataRows(), 1);
+    EXPECT_EQ(value(QStringLiteral("select SUBOR_FS from ") + accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")).toString(),
+              QStringLiteral("objednavka_1105_00003.docx"));
 }
 
 TEST_F(DeleteRestoreTest, ArchiveUntouchedWithoutRootOrForOtherAgendasOrOnNo)
