@@ -139,6 +139,7 @@ TEST_F(DirectPrintTest, AVoucherStoredThroughTheArchiveIsRecordedAsAVoucher)
 {
     // Lindavka's vouchers are looked up in the archive as "Platobný príkaz": stored under
     // another kind, every print would store them again.
+    G_OFFICE_NAME = QStringLiteral("Lindavka");
     G_APP_TITLE = QStringLiteral("Lindavka - objednávky");
     GDMSCezSQL = true;
     G_DMS = QStringLiteral("c:\\archiv");
