@@ -42,12 +42,14 @@ bool IniFile::load()
         return false;
     }
     // Settings files are a few kilobytes; a file far larger is not one and is not read whole.
+    // The limit is on what is read, not on the size the file reports: a device or a pipe
+    // reports none and never ends.
     constexpr qint64 maxSize = 4 * 1024 * 1024;
-    if (file.size() > maxSize) {
+    QByteArray bytes = file.read(maxSize + 1);
+    if (bytes.size() > maxSize) {
         m_error = QStringLiteral("The file is larger than 4 MB.");
         return false;
     }
-    QByteArray bytes = file.readAll();
     QString text;
     if (bytes.startsWith(utf8Bom)) {
         m_bom = true;

@@ -128,8 +128,11 @@ TEST_F(RtIni, KeyAddedInTheMiddleSectionAndNewFile)
 TEST_F(RtIni, AFileFarLargerThanSettingsIsRefusedUnread)
 {
     writeAll(path("huge.ini"), "[a]\r\nb=c\r\n" + QByteArray(5 * 1024 * 1024, ';'));
-    rt::IniFile ini(path("huge.ini"));
-    EXPECT_FALSE(ini.load());
-    EXPECT_TRUE(ini.errorString().contains(QStringLiteral("4 MB")));
-    EXPECT_EQ(ini.value(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("none")), QStringLiteral("none"));
+    // A device reports no size and never ends: what is read counts, not what the file says.
+    for (const QString &name : {path("huge.ini"), QStringLiteral("/dev/zero")}) {
+        rt::IniFile ini(name);
+        EXPECT_FALSE(ini.load()) << name.toStdString();
+        EXPECT_TRUE(ini.errorString().contains(QStringLiteral("4 MB"))) << name.toStdString();
+        EXPECT_EQ(ini.value(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("none")), QStringLiteral("none"));
+    }
 }
