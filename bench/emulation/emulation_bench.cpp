@@ -333,7 +333,7 @@ void writeNative()
             + QStringLiteral(" and hs in (select hs from ") + gb + QStringLiteral(") and hs<>'1105'")};
 }
 
-bool prepare()
+bool prepareWorks()
 {
     if (!bench::makeOffice(office, bench::orders(), true) || !bench::start(office))
         return false;
@@ -373,6 +373,15 @@ bool prepare()
             benchmark::RegisterBenchmark(("BM_Native/" + n).c_str(), BM_Native, i)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
     return true;
+}
+
+// A failed preparation says why: the boxes the program showed.
+bool prepare()
+{
+    if (prepareWorks())
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(bench::shownBoxes(office)));
+    return false;
 }
 
 } // namespace

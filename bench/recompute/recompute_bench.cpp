@@ -5,8 +5,6 @@
 #include "bench_office.h"
 #include "reconciliation/Kontroly.h"
 
-#include <QStringList>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -18,13 +16,10 @@ bool recompute()
     return NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
 }
 
-// The run failed: the boxes it showed go with the error.
+// The run failed: the boxes it showed go with the error, whole and on one line.
 void failed(benchmark::State &state)
 {
-    QStringList shown;
-    for (const QString &box : office.presenter->captionsAndTexts())
-        shown << box.left(600);
-    state.SkipWithError(qPrintable(QStringLiteral("recomputation failed: ") + shown.join(QStringLiteral(" | "))));
+    state.SkipWithError(qPrintable(QStringLiteral("recomputation failed: ") + bench::shownBoxes(office)));
 }
 
 void counters(benchmark::State &state, std::size_t statements)

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFile>
+#include <QStringList>
 
 #include <benchmark/benchmark.h>
 
@@ -127,8 +128,7 @@ bool start(Office &office)
     office.presenter = std::make_unique<gui::testing::TestPresenter>();
     office.app = std::make_unique<APP>();
     if (!office.app->SPUSTENIE()) {
-        for (const QString &box : office.presenter->captionsAndTexts())
-            std::fprintf(stderr, "%s\n", qPrintable(box));
+        std::fprintf(stderr, "%s\n", qPrintable(shownBoxes(office)));
         return false;
     }
     return true;
@@ -138,6 +138,16 @@ void stop(Office &office)
 {
     office.app.reset();
     office.presenter.reset();
+}
+
+QString shownBoxes(const Office &office)
+{
+    if (!office.presenter)
+        return {};
+    QStringList shown;
+    for (const QString &box : office.presenter->captionsAndTexts())
+        shown << box.simplified();
+    return shown.join(QStringLiteral(" | "));
 }
 
 std::vector<Sent> record(const std::function<bool()> &operation, bool *ok)

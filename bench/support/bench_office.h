@@ -43,6 +43,9 @@ void registerSubsystems();
 // Starts the program on the office (the INI start-up as the privileged user).
 bool start(Office &office);
 void stop(Office &office);
+// The boxes the program has shown, caption and text, on one line (a box's text has line
+// breaks; a failed run's reason is in its last lines, e.g. a time limit behind a lock's caption).
+QString shownBoxes(const Office &office);
 
 // One statement an operation sent, on the program's read or write connection.
 struct Sent {
