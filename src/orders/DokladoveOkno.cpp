@@ -30,7 +30,7 @@ constexpr int PRIKAZOK = 26624;
 
 W_DOKLAD::W_DOKLAD(QWidget *owner, const DRUH &druh, std::span<const gui::ControlSpec> controls,
                    std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server, std::shared_ptr<sql::Select> row)
-    : DataWindow(owner, QString::fromLatin1(druh.meno), {663, 361}, FontSpec{"MS Shell Dlg", 8, false}),
+    : DataWindow(owner, QString::fromLatin1(druh.meno), druh.rozmer, FontSpec{"MS Shell Dlg", 8, false}),
       reg_(std::move(reg)), row_(std::move(row)), druh_(druh), oprava_(QString::fromUtf8(druh.oprava))
 {
     createControls(controls);
@@ -51,7 +51,7 @@ W_DOKLAD::W_DOKLAD(QWidget *owner, const DRUH &druh, std::span<const gui::Contro
 W_DOKLAD::~W_DOKLAD() = default;
 
 QString W_DOKLAD::text(const char *name) const { return (*this)[QLatin1String(name)].text(); }
-double W_DOKLAD::num(const char *name) const { return fieldGet(QLatin1String(name)).toDouble(); }
+double W_DOKLAD::num(const QString &name) const { return fieldGet(name).toDouble(); }
 
 // The forms name their table with the working year alone, as the schema creates it.
 QString W_DOKLAD::tabulka() const { return TABULKAAGENDY(agenda()); }

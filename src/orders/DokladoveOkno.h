@@ -18,6 +18,7 @@
 #include "addressbook/ADRESAVLASTNIK.h"
 #include "platform/gui/window.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -73,6 +74,8 @@ public:
         void (*kontrola)(gui::Window *form, const QVariant &tmst, double amount) = nullptr;
         // Emptying both the supplier's key and name blanks the street and the town.
         bool prazdnaAdresa = false;
+        // The dialog in dialog units.
+        QSize rozmer{663, 361};
     };
 
     ~W_DOKLAD() override;
@@ -169,21 +172,20 @@ protected:
     QString tabulka() const;
     QString agenda() const { return QString::fromLatin1(druh_.agenda); }
     QString text(const char *name) const;
-    double num(const char *name) const;
+    double num(const QString &name) const;
     void zmenaZapisana() { lZmena_ = false; }
+    void zatvor();
 
     std::shared_ptr<ZAKLPROTOKOL> reg_;
     std::shared_ptr<sql::Select> row_;
     QString tmst_;
-
-private:
-    void zatvor();
-
-    DRUH druh_;
-    QString oprava_;
     QString mode_;
     bool lZmena_ = false;
+    bool saving_ = false;
+
+private:
+    DRUH druh_;
+    QString oprava_;
     bool lZakazZapisu_ = false;
     bool closed_ = false;
-    bool saving_ = false;
 };

@@ -31,8 +31,6 @@ using namespace gui;
 
 namespace {
 
-const QString OPRAVA = QStringLiteral("[Objednávky-oprava]");
-
 using namespace VZHLADOBJEDNAVKY;
 
 KONTROLAROZPOCTU &kontrola()
@@ -305,20 +303,33 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gu
 {
 }
 
+namespace {
+
+// The order forms among the document forms: the orders' agenda, their captions, the focus on
+// the budget line after a supplier is taken over, the installed budget check, and an address
+// blanked with the supplier.
+W_DOKLAD::DRUH druhObjednavky(const POPISOBJEDNAVKY &popis)
+{
+    W_DOKLAD::DRUH d{popis.TRIEDA, "objednavky", "[[Objednávky]", "[Objednávky-oprava]", "CMBROZP", nullptr,
+                     [](gui::Window *form, const QVariant &tmst, double amount) {
+                         if (kontrola())
+                             kontrola()(form, tmst, amount);
+                     },
+                     true};
+    d.rozmer = popis.ROZMER;
+    return d;
+}
+
+} // namespace
+
 W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg,
                            gui::DataServer *server, std::shared_ptr<sql::Select> row)
-    : DataWindow(owner, QLatin1String(popis.TRIEDA), popis.ROZMER, FontSpec{"MS Shell Dlg", 8, false}),
-      popis_(popis), reg_(std::move(reg)), row_(std::move(row))
+    : W_DOKLAD(owner, druhObjednavky(popis), popis.ovladace(), std::move(reg), server, std::move(row)), popis_(popis)
 {
-    createControls(popis_.ovladace());
     for (const QString &h : G_HANDLERS)
         (*this)[QStringLiteral("CMBVYBAVUJE")].addItem(h);
     for (const QString &r : G_RECIPIENTS)
         (*this)[QStringLiteral("CMBODBERATEL")].addItem(r);
-    setCaption(QStringLiteral("[[Objednávky]"));
-    setEnterMovesToNext(true);
-    if (server)
-        use(server);
     // The browse view: supplier, number, total and balance ("Saldo"). The form never
     // switches to it and has no server, so it stays empty.
     Browse *b = browser();
@@ -350,18 +361,14 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::sh
     on("OBJOPUSTIŤ", &W_OBJEDNAVKY::OBJOPUSTIŤ);
     on("BUTTONCLICK", &W_OBJEDNAVKY::BUTTONCLICK);
     on("LISTBOXSELECT", &W_OBJEDNAVKY::LISTBOXSELECT);
-    on("EDITFOCUSCHANGE", &W_OBJEDNAVKY::EDITFOCUSCHANGE);
     on("PREVALIDATE", &W_OBJEDNAVKY::PREVALIDATE);
-    onEvent("ZAKAZZAPISU", [this](const gui::Event &e) { ZAKAZZAPISU(e.value.toBool()); });
 
     POSTINIT();
 }
 
 W_OBJEDNAVKY::~W_OBJEDNAVKY() = default;
 
-QString W_OBJEDNAVKY::text(const char *name) const { return (*this)[QLatin1String(name)].text(); }
 QString W_OBJEDNAVKY::textTrim(const char *name) const { return text(name).trimmed(); }
-double W_OBJEDNAVKY::num(const QString &name) const { return fieldGet(name).toDouble(); }
 bool W_OBJEDNAVKY::jeTextova() const { return (*this)[QStringLiteral("CHKTEXTOVA")].isChecked(); }
 
 QString W_OBJEDNAVKY::kodyRozpoctu() const
@@ -375,12 +382,6 @@ QString W_OBJEDNAVKY::kodyRozpoctu() const
 bool W_OBJEDNAVKY::jeMimoRozpoctu() const
 {
     return HS().toString() == u"9999" && POL().toString() == u"999999";
-}
-
-void W_OBJEDNAVKY::zatvor()
-{
-    closed_ = true;
-    closeWindow();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -448,7 +449,7 @@ void W_OBJEDNAVKY::POSTINIT()
     }
     setBackground(Color(190, 190, 190));
 
-    setCaption(OPRAVA);
+    setCaption(OPRAVA());
     if (mode_ == u"novy")
         NAPLNEMPTY();
     else if (row_)
@@ -579,22 +580,6 @@ void W_OBJEDNAVKY::BUTTONCLICK(const gui::Event &event)
     if (event.name.toUpper() == u"CHKTEXTOVA")
         PREPNIOBJEDNAVKU(jeTextova() ? QStringLiteral("TEXTOVA") : QString());
 }
-
-void W_OBJEDNAVKY::EDITFOCUSCHANGE(const gui::Event &event)
-{
-    if (event.gotFocus && event.control)
-        G_LAST_FOCUS_FIELD = event.control->name();
-}
-
-void W_OBJEDNAVKY::NASTAVFOCUS(const QString &where)
-{
-    if (where == u"cislo")
-        (*this)[QStringLiteral("CISLO")].setFocus();
-    else if (where == u"rodcis")
-        (*this)[QStringLiteral("RODCIS")].setFocus();
-}
-
-void W_OBJEDNAVKY::ZAKAZZAPISU(bool forbid) { lZakazZapisu_ = forbid; }
 
 // The edit the user is still typing in: it has the focus and a change not yet left.
 Control *W_OBJEDNAVKY::rozpisanePole() const
@@ -895,7 +880,7 @@ double W_OBJEDNAVKY::PREPOCETDANE()
 
 void W_OBJEDNAVKY::PREVALIDATE(const gui::Event &event)
 {
-    if (caption() != OPRAVA || saving_)
+    if (caption() != OPRAVA() || saving_)
         return;
     // The control being left is the one the event names; the last focus gain stands in
     // only when the event names none.
@@ -1336,10 +1321,7 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
         if (kontrolovat) {
             // The check reads on the write connection, so it counts this order, not yet
             // committed; its dialog shows once the transaction has ended.
-            lZakazZapisu_ = false;
-            if (kontrola())
-                kontrola()(this, QVariant(), 0.0);
-            if (lZakazZapisu_) {
+            if (ZAKAZANE(QVariant(), 0.0)) {
                 t.ROLLBACK();
                 UKAZKONTROLU();
                 return QStringLiteral("BAD");
@@ -1350,7 +1332,7 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
     }
     UKAZKONTROLU();
     CISLO(cisloText.toDouble());
-    zrusZmenu();
+    zmenaZapisana();
     return key;
 }
 
@@ -1372,11 +1354,9 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
         const double amount = num(QStringLiteral("P_DAN")) - sel.value(QStringLiteral("uhrfakt")).toDouble();
         sel.close();
         if (G_ACCOUNTING_CONTROL) {
-            lZakazZapisu_ = false;
-            if (kontrola())
-                kontrola()(this, key, rt::round(amount, 2));
+            const bool zakaz = ZAKAZANE(key, amount);
             UKAZKONTROLU();
-            if (lZakazZapisu_)
+            if (zakaz)
                 return QStringLiteral("BAD");
         }
     }
@@ -1460,7 +1440,7 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
             return QString();
         if (!t.COMMIT())
             return QString();
-        zrusZmenu();
+        zmenaZapisana();
     }
     if (cislo14(num(QStringLiteral("P_DAN"))) != cPovSuma_)
         if (ZAPISZMENUSUMY(key, cPovSuma_) != u"OK")
@@ -1484,7 +1464,7 @@ QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previou
 
 void W_OBJEDNAVKY::OBJOK()
 {
-    if (saving_ || closed_)
+    if (saving_ || jeZatvoreny())
         return;
     // The field the user is still in counts as left: its totals and lookups run before the
     // checks, as they would on Tab, so a command from the menu or the tool bar saves what

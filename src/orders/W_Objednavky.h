@@ -11,8 +11,7 @@
 // The form keeps the mode it was opened with (its protocol object answers it), so a later
 // record command of the register cannot turn an open change into an insert.
 
-#include "addressbook/ADRESAVLASTNIK.h"
-#include "platform/gui/window.h"
+#include "orders/DokladoveOkno.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,11 +81,7 @@ struct POPISOBJEDNAVKY {
 };
 extern const POPISOBJEDNAVKY POPIS_OBJEDNAVKY10;
 
-#define W_OBJEDNAVKY_POLE(NAME)                                                                                     \
-    QVariant NAME() const { return fieldGet(QStringLiteral(#NAME)); }                                             \
-    QVariant NAME(const QVariant &v) { return fieldPut(QStringLiteral(#NAME), v); }
-
-class W_OBJEDNAVKY : public gui::DataWindow, public ADRESAVLASTNIK
+class W_OBJEDNAVKY : public W_DOKLAD
 {
     Q_OBJECT
 public:
@@ -100,7 +95,7 @@ public:
     void POSTINIT();
     void ENABLEOBJEDNAVKY();
     void PREPNIOBJEDNAVKU(const QString &layout = QString());
-    void NAPLNEMPTY();
+    void NAPLNEMPTY() override;
     void NAPLNOBJEDNAVKY(sql::Select &row);
     bool NAPLNCMBROZP();
     W_OBJEDNAVKY *NAPLNUPRAVYSUMY(const QString &tmst);
@@ -114,16 +109,13 @@ public:
     // Editing.
     double PREPOCETDANE();
     void PREVALIDATE(const gui::Event &event);
-    void EDITFOCUSCHANGE(const gui::Event &event);
     void BUTTONCLICK(const gui::Event &event);
     void LISTBOXSELECT(const gui::Event &event);
-    void ZAKAZZAPISU(bool forbid);
 
     // Supplier.
     void BTNCISADRIES(const QString &first = QString(), const QString &second = QString());
     QStringList BTN_ORSR(const QString &ico);
     void PRENOSADRESY(const QStringList &values) override;
-    void NASTAVFOCUS(const QString &where = QString()) override;
     QString P_ID_ADR() const override { return pIdAdr_; }
 
     // Saving.
@@ -141,58 +133,37 @@ public:
     void BTNZVEREJNIT();
 
     // State.
-    QString MODE() const { return mode_; }
-    bool LZMENA() const { return lZmena_; }
-    bool LZAKAZZAPISU() const { return lZakazZapisu_; }
     QString CPOVSUMA() const { return cPovSuma_; }
-    bool jeZatvoreny() const { return closed_; }
 
-    // The fields by name.
-    W_OBJEDNAVKY_POLE(RODCIS)
-    W_OBJEDNAVKY_POLE(PRIEZVISKO)
-    W_OBJEDNAVKY_POLE(KS)
-    W_OBJEDNAVKY_POLE(PRAV)
-    W_OBJEDNAVKY_POLE(P_DAN)
-    W_OBJEDNAVKY_POLE(POZN)
-    W_OBJEDNAVKY_POLE(DATVYSTAV)
-    W_OBJEDNAVKY_POLE(CISLO)
-    W_OBJEDNAVKY_POLE(HS)
-    W_OBJEDNAVKY_POLE(POL)
-    W_OBJEDNAVKY_POLE(CMBROZP)
-    W_OBJEDNAVKY_POLE(OD)
-    W_OBJEDNAVKY_POLE(SK)
-    W_OBJEDNAVKY_POLE(TR)
-    W_OBJEDNAVKY_POLE(PT)
-    W_OBJEDNAVKY_POLE(ULICA)
-    W_OBJEDNAVKY_POLE(PSCMESTO)
-    W_OBJEDNAVKY_POLE(DODLEHOTA)
-    W_OBJEDNAVKY_POLE(CHKTEXTOVA)
-    W_OBJEDNAVKY_POLE(TEXTOVACAST)
-    W_OBJEDNAVKY_POLE(UCET)
-    W_OBJEDNAVKY_POLE(ZDROJ)
-    W_OBJEDNAVKY_POLE(MESIACPLNENIA)
-    W_OBJEDNAVKY_POLE(VYSTAVOVATEL)
-    W_OBJEDNAVKY_POLE(PROGRAM)
-    W_OBJEDNAVKY_POLE(LOCATION)
-    W_OBJEDNAVKY_POLE(CHKZVEREJNIT)
-    W_OBJEDNAVKY_POLE(ICO_RC)
-    W_OBJEDNAVKY_POLE(IDZVEREJNENE)
-    W_OBJEDNAVKY_POLE(CMBVYBAVUJE)
-    W_OBJEDNAVKY_POLE(CMBODBERATEL)
-    W_OBJEDNAVKY_POLE(CHKBEZDPH)
-    W_OBJEDNAVKY_POLE(ZMLUVA)
-    W_OBJEDNAVKY_POLE(DATZVEREJ)
-    W_OBJEDNAVKY_POLE(STAVOBEHU)
-    W_OBJEDNAVKY_POLE(PERCDPH)
-    W_OBJEDNAVKY_POLE(OBEH_PREDMET)
-    W_OBJEDNAVKY_POLE(DICO)
-    W_OBJEDNAVKY_POLE(MNOZSTVO11)
-    W_OBJEDNAVKY_POLE(SPOLU)
+    // The order's own fields (the shared ones are the base's).
+    W_DOKLAD_POLE(DODLEHOTA)
+    W_DOKLAD_POLE(CHKTEXTOVA)
+    W_DOKLAD_POLE(TEXTOVACAST)
+    W_DOKLAD_POLE(MESIACPLNENIA)
+    W_DOKLAD_POLE(VYSTAVOVATEL)
+    W_DOKLAD_POLE(LOCATION)
+    W_DOKLAD_POLE(CHKZVEREJNIT)
+    W_DOKLAD_POLE(IDZVEREJNENE)
+    W_DOKLAD_POLE(CMBVYBAVUJE)
+    W_DOKLAD_POLE(CMBODBERATEL)
+    W_DOKLAD_POLE(CHKBEZDPH)
+    W_DOKLAD_POLE(ZMLUVA)
+    W_DOKLAD_POLE(DATZVEREJ)
+    W_DOKLAD_POLE(STAVOBEHU)
+    W_DOKLAD_POLE(PERCDPH)
+    W_DOKLAD_POLE(OBEH_PREDMET)
+    W_DOKLAD_POLE(DICO)
+    W_DOKLAD_POLE(MNOZSTVO11)
+    W_DOKLAD_POLE(SPOLU)
     // The item lines: PREDMETn, MNOZSTVOn, MJn, JCENAn, SPOLUn (n = 1 to the form's lines).
     QVariant POLE(const QString &name) const { return fieldGet(name); }
     QVariant POLE(const QString &name, const QVariant &v) { return fieldPut(name, v); }
 
 protected:
+    void NAPLN(sql::Select &row) override { NAPLNOBJEDNAVKY(row); }
+    QString INS() override { return INSOBJEDNAVKY(); }
+    QString UPD() override { return UPDOBJEDNAVKY(); }
+
     W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg,
                  gui::DataServer *server, std::shared_ptr<sql::Select> row);
 
@@ -204,9 +175,7 @@ private:
     QString popisRozpoctu15(bool update) const;
     bool nieJeVTabulke(const QString &key) const;
     gui::Control *rozpisanePole() const;
-    QString text(const char *name) const;
     QString textTrim(const char *name) const;
-    double num(const QString &name) const;
     bool jeTextova() const;
     bool jeMimoRozpoctu() const;
     QString kodyRozpoctu() const;
@@ -214,20 +183,10 @@ private:
     QString stlpceHodnoty(const QString &key, qlonglong number) const;
     bool zapisSpolocnik(bool insert, const QString &number);
     bool zapisZverejnenie(qint64 id);
-    void zatvor();
-    void zrusZmenu() { lZmena_ = false; }
 
     const POPISOBJEDNAVKY &popis_;
-    std::shared_ptr<ZAKLPROTOKOL> reg_;
-    std::shared_ptr<sql::Select> row_;
-    QString mode_;
-    QString tmst_;
     QString pIdAdr_;
-    bool lZmena_ = false;
-    bool lZakazZapisu_ = false;
     QString cPovSuma_;
     QString kodyNacitane_; // the budget codes the stored order was loaded with
     QString ulozenyPopis_; // and its stored budget-line text
-    bool closed_ = false;
-    bool saving_ = false;
 };

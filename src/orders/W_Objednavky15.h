@@ -16,7 +16,7 @@ public:
     W_OBJEDNAVKY15(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
                    std::shared_ptr<sql::Select> row);
 
-    W_OBJEDNAVKY_POLE(MNOZSTVOSPOLU)
+    W_DOKLAD_POLE(MNOZSTVOSPOLU)
 };
 
 // Registers the form with the register window ("W_OBJEDNAVKY15"); REGISTRUJOBJEDNAVKY calls it.
