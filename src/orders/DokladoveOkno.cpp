@@ -201,9 +201,12 @@ double W_DOKLAD::PREPOCETDANE()
 
 void W_DOKLAD::PREVALIDATE(const gui::Event &event)
 {
-    Q_UNUSED(event);
     if (caption() != oprava_ || saving_)
         return;
+    // The control being left is the one the event names; the last focus gain stands in
+    // only when the event names none.
+    if (event.control)
+        G_LAST_FOCUS_FIELD = event.control->name();
     PREPOCETDANE();
     lZmena_ = true;
     // The hook runs for an edit the user changed; a supplier field starts its lookup.

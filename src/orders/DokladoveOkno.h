@@ -86,15 +86,16 @@ public:
     virtual void NAPLNEMPTY() = 0;
     bool NAPLNCMBROZP();
 
-    // Editing.
-    double PREPOCETDANE();
-    void PREVALIDATE(const gui::Event &event);
+    // Editing. The balance (and the crown equivalents) of a form's amounts; a form with
+    // amounts of its own works them out in its own way.
+    virtual double PREPOCETDANE();
+    virtual void PREVALIDATE(const gui::Event &event);
     void EDITFOCUSCHANGE(const gui::Event &event);
     void LISTBOXSELECT(const gui::Event &event);
     void ZAKAZZAPISU(bool forbid) { lZakazZapisu_ = forbid; }
 
     // Supplier.
-    void BTNCISADRIES(const QString &byName = QString(), const QString &byIco = QString());
+    virtual void BTNCISADRIES(const QString &byName = QString(), const QString &byIco = QString());
     void PRENOSADRESY(const QStringList &values) override;
     void NASTAVFOCUS(const QString &where = QString()) override;
 

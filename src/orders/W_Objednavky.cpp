@@ -352,7 +352,6 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::sh
     stlpec("SPOLU", "Saldo", 18, "SK14", C6, C4);
     viewAsForm();
 
-    on("BTNCISADRIES", [this] { BTNCISADRIES(); });
     on("BTNPRIPOJIT", &W_OBJEDNAVKY::BTNPRIPOJIT);
     on("BTNZOBRAZIT", &W_OBJEDNAVKY::BTNZOBRAZIT);
     on("BTNNULUJLOCATION", &W_OBJEDNAVKY::BTNNULUJLOCATION);
@@ -361,7 +360,6 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::sh
     on("OBJOPUSTIŤ", &W_OBJEDNAVKY::OBJOPUSTIŤ);
     on("BUTTONCLICK", &W_OBJEDNAVKY::BUTTONCLICK);
     on("LISTBOXSELECT", &W_OBJEDNAVKY::LISTBOXSELECT);
-    on("PREVALIDATE", &W_OBJEDNAVKY::PREVALIDATE);
 
     POSTINIT();
 }
@@ -882,24 +880,9 @@ void W_OBJEDNAVKY::PREVALIDATE(const gui::Event &event)
 {
     if (caption() != OPRAVA() || saving_)
         return;
-    // The control being left is the one the event names; the last focus gain stands in
-    // only when the event names none.
-    if (event.control)
-        G_LAST_FOCUS_FIELD = event.control->name();
-    PREPOCETDANE();
-    lZmena_ = true;
-    const QString pole = G_LAST_FOCUS_FIELD.toLower();
-    if (pole == u"rodcis" && !RODCIS().toString().trimmed().isEmpty())
-        BTNCISADRIES();
-    else if (pole == u"ico_rc" && !ICO_RC().toString().trimmed().isEmpty())
-        BTNCISADRIES(QString(), QStringLiteral("ico"));
-    else if (pole == u"priezvisko" && !PRIEZVISKO().toString().trimmed().isEmpty())
-        BTNCISADRIES(QStringLiteral("priezv"));
+    W_DOKLAD::PREVALIDATE(event);
+    // An order's blanked address hides its captions too.
     if (RODCIS().toString().trimmed().isEmpty() && PRIEZVISKO().toString().trimmed().isEmpty()) {
-        ULICA(QStringLiteral(" "));
-        PSCMESTO(QStringLiteral(" "));
-        (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(QStringLiteral(" "));
-        (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(QStringLiteral(" "));
         (*this)[QStringLiteral("NAZOVULICA")].hide();
         (*this)[QStringLiteral("NAZOVPSC")].hide();
     }

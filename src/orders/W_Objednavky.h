@@ -107,13 +107,13 @@ public:
     W_OBJEDNAVKY *INITSPOLUDEC4();
 
     // Editing.
-    double PREPOCETDANE();
-    void PREVALIDATE(const gui::Event &event);
+    double PREPOCETDANE() override;
+    void PREVALIDATE(const gui::Event &event) override;
     void BUTTONCLICK(const gui::Event &event);
     void LISTBOXSELECT(const gui::Event &event);
 
     // Supplier.
-    void BTNCISADRIES(const QString &first = QString(), const QString &second = QString());
+    void BTNCISADRIES(const QString &first = QString(), const QString &second = QString()) override;
     QStringList BTN_ORSR(const QString &ico);
     void PRENOSADRESY(const QStringList &values) override;
     QString P_ID_ADR() const override { return pIdAdr_; }
