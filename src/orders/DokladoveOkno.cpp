@@ -235,14 +235,25 @@ void W_DOKLAD::EDITFOCUSCHANGE(const gui::Event &event)
 // ---------------------------------------------------------------------------------------
 // Supplier
 
-void W_DOKLAD::BTNCISADRIES(const QString &byName, const QString &byIco)
+void W_DOKLAD::hladanyDodavatel(const QString &byName, const QString &byIco, QString &meno, QString &ico) const
 {
-    QString ico = (G_ADDRESS_BOOK ? ICO_RC() : RODCIS()).toString().trimmed();
-    QString meno = PRIEZVISKO().toString().trimmed();
+    ico = (G_ADDRESS_BOOK ? ICO_RC() : RODCIS()).toString().trimmed();
+    meno = PRIEZVISKO().toString().trimmed();
     if (byName.toLower() == u"priezv")
         ico.clear();
     if (byIco.toLower() == u"ico")
         meno.clear();
+}
+
+void W_DOKLAD::BTNCISADRIES(const QString &byName, const QString &byIco)
+{
+    QString meno, ico;
+    hladanyDodavatel(byName, byIco, meno, ico);
+    ukazAdresar(meno, ico);
+}
+
+void W_DOKLAD::ukazAdresar(const QString &meno, const QString &ico)
+{
     if (G_ADDRESS_BOOK) {
         W_ADRESAR picker(this, meno, nullptr, ico);
         picker.showModal();

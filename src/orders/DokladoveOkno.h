@@ -161,6 +161,11 @@ protected:
     // A form being filled: the given fields (and the IČO with the address book) become
     // writable, the budget-line combo and its headings show.
     void ENABLEPOLIA(std::initializer_list<const char *> names);
+    // What the supplier look-up searches by: the name and the IČO (the key without the
+    // address book); "priezv" searches by the name alone, "ico" by the IČO alone.
+    void hladanyDodavatel(const QString &byName, const QString &byIco, QString &meno, QString &ico) const;
+    // The address book's picker on the name and the IČO.
+    void ukazAdresar(const QString &meno, const QString &ico);
     // The crown equivalents of the amount, the paid sum and the balance.
     void PREPOCITAJEUR();
     // The budget line's key parts from a stored row; returns the line as the budget list

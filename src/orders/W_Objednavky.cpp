@@ -893,17 +893,10 @@ void W_OBJEDNAVKY::PREVALIDATE(const gui::Event &event)
 
 void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
 {
-    QString ico = (G_ADDRESS_BOOK ? ICO_RC() : RODCIS()).toString().trimmed();
-    QString meno = PRIEZVISKO().toString().trimmed();
-    if (first.toLower() == u"priezv")
-        ico.clear();
-    if (second.toLower() == u"ico")
-        meno.clear();
-    if (!G_ADDRESS_BOOK) {
-        W_ADRBRO picker(this, meno, nullptr, ico);
-        picker.showModal();
-        return;
-    }
+    QString meno, ico;
+    hladanyDodavatel(first, second, meno, ico);
+    if (!G_ADDRESS_BOOK)
+        return ukazAdresar(meno, ico);
     if (first.isEmpty() && second.isEmpty()) {
         pIdAdr_.clear();
         const QString id = RODCIS().toString().trimmed();
@@ -946,8 +939,7 @@ void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
             }
         }
     }
-    W_ADRESAR picker(this, meno, nullptr, ico);
-    picker.showModal();
+    ukazAdresar(meno, ico);
 }
 
 QStringList W_OBJEDNAVKY::BTN_ORSR(const QString &ico)
@@ -1032,19 +1024,9 @@ QString INSERTADRESAR(const QString &ico, const QString &nazov, const QString &u
 
 void W_OBJEDNAVKY::PRENOSADRESY(const QStringList &v)
 {
-    const auto at = [&v](int i) { return i < v.size() ? v.at(i) : QString(); };
-    RODCIS(at(0));
-    ICO_RC(at(5));
-    DICO(at(6));
-    PRIEZVISKO(at(1));
-    ULICA(at(2));
-    (*this)[QStringLiteral("FIXEDTEXT_ULICA")].setCaption(at(2));
-    (*this)[QStringLiteral("NAZOVULICA")].show();
-    PSCMESTO(at(3));
-    (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(at(3));
-    (*this)[QStringLiteral("NAZOVPSC")].show();
-    PRAV(at(4) == u"P");
-    (*this)[QStringLiteral("CMBROZP")].setFocus();
+    W_DOKLAD::PRENOSADRESY(v);
+    // An order keeps the supplier's VAT number too.
+    DICO(v.value(6));
 }
 
 // ---------------------------------------------------------------------------------------
