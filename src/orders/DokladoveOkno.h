@@ -173,7 +173,7 @@ protected:
     // the document was stored with, so a change does not write blanks over it.
     QString NAPLNKODY(sql::Select &row);
     // The budget line's key parts from the chosen line of the budget list.
-    void NASTAVRIADOK(const QString &riadok);
+    virtual void NASTAVRIADOK(const QString &riadok);
     // The year's table of the form's agenda.
     QString tabulka() const;
     QString agenda() const { return QString::fromLatin1(druh_.agenda); }

@@ -359,7 +359,6 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::sh
     on("OBJOK", &W_OBJEDNAVKY::OBJOK);
     on("OBJOPUSTIŤ", &W_OBJEDNAVKY::OBJOPUSTIŤ);
     on("BUTTONCLICK", &W_OBJEDNAVKY::BUTTONCLICK);
-    on("LISTBOXSELECT", &W_OBJEDNAVKY::LISTBOXSELECT);
 
     POSTINIT();
 }
@@ -806,26 +805,13 @@ bool W_OBJEDNAVKY::NAPLNCMBROZP()
     return true;
 }
 
-void W_OBJEDNAVKY::LISTBOXSELECT(const gui::Event &event)
+// An office without a budget orders on the non-budget line whatever the combo shows.
+void W_OBJEDNAVKY::NASTAVRIADOK(const QString &riadok)
 {
-    if (event.name.toUpper() != u"CMBROZP")
-        return;
-    if (G_NO_BUDGET) {
-        POL(QStringLiteral("999999"));
-        HS(QStringLiteral("9999"));
-    } else {
-        const KODYROZPOCTU v = KODYROZPOCTU::ZRIADKU(CMBROZP().toString());
-        OD(v.OD);
-        SK(v.SK);
-        TR(v.TR);
-        PT(v.PT);
-        POL(v.POL);
-        HS(v.HS);
-        UCET(v.UCET);
-        ZDROJ(v.ZDROJ);
-        PROGRAM(v.KODEU);
-    }
-    (*this)[QStringLiteral("DATVYSTAV")].setFocus();
+    if (!G_NO_BUDGET)
+        return W_DOKLAD::NASTAVRIADOK(riadok);
+    POL(QStringLiteral("999999"));
+    HS(QStringLiteral("9999"));
 }
 
 W_OBJEDNAVKY *W_OBJEDNAVKY::NAPLNUPRAVYSUMY(const QString &tmst)

@@ -110,7 +110,6 @@ public:
     double PREPOCETDANE() override;
     void PREVALIDATE(const gui::Event &event) override;
     void BUTTONCLICK(const gui::Event &event);
-    void LISTBOXSELECT(const gui::Event &event);
 
     // Supplier.
     void BTNCISADRIES(const QString &first = QString(), const QString &second = QString()) override;
@@ -161,6 +160,7 @@ public:
 
 protected:
     void NAPLN(sql::Select &row) override { NAPLNOBJEDNAVKY(row); }
+    void NASTAVRIADOK(const QString &riadok) override;
     QString INS() override { return INSOBJEDNAVKY(); }
     QString UPD() override { return UPDOBJEDNAVKY(); }
 
