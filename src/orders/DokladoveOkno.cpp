@@ -305,18 +305,7 @@ void W_DOKLAD::OBJOK()
     // The field the user is still in counts as left: the balance is worked out and a
     // lookup starts before the checks, as on Tab, so a command from the menu or the tool
     // bar saves what the form shows.
-    for (Control *c : allControls())
-        if ((c->kind() == Edit || c->kind() == MultiLineEdit) && c->hasFocus() && c->isModified()) {
-            c->setModified(false);
-            gui::Event e;
-            e.name = c->name();
-            e.id = c->id();
-            e.control = c;
-            e.window = this;
-            e.changed = true;
-            dispatch(QStringLiteral("PREVALIDATE"), e);
-            break;
-        }
+    dokonciRozpisanePole();
     const QString mode = reg_ ? reg_->ZISTICIJENOVY() : mode_;
     // A refused or failed save keeps the form and what the user typed, and leaving it
     // afterwards still asks.
@@ -368,9 +357,33 @@ void W_DOKLAD::OBJOK()
     zatvor();
 }
 
+Control *W_DOKLAD::rozpisanePole() const
+{
+    for (Control *c : allControls())
+        if ((c->kind() == Edit || c->kind() == MultiLineEdit) && c->hasFocus() && c->isModified())
+            return c;
+    return nullptr;
+}
+
+void W_DOKLAD::dokonciRozpisanePole()
+{
+    Control *c = rozpisanePole();
+    if (!c)
+        return;
+    c->setModified(false);
+    gui::Event e;
+    e.name = c->name();
+    e.id = c->id();
+    e.control = c;
+    e.window = this;
+    e.changed = true;
+    dispatch(QStringLiteral("PREVALIDATE"), e);
+}
+
 void W_DOKLAD::OBJOPUSTIŤ()
 {
-    if (lZmena_) {
+    // Text typed into the field still being edited is a change too.
+    if (lZmena_ || rozpisanePole()) {
         // The form's owner is the shell window.
         if (!OTAZKABOX(owner(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"), true))
             return;

@@ -181,6 +181,10 @@ protected:
     double num(const QString &name) const;
     void zmenaZapisana() { lZmena_ = false; }
     void zatvor();
+    // The edit the user is still typing in: it has the focus and a change not yet left.
+    gui::Control *rozpisanePole() const;
+    // That edit counts as left: the edit hook runs for it, as on Tab.
+    void dokonciRozpisanePole();
 
     std::shared_ptr<ZAKLPROTOKOL> reg_;
     std::shared_ptr<sql::Select> row_;

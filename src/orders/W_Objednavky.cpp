@@ -357,7 +357,6 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::sh
     on("BTNNULUJLOCATION", &W_OBJEDNAVKY::BTNNULUJLOCATION);
     on("BTNZVEREJNIT", &W_OBJEDNAVKY::BTNZVEREJNIT);
     on("OBJOK", &W_OBJEDNAVKY::OBJOK);
-    on("OBJOPUSTIŤ", &W_OBJEDNAVKY::OBJOPUSTIŤ);
     on("BUTTONCLICK", &W_OBJEDNAVKY::BUTTONCLICK);
 
     POSTINIT();
@@ -576,27 +575,6 @@ void W_OBJEDNAVKY::BUTTONCLICK(const gui::Event &event)
 {
     if (event.name.toUpper() == u"CHKTEXTOVA")
         PREPNIOBJEDNAVKU(jeTextova() ? QStringLiteral("TEXTOVA") : QString());
-}
-
-// The edit the user is still typing in: it has the focus and a change not yet left.
-Control *W_OBJEDNAVKY::rozpisanePole() const
-{
-    for (Control *c : allControls())
-        if ((c->kind() == Edit || c->kind() == MultiLineEdit) && c->hasFocus() && c->isModified())
-            return c;
-    return nullptr;
-}
-
-void W_OBJEDNAVKY::OBJOPUSTIŤ()
-{
-    // Text typed into the field still being edited is a change too.
-    if (lZmena_ || rozpisanePole()) {
-        if (!OTAZKABOX(owner(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"), true))
-            return;
-        if (G_SHELL)
-            G_SHELL->ROLLBACK();
-    }
-    zatvor();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1420,16 +1398,7 @@ void W_OBJEDNAVKY::OBJOK()
     // The field the user is still in counts as left: its totals and lookups run before the
     // checks, as they would on Tab, so a command from the menu or the tool bar saves what
     // the form shows.
-    if (Control *c = rozpisanePole()) {
-        c->setModified(false);
-        gui::Event e;
-        e.name = c->name();
-        e.id = c->id();
-        e.control = c;
-        e.window = this;
-        e.changed = true;
-        dispatch(QStringLiteral("PREVALIDATE"), e);
-    }
+    dokonciRozpisanePole();
     // A field holding what its format refuses (an impossible date) is not saved as empty.
     for (Control *c : allControls())
         if (c->kind() == Edit && c->fieldSpec().isDate()) {

@@ -123,7 +123,6 @@ public:
     QString INSOBJEDNAVKY();
     QString UPDOBJEDNAVKY();
     QString ZAPISZMENUSUMY(const QString &tmst, const QString &previousTotal);
-    void OBJOPUSTIŤ();
 
     // Attachment and publication.
     void BTNPRIPOJIT();
@@ -174,7 +173,6 @@ private:
     QString stlpceHodnoty15(const QString &key, qlonglong number) const;
     QString popisRozpoctu15(bool update) const;
     bool nieJeVTabulke(const QString &key) const;
-    gui::Control *rozpisanePole() const;
     QString textTrim(const char *name) const;
     bool jeTextova() const;
     bool jeMimoRozpoctu() const;
