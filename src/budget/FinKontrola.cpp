@@ -53,17 +53,6 @@ void SKRYCAKAJ()
         G_WAIT_WINDOW->HIDE();
 }
 
-// True when the user's budget work table can be read; asks quietly.
-bool POMROZPOCETEXISTUJE()
-{
-    if (!G_READ_CONNECTION || G_BUDGET_HELPER_TABLE.isEmpty())
-        return false;
-    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select count(*) from ") + G_BUDGET_HELPER_TABLE);
-    const bool ok = select.execute();
-    select.close();
-    return ok;
-}
-
 bool STMT(const QString &statement)
 {
     return G_SHELL && G_SHELL->STMTEXEC(statement);

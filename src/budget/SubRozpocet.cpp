@@ -530,3 +530,13 @@ void REGISTRUJROZPOCET()
     // The main menu's "Finančná kontrola".
     REGISTRUJFINKONTROLU();
 }
+
+bool POMROZPOCETEXISTUJE()
+{
+    if (!G_READ_CONNECTION || G_BUDGET_HELPER_TABLE.isEmpty())
+        return false;
+    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select count(*) from ") + G_BUDGET_HELPER_TABLE);
+    const bool ok = select.execute();
+    select.close();
+    return ok;
+}

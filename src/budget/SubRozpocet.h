@@ -25,6 +25,9 @@ QString STLPCEPOMROZPOCET();
 // has been shown by the executor, is rolled back and ends the operation. True on success.
 bool SERVIS_VYTVOR_POMROZPOCET(bool notice = true);
 
+// True when the user's budget work table can be read; asks quietly.
+bool POMROZPOCETEXISTUJE();
+
 // SHELLOKNO:SERVIS_VYTVOR_POMTLACROZPOCET. Creates dbo.PomTlacRozpocet (asking first
 // whether to drop and create an existing one) and grants it to PUBLIC. True when created.
 bool SERVIS_VYTVOR_POMTLACROZPOCET();

@@ -19,24 +19,13 @@ std::function<void()> &odlozenaKontrola()
     return f;
 }
 
-// True when the user's work table answers a query; asks quietly.
-bool pomRozpocetExistuje()
-{
-    if (!G_READ_CONNECTION || G_BUDGET_HELPER_TABLE.isEmpty())
-        return false;
-    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select count(*) from ") + G_BUDGET_HELPER_TABLE);
-    const bool ok = select.execute();
-    select.close();
-    return ok;
-}
-
 } // namespace
 
 bool PRIPRAVPOMROZPOCET()
 {
-    if (G_ACCOUNTING_CONTROL || pomRozpocetExistuje())
+    if (G_ACCOUNTING_CONTROL || POMROZPOCETEXISTUJE())
         return true;
-    if (SERVIS_VYTVOR_POMROZPOCET(false) && AKTUALIZUJPOMROZPOCET() && pomRozpocetExistuje())
+    if (SERVIS_VYTVOR_POMROZPOCET(false) && AKTUALIZUJPOMROZPOCET() && POMROZPOCETEXISTUJE())
         return true;
     OZT(QStringLiteral("UPOZORNENIE"),
         QStringLiteral("Pracovná tabuľka rozpočtu ") + G_BUDGET_HELPER_TABLE
