@@ -20,14 +20,9 @@ protected:
         if (HasFatalFailure())
             return;
         REGISTRUJDODZMLUVY();
-        // The budget check of the test: forbids the save while `zakaz` is set and records
-        // what it was asked.
-        NASTAVKONTROLUZMLUVY([this](gui::Window *form, const QVariant &tmst, double amount) {
-            kontroly.push_back({tmst.toString(), amount, zmluvyNaZapisovom()});
-            gui::Event e;
-            e.value = zakaz;
-            form->dispatch(QStringLiteral("ZAKAZZAPISU"), e);
-        });
+        // The budget check of the test, which also counts the contracts the save's own
+        // connection sees while it runs.
+        NASTAVKONTROLUZMLUVY(kontrolaTestu([this] { return zmluvyNaZapisovom(); }));
     }
     void TearDown() override
     {
@@ -77,11 +72,4 @@ protected:
         sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from dod_zmluvy") + year());
         return sel.execute() ? sel.value(QStringLiteral("pocet")).toInt() : -1;
     }
-    struct Kontrola {
-        QString tmst;
-        double amount;
-        int rows; // contracts the save's own connection saw while the check ran
-    };
-    std::vector<Kontrola> kontroly;
-    bool zakaz = false;
 };

@@ -6,10 +6,6 @@ using gui::testing::tab;
 
 namespace {
 
-const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."),
-                               QStringLiteral("Hlavná 45"), QStringLiteral("040 01 Košice"), QStringLiteral("P"),
-                               QStringLiteral("46123457"), QStringLiteral("SK2023456789")};
-
 // The columns of the contract table in the order the positional insert writes them.
 QStringList stlpceZmluv()
 {
@@ -35,7 +31,7 @@ protected:
         if (!f)
             return nullptr;
         f->PRENOSADRESY(DODAVATEL);
-        gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+        vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
         type(f, QStringLiteral("CISLO"), QStringLiteral("ZM-12/2026"));
         type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("02.02.2026"));
         type(f, QStringLiteral("PLATNDO"), QStringLiteral("31.12.2026"));
@@ -182,7 +178,7 @@ TEST_F(ContractFormTest, AContractWithoutDatesKeepsTenBlanks)
     W_DODZMLUVY *f = openNew();
     ASSERT_NE(f, nullptr);
     f->PRENOSADRESY(DODAVATEL);
-    gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+    vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
     f->runCommand(26624);
     ASSERT_EQ(refreshes.size(), 1u);
     const QString key = refreshes[0].toString();
@@ -411,7 +407,7 @@ TEST_F(ContractFormTest, WithoutTheAddressBookTheIcoIsTheSupplierKey)
                      QStringLiteral("811 01 Bratislava"), QStringLiteral("F"), QString()});
     EXPECT_FALSE(c(f, QStringLiteral("PRAV")).isChecked());
     EXPECT_TRUE(c(f, QStringLiteral("CISLO")).hasFocus());
-    gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+    vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
     f->runCommand(26624);
     ASSERT_EQ(refreshes.size(), 1u);
     EXPECT_EQ(col(QStringLiteral("ico_rc"), refreshes[0].toString()).toString(), QStringLiteral("31322832"));
@@ -450,7 +446,7 @@ TEST_F(ContractFormTest, OlderYearsEndTheInsertEarlier)
                                   nullptr, nullptr);
         gui::testing::activate(f);
         f->PRENOSADRESY(DODAVATEL);
-        gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+        vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
         f->runCommand(26624);
         EXPECT_TRUE(f->jeZatvoreny());
         EXPECT_EQ(count(table), 1);
@@ -526,12 +522,7 @@ TEST_F(ContractFormTest, FilledFormScreenshot)
     W_DODZMLUVY *f = openRow(key);
     ASSERT_NE(f, nullptr);
     f->PRENOSADRESY(DODAVATEL);
-    shell_->resize(1400, 900);
-    shell_->show();
-    f->showMaximizedWindow();
-    QCoreApplication::processEvents();
-    const QString out = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/contract_form.png");
-    EXPECT_TRUE(gui::testing::savePng(shell_.get(), out));
+    screenshot(f, QStringLiteral("contract_form.png"));
 }
 
 TEST_F(ContractFormTest, TheInsertRecomputesAllContractsAndTheUpdateNone)

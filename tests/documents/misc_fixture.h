@@ -51,37 +51,4 @@ protected:
         ASSERT_TRUE(G_SHELL->STMTEXEC(statement));
         G_SHELL->COMMIT();
     }
-    // The row's columns against the expected values (numbers compared as numbers).
-    struct Expect {
-        const char *column;
-        QVariant value;
-    };
-    void expectRow(const QString &agenda, const QString &key, const std::vector<Expect> &expected)
-    {
-        for (const Expect &e : expected) {
-            SCOPED_TRACE(e.column);
-            const QVariant got = col(agenda, QLatin1String(e.column), key);
-            if (e.value.typeId() == QMetaType::Double)
-                EXPECT_DOUBLE_EQ(got.toDouble(), e.value.toDouble());
-            else if (e.value.typeId() == QMetaType::Int)
-                EXPECT_EQ(got.toInt(), e.value.toInt());
-            else
-                EXPECT_EQ(got.toString(), e.value.toString());
-        }
-    }
-    void screenshot(W_ROZNEPLATOBNE *f, const QString &name)
-    {
-        shell_->resize(1200, 800);
-        shell_->show();
-        f->showMaximizedWindow();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(gui::testing::savePng(shell_.get(), QStringLiteral(OBJEDNAVKY_BINARY_DIR) + u'/' + name));
-    }
-
 };
-
-// A supplier as the address-book picker hands it over.
-inline const QStringList DODAVATEL = {QStringLiteral("1"),          QStringLiteral("Kancelária Plus s.r.o."),
-                                      QStringLiteral("Hlavná 45"),  QStringLiteral("040 01 Košice"),
-                                      QStringLiteral("P"),          QStringLiteral("46123457"),
-                                      QStringLiteral("SK2023456789")};

@@ -30,7 +30,7 @@ protected:
         if (!f)
             return nullptr;
         f->PRENOSADRESY(DODAVATEL);
-        gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný materiál ")));
+        vyberRiadok(f, QStringLiteral("633006 Všeobecný materiál "));
         type(f, QStringLiteral("CISLO"), QStringLiteral("R-15"));
         type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("03.03.2026"));
         type(f, QStringLiteral("PREDMET"), QStringLiteral("Nájom 'Kultúrny dom'"));
@@ -356,7 +356,7 @@ TEST_F(MiscFormTest, FilledFormScreenshot)
 {
     W_ROZNEPLATOBNE *f = vyplneny();
     ASSERT_NE(f, nullptr);
-    screenshot(f, QStringLiteral("misc_form.png"));
+    screenshot(f, QStringLiteral("misc_form.png"), {1200, 800});
 }
 
 TEST_F(MiscFormTest, PlaceholderWindowIsAnEmptyDataWindow)

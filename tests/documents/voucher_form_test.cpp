@@ -32,7 +32,7 @@ protected:
         if (!f)
             return nullptr;
         f->PRENOSADRESY(DODAVATEL);
-        gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný materiál ")));
+        vyberRiadok(f, QStringLiteral("633006 Všeobecný materiál "));
         type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("04.03.2026"));
         type(f, QStringLiteral("PREDMET"), QStringLiteral("Poplatok za 'vývoz' odpadu"));
         type(f, QStringLiteral("P_DAN"), QStringLiteral("17.35"));
@@ -252,5 +252,5 @@ TEST_F(VoucherFormTest, FilledFormScreenshot)
     G_EURO = true;
     W_PLATOBNE *f = vyplneny();
     ASSERT_NE(f, nullptr);
-    screenshot(f, QStringLiteral("voucher_form.png"));
+    screenshot(f, QStringLiteral("voucher_form.png"), {1200, 800});
 }

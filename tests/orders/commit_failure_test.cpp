@@ -10,10 +10,6 @@
 
 namespace {
 
-const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."),
-                               QStringLiteral("Hlavná 45"), QStringLiteral("040 01 Košice"), QStringLiteral("P"),
-                               QStringLiteral("46123457"), QStringLiteral("SK2023456789")};
-
 // Statements straight into the database file, past the program's connections.
 void priamo(const QString &file, const QString &statements)
 {
@@ -24,14 +20,6 @@ void priamo(const QString &file, const QString &statements)
         << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(raw);
-}
-
-void vyberRiadok(W_OBJEDNAVKY *f)
-{
-    gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
-    for (int i = 0; i < combo.itemCount(); ++i)
-        if (combo.itemText(i).startsWith(QStringLiteral("633006")))
-            return gui::testing::choose(combo, combo.itemText(i));
 }
 
 } // namespace
@@ -53,7 +41,7 @@ TEST_F(CommitFailureTest, ARefusedCommitKeepsTheFormAndItsTextAndStoresNothing)
     W_OBJEDNAVKY *f = openNew();
     ASSERT_NE(f, nullptr);
     f->PRENOSADRESY(DODAVATEL);
-    vyberRiadok(f);
+    vyberRiadok(f, QStringLiteral("633006"));
     type(f, QStringLiteral("PREDMET1"), QStringLiteral("Tonery do tlačiarne HP"));
     type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("3"));
     type(f, QStringLiteral("JCENA1"), QStringLiteral("2.50"));
@@ -98,7 +86,7 @@ TEST_F(CommitFailureTest, ASaveWaitsForAnotherWorkstationsLockAndFailsInPlainWor
     W_OBJEDNAVKY *f = openNew();
     ASSERT_NE(f, nullptr);
     f->PRENOSADRESY(DODAVATEL);
-    vyberRiadok(f);
+    vyberRiadok(f, QStringLiteral("633006"));
     type(f, QStringLiteral("PREDMET1"), QStringLiteral("Papier A4"));
     type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("2"));
     type(f, QStringLiteral("JCENA1"), QStringLiteral("4"));

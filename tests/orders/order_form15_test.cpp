@@ -19,10 +19,6 @@
 
 namespace {
 
-const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."),
-                               QStringLiteral("Hlavná 45"), QStringLiteral("040 01 Košice"), QStringLiteral("P"),
-                               QStringLiteral("46123457"), QStringLiteral("SK2023456789")};
-
 QString skript(const QString &name)
 {
     QFile f(officedata::schemaDir() + u'/' + name);
@@ -31,11 +27,11 @@ QString skript(const QString &name)
 
 } // namespace
 
-class Order15Test : public OrderFixture {
+class Order15Test : public OrderFormFixture<W_OBJEDNAVKY15> {
 protected:
     void SetUp() override
     {
-        OrderFixture::SetUp();
+        OrderFormFixture::SetUp();
         if (HasFatalFailure())
             return;
         // The office starts as the one that keeps fifteen lines: its orders tables in the
@@ -57,17 +53,7 @@ protected:
                                         " '          ')")));
     }
 
-    W_OBJEDNAVKY15 *form15() { return qobject_cast<W_OBJEDNAVKY15 *>(form()); }
-
-    static QString riadok(W_OBJEDNAVKY *f, const QString &pol)
-    {
-        gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
-        for (int i = 0; i < combo.itemCount(); ++i)
-            if (combo.itemText(i).startsWith(pol))
-                return combo.itemText(i);
-        return QString();
-    }
-    void riadokPolozky(W_OBJEDNAVKY *f, int n, const QString &predmet, const QString &mnozstvo, const QString &mj,
+    void riadokPolozky(W_OBJEDNAVKY15 *f, int n, const QString &predmet, const QString &mnozstvo, const QString &mj,
                        const QString &cena)
     {
         type(f, QStringLiteral("PREDMET%1").arg(n), predmet);
@@ -77,12 +63,11 @@ protected:
     }
     W_OBJEDNAVKY15 *vyplnenaNova()
     {
-        ZAZNAMNOVY(reg());
-        W_OBJEDNAVKY15 *f = form15();
+        W_OBJEDNAVKY15 *f = openNew();
         if (!f)
             return nullptr;
         f->PRENOSADRESY(DODAVATEL);
-        gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+        vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
         riadokPolozky(f, 1, QStringLiteral("Tonery do tlačiarne"), QStringLiteral("3"), QStringLiteral("ks"),
                       QStringLiteral("2.50"));
         riadokPolozky(f, 2, QStringLiteral("Papier A4 'Extra'"), QStringLiteral("2"), QStringLiteral("bal"),
@@ -97,13 +82,6 @@ protected:
         gui::testing::choose(c(f, QStringLiteral("CMBVYBAVUJE")), QStringLiteral("Peter Horváth"));
         gui::testing::choose(c(f, QStringLiteral("CMBODBERATEL")), QStringLiteral("Ing. Jozef Baláž, starosta"));
         return f;
-    }
-    void withBudget()
-    {
-        G_ACCOUNTING_CONTROL = true;
-        G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
-        ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
-        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
     }
 };
 
@@ -195,7 +173,7 @@ TEST_F(Order15Test, ANewOrderIsWrittenColumnByColumnInTheFifteenLineOrderAndPrin
 
 TEST_F(Order15Test, ChangeKeepsTheLinesRecordsTheTotalChangeAndCopyMakesANewOrder)
 {
-    W_OBJEDNAVKY *f = openRow(1, false);
+    W_OBJEDNAVKY15 *f = openRow(1, false);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->name(), QStringLiteral("W_OBJEDNAVKY15"));
     EXPECT_EQ(f->POLE(QStringLiteral("PREDMET12")).toString(), QStringLiteral("Licencia antivírus"));
@@ -237,7 +215,7 @@ TEST_F(Order15Test, ChangeKeepsTheLinesRecordsTheTotalChangeAndCopyMakesANewOrde
 
 TEST_F(Order15Test, TheBudgetCheckVetoLeavesNoRowAndTheFormOpen)
 {
-    withBudget();
+    underAccountingControl();
     REGISTRUJOBJEDNAVKY(); // the system's budget check in place of the test's
     W_OBJEDNAVKY15 *f = vyplnenaNova();
     ASSERT_NE(f, nullptr);
@@ -263,7 +241,7 @@ TEST_F(Order15Test, AChangeOfAnOrderWhoseLineLeftTheBudgetKeepsItsStoredDescript
 {
     ASSERT_TRUE(exec(QStringLiteral("delete from ") + accountingDatabase() +
                      QStringLiteral(".dbo.rozp2004 where pol='635002'")));
-    W_OBJEDNAVKY *f = openRow(1, false);
+    W_OBJEDNAVKY15 *f = openRow(1, false);
     ASSERT_NE(f, nullptr);
     type(f, QStringLiteral("POZN"), QStringLiteral("Doplnená poznámka"));
     f->runCommand(26624);
@@ -363,7 +341,7 @@ TEST_F(Order15Test, TheRulesOfItsOwnAgainstTheTenLineForm)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         G_ADDRESS_BOOK = k.addressBook;
-        W_OBJEDNAVKY15 *f = qobject_cast<W_OBJEDNAVKY15 *>(openRow(1, false));
+        W_OBJEDNAVKY15 *f = openRow(1, false);
         ASSERT_NE(f, nullptr);
         shell_->show();
         f->showWindow();
@@ -379,14 +357,9 @@ TEST_F(Order15Test, TheRulesOfItsOwnAgainstTheTenLineForm)
 
 TEST_F(Order15Test, FilledFormScreenshot)
 {
-    W_OBJEDNAVKY *f = openRow(1, false);
+    W_OBJEDNAVKY15 *f = openRow(1, false);
     ASSERT_NE(f, nullptr);
-    shell_->resize(1400, 900);
-    shell_->show();
-    f->showMaximizedWindow();
-    QCoreApplication::processEvents();
-    const QString out = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/order_form15.png");
-    EXPECT_TRUE(gui::testing::savePng(shell_.get(), out));
+    screenshot(f, QStringLiteral("order_form15.png"));
 }
 
 // The year roll-over at the office gives the next year the fifteen-line table of the

@@ -18,19 +18,6 @@ using gui::testing::tab;
 
 namespace {
 
-const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."),
-                               QStringLiteral("Hlavná 45"), QStringLiteral("040 01 Košice"), QStringLiteral("P"),
-                               QStringLiteral("46123457"), QStringLiteral("SK2023456789")};
-
-QString riadok(W_OBJEDNAVKY *f, const QString &pol)
-{
-    gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
-    for (int i = 0; i < combo.itemCount(); ++i)
-        if (combo.itemText(i).startsWith(pol))
-            return combo.itemText(i);
-    return QString();
-}
-
 QString captionOfText(W_OBJEDNAVKY *f, const char *name) { return (*f)[QLatin1String(name)].caption(); }
 
 } // namespace
@@ -45,7 +32,7 @@ protected:
         if (!f)
             return nullptr;
         f->PRENOSADRESY(DODAVATEL);
-        gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+        vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
         type(f, QStringLiteral("PREDMET1"), QStringLiteral("Tonery do tlačiarne HP"));
         type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("3"));
         type(f, QStringLiteral("MJ1"), QStringLiteral("ks"));
@@ -130,19 +117,19 @@ TEST_F(OrderFormTest, ChecksStopTheSaveWithTheirMessagesAndKeepTheForm)
         {"Mesiac plnenia", "Nepovolená hodnota",
          [](W_OBJEDNAVKY *f) {
              f->PRENOSADRESY(DODAVATEL);
-             gui::testing::choose((*f)[QStringLiteral("CMBROZP")], riadok(f, QStringLiteral("633006 Všeobecný")));
+             vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
              f->MESIACPLNENIA(13);
          }},
         {"Dátum vystavenia:31.12.1999", "Neplatný dátum vystavenia",
          [](W_OBJEDNAVKY *f) {
              f->PRENOSADRESY(DODAVATEL);
-             gui::testing::choose((*f)[QStringLiteral("CMBROZP")], riadok(f, QStringLiteral("633006 Všeobecný")));
+             vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
              type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("31.12.1999"));
          }},
         {"Nezadaný dátum zverejnenia", "Pre zverejnenú objednávku nie je možné nastaviť prázdny dátum zverejnenia",
          [](W_OBJEDNAVKY *f) {
              f->PRENOSADRESY(DODAVATEL);
-             gui::testing::choose((*f)[QStringLiteral("CMBROZP")], riadok(f, QStringLiteral("633006 Všeobecný")));
+             vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
              f->IDZVEREJNENE(5123);
          }},
     };
@@ -175,11 +162,7 @@ TEST_F(OrderFormTest, SaveOfANewOrderWritesTheRowColumnByColumn)
     EXPECT_EQ(key.size(), 24);
     const QString w = QStringLiteral("tmst=") + sql::quote(key);
     const QString dnes = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    struct Expect {
-        const char *column;
-        QVariant value;
-    };
-    const std::vector<Expect> expected = {
+    expectRowWhere(objednavky(), w, {
         {"rodcis", "1"},
         {"priezvisko", "Kancelária Plus s.r.o."},
         {"ulica", "Hlavná 45"},
@@ -207,7 +190,7 @@ TEST_F(OrderFormTest, SaveOfANewOrderWritesTheRowColumnByColumn)
         {"sk", "1"},
         {"pol", "633006"},
         {"hs", "0100"},
-        {"cmbRozp", "Všeobecný materiál"},
+        {"cmbRozp", "Všeobecný materiál", true},
         {"DodLehota", "do 14 dní"},
         {"sumafakt", 0.0},
         {"chktextova", ".F."},
@@ -220,19 +203,7 @@ TEST_F(OrderFormTest, SaveOfANewOrderWritesTheRowColumnByColumn)
         {"chkbezDPH", ".F."},
         {"DatZverej", "          "},
         {"StavObehu", ""},
-    };
-    for (const Expect &e : expected) {
-        SCOPED_TRACE(e.column);
-        const QVariant got = col(QLatin1String(e.column), w);
-        if (e.value.typeId() == QMetaType::Double)
-            EXPECT_DOUBLE_EQ(got.toDouble(), e.value.toDouble());
-        else if (e.value.typeId() == QMetaType::Int)
-            EXPECT_EQ(got.toInt(), e.value.toInt());
-        else if (QLatin1String(e.column) == QLatin1String("cmbRozp"))
-            EXPECT_EQ(got.toString().trimmed(), e.value.toString());
-        else
-            EXPECT_EQ(got.toString(), e.value.toString());
-    }
+    });
     // The budget-line variables the budget check reads.
     EXPECT_EQ(G_SELECTED_POL, QStringLiteral("633006"));
     EXPECT_EQ(G_SELECTED_HS, QStringLiteral("0100"));
@@ -308,10 +279,7 @@ TEST_F(OrderFormTest, NumbersFollowEachOtherAndTheFormNumberIsTakenAgainOnSave)
 
 TEST_F(OrderFormTest, RefusedSaveKeepsTheFormAndLeavesNoRow)
 {
-    G_ACCOUNTING_CONTROL = true;
-    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
-    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
-    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    underAccountingControl();
     G_OFFICE_NAME = QStringLiteral("Lomnava");
     zakaz = true;
     W_OBJEDNAVKY *f = vyplnenaNova();
@@ -336,15 +304,12 @@ TEST_F(OrderFormTest, RefusedSaveKeepsTheFormAndLeavesNoRow)
 
 TEST_F(OrderFormTest, NonBudgetLineRunsNoBudgetCheck)
 {
-    G_ACCOUNTING_CONTROL = true;
-    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
-    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
-    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    underAccountingControl();
     zakaz = true;
     W_OBJEDNAVKY *f = openNew();
     ASSERT_NE(f, nullptr);
     f->PRENOSADRESY(DODAVATEL);
-    gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("999999")));
+    vyberRiadok(f, QStringLiteral("999999"));
     EXPECT_EQ(f->POL().toString(), QStringLiteral("999999"));
     EXPECT_EQ(f->HS().toString(), QStringLiteral("9999"));
     f->runCommand(26624);
@@ -415,10 +380,7 @@ TEST_F(OrderFormTest, ChangeToANumberOfAnotherOrderIsRefused)
 
 TEST_F(OrderFormTest, ChangeRefusedByTheBudgetCheckWritesNothing)
 {
-    G_ACCOUNTING_CONTROL = true;
-    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
-    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
-    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    underAccountingControl();
     zakaz = true;
     W_OBJEDNAVKY *f = openRow(1, false);
     ASSERT_NE(f, nullptr);
@@ -539,12 +501,7 @@ TEST_F(OrderFormTest, FilledFormScreenshot)
 {
     W_OBJEDNAVKY *f = openRow(1, false);
     ASSERT_NE(f, nullptr);
-    shell_->resize(1400, 900);
-    shell_->show();
-    f->showMaximizedWindow();
-    QCoreApplication::processEvents();
-    const QString out = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/order_form.png");
-    EXPECT_TRUE(gui::testing::savePng(shell_.get(), out));
+    screenshot(f, QStringLiteral("order_form.png"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -560,7 +517,7 @@ TEST_F(OrderFormTest, TextualOrderOfZimravaKeepsItsTypedTotal)
     EXPECT_FALSE(c(f, QStringLiteral("JCENA1")).isVisible());
     EXPECT_EQ(captionOfText(f, "TXTDODLEHOTA"), QStringLiteral("Značka"));
     f->PRENOSADRESY(DODAVATEL);
-    gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+    vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
     type(f, QStringLiteral("TEXTOVACAST"), QStringLiteral("Objednávame opravu strechy podľa ponuky 'A'"));
     type(f, QStringLiteral("P_DAN"), QStringLiteral("1234.56"));
     EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 1234.56);
@@ -662,14 +619,11 @@ TEST_F(OrderFormTest, LeavingTheNameStartsOneLookupByNameAndOtherFieldsNone)
 TEST_F(OrderFormTest, TheBudgetCheckRefusesAnOverdraftAndTheNewRowIsGone)
 {
     REGISTRUJOBJEDNAVKY(); // the system's budget check in place of the test's
-    G_ACCOUNTING_CONTROL = true;
-    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
-    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
-    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    underAccountingControl();
     W_OBJEDNAVKY *f = openNew();
     ASSERT_NE(f, nullptr);
     f->PRENOSADRESY(DODAVATEL);
-    gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+    vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
     type(f, QStringLiteral("PREDMET1"), QStringLiteral("Nábytok do celej budovy"));
     type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("1000"));
     type(f, QStringLiteral("JCENA1"), QStringLiteral("99999"));
@@ -1019,10 +973,7 @@ QString ina(const QString &folder, const QString &script)
 
 TEST_F(OrderFormTest, TheBudgetCheckCountsTheNewOrderWhichNoOtherWorkstationSeesAndAVetoLeavesNothing)
 {
-    G_ACCOUNTING_CONTROL = true;
-    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
-    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
-    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    underAccountingControl();
     const QString t = QStringLiteral("objednavky") + suffix();
     QStringList seen;
     bool veto = true;
@@ -1220,10 +1171,7 @@ TEST_F(OrderFormTest, ASevenCharacterProgrammeCodeIsSavedCheckedAndCommittedWhol
                      QStringLiteral(", '637027', 'Odmeny mimo pracovného pomeru', '08', '2', '0', ' ', '0100', '518000',"
                                     " '41', '0110101', '', '', 1000.00, 0)")));
     REGISTRUJOBJEDNAVKY(); // the system's budget check in place of the test's
-    G_ACCOUNTING_CONTROL = true;
-    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
-    ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
-    ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    underAccountingControl();
     const auto ok = [](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOK")); };
     for (int i = 0; i < 3; ++i)
         presenter_->onDialog(ok);
@@ -1232,7 +1180,7 @@ TEST_F(OrderFormTest, ASevenCharacterProgrammeCodeIsSavedCheckedAndCommittedWhol
         if (!f)
             return f;
         f->PRENOSADRESY(DODAVATEL);
-        gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("637027 ")));
+        vyberRiadok(f, QStringLiteral("637027 "));
         type(f, QStringLiteral("PREDMET1"), QStringLiteral("Dohoda o vykonaní práce"));
         type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("2"));
         type(f, QStringLiteral("JCENA1"), cena);

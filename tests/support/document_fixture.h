@@ -2,10 +2,13 @@
 
 // The base of the document forms' tests: the demo office with both connections and the
 // shell open, the field formats registered, the logged-in user's budget work table built, a
-// test presenter, and a small register of the test's own: a browse over the year's rows of
-// an agenda whose current row the record commands take, and a record of every refresh the
-// forms ask for. FORM is the class of the form the tests open (a base class of several
-// forms will do); a fixture of its own registers its forms and adds what only its forms need.
+// test presenter, a small register of the test's own (a browse over the year's rows of an
+// agenda whose current row the record commands take, and a record of every refresh the
+// forms ask for), a budget check of the test's own for the forms that take one, and the
+// helpers every form's tests use: the supplier of the picker, the budget-line choice, a
+// stored row read back column by column and a picture of the filled form. FORM is the class
+// of the form the tests open (a base class of several forms will do); a fixture of its own
+// registers its forms and adds what only its forms need.
 
 #include "budget/SubRozpocet.h"
 #include "core/Connect.h"
@@ -27,8 +30,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+// A supplier as the address-book picker hands it over.
+inline const QStringList DODAVATEL = {QStringLiteral("1"),          QStringLiteral("Kancelária Plus s.r.o."),
+                                      QStringLiteral("Hlavná 45"),  QStringLiteral("040 01 Košice"),
+                                      QStringLiteral("P"),          QStringLiteral("46123457"),
+                                      QStringLiteral("SK2023456789")};
 
 // The newest open form of the class among the owner's windows, made active (nothing when
 // none is open).
@@ -59,6 +69,12 @@ inline QString riadokRozpoctu(gui::DataWindow *f, const QString &begin)
         if (combo.itemText(i).startsWith(begin))
             return combo.itemText(i);
     return QString();
+}
+
+// Chooses the first entry of the budget-line combo that begins with the text.
+inline void vyberRiadokRozpoctu(gui::DataWindow *f, const QString &begin)
+{
+    gui::testing::choose((*f)[QStringLiteral("CMBROZP")], riadokRozpoctu(f, begin));
 }
 
 template <class FORM>
@@ -116,6 +132,31 @@ protected:
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
         G_ACCOUNTING_CONTROL = false;
     }
+    // The work table built under the accounting control, which stays on: the budget check
+    // runs at every save.
+    void underAccountingControl()
+    {
+        buildBudgetTable(true);
+        G_ACCOUNTING_CONTROL = true;
+    }
+
+    // The budget check of the test, for a form that takes one: records what it was asked
+    // (and what `rows` counts at that moment, when given) and forbids the save while `zakaz`
+    // is set.
+    struct Kontrola {
+        QString tmst;
+        double amount;
+        int rows; // what `rows` counted while the check ran; -1 without it
+    };
+    std::function<void(gui::Window *, const QVariant &, double)> kontrolaTestu(std::function<int()> rows = {})
+    {
+        return [this, rows](gui::Window *form, const QVariant &tmst, double amount) {
+            kontroly.push_back({tmst.toString(), amount, rows ? rows() : -1});
+            gui::Event e;
+            e.value = zakaz;
+            form->dispatch(QStringLiteral("ZAKAZZAPISU"), e);
+        };
+    }
 
     ZAKLREGISTER reg()
     {
@@ -144,15 +185,23 @@ protected:
     // last row is current).
     void positionOn(const QString &agenda, const QString &table, const QString &tmst)
     {
+        positionOnRow(agenda, QStringLiteral("select * from ") + table, QStringLiteral("tmst"), tmst);
+    }
+    // Puts the register's list over the rows of the select on the first row whose column
+    // holds the value (a number compares as a number; no such row: the last row is current).
+    void positionOnRow(const QString &agenda, const QString &select, const QString &column, const QVariant &key)
+    {
         agenda_ = agenda;
-        list_ = std::make_unique<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from ") + table);
+        list_ = std::make_unique<sql::Select>(*G_READ_CONNECTION, select);
         EXPECT_TRUE(list_->execute());
         browse_->setSelect(list_.get());
         if (browse_->columnCount() == 0)
-            browse_->addColumn(QStringLiteral("TMST"), QStringLiteral("tmst"), 24);
+            browse_->addColumn(column.toUpper(), column, 24);
+        const bool number = key.typeId() == QMetaType::Int;
         for (int r = 1; r <= list_->recCount(); ++r) {
             browse_->goTo(r);
-            if (browse_->fieldValue(QStringLiteral("tmst")).toString().trimmed() == tmst.trimmed())
+            const QVariant v = browse_->fieldValue(column);
+            if (number ? v.toInt() == key.toInt() : v.toString().trimmed() == key.toString().trimmed())
                 break;
         }
     }
@@ -166,15 +215,63 @@ protected:
 
     // The first combo row of the budget lines that begins with the text.
     static QString riadok(FORM *f, const QString &begin) { return riadokRozpoctu(f, begin); }
+    // Chooses it.
+    static void vyberRiadok(FORM *f, const QString &begin) { vyberRiadokRozpoctu(f, begin); }
     static gui::Control &c(FORM *f, const QString &name) { return (*f)[name]; }
     static void type(FORM *f, const QString &name, const QString &text) { napisDo(f, name, text); }
     // A column of the year's row of the agenda with that key.
     QVariant col(const QString &agenda, const QString &column, const QString &key)
     {
-        return value(QStringLiteral("select ") + column + QStringLiteral(" from ") + agenda + year() +
-                     QStringLiteral(" where tmst=") + sql::quote(key));
+        return colWhere(agenda + year(), column, QStringLiteral("tmst=") + sql::quote(key));
+    }
+    // A column of the first row of the table that meets the condition.
+    QVariant colWhere(const QString &table, const QString &column, const QString &where)
+    {
+        return value(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ") +
+                     where);
     }
 
+    // The columns of the table's row that meets the condition against the expected values:
+    // numbers compared as numbers, texts as they stand or, where asked, without their
+    // padding.
+    struct Expect {
+        const char *column;
+        QVariant value;
+        bool trimmed = false;
+    };
+    void expectRowWhere(const QString &table, const QString &where, const std::vector<Expect> &expected)
+    {
+        for (const Expect &e : expected) {
+            SCOPED_TRACE(e.column);
+            const QVariant got = colWhere(table, QLatin1String(e.column), where);
+            if (e.value.typeId() == QMetaType::Double)
+                EXPECT_DOUBLE_EQ(got.toDouble(), e.value.toDouble());
+            else if (e.value.typeId() == QMetaType::Int)
+                EXPECT_EQ(got.toInt(), e.value.toInt());
+            else if (e.trimmed)
+                EXPECT_EQ(got.toString().trimmed(), e.value.toString());
+            else
+                EXPECT_EQ(got.toString(), e.value.toString());
+        }
+    }
+    // The same for the year's row of the agenda with that key.
+    void expectRow(const QString &agenda, const QString &key, const std::vector<Expect> &expected)
+    {
+        expectRowWhere(agenda + year(), QStringLiteral("tmst=") + sql::quote(key), expected);
+    }
+
+    // A picture of the form filling the shell's window, in the build folder.
+    void screenshot(FORM *f, const QString &name, QSize size = {1400, 900})
+    {
+        shell_->resize(size);
+        shell_->show();
+        f->showMaximizedWindow();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(gui::testing::savePng(shell_.get(), QStringLiteral(OBJEDNAVKY_BINARY_DIR) + u'/' + name));
+    }
+
+    std::vector<Kontrola> kontroly;
+    bool zakaz = false;
     QString agenda_;
     bool deleted_ = false;
     int comboResets = 0;
