@@ -2,11 +2,18 @@
 
 // The document-form test base (support/document_fixture.h) with the order forms registered
 // with the register's protocol, the order's handlers and recipients, and the budget check of
-// the test in place of the system's. FORM is the ten-line form or the fifteen-line one.
+// the test in place of the system's. FORM is the ten-line form, or the fifteen-line one: its
+// office is the one that keeps fifteen item lines ("Harvino"), with its orders tables in the
+// fifteen-line shape and one order of its own with lines 1 and 12.
 
 #include "orders/W_Objednavky.h"
 #include "orders/W_Objednavky15.h"
 #include "support/document_fixture.h"
+
+#include <QFile>
+
+#include <type_traits>
+#include <utility>
 
 template <class FORM>
 class OrderFormFixture : public DocumentFormFixture<FORM> {
@@ -25,6 +32,24 @@ protected:
         G_RECIPIENTS = {QStringLiteral("Ing. Jozef Baláž, starosta")};
         REGISTRUJOBJEDNAVKY();
         NASTAVKONTROLUROZPOCTU(this->kontrolaTestu());
+        if constexpr (std::is_same_v<FORM, W_OBJEDNAVKY15>) {
+            G_OFFICE_NAME = QStringLiteral("Harvino");
+            ASSERT_TRUE(this->runScript(skriptSchemy(QStringLiteral("orders15_year.sql"))));
+            G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+            ASSERT_TRUE(this->exec(
+                QStringLiteral("insert into ") + objednavky() +
+                QStringLiteral(" (tmst, rodcis, priezvisko, ulica, pscmesto, prav, cislo, DatVystav, predmet1,"
+                               " mnozstvo1, mj1, jcena1, spolu1, predmet12, mnozstvo12, mj12, jcena12, spolu12,"
+                               " mnozstvo11, mnozstvospolu, p_dan, uhrfakt, zvysp_dan, sumafakt, korekcia, od, sk,"
+                               " tr, pt, pol, hs, ucet, zdroj, kodeu, cmbRozp, chktextova, MesiacPlnenia,"
+                               " vystavovatel, chkzverejnit, ico_rc, idzverejnene, DatZverej)"
+                               " values ('08 Jan 2026 09:11:00:007', '6', 'IT Servis Dunaj s.r.o.',"
+                               " 'Mlynské nivy 70', '821 05 Bratislava', '.T.', 1, '08.01.2026', 'Servis serverov',"
+                               " 6, 'hod', 38, 228, 'Licencia antivírus', 2, 'ks', 11, 22, 0, 8, 250, 0, 250, 0, 0,"
+                               " '01', '1', '1', '6', '635002', '0100', '511000', '41', '1.1',"
+                               " 'Údržba výpočtovej techniky', '.F.', 1, 'Peter Horváth', '.F.', '50377219', 0,"
+                               " '          ')")));
+        }
     }
     void TearDown() override
     {
@@ -54,6 +79,54 @@ protected:
     // A column of the year's order that meets the condition.
     using Base::col;
     QVariant col(const QString &column, const QString &where) { return this->colWhere(objednavky(), column, where); }
+
+    // Types one item line: subject, quantity, unit and unit price.
+    static void riadokPolozky(FORM *f, int n, const QString &predmet, const QString &mnozstvo, const QString &mj,
+                              const QString &cena)
+    {
+        Base::type(f, QStringLiteral("PREDMET%1").arg(n), predmet);
+        Base::type(f, QStringLiteral("MNOZSTVO%1").arg(n), mnozstvo);
+        Base::type(f, QStringLiteral("MJ%1").arg(n), mj);
+        Base::type(f, QStringLiteral("JCENA%1").arg(n), cena);
+    }
+
+    // The year's order that meets the condition against every column of the table, in the
+    // table's order, so that two neighbouring columns swapped fail: numbers compared as
+    // numbers, texts without their padding except the publication date's blanks.
+    void expectWholeRow(const QString &where, const std::vector<std::pair<QString, QVariant>> &expected)
+    {
+        QStringList names;
+        for (const auto &e : expected)
+            names << e.first;
+        ASSERT_EQ(this->columns(objednavky()), names);
+        sql::Select row(this->db(), QStringLiteral("select * from ") + objednavky() + QStringLiteral(" where ") + where);
+        ASSERT_TRUE(row.execute());
+        ASSERT_EQ(row.recCount(), 1);
+        for (int i = 0; i < int(expected.size()); ++i) {
+            SCOPED_TRACE(expected[i].first.toStdString());
+            const QVariant got = row.value(i + 1);
+            if (expected[i].second.typeId() == QMetaType::Double)
+                EXPECT_NEAR(got.toDouble(), expected[i].second.toDouble(), 1e-9);
+            else if (expected[i].first == u"DatZverej")
+                EXPECT_EQ(got.toString(), expected[i].second.toString());
+            else
+                EXPECT_EQ(got.toString().trimmed(), expected[i].second.toString().trimmed());
+        }
+    }
+
+    // The total an order had before a change, as the history of its totals recorded it.
+    QVariant povodnaSuma(const QString &key)
+    {
+        return this->value(QStringLiteral("select povp_dan from ObjUpravySumy") + this->suffix() +
+                           QStringLiteral(" where objtmst=") + sql::quote(key));
+    }
+
+    // A script of the schema folder.
+    static QString skriptSchemy(const QString &name)
+    {
+        QFile f(officedata::schemaDir() + u'/' + name);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
 };
 
 using OrderFixture = OrderFormFixture<W_OBJEDNAVKY>;

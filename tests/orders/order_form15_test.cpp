@@ -1,7 +1,7 @@
 // The fifteen-line order form of the office that keeps fifteen item lines ("Harvino"):
-// its table, the insert column by column, change, copy, history of totals, the budget
-// check's veto, the print that reads what the form wrote, and the year roll-over that
-// makes the fifteen-line table.
+// its table, the insert column by column, change, copy, history of totals, the print that
+// reads what the form wrote, its own rules, and the year roll-over that makes the
+// fifteen-line table. What it does as the ten-line form does is in order_forms_test.cpp.
 
 #include "order_fixture.h"
 #include "support/opened_documents.h"
@@ -17,50 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-QString skript(const QString &name)
-{
-    QFile f(officedata::schemaDir() + u'/' + name);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
-
 class Order15Test : public OrderFormFixture<W_OBJEDNAVKY15> {
 protected:
-    void SetUp() override
-    {
-        OrderFormFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The office starts as the one that keeps fifteen lines: its orders tables in the
-        // fifteen-line shape, and one order of its own with lines 1 and 12.
-        G_OFFICE_NAME = QStringLiteral("Harvino");
-        ASSERT_TRUE(runScript(skript(QStringLiteral("orders15_year.sql"))));
-        G_SHELL->ZISTISTLPCEOBJEDNAVOK();
-        ASSERT_TRUE(exec(QStringLiteral("insert into objednavky") + suffix() +
-                         QStringLiteral(" (tmst, rodcis, priezvisko, ulica, pscmesto, prav, cislo, DatVystav, predmet1,"
-                                        " mnozstvo1, mj1, jcena1, spolu1, predmet12, mnozstvo12, mj12, jcena12, spolu12,"
-                                        " mnozstvo11, mnozstvospolu, p_dan, uhrfakt, zvysp_dan, sumafakt, korekcia, od, sk,"
-                                        " tr, pt, pol, hs, ucet, zdroj, kodeu, cmbRozp, chktextova, MesiacPlnenia,"
-                                        " vystavovatel, chkzverejnit, ico_rc, idzverejnene, DatZverej)"
-                                        " values ('08 Jan 2026 09:11:00:007', '6', 'IT Servis Dunaj s.r.o.',"
-                                        " 'Mlynské nivy 70', '821 05 Bratislava', '.T.', 1, '08.01.2026', 'Servis serverov',"
-                                        " 6, 'hod', 38, 228, 'Licencia antivírus', 2, 'ks', 11, 22, 0, 8, 250, 0, 250, 0, 0,"
-                                        " '01', '1', '1', '6', '635002', '0100', '511000', '41', '1.1',"
-                                        " 'Údržba výpočtovej techniky', '.F.', 1, 'Peter Horváth', '.F.', '50377219', 0,"
-                                        " '          ')")));
-    }
-
-    void riadokPolozky(W_OBJEDNAVKY15 *f, int n, const QString &predmet, const QString &mnozstvo, const QString &mj,
-                       const QString &cena)
-    {
-        type(f, QStringLiteral("PREDMET%1").arg(n), predmet);
-        type(f, QStringLiteral("MNOZSTVO%1").arg(n), mnozstvo);
-        type(f, QStringLiteral("MJ%1").arg(n), mj);
-        type(f, QStringLiteral("JCENA%1").arg(n), cena);
-    }
     W_OBJEDNAVKY15 *vyplnenaNova()
     {
         W_OBJEDNAVKY15 *f = openNew();
@@ -139,24 +97,9 @@ TEST_F(Order15Test, ANewOrderIsWrittenColumnByColumnInTheFifteenLineOrderAndPrin
         {"mnozstvospolu", 10.0}, {"chkbezDPH", ".F."}, {"cfaktury", ""}, {"DatZverej", "          "}, {"StavObehu", ""}};
     expected.insert(expected.end(), tail.begin(), tail.end());
 
-    QStringList names;
-    for (const auto &e : expected)
-        names << e.first;
-    ASSERT_EQ(columns(QStringLiteral("objednavky") + suffix()), names);
-    sql::Select row(db(), QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" where tmst=") +
-                              sql::quote(key));
-    ASSERT_TRUE(row.execute());
-    ASSERT_EQ(row.recCount(), 1);
-    for (int i = 0; i < int(expected.size()); ++i) {
-        SCOPED_TRACE(expected[i].first.toStdString());
-        const QVariant got = row.value(i + 1);
-        if (expected[i].second.typeId() == QMetaType::Double)
-            EXPECT_NEAR(got.toDouble(), expected[i].second.toDouble(), 1e-9);
-        else if (expected[i].first == u"DatZverej")
-            EXPECT_EQ(got.toString(), expected[i].second.toString());
-        else
-            EXPECT_EQ(got.toString().trimmed(), expected[i].second.toString().trimmed());
-    }
+    expectWholeRow(QStringLiteral("tmst=") + sql::quote(key), expected);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(presenter_->boxes().size(), 0u);
 
     // The fifteen-line print reads the lines, line 11's quantity and the total quantity.
@@ -194,10 +137,7 @@ TEST_F(Order15Test, ChangeKeepsTheLinesRecordsTheTotalChangeAndCopyMakesANewOrde
     EXPECT_EQ(col(QStringLiteral("vystavovatel"), w).toString(), QStringLiteral("Peter Horváth"));
     EXPECT_EQ(col(QStringLiteral("cmbRozp"), w).toString().trimmed(), QStringLiteral("Údržba výpočtovej techniky"));
     const QString key = col(QStringLiteral("tmst"), w).toString();
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("select povp_dan from ObjUpravySumy") + suffix() +
-                           QStringLiteral(" where objtmst=") + sql::quote(key))
-                         .toDouble(),
-                     250.0);
+    EXPECT_DOUBLE_EQ(povodnaSuma(key).toDouble(), 250.0);
 
     // Opened again the history lists the former total; a copy becomes order 2.
     f = openRow(1, true);
@@ -211,44 +151,6 @@ TEST_F(Order15Test, ChangeKeepsTheLinesRecordsTheTotalChangeAndCopyMakesANewOrde
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 2);
     EXPECT_EQ(col(QStringLiteral("predmet13"), QStringLiteral("cislo=2")).toString(), QStringLiteral("Záloha dát"));
     EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=1")).toDouble(), 300.0);
-}
-
-TEST_F(Order15Test, TheBudgetCheckVetoLeavesNoRowAndTheFormOpen)
-{
-    underAccountingControl();
-    REGISTRUJOBJEDNAVKY(); // the system's budget check in place of the test's
-    W_OBJEDNAVKY15 *f = vyplnenaNova();
-    ASSERT_NE(f, nullptr);
-    type(f, QStringLiteral("MNOZSTVO15"), QStringLiteral("1000"));
-    type(f, QStringLiteral("JCENA15"), QStringLiteral("99999"));
-    const auto ok = [](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOK")); };
-    presenter_->onDialog(ok);
-    presenter_->onDialog(ok);
-    f->runCommand(26624);
-    EXPECT_EQ(presenter_->dialogsRun(), 1);
-    EXPECT_FALSE(f->jeZatvoreny());
-    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 1);
-    EXPECT_TRUE(refreshes.empty());
-    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET15")).toString(), QStringLiteral("Pečiatka"));
-    type(f, QStringLiteral("MNOZSTVO15"), QStringLiteral("1"));
-    type(f, QStringLiteral("JCENA15"), QStringLiteral("12.40"));
-    f->runCommand(26624);
-    EXPECT_TRUE(f->jeZatvoreny());
-    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 2);
-}
-
-TEST_F(Order15Test, AChangeOfAnOrderWhoseLineLeftTheBudgetKeepsItsStoredDescription)
-{
-    ASSERT_TRUE(exec(QStringLiteral("delete from ") + accountingDatabase() +
-                     QStringLiteral(".dbo.rozp2004 where pol='635002'")));
-    W_OBJEDNAVKY15 *f = openRow(1, false);
-    ASSERT_NE(f, nullptr);
-    type(f, QStringLiteral("POZN"), QStringLiteral("Doplnená poznámka"));
-    f->runCommand(26624);
-    ASSERT_TRUE(f->jeZatvoreny());
-    EXPECT_EQ(col(QStringLiteral("pozn"), QStringLiteral("cislo=1")).toString(), QStringLiteral("Doplnená poznámka"));
-    EXPECT_EQ(col(QStringLiteral("cmbRozp"), QStringLiteral("cislo=1")).toString().trimmed(),
-              QStringLiteral("Údržba výpočtovej techniky"));
 }
 
 // Where the fifteen-line form goes its own way: the supplier fields without the address
@@ -355,13 +257,6 @@ TEST_F(Order15Test, TheRulesOfItsOwnAgainstTheTenLineForm)
     }
 }
 
-TEST_F(Order15Test, FilledFormScreenshot)
-{
-    W_OBJEDNAVKY15 *f = openRow(1, false);
-    ASSERT_NE(f, nullptr);
-    screenshot(f, QStringLiteral("order_form15.png"));
-}
-
 // The year roll-over at the office gives the next year the fifteen-line table of the
 // schema, column for column, from this year's ten-line one.
 class Order15RollOverTest : public OrderFixture {};
@@ -377,7 +272,7 @@ TEST_F(Order15RollOverTest, TheNextYearGetsTheFifteenLineTable)
     EXPECT_TRUE(presenter_->boxes().empty());
     m.disconnect();
     const QStringList rolled = columns(QStringLiteral("objednavky") + next);
-    ASSERT_TRUE(runScript(skript(QStringLiteral("orders15_year.sql"))));
+    ASSERT_TRUE(runScript(skriptSchemy(QStringLiteral("orders15_year.sql"))));
     EXPECT_EQ(rolled, columns(QStringLiteral("objednavky") + suffix()));
     EXPECT_EQ(columns(QStringLiteral("objednavky") + next + QStringLiteral("_delete")), rolled);
     EXPECT_EQ(count(QStringLiteral("objednavky") + next), 0);

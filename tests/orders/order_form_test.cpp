@@ -33,14 +33,10 @@ protected:
             return nullptr;
         f->PRENOSADRESY(DODAVATEL);
         vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
-        type(f, QStringLiteral("PREDMET1"), QStringLiteral("Tonery do tlačiarne HP"));
-        type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("3"));
-        type(f, QStringLiteral("MJ1"), QStringLiteral("ks"));
-        type(f, QStringLiteral("JCENA1"), QStringLiteral("2.50"));
-        type(f, QStringLiteral("PREDMET2"), QStringLiteral("Papier A4 'Extra'"));
-        type(f, QStringLiteral("MNOZSTVO2"), QStringLiteral("1.5"));
-        type(f, QStringLiteral("MJ2"), QStringLiteral("bal"));
-        type(f, QStringLiteral("JCENA2"), QStringLiteral("10"));
+        riadokPolozky(f, 1, QStringLiteral("Tonery do tlačiarne HP"), QStringLiteral("3"), QStringLiteral("ks"),
+                      QStringLiteral("2.50"));
+        riadokPolozky(f, 2, QStringLiteral("Papier A4 'Extra'"), QStringLiteral("1.5"), QStringLiteral("bal"),
+                      QStringLiteral("10"));
         type(f, QStringLiteral("DODLEHOTA"), QStringLiteral("do 14 dní"));
         type(f, QStringLiteral("POZN"), QStringLiteral("Dodať na podateľňu"));
         return f;
@@ -237,23 +233,7 @@ TEST_F(OrderFormTest, SaveOfANewOrderWritesTheRowColumnByColumn)
         {"ico_rc", "46123457"}, {"idzverejnene", 0.0}, {"cmbVybavuje", ""}, {"cmbOdberatel", ""},
         {"chkbezDPH", ".F."}, {"zmluva", ""}, {"cfaktury", ""}, {"DatZverej", "          "}, {"StavObehu", ""}};
     vsetky.insert(vsetky.end(), zvysok.begin(), zvysok.end());
-    QStringList mena;
-    for (const auto &v : vsetky)
-        mena << v.first;
-    ASSERT_EQ(columns(QStringLiteral("objednavky") + suffix()), mena);
-    sql::Select row(db(), QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" where ") + w);
-    ASSERT_TRUE(row.execute());
-    ASSERT_EQ(row.recCount(), 1);
-    for (int i = 0; i < int(vsetky.size()); ++i) {
-        SCOPED_TRACE(vsetky[i].first.toStdString());
-        const QVariant got = row.value(i + 1);
-        if (vsetky[i].second.typeId() == QMetaType::Double)
-            EXPECT_NEAR(got.toDouble(), vsetky[i].second.toDouble(), 1e-9);
-        else if (vsetky[i].first == u"DatZverej")
-            EXPECT_EQ(got.toString(), vsetky[i].second.toString());
-        else
-            EXPECT_EQ(got.toString().trimmed(), vsetky[i].second.toString());
-    }
+    expectWholeRow(w, vsetky);
 }
 
 TEST_F(OrderFormTest, NumbersFollowEachOtherAndTheFormNumberIsTakenAgainOnSave)
@@ -347,10 +327,7 @@ TEST_F(OrderFormTest, ChangeLoadsTheRowUpdatesItAndRecordsTheTotalChange)
     ASSERT_EQ(refreshes.size(), 1u);
     EXPECT_EQ(refreshes[0].toString(), key);
     EXPECT_EQ(count(QStringLiteral("ObjUpravySumy") + suffix(), QStringLiteral("objtmst=") + sql::quote(key)), 1);
-    EXPECT_DOUBLE_EQ(value(QStringLiteral("select povp_dan from ObjUpravySumy") + suffix() +
-                           QStringLiteral(" where objtmst=") + sql::quote(key))
-                         .toDouble(),
-                     157.0);
+    EXPECT_DOUBLE_EQ(povodnaSuma(key).toDouble(), 157.0);
 
     // Opened again, the form lists the change; an unchanged total records nothing.
     f = openRow(1, false);
@@ -497,13 +474,6 @@ TEST_F(OrderFormTest, SupplierButtonOpensTheAddressBookPickerAndTakesItsChoice)
     EXPECT_TRUE(c(f, QStringLiteral("NAZOVULICA")).isVisible());
 }
 
-TEST_F(OrderFormTest, FilledFormScreenshot)
-{
-    W_OBJEDNAVKY *f = openRow(1, false);
-    ASSERT_NE(f, nullptr);
-    screenshot(f, QStringLiteral("order_form.png"));
-}
-
 // ---------------------------------------------------------------------------------------
 // Layouts, decimals, modes and installations.
 
@@ -615,36 +585,6 @@ TEST_F(OrderFormTest, LeavingTheNameStartsOneLookupByNameAndOtherFieldsNone)
 
 // ---------------------------------------------------------------------------------------
 // The system's budget check and the helper services.
-
-TEST_F(OrderFormTest, TheBudgetCheckRefusesAnOverdraftAndTheNewRowIsGone)
-{
-    REGISTRUJOBJEDNAVKY(); // the system's budget check in place of the test's
-    underAccountingControl();
-    W_OBJEDNAVKY *f = openNew();
-    ASSERT_NE(f, nullptr);
-    f->PRENOSADRESY(DODAVATEL);
-    vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
-    type(f, QStringLiteral("PREDMET1"), QStringLiteral("Nábytok do celej budovy"));
-    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("1000"));
-    type(f, QStringLiteral("JCENA1"), QStringLiteral("99999"));
-    const auto ok = [](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOK")); };
-    presenter_->onDialog(ok);
-    presenter_->onDialog(ok);
-    f->runCommand(26624);
-    EXPECT_EQ(presenter_->dialogsRun(), 1);
-    EXPECT_TRUE(f->LZAKAZZAPISU());
-    EXPECT_FALSE(f->jeZatvoreny());
-    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
-    EXPECT_TRUE(refreshes.empty());
-    // A modest order on the same line passes the check.
-    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("1"));
-    type(f, QStringLiteral("JCENA1"), QStringLiteral("10"));
-    f->runCommand(26624);
-    EXPECT_EQ(presenter_->dialogsRun(), 2);
-    EXPECT_TRUE(f->jeZatvoreny());
-    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 7);
-    EXPECT_DOUBLE_EQ(col(QStringLiteral("zvysp_dan"), QStringLiteral("cislo=7")).toDouble(), 10.0);
-}
 
 class OrderServicesTest : public OrderFormTest {
 protected:
@@ -1148,10 +1088,12 @@ TEST_F(OrderFormTest, TheInstallationsTailsOfTheInsertFollowTheirTables)
         EXPECT_EQ(col(QStringLiteral("zmluva"), w).toString(), QStringLiteral("Z-1"));
         EXPECT_EQ(col(QStringLiteral("DatZverej"), w).toString(), QString(10, u' '));
         EXPECT_EQ(col(QStringLiteral("StavObehu"), w).toString(), QString());
-        if (k.tail.contains(QStringLiteral("chkbezDPH")))
+        if (k.tail.contains(QStringLiteral("chkbezDPH"))) {
             EXPECT_EQ(col(QStringLiteral("chkbezDPH"), w).toString(), QStringLiteral(".T."));
-        if (k.tail.contains(QStringLiteral("cfaktury")))
+        }
+        if (k.tail.contains(QStringLiteral("cfaktury"))) {
             EXPECT_EQ(col(QStringLiteral("cfaktury"), w).toString(), QString());
+        }
         // The companion row only where the office keeps one.
         EXPECT_EQ(value(QStringLiteral("select reserva2 from ") + t + QStringLiteral("_1 where cislo=7")).toString(),
                   G_OFFICE_NAME == u"Lindavka" ? QStringLiteral("Obeh X") : QString());
@@ -1211,23 +1153,6 @@ TEST_F(OrderFormTest, ASevenCharacterProgrammeCodeIsSavedCheckedAndCommittedWhol
     EXPECT_TRUE(f->LZAKAZZAPISU());
     EXPECT_FALSE(f->jeZatvoreny());
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 7);
-}
-
-TEST_F(OrderFormTest, AChangeOfAnOrderWhoseLineLeftTheBudgetKeepsItsStoredDescription)
-{
-    ASSERT_TRUE(exec(QStringLiteral("delete from ") + accountingDatabase() +
-                     QStringLiteral(".dbo.rozp2004 where pol='633006'")));
-    W_OBJEDNAVKY *f = openRow(1, false);
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_EQ(presenter_->boxes()[0].text.trimmed(), QStringLiteral("Neexistuje v rozpočte"));
-    EXPECT_TRUE(f->CMBROZP().toString().startsWith(QStringLiteral("633006 Všeobecný materiál   ")));
-    type(f, QStringLiteral("POZN"), QStringLiteral("Doplnená poznámka"));
-    f->runCommand(26624);
-    ASSERT_TRUE(f->jeZatvoreny());
-    EXPECT_EQ(col(QStringLiteral("pozn"), QStringLiteral("cislo=1")).toString(), QStringLiteral("Doplnená poznámka"));
-    EXPECT_EQ(col(QStringLiteral("cmbRozp"), QStringLiteral("cislo=1")).toString().trimmed(),
-              QStringLiteral("Všeobecný materiál"));
 }
 
 TEST_F(OrderServicesTest, APublicationIsStoredAtOnceAndTheNextOneChangesTheSameEntry)

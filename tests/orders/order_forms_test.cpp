@@ -1,0 +1,91 @@
+// What the ten-line and the fifteen-line order forms do alike, run over both: the system's
+// budget check refusing an overdraft of a new order, a change of an order whose budget line
+// left the budget, and a picture of the filled form.
+
+#include "order_fixture.h"
+
+#include <type_traits>
+
+namespace {
+
+// What a form's tests need to know of it: its item lines, and its office's order 1 with the
+// budget line that order is on.
+template <class FORM>
+struct Objednavka {
+    static constexpr bool patnast = std::is_same_v<FORM, W_OBJEDNAVKY15>;
+    static constexpr int riadky = patnast ? 15 : 10;
+    static constexpr const char *pol = patnast ? "635002" : "633006";
+    static constexpr const char *popis = patnast ? "Údržba výpočtovej techniky" : "Všeobecný materiál";
+    static constexpr const char *obrazok = patnast ? "order_form15.png" : "order_form.png";
+};
+
+} // namespace
+
+template <class FORM>
+class OrderForms : public OrderFormFixture<FORM> {};
+
+using ObeFormy = ::testing::Types<W_OBJEDNAVKY, W_OBJEDNAVKY15>;
+TYPED_TEST_SUITE(OrderForms, ObeFormy);
+
+TYPED_TEST(OrderForms, TheBudgetCheckRefusesAnOverdraftAndTheNewRowIsGone)
+{
+    REGISTRUJOBJEDNAVKY(); // the system's budget check in place of the test's
+    this->underAccountingControl();
+    const int pred = this->count(this->objednavky());
+    // The form's last item line carries the amount.
+    const int n = Objednavka<TypeParam>::riadky;
+    TypeParam *f = this->openNew();
+    ASSERT_NE(f, nullptr);
+    f->PRENOSADRESY(DODAVATEL);
+    this->vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
+    this->riadokPolozky(f, n, QStringLiteral("Nábytok do celej budovy"), QStringLiteral("1000"), QStringLiteral("ks"),
+                        QStringLiteral("99999"));
+    const auto ok = [](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOK")); };
+    this->presenter_->onDialog(ok);
+    this->presenter_->onDialog(ok);
+    f->runCommand(26624);
+    EXPECT_EQ(this->presenter_->dialogsRun(), 1);
+    EXPECT_TRUE(f->LZAKAZZAPISU());
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(this->count(this->objednavky()), pred);
+    EXPECT_TRUE(this->refreshes.empty());
+    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET%1").arg(n)).toString(), QStringLiteral("Nábytok do celej budovy"));
+    // A modest order on the same line passes the check.
+    this->type(f, QStringLiteral("MNOZSTVO%1").arg(n), QStringLiteral("1"));
+    this->type(f, QStringLiteral("JCENA%1").arg(n), QStringLiteral("10"));
+    f->runCommand(26624);
+    EXPECT_EQ(this->presenter_->dialogsRun(), 2);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(this->count(this->objednavky()), pred + 1);
+    ASSERT_EQ(this->refreshes.size(), 1u);
+    EXPECT_DOUBLE_EQ(this->col(QStringLiteral("zvysp_dan"), QStringLiteral("tmst=") +
+                                                                sql::quote(this->refreshes[0].toString()))
+                         .toDouble(),
+                     10.0);
+}
+
+TYPED_TEST(OrderForms, AChangeOfAnOrderWhoseLineLeftTheBudgetKeepsItsStoredDescription)
+{
+    using O = Objednavka<TypeParam>;
+    const QString popis = QString::fromUtf8(O::popis);
+    ASSERT_TRUE(this->exec(QStringLiteral("delete from ") + this->accountingDatabase() +
+                           QStringLiteral(".dbo.rozp2004 where pol=") + sql::quote(QLatin1String(O::pol))));
+    TypeParam *f = this->openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(this->presenter_->boxes().size(), 1u);
+    EXPECT_EQ(this->presenter_->boxes()[0].text.trimmed(), QStringLiteral("Neexistuje v rozpočte"));
+    EXPECT_TRUE(f->CMBROZP().toString().startsWith(QLatin1String(O::pol) + u' ' + popis + QStringLiteral("   ")))
+        << f->CMBROZP().toString().toStdString();
+    this->type(f, QStringLiteral("POZN"), QStringLiteral("Doplnená poznámka"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_EQ(this->col(QStringLiteral("pozn"), QStringLiteral("cislo=1")).toString(), QStringLiteral("Doplnená poznámka"));
+    EXPECT_EQ(this->col(QStringLiteral("cmbRozp"), QStringLiteral("cislo=1")).toString().trimmed(), popis);
+}
+
+TYPED_TEST(OrderForms, FilledFormScreenshot)
+{
+    TypeParam *f = this->openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    this->screenshot(f, QLatin1String(Objednavka<TypeParam>::obrazok));
+}
