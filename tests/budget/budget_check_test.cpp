@@ -22,14 +22,6 @@ using namespace budgettest;
 
 namespace {
 
-std::string boxes(const gui::testing::TestPresenter &p)
-{
-    std::string all;
-    for (const QString &b : p.captionsAndTexts())
-        all += b.toStdString() + "\n";
-    return all;
-}
-
 // A document form as the check sees it: it answers ZAKAZZAPISU.
 class Formular : public gui::Window
 {
@@ -59,17 +51,17 @@ void vyberRiadok()
     G_SELECTED_KODEU = QStringLiteral("1.1");
 }
 
-class BudgetCheckTest : public BudgetFixture
+class BudgetCheckTest : public BudgetWindowFixture
 {
 protected:
     void SetUp() override
     {
-        BudgetFixture::SetUp();
+        BudgetWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        registerFieldFormats();
-        startup_ = std::make_unique<gui::testing::TestPresenter>();
-        ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(*startup_);
+        // The fixture's presenter answers the boxes of start-up; each test puts its own in
+        // front of it.
+        ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(*presenter_);
         const QString key = QStringLiteral(" where pol='632001' and od='01' and sk='1' and tr='1' and pt='6' and hs='0100'"
                                            " and ucet='502000' and zdroj='41' and kodeu='1.1'");
         // Budget 10,000.00 and drawing 6,000.00; other orders 2,500.00, the order being
@@ -88,13 +80,6 @@ protected:
         vyberRiadok();
         G_NO_OVERDRAW_BLOCK = false;
     }
-    void TearDown() override
-    {
-        BudgetFixture::TearDown();
-        startup_.reset();
-    }
-    // Answers the boxes of start-up; each test puts its own in front of it.
-    std::unique_ptr<gui::testing::TestPresenter> startup_;
 };
 
 struct Pripad {

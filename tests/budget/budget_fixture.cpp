@@ -5,6 +5,7 @@
 #include "core/Funkcie.h"
 #include "core/Shell.h"
 #include "core/Start.h"
+#include "fieldformats/SPEC.h"
 
 #include <QFile>
 #include <QHash>
@@ -141,6 +142,39 @@ void BudgetFixture::TearDown()
 {
     app_.reset();
     DemoOfficeFixture::TearDown();
+}
+
+void BudgetWindowFixture::SetUp()
+{
+    BudgetFixture::SetUp();
+    if (HasFatalFailure())
+        return;
+    registerFieldFormats();
+    presenter_ = std::make_unique<gui::testing::TestPresenter>();
+}
+
+void BudgetWindowFixture::TearDown()
+{
+    BudgetFixture::TearDown();
+    presenter_.reset();
+}
+
+std::string boxes(const gui::testing::TestPresenter &p)
+{
+    std::string all;
+    for (const QString &b : p.captionsAndTexts())
+        all += b.toStdString() + "\n";
+    return all;
+}
+
+void vyber(gui::Control &list, const QString &begin)
+{
+    for (int i = 0; i < list.itemCount(); ++i)
+        if (list.itemText(i).startsWith(begin)) {
+            gui::testing::choose(list, list.itemText(i));
+            return;
+        }
+    ADD_FAILURE() << "no line " << begin.toStdString() << " in " << list.name().toStdString();
 }
 
 void BudgetFixture::bezKontroly()

@@ -6,6 +6,7 @@
 // started as a given user; and a model of the budget work table computed in C++ from the
 // raw rows of the accounting and document tables.
 
+#include "platform/gui/testing.h"
 #include "support/office_fixture.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 class APP;
 
@@ -68,3 +70,20 @@ protected:
 
     std::unique_ptr<APP> app_;
 };
+
+// BudgetFixture for the tests of the budget windows: the field formats registered and a test
+// presenter that answers the boxes of start-up and of the windows (a test may put its own in
+// front of it).
+class BudgetWindowFixture : public BudgetFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<gui::testing::TestPresenter> presenter_;
+};
+
+// The boxes the presenter showed, caption and text, one a line (for a failure's message).
+std::string boxes(const gui::testing::TestPresenter &p);
+// Chooses the list's line that begins with the text, as a user picks it; a failure of the
+// test when no line does.
+void vyber(gui::Control &list, const QString &begin);

@@ -17,14 +17,6 @@ using namespace budgettest;
 
 namespace {
 
-std::string boxes(const gui::testing::TestPresenter &p)
-{
-    std::string all;
-    for (const QString &b : p.captionsAndTexts())
-        all += b.toStdString() + "\n";
-    return all;
-}
-
 // The boxes shown, less the schema upgrade's notice of the report table it created.
 std::vector<QString> ineBoxy(const gui::testing::TestPresenter &p)
 {

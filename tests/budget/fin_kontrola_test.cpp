@@ -36,25 +36,6 @@ namespace gt = gui::testing;
 
 namespace {
 
-std::string boxes(const gt::TestPresenter &p)
-{
-    std::string all;
-    for (const QString &b : p.captionsAndTexts())
-        all += b.toStdString() + "\n";
-    return all;
-}
-
-// Chooses the list's line that begins with the text, as a user picks it.
-void vyber(gui::Control &list, const QString &begin)
-{
-    for (int i = 0; i < list.itemCount(); ++i)
-        if (list.itemText(i).startsWith(begin)) {
-            gt::choose(list, list.itemText(i));
-            return;
-        }
-    ADD_FAILURE() << "no line " << begin.toStdString() << " in " << list.name().toStdString();
-}
-
 // Types into a list and confirms it, as a user who does not pick a line.
 void napis(SUBROZPOCET &page, gui::Control &list, const QString &text)
 {
@@ -70,22 +51,9 @@ struct Linka {
     double remainder() const { return rt::round(rozpocet - cerpanie - objednavky - zmluvy - rozne - platobne, 2); }
 };
 
-class FinKontrolaTest : public BudgetFixture
+class FinKontrolaTest : public BudgetWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        BudgetFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        registerFieldFormats();
-        presenter_ = std::make_unique<gt::TestPresenter>();
-    }
-    void TearDown() override
-    {
-        BudgetFixture::TearDown();
-        presenter_.reset();
-    }
 
     // Starts the program as the user and chooses "Finančná kontrola" in the main menu.
     FINKONTROLA *otvor(const QString &user)
@@ -151,7 +119,6 @@ protected:
         return keys;
     }
 
-    std::unique_ptr<gt::TestPresenter> presenter_;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -30,24 +30,6 @@ namespace gt = gui::testing;
 
 namespace {
 
-std::string boxes(const gt::TestPresenter &p)
-{
-    std::string all;
-    for (const QString &b : p.captionsAndTexts())
-        all += b.toStdString() + "\n";
-    return all;
-}
-
-void vyber(gui::Control &list, const QString &begin)
-{
-    for (int i = 0; i < list.itemCount(); ++i)
-        if (list.itemText(i).startsWith(begin)) {
-            gt::choose(list, list.itemText(i));
-            return;
-        }
-    ADD_FAILURE() << "no line " << begin.toStdString() << " in " << list.name().toStdString();
-}
-
 // The budget check sees a form that answers ZAKAZZAPISU.
 class Formular : public gui::Window
 {
@@ -89,22 +71,9 @@ struct Postup {
 
 void PrintTo(const Postup &c, std::ostream *os) { *os << c.name; }
 
-class RestrictionSequenceTest : public BudgetFixture, public ::testing::WithParamInterface<Postup>
+class RestrictionSequenceTest : public BudgetWindowFixture, public ::testing::WithParamInterface<Postup>
 {
 protected:
-    void SetUp() override
-    {
-        BudgetFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        registerFieldFormats();
-        presenter_ = std::make_unique<gt::TestPresenter>();
-    }
-    void TearDown() override
-    {
-        BudgetFixture::TearDown();
-        presenter_.reset();
-    }
 
     Stav zmeraj(const QString &centre)
     {
@@ -148,7 +117,6 @@ protected:
         return s;
     }
 
-    std::unique_ptr<gt::TestPresenter> presenter_;
 };
 
 TEST_P(RestrictionSequenceTest, TheRefillAndEveryListKeepToTheUsersOwnRestriction)
@@ -207,24 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
                [](SUBROZPOCET &p) { vyber(p[QStringLiteral("CMBPROGRAM")], QStringLiteral("2.1")); }, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-class FinKontrolaBezKontrolyTest : public BudgetFixture
+class FinKontrolaBezKontrolyTest : public BudgetWindowFixture
 {
 };
 
 TEST_F(FinKontrolaBezKontrolyTest, ThePageMakesAndFillsItsWorkTableWithoutAnyBox)
 {
-    registerFieldFormats();
-    gt::TestPresenter presenter;
     bezKontroly();
-    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes(presenter);
+    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes(*presenter_);
     ASSERT_FALSE(G_ACCOUNTING_CONTROL);
-    presenter.clear();
+    presenter_->clear();
     // Start-up made no work table; the menu command opens a filled page all the same.
     ASSERT_TRUE(app_->shell()->runCommand(SHELLOKNO::IDM_FINKONTROLA));
     QCoreApplication::processEvents();
     auto *w = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
     SUBROZPOCET &page = *w->STRANA();
     ASSERT_NE(page.ZOZNAMSEL(), nullptr);
     // The user's two centres: their lines, and only theirs.
@@ -237,7 +203,7 @@ TEST_F(FinKontrolaBezKontrolyTest, ThePageMakesAndFillsItsWorkTableWithoutAnyBox
     app_->shell()->_FINANČNÁ_KONTROLA();
     ASSERT_NE(G_FINCONTROL_WINDOW.data(), w);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
 }
 
 } // namespace
