@@ -378,8 +378,7 @@ TEST_F(ContractFormTest, ModesUsersAndViewsThatCannotSave)
 {
     // A read-only user edits but cannot save.
     G_READ_ONLY_USER = true;
-    auto *f = new W_DODZMLUVY(shell_.get(), std::make_shared<ZAKLPROTOKOL>(reg(), QStringLiteral("novy"), false),
-                              nullptr, nullptr);
+    auto *f = openDirect(QStringLiteral("novy"));
     EXPECT_FALSE(f->isCommandEnabled(26624));
     EXPECT_FALSE(c(f, QStringLiteral("PREDMET")).isReadOnly());
     f->runCommand(26623);
@@ -442,8 +441,7 @@ TEST_F(ContractFormTest, OlderYearsEndTheInsertEarlier)
         G_HAS_INVOICE_COLUMN = k.invoiceColumn;
         // The register asks before a new document of a past year; the form is opened as
         // the register does after a Yes.
-        auto *f = new W_DODZMLUVY(shell_.get(), std::make_shared<ZAKLPROTOKOL>(reg(), QStringLiteral("novy"), false),
-                                  nullptr, nullptr);
+        auto *f = openDirect(QStringLiteral("novy"));
         gui::testing::activate(f);
         f->PRENOSADRESY(DODAVATEL);
         vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
@@ -501,13 +499,10 @@ TEST_F(ContractFormTest, LeavingTheNameStartsALookupByName)
 TEST_F(ContractFormTest, UnknownModeOpensTheWindowWithoutMenuOrData)
 {
     G_RECORD_ACTION = QStringLiteral("tlac");
-    auto proto = std::make_shared<ZAKLPROTOKOL>(reg(), QString(), false);
-    auto *f = new W_DODZMLUVY(shell_.get(), proto, nullptr, nullptr);
-    ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("UPOZORNENIE"));
-    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Neznámy stav"));
-    EXPECT_EQ(f->caption(), QStringLiteral("[Zmluvy]"));
-    EXPECT_EQ(f->menu(), nullptr);
+    W_DODZMLUVY *f = openDirect(QString());
+    expectUnknownMode(f, QStringLiteral("[Zmluvy]"));
+    if (HasFatalFailure())
+        return;
     EXPECT_FALSE(c(f, QStringLiteral("CMBROZP")).isVisible());
     EXPECT_FALSE(c(f, QStringLiteral("PREDMET")).isReadOnly());
     EXPECT_TRUE(c(f, QStringLiteral("PRIEZVISKO")).isReadOnly());
@@ -564,8 +559,7 @@ TEST_F(ContractFormTest, ACopyIsSavedAsANewContract)
     const QString key = ulozZmluvu();
     auto row = std::make_shared<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from dod_zmluvy") + year());
     ASSERT_TRUE(row->execute());
-    auto *f = new W_DODZMLUVY(shell_.get(), std::make_shared<ZAKLPROTOKOL>(reg(), QStringLiteral("kopia"), false),
-                              nullptr, row);
+    auto *f = openDirect(QStringLiteral("kopia"), row);
     gui::testing::activate(f);
     EXPECT_EQ(f->PRIEZVISKO().toString(), QStringLiteral("Stavby Juh s.r.o."));
     type(f, QStringLiteral("P_DAN"), QStringLiteral("5"));
@@ -584,8 +578,7 @@ TEST_F(ContractFormTest, AChangeInATableOf2010LeavesOutTheIcoColumn)
     G_TABLE_SUFFIX = SUFIXROKA(G_YEAR);
     auto row = std::make_shared<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from dod_zmluvy2010"));
     ASSERT_TRUE(row->execute());
-    auto *f = new W_DODZMLUVY(shell_.get(), std::make_shared<ZAKLPROTOKOL>(reg(), QStringLiteral("zmena"), false),
-                              nullptr, row);
+    auto *f = openDirect(QStringLiteral("zmena"), row);
     gui::testing::activate(f);
     EXPECT_EQ(f->ICO_RC().toString(), QString()); // no such column that year
     presenter_->clear(); // the budget of 2010 does not know the line: said when loading

@@ -282,13 +282,10 @@ TEST_F(MiscFormTest, LeavingAsksOnlyAfterAnEdit)
 
 TEST_F(MiscFormTest, UnknownModeShowsTheNoticeAndLoadsNothing)
 {
-    auto protokol = std::make_shared<ZAKLPROTOKOL>(reg(), QString(), false);
-    auto *f = new W_ROZNE(shell_.get(), protokol, nullptr, nullptr);
-    ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("UPOZORNENIE"));
-    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Neznámy stav"));
-    EXPECT_EQ(f->caption(), QStringLiteral("[[Rôzne]"));
-    EXPECT_EQ(f->menu(), nullptr);
+    W_ROZNE *f = openDirect<W_ROZNE>(QString());
+    expectUnknownMode(f, QStringLiteral("[[Rôzne]"));
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(c(f, QStringLiteral("PRIEZVISKO")).isReadOnly());
     EXPECT_EQ(c(f, QStringLiteral("CMBROZP")).itemCount(), 0);
     f->closeWindow();

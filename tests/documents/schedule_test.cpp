@@ -1,12 +1,7 @@
-#include "core/Connect.h"
-#include "core/Funkcie.h"
-#include "core/Shell.h"
-#include "core/Start.h"
 #include "documents/W_SplatkovyKalendar.h"
-#include "fieldformats/SPEC.h"
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
-#include "support/office_fixture.h"
+#include "support/workstation_fixture.h"
 
 #include <QPointer>
 
@@ -16,25 +11,13 @@
 
 // The template list and editor on the demo office's database, with a test presenter and
 // an owner window that records the message the list sends it on leaving.
-class ScheduleTest : public DemoOfficeFixture {
+class ScheduleTest : public WorkstationFixture {
 protected:
     void SetUp() override
     {
-        DemoOfficeFixture::SetUp();
+        WorkstationFixture::SetUp();
         if (HasFatalFailure())
             return;
-        NAPLNGLOBAL();
-        NASTAVFORMATY();
-        registerFieldFormats();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
-        G_ACCOUNTING_DATABASE = accountingDatabase();
-        NASTAVROK(QDate::currentDate());
-        G_YEAR = year();
-        G_TABLE_SUFFIX = suffix();
-        ASSERT_TRUE(PRIPOJ());
-        shell_ = std::make_unique<SHELLOKNO>();
-        G_SHELL = shell_.get();
-        presenter_ = std::make_unique<gui::testing::TestPresenter>();
         owner_ = new gui::Window(nullptr, QStringLiteral("VLASTNIK"), {200, 100}, {}, gui::Placement::TopLevel);
         owner_->on(QStringLiteral("NAPLNSPLKALENDAR"), [this] { ++spravy; });
     }
@@ -42,10 +25,7 @@ protected:
     {
         list_.reset();
         delete owner_.data();
-        presenter_.reset();
-        shell_.reset();
-        NAPLNGLOBAL();
-        DemoOfficeFixture::TearDown();
+        WorkstationFixture::TearDown();
     }
 
     void ulozSablonu(const QString &key, const QString &popis, const QString &d1, const QString &d2 = QString(10, u' '))
@@ -83,8 +63,6 @@ protected:
     }
 
     int spravy = 0;
-    std::unique_ptr<SHELLOKNO> shell_;
-    std::unique_ptr<gui::testing::TestPresenter> presenter_;
     QPointer<gui::Window> owner_;
     std::unique_ptr<KALENDARLIST> list_;
 };

@@ -24,7 +24,20 @@ void priamo(const QString &file, const QString &statements)
 
 } // namespace
 
-class CommitFailureTest : public OrderFixture {};
+class CommitFailureTest : public OrderFixture {
+protected:
+    // A new order of one item line, with its supplier and budget line.
+    W_OBJEDNAVKY *novaObjednavka(const QString &predmet, const QString &mnozstvo, const QString &cena)
+    {
+        W_OBJEDNAVKY *f = openNew();
+        if (!f)
+            return nullptr;
+        f->PRENOSADRESY(DODAVATEL);
+        vyberRiadok(f, QStringLiteral("633006"));
+        riadokPolozky(f, 1, predmet, mnozstvo, QStringLiteral("ks"), cena);
+        return f;
+    }
+};
 
 TEST_F(CommitFailureTest, ARefusedCommitKeepsTheFormAndItsTextAndStoresNothing)
 {
@@ -38,13 +51,8 @@ TEST_F(CommitFailureTest, ARefusedCommitKeepsTheFormAndItsTextAndStoresNothing)
                t + QStringLiteral(" begin insert into zlyhanie values (1); end;"));
     ASSERT_TRUE(sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("PRAGMA foreign_keys=ON")).execute());
 
-    W_OBJEDNAVKY *f = openNew();
+    W_OBJEDNAVKY *f = novaObjednavka(QStringLiteral("Tonery do tlačiarne HP"), QStringLiteral("3"), QStringLiteral("2.50"));
     ASSERT_NE(f, nullptr);
-    f->PRENOSADRESY(DODAVATEL);
-    vyberRiadok(f, QStringLiteral("633006"));
-    type(f, QStringLiteral("PREDMET1"), QStringLiteral("Tonery do tlačiarne HP"));
-    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("3"));
-    type(f, QStringLiteral("JCENA1"), QStringLiteral("2.50"));
     const int pred = count(t);
 
     f->runCommand(26624);
@@ -83,13 +91,8 @@ TEST_F(CommitFailureTest, ASaveWaitsForAnotherWorkstationsLockAndFailsInPlainWor
     const QString t = QStringLiteral("objednavky") + suffix();
     const int pred = count(t);
 
-    W_OBJEDNAVKY *f = openNew();
+    W_OBJEDNAVKY *f = novaObjednavka(QStringLiteral("Papier A4"), QStringLiteral("2"), QStringLiteral("4"));
     ASSERT_NE(f, nullptr);
-    f->PRENOSADRESY(DODAVATEL);
-    vyberRiadok(f, QStringLiteral("633006"));
-    type(f, QStringLiteral("PREDMET1"), QStringLiteral("Papier A4"));
-    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("2"));
-    type(f, QStringLiteral("JCENA1"), QStringLiteral("4"));
     // The save while another workstation holds the lock for that long.
     const auto uloz = [&](int drziMs) {
         presenter_->clear();

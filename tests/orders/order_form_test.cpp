@@ -516,13 +516,10 @@ TEST_F(OrderFormTest, FourDecimalUnitPricesGiveLineTotalsRoundedToTheCent)
 
 TEST_F(OrderFormTest, UnknownModeOpensNothingButTheNotice)
 {
-    auto protokol = std::make_shared<ZAKLPROTOKOL>(reg(), QString(), false);
-    auto *f = new W_OBJEDNAVKY(shell_.get(), protokol, nullptr, nullptr);
-    ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("UPOZORNENIE"));
-    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Neznámy stav"));
-    EXPECT_EQ(f->caption(), QStringLiteral("[[Objednávky]"));
-    EXPECT_EQ(f->menu(), nullptr);
+    W_OBJEDNAVKY *f = openDirect(QString());
+    expectUnknownMode(f, QStringLiteral("[[Objednávky]"));
+    if (HasFatalFailure())
+        return;
     f->closeWindow();
 }
 

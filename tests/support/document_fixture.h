@@ -1,10 +1,10 @@
 #pragma once
 
-// The base of the document forms' tests: the demo office with both connections and the
-// shell open, the field formats registered, the logged-in user's budget work table built, a
-// test presenter, a small register of the test's own (a browse over the year's rows of an
-// agenda whose current row the record commands take, and a record of every refresh the
-// forms ask for), a budget check of the test's own for the forms that take one, and the
+// The base of the document forms' tests: the demo office as a workstation opens it
+// (support/workstation_fixture.h) with its administrator logged in, the user's budget work
+// table built when asked, a small register of the test's own (a browse over the year's rows
+// of an agenda whose current row the record commands take, and a record of every refresh
+// the forms ask for), a budget check of the test's own for the forms that take one, and the
 // helpers every form's tests use: the supplier of the picker, the budget-line choice, a
 // stored row read back column by column and a picture of the filled form. FORM is the class
 // of the form the tests open (a base class of several forms will do); a fixture of its own
@@ -20,7 +20,7 @@
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
 #include "register/ZaklOknoZaznam.h"
-#include "support/office_fixture.h"
+#include "support/workstation_fixture.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -78,36 +78,27 @@ inline void vyberRiadokRozpoctu(gui::DataWindow *f, const QString &begin)
 }
 
 template <class FORM>
-class DocumentFormFixture : public DemoOfficeFixture {
+class DocumentFormFixture : public WorkstationFixture {
 protected:
-    void SetUp() override
+    void prepareGlobals() override
     {
-        DemoOfficeFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        NAPLNGLOBAL();
-        NASTAVFORMATY();
-        registerFieldFormats();
         REGISTRUJOBRAZKY();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
-        G_ACCOUNTING_DATABASE = accountingDatabase();
-        NASTAVROK(QDate::currentDate());
-        G_YEAR = year();
-        G_TABLE_SUFFIX = suffix();
         G_LOGGED_USER = QStringLiteral("SPRAVCA");
         G_USER_CODE = QStringLiteral("SPRAVCA");
         G_USER_NAME = QStringLiteral("Mária Kováčová");
         G_PRIVILEGED_USER = true;
         G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
         G_ADDRESS_BOOK = true;
-        ASSERT_TRUE(PRIPOJ());
-        shell_ = std::make_unique<SHELLOKNO>();
-        G_SHELL = shell_.get();
+    }
+    void SetUp() override
+    {
+        WorkstationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         G_SHELL->ZISTISTLPCEOBJEDNAVOK();
         ZRUSFORMULARE();
         register_ = new gui::Window(nullptr, QStringLiteral("W_ZAKL"), {200, 100}, {}, gui::Placement::TopLevel);
         browse_ = new gui::Browse(register_);
-        presenter_ = std::make_unique<gui::testing::TestPresenter>();
     }
     void TearDown() override
     {
@@ -116,10 +107,7 @@ protected:
         list_.reset();
         delete register_.data();
         ZRUSFORMULARE();
-        presenter_.reset();
-        shell_.reset();
-        NAPLNGLOBAL();
-        DemoOfficeFixture::TearDown();
+        WorkstationFixture::TearDown();
     }
 
     // The logged-in user's budget work table, from which the forms offer their lines; built
@@ -213,6 +201,24 @@ protected:
         return form();
     }
 
+    // A form of the class made straight, as the register makes it, in that mode ("novy",
+    // "zmena", "kopia"; anything else is no mode) on the row.
+    template <class F = FORM>
+    F *openDirect(const QString &mode, std::shared_ptr<sql::Select> row = {})
+    {
+        return new F(shell_.get(), std::make_shared<ZAKLPROTOKOL>(reg(), mode, false), nullptr, std::move(row));
+    }
+    // What a form made without a mode shows: the notice "Neznámy stav", its caption and no
+    // menu.
+    void expectUnknownMode(gui::Window *f, const QString &caption)
+    {
+        ASSERT_EQ(presenter_->boxes().size(), 1u);
+        EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("UPOZORNENIE"));
+        EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Neznámy stav"));
+        EXPECT_EQ(f->caption(), caption);
+        EXPECT_EQ(f->menu(), nullptr);
+    }
+
     // The first combo row of the budget lines that begins with the text.
     static QString riadok(FORM *f, const QString &begin) { return riadokRozpoctu(f, begin); }
     // Chooses it.
@@ -276,8 +282,6 @@ protected:
     bool deleted_ = false;
     int comboResets = 0;
     std::vector<QVariant> refreshes;
-    std::unique_ptr<SHELLOKNO> shell_;
-    std::unique_ptr<gui::testing::TestPresenter> presenter_;
     QPointer<gui::Window> register_;
     QPointer<gui::Browse> browse_;
     std::unique_ptr<sql::Select> list_;

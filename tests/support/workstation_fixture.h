@@ -1,0 +1,54 @@
+#pragma once
+
+// The demo office as a workstation opens it: the system's globals reset, the field formats
+// registered, the data source, the accounting database and the year set, both connections
+// open, the shell and a test presenter. A fixture sets what it needs of the user and the
+// office in prepareGlobals(), which runs before the connections open.
+
+#include "core/Connect.h"
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "fieldformats/SPEC.h"
+#include "platform/gui/testing.h"
+#include "support/office_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class WorkstationFixture : public DemoOfficeFixture {
+protected:
+    void SetUp() override
+    {
+        DemoOfficeFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        NAPLNGLOBAL();
+        NASTAVFORMATY();
+        registerFieldFormats();
+        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        G_ACCOUNTING_DATABASE = accountingDatabase();
+        NASTAVROK(QDate::currentDate());
+        G_YEAR = year();
+        G_TABLE_SUFFIX = suffix();
+        prepareGlobals();
+        ASSERT_TRUE(PRIPOJ());
+        shell_ = std::make_unique<SHELLOKNO>();
+        G_SHELL = shell_.get();
+        presenter_ = std::make_unique<gui::testing::TestPresenter>();
+    }
+    void TearDown() override
+    {
+        presenter_.reset();
+        shell_.reset();
+        NAPLNGLOBAL();
+        DemoOfficeFixture::TearDown();
+    }
+
+    // The user's and the office's globals a fixture needs before the connections open.
+    virtual void prepareGlobals() {}
+
+    std::unique_ptr<SHELLOKNO> shell_;
+    std::unique_ptr<gui::testing::TestPresenter> presenter_;
+};
