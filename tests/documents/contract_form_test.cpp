@@ -30,8 +30,7 @@ protected:
         W_DODZMLUVY *f = openNew();
         if (!f)
             return nullptr;
-        f->PRENOSADRESY(DODAVATEL);
-        vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
+        vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
         type(f, QStringLiteral("CISLO"), QStringLiteral("ZM-12/2026"));
         type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("02.02.2026"));
         type(f, QStringLiteral("PLATNDO"), QStringLiteral("31.12.2026"));
@@ -177,8 +176,7 @@ TEST_F(ContractFormTest, AContractWithoutDatesKeepsTenBlanks)
 {
     W_DODZMLUVY *f = openNew();
     ASSERT_NE(f, nullptr);
-    f->PRENOSADRESY(DODAVATEL);
-    vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
+    vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
     f->runCommand(26624);
     ASSERT_EQ(refreshes.size(), 1u);
     const QString key = refreshes[0].toString();
@@ -443,8 +441,7 @@ TEST_F(ContractFormTest, OlderYearsEndTheInsertEarlier)
         // the register does after a Yes.
         auto *f = openDirect(QStringLiteral("novy"));
         gui::testing::activate(f);
-        f->PRENOSADRESY(DODAVATEL);
-        vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
+        vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
         f->runCommand(26624);
         EXPECT_TRUE(f->jeZatvoreny());
         EXPECT_EQ(count(table), 1);

@@ -33,8 +33,7 @@ protected:
         if (HasFatalFailure())
             return;
         exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('Stredisko', '3', 'Stredisko')"));
-        exec(QStringLiteral("create table druhplatby (druhplatby varchar(30) NULL)"));
-        exec(QStringLiteral("insert into druhplatby values ('Hotovosť')"));
+        paymentKinds({QStringLiteral("Hotovosť")});
         savedCommands_ = PRIKAZYZAKL();
         savedExtensions_ = ROZSIRENIA();
         REGISTRUJKONTROLY();

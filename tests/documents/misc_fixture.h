@@ -24,9 +24,7 @@ protected:
         if (HasFatalFailure())
             return;
         // The payment kinds of the cash desk.
-        exec(QStringLiteral("create table druhplatby (druhplatby varchar(30) NULL)"));
-        exec(QStringLiteral("insert into druhplatby values ('Hotovosť')"));
-        exec(QStringLiteral("insert into druhplatby values ('Bankový prevod')"));
+        paymentKinds({QStringLiteral("Hotovosť"), QStringLiteral("Bankový prevod")});
         REGISTRUJROZNEPLATOBNE();
     }
 

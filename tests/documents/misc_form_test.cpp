@@ -29,8 +29,7 @@ protected:
         W_ROZNEPLATOBNE *f = openNew(QStringLiteral("rozne"));
         if (!f)
             return nullptr;
-        f->PRENOSADRESY(DODAVATEL);
-        vyberRiadok(f, QStringLiteral("633006 Všeobecný materiál "));
+        vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný materiál "));
         type(f, QStringLiteral("CISLO"), QStringLiteral("R-15"));
         type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("03.03.2026"));
         type(f, QStringLiteral("PREDMET"), QStringLiteral("Nájom 'Kultúrny dom'"));

@@ -21,8 +21,7 @@ protected:
         DemoOfficeFixture::SetUp();
         if (HasFatalFailure())
             return;
-        exec(QStringLiteral("create table druhplatby (druhplatby varchar(30) NULL)"));
-        exec(QStringLiteral("insert into druhplatby values ('Hotovosť')"));
+        paymentKinds({QStringLiteral("Hotovosť")});
     }
 
     // What the line 633006 of centre 0100 carries in the agenda's table: the documents and

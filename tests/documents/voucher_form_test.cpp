@@ -31,8 +31,7 @@ protected:
         W_PLATOBNE *f = otvorNovy();
         if (!f)
             return nullptr;
-        f->PRENOSADRESY(DODAVATEL);
-        vyberRiadok(f, QStringLiteral("633006 Všeobecný materiál "));
+        vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný materiál "));
         type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("04.03.2026"));
         type(f, QStringLiteral("PREDMET"), QStringLiteral("Poplatok za 'vývoz' odpadu"));
         type(f, QStringLiteral("P_DAN"), QStringLiteral("17.35"));

@@ -32,8 +32,7 @@ protected:
         W_OBJEDNAVKY *f = openNew();
         if (!f)
             return nullptr;
-        f->PRENOSADRESY(DODAVATEL);
-        vyberRiadok(f, QStringLiteral("633006"));
+        vyberDodavatelaARiadok(f, QStringLiteral("633006"));
         riadokPolozky(f, 1, predmet, mnozstvo, QStringLiteral("ks"), cena);
         return f;
     }

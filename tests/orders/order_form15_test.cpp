@@ -19,13 +19,25 @@
 
 class Order15Test : public OrderFormFixture<W_OBJEDNAVKY15> {
 protected:
+    // Types into the field and leaves it: whether the picker that opened then was of the
+    // class (it is left with "Opustiť"; none opened: false).
+    template <class PICKER>
+    bool otvorilVyber(W_OBJEDNAVKY15 *f, const QString &field, const QString &text)
+    {
+        bool jeho = false;
+        presenter_->onDialog([&](gui::DialogWindow &d) {
+            jeho = qobject_cast<PICKER *>(&d) != nullptr;
+            d.dispatch(QStringLiteral("BTNOPUSTI"));
+        });
+        type(f, field, text);
+        return jeho;
+    }
     W_OBJEDNAVKY15 *vyplnenaNova()
     {
         W_OBJEDNAVKY15 *f = openNew();
         if (!f)
             return nullptr;
-        f->PRENOSADRESY(DODAVATEL);
-        vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
+        vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
         riadokPolozky(f, 1, QStringLiteral("Tonery do tlačiarne"), QStringLiteral("3"), QStringLiteral("ks"),
                       QStringLiteral("2.50"));
         riadokPolozky(f, 2, QStringLiteral("Papier A4 'Extra'"), QStringLiteral("2"), QStringLiteral("bal"),
@@ -177,13 +189,7 @@ TEST_F(Order15Test, TheRulesOfItsOwnAgainstTheTenLineForm)
              EXPECT_FALSE(gui::testing::isShown(c(f, QStringLiteral("ICO_RC"))));
              EXPECT_TRUE(gui::testing::isShown(c(f, QStringLiteral("RODCIS"))));
              EXPECT_FALSE(c(f, QStringLiteral("RODCIS")).isReadOnly());
-             QString picker;
-             presenter_->onDialog([&](gui::DialogWindow &d) {
-                 picker = qobject_cast<W_ADRBRO *>(&d) ? QStringLiteral("W_ADRBRO") : QStringLiteral("iný");
-                 d.dispatch(QStringLiteral("BTNOPUSTI"));
-             });
-             type(f, QStringLiteral("RODCIS"), QStringLiteral("46123457"));
-             EXPECT_EQ(picker, QStringLiteral("W_ADRBRO"));
+             EXPECT_TRUE(otvorilVyber<W_ADRBRO>(f, QStringLiteral("RODCIS"), QStringLiteral("46123457")));
          }},
         {"address book on: the id moves aside, the IČO shows in its place", true,
          [&](W_OBJEDNAVKY15 *f) {
@@ -194,13 +200,7 @@ TEST_F(Order15Test, TheRulesOfItsOwnAgainstTheTenLineForm)
         {"an IČO the address book lacks opens the picker, never the business register", true,
          [&](W_OBJEDNAVKY15 *f) {
              G_NEW_HELPER_DLL_DATE = QDate(2021, 3, 1);
-             QString picker;
-             presenter_->onDialog([&](gui::DialogWindow &d) {
-                 picker = qobject_cast<W_ADRESAR *>(&d) ? QStringLiteral("W_ADRESAR") : QStringLiteral("iný");
-                 d.dispatch(QStringLiteral("BTNOPUSTI"));
-             });
-             type(f, QStringLiteral("ICO_RC"), QStringLiteral("99999999"));
-             EXPECT_EQ(picker, QStringLiteral("W_ADRESAR"));
+             EXPECT_TRUE(otvorilVyber<W_ADRESAR>(f, QStringLiteral("ICO_RC"), QStringLiteral("99999999")));
              EXPECT_TRUE(presenter_->boxes().empty()) << presenter_->boxes()[0].text.toStdString();
              G_NEW_HELPER_DLL_DATE = QDate();
          }},

@@ -31,8 +31,7 @@ protected:
         W_OBJEDNAVKY *f = openNew();
         if (!f)
             return nullptr;
-        f->PRENOSADRESY(DODAVATEL);
-        vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
+        vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
         riadokPolozky(f, 1, QStringLiteral("Tonery do tlačiarne HP"), QStringLiteral("3"), QStringLiteral("ks"),
                       QStringLiteral("2.50"));
         riadokPolozky(f, 2, QStringLiteral("Papier A4 'Extra'"), QStringLiteral("1.5"), QStringLiteral("bal"),
@@ -112,20 +111,17 @@ TEST_F(OrderFormTest, ChecksStopTheSaveWithTheirMessagesAndKeepTheForm)
         {"UPOZORNENIE", "Nezadaná položka z rozpočtu!", [](W_OBJEDNAVKY *f) { f->PRENOSADRESY(DODAVATEL); }},
         {"Mesiac plnenia", "Nepovolená hodnota",
          [](W_OBJEDNAVKY *f) {
-             f->PRENOSADRESY(DODAVATEL);
-             vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
+             vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
              f->MESIACPLNENIA(13);
          }},
         {"Dátum vystavenia:31.12.1999", "Neplatný dátum vystavenia",
          [](W_OBJEDNAVKY *f) {
-             f->PRENOSADRESY(DODAVATEL);
-             vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
+             vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
              type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("31.12.1999"));
          }},
         {"Nezadaný dátum zverejnenia", "Pre zverejnenú objednávku nie je možné nastaviť prázdny dátum zverejnenia",
          [](W_OBJEDNAVKY *f) {
-             f->PRENOSADRESY(DODAVATEL);
-             vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
+             vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
              f->IDZVEREJNENE(5123);
          }},
     };
@@ -288,8 +284,7 @@ TEST_F(OrderFormTest, NonBudgetLineRunsNoBudgetCheck)
     zakaz = true;
     W_OBJEDNAVKY *f = openNew();
     ASSERT_NE(f, nullptr);
-    f->PRENOSADRESY(DODAVATEL);
-    vyberRiadok(f, QStringLiteral("999999"));
+    vyberDodavatelaARiadok(f, QStringLiteral("999999"));
     EXPECT_EQ(f->POL().toString(), QStringLiteral("999999"));
     EXPECT_EQ(f->HS().toString(), QStringLiteral("9999"));
     f->runCommand(26624);
@@ -486,8 +481,7 @@ TEST_F(OrderFormTest, TextualOrderOfZimravaKeepsItsTypedTotal)
     EXPECT_TRUE(c(f, QStringLiteral("TEXTOVACAST")).isVisible());
     EXPECT_FALSE(c(f, QStringLiteral("JCENA1")).isVisible());
     EXPECT_EQ(captionOfText(f, "TXTDODLEHOTA"), QStringLiteral("Značka"));
-    f->PRENOSADRESY(DODAVATEL);
-    vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
+    vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
     type(f, QStringLiteral("TEXTOVACAST"), QStringLiteral("Objednávame opravu strechy podľa ponuky 'A'"));
     type(f, QStringLiteral("P_DAN"), QStringLiteral("1234.56"));
     EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 1234.56);
@@ -1118,8 +1112,7 @@ TEST_F(OrderFormTest, ASevenCharacterProgrammeCodeIsSavedCheckedAndCommittedWhol
         W_OBJEDNAVKY *f = openNew();
         if (!f)
             return f;
-        f->PRENOSADRESY(DODAVATEL);
-        vyberRiadok(f, QStringLiteral("637027 "));
+        vyberDodavatelaARiadok(f, QStringLiteral("637027 "));
         type(f, QStringLiteral("PREDMET1"), QStringLiteral("Dohoda o vykonaní práce"));
         type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("2"));
         type(f, QStringLiteral("JCENA1"), cena);

@@ -36,8 +36,7 @@ TYPED_TEST(OrderForms, TheBudgetCheckRefusesAnOverdraftAndTheNewRowIsGone)
     const int n = Objednavka<TypeParam>::riadky;
     TypeParam *f = this->openNew();
     ASSERT_NE(f, nullptr);
-    f->PRENOSADRESY(DODAVATEL);
-    this->vyberRiadok(f, QStringLiteral("633006 Všeobecný"));
+    this->vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
     this->riadokPolozky(f, n, QStringLiteral("Nábytok do celej budovy"), QStringLiteral("1000"), QStringLiteral("ks"),
                         QStringLiteral("99999"));
     const auto ok = [](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOK")); };

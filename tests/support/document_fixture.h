@@ -223,6 +223,13 @@ protected:
     static QString riadok(FORM *f, const QString &begin) { return riadokRozpoctu(f, begin); }
     // Chooses it.
     static void vyberRiadok(FORM *f, const QString &begin) { vyberRiadokRozpoctu(f, begin); }
+    // The supplier of the picker handed over and the budget line chosen, as a clerk begins a
+    // new document.
+    static void vyberDodavatelaARiadok(FORM *f, const QString &begin)
+    {
+        f->PRENOSADRESY(DODAVATEL);
+        vyberRiadokRozpoctu(f, begin);
+    }
     static gui::Control &c(FORM *f, const QString &name) { return (*f)[name]; }
     static void type(FORM *f, const QString &name, const QString &text) { napisDo(f, name, text); }
     // A column of the year's row of the agenda with that key.

@@ -104,3 +104,10 @@ QStringList OfficeFixture::columns(const QString &table)
         names << s.fieldName(i);
     return names;
 }
+
+void OfficeFixture::paymentKinds(const QStringList &kinds)
+{
+    exec(QStringLiteral("create table druhplatby (druhplatby varchar(30) NULL)"));
+    for (const QString &kind : kinds)
+        exec(QStringLiteral("insert into druhplatby values (") + sql::quote(kind) + u')');
+}

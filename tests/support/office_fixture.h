@@ -59,6 +59,8 @@ protected:
     int count(const QString &table, const QString &where = QString());
     // The column names of a table in their order.
     QStringList columns(const QString &table);
+    // The cash desk's payment kinds, as an office keeps them in its own table.
+    void paymentKinds(const QStringList &kinds);
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
