@@ -40,15 +40,7 @@ public:
 // The line of the cases: 632001 01 1 1 6 0100 502000 41 1.1 "Energie - obecný úrad".
 void vyberRiadok()
 {
-    G_SELECTED_POL = QStringLiteral("632001");
-    G_SELECTED_OD = QStringLiteral("01");
-    G_SELECTED_SK = QStringLiteral("1");
-    G_SELECTED_TR = QStringLiteral("1");
-    G_SELECTED_PT = QStringLiteral("6");
-    G_SELECTED_HS = QStringLiteral("0100");
-    G_SELECTED_UCET = QStringLiteral("502000");
-    G_SELECTED_ZDROJ = QStringLiteral("41");
-    G_SELECTED_KODEU = QStringLiteral("1.1");
+    nastavVybranyRiadok({"632001", "01", "1", "1", "6", "0100", "502000", "41", "1.1"});
 }
 
 class BudgetCheckTest : public BudgetWindowFixture
@@ -162,15 +154,7 @@ TEST_F(BudgetCheckTest, CentsDecideNotFloatNoise)
 TEST_F(BudgetCheckTest, CodesGivenWithoutTheirBlanksStillNameTheLine)
 {
     // A line whose pt is a blank, named with an empty pt.
-    G_SELECTED_POL = QStringLiteral("637004");
-    G_SELECTED_OD = QStringLiteral("05");
-    G_SELECTED_SK = QStringLiteral("1");
-    G_SELECTED_TR = QStringLiteral("0");
-    G_SELECTED_PT = QString();
-    G_SELECTED_HS = QStringLiteral("0300");
-    G_SELECTED_UCET = QStringLiteral("518000");
-    G_SELECTED_ZDROJ = QStringLiteral("41");
-    G_SELECTED_KODEU = QStringLiteral("3.1");
+    nastavVybranyRiadok({"637004", "05", "1", "0", "", "0300", "518000", "41", "3.1"});
     G_AGENDA_TABLE = QStringLiteral("objednavky");
     gui::testing::TestPresenter presenter;
     Formular form;
@@ -182,10 +166,7 @@ TEST_F(BudgetCheckTest, CodesGivenWithoutTheirBlanksStillNameTheLine)
 TEST_F(BudgetCheckTest, NonBudgetLineIsFoundByItsKeyAndCountsItsDocuments)
 {
     // The non-budget line has no budget: what its documents commit is an overdraft.
-    G_SELECTED_POL = QStringLiteral("999999");
-    G_SELECTED_HS = QStringLiteral("9999");
-    G_SELECTED_OD = G_SELECTED_SK = G_SELECTED_TR = G_SELECTED_PT = QString();
-    G_SELECTED_UCET = G_SELECTED_ZDROJ = G_SELECTED_KODEU = QString();
+    nastavVybranyRiadok({"999999", "", "", "", "", "9999"});
     G_AGENDA_TABLE = QStringLiteral("platobne");
     gui::testing::TestPresenter presenter;
     Formular form;
@@ -199,15 +180,7 @@ TEST_F(BudgetCheckTest, NonBudgetLineIsFoundByItsKeyAndCountsItsDocuments)
 
 TEST_F(BudgetCheckTest, CentreSocialBenefitsDrawWhatWasPaidAndOnlyWarnForThisCheck)
 {
-    G_SELECTED_POL = QStringLiteral("642026");
-    G_SELECTED_OD = QStringLiteral("10");
-    G_SELECTED_SK = QStringLiteral("7");
-    G_SELECTED_TR = QStringLiteral("0");
-    G_SELECTED_PT = QString();
-    G_SELECTED_HS = QStringLiteral("1105");
-    G_SELECTED_UCET = QStringLiteral("05");
-    G_SELECTED_ZDROJ = QStringLiteral("111");
-    G_SELECTED_KODEU = QString();
+    nastavVybranyRiadok({"642026", "10", "7", "0", "", "1105", "05", "111"});
     G_AGENDA_TABLE = QStringLiteral("platobne");
     gui::testing::TestPresenter presenter;
     {

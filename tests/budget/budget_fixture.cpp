@@ -177,6 +177,14 @@ void vyber(gui::Control &list, const QString &begin)
     ADD_FAILURE() << "no line " << begin.toStdString() << " in " << list.name().toStdString();
 }
 
+void nastavVybranyRiadok(const QStringList &kody)
+{
+    QString *const ciele[] = {&G_SELECTED_POL, &G_SELECTED_OD,   &G_SELECTED_SK,    &G_SELECTED_TR,   &G_SELECTED_PT,
+                              &G_SELECTED_HS,  &G_SELECTED_UCET, &G_SELECTED_ZDROJ, &G_SELECTED_KODEU};
+    for (int i = 0; i < 9; ++i)
+        *ciele[i] = kody.value(i);
+}
+
 void BudgetFixture::bezKontroly()
 {
     exec(QStringLiteral("delete from PARAMSAM where KOD='KontrolaUcto'"));

@@ -87,3 +87,6 @@ std::string boxes(const gui::testing::TestPresenter &p);
 // Chooses the list's line that begins with the text, as a user picks it; a failure of the
 // test when no line does.
 void vyber(gui::Control &list, const QString &begin);
+// The budget line a document form has chosen, as the budget check reads it: its codes in the
+// key's order pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu (a missing one is empty).
+void nastavVybranyRiadok(const QStringList &kody);

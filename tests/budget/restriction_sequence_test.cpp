@@ -99,15 +99,7 @@ protected:
         line.first();
         auto v = [&](int i) { return line.value(i).toString(); };
         s.popis = NAPLNPOPIS(v(2), v(3), v(4), v(5), v(1), v(6), v(7), v(8), v(9)).toString();
-        G_SELECTED_POL = v(1);
-        G_SELECTED_OD = v(2);
-        G_SELECTED_SK = v(3);
-        G_SELECTED_TR = v(4);
-        G_SELECTED_PT = v(5);
-        G_SELECTED_HS = v(6);
-        G_SELECTED_UCET = v(7);
-        G_SELECTED_ZDROJ = v(8);
-        G_SELECTED_KODEU = v(9);
+        nastavVybranyRiadok({v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9)});
         const ZACHOVAJHODNOTU agenda(G_AGENDA_TABLE);
         G_AGENDA_TABLE = QStringLiteral("objednavky");
         Formular form;
