@@ -147,14 +147,16 @@ QString termDen(const FILTREZAKL &f)
     return f.DEN == QLatin1String("xx") ? QString() : QStringLiteral(" and substring(datvystav,1,2)=") + sql::quote(f.DEN);
 }
 
-// The user's condition is one parenthesised term, so an "or" in it cannot reach past the
-// terms of the user's rights that follow it.
-QString termUzivatel()
-{
-    return G_REGISTER_FILTER.isEmpty() ? QString() : A + QStringLiteral("(") + G_REGISTER_FILTER + QStringLiteral(")");
-}
-
 } // namespace
+
+// The user's condition is one parenthesised term, so an "or" in it cannot reach past the
+// terms of the user's rights that follow it. A condition of blanks alone is none.
+QString PODMIENKAPOUZIVATELA()
+{
+    if (G_REGISTER_FILTER.trimmed().isEmpty())
+        return QString();
+    return A + QStringLiteral("(") + G_REGISTER_FILTER + QStringLiteral(")");
+}
 
 QString PODMIENKAPREPOCTU(const FILTREZAKL &f)
 {
@@ -171,7 +173,7 @@ QString PODMIENKAPREPOCTU(const FILTREZAKL &f)
     else if (f.STAV.toUpper() == QLatin1String("RBNEZVEREJNENE"))
         c += QStringLiteral(" and chkzverejnit='.F.'");
     c += TERMVYSTAVOVATEL();
-    c += termUzivatel();
+    c += PODMIENKAPOUZIVATELA();
     c += TERMKLASIFIKACIA(f);
     c += TERMOBMEDZENIE(f);
     return c;
@@ -203,7 +205,7 @@ QString ZAKLADZOZNAMU(const FILTREZAKL &f)
     q += TERMVYSTAVOVATEL();
     q += TERMROZPOCET(f);
     q += TERMKLASIFIKACIA(f);
-    q += termUzivatel();
+    q += PODMIENKAPOUZIVATELA();
     q += TERMSTAV(f);
     return q;
 }

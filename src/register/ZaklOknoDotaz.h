@@ -47,6 +47,9 @@ QString TERMOBMEDZENIE(const FILTREZAKL &f); // the user's restriction
 QString TERMVYSTAVOVATEL();                  // the issuer term
 QString TERMKLASIFIKACIA(const FILTREZAKL &f);
 QString TERMSTAV(const FILTREZAKL &f);       // " and " + the status condition, or ""
+// The user's condition (G_REGISTER_FILTER) as the recomputation condition and the list
+// query add it: " and (" + condition + ")", or "" when there is none.
+QString PODMIENKAPOUZIVATELA();
 
 // The frozen key list of this instance: a global temporary table of one column
 // tmst char(24), named for the instance, so two workstations never share it.

@@ -101,13 +101,6 @@ QString VYTVORPODMIENKU(const QString &stlpec, const QString &operatorText, cons
     return QString();
 }
 
-QString PODMIENKAPOUZIVATELA()
-{
-    if (G_REGISTER_FILTER.trimmed().isEmpty())
-        return QString();
-    return QStringLiteral(" and (") + G_REGISTER_FILTER + QStringLiteral(")");
-}
-
 // ---------------------------------------------------------------------------------------
 
 const gui::ControlSpec FILTER1::controls[] = {

@@ -12,6 +12,7 @@
 // and the operator can only be those of the dialog's lists.
 
 #include "platform/gui/window.h"
+#include "register/ZaklOknoDotaz.h" // PODMIENKAPOUZIVATELA
 #include "register/ZaklOknoZaznam.h"
 
 #include <QString>
@@ -47,10 +48,6 @@ struct ODMIETNUTIE {
 QString VYTVORPODMIENKU(const QString &stlpec, const QString &operatorText, const QString &hodnota,
                         const QString &typ, int dlzka, ODMIETNUTIE *odmietnutie = nullptr,
                         const QStringList &stlpce = QStringList());
-
-// The user's condition as the list query adds it to its WHERE: " and (" + condition + ")",
-// or "" when there is none.
-QString PODMIENKAPOUZIVATELA();
 
 class FILTER1 : public gui::DialogWindow
 {

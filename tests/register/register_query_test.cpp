@@ -130,6 +130,8 @@ const QueryCase cases[] = {
      cisla({1, 2, 3, 4, 5, 6})},
     {"TypedValuesAreQuoted", [](FILTREZAKL &f) { f.FEK = QStringLiteral("6' or '1'='1"); }, {}, cisla({})},
     {"UserCondition", {}, [] { G_REGISTER_FILTER = QStringLiteral("p_dan>1000"); }, cisla({3, 5})},
+    // A condition of blanks alone is no condition: the list and the recomputation stay valid.
+    {"BlankUserCondition", {}, [] { G_REGISTER_FILTER = QStringLiteral("   "); }, cisla({1, 2, 3, 4, 5, 6})},
     {"UserConditionWithStatus", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBCIASTOCNE"); },
      [] { G_REGISTER_FILTER = QStringLiteral("p_dan>1000"); }, cisla({5})},
     {"DeletedView", [](FILTREZAKL &f) { f.RBVYMAZANE = true; }, {}, cisla({6})},
