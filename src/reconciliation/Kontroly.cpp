@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString BEZAKTUALIZACIE = QStringLiteral("bez aktualizácie");
-
 // The accounting journal tables carry the year alone.
 QString trans(const QString &name)
 {
@@ -95,13 +93,6 @@ QString text(const sql::Select &q, const QString &column)
     return q.value(column).toString();
 }
 
-bool tailIgnored(const QString &tail)
-{
-    const QString t = tail.toLower();
-    return t.contains(QLatin1String("zvysp_dan")) || t.contains(QLatin1String("uhrfakt"))
-           || t.contains(QLatin1String("sumafakt"));
-}
-
 struct Agenda {
     const char *base;
     const char *line2;
@@ -151,7 +142,8 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
 {
     if (tail == BEZAKTUALIZACIE)
         return true;
-    if (!tail.isEmpty() && tailIgnored(tail))
+    // A tail naming a recomputed sum is the condition of a frozen register list.
+    if (ZMRAZIT(tail))
         return true;
     if (G_WAIT_WINDOW)
         G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), QString::fromUtf8(a.line2));

@@ -161,7 +161,7 @@ QString PODMIENKAPOUZIVATELA()
 QString PODMIENKAPREPOCTU(const FILTREZAKL &f)
 {
     if (f.RBVYMAZANE)
-        return QStringLiteral("bez aktualizácie");
+        return BEZAKTUALIZACIE;
     QString c;
     if (f.POZICIA.size() == 24)
         c += QStringLiteral(" and tmst=") + sql::quote(f.POZICIA);

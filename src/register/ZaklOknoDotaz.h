@@ -56,8 +56,14 @@ QString PODMIENKAPOUZIVATELA();
 QString TMSTTABULKA();
 // The condition that lists the frozen keys: "tmst in (select tmst from " + TMSTTABULKA() + ")".
 QString PODMIENKATMST();
-// True when the user's condition names a recomputed column, so the list is frozen.
+// True when the user's condition names a recomputed column (zvysp_dan, uhrfakt or
+// sumafakt, in any letter case), so the list is frozen. The recomputations take the same
+// test for a condition that makes them do nothing: a list filtered on the sums they
+// write keeps those sums as they are.
 bool ZMRAZIT(const QString &userCondition);
+
+// The recomputation condition of the deleted view: the recomputations do nothing for it.
+inline const QString BEZAKTUALIZACIE = QStringLiteral("bez aktualizácie");
 
 // The recomputation of the invoiced, paid and remaining sums of an agenda's documents
 // (SHELLOKNO:NASTAVZVYSOKOBJEDNAVKY, ...ZMLUVY, ...ROZNE, ...PLATOBNE): the invoice
