@@ -8,6 +8,7 @@
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/PolozkyOkno.h"
+#include "reconciliation/Uctovnictvo.h"
 #include "reconciliation/Uhrady.h"
 #include "reconciliation/W_Faktury.h"
 #include "register/ZaklOkno.h"
@@ -19,22 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The accounting journal tables carry the year alone.
-QString trans(const QString &name)
-{
-    return name + G_YEAR;
-}
-
-QString predpisy()
-{
-    return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
-}
-
-QString rokPredpisu()
-{
-    return QStringLiteral(" where Right(dat_pln,4)=") + sql::quote(G_YEAR);
-}
 
 // The progress window of one run; closed when the run ends, however it ends.
 class Priebeh
@@ -192,7 +177,7 @@ struct Varianta {
 // (2 and 4), outside centre 1105 on the document's own budget line, or in it on any line.
 QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
 {
-    const QString ro = trans(QStringLiteral("trans_ro"));
+    const QString ro = TRANSROKU("trans_ro");
     const QString stav = QStringLiteral("STAVro IN ('N','V','U')");
     const QString cislo = QStringLiteral("LTrim(RTrim(") + t + QStringLiteral(".cislo))");
     QString par, vyber;
@@ -257,8 +242,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // the tail and the restriction still name the document's columns.
     const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(zmluva))") : orez(QStringLiteral("objed"));
     const QString faktury = QStringLiteral(" from (select ") + cisloFa + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,")
-                            + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + predpisy()
-                            + rokPredpisu() + QStringLiteral(" group by ") + cisloFa + QStringLiteral(", LTrim(RTrim(ico))) fa where ")
+                            + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + PREDPISY()
+                            + ROKPREDPISU() + QStringLiteral(" group by ") + cisloFa + QStringLiteral(", LTrim(RTrim(ico))) fa where ")
                             + orez(t + QStringLiteral(".cislo")) + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis"))
                             + QStringLiteral("=fa.ico_fa ");
 
@@ -276,10 +261,10 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
 
     // C8. The year's paid invoices paired with the selected documents: a condition on the
     // invoice table alone (its columns unqualified).
-    const QString platene = rokPredpisu() + QStringLiteral(" and uhradene<>0 ")
+    const QString platene = ROKPREDPISU() + QStringLiteral(" and uhradene<>0 ")
                             + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"))
-                            + QStringLiteral(" and idvl in (select idpar from ") + trans(QStringLiteral("trans_dc"))
-                            + QStringLiteral(" where IDdc in (select IDpolro from ") + trans(QStringLiteral("trans_ro"))
+                            + QStringLiteral(" and idvl in (select idpar from ") + TRANSROKU("trans_dc")
+                            + QStringLiteral(" where IDdc in (select IDpolro from ") + TRANSROKU("trans_ro")
                             + QStringLiteral("  where STAVro IN ('N','V','U')")
                             + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
                             + G_BUDGET_HELPER_TABLE + QStringLiteral(") ))")
@@ -291,9 +276,9 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                             + QStringLiteral(")");
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
-        const QString bezPlatby = QStringLiteral(" select idvl from ") + predpisy() + platene
-                                  + QStringLiteral(" and idvl not in (select idpar from ") + trans(QStringLiteral("trans_dc"))
-                                  + QStringLiteral(" where iddc in (select idpolro from ") + trans(QStringLiteral("trans_ro"))
+        const QString bezPlatby = QStringLiteral(" select idvl from ") + PREDPISY() + platene
+                                  + QStringLiteral(" and idvl not in (select idpar from ") + TRANSROKU("trans_dc")
+                                  + QStringLiteral(" where iddc in (select idpolro from ") + TRANSROKU("trans_ro")
                                   + QStringLiteral(" where STAVro IN ('N','V','U')) and idpar is not null) order by idvl");
         sql::Select sel(*G_WRITE_CONNECTION, bezPlatby);
         if (!citaj(sel))
@@ -312,8 +297,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // the restriction, written with bare column names, still name the document's columns.
     // The form "update T set ... from (...) x where" reads the same on both engines.
     info(QStringLiteral("4."));
-    const QString ro = trans(QStringLiteral("trans_ro"));
-    const QString dc = trans(QStringLiteral("trans_dc"));
+    const QString ro = TRANSROKU("trans_ro");
+    const QString dc = TRANSROKU("trans_dc");
     const QString klucRo = QStringLiteral("ro.EKro+ro.FKro+ro.HSro+ro.ANAro+ro.ZDROJro+ro.PROGro");
     const QString klucT = t + QStringLiteral(".pol+") + t + QStringLiteral(".od+") + t + QStringLiteral(".sk+") + t + QStringLiteral(".tr+")
                           + t + QStringLiteral(".pt+") + t + QStringLiteral(".hs+") + t + QStringLiteral(".ucet+") + t
@@ -321,7 +306,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from (")
                  + QStringLiteral("select fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(" as kluc_pl, sum(round(ro.sumaro,2)) as suma_pl")
                  + QStringLiteral(" from (select idvl as idvl_pl, LTrim(RTrim(") + stlpec + QStringLiteral(")) as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ")
-                 + predpisy() + platene + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc + QStringLiteral(") dc, ") + ro
+                 + PREDPISY() + platene + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc + QStringLiteral(") dc, ") + ro
                  + QStringLiteral(" ro where dc.idpar=fa.idvl_pl and ro.idpolro=dc.iddc and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
                  + QStringLiteral(" group by fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl")
                  + QStringLiteral(" where ") + orezMale(t + QStringLiteral(".cislo")) + QStringLiteral("=pl.cislo_pl and ")
@@ -343,8 +328,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // C12. Cash-desk payments of vouchers.
     if (G_AGENDA_TABLE == QLatin1String("platobne")) {
         const QString v = TABULKAAGENDY(QStringLiteral("platobne"));
-        const QString ro = trans(QStringLiteral("trans_ro"));
-        const QString dc = trans(QStringLiteral("trans_dc"));
+        const QString ro = TRANSROKU("trans_ro");
+        const QString dc = TRANSROKU("trans_dc");
         const QString kluc = QStringLiteral(" where EKro=") + v + QStringLiteral(".pol and HSro=") + v + QStringLiteral(".hs")
                              + QStringLiteral(" and FKro=") + v + QStringLiteral(".od+") + v + QStringLiteral(".sk+") + v
                              + QStringLiteral(".tr+") + v + QStringLiteral(".pt") + QStringLiteral(" and ANAro=") + v
@@ -434,9 +419,9 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
         return true;
     const bool zmluvy = G_AGENDA_TABLE == QLatin1String("dod_zmluvy");
     const QString t = TABULKAAGENDY(G_AGENDA_TABLE);
-    const QString ro = trans(QStringLiteral("trans_ro"));
-    const QString dc = trans(QStringLiteral("trans_dc"));
-    QString dotaz = QStringLiteral(" select * from ") + predpisy() + rokPredpisu()
+    const QString ro = TRANSROKU("trans_ro");
+    const QString dc = TRANSROKU("trans_dc");
+    QString dotaz = QStringLiteral(" select * from ") + PREDPISY() + ROKPREDPISU()
                     + (zmluvy ? QStringLiteral(" and stavuhr='U' and charindex(',',zmluva)>0 ")
                               : QStringLiteral(" and stavuhr='U' and charindex(',',objed)>0 "));
     if (!G_ACTIVE_RESTRICTION.isEmpty())
@@ -458,7 +443,7 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     for (const auto &[idvl, zoznam] : faktury) {
         // The invoice's postings: all of them, whatever their state and line.
         const QString jejPostings = QStringLiteral(" idpolro in (select iddc from ") + dc + QStringLiteral(" where  idpar in (select idvl from ")
-                                    + predpisy() + rokPredpisu() + QStringLiteral(" and IDvl=") + sql::quote(idvl) + QStringLiteral("))");
+                                    + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and IDvl=") + sql::quote(idvl) + QStringLiteral("))");
         sql::Select suhrn(*G_WRITE_CONNECTION, QStringLiteral(" select count(*) as pocet,sum(sumaro) as sumro from ") + ro
                                                    + QStringLiteral(" where ") + jejPostings);
         if (!citaj(suhrn))

@@ -6,6 +6,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
+#include "reconciliation/Uctovnictvo.h"
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoZaznam.h"
 
@@ -15,24 +16,6 @@ using namespace gui;
 
 namespace {
 
-const Color ZLTA = Color::rgb(235, 234, 203);
-
-QString predpisy()
-{
-    return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
-}
-QString rok()
-{
-    return QStringLiteral(" where Right(dat_pln,4)=") + sql::quote(G_YEAR);
-}
-QString trans(const char *name)
-{
-    return QString::fromLatin1(name) + G_YEAR;
-}
-QString suma(const QVariant &v)
-{
-    return v.isValid() && !v.isNull() ? rt::numberToText(v.toDouble()).trimmed() : QString();
-}
 QString orez(const sql::Select &q, const char *name)
 {
     return q.value(QString::fromLatin1(name)).toString().trimmed();
@@ -40,15 +23,6 @@ QString orez(const sql::Select &q, const char *name)
 QString text(const sql::Select &q, const char *name)
 {
     return q.value(QString::fromLatin1(name)).toString();
-}
-
-std::unique_ptr<sql::Select> vyber(const QString &statement)
-{
-    auto q = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
-    q->execute();
-    if (!SHOWSELERROR(*q, false, false))
-        return nullptr;
-    return q;
 }
 
 // The rows of an executed query, each with the query standing on it.
@@ -102,11 +76,7 @@ POLOZKYOKNO *POLOZKYOKNO::PRIDAJCOLUMN(Control &list, const QString &name, int w
 void POLOZKYOKNO::POSTINIT(bool document)
 {
     Window &w = *this;
-    struct S {
-        const char *name;
-        int width;
-        const char *caption;
-    };
+    using S = STLPECZOZNAMU;
     static const S predpisyS[] = {{"DD", 4, "DD"},        {"INFO", 17, "Informácia"}, {"OBJED", 10, "Č obj./zmluvy"},
                                   {"SUMA", 8, "Suma"},    {"POPIS", 20, "Popis"},     {"STAV", 4, "Stav"},
                                   {"EVC", 7, "EVC"},      {"PODNIK", 20, "Podnik"},   {"ICO", 8, "IČO"},
@@ -117,16 +87,10 @@ void POLOZKYOKNO::POSTINIT(bool document)
     static const S pokladnaS[] = {{"OKRUH", 5, "Okruh"}, {"INFO", 25, "Informácia"}, {"OBJED", 10, "Varsym"},
                                   {"SUMA", 8, "Suma"},   {"POPIS", 25, "Popis"},     {"EVC", 8, "EVC"},
                                   {"POLOZKA", 25, "Položka"}, {"IDPOLRO", 18, "IDDC-IDPOLro"}, {"IDPAR", 18, "IDPAR - IDVL )"}};
-    auto stlpce = [&](const char *list, auto &specs) {
-        Control &c = w[QString::fromLatin1(list)];
-        for (const S &s : specs)
-            PRIDAJCOLUMN(c, QString::fromLatin1(s.name), s.width, QString::fromUtf8(s.caption));
-        c.setBackground(ZLTA);
-    };
-    stlpce("PREDPISYVIEW", predpisyS);
-    stlpce("POLOZKYVIEW", polozkyS);
+    NASTAVZOZNAM(this, w[QStringLiteral("PREDPISYVIEW")], predpisyS);
+    NASTAVZOZNAM(this, w[QStringLiteral("POLOZKYVIEW")], polozkyS);
     if (document)
-        stlpce("TRANSDCVIEW", pokladnaS);
+        NASTAVZOZNAM(this, w[QStringLiteral("TRANSDCVIEW")], pokladnaS);
 
     QString caption = QStringLiteral("HS=") + LEFTJUSTIFY(G_SELECTED_HS, 4) + QStringLiteral("   Položka=") + LEFTJUSTIFY(G_SELECTED_POL, 6)
                       + u' ' + LEFTJUSTIFY(G_SELECTED_OD, 2) + u' ' + LEFTJUSTIFY(G_SELECTED_SK, 1) + u' ' + LEFTJUSTIFY(G_SELECTED_TR, 1)
@@ -148,7 +112,7 @@ bool POLOZKYOKNO::napln(bool document)
     const QString partner = G_SELECTED_PARTNER;
 
     // A. Postings of the line and how each is paired.
-    auto a = vyber(QStringLiteral(" select * from ") + trans("trans_ro") + QStringLiteral(" where ") + KLUCRO + QStringLiteral("=")
+    auto a = VYBERUCTOV(QStringLiteral(" select * from ") + TRANSROKU("trans_ro") + QStringLiteral(" where ") + KLUCRO + QStringLiteral("=")
                    + sql::quote(k) + QStringLiteral(" order by sumaro "));
     if (!a)
         return false;
@@ -159,7 +123,7 @@ bool POLOZKYOKNO::napln(bool document)
     riadky(*a, [&] {
         QString info, par;
         const QString porro = sql::number(a->value(QStringLiteral("porro")).toDouble(), 0);
-        auto fk = vyber(QStringLiteral(" select objed,porro from trans_dc_fk where id=") + sql::quote(text(*a, "IDHLro"))
+        auto fk = VYBERUCTOV(QStringLiteral(" select objed,porro from trans_dc_fk where id=") + sql::quote(text(*a, "IDHLro"))
                         + QStringLiteral(" and porro=") + porro);
         if (!fk)
             return ok = false;
@@ -171,8 +135,8 @@ bool POLOZKYOKNO::napln(bool document)
             });
             info = QStringLiteral("Spárovaná cez TRANS_DC_FK");
         } else {
-            auto f = vyber(QStringLiteral(" select evc,objed from ") + predpisy() + rok() + QStringLiteral(" and idvl in (select idpar from ")
-                           + trans("trans_dc") + QStringLiteral(" where iddc=") + sql::quote(text(*a, "IDPOLro")) + QStringLiteral(")"));
+            auto f = VYBERUCTOV(QStringLiteral(" select evc,objed from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and idvl in (select idpar from ")
+                           + TRANSROKU("trans_dc") + QStringLiteral(" where iddc=") + sql::quote(text(*a, "IDPOLro")) + QStringLiteral(")"));
             if (!f)
                 return ok = false;
             if (f->recCount() > 0) {
@@ -180,7 +144,7 @@ bool POLOZKYOKNO::napln(bool document)
                 info = QStringLiteral("FD EVC:") + text(*f, "evc");
                 par = orez(*f, "objed");
             } else {
-                auto p = vyber(QStringLiteral(" select evcdc,varsymdc from ") + trans("trans_dc")
+                auto p = VYBERUCTOV(QStringLiteral(" select evcdc,varsymdc from ") + TRANSROKU("trans_dc")
                                + QStringLiteral(" where len(ltrim(varsymdc))>0 and len(ltrim(varsymdc))<=4 and iddc=")
                                + sql::quote(text(*a, "IDPOLro")));
                 if (!p)
@@ -196,7 +160,7 @@ bool POLOZKYOKNO::napln(bool document)
         polozky.setCell(r, QStringLiteral("DD"), text(*a, "DDro"));
         polozky.setCell(r, QStringLiteral("INFO"), info);
         polozky.setCell(r, QStringLiteral("OBJED"), par);
-        polozky.setCell(r, QStringLiteral("SUMA"), suma(a->value(QStringLiteral("sumaro"))));
+        polozky.setCell(r, QStringLiteral("SUMA"), SUMAVZOZNAME(a->value(QStringLiteral("sumaro"))));
         polozky.setCell(r, QStringLiteral("POPIS"), orez(*a, "POPISro"));
         polozky.setCell(r, QStringLiteral("STAV"), text(*a, "STAVro"));
         polozky.setCell(r, QStringLiteral("EVC"), orez(*a, "EVCro"));
@@ -210,14 +174,14 @@ bool POLOZKYOKNO::napln(bool document)
     // B. Invoices of the line and the partner; C. those that carry the number but lie on
     // another line or belong to another partner.
     Control &faktury = w[QStringLiteral("PREDPISYVIEW")];
-    const QString naLinii = QStringLiteral(" idvl in (select idpar from ") + trans("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
-                            + trans("trans_ro") + QStringLiteral("  where ") + KLUCRO + QStringLiteral("=") + sql::quote(k) + QStringLiteral("))");
+    const QString naLinii = QStringLiteral(" idvl in (select idpar from ") + TRANSROKU("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
+                            + TRANSROKU("trans_ro") + QStringLiteral("  where ") + KLUCRO + QStringLiteral("=") + sql::quote(k) + QStringLiteral("))");
     auto pridajFakturu = [&](const sql::Select &q, const QString &info, const QString &polozka) {
         const int r = faktury.addRow();
         faktury.setCell(r, QStringLiteral("DD"), orez(q, "dd"));
         faktury.setCell(r, QStringLiteral("INFO"), info);
         faktury.setCell(r, QStringLiteral("OBJED"), orez(q, "objed"));
-        faktury.setCell(r, QStringLiteral("SUMA"), suma(q.value(QStringLiteral("sk_tot"))));
+        faktury.setCell(r, QStringLiteral("SUMA"), SUMAVZOZNAME(q.value(QStringLiteral("sk_tot"))));
         faktury.setCell(r, QStringLiteral("POPIS"), orez(q, "textfa"));
         faktury.setCell(r, QStringLiteral("STAV"), orez(q, "stavuhr"));
         faktury.setCell(r, QStringLiteral("EVC"), orez(q, "evc"));
@@ -226,7 +190,7 @@ bool POLOZKYOKNO::napln(bool document)
         faktury.setCell(r, QStringLiteral("POLOZKA"), polozka);
         faktury.setCell(r, QStringLiteral("IDVL"), text(q, "idvl"));
     };
-    auto b = vyber(QStringLiteral(" select * from ") + predpisy() + rok() + QStringLiteral(" and") + naLinii
+    auto b = VYBERUCTOV(QStringLiteral(" select * from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and") + naLinii
                    + QStringLiteral(" and LTrim(RTrim(ico))=") + sql::quote(partner) + QStringLiteral(" order by sk_tot"));
     if (!b)
         return false;
@@ -239,14 +203,14 @@ bool POLOZKYOKNO::napln(bool document)
     if (!document)
         return true;
 
-    auto c = vyber(QStringLiteral(" select * from ") + predpisy() + rok() + QStringLiteral(" and len(LTrim(RTrim(objed)))>0 and LTrim(RTrim(objed))=")
+    auto c = VYBERUCTOV(QStringLiteral(" select * from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and len(LTrim(RTrim(objed)))>0 and LTrim(RTrim(objed))=")
                    + sql::quote(cislo) + QStringLiteral(" and (not") + naLinii + QStringLiteral(" or LTrim(RTrim(ico))<>") + sql::quote(partner)
                    + QStringLiteral(") order by sk_tot"));
     if (!c)
         return false;
     riadky(*c, [&] {
         // An invoice paid by several journal lines has several postings: the first counts.
-        auto p = vyber(POLOZKARO + G_YEAR + QStringLiteral(" where IDPolro in (select IDDC from ") + trans("trans_dc")
+        auto p = VYBERUCTOV(POLOZKARO + G_YEAR + QStringLiteral(" where IDPolro in (select IDDC from ") + TRANSROKU("trans_dc")
                        + QStringLiteral(" where IDPAR=") + sql::quote(text(*c, "idvl")) + QStringLiteral(")"));
         if (!p)
             return ok = false;
@@ -265,28 +229,28 @@ bool POLOZKYOKNO::napln(bool document)
 
     // D. and E. Cash-desk documents whose variable symbol gives the number.
     Control &pokladna = w[QStringLiteral("TRANSDCVIEW")];
-    const QString doklady = QStringLiteral(" select * from ") + trans("trans_dc")
+    const QString doklady = QStringLiteral(" select * from ") + TRANSROKU("trans_dc")
                             + QStringLiteral(" where len(varsymdc)>0 and 'P'+rtrim(ltrim(varsymdc))=") + sql::quote(cislo);
-    const QString po = QStringLiteral(" and idhldc in (select id from ") + trans("trans_hl") + QStringLiteral(" where okruh='PO') order by suma");
+    const QString po = QStringLiteral(" and idhldc in (select id from ") + TRANSROKU("trans_hl") + QStringLiteral(" where okruh='PO') order by suma");
     auto pridajDoklad = [&](const sql::Select &q, const QString &info, const QString &polozka) {
         const int r = pokladna.addRow();
         pokladna.setCell(r, QStringLiteral("OKRUH"), QStringLiteral("PO"));
         pokladna.setCell(r, QStringLiteral("INFO"), info);
         pokladna.setCell(r, QStringLiteral("OBJED"), text(q, "varsymdc"));
-        pokladna.setCell(r, QStringLiteral("SUMA"), suma(q.value(QStringLiteral("suma"))));
+        pokladna.setCell(r, QStringLiteral("SUMA"), SUMAVZOZNAME(q.value(QStringLiteral("suma"))));
         pokladna.setCell(r, QStringLiteral("POPIS"), orez(q, "POPISdc"));
         pokladna.setCell(r, QStringLiteral("EVC"), orez(q, "EVCdc"));
         pokladna.setCell(r, QStringLiteral("POLOZKA"), polozka);
         pokladna.setCell(r, QStringLiteral("IDPOLRO"), orez(q, "IDdc"));
         pokladna.setCell(r, QStringLiteral("IDPAR"), text(q, "IDPAR"));
     };
-    auto d = vyber(doklady + QStringLiteral(" and iddc in (select idpolro from ") + trans("trans_ro") + QStringLiteral(")") + po);
+    auto d = VYBERUCTOV(doklady + QStringLiteral(" and iddc in (select idpolro from ") + TRANSROKU("trans_ro") + QStringLiteral(")") + po);
     if (!d)
         return false;
     if (d->recCount() > 0)
         pokladna.clearRows();
     riadky(*d, [&] {
-        auto p = vyber(POLOZKARO + G_YEAR + QStringLiteral(" where idPolro=") + sql::quote(text(*d, "IDdc")));
+        auto p = VYBERUCTOV(POLOZKARO + G_YEAR + QStringLiteral(" where idPolro=") + sql::quote(text(*d, "IDdc")));
         if (!p)
             return ok = false;
         bool prvy = true;
@@ -306,7 +270,7 @@ bool POLOZKYOKNO::napln(bool document)
     });
     if (!ok)
         return false;
-    auto e = vyber(doklady + QStringLiteral(" and iddc not in (select idpolro from ") + trans("trans_ro") + QStringLiteral(")") + po);
+    auto e = VYBERUCTOV(doklady + QStringLiteral(" and iddc not in (select idpolro from ") + TRANSROKU("trans_ro") + QStringLiteral(")") + po);
     if (!e)
         return false;
     riadky(*e, [&] {
@@ -318,26 +282,8 @@ bool POLOZKYOKNO::napln(bool document)
 
 void POLOZKYZREGISTRA(W_ZAKL &okno)
 {
-    const ZAKLREGISTER reg = ZAKLREGISTERZOKNA(okno);
-    const QVariant tmst = reg.POLE(QStringLiteral("TMST"));
-    if (rt::isNil(tmst)) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+    if (!VYBERDOKLADZREGISTRA(ZAKLREGISTERZOKNA(okno), true))
         return;
-    }
-    auto pole = [&](const char *n) { return reg.POLE(QString::fromLatin1(n)).toString(); };
-    G_SELECTED_PARTNER = pole("RODCIS").trimmed();
-    G_SELECTED_AMOUNT = reg.POLE(QStringLiteral("P_DAN")).toDouble();
-    G_SELECTED_TMST = tmst.toString().trimmed();
-    G_SELECTED_NUMBER = pole("CISLO").trimmed();
-    G_SELECTED_POL = LEFTJUSTIFY(pole("POL"), 6);
-    G_SELECTED_OD = LEFTJUSTIFY(pole("OD"), 2);
-    G_SELECTED_SK = LEFTJUSTIFY(pole("SK"), 1);
-    G_SELECTED_TR = LEFTJUSTIFY(pole("TR"), 1);
-    G_SELECTED_PT = LEFTJUSTIFY(pole("PT"), 1);
-    G_SELECTED_HS = LEFTJUSTIFY(pole("HS"), 4);
-    G_SELECTED_UCET = LEFTJUSTIFY(pole("UCET"), 6);
-    G_SELECTED_ZDROJ = LEFTJUSTIFY(pole("ZDROJ"), 4);
-    G_SELECTED_KODEU = LEFTJUSTIFY(pole("KODEU"), 7);
     POLOZKYOKNO dialog(&okno, true);
     dialog.Show();
 }

@@ -8,6 +8,7 @@
 #include "platform/os/paths.h"
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
+#include "reconciliation/Uctovnictvo.h"
 #include "register/ZaklOkno.h"
 
 #include <memory>
@@ -18,28 +19,6 @@ namespace {
 const QString SUBOR = QStringLiteral("c:\\genrpt.dbf");
 const QString HLAVICKA = QStringLiteral("HS   Pol.Od Sk Tr Pt Zdroj Program Účet   Popis             Suma       | ")
                          + QStringLiteral("Číslo           Dát.vyst.    Suma fakt. Text faktúry       Podnik             IČO    S  EVC");
-
-QString predpisy()
-{
-    return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
-}
-QString rok()
-{
-    return QStringLiteral(" where Right(dat_pln,4)=") + sql::quote(G_YEAR);
-}
-QString trans(const char *name)
-{
-    return QString::fromLatin1(name) + G_YEAR;
-}
-
-std::unique_ptr<sql::Select> vyber(const QString &statement)
-{
-    auto q = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
-    q->execute();
-    if (!SHOWSELERROR(*q, false, false))
-        return nullptr;
-    return q;
-}
 
 // The export file: created anew, one line per record. A line that cannot be written ends
 // the report with a box; no preview shows a list with lines missing.
@@ -109,9 +88,9 @@ bool UHRADY(bool all, const QString &table, const QString &agenda)
     Export ex;
     if (!ex.otvor())
         return false;
-    QString s = QStringLiteral("select * from ") + trans("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
-                + QStringLiteral(" and idpolro in (select iddc from ") + trans("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
-                + predpisy() + rok();
+    QString s = QStringLiteral("select * from ") + TRANSROKU("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
+                + QStringLiteral(" and idpolro in (select iddc from ") + TRANSROKU("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
+                + PREDPISY() + ROKPREDPISU();
     if (!all)
         s += (agenda.isEmpty() ? G_AGENDA_TABLE : agenda) == QLatin1String("dod_zmluvy") ? QStringLiteral(" and Len(zmluva)=0") : QStringLiteral(" and Len(objed)=0");
     s += QStringLiteral(")) and EKro+FKro+HSro+ANAro+ZDROJro+PROGro IN (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
@@ -120,7 +99,7 @@ bool UHRADY(bool all, const QString &table, const QString &agenda)
         s += QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro IN (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + table
              + QStringLiteral(")");
     s += QStringLiteral(" order by EKro+FKro+HSro+ANAro+ZDROJro+PROGro");
-    auto q = vyber(s);
+    auto q = VYBERUCTOV(s);
     if (!q) {
         ex.zatvor();
         return true;
@@ -136,7 +115,7 @@ bool UHRADY(bool all, const QString &table, const QString &agenda)
         QString line = pole(*q, "HSro", 4) + u' ' + pole(*q, "EKro", 6) + u' ' + pole(*q, "FKro", 7) + u' ' + pole(*q, "ZDROJro", 4) + u' '
                        + pole(*q, "PROGro", 7) + u' ' + pole(*q, "ANAro", 6) + u' ' + pole(*q, "POPISro", 15) + u' '
                        + cislo(*q, "SUMAro", 12) + QStringLiteral(" | ");
-        auto f = vyber(QStringLiteral("select * from ") + predpisy() + rok() + QStringLiteral(" and idVL in (select idpar from TRANS_DC") + G_YEAR
+        auto f = VYBERUCTOV(QStringLiteral("select * from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and idVL in (select idpar from TRANS_DC") + G_YEAR
                        + QStringLiteral(" where iddc=") + sql::quote(q->value(QStringLiteral("IDPOLro")).toString()) + QStringLiteral(")"));
         if (!f) {
             ex.zatvor();
@@ -175,12 +154,12 @@ bool BADUHRADY()
     };
     if (!ex.riadok(QStringLiteral("Číslo vo faktúre neexistujúce v objednávkach") + QStringLiteral(", zmluvách, platobných ani v rôzne")))
         return koniec(false);
-    QString s = QStringLiteral("select * from ") + predpisy() + rok() + QStringLiteral(" and len(objed)>0 ");
+    QString s = QStringLiteral("select * from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and len(objed)>0 ");
     if (!G_RESTRICTION_LIST.isEmpty())
-        s += QStringLiteral(" and idvl in (select idpar from ") + trans("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
-             + trans("trans_ro") + QStringLiteral(" where EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+        s += QStringLiteral(" and idvl in (select idpar from ") + TRANSROKU("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
+             + TRANSROKU("trans_ro") + QStringLiteral(" where EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
              + G_BUDGET_HELPER_TABLE + QStringLiteral(")))");
-    auto q = vyber(s);
+    auto q = VYBERUCTOV(s);
     if (!q)
         return koniec(true);
     struct Zaznam {
@@ -213,7 +192,7 @@ bool BADUHRADY()
             G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), z.cislo);
         for (const char *t : {"Objednavky", "dod_zmluvy", "rozne", "platobne"}) {
             const QString tabulka = QString::fromLatin1(t) + G_YEAR;
-            auto d = vyber(QStringLiteral("select * from ") + tabulka + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(z.cislo));
+            auto d = VYBERUCTOV(QStringLiteral("select * from ") + tabulka + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(z.cislo));
             if (!d)
                 return koniec(true);
             if (d->recCount() > 0) {
@@ -233,9 +212,9 @@ bool BADUHRADY()
     for (const Zaznam &z : najdene) {
         if (G_WAIT_WINDOW)
             G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), z.idvl);
-        auto p = vyber(QStringLiteral("select * from ") + trans("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
-                       + QStringLiteral(" and idpolro in (select iddc from ") + trans("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
-                       + predpisy() + rok() + QStringLiteral(" and IDVL=") + sql::quote(z.idvl) + QStringLiteral("))")
+        auto p = VYBERUCTOV(QStringLiteral("select * from ") + TRANSROKU("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
+                       + QStringLiteral(" and idpolro in (select iddc from ") + TRANSROKU("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
+                       + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and IDVL=") + sql::quote(z.idvl) + QStringLiteral("))")
                        + QStringLiteral(" and EKro+FKro+HSro+ANAro+zdrojro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
                        + z.tabulka + QStringLiteral(" where ltrim(rtrim(cislo))=") + sql::quote(z.cislo) + QStringLiteral(")"));
         if (!p)

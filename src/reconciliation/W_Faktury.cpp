@@ -7,9 +7,9 @@
 #include "platform/gui/browse.h"
 #include "platform/gui/field_spec.h"
 #include "platform/rt/numbers.h"
-#include "platform/rt/values.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/Kontroly.h"
+#include "reconciliation/Uctovnictvo.h"
 #include "register/ZaklOkno.h"
 
 using namespace gui;
@@ -18,42 +18,9 @@ namespace {
 
 const FontSpec F1{"Microsoft Sans Serif", 10, true};
 const FontSpec F2{"MS Sans Serif", 10, true};
-const Color ZLTA = Color::rgb(235, 234, 203);
-
-QString predpisy()
-{
-    return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
-}
-QString rok()
-{
-    return QStringLiteral("Right(dat_pln,4)=") + sql::quote(G_YEAR);
-}
-QString trans(const char *name)
-{
-    return QString::fromLatin1(name) + G_YEAR;
-}
-
-// A number as the lists show it: its own decimals, trimmed.
-QString suma(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    return QString::number(v.toDouble(), 'f', 2);
-}
-
 QString cell(const sql::Select &q, const char *name)
 {
     return q.value(QString::fromLatin1(name)).toString().trimmed();
-}
-
-// An executed query on the read connection; nullptr (the box shown) when it failed.
-std::unique_ptr<sql::Select> vyber(const QString &statement, sql::Connection *connection = nullptr)
-{
-    auto q = std::make_unique<sql::Select>(connection ? *connection : *G_READ_CONNECTION, statement);
-    q->execute();
-    if (!SHOWSELERROR(*q, false, false))
-        return nullptr;
-    return q;
 }
 
 const QString READONLY = QStringLiteral("Používateľ má právo len na čítanie - zápis je blokovaný");
@@ -179,19 +146,11 @@ W_FAKTURY::~W_FAKTURY()
 
 void W_FAKTURY::POSTINIT()
 {
-    Control &list = (*this)[QStringLiteral("LSTUCTPOLOZKY")];
-    struct S {
-        const char *name;
-        int width;
-        const char *caption;
-    };
-    static const S stlpce[] = {{"DD", 4, "DD"},       {"SUMA", 8, "Suma"},     {"EVC", 8, "EVC"},
-                               {"OBJED", 18, "Č obj./zmluvy"}, {"POPIS", 25, "Popis"}, {"STAV", 4, "Stav"},
-                               {"ICO", 10, "IČo"},    {"MENO", 20, "Meno"},    {"PORRO", 6, "porro"},
-                               {"ID", 0, ""},         {"IDPOLRO", 0, ""}};
-    for (const S &s : stlpce)
-        PRIDAJCOLUMN(this, list, QString::fromLatin1(s.name), s.width, QString::fromUtf8(s.caption));
-    list.setBackground(ZLTA);
+    static const STLPECZOZNAMU stlpce[] = {{"DD", 4, "DD"},       {"SUMA", 8, "Suma"},     {"EVC", 8, "EVC"},
+                                           {"OBJED", 18, "Č obj./zmluvy"}, {"POPIS", 25, "Popis"}, {"STAV", 4, "Stav"},
+                                           {"ICO", 10, "IČo"},    {"MENO", 20, "Meno"},    {"PORRO", 6, "porro"},
+                                           {"ID", 0, ""},         {"IDPOLRO", 0, ""}};
+    NASTAVZOZNAM(this, (*this)[QStringLiteral("LSTUCTPOLOZKY")], stlpce);
 
     // A user who may only read pairs nothing.
     if (G_READ_ONLY_USER)
@@ -262,9 +221,9 @@ W_FAKTURY *W_FAKTURY::METREFRESZMLUVY()
 
 std::unique_ptr<sql::Select> W_FAKTURY::hladajFaktury(const QString &column)
 {
-    QString s = QStringLiteral(" select * from ") + predpisy() + QStringLiteral(" where ") + rok();
-    const QString k = QStringLiteral("  and idvl in (select idpar from ") + trans("trans_dc") + QStringLiteral(" where IDdc in (select IDpolro from ")
-                      + trans("trans_ro") + QStringLiteral("  where  EKro=") + sql::quote(doklad_.pol) + QStringLiteral(" and HSro=")
+    QString s = QStringLiteral(" select * from ") + PREDPISY() + ROKPREDPISU();
+    const QString k = QStringLiteral("  and idvl in (select idpar from ") + TRANSROKU("trans_dc") + QStringLiteral(" where IDdc in (select IDpolro from ")
+                      + TRANSROKU("trans_ro") + QStringLiteral("  where  EKro=") + sql::quote(doklad_.pol) + QStringLiteral(" and HSro=")
                       + sql::quote(doklad_.hs) + QStringLiteral(" and FKro=") + sql::quote(doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt)
                       + QStringLiteral(" and ZDROJro=") + sql::quote(doklad_.zdroj) + QStringLiteral(" and ANAro=") + sql::quote(doklad_.ucet)
                       + QStringLiteral(" and PROGro=") + sql::quote(doklad_.kodeu) + QStringLiteral("))");
@@ -276,7 +235,7 @@ std::unique_ptr<sql::Select> W_FAKTURY::hladajFaktury(const QString &column)
     else
         s += k + QStringLiteral(" and len(") + column + QStringLiteral(")=0 ");
     s += QStringLiteral(" order by sk_tot ");
-    return vyber(s);
+    return VYBERUCTOV(s);
 }
 
 std::unique_ptr<sql::Select> W_FAKTURY::HLADAJFAKTURYOBJ()
@@ -291,16 +250,16 @@ std::unique_ptr<sql::Select> W_FAKTURY::HLADAJFAKTURYZMLUVY()
 
 W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
 {
-    const QString s = QStringLiteral(" select * from ") + trans("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U')")
-                      + QStringLiteral(" and  idpolro not in (select  iddc from ") + trans("trans_dc")
-                      + QStringLiteral(" where idpar in  (select idvl from ") + predpisy() + QStringLiteral(" where ") + rok()
+    const QString s = QStringLiteral(" select * from ") + TRANSROKU("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U')")
+                      + QStringLiteral(" and  idpolro not in (select  iddc from ") + TRANSROKU("trans_dc")
+                      + QStringLiteral(" where idpar in  (select idvl from ") + PREDPISY() + ROKPREDPISU()
                       + QStringLiteral("))") + QStringLiteral(" and ZDROJro=") + sql::quote(doklad_.zdroj)
                       + QStringLiteral(" and PROGro=") + sql::quote(doklad_.kodeu) + QStringLiteral(" and EKro=") + sql::quote(doklad_.pol)
                       + QStringLiteral(" and HSro=") + sql::quote(doklad_.hs) + QStringLiteral(" and FKro=")
                       + sql::quote(doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt) + QStringLiteral(" and ANAro=")
-                      + sql::quote(doklad_.ucet) + QStringLiteral(" and IDPOLro in (select IDDC from ") + trans("trans_dc")
+                      + sql::quote(doklad_.ucet) + QStringLiteral(" and IDPOLro in (select IDDC from ") + TRANSROKU("trans_dc")
                       + QStringLiteral(") order by sumaro ");
-    auto q = vyber(s);
+    auto q = VYBERUCTOV(s);
     if (!q)
         return nullptr;
     Control &list = (*this)[QStringLiteral("LSTUCTPOLOZKY")];
@@ -310,10 +269,10 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
     for (q->first(); !q->eof(); q->next()) {
         const QString id = q->value(QStringLiteral("IDHLro")).toString();
         const QString idpolro = q->value(QStringLiteral("IDPOLro")).toString();
-        const QString porro = suma(q->value(QStringLiteral("porro"))).section(u'.', 0, 0);
+        const QString porro = SUMAVZOZNAME(q->value(QStringLiteral("porro"))).section(u'.', 0, 0);
         const QString podmienka = QStringLiteral(" id=") + sql::quote(id) + QStringLiteral(" and porro=") + sql::number(porro.toDouble(), 0);
         QString par;
-        auto riadok = vyber(QStringLiteral(" select * from trans_dc_fk where len(idpolro)>0 and") + podmienka
+        auto riadok = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk where len(idpolro)>0 and") + podmienka
                             + QStringLiteral(" and idpolro=") + sql::quote(idpolro));
         if (!riadok)
             return nullptr;
@@ -321,7 +280,7 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
             riadok->first();
             par = cell(*riadok, "objed");
         } else {
-            auto doklad = vyber(QStringLiteral(" select * from trans_dc_fk where len(idpolro)=0 and") + podmienka);
+            auto doklad = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk where len(idpolro)=0 and") + podmienka);
             if (!doklad)
                 return nullptr;
             if (doklad->recCount() > 0)
@@ -330,7 +289,7 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
         }
         QString ico, meno;
         if (par.isEmpty()) {
-            auto dc = vyber(QStringLiteral(" select ICOdc,MENOdc,VARSYMdc from ") + trans("trans_dc") + QStringLiteral("  where iddc=")
+            auto dc = VYBERUCTOV(QStringLiteral(" select ICOdc,MENOdc,VARSYMdc from ") + TRANSROKU("trans_dc") + QStringLiteral("  where iddc=")
                             + sql::quote(idpolro));
             if (!dc)
                 return nullptr;
@@ -345,7 +304,7 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
         }
         const int r = list.addRow();
         list.setCell(r, QStringLiteral("DD"), cell(*q, "DDro"));
-        list.setCell(r, QStringLiteral("SUMA"), suma(q->value(QStringLiteral("sumaro"))));
+        list.setCell(r, QStringLiteral("SUMA"), SUMAVZOZNAME(q->value(QStringLiteral("sumaro"))));
         list.setCell(r, QStringLiteral("EVC"), cell(*q, "EVCro"));
         list.setCell(r, QStringLiteral("OBJED"), par);
         list.setCell(r, QStringLiteral("POPIS"), cell(*q, "POPISro"));
@@ -399,18 +358,18 @@ static QString chvostDokladu(const QString &cislo)
 bool W_FAKTURY::zapisParovanie(const QString &idvl, const QString &column,
                                const std::function<QString(const QString &)> &newValue, const QString &also)
 {
-    const QString kde = QStringLiteral(" where ") + rok() + QStringLiteral(" and idvl=") + sql::quote(idvl);
+    const QString kde = ROKPREDPISU() + QStringLiteral(" and idvl=") + sql::quote(idvl);
     TRANSAKCIA t;
     // The row is locked first, so the value read below is the one the update replaces,
     // whatever another workstation writes meanwhile.
-    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + predpisy() + QStringLiteral(" set ") + column + QStringLiteral("=") + column + kde))
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + PREDPISY() + QStringLiteral(" set ") + column + QStringLiteral("=") + column + kde))
         return false;
-    auto q = vyber(QStringLiteral("select ") + column + QStringLiteral(" from ") + predpisy() + kde, G_WRITE_CONNECTION);
+    auto q = VYBERUCTOV(QStringLiteral("select ") + column + QStringLiteral(" from ") + PREDPISY() + kde, G_WRITE_CONNECTION);
     if (!q)
         return false;
     const QString stored = q->recCount() > 0 ? q->value(column).toString() : QString();
     q.reset();
-    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + predpisy() + QStringLiteral(" set ") + column + QStringLiteral("=")
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + PREDPISY() + QStringLiteral(" set ") + column + QStringLiteral("=")
                            + sql::quote(newValue(stored)) + kde))
         return false;
     if (!also.isEmpty() && !G_SHELL->STMTEXEC(also))
@@ -438,9 +397,8 @@ bool W_FAKTURY::BTNPOLOZKY(bool check)
                          + LEFTJUSTIFY(doklad_.kodeu, 7);
     const QString idvl = SUB->IDVL().toString().trimmed();
     const QString evc = SUB->EVC().toString().trimmed();
-    auto q = vyber(QStringLiteral(" select * from ") + trans("trans_ro") + QStringLiteral("  where idpolro in (select  iddc from ")
-                   + trans("trans_dc") + QStringLiteral(" where idpar in  (select idvl from ") + predpisy() + QStringLiteral(" where ")
-                   + rok() + QStringLiteral(" and idvl=") + sql::quote(idvl) + QStringLiteral("))"));
+    auto q = VYBERUCTOV(QStringLiteral(" select * from ") + TRANSROKU("trans_ro") + QStringLiteral("  where idpolro in (select  iddc from ")
+                   + TRANSROKU("trans_dc") + QStringLiteral(" where idpar in  (select idvl from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and idvl=") + sql::quote(idvl) + QStringLiteral("))"));
     if (!q)
         return false;
     if (q->recCount() == 0) {
@@ -603,34 +561,50 @@ void W_FAKTURY::BTNPARUJZRUS()
 // ---------------------------------------------------------------------------------------
 // Internal postings
 
-void W_FAKTURY::BTNPARUJUCT()
+QString W_FAKTURY::UCTPOLOZKA::kde(bool sRiadkom) const
+{
+    return QStringLiteral(" where id=") + sql::quote(id) + QStringLiteral(" and porro=") + porro
+           + (sRiadkom && !idpolro.isEmpty() ? QStringLiteral(" and idpolro=") + sql::quote(idpolro) : QString());
+}
+
+bool W_FAKTURY::vybranaPolozka(UCTPOLOZKA &p, bool sparovana)
 {
     if (!zapisPovoleny())
-        return;
+        return false;
     Control &list = (*this)[QStringLiteral("LSTUCTPOLOZKY")];
     const int r = list.selectedRow();
     if (r < 0) {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Neoznačená položka"));
-        return;
+        return false;
     }
-    const QString id = list.cellText(r, QStringLiteral("ID"));
-    const QString idpolro = list.cellText(r, QStringLiteral("IDPOLRO"));
-    const QString objed = list.cellText(r, QStringLiteral("OBJED"));
-    const QString porro = sql::number(list.cellText(r, QStringLiteral("PORRO")).trimmed().toDouble(), 0);
-    if (!objed.isEmpty()) {
-        OZT(objed, QStringLiteral("Položka je už spárovaná"));
+    p.id = list.cellText(r, QStringLiteral("ID"));
+    p.idpolro = list.cellText(r, QStringLiteral("IDPOLRO"));
+    p.objed = list.cellText(r, QStringLiteral("OBJED"));
+    p.porro = sql::number(list.cellText(r, QStringLiteral("PORRO")).trimmed().toDouble(), 0);
+    if (!sparovana || !p.objed.isEmpty())
+        return true;
+    OZT(QStringLiteral("Upozornenie"), QStringLiteral("Položka nie je spárovaná"));
+    return false;
+}
+
+void W_FAKTURY::BTNPARUJUCT()
+{
+    UCTPOLOZKA p;
+    if (!vybranaPolozka(p, false))
+        return;
+    if (!p.objed.isEmpty()) {
+        OZT(p.objed, QStringLiteral("Položka je už spárovaná"));
         return;
     }
     if (G_WAIT_WINDOW)
         G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj"));
-    const QString kde = QStringLiteral(" where id=") + sql::quote(id) + QStringLiteral(" and porro=") + porro
-                        + (idpolro.isEmpty() ? QString() : QStringLiteral(" and idpolro=") + sql::quote(idpolro));
+    const QString kde = p.kde(true);
     // A row that names the posting gets the number; otherwise one row is added. The update
     // comes first, so the posting's rows are locked while the insert tests them.
     const bool ok = zapisUcet({QStringLiteral("update trans_dc_fk set objed=") + sql::quote(doklad_.cislo) + kde,
-                               QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) select ") + sql::quote(id)
-                                   + QStringLiteral(",") + sql::quote(doklad_.cislo) + QStringLiteral(",") + porro + QStringLiteral(",")
-                                   + sql::quote(idpolro) + QStringLiteral(" where not exists (select 1 from trans_dc_fk") + kde
+                               QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) select ") + sql::quote(p.id)
+                                   + QStringLiteral(",") + sql::quote(doklad_.cislo) + QStringLiteral(",") + p.porro + QStringLiteral(",")
+                                   + sql::quote(p.idpolro) + QStringLiteral(" where not exists (select 1 from trans_dc_fk") + kde
                                    + QStringLiteral(")")});
     if (G_WAIT_WINDOW)
         G_WAIT_WINDOW->HIDE();
@@ -640,24 +614,12 @@ void W_FAKTURY::BTNPARUJUCT()
 
 void W_FAKTURY::BTNZRUSUCT()
 {
-    if (!zapisPovoleny())
+    UCTPOLOZKA p;
+    if (!vybranaPolozka(p, true))
         return;
-    Control &list = (*this)[QStringLiteral("LSTUCTPOLOZKY")];
-    const int r = list.selectedRow();
-    if (r < 0) {
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Neoznačená položka"));
-        return;
-    }
-    const QString id = list.cellText(r, QStringLiteral("ID"));
-    const QString idpolro = list.cellText(r, QStringLiteral("IDPOLRO"));
-    const QString objed = list.cellText(r, QStringLiteral("OBJED"));
-    if (objed.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Položka nie je spárovaná"));
-        return;
-    }
-    const QString porro = sql::number(list.cellText(r, QStringLiteral("PORRO")).trimmed().toDouble(), 0);
-    const QString kde = QStringLiteral(" where id=") + sql::quote(id) + QStringLiteral(" and porro=") + porro;
-    auto riadok = vyber(QStringLiteral(" select * from trans_dc_fk") + kde + QStringLiteral(" and len(idpolro)>0 and idpolro=") + sql::quote(idpolro));
+    const QString kde = p.kde(false);
+    const QString idpolro = p.idpolro;
+    auto riadok = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk") + kde + QStringLiteral(" and len(idpolro)>0 and idpolro=") + sql::quote(idpolro));
     if (!riadok)
         return;
     if (riadok->recCount() > 0) {
@@ -666,13 +628,13 @@ void W_FAKTURY::BTNZRUSUCT()
             return;
     } else {
         riadok.reset();
-        auto stary = vyber(QStringLiteral(" select * from trans_dc_fk") + kde + QStringLiteral(" and len(idpolro)=0"));
+        auto stary = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk") + kde + QStringLiteral(" and len(idpolro)=0"));
         if (!stary)
             return;
         const bool najdeny = stary->recCount() > 0;
         stary.reset();
         if (!najdeny)
-            OZT(objed, QStringLiteral("Položka nie je spárovaná cez TRANS_DC_FK"));
+            OZT(p.objed, QStringLiteral("Položka nie je spárovaná cez TRANS_DC_FK"));
         else if (!zapisUcet({QStringLiteral("delete from trans_dc_fk") + kde}))
             return;
     }
@@ -681,30 +643,17 @@ void W_FAKTURY::BTNZRUSUCT()
 
 void W_FAKTURY::XXXBTNZRUSUCT()
 {
-    if (!zapisPovoleny())
+    UCTPOLOZKA p;
+    if (!vybranaPolozka(p, true))
         return;
-    Control &list = (*this)[QStringLiteral("LSTUCTPOLOZKY")];
-    const int r = list.selectedRow();
-    if (r < 0) {
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Neoznačená položka"));
-        return;
-    }
-    const QString objed = list.cellText(r, QStringLiteral("OBJED"));
-    if (objed.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Položka nie je spárovaná"));
-        return;
-    }
-    const QString idpolro = list.cellText(r, QStringLiteral("IDPOLRO"));
-    const QString kde = QStringLiteral(" where id=") + sql::quote(list.cellText(r, QStringLiteral("ID"))) + QStringLiteral(" and porro=")
-                        + sql::number(list.cellText(r, QStringLiteral("PORRO")).trimmed().toDouble(), 0)
-                        + (idpolro.isEmpty() ? QString() : QStringLiteral(" and idpolro=") + sql::quote(idpolro));
-    auto q = vyber(QStringLiteral(" select * from trans_dc_fk") + kde);
+    const QString kde = p.kde(true);
+    auto q = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk") + kde);
     if (!q)
         return;
     const bool najdeny = q->recCount() > 0;
     q.reset();
     if (!najdeny)
-        OZT(objed, QStringLiteral("Položka nie je spárovaná cez TRANS_DC_FK"));
+        OZT(p.objed, QStringLiteral("Položka nie je spárovaná cez TRANS_DC_FK"));
     else if (!zapisUcet({QStringLiteral("delete from trans_dc_fk") + kde}))
         return;
     hotovo();
@@ -715,25 +664,8 @@ void W_FAKTURY::XXXBTNZRUSUCT()
 void PARUJZREGISTRA(W_ZAKL &okno)
 {
     const ZAKLREGISTER reg = ZAKLREGISTERZOKNA(okno);
-    const QVariant tmst = reg.POLE(QStringLiteral("TMST"));
-    if (rt::isNil(tmst)) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+    if (!VYBERDOKLADZREGISTRA(reg, false))
         return;
-    }
-    auto pole = [&](const char *n) { return reg.POLE(QString::fromLatin1(n)).toString(); };
-    G_SELECTED_PARTNER = pole("RODCIS").trimmed();
-    G_SELECTED_AMOUNT = reg.POLE(QStringLiteral("P_DAN")).toDouble();
-    G_SELECTED_TMST = tmst.toString().trimmed();
-    G_SELECTED_NUMBER = pole("CISLO").trimmed();
-    G_SELECTED_HS = pole("HS");
-    G_SELECTED_POL = pole("POL");
-    G_SELECTED_OD = pole("OD");
-    G_SELECTED_SK = pole("SK");
-    G_SELECTED_TR = pole("TR");
-    G_SELECTED_PT = pole("PT").isEmpty() ? QStringLiteral(" ") : pole("PT");
-    G_SELECTED_UCET = pole("UCET");
-    G_SELECTED_ZDROJ = pole("ZDROJ");
-    G_SELECTED_KODEU = pole("KODEU");
     W_FAKTURY::DOKLAD d;
     d.agenda = reg.AGENDAOKNA();
     d.cislo = G_SELECTED_NUMBER.toString();

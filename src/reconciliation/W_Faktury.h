@@ -128,6 +128,18 @@ private:
     void hotovo(bool refreshRegister = true);
     void parujFakturu(bool retired);
 
+    // The selected posting of the list, with the values that name its pairing rows.
+    struct UCTPOLOZKA {
+        QString id, idpolro, objed;
+        QString porro; // the line number as SQL text
+        // " where id=... and porro=...", with its journal line when sRiadkom and it has one.
+        QString kde(bool sRiadkom) const;
+    };
+    // The opening of the posting commands: false for a user who may only read, after the
+    // box "Chyba" / "Neoznačená položka" when no posting is selected, and, when sparovana,
+    // after "Upozornenie" / "Položka nie je spárovaná" for a posting paired with nothing.
+    bool vybranaPolozka(UCTPOLOZKA &p, bool sparovana);
+
     ZAKLREGISTER reg_;
     DOKLAD doklad_;
     std::unique_ptr<sql::Select> faktury_;

@@ -80,11 +80,9 @@ void VYMAZOBNOV(const ZAKLREGISTER &reg)
 
 void VYMAZZAZNAM(const ZAKLREGISTER &reg)
 {
-    const QVariant tmst = reg.POLE(QStringLiteral("TMST"));
-    if (rt::isNil(tmst)) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+    const QVariant tmst = reg.OZNACENYKLUC();
+    if (rt::isNil(tmst))
         return;
-    }
     if (blokovane(QStringLiteral("Vymazanie objednávky je blokované")))
         return;
     const QString key = tmst.toString();
@@ -140,11 +138,9 @@ void VYMAZZAZNAM(const ZAKLREGISTER &reg)
 
 void OBNOVZAZNAM(const ZAKLREGISTER &reg)
 {
-    const QVariant tmst = reg.POLE(QStringLiteral("TMST"));
-    if (rt::isNil(tmst)) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+    const QVariant tmst = reg.OZNACENYKLUC();
+    if (rt::isNil(tmst))
         return;
-    }
     if (blokovane(QStringLiteral("Obnovenie objednávky je blokované")))
         return;
     if (agenda(reg) != u"objednavky") {

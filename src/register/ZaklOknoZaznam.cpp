@@ -23,8 +23,6 @@ QHash<QString, TVORBAFORMULARA> &formulare()
     return f;
 }
 
-void neoznacena() { OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka")); }
-
 void neznamyFormat(const QString &agenda)
 {
     OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + agenda);
@@ -38,8 +36,6 @@ bool lenCitanie()
     OZT(QStringLiteral("Upozornenie"), QStringLiteral("Používateľ má právo len na čítanie - zápis je blokovaný"));
     return true;
 }
-
-bool maRiadok(const ZAKLREGISTER &reg) { return !rt::isNil(reg.POLE(QStringLiteral("TMST"))); }
 
 // The executed row query of the current record; a failed query has shown its box and the
 // form is opened all the same (it finds no row in the object).
@@ -88,6 +84,14 @@ QVariant ZAKLREGISTER::POLE(const QString &name) const
     if (!b || b->recNo() < 1)
         return {};
     return b->fieldValue(name);
+}
+
+QVariant ZAKLREGISTER::OZNACENYKLUC() const
+{
+    const QVariant tmst = POLE(QStringLiteral("TMST"));
+    if (rt::isNil(tmst))
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+    return tmst;
 }
 
 QString ZISTICIJENOVY()
@@ -174,10 +178,8 @@ void ZAZNAMNOVY(const ZAKLREGISTER &reg)
 void ZAZNAMZMENA(const ZAKLREGISTER &reg)
 {
     G_RECORD_ACTION = QStringLiteral("zmena");
-    if (!maRiadok(reg)) {
-        neoznacena();
+    if (rt::isNil(reg.OZNACENYKLUC()))
         return;
-    }
     std::shared_ptr<sql::Select> row = riadok(reg);
     const QString trieda = TRIEDAFORMULARA(reg.AGENDAOKNA());
     if (trieda.isEmpty()) {
@@ -193,10 +195,8 @@ void ZAZNAMKOPIA(const ZAKLREGISTER &reg)
     G_RECORD_ACTION = QStringLiteral("kopia");
     if (lenCitanie())
         return;
-    if (!maRiadok(reg)) {
-        neoznacena();
+    if (rt::isNil(reg.OZNACENYKLUC()))
         return;
-    }
     std::shared_ptr<sql::Select> row = riadok(reg);
     if (reg.AGENDAOKNA().trimmed().toLower() != u"objednavky") {
         row->close();

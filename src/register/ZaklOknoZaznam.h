@@ -60,6 +60,10 @@ struct ZAKLREGISTER {
 
     // The current row's field of that name; nil without a current row.
     QVariant POLE(const QString &name) const;
+    // The current row's key (TMST); without a current row nil, after the box
+    // "Upozornenie" / "Neoznačená položka". Every command on the selected document opens
+    // with it.
+    QVariant OZNACENYKLUC() const;
     // True when the register window is still open.
     bool JEOTVORENY() const { return !OKNO.isNull(); }
 };

@@ -10,6 +10,7 @@
 #include "printing/Tlac.h"
 #include "reconciliation/Kontroly.h"
 #include "reconciliation/PolozkyOkno.h"
+#include "reconciliation/W_Faktury.h"
 #include "reconciliation/Uhrady.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/register_window_fixture.h"
@@ -160,6 +161,49 @@ TEST_F(DrillDownPaymentsTest, ItemsOfOrder3ShowItsInvoicePostingsAndTheInvoiceWi
     EXPECT_EQ(G_SELECTED_POL.size(), 6);
     EXPECT_EQ(G_SELECTED_KODEU.size(), 7);
     EXPECT_EQ(G_SELECTED_NUMBER.toString(), QStringLiteral("3"));
+}
+
+// The pairing window takes the row's budget codes as they stand (an empty pt one blank),
+// the drill-down each fitted to its width, so an empty item is six blanks there; on an
+// empty list both refuse with the same box.
+TEST_F(DrillDownPaymentsTest, PairingAndItemsTakeTheRegistersDocumentEachInItsOwnForm)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set pol=null, pt=null where cislo=3"));
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(naCislo(*w, QStringLiteral("3")));
+    presenter_->clear();
+    PARUJZREGISTRA(*w);
+    const auto pairing = G_SHELL->findChildren<W_FAKTURY *>();
+    ASSERT_EQ(pairing.size(), 1) << boxes();
+    EXPECT_EQ(G_SELECTED_POL, QString());
+    EXPECT_EQ(G_SELECTED_PT, QStringLiteral(" "));
+    EXPECT_EQ(G_SELECTED_NUMBER.toString(), QStringLiteral("3"));
+    EXPECT_EQ(pairing.first()->DOKLADOKNA().pol, QString());
+    EXPECT_EQ(pairing.first()->DOKLADOKNA().pt, QStringLiteral(" "));
+
+    presenter_->onDialog([](gui::DialogWindow &d) { d.endDialog(0); });
+    POLOZKYZREGISTRA(*w);
+    EXPECT_EQ(G_SELECTED_POL, QStringLiteral("      "));
+    EXPECT_EQ(G_SELECTED_PT, QStringLiteral(" "));
+    EXPECT_EQ(G_SELECTED_KODEU.size(), 7);
+
+    G_REGISTER_FILTER = QStringLiteral("1=0");
+    w->METREFRES();
+    presenter_->clear();
+    G_SELECTED_NUMBER = QStringLiteral("nezmenené");
+    presenter_->onDialog([](gui::DialogWindow &d) {
+        ADD_FAILURE() << "a dialog opened: " << d.caption().toStdString();
+        d.endDialog(0);
+    });
+    PARUJZREGISTRA(*w);
+    POLOZKYZREGISTRA(*w);
+    EXPECT_EQ(presenter_->captionsAndTexts(),
+              (std::vector<QString>{QStringLiteral("Upozornenie: Neoznačená položka"), QStringLiteral("Upozornenie: Neoznačená položka")}));
+    EXPECT_EQ(G_SELECTED_NUMBER.toString(), QStringLiteral("nezmenené"));
+    EXPECT_EQ(G_SHELL->findChildren<W_FAKTURY *>(), pairing);
 }
 
 TEST_F(DrillDownPaymentsTest, TheRegistersPaymentChecksWriteTheirLinesAndShowThePreview)

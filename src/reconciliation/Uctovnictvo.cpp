@@ -1,0 +1,73 @@
+#include "reconciliation/Uctovnictvo.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/UTILITY.h"
+#include "platform/gui/window.h"
+#include "platform/rt/values.h"
+#include "platform/sql/sql.h"
+#include "register/ZaklOknoZaznam.h"
+
+QString PREDPISY()
+{
+    return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
+}
+
+QString ROKPREDPISU()
+{
+    return QStringLiteral(" where Right(dat_pln,4)=") + sql::quote(G_YEAR);
+}
+
+QString TRANSROKU(const char *name)
+{
+    return QString::fromLatin1(name) + G_YEAR;
+}
+
+std::unique_ptr<sql::Select> VYBERUCTOV(const QString &statement, sql::Connection *connection)
+{
+    auto q = std::make_unique<sql::Select>(connection ? *connection : *G_READ_CONNECTION, statement);
+    q->execute();
+    if (!SHOWSELERROR(*q, false, false))
+        return nullptr;
+    return q;
+}
+
+QString SUMAVZOZNAME(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    return QString::number(value.toDouble(), 'f', 2);
+}
+
+void NASTAVZOZNAM(gui::Window *okno, gui::Control &list, std::span<const STLPECZOZNAMU> stlpce)
+{
+    for (const STLPECZOZNAMU &s : stlpce)
+        PRIDAJCOLUMN(okno, list, QString::fromLatin1(s.name), s.width, QString::fromUtf8(s.caption));
+    list.setBackground(gui::Color::rgb(235, 234, 203));
+}
+
+bool VYBERDOKLADZREGISTRA(const ZAKLREGISTER &reg, bool zarovnat)
+{
+    const QVariant tmst = reg.OZNACENYKLUC();
+    if (rt::isNil(tmst))
+        return false;
+    auto pole = [&](const char *n) { return reg.POLE(QString::fromLatin1(n)).toString(); };
+    G_SELECTED_PARTNER = pole("RODCIS").trimmed();
+    G_SELECTED_AMOUNT = reg.POLE(QStringLiteral("P_DAN")).toDouble();
+    G_SELECTED_TMST = tmst.toString().trimmed();
+    G_SELECTED_NUMBER = pole("CISLO").trimmed();
+    // The budget key's parts and their widths.
+    struct Kod {
+        QString *hodnota;
+        const char *stlpec;
+        int sirka;
+    };
+    const Kod kody[] = {{&G_SELECTED_POL, "POL", 6},  {&G_SELECTED_OD, "OD", 2},     {&G_SELECTED_SK, "SK", 1},
+                        {&G_SELECTED_TR, "TR", 1},    {&G_SELECTED_PT, "PT", 1},     {&G_SELECTED_HS, "HS", 4},
+                        {&G_SELECTED_UCET, "UCET", 6}, {&G_SELECTED_ZDROJ, "ZDROJ", 4}, {&G_SELECTED_KODEU, "KODEU", 7}};
+    for (const Kod &k : kody)
+        *k.hodnota = zarovnat ? LEFTJUSTIFY(pole(k.stlpec), k.sirka) : pole(k.stlpec);
+    if (G_SELECTED_PT.isEmpty())
+        G_SELECTED_PT = QStringLiteral(" ");
+    return true;
+}
