@@ -431,28 +431,38 @@ bool W_FAKTURY::BTNPOLOZKY(bool check)
     return true;
 }
 
-void W_FAKTURY::parujFakturu(bool retired)
+bool W_FAKTURY::vybranaFaktura(FAKTURA &f, const QString &column, const QString &otazka)
 {
     if (!zapisPovoleny())
-        return;
-    const QString idvl = SUB->IDVL().toString().trimmed();
-    if (!BTNPOLOZKY(true)
-        && !OZNAMOTAZKA(QStringLiteral("Upozornenie"), QStringLiteral("Faktúra nemá v TRANS_RO s rovnakou rozpočtovou položkou - chceš naozaj párovať ?")))
-        return;
+        return false;
+    f.idvl = SUB->IDVL().toString().trimmed();
+    const bool parovanie = !otazka.isEmpty();
+    if (parovanie && !BTNPOLOZKY(true) && !OZNAMOTAZKA(QStringLiteral("Upozornenie"), otazka))
+        return false;
+    f.drzane = SUB->fieldGet(column).toString().trimmed();
+    if (f.idvl.isEmpty()) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter ID"));
+        return false;
+    }
+    if (parovanie && doklad_.cislo.isEmpty()) {
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter CisObjed"));
+        return false;
+    }
+    return true;
+}
+
+void W_FAKTURY::parujFakturu(bool retired)
+{
     // The retired copy tests the agenda the other way round; it names the same column for
     // orders and contracts.
     const bool zml = retired ? doklad_.agenda != u"objednavky" && doklad_.agenda != u"rozne" : zmluvy();
     const QString column = zml ? QStringLiteral("zmluva") : QStringLiteral("objed");
+    FAKTURA f;
+    if (!vybranaFaktura(f, column, QStringLiteral("Faktúra nemá v TRANS_RO s rovnakou rozpočtovou položkou - chceš naozaj párovať ?")))
+        return;
     const QString cislo = doklad_.cislo;
-    const QString drzane = SUB->fieldGet(column).toString().trimmed();
-    if (idvl.isEmpty()) {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter ID"));
-        return;
-    }
-    if (cislo.isEmpty()) {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter CisObjed"));
-        return;
-    }
+    const QString &drzane = f.drzane;
+    const QString &idvl = f.idvl;
     if (!drzane.isEmpty()) {
         if (drzane == cislo) {
             OZT(QStringLiteral("OZNAM"), (zml ? QStringLiteral("Táto faktúra už je spárovaná so zmluvou číslo: ")
@@ -486,22 +496,12 @@ void W_FAKTURY::XXXBTNPARUJ()
 
 void W_FAKTURY::BTNPARUJ1()
 {
-    if (!zapisPovoleny())
-        return;
-    const QString idvl = SUB->IDVL().toString().trimmed();
-    if (!BTNPOLOZKY(true)
-        && !OZNAMOTAZKA(QStringLiteral("Upozornenie"), QStringLiteral("Faktúra nemá záznam v TRANS_RO - chceš naozaj párovať ?")))
+    FAKTURA f;
+    if (!vybranaFaktura(f, stlpec(), QStringLiteral("Faktúra nemá záznam v TRANS_RO - chceš naozaj párovať ?")))
         return;
     const QString cislo = doklad_.cislo;
-    const QString drzane = SUB->fieldGet(stlpec()).toString().trimmed();
-    if (idvl.isEmpty()) {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter ID"));
-        return;
-    }
-    if (cislo.isEmpty()) {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter CisObjed"));
-        return;
-    }
+    const QString &drzane = f.drzane;
+    const QString &idvl = f.idvl;
     // The document is among the invoice's numbers when it is one of its items.
     if (CISLAFAKTURY(drzane).contains(cislo)) {
         OZT(cislo, QStringLiteral("Úhrada už bola spárovaná s touto objednávkou (zmluvou,rôzne)"));
@@ -520,14 +520,11 @@ void W_FAKTURY::BTNPARUJ1()
 
 void W_FAKTURY::BTNPARUJZRUS()
 {
-    if (!zapisPovoleny())
+    FAKTURA f;
+    if (!vybranaFaktura(f, stlpec()))
         return;
-    const QString idvl = SUB->IDVL().toString().trimmed();
-    if (idvl.isEmpty()) {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter ID"));
-        return;
-    }
-    const QString drzane = SUB->fieldGet(stlpec()).toString().trimmed();
+    const QString &drzane = f.drzane;
+    const QString &idvl = f.idvl;
     if (OTAZKABOX(this, QStringLiteral("UPOZORNENIE"),
                   (zmluvy() ? QStringLiteral("Chceš skutočne zrušiť párovanie tejto faktúry so zmluvou číslo ")
                             : QStringLiteral("Chceš skutočne zrušiť párovanie tejto faktúry s objednávkou číslo "))
@@ -618,26 +615,28 @@ void W_FAKTURY::BTNZRUSUCT()
     if (!vybranaPolozka(p, true))
         return;
     const QString kde = p.kde(false);
-    const QString idpolro = p.idpolro;
-    auto riadok = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk") + kde + QStringLiteral(" and len(idpolro)>0 and idpolro=") + sql::quote(idpolro));
-    if (!riadok)
-        return;
-    if (riadok->recCount() > 0) {
-        riadok.reset();
-        if (!zapisUcet({QStringLiteral("delete from trans_dc_fk") + kde + QStringLiteral(" and idpolro=") + sql::quote(idpolro)}))
+    const QString riadok = QStringLiteral(" and idpolro=") + sql::quote(p.idpolro);
+    // The pairing row of the journal line goes; without one, the posting's rows that name
+    // no line.
+    zrusParovanie(p, {{kde + QStringLiteral(" and len(idpolro)>0") + riadok, kde + riadok},
+                      {kde + QStringLiteral(" and len(idpolro)=0"), kde}});
+}
+
+void W_FAKTURY::zrusParovanie(const UCTPOLOZKA &p, std::initializer_list<std::pair<QString, QString>> kroky)
+{
+    for (const auto &[najdi, zmaz] : kroky) {
+        auto q = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk") + najdi);
+        if (!q)
             return;
-    } else {
-        riadok.reset();
-        auto stary = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk") + kde + QStringLiteral(" and len(idpolro)=0"));
-        if (!stary)
+        const bool najdeny = q->recCount() > 0;
+        q.reset();
+        if (najdeny) {
+            if (zapisUcet({QStringLiteral("delete from trans_dc_fk") + zmaz}))
+                hotovo();
             return;
-        const bool najdeny = stary->recCount() > 0;
-        stary.reset();
-        if (!najdeny)
-            OZT(p.objed, QStringLiteral("Položka nie je spárovaná cez TRANS_DC_FK"));
-        else if (!zapisUcet({QStringLiteral("delete from trans_dc_fk") + kde}))
-            return;
+        }
     }
+    OZT(p.objed, QStringLiteral("Položka nie je spárovaná cez TRANS_DC_FK"));
     hotovo();
 }
 
@@ -647,16 +646,7 @@ void W_FAKTURY::XXXBTNZRUSUCT()
     if (!vybranaPolozka(p, true))
         return;
     const QString kde = p.kde(true);
-    auto q = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk") + kde);
-    if (!q)
-        return;
-    const bool najdeny = q->recCount() > 0;
-    q.reset();
-    if (!najdeny)
-        OZT(p.objed, QStringLiteral("Položka nie je spárovaná cez TRANS_DC_FK"));
-    else if (!zapisUcet({QStringLiteral("delete from trans_dc_fk") + kde}))
-        return;
-    hotovo();
+    zrusParovanie(p, {{kde, kde}});
 }
 
 // ---------------------------------------------------------------------------------------

@@ -24,7 +24,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace sql {
 class Select;
@@ -128,6 +130,16 @@ private:
     void hotovo(bool refreshRegister = true);
     void parujFakturu(bool retired);
 
+    // The current invoice of the list: its id and the number its pairing column holds.
+    struct FAKTURA {
+        QString idvl, drzane;
+    };
+    // The opening of the invoice commands: false for a user who may only read, and after
+    // the box "Prázdny parameter ID" when no invoice is current. With a question (pairing
+    // and adding a pairing) the budget-line comparison runs first and a mismatch asks it,
+    // and a document without a number gives "Prázdny parameter CisObjed".
+    bool vybranaFaktura(FAKTURA &f, const QString &column, const QString &otazka = QString());
+
     // The selected posting of the list, with the values that name its pairing rows.
     struct UCTPOLOZKA {
         QString id, idpolro, objed;
@@ -139,6 +151,10 @@ private:
     // box "Chyba" / "Neoznačená položka" when no posting is selected, and, when sparovana,
     // after "Upozornenie" / "Položka nie je spárovaná" for a posting paired with nothing.
     bool vybranaPolozka(UCTPOLOZKA &p, bool sparovana);
+    // Cancels the posting's pairing: of the steps (rows to find, rows to delete) the first
+    // whose rows exist deletes; none: the box "... nie je spárovaná cez TRANS_DC_FK". The
+    // window closes after both, and stays after a failed query or write.
+    void zrusParovanie(const UCTPOLOZKA &p, std::initializer_list<std::pair<QString, QString>> kroky);
 
     ZAKLREGISTER reg_;
     DOKLAD doklad_;

@@ -296,6 +296,30 @@ TEST_F(PairingWindowTest, AnInternalPostingIsPairedAndCancelledAndCountsInThePai
     Q_UNUSED(list);
 }
 
+// The retired cancellation finds the posting's row by its journal line too and deletes it.
+TEST_F(PairingWindowTest, TheRetiredCancellationOfAPostingDeletesItsRow)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    scenario();
+    W_ZAKL *w = nullptr;
+    W_FAKTURY *f = openPairing(w);
+    ASSERT_NE(f, nullptr);
+    const double paid = paid5();
+    (*f)[QStringLiteral("LSTUCTPOLOZKY")].selectRow(0);
+    click(*find(*f, QStringLiteral("BTNPARUJUCT")));
+    ASSERT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI'")), 1) << boxes();
+
+    f = openPairing(w);
+    ASSERT_NE(f, nullptr);
+    (*f)[QStringLiteral("LSTUCTPOLOZKY")].selectRow(0);
+    presenter_->clear();
+    f->XXXBTNZRUSUCT();
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+    EXPECT_EQ(count(acc(QStringLiteral("trans_dc_fk")), QStringLiteral("id='HDI'")), 0);
+    EXPECT_DOUBLE_EQ(paid5(), paid);
+}
+
 TEST_F(PairingWindowTest, AFailedRecomputationLeavesThePairingUnwrittenAndTheWindowOpen)
 {
     sKontrolou();
