@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 QString agenda(const ZAKLREGISTER &reg) { return reg.AGENDAOKNA().trimmed().toLower(); }
@@ -50,6 +53,33 @@ QVariant poziciaPoPresune(const ZAKLREGISTER &reg)
     return b->fieldValue(QStringLiteral("TMST"));
 }
 
+// The opening of a delete or a restore: the current row's key; nothing after the box
+// "Neoznačená položka" or the installation's block.
+std::optional<QString> klucRiadku(const ZAKLREGISTER &reg, const QString &blokovanie)
+{
+    const QVariant tmst = reg.OZNACENYKLUC();
+    if (rt::isNil(tmst) || blokovane(blokovanie))
+        return std::nullopt;
+    return tmst.toString();
+}
+
+// The move of a deleted or restored row: its copy into the other table, the list's
+// position, its removal from its table and the commit of both, or nothing (the guard rolls
+// back unless the commit is reached); then the list is refreshed on the position. True
+// when the move is committed.
+bool presun(const ZAKLREGISTER &reg, const std::function<bool()> &kopia, const QString &zmaz)
+{
+    TRANSAKCIA t;
+    if (!kopia())
+        return false;
+    const QVariant pozicia = poziciaPoPresune(reg);
+    if (!G_SHELL->STMTEXEC(zmaz) || !t.COMMIT())
+        return false;
+    if (reg.METREFRES)
+        reg.METREFRES(pozicia);
+    return true;
+}
+
 bool otazka(const ZAKLREGISTER &reg, const QString &caption, const QString &text)
 {
     return OTAZKABOX(reg.OKNO.data(), caption, text, true);
@@ -80,12 +110,10 @@ void VYMAZOBNOV(const ZAKLREGISTER &reg)
 
 void VYMAZZAZNAM(const ZAKLREGISTER &reg)
 {
-    const QVariant tmst = reg.OZNACENYKLUC();
-    if (rt::isNil(tmst))
+    const std::optional<QString> kluc = klucRiadku(reg, QStringLiteral("Vymazanie objednávky je blokované"));
+    if (!kluc)
         return;
-    if (blokovane(QStringLiteral("Vymazanie objednávky je blokované")))
-        return;
-    const QString key = tmst.toString();
+    const QString key = *kluc;
     const QString cislo = cisloRiadku(reg);
 
     QString caption, text;
@@ -117,37 +145,27 @@ void VYMAZZAZNAM(const ZAKLREGISTER &reg)
         return;
     }
 
-    // Both statements or neither: the guard rolls back unless the commit is reached.
-    {
-        TRANSAKCIA t;
-        if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral("_delete select * from ")
-                               + tabulka + QStringLiteral(" where ") + podmienka))
-            return;
-        const QVariant pozicia = poziciaPoPresune(reg);
-        if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka))
-            return;
-        if (!t.COMMIT())
-            return;
-        if (reg.METREFRES)
-            reg.METREFRES(pozicia);
-    }
-
-    if (a == u"objednavky")
+    const bool presunuty = presun(
+        reg,
+        [&] {
+            return G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral("_delete select * from ") + tabulka
+                                     + QStringLiteral(" where ") + podmienka);
+        },
+        QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka);
+    if (presunuty && a == u"objednavky")
         VYMAZDOKUMENTYDMS(cislo, key);
 }
 
 void OBNOVZAZNAM(const ZAKLREGISTER &reg)
 {
-    const QVariant tmst = reg.OZNACENYKLUC();
-    if (rt::isNil(tmst))
-        return;
-    if (blokovane(QStringLiteral("Obnovenie objednávky je blokované")))
+    const std::optional<QString> kluc = klucRiadku(reg, QStringLiteral("Obnovenie objednávky je blokované"));
+    if (!kluc)
         return;
     if (agenda(reg) != u"objednavky") {
         OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + reg.AGENDAOKNA());
         return;
     }
-    const QString key = tmst.toString();
+    const QString key = *kluc;
     if (!otazka(reg, QStringLiteral("Obnoviť objednávku?"), QStringLiteral("OBJEDNÁVKA č. --> ") + cisloRiadku(reg)))
         return;
 
@@ -169,26 +187,23 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
         dupl.close();
     }
 
-    TRANSAKCIA t;
     const QString obnov = QStringLiteral("insert into ") + tabulka + QStringLiteral(" select * from ") + tabulka
                           + QStringLiteral("_delete where ") + podmienka;
-    if (!G_SHELL->STMTEXEC(obnov, false)) {
-        // Another workstation gave the number to a new order since the check above.
-        if (JEDUPLICITA(G_SHELL->POSLEDNACHYBA())) {
-            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka s týmto číslom už existuje."));
-        } else {
-            SHOWERROR(G_SHELL->POSLEDNACHYBA());
-            OZT(QStringLiteral("StmtExec"), obnov);
-        }
-        return;
-    }
-    const QVariant pozicia = poziciaPoPresune(reg);
-    if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral("_delete where ") + podmienka))
-        return;
-    if (!t.COMMIT())
-        return;
-    if (reg.METREFRES)
-        reg.METREFRES(pozicia);
+    presun(
+        reg,
+        [&] {
+            if (G_SHELL->STMTEXEC(obnov, false))
+                return true;
+            // Another workstation gave the number to a new order since the check above.
+            if (JEDUPLICITA(G_SHELL->POSLEDNACHYBA())) {
+                OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka s týmto číslom už existuje."));
+            } else {
+                SHOWERROR(G_SHELL->POSLEDNACHYBA());
+                OZT(QStringLiteral("StmtExec"), obnov);
+            }
+            return false;
+        },
+        QStringLiteral("delete from ") + tabulka + QStringLiteral("_delete where ") + podmienka);
 }
 
 QStringList VYMAZDOKUMENTYDMS(const QString &cislo, const QString &tmst)
