@@ -16,6 +16,37 @@ bool jeVsetky(const QString &choice) { return choice.left(3).compare(QLatin1Stri
 // is left out.
 QString pozicie(const QString &text, int from, int to) { return text.mid(from - 1, to - from + 1); }
 
+// The status radios and their conditions on the list. The publication's two also bound the
+// recomputation; the overdraw's two ask the user's budget lines.
+struct STAVZOZNAMU {
+    const char *radio;
+    const char *podmienka;
+    bool zverejnenie = false;
+    bool prehladRozpoctu = false;
+};
+const STAVZOZNAMU STAVYZOZNAMU[] = {
+    {"RBVYFAKT", "zvysp_dan=0"},
+    {"RBNEVYFAKT", "zvysp_dan<>0 and p_dan=zvysp_dan"},
+    {"RBCIASTOCNE", "zvysp_dan<>0 and p_dan <> zvysp_dan"},
+    {"RBZVEREJNENE", "chkzverejnit='.T.'", true},
+    {"RBNEZVEREJNENE", "chkzverejnit='.F.'", true},
+    {"RBFAKTUROVANE", "sumafakt<>0"},
+    {"RBNEFAKTUROVANE", "sumafakt=0"},
+    {"RBSCHVALENE", "len(cmbvybavuje)>0"},
+    {"RBNESCHVALENE", "len(cmbvybavuje)=0"},
+    {"RBPRECERPANE", " where cerpanie+objednavky>rozpocet)", false, true},
+    {"RBNEPRECERPANE", " where cerpanie+objednavky<=rozpocet)", false, true},
+};
+
+const STAVZOZNAMU *najdiStav(const FILTREZAKL &f)
+{
+    const QString s = f.STAV.toUpper();
+    for (const STAVZOZNAMU &stav : STAVYZOZNAMU)
+        if (s == QLatin1String(stav.radio))
+            return &stav;
+    return nullptr;
+}
+
 } // namespace
 
 QString ROZPOZNAJAGENDU(const QString &agenda)
@@ -104,34 +135,14 @@ QString TERMKLASIFIKACIA(const FILTREZAKL &f)
 
 QString TERMSTAV(const FILTREZAKL &f)
 {
-    const QString s = f.STAV.toUpper();
-    const QString zoznam =
-        QStringLiteral("pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-        + G_BUDGET_HELPER_TABLE;
-    QString c;
-    if (s == QLatin1String("RBVYFAKT"))
-        c = QStringLiteral("zvysp_dan=0");
-    else if (s == QLatin1String("RBNEVYFAKT"))
-        c = QStringLiteral("zvysp_dan<>0 and p_dan=zvysp_dan");
-    else if (s == QLatin1String("RBCIASTOCNE"))
-        c = QStringLiteral("zvysp_dan<>0 and p_dan <> zvysp_dan");
-    else if (s == QLatin1String("RBZVEREJNENE"))
-        c = QStringLiteral("chkzverejnit='.T.'");
-    else if (s == QLatin1String("RBNEZVEREJNENE"))
-        c = QStringLiteral("chkzverejnit='.F.'");
-    else if (s == QLatin1String("RBFAKTUROVANE"))
-        c = QStringLiteral("sumafakt<>0");
-    else if (s == QLatin1String("RBNEFAKTUROVANE"))
-        c = QStringLiteral("sumafakt=0");
-    else if (s == QLatin1String("RBSCHVALENE"))
-        c = QStringLiteral("len(cmbvybavuje)>0");
-    else if (s == QLatin1String("RBNESCHVALENE"))
-        c = QStringLiteral("len(cmbvybavuje)=0");
-    else if (s == QLatin1String("RBPRECERPANE"))
-        c = zoznam + QStringLiteral(" where cerpanie+objednavky>rozpocet)");
-    else if (s == QLatin1String("RBNEPRECERPANE"))
-        c = zoznam + QStringLiteral(" where cerpanie+objednavky<=rozpocet)");
-    return c.isEmpty() ? QString() : A + c;
+    const STAVZOZNAMU *stav = najdiStav(f);
+    if (!stav)
+        return {};
+    QString c = QString::fromLatin1(stav->podmienka);
+    if (stav->prehladRozpoctu)
+        c = QStringLiteral("pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+            + G_BUDGET_HELPER_TABLE + c;
+    return A + c;
 }
 
 namespace {
@@ -168,10 +179,8 @@ QString PODMIENKAPREPOCTU(const FILTREZAKL &f)
     c += termMesiac(f);
     c += termDen(f);
     c += TERMROZPOCET(f);
-    if (f.STAV.toUpper() == QLatin1String("RBZVEREJNENE"))
-        c += QStringLiteral(" and chkzverejnit='.T.'");
-    else if (f.STAV.toUpper() == QLatin1String("RBNEZVEREJNENE"))
-        c += QStringLiteral(" and chkzverejnit='.F.'");
+    if (const STAVZOZNAMU *stav = najdiStav(f); stav && stav->zverejnenie)
+        c += TERMSTAV(f);
     c += TERMVYSTAVOVATEL();
     c += PODMIENKAPOUZIVATELA();
     c += TERMKLASIFIKACIA(f);
