@@ -34,8 +34,6 @@ protected:
             return;
         exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('Stredisko', '3', 'Stredisko')"));
         paymentKinds({QStringLiteral("Hotovosť")});
-        savedCommands_ = PRIKAZYZAKL();
-        savedExtensions_ = ROZSIRENIA();
         REGISTRUJKONTROLY();
         REGISTRUJDODZMLUVY();
         REGISTRUJROZNEPLATOBNE();
@@ -48,23 +46,10 @@ protected:
             for (QMdiSubWindow *w : G_SHELL->findChildren<QMdiSubWindow *>())
                 delete w;
         ZRUSFORMULARE();
-        PRIKAZYZAKL() = savedCommands_;
-        ROZSIRENIA() = savedExtensions_;
         RegisterWindowFixture::TearDown();
     }
 
     static gui::DataWindow *formular() { return otvorenyDoklad(G_SHELL.data()); }
-    static bool naCislo(W_ZAKL &w, const QString &cislo)
-    {
-        gui::Browse *b = w.ZOZNAM->browser();
-        for (int r = 1; r <= b->recCount(); ++r)
-            if (b->cellText(r, QStringLiteral("CISLO")).trimmed() == cislo)
-                return b->goTo(r);
-        return false;
-    }
-
-    QHash<QString, PRIKAZZAKL> savedCommands_;
-    SHELLROZSIRENIA savedExtensions_;
 };
 
 TEST_F(CostCentreFormsTest, EachDocumentWrittenChangedCorrectedDeletedAndPrintedInTheCentresTable)

@@ -12,8 +12,7 @@
 #include "reconciliation/PolozkyOkno.h"
 #include "reconciliation/W_Faktury.h"
 #include "reconciliation/Uhrady.h"
-#include "register/ZaklOknoDotaz.h"
-#include "register/register_window_fixture.h"
+#include "reconciliation_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -33,30 +32,16 @@ std::vector<std::string> utf8(const QStringList &l)
 using gui::testing::click;
 using gui::testing::find;
 
-class DrillDownPaymentsTest : public RegisterWindowFixture {
+class DrillDownPaymentsTest : public ReconciliationFixture {
 protected:
     void SetUp() override
     {
-        RegisterWindowFixture::SetUp();
+        ReconciliationFixture::SetUp();
         if (HasFatalFailure())
             return;
-        savedCommands_ = PRIKAZYZAKL();
-        savedShell_ = ROZSIRENIA();
-        savedBudget_ = ROZSIRENIAFINKONTROLY();
-        REGISTRUJKONTROLY();
         REGISTRUJTLAC();
         os::setDriveRoot(u'c', folder());
     }
-    void TearDown() override
-    {
-        PRIKAZYZAKL() = savedCommands_;
-        ROZSIRENIA() = savedShell_;
-        ROZSIRENIAFINKONTROLY() = savedBudget_;
-        PREPOCTY() = PREPOCTYZAKL();
-        RegisterWindowFixture::TearDown();
-    }
-
-    QString acc(const QString &t) const { return accountingDatabase() + QStringLiteral(".dbo.") + t; }
 
     void templates()
     {
@@ -64,15 +49,6 @@ protected:
         QDir().mkpath(dir);
         QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports/RP2zost2.rpt"), dir + QStringLiteral("/RP2zost2.rpt"));
         G_TEMPLATE_DIR = dir;
-    }
-
-    static bool naCislo(W_ZAKL &w, const QString &cislo)
-    {
-        gui::Browse *b = w.ZOZNAM->browser();
-        for (int r = 1; r <= b->recCount(); ++r)
-            if (b->cellText(r, QStringLiteral("CISLO")).trimmed() == cislo)
-                return b->goTo(r);
-        return false;
     }
 
     // The lines of the export file.
@@ -104,9 +80,6 @@ protected:
         });
     }
 
-    QHash<QString, PRIKAZZAKL> savedCommands_;
-    SHELLROZSIRENIA savedShell_;
-    ROZSIRENIAROZPOCTU savedBudget_;
     int previews_ = 0;
 };
 

@@ -5,8 +5,7 @@
 
 #include "reconciliation/Kontroly.h"
 #include "reconciliation/W_Faktury.h"
-#include "register/ZaklOknoDotaz.h"
-#include "register/register_window_fixture.h"
+#include "reconciliation_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -26,22 +25,8 @@ using gui::testing::click;
 using gui::testing::find;
 using gui::testing::tick;
 
-class PairingWindowTest : public RegisterWindowFixture {
+class PairingWindowTest : public ReconciliationFixture {
 protected:
-    void SetUp() override
-    {
-        RegisterWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        REGISTRUJKONTROLY();
-    }
-    void TearDown() override
-    {
-        PREPOCTY() = PREPOCTYZAKL();
-        RegisterWindowFixture::TearDown();
-    }
-
-    QString acc(const QString &t) const { return accountingDatabase() + QStringLiteral(".dbo.") + t; }
     QString o() const { return QStringLiteral("objednavky") + suffix(); }
 
     // Order 5's budget line and partner; an invoice X1 of 300 on that line, unpaired; an
@@ -89,14 +74,6 @@ protected:
         click(*find(*w, QStringLiteral("BTNPARUJ")));
         const auto all = G_SHELL->findChildren<W_FAKTURY *>();
         return all.isEmpty() ? nullptr : all.last();
-    }
-    static bool naCislo(W_ZAKL &w, const QString &cislo)
-    {
-        gui::Browse *b = w.ZOZNAM->browser();
-        for (int r = 1; r <= b->recCount(); ++r)
-            if (b->cellText(r, QStringLiteral("CISLO")).trimmed() == cislo)
-                return b->goTo(r);
-        return false;
     }
     // The invoice browse of the window on the invoice (all the partner's invoices shown).
     static bool naFakturu(W_FAKTURY &f, const QString &idvl)

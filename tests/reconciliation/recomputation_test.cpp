@@ -3,8 +3,7 @@
 // documents and the user's budget work table.
 
 #include "reconciliation/Kontroly.h"
-#include "register/ZaklOknoDotaz.h"
-#include "register/register_window_fixture.h"
+#include "reconciliation_fixture.h"
 #include "yeargen.h"
 
 #include <gmock/gmock.h>
@@ -90,24 +89,8 @@ struct Sums {
 
 } // namespace
 
-class RecomputationTest : public RegisterWindowFixture {
+class RecomputationTest : public ReconciliationFixture {
 protected:
-    void SetUp() override
-    {
-        RegisterWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        REGISTRUJKONTROLY();
-    }
-    void TearDown() override
-    {
-        PREPOCTY() = PREPOCTYZAKL();
-        for (const char *c : {"NASTAVZVYSOKOBJEDNAVKY", "NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"})
-            ROZSIRENIA().PRIKAZY.remove(QString::fromLatin1(c));
-        RegisterWindowFixture::TearDown();
-    }
-
-    QString acc(const QString &t) const { return accountingDatabase() + QStringLiteral(".dbo.") + t; }
     QString y() const { return year(); }
 
     void invoice(const QString &idvl, const QString &datPln, const QString &ico, double total, double paid,

@@ -25,17 +25,8 @@ protected:
         RegisterWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        savedCommands_ = PRIKAZYZAKL();
-        savedExtensions_ = ROZSIRENIA();
         REGISTRUJTLAC();
         REGISTRUJZOSTAVY();
-    }
-
-    void TearDown() override
-    {
-        PRIKAZYZAKL() = savedCommands_;
-        ROZSIRENIA() = savedExtensions_;
-        RegisterWindowFixture::TearDown();
     }
 
     // The shipped list definitions in a template folder of the office's own (after start).
@@ -79,8 +70,6 @@ protected:
     }
 
     QString titleInPreview_; // the process-wide title while the preview was shown
-    QHash<QString, PRIKAZZAKL> savedCommands_;
-    SHELLROZSIRENIA savedExtensions_;
 };
 
 int pdfPages(const QString &path)

@@ -21,14 +21,6 @@ protected:
         ZRUSFORMULARE();
         RegisterWindowFixture::TearDown();
     }
-    static bool naCislo(W_ZAKL &w, const QString &cislo)
-    {
-        gui::Browse *b = w.ZOZNAM->browser();
-        for (int r = 1; r <= b->recCount(); ++r)
-            if (b->cellText(r, QStringLiteral("CISLO")).trimmed() == cislo)
-                return b->goTo(r);
-        return false;
-    }
 };
 
 TEST_F(RecordWiringTest, DeleteAndRestoreThroughTheButton)

@@ -8,6 +8,7 @@
 
 #include "admin/Servis.h"
 #include "admin/W_Kody.h"
+#include "budget/FinKontrola.h"
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
@@ -21,6 +22,7 @@
 #include "support/office_fixture.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,11 @@ protected:
         REGISTRUJADMIN();
         REGISTRUJROZPOCET();
         REGISTRUJZAKLOKNO();
+        // What a test hands over to the register, the shell and the budget page beyond
+        // this is taken back when it ends.
+        savedCommands_ = PRIKAZYZAKL();
+        savedShell_ = ROZSIRENIA();
+        savedBudget_ = ROZSIRENIAFINKONTROLY();
         presenter_ = std::make_unique<gui::testing::TestPresenter>();
 
         const QString o = QStringLiteral("objednavky") + suffix();
@@ -75,6 +82,9 @@ protected:
         windows_.clear();
         app_.reset();
         presenter_.reset();
+        PRIKAZYZAKL() = savedCommands_;
+        ROZSIRENIA() = savedShell_;
+        ROZSIRENIAFINKONTROLY() = savedBudget_;
         DemoOfficeFixture::TearDown();
     }
 
@@ -94,6 +104,16 @@ protected:
         ini.close();
         app_ = std::make_unique<APP>();
         return app_->SPUSTENIE();
+    }
+
+    // Puts the register's list on the document of that number; false when it lists none.
+    static bool naCislo(W_ZAKL &w, const QString &cislo)
+    {
+        gui::Browse *b = w.ZOZNAM->browser();
+        for (int r = 1; r <= b->recCount(); ++r)
+            if (b->cellText(r, QStringLiteral("CISLO")).trimmed() == cislo)
+                return b->goTo(r);
+        return false;
     }
 
     // Opens the register of the agenda through the shell's menu command.
@@ -134,4 +154,9 @@ protected:
     std::unique_ptr<gui::testing::TestPresenter> presenter_;
     std::unique_ptr<APP> app_;
     std::vector<QPointer<W_ZAKL>> windows_;
+
+private:
+    QHash<QString, PRIKAZZAKL> savedCommands_;
+    SHELLROZSIRENIA savedShell_;
+    ROZSIRENIAROZPOCTU savedBudget_;
 };
