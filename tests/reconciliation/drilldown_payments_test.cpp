@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -125,6 +126,10 @@ TEST_F(DrillDownPaymentsTest, ItemsOfOrder3ShowItsInvoicePostingsAndTheInvoiceWi
             viaInvoice = viaInvoice || (polozky.cellText(r, QStringLiteral("INFO")).startsWith(QStringLiteral("FD EVC:"))
                                         && polozky.cellText(r, QStringLiteral("OBJED")) == QStringLiteral("3"));
         EXPECT_TRUE(viaInvoice);
+        // The amounts as the pairing window's lists show them: two decimals.
+        for (int r = 0; r < polozky.rowCount(); ++r)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d\\d$")).match(polozky.cellText(r, QStringLiteral("SUMA"))).hasMatch())
+                << polozky.cellText(r, QStringLiteral("SUMA")).toStdString();
         EXPECT_EQ(d[QStringLiteral("TRANSDCVIEW")].columnCount(), 9);
         click(*find(d, QStringLiteral("BTNOK")));
     });
