@@ -4,6 +4,7 @@
 
 #include "platform/sql/sql.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,30 @@ TEST_P(BothEngines, SameRowsNullsNumbersAndSlovakText)
     EXPECT_EQ(s.fieldType(QStringLiteral("cislo")), QChar(u'N'));
     EXPECT_EQ(s.fieldType(QStringLiteral("nazov")), QChar(u'C'));
     EXPECT_EQ(s.fieldLength(QStringLiteral("nazov")), 60);
+}
+
+// An office's folder may well carry Slovak letters: the connection reaches that database
+// file and no other, through the driver as through the embedded engine.
+TEST_P(BothEngines, DatabaseInAFolderWithSlovakLetters)
+{
+    const QString folder = dir.filePath(QStringLiteral("Účtáreň obce Ľubeľa"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    file = QDir(folder).filePath(QStringLiteral("objednávky.db"));
+    {
+        sql::Connection init(settingsFor(QStringLiteral("sqlite")));
+        ASSERT_TRUE(init.connect()) << init.lastError().text().toStdString();
+        run(init, QStringLiteral("CREATE TABLE obec (nazov varchar(30))"));
+        run(init, QStringLiteral("INSERT INTO obec VALUES ('Ľubeľa')"));
+    }
+    sql::ConnectionSettings s = settings();
+    s.user = QStringLiteral("účtovník");
+    s.password = QStringLiteral("heslo-šťava}");
+    sql::Connection c(s);
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    sql::Select sel(c, QStringLiteral("SELECT nazov FROM obec"));
+    ASSERT_TRUE(sel.execute()) << sel.errorInfo().text().toStdString();
+    ASSERT_FALSE(sel.eof());
+    EXPECT_EQ(sel.value(1).toString(), QStringLiteral("Ľubeľa"));
 }
 
 TEST_P(BothEngines, DateColumnsAndLongWideTexts)

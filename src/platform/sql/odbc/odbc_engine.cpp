@@ -269,12 +269,27 @@ bool OdbcConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
             connectString += (connectString.endsWith(u';') ? QString() : QStringLiteral(";")) + QStringLiteral("Timeout=1");
     }
     handedOver = nullptr;
-    auto in = wide(connectString);
-    SQLWCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnectW(dbc_, nullptr, in.data(), SQL_NTS, out,
-                                           SQLSMALLINT(sizeof(out) / sizeof(SQLWCHAR)), &outLength,
-                                           SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc;
+    bool ascii = true;
+    for (const QChar c : std::as_const(connectString))
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        auto in = wide(connectString);
+        SQLWCHAR out[1024];
+        SQLSMALLINT outLength = 0;
+        rc = SQLDriverConnectW(dbc_, nullptr, in.data(), SQL_NTS, out, SQLSMALLINT(sizeof(out) / sizeof(SQLWCHAR)),
+                               &outLength, SQL_DRIVER_NOPROMPT);
+    } else {
+        // A path or password beyond ASCII: the driver manager, handing the wide form to a
+        // narrow driver, sizes its copy by characters and loses the end of the UTF-8 text
+        // (the driver then reads past it). The narrow call hands narrow drivers the UTF-8
+        // text as it is; wide drivers get it converted by the driver manager.
+        QByteArray in = connectString.toUtf8();
+        SQLCHAR out[2048];
+        SQLSMALLINT outLength = 0;
+        rc = SQLDriverConnectA(dbc_, nullptr, reinterpret_cast<SQLCHAR *>(in.data()), SQL_NTS, out,
+                               SQLSMALLINT(sizeof(out)), &outLength, SQL_DRIVER_NOPROMPT);
+    }
     if (!SQL_SUCCEEDED(rc)) {
         diagnose(SQL_HANDLE_DBC, dbc_, error, QString());
         SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
