@@ -32,6 +32,16 @@ CREATE TABLE PARAMSAM (
 )
 GO
 
+-- The keys the stored passwords are scrambled with: KLUC_HESIEL for the passwords of this
+-- table, KLUC_EMAIL for the mail settings row's. The program has no key of its own: a
+-- setting of the same name in objednavky.ini (or PARAMEUR.INI) comes first, this row
+-- after it; without either a stored password is not read. An office that changes a key
+-- stores its passwords again under the new one.
+INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('KLUC_HESIEL', 'OBJEDNAVKY', 'Kľúč uložených hesiel')
+GO
+INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('KLUC_EMAIL', 'LA MU PINE', 'Kľúč uložených hesiel pošty')
+GO
+
 -- The database logins of the archive client and of the orders PDF, as every office has
 -- them; the passwords are stored scrambled (KLUC_HESIEL), as ZVER_HESLO is. An office
 -- with other logins changes these rows.

@@ -1,4 +1,5 @@
 #include "core/Funkcie.h"
+#include "core/KlucHesiel.h"
 
 #include "core/Connect.h"
 #include "core/SQLUtility.h"
@@ -421,14 +422,36 @@ bool JETRUE(const QVariant &value)
     return value.toString().trimmed().compare(QStringLiteral(".T."), Qt::CaseInsensitive) == 0;
 }
 
+QString KLUCHESIEL(const QString &setting)
+{
+    const QString key = NASTAVENIE(setting);
+    if (!key.isEmpty() || G_STARTED_WITH_UZIV_INI)
+        return key;
+    return PARAMSAM(setting, true);
+}
+
+QString CHYBAKLUCAHESIEL(const QString &setting, const QString &password)
+{
+    return QStringLiteral("Nie je nastavený kľúč uložených hesiel ") + setting
+        + QStringLiteral(" (v objednavky.ini alebo v parametroch programu), ") + password
+        + QStringLiteral(" sa preto nedá použiť.\nNastavte kľúč, ktorým boli heslá zašifrované.");
+}
+
 QString ODSIFRUJ(const QString &scrambled)
 {
     if (scrambled.isEmpty())
         return {};
-    QString key = NASTAVENIE(QStringLiteral("KLUC_HESIEL"));
+    const QString key = KLUCHESIEL(QStringLiteral("KLUC_HESIEL"));
     if (key.isEmpty())
-        key = QStringLiteral("OBJEDNAVKY");
+        return {};
     return rt::crypt(scrambled, key);
+}
+
+QString NECITATELNEHESLO(const QString &parameter)
+{
+    if (PARAMSAM(parameter, true).isEmpty() || !KLUCHESIEL(QStringLiteral("KLUC_HESIEL")).isEmpty())
+        return {};
+    return CHYBAKLUCAHESIEL(QStringLiteral("KLUC_HESIEL"), QStringLiteral("heslo z parametra ") + parameter);
 }
 
 // ---------------------------------------------------------------------------------------

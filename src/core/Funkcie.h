@@ -246,7 +246,7 @@ bool INSTALACIA(const QString &name);
 bool JETRUE(const QVariant &value);
 
 // A password stored scrambled in the parameter table, in clear (the run time's reversible
-// Crypt with the program's key, a setting whose default is the built-in key).
+// Crypt with the key KLUC_HESIEL, core/KlucHesiel.h); empty when no key is set.
 QString ODSIFRUJ(const QString &scrambled);
 
 // The settings row: column name (upper-cased) to value; a missing column is absent.

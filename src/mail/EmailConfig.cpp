@@ -1,6 +1,7 @@
 #include "mail/EmailConfig.h"
 
 #include "core/Funkcie.h"
+#include "core/KlucHesiel.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -70,21 +71,31 @@ net::Dialer *MAILDIALER()
 
 QString EMAILKLUC()
 {
-    const QString key = NASTAVENIE(QStringLiteral("KLUC_EMAIL"));
-    return key.isEmpty() ? QStringLiteral("LA MU PINE") : key;
+    return KLUCHESIEL(QStringLiteral("KLUC_EMAIL"));
+}
+
+QString EMAILCHYBAKLUCA()
+{
+    if (!EMAILKLUC().isEmpty())
+        return {};
+    return CHYBAKLUCAHESIEL(QStringLiteral("KLUC_EMAIL"), QStringLiteral("heslo pošty"));
 }
 
 QString EMAILZASIFRUJ(const QString &password)
 {
-    return rt::crypt(password.trimmed(), EMAILKLUC());
+    const QString key = EMAILKLUC();
+    return key.isEmpty() ? QString() : rt::crypt(password.trimmed(), key);
 }
 
 QString EMAILODSIFRUJ(const QString &stored)
 {
+    const QString key = EMAILKLUC();
+    if (key.isEmpty())
+        return {};
     QString scrambled = stored;
     while (scrambled.endsWith(u' '))
         scrambled.chop(1);
-    return rt::crypt(scrambled, EMAILKLUC());
+    return rt::crypt(scrambled, key);
 }
 
 void EMAILSETUSERINFO()

@@ -82,10 +82,14 @@ bool EMAILSTMTEXEC(const QString &statement, bool showErrors = true);
 bool EMAILCOMMIT();
 void EMAILROLLBACK();
 
-// The key of the stored mail passwords: the setting KLUC_EMAIL, "LA MU PINE" when unset.
+// The key of the stored mail passwords: the setting KLUC_EMAIL, else the office's parameter
+// row KLUC_EMAIL (see KLUCHESIEL). Empty when neither holds one.
 QString EMAILKLUC();
+// The message for the user when no mail key is set (the stored mail passwords cannot be
+// read or written); empty when one is.
+QString EMAILCHYBAKLUCA();
 // A password as the table keeps it (trimmed, scrambled) and back (trailing blanks cut,
-// unscrambled).
+// unscrambled). Both give an empty text when no key is set.
 QString EMAILZASIFRUJ(const QString &password);
 QString EMAILODSIFRUJ(const QString &stored);
 

@@ -83,6 +83,8 @@ void EMAILCONFIG::POSTINIT()
     (*this)["SLESMTPPASSWORD"].setValue(text(MAIL_SMTPPASSWD));
     (*this)["INBOXSTARTUP"].setChecked(MAILSETTING(MAIL_STARTINBOX).toBool());
     SETSMTPAUTHENTICATION((*this)["AUTHENTICATION"].isChecked());
+    if (const QString problem = EMAILCHYBAKLUCA(); !problem.isEmpty())
+        OZT(QStringLiteral("Zabezpečenie pošty"), problem);
 }
 
 void EMAILCONFIG::BUTTONCLICK(const gui::Event &event)
@@ -112,20 +114,30 @@ void EMAILCONFIG::PBOK()
         (*this)["PERIOD"].setFocus();
         return;
     }
+    // Without the mail key no password can be stored: a typed one is refused with the text
+    // kept, and the stored ones (which the dialog could not show) stay as they are.
+    const bool bezKluca = EMAILKLUC().isEmpty();
+    if (bezKluca && !(text("SLEPASSWORD").trimmed().isEmpty() && text("SLESMTPPASSWORD").trimmed().isEmpty())) {
+        OZT(QStringLiteral("Chyba"), EMAILCHYBAKLUCA());
+        (*this)["SLEPASSWORD"].setFocus();
+        return;
+    }
+    const auto heslo = [&](const char *column, const char *name) {
+        return bezKluca ? QString()
+                        : u',' + QLatin1String(column) + u'=' + sql::quote(EMAILZASIFRUJ(text(name).trimmed()));
+    };
     // Every typed value reaches the statement quoted, the scrambled passwords too.
     const QString statement =
         QStringLiteral("update EmailConfig set ") + QStringLiteral("Address=") + sql::quote(text("SLEEMAIL").trimmed())
         + QStringLiteral(",SmtpServer=") + sql::quote(text("SLESMTPSERVER").trimmed())
         + QStringLiteral(",PopServer=") + sql::quote(text("SLEPOPSERVER").trimmed())
         + QStringLiteral(",Fullname=") + sql::quote(text("SLEFULLNAME").trimmed())
-        + QStringLiteral(",Account=") + sql::quote(text("SLEACCOUNT").trimmed())
-        + QStringLiteral(",Password=") + sql::quote(EMAILZASIFRUJ(text("SLEPASSWORD").trimmed()))
+        + QStringLiteral(",Account=") + sql::quote(text("SLEACCOUNT").trimmed()) + heslo("Password", "SLEPASSWORD")
         + QStringLiteral(",AttachPath=") + sql::quote(text("SLEDIRECTORY"))
         + QStringLiteral(",Headers=") + flag("INSPECTHEADERS") + QStringLiteral(",DeleteMail=") + flag("DELETEDOWNLOADS")
         + QStringLiteral(",Delay=") + QString::number(numeric ? delay : 0) + QStringLiteral(",SmtpAuth=")
         + flag("AUTHENTICATION") + QStringLiteral(",SmtpName=") + sql::quote(text("SLESMTPUSERNAME").trimmed())
-        + QStringLiteral(",SmtpPasswd=") + sql::quote(EMAILZASIFRUJ(text("SLESMTPPASSWORD").trimmed()))
-        + QStringLiteral(",StartInbox=") + flag("INBOXSTARTUP");
+        + heslo("SmtpPasswd", "SLESMTPPASSWORD") + QStringLiteral(",StartInbox=") + flag("INBOXSTARTUP");
     if (!EMAILSTMTEXEC(statement)) {
         EMAILROLLBACK();
         return;

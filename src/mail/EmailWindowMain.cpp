@@ -485,6 +485,11 @@ bool EMAILWINDOWMAIN::SENDEMAILS(const QList<int> &records, double totalSize)
     const int remembered = table.recordNumber();
     MYSMTP smtp(this, nullptr, MAILSETTING(MAIL_SMTPSERVER).toString());
     smtp.SecureSMTP = MAILSETTING(MAIL_SMTPAUTH).toBool();
+    // The log-on's password was not read without the mail key: every mail stays unsent.
+    if (const QString problem = EMAILCHYBAKLUCA(); smtp.SecureSMTP && !problem.isEmpty()) {
+        OZT(QStringLiteral("Zabezpečenie pošty"), problem);
+        return false;
+    }
     smtp.UserName = MAILSETTING(MAIL_SMTPNAME).toString();
     smtp.PassWord = MAILSETTING(MAIL_SMTPPASSWD).toString();
     PROGRESSWINDOW progress(this, QStringLiteral("Zasielanie emailu"), QString(), totalSize);

@@ -2,6 +2,7 @@
 
 #include "core/Funkcie.h"
 #include "core/UTILITY.h"
+#include "mail/EmailConfig.h"
 
 #include <QCoreApplication>
 
@@ -102,6 +103,12 @@ bool MYPOP::check(const net::Error &error)
 
 bool MYPOP::LogOn(const QString &account, const QString &password)
 {
+    // The settings' password was not read without the mail key: no log-on with an empty one.
+    if (const QString problem = EMAILCHYBAKLUCA(); !problem.isEmpty()) {
+        OZT(QStringLiteral("Zabezpečenie pošty"), problem);
+        error_ = net::Error{net::ErrorKind::Authentication, problem, {}};
+        return false;
+    }
     if (check(client_.logOn(account, password)))
         return true;
     showClearTextRefused(error_, client_.endpoint().host);

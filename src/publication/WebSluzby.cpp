@@ -1,6 +1,7 @@
 #include "publication/WebSluzby.h"
 
 #include "core/Funkcie.h"
+#include "core/KlucHesiel.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -46,6 +47,27 @@ services::ServiceSettings pomocneSluzby()
     return s;
 }
 
+// Why a service cannot be called: its address, or a password of it stored scrambled that
+// cannot be read for want of the key setting. Empty when the call may go.
+QString problemSluzby(const QString &url, std::initializer_list<const char *> hesla)
+{
+    QString problem = services::checkServiceUrl(url);
+    for (const char *heslo : hesla)
+        if (problem.isEmpty())
+            problem = NECITATELNEHESLO(QString::fromLatin1(heslo));
+    return problem;
+}
+
+QString problemZverejnenia()
+{
+    return problemSluzby(G_ZVER_URL, {"ZVER_HESLO", "ZVER_PROXY_HESLO"});
+}
+
+QString problemPomocnychSluzieb(const services::ServiceSettings &settings)
+{
+    return problemSluzby(settings.url, {"SLUZBY_HESLO", "ZVER_PROXY_HESLO"});
+}
+
 // A parameter with the value the installation used before it became a setting.
 QString nastavenie(const char *kluc, const char *povodne)
 {
@@ -63,6 +85,10 @@ bool prihlasenie(const char *kluc, const char *kluc_hesla, const QString &captio
     if (login->isEmpty() || zasifrovane.isEmpty()) {
         OZT(caption, QStringLiteral("Nie je nastavené prihlásenie k databáze (parametre ") + QString::fromLatin1(kluc)
                          + QStringLiteral(" a ") + QString::fromLatin1(kluc_hesla) + QStringLiteral(")"));
+        return false;
+    }
+    if (const QString problem = NECITATELNEHESLO(QString::fromLatin1(kluc_hesla)); !problem.isEmpty()) {
+        OZT(caption, problem);
         return false;
     }
     *heslo = ODSIFRUJ(zasifrovane);
@@ -165,7 +191,7 @@ qint64 ZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
 
     // The older provider: the values in its own order; subject and stored publication date
     // only with its newer interface (from 01.04.2021).
-    const QString problem = services::checkServiceUrl(G_ZVER_URL);
+    const QString problem = problemZverejnenia();
     if (!problem.isEmpty()) {
         OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), problem);
         return 0;
@@ -200,7 +226,7 @@ qint64 ZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
 
 qint64 NOVEZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
 {
-    const QString problem = services::checkServiceUrl(G_ZVER_URL);
+    const QString problem = problemZverejnenia();
     if (!problem.isEmpty()) {
         OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), problem);
         return 0;
@@ -244,7 +270,7 @@ qint64 NOVEZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
 bool ZRUSENIEZVEREJNENIAOBJEDNAVKY(qint64 idzverejnene)
 {
     const QString caption = QStringLiteral("Zrušenie zverejnenia objednavky - Chyba");
-    const QString problem = services::checkServiceUrl(G_ZVER_URL);
+    const QString problem = problemZverejnenia();
     if (!problem.isEmpty()) {
         OZT(caption, problem);
         return false;
@@ -262,7 +288,7 @@ bool ZRUSENIEZVEREJNENIAOBJEDNAVKY(qint64 idzverejnene)
 bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &adresar)
 {
     const services::ServiceSettings settings = pomocneSluzby();
-    const QString problem = services::checkServiceUrl(settings.url);
+    const QString problem = problemPomocnychSluzieb(settings);
     if (!problem.isEmpty()) {
         OZT(QStringLiteral("CheckVersion - chyba"), problem);
         return false;
@@ -282,7 +308,7 @@ void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const Q
 {
     const QString caption = QStringLiteral("Darare2008SluzbaObjednavky - Chyba");
     const services::ServiceSettings settings = pomocneSluzby();
-    const QString problem = services::checkServiceUrl(settings.url);
+    const QString problem = problemPomocnychSluzieb(settings);
     if (!problem.isEmpty()) {
         OZT(caption, problem);
         return;
@@ -316,7 +342,7 @@ void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const Q
 std::optional<services::BusinessRegisterEntry> ORSR(const QString &ico)
 {
     const services::ServiceSettings settings = pomocneSluzby();
-    const QString problem = services::checkServiceUrl(settings.url);
+    const QString problem = problemPomocnychSluzieb(settings);
     if (!problem.isEmpty()) {
         OZT(QStringLiteral("Upozornenie"),
             QStringLiteral("Chyba pri inicializácii volania pre Obchodný register SR - ") + problem);
@@ -361,7 +387,7 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
         return -1;
     }
     const services::ServiceSettings settings = pomocneSluzby();
-    if (const QString problem = services::checkServiceUrl(settings.url); !problem.isEmpty()) {
+    if (const QString problem = problemPomocnychSluzieb(settings); !problem.isEmpty()) {
         OZT(QStringLiteral("dorvexlib.korvat.dms"), problem);
         return -1;
     }
@@ -441,7 +467,7 @@ bool WS_ZOBRAZDMS(qint64 id)
         return false;
     }
     const services::ServiceSettings settings = pomocneSluzby();
-    if (const QString problem = services::checkServiceUrl(settings.url); !problem.isEmpty()) {
+    if (const QString problem = problemPomocnychSluzieb(settings); !problem.isEmpty()) {
         OZT(QStringLiteral("dorvexlib.korvat.dms"), problem);
         return false;
     }

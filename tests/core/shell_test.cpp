@@ -3,6 +3,7 @@
 // the parameter lookup.
 
 #include "core/Funkcie.h"
+#include "core/KlucHesiel.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/Start.h"
@@ -12,6 +13,8 @@
 #include "platform/gui/testing.h"
 #include "platform/gui/window.h"
 #include "platform/os/paths.h"
+#include "platform/rt/crypt.h"
+#include "platform/sql/sql.h"
 #include "support/office_fixture.h"
 
 #include <QDir>
@@ -285,6 +288,82 @@ TEST_F(StartPathTest, WithoutUzivIniTheObjednavkyIniPathIsTaken)
     APP second;
     EXPECT_TRUE(second.SPUSTENIE());
     EXPECT_TRUE(presenter.boxes().empty());
+}
+
+TEST_F(StartPathTest, StoredPasswordsAreReadWithTheOfficesKeyOnEitherStartAndNeverWithABuiltInOne)
+{
+    // The publication password is stored scrambled under the key the case names (the
+    // schema's row holds the one the office has always used); it is read at start-up.
+    struct Pripad {
+        const char *name;
+        bool uzivIni;
+        const char *objednavkyIni; // a line added to objednavky.ini
+        const char *parameurIni;   // a line added to PARAMEUR.INI
+        bool riadokSchemy;         // the schema's parameter row KLUC_HESIEL stays
+        const char *kluc;          // the key the password was stored under; null: none is set
+    };
+    const Pripad pripady[] = {
+        {"ordinary start: the office's parameter row", false, "", "", true, "OBJEDNAVKY"},
+        {"ordinary start: objednavky.ini before the row", false, "KLUC_HESIEL=Kluc z ini", "", true, "Kluc z ini"},
+        {"start with uziv.ini: the office's parameter row", true, "", "", true, "OBJEDNAVKY"},
+        {"start with uziv.ini: PARAMEUR.INI before the row", true, "", "KLUC_HESIEL=Kluc parameur", true,
+         "Kluc parameur"},
+        {"ordinary start without any key", false, "", "", false, nullptr},
+        {"start with uziv.ini without any key", true, "", "", false, nullptr},
+    };
+    const auto precitaj = [this](const char *name) {
+        QFile f(filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const auto zapis = [this](const char *name, const QByteArray &text) {
+        QFile f(filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    const QByteArray objednavky = precitaj("objednavky.ini");
+    const QByteArray parameur = precitaj("PARAMEUR.INI");
+    const QByteArray uziv = precitaj("uziv.ini");
+    const QString heslo = QStringLiteral("Zver-Heslo-7");
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(p.name);
+        zapis("objednavky.ini", objednavky + "\r\n" + p.objednavkyIni + "\r\n");
+        zapis("PARAMEUR.INI", parameur + "\r\n" + p.parameurIni + "\r\n");
+        if (p.uzivIni)
+            zapis("uziv.ini", uziv);
+        else
+            QFile::remove(filePath(QStringLiteral("uziv.ini")));
+        exec(QStringLiteral("delete from PARAMSAM where KOD='KLUC_HESIEL'"));
+        if (p.riadokSchemy)
+            exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('KLUC_HESIEL', 'OBJEDNAVKY')"));
+        // Without any key the password stays stored under the office's old key.
+        const QString ulozene = rt::crypt(heslo, QString::fromLatin1(p.kluc ? p.kluc : "OBJEDNAVKY"));
+        exec(QStringLiteral("update PARAMSAM set HODNOTA=") + sql::quote(ulozene) + QStringLiteral(" where KOD='ZVER_HESLO'"));
+
+        gui::testing::TestPresenter presenter;
+        {
+            APP app;
+            ASSERT_TRUE(app.SPUSTENIE());
+            EXPECT_EQ(G_STARTED_WITH_UZIV_INI, p.uzivIni);
+            EXPECT_TRUE(presenter.boxes().empty());
+            if (p.kluc) {
+                EXPECT_EQ(KLUCHESIEL(QStringLiteral("KLUC_HESIEL")), QString::fromLatin1(p.kluc));
+                EXPECT_EQ(G_PUBLICATION_PASSWORD, heslo);
+                EXPECT_EQ(NECITATELNEHESLO(QStringLiteral("ZVER_HESLO")), QString());
+            } else {
+                EXPECT_EQ(KLUCHESIEL(QStringLiteral("KLUC_HESIEL")), QString());
+                EXPECT_EQ(G_PUBLICATION_PASSWORD, QString());
+                EXPECT_EQ(ODSIFRUJ(ulozene), QString());
+                const QString sprava = NECITATELNEHESLO(QStringLiteral("ZVER_HESLO"));
+                EXPECT_TRUE(sprava.contains(QStringLiteral("KLUC_HESIEL"))) << sprava.toStdString();
+                EXPECT_TRUE(sprava.contains(QStringLiteral("ZVER_HESLO"))) << sprava.toStdString();
+                // An empty stored password needs no key.
+                EXPECT_EQ(NECITATELNEHESLO(QStringLiteral("SLUZBY_HESLO")), QString());
+            }
+            // The stored row is never touched.
+            EXPECT_EQ(value(QStringLiteral("select HODNOTA from PARAMSAM where KOD='ZVER_HESLO'")).toString(), ulozene);
+        }
+    }
 }
 
 TEST_F(StartPathTest, WithoutAnyIniFileTheProgramEnds)

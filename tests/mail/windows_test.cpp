@@ -12,6 +12,7 @@
 #include "mail/ProgressWindow.h"
 #include "platform/gui/status_bar.h"
 #include "platform/net/storage.h"
+#include "platform/rt/crypt.h"
 
 #include "../platform/net/scripted_server.h"
 #include "mail_fixture.h"
@@ -215,6 +216,71 @@ TEST_F(MailWindows, SettingsDialogMasksPasswordsQuotesValuesAndRefusesAnOverflow
     EXPECT_EQ(window->receiveTimer().interval(), 60000);
     ASSERT_FALSE(presenter->boxes().empty());
     EXPECT_EQ(presenter->boxes().front().caption, QStringLiteral("Chyba"));
+}
+
+TEST_F(MailWindows, TheMailKeyIsTheOfficesSettingAndWithoutOneNoPasswordIsReadStoredOrUsed)
+{
+    // The passwords stored under the key of the office's parameter row (the schema fills it).
+    ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set SMTPAUTH=1, PASSWORD=")
+                     + sql::quote(rt::crypt(QStringLiteral("pop-heslo"), QStringLiteral("LA MU PINE")))
+                     + QStringLiteral(", SMTPPASSWD=")
+                     + sql::quote(rt::crypt(QStringLiteral("smtp-heslo"), QStringLiteral("LA MU PINE")))));
+    ASSERT_TRUE(GETEMAILCONFIG());
+    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QStringLiteral("pop-heslo"));
+    EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QStringLiteral("smtp-heslo"));
+    // A key of objednavky.ini comes before the row.
+    G_OBJEDNAVKY_INI.insert(QStringLiteral("KLUC_EMAIL"), QStringLiteral("Iny kluc"));
+    EXPECT_EQ(EMAILZASIFRUJ(QStringLiteral(" x1 ")), rt::crypt(QStringLiteral("x1"), QStringLiteral("Iny kluc")));
+    G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_EMAIL"));
+    const QString pop = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
+    const QString smtp = value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString();
+
+    // No key anywhere: nothing is unscrambled or scrambled with a key of the program's own.
+    ASSERT_TRUE(exec(QStringLiteral("delete from PARAMSAM where KOD='KLUC_EMAIL'")));
+    ASSERT_TRUE(GETEMAILCONFIG());
+    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QString());
+    EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QString());
+    EXPECT_EQ(EMAILZASIFRUJ(QStringLiteral("x1")), QString());
+    EXPECT_TRUE(presenter->boxes().empty());
+    const QString keyBox = QStringLiteral("Zabezpečenie pošty: Nie je nastavený kľúč uložených hesiel KLUC_EMAIL");
+
+    // The settings dialog says so, refuses a typed password with the text kept, and saves the
+    // rest leaving the stored passwords as they are.
+    open();
+    presenter->onDialog([&](gui::DialogWindow &d) {
+        auto &dialog = static_cast<EMAILCONFIG &>(d);
+        ASSERT_EQ(presenter->boxes().size(), 1u);
+        EXPECT_TRUE(presenter->captionsAndTexts()[0].startsWith(keyBox)) << presenter->captionsAndTexts()[0].toStdString();
+        dialog["SLEFULLNAME"].setValue(QStringLiteral("Obec Hôrka"));
+        dialog["SLEPASSWORD"].setValue(QStringLiteral("nove-heslo"));
+        dialog.PBOK();
+        EXPECT_TRUE(dialog.isRunning());
+        EXPECT_EQ(dialog["SLEPASSWORD"].text(), QStringLiteral("nove-heslo"));
+        ASSERT_EQ(presenter->boxes().size(), 2u);
+        EXPECT_EQ(presenter->boxes()[1].caption, QStringLiteral("Chyba"));
+        EXPECT_TRUE(presenter->boxes()[1].text.contains(QStringLiteral("KLUC_EMAIL")));
+        dialog["SLEPASSWORD"].setValue(QString());
+        dialog.PBOK();
+        EXPECT_FALSE(dialog.isRunning());
+    });
+    window->CONFIG();
+    EXPECT_EQ(value(QStringLiteral("select FULLNAME from EmailConfig")).toString().trimmed(), QStringLiteral("Obec Hôrka"));
+    EXPECT_EQ(value(QStringLiteral("select PASSWORD from EmailConfig")).toString(), pop);
+    EXPECT_EQ(value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString(), smtp);
+
+    // Receiving logs on with no empty password; sending with log-on leaves every mail unsent.
+    settings(closedPort(), closedPort());
+    G_MAIL_SETTINGS[MAIL_SMTPAUTH - 1] = true;
+    presenter->clear();
+    window->CHECKEMAILS();
+    ASSERT_FALSE(presenter->boxes().empty());
+    EXPECT_TRUE(presenter->captionsAndTexts()[0].startsWith(keyBox));
+    store(QStringLiteral("BOX02"), {letter(QStringLiteral("Na odoslanie"))});
+    presenter->clear();
+    EXPECT_FALSE(window->SENDEMAILS(1));
+    ASSERT_EQ(presenter->boxes().size(), 1u); // not even asked whether to send
+    EXPECT_TRUE(presenter->captionsAndTexts()[0].startsWith(keyBox));
+    EXPECT_EQ(records(), (QStringList{"BOX02 Na odoslanie"}));
 }
 
 TEST_F(MailWindows, MailboxShowsEachBoxInDateOrderWithItsButtons)

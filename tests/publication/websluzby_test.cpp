@@ -5,6 +5,7 @@
 #include "core/Funkcie.h"
 #include "core/Shell.h"
 #include "platform/gui/testing.h"
+#include "platform/rt/crypt.h"
 #include "platform/services/loopback_server.h"
 #include "platform/sql/sql.h"
 #include "publication/WebSluzby.h"
@@ -387,6 +388,54 @@ TEST_F(WebSluzbyTest, WithoutTheirLoginSettingsTheArchiveAndThePdfAreRefused)
                            QStringLiteral("WS_ZobrazDMS: Nie je nastavené prihlásenie k databáze (parametre DMS_LOGIN a DMS_HESLO)"),
                            QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Nie je nastavené prihlásenie k databáze "
                                           "(parametre PDF_LOGIN a PDF_HESLO)")}));
+}
+
+TEST_F(WebSluzbyTest, TheServicesPasswordsAreReadWithTheOfficesKeyAndWithoutOneNoCallGoes)
+{
+    // The gateway's password stored scrambled, as the parameter table keeps it.
+    const auto ulozHeslo = [this](const char *kod, const QString &heslo, const QString &kluc) {
+        exec(QStringLiteral("delete from paramsam where kod='%1'").arg(QLatin1String(kod)));
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('%1', ").arg(QLatin1String(kod))
+             + sql::quote(rt::crypt(heslo, kluc)) + u')');
+    };
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_MENO', 'brana')"));
+    const QByteArray autorizacia = "Basic " + QByteArray("brana:Brana-Heslo-2").toBase64();
+    for (const bool zIni : {false, true}) {
+        SCOPED_TRACE(zIni ? "the key of objednavky.ini" : "the schema's parameter row");
+        const QString kluc = zIni ? QStringLiteral("Kluc uradu") : QStringLiteral("OBJEDNAVKY");
+        if (zIni)
+            G_OBJEDNAVKY_INI.insert(QStringLiteral("KLUC_HESIEL"), kluc);
+        ulozHeslo("SLUZBY_HESLO", QStringLiteral("Brana-Heslo-2"), kluc);
+        presenter_->clear();
+        LoopbackServer server({{200, R"({"ok":false,"error":"Dokument 314 neexistuje"})"}});
+        gateway(server);
+        EXPECT_TRUE(WS_ZOBRAZDMS(314));
+        ASSERT_EQ(server.received().size(), 1);
+        EXPECT_EQ(server.received().first().headers.value("authorization"), autorizacia);
+        exec(QStringLiteral("delete from paramsam where kod='SLUZBY_URL'"));
+    }
+
+    // No key in objednavky.ini and none in the parameters: the program has none of its own.
+    G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_HESIEL"));
+    exec(QStringLiteral("delete from PARAMSAM where KOD='KLUC_HESIEL'"));
+    ulozHeslo("SLUZBY_HESLO", QStringLiteral("Brana-Heslo-2"), QStringLiteral("OBJEDNAVKY"));
+    ulozHeslo("ZVER_HESLO", QStringLiteral("Zver-Heslo-1"), QStringLiteral("OBJEDNAVKY"));
+    presenter_->clear();
+    LoopbackServer server({{200, R"({"ok":true,"identifier":9001})"}});
+    gateway(server);
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    EXPECT_FALSE(WS_ZOBRAZDMS(314));
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+    EXPECT_TRUE(server.received().isEmpty());
+    const std::vector<QString> shown = boxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("dorvexlib.korvat.dms: Nie je nastavený kľúč uložených hesiel KLUC_HESIEL")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("SLUZBY_HESLO")));
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("ZverejnenieObjednavky - Chyba: Nie je nastavený kľúč")));
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("ZVER_HESLO")));
+    for (const QString &b : shown)
+        EXPECT_FALSE(b.contains(QStringLiteral("Heslo-"))) << b.toStdString();
 }
 
 TEST_F(WebSluzbyTest, AnArchivedFileIsShownOnlyWhenItIsADocument)
