@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace {
 
 std::unique_ptr<sql::Connection> g_read;
@@ -66,6 +68,10 @@ sql::ConnectionSettings NASTAVENIESPOJENIA(const QString &user, const QString &p
     const int limit = G_OBJEDNAVKY_INI.value(QStringLiteral("SQL_TIMEOUT")).trimmed().toInt(&ok);
     if (ok && limit >= 0)
         s.statementTimeoutSeconds = limit;
+    // A workstation waits for another's lock until that time limit ends the statement, as on
+    // the server: the embedded engine's own shorter wait would give up a save or the start-up's
+    // budget work on a slow or busy machine while the setting still allows the wait.
+    s.busyTimeoutMs = std::numeric_limits<int>::max();
     if (!G_ACCOUNTING_DATABASE.isEmpty()
         && G_ACCOUNTING_DATABASE.compare(menoZdroja(G_DATA_SOURCE), Qt::CaseInsensitive) != 0)
         s.attach = QStringList{G_ACCOUNTING_DATABASE};

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class SqlHelpersTest : public OfficeFixture {
@@ -73,6 +75,27 @@ TEST_F(SqlHelpersTest, StmtExecRunsWithoutCommitting)
     G_SHELL->ROLLBACK();
     EXPECT_EQ(count(QStringLiteral("skuska")), 3);
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
+}
+
+TEST_F(SqlHelpersTest, TheProgramsConnectionsWaitForALockUntilTheTimeLimit)
+{
+    // SQL_TIMEOUT bounds a statement's run and its wait for another workstation's lock alike
+    // (0: no limit), as on the server: no shorter wait of the engine's own gives up first.
+    const struct {
+        const char *sqlTimeout;
+        int seconds;
+    } cases[] = {{nullptr, 60}, {"2", 2}, {"0", 0}, {"5000000", 5000000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sqlTimeout ? c.sqlTimeout : "unset");
+        G_OBJEDNAVKY_INI.remove(QStringLiteral("SQL_TIMEOUT"));
+        if (c.sqlTimeout)
+            G_OBJEDNAVKY_INI.insert(QStringLiteral("SQL_TIMEOUT"), QString::fromLatin1(c.sqlTimeout));
+        ASSERT_TRUE(PRIPOJ());
+        for (sql::Connection *connection : {G_READ_CONNECTION, G_WRITE_CONNECTION}) {
+            EXPECT_EQ(connection->settings().statementTimeoutSeconds, c.seconds);
+            EXPECT_EQ(connection->settings().busyTimeoutMs, std::numeric_limits<int>::max());
+        }
+    }
 }
 
 TEST_F(SqlHelpersTest, StmtExecEmptyAndFailingStatements)

@@ -121,7 +121,8 @@ int main(int argc, char **argv)
     G_ACCOUNTING_CONTROL = true;
     G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime()) + QString::number(station);
     if (!SERVIS_VYTVOR_POMROZPOCET(false) || !AKTUALIZUJPOMROZPOCET()) {
-        line(QStringLiteral("NOBUDGET"));
+        const std::vector<QString> boxes = presenter.captionsAndTexts();
+        line(QStringLiteral("NOBUDGET ") + QStringList(boxes.begin(), boxes.end()).join(QStringLiteral(" | ")).replace(u'\n', u' '));
         return 4;
     }
     G_ACCOUNTING_CONTROL = !pevnaSuma.isEmpty();
