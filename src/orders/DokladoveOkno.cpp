@@ -160,6 +160,12 @@ QString W_DOKLAD::NAPLNKODY(sql::Select &row)
 
 void W_DOKLAD::NASTAVRIADOK(const QString &riadok)
 {
+    // An office without a budget charges the non-budget line whatever the combo shows.
+    if (BEZROZPOCTU()) {
+        POL(QStringLiteral("999999"));
+        HS(QStringLiteral("9999"));
+        return;
+    }
     const KODYROZPOCTU v = KODYROZPOCTU::ZRIADKU(riadok);
     OD(v.OD);
     SK(v.SK);
@@ -309,31 +315,25 @@ void W_DOKLAD::OBJOK()
     const QString mode = reg_ ? reg_->ZISTICIJENOVY() : mode_;
     // A refused or failed save keeps the form and what the user typed, and leaving it
     // afterwards still asks.
-    if (text("PRIEZVISKO").trimmed().isEmpty())
-        return OZT(QStringLiteral("Chyba"), QStringLiteral("Nezadaný názov"));
-    if (text("RODCIS").trimmed().isEmpty())
-        return OZT(QStringLiteral("Chyba"), QStringLiteral("Dodávateľ neexistuje v číselníku adries"));
-    if (CMBROZP().toString().trimmed().isEmpty())
-        return OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Nezadaná položka z rozpočtu!"));
-    const QDate vystav = DATVYSTAV().toDate();
-    if (vystav.isValid() && vystav < QDate(2000, 1, 1))
-        return OZT(QStringLiteral("Dátum vystavenia:") + vystav.toString(QStringLiteral("dd.MM.yyyy")),
-                   QStringLiteral("Neplatný dátum vystavenia"));
-    if (!KONTROLAULOZENIA())
+    if (!KONTROLUJ())
         return;
 
     // The balance stored is the one of the amounts stored.
-    PREPOCETDANE();
-    G_SELECTED_OD = OD().toString();
-    G_SELECTED_SK = SK().toString();
-    G_SELECTED_TR = TR().toString();
-    G_SELECTED_PT = PT().toString();
+    if (druh_.prepocet)
+        PREPOCETDANE();
     G_SELECTED_POL = POL().toString();
     G_SELECTED_HS = HS().toString();
-    G_SELECTED_UCET = UCET().toString();
-    G_SELECTED_ZDROJ = ZDROJ().toString();
-    G_SELECTED_KODEU = PROGRAM().toString();
-    G_SELECTED_ITEM_TEXT = CMBROZP().toString().mid(7, 40);
+    // Without a budget the rest of the line keeps what the last save with one wrote.
+    if (!BEZROZPOCTU()) {
+        G_SELECTED_OD = OD().toString();
+        G_SELECTED_SK = SK().toString();
+        G_SELECTED_TR = TR().toString();
+        G_SELECTED_PT = PT().toString();
+        G_SELECTED_UCET = UCET().toString();
+        G_SELECTED_ZDROJ = ZDROJ().toString();
+        G_SELECTED_KODEU = PROGRAM().toString();
+        G_SELECTED_ITEM_TEXT = CMBROZP().toString().mid(7, 40);
+    }
     // The budget check sums the other documents of the form's own agenda, whatever window
     // set the agenda last; the caller's agenda comes back when the save ends.
     const ZACHOVAJHODNOTU agendaVolajuceho(G_AGENDA_TABLE);
@@ -351,10 +351,44 @@ void W_DOKLAD::OBJOK()
     }
     lZmena_ = false;
     if (reg_) {
-        reg_->NASTAVVSETKYCMB();
+        if (druh_.vsetkyRiadky)
+            reg_->NASTAVVSETKYCMB();
         reg_->METREFRES(result);
     }
     zatvor();
+}
+
+bool W_DOKLAD::KONTROLUJ()
+{
+    // A field holding what its format refuses (an impossible date) is not saved as empty.
+    for (Control *c : allControls())
+        if (c->kind() == Edit && c->fieldSpec().isDate()) {
+            const QString chyba = c->validationError();
+            if (!chyba.isEmpty()) {
+                OZT(QStringLiteral("Chyba"), chyba);
+                c->setFocus();
+                return false;
+            }
+        }
+    const auto chyba = [](const char *caption, const char *text) {
+        OZT(QString::fromUtf8(caption), QString::fromUtf8(text));
+        return false;
+    };
+    if (text("PRIEZVISKO").trimmed().isEmpty())
+        return chyba("Chyba", "Nezadaný názov");
+    if (text("RODCIS").trimmed().isEmpty())
+        return chyba("Chyba", "Dodávateľ neexistuje v číselníku adries");
+    if (!BEZROZPOCTU() && CMBROZP().toString().trimmed().isEmpty())
+        return chyba("UPOZORNENIE", "Nezadaná položka z rozpočtu!");
+    if (!KONTROLAPOLI())
+        return false;
+    const QDate vystav = DATVYSTAV().toDate();
+    if (vystav.isValid() && vystav < QDate(2000, 1, 1)) {
+        OZT(QStringLiteral("Dátum vystavenia:") + vystav.toString(QStringLiteral("dd.MM.yyyy")),
+            QStringLiteral("Neplatný dátum vystavenia"));
+        return false;
+    }
+    return KONTROLAULOZENIA();
 }
 
 Control *W_DOKLAD::rozpisanePole() const

@@ -76,6 +76,11 @@ public:
         bool prazdnaAdresa = false;
         // The dialog in dialog units.
         QSize rozmer{663, 361};
+        // The balance is worked out from the stored amounts after the load and again before
+        // a save. Off: what was stored stands until the user edits a field.
+        bool prepocet = true;
+        // A save sets the register's budget-line filter back to all lines.
+        bool vsetkyRiadky = true;
     };
 
     ~W_DOKLAD() override;
@@ -151,7 +156,13 @@ protected:
     virtual void NAPLN(sql::Select &row) = 0;          // the stored row into the fields
     virtual QString INS() = 0;                          // the key, "BAD" or nothing
     virtual QString UPD() = 0;                          // the key, "BAD" or nothing
-    virtual bool KONTROLAULOZENIA() { return true; }    // the form's own checks before a save (shown)
+    // The form's own checks of a save, each after a box: those that come before the issue
+    // date's, and those that come after it.
+    virtual bool KONTROLAPOLI() { return true; }
+    virtual bool KONTROLAULOZENIA() { return true; }
+    // The office works without a budget: the form asks for no budget line, hands the budget
+    // check only the item and the centre, and charges the non-budget line.
+    virtual bool BEZROZPOCTU() const { return false; }
     virtual QString PODMIENKAROZPOCTU() const;          // the budget-line list's term
 
     // Runs the form's budget check; true when it forbade the save. The flag is cleared
@@ -173,7 +184,7 @@ protected:
     // the document was stored with, so a change does not write blanks over it.
     QString NAPLNKODY(sql::Select &row);
     // The budget line's key parts from the chosen line of the budget list.
-    virtual void NASTAVRIADOK(const QString &riadok);
+    void NASTAVRIADOK(const QString &riadok);
     // The year's table of the form's agenda.
     QString tabulka() const;
     QString agenda() const { return QString::fromLatin1(druh_.agenda); }
@@ -194,6 +205,9 @@ protected:
     bool saving_ = false;
 
 private:
+    // The checks of a save in their order; false after the box of the first that fails.
+    bool KONTROLUJ();
+
     DRUH druh_;
     QString oprava_;
     bool lZakazZapisu_ = false;

@@ -317,6 +317,10 @@ W_DOKLAD::DRUH druhObjednavky(const POPISOBJEDNAVKY &popis)
                      },
                      true};
     d.rozmer = popis.ROZMER;
+    // An order's stored totals stand until a field is edited.
+    d.prepocet = false;
+    // The ten-line form leaves the register's budget-line filter as it is.
+    d.vsetkyRiadky = popis.PATNAST;
     return d;
 }
 
@@ -356,7 +360,6 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::sh
     on("BTNZOBRAZIT", &W_OBJEDNAVKY::BTNZOBRAZIT);
     on("BTNNULUJLOCATION", &W_OBJEDNAVKY::BTNNULUJLOCATION);
     on("BTNZVEREJNIT", &W_OBJEDNAVKY::BTNZVEREJNIT);
-    on("OBJOK", &W_OBJEDNAVKY::OBJOK);
     on("BUTTONCLICK", &W_OBJEDNAVKY::BUTTONCLICK);
 
     POSTINIT();
@@ -781,15 +784,6 @@ bool W_OBJEDNAVKY::NAPLNCMBROZP()
         combo.addItem(QStringLiteral("999999 ") + LEFTJUSTIFY(QStringLiteral("Nerozpočtová položka"), 40) +
                       QStringLiteral("          9999    "));
     return true;
-}
-
-// An office without a budget orders on the non-budget line whatever the combo shows.
-void W_OBJEDNAVKY::NASTAVRIADOK(const QString &riadok)
-{
-    if (!G_NO_BUDGET)
-        return W_DOKLAD::NASTAVRIADOK(riadok);
-    POL(QStringLiteral("999999"));
-    HS(QStringLiteral("9999"));
 }
 
 W_OBJEDNAVKY *W_OBJEDNAVKY::NAPLNUPRAVYSUMY(const QString &tmst)
@@ -1391,130 +1385,77 @@ QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previou
     return QStringLiteral("OK");
 }
 
-void W_OBJEDNAVKY::OBJOK()
+// Without a budget the order asks for no budget line; with one the line needs its item.
+bool W_OBJEDNAVKY::BEZROZPOCTU() const { return G_NO_BUDGET; }
+
+bool W_OBJEDNAVKY::KONTROLAPOLI()
 {
-    if (saving_ || jeZatvoreny())
-        return;
-    // The field the user is still in counts as left: its totals and lookups run before the
-    // checks, as they would on Tab, so a command from the menu or the tool bar saves what
-    // the form shows.
-    dokonciRozpisanePole();
-    // A field holding what its format refuses (an impossible date) is not saved as empty.
-    for (Control *c : allControls())
-        if (c->kind() == Edit && c->fieldSpec().isDate()) {
-            const QString chyba = c->validationError();
-            if (!chyba.isEmpty()) {
-                OZT(QStringLiteral("Chyba"), chyba);
-                c->setFocus();
-                return;
-            }
-        }
-    if (textTrim("PRIEZVISKO").isEmpty()) {
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nezadaný názov"));
-        return;
-    }
-    if (textTrim("RODCIS").isEmpty()) {
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Dodávateľ neexistuje v číselníku adries"));
-        return;
-    }
-    if (!G_NO_BUDGET && (CMBROZP().toString().trimmed().isEmpty() || POL().toString().trimmed().isEmpty())) {
+    if (!BEZROZPOCTU() && POL().toString().trimmed().isEmpty()) {
         OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Nezadaná položka z rozpočtu!"));
-        return;
+        return false;
     }
     const double mesiac = num(QStringLiteral("MESIACPLNENIA"));
     if (mesiac < 1 || mesiac > 12) {
         OZT(QStringLiteral("Mesiac plnenia"), QStringLiteral("Nepovolená hodnota"));
-        return;
+        return false;
     }
-    const QDate vystav = DATVYSTAV().toDate();
-    if (vystav.isValid() && vystav < QDate(2000, 1, 1)) {
-        OZT(QStringLiteral("Dátum vystavenia:") + vystav.toString(QStringLiteral("dd.MM.yyyy")),
-            QStringLiteral("Neplatný dátum vystavenia"));
-        return;
-    }
+    return true;
+}
+
+bool W_OBJEDNAVKY::KONTROLAULOZENIA()
+{
     if (!patnast() && !DATZVEREJ().toDate().isValid() && num(QStringLiteral("IDZVEREJNENE")) != 0) {
         OZT(QStringLiteral("Nezadaný dátum zverejnenia"),
             QStringLiteral("Pre zverejnenú objednávku nie je možné nastaviť prázdny dátum zverejnenia"));
-        return;
+        return false;
     }
     if (instalacia("Lomnava") && G_PRINT_THROUGH_SQL) {
         if (CMBODBERATEL().toString().trimmed().isEmpty()) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaný vedúci oddelenia"));
-            return;
+            return false;
         }
         const QString meno = CMBVYBAVUJE().toString().trimmed();
         if (meno.isEmpty()) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaná položka Vybavuje"));
-            return;
+            return false;
         }
         const QString cond = QStringLiteral("meno=") + sql::quote(meno);
         const QString tel = SELECTVALUESTRING(QStringLiteral("vybavuje"), QStringLiteral("telefon"), cond);
         const QString mail = SELECTVALUESTRING(QStringLiteral("vybavuje"), QStringLiteral("email"), cond);
         if (tel.trimmed().isEmpty()) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaný telefón pre ") + meno + QStringLiteral(" v číselníku Vybavuje"));
-            return;
+            return false;
         }
         if (mail.trimmed().isEmpty()) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaná emailová  adresa pre ") + meno +
                                                    QStringLiteral(" v adresa v číselníku Vybavuje"));
-            return;
+            return false;
         }
     }
+    if (MODE() == u"novy" || MODE() == u"kopia")
+        return true;
+    // A change keeps a number no other order of the year has; a new order or a copy takes
+    // the next number when it is inserted.
     const qlonglong cislo = qlonglong(rt::round(rt::textToNumber(text("CISLO")), 0));
+    const QString stmt = QStringLiteral("select cislo from Objednavky") + G_TABLE_SUFFIX + QStringLiteral(" where cislo=") +
+                         sql::number(cislo) + QStringLiteral(" and tmst<>") + sql::quote(tmst_);
+    sql::Select sel(*G_READ_CONNECTION, stmt);
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false))
+        return false;
+    const bool existuje = sel.recCount() > 0;
+    sel.close();
+    if (existuje) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Číslo objednávky:") + QString::number(cislo) + QStringLiteral(" už existuje"));
+        return false;
+    }
+    return true;
+}
 
-    G_SELECTED_POL = POL().toString();
-    G_SELECTED_HS = HS().toString();
-    if (!G_NO_BUDGET) {
-        G_SELECTED_OD = OD().toString();
-        G_SELECTED_SK = SK().toString();
-        G_SELECTED_TR = TR().toString();
-        G_SELECTED_PT = PT().toString();
-        G_SELECTED_UCET = UCET().toString();
-        G_SELECTED_ZDROJ = ZDROJ().toString();
-        G_SELECTED_ITEM_TEXT = CMBROZP().toString().mid(7, 40);
-        G_SELECTED_KODEU = PROGRAM().toString();
-    }
-    // The agenda of the budget check is the form's own, whatever window set it last; the
-    // caller's agenda comes back when the save ends.
-    const ZACHOVAJHODNOTU agenda(G_AGENDA_TABLE);
-    G_AGENDA_TABLE = QStringLiteral("objednavky");
-
-    const bool zmena = lZmena_;
-    lZmena_ = false;
-    saving_ = true;
-    QString result;
-    if (mode_ == u"novy" || mode_ == u"kopia") {
-        result = INSOBJEDNAVKY();
-    } else {
-        const QString stmt = QStringLiteral("select cislo from Objednavky") + G_TABLE_SUFFIX + QStringLiteral(" where cislo=") +
-                             sql::number(cislo) + QStringLiteral(" and tmst<>") + sql::quote(tmst_);
-        sql::Select sel(*G_READ_CONNECTION, stmt);
-        sel.execute();
-        if (!SHOWSELERROR(sel, false, false)) {
-            saving_ = false;
-            lZmena_ = zmena;
-            return;
-        }
-        const bool existuje = sel.recCount() > 0;
-        sel.close();
-        if (existuje) {
-            saving_ = false;
-            lZmena_ = zmena;
-            OZT(QStringLiteral("Chyba"), QStringLiteral("Číslo objednávky:") + QString::number(cislo) + QStringLiteral(" už existuje"));
-            return;
-        }
-        NASTAVFOCUS(QStringLiteral("rodcis"));
-        result = UPDOBJEDNAVKY();
-    }
-    saving_ = false;
-    // A save that was refused or failed keeps the form open with what the user typed.
-    if (result.isEmpty() || result.toUpper() == u"BAD") {
-        lZmena_ = zmena;
-        return;
-    }
-    if (reg_)
-        reg_->METREFRES(result);
-    zatvor();
+QString W_OBJEDNAVKY::UPD()
+{
+    NASTAVFOCUS(QStringLiteral("rodcis"));
+    return UPDOBJEDNAVKY();
 }
 
 // ---------------------------------------------------------------------------------------

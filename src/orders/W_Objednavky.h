@@ -119,7 +119,6 @@ public:
 
     // Saving.
     QVariant ZISTIMAXCISLO();
-    void OBJOK();
     QString INSOBJEDNAVKY();
     QString UPDOBJEDNAVKY();
     QString ZAPISZMENUSUMY(const QString &tmst, const QString &previousTotal);
@@ -159,9 +158,11 @@ public:
 
 protected:
     void NAPLN(sql::Select &row) override { NAPLNOBJEDNAVKY(row); }
-    void NASTAVRIADOK(const QString &riadok) override;
     QString INS() override { return INSOBJEDNAVKY(); }
-    QString UPD() override { return UPDOBJEDNAVKY(); }
+    QString UPD() override;
+    bool BEZROZPOCTU() const override;
+    bool KONTROLAPOLI() override;
+    bool KONTROLAULOZENIA() override;
 
     W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg,
                  gui::DataServer *server, std::shared_ptr<sql::Select> row);
