@@ -75,24 +75,32 @@ void W_DOKLAD::POSTINIT()
     }
     setMenu(OBJEDITMENU::items());
     setToolBar(OBJEDITMENU::toolbar());
+    // The crown-equivalent block, where the form has one.
     if (!G_EURO)
         for (const char *name : EURBLOK)
-            (*this)[QLatin1String(name)].hide();
+            if (Control *c = control(QLatin1String(name)))
+                c->hide();
+    PREDNACITANIM();
     setBackground(Color(190, 190, 190));
     setCaption(oprava_);
     if (mode_ == u"novy") {
         NAPLNEMPTY();
     } else if (row_) {
         NAPLN(*row_);
-        PREPOCETDANE();
+        if (druh_.prepocet)
+            PREPOCETDANE();
     }
+    if (!PONACITANI())
+        return;
     // A read-only user, and a row opened from the deleted documents (whose update would
     // find no live row to take the change), can look and type but not save.
-    if (G_READ_ONLY_USER || (reg_ && !reg_->MOZEZAPISOVAT()))
+    if (lenNaCitanie())
         disableCommand(PRIKAZOK);
     if (!G_ADDRESS_BOOK)
         (*this)[QStringLiteral("ICO_RC")].hide();
 }
+
+bool W_DOKLAD::lenNaCitanie() const { return G_READ_ONLY_USER || (reg_ && !reg_->MOZEZAPISOVAT()); }
 
 void W_DOKLAD::ENABLEPOLIA(std::initializer_list<const char *> names)
 {

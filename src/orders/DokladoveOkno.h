@@ -164,6 +164,10 @@ protected:
     // check only the item and the centre, and charges the non-budget line.
     virtual bool BEZROZPOCTU() const { return false; }
     virtual QString PODMIENKAROZPOCTU() const;          // the budget-line list's term
+    // The form's own set-up around the load: before it (once the menu is set), and after it
+    // (false when the form closed itself).
+    virtual void PREDNACITANIM() {}
+    virtual bool PONACITANI() { return true; }
 
     // Runs the form's budget check; true when it forbade the save. The flag is cleared
     // first, so the verdict is always this check's: a check that fails forbids the save
@@ -191,6 +195,8 @@ protected:
     QString text(const char *name) const;
     double num(const QString &name) const;
     void zmenaZapisana() { lZmena_ = false; }
+    // The user may not save here: a read-only user, or a row of the deleted documents.
+    bool lenNaCitanie() const;
     void zatvor();
     // The edit the user is still typing in: it has the focus and a change not yet left.
     gui::Control *rozpisanePole() const;

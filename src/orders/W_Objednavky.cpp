@@ -362,6 +362,9 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::sh
     on("BTNZVEREJNIT", &W_OBJEDNAVKY::BTNZVEREJNIT);
     on("BUTTONCLICK", &W_OBJEDNAVKY::BUTTONCLICK);
 
+    Control &view = (*this)[QStringLiteral("UPRAVYSUMYVIEW")];
+    view.addColumn(QStringLiteral("POVSUMA"), QStringLiteral("Pôv.suma"), 10, Qt::AlignRight);
+    view.addColumn(QStringLiteral("DATUM"), QStringLiteral("Dátum zmeny"), 10);
     POSTINIT();
 }
 
@@ -386,21 +389,8 @@ bool W_OBJEDNAVKY::jeMimoRozpoctu() const
 // ---------------------------------------------------------------------------------------
 // Opening
 
-void W_OBJEDNAVKY::POSTINIT()
+void W_OBJEDNAVKY::PREDNACITANIM()
 {
-    Control &view = (*this)[QStringLiteral("UPRAVYSUMYVIEW")];
-    view.addColumn(QStringLiteral("POVSUMA"), QStringLiteral("Pôv.suma"), 10, Qt::AlignRight);
-    view.addColumn(QStringLiteral("DATUM"), QStringLiteral("Dátum zmeny"), 10);
-
-    mode_ = reg_ ? reg_->ZISTICIJENOVY() : QString();
-    if (mode_.isEmpty()) {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy stav"));
-        return;
-    }
-    viewAsForm();
-    setMenu(OBJEDITMENU::items());
-    setToolBar(OBJEDITMENU::toolbar());
-
     if (instalacia("Lindavka")) {
         (*this)[QStringLiteral("OBEH_PREDMET")].show();
         (*this)[QStringLiteral("TXTOBEH_PREDMET")].show();
@@ -421,7 +411,7 @@ void W_OBJEDNAVKY::POSTINIT()
     if (G_BLOCK_PUBLICATION)
         for (const char *name : SCAN_ROW)
             (*this)[QLatin1String(name)].hide();
-    if (G_NO_BUDGET) {
+    if (BEZROZPOCTU()) {
         for (const char *name : BUDGET_CODES)
             (*this)[QLatin1String(name)].hide();
         for (const char *name : BUDGET_CAPTIONS)
@@ -439,21 +429,14 @@ void W_OBJEDNAVKY::POSTINIT()
         (*this)[QStringLiteral("TXTDODLEHOTA")].setCaption(QStringLiteral("Značka"));
     if (instalacia("Lomnava"))
         (*this)[QStringLiteral("TXTODBERATEL")].setCaption(QStringLiteral("Vedúci odd."));
-    if (!G_ADDRESS_BOOK) {
-        (*this)[QStringLiteral("ICO_RC")].hide();
-    } else if (patnast()) {
-        // The address-book id stays out of sight, ICO_RC shows the IČO in its place. Hidden
-        // rather than moved: the layout places every control again when the form is shown.
+    // The address-book id stays out of sight, ICO_RC shows the IČO in its place. Hidden
+    // rather than moved: the layout places every control again when the form is shown.
+    if (G_ADDRESS_BOOK && patnast())
         (*this)[QStringLiteral("RODCIS")].hide();
-    }
-    setBackground(Color(190, 190, 190));
+}
 
-    setCaption(OPRAVA());
-    if (mode_ == u"novy")
-        NAPLNEMPTY();
-    else if (row_)
-        NAPLNOBJEDNAVKY(*row_);
-
+bool W_OBJEDNAVKY::PONACITANI()
+{
     if (instalacia("Tarvesko")) {
         (*this)[QStringLiteral("TXTODBERATEL")].setCaption(QStringLiteral("Zverejnil"));
         (*this)[QStringLiteral("TXTVYBAVUJE")].setCaption(QStringLiteral("Schválil"));
@@ -483,7 +466,7 @@ void W_OBJEDNAVKY::POSTINIT()
                 QStringLiteral("Prihlásený používateľ ") + G_USER_NAME +
                     QStringLiteral(" nie je vystavovateľ tejto objednávky - zmena objednávky je blokovaná"));
             zatvor();
-            return;
+            return false;
         }
         (*this)[QStringLiteral("PERCDPH")].show();
         (*this)[QStringLiteral("TXTPERCDPH")].show();
@@ -497,11 +480,11 @@ void W_OBJEDNAVKY::POSTINIT()
     }
     if (!G_HAS_NO_VAT_COLUMN)
         (*this)[QStringLiteral("CHKBEZDPH")].hide();
-    if (reg_ && !reg_->MOZEZAPISOVAT()) {
-        disableCommand(26624);
+    // Who may not save may not attach or publish either.
+    if (lenNaCitanie())
         for (const char *name : {"BTNPRIPOJIT", "BTNZOBRAZIT", "BTNZVEREJNIT"})
             (*this)[QLatin1String(name)].disable();
-    }
+    return true;
 }
 
 void W_OBJEDNAVKY::ENABLEOBJEDNAVKY()

@@ -91,8 +91,7 @@ public:
 
     const POPISOBJEDNAVKY &popis() const { return popis_; }
 
-    // Configuration after construction, then loading.
-    void POSTINIT();
+    // Configuration around the loading, and the loading.
     void ENABLEOBJEDNAVKY();
     void PREPNIOBJEDNAVKU(const QString &layout = QString());
     void NAPLNEMPTY() override;
@@ -158,6 +157,8 @@ public:
 
 protected:
     void NAPLN(sql::Select &row) override { NAPLNOBJEDNAVKY(row); }
+    void PREDNACITANIM() override;
+    bool PONACITANI() override;
     QString INS() override { return INSOBJEDNAVKY(); }
     QString UPD() override;
     bool BEZROZPOCTU() const override;
