@@ -109,8 +109,10 @@ void W_DOKLAD::ENABLEPOLIA(std::initializer_list<const char *> names)
     for (const char *name : names)
         (*this)[QLatin1String(name)].setReadOnly(false);
     (*this)[QStringLiteral("CMBROZP")].show();
-    for (const char *name : HLAVICKY)
-        (*this)[QLatin1String(name)].show();
+    // Without a budget the combo's codes and their headings stay hidden.
+    if (!BEZROZPOCTU())
+        for (const char *name : HLAVICKY)
+            (*this)[QLatin1String(name)].show();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -118,12 +120,22 @@ void W_DOKLAD::ENABLEPOLIA(std::initializer_list<const char *> names)
 
 QString W_DOKLAD::PODMIENKAROZPOCTU() const { return QStringLiteral(" and rozpocet>0"); }
 
+W_DOKLAD::ZOZNAM W_DOKLAD::ZOZNAMRIADKOV() const
+{
+    ZOZNAM z;
+    z.podmienka = PODMIENKAROZPOCTU();
+    return z;
+}
+
 bool W_DOKLAD::NAPLNCMBROZP()
 {
+    const ZOZNAM z = ZOZNAMRIADKOV();
+    if (!z.naplnit)
+        return true;
     Control &combo = (*this)[QStringLiteral("CMBROZP")];
     if (druh_.pripravRozpocet && !druh_.pripravRozpocet())
         return false;
-    const QString stmt = STMTZOZNAMUROZPOCTU(true, PODMIENKAROZPOCTU(), QStringLiteral("pol,popis"));
+    const QString stmt = STMTZOZNAMUROZPOCTU(z.pracovna, z.podmienka, z.poradie);
 
     sql::Select sel(*G_READ_CONNECTION, stmt);
     sel.execute();
@@ -132,19 +144,26 @@ bool W_DOKLAD::NAPLNCMBROZP()
             G_NOTICE_WINDOW->hide();
         return false;
     }
+    bool maMimo = false;
     if (sel.recCount() > 0) {
         sel.first();
         while (!sel.eof()) {
-            combo.addItem(sel.value(QStringLiteral("riadrozp")).toString());
+            const QString r = sel.value(QStringLiteral("riadrozp")).toString();
+            combo.addItem(r);
+            if (r.left(6) == u"999999")
+                maMimo = true;
             if (!sel.next())
                 break;
         }
     }
     sel.close();
+    if (z.mimoRozpoctu && (!z.pracovna || !maMimo))
+        combo.addItem(QStringLiteral("999999 ") + LEFTJUSTIFY(QStringLiteral("Nerozpočtová položka"), 40) +
+                      QStringLiteral("          9999    "));
     return true;
 }
 
-QString W_DOKLAD::NAPLNKODY(sql::Select &row)
+QString W_DOKLAD::NAPLNKODY(sql::Select &row, QString *popisRiadku)
 {
     const auto str = [&row](const char *name) { return row.value(QLatin1String(name)).toString(); };
     OD(str("od"));
@@ -161,8 +180,13 @@ QString W_DOKLAD::NAPLNKODY(sql::Select &row)
                   program = PROGRAM().toString();
     const QVariant najdeny = NAPLNPOPIS(od, sk, tr, pt, pol, hs, ucet, zdroj, program);
     QString popis = najdeny.typeId() == QMetaType::Bool ? QString() : najdeny.toString();
-    if (popis.trimmed().isEmpty())
-        popis = str("cmbRozp");
+    if (popis.trimmed().isEmpty()) {
+        // A stored whole line gives its description.
+        const QString ulozeny = str("cmbRozp");
+        popis = ulozeny.startsWith(LEFTJUSTIFY(pol, 6) + u' ') ? ulozeny.mid(7, 40) : ulozeny;
+    }
+    if (popisRiadku)
+        *popisRiadku = popis;
     return RIADOKROZPOCTU(pol, popis, od, sk, tr, pt, hs, ucet, zdroj, program);
 }
 

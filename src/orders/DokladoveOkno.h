@@ -164,6 +164,17 @@ protected:
     // check only the item and the centre, and charges the non-budget line.
     virtual bool BEZROZPOCTU() const { return false; }
     virtual QString PODMIENKAROZPOCTU() const;          // the budget-line list's term
+    // What the budget-line list holds.
+    struct ZOZNAM {
+        bool naplnit = true;  // false: the list stays empty
+        bool pracovna = true; // the user's work table, else the year's accounting budget
+        QString podmienka;    // further terms, each beginning " and "
+        QString poradie = QStringLiteral("pol,popis");
+        // The non-budget line closes the list, unless the work table lists one of its own.
+        bool mimoRozpoctu = false;
+    };
+    // The user's work table with the form's term.
+    virtual ZOZNAM ZOZNAMRIADKOV() const;
     // The form's own set-up around the load: before it (once the menu is set), and after it
     // (false when the form closed itself).
     virtual void PREDNACITANIM() {}
@@ -174,7 +185,7 @@ protected:
     // itself.
     bool ZAKAZANE(const QVariant &tmst, double amount);
     // A form being filled: the given fields (and the IČO with the address book) become
-    // writable, the budget-line combo and its headings show.
+    // writable, the budget-line combo and, with a budget, its headings show.
     void ENABLEPOLIA(std::initializer_list<const char *> names);
     // What the supplier look-up searches by: the name and the IČO (the key without the
     // address book); "priezv" searches by the name alone, "ico" by the IČO alone.
@@ -184,9 +195,10 @@ protected:
     // The crown equivalents of the amount, the paid sum and the balance.
     void PREPOCITAJEUR();
     // The budget line's key parts from a stored row; returns the line as the budget list
-    // shows it. A line the lookup cannot find (it has left the budget) keeps the description
-    // the document was stored with, so a change does not write blanks over it.
-    QString NAPLNKODY(sql::Select &row);
+    // shows it, and its description where asked. A line the lookup cannot find (it has left
+    // the budget) keeps the description the document was stored with, so a change does not
+    // write blanks over it.
+    QString NAPLNKODY(sql::Select &row, QString *popis = nullptr);
     // The budget line's key parts from the chosen line of the budget list.
     void NASTAVRIADOK(const QString &riadok);
     // The year's table of the form's agenda.

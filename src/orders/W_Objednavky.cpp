@@ -489,14 +489,11 @@ bool W_OBJEDNAVKY::PONACITANI()
 
 void W_OBJEDNAVKY::ENABLEOBJEDNAVKY()
 {
+    ENABLEPOLIA({"PRIEZVISKO", "ULICA", "PSCMESTO", "DATVYSTAV", "POZN", "DODLEHOTA", "TEXTOVACAST", "ZMLUVA"});
     (*this)[QStringLiteral("CISLO")].setReadOnly(mode_ == u"novy");
-    (*this)[QStringLiteral("PRIEZVISKO")].setReadOnly(false);
-    if (G_ADDRESS_BOOK)
-        (*this)[QStringLiteral("ICO_RC")].setReadOnly(false);
-    else if (patnast())
+    // Without the address book the fifteen-line form takes the supplier's key as typed.
+    if (!G_ADDRESS_BOOK && patnast())
         (*this)[QStringLiteral("RODCIS")].setReadOnly(false);
-    for (const char *name : {"ULICA", "PSCMESTO", "DATVYSTAV", "POZN", "DODLEHOTA", "TEXTOVACAST", "ZMLUVA"})
-        (*this)[QLatin1String(name)].setReadOnly(false);
     // The publication date is typed in the ten-line form only; the fifteen-line form keeps
     // what publication wrote.
     if (!patnast())
@@ -504,10 +501,6 @@ void W_OBJEDNAVKY::ENABLEOBJEDNAVKY()
     for (int n = 1; n <= popis_.RIADKY; ++n)
         for (const char *c : {"PREDMET", "MNOZSTVO", "MJ", "JCENA"})
             (*this)[g(c, n)].setReadOnly(false);
-    (*this)[QStringLiteral("CMBROZP")].show();
-    if (!G_NO_BUDGET)
-        for (const char *name : {"TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTPOL", "TXTHS"})
-            (*this)[QLatin1String(name)].show();
     if (instalacia("Lindavka"))
         (*this)[QStringLiteral("OBEH_PREDMET")].setReadOnly(false);
 }
@@ -579,7 +572,7 @@ void W_OBJEDNAVKY::NAPLNEMPTY()
         fieldPut(QLatin1String(name), QString());
     DATVYSTAV(QDate::currentDate());
     MESIACPLNENIA(G_MONTH.toInt());
-    if (G_NO_BUDGET) {
+    if (BEZROZPOCTU()) {
         POL(QStringLiteral("999999"));
         HS(QStringLiteral("9999"));
     }
@@ -656,35 +649,15 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
         IDZVEREJNENE(0);
         LOCATION(QString());
     }
-    OD(str("od"));
-    SK(str("sk"));
-    TR(str("tr"));
-    PT(str("pt"));
-    POL(str("pol"));
-    HS(str("hs"));
-    UCET(str("ucet"));
-    ZDROJ(str("zdroj"));
-    PROGRAM(str("kodeu"));
-
-    const QVariant popis = NAPLNPOPIS(OD().toString(), SK().toString(), TR().toString(), PT().toString(),
-                                      POL().toString(), HS().toString(), UCET().toString(), ZDROJ().toString(),
-                                      PROGRAM().toString());
+    QString popisText;
+    const QString text = NAPLNKODY(row, &popisText);
     const QString stored = str("cmbRozp");
     kodyNacitane_ = kodyRozpoctu();
     ulozenyPopis_ = stored;
-    QString popisText = popis.typeId() == QMetaType::Bool ? QString() : popis.toString();
-    // A line that has left the budget has no description to look up: the order keeps the
-    // one it was stored with, so a save does not blank it.
-    if (popisText.trimmed().isEmpty())
-        popisText = stored.startsWith(LEFTJUSTIFY(POL().toString(), 6) + u' ') ? stored.mid(7, 40) : stored;
-    const QString text = LEFTJUSTIFY(POL().toString(), 6) + u' ' + LEFTJUSTIFY(popisText, 40) + u' ' +
-                         LEFTJUSTIFY(OD().toString(), 2) + u' ' + SK().toString() + u' ' + TR().toString() + u' ' +
-                         PT().toString() + u' ' + HS().toString() + u' ' + LEFTJUSTIFY(UCET().toString(), 6) + u' ' +
-                         LEFTJUSTIFY(ZDROJ().toString(), 4) + u' ' + LEFTJUSTIFY(PROGRAM().toString(), 7) + u' ';
     if (patnast()) {
         // A stored bare description shows as its full line; any other text as it stands.
-        CMBROZP((stored.trimmed() != popisText.trimmed() || G_NO_BUDGET) ? stored : text);
-    } else if ((POL().toString().startsWith(QStringLiteral("999999")) && stored.left(6) != u"999999") || G_NO_BUDGET)
+        CMBROZP((stored.trimmed() != popisText.trimmed() || BEZROZPOCTU()) ? stored : text);
+    } else if ((POL().toString().startsWith(QStringLiteral("999999")) && stored.left(6) != u"999999") || BEZROZPOCTU())
         CMBROZP(stored);
     else if (instalacia("Kelmo"))
         CMBROZP(stored);
@@ -732,41 +705,18 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
         DICO(str("dico").trimmed());
 }
 
-bool W_OBJEDNAVKY::NAPLNCMBROZP()
+// With accounting control the user's work table, else the year's accounting budget (an
+// office without a budget then lists none), in the order of the programme codes at Pelonka;
+// the non-budget line closes the list where the user's restriction allows it.
+W_DOKLAD::ZOZNAM W_OBJEDNAVKY::ZOZNAMRIADKOV() const
 {
-    Control &combo = (*this)[QStringLiteral("CMBROZP")];
-    const bool pracovna = G_ACCOUNTING_CONTROL;
-    if (!pracovna && G_NO_BUDGET)
-        return true;
-    const QString stmt = STMTZOZNAMUROZPOCTU(pracovna, QString(),
-                                             (pracovna && instalacia("Pelonka")) ? QStringLiteral("kodeu")
-                                                                                 : QStringLiteral("pol,popis"));
-
-    sql::Select sel(*G_READ_CONNECTION, stmt);
-    sel.execute();
-    if (!SHOWSELERROR(sel, false, false)) {
-        if (G_NOTICE_WINDOW)
-            G_NOTICE_WINDOW->hide();
-        return false;
-    }
-    bool maMimo = false;
-    if (sel.recCount() > 0) {
-        sel.first();
-        while (!sel.eof()) {
-            const QString r = sel.value(QStringLiteral("riadrozp")).toString();
-            combo.addItem(r);
-            if (r.left(6) == u"999999")
-                maMimo = true;
-            if (!sel.next())
-                break;
-        }
-    }
-    sel.close();
-    if (OBMEDZENIEPOVOLUJE(QStringLiteral("9999")) &&
-        (!pracovna || !maMimo))
-        combo.addItem(QStringLiteral("999999 ") + LEFTJUSTIFY(QStringLiteral("Nerozpočtová položka"), 40) +
-                      QStringLiteral("          9999    "));
-    return true;
+    ZOZNAM z;
+    z.pracovna = G_ACCOUNTING_CONTROL;
+    z.naplnit = z.pracovna || !BEZROZPOCTU();
+    if (z.pracovna && instalacia("Pelonka"))
+        z.poradie = QStringLiteral("kodeu");
+    z.mimoRozpoctu = OBMEDZENIEPOVOLUJE(QStringLiteral("9999"));
+    return z;
 }
 
 W_OBJEDNAVKY *W_OBJEDNAVKY::NAPLNUPRAVYSUMY(const QString &tmst)
@@ -1000,7 +950,7 @@ QVariant W_OBJEDNAVKY::ZISTIMAXCISLO() { return dalsieCislo(*G_READ_CONNECTION);
 QString W_OBJEDNAVKY::popisRozpoctu() const
 {
     const QString combo = CMBROZP().toString();
-    if ((POL().toString() == u"999999" && combo.left(6) != u"999999") || G_NO_BUDGET)
+    if ((POL().toString() == u"999999" && combo.left(6) != u"999999") || BEZROZPOCTU())
         return sql::quote(combo.trimmed());
     if (instalacia("Kelmo"))
         return sql::quote(combo.trimmed());
@@ -1134,7 +1084,7 @@ QString W_OBJEDNAVKY::popisRozpoctu15(bool update) const
         if (popis.trimmed().isEmpty() && kodyRozpoctu() == kodyNacitane_)
             return sql::quote(ulozenyPopis_);
     }
-    if (combo.mid(7, 40).trimmed() != popis.trimmed() || G_NO_BUDGET)
+    if (combo.mid(7, 40).trimmed() != popis.trimmed() || BEZROZPOCTU())
         return sql::quote(combo.trimmed());
     return sql::quote(popis);
 }

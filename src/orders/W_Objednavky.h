@@ -96,7 +96,6 @@ public:
     void PREPNIOBJEDNAVKU(const QString &layout = QString());
     void NAPLNEMPTY() override;
     void NAPLNOBJEDNAVKY(sql::Select &row);
-    bool NAPLNCMBROZP();
     W_OBJEDNAVKY *NAPLNUPRAVYSUMY(const QString &tmst);
 
     // The grid's unit prices and line totals in other decimal formats; kept for older
@@ -158,6 +157,7 @@ public:
 protected:
     void NAPLN(sql::Select &row) override { NAPLNOBJEDNAVKY(row); }
     void PREDNACITANIM() override;
+    ZOZNAM ZOZNAMRIADKOV() const override;
     bool PONACITANI() override;
     QString INS() override { return INSOBJEDNAVKY(); }
     QString UPD() override;
