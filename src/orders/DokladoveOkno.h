@@ -44,7 +44,9 @@ inline constexpr gui::FontSpec SYSTEM8B{"System", 8, true};
 inline constexpr gui::FontSpec COURIER8{"Courier New", 8, false};
 inline constexpr gui::FontSpec MSSANS8B{"MS Sans Serif", 8, true};
 inline constexpr gui::FontSpec MSSANS10B{"MS Sans Serif", 10, true};
+inline constexpr gui::FontSpec MSSANS12B{"MS Sans Serif", 12, true};
 inline constexpr gui::FontSpec MICROSANS10B{"Microsoft Sans Serif", 10, true};
+inline constexpr gui::FontSpec MICROSANS8B{"Microsoft Sans Serif", 8, true};
 
 inline constexpr gui::Color BLACK = gui::Color::number(0);
 inline constexpr gui::Color BLUE = gui::Color::number(1);

@@ -1,5 +1,4 @@
 #include "orders/W_Objednavky.h"
-#include "orders/VzhladObjednavky.h"
 #include "orders/W_Objednavky15.h"
 
 #include "addressbook/Adresar.h"
@@ -31,7 +30,7 @@ using namespace gui;
 
 namespace {
 
-using namespace VZHLADOBJEDNAVKY;
+using namespace doklad;
 
 KONTROLAROZPOCTU &kontrola()
 {
@@ -80,19 +79,19 @@ namespace {
 // generated from the line description below).
 const ControlSpec PRED10[] = {
     // Supplier block.
-    {100, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = C7, .background = C1, .textLimit = 11, .font = SYSTEM10B}},
-    {101, "PRIEZVISKO", Edit, "", {84, 28, 176, 13}, ReadOnly, {.textColor = C7, .background = C1, .format = "PRIEZVISKO", .font = SYSTEM10B}},
-    {102, "ULICA", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = C7, .background = C1, .textLimit = 60, .font = SYSTEM10B}},
-    {103, "PSCMESTO", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = C7, .background = C1, .textLimit = 60, .font = SYSTEM10B}},
-    {104, "KS", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = C0, .background = C7, .font = MSSANS10B}},
-    {105, "PRAV", CheckBox, "Právn. osoba", {204, 12, 60, 11}, Disabled, {.textColor = C0}},
+    {100, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
+    {101, "PRIEZVISKO", Edit, "", {84, 28, 176, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = SYSTEM10B}},
+    {102, "ULICA", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 60, .font = SYSTEM10B}},
+    {103, "PSCMESTO", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 60, .font = SYSTEM10B}},
+    {104, "KS", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = BLACK, .background = WHITE, .font = MSSANS10B}},
+    {105, "PRAV", CheckBox, "Právn. osoba", {204, 12, 60, 11}, Disabled, {.textColor = BLACK}},
     // Order block: number, budget line, contacts, dates.
-    {106, "CISLO", Edit, "", {34, 57, 61, 17}, ReadOnly | RightAligned, {.textColor = C6, .background = C4, .format = "NUM8", .textLimit = 8, .font = SYSTEM8B}},
+    {106, "CISLO", Edit, "", {34, 57, 61, 17}, ReadOnly | RightAligned, {.textColor = YELLOW, .background = RED, .format = "NUM8", .textLimit = 8, .font = SYSTEM8B}},
     {107, "CMBROZP", ComboBox, "", {100, 70, 540, 265}, Hidden | DropDown | VerticalScroll, {.font = COURIER8}},
     {108, "CMBVYBAVUJE", ComboBox, "", {184, 102, 124, 103}, Hidden | DropDown | Sorted, {.font = COURIER8}},
     {109, "CMBODBERATEL", ComboBox, "", {352, 102, 144, 104}, Hidden | DropDown | Sorted, {.font = COURIER8}},
-    {110, "DATVYSTAV", Edit, "", {568, 102, 50, 12}, ReadOnly, {.background = C7, .format = "DATUM"}},
-    {111, "MESIACPLNENIA", Edit, "", {438, 117, 18, 12}, ReadOnly | DigitsOnly, {.background = C7, .format = "NUM2", .textLimit = 2}},
+    {110, "DATVYSTAV", Edit, "", {568, 102, 50, 12}, ReadOnly, {.background = WHITE, .format = "DATUM"}},
+    {111, "MESIACPLNENIA", Edit, "", {438, 117, 18, 12}, ReadOnly | DigitsOnly, {.background = WHITE, .format = "NUM2", .textLimit = 2}},
     {112, "DODLEHOTA", Edit, "", {486, 152, 144, 12}, NoOption, {.textLimit = 50}},
     {113, "ZMLUVA", Edit, "", {486, 178, 144, 12}, NoOption, {.textLimit = 20}},
     {114, "CHKTEXTOVA", CheckBox, "Textová objednávka", {8, 118, 80, 10}},
@@ -107,17 +106,17 @@ const ControlSpec PRED10[] = {
     {123, "PROGRAM", Edit, "", {302, 84, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {124, "UCET", Edit, "", {228, 84, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     // Item area: the text part over the grid, the ten lines, the order total.
-    {125, "TEXTOVACAST", MultiLineEdit, "", {24, 155, 442, 125}, Hidden | ReadOnly | VerticalScroll | WantReturn, {.background = C7}},
+    {125, "TEXTOVACAST", MultiLineEdit, "", {24, 155, 442, 125}, Hidden | ReadOnly | VerticalScroll | WantReturn, {.background = WHITE}},
 };
 
 const ControlSpec ZA10[] = {
-    {177, "P_DAN", Edit, "", {410, 282, 56, 11}, ReadOnly | RightAligned, {.textColor = C6, .background = C4, .format = "SK14"}},
-    {178, "POZN", Edit, "", {50, 316, 604, 12}, ReadOnly, {.background = C7, .textLimit = 80}},
+    {177, "P_DAN", Edit, "", {410, 282, 56, 11}, ReadOnly | RightAligned, {.textColor = YELLOW, .background = RED, .format = "SK14"}},
+    {178, "POZN", Edit, "", {50, 316, 604, 12}, ReadOnly, {.background = WHITE, .textLimit = 80}},
     // Frames and captions.
     {179, "SC_NAZOV1", FixedText, "Názov", {46, 30, 36, 9}, NoOption, {.font = MSSANS8B}},
     {180, "SC_RODCIS1", FixedText, "RČ / IČO", {46, 13, 36, 9}, NoOption, {.font = MSSANS8B}},
-    {181, "GROUPBOX16", GroupBox, "", {3, 3, 657, 45}, NoOption, {.textColor = C4, .font = MSSANS8B}},
-    {182, "GROUPBOX6", GroupBox, "Objednávka", {3, 48, 657, 284}, NoOption, {.textColor = C0, .font = MSSANS8B}},
+    {181, "GROUPBOX16", GroupBox, "", {3, 3, 657, 45}, NoOption, {.textColor = RED, .font = MSSANS8B}},
+    {182, "GROUPBOX6", GroupBox, "Objednávka", {3, 48, 657, 284}, NoOption, {.textColor = BLACK, .font = MSSANS8B}},
     {183, "TXTCISLO", FixedText, "Číslo", {8, 61, 24, 9}},
     {184, "TXTPOZN", FixedText, "Poznámka", {8, 318, 40, 9}},
     {185, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {502, 104, 64, 9}},
@@ -144,8 +143,8 @@ const ControlSpec ZA10[] = {
     {206, "BTNCISADRIES", PushButton, "Číselník adries", {8, 10, 33, 31}, MultiLineCaption},
     {207, "NAZOVULICA", FixedText, "Ulica", {270, 13, 28, 9}, Hidden, {.font = MSSANS8B}},
     {208, "NAZOVPSC", FixedText, "PSČ, mesto", {270, 30, 42, 9}, Hidden, {.font = MSSANS8B}},
-    {209, "FIXEDTEXT_PSC", FixedText, "", {314, 29, 340, 11}, NoOption, {.textColor = C1, .font = MICROSANS10B}},
-    {210, "FIXEDTEXT_ULICA", FixedText, "", {314, 12, 340, 11}, NoOption, {.textColor = C1, .font = MICROSANS10B}},
+    {209, "FIXEDTEXT_PSC", FixedText, "", {314, 29, 340, 11}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
+    {210, "FIXEDTEXT_ULICA", FixedText, "", {314, 12, 340, 11}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
     {211, "TXTDODLEHOTA", FixedText, "Dodacia lehota", {486, 143, 100, 9}},
     {213, "TXTAN", FixedText, "Analytika", {228, 96, 36, 8}, Hidden},
     {214, "UPRAVYSUMYVIEW", ListView, "", {486, 206, 168, 69}, NoTabStop | FullRowSelect},
@@ -161,21 +160,21 @@ const ControlSpec ZA10[] = {
     {224, "BTNZVEREJNIT", PushButton, "Zverejniť", {8, 336, 40, 21}, Hidden | MultiLineCaption},
     {225, "LOCATION", Edit, "", {272, 340, 370, 12}, ReadOnly | NoTabStop, {.textLimit = 150}},
     {226, "BTNNULUJLOCATION", PushButton, "X", {645, 339, 13, 13}},
-    {227, "CHKZVEREJNIT", CheckBox, "Zverejnené", {52, 341, 56, 10}, Disabled | NoTabStop, {.textColor = C0, .font = MICROSANS8B}},
+    {227, "CHKZVEREJNIT", CheckBox, "Zverejnené", {52, 341, 56, 10}, Disabled | NoTabStop, {.textColor = BLACK, .font = MICROSANS8B}},
     {228, "GROUPBOX17", GroupBox, "", {3, 331, 657, 28}, NoOption, {.font = MSSANS8B}},
     {229, "TXTDODLEHOTA1", FixedText, "Zmeny sumy objednávky", {486, 196, 100, 9}},
-    {230, "IDZVEREJNENE", Edit, "", {110, 340, 68, 12}, ReadOnly | NoTabStop | DigitsOnly, {.background = C7, .format = "NUM11"}},
+    {230, "IDZVEREJNENE", Edit, "", {110, 340, 68, 12}, ReadOnly | NoTabStop | DigitsOnly, {.background = WHITE, .format = "NUM11"}},
     {231, "TXTVYBAVUJE", FixedText, "Vybavuje", {148, 104, 34, 9}, Hidden},
     {232, "TXTODBERATEL", FixedText, "Odberatel", {314, 104, 36, 9}, Hidden},
     {233, "TXTDATVYSTAV2", FixedText, "Zmluva", {486, 169, 60, 9}},
     {234, "RODCIS", Edit, "", {152, 11, 46, 13}, ReadOnly | NoTabStop, {.textLimit = 11, .font = SYSTEM10B}},
-    {235, "DATZVEREJ", Edit, "", {568, 117, 50, 12}, ReadOnly, {.background = C7, .format = "DATUM"}},
+    {235, "DATZVEREJ", Edit, "", {568, 117, 50, 12}, ReadOnly, {.background = WHITE, .format = "DATUM"}},
     {236, "TXTDATVYSTAV3", FixedText, "Dátum zverejnenia", {502, 119, 64, 9}},
     {237, "STAVOBEHU", Edit, "", {50, 299, 120, 12}, Hidden | NoTabStop, {.textLimit = 50}},
     {238, "TXTSTAVOBEHU", FixedText, "StavObehu", {8, 301, 40, 9}, Hidden},
     {239, "PERCDPH", Edit, "", {172, 117, 20, 12}, Hidden | NoTabStop | RightAligned, {.format = "NUM2"}},
     {240, "TXTPERCDPH", FixedText, "DPH", {150, 119, 20, 9}, Hidden},
-    {241, "OBEH_PREDMET", Edit, "", {240, 299, 300, 12}, Hidden | ReadOnly, {.background = C7, .textLimit = 50}},
+    {241, "OBEH_PREDMET", Edit, "", {240, 299, 300, 12}, Hidden | ReadOnly, {.background = WHITE, .textLimit = 50}},
     {242, "TXTOBEH_PREDMET", FixedText, "Predmet pre Obeh", {178, 301, 60, 9}, Hidden},
     {243, "DICO", Edit, "", {582, 299, 74, 12}, Hidden, {.textLimit = 50}},
     {244, "TXTDICO", FixedText, "IČO DPH", {546, 301, 34, 9}, Hidden},
@@ -350,10 +349,10 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::sh
         b->addColumn(c);
     };
     stlpec("RODCIS", "IČO", 15, nullptr, {}, {});
-    stlpec("PRIEZVISKO", "Názov", 27, "PRIEZVISKO", C7, C1);
-    stlpec("CISLO", "číslo", 14, "NUM8", C6, C4);
-    stlpec("P_DAN", "Poplatok", 18, "SK14", C6, C4);
-    stlpec("SPOLU", "Saldo", 18, "SK14", C6, C4);
+    stlpec("PRIEZVISKO", "Názov", 27, "PRIEZVISKO", WHITE, BLUE);
+    stlpec("CISLO", "číslo", 14, "NUM8", YELLOW, RED);
+    stlpec("P_DAN", "Poplatok", 18, "SK14", YELLOW, RED);
+    stlpec("SPOLU", "Saldo", 18, "SK14", YELLOW, RED);
     viewAsForm();
 
     on("BTNPRIPOJIT", &W_OBJEDNAVKY::BTNPRIPOJIT);
