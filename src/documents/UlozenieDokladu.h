@@ -2,7 +2,8 @@
 
 // What the supplier-contract, miscellaneous-document and voucher forms share beyond their
 // layouts: the budget lines their combos list, the budget check of a save, the budget-line
-// description of a stored document and the test that the row a change names still lives.
+// description of a stored document; the test that the row a change names still lives is the
+// document-form base's (DOKLADCHYBA).
 
 #include <QString>
 #include <QVariant>
@@ -27,11 +28,6 @@ bool PRIPRAVPOMROZPOCET();
 void KONTROLUJDOKLAD(gui::Window *form, const QVariant &tmst, double amount);
 void UKAZKONTROLUDOKLADU();
 
-
-// True, after the box with the message, when the row with the key is no longer in the table (another
-// workstation deleted it) or cannot be looked for. Read on the write connection, within
-// the save's transaction.
-bool DOKLADCHYBA(const QString &tabulka, const QString &kluc, const QString &sprava);
 
 // The insert of a new document: the row goes in under a key no other workstation holds
 // (VLOZNOVYRIADOK builds the statement with `insert` for each key it tries) and, with

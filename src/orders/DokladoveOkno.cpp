@@ -328,6 +328,21 @@ void W_DOKLAD::NASTAVFOCUS(const QString &where)
 // ---------------------------------------------------------------------------------------
 // Saving and leaving
 
+bool DOKLADCHYBA(const QString &tabulka, const QString &kluc, const QString &sprava)
+{
+    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + tabulka +
+                                             QStringLiteral(" where tmst=") + sql::quote(kluc));
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false))
+        return true;
+    const int pocet = sel.value(QStringLiteral("pocet")).toInt();
+    sel.close();
+    if (pocet > 0)
+        return false;
+    OZT(QStringLiteral("Chyba"), sprava);
+    return true;
+}
+
 bool W_DOKLAD::ZAKAZANE(const QVariant &tmst, double amount)
 {
     lZakazZapisu_ = false;

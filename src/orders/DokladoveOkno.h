@@ -37,6 +37,11 @@ class Select;
     QVariant NAME() const { return fieldGet(QStringLiteral(#NAME)); }                                             \
     QVariant NAME(const QVariant &v) { return fieldPut(QStringLiteral(#NAME), v); }
 
+// True, after a box with the message, when the row with the key is no longer in the table
+// (another workstation deleted it) or cannot be looked for. Read on the write connection,
+// within the save's transaction, right after the update that named the row.
+bool DOKLADCHYBA(const QString &tabulka, const QString &kluc, const QString &sprava);
+
 // The fonts and colours of the document forms' control tables.
 namespace doklad {
 inline constexpr gui::FontSpec SYSTEM10B{"System", 10, true};

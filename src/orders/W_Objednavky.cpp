@@ -1089,21 +1089,11 @@ QString W_OBJEDNAVKY::popisRozpoctu15(bool update) const
 }
 
 // True, after a box, when the order's row is not in the year's table (another workstation
-// deleted it) or cannot be looked for. Read on the write connection, within the save.
+// deleted it) or cannot be looked for.
 bool W_OBJEDNAVKY::nieJeVTabulke(const QString &key) const
 {
-    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from objednavky") + G_TABLE_SUFFIX +
-                                             QStringLiteral(" where tmst=") + sql::quote(key));
-    sel.execute();
-    if (!SHOWSELERROR(sel, false, false))
-        return true;
-    const int pocet = sel.value(QStringLiteral("pocet")).toInt();
-    sel.close();
-    if (pocet > 0)
-        return false;
-    OZT(QStringLiteral("Chyba"),
-        QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná"));
-    return true;
+    return DOKLADCHYBA(tabulka(), key,
+                       QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná"));
 }
 
 // The companion row of the two installations that keep one; true when nothing was due or
