@@ -138,14 +138,7 @@ void REGISTRUJDODZMLUVY()
     // The verdict comes while the check is built, inside the save's transaction; the
     // dialog shows once the transaction has ended.
     NASTAVKONTROLUZMLUVY(KONTROLUJDOKLAD);
-    REGISTRUJFORMULAR(QStringLiteral("W_DODZMLUVY"),
-                      [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                         std::shared_ptr<sql::Select> row) -> gui::Window * {
-                          auto *form = new W_DODZMLUVY(owner, std::move(reg), server, std::move(row));
-                          if (form->jeZatvoreny())
-                              return nullptr;
-                          return form;
-                      });
+    REGISTRUJDOKLAD<W_DODZMLUVY>(QStringLiteral("W_DODZMLUVY"));
 }
 
 // ---------------------------------------------------------------------------------------

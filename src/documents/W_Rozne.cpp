@@ -119,16 +119,8 @@ const ControlSpec W_ROZNE::controls[] = {
 
 void REGISTRUJROZNEPLATOBNE()
 {
-    REGISTRUJFORMULAR(QStringLiteral("W_ROZNE"),
-                      [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                         std::shared_ptr<sql::Select> row) -> gui::Window * {
-                          return new W_ROZNE(owner, std::move(reg), server, std::move(row));
-                      });
-    REGISTRUJFORMULAR(QStringLiteral("W_PLATOBNE"),
-                      [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                         std::shared_ptr<sql::Select> row) -> gui::Window * {
-                          return new W_PLATOBNE(owner, std::move(reg), server, std::move(row));
-                      });
+    REGISTRUJDOKLAD<W_ROZNE>(QStringLiteral("W_ROZNE"));
+    REGISTRUJDOKLAD<W_PLATOBNE>(QStringLiteral("W_PLATOBNE"));
     PRIKAZYZAKL().insert(QStringLiteral("BTNKOREKCIA"), [](W_ZAKL &w) { KOREKCIAZREGISTRA(ZAKLREGISTERZOKNA(w)); });
 }
 

@@ -3,6 +3,7 @@
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
 #include "budget/SubRozpocet.h"
+#include "budget/W_CerpRozp.h"
 #include "budget/ZoznamRozpoctu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
@@ -327,6 +328,53 @@ void W_DOKLAD::NASTAVFOCUS(const QString &where)
 
 // ---------------------------------------------------------------------------------------
 // Saving and leaving
+
+namespace {
+
+std::function<void()> &odlozenaKontrola()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+} // namespace
+
+void KONTROLUJDOKLAD(gui::Window *form, const QVariant &tmst, double amount)
+{
+    auto check = std::make_shared<W_CERPROZP>(form, tmst, nullptr, amount);
+    odlozenaKontrola() = [check] { check->Show(); };
+}
+
+void UKAZKONTROLUDOKLADU()
+{
+    std::function<void()> ukaz;
+    std::swap(ukaz, odlozenaKontrola());
+    if (ukaz)
+        ukaz();
+}
+
+QString VLOZDOKLAD(const std::function<QString(const QString &kluc)> &insert, const std::function<bool()> &zakaz,
+                   const std::function<bool(const QString &kluc)> &dalsie)
+{
+    QString key;
+    bool zamietnuty = false;
+    {
+        TRANSAKCIA t;
+        key = G_SHELL->VLOZNOVYRIADOK(insert);
+        if (key.isEmpty())
+            return QString();
+        if (dalsie && !dalsie(key))
+            return QString();
+        zamietnuty = G_ACCOUNTING_CONTROL && zakaz();
+        if (zamietnuty)
+            t.ROLLBACK();
+        else if (!t.COMMIT())
+            key.clear();
+    }
+    // The dialog shows once the transaction has ended.
+    UKAZKONTROLUDOKLADU();
+    return zamietnuty ? QStringLiteral("BAD") : key;
+}
 
 bool DOKLADCHYBA(const QString &tabulka, const QString &kluc, const QString &sprava)
 {

@@ -17,12 +17,14 @@
 
 #include "addressbook/ADRESAVLASTNIK.h"
 #include "platform/gui/window.h"
+#include "register/ZaklOknoZaznam.h"
 
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -36,6 +38,25 @@ class Select;
 #define W_DOKLAD_POLE(NAME)                                                                                         \
     QVariant NAME() const { return fieldGet(QStringLiteral(#NAME)); }                                             \
     QVariant NAME(const QVariant &v) { return fieldPut(QStringLiteral(#NAME), v); }
+
+// The budget check of a save (W_CERPROZP). It gives the form its verdict (the form's
+// ZAKAZZAPISU) while it is built, on the write connection, so an insert runs it inside its
+// own transaction: the new row counts, and no other workstation sees it before the
+// verdict. Its dialog is shown by UKAZKONTROLUDOKLADU once the transaction has ended, so
+// no lock is held while the clerk reads it.
+void KONTROLUJDOKLAD(gui::Window *form, const QVariant &tmst, double amount);
+void UKAZKONTROLUDOKLADU();
+
+// The insert of a new document: the row goes in under a key no other workstation holds
+// (VLOZNOVYRIADOK builds the statement with `insert` for each key it tries), what the form
+// writes with it (`dalsie`, with the new key; false when it failed) follows, and with
+// accounting control on the budget check (`zakaz`, true on a veto) reads in the same
+// transaction on the write connection, so it counts the new document; a veto rolls the
+// whole save back, and other workstations never see or count a refused document. The key
+// on success, "BAD" after a veto, an empty text after a failure (rolled back); the check's
+// dialog has been shown either way.
+QString VLOZDOKLAD(const std::function<QString(const QString &kluc)> &insert, const std::function<bool()> &zakaz,
+                   const std::function<bool(const QString &kluc)> &dalsie = {});
 
 // True, after a box with the message, when the row with the key is no longer in the table
 // (another workstation deleted it) or cannot be looked for. Read on the write connection,
@@ -238,3 +259,18 @@ private:
     bool lZakazZapisu_ = false;
     bool closed_ = false;
 };
+
+// Registers a document form class with the register window under its name: the register
+// builds the form with its protocol object and the row; a form that closed itself while it
+// set itself up gives none.
+template <class FORM>
+void REGISTRUJDOKLAD(const QString &trieda)
+{
+    REGISTRUJFORMULAR(trieda, [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+                                 std::shared_ptr<sql::Select> row) -> gui::Window * {
+        auto *form = new FORM(owner, std::move(reg), server, std::move(row));
+        if (form->jeZatvoreny())
+            return nullptr;
+        return form;
+    });
+}

@@ -4,7 +4,6 @@
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
 #include "addressbook/C_R_ADRESAR.h"
-#include "budget/W_CerpRozp.h"
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
 #include "core/Funkcie.h"
@@ -37,14 +36,6 @@ KONTROLAROZPOCTU &kontrola()
     static KONTROLAROZPOCTU k;
     return k;
 }
-
-// The budget check's dialog, shown once the save's transaction has ended.
-std::function<void()> &odlozenaKontrola()
-{
-    static std::function<void()> f;
-    return f;
-}
-
 
 // A flag column's value.
 QString lg(bool on) { return sql::quote(on ? QStringLiteral(".T.") : QStringLiteral(".F.")); }
@@ -264,31 +255,13 @@ bool instalacia(const char *name) { return INSTALACIA(QString::fromUtf8(name)); 
 void NASTAVKONTROLUROZPOCTU(KONTROLAROZPOCTU k) { kontrola() = std::move(k); }
 KONTROLAROZPOCTU &KONTROLAROZPOCTUOBJEDNAVKY() { return kontrola(); }
 
-void UKAZKONTROLU()
-{
-    std::function<void()> ukaz;
-    std::swap(ukaz, odlozenaKontrola());
-    if (ukaz)
-        ukaz();
-}
-
 void REGISTRUJOBJEDNAVKY()
 {
     // The check gives its verdict while it is built, inside the save's transaction; the
-    // clerk sees its dialog after the transaction has ended (UKAZKONTROLU), so no lock is
-    // held while the dialog waits.
-    NASTAVKONTROLUROZPOCTU([](gui::Window *form, const QVariant &tmst, double amount) {
-        auto check = std::make_shared<W_CERPROZP>(form, tmst, nullptr, amount);
-        odlozenaKontrola() = [check] { check->Show(); };
-    });
-    REGISTRUJFORMULAR(QStringLiteral("W_OBJEDNAVKY"),
-                      [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                         std::shared_ptr<sql::Select> row) -> gui::Window * {
-                          auto *form = new W_OBJEDNAVKY(owner, std::move(reg), server, std::move(row));
-                          if (form->jeZatvoreny())
-                              return nullptr;
-                          return form;
-                      });
+    // clerk sees its dialog after the transaction has ended, so no lock is held while the
+    // dialog waits.
+    NASTAVKONTROLUROZPOCTU(KONTROLUJDOKLAD);
+    REGISTRUJDOKLAD<W_OBJEDNAVKY>(QStringLiteral("W_OBJEDNAVKY"));
     REGISTRUJOBJEDNAVKY15();
 }
 
@@ -1136,16 +1109,13 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
     // The drawing is refreshed (and committed) before the order's own transaction opens.
     if (kontrolovat)
         ROZPOCETCERPANIE();
-    QString key;
+    // The number is taken, the row and its companion written and the budget checked in one
+    // transaction on the write connection. The table's unique indexes refuse a key or a
+    // number that another workstation stored first; the row is then built again with the
+    // next ones.
     QString cisloText;
-    {
-        // The number is taken, the row and its companion written and the budget checked in
-        // one transaction on the write connection. The table's unique indexes refuse a key
-        // or a number that another workstation stored first; the row is then built again
-        // with the next ones. Other workstations never count an order that is not saved, and
-        // a refused or failed save leaves nothing behind.
-        TRANSAKCIA t;
-        key = G_SHELL->VLOZNOVYRIADOK([&](const QString &kluc) -> QString {
+    const QString key = VLOZDOKLAD(
+        [&](const QString &kluc) -> QString {
             const QVariant cislo = dalsieCislo(*G_WRITE_CONNECTION);
             if (!cislo.isValid())
                 return QString();
@@ -1153,29 +1123,17 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
             return QStringLiteral("insert into ") + table + QStringLiteral(" values (") +
                    (patnast() ? stlpceHodnoty15(kluc, cislo.toLongLong()) : stlpceHodnoty(kluc, cislo.toLongLong())) +
                    u')';
+        },
+        [&] { return kontrolovat && ZAKAZANE(QVariant(), 0.0); },
+        [&](const QString &kluc) {
+            // What the new order commits: its total less what is paid on it (nothing yet).
+            return zapisSpolocnik(true, cisloText) &&
+                   G_SHELL->STMTEXEC(QStringLiteral("update ") + table +
+                                     QStringLiteral(" set zvysp_dan=isnull(p_dan,0)-isnull(uhrfakt,0) where tmst=") +
+                                     sql::quote(kluc));
         });
-        if (key.isEmpty())
-            return QString();
-        if (!zapisSpolocnik(true, cisloText))
-            return QString();
-        // What the new order commits: its total less what is paid on it (nothing yet).
-        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + table +
-                               QStringLiteral(" set zvysp_dan=isnull(p_dan,0)-isnull(uhrfakt,0) where tmst=") +
-                               sql::quote(key)))
-            return QString();
-        if (kontrolovat) {
-            // The check reads on the write connection, so it counts this order, not yet
-            // committed; its dialog shows once the transaction has ended.
-            if (ZAKAZANE(QVariant(), 0.0)) {
-                t.ROLLBACK();
-                UKAZKONTROLU();
-                return QStringLiteral("BAD");
-            }
-        }
-        if (!t.COMMIT())
-            return QString();
-    }
-    UKAZKONTROLU();
+    if (key.isEmpty() || key == u"BAD")
+        return key;
     CISLO(cisloText.toDouble());
     zmenaZapisana();
     return key;
@@ -1200,7 +1158,7 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
         sel.close();
         if (G_ACCOUNTING_CONTROL) {
             const bool zakaz = ZAKAZANE(key, amount);
-            UKAZKONTROLU();
+            UKAZKONTROLUDOKLADU();
             if (zakaz)
                 return QStringLiteral("BAD");
         }

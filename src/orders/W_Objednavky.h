@@ -36,10 +36,6 @@ using KONTROLAROZPOCTU = std::function<void(gui::Window *form, const QVariant &t
 void NASTAVKONTROLUROZPOCTU(KONTROLAROZPOCTU kontrola);
 KONTROLAROZPOCTU &KONTROLAROZPOCTUOBJEDNAVKY();
 
-// Shows the dialog of the budget check that a save ran inside its transaction, once the
-// transaction has ended; nothing when none is waiting.
-void UKAZKONTROLU();
-
 // Registers the form with the register window ("W_OBJEDNAVKY") and installs the budget
 // check. The program calls it once before start-up.
 void REGISTRUJOBJEDNAVKY();

@@ -128,14 +128,4 @@ W_OBJEDNAVKY15::W_OBJEDNAVKY15(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg
 {
 }
 
-void REGISTRUJOBJEDNAVKY15()
-{
-    REGISTRUJFORMULAR(QStringLiteral("W_OBJEDNAVKY15"),
-                      [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                         std::shared_ptr<sql::Select> row) -> gui::Window * {
-                          auto *form = new W_OBJEDNAVKY15(owner, std::move(reg), server, std::move(row));
-                          if (form->jeZatvoreny())
-                              return nullptr;
-                          return form;
-                      });
-}
+void REGISTRUJOBJEDNAVKY15() { REGISTRUJDOKLAD<W_OBJEDNAVKY15>(QStringLiteral("W_OBJEDNAVKY15")); }
