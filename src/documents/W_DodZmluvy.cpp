@@ -269,12 +269,8 @@ QString W_DODZMLUVY::INSDODZMLUVY()
 QString W_DODZMLUVY::UPDDODZMLUVY(sql::Select *row)
 {
     const QString key = row ? row->value(QStringLiteral("tmst")).toString() : tmst_;
-    if (G_ACCOUNTING_CONTROL) {
-        const bool zakaz = ZAKAZANE(key, num("ZVYSP_DAN"));
-        UKAZKONTROLUDOKLADU();
-        if (zakaz)
-            return QStringLiteral("BAD");
-    }
+    if (ZAMIETNUTAZMENA(key, num("ZVYSP_DAN")))
+        return QStringLiteral("BAD");
     const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
     const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
@@ -310,18 +306,9 @@ QString W_DODZMLUVY::UPDDODZMLUVY(sql::Select *row)
     set("kodeu", tx("PROGRAM"));
     set("cmbRozp", sql::quote(G_SELECTED_ITEM_TEXT));
 
-    TRANSAKCIA t;
-    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka() + QStringLiteral(" set ") + s.join(u',') +
-                           QStringLiteral(" where tmst=") + sql::quote(key)))
-        return QString();
     // A contract another workstation deleted meanwhile has no row to change: the save fails
     // and the form keeps what was typed.
-    if (DOKLADCHYBA(tabulka(), key,
-                    QStringLiteral("Zmluva už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná")))
-        return QString();
-    if (!t.COMMIT())
-        return QString();
-    zmenaZapisana();
-    return key;
+    return ZAPISZMENU(tabulka(), key, s.join(u','),
+                      QStringLiteral("Zmluva už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná"));
 }
 

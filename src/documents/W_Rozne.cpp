@@ -397,27 +397,14 @@ QString W_ROZNEPLATOBNE::UPD()
     const QString key = tmst_;
     if (key.trimmed().isEmpty())
         return QString();
-    if (G_ACCOUNTING_CONTROL) {
-        const bool zakaz = ZAKAZANE(key, num("ZVYSP_DAN"));
-        UKAZKONTROLUDOKLADU();
-        if (zakaz)
-            return QStringLiteral("BAD");
-    }
+    if (ZAMIETNUTAZMENA(key, num("ZVYSP_DAN")))
+        return QStringLiteral("BAD");
     const QString table = platobne() ? TABULKAAGENDY(QStringLiteral("Platobne")) : tabulka();
-    TRANSAKCIA t;
-    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + table + QStringLiteral(" set ") + priradeniaUpdate() +
-                           QStringLiteral(" where tmst=") + sql::quote(key)))
-        return QString();
     // A document another workstation deleted meanwhile has no row to change: the save fails
     // and the form keeps what was typed.
-    if (DOKLADCHYBA(table, key,
-                    (platobne() ? QStringLiteral("Poukaz") : QStringLiteral("Doklad")) +
-                        QStringLiteral(" už neexistuje, medzitým ho vymazal iný používateľ - zmena nie je zapísaná")))
-        return QString();
-    if (!t.COMMIT())
-        return QString();
-    zmenaZapisana();
-    return key;
+    return ZAPISZMENU(table, key, priradeniaUpdate(),
+                      (platobne() ? QStringLiteral("Poukaz") : QStringLiteral("Doklad")) +
+                          QStringLiteral(" už neexistuje, medzitým ho vymazal iný používateľ - zmena nie je zapísaná"));
 }
 
 bool W_ROZNEPLATOBNE::KONTROLAULOZENIA()

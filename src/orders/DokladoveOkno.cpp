@@ -399,6 +399,32 @@ bool W_DOKLAD::ZAKAZANE(const QVariant &tmst, double amount)
     return lZakazZapisu_;
 }
 
+bool W_DOKLAD::ZAMIETNUTAZMENA(const QVariant &tmst, double amount)
+{
+    if (!G_ACCOUNTING_CONTROL)
+        return false;
+    const bool zakaz = ZAKAZANE(tmst, amount);
+    UKAZKONTROLUDOKLADU();
+    return zakaz;
+}
+
+QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const QString &priradenia,
+                             const QString &sprava, const std::function<bool()> &dalsie)
+{
+    TRANSAKCIA t;
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set ") + priradenia +
+                           QStringLiteral(" where tmst=") + sql::quote(kluc)))
+        return QString();
+    if (DOKLADCHYBA(tabulka, kluc, sprava))
+        return QString();
+    if (dalsie && !dalsie())
+        return QString();
+    if (!t.COMMIT())
+        return QString();
+    zmenaZapisana();
+    return kluc;
+}
+
 void W_DOKLAD::OBJOK()
 {
     if (saving_ || closed_ || mode_.isEmpty() || !isCommandEnabled(PRIKAZOK))

@@ -212,6 +212,16 @@ protected:
     // first, so the verdict is always this check's: a check that fails forbids the save
     // itself.
     bool ZAKAZANE(const QVariant &tmst, double amount);
+    // The budget check of a change, with accounting control on: true when it forbade the
+    // save; its dialog has been shown.
+    bool ZAMIETNUTAZMENA(const QVariant &tmst, double amount);
+    // The change of the row with the key: the update with the assignments, then what the form
+    // writes with it (`dalsie`; false when it failed), in one transaction. A row another
+    // workstation deleted meanwhile takes no change: the box with the message, and the save
+    // fails. The key, or an empty text after a failure (rolled back); the form's changes
+    // count as saved.
+    QString ZAPISZMENU(const QString &tabulka, const QString &kluc, const QString &priradenia, const QString &sprava,
+                       const std::function<bool()> &dalsie = {});
     // A form being filled: the given fields (and the IČO with the address book) become
     // writable, the budget-line combo and, with a budget, its headings show.
     void ENABLEPOLIA(std::initializer_list<const char *> names);

@@ -62,6 +62,10 @@ QDate datumZTextu(const QString &text)
 
 QString cislo14(double value) { return rt::numberToText(rt::round(value, 2), 14, 2); }
 
+// The box of a change whose order another workstation deleted meanwhile.
+const QString ZMAZANA =
+    QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná");
+
 } // namespace
 
 namespace {
@@ -1061,14 +1065,6 @@ QString W_OBJEDNAVKY::popisRozpoctu15(bool update) const
     return sql::quote(popis);
 }
 
-// True, after a box, when the order's row is not in the year's table (another workstation
-// deleted it) or cannot be looked for.
-bool W_OBJEDNAVKY::nieJeVTabulke(const QString &key) const
-{
-    return DOKLADCHYBA(tabulka(), key,
-                       QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná"));
-}
-
 // The companion row of the two installations that keep one; true when nothing was due or
 // the statement ran. The caller commits or rolls back with the order row.
 bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
@@ -1151,17 +1147,13 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
             return QString();
         if (sel.recCount() == 0) {
             sel.close();
-            nieJeVTabulke(key); // says that the order is gone
+            DOKLADCHYBA(table, key, ZMAZANA); // says that the order is gone
             return QString();
         }
         const double amount = num(QStringLiteral("P_DAN")) - sel.value(QStringLiteral("uhrfakt")).toDouble();
         sel.close();
-        if (G_ACCOUNTING_CONTROL) {
-            const bool zakaz = ZAKAZANE(key, amount);
-            UKAZKONTROLUDOKLADU();
-            if (zakaz)
-                return QStringLiteral("BAD");
-        }
+        if (ZAMIETNUTAZMENA(key, amount))
+            return QStringLiteral("BAD");
     }
     const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
     const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
@@ -1229,22 +1221,10 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     if (instalacia("Pelonka"))
         set(QStringLiteral("dico"), tx("DICO"));
 
-    {
-        // The row and its companion row are written together or not at all.
-        TRANSAKCIA t;
-        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + table + QStringLiteral(" set ") + s.join(u',') +
-                               QStringLiteral(" where tmst=") + sql::quote(key)))
-            return QString();
-        // An order another workstation deleted meanwhile has no row to change: the save
-        // fails and the form keeps what was typed.
-        if (nieJeVTabulke(key))
-            return QString();
-        if (!zapisSpolocnik(false, cisloText))
-            return QString();
-        if (!t.COMMIT())
-            return QString();
-        zmenaZapisana();
-    }
+    // The row and its companion row are written together or not at all; an order another
+    // workstation deleted meanwhile has no row to change, and the form keeps what was typed.
+    if (ZAPISZMENU(table, key, s.join(u','), ZMAZANA, [&] { return zapisSpolocnik(false, cisloText); }).isEmpty())
+        return QString();
     if (cislo14(num(QStringLiteral("P_DAN"))) != cPovSuma_)
         if (ZAPISZMENUSUMY(key, cPovSuma_) != u"OK")
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri zápise zmenenej sumy"));
@@ -1436,7 +1416,7 @@ bool W_OBJEDNAVKY::zapisZverejnenie(qint64 id)
                            sql::number(qlonglong(id)) + QStringLiteral(",chkzverejnit=") + lg(true) +
                            QStringLiteral(" where tmst=") + sql::quote(tmst_)))
         return false;
-    if (nieJeVTabulke(tmst_))
+    if (DOKLADCHYBA(tabulka(), tmst_, ZMAZANA))
         return false;
     return t.COMMIT();
 }

@@ -170,7 +170,6 @@ private:
     QStringList spolocneHodnoty(const QString &key, qlonglong number) const;
     QString stlpceHodnoty15(const QString &key, qlonglong number) const;
     QString popisRozpoctu15(bool update) const;
-    bool nieJeVTabulke(const QString &key) const;
     QString textTrim(const char *name) const;
     bool jeTextova() const;
     bool jeMimoRozpoctu() const;
