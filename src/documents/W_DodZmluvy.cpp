@@ -34,20 +34,6 @@ void kontrolaZmluvy(gui::Window *form, const QVariant &tmst, double amount)
 const W_DOKLAD::DRUH ZMLUVA{"W_DODZMLUVY", "dod_zmluvy", "[Zmluvy]", "[Dodávateľské zmluvy - oprava]", "CISLO",
                             PRIPRAVPOMROZPOCET, kontrolaZmluvy, true};
 
-// A flag column's value.
-QString lg(bool on) { return sql::quote(on ? QStringLiteral(".T.") : QStringLiteral(".F.")); }
-
-// A date as the contract table keeps it: dd.mm.yyyy, ten blanks for no date.
-QString dt(const QVariant &value)
-{
-    const QDate d = value.toDate();
-    return sql::quote(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(10, u' '));
-}
-
-QDate datumZTextu(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy")); }
-
-int rok() { return G_YEAR.toInt(); }
-
 } // namespace
 
 const ControlSpec W_DODZMLUVY::controls[] = {

@@ -25,17 +25,6 @@ using namespace doklad;
 
 namespace {
 
-int rok() { return G_YEAR.toInt(); }
-
-// A date as the document tables keep it: dd.mm.yyyy, ten blanks for no date.
-QString dt(const QVariant &value)
-{
-    const QDate d = value.toDate();
-    return sql::quote(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(10, u' '));
-}
-
-QDate datumZTextu(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy")); }
-
 // An amount as it is stored: rounded to the cent.
 QString suma(double value) { return sql::number(rt::round(value, 2), 2); }
 

@@ -29,6 +29,18 @@ constexpr int PRIKAZOK = 26624;
 
 } // namespace
 
+QString doklad::lg(bool on) { return sql::quote(on ? QStringLiteral(".T.") : QStringLiteral(".F.")); }
+
+QString doklad::dt(const QVariant &value)
+{
+    const QDate d = value.toDate();
+    return sql::quote(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(10, u' '));
+}
+
+QDate doklad::datumZTextu(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy")); }
+
+int doklad::rok() { return G_YEAR.toInt(); }
+
 W_DOKLAD::W_DOKLAD(QWidget *owner, const DRUH &druh, std::span<const gui::ControlSpec> controls,
                    std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server, std::shared_ptr<sql::Select> row)
     : DataWindow(owner, QString::fromLatin1(druh.meno), druh.rozmer, FontSpec{"MS Shell Dlg", 8, false}),

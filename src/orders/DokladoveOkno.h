@@ -19,6 +19,7 @@
 #include "platform/gui/window.h"
 #include "register/ZaklOknoZaznam.h"
 
+#include <QDate>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -63,8 +64,14 @@ QString VLOZDOKLAD(const std::function<QString(const QString &kluc)> &insert, co
 // within the save's transaction, right after the update that named the row.
 bool DOKLADCHYBA(const QString &tabulka, const QString &kluc, const QString &sprava);
 
-// The fonts and colours of the document forms' control tables.
+// The fonts and colours of the document forms' control tables, and the values of their
+// tables as the statements write them and the loads read them.
 namespace doklad {
+QString lg(bool on);                    // a flag column: '.T.' or '.F.'
+QString dt(const QVariant &value);      // a date column: 'dd.mm.yyyy', ten blanks for no date
+QDate datumZTextu(const QString &text); // a stored date text
+int rok();                              // the working year
+
 inline constexpr gui::FontSpec SYSTEM10B{"System", 10, true};
 inline constexpr gui::FontSpec SYSTEM8B{"System", 8, true};
 inline constexpr gui::FontSpec COURIER8{"Courier New", 8, false};

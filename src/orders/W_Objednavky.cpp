@@ -37,27 +37,12 @@ KONTROLAROZPOCTU &kontrola()
     return k;
 }
 
-// A flag column's value.
-QString lg(bool on) { return sql::quote(on ? QStringLiteral(".T.") : QStringLiteral(".F.")); }
-
-// A date as the orders table keeps it: dd.mm.yyyy, ten blanks for no date.
-QString dt(const QVariant &value)
-{
-    const QDate d = value.toDate();
-    return sql::quote(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(10, u' '));
-}
-
 // Item texts and the text part keep no apostrophe: it becomes a double quote.
 QString tq(const QString &text)
 {
     QString t = text.trimmed();
     t.replace(u'\'', u'"');
     return sql::quote(t);
-}
-
-QDate datumZTextu(const QString &text)
-{
-    return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
 }
 
 QString cislo14(double value) { return rt::numberToText(rt::round(value, 2), 14, 2); }
@@ -247,8 +232,6 @@ const char *const SCAN_ROW[] = {"BTNPRIPOJIT", "BTNZOBRAZIT", "BTNZVEREJNIT", "C
                                 "LOCATION"};
 
 QString g(const char *base, int n) { return QLatin1String(base) + QString::number(n); }
-
-int rok() { return G_YEAR.toInt(); }
 
 bool instalacia(const char *name) { return INSTALACIA(QString::fromUtf8(name)); }
 
