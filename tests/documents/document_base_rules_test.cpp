@@ -4,22 +4,13 @@
 
 #include "contract_fixture.h"
 
-namespace {
-
-const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."),
-                               QStringLiteral("Hlavná 45"), QStringLiteral("040 01 Košice"), QStringLiteral("P"),
-                               QStringLiteral("46123457"), QStringLiteral("SK2023456789")};
-
-} // namespace
-
 class DocumentBaseRulesTest : public ContractFixture {};
 
 TEST_F(DocumentBaseRulesTest, AnImpossibleDateStillBeingTypedStopsTheSaveAndIsNeverStoredEmpty)
 {
     W_DODZMLUVY *f = openNew();
     ASSERT_NE(f, nullptr);
-    f->PRENOSADRESY(DODAVATEL);
-    gui::testing::choose(c(f, QStringLiteral("CMBROZP")), riadok(f, QStringLiteral("633006 Všeobecný")));
+    vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
     // Typed, not left: "O&K" from the tool bar meets the text as it stands.
     gui::testing::type(c(f, QStringLiteral("PLATNDO")), QStringLiteral("31.02.2026"));
     presenter_->clear();
