@@ -1,8 +1,7 @@
 #pragma once
 
-// The demo office (twelve partners in ADRESAR, three entries in ADRESY) with both
-// connections and the shell open, the field formats and bitmaps registered, a test
-// presenter, and a small document form of the test's own that opens the pickers and
+// The demo office (twelve partners in ADRESAR, three entries in ADRESY) as a workstation
+// opens it, and a small document form of the test's own that opens the pickers and
 // records what they hand back.
 
 #include "addressbook/ADRESAVLASTNIK.h"
@@ -10,15 +9,9 @@
 #include "addressbook/Adresy.h"
 #include "addressbook/C_R_ADRESAR.h"
 #include "addressbook/W_ADRESAR_POD.h"
-#include "core/Connect.h"
-#include "core/Funkcie.h"
-#include "core/Shell.h"
-#include "core/Start.h"
-#include "fieldformats/SPEC.h"
 #include "platform/gui/browse.h"
-#include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
-#include "support/office_fixture.h"
+#include "support/workstation_fixture.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -42,34 +35,24 @@ public:
     QString pIdAdr;
 };
 
-class AdresarFixture : public DemoOfficeFixture {
+class AdresarFixture : public WorkstationFixture {
 protected:
     void SetUp() override
     {
-        DemoOfficeFixture::SetUp();
+        WorkstationFixture::SetUp();
         if (HasFatalFailure())
             return;
-        NAPLNGLOBAL();
-        NASTAVFORMATY();
-        registerFieldFormats();
-        REGISTRUJOBRAZKY();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
-        G_ACCOUNTING_DATABASE = accountingDatabase();
-        G_YEAR = year();
-        G_TABLE_SUFFIX = suffix();
-        G_LOGGED_USER = QStringLiteral("NOVAK");
-        G_GDPR = QStringLiteral("NIE");
-        ASSERT_TRUE(PRIPOJ());
-        shell_ = std::make_unique<SHELLOKNO>();
-        G_SHELL = shell_.get();
         formular_ = new SKUSOBNYFORMULAR;
     }
     void TearDown() override
     {
         delete formular_.data();
-        shell_.reset();
-        NAPLNGLOBAL();
-        DemoOfficeFixture::TearDown();
+        WorkstationFixture::TearDown();
+    }
+    void prepareGlobals() override
+    {
+        G_LOGGED_USER = QStringLiteral("NOVAK");
+        G_GDPR = QStringLiteral("NIE");
     }
 
     static QString t(const char *table) { return accountingDatabase() + QStringLiteral(".dbo.") + QLatin1String(table); }
@@ -85,7 +68,7 @@ protected:
     std::string boxes() const
     {
         std::string all;
-        for (const QString &b : presenter_.captionsAndTexts())
+        for (const QString &b : presenter_->captionsAndTexts())
             all += b.toStdString() + "\n";
         return all;
     }
@@ -100,9 +83,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<SHELLOKNO> shell_;
     QPointer<SKUSOBNYFORMULAR> formular_;
-    gui::testing::TestPresenter presenter_;
 };
 
 // Test output of Qt texts.

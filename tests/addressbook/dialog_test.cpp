@@ -19,7 +19,7 @@ protected:
         picker_->showWindow();
         return picker_;
     }
-    QString posledny() const { return presenter_.boxes().empty() ? QString() : presenter_.boxes().back().text; }
+    QString posledny() const { return presenter_->boxes().empty() ? QString() : presenter_->boxes().back().text; }
 
     QPointer<W_ADRESAR> picker_;
 };
@@ -27,7 +27,7 @@ protected:
 TEST_F(DialogTest, NewNaturalPersonWithTwoAddresses)
 {
     otvor();
-    presenter_.onDialog([this](gui::DialogWindow &d) {
+    presenter_->onDialog([this](gui::DialogWindow &d) {
         auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
         EXPECT_TRUE(w[QStringLiteral("CHB_FYZICKA")].isChecked());
         EXPECT_FALSE(w[QStringLiteral("CHB_PRAVNICKA")].isChecked());
@@ -57,8 +57,8 @@ TEST_F(DialogTest, NewNaturalPersonWithTwoAddresses)
         click(w[QStringLiteral("BTN_OK")]);
     });
     click((*picker_)[QStringLiteral("BTNNOVY")]);
-    EXPECT_EQ(presenter_.dialogsRun(), 1);
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_EQ(presenter_->dialogsRun(), 1);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 
     ASSERT_EQ(count(t("ADRESAR"), QStringLiteral("ID_ADR=13")), 1);
     EXPECT_EQ(adr(13, "DRUH").toString(), QStringLiteral("F"));
@@ -89,7 +89,7 @@ TEST_F(DialogTest, NewNaturalPersonWithTwoAddresses)
 TEST_F(DialogTest, LegalPersonAndTheKindSwitch)
 {
     otvor();
-    presenter_.onDialog([](gui::DialogWindow &d) {
+    presenter_->onDialog([](gui::DialogWindow &d) {
         auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
         click(w[QStringLiteral("CHB_PRAVNICKA")]);
         EXPECT_FALSE(w[QStringLiteral("CHB_FYZICKA")].isChecked());
@@ -114,7 +114,7 @@ TEST_F(DialogTest, LegalPersonAndTheKindSwitch)
         click(w[QStringLiteral("BTN_OK")]);
     });
     click((*picker_)[QStringLiteral("BTNNOVY")]);
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
     EXPECT_EQ(adr(13, "DRUH").toString(), QStringLiteral("P"));
     EXPECT_EQ(adr(13, "NAZFIR1").toString(), QStringLiteral("Ján's s.r.o."));
     EXPECT_EQ(adr(13, "NAZFIR2").toString(), QStringLiteral("pobočka Sever"));
@@ -145,13 +145,13 @@ TEST_F(DialogTest, ChecksStopTheSaveInTheirOrder)
         {"PSC", "01001", "Nie je zadané PSČ, opakujte operáciu ..."},
         {"MESTO", "Žilina", "Nie je zadané mesto, opakujte operáciu ..."},
     };
-    presenter_.onDialog([&](gui::DialogWindow &d) {
+    presenter_->onDialog([&](gui::DialogWindow &d) {
         auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
         for (const Krok &k : fyzicka) {
-            const size_t pred = presenter_.boxes().size();
+            const size_t pred = presenter_->boxes().size();
             click(w[QStringLiteral("BTN_OK")]);
-            ASSERT_EQ(presenter_.boxes().size(), pred + 1);
-            EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("Adresár"));
+            ASSERT_EQ(presenter_->boxes().size(), pred + 1);
+            EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("Adresár"));
             EXPECT_EQ(posledny(), QString::fromUtf8(k.sprava));
             EXPECT_TRUE(d.isRunning());
             EXPECT_EQ(count(t("ADRESAR")), 12);
@@ -160,7 +160,7 @@ TEST_F(DialogTest, ChecksStopTheSaveInTheirOrder)
         click(w[QStringLiteral("BTN_OK")]);
     });
     click((*picker_)[QStringLiteral("BTNNOVY")]);
-    EXPECT_EQ(presenter_.boxes().size(), fyzicka.size());
+    EXPECT_EQ(presenter_->boxes().size(), fyzicka.size());
     EXPECT_EQ(adr(13, "NAZFIR1").toString(), QStringLiteral("Malá Eva  "));
 
     const std::vector<Krok> pravnicka = {
@@ -171,8 +171,8 @@ TEST_F(DialogTest, ChecksStopTheSaveInTheirOrder)
         {"PSC", "01001", "Nie je zadané PSČ, opakujte operáciu ..."},
         {"MESTO", "Žilina", "Nie je zadané mesto, opakujte operáciu ..."},
     };
-    presenter_.clear();
-    presenter_.onDialog([&](gui::DialogWindow &d) {
+    presenter_->clear();
+    presenter_->onDialog([&](gui::DialogWindow &d) {
         auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
         click(w[QStringLiteral("CHB_PRAVNICKA")]);
         for (const Krok &k : pravnicka) {
@@ -192,7 +192,7 @@ TEST_F(DialogTest, AFailedSaveKeepsTheDialogOpenWithWhatWasTyped)
     otvor();
     const QString dlhe = QString(40, u'M');
     bool otvoreny = false;
-    presenter_.onDialog([&](gui::DialogWindow &d) {
+    presenter_->onDialog([&](gui::DialogWindow &d) {
         auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
         type(w[QStringLiteral("MENO")], dlhe); // the column takes 30
         type(w[QStringLiteral("PRIEZVISKO")], QStringLiteral("D'Arcy"));
@@ -202,7 +202,7 @@ TEST_F(DialogTest, AFailedSaveKeepsTheDialogOpenWithWhatWasTyped)
         type(w[QStringLiteral("MESTO")], QStringLiteral("Malacky"));
         click(w[QStringLiteral("BTN_OK")]);
         otvoreny = d.isRunning();
-        EXPECT_FALSE(presenter_.boxes().empty());
+        EXPECT_FALSE(presenter_->boxes().empty());
         EXPECT_EQ(w.TEXT(QStringLiteral("MENO")), dlhe);
         EXPECT_EQ(w.TEXT(QStringLiteral("PRIEZVISKO")), QStringLiteral("D'Arcy"));
         EXPECT_EQ(count(t("ADRESAR")), 12);
@@ -221,7 +221,7 @@ TEST_F(DialogTest, ChangeLoadsThePartnerAndKeepsWhatItDoesNotShow)
          + QStringLiteral(" set B_UCET='SK3111000000001234567890', SKUPINA='DOD', TYP='X', RODCIS='755112/1234', DAT_NAR='12.01.1975', UKONCENA='1' where ID_ADR=11"));
     formular_->pIdAdr = QStringLiteral("11");
     otvor(QStringLiteral("ID_ADR"));
-    presenter_.onDialog([](gui::DialogWindow &d) {
+    presenter_->onDialog([](gui::DialogWindow &d) {
         auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
         EXPECT_EQ(w.POLE(QStringLiteral("ID_ADR")).toInt(), 11);
         EXPECT_TRUE(w[QStringLiteral("CHB_FYZICKA")].isChecked());
@@ -239,7 +239,7 @@ TEST_F(DialogTest, ChangeLoadsThePartnerAndKeepsWhatItDoesNotShow)
         click(w[QStringLiteral("BTN_OK")]);
     });
     click((*picker_)[QStringLiteral("BTNZMENA")]);
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
     EXPECT_EQ(adr(11, "TEL").toString(), QStringLiteral("045/532 11 22"));
     EXPECT_EQ(adr(11, "UKONCENA").toString(), QString());
     EXPECT_EQ(adr(11, "NAZFIR1").toString(), QStringLiteral("Kováč Ján  ")); // composed for a natural person
@@ -266,7 +266,7 @@ TEST_F(DialogTest, PersonalDataModeReadsAndWritesTheStreetRow)
         C_R_ADRESAR r;
         r.AKCIA(QStringLiteral("ZMENA_ZAZNAM"));
         r.ID_ADR(p.kluc);
-        presenter_.onDialog([&](gui::DialogWindow &d) {
+        presenter_->onDialog([&](gui::DialogWindow &d) {
             auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
             EXPECT_EQ(w.TEXT(QStringLiteral("ULICA_BC")), QString::fromUtf8(p.ulicaBc));
             EXPECT_TRUE(w[QStringLiteral("BTN_OK")].isEnabled());
@@ -280,7 +280,7 @@ TEST_F(DialogTest, PersonalDataModeReadsAndWritesTheStreetRow)
                   QString::fromUtf8(p.ulicaBc) + QStringLiteral(" 9"));
     }
     EXPECT_EQ(adr(5, "ULICA").toString(), QStringLiteral("Javorová 21")); // ADRESAR keeps its own
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 }
 
 TEST_F(DialogTest, ViewDeleteAndAFailedReadByTheRecordsAction)
@@ -299,27 +299,27 @@ TEST_F(DialogTest, ViewDeleteAndAFailedReadByTheRecordsAction)
         {"VYMAZ_ZAZNAM", 3, gui::Answer::Yes, true, 11},
     };
     for (const Pripad &p : pripady) {
-        presenter_.clear();
+        presenter_->clear();
         C_R_ADRESAR r;
         r.AKCIA(QLatin1String(p.akcia));
         r.ID_ADR(p.kluc);
-        presenter_.answer(gui::Answer::Ok); // a read error, when there is one
-        presenter_.answer(p.odpoved);
+        presenter_->answer(gui::Answer::Ok); // a read error, when there is one
+        presenter_->answer(p.odpoved);
         bool bezal = true;
-        presenter_.onDialog([&](gui::DialogWindow &d) {
+        presenter_->onDialog([&](gui::DialogWindow &d) {
             auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
             EXPECT_EQ(w[QStringLiteral("BTN_OK")].isEnabled(), p.tlacidlo) << p.akcia;
             if (p.tlacidlo) {
-                presenter_.clear();
-                presenter_.answer(p.odpoved);
+                presenter_->clear();
+                presenter_->answer(p.odpoved);
                 click(w[QStringLiteral("BTN_OK")]);
                 bezal = d.isRunning();
             }
         });
         W_ADRESAR_POD dialog(nullptr, QVariant(), nullptr, &r);
         if (p.kluc == 99) {
-            ASSERT_FALSE(presenter_.boxes().empty());
-            EXPECT_EQ(presenter_.boxes().front().text, QStringLiteral("Načítanie záznamu - "));
+            ASSERT_FALSE(presenter_->boxes().empty());
+            EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Načítanie záznamu - "));
         }
         dialog.showModal();
         if (p.tlacidlo) {
@@ -361,7 +361,7 @@ TEST_F(DialogTest, SedlavaKeepsTheNameTypedForANaturalPerson)
 {
     G_OFFICE_NAME = QStringLiteral("Sedlava");
     otvor();
-    presenter_.onDialog([](gui::DialogWindow &d) {
+    presenter_->onDialog([](gui::DialogWindow &d) {
         auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
         EXPECT_TRUE(w[QStringLiteral("NAZFIR1")].isEnabled());
         type(w[QStringLiteral("MENO")], QStringLiteral("Jana"));

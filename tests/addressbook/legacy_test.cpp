@@ -54,7 +54,7 @@ TEST_F(LegacyTest, NumbersAreHandedOutLowestFreeFirst)
     ACIS_UVOLNI(QStringLiteral("ICO"), QStringLiteral("3"));
     ACIS_UVOLNI(QStringLiteral("ICO"), QStringLiteral("3")); // already free stays free
     EXPECT_EQ(priznak(3), QStringLiteral("F"));
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 }
 
 TEST_F(LegacyTest, ANumberInUseIsNotHandedOutAgain)
@@ -93,12 +93,12 @@ TEST_F(LegacyTest, ListFunctionsWriteValuesWithApostrophes)
               QStringLiteral("811 01  Bratislava"));
     EXPECT_EQ(value(QStringLiteral("select DAT_PO from ") + t("ADRESY") + QStringLiteral(" where ") + w).toString(),
               QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 
     // A failed write is reported to the caller.
     EXPECT_FALSE(ZAPISADRESY(QStringLiteral("x"), QString(40, u'1'), QString(), QStringLiteral("P"), QString(), QString(),
                              QString(), QString(), QDate()));
-    EXPECT_FALSE(presenter_.boxes().empty());
+    EXPECT_FALSE(presenter_->boxes().empty());
 }
 
 TEST_F(LegacyTest, PickerFindsTransfersAndDeletes)
@@ -122,7 +122,7 @@ TEST_F(LegacyTest, PickerFindsTransfersAndDeletes)
     ASSERT_EQ(mena.size(), 12);
     picker_->SKIPBOTTOM();
     picker_->SKIPPREV();
-    presenter_.answer(gui::Answer::Yes);
+    presenter_->answer(gui::Answer::Yes);
     click((*picker_)[QStringLiteral("BTNVYMAZ")]);
     EXPECT_EQ(count(t("ADRESY")), 11);
     EXPECT_EQ(count(t("ADRESY"), QStringLiteral("NAZFIR1=") + sql::quote(mena.at(10))), 0);
@@ -155,7 +155,7 @@ TEST_F(LegacyTest, EditDialogWritesANewEntryAfterItsChecks)
         {"040 01  Košice", "IČO    46123457 už existuje"},
     };
     for (const Pripad &p : pripady) {
-        presenter_.clear();
+        presenter_->clear();
         type((*d)[QStringLiteral("MPSCMES")], QString::fromUtf8(p.pscmes));
         click((*d)[QStringLiteral("BTNOK")]);
         EXPECT_EQ(boxes(), std::string("Upozornenie: ") + p.sprava + "\n");
@@ -165,10 +165,10 @@ TEST_F(LegacyTest, EditDialogWritesANewEntryAfterItsChecks)
     EXPECT_EQ(count(t("ADRESY")), 12);
     type((*d)[QStringLiteral("MICO")], QStringLiteral("99887766"));
     type((*d)[QStringLiteral("MPSCMES")], QStringLiteral("040 01"));
-    presenter_.clear();
+    presenter_->clear();
     const QString kluc = d->KLUC();
     click((*d)[QStringLiteral("BTNOK")]);
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
     QCoreApplication::processEvents();
     EXPECT_TRUE(d.isNull() || !d->isVisible());
     const QString w = QStringLiteral("ICO='   99887766'");
@@ -193,7 +193,7 @@ TEST_F(LegacyTest, EditDialogChangesTheSelectedEntry)
     EXPECT_EQ(d->POLE(QStringLiteral("MDAT_PO")).toDate(), QDate(2020, 1, 1));
     type((*d)[QStringLiteral("MULICA")], QStringLiteral("Hlavná 47"));
     click((*d)[QStringLiteral("BTNOK")]);
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
     const QString w = QStringLiteral("ID='01 Jan 2020 08:00:00:001'");
     EXPECT_EQ(value(QStringLiteral("select ULICA from ") + t("ADRESY") + QStringLiteral(" where ") + w).toString(),
               QStringLiteral("Hlavná 47"));
@@ -214,9 +214,9 @@ TEST_F(LegacyTest, EditDialogSavesNothingItCouldNotCheckAndNoRowWithoutAKey)
     EXPECT_TRUE(d->KLUC().trimmed().isEmpty());
     type((*d)[QStringLiteral("MICO")], QStringLiteral("12121212"));
     type((*d)[QStringLiteral("MNAZFIR1")], QStringLiteral("Bez kľúča s.r.o."));
-    presenter_.clear();
+    presenter_->clear();
     click((*d)[QStringLiteral("BTNOK")]);
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
     EXPECT_EQ(count(t("ADRESY"), QStringLiteral("ID is null or rtrim(ID)=''")), 0);
     const QVariant kluc = value(QStringLiteral("select ID from ") + t("ADRESY") + QStringLiteral(" where ICO='   12121212'"));
     EXPECT_EQ(kluc.toString().size(), 24);
@@ -230,10 +230,10 @@ TEST_F(LegacyTest, EditDialogSavesNothingItCouldNotCheckAndNoRowWithoutAKey)
     type((*d)[QStringLiteral("MNAZFIR1")], QStringLiteral("Druhý s.r.o."));
     sql::Statement odpoj(*G_READ_CONNECTION, QStringLiteral("DETACH DATABASE \"") + accountingDatabase() + u'"');
     ASSERT_TRUE(odpoj.execute()) << odpoj.errorInfo().message.toStdString();
-    presenter_.clear();
+    presenter_->clear();
     click((*d)[QStringLiteral("BTNOK")]);
-    ASSERT_FALSE(presenter_.boxes().empty());
-    EXPECT_EQ(presenter_.captionsAndTexts().back(),
+    ASSERT_FALSE(presenter_->boxes().empty());
+    EXPECT_EQ(presenter_->captionsAndTexts().back(),
               QStringLiteral("Upozornenie: IČO    12121212 sa nepodarilo overiť - adresa nie je zapísaná, opakujte operáciu ..."));
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->isVisible());
@@ -284,7 +284,7 @@ TEST_F(LegacyTest, InternalNumberIsGivenBackUnlessSaved)
     EXPECT_EQ((*z)[QStringLiteral("MICO")].text(), QStringLiteral("          2"));
     click((*z)[QStringLiteral("BTNOK")]);
     EXPECT_EQ(count(t("ADRESY"), QStringLiteral("ICO='          2'")), 1);
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 }
 
 TEST_F(LegacyTest, AUserWhoMayOnlyReadChangesNoAddress)
@@ -309,14 +309,14 @@ TEST_F(LegacyTest, AUserWhoMayOnlyReadChangesNoAddress)
         {picker_, "BTNZMENA", [&] { picker_->BTNZMENA(); }},
         {picker_, "BTNVYMAZ", [&] { picker_->BTNVYMAZ(); }},
     };
-    presenter_.answer(gui::Answer::Yes);
+    presenter_->answer(gui::Answer::Yes);
     for (const Tlacidlo &b : tlacidla) {
         SCOPED_TRACE(b.picker->name().toStdString() + " " + b.name);
         EXPECT_FALSE((*b.picker)[QLatin1String(b.name)].isEnabled());
-        presenter_.clear();
+        presenter_->clear();
         b.run();
         EXPECT_EQ(boxes(), odmietnutie);
-        EXPECT_EQ(presenter_.dialogsRun(), 0);
+        EXPECT_EQ(presenter_->dialogsRun(), 0);
         EXPECT_EQ(b.picker->findChild<W_ADR_EDIT_ZD *>(), nullptr);
     }
     // The buttons that only read stay.
@@ -331,14 +331,14 @@ TEST_F(LegacyTest, AUserWhoMayOnlyReadChangesNoAddress)
         W_ADRESAR_POD detail(formular_, QVariant(), nullptr, &zaznam);
         EXPECT_FALSE(detail[QStringLiteral("BTN_OK")].isEnabled());
         type(detail[QStringLiteral("NAZFIR1")], QStringLiteral("Iný názov"));
-        presenter_.clear();
+        presenter_->clear();
         detail.BTN_OK();
         EXPECT_EQ(boxes(), odmietnutie);
     }
     auto *edit = new W_ADR_EDIT_ZD(picker_, QVariant(), picker_->ZOZNAM()->server(), QStringLiteral("E"));
     EXPECT_FALSE((*edit)[QStringLiteral("BTNOK")].isEnabled());
     type((*edit)[QStringLiteral("MNAZFIR1")], QStringLiteral("Iný názov"));
-    presenter_.clear();
+    presenter_->clear();
     edit->BTNOK();
     EXPECT_EQ(boxes(), odmietnutie);
     EXPECT_EQ(adr(1, "NAZFIR1").toString(), QStringLiteral("Kancelária Plus s.r.o."));

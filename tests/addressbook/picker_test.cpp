@@ -42,7 +42,7 @@ TEST_F(PickerTest, OpenedWithThePartnerKeyOfTheForm)
     picker_->ZATVOR();
     otvor(QString(), QStringLiteral("ID_ADR"));
     EXPECT_FALSE(zoznamViditelny());
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 }
 
 TEST_F(PickerTest, OpenedWithANameShowsTheLongestMatchingPrefix)
@@ -99,7 +99,7 @@ TEST_F(PickerTest, NamesWithApostrophesAreFoundByNameAndFilter)
     gui::testing::type((*picker_)[QStringLiteral("FILT_PODNIK")], QStringLiteral("x' or '1'='1"));
     gui::testing::focus((*picker_)[QStringLiteral("FILT_MESTO")]);
     EXPECT_FALSE(zoznamViditelny());
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 }
 
 TEST_F(PickerTest, TransferHandsTheFormTheSevenValues)
@@ -167,7 +167,7 @@ TEST_F(PickerTest, PersonalDataModeNameSearchListsTheStreetOfKirtToo)
     // A partner without its street row is found by no search, by name neither.
     otvor(QStringLiteral("Kancelária"), QString());
     EXPECT_FALSE(zoznamViditelny());
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 }
 
 TEST_F(PickerTest, NameSearchKeepsTheFilterFieldsOfBothPickers)
@@ -214,7 +214,7 @@ TEST_F(PickerTest, NameSearchKeepsTheFilterFieldsOfBothPickers)
             EXPECT_EQ(stlpec(w->ZOZNAM(), QStringLiteral("NAZFIR1")), p.mena) << txt(w->QUERY());
         w->ZATVOR();
     }
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 }
 
 TEST_F(PickerTest, InternalNumberButtonOnlyInZimrava)

@@ -83,7 +83,7 @@ protected:
             EXPECT_EQ(adr(13, "ULICA").toString(), QStringLiteral("D'Arcyho 7"));
         }
         EXPECT_EQ(adr(14, "NAZFIR1").toString(), QStringLiteral("Druhý partner"));
-        EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+        EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
     }
 };
 
@@ -107,7 +107,7 @@ TEST_F(RecordTest, EmptyAddressBookGivesTheFirstPartnerKeyOne)
     }
     EXPECT_EQ(count(t("ADRESAR")), 2);
     EXPECT_EQ(count(t("KIRT")), 1); // the street of the partner written in the GDPR mode
-    EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 }
 
 TEST_F(RecordTest, KeyFollowsRowsWrittenByAnotherWorkstation)
@@ -152,11 +152,11 @@ TEST_F(RecordTest, UpdateWithoutKeyOrOfAVanishedPartnerWritesNothing)
     C_R_ADRESAR r;
     r.NAZFIR1(QStringLiteral("Nikto"));
     EXPECT_FALSE(r.UPDATE());
-    EXPECT_TRUE(presenter_.boxes().empty());
+    EXPECT_TRUE(presenter_->boxes().empty());
     r.ID_ADR(99);
     EXPECT_FALSE(r.UPDATE());
-    ASSERT_EQ(presenter_.boxes().size(), 1u);
-    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Adresár"));
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Adresár"));
     EXPECT_EQ(count(t("ADRESAR"), QStringLiteral("NAZFIR1='Nikto'")), 0);
 }
 
@@ -167,7 +167,7 @@ TEST_F(RecordTest, AFailedInsertIsRolledBackAndReported)
     EXPECT_FALSE(r.INSERT());
     EXPECT_EQ(r.ID_ADR(), 0);
     EXPECT_EQ(count(t("ADRESAR")), 12);
-    ASSERT_FALSE(presenter_.boxes().empty());
+    ASSERT_FALSE(presenter_->boxes().empty());
     // Nothing is left pending on the write connection.
     EXPECT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("update ") + t("ADRESAR") + QStringLiteral(" set TEL='x' where ID_ADR=1")));
     G_SHELL->COMMIT();
@@ -216,7 +216,7 @@ TEST_F(RecordTest, ExecutorReportsAndAnswers)
 {
     SQL_MICRO micro(G_WRITE_CONNECTION);
     EXPECT_FALSE(micro.STMTEXEC(QStringLiteral("updat ADRESAR set")));
-    EXPECT_EQ(presenter_.boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes().size(), 1u);
     EXPECT_TRUE(micro.STMTEXEC(QStringLiteral("update ") + t("ADRESAR") + QStringLiteral(" set TEL='1' where ID_ADR=2")));
     EXPECT_TRUE(micro.ROLLBACK());
     EXPECT_EQ(adr(2, "TEL").toString(), QStringLiteral("032/744 20 31"));
@@ -225,8 +225,8 @@ TEST_F(RecordTest, ExecutorReportsAndAnswers)
     EXPECT_EQ(adr(2, "TEL").toString(), QStringLiteral("2"));
     SQL_MICRO bezSpojenia(nullptr);
     EXPECT_FALSE(bezSpojenia.STMTEXEC(QStringLiteral("select 1")));
-    ASSERT_EQ(presenter_.boxes().size(), 2u);
-    EXPECT_EQ(presenter_.boxes()[1].text, QStringLiteral("Connected  NIE"));
+    ASSERT_EQ(presenter_->boxes().size(), 2u);
+    EXPECT_EQ(presenter_->boxes()[1].text, QStringLiteral("Connected  NIE"));
 }
 
 TEST_F(RecordTest, RunTimeErrorOfTheExecutorIsFourLines)
