@@ -1,12 +1,8 @@
 // The archive's metadata rows and the lookup of an archived copy before a print, with the
 // dialog of archived copies driven as a user would.
 
-#include "core/Connect.h"
-#include "core/Funkcie.h"
-#include "core/Shell.h"
-#include "platform/gui/testing.h"
 #include "publication/DMS.h"
-#include "support/office_fixture.h"
+#include "support/workstation_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,24 +11,19 @@
 
 namespace {
 
-class DmsTest : public OfficeFixture {
+class DmsTest : public WorkstationFixture {
 protected:
-    void SetUp() override
+    bool withDemoData() const override { return false; }
+    void prepareGlobals() override
     {
-        OfficeFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        NAPLNGLOBAL();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
-        G_ACCOUNTING_DATABASE = accountingDatabase();
-        G_YEAR = year();
-        G_TABLE_SUFFIX = suffix();
         G_LOGGED_USER = QStringLiteral("NOVAK");
         G_DMS = QStringLiteral("c:\\archiv");
-        ASSERT_TRUE(PRIPOJ());
-        shell_ = std::make_unique<SHELLOKNO>();
-        G_SHELL = shell_.get();
-        presenter_ = std::make_unique<gui::testing::TestPresenter>();
+    }
+    void SetUp() override
+    {
+        WorkstationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         savedRunWord_ = ROZSIRENIA().RUNWORD;
         ROZSIRENIA().RUNWORD = [this](const QString &path, const QString &mode, const QVariant &number, bool) {
             shown_ << path + u'|' + mode + u'|' + number.toString();
@@ -41,10 +32,7 @@ protected:
     void TearDown() override
     {
         ROZSIRENIA().RUNWORD = savedRunWord_;
-        presenter_.reset();
-        shell_.reset();
-        NAPLNGLOBAL();
-        OfficeFixture::TearDown();
+        WorkstationFixture::TearDown();
     }
 
     QString folder() const { return QStringLiteral("c:\\archiv\\objednavky\\") + year(); }
@@ -74,8 +62,6 @@ protected:
         });
     }
 
-    std::unique_ptr<SHELLOKNO> shell_;
-    std::unique_ptr<gui::testing::TestPresenter> presenter_;
     std::function<void(const QString &, const QString &, const QVariant &, bool)> savedRunWord_;
     QStringList shown_;
 };
@@ -204,11 +190,7 @@ TEST_F(DmsTest, ShowOpensTheArchivedFileOrSaysItIsMissing)
     EXPECT_EQ(presenter_->boxes().front().text,
               QStringLiteral("Dokument ") + folder() + u'\\' + file + QStringLiteral(" neexistuje"));
 
-    ASSERT_TRUE(QDir().mkpath(filePath(QStringLiteral("drive_c/archiv/objednavky/") + year())));
-    QFile f(filePath(QStringLiteral("drive_c/archiv/objednavky/") + year() + u'/' + file));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-    f.close();
+    ASSERT_TRUE(writeFile(QStringLiteral("drive_c/archiv/objednavky/") + year() + u'/' + file, "x"));
     clickInDialog("BTNZOBRAZIT");
     EXPECT_TRUE(HLADAJDOKUMENTDMS(QStringLiteral("Objed\\Objednavka.doc"), 1));
     ASSERT_EQ(shown_.size(), 1);
@@ -220,10 +202,7 @@ TEST_F(DmsTest, AFileOutsideTheArchiveIsNeverOpened)
 {
     const int id = archive(QStringLiteral("1"), QStringLiteral("passwd"), year() + QStringLiteral("-01-02"));
     exec(QStringLiteral("update ") + dms() + QStringLiteral(" set cesta_fs='c:\\archiv\\..\\tajne' where ID=") + QString::number(id));
-    ASSERT_TRUE(QDir().mkpath(filePath(QStringLiteral("drive_c/tajne"))));
-    QFile f(filePath(QStringLiteral("drive_c/tajne/passwd")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    ASSERT_TRUE(writeFile(QStringLiteral("drive_c/tajne/passwd")));
     clickInDialog("BTNZOBRAZIT");
     EXPECT_TRUE(HLADAJDOKUMENTDMS(QStringLiteral("Objed\\Objednavka.doc"), 1));
     EXPECT_TRUE(shown_.isEmpty());
@@ -257,11 +236,8 @@ TEST_F(DmsTest, AReadOnlyUserCannotReplaceTheArchivedDocument)
 TEST_F(DmsTest, ANameOrALinkLeadingOutOfTheArchiveIsNeverOpened)
 {
     const QString archiveFolder = filePath(QStringLiteral("drive_c/archiv/objednavky/") + year());
-    ASSERT_TRUE(QDir().mkpath(archiveFolder) && QDir().mkpath(filePath(QStringLiteral("drive_c/tajne"))));
-    for (const QString &path : QStringList{filePath(QStringLiteral("drive_c/tajne/passwd")), archiveFolder + u"/riadna.docx"}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(writeFile(QStringLiteral("drive_c/tajne/passwd")));
+    ASSERT_TRUE(writeFile(QStringLiteral("drive_c/archiv/objednavky/") + year() + QStringLiteral("/riadna.docx")));
     ASSERT_TRUE(QFile::link(filePath(QStringLiteral("drive_c/tajne/passwd")), archiveFolder + u"/odkaz.docx"));
     ASSERT_TRUE(QFile::link(filePath(QStringLiteral("drive_c/tajne")), archiveFolder + u"/podpriecinok"));
     const struct {

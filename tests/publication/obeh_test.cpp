@@ -1,12 +1,8 @@
 // Submission of a demo order into the approval workflow: the archive check, the document
 // row and its steps in both variants, and the refusal of a second submission.
 
-#include "core/Connect.h"
-#include "core/Funkcie.h"
-#include "core/Shell.h"
-#include "platform/gui/testing.h"
 #include "publication/ObehDokladov.h"
-#include "support/office_fixture.h"
+#include "support/workstation_fixture.h"
 
 #include <QDate>
 
@@ -14,25 +10,19 @@
 
 namespace {
 
-class ObehTest : public DemoOfficeFixture {
+class ObehTest : public WorkstationFixture {
 protected:
-    void SetUp() override
+    void prepareGlobals() override
     {
-        DemoOfficeFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        NAPLNGLOBAL();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
-        G_ACCOUNTING_DATABASE = accountingDatabase();
-        G_YEAR = year();
-        G_TABLE_SUFFIX = suffix();
         G_LOGGED_USER = QStringLiteral("NOVAK");
         G_DOCUMENT_CIRCULATION = QStringLiteral("ANO");
-        ASSERT_TRUE(PRIPOJ());
-        shell_ = std::make_unique<SHELLOKNO>();
-        G_SHELL = shell_.get();
-        presenter_ = std::make_unique<gui::testing::TestPresenter>();
-        key_ = value(QStringLiteral("select tmst from objednavky") + suffix() + QStringLiteral(" where cislo=1")).toString();
+    }
+    void SetUp() override
+    {
+        WorkstationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        key_ = tmst(1);
         // The accounting system's workflow tables as an office has them.
         ASSERT_TRUE(exec(QStringLiteral("create table A_USER (uzivatel varchar(20), uzivatel_meno varchar(30), uzivatel_priezv varchar(30))")));
         exec(QStringLiteral("insert into A_USER values ('NOVAK', 'Ján', 'O''Novák')"));
@@ -47,13 +37,6 @@ protected:
             "ROLA varchar(20), STAV char(1), UZIV_KOD varchar(20), UZIV_MENO varchar(60), DAT_VYK varchar(10), DAT_DO varchar(10), "
             "cas_vyk varchar(8), DNI int, PORADIE int, KROK varchar(10), POZN varchar(10), NARADE varchar(10), POV_KUHR char(1))");
         ASSERT_TRUE(exec(flow));
-    }
-    void TearDown() override
-    {
-        presenter_.reset();
-        shell_.reset();
-        NAPLNGLOBAL();
-        DemoOfficeFixture::TearDown();
     }
     // The document table: 16 columns for the simplified submission, 17 for the full one.
     void documentTable(bool full)
@@ -73,8 +56,6 @@ protected:
                  + year() + u')');
     }
 
-    std::unique_ptr<SHELLOKNO> shell_;
-    std::unique_ptr<gui::testing::TestPresenter> presenter_;
     QString key_;
 };
 

@@ -9,7 +9,7 @@
 #include "platform/services/loopback_server.h"
 #include "platform/sql/sql.h"
 #include "publication/WebSluzby.h"
-#include "support/office_fixture.h"
+#include "publication_fixture.h"
 #include "support/opened_documents.h"
 
 #include <QDir>
@@ -23,42 +23,9 @@
 
 namespace {
 
-class WebSluzbyTest : public OfficeFixture {
+class WebSluzbyTest : public PublicationFixture {
 protected:
-    void SetUp() override
-    {
-        OfficeFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        NAPLNGLOBAL();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
-        G_ACCOUNTING_DATABASE = accountingDatabase();
-        G_YEAR = year();
-        G_TABLE_SUFFIX = suffix();
-        G_USER_CODE = QStringLiteral("NOVAK");
-        G_LOGGED_USER = QStringLiteral("NOVAK");
-        G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
-        G_PUBLICATION_LOGIN = QStringLiteral("obec");
-        G_PUBLICATION_PASSWORD = QStringLiteral("Zver-Heslo-1");
-        ASSERT_TRUE(PRIPOJ());
-        shell_ = std::make_unique<SHELLOKNO>();
-        G_SHELL = shell_.get();
-        presenter_ = std::make_unique<gui::testing::TestPresenter>();
-    }
-    void TearDown() override
-    {
-        presenter_.reset();
-        shell_.reset();
-        NAPLNGLOBAL();
-        OfficeFixture::TearDown();
-    }
-
-    // The helper services' gateway, as an office sets it in the parameter table.
-    void gateway(const LoopbackServer &server)
-    {
-        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_URL', '%1')")
-                 .arg(server.url(QStringLiteral("/brana"))));
-    }
+    bool withDemoData() const override { return false; }
 
     static QJsonObject body(const LoopbackServer &server, int index = 0)
     {
@@ -76,19 +43,13 @@ protected:
     }
 
     std::vector<QString> boxes() const { return presenter_->captionsAndTexts(); }
-
-    std::unique_ptr<SHELLOKNO> shell_;
-    std::unique_ptr<gui::testing::TestPresenter> presenter_;
 };
 
 } // namespace
 
 TEST_F(WebSluzbyTest, TheNewerProviderGetsTheOrderWithItsScanAndGivesTheIdentifier)
 {
-    QFile scan(filePath(QStringLiteral("sken.pdf")));
-    ASSERT_TRUE(scan.open(QIODevice::WriteOnly));
-    scan.write("%PDF");
-    scan.close();
+    ASSERT_TRUE(writeFile(QStringLiteral("sken.pdf"), "%PDF"));
     LoopbackServer server({{200, R"({"ok":true,"identifier":9001})"}});
     G_ZVER_URL = server.url(QStringLiteral("/register"));
 
@@ -265,10 +226,7 @@ TEST_F(WebSluzbyTest, AnUpdateCheckWithoutAGatewaySaysSoAndStartUpGoesOn)
 
 TEST_F(WebSluzbyTest, TheArchiveStoresTheDocumentWithItsMetadataRow)
 {
-    QFile doc(filePath(QStringLiteral("objednavka_00042.docx")));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.write("PK");
-    doc.close();
+    ASSERT_TRUE(writeFile(QStringLiteral("objednavka_00042.docx"), "PK"));
     LoopbackServer server({{200, R"({"ok":true,"id":314})"}});
     gateway(server);
     const int id = WS_ZAPISDODMS(QStringLiteral("12 Mar 2021 10:00:00:000"), 42, QStringLiteral("NOVAK"),
@@ -298,10 +256,7 @@ TEST_F(WebSluzbyTest, TheArchiveStoresTheDocumentWithItsMetadataRow)
 
 TEST_F(WebSluzbyTest, AStoredDocumentWhoseVersionMarkFailsIsStillStored)
 {
-    QFile doc(filePath(QStringLiteral("objednavka_00042.docx")));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.write("PK");
-    doc.close();
+    ASSERT_TRUE(writeFile(QStringLiteral("objednavka_00042.docx"), "PK"));
     // The version column cannot be written: the archive has stored the document already.
     ASSERT_TRUE(exec(QStringLiteral("alter table ") + accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA drop column verzia")));
     LoopbackServer server({{200, R"({"ok":true,"id":314})"}});
@@ -317,9 +272,7 @@ TEST_F(WebSluzbyTest, AStoredDocumentWhoseVersionMarkFailsIsStillStored)
 
 TEST_F(WebSluzbyTest, AnArchiveStoreThatFailsGivesMinusOne)
 {
-    QFile doc(filePath(QStringLiteral("a.docx")));
-    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-    doc.close();
+    ASSERT_TRUE(writeFile(QStringLiteral("a.docx")));
     LoopbackServer server({{200, R"({"ok":false,"error":"Súbor sa nepodarilo uložiť"})"}});
     gateway(server);
     EXPECT_EQ(WS_ZAPISDODMS(QStringLiteral("t"), 42, QStringLiteral("NOVAK"), filePath(QStringLiteral("a.docx")),

@@ -2,14 +2,10 @@
 // identifier written back, a refusal or a "No" leaving the row as it was, the automatic
 // publication without questions, and the withdrawal.
 
-#include "core/Connect.h"
-#include "core/Funkcie.h"
-#include "core/Shell.h"
-#include "platform/gui/testing.h"
 #include "platform/services/loopback_server.h"
 #include "publication/DMS.h"
 #include "publication/Zverejnenie.h"
-#include "support/office_fixture.h"
+#include "publication_fixture.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -26,36 +22,15 @@
 
 namespace {
 
-class ZverejnenieTest : public DemoOfficeFixture {
+class ZverejnenieTest : public PublicationFixture {
 protected:
     void SetUp() override
     {
-        DemoOfficeFixture::SetUp();
+        PublicationFixture::SetUp();
         if (HasFatalFailure())
             return;
-        NAPLNGLOBAL();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
-        G_ACCOUNTING_DATABASE = accountingDatabase();
-        G_YEAR = year();
-        G_TABLE_SUFFIX = suffix();
-        G_USER_CODE = QStringLiteral("NOVAK");
-        G_LOGGED_USER = QStringLiteral("NOVAK");
-        G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
-        G_PUBLICATION_LOGIN = QStringLiteral("obec");
-        G_PUBLICATION_PASSWORD = QStringLiteral("Zver-Heslo-1");
-        ASSERT_TRUE(PRIPOJ());
-        shell_ = std::make_unique<SHELLOKNO>();
-        G_SHELL = shell_.get();
-        presenter_ = std::make_unique<gui::testing::TestPresenter>();
-        key_ = value(QStringLiteral("select tmst from objednavky") + suffix() + QStringLiteral(" where cislo=1")).toString();
+        key_ = tmst(1);
         ASSERT_FALSE(key_.isEmpty());
-    }
-    void TearDown() override
-    {
-        presenter_.reset();
-        shell_.reset();
-        NAPLNGLOBAL();
-        DemoOfficeFixture::TearDown();
     }
 
     // idzverejnene, chkzverejnit and datzverej of order 1.
@@ -68,8 +43,6 @@ protected:
     }
     QString today() const { return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")); }
 
-    std::unique_ptr<SHELLOKNO> shell_;
-    std::unique_ptr<gui::testing::TestPresenter> presenter_;
     QString key_;
 };
 
@@ -133,7 +106,7 @@ TEST_F(ZverejnenieTest, AnAutomaticPublicationAsksNothingAndIsLogged)
     G_ZVER_URL = server.url(QStringLiteral("/register"));
     EXPECT_TRUE(AUTOMATICKYZVEREJNIT(key_));
     EXPECT_EQ(state(), QStringLiteral("77|.T.|") + today());
-    const QString key2 = value(QStringLiteral("select tmst from objednavky") + suffix() + QStringLiteral(" where cislo=2")).toString();
+    const QString key2 = tmst(2);
     EXPECT_FALSE(AUTOMATICKYZVEREJNIT(key2));
     EXPECT_EQ(state(2), QStringLiteral("0|.F.|"));
     EXPECT_EQ(count(protokol), logged + 2);

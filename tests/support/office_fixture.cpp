@@ -1,6 +1,8 @@
 #include "office_fixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 void OfficeFixture::SetUp()
 {
@@ -39,6 +41,16 @@ QString OfficeFixture::folder() const
 QString OfficeFixture::filePath(const QString &name) const
 {
     return QDir(folder()).filePath(name);
+}
+
+bool OfficeFixture::writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = filePath(name);
+    QFile f(path);
+    const bool ok = QDir().mkpath(QFileInfo(path).path()) && f.open(QIODevice::WriteOnly)
+                    && f.write(content) == content.size() && f.flush();
+    EXPECT_TRUE(ok) << "cannot write " << path.toStdString();
+    return ok;
 }
 
 sql::ConnectionSettings OfficeFixture::connectionSettings() const

@@ -36,6 +36,9 @@ protected:
     // The working folder and paths in it.
     QString folder() const;
     QString filePath(const QString &name) const;
+    // A file of the working folder written with the content, its folders made; false (and the
+    // failure reported) when it cannot be written.
+    bool writeFile(const QString &name, const QByteArray &content = QByteArray());
 
     // The year of the office ("2026") and the orders' table suffix.
     QString year() const { return names_.year; }

@@ -3,7 +3,8 @@
 // The demo office as a workstation opens it: the system's globals reset, the field formats
 // registered, the data source, the accounting database and the year set, both connections
 // open, the shell and a test presenter. A fixture sets what it needs of the user and the
-// office in prepareGlobals(), which runs before the connections open.
+// office in prepareGlobals(), which runs before the connections open; an office without the
+// demo's data overrides withDemoData().
 
 #include "core/Connect.h"
 #include "core/Funkcie.h"
@@ -48,6 +49,23 @@ protected:
 
     // The user's and the office's globals a fixture needs before the connections open.
     virtual void prepareGlobals() {}
+
+    // The key (tmst) of the year's order by its number.
+    QString tmst(int cislo)
+    {
+        return value(QStringLiteral("select tmst from objednavky") + suffix() + QStringLiteral(" where cislo=")
+                     + QString::number(cislo))
+            .toString();
+    }
+
+    // The helper services' gateway at a test's loopback server, as an office sets it in its
+    // parameter table.
+    template <class SERVER>
+    void gateway(const SERVER &server)
+    {
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_URL', '%1')")
+                 .arg(server.url(QStringLiteral("/brana"))));
+    }
 
     std::unique_ptr<SHELLOKNO> shell_;
     std::unique_ptr<gui::testing::TestPresenter> presenter_;
