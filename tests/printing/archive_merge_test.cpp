@@ -21,10 +21,6 @@ protected:
         GDMSCezSQL = true;
         G_DMS = QStringLiteral("c:\\archiv");
     }
-    void gateway(const LoopbackServer &server)
-    {
-        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_URL', '%1')").arg(server.url(QStringLiteral("/brana"))));
-    }
     static QJsonObject body(const LoopbackServer &server, int index)
     {
         return QJsonDocument::fromJson(server.received().value(index).body).object();

@@ -90,21 +90,6 @@ protected:
     OTVORENE shown_;
 };
 
-QString docxText(const QString &path)
-{
-    QList<office::ZipEntry> entries;
-    if (!office::readZip(path, &entries))
-        return QStringLiteral("<unreadable>");
-    const office::ZipEntry *doc = office::findEntry(entries, QStringLiteral("word/document.xml"));
-    if (!doc)
-        return QStringLiteral("<no body>");
-    QString xml = QString::fromUtf8(doc->data);
-    xml.replace(QStringLiteral("</w:p>"), QStringLiteral("\n"));
-    xml.replace(QStringLiteral("<w:tab/>"), QStringLiteral("\t"));
-    xml.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    return xml.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-}
-
 } // namespace
 
 TEST_F(DemoOfficePrintTest, ANewcomerPrintsAnOrderTheListReportAndTheBudgetReport)

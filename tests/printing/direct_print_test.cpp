@@ -144,7 +144,7 @@ TEST_F(DirectPrintTest, AVoucherStoredThroughTheArchiveIsRecordedAsAVoucher)
     GDMSCezSQL = true;
     G_DMS = QStringLiteral("c:\\archiv");
     LoopbackServer server({{200, R"({"ok":true,"id":77})"}, {200, R"({"ok":false,"error":"Dokument 77 neexistuje"})"}});
-    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_URL', '%1')").arg(server.url(QStringLiteral("/brana"))));
+    gateway(server);
     const QString key = voucher(QStringLiteral("12.50"));
     ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač plat.pouk."), key)) << boxes().join(u'\n').toStdString();
     ASSERT_GE(server.received().size(), 1) << boxes().join(u'\n').toStdString();

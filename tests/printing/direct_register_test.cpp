@@ -1,48 +1,30 @@
 // The register window's print button without printing through SQL: the direct path fills
 // hrmtlac.dbf from the current order and the merged document is shown.
 
-#include "register/register_window_fixture.h"
-
-#include "print_fixture.h"
+#include "register_print_fixture.h"
 
 #include "platform/dbf/table.h"
 #include "printing/TlacPriama.h"
 
 namespace {
 
-class DirectRegisterTest : public RegisterWindowFixture {
+class DirectRegisterTest : public RegisterPrintFixture {
 protected:
     void SetUp() override
     {
-        RegisterWindowFixture::SetUp();
+        RegisterPrintFixture::SetUp();
         if (HasFatalFailure())
             return;
-        const QString from = QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/Objed/");
-        QDir().mkpath(filePath(QStringLiteral("vzory/Objed")));
-        for (const QString &name : QDir(from).entryList(QDir::Files))
-            QFile::copy(from + name, filePath(QStringLiteral("vzory/Objed/")) + name);
-        QFile::copy(from + QStringLiteral("Objednavka.docx"), filePath(QStringLiteral("vzory/Objed/Objednavka15.docx")));
+        QFile::copy(filePath(QStringLiteral("vzory/Objed/Objednavka.docx")), filePath(QStringLiteral("vzory/Objed/Objednavka15.docx")));
         QDir().mkpath(filePath(QStringLiteral("hrmtlac")));
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &shown_, "open");
-        REGISTRUJTLAC();
         REGISTRUJTLACPRIAMU();
     }
     void TearDown() override
     {
         TLACPRIAMA() = nullptr;
         TLACPRIAMA15() = nullptr;
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        RegisterWindowFixture::TearDown();
+        RegisterPrintFixture::TearDown();
     }
-    static QString docxText(const QString &path)
-    {
-        QList<office::ZipEntry> entries;
-        if (!office::readZip(path, &entries))
-            return {};
-        const office::ZipEntry *doc = office::findEntry(entries, QStringLiteral("word/document.xml"));
-        return doc ? QString::fromUtf8(doc->data).remove(QRegularExpression(QStringLiteral("<[^>]*>"))) : QString();
-    }
-    OTVORENE shown_;
 };
 
 } // namespace

@@ -2,16 +2,12 @@
 // preparation, the commands that store, sum, count, read rows and ask the user, and the
 // messages of its errors.
 
-#include "core/Connect.h"
-#include "core/Funkcie.h"
-#include "core/Shell.h"
 #include "core/UTILITY.h"
-#include "platform/gui/testing.h"
 #include "platform/rt/dates.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
 #include "printing/TlacInterpreter.h"
-#include "support/office_fixture.h"
+#include "support/workstation_fixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,26 +20,23 @@
 
 namespace {
 
-class InterpreterTest : public OfficeFixture {
+class InterpreterTest : public WorkstationFixture {
 protected:
+    bool withDemoData() const override { return false; }
+    void prepareGlobals() override
+    {
+        ZRUSPREMENNETLAC();
+        G_YEAR = QStringLiteral("2021");
+        G_LOGGED_USER = QStringLiteral("NOVAK");
+    }
     void SetUp() override
     {
-        OfficeFixture::SetUp();
+        WorkstationFixture::SetUp();
         if (HasFatalFailure())
             return;
         QFile schema(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/schema/legacy.sql"));
         ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
         ASSERT_TRUE(runScript(QString::fromUtf8(schema.readAll())));
-        NAPLNGLOBAL();
-        ZRUSPREMENNETLAC();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
-        G_ACCOUNTING_DATABASE = accountingDatabase();
-        G_YEAR = QStringLiteral("2021");
-        G_TABLE_SUFFIX = suffix();
-        G_LOGGED_USER = QStringLiteral("NOVAK");
-        ASSERT_TRUE(PRIPOJ());
-        shell_ = std::make_unique<SHELLOKNO>();
-        G_SHELL = shell_.get();
         exec(QStringLiteral("create table tlacvzor (rodcis int, meno char(20), psc numeric(5,0), datum date)"));
         exec(QStringLiteral("insert into tlacvzor values (7, 'Ján', 12345, '2021-12-24')"));
         exec(QStringLiteral("insert into tlacvzor values (8, 'Eva', 2345, '2021-01-02')"));
@@ -63,9 +56,7 @@ protected:
         ZRUSPREMENNETLAC();
         if (G_NOTICE_WINDOW)
             delete G_NOTICE_WINDOW.data();
-        shell_.reset();
-        NAPLNGLOBAL();
-        OfficeFixture::TearDown();
+        WorkstationFixture::TearDown();
     }
 
     VYSLEDOKPRO run(const QString &code, const QVariant &x1 = {}, const QVariant &x2 = {}, const QVariant &x3 = {},
@@ -82,8 +73,6 @@ protected:
         return rt::valueToText(v.hodnota);
     }
 
-    gui::testing::TestPresenter presenter_;
-    std::unique_ptr<SHELLOKNO> shell_;
     std::unique_ptr<sql::Select> row_;
 };
 
@@ -166,12 +155,12 @@ TEST_F(InterpreterTest, TemplateLinesAsATable)
         {"CloseAktual", {}, {}, {}, false, u""_qs, {}},
     };
     for (const Line &l : lines) {
-        presenter_.clear();
+        presenter_->clear();
         const VYSLEDOKPRO v = run(QString::fromUtf8(l.code), l.x1, l.x2, l.x3, l.ret, u"uhrady"_qs);
         const QString name = QString::fromUtf8(l.code) + u" " + l.x1.toString();
         EXPECT_EQ(shown(v), l.result) << name.toStdString();
         QStringList boxes;
-        for (const QString &b : presenter_.captionsAndTexts())
+        for (const QString &b : presenter_->captionsAndTexts())
             boxes << b;
         EXPECT_EQ(boxes, l.boxes) << name.toStdString();
     }
@@ -193,17 +182,17 @@ TEST_F(InterpreterTest, TemplateSqlRunsOnlyAsASelectAndAFailedOneReturnsNil)
     for (const QString &statement :
          {u"delete from uhrady"_qs, u"select 1 as PoplSuma; delete from uhrady"_qs,
           u"select 1 as PoplSuma delete from uhrady"_qs, u"select count(*) as PoplSuma into kopia from uhrady"_qs}) {
-        presenter_.clear();
+        presenter_->clear();
         EXPECT_TRUE(run(u"SelectSuma"_qs, statement, {}, u"S"_qs).isNil());
-        ASSERT_EQ(presenter_.boxes().size(), 1u);
-        EXPECT_EQ(presenter_.boxes()[0].caption, u"SQLSelect"_qs);
+        ASSERT_EQ(presenter_->boxes().size(), 1u);
+        EXPECT_EQ(presenter_->boxes()[0].caption, u"SQLSelect"_qs);
     }
     EXPECT_EQ(count(u"uhrady"_qs), 4);
-    presenter_.clear();
+    presenter_->clear();
     // a rejected statement: the check's box, nil, no variable assigned
     EXPECT_TRUE(run(u"SumaSPodmienkou"_qs, u"suma"_qs, {}, u"S"_qs, true, u"uhrady"_qs).isNil());
-    ASSERT_EQ(presenter_.boxes().size(), 1u);
-    EXPECT_EQ(presenter_.boxes()[0].caption, u"SQLSelect"_qs);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, u"SQLSelect"_qs);
     bool exists = true;
     PREMENNATLAC(u"S"_qs, &exists);
     EXPECT_FALSE(exists);
@@ -221,7 +210,7 @@ TEST_F(InterpreterTest, CurrentQueryOpenedWithTheRegisterFilterAndClosed)
     EXPECT_EQ(DBTLAC()->recCount(), 3);
     EXPECT_EQ(shown(run(u"CloseAktual"_qs, {}, {}, {}, false)), u""_qs);
     EXPECT_EQ(DBTLAC(), nullptr);
-    EXPECT_TRUE(presenter_.boxes().empty());
+    EXPECT_TRUE(presenter_->boxes().empty());
 }
 
 TEST_F(InterpreterTest, RowCommandsSeekSkipAndTaxpayer)
@@ -230,7 +219,7 @@ TEST_F(InterpreterTest, RowCommandsSeekSkipAndTaxpayer)
     EXPECT_EQ(row_->value(u"rodcis"_qs).toInt(), 8);
     EXPECT_TRUE(run(u"SeekRodcis"_qs, u"55"_qs).prijemca);
     EXPECT_EQ(row_->value(u"rodcis"_qs).toInt(), 7);
-    EXPECT_EQ(presenter_.captionsAndTexts(), (std::vector<QString>{u"        55: Rodné číslo sa nenašlo"_qs}));
+    EXPECT_EQ(presenter_->captionsAndTexts(), (std::vector<QString>{u"        55: Rodné číslo sa nenašlo"_qs}));
 
     // without the repeated-print switch the row stays and the call gives nil
     EXPECT_TRUE(run(u"EvidPoplSkip"_qs).isNil());
@@ -259,10 +248,10 @@ TEST_F(InterpreterTest, ScreenCasAndTheNoticeWindow)
 {
     NASTAVPREMENNUTLAC(u"CISLO"_qs, 125.0);
     run(u"Screen"_qs, u"CISLO"_qs);
-    ASSERT_EQ(presenter_.boxes().size(), 1u);
-    EXPECT_TRUE(presenter_.boxes()[0].caption.startsWith(u"[N]"_qs));
-    EXPECT_TRUE(presenter_.boxes()[0].caption.endsWith(u"125"_qs));
-    EXPECT_EQ(presenter_.boxes()[0].text, u"x2"_qs);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_TRUE(presenter_->boxes()[0].caption.startsWith(u"[N]"_qs));
+    EXPECT_TRUE(presenter_->boxes()[0].caption.endsWith(u"125"_qs));
+    EXPECT_EQ(presenter_->boxes()[0].text, u"x2"_qs);
 
     const QString cas = run(u"Cas"_qs, u"CAS"_qs).hodnota.toString();
     EXPECT_TRUE(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d$"_qs).match(cas).hasMatch()) << cas.toStdString();
@@ -282,7 +271,7 @@ TEST_F(InterpreterTest, DialogsLeaveTheirAnswersForLaterLines)
     using gui::testing::click;
     using gui::testing::find;
     using gui::testing::type;
-    presenter_.onDialog([](gui::DialogWindow &d) {
+    presenter_->onDialog([](gui::DialogWindow &d) {
         type(*find(d, u"EDIT"_qs), u"  Hlavná  "_qs);
         click(*find(d, u"OK"_qs));
     });
@@ -290,12 +279,12 @@ TEST_F(InterpreterTest, DialogsLeaveTheirAnswersForLaterLines)
     EXPECT_EQ(G_DIALOG_RESULT1, u"Hlavná"_qs);
     EXPECT_EQ(shown(run(u"StoreChar"_qs, u"ulica CLIP_DIALOG1"_qs)), u"ulica Hlavná"_qs);
 
-    presenter_.onDialog([](gui::DialogWindow &d) { click(*find(d, u"NÁVRAT"_qs)); });
+    presenter_->onDialog([](gui::DialogWindow &d) { click(*find(d, u"NÁVRAT"_qs)); });
     run(u"Dialog1"_qs);
     EXPECT_EQ(G_DIALOG_RESULT1, u"_NAVRAT"_qs);
 
     QString start1, start2;
-    presenter_.onDialog([&](gui::DialogWindow &d) {
+    presenter_->onDialog([&](gui::DialogWindow &d) {
         start1 = find(d, u"EDIT1"_qs)->text();
         start2 = find(d, u"EDIT2"_qs)->text();
         click(*find(d, u"OK"_qs));
@@ -306,7 +295,7 @@ TEST_F(InterpreterTest, DialogsLeaveTheirAnswersForLaterLines)
     EXPECT_EQ(G_DIALOG_RESULT1, u"x1"_qs);
 
     G_PERIOD_FROM = QDate(2021, 1, 1);
-    presenter_.onDialog([](gui::DialogWindow &d) { click(*find(d, u"NÁVRAT"_qs)); });
+    presenter_->onDialog([](gui::DialogWindow &d) { click(*find(d, u"NÁVRAT"_qs)); });
     run(u"DialogOdDo"_qs);
     EXPECT_FALSE(G_PERIOD_FROM.isValid());
     EXPECT_EQ(shown(run(u"StoreChar"_qs, u"od G_DATUMOD"_qs)), u"od "_qs + rt::emptyDateText());
@@ -371,7 +360,7 @@ TEST_F(FeeProgramsTest, InstalmentsSumTheFirstFourOfTheFeeKind)
     NASTAVPREMENNUTLAC(u"G_RODCIS"_qs, 7.0);
     EXPECT_TRUE(program(u"SPLÁTKY"_qs).isNil());
     EXPECT_EQ(list("G_SUMASPL"), cisla({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_TRUE(presenter_.boxes().empty());
+    EXPECT_TRUE(presenter_->boxes().empty());
 }
 
 TEST_F(FeeProgramsTest, PaymentsAreTheFourEarliestOfTheAreaAndKinds)
@@ -389,7 +378,7 @@ TEST_F(FeeProgramsTest, PaymentsAreTheFourEarliestOfTheAreaAndKinds)
     EXPECT_TRUE(program(u"ÚHRADY"_qs).isNil());
     EXPECT_EQ(list("G_SUMAUHR"), cisla({10.5, 20, 0, 0}));
     EXPECT_EQ(list("G_DATUMUHR").mid(2), (QVariantList{QString(10, u' '), QString(10, u' ')}));
-    EXPECT_TRUE(presenter_.boxes().empty());
+    EXPECT_TRUE(presenter_->boxes().empty());
 }
 
 TEST_F(FeeProgramsTest, OverpaymentIsSetAgainstTheInstalmentsInTurn)
@@ -426,15 +415,15 @@ TEST_F(FeeProgramsTest, FeeKindNameAndItsFailures)
     EXPECT_EQ(shown(program(u"NAZOV_KS"_qs)), u"Poplatok za psa"_qs);
     NASTAVPREMENNUTLAC(u"G_INDKS"_qs, QVariantList{u"O'Neil"_qs});
     EXPECT_TRUE(program(u"NAZOV_KS"_qs).isNil());
-    EXPECT_TRUE(presenter_.boxes().empty());
+    EXPECT_TRUE(presenter_->boxes().empty());
     // A query the server rejects: its box, nil, and the outputs stay reset.
     exec(u"drop table cispristup"_qs);
     EXPECT_TRUE(program(u"NAZOV_KS"_qs).isNil());
     exec(u"drop table splatky"_qs);
     EXPECT_TRUE(program(u"SPLÁTKY"_qs).isNil());
     EXPECT_EQ(list("G_SUMASPL"), cisla({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    ASSERT_EQ(presenter_.boxes().size(), 2u);
-    for (const auto &b : presenter_.boxes())
+    ASSERT_EQ(presenter_->boxes().size(), 2u);
+    for (const auto &b : presenter_->boxes())
         EXPECT_EQ(b.caption, u"SQLSelect"_qs);
 }
 
@@ -495,7 +484,7 @@ TEST_F(StreetListTest, HouseNumbersAreCutOffAndRightAligned)
     property("garaze", QVariant(), 99); // no street: not listed
     G_DIALOG_RESULT1.clear();
     EXPECT_TRUE(run(u"Program"_qs, u"ULICE"_qs).isNil());
-    EXPECT_TRUE(presenter_.boxes().empty()) << presenter_.captionsAndTexts().front().toStdString();
+    EXPECT_TRUE(presenter_->boxes().empty()) << presenter_->captionsAndTexts().front().toStdString();
     const QMap<QString, QString> list = zoznam();
     EXPECT_EQ(list.size(), int(std::size(cases)));
     for (const auto &c : cases)
@@ -508,7 +497,7 @@ TEST_F(StreetListTest, HouseNumbersAreCutOffAndRightAligned)
     G_DIALOG_RESULT1 = u"O'Brien"_qs;
     run(u"Program"_qs, u"ULICE"_qs);
     EXPECT_TRUE(zoznam().isEmpty());
-    EXPECT_TRUE(presenter_.boxes().empty());
+    EXPECT_TRUE(presenter_->boxes().empty());
     // The list belongs to this instance and login.
     EXPECT_EQ(ULICETABULKA(), u"##ulice_NOVAK_"_qs + QString::number(QCoreApplication::applicationPid()));
 }
@@ -521,8 +510,8 @@ TEST_F(StreetListTest, AFailedInsertLeavesTheListEmpty)
     ASSERT_EQ(zoznam().size(), 1);
     exec(u"drop table podnik"_qs);
     EXPECT_TRUE(run(u"Program"_qs, u"ULICE"_qs).isNil());
-    ASSERT_FALSE(presenter_.boxes().empty());
-    EXPECT_EQ(presenter_.boxes().back().caption, u"StmtExec"_qs);
+    ASSERT_FALSE(presenter_->boxes().empty());
+    EXPECT_EQ(presenter_->boxes().back().caption, u"StmtExec"_qs);
     EXPECT_TRUE(zoznam().isEmpty());
     EXPECT_TRUE(PREMENNATLAC(u"STMT"_qs).toString().contains(u" from podnik where ulica like "_qs));
 }

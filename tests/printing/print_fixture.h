@@ -1,22 +1,18 @@
 #pragma once
 
-// The demo office with both connections and the shell open, the print engines handed to
-// the shell, a test presenter, templates under a template folder of the test's own and
+// The demo office as a workstation opens it (support/workstation_fixture.h), the print
+// engines handed to the shell, templates under a template folder of the test's own and
 // the scratch folder c:\tlac on the test's drive c:. Documents "shown" are recorded
 // instead of being opened on the desktop.
 
-#include "core/Connect.h"
-#include "core/Funkcie.h"
-#include "core/Shell.h"
 #include "core/UTILITY.h"
-#include "platform/gui/testing.h"
 #include "platform/office/office.h"
 #include "platform/office/zip_archive.h"
 #include "platform/os/paths.h"
 #include "platform/sql/sql.h"
 #include "printing/Tlac.h"
 #include "printing/ZaklOknoTlac.h"
-#include "support/office_fixture.h"
+#include "support/workstation_fixture.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -39,26 +35,39 @@ public Q_SLOTS:
     void open(const QUrl &url) { files << url.toLocalFile(); }
 };
 
-class PrintFixture : public DemoOfficeFixture {
+// The shipped order templates copied into a template folder of a test's own.
+inline void kopirujVzoryObjednavok(const QString &to)
+{
+    const QString from = QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/Objed/");
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + name, QDir(to).filePath(name));
+}
+
+// The text of a .docx's body: the runs' texts, paragraphs on lines of their own, tabs as tabs.
+inline QString docxText(const QString &path)
+{
+    QList<office::ZipEntry> entries;
+    if (!office::readZip(path, &entries))
+        return QStringLiteral("<unreadable>");
+    const office::ZipEntry *doc = office::findEntry(entries, QStringLiteral("word/document.xml"));
+    if (!doc)
+        return QStringLiteral("<no body>");
+    QString xml = QString::fromUtf8(doc->data);
+    xml.replace(QStringLiteral("</w:p>"), QStringLiteral("\n"));
+    xml.replace(QStringLiteral("<w:tab/>"), QStringLiteral("\t"));
+    xml.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return xml.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+class PrintFixture : public WorkstationFixture {
 protected:
-    void SetUp() override
+    void prepareGlobals() override
     {
-        DemoOfficeFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        NAPLNGLOBAL();
         os::clearDriveRoots();
         os::setDriveRoot(u'c', filePath(QStringLiteral("drive_c")));
-        QDir().mkpath(filePath(QStringLiteral("drive_c/vzory/Objed")));
+        kopirujVzoryObjednavok(filePath(QStringLiteral("drive_c/vzory/Objed")));
         QDir().mkpath(filePath(QStringLiteral("drive_c/tlac")));
-        for (const QString &name : QDir(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/Objed")).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/Objed/") + name,
-                        filePath(QStringLiteral("drive_c/vzory/Objed/")) + name);
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
-        G_ACCOUNTING_DATABASE = accountingDatabase();
-        NASTAVROK(QDate::currentDate());
-        G_YEAR = year();
-        G_TABLE_SUFFIX = suffix();
         G_LOGGED_USER = QStringLiteral("SPRAVCA");
         G_USER_CODE = QStringLiteral("SPRAVCA");
         G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
@@ -68,11 +77,13 @@ protected:
         G_TEMPLATE_DIR = QStringLiteral("c:\\vzory");
         G_DOCUMENT_CIRCULATION = QStringLiteral("NIE");
         G_PRINT_DEPARTMENT = QStringLiteral("Ekonomické oddelenie");
-        ASSERT_TRUE(PRIPOJ());
-        shell_ = std::make_unique<SHELLOKNO>();
-        G_SHELL = shell_.get();
+    }
+    void SetUp() override
+    {
+        WorkstationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         G_SHELL->ZISTISTLPCEOBJEDNAVOK();
-        presenter_ = std::make_unique<gui::testing::TestPresenter>();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &shown_, "open");
         ROZSIRENIA() = SHELLROZSIRENIA();
         REGISTRUJTLAC();
@@ -81,19 +92,8 @@ protected:
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         ROZSIRENIA() = SHELLROZSIRENIA();
-        presenter_.reset();
-        shell_.reset();
-        NAPLNGLOBAL();
+        WorkstationFixture::TearDown();
         os::clearDriveRoots();
-        DemoOfficeFixture::TearDown();
-    }
-
-    // The order's key by its number.
-    QString tmst(int cislo)
-    {
-        return value(QStringLiteral("select tmst from objednavky") + suffix() + QStringLiteral(" where cislo=")
-                     + QString::number(cislo))
-            .toString();
     }
 
     // The work table's one row, column by column, as the read connection returns it.
@@ -122,21 +122,6 @@ protected:
         return out;
     }
 
-    // The text of a .docx's body: the runs' texts, paragraphs on lines of their own.
-    static QString docxText(const QString &path)
-    {
-        QList<office::ZipEntry> entries;
-        if (!office::readZip(path, &entries))
-            return QStringLiteral("<unreadable>");
-        const office::ZipEntry *doc = office::findEntry(entries, QStringLiteral("word/document.xml"));
-        if (!doc)
-            return QStringLiteral("<no body>");
-        QString xml = QString::fromUtf8(doc->data);
-        xml.replace(QStringLiteral("</w:p>"), QStringLiteral("\n"));
-        xml.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-        return xml.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    }
-
     QStringList boxes() const
     {
         QStringList out;
@@ -145,7 +130,5 @@ protected:
         return out;
     }
 
-    std::unique_ptr<SHELLOKNO> shell_;
-    std::unique_ptr<gui::testing::TestPresenter> presenter_;
     OTVORENE shown_;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+// The register window of the demo office started as one of its users
+// (register/register_window_fixture.h), with the shipped order templates in the office's
+// template folder "vzory", the print commands registered and the documents "shown"
+// recorded instead of being opened on the desktop.
+
+#include "register/register_window_fixture.h"
+
+#include "print_fixture.h"
+
+class RegisterPrintFixture : public RegisterWindowFixture {
+protected:
+    void SetUp() override
+    {
+        RegisterWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        kopirujVzoryObjednavok(filePath(QStringLiteral("vzory/Objed")));
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &shown_, "open");
+        REGISTRUJTLAC();
+    }
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        RegisterWindowFixture::TearDown();
+    }
+
+    OTVORENE shown_;
+};
