@@ -15,6 +15,7 @@
 #include "core/Funkcie.h"
 #include "core/Shell.h"
 #include "core/Start.h"
+#include "demo_user.h"
 #include "fieldformats/SPEC.h"
 #include "platform/gui/browse.h"
 #include "platform/gui/testing.h"
@@ -80,16 +81,7 @@ inline void vyberRiadokRozpoctu(gui::DataWindow *f, const QString &begin)
 template <class FORM>
 class DocumentFormFixture : public WorkstationFixture {
 protected:
-    void prepareGlobals() override
-    {
-        REGISTRUJOBRAZKY();
-        G_LOGGED_USER = QStringLiteral("SPRAVCA");
-        G_USER_CODE = QStringLiteral("SPRAVCA");
-        G_USER_NAME = QStringLiteral("Mária Kováčová");
-        G_PRIVILEGED_USER = true;
-        G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
-        G_ADDRESS_BOOK = true;
-    }
+    void prepareGlobals() override { PRIHLASSPRAVCUVZOROVEJOBCE(); }
     void SetUp() override
     {
         WorkstationFixture::SetUp();

@@ -27,6 +27,7 @@
 #include "platform/gui/browse.h"
 #include "platform/gui/testing.h"
 #include "register/ZaklOknoZaznam.h"
+#include "support/demo_user.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,18 +96,12 @@ int main(int argc, char **argv)
     NAPLNGLOBAL();
     NASTAVFORMATY();
     registerFieldFormats();
-    REGISTRUJOBRAZKY();
+    PRIHLASSPRAVCUVZOROVEJOBCE();
     G_DATA_SOURCE = QDir(folder).filePath(QStringLiteral("objednavky.db"));
     G_ACCOUNTING_DATABASE = QStringLiteral("uctovnictvo");
     NASTAVROK(QDate::currentDate());
     G_YEAR = args.at(2);
     G_TABLE_SUFFIX = args.at(3);
-    G_LOGGED_USER = QStringLiteral("SPRAVCA");
-    G_USER_CODE = QStringLiteral("SPRAVCA");
-    G_USER_NAME = QStringLiteral("Mária Kováčová");
-    G_PRIVILEGED_USER = true;
-    G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
-    G_ADDRESS_BOOK = true;
     G_HANDLERS = {QStringLiteral("Mária Kováčová")};
     G_RECIPIENTS = {QStringLiteral("Ing. Jozef Baláž, starosta")};
     gui::testing::TestPresenter presenter;
