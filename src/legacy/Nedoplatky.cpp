@@ -119,11 +119,11 @@ bool NEDOPLATOKKROKY(const QVariant &rodcis)
         const qlonglong m = select->value(QStringLiteral("NedoplSuma")).toLongLong();
         select->close();
         PREMNASTAV(QStringLiteral("POCETVIET"), pocet);
-        const QString zrus = jeden ? QString(QStringLiteral("update splatky set preplatok=0 where (substring(LTrim(ks),1,5)=") + K
-                                         + QStringLiteral(") and rodcis=") + kluc(rodcis))
-                                   : QStringLiteral("update splatky set preplatok=0 where (substring(LTrim(ks),1,5)=") + K
-                                         + QStringLiteral(") and rodcis IN (select rodcis from nedopl where substring(LTrim(ks),1,5)=")
-                                         + K + QStringLiteral(" and zvysok<0 and rodcis IN  ") + VYBERPOPLATNIKOV() + QStringLiteral(")");
+        // Every calendar of this code in scope loses its credit, as its arrears records did
+        // above: a taxpayer whose arrears are no longer overpaid keeps no credit either.
+        const QString zrus = QStringLiteral("update splatky set preplatok=0 where (substring(LTrim(ks),1,5)=") + K
+                             + (jeden ? QStringLiteral(") and rodcis=") + kluc(rodcis)
+                                      : QStringLiteral(") and rodcis IN  ") + VYBERPOPLATNIKOV());
         if (!POPLKROK(zrus))
             return false;
         if (pocet > 0) {
@@ -173,15 +173,20 @@ bool NEDOPLATOKKROKY(const QVariant &rodcis)
         if (!POPLKROK(QStringLiteral("update nedopl set preplatok=zvysok  where zvysok < 0 and rodcis In (select rodcis from ") + t
                       + QStringLiteral(" where rodcis1=nedopl.rodcis1) and") + c))
             return false;
-        QString presun = QStringLiteral("update ") + t
-                         + QStringLiteral(" set preplatok=preplatok-(select preplatok from nedopl where substring(LTrim(ks),1,5)=") + K
-                         + QStringLiteral(" and rodcis=") + t + QStringLiteral(".rodcis and rodcis1=") + t
-                         + QStringLiteral(".rodcis1 and preplatok<>0) where");
-        if (jeden)
-            presun += QStringLiteral(" rodcis=") + kluc(rodcis) + QStringLiteral(" and");
-        presun += QStringLiteral(" rodcis IN (select rodcis from nedopl where substring(LTrim(ks),1,5)=") + K
-                  + QStringLiteral(" and preplatok<>0 and rodcis1=") + t + QStringLiteral(".rodcis1 and rodcis IN  ")
-                  + VYBERPOPLATNIKOV() + QStringLiteral(")");
+        // The object's credit is the sum of what its arrears records of this code passed on,
+        // set anew on every run (never added to what an earlier run left), and only on the
+        // objects of this code.
+        const QString objekty = QStringLiteral(" where substring(LTrim(KS),1,5)=") + K
+                                + (jeden ? QStringLiteral(" and rodcis=") + kluc(rodcis)
+                                         : QStringLiteral(" and rodcis IN  ") + VYBERPOPLATNIKOV());
+        if (!POPLKROK(QStringLiteral("update ") + t + QStringLiteral(" set preplatok=0") + objekty))
+            return false;
+        const QString presun = QStringLiteral("update ") + t
+                               + QStringLiteral(" set preplatok=-(select sum(preplatok) from nedopl where substring(LTrim(ks),1,5)=") + K
+                               + QStringLiteral(" and rodcis=") + t + QStringLiteral(".rodcis and rodcis1=") + t
+                               + QStringLiteral(".rodcis1 and preplatok<>0)") + objekty
+                               + QStringLiteral(" and rodcis IN (select rodcis from nedopl where substring(LTrim(ks),1,5)=") + K
+                               + QStringLiteral(" and preplatok<>0 and rodcis1=") + t + QStringLiteral(".rodcis1)");
         if (!POPLKROK(presun))
             return false;
         return POPLKROK(QStringLiteral("update nedopl set zvysok=zvysok-preplatok where preplatok<>0 and") + c);

@@ -135,9 +135,12 @@ DVARIADKY SUMAPENALE(const QVariant &rodcis = QVariant(), const QVariant &rodcis
 DVARIADKY SUMAPOKUTY(const QVariant &rodcis = QVariant(), const QVariant &rodcis1 = QVariant());
 DVARIADKY SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1 = QVariant());
 DVARIADKY SUMADANZOSPLATOK(const QVariant &rodcis = QVariant());
-// The tax of the taxed objects; 0 and *ok false when a table could not be read, so that a
-// failed read is never taken for a tax of 0.
-double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok = nullptr);
+// The tax of the taxed objects (of one register code when kod is given); 0 and *ok false
+// when a table could not be read or none is named, so that a tax not known is never taken
+// for a tax of 0.
+double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok = nullptr, const QString &kod = QString());
+// Whether the host has named at least one object table for the tax sums.
+bool OBJEKTOVETABULKY();
 DVARIADKY SUMAUROK(const QVariant &rodcis = QVariant());
 bool JEOBJEKT(const QString &name);
 // Reads row r (1 or 2) of a two-row result.

@@ -119,8 +119,13 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
 
     // A tax that could not be read is no tax of 0: the calendar stays as it is. Nothing of
     // this calendar is open yet, so nothing is rolled back either.
+    if (!OBJEKTOVETABULKY()) {
+        OZT(QStringLiteral("Splátky"), QStringLiteral("Nie je zadaná tabuľka objektov poplatku - splátkový kalendár sa nemení"));
+        return false;
+    }
+    // The calendar of a register code holds the tax of that code's objects.
     bool danOk = false;
-    double dan = rt::round(SUMADANZOBJEKTOV(key, &danOk), 2);
+    double dan = rt::round(SUMADANZOBJEKTOV(key, &danOk, kod), 2);
     if (!danOk) {
         OZT(QStringLiteral("Splátky"), QStringLiteral("Daň z objektov sa nepodarilo zistiť - splátkový kalendár sa nemení"));
         return false;
@@ -160,8 +165,9 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
     select->close();
     const QString tenRiadok = QStringLiteral(" where tmst=") + sql::quote(tmst) + riadok;
 
+    // The stored total is the calendar after the relief: it is compared with the tax less
+    // the relief, so that an unchanged tax with a relief stays unchanged.
     if (ulava != 0) {
-        staraSuma = rt::round(staraSuma - ulava, 2);
         // The full tax is kept before anything is asked, so that no question is answered
         // while this workstation holds the table.
         if (!POPLKROK(QStringLiteral("update splatky set povspl=") + SUMA2(dan) + tenRiadok) || !POPLCOMMIT())
@@ -310,8 +316,9 @@ bool SPLATKYKROKY(const QString &rodcis, bool nedoplAno)
                       + (jeden ? QStringLiteral(" and rodcis = ") + sql::number(key)
                                : QStringLiteral(" and rodcis IN ") + VYBERPOPLATNIKOV());
     const bool zaloha = PREMLOG(QStringLiteral("G_ZALOHA_DO_DANE"));
-    const QString p = QStringLiteral("rodcis=splatky.rodcis and substring(LTrim(kspopl),1,5)=")
-                      + sql::quote(PREM1TEXT(QStringLiteral("G_INDKS")))
+    // Each calendar takes the payments of its own register code: the scope holds every
+    // code of the register, and a payment under one code never pays another code's calendar.
+    const QString p = QStringLiteral("rodcis=splatky.rodcis and substring(LTrim(kspopl),1,5)=substring(LTrim(splatky.ks),1,5)")
                       + QStringLiteral(" and (okruh='DA' or okruh='PO') and (druh='6' or ")
                       + (zaloha ? QStringLiteral("druh='5' or ") : QString()) + QStringLiteral("druh=' ')");
     const bool danZNehn = PREMLOG(QStringLiteral("G_DANZNEHN"));
@@ -326,7 +333,10 @@ bool SPLATKYKROKY(const QString &rodcis, bool nedoplAno)
             return false;
     } else {
         oznam(QStringLiteral("Zvyšok"));
-        if (!POPLKROK(QStringLiteral("update splatky set uhrady=0,splzvysok=0,preplatok=0, ") + zvysky + QStringLiteral(" where ") + c))
+        // The calendar's credit of overpaid arrears stays: the arrears step owns it and
+        // sets it anew when it runs below; without it the credit is still the one that
+        // the arrears record shows as moved here, and clearing it would lose that money.
+        if (!POPLKROK(QStringLiteral("update splatky set uhrady=0,splzvysok=0, ") + zvysky + QStringLiteral(" where ") + c))
             return false;
         if (!POPLKROK(QStringLiteral("update splatky set uhrady=(select sum(suma) from uhrady where ") + p
                       + QStringLiteral(") where rodcis in (select rodcis from uhrady where ") + p + QStringLiteral(") and ") + c))

@@ -178,12 +178,22 @@ DVARIADKY SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1)
     return dvaRiadky(rt::round(a, 2), rt::round(b, 2));
 }
 
-double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok)
+bool OBJEKTOVETABULKY()
+{
+    const int n = qMin(G_FEE_LIST.size(), G_FEE_TABLES.size());
+    for (int i = 0; i < n; ++i)
+        if (!G_FEE_TABLES.at(i).toString().trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok, const QString &kod)
 {
     MONITOR(QStringLiteral("SumaDanZObjektov(p_rodcis)"), rodcis);
     if (ok)
         *ok = false;
     double total = 0;
+    bool citana = false;
     const int n = qMin(G_FEE_LIST.size(), G_FEE_TABLES.size());
     for (int i = 0; i < n; ++i) {
         const QString name = G_FEE_TABLES.at(i).toString().trimmed();
@@ -192,15 +202,18 @@ double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok)
         // A table that cannot be read gives no tax at all rather than a tax without it.
         if (!menoObjektu(name))
             return 0;
-        auto select = spusti(QStringLiteral("select PoplSuma=SUM(p_dan) from ") + name + QStringLiteral(" where rodcis=") + sql::number(rodcis));
+        auto select = spusti(QStringLiteral("select PoplSuma=SUM(p_dan) from ") + name + QStringLiteral(" where rodcis=") + sql::number(rodcis)
+                             + (kod.isEmpty() ? QString() : QStringLiteral(" and substring(ltrim(ks),1,5)=") + sql::quote(kod)));
         if (!select)
             return 0;
         if (select->recCount() > 0 && !select->isNull(QStringLiteral("PoplSuma")))
             total += select->value(QStringLiteral("PoplSuma")).toDouble();
         select->close();
+        citana = true;
     }
+    // Without any object table read the tax is not known, whatever the sum reads.
     if (ok)
-        *ok = true;
+        *ok = citana;
     return rt::round(total, 2);
 }
 
