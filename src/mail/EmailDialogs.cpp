@@ -206,7 +206,30 @@ WEBBROWSER::WEBBROWSER(QWidget *parent) : QTextBrowser(parent)
     setFrameShape(QFrame::NoFrame);
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &WEBBROWSER::followLink);
     OKAY = folder_.isValid();
+}
+
+void WEBBROWSER::followLink(const QUrl &link)
+{
+    // Only a place in this body: "#name", or the body's own file with "#name".
+    const bool ownPage = link.hasFragment()
+                         && ((link.scheme().isEmpty() && link.path().isEmpty())
+                             || (link.isLocalFile() && !file_.isEmpty() && QFileInfo(link.toLocalFile()) == QFileInfo(file_)));
+    if (!ownPage || historyIndex_ < 0)
+        return;
+    history_ = history_.mid(0, historyIndex_ + 1);
+    history_ << link.fragment();
+    historyIndex_ = int(history_.size()) - 1;
+    showPlace(history_.last());
+}
+
+void WEBBROWSER::showPlace(const QString &anchor)
+{
+    if (anchor.isEmpty())
+        verticalScrollBar()->setValue(0);
+    else
+        scrollToAnchor(anchor);
 }
 
 QVariant WEBBROWSER::loadResource(int type, const QUrl &name)
@@ -238,18 +261,23 @@ bool WEBBROWSER::DISPLAY(const QString &text, bool html)
     else
         setPlainText(text);
     document()->setMetaInformation(QTextDocument::DocumentUrl, QUrl::fromLocalFile(path).toString());
+    // A new body starts a new walk, at its top.
+    history_ = QStringList{QString()};
+    historyIndex_ = 0;
     return true;
 }
 
 WEBBROWSER *WEBBROWSER::HTMLPAGEGOBACK()
 {
-    backward();
+    if (historyIndex_ > 0)
+        showPlace(history_.at(--historyIndex_));
     return this;
 }
 
 WEBBROWSER *WEBBROWSER::HTMLPAGEGOFORWARD()
 {
-    forward();
+    if (historyIndex_ >= 0 && historyIndex_ + 1 < history_.size())
+        showPlace(history_.at(++historyIndex_));
     return this;
 }
 
@@ -572,13 +600,18 @@ bool EMAILCOMPOSEDIALOG::ACCEPTANDSAVEEMAIL(bool sendNow)
         EMAILSTORE store;
         if (store.isOpen()) {
             // A second press after a failed send writes the same Outbox mail again rather
-            // than a second copy of it.
-            if (storedRecord_ > 0 && store.REPLACEEMAIL(storedRecord_, OEMAIL)) {
+            // than a second copy of it. Its record is found by the mail's key: a pack of
+            // the table meanwhile may have given its number to another mail.
+            const int record = storedRecord_ > 0 ? store.FINDMAIL(storedRecord_, storedKey_) : 0;
+            if (record > 0 && store.REPLACEEMAIL(record, OEMAIL)) {
+                storedRecord_ = record;
                 stored = true;
             } else if (store.ADDEMAILFORTRANSMISSION(OEMAIL)) {
                 storedRecord_ = store.server().recordNumber();
                 stored = true;
             }
+            if (stored)
+                storedKey_ = store.MAILKEY();
         }
     }
     unsetCursor();
@@ -759,6 +792,7 @@ EMAILDISPLAYDIALOG::EMAILDISPLAYDIALOG(QWidget *owner, const CEmail &mail, EMAIL
             OSERVER = std::make_unique<EMAILSTORE>();
             OSERVER->server().setOrder(QStringLiteral("BOXDATE"));
             OSERVER->server().goTo(record_);
+            key_ = OSERVER->MAILKEY();
         }
     }
     (*this)["FROMTEXT"].setCaption(OEMAIL.from());
@@ -845,48 +879,64 @@ void EMAILDISPLAYDIALOG::REPLYMENU()
     SHOWBUTTONMENU(toolBar(), 40444, replyMenu_);
 }
 
+int EMAILDISPLAYDIALOG::currentRecord()
+{
+    if (!record_ || !OMAINWINDOW || !G_MAIL_STORE)
+        return 0;
+    // Found by its key: a pack of EMAIL.DBF since the window opened renumbers the records,
+    // and the number it opened with may now be another mail's.
+    const int record = G_MAIL_STORE->FINDMAIL(record_, key_);
+    if (!record) {
+        gui::messageBox(QStringLiteral("Email sa v schránke už nenachádza - bol medzitým vymazaný."), QStringLiteral("Email"),
+                        gui::Icon::Information, gui::Buttons::Ok, gui::Answer::Ok, this);
+        return 0;
+    }
+    record_ = record;
+    return record;
+}
+
 // Replies, forwards and the new mail are made from the mail this window shows, not from
 // whatever the mailbox window's list has selected by now.
 void EMAILDISPLAYDIALOG::MAILREPLY()
 {
     QPointer<EMAILWINDOWMAIN> main = OMAINWINDOW;
-    const int record = record_;
+    const int record = currentRecord();
     closeWindow();
-    if (main)
+    if (main && record)
         main->CREATENEWMAILFROMRECORD(1, record);
 }
 
 void EMAILDISPLAYDIALOG::MAILREPLYALL()
 {
     QPointer<EMAILWINDOWMAIN> main = OMAINWINDOW;
-    const int record = record_;
+    const int record = currentRecord();
     closeWindow();
-    if (main)
+    if (main && record)
         main->CREATENEWMAILFROMRECORD(2, record);
 }
 
 void EMAILDISPLAYDIALOG::MAILFORWARD()
 {
     QPointer<EMAILWINDOWMAIN> main = OMAINWINDOW;
-    const int record = record_;
+    const int record = currentRecord();
     closeWindow();
-    if (main)
+    if (main && record)
         main->CREATENEWMAILFROMRECORD(3, record);
 }
 
 void EMAILDISPLAYDIALOG::MAILNEWFROM()
 {
     QPointer<EMAILWINDOWMAIN> main = OMAINWINDOW;
-    const int record = record_;
+    const int record = currentRecord();
     closeWindow();
-    if (main)
+    if (main && record)
         main->CREATENEWMAILFROMRECORD(0, record);
 }
 
 void EMAILDISPLAYDIALOG::DELETEMAIL()
 {
-    if (OMAINWINDOW) {
-        OMAINWINDOW->DELETERECORD(record_);
+    if (const int record = currentRecord()) {
+        OMAINWINDOW->DELETERECORD(record);
         OMAINWINDOW->FILLLISTVIEW();
     }
     closeWindow();
@@ -894,14 +944,18 @@ void EMAILDISPLAYDIALOG::DELETEMAIL()
 
 void EMAILDISPLAYDIALOG::SENDMAIL()
 {
-    if (!record_ || !OMAINWINDOW)
+    const int record = currentRecord();
+    if (!record)
         return;
     net::Dialer *dialer = MAILDIALER();
     if (dialer && !dialer->verifyConnection())
         return;
-    OMAINWINDOW->SENDEMAILS(record_);
+    OMAINWINDOW->SENDEMAILS(record);
     if (dialer)
         dialer->hangUp();
+    // A sent mail carries the header it went with: the window keeps its mail by that.
+    if (G_MAIL_STORE && G_MAIL_STORE->server().goTo(record))
+        key_ = G_MAIL_STORE->MAILKEY();
 }
 
 void EMAILDISPLAYDIALOG::ATTACHBUTTON()

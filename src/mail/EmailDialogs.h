@@ -59,14 +59,24 @@ public:
     WEBBROWSER *GOTOP();
     WEBBROWSER *GOEND();
     QString fileShown() const { return file_; }
+    // The places of the body visited through its own links ("#anchor"; empty for the top
+    // of the body, where every body starts) and the index of the one shown.
+    QStringList history() const { return history_; }
+    int historyIndex() const { return historyIndex_; }
     bool OKAY = true;
 
     // What the body may load: its own file and inline data, nothing else.
     QVariant loadResource(int type, const QUrl &name) override;
 
 private:
+    // A link of the body: one to a place in the body is followed; one to anything outside
+    // it (another page, a server) is not opened from a mail.
+    void followLink(const QUrl &link);
+    void showPlace(const QString &anchor);
     QTemporaryDir folder_;
     QString file_;
+    QStringList history_;
+    int historyIndex_ = -1;
 };
 
 class EMAILDIALOG : public gui::DataWindow
@@ -136,6 +146,7 @@ protected:
 private:
     void endAndCloseMain(bool alsoMain);
     int storedRecord_ = 0;
+    QString storedKey_; // the stored mail's identity, which outlives a pack (EMAILSTORE::MAILKEY)
 };
 
 class EMAILDISPLAYDIALOG : public EMAILDIALOG
@@ -159,15 +170,20 @@ public:
     void PREVIEWMAIL();
 
     WEBBROWSER *webBrowser() const { return browser_; }
-    // The record of the mail shown (0 when it was opened without a selected mail).
+    // The record of the mail shown (0 when it was opened without a selected mail), as it
+    // stood when the window opened or last acted; the window finds its mail by its key.
     int record() const { return record_; }
     gui::Menu *replyMenu() const { return replyMenu_; }
 
     static const gui::ControlSpec controls[];
 
 private:
+    // The record that holds this window's mail now, found by its key in the mailbox
+    // window's store; 0, after a box saying so, when the mail is gone.
+    int currentRecord();
     WEBBROWSER *browser_ = nullptr;
     int record_ = 0;
+    QString key_;
     std::unique_ptr<EMAILSTORE> OSERVER;
     gui::Menu *replyMenu_ = nullptr;
 };

@@ -245,6 +245,29 @@ EMAILSTORE *EMAILSTORE::SENDMAILASFILE(const QString &fileName, const CEmail &ma
     return this;
 }
 
+QString EMAILSTORE::MAILKEY() const
+{
+    if (!table_.isOpen() || table_.eof())
+        return {};
+    return table_.get(QStringLiteral("E_DATE")).toDate().toString(QStringLiteral("yyyyMMdd")) + u'|'
+           + table_.get(QStringLiteral("E_TIME")).toString() + u'|' + table_.get(QStringLiteral("E_HEADER")).toString();
+}
+
+int EMAILSTORE::FINDMAIL(int record, const QString &key)
+{
+    if (!table_.isOpen() || key.isEmpty() || !table_.refresh())
+        return 0;
+    auto holds = [this, &key](int n) { return table_.goTo(n) && !table_.isDeleted() && MAILKEY() == key; };
+    if (record > 0 && holds(record))
+        return record;
+    // Walked by record number, whatever order and scope the store stands in.
+    for (int n = 1; n <= table_.recordCount(); ++n)
+        if (n != record && holds(n))
+            return n;
+    table_.goTo(table_.recordCount() + 1);
+    return 0;
+}
+
 bool EMAILSTORE::commitShown()
 {
     if (table_.commit())

@@ -69,6 +69,16 @@ public:
     // Writes the mail anew into its Outbox record (a second save of the same mail, not a
     // second mail); false when the record is no longer an unsent Outbox mail.
     bool REPLACEEMAIL(int record, CEmail &mail);
+    // The identity of the current record's mail: its stored day, time and header. Packing
+    // EMAIL.DBF renumbers the records; this key stays with the mail, so that a window that
+    // took a record number finds its own mail again (FINDMAIL). Receiving, moving to another
+    // box and marking as read keep it; a send and a new save of an Outbox mail give the
+    // mail a new one (read it again after them).
+    QString MAILKEY() const;
+    // The record that holds the mail of the key, read anew from the file: the given record
+    // when it still does, else the one that does now; 0 when no record holds it any more
+    // (deleted and packed away). The store stands on that record afterwards.
+    int FINDMAIL(int record, const QString &key);
     // Whether the last ADDEMAILFORTRANSMISSION or ADDRECEIVEDEMAIL reached the file.
     bool LASTSTORED() const { return lastStored_; }
     // Commits the table; a failure is shown and gives false.

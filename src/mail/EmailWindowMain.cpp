@@ -25,6 +25,9 @@
 namespace {
 
 constexpr int receiveTimerId = 500;
+// The longest single run of the receive timer; a longer delay is waited out in runs of
+// this length, far from the limits of the toolkit's timer arithmetic.
+constexpr qint64 timerPartMs = 3600000;
 
 const gui::ToolBarSpec toolBarButtons[] = {
     {20771, "New", "New Email", "bmpNew", "_CMD20771"},
@@ -122,7 +125,17 @@ EMAILWINDOWMAIN::EMAILWINDOWMAIN(QWidget *owner)
     setBanner(fullName());
 
     timer_.setSingleShot(false);
-    connect(&timer_, &QTimer::timeout, this, [this] { DISPATCHTIMER(receiveTimerId); });
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        // A delay longer than one run of the timer holds is waited out in parts.
+        if (timerLeftMs_ > 0) {
+            armTimerPart();
+            return;
+        }
+        if (timerChained_)
+            SETMYTIMER(); // the next full delay, as a repeating timer would start it
+        DISPATCHTIMER(receiveTimerId);
+    });
     SETMYTIMER();
 
     ODCEMAILLISTVIEW().setImageList({QStringLiteral("READICO"), QStringLiteral("UNREADICO"), QStringLiteral("SENTICO")});
@@ -212,7 +225,9 @@ void EMAILWINDOWMAIN::FILLLISTVIEW(const QString &treeItem)
         const int row = list.addRow();
         list.setCell(row, QStringLiteral("E_DATE"), table.get(QStringLiteral("E_DATE")).toDate().toString(QStringLiteral("dd.MM.yyyy")),
                      table.recordNumber());
-        list.setCell(row, QStringLiteral("E_TIME"), table.get(QStringLiteral("E_TIME")).toString());
+        // The row keeps its mail's key beside the record number, which a pack may give to
+        // another mail.
+        list.setCell(row, QStringLiteral("E_TIME"), table.get(QStringLiteral("E_TIME")).toString(), mailStore->MAILKEY());
         list.setColumnCaption(QStringLiteral("E_FROM"), box == u"BOX01" ? QStringLiteral("From") : QStringLiteral("To"));
         list.setCell(row, QStringLiteral("E_FROM"),
                      table.get(box == u"BOX01" ? QStringLiteral("E_FROM") : QStringLiteral("E_TO")).toString());
@@ -299,16 +314,35 @@ void EMAILWINDOWMAIN::SETMYTIMER()
         return;
     if (minutes > MAILMAXDELAY) {
         // Its milliseconds do not fit the timer; no timer rather than a wrong one.
-        timer_.stop();
+        KILLTHETIMER();
         statusBar()->setMessage(QStringLiteral("Kontrola novej pošty: interval %1 minút je príliš dlhý.").arg(minutes));
         return;
     }
-    timer_.start(int(quint32(minutes) * 60000u));
+    // Every delay the settings allow (up to 71,582 minutes, about 4.3 billion ms) is kept
+    // whole in 64 bits; a delay longer than an hour runs in parts of an hour.
+    const qint64 total = qint64(quint32(minutes)) * 60000;
+    timerChained_ = total > timerPartMs;
+    timerLeftMs_ = total;
+    armTimerPart();
+}
+
+void EMAILWINDOWMAIN::armTimerPart()
+{
+    const qint64 part = qMin(timerLeftMs_, timerPartMs);
+    timerLeftMs_ -= part;
+    timer_.start(int(part));
+}
+
+qint64 EMAILWINDOWMAIN::receiveDueInMs() const
+{
+    return timer_.isActive() ? timer_.remainingTime() + timerLeftMs_ : -1;
 }
 
 void EMAILWINDOWMAIN::KILLTHETIMER()
 {
     timer_.stop();
+    timerLeftMs_ = 0;
+    timerChained_ = false;
 }
 
 bool EMAILWINDOWMAIN::INTERNETSTATUS(int code, const QString &text)
@@ -377,7 +411,13 @@ int EMAILWINDOWMAIN::recordOfRow(int row)
 {
     if (row < 0 || row >= ODCEMAILLISTVIEW().rowCount())
         return 0;
-    return ODCEMAILLISTVIEW().cellValue(row, QStringLiteral("E_DATE")).toInt();
+    const int record = ODCEMAILLISTVIEW().cellValue(row, QStringLiteral("E_DATE")).toInt();
+    const QString key = ODCEMAILLISTVIEW().cellValue(row, QStringLiteral("E_TIME")).toString();
+    EMAILSTORE *mailStore = store();
+    if (key.isEmpty() || !mailStore)
+        return record;
+    // The mail of the row wherever it stands now; none when it is gone.
+    return mailStore->FINDMAIL(record, key);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -82,6 +82,8 @@ public:
     // The record number a list row stands for; 0 for none.
     int recordOfRow(int row);
     QTimer &receiveTimer() { return timer_; }
+    // Milliseconds until the timer next receives; -1 when no timer runs.
+    qint64 receiveDueInMs() const;
     gui::Menu *replyMenu() const { return replyMenu_; }
     gui::Menu *listMenu() const { return listMenu_; }
 
@@ -100,7 +102,11 @@ private:
     EMAILSTORE *store() const;
     void openCompose(CEmail mail, const QString &caption);
 
+    void armTimerPart();
+
     QTimer timer_;
+    qint64 timerLeftMs_ = 0;    // of the delay, beyond the part the timer now runs
+    bool timerChained_ = false; // the delay runs in parts
     gui::Menu *replyMenu_ = nullptr;
     gui::Menu *listMenu_ = nullptr;
     bool ownsStore_ = false;

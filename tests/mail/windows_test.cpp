@@ -23,7 +23,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTreeWidget>
+
+#include <functional>
 
 using gui::Answer;
 
@@ -175,6 +178,37 @@ protected:
         for (int row = 0; row < list.rowCount(); ++row)
             subjects << list.cellText(row, QStringLiteral("E_SUBJECT"));
         return subjects;
+    }
+
+    // Sends the compose window's mail, confirmed, to a server that takes it; what the
+    // server received.
+    QByteArray sendAccepted(EMAILCOMPOSEDIALOG *compose)
+    {
+        ScriptedServer server("220 ready", oneMailAccepted());
+        settings(closedPort(), server.port());
+        presenter->answer(Answer::Yes); // "Chceš naozaj poslať ?"
+        compose->SENDMAIL();
+        server.finish();
+        EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+        return server.data;
+    }
+
+    // The mail, alone in the Inbox, opened in a display window from the mailbox window.
+    EMAILDISPLAYDIALOG *readAlone(const CEmail &mail)
+    {
+        store(QStringLiteral("BOX01"), {mail});
+        open();
+        window->ODCEMAILLISTVIEW().selectRow(0);
+        window->MAILREAD();
+        return openWindow<EMAILDISPLAYDIALOG>();
+    }
+
+    // A new mail in the compose window's full form.
+    EMAILCOMPOSEDIALOG *composeNewMail()
+    {
+        G_MAIL_COMPOSE_FULL = true;
+        window->NEWMAIL();
+        return openWindow<EMAILCOMPOSEDIALOG>();
     }
 
     void choose(const char *folderItem)
@@ -416,9 +450,7 @@ TEST_F(MailWindows, ReceivesIntoTheInboxAndKeepsTheStoreWholeWhenTheServerFails)
 TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorStoredTwice)
 {
     open();
-    G_MAIL_COMPOSE_FULL = true;
-    window->NEWMAIL();
-    auto *compose = openWindow<EMAILCOMPOSEDIALOG>();
+    auto *compose = composeNewMail();
     ASSERT_NE(compose, nullptr);
     EXPECT_EQ((*compose)["BODY"].text(), QStringLiteral("Vlož text emailu"));
     // Three files chosen at once, the second unreadable: the other two are attached.
@@ -451,14 +483,9 @@ TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorSto
         EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Error: Failed TO transmit email - try again"));
     }
     {
-        ScriptedServer server("220 ready", oneMailAccepted());
-        settings(closedPort(), server.port());
-        presenter->answer(Answer::Yes);
-        compose->SENDMAIL();
-        server.finish();
-        EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
-        EXPECT_TRUE(server.data.contains("Objedn")) << server.data.constData();
-        EXPECT_TRUE(server.data.contains("cennik.pdf"));
+        const QByteArray data = sendAccepted(compose);
+        EXPECT_TRUE(data.contains("Objedn")) << data.constData();
+        EXPECT_TRUE(data.contains("cennik.pdf"));
     }
     // One mail, now in Sent Items and marked as sent.
     EXPECT_EQ(records(), (QStringList{"BOX04 Objednávka 17/2026 sent"}));
@@ -648,9 +675,7 @@ TEST_F(MailWindows, ImportReadsWholeLongLinesAndSaveAsWritesTheBody)
 TEST_F(MailWindows, AddressBookCreatesAContactOnceBesideTheMailStore)
 {
     open();
-    G_MAIL_COMPOSE_FULL = true;
-    window->NEWMAIL();
-    auto *compose = openWindow<EMAILCOMPOSEDIALOG>();
+    auto *compose = composeNewMail();
     ASSERT_NE(compose, nullptr);
     (*compose)["CCMLE"].setValue(QStringLiteral("a@b.sk"));
     presenter->onDialog([&](gui::DialogWindow &d) {
@@ -784,11 +809,7 @@ TEST_F(MailWindows, AttachmentsAreSavedInsideTheChosenFolderAndProgramsAreNeverO
     CEmail mail = letter(QStringLiteral("Prílohy"));
     mail.attachments.append({QStringLiteral("..\\..\\faktura.pdf"), QStringLiteral("application/pdf"), "%PDF", {}, -1});
     mail.attachments.append({QStringLiteral("setup.exe"), QStringLiteral("application/octet-stream"), "MZ", {}, -1});
-    store(QStringLiteral("BOX01"), {mail});
-    open();
-    window->ODCEMAILLISTVIEW().selectRow(0);
-    window->MAILREAD();
-    auto *display = openWindow<EMAILDISPLAYDIALOG>();
+    auto *display = readAlone(mail);
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->NATTACHMENTS, 2u);
     const QString target = filePath(QStringLiteral("ulozene"));
@@ -907,4 +928,145 @@ TEST_F(MailWindows, CancelStopsTheDownloadAndKeepsWhatCameInWhole)
     EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Email Download Interrupted: Only retrieved 1 emails."));
     const QStringList stored = records();
     EXPECT_TRUE(stored.isEmpty() || stored == QStringList{QStringLiteral("BOX01 Prvá")});
+}
+
+// ---------------------------------------------------------------------------------------
+// A pack of EMAIL.DBF renumbers its records; the windows keep to their own mails.
+
+TEST_F(MailWindows, ComposeRetryAfterPackStoresOverItsOwnMailOnly)
+{
+    store(QStringLiteral("BOX03"), {letter(QStringLiteral("Starý"))});
+    open();
+    auto *compose = composeNewMail();
+    ASSERT_NE(compose, nullptr);
+    (*compose)["TOMLE"].setValue(QStringLiteral("dodavatel@firma.sk"));
+    (*compose)["SUBJECTSLE"].setValue(QStringLiteral("Objednávka 18/2026"));
+    presenter->answer(Answer::Yes); // "Chceš naozaj poslať ?": no server listens, the send fails
+    compose->SENDMAIL();
+    ASSERT_TRUE(compose->isVisible());
+    EXPECT_EQ(compose->storedRecord(), 2);
+    // Meanwhile another window leaves its own unsent mail, and the Deleted box is emptied:
+    // the compose window's mail is record 1 now, the other mail record 2.
+    store(QStringLiteral("BOX02"), {letter(QStringLiteral("Cudzí list"))});
+    choose("DELETED");
+    presenter->answer(Answer::Yes);
+    window->EMPTYDELETED();
+    ASSERT_EQ(records(), (QStringList{"BOX02 Objednávka 18/2026", "BOX02 Cudzí list"}));
+
+    const QByteArray data = sendAccepted(compose);
+    EXPECT_TRUE(data.contains("Objedn")) << data.constData();
+    EXPECT_EQ(records(), (QStringList{"BOX04 Objednávka 18/2026 sent", "BOX02 Cudzí list"}));
+}
+
+TEST_F(MailWindows, DisplayActsOnItsOwnMailAfterPack)
+{
+    store(QStringLiteral("BOX03"), {letter(QStringLiteral("Zmazaný"))});
+    store(QStringLiteral("BOX01"), {letter(QStringLiteral("A")), letter(QStringLiteral("B"))});
+    open();
+    auto read = [this](const char *folderItem, int row) {
+        choose(folderItem);
+        window->ODCEMAILLISTVIEW().selectRow(row);
+        window->MAILREAD();
+        return qobject_cast<EMAILDISPLAYDIALOG *>(MAILWINDOWS()->ELEMENTS().last().data());
+    };
+    QPointer<EMAILDISPLAYDIALOG> gone = read("DELETED", 0);
+    QPointer<EMAILDISPLAYDIALOG> b = read("INBOX", 1);
+    QPointer<EMAILDISPLAYDIALOG> a = read("INBOX", 0);
+    ASSERT_TRUE(gone && a && b);
+    EXPECT_EQ(b->record(), 3);
+    // The Deleted box is emptied (A and B become records 1 and 2) and a new mail takes
+    // record 3.
+    presenter->answer(Answer::Yes);
+    window->EMPTYDELETED();
+    store(QStringLiteral("BOX01"), {letter(QStringLiteral("C"))});
+    ASSERT_EQ(records(), (QStringList{"BOX01 A", "BOX01 B", "BOX01 C"}));
+
+    presenter->clear();
+    gone->DELETEMAIL(); // its mail is packed away: said so, nothing moved
+    EXPECT_EQ(boxes(), (QStringList{"Email: Email sa v schránke už nenachádza - bol medzitým vymazaný."}));
+    EXPECT_EQ(records(), (QStringList{"BOX01 A", "BOX01 B", "BOX01 C"}));
+
+    presenter->answer(Answer::Yes); // "Move this message to the Deleted Box"
+    b->DELETEMAIL();
+    EXPECT_EQ(records(), (QStringList{"BOX01 A", "BOX03 B", "BOX01 C"}));
+
+    a->MAILREPLY();
+    auto *compose = openWindow<EMAILCOMPOSEDIALOG>();
+    ASSERT_NE(compose, nullptr);
+    EXPECT_EQ((*compose)["SUBJECTSLE"].text(), QStringLiteral("Re: A"));
+    EXPECT_EQ(records(), (QStringList{"BOX01 A", "BOX03 B", "BOX01 C"}));
+}
+
+TEST_F(MailWindows, EveryAllowedDelayArmsTheReceiveTimer)
+{
+    open();
+    for (double minutes : {1.0, 35791.0, 35792.0, double(MAILMAXDELAY)}) {
+        SCOPED_TRACE(minutes);
+        G_MAIL_SETTINGS[MAIL_DELAY - 1] = minutes;
+        window->KILLTHETIMER();
+        window->SETMYTIMER();
+        EXPECT_TRUE(window->receiveTimer().isActive());
+        const qint64 delay = qint64(minutes) * 60000;
+        EXPECT_LE(window->receiveDueInMs(), delay);
+        EXPECT_GT(window->receiveDueInMs(), delay - 5000);
+    }
+    // The longest delay runs in parts: the end of a part does not receive, the end of the
+    // last one does, and the next full delay starts.
+    const qint64 longest = qint64(MAILMAXDELAY) * 60000;
+    auto waitFor = [](const std::function<bool()> &done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    // The first part ends at once: the rest of the delay is still to wait.
+    const qint64 first = window->receiveTimer().remainingTime();
+    window->receiveTimer().start(1);
+    waitFor([&] { return window->receiveDueInMs() < longest - first; });
+    EXPECT_GT(window->receiveDueInMs(), longest - first - 5000);
+    EXPECT_TRUE(presenter->boxes().empty());
+    // Every part but the last ends at once: the last one receives.
+    presenter->answer(Answer::No); // "Download all available mail in full"
+    while (presenter->boxes().empty() && window->receiveDueInMs() > window->receiveTimer().interval()) {
+        window->receiveTimer().start(0);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(presenter->boxes().empty());
+    window->receiveTimer().start(1);
+    waitFor([&] { return !presenter->boxes().empty(); });
+    ASSERT_EQ(presenter->boxes().size(), 1u);
+    EXPECT_EQ(presenter->boxes().front().caption, QStringLiteral("Download all available mail in full"));
+    EXPECT_GT(window->receiveDueInMs(), longest - 5000);
+}
+
+TEST_F(MailWindows, BodyLinksWalkTheMailsOwnPlacesBackAndForth)
+{
+    CEmail mail = letter(QStringLiteral("Dlhý list"));
+    mail.bodyHtml = QStringLiteral("<html><body><p><a href=\"#dole\">Na koniec</a> <a href=\"http://tracker.example/x\">Von</a></p>");
+    for (int i = 1; i <= 200; ++i)
+        mail.bodyHtml += QStringLiteral("<p>Riadok %1</p>").arg(i);
+    mail.bodyHtml += QStringLiteral("<p><a name=\"dole\">Koniec</a></p></body></html>");
+    auto *display = readAlone(mail);
+    ASSERT_NE(display, nullptr);
+    WEBBROWSER *browser = display->webBrowser();
+    QScrollBar *bar = browser->verticalScrollBar();
+    QApplication::processEvents();
+    ASSERT_EQ(bar->value(), 0);
+
+    display->MENUCOMMAND(40454); // "Back Pge" with no earlier place
+    EXPECT_EQ(bar->value(), 0);
+    Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("http://tracker.example/x"))); // never opened
+    EXPECT_EQ(browser->history().size(), 1);
+    EXPECT_EQ(bar->value(), 0);
+    Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("#dole")));
+    const int bottom = bar->value();
+    EXPECT_GT(bottom, 0);
+    display->MENUCOMMAND(40454);
+    EXPECT_EQ(bar->value(), 0);
+    display->MENUCOMMAND(40455); // "Fwd Page"
+    EXPECT_EQ(bar->value(), bottom);
+    display->MENUCOMMAND(40455); // no later place
+    EXPECT_EQ(bar->value(), bottom);
+    EXPECT_EQ(browser->history(), (QStringList{QString(), QStringLiteral("dole")}));
+    EXPECT_TRUE(presenter->boxes().empty());
 }
