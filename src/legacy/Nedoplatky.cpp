@@ -170,8 +170,11 @@ bool NEDOPLATOKKROKY(const QVariant &rodcis)
         }
         // Only this register code's and this taxpayer's (or the selection's) overpaid rows,
         // as in the neighbouring statements: other taxpayers' rows stay as they are.
+        // Only an overpayment that an object of the same keys and of this code takes is
+        // moved: one without such an object stays in its arrears record.
         if (!POPLKROK(QStringLiteral("update nedopl set preplatok=zvysok  where zvysok < 0 and rodcis In (select rodcis from ") + t
-                      + QStringLiteral(" where rodcis1=nedopl.rodcis1) and") + c))
+                      + QStringLiteral(" where rodcis1=nedopl.rodcis1 and substring(LTrim(") + t + QStringLiteral(".KS),1,5)=") + K
+                      + QStringLiteral(") and") + c))
             return false;
         // The object's credit is the sum of what its arrears records of this code passed on,
         // set anew on every run (never added to what an earlier run left), and only on the

@@ -117,13 +117,13 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
         return false;
     const QString kod = PREM1TEXT(QStringLiteral("G_INDKS"));
 
-    // A tax that could not be read is no tax of 0: the calendar stays as it is. Nothing of
-    // this calendar is open yet, so nothing is rolled back either.
+    // A tax that is not known (no object table named) or could not be read is no tax of 0:
+    // the calendar stays as it is. Nothing of this calendar is open yet, so nothing is
+    // rolled back either. The calendar of a register code holds the tax of that code's objects.
     if (!OBJEKTOVETABULKY()) {
         OZT(QStringLiteral("Splátky"), QStringLiteral("Nie je zadaná tabuľka objektov poplatku - splátkový kalendár sa nemení"));
         return false;
     }
-    // The calendar of a register code holds the tax of that code's objects.
     bool danOk = false;
     double dan = rt::round(SUMADANZOBJEKTOV(key, &danOk, kod), 2);
     if (!danOk) {

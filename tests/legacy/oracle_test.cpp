@@ -366,15 +366,18 @@ TEST_F(FeeOracleTest, FeeOracleObjectsAndTheirCreditsPerRegisterCode)
     PREMNASTAV(QStringLiteral("G_PREPL_DO_POPLATKU"), true);
 
     const std::vector<Object> objects = {
-        {7, 1, "10001", 1000}, {7, 1, "10002", 300}, {7, 2, "10001", 200}, {8, 1, "10001", 500}, {8, 3, "10002", 90},
+        {7, 1, "10001", 1000}, {7, 1, "10002", 300}, {7, 2, "10001", 200}, {7, 3, "10002", 60},
+        {8, 1, "10001", 500},  {8, 3, "10002", 90},
     };
     const std::vector<Payment> payments = {
         {7, 1, "10001", "DA", "6", 400}, {7, 1, "10001", "DA", " ", 200}, {7, 1, "10002", "PO", "6", 100},
         {7, 1, "10001", "DA", "8", 20},  {7, 2, "10001", "DA", "6", 50},  {7, 1, "10001", "DA", "9", 125},
         {7, 1, "10001", "DA", "5", 33},  {8, 1, "10001", "DA", "6", 500}, {8, 1, "10001", "DA", "9", 10},
-        {8, 3, "10002", "DA", "9", 70},
+        {8, 3, "10002", "DA", "9", 70},  {7, 3, "10001", "DA", "9", 35},
     };
-    const std::vector<Arrears> arrears = {{7, 1, "10001", 100}, {8, 1, "10001", 40}, {8, 3, "10002", 50}};
+    // 7/3 is overpaid under the first code, but its object is of the other code: the
+    // overpayment stays with the arrears.
+    const std::vector<Arrears> arrears = {{7, 1, "10001", 100}, {7, 3, "10001", 20}, {8, 1, "10001", 40}, {8, 3, "10002", 50}};
     const std::vector<Fine> fines = {{7, 1, "10001", 50}};
     seed({}, payments, arrears, objects, fines);
     if (HasFatalFailure())
