@@ -131,7 +131,10 @@ bool IniFile::parseEntry(const QString &line, Entry *entry) const
     QString content = line;
     QString comment;
     if (m_slashComments) {
-        const qsizetype at = line.indexOf(QLatin1String("//"));
+        // An address's "://" belongs to the value ("http://server/sluzba // comment").
+        qsizetype at = line.indexOf(QLatin1String("//"));
+        while (at > 0 && line.at(at - 1) == u':')
+            at = line.indexOf(QLatin1String("//"), at + 2);
         if (at >= 0) {
             qsizetype start = at;
             while (start > 0 && line.at(start - 1).isSpace())

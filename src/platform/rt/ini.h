@@ -10,7 +10,8 @@ namespace rt {
 //   first one of a name counts;
 // - names and values are trimmed, and a value in matching quotes loses them;
 // - lines beginning with ";" are comments; with `slashComments` the text from "//" on is a
-//   comment too (some of the system's files use that);
+//   comment too (some of the system's files use that), except the "//" of an address's
+//   "://", which stays in the value;
 // - writing a key changes only its own line (keeping a "//" comment behind the value),
 //   adds the key at the end of its section or the section at the end of the file, and
 //   leaves every other line, the line ends and the encoding as they were.

@@ -105,6 +105,32 @@ TEST_F(RtIni, WritingChangesOnlyItsLineAndKeepsTheEncoding)
     }
 }
 
+TEST_F(RtIni, AnAddressKeepsItsDoubleSlashAndACommentAfterItIsStillDropped)
+{
+    const struct {
+        const char *line;
+        const char *value;
+    } cases[] = {
+        {"ZVER_URL=http://127.0.0.1:8080/zverejnenie", "http://127.0.0.1:8080/zverejnenie"},
+        {"ZVER_URL = https://register.obec.sk/api   // služba zverejňovania", "https://register.obec.sk/api"},
+        {"ZVER_URL=https://a.sk//b", "https://a.sk"},
+        {"ZDROJ=uctovnictvo// bez medzery", "uctovnictvo"},
+        {"CESTA=\\\\server\\vzory // zdieľaný priečinok", "\\\\server\\vzory"},
+    };
+    for (const auto &c : cases) {
+        writeAll(path("url.ini"), QByteArray("[GENERAL]\r\n") + QString::fromUtf8(c.line).toUtf8() + "\r\n");
+        rt::IniFile ini(path("url.ini"), true);
+        ASSERT_TRUE(ini.load());
+        const QString key = QString::fromUtf8(c.line).section(u'=', 0, 0).trimmed();
+        EXPECT_EQ(ini.value("GENERAL", key), QString::fromUtf8(c.value)) << c.line;
+        // A value written back keeps its comment, and the address stays whole.
+        ini.setValue("GENERAL", key, ini.value("GENERAL", key));
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(rt::readProfileString(path("url.ini"), "general", key, QString(), true), QString::fromUtf8(c.value))
+            << c.line;
+    }
+}
+
 TEST_F(RtIni, KeyAddedInTheMiddleSectionAndNewFile)
 {
     const QString file = path("lf.ini");
