@@ -1330,7 +1330,7 @@ void W_OBJEDNAVKY::BTNNULUJLOCATION() { LOCATION(QString()); }
 void W_OBJEDNAVKY::BTNZVEREJNIT()
 {
     if (G_ZVER_URL.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je naplnená G_ZVER_URL - zverejnenie je blokované"));
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
         return;
     }
     const qlonglong cislo = qlonglong(rt::round(num(QStringLiteral("CISLO")), 0));

@@ -4,11 +4,15 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "platform/rt/ini.h"
 #include "platform/sql/sql.h"
 #include "publication/WebSluzby.h"
 #include "register/ZaklOkno.h"
 
 #include <QDate>
+#include <QDir>
+
+#include <optional>
 
 namespace {
 
@@ -77,6 +81,103 @@ bool potvrd()
     return true;
 }
 
+// The register's answers that the orders table has not taken yet. A publication the
+// register made is kept in the working folder until its identifier is in the order's row,
+// and so is a withdrawal until the row says it: a failed write never leaves an order that
+// the next publication (by hand or the automatic one) would send a second time, nor a row
+// that says "published" for an order the register no longer shows. Section: the orders
+// table; key: the order's key; value: "zverejnene|<id>|<date>|<row's id before>" or
+// "zrusene|<withdrawn id>|<row's id before>".
+const QString DENNIK = QStringLiteral("ZVEREJNENIE.INI");
+
+QString dennik()
+{
+    return QDir::current().absoluteFilePath(DENNIK);
+}
+
+struct ODPOVED {
+    bool zverejnene = false; // a publication (else a withdrawal)
+    qlonglong id = 0;        // the register's identifier of the order (the withdrawn one)
+    QString datum;           // the publication date written with it
+    qlonglong predtym = 0;   // the identifier the row held when the answer was asked for
+};
+
+std::optional<ODPOVED> odpoved(const QString &tabulka, const QString &tmst)
+{
+    const QStringList p = rt::readProfileString(dennik(), tabulka, tmst.trimmed()).split(u'|');
+    if (p.size() < 2 || (p.at(0) != QLatin1String("zverejnene") && p.at(0) != QLatin1String("zrusene")))
+        return std::nullopt;
+    ODPOVED o;
+    o.zverejnene = p.at(0) == QLatin1String("zverejnene");
+    o.id = p.at(1).toLongLong();
+    o.datum = o.zverejnene ? p.value(2) : QString();
+    o.predtym = p.value(o.zverejnene ? 3 : 2).toLongLong();
+    return o;
+}
+
+bool zapamataj(const QString &tabulka, const QString &tmst, const ODPOVED &o)
+{
+    const QString hodnota = o.zverejnene
+        ? QString(QStringLiteral("zverejnene|") + QString::number(o.id) + u'|' + o.datum + u'|' + QString::number(o.predtym))
+        : QString(QStringLiteral("zrusene|") + QString::number(o.id) + u'|' + QString::number(o.predtym));
+    return rt::writeProfileString(dennik(), tabulka, tmst.trimmed(), hodnota);
+}
+
+void zabudni(const QString &tabulka, const QString &tmst)
+{
+    rt::IniFile ini(dennik());
+    if (ini.load() && ini.remove(tabulka, tmst.trimmed()))
+        ini.save();
+}
+
+// The answer written into the order's row and committed, while the row holds the
+// identifier it held when the answer was asked for (or the answer's own): a change made
+// meanwhile is never overwritten. False (rolled back) when the write or its commit
+// failed; errors are shown unless quiet.
+bool zapisOdpoved(const QString &tabulka, const QString &tmst, const ODPOVED &o, const QString &navyse = QString(),
+                  bool tichy = false)
+{
+    const qlonglong cielove = o.zverejnene ? o.id : 0;
+    QString stmt = QStringLiteral("update ") + tabulka;
+    if (o.zverejnene)
+        stmt += QStringLiteral(" set idzverejnene=") + sql::number(o.id) + QStringLiteral(",CHKzVEREJNIT='.T.',datzverej=")
+                + sql::quote(o.datum) + navyse;
+    else
+        stmt += QStringLiteral(" set idzverejnene=0,CHKzVEREJNIT='.F.',datzverej=''");
+    stmt += QStringLiteral(" where tmst=") + sql::quote(tmst) + QStringLiteral(" and isnull(idzverejnene,0) in (")
+            + sql::number(o.predtym) + u',' + sql::number(cielove) + u')';
+    if (!G_SHELL->STMTEXEC(stmt, !tichy)) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    if (tichy) {
+        if (!G_WRITE_CONNECTION || !G_WRITE_CONNECTION->commit()) {
+            G_SHELL->ROLLBACK();
+            return false;
+        }
+        return true;
+    }
+    if (!potvrd()) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    return true;
+}
+
+// Writes the kept answer of the order (or of every order of the year's table) into its
+// row; an answer written, or one whose order is gone, is forgotten. Quiet: a write that
+// fails again is tried at the next opening of the orders.
+void dopln(const QString &tabulka, const QString &tmst = QString())
+{
+    rt::IniFile ini(dennik());
+    if (!ini.load() || !G_SHELL || G_READ_ONLY_USER)
+        return;
+    const QStringList kluce = tmst.isNull() ? ini.keys(tabulka) : QStringList{tmst.trimmed()};
+    for (const QString &kluc : kluce)
+        if (const auto o = odpoved(tabulka, kluc); o && zapisOdpoved(tabulka, kluc, *o, QString(), true))
+            zabudni(tabulka, kluc);
+}
+
 // The routine's variants: the live one and the two retired copies of the publish command.
 enum class VERZIA { ZIVA, XXX20210920, XXX20210303 };
 
@@ -105,9 +206,11 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     if (!MOZEZAPISOVAT())
         return false;
     if (G_ZVER_URL.trimmed().isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je naplnená G_ZVER_URL - zverejnenie je blokované"));
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
         return false;
     }
+    const QString tabulka = TABULKAAGENDY(QStringLiteral("objednavky"));
+    dopln(tabulka, tmst);
     auto s = riadok(tmst);
     if (!s)
         return false;
@@ -134,9 +237,17 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     if (G_HAS_NO_VAT_COLUMN)
         dph = s->value(QStringLiteral("chkbezdph")).toString() == QLatin1String(".T.") ? QStringLiteral("T")
                                                                                        : QStringLiteral("F");
-    const QString datzverej = text(*s, "datzverej");
-    const qlonglong idzverejnene = s->value(QStringLiteral("idzverejnene")).toLongLong();
-    const QString flag = s->value(QStringLiteral("chkzverejnit")).toString();
+    QString datzverej = text(*s, "datzverej");
+    const qlonglong idRiadku = s->value(QStringLiteral("idzverejnene")).toLongLong();
+    qlonglong idzverejnene = idRiadku;
+    QString flag = s->value(QStringLiteral("chkzverejnit")).toString();
+    // What the register answered last, while the row has not taken it yet, is what holds:
+    // an order the register has already is changed there, never entered a second time.
+    if (const auto o = odpoved(tabulka, tmst)) {
+        idzverejnene = o->zverejnene ? o->id : 0;
+        flag = o->zverejnene ? QStringLiteral(".T.") : QStringLiteral(".F.");
+        datzverej = o->datum;
+    }
     const QString cmbrozp = text(*s, "cmbrozp");
 
     // Description and subject.
@@ -242,22 +353,20 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     if (id <= 0)
         return false;
 
-    QString stmt = QStringLiteral("update ") + TABULKAAGENDY(QStringLiteral("objednavky")) + QStringLiteral(" set idzverejnene=")
-                   + sql::number(qlonglong(id)) + QStringLiteral(",CHKzVEREJNIT='.T.'") + QStringLiteral(",datzverej=")
-                   + sql::quote(datumZverejnenia);
-    if (tarvesko)
-        stmt += QStringLiteral(",cmbodberatel=") + sql::quote(prihlaseny);
-    stmt += QStringLiteral(" where tmst=") + sql::quote(tmst);
-    if (!G_SHELL->STMTEXEC(stmt) || !potvrd()) {
-        G_SHELL->ROLLBACK();
-        // The register has the order already: the user must know it, or a retry would
-        // publish it a second time.
+    // The answer is kept before the row is written: whatever happens to the write, the
+    // order is never published a second time.
+    const ODPOVED o{true, qlonglong(id), datumZverejnenia, idRiadku};
+    const bool zapamatane = zapamataj(tabulka, tmst, o);
+    const QString navyse = tarvesko ? QStringLiteral(",cmbodberatel=") + sql::quote(prihlaseny) : QString();
+    if (!zapisOdpoved(tabulka, tmst, o, navyse)) {
         OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
             QStringLiteral("Objednávka bola zverejnená (identifikátor ") + QString::number(id)
                 + QStringLiteral("), ale identifikátor sa do objednávky nepodarilo uložiť.") + CRLF
-                + QStringLiteral("Nezverejňujte ju znova; identifikátor zapíšte do objednávky."));
+                + (zapamatane ? QStringLiteral("Zapíše sa pri najbližšom otvorení objednávok; objednávku nezverejňujte znova.")
+                              : QStringLiteral("Nezverejňujte ju znova; identifikátor zapíšte do objednávky.")));
         return false;
     }
+    zabudni(tabulka, tmst);
     if (!automaticky)
         OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), QStringLiteral("Objednávka bola zverejnená"));
     return true;
@@ -305,6 +414,10 @@ int AUTZVEREJNENIE()
 {
     if (G_BLOCK_PUBLICATION || G_ZVER_URL.trimmed().isEmpty() || G_READ_ONLY_USER || !G_READ_CONNECTION)
         return 0;
+    // Answers of the register that the rows have not taken yet are written first; an order
+    // whose answer is still kept is published already and is not taken.
+    const QString tabulka = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
+    dopln(tabulka);
     QStringList kluce;
     {
         sql::Select s(*G_READ_CONNECTION, QStringLiteral("select tmst from objednavky") + G_TABLE_SUFFIX
@@ -318,7 +431,7 @@ int AUTZVEREJNENIE()
     }
     int zverejnene = 0;
     for (const QString &tmst : std::as_const(kluce))
-        if (prevezmi(tmst) && AUTOMATICKYZVEREJNIT(tmst))
+        if (!odpoved(tabulka, tmst) && prevezmi(tmst) && AUTOMATICKYZVEREJNIT(tmst))
             ++zverejnene;
     return zverejnene;
 }
@@ -372,9 +485,11 @@ int ZRUSZVEREJNENIE(const QString &tmst)
     if (!MOZEZAPISOVAT())
         return ZRUSENIE_STOP;
     if (G_ZVER_URL.trimmed().isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je naplnená G_ZVER_URL - zverejnenie je blokované"));
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
         return ZRUSENIE_STOP;
     }
+    const QString tabulka = TABULKAAGENDY(QStringLiteral("objednavky"));
+    dopln(tabulka, tmst);
     auto s = riadok(tmst);
     if (!s)
         return ZRUSENIE_STOP;
@@ -388,9 +503,15 @@ int ZRUSZVEREJNENIE(const QString &tmst)
                           + QStringLiteral("Dát.plnenia : ") + plusDni(datvystav, 14) + CRLF + QStringLiteral("IČO : ")
                           + text(*s, "ico_rc") + CRLF + QStringLiteral("Priezvisko/Názov : ") + text(*s, "priezvisko")
                           + CRLF + QStringLiteral("Poznámka : ") + text(*s, "pozn") + CRLF;
-    const QString flag = s->value(QStringLiteral("chkzverejnit")).toString();
-    const qlonglong idzverejnene = s->value(QStringLiteral("idzverejnene")).toLongLong();
+    QString flag = s->value(QStringLiteral("chkzverejnit")).toString();
+    const qlonglong idRiadku = s->value(QStringLiteral("idzverejnene")).toLongLong();
+    qlonglong idzverejnene = idRiadku;
     s->close();
+    // What the register answered last, while the row has not taken it yet, is what holds.
+    if (const auto o = odpoved(tabulka, tmst)) {
+        flag = o->zverejnene ? QStringLiteral(".T.") : QStringLiteral(".F.");
+        idzverejnene = o->zverejnene ? o->id : 0;
+    }
     if (flag != QLatin1String(".T.") || idzverejnene == 0) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka nebola zverejnená"));
         return ZRUSENIE_STOP;
@@ -399,16 +520,17 @@ int ZRUSZVEREJNENIE(const QString &tmst)
                      suhrn + CRLF + CRLF + QStringLiteral("Chceš naozaj zrušenie zverejnenia tejto objednávky ?")))
         return ZRUSENIE_STOP;
     if (ZRUSENIEZVEREJNENIAOBJEDNAVKY(idzverejnene)) {
-        const QString stmt = QStringLiteral("update ") + TABULKAAGENDY(QStringLiteral("objednavky"))
-                             + QStringLiteral(" set idzverejnene=0,CHKzVEREJNIT='.F.'") + QStringLiteral(",datzverej=''")
-                             + QStringLiteral(" where tmst=") + sql::quote(tmst);
-        TRANSAKCIA t;
-        if (!G_SHELL->STMTEXEC(stmt)) {
-            t.ROLLBACK();
+        // The withdrawal is kept until the row says it, as a publication is.
+        const ODPOVED o{false, idzverejnene, QString(), idRiadku};
+        const bool zapamatane = zapamataj(tabulka, tmst, o);
+        if (!zapisOdpoved(tabulka, tmst, o)) {
+            OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
+                QStringLiteral("Zverejnenie objednávky bolo zrušené, ale objednávku sa nepodarilo opraviť.") + CRLF
+                    + (zapamatane ? QStringLiteral("Opraví sa pri najbližšom otvorení objednávok.")
+                                  : QStringLiteral("Zrušte v objednávke označenie zverejnenia.")));
             return ZRUSENIE_STOP;
         }
-        if (!t.COMMIT())
-            return ZRUSENIE_STOP;
+        zabudni(tabulka, tmst);
         OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), QStringLiteral("Zverejnenie Objednávky bolo zrušené"));
         return ZRUSENIE_ZRUSENE;
     }

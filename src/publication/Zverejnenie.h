@@ -11,7 +11,9 @@ class W_ZAKL;
 // confirmation (not for an automatic publication, apart from the questions every
 // publication asks), calls the publication service and writes the returned identifier,
 // the flag ".T." and the publication date into the row. TRUE when the service gave an
-// identifier and the row was written and committed.
+// identifier and the row was written and committed. The register's answer is kept in the
+// working folder (ZVEREJNENIE.INI) until the row has taken it, and written into the row at
+// the next publication, withdrawal or automatic run: an order is never sent twice.
 bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst);
 // ZVEREJNITFUNCTION(TRUE, tmst) followed by the protocol record "AutZverejnenie".
 bool AUTOMATICKYZVEREJNIT(const QString &tmst);
@@ -19,7 +21,9 @@ bool AUTOMATICKYZVEREJNIT(const QString &tmst);
 // due (its flag begins with ">") is published once. An order is taken over by setting its
 // flag back to ".F." in a commit of its own before the service is called, so of several
 // workstations opening the agenda at once only one publishes it; an order whose
-// publication failed is marked due again at the next opening. Nothing runs while
+// publication failed is marked due again at the next opening. The register's answers the
+// rows have not taken yet are written first, and an order whose answer is still kept is
+// not published again. Nothing runs while
 // publication is blocked, has no service address, or for a read-only user. Returns how
 // many orders were published.
 int AUTZVEREJNENIE();

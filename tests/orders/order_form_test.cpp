@@ -698,7 +698,7 @@ TEST_F(OrderServicesTest, PublicationAsksFirstAndIsBlockedWithoutItsAddress)
     G_ZVER_URL.clear();
     f->BTNZVEREJNIT();
     ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Nie je naplnená G_ZVER_URL - zverejnenie je blokované"));
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
     LoopbackServer server({{200, R"({"ok":true})"}});
     G_ZVER_URL = server.url(QStringLiteral("/zver"));
     presenter_->clear();

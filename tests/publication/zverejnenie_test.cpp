@@ -7,6 +7,9 @@
 #include "publication/Zverejnenie.h"
 #include "publication_fixture.h"
 
+#include "core/Shell.h"
+#include "platform/rt/ini.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -95,7 +98,7 @@ TEST_F(ZverejnenieTest, ARefusalOrANoLeavesTheOrderUnpublished)
     G_ZVER_URL.clear();
     EXPECT_FALSE(ZVEREJNITFUNCTION(false, key_));
     ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Nie je naplnená G_ZVER_URL - zverejnenie je blokované"));
+    EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
 }
 
 TEST_F(ZverejnenieTest, AnAutomaticPublicationAsksNothingAndIsLogged)
@@ -199,6 +202,107 @@ TEST_F(ZverejnenieTest, AWriteBackThatFailsSaysTheOrderIsPublished)
     EXPECT_FALSE(ZVEREJNITFUNCTION(false, key_));
     EXPECT_TRUE(presenter_->boxes().back().text.startsWith(QStringLiteral("Objednávka bola zverejnená (identifikátor 601)")));
     EXPECT_EQ(state(), QStringLiteral("0|.F.|"));
+}
+
+TEST_F(ZverejnenieTest, AFailedWriteBackIsKeptAndTheNextOpeningsNeverPublishTheOrderAgain)
+{
+    const QString o = QStringLiteral("objednavky") + suffix();
+    // Only order 2 is overdue for publication.
+    G_PUBLICATION_DAYS = 14;
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set DatVystav=") + sql::quote(today()));
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set DatVystav=")
+         + sql::quote(QDate::currentDate().addDays(-30).toString(QStringLiteral("dd.MM.yyyy"))) + QStringLiteral(" where cislo=2"));
+    // The database refuses the write-back: another order holds the identifier the register
+    // gives.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL"));
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=601 where cislo=5"));
+    exec(QStringLiteral("create unique index zverejnene_raz on ") + o + QStringLiteral(" (idzverejnene)"));
+    LoopbackServer server({{200, R"({"ok":true,"identifier":601})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    const SHELLROZSIRENIA saved = ROZSIRENIA();
+    ROZSIRENIA() = SHELLROZSIRENIA();
+    REGISTRUJDMS();
+    // The register window itself is not needed here.
+    ROZSIRENIA().W_ZAKL = [](QWidget *) -> QWidget * { return nullptr; };
+
+    // The opening of the orders publishes order 2; its row does not take the identifier.
+    G_SHELL->_OBJEDNÁVKY();
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(server.received().first().body).object().value("number").toInt(), 2);
+    ASSERT_FALSE(presenter_->boxes().empty());
+    EXPECT_TRUE(presenter_->boxes().back().text.contains(QStringLiteral("Zapíše sa pri najbližšom otvorení objednávok")))
+        << presenter_->boxes().back().text.toStdString();
+    EXPECT_EQ(state(2), QStringLiteral("0|.F.|"));
+
+    // The next opening, the database still refusing: the order is overdue again, but the
+    // register has it, and it is not sent.
+    presenter_->clear();
+    G_SHELL->_OBJEDNÁVKY();
+    EXPECT_EQ(server.received().size(), 1);
+    // Nor by the register's command: that one changes the register's entry 601.
+    presenter_->answer(gui::Answer::Yes);
+    EXPECT_FALSE(ZVEREJNITFUNCTION(false, tmst(2)));
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(server.received().at(1).body).object().value("identifier").toInt(), 601);
+    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Objednávka už bola zverejnená"));
+
+    // The database takes writes again: the next opening writes the kept answer into the row
+    // and publishes nothing.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL where cislo=5"));
+    presenter_->clear();
+    G_SHELL->_OBJEDNÁVKY();
+    EXPECT_EQ(server.received().size(), 2);
+    EXPECT_EQ(state(2), QStringLiteral("601|.T.|") + today());
+    EXPECT_TRUE(presenter_->boxes().empty()) << presenter_->captionsAndTexts().front().toStdString();
+    EXPECT_EQ(AUTZVEREJNENIE(), 0);
+    EXPECT_EQ(server.received().size(), 2);
+    EXPECT_TRUE(rt::readProfileString(filePath(QStringLiteral("ZVEREJNENIE.INI")), o, tmst(2)).isEmpty());
+    ROZSIRENIA() = saved;
+}
+
+TEST_F(ZverejnenieTest, AWithdrawalWhoseRowCannotBeWrittenIsKeptUntilTheRowSaysIt)
+{
+    const QString o = QStringLiteral("objednavky") + suffix();
+    // Order 1 is published as 40; the row cannot take the withdrawal: another order holds
+    // the identifier 0 under a unique index.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL"));
+    exec(QStringLiteral("update ") + o
+         + QStringLiteral(" set idzverejnene=40, chkzverejnit='.T.', datzverej='03.02.2021' where cislo=1"));
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=0 where cislo=5"));
+    exec(QStringLiteral("create unique index zverejnene_raz on ") + o + QStringLiteral(" (idzverejnene)"));
+    LoopbackServer server({{200, R"({"ok":true})"}, {200, R"({"ok":true,"identifier":41})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+
+    presenter_->answer(gui::Answer::Yes);
+    EXPECT_EQ(ZRUSZVEREJNENIE(key_), ZRUSENIE_STOP);
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_TRUE(presenter_->boxes().back().text.startsWith(
+        QStringLiteral("Zverejnenie objednávky bolo zrušené, ale objednávku sa nepodarilo opraviť.")))
+        << presenter_->boxes().back().text.toStdString();
+    // The register no longer has the order: a second withdrawal is not sent, and a new
+    // publication makes a new entry (no identifier sent) that the row then takes.
+    presenter_->clear();
+    EXPECT_EQ(ZRUSZVEREJNENIE(key_), ZRUSENIE_STOP);
+    EXPECT_EQ(presenter_->boxes().back().text, QStringLiteral("Objednávka nebola zverejnená"));
+    EXPECT_EQ(server.received().size(), 1);
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL where cislo=5"));
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    EXPECT_TRUE(ZVEREJNITFUNCTION(false, key_));
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(server.received().at(1).body).object().value("identifier").toInt(), 0);
+    EXPECT_EQ(state(), QStringLiteral("41|.T.|") + today());
+
+    // Or, without a new publication, the next opening of the orders corrects the row.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=0 where cislo=5"));
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    EXPECT_EQ(ZRUSZVEREJNENIE(key_), ZRUSENIE_STOP);
+    EXPECT_EQ(state(), QStringLiteral("41|.T.|") + today());
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL where cislo=5"));
+    EXPECT_EQ(AUTZVEREJNENIE(), 0);
+    EXPECT_EQ(state(), QStringLiteral("0|.F.|"));
+    EXPECT_EQ(server.received().size(), 3);
 }
 
 TEST_F(ZverejnenieTest, AReadOnlyUserNeitherPublishesNorWithdraws)
