@@ -3,6 +3,7 @@
 
   Objed/Objednavka*.docx   orders: item orders, text orders ("T"), the head of office's copy
                            ("s") and the mayor's copy ("b")
+  Objed/Objednavka15.docx  the item order of fifteen lines
   Platobne/Poukaz.docx     the payment voucher
 
 The merge fields are the columns of the print work table and of the local merge table.
@@ -152,7 +153,10 @@ def order_footer():
 
 
 def parties():
-    left = [para(text('Odberateľ:', bold=True)), para(field('odberatel')), para(field('oddelenie'))]
+    # The buyer is the office: its name and IČO come from the department text of the
+    # settings (TlacOddelenie); the ordering person of the order follows when it has one.
+    left = [para(text('Odberateľ:', bold=True)), para(field('oddelenie', bold=True)),
+            para(field('odberatel', '\\b "Objednáva: "'))]
     right = [para(text('Dodávateľ:', bold=True)), para(field('priezv', bold=True)), para(field('ulica')),
              para(field('pscmesto')), para(field('icodod', '\\b "IČO: "')), para(field('dicodod', '\\b "DIČ: "'))]
     return table([4600, 4800], [row(cell(4600, *left), cell(4800, *right))], borders=False)
@@ -187,11 +191,14 @@ def item_line(i):
     return tabbed(*runs)
 
 
-def items():
+def items(lines=10):
     head = tabbed(*[text(t, bold=True) if n == 0 else '<w:r><w:rPr><w:b/></w:rPr><w:tab/></w:r>' + text(t, bold=True)
                     for n, t in enumerate(['P.č.', 'Predmet objednávky', 'Množstvo', 'MJ', 'Jedn. cena',
                                            'Spolu s DPH'])])
-    return head + ''.join(item_line(i) for i in range(1, 11)) + para(after=120)
+    body = head + ''.join(item_line(i) for i in range(1, lines + 1))
+    if lines == 15:
+        body += para(text('Množstvo spolu: '), field('mnozstvosp'), before=80)
+    return body + para(after=120)
 
 
 def totals():
@@ -203,9 +210,11 @@ def totals():
                  borders=False)
 
 
-def budget_and_notes():
+def budget_and_notes(source=True):
+    # The fifteen-line work table has no funding source column.
+    codes = [text('Zdroj: '), field('zdroj'), text('   Účet: ')] if source else [text('Účet: ')]
     return (para(text('Rozpočtová položka: '), field('cmbrozp'), before=200)
-            + para(text('Zdroj: '), field('zdroj'), text('   Účet: '), field('Ucet'))
+            + para(*codes, field('Ucet'))
             + para(text('Termín dodania: '), field('DodLehota'))
             + para(field('pozn', '\\b "Poznámka: "'))
             + para(text('Dátum vystavenia: '), field('DatVystav'), before=200))
@@ -219,7 +228,7 @@ def signatures(kind):
              para(text(approver), align='right')))], borders=False)
 
 
-def order(text_order, kind):
+def order(text_order, kind, lines=10):
     title = para(text('OBJEDNÁVKA č. ', bold=True, size=28), field('cislo', bold=True, size=28),
                  text('/', bold=True, size=28), field('rok', bold=True, size=28), align='center', before=240, after=240)
     body = title + parties() + para(text('Objednávame u Vás:'), before=240, after=120)
@@ -227,8 +236,8 @@ def order(text_order, kind):
         body += ''.join(para(field(name)) for name in ('Text', 'Text1', 'Text2', 'Text3', 'Text4'))
         body += para(before=120)
     else:
-        body += items()
-    body += totals() + budget_and_notes() + signatures(kind)
+        body += items(lines)
+    body += totals() + budget_and_notes(lines == 10) + signatures(kind)
     return body
 
 
@@ -269,6 +278,7 @@ def main():
         for kind in ('', 's', 'b'):
             name = 'Objednavka%s%s.docx' % ('T' if text_order else '', kind)
             package(os.path.join(HERE, 'Objed', name), order(text_order, kind), order_header(), order_footer())
+    package(os.path.join(HERE, 'Objed', 'Objednavka15.docx'), order(False, '', 15), order_header(), order_footer())
     body, header, footer = voucher()
     package(os.path.join(HERE, 'Platobne', 'Poukaz.docx'), body, header, footer)
 

@@ -1,14 +1,17 @@
 #include "core/Funkcie.h"
+#include "core/ArchivRoka.h"
 #include "core/KlucHesiel.h"
 
 #include "core/Connect.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "platform/os/paths.h"
 #include "platform/rt/crypt.h"
 #include "platform/rt/ini.h"
 #include "platform/sql/sql.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -463,6 +466,15 @@ void NASTAVROK(const QDate &today)
     G_YEAR = QString::number(year);
     G_MONTH = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
     G_TABLE_SUFFIX = SUFIXROKA(G_YEAR);
+}
+
+void ADRESARDMSROKA()
+{
+    if (G_DMS.trimmed().isEmpty() || GDMSCezSQL)
+        return;
+    const QString folder = os::mapPath(G_DMS.trimmed() + QStringLiteral("\\objednavky\\") + G_YEAR);
+    if (!QDir(folder).exists())
+        QDir().mkpath(folder);
 }
 
 QString SUFIXROKA(const QString &year)

@@ -1,5 +1,6 @@
 #include "core/Start.h"
 
+#include "core/ArchivRoka.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
@@ -213,11 +214,7 @@ bool APP::NACITAJNASTAVENIA()
     G_OLD_HELPER_DLL_DATE = older.isEmpty() ? QDate() : QFileInfo(older).lastModified().date();
 
     // The archive's folder of the year.
-    if (!G_DMS.isEmpty() && !GDMSCezSQL) {
-        const QString folder = os::mapPath(G_DMS + QStringLiteral("\\objednavky\\") + G_YEAR);
-        if (!QDir(folder).exists())
-            QDir().mkpath(folder);
-    }
+    ADRESARDMSROKA();
 
     signatureFolder_ = row.value(QStringLiteral("PODPIS")).toString().trimmed();
     return true;

@@ -1,5 +1,6 @@
 #include "core/UTILITY.h"
 
+#include "core/ArchivRoka.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -560,6 +561,7 @@ void VYBEROBDOBIA::BTNOK()
     }
     G_YEAR = QString::number(year);
     G_TABLE_SUFFIX = SUFIXROKA(G_YEAR);
+    ADRESARDMSROKA();
     if (G_SHELL)
         G_SHELL->ZISTISTLPCEOBJEDNAVOK();
     if (G_ACCOUNTING_CONTROL && ROZSIRENIA().AKTUALIZUJPOMROZPOCET)

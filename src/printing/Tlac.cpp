@@ -1,5 +1,6 @@
 #include "printing/Tlac.h"
 
+#include "core/ArchivRoka.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -147,7 +148,9 @@ bool zluc(office::Document &doc, const QString &caption)
         return false;
     }
     table.goTop();
-    if (!doc.merge(bezVyplne(office::Record::fromTable(table, rt::CodePage::Cp852)))) {
+    // The texts are read in the code page the table's header names, the one they were
+    // written in.
+    if (!doc.merge(bezVyplne(office::Record::fromTable(table)))) {
         OZT(caption, doc.errorString());
         return false;
     }
@@ -264,6 +267,19 @@ bool vytvorScratch()
     return QDir().mkpath(os::mapPath(SCRATCH));
 }
 
+// The office-suite route of both engines: the suite's copy of the template ("OFF_" in the
+// order templates' folder) merged into the scratch folder and shown there, as the Word
+// route shows its document; the automatic signature copy is only filed.
+bool kancelarskyBalik(const QString &bare, bool onlyDms)
+{
+    const QString out = SCRATCH + u'\\' + bare;
+    if (OPENOFFICEREPLACE(QString(G_TEMPLATE_DIR + QStringLiteral("\\Objed\\OFF_") + bare), out,
+                          QStringLiteral("c:\\tlac\\hrmtlac"))
+        && !(G_AUTO_HEAD_APPROVAL && onlyDms))
+        zobraz(out);
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -360,11 +376,8 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
     if (archiv && jePrazdne(number))
         return zobraz(path);
 
-    if (zacina(G_TEMPLATE_TYPE, QLatin1String("OFF"))) {
-        OPENOFFICEREPLACE(QString(G_TEMPLATE_DIR + QStringLiteral("\\Objed\\OFF_") + bare), QString(SCRATCH + u'\\' + bare),
-                          QStringLiteral("c:\\tlac\\hrmtlac"));
-        return true;
-    }
+    if (zacina(G_TEMPLATE_TYPE, QLatin1String("OFF")))
+        return kancelarskyBalik(bare, onlyDms);
 
     office::Document doc;
     if (!doc.open(path)) {
@@ -385,6 +398,8 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
     }
 
     const bool poukaz = jePoukazLindavka(path);
+    // The year's folder, also for a year chosen after start-up.
+    ADRESARDMSROKA();
     const QString folder = G_DMS.trimmed() + QStringLiteral("\\objednavky\\") + G_YEAR;
     const QString evc = poukaz ? number.toString().trimmed() : cisloText(number);
     const QString name = MENODMSSUBORU(bare, evc, !poukaz, G_COST_CENTRE);
@@ -413,11 +428,8 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
     QString bare;
     if (!pripravVzor(path, bare, caption))
         return false;
-    if (zacina(G_TEMPLATE_TYPE, QLatin1String("OFF"))) {
-        OPENOFFICEREPLACE(QString(G_TEMPLATE_DIR + QStringLiteral("\\Objed\\OFF_") + bare), QString(SCRATCH + u'\\' + bare),
-                          QStringLiteral("c:\\tlac\\hrmtlac"));
-        return true;
-    }
+    if (zacina(G_TEMPLATE_TYPE, QLatin1String("OFF")))
+        return kancelarskyBalik(bare, onlyDms);
     DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("RunWord_DMSSQL"),
                QStringLiteral("TlacVzor:") + templatePath + QStringLiteral(" Cislo:") + cisloText(number),
                QStringLiteral("IbaDMS:") + anoNie(onlyDms));
@@ -528,8 +540,14 @@ bool PRIPRAVZOSTAVU(report::Report &r, const QString &path, const QVariant &wher
 {
     if (!r.open(path))
         return false;
-    // Every SQL section reads the system's database; dBase sections keep their table.
+    // Every SQL section reads the system's database; dBase sections keep their table,
+    // except the direct print's merge table, which lies in the print output folder the
+    // settings name (where the print has just written it).
     r.setConnection(G_READ_CONNECTION);
+    const report::Source &zdroj = r.definition().source;
+    if (zdroj.kind == report::Source::Kind::Dbf
+        && HOLEMENO(zdroj.table).compare(QLatin1String("hrmtlac.dbf"), Qt::CaseInsensitive) == 0)
+        r.setTablePath(G_PRINT_OUTPUT_DIR + QStringLiteral("\\HRMTLAC.dbf"));
     if (!jePrazdne(where))
         r.setFilter(where.toString());
     if (!jePrazdne(order))

@@ -43,13 +43,6 @@ QPair<int, int> jcenaForma()
     return {10, 2};
 }
 
-// The table is written in the OEM code page: a text put as it is read arrives converted.
-// A text stored unconverted keeps its Windows code-page bytes.
-QString bezKonverzie(const QString &text)
-{
-    return rt::fromCp852(rt::toCp1250(text));
-}
-
 // One record's writes: the first failure is kept, the rest are skipped.
 class ZAPIS
 {
@@ -61,10 +54,6 @@ public:
             ok_ = false;
             error_ = name + QStringLiteral(": ") + t_.errorString();
         }
-    }
-    void text(const QString &name, const QString &value, bool convert)
-    {
-        put(name, convert ? value : bezKonverzie(value));
     }
     bool ok() const { return ok_; }
     QString error() const { return error_; }
@@ -237,8 +226,10 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
         return o;
     }
     const RIADOK r(s);
+    // Every text is stored in the table's one code page, whatever the template type and
+    // BezANSI2 say: the merge and the report definitions read it by the table's header, so
+    // a text written in another code page would print garbled.
     const bool rpt = jeRpt();
-    const bool konv = !rpt && (patnast || !G_NO_ANSI2);
     const int lines = patnast ? 15 : 10;
     const auto n = [](const char *base, int i) -> QString { return QString::fromLatin1(base) + QString::number(i); };
     const auto N = [](const char *base, int i) -> QString { return QString::fromLatin1(base).toUpper() + QString::number(i); };
@@ -256,13 +247,13 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
         return o;
     }
     ZAPIS z(table);
-    z.text(QStringLiteral("priezv"), r.text(QStringLiteral("PRIEZVISKO")), konv);
-    z.text(QStringLiteral("ulica"), r.text(QStringLiteral("ULICA")), konv);
-    z.text(QStringLiteral("pscmesto"), r.text(QStringLiteral("PSCMESTO")), konv);
+    z.put(QStringLiteral("priezv"), r.text(QStringLiteral("PRIEZVISKO")));
+    z.put(QStringLiteral("ulica"), r.text(QStringLiteral("ULICA")));
+    z.put(QStringLiteral("pscmesto"), r.text(QStringLiteral("PSCMESTO")));
     z.put(QStringLiteral("cislo"), double(o.cislo));
     for (int i = 1; i <= lines; ++i)
         if (!(patnast && rpt && i > 10))
-            z.text(n("predmet", i), r.text(N("predmet", i)).trimmed(), konv);
+            z.put(n("predmet", i), r.text(N("predmet", i)).trimmed());
     if (patnast) {
         for (int i = 1; i <= 15; ++i)
             z.put(n("mnozstvo", i), r.cislo(N("mnozstvo", i)));
@@ -291,8 +282,8 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
     z.put(QStringLiteral("p_dan"), STRPEVNE(o.suma, 14, 2));
     z.put(QStringLiteral("DPH"), STRPEVNE(DPHZOSUMY(o.suma), 14, 2));
     z.put(QStringLiteral("bezDPH"), STRPEVNE(o.suma - DPHZOSUMY(o.suma), 14, 2));
-    z.text(QStringLiteral("DodLehota"), r.text(QStringLiteral("DODLEHOTA")), konv);
-    z.text(QStringLiteral("cmbrozp"), ROZPOCTOVYRIADOK(s), konv);
+    z.put(QStringLiteral("DodLehota"), r.text(QStringLiteral("DODLEHOTA")));
+    z.put(QStringLiteral("cmbrozp"), ROZPOCTOVYRIADOK(s));
     for (int i = 1; i <= lines; ++i)
         z.put(n("mj", i), r.text(N("mj", i)));
     z.put(QStringLiteral("DatVystav"), r.text(QStringLiteral("DATVYSTAV")));
@@ -300,33 +291,31 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
     const char *textPolia[] = {"Text", "Text1", "Text2", "Text3"};
     for (int i = 0; i < 4; ++i)
         if (!texty.at(i).isEmpty())
-            z.text(QString::fromLatin1(textPolia[i]), texty.at(i), konv);
-    // The account is converted whenever conversion is not switched off, whatever the
-    // template type; the fifteen-line print stores it as read.
-    z.text(QStringLiteral("Ucet"), r.text(QStringLiteral("UCET")), patnast ? false : !G_NO_ANSI2);
-    z.text(QStringLiteral("oddelenie"), LEFTJUSTIFY(G_PRINT_DEPARTMENT, 35), konv);
-    z.text(QStringLiteral("meno"), r.text(QStringLiteral("VYSTAVOVATEL")), konv);
+            z.put(QString::fromLatin1(textPolia[i]), texty.at(i));
+    z.put(QStringLiteral("Ucet"), r.text(QStringLiteral("UCET")));
+    z.put(QStringLiteral("oddelenie"), LEFTJUSTIFY(G_PRINT_DEPARTMENT, 35));
+    z.put(QStringLiteral("meno"), r.text(QStringLiteral("VYSTAVOVATEL")));
     z.put(QStringLiteral("icodod"), r.text(QStringLiteral("ICO_RC")));
     o.dicodod = DICODODAVATELA(s, QStringLiteral("DANICO"));
     if (G_ADDRESS_BOOK && !patnast)
         o.dicodod = o.dicodod.trimmed();
     z.put(QStringLiteral("dicodod"), o.dicodod);
     const QString handler = r.text(QStringLiteral("CMBVYBAVUJE")).trimmed();
-    z.text(QStringLiteral("vybavuje"), handler, konv);
+    z.put(QStringLiteral("vybavuje"), handler);
     const QString telefon = KONTAKTVYBAVUJUCEHO(handler, QStringLiteral("telefon"));
     const QString email = KONTAKTVYBAVUJUCEHO(handler, QStringLiteral("email"));
-    z.text(QStringLiteral("odberatel"), r.text(QStringLiteral("CMBODBERATEL")).trimmed(), konv);
+    z.put(QStringLiteral("odberatel"), r.text(QStringLiteral("CMBODBERATEL")).trimmed());
     z.put(QStringLiteral("telefon"), telefon);
     z.put(QStringLiteral("rok"), G_TABLE_SUFFIX);
-    z.text(QStringLiteral("email"), email, konv);
-    z.text(QStringLiteral("pozn"), r.text(QStringLiteral("POZN")), konv);
+    z.put(QStringLiteral("email"), email);
+    z.put(QStringLiteral("pozn"), r.text(QStringLiteral("POZN")));
     if (!patnast)
         z.put(QStringLiteral("zdroj"), r.text(QStringLiteral("ZDROJ")));
     o.zapisana = zatvor(table, z);
     return o;
 }
 
-QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst, bool ucetBezKonverzie)
+QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst)
 {
     const QString name = TABULKAAGENDY(QStringLiteral("platobne"));
     sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + name + QStringLiteral(" where tmst=")
@@ -365,7 +354,7 @@ QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst, bool ucetBezK
     z.put(QStringLiteral("pozn"), r.text(QStringLiteral("POZN")));
     for (const char *k : {"od", "sk", "tr", "pt", "hs"})
         z.put(QString::fromLatin1(k), r.text(QString::fromLatin1(k).toUpper()));
-    z.text(QStringLiteral("ucet"), ucet, !ucetBezKonverzie);
+    z.put(QStringLiteral("ucet"), ucet);
     QString pol = r.text(QStringLiteral("POL"));
     if (G_PRINT_DEPARTMENT.toLower().contains(QStringLiteral("sociálnych vecí")) && ucet.size() > 3)
         pol = pol + u'/' + ucet.right(2);
@@ -427,7 +416,7 @@ void odovzdajObjednavku(const PRIAMAOBJEDNAVKA &o, const QString &tmst, QString 
     if (G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO")) {
         if (kind == QLatin1String("prednosta") || kind == QLatin1String("starosta")) {
             // A count that failed (-1, already said) is no signature either.
-            const int n = PODPISOVEKROKY(o.cislo, kind);
+            const int n = PODPISOVEKROKY(tmst, kind);
             if (n <= 0)
                 OZT(G_OFFICE_NAME + QStringLiteral(" - Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
         } else {
@@ -479,7 +468,7 @@ bool TLACPRIAMAZAZNAMU(const QString &caption, const QString &tmst, QString kind
         odovzdajObjednavku(o, tmst, kind);
         return true;
     }
-    const QString cislo = NAPLNHRMTLACPOUKAZ(table, tmst, false);
+    const QString cislo = NAPLNHRMTLACPOUKAZ(table, tmst);
     if (cislo.isNull())
         return false;
     tlac(QStringLiteral("doc"), QStringLiteral("Platobne\\Poukaz.doc"), cislo);
@@ -504,7 +493,7 @@ bool TLACPRIAMA15ZAZNAMU(const QString &caption, const QString &tmst)
         tlac(v.first, v.second, o.cislo);
         return true;
     }
-    const QString cislo = NAPLNHRMTLACPOUKAZ(table, tmst, true);
+    const QString cislo = NAPLNHRMTLACPOUKAZ(table, tmst);
     if (cislo.isNull())
         return false;
     tlac(QStringLiteral("doc"), QStringLiteral("Platobne\\Poukaz.doc"), cislo);

@@ -46,9 +46,9 @@ struct PRIAMAOBJEDNAVKA {
 // fifteen item lines by the table's layout); closes the table. A failed read, a missing
 // order or a failed write is reported and leaves zapisana false.
 PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, bool patnast);
-// The same for the payment voucher; ucetBezKonverzie: the account stored as read.
-// The voucher number as stored, or a null text when nothing was written.
-QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst, bool ucetBezKonverzie);
+// The same for the payment voucher. The voucher number as stored, or a null text when
+// nothing was written.
+QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst);
 
 // The template of the fifteen-line print: type ("doc"/"rpt") and path below the template
 // folder.

@@ -94,6 +94,10 @@ int desatinySpolu(TLACVARIANT v)
 }
 
 // The layout and the row of the variant, built in column order (the lookups run in it).
+// Every text column is at least as wide as the order's column (or the lookup's) it
+// receives, so that no order the form could save fails to print: the recipient and the
+// ordering party up to 100 characters, postal code and town 60, units of measure 10 and
+// the budget-line text 100.
 ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups = true)
 {
     ZOSTAVA z;
@@ -109,7 +113,7 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
 
     z.add(QStringLiteral("priezv"), typ("varchar(100)", "char(100)"), asRead("priezvisko"), coll);
     z.add(QStringLiteral("ulica"), typ("varchar(60)", "char(60)"), asRead("ulica"), coll);
-    z.add(QStringLiteral("pscmesto"), typ("varchar(50)", "char(30)"), asRead("pscmesto"), coll);
+    z.add(QStringLiteral("pscmesto"), typ("varchar(60)", "char(60)"), asRead("pscmesto"), coll);
     z.add(QStringLiteral("cislo"), QStringLiteral("char(10)"), RIADOK::lit(RIADOK::cele(double(o.cislo))));
     if (nvaros)
         z.add(QStringLiteral("datum"), QStringLiteral("char(10)"),
@@ -169,12 +173,12 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
     z.add(QStringLiteral("DPH"), QStringLiteral("char(14)"), RIADOK::pevne(dph(o.suma, sadzba), 14, 2));
     z.add(QStringLiteral("bezDPH"), QStringLiteral("char(14)"), RIADOK::pevne(o.suma - dph(o.suma, sadzba), 14, 2));
     z.add(QStringLiteral("DodLehota"), typ("varchar(50)", "char(50)"), asRead("DodLehota"), coll);
-    z.add(QStringLiteral("cmbrozp"), QStringLiteral("char(80)"),
+    z.add(QStringLiteral("cmbrozp"), QStringLiteral("char(100)"),
           RIADOK::lit(nvaros ? r.text(QStringLiteral("cmbRozp")).trimmed() : ROZPOCTOVYRIADOK(r.select())), coll);
     z.add(QStringLiteral("oddelenie"), typ("varchar(35)", "char(35)"), RIADOK::lit(LEFTJUSTIFY(G_PRINT_DEPARTMENT, 35)),
           coll);
     for (int i = 1; i <= riadky; ++i)
-        z.add(QStringLiteral("mj%1").arg(i), QStringLiteral("char(5)"), trimmed(QStringLiteral("mj%1").arg(i)));
+        z.add(QStringLiteral("mj%1").arg(i), QStringLiteral("char(10)"), trimmed(QStringLiteral("mj%1").arg(i)));
     z.add(QStringLiteral("DatVystav"), QStringLiteral("char(10)"), asRead("DatVystav"));
     if (nvaros)
         z.add(QStringLiteral("Vystavovatel"), QStringLiteral("char(30)"),
@@ -220,21 +224,21 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
         z.add(QStringLiteral("Ucet"), QStringLiteral("char(6)"), asRead("ucet"), coll);
         z.add(QStringLiteral("meno"), typ("varchar(40)", "char(40)"), asRead("vystavovatel"), coll);
     }
-    z.add(QStringLiteral("icodod"), stara ? QStringLiteral("char(11)") : QStringLiteral("char(15)"), asRead("ico_rc"));
+    z.add(QStringLiteral("icodod"), QStringLiteral("char(15)"), asRead("ico_rc"));
     if (lookups) {
         o.dicodod = DICODODAVATELA(r.select(), stara ? QStringLiteral("DICO") : QStringLiteral("DANICO"));
         if (G_ADDRESS_BOOK)
             o.dicodod = o.dicodod.trimmed();
     }
-    z.add(QStringLiteral("dicodod"), stara ? QStringLiteral("char(12)") : QStringLiteral("char(15)"), RIADOK::lit(o.dicodod));
+    z.add(QStringLiteral("dicodod"), QStringLiteral("char(15)"), RIADOK::lit(o.dicodod));
 
     QString vybavuje = r.text(QStringLiteral("cmbVybavuje")).trimmed();
     if (nvaros)
         vybavuje = LEFTJUSTIFY(r.text(QStringLiteral("cmbVybavuje")), 30);
-    z.add(QStringLiteral("vybavuje"), typ("varchar(100)", "char(30)"), RIADOK::lit(vybavuje), coll);
-    z.add(QStringLiteral("odberatel"), typ("varchar(30)", "char(30)"),
+    z.add(QStringLiteral("vybavuje"), typ("varchar(100)", "char(100)"), RIADOK::lit(vybavuje), coll);
+    z.add(QStringLiteral("odberatel"), typ("varchar(100)", "char(100)"),
           nvaros ? asRead("cmbOdberatel") : trimmed(QStringLiteral("cmbOdberatel")), coll);
-    z.add(QStringLiteral("telefon"), typ("varchar(40)", "char(20)"), RIADOK::lit(lookups ? KONTAKTVYBAVUJUCEHO(vybavuje, QStringLiteral("telefon")) : QString()));
+    z.add(QStringLiteral("telefon"), typ("varchar(40)", "char(40)"), RIADOK::lit(lookups ? KONTAKTVYBAVUJUCEHO(vybavuje, QStringLiteral("telefon")) : QString()));
     z.add(QStringLiteral("email"), typ("varchar(40)", "char(40)"), RIADOK::lit(lookups ? KONTAKTVYBAVUJUCEHO(vybavuje, QStringLiteral("email")) : QString()), coll);
     z.add(QStringLiteral("pozn"), typ("varchar(80)", "char(80)"), asRead("pozn"), coll);
     // The column holds the year; a cost centre after it does not fit and is left out.
@@ -400,15 +404,15 @@ QString PRIZNAKBEZDPH(const QString &orderFlag, const QString &supplierVatNumber
     return orderFlag;
 }
 
-int PODPISOVEKROKY(qlonglong number, const QString &kind)
+int PODPISOVEKROKY(const QString &tmst, const QString &kind)
 {
-    // The workflow writes the evidence number as "OBJ" and the order number right-aligned:
-    // the number is matched whole, so order 12 never counts the steps of order 112. Its
-    // document identifier is the time stamp of the submission, which carries the year but
-    // never a cost centre: the year of the table suffix is matched, not the whole suffix.
-    const QString podmienka = QStringLiteral(" evc like '%OBJ%' and ltrim(rtrim(replace(evc,'OBJ','')))=")
-        + sql::quote(QString::number(number)) + QStringLiteral(" and id like ") + sql::quote(u'%' + G_TABLE_SUFFIX.left(4) + u'%')
-        + (zacina(kind, "prednosta") ? QStringLiteral(" and akcia='FKV_PRE'") : QStringLiteral(" and akcia='FKV_STA'"))
+    // The workflow's steps of a document carry the identifier of its row in DOKLADY_OBEH,
+    // and that row names the order by its own key (ID_EXT_APP): the step is found by the
+    // order itself. Neither the order number (the same in every year and at every cost
+    // centre) nor the year of the submission's time stamp (the next year for an order
+    // submitted in January) can tell one order's signature from another's.
+    const QString podmienka = QStringLiteral("id in (select ID from DOKLADY_OBEH where ID_EXT_APP=") + sql::quote(tmst)
+        + u')' + (zacina(kind, "prednosta") ? QStringLiteral(" and akcia='FKV_PRE'") : QStringLiteral(" and akcia='FKV_STA'"))
         + QStringLiteral(" and  narade='DONE'");
     return SELECTPOCET(QStringLiteral("doklady_flow"), podmienka);
 }
@@ -475,7 +479,7 @@ bool tlacCezSql(TLACVARIANT v, const QString &tmst, QString kind)
     const bool podpisova = zacina(kind, "prednosta") || zacina(kind, "starosta");
     if (nvaros && G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO") && podpisova) {
         // A count that failed (-1, already said) is no signature either.
-        if (PODPISOVEKROKY(o.cislo, kind) <= 0) {
+        if (PODPISOVEKROKY(tmst, kind) <= 0) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
             if (!G_PRIVILEGED_USER)
                 return true;

@@ -79,9 +79,9 @@ QString ROZPOCTOVYRIADOK(const sql::Select &order);
 // The VAT-free flag a print uses: the order's own, and at the Sedlava installation ".T."
 // for every supplier without a Slovak VAT number.
 QString PRIZNAKBEZDPH(const QString &orderFlag, const QString &supplierVatNumber);
-// The approval steps of that signature copy ("prednosta" or "starosta") done for the
-// order number in the workflow of the year's tables.
-int PODPISOVEKROKY(qlonglong number, const QString &kind);
+// The approval steps of that signature copy ("prednosta" or "starosta") done for the order
+// with the key (tmst) in the approval workflow; -1 when the count failed (said).
+int PODPISOVEKROKY(const QString &tmst, const QString &kind);
 // The automatic signature copy of an ordinary print in the approval workflow: the head of
 // office's copy (the mayor's above the limit) is filed in the archive without being shown,
 // unless the archive holds it already. folder is "Objed\\" or "Objedsql\\".

@@ -24,6 +24,11 @@
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 #include "officedata.h"
+#include "platform/os/paths.h"
+#include "printing/Tlac.h"
+#include "printing/ZaklOknoTlac.h"
+#include "support/docx_text.h"
+#include "support/opened_documents.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -555,6 +560,52 @@ TEST_P(HeldSave, EndsAtTheTimeLimitWithItsMessageAndSavesOnceTheLockIsGone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HeldSave, ::testing::Values(EMBEDDED, ODBC),
+                         [](const ::testing::TestParamInfo<QString> &i) { return i.param.toStdString(); });
+
+} // namespace
+
+namespace {
+
+// An order whose ordering party fills the order's 100 characters and whose postal code and
+// town fill its 60 prints through the SQL work table on both engines: the work table takes
+// every value the order can hold, and the merged order shows them whole.
+class WideOrderPrint : public ::testing::TestWithParam<QString> {};
+
+TEST_P(WideOrderPrint, ARecipientOfAHundredCharactersPrintsWhole)
+{
+    Office o(GetParam());
+    ASSERT_TRUE(o.ok());
+    const QString odberatel = QStringLiteral("Ing. Ľubomír Šťastný, vedúci oddelenia výstavby, územného plánovania a ž. p., "
+                                             "Obecný úrad Vzorová 12");
+    const QString pscmesto = QStringLiteral("976 97 Valaská Belá - Nižné Čierne Hory, miestna časť Ďurčin");
+    ASSERT_EQ(odberatel.size(), 100);
+    ASSERT_EQ(pscmesto.size(), 60);
+    ASSERT_TRUE(o.exec(QStringLiteral("update ") + o.orders() + QStringLiteral(" set cmbOdberatel=") + sql::quote(odberatel)
+                       + QStringLiteral(", pscmesto=") + sql::quote(pscmesto) + QStringLiteral(" where cislo=1")));
+    sql::Select key(o.db(), QStringLiteral("select tmst from ") + o.orders() + QStringLiteral(" where cislo=1"));
+    ASSERT_TRUE(key.execute());
+    ASSERT_EQ(key.recCount(), 1);
+    const QString tmst = key.value(1).toString();
+
+    os::clearDriveRoots();
+    os::setDriveRoot(u'c', QDir(o.folder()).filePath(QStringLiteral("drive_c")));
+    const SHELLROZSIRENIA saved = ROZSIRENIA();
+    gui::testing::TestPresenter presenter;
+    OpenedDocuments shown;
+    ASSERT_TRUE(o.start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    REGISTRUJTLAC();
+    presenter.clear();
+    EXPECT_TRUE(BTNTLACCEZSQL(tmst));
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
+    ASSERT_EQ(shown.files.size(), 1) << boxes(presenter);
+    const QString text = docxText(shown.files.first());
+    EXPECT_TRUE(text.contains(odberatel)) << text.toStdString();
+    EXPECT_TRUE(text.contains(pscmesto)) << text.toStdString();
+    ROZSIRENIA() = saved;
+    os::clearDriveRoots();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WideOrderPrint, ::testing::Values(EMBEDDED, ODBC),
                          [](const ::testing::TestParamInfo<QString> &i) { return i.param.toStdString(); });
 
 } // namespace

@@ -107,8 +107,9 @@ TEST_F(ArchiveMergeTest, TheOfficeSuiteMergeUsesTheOffTemplate)
     ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
     const QString out = filePath(QStringLiteral("drive_c/tlac/Objednavka.docx"));
     EXPECT_TRUE(docxText(out).contains(QStringLiteral("Kancelária Plus s.r.o.")));
-    // The office suite keeps the document; nothing is shown from here.
-    EXPECT_TRUE(shown_.files.isEmpty());
+    // The merged document is shown, as on the Word route.
+    ASSERT_EQ(shown_.files.size(), 1);
+    EXPECT_TRUE(shown_.files.first().endsWith(QStringLiteral("/tlac/Objednavka.docx"))) << shown_.files.first().toStdString();
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
 
     // A blank template path and a template the suite has no copy of.

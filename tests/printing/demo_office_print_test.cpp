@@ -7,6 +7,7 @@
 #include "budget/SubRozpocet.h"
 #include "core/Start.h"
 #include "fieldformats/SPEC.h"
+#include "platform/gui/browse.h"
 #include "platform/report/preview.h"
 #include "printing/TlacPriama.h"
 #include "publication/DMS.h"
@@ -65,6 +66,16 @@ protected:
         return out;
     }
 
+    // The program started in the office and the orders opened from the main menu.
+    W_ZAKL *objednavky()
+    {
+        app_ = std::make_unique<APP>();
+        if (!app_->SPUSTENIE())
+            return nullptr;
+        G_SHELL->_OBJEDNÁVKY();
+        return dynamic_cast<W_ZAKL *>(G_REGISTER_WINDOW.data());
+    }
+
     // Answers the report preview by saving its pages as a PDF; the number of pages shown.
     int nahlad(const std::function<void()> &print)
     {
@@ -94,10 +105,7 @@ protected:
 
 TEST_F(DemoOfficePrintTest, ANewcomerPrintsAnOrderTheListReportAndTheBudgetReport)
 {
-    app_ = std::make_unique<APP>();
-    ASSERT_TRUE(app_->SPUSTENIE()) << boxes().join(u'\n').toStdString();
-    G_SHELL->_OBJEDNÁVKY();
-    auto *w = dynamic_cast<W_ZAKL *>(G_REGISTER_WINDOW.data());
+    W_ZAKL *w = objednavky();
     ASSERT_NE(w, nullptr) << boxes().join(u'\n').toStdString();
     presenter_->clear();
 
@@ -151,4 +159,71 @@ TEST_F(DemoOfficePrintTest, ANewcomerPrintsAnOrderTheListReportAndTheBudgetRepor
     presenter_->clear();
     EXPECT_GE(nahlad([f] { f->runCommand(6784); }), 1) << boxes().join(u'\n').toStdString();
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+}
+
+// The demo order 1 (Kancelária Plus s.r.o., Košice) printed on every route a clerk can set
+// up: the Word template through the SQL work table, the Word template through the local
+// merge table (with BezANSI2 off and on) and the report definition. Each print names the
+// office as the buyer, with its IČO, the supplier, every item line and the totals, with
+// every Slovak letter as typed.
+TEST_F(DemoOfficePrintTest, PrintedOrderTextNamesBuyerSupplierLinesAndTotalsOnEveryRoute)
+{
+    W_ZAKL *w = objednavky();
+    ASSERT_NE(w, nullptr) << boxes().join(u'\n').toStdString();
+    gui::Browse *list = w->ZOZNAM->browser();
+    for (int r = 1; r <= list->recCount(); ++r)
+        if (list->goTo(r) && list->fieldValue(QStringLiteral("CISLO")).toInt() == 1)
+            break;
+    ASSERT_EQ(list->fieldValue(QStringLiteral("CISLO")).toInt(), 1);
+    // The buyer comes from the demo office's settings.
+    EXPECT_EQ(G_PRINT_DEPARTMENT, QStringLiteral("Obec Vzorová, IČO: 00318922"));
+
+    const QStringList expected = {
+        QStringLiteral("Obec Vzorová"), QStringLiteral("IČO: 00318922"),                      // the buyer
+        QStringLiteral("Kancelária Plus s.r.o."), QStringLiteral("Hlavná 45"),                // the supplier
+        QStringLiteral("040 01 Košice"), QStringLiteral("46123457"),
+        QStringLiteral("Kancelársky papier A4, 80 g"), QStringLiteral("Zakladače pákové"),     // the lines
+        QStringLiteral("Perá guľôčkové modré"), QStringLiteral("79.00"), QStringLiteral("55.50"),
+        QStringLiteral("22.50"),
+        QStringLiteral("157.00"), QStringLiteral("26.17"), QStringLiteral("130.83"),           // the totals
+        QStringLiteral("Všeobecný materiál"),
+    };
+    const struct {
+        const char *route;
+        bool throughSql;
+        const char *templateType;
+        bool noAnsi2;
+    } routes[] = {
+        {"Word template through SQL", true, "DOCX", false},
+        {"Word template, local table", false, "DOCX", false},
+        {"Word template, local table, BezANSI2", false, "DOCX", true},
+        {"report definition", false, "RPT", false},
+        {"report definition, BezANSI2", false, "RPT", true},
+    };
+    for (const auto &route : routes) {
+        SCOPED_TRACE(route.route);
+        G_PRINT_THROUGH_SQL = route.throughSql;
+        G_TEMPLATE_TYPE = QString::fromLatin1(route.templateType);
+        G_NO_ANSI2 = route.noAnsi2;
+        presenter_->clear();
+        shown_.files.clear();
+        QString text;
+        if (G_TEMPLATE_TYPE == QLatin1String("RPT")) {
+            presenter_->onDialog([&text](gui::DialogWindow &d) {
+                auto *preview = dynamic_cast<report::PreviewWindow *>(&d);
+                ASSERT_NE(preview, nullptr);
+                for (const report::Page &page : preview->report().pages())
+                    text += page.lines().join(u'\n') + u'\n';
+            });
+        }
+        gui::testing::click(*gui::testing::find(*w, QStringLiteral("BTNTLAC")));
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+        if (G_TEMPLATE_TYPE != QLatin1String("RPT")) {
+            ASSERT_EQ(shown_.files.size(), 1);
+            text = docxText(shown_.files.first());
+            EXPECT_FALSE(text.contains(u'«')) << text.toStdString();
+        }
+        for (const QString &part : expected)
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in:\n" << text.toStdString();
+    }
 }

@@ -77,16 +77,28 @@ TEST_F(DirectPrintTest, TheOrderRecordIsWrittenFieldByField)
     EXPECT_EQ(t.fields().at(jc).decimals, 2);
 }
 
-TEST_F(DirectPrintTest, WithoutConversionTheTextsKeepTheirWindowsBytes)
+TEST_F(DirectPrintTest, EveryRouteWritesTheTextsInTheTablesOwnCodePage)
 {
-    G_NO_ANSI2 = true;
-    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
-    dbf::Table t;
-    ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
-    t.goTop();
-    const QString raw = t.get(QStringLiteral("priezv")).toString();
-    EXPECT_NE(raw, QStringLiteral("Kancelária Plus s.r.o."));
-    EXPECT_EQ(rt::fromCp1250(rt::toCp852(raw)), QStringLiteral("Kancelária Plus s.r.o."));
+    // The merge and the report definitions read the table by the code page of its header:
+    // a text written in any other would print garbled.
+    const struct {
+        const char *type;
+        bool noAnsi2;
+    } cases[] = {{"DOCX", false}, {"DOCX", true}, {"RPT", false}, {"RPT", true}};
+    for (const auto &c : cases) {
+        G_TEMPLATE_TYPE = QString::fromLatin1(c.type);
+        G_NO_ANSI2 = c.noAnsi2;
+        dbf::Table t;
+        ASSERT_TRUE(OTVORHRMTLAC(t, HRMTLACROZLOZENIE::OBJEDNAVKA));
+        ASSERT_TRUE(NAPLNHRMTLACOBJEDNAVKA(t, tmst(1), false).zapisana) << boxes().join(u'\n').toStdString();
+        ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
+        EXPECT_EQ(t.codePage(), rt::CodePage::Cp852);
+        t.goTop();
+        EXPECT_EQ(t.get(QStringLiteral("priezv")).toString(), QStringLiteral("Kancelária Plus s.r.o.")) << c.type << c.noAnsi2;
+        EXPECT_EQ(t.get(QStringLiteral("predmet1")).toString(), QStringLiteral("Kancelársky papier A4, 80 g")) << c.type;
+        EXPECT_EQ(t.get(QStringLiteral("oddelenie")).toString().trimmed(), G_PRINT_DEPARTMENT) << c.type;
+        t.close();
+    }
 }
 
 TEST_F(DirectPrintTest, TheOrderIsMergedFromTheLocalTableAndShown)
@@ -247,8 +259,8 @@ TEST_F(DirectPrintTest, TheFifteenLineRecordWithReportTemplates)
     EXPECT_EQ(t.fieldIndex(QStringLiteral("zdroj")), -1);
     EXPECT_EQ(t.fields().at(t.fieldIndex(QStringLiteral("mnozstvosp"))).type, 'N');
     t.goTop();
-    // Unconverted for report definitions: the Windows bytes as they are.
-    EXPECT_EQ(rt::fromCp1250(rt::toCp852(t.get(QStringLiteral("priezv")).toString())), QStringLiteral("Kancelária Plus s.r.o."));
+    // For report definitions too, in the table's own code page.
+    EXPECT_EQ(t.get(QStringLiteral("priezv")).toString(), QStringLiteral("Kancelária Plus s.r.o."));
     EXPECT_EQ(t.get(QStringLiteral("spolu1")).toString().section(u'.', 1).size(), 2);
     EXPECT_EQ(t.get(QStringLiteral("p_dan")).toString(), QStringLiteral("        157.00"));
 }

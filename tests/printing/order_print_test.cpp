@@ -4,6 +4,7 @@
 #include "print_fixture.h"
 
 #include "platform/dbf/table.h"
+#include "platform/gui/testing.h"
 #include "platform/rt/codepage.h"
 
 namespace {
@@ -148,6 +149,33 @@ TEST_F(OrderPrintTest, ArchiveFileNames)
         EXPECT_EQ(HOLEMENO(path), bare) << path.toStdString();
 }
 
+TEST_F(OrderPrintTest, TheArchivesYearFolderIsMadeWhenTheYearChangesAndWhenAPrintNeedsIt)
+{
+    G_DMS = QStringLiteral("c:\\archiv");
+    const QString root = filePath(QStringLiteral("drive_c/archiv/objednavky/"));
+    QDir().mkpath(root);
+    const QString lastYear = QString::number(year().toInt() - 1);
+    // The period dialog: last year, then this year again.
+    for (const QString &y : {lastYear, year()}) {
+        VYBEROBDOBIA choice(G_SHELL);
+        presenter_->onDialog([&y](gui::DialogWindow &d) {
+            gui::testing::type(*gui::testing::find(d, QStringLiteral("ROK")), y);
+            gui::testing::click(*gui::testing::find(d, QStringLiteral("BTNOK")));
+        });
+        choice.showModal();
+        EXPECT_EQ(G_YEAR, y);
+        EXPECT_TRUE(QFileInfo(root + y).isDir()) << y.toStdString();
+    }
+    presenter_->clear();
+    ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+    EXPECT_TRUE(QFileInfo::exists(archivSubor(QStringLiteral("objednavka_00001.docx"))));
+    // A folder removed meanwhile is made again by the print that saves into it.
+    ASSERT_TRUE(QDir(root + year()).removeRecursively());
+    ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+    EXPECT_TRUE(QFileInfo::exists(archivSubor(QStringLiteral("objednavka_00001.docx"))));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+}
+
 TEST_F(OrderPrintTest, AnArchivedPrintIsSavedRecordedAndAttached)
 {
     archiv();
@@ -236,8 +264,13 @@ TEST_F(OrderPrintTest, TheMergeEngineRefusesWhatItCannotPrint)
 
 TEST_F(OrderPrintTest, NoRecordWithoutASavedDocument)
 {
-    // The archive's year folder is missing: the save fails, nothing is recorded or attached.
+    // The archive's year folder cannot be made (a file stands in its place): the save
+    // fails, nothing is recorded or attached.
     G_DMS = QStringLiteral("c:\\archiv");
+    QDir().mkpath(filePath(QStringLiteral("drive_c/archiv/objednavky")));
+    QFile blocker(filePath(QStringLiteral("drive_c/archiv/objednavky/")) + year());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     G_AUTO_ATTACHMENT = true;
     BTNTLACCEZSQL(tmst(1));
     ASSERT_EQ(presenter_->boxes().size(), 1u);
@@ -258,17 +291,18 @@ TEST_F(OrderPrintTest, TheArchiveOpensAnArchivedDocumentWithoutMerging)
 
 TEST_F(OrderPrintTest, WithoutSqlPrintingTheMergeReadsTheDirectPathsTable)
 {
-    // The direct printing path leaves one record in hrmtlac.dbf, its texts converted to the
-    // OEM code page as the word processor reads them.
+    // The direct printing path leaves one record in hrmtlac.dbf, in the OEM code page its
+    // header names; the merge reads it in that code page.
     G_PRINT_THROUGH_SQL = false;
     G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\hrmtlac");
     QDir().mkpath(filePath(QStringLiteral("drive_c/tlac/hrmtlac")));
     dbf::Table t;
     ASSERT_TRUE(t.create(QStringLiteral("c:\\tlac\\hrmtlac\\HRMTLAC.dbf"),
-                         {{QStringLiteral("priezv"), 'C', 40, 0}, {QStringLiteral("predmet1"), 'C', 60, 0}}));
+                         {{QStringLiteral("priezv"), 'C', 40, 0}, {QStringLiteral("predmet1"), 'C', 60, 0}},
+                         rt::CodePage::Cp852));
     ASSERT_TRUE(t.append());
-    t.put(QStringLiteral("priezv"), rt::ansiToOem(QStringLiteral("Tlačiareň Javor s.r.o.")));
-    t.put(QStringLiteral("predmet1"), rt::ansiToOem(QStringLiteral("Obálky C5")));
+    t.put(QStringLiteral("priezv"), QStringLiteral("Tlačiareň Javor s.r.o."));
+    t.put(QStringLiteral("predmet1"), QStringLiteral("Obálky C5"));
     ASSERT_TRUE(t.close());
     EXPECT_TRUE(RUNWORD(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc"), QStringLiteral("TlacHromadna"), 5));
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();

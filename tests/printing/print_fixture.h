@@ -12,6 +12,7 @@
 #include "platform/sql/sql.h"
 #include "printing/Tlac.h"
 #include "printing/ZaklOknoTlac.h"
+#include "support/docx_text.h"
 #include "support/workstation_fixture.h"
 
 #include <QCoreApplication>
@@ -42,22 +43,6 @@ inline void kopirujVzoryObjednavok(const QString &to)
     QDir().mkpath(to);
     for (const QString &name : QDir(from).entryList(QDir::Files))
         QFile::copy(from + name, QDir(to).filePath(name));
-}
-
-// The text of a .docx's body: the runs' texts, paragraphs on lines of their own, tabs as tabs.
-inline QString docxText(const QString &path)
-{
-    QList<office::ZipEntry> entries;
-    if (!office::readZip(path, &entries))
-        return QStringLiteral("<unreadable>");
-    const office::ZipEntry *doc = office::findEntry(entries, QStringLiteral("word/document.xml"));
-    if (!doc)
-        return QStringLiteral("<no body>");
-    QString xml = QString::fromUtf8(doc->data);
-    xml.replace(QStringLiteral("</w:p>"), QStringLiteral("\n"));
-    xml.replace(QStringLiteral("<w:tab/>"), QStringLiteral("\t"));
-    xml.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    return xml.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
 }
 
 class PrintFixture : public WorkstationFixture {

@@ -19,7 +19,23 @@ protected:
         for (const QString &name : QDir(objed).entryList(QDir::Files))
             QFile::copy(objed + name, objedsql + name);
         QFile::copy(objed + QStringLiteral("Objednavka.docx"), objedsql + QStringLiteral("ziadanka.docx"));
-        QFile::copy(objed + QStringLiteral("Objednavka.docx"), objed + QStringLiteral("Objednavka15.docx"));
+    }
+    // The approval workflow's tables as far as the signature check reads them: a document's
+    // row (identifier and the order's key) and its steps (under the same identifier).
+    void workflow()
+    {
+        exec(QStringLiteral("create table DOKLADY_OBEH (ID char(24), ID_EXT_APP char(24), EVC varchar(20))"));
+        exec(QStringLiteral("create table DOKLADY_FLOW (ID char(24), EVC varchar(20), AKCIA varchar(10), NARADE varchar(10))"));
+    }
+    // An order submitted into the workflow under the identifier (the time stamp of the
+    // submission) with one step of the action in the state.
+    void submitted(const QString &id, const QString &orderKey, int number, const char *action, const char *state = "DONE")
+    {
+        const QString evc = QStringLiteral("OBJ ") + QString::number(number).rightJustified(10, u' ');
+        exec(QStringLiteral("insert into DOKLADY_OBEH values (") + sql::quote(id) + u',' + sql::quote(orderKey) + u','
+             + sql::quote(evc) + u')');
+        exec(QStringLiteral("insert into DOKLADY_FLOW values (") + sql::quote(id) + u',' + sql::quote(evc) + u','
+             + sql::quote(QString::fromLatin1(action)) + u',' + sql::quote(QString::fromLatin1(state)) + u')');
     }
     QStringList shownNames() const
     {
@@ -85,7 +101,7 @@ TEST_F(VariantsTest, TheCollatedTableHasTheStandardRow)
         collated += d.endsWith(QStringLiteral(" COLLATE SQL_Slovak_CP1250_CI_AS")) ? 1 : 0;
     EXPECT_EQ(collated, 27);
     EXPECT_TRUE(c.stlpce.contains(QStringLiteral("telefon varchar(40)")));
-    EXPECT_TRUE(c.stlpce.contains(QStringLiteral("mj1 char(5)")));
+    EXPECT_TRUE(c.stlpce.contains(QStringLiteral("mj1 char(10)")));
     EXPECT_TRUE(c.stlpce.contains(QStringLiteral("email varchar(40) COLLATE SQL_Slovak_CP1250_CI_AS")));
     EXPECT_TRUE(c.stlpce.contains(QStringLiteral("Ucet char(6) COLLATE SQL_Slovak_CP1250_CI_AS")));
     EXPECT_EQ(c.stlpce.first(), QStringLiteral("priezv varchar(100) COLLATE SQL_Slovak_CP1250_CI_AS"));
@@ -134,7 +150,7 @@ TEST_F(VariantsTest, TheOneOfficeChecksTheSignatureAndPrintsTheRequestForm)
     G_AUTO_HEAD_APPROVAL = true;
     G_DOCUMENT_CIRCULATION = QStringLiteral("ANO");
     G_MAYOR_LIMIT = 1000;
-    exec(QStringLiteral("create table doklady_flow (evc varchar(30), id varchar(60), akcia varchar(10), narade varchar(10))"));
+    workflow();
 
     // Not signed: a user without privilege prints nothing.
     G_PRIVILEGED_USER = false;
@@ -145,22 +161,14 @@ TEST_F(VariantsTest, TheOneOfficeChecksTheSignatureAndPrintsTheRequestForm)
     G_PRIVILEGED_USER = true;
     BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Objednavkas.docx")});
-    // The signed steps of orders 11 and 21 are not those of order 1; its own are.
+    // Signed: printed without a word.
     G_PRIVILEGED_USER = false;
-    for (const char *evc : {"OBJ         11", "OBJ         21", "OBJ          1"}) {
-        exec(QStringLiteral("insert into doklady_flow values ('") + QString::fromLatin1(evc) + QStringLiteral("', 'x") + suffix()
-             + QStringLiteral("', 'FKV_PRE', 'DONE')"));
-        presenter_->clear();
-        shown_.files.clear();
-        BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
-        if (QString::fromLatin1(evc).endsWith(QStringLiteral(" 1"))) {
-            EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
-            EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Objednavkas.docx")});
-        } else {
-            EXPECT_EQ(boxes(), QStringList{QStringLiteral("Upozornenie: Objednávka nebola podpísaná")}) << evc;
-            EXPECT_TRUE(shown_.files.isEmpty()) << evc;
-        }
-    }
+    submitted(QStringLiteral("02 Feb ") + year() + QStringLiteral(" 09:00:00:000"), tmst(1), 1, "FKV_PRE");
+    presenter_->clear();
+    shown_.files.clear();
+    BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Objednavkas.docx")});
 
     // The request form, after the automatic head-of-office copy (no archive: it is saved
     // in the scratch folder and not shown).
@@ -169,7 +177,7 @@ TEST_F(VariantsTest, TheOneOfficeChecksTheSignatureAndPrintsTheRequestForm)
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("ziadanka.docx")});
 }
 
-TEST_F(VariantsTest, AFailedSignatureCountIsNoSignatureAndACostCentreFindsItsYearsSteps)
+TEST_F(VariantsTest, AFailedSignatureCountIsNoSignature)
 {
     G_OFFICE_NAME = QStringLiteral("Lomnava");
     G_AUTO_HEAD_APPROVAL = true;
@@ -177,7 +185,7 @@ TEST_F(VariantsTest, AFailedSignatureCountIsNoSignatureAndACostCentreFindsItsYea
     G_MAYOR_LIMIT = 1000;
     G_PRIVILEGED_USER = false;
 
-    // The workflow's step table cannot be read: the failure is said, and the copy is not
+    // The workflow's tables cannot be read: the failure is said, and the copy is not
     // printed as if it were signed.
     BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
     const QStringList b = boxes();
@@ -185,23 +193,60 @@ TEST_F(VariantsTest, AFailedSignatureCountIsNoSignatureAndACostCentreFindsItsYea
     EXPECT_TRUE(b.at(0).startsWith(QStringLiteral("Chyba SQLSelect: "))) << b.at(0).toStdString();
     EXPECT_EQ(b.at(1), QStringLiteral("Upozornenie: Objednávka nebola podpísaná"));
     EXPECT_TRUE(shown_.files.isEmpty());
+}
 
-    // The workflow names its documents by the time stamp of their submission; at an office
-    // with a cost centre the table suffix is the year and the centre.
-    exec(QStringLiteral("create table doklady_flow (evc varchar(30), id varchar(60), akcia varchar(10), narade varchar(10))"));
-    exec(QStringLiteral("insert into doklady_flow values ('OBJ          1', '14 Jan ") + year()
-         + QStringLiteral(" 10:21:07:113', 'FKV_PRE', 'DONE')"));
-    exec(QStringLiteral("insert into doklady_flow values ('OBJ          2', '14 Jan ") + QString::number(year().toInt() - 1)
-         + QStringLiteral(" 10:21:07:113', 'FKV_PRE', 'DONE')"));
+TEST_F(VariantsTest, TheSignatureIsTheOrdersOwnAcrossTheYearBoundaryAndAtACostCentre)
+{
+    workflow();
+    const int y = year().toInt();
+    const auto at = [](int year, const char *dayAndTime) {
+        return QString::fromLatin1(dayAndTime).arg(year);
+    };
+    // Last year's order 1 (another row, another key), signed on 5 January of this year.
+    const QString lastYearsOrder1 = QStringLiteral("12 Dec %1 10:00:00:000").arg(y - 1);
+    submitted(at(y, "05 Jan %1 08:30:00:000"), lastYearsOrder1, 1, "FKV_PRE");
+    // This year's order 2, submitted and signed in January of next year.
+    submitted(at(y + 1, "10 Jan %1 09:15:00:000"), tmst(2), 2, "FKV_PRE");
+    // This year's order 3: only the mayor's step is done, the head of office's is waiting.
+    submitted(at(y, "03 Mar %1 11:00:00:000"), tmst(3), 3, "FKV_STA");
+    exec(QStringLiteral("insert into DOKLADY_FLOW select ID, EVC, 'FKV_PRE', 'READY' from DOKLADY_OBEH where ID_EXT_APP=")
+         + sql::quote(tmst(3)));
+    // Order 11 of this year, signed: not order 1's signature.
+    submitted(at(y, "04 Apr %1 12:00:00:000"), QStringLiteral("04 Apr %1 11:59:00:000").arg(y), 11, "FKV_PRE");
+
     const struct {
+        int order;
+        const char *kind;
         QString suffix;
-        qlonglong number;
         int steps;
-    } cases[] = {{year(), 1, 1}, {year() + QStringLiteral("_1105"), 1, 1}, {year() + QStringLiteral("_1105"), 2, 0}};
+    } cases[] = {
+        {1, "prednosta", year(), 0},                          // last year's signature is not this year's
+        {2, "prednosta", year(), 1},                          // signed in the next year
+        {3, "prednosta", year(), 0},                          // its head-of-office step is not done
+        {3, "starosta", year(), 1},                           // its mayor's step is
+        {2, "prednosta", year() + QStringLiteral("_1105"), 1}, // at an office with a cost centre
+        {1, "prednosta", year() + QStringLiteral("_1105"), 0},
+    };
     for (const auto &c : cases) {
         G_TABLE_SUFFIX = c.suffix;
-        EXPECT_EQ(PODPISOVEKROKY(c.number, QStringLiteral("prednosta")), c.steps) << c.suffix.toStdString() << ' ' << c.number;
+        EXPECT_EQ(PODPISOVEKROKY(tmst(c.order), QString::fromLatin1(c.kind)), c.steps)
+            << c.order << ' ' << c.kind << ' ' << c.suffix.toStdString();
     }
+    G_TABLE_SUFFIX = suffix();
+
+    // The print itself: this year's order 1 is not printed for last year's signature.
+    G_OFFICE_NAME = QStringLiteral("Lomnava");
+    G_AUTO_HEAD_APPROVAL = true;
+    G_DOCUMENT_CIRCULATION = QStringLiteral("ANO");
+    G_MAYOR_LIMIT = 100000;
+    G_PRIVILEGED_USER = false;
+    BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Upozornenie: Objednávka nebola podpísaná")});
+    EXPECT_TRUE(shown_.files.isEmpty());
+    presenter_->clear();
+    BTNTLACCEZSQL_NVAROS(tmst(2), QStringLiteral("prednosta"));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Objednavkas.docx")});
 }
 
 TEST_F(VariantsTest, FifteenLinesAndTheRetiredRoutinePrintTheirOwnTemplates)
@@ -209,6 +254,11 @@ TEST_F(VariantsTest, FifteenLinesAndTheRetiredRoutinePrintTheirOwnTemplates)
     G_OFFICE_NAME = QStringLiteral("Harvino");
     ASSERT_TRUE(BTNTLAC15CEZSQL(tmst(2)));
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Objednavka15.docx")});
+    // The shipped fifteen-line template: every field it names is in the work table.
+    const QString text = docxText(shown_.files.value(0));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.\tServis a aktualizácia serverov\t"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nMnožstvo spolu: "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'«')) << text.toStdString();
     QVariantMap r = pracovnyRiadok();
     EXPECT_EQ(r.value(QStringLiteral("Text1")).toString(), QString(254, u' '));
     EXPECT_EQ(r.value(QStringLiteral("Text2")).toString(), QString());

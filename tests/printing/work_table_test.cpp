@@ -159,9 +159,9 @@ TEST_F(WorkTableTest, ValuesWithApostrophesReachTheTableUnchanged)
 
 TEST_F(WorkTableTest, AFailedInsertLeavesTheTableEmptyAndAMissingOrderIsTold)
 {
-    // A text longer than the budget-line column refuses the insert.
-    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set cmbRozp='") + QString(90, u'x')
-         + QStringLiteral("' where cislo=1"));
+    // A quantity too large for its fixed form of 8 characters refuses the insert.
+    G_QUANTITY_DECIMALS = 2;
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set mnozstvo1=1234567.5 where cislo=1"));
     EXPECT_EQ(NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(1)).vysledok, TLACOBJEDNAVKA::CHYBAVLOZENIA);
     EXPECT_EQ(pracovnePocet(), 0);
     EXPECT_FALSE(boxes().isEmpty());

@@ -287,6 +287,12 @@ bool createDemoOffice(const QString &folder, const YearNames &names, QString *er
     }
     if (!copyIniFiles(folder, error) || !copyTemplates(folder, error))
         return false;
+    // The output folder of the direct printing path its INI files name (HRMTLAC=tlac): a
+    // print without the SQL work table writes its merge table there.
+    if (!QDir(folder).mkpath(QStringLiteral("tlac"))) {
+        setError(error, QStringLiteral("Cannot create ") + QDir(folder).filePath(QStringLiteral("tlac")));
+        return false;
+    }
     BuildOptions options;
     options.names = names;
     options.demoData = true;

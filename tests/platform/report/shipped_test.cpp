@@ -202,7 +202,7 @@ TEST_F(ShippedReports, OrderFromTheLocalMergeTable)
             {"bezDPH", 84.58},                                    {"DatVystav", QStringLiteral("08.01.2026")},
             {"DodLehota", QStringLiteral("do 14 dní")},           {"meno", QStringLiteral("Mária Kováčová")},
             {"odberatel", QStringLiteral("Ing. Jozef Baláž, starosta")}, {"rok", QStringLiteral("2026")},
-            {"icodod", QStringLiteral("46123457")},
+            {"icodod", QStringLiteral("46123457")},               {"oddelenie", QStringLiteral("Obec Vzorová, IČO: 00318922")},
             {"Text", QString(QStringLiteral("Tovar dodajte na podateľňu obecného úradu v pracovných dňoch. ").repeated(3))}};
         for (const auto &[name, value] : values)
             ASSERT_TRUE(t.put(QString::fromLatin1(name), value)) << name;
@@ -217,7 +217,9 @@ TEST_F(ShippedReports, OrderFromTheLocalMergeTable)
     EXPECT_EQ(linesOfKind(r, report::BandKind::Title), QStringList(QStringLiteral("Objednávka č. 17/2026")));
     const QStringList header = linesOfKind(r, report::BandKind::ReportHeader);
     ASSERT_GE(header.size(), 5);
-    EXPECT_EQ(text(header[1]), "Kancelária Plus s.r.o. Ing. Jozef Baláž, starosta");
+    // The supplier on the left, the buyer (the office, and who orders) on the right.
+    EXPECT_EQ(text(header[1]), "Kancelária Plus s.r.o. Obec Vzorová, IČO: 00318922");
+    EXPECT_EQ(text(header[2]), "Hlavná 45 Objednáva: Ing. Jozef Baláž, starosta");
     EXPECT_EQ(text(header[4]), "IČO: 46123457");
     // The two used item lines, numbered as on the order; the empty second line is left out.
     EXPECT_EQ(linesText(linesOfKind(r, report::BandKind::Detail)),
