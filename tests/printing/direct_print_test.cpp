@@ -5,6 +5,7 @@
 #include "print_fixture.h"
 
 #include "platform/dbf/table.h"
+#include "platform/report/preview.h"
 #include "platform/rt/codepage.h"
 #include "printing/TlacPriama.h"
 #include "platform/services/loopback_server.h"
@@ -111,6 +112,38 @@ TEST_F(DirectPrintTest, TheOrderIsMergedFromTheLocalTableAndShown)
     EXPECT_TRUE(text.contains(QStringLiteral("Kancelársky papier A4, 80 g")));
     EXPECT_TRUE(text.contains(QStringLiteral("157.00")));
     EXPECT_FALSE(text.contains(QStringLiteral("«"))) << text.toStdString();
+}
+
+TEST_F(DirectPrintTest, ItemAndTextOrdersPrintThroughTheShippedReportDefinitions)
+{
+    // The shipped definitions in the template folder, as an office installs them.
+    for (const char *name : {"Objednavka.rpt", "ObjednavkaT.rpt"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports/Objed/") + QLatin1String(name),
+                                filePath(QStringLiteral("drive_c/vzory/Objed/")) + QLatin1String(name)));
+    G_TEMPLATE_TYPE = QStringLiteral("RPT");
+    const struct {
+        const char *textFlag;
+        const char *expected;
+    } cases[] = {{".F.", "Zakladače pákové"}, {".T.", "Dodávka tonerov do kancelárie starostu"}};
+    exec(QStringLiteral("update objednavky") + suffix()
+         + QStringLiteral(" set textovacast='Dodávka tonerov do kancelárie starostu' where cislo=1"));
+    for (const auto &c : cases) {
+        exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set chktextova=")
+             + sql::quote(QString::fromLatin1(c.textFlag)) + QStringLiteral(" where cislo=1"));
+        QString text;
+        presenter_->clear();
+        presenter_->onDialog([&text](gui::DialogWindow &d) {
+            auto *preview = dynamic_cast<report::PreviewWindow *>(&d);
+            ASSERT_NE(preview, nullptr);
+            for (const report::Page &page : preview->report().pages())
+                text += page.lines().join(u'\n') + u'\n';
+        });
+        ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+        for (const QString &part : {QStringLiteral("Kancelária Plus s.r.o."), QStringLiteral("040 01 Košice"),
+                                    QString::fromUtf8(c.expected), QStringLiteral("157.00"), G_PRINT_DEPARTMENT})
+            EXPECT_TRUE(text.contains(part)) << c.textFlag << ' ' << part.toStdString() << " in:\n" << text.toStdString();
+    }
 }
 
 TEST_F(DirectPrintTest, AMissingOutputFolderStopsThePrint)
