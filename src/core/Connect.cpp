@@ -38,6 +38,20 @@ QString zdrojNaZobrazenie(const QString &dataSource)
     return shown;
 }
 
+// SQL_TIMEOUT: how many seconds a statement may run or wait for another workstation's lock
+// before it is cancelled (0 = no limit); -1 when the office sets none. Where the other
+// settings are: objednavky.ini, or PARAMEUR.INI on the uziv.ini path, and on both paths the
+// parameter table, which is read once a connection is open.
+int limitPrikazu()
+{
+    QString value = NASTAVENIE(QStringLiteral("SQL_TIMEOUT"));
+    if (value.isEmpty() && !G_STARTED_WITH_UZIV_INI && G_READ_CONNECTION)
+        value = PARAMSAM(QStringLiteral("SQL_TIMEOUT"), true);
+    bool ok = false;
+    const int limit = value.trimmed().toInt(&ok);
+    return ok && limit >= 0 ? limit : -1;
+}
+
 } // namespace
 
 void NACITAJLOGINY()
@@ -62,11 +76,8 @@ sql::ConnectionSettings NASTAVENIESPOJENIA(const QString &user, const QString &p
     }
     s.user = user;
     s.password = password;
-    // SQL_TIMEOUT: how many seconds a statement may run or wait for another workstation's
-    // lock before it is cancelled (0 = no limit); the connection's default otherwise.
-    bool ok = false;
-    const int limit = G_OBJEDNAVKY_INI.value(QStringLiteral("SQL_TIMEOUT")).trimmed().toInt(&ok);
-    if (ok && limit >= 0)
+    // The office's time limit of a statement; the connection's default otherwise.
+    if (const int limit = limitPrikazu(); limit >= 0)
         s.statementTimeoutSeconds = limit;
     // A workstation waits for another's lock until that time limit ends the statement, as on
     // the server: the embedded engine's own shorter wait would give up a save or the start-up's
@@ -85,13 +96,28 @@ bool PRIPOJ()
     sql::ConnectionSettings settings = NASTAVENIESPOJENIA(G_TECHNICAL_LOGIN_USER, G_TECHNICAL_LOGIN_PASSWORD);
 
     settings.name = QStringLiteral("G_READ_CONNECTION");
-    g_read = std::make_unique<sql::Connection>(settings);
-    if (!g_read->connect() || !g_read->setAutoCommit(true)) {
+    auto otvorCitacie = [&settings] {
+        g_read = std::make_unique<sql::Connection>(settings);
+        if (g_read->connect() && g_read->setAutoCommit(true))
+            return true;
         SHOWERROR(g_read->lastError());
         OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + zdrojNaZobrazenie(G_DATA_SOURCE));
         ZATVORSPOJENIA();
         return false;
+    };
+    if (!otvorCitacie())
+        return false;
+    // A time limit kept in the parameter table is known only now: the read connection
+    // opens again with it before any statement that could wait for another workstation.
+    G_READ_CONNECTION = g_read.get();
+    if (const int limit = limitPrikazu(); limit >= 0 && limit != settings.statementTimeoutSeconds) {
+        G_READ_CONNECTION = nullptr;
+        g_read->disconnect();
+        settings.statementTimeoutSeconds = limit;
+        if (!otvorCitacie())
+            return false;
     }
+    G_READ_CONNECTION = nullptr;
     settings.name = QStringLiteral("G_WRITE_CONNECTION");
     g_write = std::make_unique<sql::Connection>(settings);
     if (!g_write->connect() || !g_write->setAutoCommit(false)) {

@@ -32,6 +32,16 @@ void SHOWERROR(const sql::ErrorInfo &error)
 {
     if (!error.isError())
         return;
+    if (JECAKANIE(error) && error.timeLimit == sql::ErrorInfo::TimeLimit::LongRun) {
+        // Nobody held it up: the statement itself took longer than the office allows.
+        UKAZBOX(nullptr, QStringLiteral("Príkaz trval príliš dlho"),
+                QStringLiteral("Príkaz databázy bežal dlhšie, ako dovoľuje nastavený časový limit, a bol zrušený.\n"
+                               "Nič z neho nebolo uložené. Ak sa to opakuje, zúžte výber alebo požiadajte "
+                               "správcu o dlhší limit (SQL_TIMEOUT).\n\n")
+                    + error.text(),
+                TYPBOXU::Upozornenie);
+        return;
+    }
     if (JECAKANIE(error)) {
         UKAZBOX(nullptr, QStringLiteral("Databáza je obsadená"),
                 QStringLiteral("Databázu práve zapisuje iná pracovná stanica a v určenom čase ju neuvoľnila.\n"

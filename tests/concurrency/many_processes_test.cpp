@@ -166,3 +166,38 @@ TEST_F(ManyProcesses, AWorkstationKilledInTheMiddleOfSavesLeavesEverySaveItRepor
                         QStringLiteral(" and (zvysp_dan is null or zvysp_dan<>p_dan-isnull(uhrfakt,0))")),
               0);
 }
+
+TEST_F(ManyProcesses, AWorkstationFillingItsBudgetWorkTableHoldsUpNoOtherWorkstationsSave)
+{
+    // One workstation's start-up has filled its budget work table and not yet committed.
+    auto plni = spusti(1, 0, QStringLiteral("pomrozpocet"));
+    QByteArray plniVystup;
+    QElapsedTimer cas;
+    cas.start();
+    while (!plniVystup.contains("HOLDING") && plni->state() != QProcess::NotRunning && cas.elapsed() < 120000) {
+        plni->waitForReadyRead(200);
+        plniVystup += plni->readAllStandardOutput();
+    }
+    ASSERT_TRUE(plniVystup.contains("HOLDING")) << plniVystup.toStdString() << plni->readAllStandardError().toStdString();
+
+    // Another saves orders meanwhile: every save is stored while the first still holds its
+    // transaction open (it goes on only when told to below).
+    const int pred = count(QStringLiteral("objednavky") + suffix());
+    auto uklada = spusti(2, 2, QStringLiteral("objednavky"));
+    ASSERT_TRUE(uklada->waitForFinished(240000));
+    QStringList zlyhania;
+    const std::vector<Ulozenie> ulozene = ulozenia(uklada->readAllStandardOutput(), &zlyhania);
+    EXPECT_TRUE(zlyhania.isEmpty()) << zlyhania.join(u'\n').toStdString();
+    EXPECT_EQ(ulozene.size(), 2u);
+    EXPECT_EQ(plni->state(), QProcess::Running) << "the first workstation still holds its transaction";
+    overUlozenia(ulozene);
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), pred + 2);
+
+    // Then the first workstation's commit goes through as well.
+    plni->write("\n");
+    plni->closeWriteChannel();
+    ASSERT_TRUE(plni->waitForFinished(120000));
+    plniVystup += plni->readAllStandardOutput();
+    EXPECT_TRUE(plniVystup.contains("BUDGET OK")) << plniVystup.toStdString();
+    EXPECT_EQ(plni->exitCode(), 0);
+}

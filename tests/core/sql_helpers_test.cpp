@@ -81,20 +81,63 @@ TEST_F(SqlHelpersTest, TheProgramsConnectionsWaitForALockUntilTheTimeLimit)
 {
     // SQL_TIMEOUT bounds a statement's run and its wait for another workstation's lock alike
     // (0: no limit), as on the server: no shorter wait of the engine's own gives up first.
+    // It is where the other settings are on either start path: objednavky.ini, or
+    // PARAMEUR.INI on the uziv.ini path, and the parameter table on both.
     const struct {
-        const char *sqlTimeout;
+        bool uzivIni;
+        const char *ini;   // objednavky.ini, or PARAMEUR.INI on the uziv.ini path
+        const char *table; // the parameter table's row
         int seconds;
-    } cases[] = {{nullptr, 60}, {"2", 2}, {"0", 0}, {"5000000", 5000000}};
+    } cases[] = {
+        {false, nullptr, nullptr, 60}, {false, "2", nullptr, 2},    {false, "0", nullptr, 0},
+        {false, "5000000", nullptr, 5000000}, {false, nullptr, "7", 7}, {false, "2", "7", 2},
+        {true, nullptr, nullptr, 60},  {true, nullptr, "7", 7},     {true, "3", "7", 3},
+        {true, nullptr, "0", 0},
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.sqlTimeout ? c.sqlTimeout : "unset");
+        SCOPED_TRACE(std::string(c.uzivIni ? "uziv.ini" : "objednavky.ini") + " " + (c.ini ? c.ini : "-") + " "
+                     + (c.table ? c.table : "-"));
+        ZATVORSPOJENIA();
+        G_STARTED_WITH_UZIV_INI = c.uzivIni;
         G_OBJEDNAVKY_INI.remove(QStringLiteral("SQL_TIMEOUT"));
-        if (c.sqlTimeout)
-            G_OBJEDNAVKY_INI.insert(QStringLiteral("SQL_TIMEOUT"), QString::fromLatin1(c.sqlTimeout));
+        G_PARAMEUR_GENERAL.remove(QStringLiteral("SQL_TIMEOUT"));
+        if (c.ini)
+            (c.uzivIni ? G_PARAMEUR_GENERAL : G_OBJEDNAVKY_INI).insert(QStringLiteral("SQL_TIMEOUT"), QString::fromLatin1(c.ini));
+        exec(QStringLiteral("delete from paramsam where kod='SQL_TIMEOUT'"));
+        if (c.table)
+            exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SQL_TIMEOUT', '%1')").arg(QLatin1String(c.table)));
         ASSERT_TRUE(PRIPOJ());
         for (sql::Connection *connection : {G_READ_CONNECTION, G_WRITE_CONNECTION}) {
             EXPECT_EQ(connection->settings().statementTimeoutSeconds, c.seconds);
             EXPECT_EQ(connection->settings().busyTimeoutMs, std::numeric_limits<int>::max());
         }
+        const std::unique_ptr<sql::Connection> servis = SERVISNESPOJENIE();
+        ASSERT_TRUE(servis);
+        EXPECT_EQ(servis->settings().statementTimeoutSeconds, c.seconds);
+    }
+    G_STARTED_WITH_UZIV_INI = false;
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
+}
+
+TEST_F(SqlHelpersTest, AStatementThatRanTooLongIsToldApartFromALockWait)
+{
+    const struct {
+        sql::ErrorInfo::TimeLimit cause;
+        const char *caption;
+    } cases[] = {
+        {sql::ErrorInfo::TimeLimit::LongRun, "Príkaz trval príliš dlho"},
+        {sql::ErrorInfo::TimeLimit::LockWait, "Databáza je obsadená"},
+        {sql::ErrorInfo::TimeLimit::Unknown, "Databáza je obsadená"},
+    };
+    for (const auto &c : cases) {
+        presenter_.clear();
+        sql::ErrorInfo e;
+        e.sqlState = QStringLiteral("HYT00");
+        e.message = QStringLiteral("limit");
+        e.timeLimit = c.cause;
+        SHOWERROR(e);
+        ASSERT_EQ(presenter_.boxes().size(), 1u);
+        EXPECT_EQ(presenter_.boxes()[0].caption, QString::fromUtf8(c.caption));
     }
 }
 

@@ -13,6 +13,11 @@
 //
 // and for a save that kept the form open: FAILED <kind> <boxes shown>. The amounts differ
 // from station to station and from save to save, so that sums can be compared.
+//
+// With the kinds "pomrozpocet" the workstation only starts: it fills its budget work table
+// as the start-up does, writes "HOLDING" when the fill of the budget lines is about to be
+// committed and waits for a line on its standard input before that commit; then it writes
+// "BUDGET OK" (or "NOBUDGET ...") and ends.
 
 #include "budget/SubRozpocet.h"
 #include "core/Connect.h"
@@ -26,6 +31,7 @@
 #include "orders/W_Objednavky.h"
 #include "platform/gui/browse.h"
 #include "platform/gui/testing.h"
+#include "platform/sql/trace.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/demo_user.h"
 
@@ -115,10 +121,32 @@ int main(int argc, char **argv)
     // The budget lines the forms offer come from this workstation's own work table.
     G_ACCOUNTING_CONTROL = true;
     G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime()) + QString::number(station);
+    const bool drziPomRozpocet = druhy == QStringList{QStringLiteral("pomrozpocet")};
+    if (drziPomRozpocet) {
+        // The first insert into the work table is the fill of the budget lines; its commit waits.
+        auto stav = std::make_shared<int>(0); // 0 before the fill, 1 filled, 2 held
+        sql::setStatementTrace([stav](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+            if (*stav == 0 && kind == sql::TraceKind::Statement
+                && text.trimmed().startsWith(QStringLiteral("insert into ##"), Qt::CaseInsensitive))
+                *stav = 1;
+            else if (*stav == 1 && kind == sql::TraceKind::Commit) {
+                *stav = 2;
+                line(QStringLiteral("HOLDING"));
+                char answer[16];
+                if (!std::fgets(answer, sizeof answer, stdin))
+                    return;
+            }
+        });
+    }
     if (!SERVIS_VYTVOR_POMROZPOCET(false) || !AKTUALIZUJPOMROZPOCET()) {
         const std::vector<QString> boxes = presenter.captionsAndTexts();
         line(QStringLiteral("NOBUDGET ") + QStringList(boxes.begin(), boxes.end()).join(QStringLiteral(" | ")).replace(u'\n', u' '));
         return 4;
+    }
+    if (drziPomRozpocet) {
+        sql::setStatementTrace({});
+        line(QStringLiteral("BUDGET OK"));
+        return 0;
     }
     G_ACCOUNTING_CONTROL = !pevnaSuma.isEmpty();
     ZRUSFORMULARE();

@@ -33,8 +33,9 @@ public:
     virtual QString serverName() const = 0;
 };
 
-// The message of a statement cancelled at its time limit, the same on both engines.
-QString timeLimitMessage(int seconds);
+// The message of a statement cancelled at its time limit, the same on both engines; it says
+// why where the engine can tell.
+QString timeLimitMessage(int seconds, ErrorInfo::TimeLimit cause = ErrorInfo::TimeLimit::Unknown);
 
 std::unique_ptr<EngineConnection> makeSqliteEngine();
 std::unique_ptr<EngineConnection> makeOdbcEngine();

@@ -28,9 +28,21 @@ QString ErrorInfo::text() const
 
 namespace detail {
 
-QString timeLimitMessage(int seconds)
+QString timeLimitMessage(int seconds, ErrorInfo::TimeLimit cause)
 {
     // Shown to the clerk as it stands, so in the system's language.
+    switch (cause) {
+    case ErrorInfo::TimeLimit::LockWait:
+        return QStringLiteral("Vypršal časový limit príkazu SQL (%1 s): príkaz čakal na údaje, ktoré mení iná "
+                              "pracovná stanica. Neuložené zmeny boli vrátené späť, skúste to znova.")
+            .arg(seconds);
+    case ErrorInfo::TimeLimit::LongRun:
+        return QStringLiteral("Vypršal časový limit príkazu SQL (%1 s): príkaz trval príliš dlho. Neuložené "
+                              "zmeny boli vrátené späť.")
+            .arg(seconds);
+    case ErrorInfo::TimeLimit::Unknown:
+        break;
+    }
     return QStringLiteral("Vypršal časový limit príkazu SQL (%1 s): príkaz čakal na údaje, ktoré mení iná "
                           "pracovná stanica, alebo trval príliš dlho. Neuložené zmeny boli vrátené späť, "
                           "skúste to znova.")

@@ -355,6 +355,12 @@ TEST_P(BothEngines, StatementTimeLimitEndsWaitsAndLongRunsAndRollsBack)
     EXPECT_EQ(held.errorInfo().sqlState, QStringLiteral("HYT00"));
     EXPECT_TRUE(held.errorInfo().message.contains(QStringLiteral("časový limit príkazu SQL (1 s)")))
         << held.errorInfo().message.toStdString();
+    // The embedded engine tells a wait for another's lock from a statement that ran too long.
+    const bool tellsWhy = QLatin1String(GetParam().name) == u"sqlite";
+    if (tellsWhy) {
+        EXPECT_EQ(held.errorInfo().timeLimit, sql::ErrorInfo::TimeLimit::LockWait);
+        EXPECT_FALSE(held.errorInfo().message.contains(QStringLiteral("trval príliš dlho")));
+    }
     ASSERT_TRUE(holder.rollback());
 
     // A statement that runs too long ends the same way, and the work before it in the same
@@ -365,6 +371,11 @@ TEST_P(BothEngines, StatementTimeLimitEndsWaitsAndLongRunsAndRollsBack)
     EXPECT_FALSE(endless.execute());
     EXPECT_EQ(endless.errorInfo().sqlState, QStringLiteral("HYT00")) << endless.errorInfo().text().toStdString();
     EXPECT_TRUE(endless.errorInfo().message.contains(QStringLiteral("Neuložené zmeny boli vrátené späť")));
+    if (tellsWhy) {
+        EXPECT_EQ(endless.errorInfo().timeLimit, sql::ErrorInfo::TimeLimit::LongRun);
+        EXPECT_TRUE(endless.errorInfo().message.contains(QStringLiteral("trval príliš dlho")));
+        EXPECT_FALSE(endless.errorInfo().message.contains(QStringLiteral("iná pracovná stanica")));
+    }
     ASSERT_TRUE(c.commit());
     EXPECT_EQ(countRows(holder, QStringLiteral("own")), 0);
 }

@@ -202,11 +202,41 @@ private:
     int timeoutSeconds_ = 0;
     QElapsedTimer started_; // the running statement's start
     bool timedOut_ = false;
+    ErrorInfo::TimeLimit timeLimitCause_ = ErrorInfo::TimeLimit::Unknown;
+
+    // The instance's work tables (##name) live in a database of their own. A transaction
+    // whose first change is to them takes no lock of the office's databases, so that a
+    // workstation filling its work tables never holds up another's save; one that changes
+    // the office's tables takes their write lock at its first change, as before.
+    QSet<QString> changedDatabases_; // of the statement being prepared, lower case
+    bool changesOnlyWorkTables() const;
 };
 
 int SqliteConnection::authorize(void *self, int action, const char *a1, const char *, const char *db, const char *)
 {
     auto *c = static_cast<SqliteConnection *>(self);
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+        c->changedDatabases_.insert(db ? QString::fromUtf8(db).toLower() : QStringLiteral("main"));
+        break;
+    case SQLITE_ALTER_TABLE: // the database comes first
+        c->changedDatabases_.insert(a1 ? QString::fromUtf8(a1).toLower() : QStringLiteral("main"));
+        break;
+    default:
+        break;
+    }
+    if (!c->checkBlocking_)
+        return SQLITE_OK;
     // A read of no column (count(*)) names no database: "*" stands for any.
     if (!a1 || std::strncmp(a1, "sqlite_", 7) == 0 || (db && std::strcmp(db, "temp") == 0))
         return SQLITE_OK;
@@ -279,6 +309,16 @@ void SqliteConnection::forgetWrites()
         openWrites().erase(it);
 }
 
+bool SqliteConnection::changesOnlyWorkTables() const
+{
+    if (changedDatabases_.isEmpty())
+        return false;
+    for (const QString &db : changedDatabases_)
+        if (db != QLatin1String(Dialect::tempSchema) && db != u"temp")
+            return false;
+    return true;
+}
+
 bool SqliteConnection::pastDeadline() const
 {
     return timeoutSeconds_ > 0 && started_.isValid() && started_.elapsed() >= qint64(timeoutSeconds_) * 1000;
@@ -289,6 +329,7 @@ int SqliteConnection::progress(void *self)
     auto *c = static_cast<SqliteConnection *>(self);
     if (c->pastDeadline()) {
         c->timedOut_ = true;
+        c->timeLimitCause_ = ErrorInfo::TimeLimit::LongRun;
         return 1; // interrupts the statement
     }
     return 0;
@@ -311,6 +352,7 @@ int SqliteConnection::busy(void *self, int count)
         return 0;
     if (c->pastDeadline()) {
         c->timedOut_ = true;
+        c->timeLimitCause_ = ErrorInfo::TimeLimit::LockWait;
         return 0;
     }
     sqlite3_sleep(delay);
@@ -323,7 +365,8 @@ void SqliteConnection::timeLimitError(ErrorInfo &error, const QString &statement
     error.statement = statement;
     error.sqlState = QStringLiteral("HYT00");
     error.nativeError = 0;
-    error.message = detail::timeLimitMessage(timeoutSeconds_);
+    error.message = detail::timeLimitMessage(timeoutSeconds_, timeLimitCause_);
+    error.timeLimit = timeLimitCause_;
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     forgetWrites();
@@ -336,6 +379,8 @@ void SqliteConnection::setError(ErrorInfo &error, int rc, const QString &stateme
     error.nativeError = db_ ? sqlite3_extended_errcode(db_) : rc;
     error.message = db_ ? sqliteText(sqlite3_errmsg16(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     translateError(error, rc);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        error.timeLimit = ErrorInfo::TimeLimit::LockWait;
     if (dialect_)
         dialect_->restoreNames(error);
 }
@@ -422,8 +467,8 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     checkBlocking_ = settings.reportBlockingReads || blockingCheckFromEnvironment();
     static QAtomicInt numbered;
     name_ = settings.name.isEmpty() ? QStringLiteral("#") + QString::number(numbered.fetchAndAddRelaxed(1) + 1) : settings.name;
-    if (checkBlocking_)
-        sqlite3_set_authorizer(db_, &SqliteConnection::authorize, this);
+    // Always on: the begin of a transaction asks which databases a statement changes.
+    sqlite3_set_authorizer(db_, &SqliteConnection::authorize, this);
     return true;
 }
 
@@ -493,8 +538,14 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
 {
     // The write connection keeps its work pending: a transaction starts before the first
     // statement that changes something. Reads outside it see what others committed.
+    // IMMEDIATE takes the write lock of every attached database at once: right for a change
+    // of the office's tables, which waits here for another workstation's save; a change of
+    // work tables only begins without it. A change of the office's tables later in such a
+    // transaction takes their lock then, in the same transaction; when another workstation
+    // wrote them since this transaction first read them, SQLite refuses it at once as busy
+    // (reported as a lock; the caller rolls back), never running it on what it read before.
     if (!autoCommit_ && sqlite3_get_autocommit(db_) && !sqlite3_stmt_readonly(stmt)) {
-        if (!exec(QStringLiteral("BEGIN IMMEDIATE"), error)) {
+        if (!exec(changesOnlyWorkTables() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) {
             error.statement = text;
             return false;
         }
@@ -608,6 +659,7 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
 {
     started_.start();
     timedOut_ = false;
+    timeLimitCause_ = ErrorInfo::TimeLimit::Unknown;
     const bool ok = run(statement, result, error);
     started_.invalidate();
     if (!ok && timedOut_)
@@ -653,6 +705,7 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
             const char *next = nullptr;
             reads_.clear();
             writes_.clear();
+            changedDatabases_.clear();
             const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next);
             if (rc != SQLITE_OK) {
                 setError(error, rc, statement);
