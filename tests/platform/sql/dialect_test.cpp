@@ -149,6 +149,47 @@ TEST_F(TsqlTest, GlobalTemporaryTablesAreSharedByTheInstanceAndPrivateToIt)
     EXPECT_TRUE(error(QStringLiteral("select * from ##wordsql_jano")).isError());
 }
 
+TEST_F(TsqlTest, WorkTablesBeingWrittenHoldUpNoOtherWorkstationsWrite)
+{
+    run(QStringLiteral("create table ulozene (i int)"));
+    run(QStringLiteral("create table vzor (i int)"));
+    run(QStringLiteral("insert into vzor values (1)"));
+    auto writer = [this](const QString &instance) {
+        sql::ConnectionSettings s = settings(instance);
+        s.statementTimeoutSeconds = 1; // a lock held elsewhere ends the statement at once
+        auto w = std::make_unique<sql::Connection>(s);
+        EXPECT_TRUE(w->connect() && w->setAutoCommit(false)) << w->lastError().text().toStdString();
+        return w;
+    };
+    // One workstation fills its work table from the office's tables and keeps its
+    // transaction open.
+    auto first = writer(QStringLiteral("first"));
+    run(*first, QStringLiteral("create table ##pom (i int)"));
+    run(*first, QStringLiteral("insert into ##pom select i from vzor"));
+    // Another saves meanwhile, at once.
+    auto second = writer(QStringLiteral("second"));
+    run(*second, QStringLiteral("insert into ulozene values (2)"));
+    ASSERT_TRUE(second->commit()) << second->lastError().text().toStdString();
+    // A change of the office's tables in the first transaction, after the other's commit,
+    // is refused as a lock (its reads are older than that commit) and rolled back whole.
+    const sql::ErrorInfo late = error(*first, QStringLiteral("insert into ulozene select i from ##pom"));
+    EXPECT_EQ(late.sqlState, QStringLiteral("HYT00")) << late.text().toStdString();
+    EXPECT_EQ(late.timeLimit, sql::ErrorInfo::TimeLimit::LockWait);
+    ASSERT_TRUE(first->rollback());
+    EXPECT_TRUE(error(*first, QStringLiteral("select * from ##pom")).isError());
+    // Work tables and office tables in one transaction otherwise: one commit stores both.
+    run(*first, QStringLiteral("create table ##pom (i int)"));
+    run(*first, QStringLiteral("insert into ##pom values (3)"));
+    run(*first, QStringLiteral("insert into ulozene select i from ##pom"));
+    ASSERT_TRUE(first->commit());
+    EXPECT_EQ(rows(QStringLiteral("select i from ulozene order by i")),
+              (QList<QStringList>{{QStringLiteral("2")}, {QStringLiteral("3")}}));
+    // An office table's change takes its lock at the begin: the other workstation waits.
+    run(*second, QStringLiteral("insert into ulozene values (4)"));
+    EXPECT_EQ(error(*first, QStringLiteral("insert into ulozene values (5)")).timeLimit, sql::ErrorInfo::TimeLimit::LockWait);
+    ASSERT_TRUE(second->rollback());
+}
+
 // --- fixed-width text, comparison, collation -----------------------------------------------
 
 TEST_F(TsqlTest, CharColumnsArePaddedAndOverlongValuesRefused)
@@ -397,6 +438,44 @@ TEST_F(TsqlTest, PlusDivisionAndNumericAsSqlServer)
     const sql::ErrorInfo e = error(QStringLiteral("select 'a' + 1"));
     EXPECT_EQ(e.message, QStringLiteral("Conversion failed when converting the varchar value 'a' to data type int."));
     EXPECT_EQ(e.sqlState, QStringLiteral("22018"));
+}
+
+TEST_F(TsqlTest, EveryAggregateWithAllOrDistinct)
+{
+    // Whole numbers 1, 1, 2, 4 and NULL; amounts 1.50, 2.50, 2.50 and two NULLs; texts with a
+    // repeat that differs only in case and trailing blanks (the same value to the collation).
+    run(QStringLiteral("create table ag (i int, n numeric(5,2), t varchar(10))"));
+    run(QStringLiteral("insert into ag values (1, 1.50, 'jablko')"));
+    run(QStringLiteral("insert into ag values (1, 2.50, 'Jablko  ')"));
+    run(QStringLiteral("insert into ag values (2, 2.50, 'hruška')"));
+    run(QStringLiteral("insert into ag values (4, NULL, NULL)"));
+    run(QStringLiteral("insert into ag values (NULL, NULL, 'chren')"));
+    const ValueCase cases[] = {
+        {"select count(i) from ag", "4"},
+        {"select count(all i) from ag", "4"},
+        {"select count(distinct i) from ag", "3"},
+        {"select count(distinct t) from ag", "3"},
+        {"select sum(i) from ag", "8"},
+        {"select sum(all i) from ag", "8"},
+        {"select sum(distinct i) from ag", "7"},
+        {"select sum(distinct n) from ag", "4"},
+        {"select avg(i) from ag", "2"},
+        {"select avg(all i) from ag", "2"},
+        {"select avg(distinct i) from ag", "2"},
+        {"select avg(distinct n) from ag", "2"},
+        {"select avg(n) from ag where i = 1", "2"},
+        {"select avg(i * 1.0) from ag", "2"},
+        {"select avg(distinct i * 1.0) from ag", "2.33333333333333"},
+        {"select min(all i) from ag", "1"},
+        {"select min(distinct i) from ag", "1"},
+        {"select max(all i) from ag", "4"},
+        {"select max(distinct i) from ag", "4"},
+        {"select min(distinct t) from ag", "hruška"},
+        {"select min(all t) from ag", "hruška"},
+        {"select max(distinct t) from ag where t <> 'jablko'", "chren"},
+        {"select i from ag group by i having count(distinct t) = 1 and min(all n) = 1.5", "1"},
+    };
+    EXPECT_VALUES(cases);
 }
 
 // --- functions -----------------------------------------------------------------------------

@@ -9,8 +9,10 @@
 //     identity, triggers that pad char(n), refuse overlong values, round numeric(p,s) and
 //     normalise datetime), CREATE/DROP INDEX (names made unique per table), DROP TABLE (SQL
 //     Server's error for a missing table), ALTER TABLE ADD/DROP/ALTER COLUMN, SELECT INTO,
-//     positional INSERT beside an identity, DELETE without FROM, TRUNCATE, USE, GRANT, SET;
-//   - expressions: binary + (text or number by the operands' types), CONVERT/CAST, ISNULL,
+//     positional INSERT beside an identity, DELETE without FROM, UPDATE/DELETE with the target
+//     joined in FROM, TRUNCATE, USE, GRANT, SET;
+//   - expressions: binary + (text or number by the operands' types), - * / % as the server
+//     computes them (overflow and division by zero are errors), CONVERT/CAST, ISNULL,
 //     LEFT/RIGHT, @@IDENTITY, @@servername, CURRENT_TIMESTAMP, !< and !>, TOP n,
 //     SELECT alias = expr, ORDER/GROUP BY on expressions under the Slovak collation.
 // Whatever is not recognised passes to SQLite unchanged and SQLite's error is reported.
@@ -372,6 +374,150 @@ bool isStopWord(const Node &n)
     return n.kind == K::Word && stopWords().contains(n.text.toLower());
 }
 
+// --- UPDATE and DELETE with a FROM clause of their own -----------------------------------
+//
+// SQL Server's UPDATE t SET ... FROM t JOIN s ON ... and DELETE t FROM t JOIN s ON ... name
+// the changed table (or its alias) among the joined ones, and every row of it that the join
+// gives is changed. SQLite's UPDATE ... FROM joins its target to the FROM clause instead,
+// so a target repeated there would be a second copy of the table. Both become one statement
+// over the rows the join selects, found by rowid:
+//   UPDATE t SET c = j.v FROM (SELECT a.rowid AS r, <expr> AS v FROM <join> WHERE ...) AS j
+//     WHERE t.rowid = j.r
+//   DELETE FROM t WHERE rowid IN (SELECT a.rowid FROM <join> WHERE ...)
+
+QString tableWord(const Node &n)
+{
+    return n.kind == K::Name ? n.parts.last() : n.text;
+}
+
+struct FromItem {
+    qsizetype at = -1; // the table's position
+    QString table;
+    QString alias;
+};
+
+// The tables of a FROM clause seq[from, to) at its top level, with their aliases.
+QList<FromItem> fromItems(const Seq &seq, qsizetype from, qsizetype to)
+{
+    QList<FromItem> items;
+    bool expectTable = true;
+    for (qsizetype i = from; i < to; ++i) {
+        const Node &n = seq.at(i);
+        if (isOp(n, ",") || is(n, "join")) {
+            expectTable = true;
+            continue;
+        }
+        if (!expectTable)
+            continue;
+        expectTable = false;
+        if (!((n.kind == K::Word && !isStopWord(n)) || n.kind == K::Name || n.kind == K::Quoted))
+            continue; // a derived table
+        FromItem item{i, tableWord(n), {}};
+        qsizetype a = i + 1;
+        if (a < to && is(seq.at(a), "as"))
+            ++a;
+        if (a < to && ((seq.at(a).kind == K::Word && !isStopWord(seq.at(a))) || seq.at(a).kind == K::Quoted))
+            item.alias = seq.at(a).text;
+        items << item;
+    }
+    return items;
+}
+
+// The FROM item the statement's target names: by its alias, or by its name when it has none.
+const FromItem *targetItem(const QList<FromItem> &items, const QString &target)
+{
+    for (const FromItem &f : items)
+        if (!f.alias.isEmpty() && f.alias.compare(target, Qt::CaseInsensitive) == 0)
+            return &f;
+    for (const FromItem &f : items)
+        if (f.alias.isEmpty() && f.table.compare(target, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+// The end of a FROM clause that starts at from: its WHERE, an OPTION clause or the end.
+qsizetype fromClauseEnd(const Seq &seq, qsizetype from)
+{
+    for (qsizetype i = from; i < seq.size(); ++i)
+        if (is(seq.at(i), "where") || is(seq.at(i), "option") || isOp(seq.at(i), ";"))
+            return i;
+    return seq.size();
+}
+
+Node rowidOf(const QString &table)
+{
+    return Node::name({table, QStringLiteral("rowid")}, table + QStringLiteral(".rowid"));
+}
+
+Node group(const Seq &kids)
+{
+    return Node{K::Group, {}, kids, {}, {}};
+}
+
+bool updateWithJoinedTarget(Seq &seq)
+{
+    if (seq.size() < 6 || !is(seq.at(0), "update") || !is(seq.at(2), "set"))
+        return false;
+    qsizetype from = -1;
+    for (qsizetype i = 3; i < seq.size() && from < 0; ++i)
+        if (is(seq.at(i), "from"))
+            from = i;
+    if (from < 0)
+        return false;
+    const qsizetype end = fromClauseEnd(seq, from + 1);
+    const QList<FromItem> items = fromItems(seq, from + 1, end);
+    const FromItem *target = targetItem(items, tableWord(seq.at(1)));
+    if (!target)
+        return false; // the target is not joined: SQLite's UPDATE ... FROM means the same
+    const QString inner = target->alias.isEmpty() ? target->table : target->alias;
+    const QString outer = target->table;
+    const QList<Seq> assignments = splitTop(seq.mid(3, from - 3), ",");
+
+    Seq select{Node::word(QStringLiteral("SELECT")), rowidOf(inner), Node::word(QStringLiteral("AS")),
+               Node::quoted(QStringLiteral("tsql_rowid"))};
+    Seq sets;
+    for (qsizetype k = 0; k < assignments.size(); ++k) {
+        const Seq &a = assignments.at(k);
+        if (a.size() < 3 || !isOp(a.at(1), "="))
+            return false;
+        const QString value = QStringLiteral("tsql_v") + QString::number(k + 1);
+        select << Node::op(QStringLiteral(",")) << a.mid(2) << Node::word(QStringLiteral("AS")) << Node::quoted(value);
+        if (!sets.isEmpty())
+            sets << Node::op(QStringLiteral(","));
+        sets << Node::quoted(tableWord(a.at(0))) << Node::op(QStringLiteral("="))
+             << Node::name({QStringLiteral("tsql_j"), value}, value);
+    }
+    select << seq.mid(from, seq.size() - from);
+    Seq out{Node::word(QStringLiteral("UPDATE")), seq.at(target->at), Node::word(QStringLiteral("SET"))};
+    out << sets << Node::word(QStringLiteral("FROM")) << group(select) << Node::word(QStringLiteral("AS"))
+        << Node::quoted(QStringLiteral("tsql_j")) << Node::word(QStringLiteral("WHERE")) << rowidOf(outer)
+        << Node::op(QStringLiteral("=")) << Node::name({QStringLiteral("tsql_j"), QStringLiteral("tsql_rowid")}, {});
+    seq = out;
+    return true;
+}
+
+bool deleteWithJoinedTarget(Seq &seq)
+{
+    // DELETE [FROM] t FROM <join> [WHERE ...]
+    if (seq.size() < 4 || !is(seq.at(0), "delete"))
+        return false;
+    const qsizetype at = is(seq.at(1), "from") ? 2 : 1;
+    if (at + 1 >= seq.size() || !is(seq.at(at + 1), "from"))
+        return false;
+    const qsizetype from = at + 1;
+    const qsizetype end = fromClauseEnd(seq, from + 1);
+    const QList<FromItem> items = fromItems(seq, from + 1, end);
+    const FromItem *target = targetItem(items, tableWord(seq.at(at)));
+    // Not joined: the subquery's rowid is the deleted table's own (a correlated reference).
+    const Node table = target ? seq.at(target->at) : seq.at(at);
+    const QString inner = !target ? tableWord(seq.at(at)) : target->alias.isEmpty() ? target->table : target->alias;
+    Seq select{Node::word(QStringLiteral("SELECT")), rowidOf(inner)};
+    select << seq.mid(from, seq.size() - from);
+    seq = Seq{Node::word(QStringLiteral("DELETE")), Node::word(QStringLiteral("FROM")), table, Node::word(QStringLiteral("WHERE")),
+              Node::word(QStringLiteral("rowid")), Node::word(QStringLiteral("IN")), group(select)};
+    return true;
+}
+
 // --- the rewriter ----------------------------------------------------------------------
 
 struct Column {
@@ -556,7 +702,7 @@ struct Dialect::Impl {
             } else if (w == u"scope_identity" || w == u"ident_current") {
                 n = Node::raw(QStringLiteral("last_insert_rowid()"));
                 seq.remove(i + 1);
-            } else if (w == u"dateadd" || w == u"datediff" || w == u"datepart") {
+            } else if (w == u"dateadd" || w == u"datediff" || w == u"datepart" || w == u"datename") {
                 QList<Seq> a = splitTop(args, ",");
                 if (!a.isEmpty() && a[0].size() == 1 && a[0][0].kind == K::Word)
                     a[0] = Seq{Node::string(a[0][0].text)};
@@ -710,7 +856,8 @@ struct Dialect::Impl {
             seq.insert(from + k, joined.at(k));
     }
 
-    // Binary +: text joins, numbers add (tsql_add decides by the operands' types).
+    // Binary arithmetic: + joins texts or adds numbers (tsql_add decides by the operands'
+    // types), the other operators compute as the server does (arithmeticCall).
     static qsizetype operandEnd(const Seq &seq, qsizetype p)
     {
         while (p < seq.size() && (isOp(seq.at(p), "-") || isOp(seq.at(p), "+") || isOp(seq.at(p), "~")))
@@ -777,6 +924,23 @@ struct Dialect::Impl {
         }
     }
 
+    // The arithmetic operators as SQL Server computes them (functions.cpp: its result types,
+    // overflow and division by zero); nullptr for the bitwise ones, which SQLite computes alike.
+    static const char *arithmeticCall(const QString &op)
+    {
+        if (op == u"+")
+            return "tsql_add(";
+        if (op == u"-")
+            return "tsql_sub(";
+        if (op == u"*")
+            return "tsql_mul(";
+        if (op == u"/")
+            return "tsql_div(";
+        if (op == u"%")
+            return "tsql_mod(";
+        return nullptr;
+    }
+
     static void plus(Seq &seq)
     {
         for (Node &n : seq)
@@ -799,7 +963,7 @@ struct Dialect::Impl {
                 terms << seq.mid(j + 1, e - j - 1);
                 j = e;
             }
-            if (!ops.contains(QStringLiteral("+"))) {
+            if (!std::any_of(ops.cbegin(), ops.cend(), [](const QString &op) { return arithmeticCall(op) != nullptr; })) {
                 i = j - 1;
                 continue;
             }
@@ -809,7 +973,7 @@ struct Dialect::Impl {
             for (qsizetype k = 0; k < ops.size(); ++k) {
                 const QString &op = ops.at(k);
                 if (op == u"*" || op == u"/" || op == u"%")
-                    products.last() += u' ' + op + u' ' + emit(terms.at(k + 1));
+                    products.last() = QLatin1String(arithmeticCall(op)) + products.last() + QStringLiteral(", ") + emit(terms.at(k + 1)) + u')';
                 else {
                     addOps << op;
                     products << emit(terms.at(k + 1));
@@ -817,12 +981,14 @@ struct Dialect::Impl {
             }
             QString acc = products.at(0);
             for (qsizetype k = 0; k < addOps.size(); ++k) {
-                if (addOps.at(k) == u"+")
-                    acc = QStringLiteral("tsql_add(") + acc + QStringLiteral(", ") + products.at(k + 1) + u')';
+                if (const char *call = arithmeticCall(addOps.at(k)))
+                    acc = QLatin1String(call) + acc + QStringLiteral(", ") + products.at(k + 1) + u')';
                 else
                     acc = u'(' + acc + u' ' + addOps.at(k) + u' ' + products.at(k + 1) + u')';
             }
-            acc = u'(' + acc + QStringLiteral(" COLLATE ") + QLatin1String(slovakCollation) + u')';
+            // A text joined by + compares by the collation, as the server's result does.
+            if (ops.contains(QStringLiteral("+")))
+                acc = u'(' + acc + QStringLiteral(" COLLATE ") + QLatin1String(slovakCollation) + u')';
             seq[i] = Node::raw(acc);
             seq.remove(i + 1, j - i - 1);
         }
@@ -1141,7 +1307,7 @@ struct Dialect::Impl {
             } else if (n.kind == K::Word && (is(n, "min") || is(n, "max")) && k + 1 < seq.size()
                        && seq.at(k + 1).kind == K::Group) {
                 Seq &args = seq[k + 1].kids;
-                collateOperand(args, 0, args.size());
+                collateOperand(args, !args.isEmpty() && is(args.at(0), "distinct") ? 1 : 0, args.size());
             } else if (is(n, "select")) {
                 lists << k + 1 + ((k + 1 < seq.size() && (is(seq.at(k + 1), "distinct") || is(seq.at(k + 1), "all"))) ? 1 : 0);
             } else if (n.kind == K::Group && !n.kids.isEmpty() && is(n.kids.at(0), "distinct")) {
@@ -1153,11 +1319,30 @@ struct Dialect::Impl {
             selectItems(seq, lists.at(k));
     }
 
+    // An aggregate's ALL (every value, duplicates too) is what SQLite does without it; its
+    // DISTINCT SQLite takes as written.
+    static void aggregateQuantifiers(Seq &seq)
+    {
+        for (qsizetype i = 0; i < seq.size(); ++i) {
+            Node &n = seq[i];
+            if (n.kind == K::Group) {
+                aggregateQuantifiers(n.kids);
+                continue;
+            }
+            if (n.kind == K::Word && !isStopWord(n) && i + 1 < seq.size() && seq.at(i + 1).kind == K::Group) {
+                Seq &args = seq[i + 1].kids;
+                if (args.size() > 1 && is(args.at(0), "all"))
+                    args.remove(0);
+            }
+        }
+    }
+
     void expressions(Seq &seq) const
     {
         trimmedComparisons(seq, nullptr);
         selects(seq);
         functions(seq);
+        aggregateQuantifiers(seq);
         collations(seq);
         plus(seq);
         collateCalls(seq);
@@ -1372,6 +1557,14 @@ struct Dialect::Impl {
                 || is(def.at(0), "check") || is(def.at(0), "foreign") || is(def.at(0), "index"));
     }
 
+    // numeric(p,s) as stored: rounded to s decimals, refused beyond p digits.
+    static QString numericStoredForm(const QString &col, const QString &precision, const QString &scale)
+    {
+        const int p = precision.toInt() > 0 ? precision.toInt() : 18;
+        const int s = scale.isEmpty() ? 0 : scale.toInt();
+        return QStringLiteral("%1 = tsql_numeric(%1, %2, %3)").arg(col).arg(s).arg(p);
+    }
+
     // The triggers that keep a table's values as SQL Server stores them.
     bool refreshTriggers(const QString &schema, const QString &table, ErrorInfo *error) const
     {
@@ -1392,13 +1585,13 @@ struct Dialect::Impl {
                 checks << QStringLiteral("tsql_overlong(NEW.%1, %2)").arg(col).arg(n);
                 sets << QStringLiteral("%1 = substr(%1, 1, %2)").arg(col).arg(n);
             } else if (base == u"numeric" || base == u"decimal" || base == u"dec") {
-                sets << QStringLiteral("%1 = tsql_numeric(%1, %2)").arg(col).arg(m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+                sets << numericStoredForm(col, m.captured(2), m.captured(3));
             } else if (base == u"money" || base == u"smallmoney") {
                 sets << QStringLiteral("%1 = tsql_numeric(%1, 4)").arg(col);
             } else if (base == u"datetime" || base == u"smalldatetime" || base == u"date" || base == u"datetime2") {
                 sets << QStringLiteral("%1 = tsql_datetime(%1)").arg(col);
             } else if (base == u"int" || base == u"smallint" || base == u"tinyint" || base == u"bigint") {
-                sets << QStringLiteral("%1 = tsql_convert('int', %1)").arg(col);
+                sets << QStringLiteral("%1 = tsql_convert('%2', %1)").arg(col, base);
             } else if (base == u"bit") {
                 sets << QStringLiteral("%1 = tsql_convert('bit', %1)").arg(col);
             }
@@ -1824,6 +2017,10 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         out << sqlPiece(first.text.toUpper());
         return true;
     }
+    if (word(0, "update"))
+        updateWithJoinedTarget(seq);
+    if (word(0, "delete"))
+        deleteWithJoinedTarget(seq);
     resolveNames(seq);
     if (word(0, "truncate") && word(1, "table") && seq.size() == 3) {
         QString table;

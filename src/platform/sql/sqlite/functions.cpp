@@ -11,7 +11,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace sql::sqlite {
 
@@ -571,6 +573,135 @@ void collationNeeded(void *, sqlite3 *db, int, const char *name)
 
 // --- functions -----------------------------------------------------------------------
 
+// SQL Server's int holds a whole number within 32 bits; beyond it a whole value is a bigint.
+bool fitsInt(qlonglong v)
+{
+    return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+}
+
+void overflowError(sqlite3_context *ctx, const char *type)
+{
+    resultError(ctx, "22003", 8115,
+                QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(QLatin1String(type)));
+}
+
+void divideByZero(sqlite3_context *ctx)
+{
+    resultError(ctx, "22012", 8134, QStringLiteral("Divide by zero error encountered."));
+}
+
+void wholeArithmetic(sqlite3_context *ctx, char op, qlonglong a, qlonglong b)
+{
+    const bool asInt = fitsInt(a) && fitsInt(b);
+    qlonglong r = 0;
+    bool overflow = false;
+    switch (op) {
+    case '+':
+        overflow = __builtin_add_overflow(a, b, &r);
+        break;
+    case '-':
+        overflow = __builtin_sub_overflow(a, b, &r);
+        break;
+    case '*':
+        overflow = __builtin_mul_overflow(a, b, &r);
+        break;
+    case '/':
+    case '%':
+        if (b == 0)
+            return divideByZero(ctx);
+        if (b == -1 && a == std::numeric_limits<qlonglong>::min())
+            overflow = true;
+        else
+            r = op == '/' ? a / b : a % b; // toward zero, as the server divides
+        break;
+    default:
+        break;
+    }
+    if (overflow || (asInt && !fitsInt(r)))
+        return overflowError(ctx, asInt ? "int" : "bigint");
+    sqlite3_result_int64(ctx, r);
+}
+
+void decimalArithmetic(sqlite3_context *ctx, char op, double a, double b)
+{
+    switch (op) {
+    case '+':
+        return sqlite3_result_double(ctx, a + b);
+    case '-':
+        return sqlite3_result_double(ctx, a - b);
+    case '*':
+        return sqlite3_result_double(ctx, a * b);
+    case '/':
+        if (b == 0)
+            return divideByZero(ctx);
+        return sqlite3_result_double(ctx, a / b);
+    case '%':
+        if (b == 0)
+            return divideByZero(ctx);
+        return sqlite3_result_double(ctx, std::fmod(a, b));
+    default:
+        return sqlite3_result_null(ctx);
+    }
+}
+
+// Two numbers.
+void arithmetic(sqlite3_context *ctx, char op, sqlite3_value *a, sqlite3_value *b)
+{
+    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
+        wholeArithmetic(ctx, op, sqlite3_value_int64(a), sqlite3_value_int64(b));
+    else
+        decimalArithmetic(ctx, op, sqlite3_value_double(a), sqlite3_value_double(b));
+}
+
+QDateTime storedDateTime(sqlite3_value *v, bool *ok);
+
+// Numbers, texts that convert to the other operand's type, datetime - n.
+void mixedArithmetic(sqlite3_context *ctx, char op, sqlite3_value *a, sqlite3_value *b)
+{
+    if (isNull(a) || isNull(b))
+        return sqlite3_result_null(ctx);
+    const bool na = isNumber(a), nb = isNumber(b);
+    if (na && nb)
+        return arithmetic(ctx, op, a, b);
+    if (!na && op == '-') {
+        bool ok = false;
+        const QDateTime dt = storedDateTime(a, &ok);
+        if (ok && nb)
+            return resultText(ctx, canonicalDateTime(dt.addMSecs(-qint64(std::llround(sqlite3_value_double(b) * 86400000.0)))));
+        bool ok2 = false;
+        const QDateTime dt2 = nb ? QDateTime() : storedDateTime(b, &ok2);
+        if (ok && ok2) // the difference as a datetime after the server's day zero
+            return resultText(ctx, canonicalDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(dt2.msecsTo(dt))));
+    }
+    // A text takes the type of the number beside it; two texts cannot be computed with.
+    if (!na && !nb) {
+        resultError(ctx, "42000", 8117,
+                    QStringLiteral("Operand data type varchar is invalid for %1 operator.")
+                        .arg(op == '-' ? QStringLiteral("subtract") : op == '*' ? QStringLiteral("multiply")
+                                 : op == '/'                          ? QStringLiteral("divide")
+                                                                      : QStringLiteral("modulo")));
+        return;
+    }
+    sqlite3_value *t = na ? b : a;
+    sqlite3_value *n = na ? a : b;
+    const bool intTarget = sqlite3_value_type(n) == SQLITE_INTEGER;
+    const QString s = text(t);
+    bool integral = false;
+    const auto v = toNumber(s, &integral);
+    if (!v || (intTarget && !integral)) {
+        resultError(ctx, "22018", 245,
+                    QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                        .arg(s, intTarget ? QStringLiteral("int") : QStringLiteral("numeric")));
+        return;
+    }
+    if (intTarget) {
+        const qlonglong tv = qlonglong(*v), nv = sqlite3_value_int64(n);
+        return na ? wholeArithmetic(ctx, op, nv, tv) : wholeArithmetic(ctx, op, tv, nv);
+    }
+    const double nv = sqlite3_value_double(n);
+    return na ? decimalArithmetic(ctx, op, nv, *v) : decimalArithmetic(ctx, op, *v, nv);
+}
+
 void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     sqlite3_value *a = argv[0], *b = argv[1];
@@ -584,10 +715,7 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     if (na && nb) {
-        if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
-            sqlite3_result_int64(ctx, sqlite3_value_int64(a) + sqlite3_value_int64(b));
-        else
-            sqlite3_result_double(ctx, sqlite3_value_double(a) + sqlite3_value_double(b));
+        arithmetic(ctx, '+', a, b);
         return;
     }
     // Text and a number: a datetime moves by days, any other text becomes the number's type.
@@ -601,19 +729,18 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultText(ctx, canonicalDateTime(dt.addMSecs(qint64(std::llround(days * 86400000.0)))));
         return;
     }
-    const bool intTarget = sqlite3_value_type(n) == SQLITE_INTEGER;
-    bool integral = false;
-    const auto v = toNumber(s, &integral);
-    if (!v || (intTarget && !integral)) {
-        resultError(ctx, "22018", 245,
-                    QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
-                        .arg(s, intTarget ? QStringLiteral("int") : QStringLiteral("numeric")));
-        return;
-    }
-    if (intTarget)
-        sqlite3_result_int64(ctx, qlonglong(*v) + sqlite3_value_int64(n));
-    else
-        sqlite3_result_double(ctx, *v + sqlite3_value_double(n));
+    mixedArithmetic(ctx, '+', a, b);
+}
+
+// The other arithmetic operators. Whole numbers compute as SQL Server's int (bigint once a
+// value is beyond int's range) and a result beyond the type is its overflow error, never a
+// wider value; a division or remainder by zero is its error, never NULL; a whole number
+// divided by a whole number is a whole number, a decimal makes the result decimal. A text
+// operand converts to the other operand's type (datetime - n moves back by days).
+// tsql_sub, tsql_mul, tsql_div and tsql_mod; the operator is the function's data.
+void fnArithmetic(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    mixedArithmetic(ctx, char(qintptr(sqlite3_user_data(ctx))), argv[0], argv[1]);
 }
 
 struct TypeSpec {
@@ -637,6 +764,32 @@ TypeSpec parseType(const QString &spec)
     if (!m.captured(3).isEmpty())
         t.scale = m.captured(3).toInt();
     return t;
+}
+
+// A number, or a text that converts to one; false after the server's error otherwise.
+bool decimalValue(sqlite3_context *ctx, sqlite3_value *v, double *out)
+{
+    if (isNumber(v)) {
+        *out = sqlite3_value_double(v);
+        return true;
+    }
+    const auto n = toNumber(text(v));
+    if (!n) {
+        resultError(ctx, "22018", 8114, QStringLiteral("Error converting data type varchar to numeric."));
+        return false;
+    }
+    *out = *n;
+    return true;
+}
+
+// A decimal value rounded to s decimals that has more than p - s whole digits does not fit
+// numeric(p,s): SQL Server refuses it.
+bool numericOverflow(sqlite3_context *ctx, double rounded, int precision, int scale)
+{
+    if (precision <= 0 || std::fabs(rounded) < std::pow(10.0, precision - scale))
+        return false;
+    resultError(ctx, "22003", 8115, QStringLiteral("Arithmetic overflow error converting numeric to data type numeric."));
+    return true;
 }
 
 // CONVERT(type, value[, style]) and CAST(value AS type); the rewriter passes the type as text.
@@ -677,12 +830,27 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     if (b == u"int" || b == u"integer" || b == u"smallint" || b == u"tinyint" || b == u"bigint") {
+        // The type's range; a value beyond it is the server's overflow error.
+        const QString name = b == u"integer" ? QStringLiteral("int") : b;
+        const double low = b == u"tinyint" ? 0 : b == u"smallint" ? -32768 : b == u"bigint" ? -9223372036854775808.0 : -2147483648.0;
+        const double high = b == u"tinyint" ? 255 : b == u"smallint" ? 32767 : b == u"bigint" ? 9223372036854775807.0 : 2147483647.0;
+        auto fits = [&](double d) {
+            if (d >= low && d <= high && !(b == u"bigint" && d >= 9223372036854775807.0))
+                return true;
+            resultError(ctx, "22003", 8115,
+                        QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(name));
+            return false;
+        };
         if (sqlite3_value_type(v) == SQLITE_INTEGER) {
-            sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+            const qlonglong i = sqlite3_value_int64(v);
+            if (b == u"bigint" || fits(double(i)))
+                sqlite3_result_int64(ctx, i);
             return;
         }
         if (sqlite3_value_type(v) == SQLITE_FLOAT) {
-            sqlite3_result_int64(ctx, qlonglong(std::trunc(sqlite3_value_double(v))));
+            const double d = std::trunc(sqlite3_value_double(v));
+            if (fits(d))
+                sqlite3_result_int64(ctx, qlonglong(d));
             return;
         }
         const QString s = text(v);
@@ -690,8 +858,13 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const auto n = toNumber(s, &integral);
         if (!n || !integral) {
             resultError(ctx, "22018", 245,
-                        QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.")
-                            .arg(s));
+                        QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                            .arg(s, name));
+            return;
+        }
+        if (*n < low || *n > high) {
+            resultError(ctx, "22003", 248,
+                        QStringLiteral("The conversion of the varchar value '%1' overflowed an %2 column.").arg(s.trimmed(), name));
             return;
         }
         sqlite3_result_int64(ctx, qlonglong(*n));
@@ -700,24 +873,20 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (b == u"numeric" || b == u"decimal" || b == u"dec" || b == u"money" || b == u"smallmoney" || b == u"float"
         || b == u"real" || b == u"double") {
         double d = 0;
-        if (isNumber(v)) {
-            d = sqlite3_value_double(v);
-        } else {
-            const auto n = toNumber(text(v));
-            if (!n) {
-                resultError(ctx, "22018", 8114, QStringLiteral("Error converting data type varchar to numeric."));
-                return;
-            }
-            d = *n;
-        }
+        if (!decimalValue(ctx, v, &d))
+            return;
         int scale = type.scale;
-        if (b == u"numeric" || b == u"decimal" || b == u"dec")
+        int precision = 0;
+        if (b == u"numeric" || b == u"decimal" || b == u"dec") {
             scale = scale < 0 ? 0 : scale;
-        else if (b == u"money" || b == u"smallmoney")
+            precision = type.length > 0 ? type.length : 18;
+        } else if (b == u"money" || b == u"smallmoney") {
             scale = 4;
+        }
         if (scale >= 0)
             d = rt::round(d, scale);
-        sqlite3_result_double(ctx, d);
+        if (!numericOverflow(ctx, d, precision, scale))
+            sqlite3_result_double(ctx, d);
         return;
     }
     if (b == u"datetime" || b == u"smalldatetime" || b == u"date" || b == u"datetime2") {
@@ -1005,8 +1174,8 @@ void fnOverlong(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, rtrimmed(valueText(argv[0])).size() > n);
 }
 
-// The stored form of a numeric(p,s) value.
-void fnNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
+// The stored form of a numeric(p,s) value: tsql_numeric(value, s[, p]).
+void fnNumeric(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     sqlite3_value *v = argv[0];
     if (isNull(v)) {
@@ -1014,16 +1183,13 @@ void fnNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     const int scale = sqlite3_value_int(argv[1]);
-    if (isNumber(v)) {
-        sqlite3_result_double(ctx, rt::round(sqlite3_value_double(v), scale));
+    const int precision = argc > 2 ? sqlite3_value_int(argv[2]) : 0;
+    double d = 0;
+    if (!decimalValue(ctx, v, &d))
         return;
-    }
-    const auto n = toNumber(text(v));
-    if (!n) {
-        resultError(ctx, "22018", 8114, QStringLiteral("Error converting data type varchar to numeric."));
-        return;
-    }
-    sqlite3_result_double(ctx, rt::round(*n, scale));
+    d = rt::round(d, scale);
+    if (!numericOverflow(ctx, d, precision, scale))
+        sqlite3_result_double(ctx, d);
 }
 
 // The stored form of a datetime value.
@@ -1047,6 +1213,15 @@ void fnDateTimeValue(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     resultText(ctx, canonicalDateTime(datetimePrecision(dt)));
+}
+
+QDateTime storedDateTime(sqlite3_value *v, bool *ok)
+{
+    const QString s = text(v);
+    *ok = false;
+    if (!looksLikeStoredDateTime(s))
+        return QDateTime();
+    return parseDateTime(s, 0, ok);
 }
 
 QDateTime argDateTime(sqlite3_value *v, bool *ok)
@@ -1242,6 +1417,48 @@ void sumFinal(sqlite3_context *ctx)
         sqlite3_result_int64(ctx, st->isum);
 }
 
+// AVG as SQL Server averages: over whole numbers the result is a whole number (the sum
+// divided as whole numbers), over decimals a decimal.
+struct AvgState {
+    double sum = 0;
+    qlonglong isum = 0;
+    qlonglong count = 0;
+    bool real = false;
+};
+
+void avgStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *st = static_cast<AvgState *>(sqlite3_aggregate_context(ctx, sizeof(AvgState)));
+    if (!st || isNull(argv[0]))
+        return;
+    double v = 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        const qlonglong i = sqlite3_value_int64(argv[0]);
+        if (!st->real && __builtin_add_overflow(st->isum, i, &st->isum))
+            return overflowError(ctx, "bigint");
+        v = double(i);
+    } else if (isNumber(argv[0])) {
+        v = sqlite3_value_double(argv[0]);
+        st->real = true;
+    } else {
+        resultError(ctx, "42000", 8117, QStringLiteral("Operand data type varchar is invalid for avg operator."));
+        return;
+    }
+    st->sum += v;
+    ++st->count;
+}
+
+void avgFinal(sqlite3_context *ctx)
+{
+    auto *st = static_cast<AvgState *>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || st->count == 0)
+        return sqlite3_result_null(ctx);
+    if (st->real)
+        sqlite3_result_double(ctx, st->sum / double(st->count));
+    else
+        sqlite3_result_int64(ctx, st->isum / st->count);
+}
+
 void fnServerName(sqlite3_context *ctx, int, sqlite3_value **)
 {
     const auto *name = static_cast<const QString *>(sqlite3_user_data(ctx));
@@ -1363,6 +1580,8 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
     sqlite3_collation_needed(db, nullptr, collationNeeded);
 
     sqlite3_create_function(db, "tsql_add", 2, det, nullptr, fnAdd, nullptr, nullptr);
+    for (const auto &[name, op] : {std::pair{"tsql_sub", '-'}, {"tsql_mul", '*'}, {"tsql_div", '/'}, {"tsql_mod", '%'}})
+        sqlite3_create_function(db, name, 2, det, reinterpret_cast<void *>(qintptr(op)), fnArithmetic, nullptr, nullptr);
     sqlite3_create_function(db, "tsql_convert", 2, det, nullptr, fnConvert, nullptr, nullptr);
     sqlite3_create_function(db, "tsql_convert", 3, det, nullptr, fnConvert, nullptr, nullptr);
     sqlite3_create_function(db, "tsql_left", 2, det, nullptr, fnLeft, nullptr, nullptr);
@@ -1384,6 +1603,7 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
     sqlite3_create_function(db, "tsql_pad", 2, det, nullptr, fnPad, nullptr, nullptr);
     sqlite3_create_function(db, "tsql_overlong", 2, det, nullptr, fnOverlong, nullptr, nullptr);
     sqlite3_create_function(db, "tsql_numeric", 2, det, nullptr, fnNumeric, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_numeric", 3, det, nullptr, fnNumeric, nullptr, nullptr);
     sqlite3_create_function(db, "tsql_datetime", 1, det, nullptr, fnDateTimeValue, nullptr, nullptr);
     sqlite3_create_function(db, "datepart", 2, det, nullptr, fnDatePart, nullptr, nullptr);
     sqlite3_create_function(db, "dateadd", 3, det, nullptr, fnDateAdd, nullptr, nullptr);
@@ -1392,6 +1612,8 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
     sqlite3_create_function(db, "month", 1, det, reinterpret_cast<void *>(qintptr(1)), fnYearMonthDay, nullptr, nullptr);
     sqlite3_create_function(db, "day", 1, det, reinterpret_cast<void *>(qintptr(2)), fnYearMonthDay, nullptr, nullptr);
     sqlite3_create_function(db, "sum", 1, det, nullptr, nullptr, sumStep, sumFinal);
+    sqlite3_create_function(db, "avg", 1, det, nullptr, nullptr, avgStep, avgFinal);
+    registerStandardFunctions(db);
     auto *name = new QString(serverName);
     sqlite3_create_function_v2(db, "tsql_servername", 0, det, name, fnServerName, nullptr, nullptr,
                                [](void *p) { delete static_cast<QString *>(p); });

@@ -18,6 +18,9 @@ inline constexpr const char *slovakCollation = "SQL_Slovak_CP1250_CI_AS";
 inline constexpr const char *dateTimeCollation = "TSQL_DATETIME";
 
 void registerFunctions(sqlite3 *db, const QString &serverName);
+// The server's library of string, date and small numeric functions (standard_functions.cpp);
+// registerFunctions registers them too.
+void registerStandardFunctions(sqlite3 *db);
 
 // Text comparison under the Slovak collation (exposed for tests of the ordering).
 int compareSlovak(const QString &a, const QString &b);
