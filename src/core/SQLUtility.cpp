@@ -5,6 +5,7 @@
 #include "core/UTILITY.h"
 #include "platform/rt/dates.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/time_limit.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -32,7 +33,7 @@ void SHOWERROR(const sql::ErrorInfo &error)
 {
     if (!error.isError())
         return;
-    if (JECAKANIE(error) && error.timeLimit == sql::ErrorInfo::TimeLimit::LongRun) {
+    if (sql::ranTooLong(error)) {
         // Nobody held it up: the statement itself took longer than the office allows.
         UKAZBOX(nullptr, QStringLiteral("Príkaz trval príliš dlho"),
                 QStringLiteral("Príkaz databázy bežal dlhšie, ako dovoľuje nastavený časový limit, a bol zrušený.\n"

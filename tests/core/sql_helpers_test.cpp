@@ -9,6 +9,7 @@
 #include "platform/gui/testing.h"
 #include "platform/os/desktop.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/time_limit.h"
 #include "support/office_fixture.h"
 
 #include <QDir>
@@ -122,19 +123,19 @@ TEST_F(SqlHelpersTest, TheProgramsConnectionsWaitForALockUntilTheTimeLimit)
 TEST_F(SqlHelpersTest, AStatementThatRanTooLongIsToldApartFromALockWait)
 {
     const struct {
-        sql::ErrorInfo::TimeLimit cause;
+        int cause;
         const char *caption;
     } cases[] = {
-        {sql::ErrorInfo::TimeLimit::LongRun, "Príkaz trval príliš dlho"},
-        {sql::ErrorInfo::TimeLimit::LockWait, "Databáza je obsadená"},
-        {sql::ErrorInfo::TimeLimit::Unknown, "Databáza je obsadená"},
+        {sql::statementCancelled, "Príkaz trval príliš dlho"},
+        {sql::lockWaitEnded, "Databáza je obsadená"},
+        {0, "Databáza je obsadená"}, // ODBC cannot tell
     };
     for (const auto &c : cases) {
         presenter_.clear();
         sql::ErrorInfo e;
         e.sqlState = QStringLiteral("HYT00");
         e.message = QStringLiteral("limit");
-        e.timeLimit = c.cause;
+        e.nativeError = c.cause;
         SHOWERROR(e);
         ASSERT_EQ(presenter_.boxes().size(), 1u);
         EXPECT_EQ(presenter_.boxes()[0].caption, QString::fromUtf8(c.caption));

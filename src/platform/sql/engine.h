@@ -34,8 +34,8 @@ public:
 };
 
 // The message of a statement cancelled at its time limit, the same on both engines; it says
-// why where the engine can tell.
-QString timeLimitMessage(int seconds, ErrorInfo::TimeLimit cause = ErrorInfo::TimeLimit::Unknown);
+// why where the engine can tell (cause: lockWaitEnded or statementCancelled, time_limit.h).
+QString timeLimitMessage(int seconds, int cause = 0);
 
 std::unique_ptr<EngineConnection> makeSqliteEngine();
 std::unique_ptr<EngineConnection> makeOdbcEngine();

@@ -2,6 +2,7 @@
 
 #include "platform/rt/numbers.h"
 #include "platform/sql/engine.h"
+#include "platform/sql/time_limit.h"
 #include "platform/sql/trace.h"
 
 #include <QFileInfo>
@@ -28,19 +29,19 @@ QString ErrorInfo::text() const
 
 namespace detail {
 
-QString timeLimitMessage(int seconds, ErrorInfo::TimeLimit cause)
+QString timeLimitMessage(int seconds, int cause)
 {
     // Shown to the clerk as it stands, so in the system's language.
     switch (cause) {
-    case ErrorInfo::TimeLimit::LockWait:
+    case lockWaitEnded:
         return QStringLiteral("Vypršal časový limit príkazu SQL (%1 s): príkaz čakal na údaje, ktoré mení iná "
                               "pracovná stanica. Neuložené zmeny boli vrátené späť, skúste to znova.")
             .arg(seconds);
-    case ErrorInfo::TimeLimit::LongRun:
+    case statementCancelled:
         return QStringLiteral("Vypršal časový limit príkazu SQL (%1 s): príkaz trval príliš dlho. Neuložené "
                               "zmeny boli vrátené späť.")
             .arg(seconds);
-    case ErrorInfo::TimeLimit::Unknown:
+    default:
         break;
     }
     return QStringLiteral("Vypršal časový limit príkazu SQL (%1 s): príkaz čakal na údaje, ktoré mení iná "

@@ -38,10 +38,6 @@ struct ErrorInfo {
     int nativeError = 0; // the engine's own error number
     QString message;     // the engine's message text
     QString statement;   // the statement that failed (empty for connection-level errors)
-    // Why a statement ended at its time limit (SQLSTATE HYT00), where the engine can tell:
-    // it waited for another workstation's lock, or it ran that long by itself.
-    enum class TimeLimit { Unknown, LockWait, LongRun };
-    TimeLimit timeLimit = TimeLimit::Unknown;
 
     bool isError() const { return !message.isEmpty() || !sqlState.isEmpty(); }
     void clear() { *this = ErrorInfo(); }

@@ -4,6 +4,7 @@
 #include "tsql_fixture.h"
 
 #include "platform/sql/sqlite/functions.h"
+#include "platform/sql/time_limit.h"
 
 #include <QRegularExpression>
 
@@ -174,7 +175,7 @@ TEST_F(TsqlTest, WorkTablesBeingWrittenHoldUpNoOtherWorkstationsWrite)
     // is refused as a lock (its reads are older than that commit) and rolled back whole.
     const sql::ErrorInfo late = error(*first, QStringLiteral("insert into ulozene select i from ##pom"));
     EXPECT_EQ(late.sqlState, QStringLiteral("HYT00")) << late.text().toStdString();
-    EXPECT_EQ(late.timeLimit, sql::ErrorInfo::TimeLimit::LockWait);
+    EXPECT_TRUE(sql::endedWaitingForLock(late));
     ASSERT_TRUE(first->rollback());
     EXPECT_TRUE(error(*first, QStringLiteral("select * from ##pom")).isError());
     // Work tables and office tables in one transaction otherwise: one commit stores both.
@@ -186,7 +187,7 @@ TEST_F(TsqlTest, WorkTablesBeingWrittenHoldUpNoOtherWorkstationsWrite)
               (QList<QStringList>{{QStringLiteral("2")}, {QStringLiteral("3")}}));
     // An office table's change takes its lock at the begin: the other workstation waits.
     run(*second, QStringLiteral("insert into ulozene values (4)"));
-    EXPECT_EQ(error(*first, QStringLiteral("insert into ulozene values (5)")).timeLimit, sql::ErrorInfo::TimeLimit::LockWait);
+    EXPECT_TRUE(sql::endedWaitingForLock(error(*first, QStringLiteral("insert into ulozene values (5)"))));
     ASSERT_TRUE(second->rollback());
 }
 

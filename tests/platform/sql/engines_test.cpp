@@ -3,6 +3,7 @@
 // errors, transactions and visibility between the read and the write connection.
 
 #include "platform/sql/sql.h"
+#include "platform/sql/time_limit.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -358,7 +359,7 @@ TEST_P(BothEngines, StatementTimeLimitEndsWaitsAndLongRunsAndRollsBack)
     // The embedded engine tells a wait for another's lock from a statement that ran too long.
     const bool tellsWhy = QLatin1String(GetParam().name) == u"sqlite";
     if (tellsWhy) {
-        EXPECT_EQ(held.errorInfo().timeLimit, sql::ErrorInfo::TimeLimit::LockWait);
+        EXPECT_TRUE(sql::endedWaitingForLock(held.errorInfo()));
         EXPECT_FALSE(held.errorInfo().message.contains(QStringLiteral("trval príliš dlho")));
     }
     ASSERT_TRUE(holder.rollback());
@@ -372,7 +373,7 @@ TEST_P(BothEngines, StatementTimeLimitEndsWaitsAndLongRunsAndRollsBack)
     EXPECT_EQ(endless.errorInfo().sqlState, QStringLiteral("HYT00")) << endless.errorInfo().text().toStdString();
     EXPECT_TRUE(endless.errorInfo().message.contains(QStringLiteral("Neuložené zmeny boli vrátené späť")));
     if (tellsWhy) {
-        EXPECT_EQ(endless.errorInfo().timeLimit, sql::ErrorInfo::TimeLimit::LongRun);
+        EXPECT_TRUE(sql::ranTooLong(endless.errorInfo()));
         EXPECT_TRUE(endless.errorInfo().message.contains(QStringLiteral("trval príliš dlho")));
         EXPECT_FALSE(endless.errorInfo().message.contains(QStringLiteral("iná pracovná stanica")));
     }

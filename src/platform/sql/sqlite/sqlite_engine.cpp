@@ -5,6 +5,7 @@
 #include "platform/sql/engine.h"
 #include "platform/sql/sqlite/dialect.h"
 #include "platform/sql/sqlite/types.h"
+#include "platform/sql/time_limit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -202,7 +203,7 @@ private:
     int timeoutSeconds_ = 0;
     QElapsedTimer started_; // the running statement's start
     bool timedOut_ = false;
-    ErrorInfo::TimeLimit timeLimitCause_ = ErrorInfo::TimeLimit::Unknown;
+    int timeLimitCause_ = 0; // lockWaitEnded or statementCancelled
 
     // The instance's work tables (##name) live in a database of their own. A transaction
     // whose first change is to them takes no lock of the office's databases, so that a
@@ -329,7 +330,7 @@ int SqliteConnection::progress(void *self)
     auto *c = static_cast<SqliteConnection *>(self);
     if (c->pastDeadline()) {
         c->timedOut_ = true;
-        c->timeLimitCause_ = ErrorInfo::TimeLimit::LongRun;
+        c->timeLimitCause_ = statementCancelled;
         return 1; // interrupts the statement
     }
     return 0;
@@ -352,7 +353,7 @@ int SqliteConnection::busy(void *self, int count)
         return 0;
     if (c->pastDeadline()) {
         c->timedOut_ = true;
-        c->timeLimitCause_ = ErrorInfo::TimeLimit::LockWait;
+        c->timeLimitCause_ = lockWaitEnded;
         return 0;
     }
     sqlite3_sleep(delay);
@@ -364,9 +365,8 @@ void SqliteConnection::timeLimitError(ErrorInfo &error, const QString &statement
     error.clear();
     error.statement = statement;
     error.sqlState = QStringLiteral("HYT00");
-    error.nativeError = 0;
+    error.nativeError = timeLimitCause_;
     error.message = detail::timeLimitMessage(timeoutSeconds_, timeLimitCause_);
-    error.timeLimit = timeLimitCause_;
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     forgetWrites();
@@ -380,7 +380,7 @@ void SqliteConnection::setError(ErrorInfo &error, int rc, const QString &stateme
     error.message = db_ ? sqliteText(sqlite3_errmsg16(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     translateError(error, rc);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        error.timeLimit = ErrorInfo::TimeLimit::LockWait;
+        error.nativeError = lockWaitEnded;
     if (dialect_)
         dialect_->restoreNames(error);
 }
@@ -659,7 +659,7 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
 {
     started_.start();
     timedOut_ = false;
-    timeLimitCause_ = ErrorInfo::TimeLimit::Unknown;
+    timeLimitCause_ = 0;
     const bool ok = run(statement, result, error);
     started_.invalidate();
     if (!ok && timedOut_)

@@ -1,0 +1,26 @@
+#pragma once
+
+// Why a statement ended at its time limit (SQLSTATE HYT00), where the engine can tell: the
+// error's native number is SQL Server's own for the cause. An engine that cannot tell (ODBC,
+// whose driver reports its query timeout alike for both) leaves it 0.
+
+#include "platform/sql/sql.h"
+
+namespace sql {
+
+// It waited for another connection's lock ("Lock request time out period exceeded.").
+inline constexpr int lockWaitEnded = 1222;
+// It ran that long by itself and was cancelled (the server's number for a cancelled statement).
+inline constexpr int statementCancelled = 3617;
+
+inline bool endedWaitingForLock(const ErrorInfo &error)
+{
+    return error.sqlState == u"HYT00" && error.nativeError == lockWaitEnded;
+}
+
+inline bool ranTooLong(const ErrorInfo &error)
+{
+    return error.sqlState == u"HYT00" && error.nativeError == statementCancelled;
+}
+
+} // namespace sql
