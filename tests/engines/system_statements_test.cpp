@@ -514,8 +514,11 @@ TEST_P(HeldSave, EndsAtTheTimeLimitWithItsMessageAndSavesOnceTheLockIsGone)
     ASSERT_TRUE(o.ok());
     gui::testing::TestPresenter presenter;
     ASSERT_TRUE(o.start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
-    // The office's time limit, as its objednavky.ini would give it, for new connections.
-    G_OBJEDNAVKY_INI.insert(QStringLiteral("SQL_TIMEOUT"), QStringLiteral("1"));
+    // The office's time limit, kept in its parameter table (the workstation started with
+    // uziv.ini), for new connections.
+    sql::Statement limit(o.db(), QStringLiteral("insert into paramsam (kod, hodnota) values ('SQL_TIMEOUT', '1')"));
+    ASSERT_TRUE(limit.execute()) << limit.errorInfo().text().toStdString();
+    ASSERT_TRUE(o.db().autoCommit() || o.db().commit());
     ASSERT_TRUE(PRIPOJ());
     EXPECT_EQ(G_WRITE_CONNECTION->settings().statementTimeoutSeconds, 1);
     W_ZAKL *w = o.register_();
