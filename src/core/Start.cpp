@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QDir>
 #include <QFile>
@@ -54,9 +55,21 @@ QString citajText(const QString &path)
 
 } // namespace
 
+// The program's icon is compiled into the core library from data/icons.
+static void nacitajIkony() { Q_INIT_RESOURCE(icons); }
+
+QIcon IKONAPROGRAMU()
+{
+    nacitajIkony();
+    return QIcon(QStringLiteral(":/objednavky/objednavky.png"));
+}
+
 void NASTAVFORMATY()
 {
     QApplication::setApplicationName(QStringLiteral("Objednávky"));
+    // Every window of the program shows the program's own icon.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::setWindowIcon(IKONAPROGRAMU());
     // Numbers are shown and read with "." as the decimal separator; dates are dd.mm.yyyy
     // throughout the run time, two-digit years from 2000.
     QLocale c = QLocale::c();

@@ -13,6 +13,7 @@
 namespace os {
 class InstanceLock;
 }
+class QIcon;
 class SHELLOKNO;
 
 class APP
@@ -51,5 +52,8 @@ private:
 };
 
 // Global start-up settings of the process: date format dd.mm.yyyy, "." as the decimal
-// separator, the century window from 2000.
+// separator, the century window from 2000, the program's icon on every window.
 void NASTAVFORMATY();
+
+// The program's own icon (data/icons).
+QIcon IKONAPROGRAMU();

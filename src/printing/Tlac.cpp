@@ -572,6 +572,12 @@ static void ukazZostavu(report::Report &r)
     options.caption = QStringLiteral("Zostava");
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         options.facingPages = SIROKAOBRAZOVKA(screen->size());
+    // The report is read now: the wait and notice windows of its preparation do not stay
+    // over it and the menu.
+    if (G_WAIT_WINDOW)
+        G_WAIT_WINDOW->HIDE();
+    if (G_NOTICE_WINDOW)
+        G_NOTICE_WINDOW->HIDE();
     if (!r.preview(G_SHELL, options))
         OZT(QStringLiteral("Chyba"), r.errorText());
     r.close();

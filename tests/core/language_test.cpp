@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,4 +29,20 @@ TEST(Language, TheFileChooserSpeaksSlovakAndNumbersKeepTheirPoint)
     chooser.hide();
 
     EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1234.50"));
+}
+
+TEST(Language, EveryWindowShowsTheProgramsOwnIcon)
+{
+    NASTAVFORMATY();
+    const QImage drawn(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/icons/objednavky.png"));
+    ASSERT_FALSE(drawn.isNull());
+    const auto shown = [&](const QIcon &icon) {
+        return icon.pixmap(drawn.size()).toImage().convertToFormat(QImage::Format_ARGB32)
+               == drawn.convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_TRUE(shown(IKONAPROGRAMU()));
+    QWidget window;
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown(window.windowIcon()));
 }

@@ -14,7 +14,9 @@
 #include "printing/Tlac.h"
 #include "printing/ZaklOknoTlac.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QFileInfo>
 
 class Order15Test : public OrderFormFixture<W_OBJEDNAVKY15> {
@@ -124,6 +126,45 @@ TEST_F(Order15Test, ANewOrderIsWrittenColumnByColumnInTheFifteenLineOrderAndPrin
     EXPECT_DOUBLE_EQ(print.value(QStringLiteral("mnozstvo11")).toString().toDouble(), 4.0);
     EXPECT_EQ(print.value(QStringLiteral("jcena15")).toString().trimmed(), QStringLiteral("12.40"));
     EXPECT_DOUBLE_EQ(print.value(QStringLiteral("mnozstvosp")).toString().toDouble(), 10.0);
+}
+
+// Types the text where the keyboard is, key by key, as a clerk does.
+static void napisTu(const QString &text)
+{
+    for (QChar ch : text) {
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+    QCoreApplication::processEvents();
+}
+
+TEST_F(Order15Test, TwelveLinesTypedWithTabLandInTheirColumns)
+{
+    W_OBJEDNAVKY15 *f = openNew();
+    ASSERT_NE(f, nullptr);
+    vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
+    gui::testing::focus(c(f, QStringLiteral("PREDMET1")));
+    for (int n = 1; n <= 12; ++n) {
+        for (const QString &text : {QStringLiteral("Vec %1").arg(n), QString::number(n), QStringLiteral("ks"),
+                                    QStringLiteral("%1.50").arg(n)}) {
+            napisTu(text);
+            gui::testing::tab();
+        }
+    }
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(c(f, QStringLiteral("PREDMET%1").arg(n)).text(), QStringLiteral("Vec %1").arg(n));
+        EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("MNOZSTVO%1").arg(n)).toDouble(), n);
+        EXPECT_EQ(c(f, QStringLiteral("MJ%1").arg(n)).text(), QStringLiteral("ks"));
+        EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("JCENA%1").arg(n)).toDouble(), n + 0.5);
+        EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU%1").arg(n)).toDouble(), n * (n + 0.5));
+    }
+    // After the twelfth line the keyboard is in the thirteenth.
+    EXPECT_TRUE(c(f, QStringLiteral("PREDMET13")).hasFocus());
 }
 
 TEST_F(Order15Test, ChangeKeepsTheLinesRecordsTheTotalChangeAndCopyMakesANewOrder)

@@ -3,6 +3,7 @@
 
 #include "print_fixture.h"
 
+#include "core/UTILITY.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 
@@ -92,17 +93,28 @@ TEST_F(ReportPreviewTest, TheDispatcherShowsTheReportInThePreview)
 {
     int pages = 0;
     QString caption;
+    // The wait and notice windows of the preparation, as a slow report shows them.
+    G_WAIT_WINDOW = new HODINYOKNO(G_SHELL.data());
+    G_NOTICE_WINDOW = new INFOZNAM(G_SHELL.data());
+    G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"));
+    G_NOTICE_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), QStringLiteral("Zostava"));
+    bool waitShown = true, noticeShown = true;
     presenter_->onDialog([&](gui::DialogWindow &dialog) {
         auto *preview = dynamic_cast<report::PreviewWindow *>(&dialog);
         ASSERT_NE(preview, nullptr);
         pages = preview->pageCount();
         caption = preview->windowTitle();
+        waitShown = G_WAIT_WINDOW->isVisible();
+        noticeShown = G_NOTICE_WINDOW->isVisible();
         preview->endDialog(0);
     });
     EXPECT_EQ(G_SHELL->TLAC(QStringLiteral("rpt"), QStringLiteral("zostavy\\zoznam.rpt"), 0), QString());
     EXPECT_EQ(presenter_->dialogsRun(), 1);
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(caption, QStringLiteral("Zostava"));
+    // The preview is not covered by them.
+    EXPECT_FALSE(waitShown);
+    EXPECT_FALSE(noticeShown);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
 }
 

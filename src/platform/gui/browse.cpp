@@ -187,6 +187,8 @@ Browse::Browse(QWidget *parent) : QTableView(parent), model_(new BrowseModel(thi
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the window's next control; the arrows move within the rows.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setAlternatingRowColors(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -110,6 +112,94 @@ protected:
     }
 };
 
+// The places of an input mask: which of them the user types into, and the character that
+// stands for an empty place.
+struct MaskPlaces
+{
+    QList<bool> editable;
+    QChar blank = u' ';
+};
+
+MaskPlaces maskPlaces(const QString &inputMask)
+{
+    MaskPlaces m;
+    const qsizetype delimiter = inputMask.indexOf(u';');
+    const QString mask = delimiter < 0 ? inputMask : inputMask.left(delimiter);
+    if (delimiter >= 0 && delimiter + 1 < inputMask.size())
+        m.blank = inputMask.at(delimiter + 1);
+    static const QString typed = QStringLiteral("AaNnXx90Dd#HhBb");
+    static const QString noPlace = QStringLiteral("!<>{}[]");
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (c == u'\\' && i + 1 < mask.size()) {
+            m.editable << false;
+            ++i;
+        } else if (!noPlace.contains(c)) {
+            m.editable << typed.contains(c);
+        }
+    }
+    return m;
+}
+
+// Nothing typed: an empty edit, or one whose picture shows only its blanks and separators.
+bool isBlank(const QLineEdit *e)
+{
+    if (e->inputMask().isEmpty())
+        return e->text().isEmpty();
+    const MaskPlaces m = maskPlaces(e->inputMask());
+    const QString shown = e->displayText();
+    for (int i = 0; i < m.editable.size(); ++i)
+        if (m.editable[i] && i < shown.size() && shown[i] != m.blank)
+            return false;
+    return true;
+}
+
+// The first place of an input mask the user types into; 0 when there is none.
+int firstTypedPlace(const QString &inputMask)
+{
+    const MaskPlaces m = maskPlaces(inputMask);
+    const int i = int(m.editable.indexOf(true));
+    return i < 0 ? 0 : i;
+}
+
+// A single-line edit as the clerk's desktop has it. Reached with the keyboard, its whole
+// text is selected, so typing replaces it, in a field with a picture as in any other. A click
+// into an empty field with a picture starts the typing at its first place, wherever the
+// click landed among the blanks.
+class FieldEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        const Qt::FocusReason r = event->reason();
+        if (!inputMask().isEmpty()
+            && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason))
+            selectAll();
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        QLineEdit::mousePressEvent(event);
+        if (event->button() == Qt::LeftButton && !inputMask().isEmpty() && isBlank(this))
+            setCursorPosition(firstTypedPlace(inputMask()));
+    }
+};
+
+// Tab passes by a field the clerk cannot change (read-only, or left out of the tab order);
+// a click still reaches it, so its text can be selected and copied.
+void applyFocusPolicy(QWidget *widget, ControlKind kind, Options options)
+{
+    if (!widget)
+        return;
+    if (kind == Edit || kind == MultiLineEdit)
+        widget->setFocusPolicy((options & (NoTabStop | ReadOnly)) ? Qt::ClickFocus : Qt::StrongFocus);
+    else if (options & NoTabStop)
+        widget->setFocusPolicy(Qt::NoFocus);
+}
+
 QString stripMnemonic(const QString &text)
 {
     QString out;
@@ -158,8 +248,7 @@ Control::Control(Window *window, const ControlSpec &spec, QWidget *parent)
         widget_->setEnabled(false);
     if (options_ & ReadOnly)
         setReadOnly(true);
-    if (options_ & NoTabStop)
-        widget_->setFocusPolicy(kind_ == Edit || kind_ == MultiLineEdit ? Qt::ClickFocus : Qt::NoFocus);
+    applyFocusPolicy(widget_, kind_, options_);
 }
 
 Control::~Control() = default;
@@ -201,7 +290,7 @@ void Control::createWidget(const ControlSpec &spec, QWidget *parent)
         break;
     }
     case Edit: {
-        auto *e = new QLineEdit(parent);
+        auto *e = new FieldEdit(parent);
         if (options_ & Password)
             e->setEchoMode(QLineEdit::Password);
         e->setAlignment(Qt::AlignVCenter
@@ -486,12 +575,37 @@ void Control::setReadOnly(bool readOnly)
         options_ |= ReadOnly;
     else
         options_ &= ~quint64(ReadOnly);
-    if (auto *e = qobject_cast<QLineEdit *>(widget_))
+    if (auto *e = qobject_cast<QLineEdit *>(widget_); e && kind_ == Edit) {
+        // A field the clerk cannot type into has no picture to type within: an empty date
+        // shows empty, not the picture's dots.
+        const QString maskBefore = e->inputMask();
+        const bool wasModified = modified_;
+        const bool blank = isBlank(e);
+        const bool parsed = validationError().isEmpty();
+        const QVariant keep = value();
+        const QString shown = text();
         e->setReadOnly(readOnly);
-    else if (auto *m = qobject_cast<QPlainTextEdit *>(widget_))
+        applyEditSpec();
+        if (e->inputMask() != maskBefore) {
+            // Changing the picture clears the edit: the value goes back in, in the new form.
+            if (blank) {
+                const QSignalBlocker block(e);
+                e->clear();
+            } else if (parsed) {
+                setValue(keep);
+            } else {
+                const QSignalBlocker block(e);
+                e->setText(shown);
+            }
+            modified_ = wasModified;
+        }
+    } else if (auto *e = qobject_cast<QLineEdit *>(widget_)) {
+        e->setReadOnly(readOnly);
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(widget_))
         m->setReadOnly(readOnly);
     else if (auto *c = qobject_cast<QComboBox *>(widget_); c && c->lineEdit())
         c->lineEdit()->setReadOnly(readOnly);
+    applyFocusPolicy(widget_, kind_, options_);
     applyLook();
 }
 
@@ -823,7 +937,7 @@ void Control::applyEditSpec()
         return;
     const FieldSpec s = editSpec();
     const bool digits = options_ & DigitsOnly;
-    QString mask = s.isNull() ? QString() : s.inputMask(digits);
+    QString mask = s.isNull() || (options_ & ReadOnly) ? QString() : s.inputMask(digits);
     if (!mask.isEmpty() && textLimit_ > 0 && s.type() == u'C') {
         // A text limit below the picture's width cuts the picture.
         const QString tmpl = s.templateText();

@@ -172,9 +172,25 @@ ToolBar::ToolBar(Dispatcher *target, Menu *menu, std::span<const ToolBarSpec> bu
             bar_->addSeparator();
             continue;
         }
-        QAction *a = menu ? menu->action(b.id) : nullptr;
-        if (a && !b.method) {
-            bar_->addAction(a); // shares the menu item: one switch enables both
+        QAction *a = nullptr;
+        if (QAction *item = menu ? menu->action(b.id) : nullptr; item && !b.method) {
+            // The button runs the menu item and follows its switch, but is an action of its
+            // own: the button's image set on the item would take the place of the item's
+            // words in the menu bar.
+            a = new QAction(item->text(), this);
+            a->setToolTip(item->toolTip());
+            a->setStatusTip(item->statusTip());
+            a->setEnabled(item->isEnabled());
+            connect(a, &QAction::triggered, item, [item] { item->trigger(); });
+            connect(item, &QAction::enabledChanged, a, &QAction::setEnabled);
+            const int id = b.id;
+            connect(item, &QObject::destroyed, this, [this, a, id] {
+                // The item was removed from the menu: its button goes with it.
+                buttons_.remove(id);
+                order_.removeAll(id);
+                delete a;
+            });
+            bar_->addAction(a);
         } else {
             a = new QAction(this);
             const QString method = b.method ? QString::fromUtf8(b.method) : (menu ? menu->method(b.id) : QString());

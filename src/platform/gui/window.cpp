@@ -343,9 +343,62 @@ void Window::showActive()
     setFocus();
 }
 
+namespace {
+
+// The widgets the Tab key may stop at, in the order the window's table declares them: by
+// id, with a window placed in a control standing where that control is (its list, when it
+// shows its list).
+void declaredTabStops(Window *w, QList<QWidget *> &out)
+{
+    QList<Control *> controls = w->allControls();
+    std::stable_sort(controls.begin(), controls.end(), [](Control *a, Control *b) { return a->id() < b->id(); });
+    QList<Window *> placed;
+    for (Window *child : w->form()->findChildren<Window *>(Qt::FindDirectChildrenOnly))
+        if (child->placement() == Placement::Placeholder)
+            placed << child;
+    const auto addPlaced = [&out](Window *child) {
+        if (!child->form()->isHidden()) {
+            declaredTabStops(child, out);
+            return;
+        }
+        for (QAbstractItemView *list : child->findChildren<QAbstractItemView *>(Qt::FindDirectChildrenOnly))
+            if (!list->isHidden())
+                out << list;
+    };
+    for (Control *c : controls) {
+        QWidget *widget = c->widget();
+        if (!widget)
+            continue;
+        if (c->kind() == Placeholder) {
+            for (auto it = placed.begin(); it != placed.end();) {
+                if (c->designGeometry().contains((*it)->geometry().center())
+                    || widget->geometry().contains((*it)->geometry().center())) {
+                    addPlaced(*it);
+                    it = placed.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        } else if (widget->focusPolicy() != Qt::NoFocus) {
+            out << widget;
+        }
+    }
+    for (Window *child : placed)
+        addPlaced(child);
+}
+
+} // namespace
+
 void Window::takeKeyboard()
 {
-    if (placement_ == Placement::Placeholder || !isVisible())
+    if (placement_ == Placement::Placeholder)
+        return;
+    // Tab follows the table, also into the windows placed in it, which are made later.
+    QList<QWidget *> stops;
+    declaredTabStops(this, stops);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+    if (!isVisible())
         return;
     if (QWidget *top = window(); top->isVisible() && QApplication::activeWindow() != top)
         top->activateWindow();

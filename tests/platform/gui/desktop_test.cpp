@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 
@@ -200,4 +201,155 @@ TEST(GuiDesktop, MessageBoxesFitTheirCaptionAndShowTheirKindsIcon)
             gt::savePng(mb.get(), QStringLiteral(OBJEDNAVKY_BINARY_DIR "/gui_message_box.png"));
         mb->hide();
     }
+}
+
+namespace {
+
+// A form with fields of every kind the Tab key meets, declared out of id order: the ids
+// give the order, read-only, hidden, disabled and left-out fields are passed by.
+class TabDialog : public gui::DialogWindow
+{
+public:
+    static const gui::ControlSpec controls[10];
+    TabDialog() : DialogWindow(nullptr, QStringLiteral("DLGTAB"), QSize(200, 90))
+    {
+        guitest::registerTestFormats();
+        createControls(controls);
+    }
+};
+
+const gui::ControlSpec TabDialog::controls[10] = {
+    {107, "POZN", gui::MultiLineEdit, "", {8, 50, 100, 20}},
+    {100, "MENO", gui::Edit, "", {8, 8, 60, 12}},
+    {102, "CISLO", gui::Edit, "", {8, 22, 40, 12}, gui::ReadOnly},
+    {103, "DATUM", gui::Edit, "", {50, 22, 50, 12}, gui::NoOption, {.format = "TEST_DATUM"}},
+    {101, "SKRYTE", gui::Edit, "", {70, 8, 40, 12}, gui::Hidden},
+    {104, "SPOLU", gui::Edit, "", {104, 22, 50, 12}, gui::ReadOnly | gui::RightAligned, {.format = "TEST_SK14"}},
+    {105, "PRAV", gui::CheckBox, "Právnická osoba", {8, 36, 70, 10}},
+    {106, "VYNECHANE", gui::Edit, "", {80, 36, 40, 12}, gui::NoTabStop},
+    {108, "ZAKAZANE", gui::Edit, "", {110, 50, 40, 12}, gui::Disabled},
+    {109, "OK", gui::PushButton, "OK", {160, 70, 30, 14}, gui::DefaultButton},
+};
+
+// The names of the controls Tab visits from the focused one until it comes back round.
+QStringList tabWalk(gui::Window &window)
+{
+    QStringList names;
+    for (int i = 0; i < 20; ++i) {
+        QString name;
+        for (gui::Control *c : window.allControls())
+            if (c->hasFocus())
+                name = c->name();
+        if (names.contains(name))
+            break;
+        names << name;
+        gt::tab();
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(GuiDesktop, TabOrderFollowsTheIdsAndPassesByFieldsThatCannotBeTyped)
+{
+    TabDialog d;
+    d.showWindow();
+    gt::activate(&d);
+    EXPECT_TRUE(d["MENO"].hasFocus()); // the first stop takes the keys when the window opens
+    EXPECT_EQ(tabWalk(d), QStringList({"MENO", "DATUM", "PRAV", "POZN", "OK"}));
+    // A field opened for typing becomes a stop; closed again, it is passed by.
+    d["CISLO"].setReadOnly(false);
+    d["SKRYTE"].show();
+    gt::focus(d["MENO"]);
+    EXPECT_EQ(tabWalk(d), QStringList({"MENO", "SKRYTE", "CISLO", "DATUM", "PRAV", "POZN", "OK"}));
+    d["CISLO"].setReadOnly(true);
+    gt::focus(d["MENO"]);
+    EXPECT_EQ(tabWalk(d), QStringList({"MENO", "SKRYTE", "DATUM", "PRAV", "POZN", "OK"}));
+    // A click still reaches a read-only field, so its text can be copied.
+    gt::clickAt(d["SPOLU"].widget(), QPoint(4, 4));
+    EXPECT_TRUE(d["SPOLU"].hasFocus());
+}
+
+TEST(GuiDesktop, TypingIntoAFieldWithAPictureStartsAtItsFirstPlace)
+{
+    struct Case
+    {
+        const char *what;
+        const char *field;
+        const char *before; // the value set by the program ("" for none)
+        bool byTab;         // reached with Tab from the field before it, else clicked at its right end
+        const char *keys;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"a click into an empty postcode", "PSC", "", false, "04001", "040 01"},
+        {"a click into an empty date", "DATUM", "", false, "15022026", "15.02.2026"},
+        // Reached with Tab, the whole value is selected and the first key replaces it.
+        {"Tab into a filled postcode", "PSC", "123 45", true, "04", "04    "},
+        {"Tab into a filled date", "DATUM", "01.01.2025", true, "3", "3 .  .    "},
+        {"a click into a filled postcode keeps the place clicked", "PSC", "123 45", false, "9", "123 45"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        guitest::TestForm w;
+        w.showWindow();
+        gt::activate(&w);
+        gui::Control &field = w[QString::fromUtf8(c.field)];
+        const QString before = QString::fromUtf8(c.before);
+        if (field.fieldSpec().isDate() && !before.isEmpty())
+            field.setValue(QDate::fromString(before, QStringLiteral("dd.MM.yyyy")));
+        else if (!before.isEmpty())
+            field.setValue(before);
+        if (c.byTab) {
+            gui::Control *previous = nullptr;
+            for (gui::Control *k : w.allControls()) {
+                if (k == &field)
+                    break;
+                if (k->widget()->focusPolicy() & Qt::TabFocus && k->isVisible() && k->isEnabled())
+                    previous = k;
+            }
+            ASSERT_NE(previous, nullptr);
+            gt::focus(*previous);
+            gt::tab();
+            ASSERT_TRUE(field.hasFocus());
+        } else {
+            QWidget *e = field.widget();
+            gt::clickAt(e, QPoint(e->width() - 3, e->height() / 2));
+        }
+        for (QChar k : QString::fromUtf8(c.keys))
+            gt::pressKeyInFocus(Qt::Key(Qt::Key_0 + k.digitValue()));
+        EXPECT_EQ(field.text(), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST(GuiDesktop, AnEmptyDateThatCannotBeTypedShowsEmpty)
+{
+    guitest::registerTestFormats();
+    gui::Window w(nullptr, QStringLiteral("DATUMY"), QSize(120, 40), {}, gui::Placement::TopLevel);
+    const gui::ControlSpec fields[] = {
+        {100, "DATZVEREJ", gui::Edit, "", {4, 4, 50, 12}, gui::ReadOnly, {.format = "TEST_DATUM"}},
+        {101, "PSC", gui::Edit, "", {4, 20, 40, 12}, gui::ReadOnly, {.picture = "XXX XX"}},
+    };
+    w.createControls(fields);
+    w.show();
+    gui::Control &date = w[QStringLiteral("DATZVEREJ")];
+    gui::Control &psc = w[QStringLiteral("PSC")];
+    EXPECT_EQ(date.text(), QString());
+    EXPECT_EQ(psc.text(), QString());
+    EXPECT_EQ(static_cast<QLineEdit *>(date.widget())->displayText(), QString());
+    date.setValue(QDate(2026, 2, 15));
+    psc.setValue(QStringLiteral("040 01"));
+    EXPECT_EQ(date.text(), QStringLiteral("15.02.2026"));
+    EXPECT_EQ(date.value().toDate(), QDate(2026, 2, 15));
+    EXPECT_EQ(psc.text(), QStringLiteral("040 01"));
+    // Opened for typing and closed again, the value stays as it was.
+    date.setReadOnly(false);
+    EXPECT_EQ(date.text(), QStringLiteral("15.02.2026"));
+    date.setReadOnly(true);
+    EXPECT_EQ(date.value().toDate(), QDate(2026, 2, 15));
+    date.setValue(QDate());
+    EXPECT_EQ(date.text(), QString());
+    date.setReadOnly(false);
+    EXPECT_TRUE(date.value().toDate().isNull());
+    EXPECT_FALSE(date.isModified());
 }

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace guitest;
@@ -420,4 +421,90 @@ TEST(GuiEvents, AnImpossibleDateIsRefusedWhenTheFieldIsLeft)
     EXPECT_EQ(presenter.boxes().size(), 1u);
     EXPECT_EQ(w.fieldGet(QStringLiteral("DATUM")).toDate(), QDate(2026, 2, 28));
     EXPECT_TRUE(w.calls.contains(QStringLiteral("PREVALIDATE DATUM")));
+}
+
+namespace {
+
+// clang-format off
+// Commands straight on the menu bar, as the register and the forms have them, with tool
+// bar buttons for the same commands.
+const gui::MenuItemSpec barMenu[] = {
+    {6779, "&Rôzne"},
+    {6780, "Dopredu\tCtrl+D", "RÔZNE_DOPREDU", "Ctrl+D", nullptr, 6779},
+    {6784, "Tlač",            "_TLAČ"},
+    {6786, "Koniec",          "_KONIEC",       nullptr,  "Ukončenie programu"},
+    {26623, "&Návrat",        "OBJOPUSTIŤ",    nullptr,  "Návrat bez zápisu"},
+    {26624, "O&K",            "OBJOK",         nullptr,  "Zápis"},
+};
+const gui::ToolBarSpec barToolBar[] = {
+    {6780, nullptr, "Ďalší záznam", "IMGTEST"},
+    {6784, nullptr, "Tlač zostavy", "IMGTEST"},
+    {6786, nullptr, "Ukončenie programu", "IMGTEST"},
+    {26623, nullptr, "Návrat bez zápisu", "IMGTEST"},
+    {26624, nullptr, "Zápis", "IMGTEST"},
+};
+// clang-format on
+
+class BarForm : public TestForm
+{
+public:
+    explicit BarForm(QWidget *owner, gui::Placement placement = gui::Placement::Auto) : TestForm(owner, placement)
+    {
+        setMenu(barMenu);
+        setToolBar(barToolBar);
+        for (const char *m : {"RÔZNE_DOPREDU", "_TLAČ", "_KONIEC", "OBJOPUSTIŤ", "OBJOK"}) {
+            const QString name = QString::fromUtf8(m);
+            on(name, [this, name] { calls << name; });
+        }
+    }
+};
+
+// Each item of the bar is drawn with its words in full and no image in their place.
+void expectWordsOnTheBar(QMenuBar *bar)
+{
+    bar->adjustSize();
+    QCoreApplication::processEvents();
+    const QStringList expected = {"&Rôzne", "Tlač", "Koniec", "&Návrat", "O&K"};
+    QStringList shown;
+    for (QAction *a : bar->actions()) {
+        shown << a->text();
+        EXPECT_TRUE(a->icon().isNull()) << a->text().toStdString();
+        QString plain = a->text();
+        plain.remove(u'&');
+        EXPECT_GE(bar->actionGeometry(a).width(), bar->fontMetrics().horizontalAdvance(plain))
+            << a->text().toStdString();
+    }
+    EXPECT_EQ(shown, expected);
+}
+
+} // namespace
+
+TEST(GuiMenus, MenuItemsShowTheirWordsAndToolBarButtonsTheirImages)
+{
+    registerTestFormats();
+    Shell shell;
+    shell.show();
+    auto *child = new BarForm(&shell);
+    child->showWindow();
+    expectWordsOnTheBar(shell.menuBar());
+    BarForm own(nullptr, gui::Placement::TopLevel);
+    own.showWindow();
+    expectWordsOnTheBar(own.findChild<QMenuBar *>());
+    for (gui::ToolBar *bar : {child->toolBar(), own.toolBar()})
+        for (int id : bar->buttonIds()) {
+            auto *button = qobject_cast<QToolButton *>(bar->widget()->widgetForAction(bar->button(id)));
+            ASSERT_NE(button, nullptr);
+            EXPECT_FALSE(button->icon().isNull()) << id;
+        }
+    // A button still runs its menu item and follows its switch.
+    EXPECT_TRUE(own.toolBar()->trigger(26624));
+    own.menu()->enableItem(6784, false);
+    EXPECT_FALSE(own.toolBar()->isButtonEnabled(6784));
+    EXPECT_FALSE(own.toolBar()->trigger(6784));
+    EXPECT_EQ(own.actions(), QStringList({"OBJOK"}));
+    // Removed from the menu, the item's button goes too.
+    own.menu()->removeItem(6786);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(own.toolBar()->button(6786), nullptr);
+    EXPECT_EQ(own.toolBar()->buttonIds(), QList<int>({6780, 6784, 26623, 26624}));
 }
