@@ -428,6 +428,14 @@ void Window::hideEvent(QHideEvent *event)
         QWidget *active = QApplication::activeWindow();
         if (!active || active == this)
             activeBefore_->activateWindow();
+        // A window manager's late "take the focus" for the notice, sent while it was shown
+        // for a moment, would hand the keys to the hidden notice and leave the window below
+        // without them; with its native window gone nothing can take them (the next showing
+        // makes a new one).
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible())
+                destroy(true, true);
+        });
     }
     activeBefore_ = nullptr;
 }
