@@ -67,6 +67,10 @@ const QHash<QString, FunctionSpec> &functions()
 // real report nests anywhere near it.
 constexpr int maxDepth = 200;
 
+// The longest text a padding or number function may make: far wider than any page, and
+// small enough that a mistyped width cannot take the machine's memory.
+constexpr double maxTextLength = 10000;
+
 enum class Tok { End, Number, String, Name, Op, LParen, RParen, Comma, Logical };
 
 struct Token
@@ -605,9 +609,11 @@ private:
         if (f == u"len")
             return double(toText(a[0]).size());
         if (f == u"str") {
-            const int width = a.size() > 1 ? int(toNumber(a[1])) : 10;
-            const int decimals = a.size() > 2 ? int(toNumber(a[2])) : 0;
-            return rt::numberToText(toNumber(a[0]), width, decimals);
+            const auto width = a.size() > 1 ? length(f, a[1]) : std::optional<int>(10);
+            const auto decimals = a.size() > 2 ? length(f, a[2]) : std::optional<int>(0);
+            if (!width || !decimals)
+                return {};
+            return rt::numberToText(toNumber(a[0]), *width, *decimals);
         }
         if (f == u"val")
             return rt::textToNumber(toText(a[0]));
@@ -621,8 +627,13 @@ private:
             return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
         if (f == u"empty")
             return rt::isEmptyValue(a[0]);
-        if (f == u"round")
-            return rt::round(toNumber(a[0]), int(toNumber(a[1])));
+        if (f == u"round") {
+            const double places = toNumber(a[1]);
+            if (!(places >= -38 && places <= 38))
+                return fail(QStringLiteral("round(): the number of decimals must lie between -38 and 38, not %1")
+                                .arg(places));
+            return rt::round(toNumber(a[0]), int(places));
+        }
         if (f == u"abs")
             return std::fabs(toNumber(a[0]));
         if (f == u"page")
@@ -638,11 +649,28 @@ private:
         }
         if (f == u"pages")
             return double(c_.pages);
-        if (f == u"padl")
-            return rt::padLeft(toText(a[0]), qsizetype(toNumber(a[1])));
-        if (f == u"padr")
-            return rt::padRight(toText(a[0]), qsizetype(toNumber(a[1])));
+        if (f == u"padl" || f == u"padr") {
+            const auto width = length(f, a[1]);
+            if (!width)
+                return {};
+            return f == u"padl" ? rt::padLeft(toText(a[0]), *width) : rt::padRight(toText(a[0]), *width);
+        }
         return fail(QStringLiteral("unknown function \"%1\"").arg(f));
+    }
+
+    // A width or count argument of a function; a failure when it is not a whole number from
+    // 0 to maxTextLength.
+    std::optional<int> length(const QString &function, const QVariant &v)
+    {
+        const double n = toNumber(v);
+        if (!(n >= 0 && n <= maxTextLength)) {
+            fail(QStringLiteral("%1(): a length must lie between 0 and %2, not %3")
+                     .arg(function)
+                     .arg(maxTextLength)
+                     .arg(n));
+            return std::nullopt;
+        }
+        return int(n);
     }
 
     const EvalContext &c_;

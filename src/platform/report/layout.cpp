@@ -6,6 +6,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/rt/text.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/statement_check.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -125,6 +126,14 @@ bool Layout::fetch(const Definition &d, const RunInput &in, QString *error)
                 statement += QStringLiteral(" where ") + filter;
             if (!order.trimmed().isEmpty())
                 statement += QStringLiteral(" order by ") + order;
+        }
+        // A definition is a file anyone with the template folder can edit: it may read, never
+        // change, so it runs only as one select, as print templates do.
+        QString reason;
+        if (!sql::isSingleSelect(statement, &reason)) {
+            *error = QStringLiteral("%1: the data source must be one select that only reads: %2\n%3")
+                         .arg(d.name, reason, statement);
+            return false;
         }
         sql::Select select(*in.connection, statement);
         if (!select.execute()) {

@@ -46,3 +46,36 @@ TEST(HostileReport, ADefinitionWithANulOrOfAbsurdSizeIsRefused)
     EXPECT_FALSE(report::parseDefinition(huge, QStringLiteral("huge.rpt"), &error).has_value());
     EXPECT_TRUE(error.contains(QStringLiteral("1 MB"))) << error.toStdString();
 }
+
+// Widths and places beyond any page are refused with a message, never allocated.
+TEST(HostileReport, WidthsAndPlacesBeyondAnyPageAreRefused)
+{
+    const struct {
+        const char *text;
+        const char *result; // nullptr: refused
+    } cases[] = {
+        {"padl(\"ab\", 4)", "  ab"},
+        {"padr(\"ab\", 4)", "ab  "},
+        {"len(padl(\"ab\", 10000))", "10000"},
+        {"padl(\"ab\", 1000000000000000)", nullptr},
+        {"padl(\"ab\", 3000000000)", nullptr},
+        {"padr(\"ab\", -1)", nullptr},
+        {"str(1, 1000000000)", nullptr},
+        {"str(1, 10, 2147483648)", nullptr},
+        {"round(1.25, 1)", "1.3"},
+        {"round(1, -2147483648)", nullptr},
+    };
+    report::EvalContext context;
+    for (const auto &c : cases) {
+        report::Expression e;
+        QString error;
+        ASSERT_TRUE(e.parse(QString::fromUtf8(c.text), &error)) << c.text;
+        const QVariant v = e.evaluate(context, &error);
+        if (c.result) {
+            EXPECT_TRUE(error.isEmpty()) << c.text << ": " << error.toStdString();
+            EXPECT_EQ(v.toString().toStdString(), c.result) << c.text;
+        } else {
+            EXPECT_FALSE(error.isEmpty()) << c.text;
+        }
+    }
+}

@@ -230,6 +230,27 @@ TEST_F(ReportRun, FailuresAreMessagesNamingTheirCause)
     EXPECT_TRUE(noConnection.errorText().contains(QStringLiteral("no database connection")));
 }
 
+// A definition's data source reads and nothing else: a second statement in its SQL or in
+// the filter a caller gives is refused before anything runs, and the table keeps its rows.
+TEST_F(ReportRun, ADataSourceThatWouldWriteIsRefusedAndChangesNothing)
+{
+    report::Report r;
+    load(r, "[data]\nsql = select hs from rozpocet; delete from rozpocet\n[columns]\ncolumn = HS | hs | 4\n");
+    EXPECT_FALSE(r.run());
+    EXPECT_TRUE(r.errorText().contains(QStringLiteral("one select"))) << r.errorText().toStdString();
+
+    load(r);
+    r.setFilter(QStringLiteral("1 = 1) as x; delete from rozpocet; select * from (select 1 as hs"));
+    EXPECT_FALSE(r.run());
+
+    load(r);
+    r.setFilter(QString());
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    sql::Select count(*connection, QStringLiteral("select count(*) as n from rozpocet"));
+    ASSERT_TRUE(count.execute());
+    EXPECT_EQ(count.fieldGet(QStringLiteral("n")).toInt(), 4);
+}
+
 // An empty result still gives one page with its headings and zero totals.
 TEST_F(ReportRun, EmptyResultGivesOnePage)
 {

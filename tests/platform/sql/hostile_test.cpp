@@ -4,13 +4,22 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(HostileStatements, ANulCharacterIsRefusedInsteadOfHangingTheEngine)
+namespace {
+
+sql::ConnectionSettings embedded(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
     sql::ConnectionSettings settings;
     settings.dataSource = dir.filePath(QStringLiteral("system.db"));
     settings.engine = QStringLiteral("sqlite");
-    sql::Connection c(settings);
+    return settings;
+}
+
+} // namespace
+
+TEST(HostileStatements, ANulCharacterIsRefusedInsteadOfHangingTheEngine)
+{
+    QTemporaryDir dir;
+    sql::Connection c(embedded(dir));
     ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
     ASSERT_TRUE(sql::Statement(c, QStringLiteral("CREATE TABLE t (a int)")).execute());
     const QString nul(QChar(u'\0'));
@@ -59,4 +68,57 @@ TEST(HostileStatements, OnlyOneSingleSelectPassesTheReadOnlyCheck)
         EXPECT_EQ(sql::isSingleSelect(QString::fromUtf8(text), &reason), ok) << text;
         EXPECT_EQ(reason.isEmpty(), ok) << text;
     }
+}
+
+// Statements that once crashed the engine or took its memory: each one now gives a result
+// or the server's refusal, and the connection goes on working.
+TEST(HostileStatements, DeepNestingLongDatesAndWildPlacesNeitherCrashNorExhaustTheEngine)
+{
+    QTemporaryDir dir;
+    sql::Connection c(embedded(dir));
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    auto nestedCase = [](int levels) -> QString {
+        return QStringLiteral("select ") + QStringLiteral("case when 1 = 1 then ").repeated(levels) + u'1'
+            + QStringLiteral(" end").repeated(levels);
+    };
+    const struct {
+        const char *what;
+        QString statement;
+        const char *refusal; // nullptr: runs
+    } cases[] = {
+        {"a datetime cast to text", QStringLiteral("select cast(getdate() as varchar(30)) as x"), nullptr},
+        {"a stored datetime's text converted",
+         QStringLiteral("select convert(varchar(30), '2026-01-05 10:11:12.000', 100) as x"), nullptr},
+        {"20,000 parentheses in a comparison",
+         QStringLiteral("select 1 as x where 1 = ") + QStringLiteral("(").repeated(20000) + u'1'
+             + QStringLiteral(")").repeated(20000),
+         "nested too deeply"},
+        {"100,000 parentheses in a select",
+         QStringLiteral("select ") + QStringLiteral("(").repeated(100000) + u'1' + QStringLiteral(")").repeated(100000),
+         "nested too deeply"},
+        {"20,000 nested ISNULL", QStringLiteral("select ") + QStringLiteral("isnull(").repeated(20000) + u'1'
+                                      + QStringLiteral(", 0)").repeated(20000),
+         "nested too deeply"},
+        {"30 parentheses", QStringLiteral("select ") + QStringLiteral("(").repeated(30) + u'1' + QStringLiteral(")").repeated(30), nullptr},
+        {"10 nested CASE", nestedCase(10), nullptr},
+        {"5,000 nested CASE", nestedCase(5000), "nested to level"},
+        {"ROUND to the least int", QStringLiteral("select round(12.5, -2147483648) as x"), nullptr},
+        {"ROUND to the greatest int", QStringLiteral("select round(12.5, 2147483647) as x"), nullptr},
+        {"an unterminated comment", QStringLiteral("select 1 as x /* the rest"), "end comment"},
+    };
+    for (const auto &k : cases) {
+        sql::Select s(c, k.statement);
+        const bool ok = s.execute();
+        if (k.refusal) {
+            EXPECT_FALSE(ok) << k.what;
+            EXPECT_TRUE(s.errorInfo().message.contains(QLatin1String(k.refusal)))
+                << k.what << ": " << s.errorInfo().message.toStdString();
+        } else {
+            EXPECT_TRUE(ok) << k.what << ": " << s.errorInfo().text().toStdString();
+        }
+        s.close();
+    }
+    sql::Select after(c, QStringLiteral("select 2 as n"));
+    ASSERT_TRUE(after.execute());
+    EXPECT_EQ(after.fieldGet(QStringLiteral("n")).toInt(), 2);
 }

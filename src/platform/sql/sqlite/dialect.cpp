@@ -71,7 +71,14 @@ bool isIdentChar(QChar c)
 struct Tokens {
     Seq flat;
     bool ok = true;
+    bool openComment = false; // a /* without its */
 };
+
+// How deep a statement may nest. The server refuses subqueries nested deeper than 32 and
+// CASE nested deeper than 10; these are generous multiples of those, and they keep the
+// rewriter's recursion and work bounded for any text it is given.
+constexpr int maxParenthesesDepth = 256;
+constexpr int maxCaseDepth = 100;
 
 // Cuts a text into tokens; comments are dropped, a line holding only GO ends a statement.
 Tokens tokenize(const QString &s)
@@ -111,6 +118,7 @@ Tokens tokenize(const QString &s)
             const qsizetype e = s.indexOf(QStringLiteral("*/"), i + 2);
             if (e < 0) {
                 out.ok = false;
+                out.openComment = true;
                 return out;
             }
             i = e + 2;
@@ -211,15 +219,21 @@ Tokens tokenize(const QString &s)
     return out;
 }
 
-// Nests the tokens by parentheses; false when they do not balance.
-bool nest(const Seq &flat, qsizetype &i, Seq &out, bool inner)
+// Nests the tokens by parentheses; false when they do not balance or nest deeper than
+// maxParenthesesDepth (then *tooDeep is set).
+bool nest(const Seq &flat, qsizetype &i, Seq &out, bool inner, bool *tooDeep = nullptr, int depth = 0)
 {
     while (i < flat.size()) {
         const Node &t = flat.at(i);
         if (isOp(t, "(")) {
             ++i;
+            if (depth >= maxParenthesesDepth) {
+                if (tooDeep)
+                    *tooDeep = true;
+                return false;
+            }
             Node g{K::Group, {}, {}, {}, {}};
-            if (!nest(flat, i, g.kids, true))
+            if (!nest(flat, i, g.kids, true, tooDeep, depth + 1))
                 return false;
             out << g;
             continue;
@@ -232,6 +246,20 @@ bool nest(const Seq &flat, qsizetype &i, Seq &out, bool inner)
         ++i;
     }
     return !inner;
+}
+
+// The deepest nesting of CASE ... END in the tokens, counted in one pass.
+int caseDepth(const Seq &flat)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (const Node &t : flat) {
+        if (is(t, "case"))
+            deepest = std::max(deepest, ++depth);
+        else if (depth > 0 && is(t, "end"))
+            --depth;
+    }
+    return deepest;
 }
 
 // Joins identifier chains (a.b.c, db..t, t.*) into Name nodes.
@@ -2148,9 +2176,24 @@ bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &
 {
     d->writtenNames.clear();
     Tokens tk = tokenize(text);
+    if (tk.openComment) {
+        out << errorPiece("42000", 113, QStringLiteral("Missing end comment mark '*/'."));
+        return true;
+    }
+    if (tk.ok && caseDepth(tk.flat) > maxCaseDepth) {
+        out << errorPiece("42000", 125, QStringLiteral("Case expressions may only be nested to level %1.").arg(maxCaseDepth));
+        return true;
+    }
     Seq tree;
     qsizetype pos = 0;
-    if (!tk.ok || !nest(tk.flat, pos, tree, false)) {
+    bool tooDeep = false;
+    if (!tk.ok || !nest(tk.flat, pos, tree, false, &tooDeep)) {
+        if (tooDeep) {
+            out << errorPiece("42000", 191,
+                              QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or "
+                                             "break it up into smaller queries."));
+            return true;
+        }
         // Unbalanced text: SQLite says what is wrong with it.
         out << sqlPiece(text);
         return true;

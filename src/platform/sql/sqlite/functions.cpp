@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -327,7 +329,9 @@ QString formatDateTime(const QDateTime &dt, int style)
     const QString yy = yyyy.right(2);
     const QString hms = two(t.hour()) + u':' + two(t.minute()) + u':' + two(t.second());
     const QString ms = QString::number(t.msec()).rightJustified(3, u'0');
-    auto ampm = [&]() {
+    // Spelled out as QString: a deduced return type would be a builder over temporaries that
+    // are gone when it is read.
+    auto ampm = [&]() -> QString {
         int h = t.hour() % 12;
         if (h == 0)
             h = 12;
@@ -1085,7 +1089,11 @@ void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const int places = argc > 1 && !isNull(argv[1]) ? sqlite3_value_int(argv[1]) : 0;
+    // Beyond 38 places either way (the widest numeric) the result no longer changes; the
+    // bound also keeps the negation below defined for any number given.
+    const int places = argc > 1 && !isNull(argv[1])
+        ? int(std::clamp<sqlite3_int64>(sqlite3_value_int64(argv[1]), -38, 38))
+        : 0;
     const bool truncate = argc > 2 && !isNull(argv[2]) && sqlite3_value_int(argv[2]) != 0;
     const bool integer = sqlite3_value_type(argv[0]) == SQLITE_INTEGER;
     double v = isNumber(argv[0]) ? sqlite3_value_double(argv[0]) : toNumber(text(argv[0])).value_or(0.0);
