@@ -219,12 +219,17 @@ TEST(Fuzz, StatementRewriterAndTheReadOnlyCheck)
         "UPDATE t SET b = ROUND(b * 1.2, 2) WHERE DATALENGTH(a) > 0 AND d < GETDATE()",
         "SELECT a INTO ##kopia FROM t; DELETE t WHERE a = 'y'",
         "SELECT COUNT(*) FROM t WHERE a IN ('x', 'y') GROUP BY a HAVING SUM(b) > 0",
+        // The datetime formatting and the nesting limits, which mutation alone reached late.
+        "SELECT CAST(GETDATE() AS varchar(30)), CONVERT(varchar(30), d, 100), CAST(d AS char(20)) FROM t",
+        "SELECT CASE WHEN b > 0 THEN CASE WHEN a = 'x' THEN ROUND(b, -2147483648) ELSE ISNULL(CONVERT(int, b), 0) END "
+        "END FROM t WHERE ((((((b > 0)))))) /* note */",
     };
     QList<QByteArray> seeds = statements;
     fuzz::run(seeds, [&](const QByteArray &input) {
         const QString text = QString::fromUtf8(input);
         sql::isSingleSelect(text);
-        sql::Select s(c, text.left(4000));
+        // Long enough for a statement nested past the rewriter's limits.
+        sql::Select s(c, text.left(300000));
         if (s.execute())
             for (int n = 0; n < 100 && !s.eof(); ++n)
                 s.next();
