@@ -133,6 +133,11 @@ bool EMAILSTORE::putMail(CEmail &mail, const QString &box, const QString &user, 
         net::Storage &store = attachmentStore();
         if (!store.saveAttachments(mail))
             OZT(QStringLiteral("EmailStore"), store.error());
+        if (mail.partsLeftOut > 0)
+            OZT(QStringLiteral("EmailStore"), QStringLiteral("Správa \"%1\" má viac ako %2 príloh; ďalších %3 sa neuložilo.")
+                                                  .arg(mail.subject)
+                                                  .arg(net::Message::maxParts)
+                                                  .arg(mail.partsLeftOut));
         table_.put(QStringLiteral("E_ATCH"), true);
         table_.put(QStringLiteral("E_ATTACHS"), net::attachmentInfo(mail));
     } else {

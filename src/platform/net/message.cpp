@@ -392,6 +392,12 @@ void parsePart(const QByteArray &raw, Message &message, int depth)
         message.bodyHtml = decodeCharset(data, type.parameters.value("charset"));
         return;
     }
+    // Each part becomes a file of the mail store: a crafted message of a hundred thousand
+    // tiny parts must not become as many files.
+    if (message.attachments.size() >= Message::maxParts) {
+        ++message.partsLeftOut;
+        return;
+    }
     Attachment attachment;
     attachment.fileName = name.isEmpty()
                               ? QStringLiteral("part%1").arg(message.attachments.size() + 1)

@@ -51,6 +51,9 @@ public:
     QString body;     // plain text
     QString bodyHtml; // HTML text
     QList<Attachment> attachments;
+    // Parts of a received message past maxParts, which are not kept.
+    int partsLeftOut = 0;
+    static constexpr int maxParts = 500;
 
     // The complete header text as received, or as the last writeHeader() built
     // it.

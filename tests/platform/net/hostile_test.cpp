@@ -96,3 +96,18 @@ TEST(HostileMail, LongAttachmentNamesKeepTheirTypeAndHiddenTypesAreRefused)
     EXPECT_EQ(mail.attachments.first().fileName, QStringLiteral("faktura.pdf"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("faktura.pdf")});
 }
+
+// A message of a hundred thousand tiny parts keeps the first parts and counts the rest,
+// instead of handing the mail store a file for each.
+TEST(HostileMail, AMessageOfCountlessPartsKeepsOnlyTheFirst)
+{
+    QByteArray raw = "From: a@b.sk\r\nTo: c@d.sk\r\nSubject: x\r\nMIME-Version: 1.0\r\n"
+                     "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+    const int parts = 100000;
+    for (int i = 0; i < parts; ++i)
+        raw += "--b\r\nContent-Type: application/octet-stream; name=\"p.bin\"\r\n\r\nx\r\n";
+    raw += "--b--\r\n";
+    const Message m = Message::parse(raw);
+    EXPECT_EQ(m.attachments.size(), Message::maxParts);
+    EXPECT_EQ(m.partsLeftOut, parts - Message::maxParts);
+}

@@ -6,6 +6,9 @@
 #include "platform/sql/sqlite/functions.h"
 #include "platform/sql/time_limit.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -130,6 +133,15 @@ TEST_F(TsqlTest, GlobalTemporaryTablesAreSharedByTheInstanceAndPrivateToIt)
     EXPECT_EQ(rows(QStringLiteral("select tmst, suma from ##wordsql_jano")),
               (QList<QStringList>{{QStringLiteral("k1                      "), QStringLiteral("12.5")}}));
     EXPECT_EQ(one(QStringLiteral("select ##wordsql_jano.suma from ##wordsql_jano")), QStringLiteral("12.5"));
+    // The file that holds them is the instance owner's alone.
+    const QFileInfoList stores = QDir(QDir::tempPath())
+                                     .entryInfoList(QStringList{QStringLiteral("objednavky-gtemp-%1-*").arg(QCoreApplication::applicationPid())},
+                                                    QDir::Files);
+    ASSERT_FALSE(stores.isEmpty());
+    for (const QFileInfo &f : stores)
+        EXPECT_FALSE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                        | QFileDevice::WriteOther))
+            << f.fileName().toStdString();
     // Another instance on the same database does not.
     sql::Connection other;
     ASSERT_TRUE(other.connect(settings(QStringLiteral("other workstation"))));

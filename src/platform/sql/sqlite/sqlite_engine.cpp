@@ -80,11 +80,15 @@ QString acquireTempStore(const QString &key)
     SharedTemp &t = tempStores()[key];
     if (t.users == 0 && tempStores().size() == 1)
         removeStaleTempStores();
-    if (t.users == 0)
+    if (t.users == 0) {
         t.path = QDir(QDir::tempPath())
                      .filePath(tempPrefix
                                + QString::number(QCoreApplication::applicationPid()) + u'-'
                                + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db"));
+        // The work tables hold the user's documents and budget: the file (and the journal
+        // files the engine gives the same mode) is readable by its owner only.
+        QFile(t.path).open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     ++t.users;
     return t.path;
 }
