@@ -12,7 +12,6 @@ INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('ZVER_URL', '', 'Adresa služ
 INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('ZVER_MENO', '', 'Prihlasovacie meno zverejňovania');
 INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('ZVER_HESLO', '', 'Heslo zverejňovania (zašifrované)');
 INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('DMS_sql', 'NIE', 'Archív cez službu');
-INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('AKTUALIZACIA_KLUC', '', 'Verejný kľúč podpisu aktualizácií (Ed25519, base64)');
 
 INSERT INTO ciselnik (DRUH, KOD, POPIS, POMS1, POMS2) VALUES ('PAR', 'OBEH_EUR_OBJ', 'Limit objednávky pre podpis starostu', 5000, 1);
 

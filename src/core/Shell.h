@@ -24,7 +24,10 @@ struct ErrorInfo;
 struct SHELLROZSIRENIA {
     // Start-up
     std::function<void()> EMAILINITIALISEAPPLICATION; // mail client: its objects and user info
-    std::function<bool(const QString &module, const QString &version, const QString &folder)> VERSIONCHECK;
+    // TRUE when a newer, verified version was written into the folder after `agree` said yes.
+    std::function<bool(const QString &module, const QString &version, const QString &folder,
+                       const std::function<bool()> &agree)>
+        VERSIONCHECK;
     // The login; false ends the program. Without it the user code of the INI files is used.
     std::function<bool()> PRIHLASENIE;
     std::function<void(bool)> SERVIS_VYTVOR_POMROZPOCET;

@@ -305,9 +305,11 @@ bool APP::SPUSTENIE()
     if (G_UPDATE_CHECK && ROZSIRENIA().VERSIONCHECK) {
         const int bracket = G_APP_TITLE.indexOf(u'[');
         const QString version = bracket >= 0 ? G_APP_TITLE.mid(bracket + 1, 9) : QString();
-        if (ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), version, QDir::currentPath())
-            && OZNAMOTAZKA(QStringLiteral("Nová verzia"),
-                           QStringLiteral("Je k dispozícii nová verzia programu. Nainštalovať ju teraz ?"))
+        const auto agree = [] {
+            return OZNAMOTAZKA(QStringLiteral("Nová verzia"),
+                               QStringLiteral("Je k dispozícii nová verzia programu. Nainštalovať ju teraz ?"));
+        };
+        if (ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), version, QDir::currentPath(), agree)
             && os::startProgram(QDir::current().absoluteFilePath(QStringLiteral("objednavka.exe")), {},
                                 QDir::currentPath()))
             return false;

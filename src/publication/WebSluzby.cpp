@@ -9,7 +9,9 @@
 #include "platform/os/paths.h"
 #include "platform/sql/sql.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -285,7 +287,7 @@ bool ZRUSENIEZVEREJNENIAOBJEDNAVKY(qint64 idzverejnene)
 // ---------------------------------------------------------------------------------------
 // Update check and orders PDF
 
-bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &adresar)
+bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &adresar, const std::function<bool()> &suhlas)
 {
     const services::ServiceSettings settings = pomocneSluzby();
     const QString problem = problemPomocnychSluzieb(settings);
@@ -293,15 +295,21 @@ bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &ad
         OZT(QStringLiteral("CheckVersion - chyba"), problem);
         return false;
     }
-    // The installer is kept only when it is signed with the office's key (a setting).
+    QFile kluc(SUBORKLUCAAKTUALIZACIE());
+    const QString verejnyKluc = kluc.open(QIODevice::ReadOnly) ? QString::fromLatin1(kluc.read(200)).trimmed() : QString();
     const services::UpdateCheckResult result = services::UpdateClient(settings).check(
-        modul, verzia, adresar.trimmed().isEmpty() ? QString() : os::mapPath(adresar),
-        PARAMSAM(QStringLiteral("AKTUALIZACIA_KLUC"), true));
+        modul, verzia, adresar.trimmed().isEmpty() ? QString() : os::mapPath(adresar), verejnyKluc, suhlas);
     if (!result.ok) {
         OZT(QStringLiteral("CheckVersion - chyba"), result.error);
         return false;
     }
-    return result.newer;
+    return result.newer && !result.installerPath.isEmpty();
+}
+
+QString &SUBORKLUCAAKTUALIZACIE()
+{
+    static QString subor = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("aktualizacia.pub"));
+    return subor;
 }
 
 void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const QString &do_, bool priznak)
@@ -493,7 +501,8 @@ bool WS_ZOBRAZDMS(qint64 id)
 
 void REGISTRUJWEBSLUZBY()
 {
-    ROZSIRENIA().VERSIONCHECK = [](const QString &modul, const QString &verzia, const QString &adresar) {
-        return VERSIONCHECK(modul, verzia, adresar);
+    ROZSIRENIA().VERSIONCHECK = [](const QString &modul, const QString &verzia, const QString &adresar,
+                                   const std::function<bool()> &suhlas) {
+        return VERSIONCHECK(modul, verzia, adresar, suhlas);
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+
 // The adapters to the helper services: publication of an order on the public register and
 // its withdrawal, the update check, the PDF of a period's orders, the business-register
 // lookup and the archive client. Each reads the office's settings, makes one call through
@@ -20,6 +21,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 // Publishes an order. `hodnoty` are the 17 to 19 positional publication values: 1 stored
@@ -34,9 +36,16 @@ qint64 NOVEZVEREJNENIEOBJEDNAVKY(const QVariantList &hodnoty);
 // Withdraws a publication; TRUE when the service reports it withdrawn.
 bool ZRUSENIEZVEREJNENIAOBJEDNAVKY(qint64 idzverejnene);
 
-// TRUE when a newer version is to be installed: its installer then lies in the folder as
-// module + ".exe".
-bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &adresar = QString());
+// TRUE when a newer version is to be installed: its signature checked against the key that
+// ships with the program and the user's agreement (`suhlas`) given, its installer then lies
+// in the folder as module + ".exe". Nothing is written before both.
+bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &adresar = QString(),
+                  const std::function<bool()> &suhlas = {});
+
+// The file of the public key that update installers are signed with: aktualizacia.pub beside
+// the program. Not a setting of the office database: whoever can write that database must
+// not be able to choose which programs this workstation runs.
+QString &SUBORKLUCAAKTUALIZACIE();
 
 // The PDF of the orders selected by `dotaz` issued between the two dates (dd.mm.yyyy),
 // shown with the desktop's application.

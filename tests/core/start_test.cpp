@@ -225,7 +225,8 @@ TEST_F(StartHooksTest, UpdateCheckStartsNothingWithoutANewerVersion)
 {
     exec(QStringLiteral("update nastavenia set NovaVerziaFTP='.T.'"));
     QStringList asked;
-    ROZSIRENIA().VERSIONCHECK = [&](const QString &module, const QString &version, const QString &folder) {
+    ROZSIRENIA().VERSIONCHECK = [&](const QString &module, const QString &version, const QString &folder,
+                                    const std::function<bool()> &) {
         asked << module << version << folder;
         return false;
     };
@@ -240,8 +241,12 @@ TEST_F(StartHooksTest, UpdateCheckStartsNothingWithoutANewerVersion)
 TEST_F(StartHooksTest, AnInstallerRunsOnlyWhenTheUserAgrees)
 {
     exec(QStringLiteral("update nastavenia set NovaVerziaFTP='.T.'"));
-    ROZSIRENIA().VERSIONCHECK = [](const QString &, const QString &, const QString &folder) {
-        // What a verified download leaves: here a script that marks that it ran.
+    ROZSIRENIA().VERSIONCHECK = [](const QString &, const QString &, const QString &folder,
+                                   const std::function<bool()> &agree) {
+        // A verified download is written only when the user agrees: here a script that
+        // marks that it ran.
+        if (!agree())
+            return false;
         QFile installer(QDir(folder).filePath(QStringLiteral("objednavka.exe")));
         EXPECT_TRUE(installer.open(QIODevice::WriteOnly));
         installer.write("#!/bin/sh\ntouch installer-ran\n");

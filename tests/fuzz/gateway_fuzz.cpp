@@ -43,7 +43,8 @@ TEST(Fuzz, GatewayAnswers)
         default: {
             const services::UpdateCheckResult result =
                 services::UpdateClient(settings).check(QStringLiteral("objednavka"), QStringLiteral("1"), dir.path(),
-                                                       QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+                                                       QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="),
+                                                       [] { return true; });
             // No signature made with that key exists: nothing is ever written.
             EXPECT_FALSE(result.newer);
             EXPECT_TRUE(QDir(dir.path()).isEmpty());

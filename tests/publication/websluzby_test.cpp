@@ -195,25 +195,37 @@ TEST_F(WebSluzbyTest, TheUpdateCheckIsRegisteredAndLeavesOnlyASignedInstaller)
                          reinterpret_cast<const unsigned char *>("MZ"), 2, secretKey);
     const QByteArray answer = R"({"ok":true,"newer":true,"signature":")" + signature.toBase64()
                               + R"(","installer":{"name":"x.exe","data":")" + QByteArray("MZ").toBase64() + "\"}}";
-    LoopbackServer server({{200, answer}});
+    LoopbackServer server({{200, answer}, {200, answer}, {200, answer}});
     gateway(server);
     ROZSIRENIA().VERSIONCHECK = nullptr;
     REGISTRUJWEBSLUZBY();
     ASSERT_TRUE(bool(ROZSIRENIA().VERSIONCHECK));
 
-    // Without the office's key nothing is kept and the user is told.
-    exec(QStringLiteral("delete from paramsam where kod='AKTUALIZACIA_KLUC'"));
-    EXPECT_FALSE(ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder()));
+    const QString keyText = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(publicKey), sizeof publicKey).toBase64());
+    const QString keepKeyFile = SUBORKLUCAAKTUALIZACIE();
+    SUBORKLUCAAKTUALIZACIE() = filePath(QStringLiteral("aktualizacia.pub"));
+    int asked = 0;
+    const auto yes = [&] { return ++asked > 0; };
+
+    // The key the program ships with is the only one: a key written into the office's
+    // parameters (as whoever can write the database could) is not read, and nothing is kept.
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('AKTUALIZACIA_KLUC', %1)").arg(sql::quote(keyText)));
+    EXPECT_FALSE(ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder(), yes));
     EXPECT_FALSE(QFile::exists(filePath(QStringLiteral("objednavka.exe"))));
+    EXPECT_EQ(asked, 0);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_TRUE(boxes().front().startsWith(QStringLiteral("CheckVersion - chyba: Nová verzia programu sa nenainštaluje")))
         << boxes().front().toStdString();
 
-    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('AKTUALIZACIA_KLUC', %1)")
-             .arg(sql::quote(QString::fromLatin1(
-                 QByteArray(reinterpret_cast<const char *>(publicKey), sizeof publicKey).toBase64()))));
-    EXPECT_TRUE(ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder()));
+    // With the program's key: verified, and written only once the user said yes.
+    ASSERT_TRUE(writeFile(QStringLiteral("aktualizacia.pub"), keyText.toLatin1()));
+    EXPECT_FALSE(ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder(),
+                                           [] { return false; }));
+    EXPECT_FALSE(QFile::exists(filePath(QStringLiteral("objednavka.exe"))));
+    EXPECT_TRUE(ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder(), yes));
     ROZSIRENIA().VERSIONCHECK = nullptr;
+    SUBORKLUCAAKTUALIZACIE() = keepKeyFile;
+    EXPECT_EQ(asked, 1);
     EXPECT_TRUE(QFile::exists(filePath(QStringLiteral("objednavka.exe"))));
     EXPECT_EQ(body(server).value("version").toString(), QStringLiteral("2021.1209"));
 }

@@ -57,8 +57,8 @@ QString verifySignature(const QByteArray &data, const QString &signature, const 
         return QStringLiteral("Podpis novej verzie sa nedá overiť (knižnica podpisov sa nespustila)");
     const QByteArray key = QByteArray::fromBase64(publicKey.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (publicKey.trimmed().isEmpty() || key.size() != crypto_sign_PUBLICKEYBYTES)
-        return QStringLiteral("Nová verzia programu sa nenainštaluje: kľúč na overenie jej podpisu nie je nastavený "
-                              "alebo je neplatný (AKTUALIZACIA_KLUC)");
+        return QStringLiteral("Nová verzia programu sa nenainštaluje: kľúč na overenie jej podpisu chýba "
+                              "alebo je neplatný (aktualizacia.pub pri programe)");
     const QByteArray sig = QByteArray::fromBase64(signature.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (sig.size() != crypto_sign_BYTES
         || crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(sig.constData()),
@@ -66,7 +66,7 @@ QString verifySignature(const QByteArray &data, const QString &signature, const 
                                        static_cast<unsigned long long>(data.size()),
                                        reinterpret_cast<const unsigned char *>(key.constData()))
                != 0)
-        return QStringLiteral("Nová verzia programu sa nenainštaluje: jej podpis nesúhlasí s kľúčom úradu");
+        return QStringLiteral("Nová verzia programu sa nenainštaluje: jej podpis nesúhlasí s kľúčom programu");
     return {};
 }
 
@@ -280,7 +280,7 @@ ArchiveFetchResult ArchiveClient::fetch(const ArchiveDatabase &database, qint64 
 // ---------------------------------------------------------------------------------------
 
 UpdateCheckResult UpdateClient::check(const QString &module, const QString &version, const QString &folder,
-                                      const QString &publicKey) const
+                                      const QString &publicKey, const std::function<bool()> &agree) const
 {
     UpdateCheckResult result;
     const CallResult call = http_.post(
@@ -321,15 +321,16 @@ UpdateCheckResult UpdateClient::check(const QString &module, const QString &vers
         result.error = problem;
         return result;
     }
+    // Nothing lands in the working folder until the user has agreed to install it.
+    result.newer = true;
+    if (!agree || !agree())
+        return result;
     // The installer's name is the module's, whatever the service calls the file.
     installer.name = QFileInfo(module.trimmed()).fileName() + QStringLiteral(".exe");
     result.installerPath =
         saveFile(installer, folder.trimmed().isEmpty() ? QDir::currentPath() : folder, &result.error);
-    if (result.installerPath.isEmpty()) {
+    if (result.installerPath.isEmpty())
         result.ok = false;
-        return result;
-    }
-    result.newer = true;
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace services {
@@ -169,10 +170,12 @@ public:
     // Asks whether a newer version of `module` than `version` exists; when it does, the
     // installer is written into `folder` (the current folder when empty) as <module>.exe,
     // but only when its Ed25519 signature (the answer's "signature", base64) verifies against
-    // `publicKey` (the office's key, 32 bytes in base64). Without a key, or with a signature
-    // that does not verify, nothing is written and the result says why.
+    // `publicKey` (the key shipped with the program, 32 bytes in base64) and then `agree`
+    // (the user's answer) says yes. Without a key, or with a signature that does not verify,
+    // nothing is written and the result says why; when the user says no, the result is newer
+    // with no installer path and nothing is written.
     UpdateCheckResult check(const QString &module, const QString &version, const QString &folder,
-                            const QString &publicKey) const;
+                            const QString &publicKey, const std::function<bool()> &agree) const;
 
 private:
     HttpJsonClient http_;

@@ -37,7 +37,7 @@ QByteArray b64(const QByteArray &data)
     return data.toBase64();
 }
 
-// A key pair made for the test, as an office makes its own; the public key in base64.
+// A key pair made for the test, as the program's maker makes one; the public key in base64.
 struct SigningKey {
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
     unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
@@ -289,13 +289,18 @@ TEST(ArchiveClient, FetchesAStoredDocumentIntoTheFolder)
     EXPECT_TRUE(escaped.path.isEmpty());
 }
 
+namespace {
+// The user's answer to the question whether to install.
+const std::function<bool()> yes = [] { return true; };
+} // namespace
+
 TEST(UpdateClient, NoNewerVersionWritesNothing)
 {
     QTemporaryDir dir;
     LoopbackServer server({{200, R"({"ok":true,"newer":false})"}});
     const UpdateCheckResult result = UpdateClient(settingsFor(server))
                                          .check(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), dir.path(),
-                                                SigningKey().publicText());
+                                                SigningKey().publicText(), yes);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_FALSE(result.newer);
     EXPECT_EQ(server.received().first().target, "/brana/update/check");
@@ -312,10 +317,22 @@ TEST(UpdateClient, ANewerVersionLeavesTheInstallerUnderTheModulesName)
     const QByteArray sha = QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex();
     LoopbackServer server({{200, R"({"ok":true,"newer":true,"version":"2022.0101","sha256":")" + sha +
                                      R"(","signature":")" + key.sign(installer) +
+                                     R"(","installer":{"name":"setup-2022.exe","data":")" + b64(installer) + "\"}}"},
+                           {200, R"({"ok":true,"newer":true,"version":"2022.0101","sha256":")" + sha +
+                                     R"(","signature":")" + key.sign(installer) +
                                      R"(","installer":{"name":"setup-2022.exe","data":")" + b64(installer) + "\"}}"}});
+    // Verified, but the user says no: the working folder stays as it was.
+    const UpdateCheckResult refused = UpdateClient(settingsFor(server))
+                                          .check(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), dir.path(),
+                                                 key.publicText(), [] { return false; });
+    ASSERT_TRUE(refused.ok) << refused.error.toStdString();
+    EXPECT_TRUE(refused.newer);
+    EXPECT_TRUE(refused.installerPath.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
     const UpdateCheckResult result = UpdateClient(settingsFor(server))
                                          .check(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), dir.path(),
-                                                key.publicText());
+                                                key.publicText(), yes);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_TRUE(result.newer);
     EXPECT_EQ(result.installerPath, QDir(dir.path()).filePath(QStringLiteral("objednavka.exe")));
@@ -323,8 +340,8 @@ TEST(UpdateClient, ANewerVersionLeavesTheInstallerUnderTheModulesName)
 }
 
 // Whoever answers in the gateway's place cannot have a program kept to run: only an
-// installer signed with the office's key is written.
-TEST(UpdateClient, OnlyAnInstallerSignedWithTheOfficesKeyIsKept)
+// installer signed with the program's key is written.
+TEST(UpdateClient, OnlyAnInstallerSignedWithTheProgramsKeyIsKept)
 {
     const SigningKey office;
     const SigningKey stranger;
@@ -337,7 +354,7 @@ TEST(UpdateClient, OnlyAnInstallerSignedWithTheOfficesKeyIsKept)
         QString expected;
     };
     const QList<Case> cases = {
-        {"no key set", office.sign(installer), QString(), QStringLiteral("nie je nastavený")},
+        {"no key set", office.sign(installer), QString(), QStringLiteral("chýba")},
         {"key not base64 of 32 bytes", office.sign(installer), QStringLiteral("abc"), QStringLiteral("neplatný")},
         {"no signature", QByteArray(), office.publicText(), QStringLiteral("podpis nesúhlasí")},
         {"signed by another key", stranger.sign(installer), office.publicText(), QStringLiteral("podpis nesúhlasí")},
@@ -349,7 +366,7 @@ TEST(UpdateClient, OnlyAnInstallerSignedWithTheOfficesKeyIsKept)
         LoopbackServer server({{200, R"({"ok":true,"newer":true,"signature":")" + c.signature +
                                          R"(","installer":{"name":"x.exe","data":")" + b64(installer) + "\"}}"}});
         const UpdateCheckResult result =
-            UpdateClient(settingsFor(server)).check(QStringLiteral("objednavka"), QStringLiteral("1"), dir.path(), c.key);
+            UpdateClient(settingsFor(server)).check(QStringLiteral("objednavka"), QStringLiteral("1"), dir.path(), c.key, yes);
         EXPECT_FALSE(result.ok) << c.what;
         EXPECT_FALSE(result.newer) << c.what;
         EXPECT_TRUE(result.installerPath.isEmpty()) << c.what;
@@ -375,7 +392,7 @@ TEST(UpdateClient, ABrokenInstallerIsNotLeftToRun)
         LoopbackServer server({{200, c.answer}});
         const UpdateCheckResult result = UpdateClient(settingsFor(server))
                                              .check(QStringLiteral("objednavka"), QStringLiteral("1"), dir.path(),
-                                                    SigningKey().publicText());
+                                                    SigningKey().publicText(), yes);
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.newer);
         EXPECT_TRUE(result.error.contains(c.expected)) << result.error.toStdString();
