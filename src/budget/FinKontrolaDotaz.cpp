@@ -7,36 +7,33 @@ namespace {
 
 const QString ZVYSOK = QStringLiteral("(rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne)");
 
-// The remainder filter of the list (with the exclusion of the non-budget line) and of the
-// totals, each beginning with its own keyword.
-QString FILTERZOZNAMU(const FILTREROZPOCTU &f)
+// The condition of the listed lines, beginning " where ": the remainder filter, the
+// zero-budget check, the exclusion of the non-budget line and, when asked, the page's
+// restriction term. The list and its totals both take it from here, so the totals are
+// always those of the lines the list shows.
+QString PODMIENKARIADKOV(const FILTREROZPOCTU &f, bool obmedzenie)
 {
     const QString nul = f.NULROZP ? QString() : QStringLiteral(" and rozpocet > 0");
+    QString w;
     if (f.STAV == QLatin1String("RBPRECERP"))
-        return QStringLiteral(" where ") + ZVYSOK + QStringLiteral(" <= 0") + nul + QStringLiteral(" and hs<>'9999'");
-    if (f.STAV == QLatin1String("RBNEVYCERP"))
-        return QStringLiteral(" where ") + ZVYSOK + QStringLiteral(" > 0") + nul + QStringLiteral(" and hs<>'9999'");
-    return QStringLiteral(" where hs<>'9999'") + nul;
+        w = QStringLiteral(" where ") + ZVYSOK + QStringLiteral(" <= 0") + nul + QStringLiteral(" and hs<>'9999'");
+    else if (f.STAV == QLatin1String("RBNEVYCERP"))
+        w = QStringLiteral(" where ") + ZVYSOK + QStringLiteral(" > 0") + nul + QStringLiteral(" and hs<>'9999'");
+    else
+        w = QStringLiteral(" where hs<>'9999'") + nul;
+    // The restriction term of the page's statements in detailed mode; one row per centre
+    // groups the whole work table, which holds only the user's lines.
+    if (obmedzenie && !f.IBAHS && (!f.OBMEDZENIE.isEmpty() || !f.PROGRAM.isEmpty()))
+        w += QStringLiteral(" and ") + f.PODMIENKA;
+    return w;
 }
 
-QString FILTERSUCTOV(const FILTREROZPOCTU &f)
+// The totals of the lines the condition chooses.
+QString SUCTYRIADKOV(const QString &podmienka)
 {
-    const QString nul = f.NULROZP ? QString() : QStringLiteral(" and rozpocet > 0");
-    if (f.STAV == QLatin1String("RBPRECERP"))
-        return QStringLiteral(" and ") + ZVYSOK + QStringLiteral(" <= 0") + nul;
-    if (f.STAV == QLatin1String("RBNEVYCERP"))
-        return QStringLiteral(" and ") + ZVYSOK + QStringLiteral(" > 0") + nul;
-    return nul;
-}
-
-// The restriction term of the page's statements in detailed mode.
-QString OBMEDZENIE(const FILTREROZPOCTU &f)
-{
-    if (f.IBAHS)
-        return {};
-    if (!f.OBMEDZENIE.isEmpty() || !f.PROGRAM.isEmpty())
-        return QStringLiteral(" and ") + f.PODMIENKA;
-    return {};
+    return QStringLiteral("select SRozpocet=sum(rozpocet),SCerpanie=sum(cerpanie)")
+        + QStringLiteral(" ,SObjednavky=sum(objednavky),Szmluvy=sum(zmluvy),SPlatobne=sum(platobne),SRozne=sum(rozne),Szvysok=sum(zvysok)")
+        + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE + podmienka;
 }
 
 } // namespace
@@ -101,16 +98,19 @@ QString ZOZNAMROZPOCTU(const FILTREROZPOCTU &f)
     if (f.IBAHS)
         s = QStringLiteral("select distinct hs,rozpocet=sum(rozpocet)")
             + QStringLiteral(",cerpanie=sum(cerpanie),objednavky=sum(objednavky),zmluvy=sum(zmluvy)")
-            + QStringLiteral(",platobne=sum(platobne),rozne=sum(rozne),perc_cerpanie=sum(perc_cerpanie),zvysok=sum(zvysok)")
+            + QStringLiteral(",platobne=sum(platobne),rozne=sum(rozne)")
+            // A centre's share is what its lines drew and committed against what they were
+            // given, as a line's own; a sum of the lines' shares would mean nothing.
+            + QStringLiteral(",perc_cerpanie=CASE when sum(rozpocet)=0 then 0 ELSE ")
+            + QStringLiteral("(sum(cerpanie)+sum(objednavky)+sum(zmluvy)+sum(rozne)+sum(platobne))/(sum(rozpocet)/100) END")
+            + QStringLiteral(",zvysok=sum(zvysok)")
             + QStringLiteral(",pol=' ',popis=' ',od=' ',sk=' ',tr=' ',pt=' ',ucet=' ',zdroj=' ',kodeu=' '")
             + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE;
     else
         s = QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE;
-    s += FILTERZOZNAMU(f);
+    s += PODMIENKARIADKOV(f, true);
     if (f.IBAHS)
         s += QStringLiteral(" group by hs");
-    else
-        s += OBMEDZENIE(f);
 
     const QString t = f.TRIEDENIE;
     if (t == QLatin1String("RBTRIEDPROGRAM"))
@@ -128,14 +128,12 @@ QString ZOZNAMROZPOCTU(const FILTREROZPOCTU &f)
 
 QString SUCTYROZPOCTU(const FILTREROZPOCTU &f)
 {
-    return QStringLiteral("select SRozpocet=sum(rozpocet),SCerpanie=sum(cerpanie)")
-        + QStringLiteral(" ,SObjednavky=sum(objednavky),Szmluvy=sum(zmluvy),SPlatobne=sum(platobne),SRozne=sum(rozne),Szvysok=sum(zvysok)")
-        + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where 1=1 ") + FILTERSUCTOV(f) + OBMEDZENIE(f);
+    return SUCTYRIADKOV(PODMIENKARIADKOV(f, true));
 }
 
 QString ZOZNAMPREPOCTU(const FILTREROZPOCTU &f)
 {
-    QString s = QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE + FILTERZOZNAMU(f);
+    QString s = QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE + PODMIENKARIADKOV(f, false);
     const QString t = f.TRIEDENIE;
     if (t == QLatin1String("RBTRIEDPROGRAM"))
         s += QStringLiteral(" order by kodeu,pol,od,sk,tr,pt,ucet");
@@ -152,17 +150,7 @@ QString ZOZNAMPREPOCTU(const FILTREROZPOCTU &f)
 
 QString SUCTYPREPOCTU(const FILTREROZPOCTU &f)
 {
-    QString s = QStringLiteral("select SRozpocet=sum(rozpocet),SCerpanie=sum(cerpanie)")
-        + QStringLiteral(" ,SObjednavky=sum(objednavky),Szmluvy=sum(zmluvy),SRozne=sum(rozne),SPlatobne=sum(platobne),Szvysok=sum(zvysok)")
-        + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE;
-    const QString nul = f.NULROZP ? QString() : QStringLiteral(" and rozpocet > 0");
-    if (f.STAV == QLatin1String("RBPRECERP"))
-        s += QStringLiteral(" where ") + ZVYSOK + QStringLiteral(" <= 0") + nul;
-    else if (f.STAV == QLatin1String("RBNEVYCERP"))
-        s += QStringLiteral(" where ") + ZVYSOK + QStringLiteral(" > 0") + nul;
-    else if (!f.NULROZP)
-        s += QStringLiteral(" where rozpocet > 0");
-    return s;
+    return SUCTYRIADKOV(PODMIENKARIADKOV(f, false));
 }
 
 QString KOPIAZOSTAVY(const FILTREROZPOCTU &f)

@@ -43,10 +43,12 @@ QString PODMIENKAPROGRAMU(const QString &filter);
 QString OBMEDZENIEPOPROGRAME(const FILTREROZPOCTU &f);
 QString OBMEDZENIEPOSTREDISKU(const FILTREROZPOCTU &f);
 
-// The page's list statement (G_LIST_SQL) and its totals statement.
+// The page's list statement (G_LIST_SQL) and its totals statement: the totals are those of
+// the listed lines, under the list's own condition.
 QString ZOZNAMROZPOCTU(const FILTREROZPOCTU &f);
 QString SUCTYROZPOCTU(const FILTREROZPOCTU &f);
-// The budget recompute's list and totals: no restriction, no choice, no grouping.
+// The budget recompute's list and totals: no restriction, no choice, no grouping; the
+// totals again those of the listed lines.
 QString ZOZNAMPREPOCTU(const FILTREROZPOCTU &f);
 QString SUCTYPREPOCTU(const FILTREROZPOCTU &f);
 

@@ -71,33 +71,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"AsOpened", {{}, {}, QStringLiteral(" hs IN ()"), {}}, F(QString(), true, QStringLiteral("RBTRIEDHS"), false),
                  QStringLiteral("select * from ") + T + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet,zdroj,kodeu"),
-                 SUCTY + T + QStringLiteral(" where 1=1 ")},
+                 SUCTY + T + QStringLiteral(" where hs<>'9999'")},
         TextCase{"NotExhaustedWithABudget", {{}, {}, QStringLiteral(" hs IN ()"), {}},
                  F(QStringLiteral("RBNEVYCERP"), false, QStringLiteral("RBTRIEDRU"), false),
                  QStringLiteral("select * from ") + T + QStringLiteral(" where ") + ZV
                      + QStringLiteral(" > 0 and rozpocet > 0 and hs<>'9999' order by rozpocet"),
-                 SUCTY + T + QStringLiteral(" where 1=1  and ") + ZV + QStringLiteral(" > 0 and rozpocet > 0")},
+                 SUCTY + T + QStringLiteral(" where ") + ZV + QStringLiteral(" > 0 and rozpocet > 0 and hs<>'9999'")},
         TextCase{"AllWithoutZeroBudgetsUnsorted", {{}, {}, QStringLiteral(" hs IN ()"), {}}, F(QString(), false, QString(), false),
                  QStringLiteral("select * from ") + T + QStringLiteral(" where hs<>'9999' and rozpocet > 0"),
-                 SUCTY + T + QStringLiteral(" where 1=1  and rozpocet > 0")},
+                 SUCTY + T + QStringLiteral(" where hs<>'9999' and rozpocet > 0")},
         TextCase{"RestrictedUser", {QStringLiteral("'0101','0102'"), QStringLiteral("'0101','0102'"), R, {}},
                  F(QStringLiteral("RBPRECERP"), true, QStringLiteral("RBTRIEDZVYSOK"), false),
                  QStringLiteral("select * from ") + T + QStringLiteral(" where ") + ZV + QStringLiteral(" <= 0 and hs<>'9999' and ") + R
                      + QStringLiteral(" order by zvysok"),
-                 SUCTY + T + QStringLiteral(" where 1=1  and ") + ZV + QStringLiteral(" <= 0 and ") + R},
+                 SUCTY + T + QStringLiteral(" where ") + ZV + QStringLiteral(" <= 0 and hs<>'9999' and ") + R},
         TextCase{"OneRowPerCentreExhausted", {QStringLiteral("'0101','0102'"), QStringLiteral("'0101','0102'"), R, {}},
                  F(QStringLiteral("RBPRECERP"), false, QStringLiteral("RBTRIEDHS"), true),
                  QStringLiteral("select distinct hs,rozpocet=sum(rozpocet),cerpanie=sum(cerpanie),objednavky=sum(objednavky),"
-                                "zmluvy=sum(zmluvy),platobne=sum(platobne),rozne=sum(rozne),perc_cerpanie=sum(perc_cerpanie),"
-                                "zvysok=sum(zvysok),pol=' ',popis=' ',od=' ',sk=' ',tr=' ',pt=' ',ucet=' ',zdroj=' ',kodeu=' ' from ")
+                                "zmluvy=sum(zmluvy),platobne=sum(platobne),rozne=sum(rozne),perc_cerpanie=CASE when "
+                                "sum(rozpocet)=0 then 0 ELSE (sum(cerpanie)+sum(objednavky)+sum(zmluvy)+sum(rozne)+sum(platobne))"
+                                "/(sum(rozpocet)/100) END,zvysok=sum(zvysok),pol=' ',popis=' ',od=' ',sk=' ',tr=' ',pt=' ',ucet=' ',zdroj=' ',kodeu=' ' from ")
                      + T + QStringLiteral(" where ") + ZV
                      + QStringLiteral(" <= 0 and rozpocet > 0 and hs<>'9999' group by hs order by hs"),
-                 SUCTY + T + QStringLiteral(" where 1=1  and ") + ZV + QStringLiteral(" <= 0 and rozpocet > 0")},
+                 SUCTY + T + QStringLiteral(" where ") + ZV + QStringLiteral(" <= 0 and rozpocet > 0 and hs<>'9999'")},
         TextCase{"ProgrammeWithoutRestriction", {{}, {}, QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12')"), QStringLiteral(" 12")},
                  F(QString(), true, QStringLiteral("RBTRIEDPROGRAM"), false),
                  QStringLiteral("select * from ") + T
                      + QStringLiteral(" where hs<>'9999' and  (kodeu like '% 12%' or ltrim(kodeu)='12') order by kodeu"),
-                 SUCTY + T + QStringLiteral(" where 1=1  and  (kodeu like '% 12%' or ltrim(kodeu)='12')")}),
+                 SUCTY + T + QStringLiteral(" where hs<>'9999' and  (kodeu like '% 12%' or ltrim(kodeu)='12')")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BudgetPageTexts, RecomputeListsWithoutChoiceOrGrouping)
@@ -105,10 +106,11 @@ TEST(BudgetPageTexts, RecomputeListsWithoutChoiceOrGrouping)
     nastav({QStringLiteral("'0101'"), QStringLiteral("'0101'"), QStringLiteral(" hs IN ('0101')"), {}});
     EXPECT_EQ(ZOZNAMPREPOCTU(F(QString(), true, QStringLiteral("RBTRIEDHS"), false)),
               QStringLiteral("select * from ") + T + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet"));
-    const QString totals = SUCTYPREPOCTU(F(QString(), true, QStringLiteral("RBTRIEDHS"), false));
-    EXPECT_TRUE(totals.endsWith(QStringLiteral(" from ") + T)) << totals.toStdString();
-    EXPECT_TRUE(SUCTYPREPOCTU(F(QStringLiteral("RBNEVYCERP"), false, QString(), false))
-                    .endsWith(QStringLiteral(" where ") + ZV + QStringLiteral(" > 0 and rozpocet > 0")));
+    // The totals under the list's condition, without the non-budget line.
+    EXPECT_EQ(SUCTYPREPOCTU(F(QString(), true, QStringLiteral("RBTRIEDHS"), false)),
+              SUCTY + T + QStringLiteral(" where hs<>'9999'"));
+    EXPECT_EQ(SUCTYPREPOCTU(F(QStringLiteral("RBNEVYCERP"), false, QString(), false)),
+              SUCTY + T + QStringLiteral(" where ") + ZV + QStringLiteral(" > 0 and rozpocet > 0 and hs<>'9999'"));
 }
 
 TEST(BudgetPageTexts, ProgrammeFilterTakesItsBlanks)

@@ -163,8 +163,14 @@ TEST_F(FinKontrolaTest, MenuCommandOpensTheWindowWithItsBudgetTabFilled)
         for (int i = 0; i < 7; ++i)
             totals[i] += v[i];
     }
-    // The list leaves out the non-budget line; the opening totals count every line.
+    // The list leaves out the non-budget line, and so do the totals of the listed lines.
     EXPECT_EQ(zoznam(*page).size(), lines.size() - 1);
+    for (const Linka &l : lines)
+        if (l.hs == u"9999") {
+            const double v[] = {l.rozpocet, l.cerpanie, l.objednavky, l.zmluvy, l.platobne, l.rozne, l.zvysok};
+            for (int i = 0; i < 7; ++i)
+                totals[i] -= v[i];
+        }
     const char *fields[] = {"ROZPOCET", "CERPANIE", "OBJEDNAVKY", "ZMLUVY", "PLATOBNE", "ROZNE", "ZVYSOK"};
     for (int i = 0; i < 7; ++i)
         EXPECT_DOUBLE_EQ((*page)[QString::fromLatin1(fields[i])].value().toDouble(), rt::round(totals[i], 2)) << fields[i];
@@ -351,6 +357,80 @@ INSTANTIATE_TEST_SUITE_P(
                  [](SUBROZPOCET &p) { vyber(p[QStringLiteral("CMBHS")], QStringLiteral("0400")); },
                  [](const Linka &l) { return l.hs == u"0400"; }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The totals are those of the listed rows, whatever the page's filters
+
+TEST_F(FinKontrolaTest, BudgetPageTotalsAreTheSumsOfTheListedRowsForEveryFilter)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
+    ASSERT_NE(w, nullptr);
+    SUBROZPOCET &page = *w->STRANA();
+    presenter_->clear();
+    // The fixture's non-budget line carries a voucher: a total that counted it would show.
+    bool nonBudgetCounts = false;
+    for (const Linka &l : tabulka())
+        nonBudgetCounts = nonBudgetCounts || (l.hs == u"9999" && l.platobne != 0);
+    ASSERT_TRUE(nonBudgetCounts);
+
+    const char *const totals[] = {"ROZPOCET", "CERPANIE", "OBJEDNAVKY", "ZMLUVY", "PLATOBNE", "ROZNE", "ZVYSOK"};
+    const char *const columns[] = {"rozpocet", "cerpanie", "objednavky", "zmluvy", "platobne", "rozne", "zvysok"};
+    const struct {
+        const char *remainder; // the remainder filter's radio button
+        bool zeroBudgets;      // "Nul.rozpočet"
+        bool centresOnly;      // "Iba HS"
+        const char *choice;    // a line chosen in one of the lists ("CMBHS 0300"), or none
+    } cases[] = {
+        {"RBVSETKY", true, false, nullptr},     {"RBVSETKY", false, false, nullptr},
+        {"RBPRECERP", true, false, nullptr},    {"RBPRECERP", false, false, nullptr},
+        {"RBNEVYCERP", true, false, nullptr},   {"RBNEVYCERP", false, false, nullptr},
+        {"RBVSETKY", true, true, nullptr},      {"RBVSETKY", false, true, nullptr},
+        {"RBPRECERP", true, true, nullptr},     {"RBPRECERP", false, true, nullptr},
+        {"RBNEVYCERP", true, true, nullptr},    {"RBNEVYCERP", false, true, nullptr},
+        {"RBNEVYCERP", true, false, "CMBHS 0300"},
+        {"RBVSETKY", true, false, "CMBPROGRAM 3.1"},
+        {"RBNEVYCERP", false, false, "CMBROZPOCET 637004 Odvoz"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.remainder) + (c.zeroBudgets ? " nul" : "") + (c.centresOnly ? " iba hs " : " ")
+                     + (c.choice ? c.choice : ""));
+        gt::tick(page[QStringLiteral("CHKIBAHS")], c.centresOnly);
+        gt::tick(page[QStringLiteral("CHKNULROZP")], c.zeroBudgets);
+        gt::click(page[QString::fromLatin1(c.remainder)]);
+        if (c.choice) {
+            const QString choice = QString::fromUtf8(c.choice);
+            vyber(page[choice.section(u' ', 0, 0)], choice.section(u' ', 1));
+        }
+        EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+        presenter_->clear();
+
+        // The rows as the list holds them, summed here.
+        sql::Select *s = page.ZOZNAMSEL();
+        ASSERT_NE(s, nullptr) << page.ZOZNAMSQL().toStdString();
+        ASSERT_GT(s->recCount(), 0);
+        double sums[7] = {};
+        for (int r = 1; r <= s->recCount(); ++r) {
+            const QVariantList row = s->row(r);
+            const auto value = [&](const char *column) { return row.value(s->fieldPos(QLatin1String(column)) - 1).toDouble(); };
+            EXPECT_NE(row.value(s->fieldPos(QStringLiteral("hs")) - 1).toString(), QStringLiteral("9999"));
+            for (int i = 0; i < 7; ++i)
+                sums[i] += value(columns[i]);
+            if (c.centresOnly) {
+                // A centre's share: what it drew and committed against its budget.
+                const double budget = value("rozpocet");
+                const double used = value("cerpanie") + value("objednavky") + value("zmluvy") + value("rozne") + value("platobne");
+                EXPECT_NEAR(value("perc_cerpanie"), budget == 0 ? 0.0 : used / (budget / 100), 0.051)
+                    << row.value(s->fieldPos(QStringLiteral("hs")) - 1).toString().toStdString();
+            }
+        }
+        for (int i = 0; i < 7; ++i)
+            EXPECT_NEAR(page[QString::fromLatin1(totals[i])].value().toDouble(), sums[i], 0.005) << totals[i];
+
+        if (c.choice) // back to all lines for the next case
+            vyber(page[QString::fromUtf8(c.choice).section(u' ', 0, 0)], QStringLiteral("xxxx"));
+        presenter_->clear();
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // One row per centre, the list of a chosen line and the restriction of the choices
