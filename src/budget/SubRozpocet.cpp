@@ -349,11 +349,11 @@ bool SPECAKTUALIZUJPOMROZPOCET()
     if (!G_ACCOUNTING_CONTROL)
         return true;
 
-    // Their budgets from the accounting documents of the year. The lines of 1102 to 1104
-    // only for a user whose restriction names the centre.
+    // Their budgets from the accounting documents of the year, for every line the refill
+    // wrote: a line without its budget would leave every document on it over budget.
     for (const PEVNYRIADOK &r : PEVNERIADKY) {
         const QString hs = QLatin1String(r.hs);
-        if (!G_RESTRICTION_LIST.contains(hs))
+        if (!OBMEDZENIEPOVOLUJE(hs))
             continue;
         if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=(select isnull(sum(suma),0) from trans_dc")
                   + G_YEAR + QStringLiteral(" where udal='") + QLatin1String(r.udal) + QStringLiteral("') ")

@@ -66,6 +66,7 @@ QString G_LIST_ORDER_BY;
 QString G_LAST_FOCUS_FIELD;
 QString G_ATTACHMENT_FILE;
 QStringList G_HANDLERS;
+QStringList G_NOTICES_GIVEN;
 QStringList G_RECIPIENTS;
 
 QString G_SELECTED_PARTNER;
@@ -216,6 +217,7 @@ void NAPLNGLOBAL()
     G_ATTACHMENT_FILE = QStringLiteral("*.*");
     G_HANDLERS.clear();
     G_RECIPIENTS.clear();
+    G_NOTICES_GIVEN.clear();
 
     G_SELECTED_PARTNER.clear();
     G_SELECTED_AMOUNT = 0;
@@ -527,7 +529,19 @@ QString OBMEDZENIEUZIVATELA()
 
 bool OBMEDZENIEPOVOLUJE(const QString &code)
 {
-    return G_RESTRICTION_LIST.trimmed().isEmpty() || G_RESTRICTION_LIST.contains(code);
+    if (G_RESTRICTION_LIST.trimmed().isEmpty())
+        return true;
+    // The list names codes, each in apostrophes: a code allows only itself, never a longer
+    // code that contains it.
+    const QString c = code.trimmed();
+    for (QString item : G_RESTRICTION_LIST.split(u',')) {
+        item = item.trimmed();
+        if (item.startsWith(u'\'') && item.endsWith(u'\'') && item.size() >= 2)
+            item = item.mid(1, item.size() - 2).trimmed();
+        if (item.compare(c, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 namespace {

@@ -88,6 +88,8 @@ extern QString G_LAST_FOCUS_FIELD;
 extern QString G_ATTACHMENT_FILE;
 extern QStringList G_HANDLERS;
 extern QStringList G_RECIPIENTS;
+// What a notice said once a run has already been said about (a table's name, ...).
+extern QStringList G_NOTICES_GIVEN;
 
 // The document or budget line chosen last.
 extern QString G_SELECTED_PARTNER;
@@ -271,7 +273,7 @@ QString STLPECOBMEDZENIA();
 // choice ever reaches it.
 QString OBMEDZENIEUZIVATELA();
 // True when the user's restriction lets the code through: no restriction, or the list
-// names it.
+// names exactly that code.
 bool OBMEDZENIEPOVOLUJE(const QString &code);
 
 // Keeps a process-wide value for the length of a scope: a run that changes it for its own

@@ -10,6 +10,7 @@
 #include "core/Funkcie.h"
 #include "fieldformats/SPEC.h"
 #include "platform/gui/testing.h"
+#include "platform/rt/numbers.h"
 
 #include <QDir>
 
@@ -202,6 +203,29 @@ TEST_F(BudgetCheckTest, CentreSocialBenefitsDrawWhatWasPaidAndOnlyWarnForThisChe
     Formular form;
     W_CERPROZP check(&form, QStringLiteral("MENENA"), nullptr, 1500);
     EXPECT_TRUE(form.zakaz);
+}
+
+TEST_F(BudgetCheckTest, AdministratorsOrderOnTheMealsLineIsCheckedAgainstItsBudget)
+{
+    // The administrator has no restriction; the meals line of centre 1102 takes its budget
+    // from the year's documents of account 357 600 (15.00) all the same.
+    ASSERT_TRUE(G_RESTRICTION_LIST.isEmpty());
+    nastavVybranyRiadok({"637014", "10", "7", "0", "", "1102", "357600", "111", ""});
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    gui::testing::TestPresenter presenter;
+    const struct {
+        double suma;
+        bool zakaz;
+    } cases[] = {{10.00, false}, {15.00, false}, {15.01, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.suma);
+        Formular form;
+        W_CERPROZP check(&form, QStringLiteral("NOVA"), nullptr, c.suma);
+        EXPECT_DOUBLE_EQ(check.ROZP().toDouble(), 15.0);
+        EXPECT_DOUBLE_EQ(check.KDISPOZ().toDouble(), rt::round(15.0 - c.suma, 2));
+        EXPECT_EQ(form.zakaz, c.zakaz);
+    }
+    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
 }
 
 TEST_F(BudgetCheckTest, LineMissingFromTheWorkTableHasNoBudget)

@@ -319,10 +319,10 @@ QList<Riadok> BudgetFixture::model(const Model &m)
             && r.sk.trimmed() == QLatin1String("7") && r.tr.trimmed() == QLatin1String("0") && r.pt.trimmed().isEmpty()
             && r.zdroj.trimmed() == QLatin1String("111");
     };
-    // Budgets from the documents: 1102 to 1104 only for a restriction that names them.
+    // Budgets from the documents, for every line of 1102 to 1104 the refill wrote.
     for (const auto &p : pevne) {
         const QString hs = QString::fromUtf8(p.hs);
-        if (!m.strediska.contains(hs))
+        if (!povolene(hs))
             continue;
         for (Riadok &r : lines)
             if (socialny(r, hs, QString::fromUtf8(p.pol)) && r.ucet.trimmed() == QLatin1String(p.ucet))

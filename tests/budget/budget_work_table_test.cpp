@@ -184,7 +184,7 @@ TEST_P(RestrictionTest, RefillWritesTheLinesTheRestrictionAllows)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RestrictionTest,
     ::testing::Values(
-        // Everything, 1102 from the accounting budget with its ru, 1103 and 1104 with 0.
+        // Everything; the budgets of 1102 to 1104 from the documents of their accounts.
         RestrictionCase{"Unrestricted", {}, true, 99, {"1102", "1103", "1104"}},
         // 1103 with the budget from the documents of 357 410; no 1102, 1104, 1105, 9999.
         RestrictionCase{"Centres1101And1103", {"1101", "1103"}, false, 0, {"1103"}},
