@@ -266,8 +266,17 @@ namespace {
 // highest number after the letter plus one; nothing after a failure (shown).
 QVariant dalsiPoukaz(sql::Connection &connection)
 {
-    const QString stmt =
-        QStringLiteral("select maxcislo=Max(convert(numeric,substring(cislo,2,10))) from ") + TABULKAAGENDY(QStringLiteral("platobne"));
+    // Only the numbers in the system's own form, "P" and one to nine digits, are counted:
+    // one other number (an older or restored row) would otherwise fail the conversion and
+    // stop every new voucher. The conversion stands inside the CASE, so the server never
+    // converts a number that is not in that form.
+    const QString c = QStringLiteral("ltrim(rtrim(cislo))");
+    const QString tvar = c + QStringLiteral(" like 'P[0-9]%' and len(") + c + QStringLiteral(")<=10 and substring(") + c
+        + QStringLiteral(",2,9) not like '%[^0-9]%'");
+    const QString table = TABULKAAGENDY(QStringLiteral("platobne"));
+    const QString stmt = QStringLiteral("select maxcislo=Max(CASE when ") + tvar + QStringLiteral(" then convert(numeric,substring(")
+        + c + QStringLiteral(",2,9)) END),inecisla=sum(CASE when ") + tvar
+        + QStringLiteral(" then 0 when len(isnull(cislo,''))=0 then 0 else 1 END) from ") + table;
     sql::Select sel(connection, stmt);
     sel.execute();
     if (!SHOWSELERROR(sel, false, false)) {
@@ -275,7 +284,16 @@ QVariant dalsiPoukaz(sql::Connection &connection)
         return {};
     }
     const QVariant max = sel.value(QStringLiteral("maxcislo"));
+    const qlonglong ine = sel.value(QStringLiteral("inecisla")).toLongLong();
     sel.close();
+    // Said once a run for each table, not at every new voucher.
+    const QString oznam = QStringLiteral("cisla poukazov ") + table.toLower();
+    if (ine > 0 && !G_NOTICES_GIVEN.contains(oznam)) {
+        G_NOTICES_GIVEN << oznam;
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Tabuľka ") + table + QStringLiteral(" má ") + QString::number(ine)
+                                               + QStringLiteral(" poukaz(ov) s číslom, ktoré nie je v tvare P a poradové číslo. ")
+                                               + QStringLiteral("Číslovanie nových poukazov ich vynecháva."));
+    }
     const qlonglong n = (max.isValid() && !max.isNull()) ? qlonglong(rt::round(max.toDouble(), 0)) + 1 : 1;
     return QString(QStringLiteral("P") + QString::number(n));
 }

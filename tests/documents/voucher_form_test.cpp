@@ -76,6 +76,36 @@ TEST_F(VoucherFormTest, NumbersRankNumericallyAfterTheLetter)
     EXPECT_EQ(f->CISLO().toString(), QStringLiteral("P11"));
 }
 
+TEST_F(VoucherFormTest, NumbersOutOfTheSystemsFormAreLeftOutOfTheNumberingAndSaidOnce)
+{
+    // A restored row "P7a", numbers of another kind, and an empty number beside P3.
+    poukaz(QStringLiteral("01 Jan 2026 00:00:00:001"), QStringLiteral("P3"));
+    poukaz(QStringLiteral("01 Jan 2026 00:00:00:002"), QStringLiteral("P7a"));
+    poukaz(QStringLiteral("01 Jan 2026 00:00:00:003"), QStringLiteral("X99"));
+    poukaz(QStringLiteral("01 Jan 2026 00:00:00:004"), QStringLiteral("P12345678901"));
+    poukaz(QStringLiteral("01 Jan 2026 00:00:00:005"), QString());
+    W_PLATOBNE *f = vyplneny();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->CISLO().toString(), QStringLiteral("P4"));
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Upozornenie"));
+    EXPECT_TRUE(presenter_->boxes()[0].text.contains(QStringLiteral(" má 3 poukaz(ov) s číslom")))
+        << presenter_->boxes()[0].text.toStdString();
+    presenter_->clear();
+
+    f->runCommand(26624);
+    EXPECT_TRUE(f->jeZatvoreny());
+    EXPECT_TRUE(presenter_->boxes().empty());
+    ASSERT_EQ(refreshes.size(), 1u);
+    expectRow(QStringLiteral("platobne"), refreshes[0].toString(), {{"cislo", "P4"}});
+
+    // The next voucher: the next number, and no second box.
+    f = otvorNovy();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->CISLO().toString(), QStringLiteral("P5"));
+    EXPECT_TRUE(presenter_->boxes().empty());
+}
+
 TEST_F(VoucherFormTest, SaveWritesTheRowColumnByColumnWithTheNumberFreeAtThatMoment)
 {
     W_PLATOBNE *f = vyplneny();
