@@ -576,16 +576,18 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
     }
     G_AGENDA_TABLE = agenda_;
 
-    // D. The list query.
-    G_LIST_SQL = ZAKLADZOZNAMU(f);
+    // D. The list query, kept by the window for its own list report.
+    zoznamSql_ = ZAKLADZOZNAMU(f);
+    G_LIST_SQL = zoznamSql_;
     if (!w["FORG"].text().trimmed().isEmpty())
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Filtrovanie podľa ORG nie je implementované."));
     if (!w["FFKU"].text().trimmed().isEmpty())
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Filtrovanie podľa FKU nie je implementované."));
-    G_LIST_ORDER_BY = ZORADENIEZOZNAMU(f);
+    zoradenie_ = ZORADENIEZOZNAMU(f);
+    G_LIST_ORDER_BY = zoradenie_;
 
     // E. Running it.
-    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, G_LIST_SQL + G_LIST_ORDER_BY);
+    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, zoznamSql_ + zoradenie_);
     select->execute();
     if (!SHOWSELERROR(*select, false, false))
         return nullptr;

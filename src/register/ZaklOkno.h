@@ -156,6 +156,11 @@ public:
     // The list and its select object (nullptr after a refresh that found no row).
     W_ZAKL_SUB *ZOZNAM = nullptr;
     sql::Select *ZOZNAMSEL() const { return zoznamSel_.get(); }
+    // The list query this window's last refresh built, without and with its ORDER BY
+    // clause: the window's list report prints it. G_LIST_SQL holds whichever window or
+    // budget page composed a list last.
+    const QString &ZOZNAMSQL() const { return zoznamSql_; }
+    const QString &ZORADENIE() const { return zoradenie_; }
     bool VZOSTUPNE = false;
     double POSLSUMA = 0;
     double POSLZVYSOK = 0;
@@ -171,6 +176,8 @@ private:
 
     QString agenda_;
     std::unique_ptr<sql::Select> zoznamSel_;
+    QString zoznamSql_;
+    QString zoradenie_;
 };
 
 // The register's buttons and menu commands whose work belongs to other subsystems or

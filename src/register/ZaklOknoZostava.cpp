@@ -34,23 +34,29 @@ ZOSTAVAAGENDY ZOSTAVAPREAGENDU(const QString &agenda)
     return {};
 }
 
-QString PODMIENKYZOZNAMU()
+QString PODMIENKYZOZNAMU(const QString &zoznam)
 {
-    const qsizetype at = G_LIST_SQL.indexOf(QLatin1String("where "));
-    return at < 0 ? QString() : G_LIST_SQL.mid(at + 6);
+    const qsizetype at = zoznam.indexOf(QLatin1String("where "));
+    return at < 0 ? QString() : zoznam.mid(at + 6);
 }
 
-QString ZORADENIEZOSTAVY()
+QString ZORADENIEZOSTAVY(const QString &zoradenie)
 {
-    return G_LIST_ORDER_BY.mid(10);
+    return zoradenie.mid(10);
 }
 
 bool TLACZOZNAMU(W_ZAKL &okno)
 {
+    // This window's own list: another register window may have refreshed since.
+    return TLACZOZNAMU(okno, okno.ZOZNAMSQL(), okno.ZORADENIE());
+}
+
+bool TLACZOZNAMU(W_ZAKL &okno, const QString &zoznam, const QString &zoradenieZoznamu)
+{
     const QString schema = SCHEMAZOSTAVY();
 
     // The rows the register lists, as it lists them.
-    const QString dotaz = G_LIST_SQL + G_LIST_ORDER_BY;
+    const QString dotaz = zoznam + zoradenieZoznamu;
     if (!G_READ_CONNECTION) {
         OZT(QStringLiteral("Chybný select "), dotaz);
         return false;
@@ -70,8 +76,8 @@ bool TLACZOZNAMU(W_ZAKL &okno)
         select.close();
     }
 
-    const QString podmienky = PODMIENKYZOZNAMU();
-    const QString zoradenie = ZORADENIEZOSTAVY();
+    const QString podmienky = PODMIENKYZOZNAMU(zoznam);
+    const QString zoradenie = ZORADENIEZOSTAVY(zoradenieZoznamu);
     // The window's own agenda: another register or the financial-control window may have
     // changed the process-wide one since this window was opened.
     const QString agenda = okno.AGENDA();
@@ -86,7 +92,7 @@ bool TLACZOZNAMU(W_ZAKL &okno)
     // the register shows deleted records.
     QString zdroj = TABULKAAGENDY(z.ZDROJ);
     const QString vymazane = zdroj + QStringLiteral("_delete");
-    if (G_LIST_SQL.contains(QStringLiteral(" from ") + vymazane + QLatin1Char(' '), Qt::CaseInsensitive))
+    if (zoznam.contains(QStringLiteral(" from ") + vymazane + QLatin1Char(' '), Qt::CaseInsensitive))
         zdroj = vymazane;
 
     const QString tabulka = schema + QLatin1Char('.') + z.TABULKA;

@@ -26,14 +26,18 @@ struct ZOSTAVAAGENDY {
 };
 ZOSTAVAAGENDY ZOSTAVAPREAGENDU(const QString &agenda);
 
-// The conditions and the sort list of the register's last list query (G_LIST_SQL after its
-// first "where ", G_LIST_ORDER_BY after " ORDER BY ").
-QString PODMIENKYZOZNAMU();
-QString ZORADENIEZOSTAVY();
+// The conditions and the sort list of a register's list query (the list query after its
+// first "where ", the ORDER BY clause after " ORDER BY ").
+QString PODMIENKYZOZNAMU(const QString &zoznam);
+QString ZORADENIEZOSTAVY(const QString &zoradenie);
 
-// "Tlač": false when the list query failed or found nothing, the copy failed or the
-// definition is missing (each said in a box); true when the preview was opened.
+// "Tlač": prints the list the window's own last refresh built. False when the list query
+// failed or found nothing, the copy failed or the definition is missing (each said in a
+// box); true when the preview was opened.
 bool TLACZOZNAMU(W_ZAKL &okno);
+// The same for the given list query (without its ORDER BY) and ORDER BY clause, under the
+// window's agenda.
+bool TLACZOZNAMU(W_ZAKL &okno, const QString &zoznam, const QString &zoradenie);
 
 // The query of the PDF list: the working year's orders issued from .. to, both included,
 // with the office's address (setting PDF_ADRESA) in the column nf1.

@@ -140,6 +140,37 @@ TEST_F(ListReportTest, TheReportTableHoldsTheListedRowsInTheListsOrderAndThePrev
     }
 }
 
+TEST_F(ListReportTest, TwoWindowsWithDifferentConditionsEachPrintTheirOwnList)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    templates();
+    W_ZAKL *a = open();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->METREFRES(QStringLiteral("Z")), nullptr) << boxes();
+    const QStringList listedA = column(*a, QStringLiteral("CISLO"));
+    ASSERT_EQ(listedA.size(), 6);
+
+    // The second window refreshes last, with a condition of its own.
+    W_ZAKL *b = open();
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b, a);
+    G_REGISTER_FILTER = QStringLiteral("cislo between 2 and 5");
+    ASSERT_NE(b->METREFRES(QStringLiteral("Z")), nullptr) << boxes();
+    const QStringList listedB = column(*b, QStringLiteral("CISLO"));
+    ASSERT_EQ(listedB.size(), 4);
+    presenter_->clear();
+
+    int pages = 0;
+    tlac(*a, filePath(QStringLiteral("a.pdf")), &pages);
+    EXPECT_EQ(rows(QStringLiteral("objednavky_rpt")), listedA);
+    tlac(*b, filePath(QStringLiteral("b.pdf")), &pages);
+    EXPECT_EQ(rows(QStringLiteral("objednavky_rpt")), listedB);
+    tlac(*a, filePath(QStringLiteral("a2.pdf")), &pages);
+    EXPECT_EQ(rows(QStringLiteral("objednavky_rpt")), listedA);
+    EXPECT_EQ(presenter_->dialogsRun(), 3);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+}
+
 TEST_F(ListReportTest, TheInstallationNameChoosesTheSchema)
 {
     const struct {
@@ -195,9 +226,9 @@ TEST_F(ListReportTest, FailuresAreSaidAndLeaveThePreviousReportTable)
     EXPECT_EQ(rows(QStringLiteral("objednavky_rpt")), before);
 
     // A list query that fails: the database's box, then the query.
-    G_LIST_SQL = QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" where nosuchcolumn=1");
     presenter_->clear();
-    EXPECT_FALSE(TLACZOZNAMU(*w));
+    EXPECT_FALSE(TLACZOZNAMU(*w, QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" where nosuchcolumn=1"),
+                             w->ZORADENIE()));
     ASSERT_EQ(presenter_->boxes().size(), 2u) << boxes();
     EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("SQLSelect"));
     EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("Chybný select "));
@@ -205,10 +236,9 @@ TEST_F(ListReportTest, FailuresAreSaidAndLeaveThePreviousReportTable)
 
     // A copy that fails (the list's conditions name the list's alias): the executor's box,
     // the drop rolled back with it, no preview.
-    G_LIST_SQL = QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" T where T.cislo<3");
-    G_LIST_ORDER_BY = QStringLiteral(" ORDER BY cislo");
     presenter_->clear();
-    EXPECT_FALSE(TLACZOZNAMU(*w));
+    EXPECT_FALSE(TLACZOZNAMU(*w, QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" T where T.cislo<3"),
+                             QStringLiteral(" ORDER BY cislo")));
     EXPECT_FALSE(presenter_->boxes().empty());
     EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("StmtExec"));
     EXPECT_EQ(presenter_->dialogsRun(), 0);
