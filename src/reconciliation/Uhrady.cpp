@@ -191,7 +191,9 @@ bool BADUHRADY()
         if (G_WAIT_WINDOW)
             G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), z.cislo);
         for (const char *t : {"Objednavky", "dod_zmluvy", "rozne", "platobne"}) {
-            const QString tabulka = QString::fromLatin1(t) + G_YEAR;
+            // The year's tables as every statement names them: with the cost centre of an
+            // office that has one.
+            const QString tabulka = TABULKAAGENDY(QString::fromLatin1(t));
             auto d = VYBERUCTOV(QStringLiteral("select * from ") + tabulka + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(z.cislo));
             if (!d)
                 return koniec(true);

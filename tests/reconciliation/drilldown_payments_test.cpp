@@ -261,6 +261,55 @@ TEST_F(DrillDownPaymentsTest, TheBudgetPagesButtonsOpenTheDrillDownAndTheThreeCh
     fk->closeWindow();
 }
 
+namespace {
+
+// An office with a cost centre: the year's document tables carry the centre in their name.
+class CostCentrePaymentsTest : public DrillDownPaymentsTest {
+protected:
+    officedata::YearNames officeNames() const override
+    {
+        return officedata::YearNames::forYear(officedata::YearNames::currentYear(), QStringLiteral("3"));
+    }
+    void SetUp() override
+    {
+        DrillDownPaymentsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('Stredisko', '3', 'Stredisko')"));
+    }
+};
+
+} // namespace
+
+TEST_F(CostCentrePaymentsTest, WronglyPairedPaymentsLookTheNumbersUpInTheCentresTables)
+{
+    ASSERT_EQ(suffix(), year() + QStringLiteral("_3"));
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    templates();
+    exec(QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
+         + QStringLiteral(" (idvl, evc, dat_pln, ico, podnik, textfa, sk_tot, uhradene, stavuhr, objed) values ('X7','E7','15.03.") + year()
+         + QStringLiteral("','1','Firma','Text',10,10,'U','777,1')"));
+    G_SHELL->_FINANČNÁ_KONTROLA();
+    auto *fk = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
+    ASSERT_NE(fk, nullptr);
+    presenter_->clear();
+
+    expectPreview(QStringLiteral("Analýza úhrad - nesprávne spárované úhrady "));
+    click((*fk->STRANA())[QStringLiteral("BTNBADUHRADY")]);
+    EXPECT_EQ(previews_, 1) << boxes();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+    const QStringList bad = exportLines();
+    const int heading = int(bad.indexOf(QStringLiteral("========================Zle spárované faktúry==========================")));
+    ASSERT_GT(heading, 0) << utf8(bad).size();
+    // 1 is order 1 of the centre's orders table; 777 is no document.
+    EXPECT_THAT(utf8(bad.mid(1, heading - 1)), ::testing::Contains(::testing::StartsWith("777 ")));
+    EXPECT_THAT(utf8(bad.mid(heading + 1)),
+                ::testing::Contains(::testing::AllOf(::testing::StartsWith("1 "),
+                                                     ::testing::EndsWith(TABULKAAGENDY(QStringLiteral("objednavky")).toStdString()))));
+    fk->closeWindow();
+}
+
 TEST_F(DrillDownPaymentsTest, TheRetiredRecomputationsRun)
 {
     sKontrolou();
