@@ -109,7 +109,7 @@ TEST_F(ShippedReports, BudgetByBudgetLineAndByCentre)
     const QStringList details = linesOfKind(r, report::BandKind::Detail);
     ASSERT_EQ(details.size(), 3);
     EXPECT_EQ(text(details.first()),
-              "0100 633006 01116 41 Všeobecný materiál 2,000.00 157.00 0.00 228.00 0.00 385.00 1,615.00 19.3");
+              "0100 633006 01116 501000 41 Všeobecný materiál 2,000.00 157.00 0.00 228.00 0.00 385.00 1,615.00 19.3");
     r.renderPage(0, 100).save(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/report_budget.png")); // for a look
 
     report::Report centres;
@@ -118,8 +118,50 @@ TEST_F(ShippedReports, BudgetByBudgetLineAndByCentre)
     ASSERT_TRUE(centres.run()) << centres.errorText().toStdString();
     EXPECT_TRUE(linesOfKind(centres, report::BandKind::Detail).isEmpty());
     EXPECT_EQ(linesText(linesOfKind(centres, report::BandKind::GroupFooter)),
-              linesText({QStringLiteral("0100 3,000.00 157.00 385.00 2,615.00"),
-                         QStringLiteral("0200 5,000.00 612.40 612.40 4,387.60")}));
+              linesText({QStringLiteral("0100 3,000.00 385.00 157.00 0.00 228.00 0.00 2,615.00"),
+                         QStringLiteral("0200 5,000.00 612.40 612.40 0.00 0.00 0.00 4,387.60")}));
+}
+
+// Lines that differ only by their account, and totals of a hundred million and more: each
+// line shows its account, every amount its figure, and a centre's columns add up to its
+// remainder.
+TEST_F(ShippedReports, BudgetReportsShowTheAccountAndLargeTotals)
+{
+    budgetRows();
+    for (const char *ucet : {"01", "02"})
+        ASSERT_TRUE(exec(QStringLiteral("insert into PomTlacRozpocet values ('1105', 60000000, 10000000.50, 1000000, "
+                                        "2000000, 3000000, 4000000, 33.3, 39999999.50, '")
+                         + QLatin1String(ucet) + QStringLiteral("', 'Soc.dávky', '10', '7', '0', '', '642026', '111', '')")));
+    report::Report r;
+    ASSERT_TRUE(r.open(shipped("rozpocet_pol.rpt"))) << r.errorText().toStdString();
+    r.setConnection(&db());
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    const QStringList details = linesOfKind(r, report::BandKind::Detail);
+    ASSERT_EQ(details.size(), 5);
+    for (int i : {3, 4})
+        EXPECT_EQ(details[i], QStringLiteral("1105 642026 1070 0%1 111 Soc.dávky 60,000,000.00 1,000,000.00 2,000,000.00 "
+                                             "3,000,000.00 4,000,000.00 10,000,000.50 39,999,999.50 33.3")
+                                  .arg(i - 2));
+    EXPECT_EQ(linesText(linesOfKind(r, report::BandKind::Total)),
+              linesText({QStringLiteral("Spolu 120,008,000.00 2,000,769.40 4,000,000.00 6,000,228.00 8,000,000.00 "
+                                        "20,000,998.40 80,007,001.60")}));
+
+    report::Report centres;
+    ASSERT_TRUE(centres.open(shipped("rozpocet_hs.rpt"))) << centres.errorText().toStdString();
+    centres.setConnection(&db());
+    ASSERT_TRUE(centres.run()) << centres.errorText().toStdString();
+    const QStringList footers = linesOfKind(centres, report::BandKind::GroupFooter);
+    ASSERT_EQ(footers.size(), 3);
+    EXPECT_EQ(text(footers[2]), "1105 120,000,000.00 20,000,001.00 2,000,000.00 4,000,000.00 6,000,000.00 8,000,000.00 "
+                                "79,999,999.00");
+    EXPECT_EQ(linesText(linesOfKind(centres, report::BandKind::Total)),
+              linesText({QStringLiteral("Spolu 120,008,000.00 20,000,998.40 2,000,769.40 4,000,000.00 6,000,228.00 "
+                                        "8,000,000.00 80,007,001.60")}));
+    // Budget less drawing and the four committed sums is the printed remainder.
+    const QStringList figures = footers[2].split(u' ');
+    ASSERT_EQ(figures.size(), 8);
+    const auto n = [&](int i) { return rt::textToNumber(QString(figures[i]).remove(u',')); };
+    EXPECT_DOUBLE_EQ(rt::round(n(1) - n(2) - n(3) - n(4) - n(5) - n(6), 2), n(7));
 }
 
 // The payment checks: the ready-made lines of c:\genrpt.dbf under the header and the title
