@@ -46,6 +46,13 @@ QString TABULKAKOREKCIE(const QString &stem)
 
 void W_KOREKCIA::BTNOK()
 {
+    // A text the field cannot read, or an amount too wide for it, is not written as 0.
+    const QString chyba = (*this)[QStringLiteral("SUMA")].validationError();
+    if (!chyba.isEmpty()) {
+        OZT(QStringLiteral("Chyba"), chyba);
+        (*this)[QStringLiteral("SUMA")].setFocus();
+        return;
+    }
     const double suma = rt::round(SUMA().toDouble(), 2);
     {
         TRANSAKCIA t;

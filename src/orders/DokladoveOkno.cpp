@@ -493,9 +493,10 @@ void W_DOKLAD::OBJOK()
 
 bool W_DOKLAD::KONTROLUJ()
 {
-    // A field holding what its format refuses (an impossible date) is not saved as empty.
+    // A field holding what its format refuses (an impossible date, a text that is no number,
+    // an amount too wide for its field) is not saved as empty or as 0.
     for (Control *c : allControls())
-        if (c->kind() == Edit && c->fieldSpec().isDate()) {
+        if (c->kind() == Edit && (c->fieldSpec().isDate() || (c->fieldSpec().isNumeric() && !c->isReadOnly()))) {
             const QString chyba = c->validationError();
             if (!chyba.isEmpty()) {
                 OZT(QStringLiteral("Chyba"), chyba);

@@ -3,6 +3,7 @@
 #include "core/Funkcie.h"
 #include "core/UTILITY.h"
 #include "platform/gui/browse.h"
+#include "platform/gui/field_spec.h"
 #include "platform/rt/dates.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
@@ -58,7 +59,8 @@ QStringList ZOZNAMOPERATOROV(const QString &typ, int dlzka, const QString &hodno
 }
 
 QString VYTVORPODMIENKU(const QString &stlpec, const QString &operatorText, const QString &hodnotaZadana,
-                        const QString &typ, int dlzka, ODMIETNUTIE *odmietnutie, const QStringList &stlpce)
+                        const QString &typ, int dlzka, ODMIETNUTIE *odmietnutie, const QStringList &stlpce,
+                        int desatinne)
 {
     const QString hodnota = hodnotaZadana.trimmed();
     const OPERATORFILTRA *op = najdiOperator(operatorText);
@@ -86,16 +88,15 @@ QString VYTVORPODMIENKU(const QString &stlpec, const QString &operatorText, cons
         return stlpec + u' ' + sqlOp + u' ' + sql::quote(hodnota);
     }
     if (typ == u"N") {
-        QString cislo = hodnota;
-        cislo.replace(u',', u'.');
-        static const QRegularExpression cisloVzor(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-        if (!cisloVzor.match(cislo).hasMatch()) {
+        // The one reading of a typed number (a decimal comma, thousands in groups of three);
+        // the column's width does not limit a condition.
+        const int dec = qMax(desatinne, 0);
+        const gui::ParseResult cislo = gui::FieldSpec(stlpec, u'N', 40, dec).parse(hodnota);
+        if (hodnota.isEmpty() || !cislo.ok) {
             odmietni(odmietnutie, QStringLiteral("UPOZORNENIE"), QStringLiteral("Hodnota nie je číslo!"));
             return QString();
         }
-        if (cislo.startsWith(u'+'))
-            cislo.remove(0, 1);
-        return stlpec + u' ' + sqlOp + u' ' + cislo;
+        return stlpec + u' ' + sqlOp + u' ' + sql::number(cislo.value.toDouble(), dec);
     }
     odmietni(odmietnutie, typ, QStringLiteral("Neplatný typ poľa"), true);
     return QString();
@@ -179,7 +180,7 @@ QString FILTER1::RADIOBUTTONGROUP1() const
 QString FILTER1::VYTVORFILTER()
 {
     ODMIETNUTIE o;
-    const QString podmienka = VYTVORPODMIENKU(FPOLE(), FOPERATOR(), FTEXT(), TYPPOLA, DLZKAPOLA, &o, stlpce_);
+    const QString podmienka = VYTVORPODMIENKU(FPOLE(), FOPERATOR(), FTEXT(), TYPPOLA, DLZKAPOLA, &o, stlpce_, DESATINNEPOLA);
     if (podmienka.isEmpty()) {
         if (o.vlastnik)
             UKAZBOX(owner(), o.caption, o.text, TYPBOXU::Upozornenie);
@@ -242,14 +243,17 @@ void FILTEROTVOR(const ZAKLREGISTER &reg)
     QStringList stlpce;
     for (int i = 1; i <= sel->fieldCount(); ++i)
         stlpce << sel->fieldName(i);
+    int desatinne = 0;
     if (!pole.isEmpty() && sel->fieldPos(pole) > 0) {
         typ = QString(sel->fieldType(pole));
         dlzka = sel->fieldLength(pole);
+        desatinne = sel->fieldDecimals(pole);
     }
 
     FILTER1 dialog(reg.OKNO.data(), reg);
     dialog.NASTAVSTLPCE(stlpce);
     dialog.NAPLNPRIOPEN(pole, hodnota, typ, dlzka);
+    dialog.DESATINNEPOLA = desatinne;
     dialog.showModal();
 }
 

@@ -44,10 +44,11 @@ struct ODMIETNUTIE {
 // The condition on one column: column name, operator text of the list, the value as typed
 // (blanks around it are removed), the column's type letter and length. "" when refused,
 // with the reason in *odmietnutie. `stlpce`, when given, are the columns the condition
-// may name (the list's columns).
+// may name (the list's columns). A number is read as every numeric field reads it, by the
+// column's decimals (`desatinne`).
 QString VYTVORPODMIENKU(const QString &stlpec, const QString &operatorText, const QString &hodnota,
                         const QString &typ, int dlzka, ODMIETNUTIE *odmietnutie = nullptr,
-                        const QStringList &stlpce = QStringList());
+                        const QStringList &stlpce = QStringList(), int desatinne = 2);
 
 class FILTER1 : public gui::DialogWindow
 {
@@ -75,6 +76,7 @@ public:
 
     QString TYPPOLA;
     int DLZKAPOLA = 0;
+    int DESATINNEPOLA = 2;
 
 private:
     void POSTINIT();

@@ -551,6 +551,28 @@ TEST_F(ContractFormTest, AFailedSaveKeepsTheFormAndWhatWasTyped)
     EXPECT_TRUE(f->LZMENA());
 }
 
+TEST_F(ContractFormTest, AnAmountTooWideIsRefusedAndOneWithADecimalCommaIsStoredAsTyped)
+{
+    W_DODZMLUVY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    presenter_->clear();
+    type(f, QStringLiteral("P_DAN"), QStringLiteral("1234567890"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));
+    EXPECT_TRUE(c(f, QStringLiteral("P_DAN")).hasFocus());
+    f->runCommand(26624);
+    ASSERT_EQ(presenter_->boxes().size(), 2u);
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(zmluvy(), 0);
+    gui::testing::type(c(f, QStringLiteral("P_DAN")), QStringLiteral("1 250,50"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    ASSERT_EQ(refreshes.size(), 1u);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), refreshes[0].toString()).toDouble(), 1250.5);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("zvysp_dan"), refreshes[0].toString()).toDouble(), 1250.5);
+}
+
 TEST_F(ContractFormTest, ACopyIsSavedAsANewContract)
 {
     const QString key = ulozZmluvu();

@@ -120,6 +120,28 @@ TEST_F(CorrectionTest, AFailedWriteKeepsTheDialogWithItsAmount)
     EXPECT_EQ(refreshes.size(), 1u);
 }
 
+TEST_F(CorrectionTest, AnAmountTheFieldCannotReadIsRefusedAndOneWithADecimalCommaIsStored)
+{
+    riadokAgendy(QStringLiteral("rozne"));
+    positionOn(QStringLiteral("rozne"), KLUC);
+    bool stillOpen = false;
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("12,5,0"));
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+        stillOpen = d.isRunning();
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("-1 250,50"));
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+    });
+    spusti();
+    EXPECT_TRUE(stillOpen);
+    ASSERT_FALSE(presenter_->boxes().empty());
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));
+    EXPECT_TRUE(presenter_->boxes()[0].text.startsWith(QStringLiteral("„12,5,0“ nie je číslo")))
+        << presenter_->boxes()[0].text.toStdString();
+    EXPECT_DOUBLE_EQ(korekcia(QStringLiteral("rozne")).toDouble(), -1250.5);
+    EXPECT_EQ(refreshes.size(), 1u);
+}
+
 TEST_F(CorrectionTest, WithoutACurrentRowOrForAReadOnlyUserNothingOpens)
 {
     positionOn(QStringLiteral("rozne"), KLUC); // the table is empty

@@ -70,15 +70,16 @@ TEST_F(FieldFormats, ValuesAreShownByTheirFormat)
         {"SK14",            0.0,                    "0.00"},
         {"SK14",            -1234.5,                "-1,234.50"},
         {"SK14",            2.675,                  "2.68"},
-        // Nine digits before the point fit the picture, not the eleven the length allows.
-        {"SK14",            1000000000.0,           "***********.**"},
+        // Nine digits before the point fit the picture, not the eleven the length allows; a
+        // wider amount is shown whole (never as stars the field would read back as 0).
+        {"SK14",            1000000000.0,           "1000000000.00"},
         {"EURO",            1234567.5,              "1,234,567.50"},
         {"SK15",            1234567890.12,          "1234,567,890.12"},
         {"SK15",            12345.0,                "12,345.00"},
         {"SK10",            123456.78,              "123,456.78"},
         {"NUM8",            12345678.0,             "12345678"},
         {"NUM8",            42.0,                   "42"},
-        {"NUM8",            123456789.0,            "********"},
+        {"NUM8",            123456789.0,            "123456789"},
         {"NUM12_4",         1234.5,                 "1,234.5000"},
         {"NUM12_4",         123456.12345,           "123,456.1235"},
         {"NUM12_3",         12.3456,                "12.346"},
@@ -171,4 +172,105 @@ TEST_F(FieldFormats, TheNameTakesFortyFiveCharacters)
     EXPECT_TRUE(priezvisko.parse(QString(45, u'ž')).ok);
     EXPECT_FALSE(priezvisko.parse(QString(46, u'ž')).ok);
     EXPECT_EQ(named("PICTURE_CHAR6").maxInputLength(), 6);
+}
+
+// Every numeric field of the system, with the picture a window gives it of its own where
+// it does, reads what a clerk types by one rule. Each row gives the field's digits before
+// the point and its decimals, and what each typed text reads as ("-": refused).
+struct TypedAmountRow {
+    const char *format;
+    const char *ownPicture; // a window's own picture over the format, or none
+    int intDigits;
+    int decimals;
+    const char *comma;        // "12,50"
+    const char *point;        // "12.50"
+    const char *grouped;      // "1,250.00"
+    const char *blanks;       // "1 250,50"
+    const char *quantity;     // "2,5"
+    const char *commaGroup;   // "1,250"
+};
+
+TEST_F(FieldFormats, DecimalCommaThousandsAndOverflowAreReadAsTheClerkTypedThem)
+{
+    // clang-format off
+    const TypedAmountRow rows[] = {
+        // format            own picture          int dec "12,50" "12.50" "1,250.00" "1 250,50" "2,5" "1,250"
+        {"SK8",              nullptr,              5, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
+        {"SK10",             nullptr,              6, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
+        {"SK14",             nullptr,              9, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
+        {"SK15",             nullptr,             10, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
+        {"EURO",             nullptr,              9, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
+        {"NUM14_2",          nullptr,             11, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
+        {"NUM2",             nullptr,              2, 0, "-",    "-",    "-",    "-",      "-",   "-"},
+        {"NUM5",             nullptr,              5, 0, "-",    "-",    "1250", "-",      "-",   "1250"},
+        {"NUM8",             nullptr,              8, 0, "-",    "-",    "1250", "-",      "-",   "1250"},
+        {"NUM11",            nullptr,             11, 0, "-",    "-",    "1250", "-",      "-",   "1250"},
+        {"RODCIS",           nullptr,              5, 0, "-",    "-",    "1250", "-",      "-",   "1250"},
+        {"NUM8_1",           nullptr,              6, 1, "-",    "12.5", "1250", "-",      "2.5", "1250"},
+        {"NUM8_3",           nullptr,              4, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        {"NUM8_4",           nullptr,              4, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        {"NUM12_3",          nullptr,              8, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        {"NUM12_4",          nullptr,              6, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        // The order forms' quantities with two decimals and their unit prices with four or three.
+        {"NUM5",             "@R 99999.99",        5, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
+        {"NUM12_4",          "@R 999,999.9999",    6, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        {"NUM12_3",          "@R 9999,999.999",    7, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        // The picture family the windows bind.
+        {"PICTURE_NUM8",     nullptr,              8, 0, "-",    "-",    "1250", "-",      "-",   "1250"},
+        {"PICTURE_NUM10_3",  nullptr,              6, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        {"PICTURE_NUM10_4",  nullptr,              5, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        {"PICTURE_NUM14_3",  nullptr,             10, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        {"PICTURE_NUM14_4",  nullptr,              9, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+    };
+    // clang-format on
+    for (const TypedAmountRow &row : rows) {
+        gui::FieldSpec spec = named(row.format);
+        if (row.ownPicture)
+            spec.setPicture(QString::fromUtf8(row.ownPicture));
+        const auto expect = [&](const QString &typed, const char *read) {
+            SCOPED_TRACE(std::string(row.format) + " " + (row.ownPicture ? row.ownPicture : "") + " \"" +
+                         typed.toStdString() + "\"");
+            const gui::ParseResult r = spec.parse(typed);
+            if (QByteArray(read) == "-") {
+                EXPECT_FALSE(r.ok) << r.value.toDouble();
+                EXPECT_FALSE(r.error.isEmpty());
+                return;
+            }
+            ASSERT_TRUE(r.ok) << qPrintable(r.error);
+            EXPECT_DOUBLE_EQ(r.value.toDouble(), QByteArray(read).toDouble());
+        };
+        expect(QStringLiteral("12,50"), row.comma);
+        expect(QStringLiteral("12.50"), row.point);
+        expect(QStringLiteral("1,250.00"), row.grouped);
+        expect(QStringLiteral("1 250,50"), row.blanks);
+        expect(QStringLiteral("2,5"), row.quantity);
+        expect(QStringLiteral("1,250"), row.commaGroup);
+
+        // The largest number the field holds is read; one more decimal than it has, one digit
+        // more than it holds, or a sign where every digit position is taken, are refused.
+        const QString nines(row.intDigits, u'9');
+        const QString decimals(row.decimals, u'9');
+        const QString largest = row.decimals > 0 ? nines + u',' + decimals : nines;
+        const double most = QString(nines + u'.' + (row.decimals > 0 ? decimals : QStringLiteral("0"))).toDouble();
+        expect(largest, QByteArray::number(most, 'f', row.decimals).constData());
+        expect(QStringLiteral("1.") + QString(row.decimals + 1, u'1'), "-");
+        expect(QStringLiteral("-") + nines, "-");
+        expect(QStringLiteral("-") + nines.mid(1), QByteArray::number(-nines.mid(1).toDouble(), 'f', 0).constData());
+        // A number too wide is refused, and what the field gives back is still that number,
+        // never 0.
+        const QString wider = QStringLiteral("1") + nines;
+        const gui::ParseResult tooWide = spec.parse(wider);
+        EXPECT_FALSE(tooWide.ok) << row.format;
+        EXPECT_TRUE(tooWide.overflow) << row.format;
+        EXPECT_DOUBLE_EQ(tooWide.value.toDouble(), wider.toDouble()) << row.format;
+    }
+    // Texts that are no number by any reading are refused in every amount field.
+    for (const char *typed : {"1.250,50", "12,5,0", "1,25,0.00", "12 5", "12a", "1..5", ",", "-", "1 250.5 0"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_FALSE(named("SK14").parse(QString::fromUtf8(typed)).ok);
+    }
+    // What a field shows of an amount reads back as the same amount.
+    EXPECT_DOUBLE_EQ(named("SK14").parse(named("SK14").formatTrimmed(1234567.5)).value.toDouble(), 1234567.5);
+    EXPECT_DOUBLE_EQ(named("PICTURE_NUM14_4").parse(named("PICTURE_NUM14_4").formatTrimmed(1234.5678)).value.toDouble(),
+                     1234.5678);
 }

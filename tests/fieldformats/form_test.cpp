@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDate>
 
 namespace gt = gui::testing;
@@ -43,6 +44,7 @@ struct TypedCase {
     const char *control;
     const char *typed;
     QVariant value; // what the window reads from the edit afterwards
+    bool refused = false; // the field keeps the text and refuses it when left
 };
 
 } // namespace
@@ -80,31 +82,38 @@ TEST(FieldFormatsOnAForm, AValueSetFromCodeShowsThroughTheFormat)
 
 TEST(FieldFormatsOnAForm, TypedTextIsReadBackAsAValueOfTheFormatsType)
 {
+    gt::TestPresenter presenter;
     W_FORMATY w;
     w.showWindow();
     gt::activate(&w);
+    const bool refused = true;
     // clang-format off
     const TypedCase cases[] = {
         {"SUMA",       "1234567.5",   1234567.5},
-        {"SUMA",       "12a",         12.0},          // a letter is not taken
-        {"SUMA",       "1234567890",  123456789.0},   // nine digits before the point, no more
-        {"SUMA",       "12.345",      12.34},         // two decimals, no more
+        {"SUMA",       "1 234 567,50", 1234567.5},
+        {"SUMA",       "12a",         0.0,          refused},  // no number: nothing is read
+        {"SUMA",       "1234567890",  1234567890.0, refused},  // nine digits before the point, no more
+        {"SUMA",       "12.345",      0.0,          refused},  // two decimals, no more
         {"SUMA",       "-250",        -250.0},
-        {"ROZPOCET",   "1234567890",  1234567890.0},  // SK15 takes ten
-        {"EUR",        "0.5",         0.5},
-        {"CISLO",      "123456789",   12345678.0},
-        {"CISLO",      "12.5",        12.0},          // whole numbers: no digit after the point
-        {"JCENA1",     "1234.56789",  1234.5678},
+        {"ROZPOCET",   "1234567890",  1234567890.0},           // SK15 takes ten
+        {"EUR",        "0,5",         0.5},
+        {"CISLO",      "123456789",   123456789.0,  refused},
+        {"CISLO",      "12,5",        0.0,          refused},  // whole numbers: no decimal comma
+        {"JCENA1",     "1234,5678",   1234.5678},
+        {"JCENA1",     "1234.56789",  0.0,          refused},
         {"DATUM",      "05032026",    QDate(2026, 3, 5)},
         {"PRIEZVISKO", "Ján Novák",   QStringLiteral("Ján Novák")},
         {"JCENA2",     "12345.6789",  12345.6789},
-        {"JCENA2",     "123456",      12345.0},
+        {"JCENA2",     "123456",      123456.0,     refused},
     };
     // clang-format on
     for (const TypedCase &c : cases) {
         SCOPED_TRACE(std::string(c.control) + " \"" + c.typed + "\"");
         gui::Control &edit = w[QString::fromUtf8(c.control)];
         gt::type(edit, QString::fromUtf8(c.typed));
+        if (c.value.typeId() == QMetaType::Double)
+            EXPECT_EQ(edit.text(), QString::fromUtf8(c.typed)); // nothing typed into an amount is dropped
+        EXPECT_EQ(edit.validationError().isEmpty(), !c.refused) << edit.validationError().toStdString();
         const QVariant v = edit.value();
         if (c.value.typeId() == QMetaType::Double) {
             ASSERT_EQ(v.typeId(), QMetaType::Double);
@@ -112,7 +121,22 @@ TEST(FieldFormatsOnAForm, TypedTextIsReadBackAsAValueOfTheFormatsType)
         } else {
             EXPECT_EQ(v, c.value);
         }
+        if (c.refused)
+            gt::type(edit, QString());
     }
+    EXPECT_TRUE(presenter.boxes().empty());
+
+    // Leaving a field that holds a refused amount: the box says why and the field keeps the
+    // focus and the text.
+    gt::type(w[QStringLiteral("SUMA")], QStringLiteral("1234567890"));
+    gt::tab();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(presenter.boxes().size(), 1u);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Chyba"));
+    EXPECT_EQ(presenter.boxes()[0].text,
+              QStringLiteral("Číslo je príliš veľké: pole má miesto najviac pre 9 číslic pred desatinnou čiarkou."));
+    EXPECT_TRUE(w[QStringLiteral("SUMA")].hasFocus());
+    EXPECT_EQ(w[QStringLiteral("SUMA")].text(), QStringLiteral("1234567890"));
 }
 
 TEST(FieldFormatsOnAForm, TheNameEditTakesFortyFiveCharacters)

@@ -112,7 +112,7 @@ TEST_F(RecordWiringTest, TheUsersConditionStaysWithinTheUsersCentres)
     });
     click(*find(*w, QStringLiteral("BTNFILTER")));
     EXPECT_EQ(presenter_->dialogsRun(), 1);
-    EXPECT_EQ(G_REGISTER_FILTER, QStringLiteral("P_DAN > 1000.5"));
+    EXPECT_EQ(G_REGISTER_FILTER, QStringLiteral("P_DAN > 1000.50")); // written with the column's decimals
     EXPECT_EQ(column(*w, QStringLiteral("CISLO")), (QStringList{"3", "5"}));
 
     click(*find(*w, QStringLiteral("BTNFILTERZRUS")));

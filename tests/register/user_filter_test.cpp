@@ -40,12 +40,16 @@ TEST(UserFilterConditionTest, BuildsOrRefusesByColumnTypeAndOperator)
         {"PRIEZVISKO", "C", 100, "je menší alebo rovná sa", "", "PRIEZVISKO <= ''", ""},
         {"PRIEZVISKO", "C", 100, "rovná sa", "x' or '1'='1", "PRIEZVISKO = 'x'' or ''1''=''1'", ""},
         {"PRIEZVISKO", "C", 100, "obsahuje", "%1' --", "PRIEZVISKO like '%%1'' --%'", ""},
-        // Numbers: a decimal comma or point, a sign; anything else is not a number.
-        {"P_DAN", "N", 14, "je menší ako", "12,5", "P_DAN < 12.5", ""},
-        {"P_DAN", "N", 14, "je väčší ako", " -3 ", "P_DAN > -3", ""},
-        {"P_DAN", "N", 14, "rovná sa", "+7.", "P_DAN = 7.", ""},
+        // Numbers as a clerk types them: a decimal comma or point, a sign, thousands in groups
+        // of three; anything else is not a number.
+        {"P_DAN", "N", 14, "je menší ako", "12,5", "P_DAN < 12.50", ""},
+        {"P_DAN", "N", 14, "je väčší ako", " -3 ", "P_DAN > -3.00", ""},
+        {"P_DAN", "N", 14, "rovná sa", "+7.", "P_DAN = 7.00", ""},
+        {"P_DAN", "N", 14, "je menší ako", "1 000,50", "P_DAN < 1000.50", ""},
+        {"P_DAN", "N", 14, "je menší ako", "1,250", "P_DAN < 1250.00", ""},
         {"P_DAN", "N", 14, "je menší ako", "1 or 1=1", "", "UPOZORNENIE: Hodnota nie je číslo!"},
-        {"P_DAN", "N", 14, "je menší ako", "1 000,50", "", "UPOZORNENIE: Hodnota nie je číslo!"},
+        {"P_DAN", "N", 14, "je menší ako", "1.250,50", "", "UPOZORNENIE: Hodnota nie je číslo!"},
+        {"P_DAN", "N", 14, "je menší ako", "12,5,0", "", "UPOZORNENIE: Hodnota nie je číslo!"},
         {"P_DAN", "N", 14, "je menší ako", "", "", "UPOZORNENIE: Hodnota nie je číslo!"},
         {"P_DAN", "N", 14, "je menší ako", "1e3", "", "UPOZORNENIE: Hodnota nie je číslo!"},
         // Operators and columns come only from the dialog's lists.

@@ -51,10 +51,9 @@ public:
         if (spec_.isNull())
             return Acceptable;
         if (spec_.isNumeric()) {
-            QString s = input.trimmed();
-            if (s.isEmpty() || s == u"-" || s == u"+" || s == u"." || s == u"-.")
-                return Intermediate;
-            return spec_.parse(input).ok ? Acceptable : Invalid;
+            // Whatever is typed stays in the field as typed: a text the field cannot read
+            // is refused with its reason when the field is left, never cut or read otherwise.
+            return spec_.parse(input).ok ? Acceptable : Intermediate;
         }
         return Acceptable;
     }
@@ -780,7 +779,7 @@ QString Control::text() const
 QString Control::validationError() const
 {
     if ((kind_ == Edit || kind_ == MultiLineEdit) && !spec_.isNull()) {
-        const ParseResult r = spec_.parse(text());
+        const ParseResult r = editSpec().parse(text());
         return r.ok ? QString() : r.error;
     }
     return {};
@@ -797,7 +796,9 @@ QVariant Control::value() const
         if (!ownPicture_.isEmpty())
             s.setPicture(ownPicture_);
         const ParseResult r = s.parse(text());
-        return r.ok ? r.value : s.emptyValue();
+        if (r.ok || r.overflow)
+            return r.value; // an amount too wide stays what it is; the field refuses it
+        return s.emptyValue();
     }
     case ComboBox: return text();
     case CheckBox:

@@ -166,6 +166,81 @@ NumericTemplate numericTemplate(const QString &tmpl, int length, int decimals)
     return t;
 }
 
+// A number as a clerk types it: a sign first, digits, a decimal separator and thousands
+// separators. A comma followed by no more digits than the field has decimals is the
+// decimal separator, and so is the one dot; every other comma, and a blank, separates
+// thousands, and stands only between groups of three digits ("1,250.00", "1 250,50").
+// Anything else is refused, never guessed: "1.250,50" or "12,5,0" are no number.
+struct TypedNumber
+{
+    bool ok = true;
+    QString error;
+    bool negative = false;
+    QString intDigits; // without separators
+    QString decDigits;
+};
+
+TypedNumber readTypedNumber(const QString &typed, int decimals)
+{
+    TypedNumber n;
+    QString s = typed;
+    s.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    s = s.trimmed();
+    const auto refuse = [&n, &typed](const QString &why) {
+        n.ok = false;
+        n.error = why.arg(typed.trimmed());
+        return n;
+    };
+    if (s.isEmpty())
+        return n;
+    if (s.startsWith(u'-') || s.startsWith(u'+')) {
+        n.negative = s.startsWith(u'-');
+        s = s.mid(1).trimmed();
+    }
+    for (QChar c : s)
+        if (!(c.isDigit() && c.unicode() < 0x80) && c != u'.' && c != u',' && c != u' ')
+            return refuse(QStringLiteral("„%1“ nie je číslo: pole berie číslice, desatinnú čiarku alebo bodku a "
+                                         "medzery či čiarky medzi tisícmi."));
+    QString intPart = s;
+    const qsizetype dots = s.count(u'.');
+    const qsizetype lastComma = s.lastIndexOf(u',');
+    if (dots > 1)
+        return refuse(QStringLiteral("„%1“ nie je číslo: má viac desatinných bodiek."));
+    if (dots == 1) {
+        const qsizetype dot = s.indexOf(u'.');
+        intPart = s.left(dot);
+        n.decDigits = s.mid(dot + 1);
+    } else if (lastComma >= 0 && s.count(u',') == 1) {
+        const QString tail = s.mid(lastComma + 1);
+        bool digitsOnly = true;
+        for (QChar c : tail)
+            digitsOnly = digitsOnly && c.isDigit();
+        if (digitsOnly && decimals > 0 && tail.size() <= decimals) {
+            intPart = s.left(lastComma);
+            n.decDigits = tail;
+        }
+    }
+    for (QChar c : n.decDigits)
+        if (!c.isDigit())
+            return refuse(QStringLiteral("„%1“ nie je číslo: za desatinnou čiarkou či bodkou smú byť len číslice."));
+    // The whole part: digits, each separator followed by a group of three (the first group
+    // may be longer, as the picture "9999,999,999.99" shows it).
+    intPart = intPart.trimmed();
+    if (!intPart.isEmpty()) {
+        static const QRegularExpression grouped(QStringLiteral("^\\d+([ ,]\\d{3})*$"));
+        if (!grouped.match(intPart).hasMatch())
+            return refuse(QStringLiteral("„%1“ nie je číslo: medzera alebo čiarka oddeľuje tisíce len medzi "
+                                         "skupinami troch číslic; desatinná čiarka má za sebou najviac toľko "
+                                         "číslic, koľko má pole desatinných miest."));
+        for (QChar c : intPart)
+            if (c.isDigit())
+                n.intDigits += c;
+    }
+    if (n.intDigits.isEmpty() && n.decDigits.isEmpty())
+        return refuse(QStringLiteral("„%1“ nie je číslo."));
+    return n;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -274,10 +349,26 @@ QString FieldSpec::format(const QVariant &value) const
 
 QString FieldSpec::formatTrimmed(const QVariant &value) const
 {
+    if (type_ == u'N' && value.isValid() && !value.isNull() && !functions().contains(u'D')) {
+        // A number wider than the picture is shown whole, without groups, never as stars:
+        // what an edit shows is what it gives back, and the field refuses it.
+        bool ok = false;
+        const double v = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
+                                                              : value.toDouble(&ok);
+        if (ok && !fits(v)) {
+            const int decimals = numericTemplate(templateText(), length_, decimals_).decPositions;
+            return QString::number(rt::round(v, decimals), 'f', decimals);
+        }
+    }
     const QString s = format(value);
     if (type_ == u'N' || type_ == u'D')
         return s.trimmed();
     return s;
+}
+
+bool FieldSpec::fits(double value) const
+{
+    return !format(value).contains(u'*');
 }
 
 ParseResult FieldSpec::parse(const QString &text) const
@@ -289,48 +380,46 @@ ParseResult FieldSpec::parse(const QString &text) const
 
     if (type == u'N') {
         const NumericTemplate t = numericTemplate(tmpl, length_, decimals_);
-        QString s = text.trimmed();
-        if (tmpl.contains(u',') || tmpl.contains(u' ')) {
-            s.remove(u',');
-            s.remove(u' ');
-        }
-        if (s.isEmpty()) {
-            r.value = 0.0;
-            return r;
-        }
-        static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
-        const QRegularExpressionMatch m = re.match(s);
-        if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) {
+        const TypedNumber n = readTypedNumber(text, t.decPositions);
+        if (!n.ok) {
             r.ok = false;
-            r.error = QStringLiteral("Zadajte číslo.");
+            r.error = n.error;
             return r;
         }
-        QString intDigits = m.captured(2);
-        while (intDigits.size() > 1 && intDigits.startsWith(u'0'))
+        QString intDigits = n.intDigits;
+        while (intDigits.startsWith(u'0'))
             intDigits.remove(0, 1);
-        if (intDigits == u"0")
-            intDigits.clear();
-        QString decDigits = m.captured(3);
+        QString decDigits = n.decDigits;
         while (decDigits.endsWith(u'0'))
             decDigits.chop(1);
-        const bool negative = m.captured(1) == u"-";
-        if (intDigits.size() + (negative ? 1 : 0) > t.intPositions) {
-            r.ok = false;
-            r.error = QStringLiteral("Číslo je príliš veľké: najviac %1 číslic pred desatinnou bodkou.")
-                          .arg(t.intPositions);
-            return r;
-        }
+        double v = QString((intDigits.isEmpty() ? QStringLiteral("0") : intDigits)
+                           + (decDigits.isEmpty() ? QString() : u'.' + decDigits))
+                       .toDouble();
+        if (n.negative)
+            v = -v;
         if (decDigits.size() > t.decPositions) {
             r.ok = false;
-            r.error = t.decPositions == 0 ? QStringLiteral("Zadajte celé číslo.")
-                                          : QStringLiteral("Najviac %1 desatinné miesta.").arg(t.decPositions);
+            r.error = t.decPositions == 0
+                          ? QStringLiteral("Pole berie len celé čísla.")
+                          : QStringLiteral("Pole berie najviac %1 desatinné miesta.").arg(t.decPositions);
             return r;
         }
-        double v = (intDigits.isEmpty() ? QStringLiteral("0") : intDigits).toDouble();
-        if (!decDigits.isEmpty())
-            v = QString(QString(intDigits.isEmpty() ? QStringLiteral("0") : intDigits) + u'.' + decDigits)
-                    .toDouble();
-        r.value = negative ? -v : v;
+        if (intDigits.size() + (n.negative ? 1 : 0) > t.intPositions) {
+            // The number as typed stays the field's value, so nothing reads it as 0; the
+            // field refuses it.
+            r.ok = false;
+            r.overflow = true;
+            r.value = v;
+            r.error = n.negative && intDigits.size() <= t.intPositions
+                          ? QStringLiteral("Záporné číslo sa do poľa nezmestí: pole má miesto pre znamienko a najviac "
+                                           "%1 číslic pred desatinnou čiarkou.")
+                                .arg(t.intPositions - 1)
+                          : QStringLiteral("Číslo je príliš veľké: pole má miesto najviac pre %1 číslic pred "
+                                           "desatinnou čiarkou.")
+                                .arg(t.intPositions - (n.negative ? 1 : 0));
+            return r;
+        }
+        r.value = v;
         return r;
     }
 

@@ -21,6 +21,9 @@ struct ParseResult
     QVariant value;
     bool ok = true;
     QString error; // empty when ok
+    // A number too wide for the picture: refused, and `value` holds it as typed, so nothing
+    // reads it as 0.
+    bool overflow = false;
 };
 
 // A field specification: the type, length, decimals and picture through which an edit
@@ -56,9 +59,16 @@ public:
 
     // The text a value shows as; numbers come right-aligned in the width of their picture,
     // use formatTrimmed for a control's text.
+    // A number wider than its picture comes as stars here; formatTrimmed, the text of an
+    // edit or a cell, shows it whole instead.
     QString format(const QVariant &value) const;
     QString formatTrimmed(const QVariant &value) const;
-    // The value a typed text stands for, or the reason it is refused.
+    // Whether the number fits the picture (a numeric field).
+    bool fits(double value) const;
+    // The value a typed text stands for, or the reason it is refused. A number is read as a
+    // clerk types it: "12,50" and "12.50" alike where the field has decimals, "1,250.00" or
+    // "1 250,50" with thousands separators between groups of three digits; a comma followed
+    // by more digits than the field's decimals separates thousands; anything else is refused.
     ParseResult parse(const QString &text) const;
     // The value of an empty field: 0, an empty date, false or "".
     QVariant emptyValue() const;

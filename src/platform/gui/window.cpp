@@ -505,9 +505,14 @@ void Window::onFocusChanged(QWidget *old, QWidget *now)
     if (oc == nc)
         return;
     const auto isEdit = [](Control *c) { return c && (c->kind() == Edit || c->kind() == MultiLineEdit); };
-    // A date field does not let an impossible date go: the box says why and the focus goes
-    // back to the field, which keeps the text for correcting. Nothing else sees the text.
-    if (isEdit(oc) && oc->fieldSpec().isDate() && !refusingDate_) {
+    // A date field does not let an impossible date go, nor a number field a text it cannot
+    // read or an amount too wide for it: the box says why and the focus goes back to the
+    // field, which keeps the text for correcting. Nothing else sees the text.
+    // Only a move within the window is refused: a box or another window taking the focus
+    // (the save's own refusal among them) leaves the field as it is.
+    const bool checked = isEdit(oc) && (oc->fieldSpec().isDate() || (oc->fieldSpec().isNumeric() && !oc->isReadOnly()))
+                         && now && isAncestorOf(now);
+    if (checked && !refusingDate_) {
         const QString error = oc->validationError();
         if (!error.isEmpty()) {
             refusingDate_ = true;

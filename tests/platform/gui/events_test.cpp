@@ -139,12 +139,20 @@ TEST(GuiEvents, EditsRefuseWhatTheirPictureRefuses)
     gt::TestPresenter presenter; // leaving the impossible date below shows its box
     TestForm w;
     w.showWindow();
+    // An amount keeps what was typed, and a text it cannot take is refused, never cut: no
+    // keystroke is dropped to make it fit.
     gt::type(w["SUMA"], QStringLiteral("12a3"));
-    EXPECT_EQ(w["SUMA"].text(), QStringLiteral("123"));
+    EXPECT_EQ(w["SUMA"].text(), QStringLiteral("12a3"));
+    EXPECT_FALSE(w["SUMA"].validationError().isEmpty());
     gt::type(w["SUMA"], QStringLiteral("1234567890"));
-    EXPECT_EQ(w["SUMA"].text(), QStringLiteral("123456789")); // nine digits before the point
+    EXPECT_EQ(w["SUMA"].text(), QStringLiteral("1234567890")); // nine digits before the point fit
+    EXPECT_FALSE(w["SUMA"].validationError().isEmpty());
+    EXPECT_DOUBLE_EQ(w["SUMA"].value().toDouble(), 1234567890.0); // refused, yet never read as 0
     gt::type(w["SUMA"], QStringLiteral("1234.567"));
-    EXPECT_EQ(w["SUMA"].text(), QStringLiteral("1234.56"));
+    EXPECT_EQ(w["SUMA"].text(), QStringLiteral("1234.567"));
+    EXPECT_FALSE(w["SUMA"].validationError().isEmpty());
+    gt::type(w["SUMA"], QStringLiteral("1 234,56"));
+    EXPECT_TRUE(w["SUMA"].validationError().isEmpty());
     EXPECT_DOUBLE_EQ(w["SUMA"].value().toDouble(), 1234.56);
     gt::type(w["PSC"], QStringLiteral("81101"));
     EXPECT_EQ(w["PSC"].value(), QVariant(QStringLiteral("811 01")));
