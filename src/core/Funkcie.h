@@ -123,6 +123,8 @@ extern bool G_HAS_INVOICE_COLUMN;
 extern bool G_HAS_NO_VAT_COLUMN;
 extern int G_QUANTITY_DECIMALS;
 extern int G_TOTAL_DECIMALS;
+// The decimals of the unit prices as the orders table keeps them (0: not probed).
+extern int G_UNIT_PRICE_DECIMALS;
 extern bool G_UNIT_PRICE_4_DECIMALS;
 extern bool G_UNIT_PRICE_3_DECIMALS;
 extern bool G_PRICE_4_DECIMALS;

@@ -358,6 +358,7 @@ void SHELLOKNO::ZISTISTLPCEOBJEDNAVOK()
     G_HAS_NO_VAT_COLUMN = false;
     G_QUANTITY_DECIMALS = 0;
     G_TOTAL_DECIMALS = 0;
+    G_UNIT_PRICE_DECIMALS = 0;
     if (!G_READ_CONNECTION)
         return;
     sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from ") + TABULKAAGENDY(QStringLiteral("objednavky")));
@@ -370,6 +371,8 @@ void SHELLOKNO::ZISTISTLPCEOBJEDNAVOK()
         G_QUANTITY_DECIMALS = select.fieldDecimals(QStringLiteral("mnozstvo1")) == 2 ? 2 : 0;
     if (select.fieldPos(QStringLiteral("spolu1")) > 0)
         G_TOTAL_DECIMALS = select.fieldDecimals(QStringLiteral("spolu1")) == 4 ? 4 : 0;
+    if (select.fieldPos(QStringLiteral("jcena1")) > 0)
+        G_UNIT_PRICE_DECIMALS = select.fieldDecimals(QStringLiteral("jcena1"));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -46,6 +47,20 @@ QString tq(const QString &text)
 }
 
 QString cislo14(double value) { return rt::numberToText(rt::round(value, 2), 14, 2); }
+
+// The decimals the settings ask the unit prices to have.
+int ziadaneDesatinneCeny() { return G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2; }
+
+// The decimals the unit prices are typed, shown, computed and stored with: those the orders
+// table keeps them with, so what the clerk sees is what the row holds; the settings' only
+// where the table was not looked at.
+int desatinneCeny()
+{
+    return G_UNIT_PRICE_DECIMALS > 0 ? std::clamp(G_UNIT_PRICE_DECIMALS, 2, 4) : ziadaneDesatinneCeny();
+}
+
+// The decimals of the line totals, as the orders table keeps them.
+int desatinneSpolu() { return G_TOTAL_DECIMALS == 4 ? 4 : 2; }
 
 // The box of a change whose order another workstation deleted meanwhile.
 const QString ZMAZANA =
@@ -357,16 +372,27 @@ void W_OBJEDNAVKY::PREDNACITANIM()
     if (!patnast() && G_QUANTITY_DECIMALS == 2)
         for (int n = 1; n <= 11; ++n)
             (*this)[g("MNOZSTVO", n)].setPicture(QStringLiteral("@R 99999.99"));
+    const int cena = desatinneCeny();
     for (int n = 1; n <= popis_.RIADKY; ++n) {
         Control &c = (*this)[g("JCENA", n)];
-        if (G_UNIT_PRICE_4_DECIMALS) {
+        if (cena == 4) {
             c.setFormat(QStringLiteral("NUM12_4"));
             c.setPicture(QStringLiteral("@R 999,999.9999"));
-        } else if (G_UNIT_PRICE_3_DECIMALS) {
+        } else if (cena == 3) {
             c.setFormat(QStringLiteral("NUM12_3"));
             c.setPicture(QStringLiteral("@R 9999,999.999"));
         }
+        if (desatinneSpolu() == 4)
+            (*this)[g("SPOLU", n)].setFormat(QStringLiteral("PICTURE_NUM14_4"));
     }
+    // The prices are not rounded behind the clerk's back to what the table can keep: the
+    // form says so once, and takes them as the table keeps them.
+    if (ziadaneDesatinneCeny() > cena)
+        OZT(QStringLiteral("Upozornenie"),
+            QStringLiteral("Nastavenie jednotkových cien žiada %1 desatinné miesta, tabuľka objednávok ich má len %2. "
+                           "Ceny sa zadávajú a ukladajú na %2 desatinné miesta.")
+                .arg(ziadaneDesatinneCeny())
+                .arg(cena));
     if (G_BLOCK_PUBLICATION)
         for (const char *name : SCAN_ROW)
             (*this)[QLatin1String(name)].hide();
@@ -511,8 +537,13 @@ W_OBJEDNAVKY *W_OBJEDNAVKY::INITSPOLUDEC4()
 
 void W_OBJEDNAVKY::BUTTONCLICK(const gui::Event &event)
 {
-    if (event.name.toUpper() == u"CHKTEXTOVA")
+    if (event.name.toUpper() == u"CHKTEXTOVA") {
         PREPNIOBJEDNAVKU(jeTextova() ? QStringLiteral("TEXTOVA") : QString());
+        // An order that is itemised again totals its lines, not what was typed while it
+        // was textual.
+        if (!jeTextova())
+            PREPOCETDANE();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -711,7 +742,7 @@ double W_OBJEDNAVKY::PREPOCETDANE()
         return num(QStringLiteral("P_DAN"));
     // Each line total is rounded to the decimals it is stored with, so the order total is
     // the sum of the line totals the clerk sees and the row keeps.
-    const int dec = G_TOTAL_DECIMALS == 4 ? 4 : 2;
+    const int dec = desatinneSpolu();
     double mnozstvo = 0;
     double spolu = 0;
     for (int n = 1; n <= popis_.RIADKY; ++n) {
@@ -919,8 +950,8 @@ QString W_OBJEDNAVKY::popisRozpoctu() const
 // One value per line from..to of a grid column, in the form the row keeps it.
 void W_OBJEDNAVKY::hodnotyRiadkov(QStringList &v, const char *column, int from, int to) const
 {
-    const int cenaDec = G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2;
-    const int spoluDec = G_TOTAL_DECIMALS == 4 ? 4 : 2;
+    const int cenaDec = desatinneCeny();
+    const int spoluDec = desatinneSpolu();
     for (int n = from; n <= to; ++n) {
         const QString name = g(column, n);
         if (qstrcmp(column, "PREDMET") == 0)
@@ -1142,8 +1173,8 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
     const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
-    const int cenaDec = G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2;
-    const int spoluDec = G_TOTAL_DECIMALS == 4 ? 4 : 2;
+    const int cenaDec = desatinneCeny();
+    const int spoluDec = desatinneSpolu();
     const QString cisloText = sql::number(qlonglong(rt::round(rt::textToNumber(text("CISLO")), 0)));
 
     QStringList s;
@@ -1242,6 +1273,28 @@ bool W_OBJEDNAVKY::KONTROLAPOLI()
         OZT(QStringLiteral("Mesiac plnenia"), QStringLiteral("Nepovolená hodnota"));
         return false;
     }
+    if (jeTextova())
+        return true;
+    // An itemised order is stored with its lines' sum, whatever total it was given while it
+    // was textual.
+    double spolu = 0;
+    for (int n = 1; n <= popis_.RIADKY; ++n)
+        spolu += num(g("SPOLU", n));
+    P_DAN(rt::round(spolu, 2));
+    // A total worked out from the lines that its field cannot hold is not stored as 0.
+    const auto nezmesti = [this](const QString &name, const QString &what) {
+        Control &c = (*this)[name];
+        const QString chyba = c.validationError();
+        if (chyba.isEmpty())
+            return false;
+        OZT(QStringLiteral("Chyba"), what.arg(c.text().trimmed()) + u' ' + chyba);
+        return true;
+    };
+    for (int n = 1; n <= popis_.RIADKY; ++n)
+        if (nezmesti(g("SPOLU", n), QStringLiteral("Riadok %1: suma riadku %2 sa do poľa Spolu nezmestí.").arg(n)))
+            return false;
+    if (nezmesti(QStringLiteral("P_DAN"), QStringLiteral("Suma objednávky %1 sa do poľa Spolu nezmestí.")))
+        return false;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -39,6 +40,18 @@ protected:
         type(f, QStringLiteral("DODLEHOTA"), QStringLiteral("do 14 dní"));
         type(f, QStringLiteral("POZN"), QStringLiteral("Dodať na podateľňu"));
         return f;
+    }
+
+    // The year's orders table made anew with unit prices of four decimals, as an office that
+    // keeps them so has it (its demo orders are gone), and looked at again as start-up does.
+    void cenySoStyrmiDesatinnymi()
+    {
+        QString script = skriptSchemy(QStringLiteral("system_year.sql"));
+        script = script.left(script.indexOf(QStringLiteral("\nGO\n")) + 4); // the orders table
+        script.replace(QRegularExpression(QStringLiteral("(jcena\\d+) numeric\\(13,2\\)")), QStringLiteral("\\1 numeric(12,4)"));
+        ASSERT_TRUE(script.contains(QStringLiteral("jcena10 numeric(12,4)")));
+        ASSERT_TRUE(runScript(QStringLiteral("DROP TABLE objednavky{SUFFIX}\nGO\n") + script));
+        G_SHELL->ZISTISTLPCEOBJEDNAVOK();
     }
 };
 
@@ -495,6 +508,7 @@ TEST_F(OrderFormTest, TextualOrderOfZimravaKeepsItsTypedTotal)
 
 TEST_F(OrderFormTest, FourDecimalUnitPricesGiveLineTotalsRoundedToTheCent)
 {
+    cenySoStyrmiDesatinnymi();
     G_UNIT_PRICE_4_DECIMALS = true;
     W_OBJEDNAVKY *f = openNew();
     ASSERT_NE(f, nullptr);
@@ -506,6 +520,175 @@ TEST_F(OrderFormTest, FourDecimalUnitPricesGiveLineTotalsRoundedToTheCent)
     type(f, QStringLiteral("JCENA2"), QStringLiteral("2.675"));
     EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU2")).toDouble(), 2.68);
     EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 3.68);
+}
+
+// ---------------------------------------------------------------------------------------
+// Amounts as the clerk typed them.
+
+TEST_F(OrderFormTest, AUnitPriceTypedWithADecimalCommaIsStoredAsTyped)
+{
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
+    riadokPolozky(f, 1, QStringLiteral("Spisové obaly"), QStringLiteral("2"), QStringLiteral("ks"), QStringLiteral("12,50"));
+    riadokPolozky(f, 2, QStringLiteral("Kancelársky papier"), QStringLiteral("1"), QStringLiteral("bal"),
+                  QStringLiteral("1 250,50"));
+    EXPECT_EQ(c(f, QStringLiteral("JCENA1")).text(), QStringLiteral("12,50"));
+    EXPECT_EQ(c(f, QStringLiteral("SPOLU1")).text(), QStringLiteral("25.00"));
+    EXPECT_EQ(c(f, QStringLiteral("P_DAN")).text(), QStringLiteral("1,275.50"));
+    // The demo office keeps quantities with two decimals: "2,5" is two and a half, not 25.
+    riadokPolozky(f, 3, QStringLiteral("Lepiaca páska"), QStringLiteral("2,5"), QStringLiteral("bal"), QStringLiteral("4"));
+    EXPECT_EQ(c(f, QStringLiteral("SPOLU3")).text(), QStringLiteral("10.00"));
+    // A text that is no number by any reading is refused where it is typed, and the field
+    // keeps the focus and the text.
+    presenter_->clear();
+    type(f, QStringLiteral("JCENA4"), QStringLiteral("1.250,50"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));
+    EXPECT_TRUE(presenter_->boxes()[0].text.startsWith(QStringLiteral("„1.250,50“ nie je číslo")))
+        << presenter_->boxes()[0].text.toStdString();
+    EXPECT_TRUE(c(f, QStringLiteral("JCENA4")).hasFocus());
+    EXPECT_EQ(c(f, QStringLiteral("JCENA4")).text(), QStringLiteral("1.250,50"));
+    gui::testing::type(c(f, QStringLiteral("JCENA4")), QString());
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    const QString w = QStringLiteral("cislo=7");
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("jcena1"), w).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("spolu1"), w).toDouble(), 25.0);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("jcena2"), w).toDouble(), 1250.5);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("mnozstvo3"), w).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("spolu3"), w).toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), w).toDouble(), 1285.5);
+}
+
+TEST_F(OrderFormTest, AnAmountTooWideIsRefusedWhereItIsTypedAndNothingIsStored)
+{
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("1"));
+    // A unit price one digit longer than its field: refused at the field, never shown as
+    // stars and read as 0.
+    presenter_->clear();
+    type(f, QStringLiteral("JCENA1"), QStringLiteral("1234567"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].text,
+              QStringLiteral("Číslo je príliš veľké: pole má miesto najviac pre 6 číslic pred desatinnou čiarkou."));
+    EXPECT_TRUE(c(f, QStringLiteral("JCENA1")).hasFocus());
+    // "O&K" while it stands there: the same refusal, nothing stored.
+    f->runCommand(26624);
+    ASSERT_EQ(presenter_->boxes().size(), 2u);
+    EXPECT_EQ(presenter_->boxes()[1].caption, QStringLiteral("Chyba"));
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
+
+    // Each number fits its field but the line's total does not fit its own: the line shows
+    // the whole total and the save names the line.
+    gui::testing::type(c(f, QStringLiteral("JCENA1")), QStringLiteral("99999.99"));
+    tab();
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("20000"));
+    EXPECT_EQ(c(f, QStringLiteral("SPOLU1")).text(), QStringLiteral("1999999800.00"));
+    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU1")).toDouble(), 1999999800.0);
+    presenter_->clear();
+    f->runCommand(26624);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));
+    EXPECT_TRUE(presenter_->boxes()[0].text.startsWith(
+        QStringLiteral("Riadok 1: suma riadku 1999999800.00 sa do poľa Spolu nezmestí.")))
+        << presenter_->boxes()[0].text.toStdString();
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
+
+    // Lines that fit, whose sum does not fit the order's total, are refused the same way.
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("6000"));
+    riadokPolozky(f, 2, QStringLiteral("Ďalšie"), QStringLiteral("6000"), QStringLiteral("ks"), QStringLiteral("99999.99"));
+    presenter_->clear();
+    f->runCommand(26624);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_TRUE(presenter_->boxes()[0].text.startsWith(QStringLiteral("Suma objednávky 1199999880.00 sa do poľa Spolu nezmestí.")))
+        << presenter_->boxes()[0].text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
+
+    type(f, QStringLiteral("MNOZSTVO2"), QStringLiteral("2"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("spolu1"), QStringLiteral("cislo=7")).toDouble(), 599999940.0);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=7")).toDouble(), 600199939.98);
+}
+
+TEST_F(OrderFormTest, AFourDecimalPriceIsStoredAsTypedAndAnUnchangedOrderKeepsItsTotal)
+{
+    cenySoStyrmiDesatinnymi();
+    G_UNIT_PRICE_4_DECIMALS = true;
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(presenter_->boxes().empty()); // the table keeps what the setting asks
+    vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
+    riadokPolozky(f, 1, QStringLiteral("Tlačivá"), QStringLiteral("3"), QStringLiteral("ks"), QStringLiteral("12,3456"));
+    EXPECT_EQ(c(f, QStringLiteral("SPOLU1")).text(), QStringLiteral("37.04"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    const QString w = QStringLiteral("cislo=1");
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("jcena1"), w).toDouble(), 12.3456);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("spolu1"), w).toDouble(), 37.04);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), w).toDouble(), 37.04);
+    const QString key = col(QStringLiteral("tmst"), w).toString();
+
+    // Opened again and saved with only the note changed: the price, the line and the order
+    // keep their amounts, and no change of the total is recorded.
+    f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(c(f, QStringLiteral("JCENA1")).text(), QStringLiteral("12.3456"));
+    type(f, QStringLiteral("POZN"), QStringLiteral("Len poznámka"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("jcena1"), w).toDouble(), 12.3456);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), w).toDouble(), 37.04);
+    EXPECT_EQ(col(QStringLiteral("pozn"), w).toString().trimmed(), QStringLiteral("Len poznámka"));
+    EXPECT_EQ(count(QStringLiteral("ObjUpravySumy") + suffix(), QStringLiteral("objtmst=") + sql::quote(key)), 0);
+}
+
+TEST_F(OrderFormTest, ASettingForMoreDecimalsThanTheTableKeepsIsToldOnceAndNothingIsRounded)
+{
+    G_UNIT_PRICE_4_DECIMALS = true; // the demo office's table keeps two
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Upozornenie"));
+    EXPECT_EQ(presenter_->boxes()[0].text,
+              QStringLiteral("Nastavenie jednotkových cien žiada 4 desatinné miesta, tabuľka objednávok ich má len 2. "
+                             "Ceny sa zadávajú a ukladajú na 2 desatinné miesta."));
+    vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("3"));
+    presenter_->clear();
+    type(f, QStringLiteral("JCENA1"), QStringLiteral("12.3456"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Pole berie najviac 2 desatinné miesta."));
+    gui::testing::type(c(f, QStringLiteral("JCENA1")), QStringLiteral("12.35"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("jcena1"), QStringLiteral("cislo=7")).toDouble(), 12.35);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=7")).toDouble(), 37.05);
+}
+
+TEST_F(OrderFormTest, AnOrderItemisedAgainIsStoredWithItsLinesSumNotTheTypedTotal)
+{
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
+    riadokPolozky(f, 1, QStringLiteral("Stoličky"), QStringLiteral("2"), QStringLiteral("ks"), QStringLiteral("125"));
+    gui::testing::click(c(f, QStringLiteral("CHKTEXTOVA")));
+    type(f, QStringLiteral("P_DAN"), QStringLiteral("1000"));
+    EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 1000.0);
+    gui::testing::click(c(f, QStringLiteral("CHKTEXTOVA")));
+    EXPECT_EQ(c(f, QStringLiteral("P_DAN")).text(), QStringLiteral("250.00"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=7")).toDouble(), 250.0);
+    EXPECT_EQ(col(QStringLiteral("chktextova"), QStringLiteral("cislo=7")).toString(), QStringLiteral(".F."));
 }
 
 TEST_F(OrderFormTest, UnknownModeOpensNothingButTheNotice)
