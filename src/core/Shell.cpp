@@ -8,6 +8,7 @@
 #include "platform/gui/window.h"
 #include "platform/os/paths.h"
 #include "platform/rt/numbers.h"
+#include "platform/rt/values.h"
 #include "platform/sql/sql.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+
+#include <cmath>
 
 SHELLROZSIRENIA &ROZSIRENIA()
 {
@@ -156,6 +159,64 @@ bool TRANSAKCIA::ROLLBACK()
 {
     open_ = false;
     return G_SHELL && G_SHELL->ROLLBACK();
+}
+
+VERZIADOKLADU VERZIARIADKU(const sql::Select &row)
+{
+    VERZIADOKLADU v;
+    for (int i = 1; i <= row.fieldCount(); ++i)
+        v.insert(row.fieldName(i).toLower(), row.value(i));
+    return v;
+}
+
+namespace {
+
+// Two values of one column, read the same way: numbers compare as numbers, texts without
+// surrounding blanks, and a NULL only equals a NULL.
+bool rovnake(const QVariant &a, const QVariant &b)
+{
+    if (rt::isNil(a) || rt::isNil(b))
+        return rt::isNil(a) == rt::isNil(b);
+    const auto cislo = [](const QVariant &v) {
+        const int t = v.typeId();
+        return t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int;
+    };
+    if (cislo(a) || cislo(b))
+        return std::abs(a.toDouble() - b.toDouble()) < 0.000001;
+    return a.toString().trimmed() == b.toString().trimmed();
+}
+
+} // namespace
+
+STAVDOKLADU OVERVERZIU(const QString &tabulka, const QString &kluc, const VERZIADOKLADU &verzia)
+{
+    if (!G_SHELL || !G_WRITE_CONNECTION)
+        return STAVDOKLADU::Chyba;
+    const QString kde = QStringLiteral(" where tmst=") + sql::quote(kluc);
+    // The write that names the row holds it until the transaction ends; what is read next
+    // is what the change will replace.
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set tmst=tmst") + kde))
+        return STAVDOKLADU::Chyba;
+    sql::Select row(*G_WRITE_CONNECTION, QStringLiteral("select * from ") + tabulka + kde);
+    row.execute();
+    if (!SHOWSELERROR(row, false, false))
+        return STAVDOKLADU::Chyba;
+    if (row.recCount() == 0)
+        return STAVDOKLADU::Zmazany;
+    // The invoiced, paid and remaining sums are no change of the document: every
+    // workstation's refresh rewrites them from the accounting system's invoices.
+    static const QStringList prepocitane = {QStringLiteral("sumafakt"), QStringLiteral("uhrfakt"),
+                                            QStringLiteral("zvysp_dan"), QStringLiteral("cfaktury"),
+                                            QStringLiteral("ks")};
+    for (int i = 1; i <= row.fieldCount(); ++i) {
+        const QString stlpec = row.fieldName(i).toLower();
+        if (prepocitane.contains(stlpec))
+            continue;
+        const auto it = verzia.constFind(stlpec);
+        if (it != verzia.constEnd() && !rovnake(*it, row.value(i)))
+            return STAVDOKLADU::Zmeneny;
+    }
+    return STAVDOKLADU::Nezmeneny;
 }
 
 // ---------------------------------------------------------------------------------------

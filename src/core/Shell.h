@@ -6,6 +6,7 @@
 
 #include "platform/gui/shell_window.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +16,7 @@
 
 namespace sql {
 class Connection;
+class Select;
 struct ErrorInfo;
 }
 
@@ -172,6 +174,22 @@ public:
 private:
     bool open_ = true;
 };
+
+// A stored document as a form or the register read it: its columns by their names in
+// lower case, as the row's select gave them.
+using VERZIADOKLADU = QHash<QString, QVariant>;
+// The columns of the select's current row.
+VERZIADOKLADU VERZIARIADKU(const sql::Select &row);
+
+// What a write finds of the document it is about to change.
+enum class STAVDOKLADU { Nezmeneny, Zmeneny, Zmazany, Chyba };
+// Inside the write's transaction: takes the row of the key for the transaction (another
+// workstation's write of it waits until this one ends, and this one waited for any write
+// of it still open), then reads it on the write connection and compares it with the
+// version the caller read: Zmeneny when any column the version holds differs (numbers as
+// numbers, texts without surrounding blanks), Zmazany when the row is no longer there,
+// Chyba after a failed statement (shown). A version without columns compares nothing.
+STAVDOKLADU OVERVERZIU(const QString &tabulka, const QString &kluc, const VERZIADOKLADU &verzia);
 
 // ---------------------------------------------------------------------------------------
 // The menu classes of the other windows (tables the windows install with setMenu,

@@ -7,6 +7,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
+#include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 
 using namespace gui;
@@ -58,6 +59,9 @@ void W_KOREKCIA::BTNOK()
         TRANSAKCIA t;
         if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + TABULKA() + QStringLiteral(" set korekcia=") +
                                sql::number(suma, 2) + QStringLiteral(" where tmst=") + sql::quote(key_)))
+            return; // rolled back; the dialog stays with the amount typed
+        // What the document still commits follows its correction in the same transaction.
+        if (!PREPOCITAJDOKLAD(stem_, key_))
             return; // rolled back; the dialog stays with the amount typed
         if (!t.COMMIT())
             return; // shown; the dialog stays with the amount typed

@@ -255,8 +255,6 @@ QString W_DODZMLUVY::INSDODZMLUVY()
 QString W_DODZMLUVY::UPDDODZMLUVY(sql::Select *row)
 {
     const QString key = row ? row->value(QStringLiteral("tmst")).toString() : tmst_;
-    if (ZAMIETNUTAZMENA(key, num("ZVYSP_DAN")))
-        return QStringLiteral("BAD");
     const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
     const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
@@ -292,8 +290,9 @@ QString W_DODZMLUVY::UPDDODZMLUVY(sql::Select *row)
     set("kodeu", tx("PROGRAM"));
     set("cmbRozp", sql::quote(G_SELECTED_ITEM_TEXT));
 
-    // A contract another workstation deleted meanwhile has no row to change: the save fails
-    // and the form keeps what was typed.
+    // The budget check runs after the update in its transaction; a contract another
+    // workstation deleted or changed meanwhile takes no change: the save fails and the form
+    // keeps what was typed.
     return ZAPISZMENU(tabulka(), key, s.join(u','),
                       QStringLiteral("Zmluva už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná"));
 }

@@ -404,11 +404,10 @@ QString W_ROZNEPLATOBNE::UPD()
     const QString key = tmst_;
     if (key.trimmed().isEmpty())
         return QString();
-    if (ZAMIETNUTAZMENA(key, num("ZVYSP_DAN")))
-        return QStringLiteral("BAD");
     const QString table = platobne() ? TABULKAAGENDY(QStringLiteral("Platobne")) : tabulka();
-    // A document another workstation deleted meanwhile has no row to change: the save fails
-    // and the form keeps what was typed.
+    // The budget check runs after the update in its transaction; a document another
+    // workstation deleted or changed meanwhile takes no change: the save fails and the form
+    // keeps what was typed.
     return ZAPISZMENU(table, key, priradeniaUpdate(),
                       (platobne() ? QStringLiteral("Poukaz") : QStringLiteral("Doklad")) +
                           QStringLiteral(" už neexistuje, medzitým ho vymazal iný používateľ - zmena nie je zapísaná"));

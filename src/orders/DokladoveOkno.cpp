@@ -99,6 +99,9 @@ void W_DOKLAD::POSTINIT()
     if (mode_ == u"novy") {
         NAPLNEMPTY();
     } else if (row_) {
+        // What a change will be made on: the stored row as it was loaded.
+        if (mode_ == u"zmena")
+            verzia_ = VERZIARIADKU(*row_);
         NAPLN(*row_);
         if (druh_.prepocet)
             PREPOCETDANE();
@@ -411,28 +414,92 @@ bool W_DOKLAD::ZAKAZANE(const QVariant &tmst, double amount)
     return lZakazZapisu_;
 }
 
-bool W_DOKLAD::ZAMIETNUTAZMENA(const QVariant &tmst, double amount)
+namespace {
+
+// What the document commits as its row stands now, read on the write connection inside the
+// save's transaction; false after a failed select (shown).
+bool zvysokDokladu(const QString &tabulka, const QString &kluc, double *suma)
 {
-    if (!G_ACCOUNTING_CONTROL)
+    *suma = 0;
+    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select zvysp_dan from ") + tabulka +
+                                             QStringLiteral(" where tmst=") + sql::quote(kluc));
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false))
         return false;
-    const bool zakaz = ZAKAZANE(tmst, amount);
-    UKAZKONTROLUDOKLADU();
-    return zakaz;
+    if (sel.recCount() > 0)
+        *suma = rt::round(sel.value(QStringLiteral("zvysp_dan")).toDouble(), 2);
+    sel.close();
+    return true;
+}
+
+} // namespace
+
+QString W_DOKLAD::ZMENENYMEDZITYM() const
+{
+    const QString a = agenda().trimmed().toLower();
+    QString kto;
+    if (a == u"objednavky")
+        kto = QStringLiteral("Objednávku");
+    else if (a == u"dod_zmluvy")
+        kto = QStringLiteral("Zmluvu");
+    else if (a == u"platobne")
+        kto = QStringLiteral("Poukaz");
+    else
+        kto = QStringLiteral("Doklad");
+    return kto + QStringLiteral(" medzitým zmenil iný používateľ - zmena nie je zapísaná.\n"
+                                "Formulár zatvorte a otvorte ho znova, uvidíte uložený stav.");
 }
 
 QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const QString &priradenia,
-                             const QString &sprava, const std::function<bool()> &dalsie)
+                             const QString &sprava, const std::function<bool()> &dalsie, bool kontrola)
 {
-    TRANSAKCIA t;
-    if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set ") + priradenia +
-                           QStringLiteral(" where tmst=") + sql::quote(kluc)))
-        return QString();
-    if (DOKLADCHYBA(tabulka, kluc, sprava))
-        return QString();
-    if (dalsie && !dalsie())
-        return QString();
-    if (!t.COMMIT())
-        return QString();
+    bool zamietnuta = false;
+    {
+        TRANSAKCIA t;
+        // The change is made on the row as the form loaded it: a row another workstation
+        // deleted or changed since is refused, never overwritten.
+        switch (OVERVERZIU(tabulka, kluc, verzia_)) {
+        case STAVDOKLADU::Chyba:
+            return QString();
+        case STAVDOKLADU::Zmazany:
+            t.ROLLBACK();
+            OZT(QStringLiteral("Chyba"), sprava);
+            return QString();
+        case STAVDOKLADU::Zmeneny:
+            t.ROLLBACK();
+            OZT(QStringLiteral("Upozornenie"), ZMENENYMEDZITYM());
+            // The register shows the document as it is stored now.
+            if (reg_)
+                reg_->METREFRES(kluc);
+            return QString();
+        case STAVDOKLADU::Nezmeneny:
+            break;
+        }
+        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set ") + priradenia +
+                               QStringLiteral(" where tmst=") + sql::quote(kluc)))
+            return QString();
+        if (dalsie && !dalsie())
+            return QString();
+        // The budget check counts the changed row as it is now written, inside this
+        // transaction: another workstation's change of the same line waits for its end and
+        // then counts this one.
+        if (kontrola && G_ACCOUNTING_CONTROL) {
+            double suma = 0;
+            if (!zvysokDokladu(tabulka, kluc, &suma))
+                return QString();
+            zamietnuta = ZAKAZANE(kluc, suma);
+        }
+        if (zamietnuta) {
+            t.ROLLBACK();
+        } else if (!t.COMMIT()) {
+            UKAZKONTROLUDOKLADU();
+            return QString();
+        }
+    }
+    // The dialog shows once the transaction has ended.
+    UKAZKONTROLUDOKLADU();
+    if (zamietnuta)
+        return QStringLiteral("BAD");
     zmenaZapisana();
     return kluc;
 }

@@ -16,6 +16,7 @@
 // record command of the register cannot turn an open change into an insert.
 
 #include "addressbook/ADRESAVLASTNIK.h"
+#include "core/Shell.h"
 #include "platform/gui/window.h"
 #include "register/ZaklOknoZaznam.h"
 
@@ -219,16 +220,21 @@ protected:
     // first, so the verdict is always this check's: a check that fails forbids the save
     // itself.
     bool ZAKAZANE(const QVariant &tmst, double amount);
-    // The budget check of a change, with accounting control on: true when it forbade the
-    // save; its dialog has been shown.
-    bool ZAMIETNUTAZMENA(const QVariant &tmst, double amount);
-    // The change of the row with the key: the update with the assignments, then what the form
-    // writes with it (`dalsie`; false when it failed), in one transaction. A row another
-    // workstation deleted meanwhile takes no change: the box with the message, and the save
-    // fails. The key, or an empty text after a failure (rolled back); the form's changes
-    // count as saved.
+    // The change of the row with the key, in one transaction on the write connection: the
+    // stored row is taken and compared with the version the form loaded (a row another
+    // workstation deleted or changed since takes no change: the box with the message, and
+    // the save fails), then the update with the assignments, what the form writes with it
+    // (`dalsie`; false when it failed) and, with `kontrola` and accounting control on, the
+    // budget check of the row as now written, its own old commitment left out. A veto rolls
+    // everything back. The key, "BAD" after a veto, or an empty text after a failure
+    // (rolled back); the check's dialog has been shown once the transaction ended.
     QString ZAPISZMENU(const QString &tabulka, const QString &kluc, const QString &priradenia, const QString &sprava,
-                       const std::function<bool()> &dalsie = {});
+                       const std::function<bool()> &dalsie = {}, bool kontrola = true);
+    // The box of a change refused because another workstation changed the document.
+    QString ZMENENYMEDZITYM() const;
+    // A write of the form's own outside the save (a publication) took the column to that
+    // value: the version the next change is made on has it too.
+    void PRIJMIVLASTNYZAPIS(const QString &column, const QVariant &value) { verzia_.insert(column.toLower(), value); }
     // A form being filled: the given fields (and the IČO with the address book) become
     // writable, the budget-line combo and, with a budget, its headings show.
     void ENABLEPOLIA(std::initializer_list<const char *> names);
@@ -273,6 +279,8 @@ private:
 
     DRUH druh_;
     QString oprava_;
+    // The stored row as the form loaded it for a change (empty otherwise).
+    VERZIADOKLADU verzia_;
     bool lZakazZapisu_ = false;
     bool closed_ = false;
 };

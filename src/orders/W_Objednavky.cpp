@@ -16,6 +16,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 #include "publication/WebSluzby.h"
+#include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 
 #include <QDate>
@@ -1117,8 +1118,14 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
     const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
     const bool kontrolovat = !jeMimoRozpoctu() && G_ACCOUNTING_CONTROL;
     // The drawing is refreshed (and committed) before the order's own transaction opens.
-    if (kontrolovat)
+    // The fifteen-line form also recomputes the remaining sums of the year's orders first,
+    // so that its check counts what the stored orders still commit, not sums nobody
+    // refreshed.
+    if (kontrolovat) {
         ROZPOCETCERPANIE();
+        if (patnast())
+            NASTAVZVYSOK(QStringLiteral("objednavky"), QString());
+    }
     // The number is taken, the row and its companion written and the budget checked in one
     // transaction on the write connection. The table's unique indexes refuse a key or a
     // number that another workstation stored first; the row is then built again with the
@@ -1153,22 +1160,6 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
 {
     const QString key = tmst_;
     const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
-    if (!jeMimoRozpoctu()) {
-        sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select uhrfakt,korekcia from Objednavky") + G_TABLE_SUFFIX +
-                                                QStringLiteral(" where tmst=") + sql::quote(key));
-        sel.execute();
-        if (!SHOWSELERROR(sel, false, false))
-            return QString();
-        if (sel.recCount() == 0) {
-            sel.close();
-            DOKLADCHYBA(table, key, ZMAZANA); // says that the order is gone
-            return QString();
-        }
-        const double amount = num(QStringLiteral("P_DAN")) - sel.value(QStringLiteral("uhrfakt")).toDouble();
-        sel.close();
-        if (ZAMIETNUTAZMENA(key, amount))
-            return QStringLiteral("BAD");
-    }
     const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
     const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
@@ -1204,6 +1195,10 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     for (int n = 1; n <= riadky; ++n)
         set(g("spolu", n), sql::number(num(g("SPOLU", n)), spoluDec));
     set(QStringLiteral("p_dan"), sql::number(num(QStringLiteral("P_DAN")), 2));
+    // What the order still commits moves with its total: the new total less what is paid
+    // on it as stored, so the budget check and every budget view count the changed order.
+    set(QStringLiteral("zvysp_dan"), QStringLiteral("round(") + sql::number(num(QStringLiteral("P_DAN")), 2) +
+                                         QStringLiteral("-isnull(uhrfakt,0),2)"));
     set(QStringLiteral("DatVystav"), dt(DATVYSTAV()));
     set(QStringLiteral("DatZverej"), dt(DATZVEREJ()));
     set(QStringLiteral("od"), tx("OD"));
@@ -1235,10 +1230,13 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     if (instalacia("Pelonka"))
         set(QStringLiteral("dico"), tx("DICO"));
 
-    // The row and its companion row are written together or not at all; an order another
-    // workstation deleted meanwhile has no row to change, and the form keeps what was typed.
-    if (ZAPISZMENU(table, key, s.join(u','), ZMAZANA, [&] { return zapisSpolocnik(false, cisloText); }).isEmpty())
-        return QString();
+    // The row, its companion row and the budget check of the order's line (not for the
+    // non-budget line) in one transaction; an order another workstation deleted or changed
+    // meanwhile takes no change, and the form keeps what was typed.
+    const QString vysledok = ZAPISZMENU(table, key, s.join(u','), ZMAZANA,
+                                        [&] { return zapisSpolocnik(false, cisloText); }, !jeMimoRozpoctu());
+    if (vysledok.isEmpty() || vysledok == u"BAD")
+        return vysledok;
     if (cislo14(num(QStringLiteral("P_DAN"))) != cPovSuma_)
         if (ZAPISZMENUSUMY(key, cPovSuma_) != u"OK")
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri zápise zmenenej sumy"));
@@ -1454,5 +1452,10 @@ bool W_OBJEDNAVKY::zapisZverejnenie(qint64 id)
         return false;
     if (DOKLADCHYBA(tabulka(), tmst_, ZMAZANA))
         return false;
-    return t.COMMIT();
+    if (!t.COMMIT())
+        return false;
+    // The form's own write: a later change of the order is not refused for it.
+    PRIJMIVLASTNYZAPIS(QStringLiteral("idzverejnene"), double(id));
+    PRIJMIVLASTNYZAPIS(QStringLiteral("chkzverejnit"), QStringLiteral(".T."));
+    return true;
 }

@@ -521,6 +521,7 @@ void REGISTRUJKONTROLY()
     p.NASTAVZVYSOKZMLUVY = [](const QString &c) { return NASTAVZVYSOKZMLUVY(c); };
     p.NASTAVZVYSOKROZNE = [](const QString &c) { return NASTAVZVYSOKROZNE(c); };
     p.NASTAVZVYSOKPLATOBNE = [](const QString &c) { return NASTAVZVYSOKPLATOBNE(c); };
+    p.PREPOCITAJAGENDU = [](const QString &a, const QString &c) { return PREPOCITAJAGENDU(a, c); };
     // The register's pairing, drill-down and payment checks, and the budget page's.
     auto &zakl = PRIKAZYZAKL();
     zakl.insert(QStringLiteral("BTNPARUJ"), [](W_ZAKL &w) { PARUJZREGISTRA(w); });

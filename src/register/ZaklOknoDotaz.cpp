@@ -267,6 +267,14 @@ PREPOCTYZAKL &PREPOCTY()
     return slots;
 }
 
+bool PREPOCITAJDOKLAD(const QString &agenda, const QString &tmst)
+{
+    const PREPOCTYZAKL &p = PREPOCTY();
+    if (!p.PREPOCITAJAGENDU)
+        return true;
+    return p.PREPOCITAJAGENDU(agenda.trimmed().toLower(), QStringLiteral(" and tmst=") + sql::quote(tmst));
+}
+
 bool NASTAVZVYSOK(const QString &agenda, const QString &condition)
 {
     const PREPOCTYZAKL &p = PREPOCTY();

@@ -77,8 +77,16 @@ struct PREPOCTYZAKL {
     std::function<bool(const QString &condition)> NASTAVZVYSOKZMLUVY;
     std::function<bool(const QString &condition)> NASTAVZVYSOKROZNE;
     std::function<bool(const QString &condition)> NASTAVZVYSOKPLATOBNE;
+    // The same recomputation of an agenda ("objednavky", ...) inside the caller's
+    // transaction, uncommitted: for a write that must land together with the sums it
+    // changes.
+    std::function<bool(const QString &agenda, const QString &condition)> PREPOCITAJAGENDU;
 };
 PREPOCTYZAKL &PREPOCTY();
+// The invoiced, paid and remaining sums of the agenda's document with the key, recomputed
+// inside the caller's transaction and left uncommitted; true (nothing changed) when the
+// slot is empty, false after a reported failure.
+bool PREPOCITAJDOKLAD(const QString &agenda, const QString &tmst);
 // Runs the agenda's recomputation with the condition; true (and nothing changed) when
 // its slot is empty or the agenda has none.
 bool NASTAVZVYSOK(const QString &agenda, const QString &condition);

@@ -9,6 +9,7 @@
 #include "platform/os/paths.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
+#include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 
 #include <QDir>
@@ -63,18 +64,49 @@ std::optional<QString> klucRiadku(const ZAKLREGISTER &reg, const QString &blokov
     return tmst.toString();
 }
 
-// The move of a deleted or restored row: its copy into the other table, the list's
-// position, its removal from its table and the commit of both, or nothing (the guard rolls
-// back unless the commit is reached); then the list is refreshed on the position. True
-// when the move is committed.
-bool presun(const ZAKLREGISTER &reg, const std::function<bool()> &kopia, const QString &zmaz)
+// The move of a deleted or restored row out of the table `z`: the row is taken and
+// compared with the list's current row (a row another workstation changed or moved since
+// is not moved: the box says so after the rollback and the list shows what is stored),
+// then its copy into the other table, what goes with it (`potom`), the list's position, its
+// removal from its table and the commit of all of it, or nothing (the guard rolls back
+// unless the commit is reached); then the list is refreshed on the position. True when
+// the move is committed.
+bool presun(const ZAKLREGISTER &reg, const QString &z, const QString &key, const std::function<bool()> &kopia,
+            const QString &zmaz, const QString &zmenena, const QString &zmazana,
+            const std::function<bool()> &potom = {})
 {
-    TRANSAKCIA t;
-    if (!kopia())
+    QString sprava;
+    QVariant pozicia;
+    {
+        TRANSAKCIA t;
+        switch (OVERVERZIU(z, key, reg.VERZIA())) {
+        case STAVDOKLADU::Chyba:
+            return false;
+        case STAVDOKLADU::Zmeneny:
+            sprava = zmenena;
+            break;
+        case STAVDOKLADU::Zmazany:
+            sprava = zmazana;
+            break;
+        case STAVDOKLADU::Nezmeneny:
+            break;
+        }
+        if (sprava.isEmpty()) {
+            if (!kopia() || (potom && !potom()))
+                return false;
+            pozicia = poziciaPoPresune(reg);
+            if (!G_SHELL->STMTEXEC(zmaz) || !t.COMMIT())
+                return false;
+        } else {
+            t.ROLLBACK();
+        }
+    }
+    if (!sprava.isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), sprava);
+        if (reg.METREFRES)
+            reg.METREFRES(key);
         return false;
-    const QVariant pozicia = poziciaPoPresune(reg);
-    if (!G_SHELL->STMTEXEC(zmaz) || !t.COMMIT())
-        return false;
+    }
     if (reg.METREFRES)
         reg.METREFRES(pozicia);
     return true;
@@ -146,12 +178,15 @@ void VYMAZZAZNAM(const ZAKLREGISTER &reg)
     }
 
     const bool presunuty = presun(
-        reg,
+        reg, tabulka, key,
         [&] {
             return G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral("_delete select * from ") + tabulka
                                      + QStringLiteral(" where ") + podmienka);
         },
-        QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka);
+        QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka,
+        QStringLiteral("Doklad č. ") + cislo
+            + QStringLiteral(" medzitým zmenil iný používateľ - výmaz nie je vykonaný.\nPozrite si ho, ako je uložený, a vymažte ho znova."),
+        QStringLiteral("Doklad č. ") + cislo + QStringLiteral(" už neexistuje, medzitým ho vymazal iný používateľ."));
     if (presunuty && a == u"objednavky")
         VYMAZDOKUMENTYDMS(cislo, key);
 }
@@ -189,8 +224,9 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
 
     const QString obnov = QStringLiteral("insert into ") + tabulka + QStringLiteral(" select * from ") + tabulka
                           + QStringLiteral("_delete where ") + podmienka;
+    const QString cislo = cisloRiadku(reg);
     presun(
-        reg,
+        reg, tabulka + QStringLiteral("_delete"), key,
         [&] {
             if (G_SHELL->STMTEXEC(obnov, false))
                 return true;
@@ -203,7 +239,12 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
             }
             return false;
         },
-        QStringLiteral("delete from ") + tabulka + QStringLiteral("_delete where ") + podmienka);
+        QStringLiteral("delete from ") + tabulka + QStringLiteral("_delete where ") + podmienka,
+        QStringLiteral("Objednávku č. ") + cislo
+            + QStringLiteral(" medzitým zmenil iný používateľ - obnovenie nie je vykonané.\nPozrite si ju, ako je uložená, a obnovte ju znova."),
+        QStringLiteral("Objednávka č. ") + cislo + QStringLiteral(" už nie je medzi vymazanými, medzitým ju obnovil iný používateľ."),
+        // What the restored order commits is recomputed with it, in the same transaction.
+        [&] { return PREPOCITAJDOKLAD(agenda(reg), key); });
 }
 
 QStringList VYMAZDOKUMENTYDMS(const QString &cislo, const QString &tmst)

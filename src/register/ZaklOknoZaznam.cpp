@@ -86,6 +86,20 @@ QVariant ZAKLREGISTER::POLE(const QString &name) const
     return b->fieldValue(name);
 }
 
+QHash<QString, QVariant> ZAKLREGISTER::VERZIA() const
+{
+    QHash<QString, QVariant> v;
+    gui::Browse *b = ZOZNAM ? ZOZNAM() : nullptr;
+    sql::Select *sel = ZOZNAMSEL ? ZOZNAMSEL() : nullptr;
+    if (!b || !sel || b->recNo() < 1)
+        return v;
+    for (int i = 1; i <= sel->fieldCount(); ++i) {
+        const QString name = sel->fieldName(i);
+        v.insert(name.toLower(), b->fieldValue(name));
+    }
+    return v;
+}
+
 QVariant ZAKLREGISTER::OZNACENYKLUC() const
 {
     const QVariant tmst = POLE(QStringLiteral("TMST"));

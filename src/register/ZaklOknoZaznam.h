@@ -19,6 +19,7 @@
 // record into an update, and it forwards the budget-line reset and the refresh to the
 // register while the register window is open.
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -64,6 +65,9 @@ struct ZAKLREGISTER {
     // "Upozornenie" / "Neoznačená položka". Every command on the selected document opens
     // with it.
     QVariant OZNACENYKLUC() const;
+    // The current row as the list read it, every column of the list's select by its name
+    // in lower case; empty without a current row. A delete or restore is made on it.
+    QHash<QString, QVariant> VERZIA() const;
     // True when the register window is still open.
     bool JEOTVORENY() const { return !OKNO.isNull(); }
 };

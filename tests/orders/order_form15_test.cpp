@@ -9,10 +9,14 @@
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
 
+#include "budget/FinKontrola.h"
 #include "budget/SubRozpocet.h"
 #include "orders/W_Objednavky15.h"
 #include "printing/Tlac.h"
 #include "printing/ZaklOknoTlac.h"
+#include "reconciliation/Kontroly.h"
+#include "register/ZaklOkno.h"
+#include "register/ZaklOknoDotaz.h"
 
 #include <QApplication>
 #include <QFile>
@@ -165,6 +169,37 @@ TEST_F(Order15Test, TwelveLinesTypedWithTabLandInTheirColumns)
     }
     // After the twelfth line the keyboard is in the thirteenth.
     EXPECT_TRUE(c(f, QStringLiteral("PREDMET13")).hasFocus());
+}
+
+TEST_F(Order15Test, ANewOrderUnderAccountingControlRecomputesTheYearsRemainingSumsBeforeItsCheck)
+{
+    // The recomputation of the invoice pairing, handed over as the program hands it; taken
+    // back when the test ends.
+    struct Vrat {
+        PREPOCTYZAKL prepocty = PREPOCTY();
+        QHash<QString, PRIKAZZAKL> prikazy = PRIKAZYZAKL();
+        SHELLROZSIRENIA shell = ROZSIRENIA();
+        ROZSIRENIAROZPOCTU rozpocet = ROZSIRENIAFINKONTROLY();
+        ~Vrat()
+        {
+            PREPOCTY() = prepocty;
+            PRIKAZYZAKL() = prikazy;
+            ROZSIRENIA() = shell;
+            ROZSIRENIAFINKONTROLY() = rozpocet;
+        }
+    } vrat;
+    REGISTRUJKONTROLY();
+    underAccountingControl();
+    // The office's own order (250.00, nothing paid) carries a remaining sum nobody refreshed.
+    ASSERT_TRUE(exec(QStringLiteral("update ") + objednavky() + QStringLiteral(" set zvysp_dan=999 where cislo=1")));
+    W_OBJEDNAVKY15 *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << presenter_->boxes().size();
+    ASSERT_EQ(kontroly.size(), 1u);
+    // The check counted what the order truly commits.
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("zvysp_dan"), QStringLiteral("cislo=1")).toDouble(), 250.0);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("zvysp_dan"), QStringLiteral("cislo=2")).toDouble(), 44.9);
 }
 
 TEST_F(Order15Test, ChangeKeepsTheLinesRecordsTheTotalChangeAndCopyMakesANewOrder)

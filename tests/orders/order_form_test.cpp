@@ -2,6 +2,7 @@
 #include "support/opened_documents.h"
 
 #include "budget/SubRozpocet.h"
+#include "budget/W_CerpRozp.h"
 #include "core/UTILITY.h"
 #include "platform/services/loopback_server.h"
 
@@ -377,6 +378,51 @@ TEST_F(OrderFormTest, ChangeRefusedByTheBudgetCheckWritesNothing)
     EXPECT_FALSE(f->jeZatvoreny());
     EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), QStringLiteral("cislo=1")).toDouble(), 157.0);
     EXPECT_EQ(count(QStringLiteral("ObjUpravySumy") + suffix()), 1); // the demo's own row
+}
+
+TEST_F(OrderFormTest, AnOrderMovedToAnotherLineAndRaisedCommitsItsNewTotalThereForTheNextCheck)
+{
+    // The system's own budget check, over the user's work table.
+    underAccountingControl();
+    NASTAVKONTROLUROZPOCTU(KONTROLUJDOKLAD);
+    double kDispozicii = 0;
+    const auto precitaj = [&kDispozicii](gui::DialogWindow &d) {
+        if (auto *k = dynamic_cast<W_CERPROZP *>(&d))
+            kDispozicii = k->KDISPOZ().toDouble();
+    };
+    // Order 1 (157.00 of material, centre 0100) goes to the line of books (budget 400.00,
+    // nothing drawn or committed there) at 390.00, while the register lists the line it
+    // came from.
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set zvysp_dan=p_dan where cislo=1"));
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    vyberRiadok(f, QStringLiteral("633009 Knihy, časopisy"));
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("1"));
+    type(f, QStringLiteral("JCENA1"), QStringLiteral("390"));
+    type(f, QStringLiteral("MNOZSTVO2"), QStringLiteral("0"));
+    type(f, QStringLiteral("MNOZSTVO3"), QStringLiteral("0"));
+    ASSERT_DOUBLE_EQ(f->P_DAN().toDouble(), 390.0);
+    presenter_->onDialog(precitaj);
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << presenter_->captionsAndTexts().size();
+    EXPECT_DOUBLE_EQ(kDispozicii, 10.0);
+    const QString w = QStringLiteral("cislo=1");
+    EXPECT_EQ(col(QStringLiteral("pol"), w).toString().trimmed(), QStringLiteral("633009"));
+    // What the order commits moved with it.
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("zvysp_dan"), w).toDouble(), 390.0);
+
+    // A new order of 200.00 on the line of books: with 390.00 committed it overdraws the
+    // line by 190.00 and is refused.
+    W_OBJEDNAVKY *g = openNew();
+    ASSERT_NE(g, nullptr);
+    vyberDodavatelaARiadok(g, QStringLiteral("633009 Knihy, časopisy"));
+    riadokPolozky(g, 1, QStringLiteral("Encyklopédia"), QStringLiteral("1"), QStringLiteral("ks"), QStringLiteral("200"));
+    presenter_->onDialog(precitaj);
+    g->runCommand(26624);
+    EXPECT_FALSE(g->jeZatvoreny());
+    EXPECT_TRUE(g->LZAKAZZAPISU());
+    EXPECT_DOUBLE_EQ(kDispozicii, -190.0);
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("pol='633009'")), 1);
 }
 
 TEST_F(OrderFormTest, CopyTakesANewNumberAndClearsPublication)

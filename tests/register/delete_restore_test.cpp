@@ -232,6 +232,64 @@ TEST_F(DeleteRestoreTest, RefusalsChangeNothing)
     }
 }
 
+TEST_F(DeleteRestoreTest, ARowAnotherWorkstationChangedOrMovedAfterTheListReadItIsNotMoved)
+{
+    struct Case {
+        const char *name;
+        bool deletedView;
+        QString meanwhile; // what another workstation stored after the list was read
+        QString expected;
+    };
+    const QString t = tabulka(), d = tabulka() + QStringLiteral("_delete");
+    const std::vector<Case> cases = {
+        {"delete of a changed order", false, QStringLiteral("update ") + t + QStringLiteral(" set p_dan=999 where cislo=2"),
+         QStringLiteral("Upozornenie: Doklad č. 2 medzitým zmenil iný používateľ - výmaz nie je vykonaný.\n"
+                        "Pozrite si ho, ako je uložený, a vymažte ho znova.")},
+        {"delete of a deleted order", false,
+         QStringLiteral("insert into ") + d + QStringLiteral(" select * from ") + t + QStringLiteral(" where cislo=2; delete from ") + t +
+             QStringLiteral(" where cislo=2"),
+         QStringLiteral("Upozornenie: Doklad č. 2 už neexistuje, medzitým ho vymazal iný používateľ.")},
+        {"restore of a changed order", true, QStringLiteral("update ") + d + QStringLiteral(" set pozn='iná' where cislo=5"),
+         QStringLiteral("Upozornenie: Objednávku č. 5 medzitým zmenil iný používateľ - obnovenie nie je vykonané.\n"
+                        "Pozrite si ju, ako je uložená, a obnovte ju znova.")},
+        {"restore of a restored order", true,
+         QStringLiteral("insert into ") + t + QStringLiteral(" select * from ") + d + QStringLiteral(" where cislo=5; delete from ") + d +
+             QStringLiteral(" where cislo=5"),
+         QStringLiteral("Upozornenie: Objednávka č. 5 už nie je medzi vymazanými, medzitým ju obnovil iný používateľ.")},
+    };
+    const double suma2 = value(QStringLiteral("select p_dan from ") + t + QStringLiteral(" where cislo=2")).toDouble();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Order 5 lies among the deleted ones, order 2 among the live ones.
+        exec(QStringLiteral("insert into ") + t + QStringLiteral(" select * from ") + d +
+             QStringLiteral(" where tmst not in (select tmst from ") + t + u')');
+        exec(QStringLiteral("delete from ") + d);
+        exec(QStringLiteral("update ") + t + QStringLiteral(" set p_dan=") + QString::number(suma2, 'f', 2) +
+             QStringLiteral(" where cislo=2"));
+        exec(QStringLiteral("insert into ") + d + QStringLiteral(" select * from ") + t + QStringLiteral(" where cislo=5"));
+        exec(QStringLiteral("delete from ") + t + QStringLiteral(" where cislo=5"));
+        (*okno_)[QStringLiteral("RBVYMAZANE")].setChecked(c.deletedView);
+        okno_->refresh();
+        const int cislo = c.deletedView ? 5 : 2;
+        ASSERT_TRUE(okno_->naCislo(cislo));
+        const QString key = okno_->tmstCisla(cislo);
+        for (const QString &stmt : c.meanwhile.split(QStringLiteral("; ")))
+            exec(stmt);
+        const int live = count(t), deleted = count(d);
+        okno_->pozicie.clear();
+        presenter_.clear();
+        presenter_.answer(Answer::Yes);
+        VYMAZOBNOV(okno_->reg());
+        ASSERT_EQ(presenter_.captionsAndTexts().size(), 2u) << boxes(presenter_);
+        EXPECT_EQ(presenter_.captionsAndTexts()[1], c.expected);
+        EXPECT_EQ(count(t), live);
+        EXPECT_EQ(count(d), deleted);
+        // The list shows what is stored now.
+        ASSERT_EQ(okno_->pozicie.size(), 1u);
+        EXPECT_EQ(okno_->pozicie[0].toString(), key);
+    }
+}
+
 TEST_F(DeleteRestoreTest, PrivilegedUserAtSedlavaDeletes)
 {
     G_OFFICE_NAME = QStringLiteral("Sedlava");

@@ -18,8 +18,15 @@
 // as the start-up does, writes "HOLDING" when the fill of the budget lines is about to be
 // committed and waits for a line on its standard input before that commit; then it writes
 // "BUDGET OK" (or "NOBUDGET ...") and ends.
+//
+//   workstation <office folder> <year> <table suffix> <station> jeden novy|zmena <kind> <key>|- <amount> <line>
+//
+// makes one save of a new document, or a change of the stored document with the key, of
+// that amount on the budget line that begins with <line> ("-": the change keeps its line),
+// when the test says so (see jedenZapis).
 
 #include "budget/SubRozpocet.h"
+#include "budget/W_CerpRozp.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
@@ -31,6 +38,7 @@
 #include "orders/W_Objednavky.h"
 #include "platform/gui/browse.h"
 #include "platform/gui/testing.h"
+#include "platform/sql/sql.h"
 #include "platform/sql/trace.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/demo_user.h"
@@ -73,12 +81,130 @@ void napis(gui::Window &form, const char *name, const QString &text)
     gui::testing::tab();
 }
 
-void vyberRiadok(gui::Window &form)
+// The first budget line of the combo that begins with the text (the item 633006 unless
+// another line is named).
+void vyberRiadok(gui::Window &form, const QString &riadok = QStringLiteral("633006"))
 {
     gui::Control &combo = form[QStringLiteral("CMBROZP")];
     for (int i = 0; i < combo.itemCount(); ++i)
-        if (combo.itemText(i).startsWith(QStringLiteral("633006")))
+        if (combo.itemText(i).startsWith(riadok))
             return gui::testing::choose(combo, combo.itemText(i));
+}
+
+// A new document of the agenda filled in as a clerk fills it: the supplier, the budget line,
+// what the form asks for and the amount. The open form, nothing when none opened.
+W_DOKLAD *vyplnNovy(SHELLOKNO &shell, const QString &agenda, int station, int i, const QString &suma,
+                    const QString &riadok)
+{
+    if (agenda == u"objednavky") {
+        auto *f = otvorenyFormular<W_OBJEDNAVKY>(shell);
+        if (f) {
+            f->PRENOSADRESY(DODAVATEL);
+            vyberRiadok(*f, riadok);
+            napis(*f, "PREDMET1", QStringLiteral("Tonery, stanica ") + QString::number(station));
+            napis(*f, "MNOZSTVO1", QStringLiteral("1"));
+            napis(*f, "MJ1", QStringLiteral("ks"));
+            napis(*f, "JCENA1", suma);
+        }
+        return f;
+    }
+    if (agenda == u"dod_zmluvy") {
+        auto *f = otvorenyFormular<W_DODZMLUVY>(shell);
+        if (f) {
+            f->PRENOSADRESY(DODAVATEL);
+            vyberRiadok(*f, riadok);
+            napis(*f, "CISLO", QStringLiteral("ZM-") + QString::number(station) + u'/' + QString::number(i));
+            napis(*f, "DATVYSTAV", QStringLiteral("02.02.") + G_YEAR);
+            napis(*f, "PLATNDO", QStringLiteral("31.12.") + G_YEAR);
+            napis(*f, "PREDMET", QStringLiteral("Upratovanie"));
+            napis(*f, "P_DAN", suma);
+        }
+        return f;
+    }
+    auto *f = otvorenyFormular<W_ROZNEPLATOBNE>(shell);
+    if (f) {
+        f->PRENOSADRESY(DODAVATEL);
+        vyberRiadok(*f, riadok);
+        napis(*f, "DATVYSTAV", QStringLiteral("04.03.") + G_YEAR);
+        napis(*f, "PREDMET", QStringLiteral("Poplatok"));
+        napis(*f, "P_DAN", suma);
+    }
+    return f;
+}
+
+QString boxy(const gui::testing::TestPresenter &presenter)
+{
+    const std::vector<QString> boxes = presenter.captionsAndTexts();
+    return QStringList(boxes.begin(), boxes.end()).join(QStringLiteral(" | ")).replace(u'\n', u' ');
+}
+
+// One save at a moment the test chooses: the form is opened on a new document or on the
+// stored document with the key and filled with the amount (an order in one item line)
+// and, where given, the budget line; then "READY <kind>" goes out and the save waits for
+// a line on standard input, so that several workstations save at once. The budget check
+// runs; its dialog writes "CHECK <kind> <available>". The outcome is one line: SAVED as in
+// the loop of saves, or "FAILED <kind> VETO|- <boxes shown>".
+int jedenZapis(SHELLOKNO &shell, gui::Window &okno, gui::Browse &browse, gui::testing::TestPresenter &presenter,
+               int station, const QString &rezim, const QString &agenda, const QString &kluc, const QString &suma,
+               const QString &riadok)
+{
+    G_AGENDA_TABLE = agenda;
+    QVariant ulozene;
+    std::unique_ptr<sql::Select> zoznam;
+    ZAKLREGISTER reg;
+    reg.OKNO = &okno;
+    reg.ZOZNAM = [&browse] { return &browse; };
+    reg.ZOZNAMSEL = [&zoznam] { return zoznam.get(); };
+    reg.RBVYMAZANE = [] { return false; };
+    reg.NASTAVVSETKYCMB = [] {};
+    reg.METREFRES = [&ulozene](const QVariant &position) { ulozene = position; };
+    reg.AGENDA = [agenda] { return agenda; };
+
+    W_DOKLAD *form = nullptr;
+    if (rezim == u"zmena") {
+        // The register's list stands on the document; "Zmena" opens it as stored now.
+        zoznam = std::make_unique<sql::Select>(*G_READ_CONNECTION, SELECTRIADKU(agenda, kluc, false));
+        zoznam->execute();
+        browse.setSelect(zoznam.get());
+        browse.addColumn(QStringLiteral("TMST"), QStringLiteral("tmst"), 24);
+        browse.goTo(1);
+        ZAZNAMZMENA(reg);
+        form = otvorenyFormular<W_DOKLAD>(shell);
+        if (form) {
+            if (!riadok.isEmpty() && riadok != u"-")
+                vyberRiadok(*form, riadok);
+            if (agenda == u"objednavky") {
+                napis(*form, "MNOZSTVO1", QStringLiteral("1"));
+                napis(*form, "JCENA1", suma);
+            } else {
+                napis(*form, "P_DAN", suma);
+            }
+        }
+    } else {
+        ZAZNAMNOVY(reg);
+        form = vyplnNovy(shell, agenda, station, 0, suma, riadok);
+    }
+    if (!form) {
+        line(QStringLiteral("FAILED ") + agenda + QStringLiteral(" - no form ") + boxy(presenter));
+        return 0;
+    }
+    presenter.clear();
+    presenter.onDialog([agenda](gui::DialogWindow &d) {
+        const auto *kontrola = dynamic_cast<W_CERPROZP *>(&d);
+        line(QStringLiteral("CHECK ") + agenda + u' ' +
+             (kontrola ? QString::number(kontrola->KDISPOZ().toDouble(), 'f', 2) : QStringLiteral("?")));
+    });
+    line(QStringLiteral("READY ") + agenda);
+    char answer[16];
+    if (!std::fgets(answer, sizeof answer, stdin))
+        return 5;
+    form->runCommand(26624);
+    if (form->jeZatvoreny() && ulozene.isValid())
+        line(QStringLiteral("SAVED ") + agenda + u' ' + ulozene.toString().replace(u' ', u'_') + u' ' + suma);
+    else
+        line(QStringLiteral("FAILED ") + agenda + (form->LZAKAZZAPISU() ? QStringLiteral(" VETO ") : QStringLiteral(" - ")) +
+             boxy(presenter));
+    return 0;
 }
 
 } // namespace
@@ -88,15 +214,18 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 7 && args.size() != 8) {
-        std::fputs("workstation <office folder> <year> <suffix> <station> <count> <kinds> [<amount>]\n", stderr);
+    const bool jeden = args.size() == 11 && args.at(5) == u"jeden";
+    if (args.size() != 7 && args.size() != 8 && !jeden) {
+        std::fputs("workstation <office folder> <year> <suffix> <station> <count> <kinds> [<amount>]\n"
+                   "workstation <office folder> <year> <suffix> <station> jeden novy|zmena <kind> <key>|- <amount> <line>\n",
+                   stderr);
         return 2;
     }
-    const QString pevnaSuma = args.size() == 8 ? args.at(7) : QString();
+    const QString pevnaSuma = jeden ? args.at(9) : args.size() == 8 ? args.at(7) : QString();
     const QString folder = args.at(1);
     const int station = args.at(4).toInt();
-    const int pocet = args.at(5).toInt();
-    const QStringList druhy = args.at(6).split(u',');
+    const int pocet = jeden ? 1 : args.at(5).toInt();
+    const QStringList druhy = args.at(jeden ? 7 : 6).split(u',');
     QDir::setCurrent(folder);
 
     NAPLNGLOBAL();
@@ -156,6 +285,16 @@ int main(int argc, char **argv)
 
     auto *okno = new gui::Window(nullptr, QStringLiteral("W_ZAKL"), {200, 100}, {}, gui::Placement::TopLevel);
     auto *browse = new gui::Browse(okno);
+    if (jeden) {
+        const int vysledok = jedenZapis(shell, *okno, *browse, presenter, station, args.at(6), druhy.at(0), args.at(8),
+                                        pevnaSuma, args.at(10));
+        for (QMdiSubWindow *w : shell.findChildren<QMdiSubWindow *>())
+            delete w;
+        delete okno;
+        ZRUSFORMULARE();
+        G_SHELL = nullptr;
+        return vysledok;
+    }
     QString agenda;
     QVariant ulozene;
     ZAKLREGISTER reg;
@@ -184,45 +323,8 @@ int main(int argc, char **argv)
                     return;
             });
         ZAZNAMNOVY(reg);
-        gui::Window *form = nullptr;
-        std::function<bool()> zatvoreny;
-        if (agenda == u"objednavky") {
-            auto *f = otvorenyFormular<W_OBJEDNAVKY>(shell);
-            if (f) {
-                f->PRENOSADRESY(DODAVATEL);
-                vyberRiadok(*f);
-                napis(*f, "PREDMET1", QStringLiteral("Tonery, stanica ") + QString::number(station));
-                napis(*f, "MNOZSTVO1", QStringLiteral("1"));
-                napis(*f, "MJ1", QStringLiteral("ks"));
-                napis(*f, "JCENA1", suma);
-                zatvoreny = [f] { return f->jeZatvoreny(); };
-            }
-            form = f;
-        } else if (agenda == u"dod_zmluvy") {
-            auto *f = otvorenyFormular<W_DODZMLUVY>(shell);
-            if (f) {
-                f->PRENOSADRESY(DODAVATEL);
-                vyberRiadok(*f);
-                napis(*f, "CISLO", QStringLiteral("ZM-") + QString::number(station) + u'/' + QString::number(i));
-                napis(*f, "DATVYSTAV", QStringLiteral("02.02.") + G_YEAR);
-                napis(*f, "PLATNDO", QStringLiteral("31.12.") + G_YEAR);
-                napis(*f, "PREDMET", QStringLiteral("Upratovanie"));
-                napis(*f, "P_DAN", suma);
-                zatvoreny = [f] { return f->jeZatvoreny(); };
-            }
-            form = f;
-        } else {
-            auto *f = otvorenyFormular<W_ROZNEPLATOBNE>(shell);
-            if (f) {
-                f->PRENOSADRESY(DODAVATEL);
-                vyberRiadok(*f);
-                napis(*f, "DATVYSTAV", QStringLiteral("04.03.") + G_YEAR);
-                napis(*f, "PREDMET", QStringLiteral("Poplatok"));
-                napis(*f, "P_DAN", suma);
-                zatvoreny = [f] { return f->jeZatvoreny(); };
-            }
-            form = f;
-        }
+        W_DOKLAD *form = vyplnNovy(shell, agenda, station, i, suma, QStringLiteral("633006"));
+        const std::function<bool()> zatvoreny = [form] { return form->jeZatvoreny(); };
         if (!form) {
             line(QStringLiteral("FAILED ") + agenda + QStringLiteral(" no form"));
             continue;
