@@ -85,6 +85,7 @@ QString G_SELECTED_KODEU;
 QString G_SELECTED_ITEM_TEXT;
 
 bool G_ACCOUNTING_CONTROL = false;
+QStringList G_CONTROL_SETTINGS_NOTICE;
 bool G_NO_BUDGET = false;
 bool G_NO_OVERDRAW_BLOCK = false;
 bool G_PROVISIONAL_BUDGET = false;
@@ -236,6 +237,7 @@ void NAPLNGLOBAL()
     G_SELECTED_ITEM_TEXT.clear();
 
     G_ACCOUNTING_CONTROL = false;
+    G_CONTROL_SETTINGS_NOTICE.clear();
     G_NO_BUDGET = false;
     G_NO_OVERDRAW_BLOCK = false;
     G_PROVISIONAL_BUDGET = false;
@@ -412,6 +414,24 @@ QString NASTAVENIE(const QString &key)
     if (G_STARTED_WITH_UZIV_INI)
         return PARAMSAM(key, true);
     return G_OBJEDNAVKY_INI.value(key.trimmed().toUpper()).trimmed();
+}
+
+QString NASTAVENIEKONTROLY(const QString &key)
+{
+    const QString value = NASTAVENIE(key);
+    // The uziv.ini start reads PARAMEUR.INI and then the parameter table already.
+    if (!value.isEmpty() || G_STARTED_WITH_UZIV_INI)
+        return value;
+    // objednavky.ini lacks the key: the office's parameter table holds the setting for
+    // every workstation, whichever way it starts.
+    const QString tabulka = PARAMSAM(key, true);
+    QString text = QStringLiteral("Nastavenie ") + key + QStringLiteral(" chýba v objednavky.ini");
+    if (tabulka.isEmpty())
+        text += QStringLiteral(" aj v parametroch programu - kontrola v účtovníctve je vypnutá.");
+    else
+        text += QStringLiteral(", platí hodnota z parametrov programu: ") + tabulka + u'.';
+    G_CONTROL_SETTINGS_NOTICE << text;
+    return tabulka;
 }
 
 bool JEANO(const QString &value)
@@ -597,7 +617,8 @@ void ODVODNASTAVENIA(const RIADOKNASTAVENI &row)
     G_MESSAGE_QUIT_OPTION = NASTAVENIE(QStringLiteral("G_OZT_KILL")).toLower();
     G_SQL_MONITOR = JEANO(NASTAVENIE(QStringLiteral("MONITOR")));
     G_DEBUG_KINDS = NASTAVENIE(QStringLiteral("DEBUG"));
-    G_ACCOUNTING_CONTROL = JEANO(NASTAVENIE(QStringLiteral("KontrolaUcto")));
+    G_CONTROL_SETTINGS_NOTICE.clear();
+    G_ACCOUNTING_CONTROL = JEANO(NASTAVENIEKONTROLY(QStringLiteral("KontrolaUcto")));
     G_PUBLICATION_DAYS = toInt(NASTAVENIE(QStringLiteral("ZverejnitDni")));
     if (G_STARTED_WITH_UZIV_INI)
         G_DOCUMENT_CIRCULATION =

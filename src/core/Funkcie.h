@@ -110,6 +110,9 @@ extern QString G_SELECTED_ITEM_TEXT;
 // ---------------------------------------------------------------------------------------
 // Budget
 extern bool G_ACCOUNTING_CONTROL;
+// What start-up has to say about the settings that decide whether money is checked: one
+// line for each such key the start-up path's own source lacked (empty: nothing to say).
+extern QStringList G_CONTROL_SETTINGS_NOTICE;
 extern bool G_NO_BUDGET;
 extern bool G_NO_OVERDRAW_BLOCK;
 extern bool G_PROVISIONAL_BUDGET;
@@ -239,6 +242,11 @@ QString READ_DUNOBASE_PARAMSAM();
 // A start-up setting by its key: the objednavky.ini pair on that path, else PARAMSAM with
 // the case kept. Empty when absent.
 QString NASTAVENIE(const QString &key);
+// A setting that decides whether money is checked ("KontrolaUcto"), as NASTAVENIE reads it.
+// It is never off only because objednavky.ini lacks the key: the start without uziv.ini
+// then takes the office's parameter table's value, as the start with uziv.ini does, and a
+// line of G_CONTROL_SETTINGS_NOTICE says that objednavky.ini lacked it and what holds.
+QString NASTAVENIEKONTROLY(const QString &key);
 // True when a setting's text is "ano" (compared case-insensitively).
 bool JEANO(const QString &value);
 // The one test of the installation that every installation rule asks: true when the

@@ -296,6 +296,8 @@ bool APP::SPUSTENIE()
     G_LOGGED_USER = G_USER_CODE.trimmed();
     if (!NACITAJNASTAVENIA())
         return false;
+    if (!G_CONTROL_SETTINGS_NOTICE.isEmpty())
+        OZT(QStringLiteral("Upozornenie"), G_CONTROL_SETTINGS_NOTICE.join(u'\n'));
 
     // The title begins with the installation's name.
     G_APP_TITLE = G_OFFICE_NAME + u' ' + G_APP_TITLE;
