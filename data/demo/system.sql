@@ -18,9 +18,9 @@ INSERT INTO ciselnik (DRUH, KOD, POPIS, POMS1, POMS2) VALUES ('PAR', 'OBEH_EUR_O
 -- SPRAVCA is privileged (password spravca); REFERENT is restricted to the centres 0300
 -- and 0400 (password referent).
 INSERT INTO fin_kody (KOD, MENO, HESLO, PRIVILEG, CITANIE, OBMEDZENIE, DRUH_OBMEDZENIA, PODMIENKA, triedenie)
-VALUES ('SPRAVCA', 'Mária Kováčová', 'sha256:2ac2f6a0dc692de0b67cdfd3c7f43fae822d48fc48a95958ca35659f234e5c70', '.T.', '.F.', '', '', '', '');
+VALUES ('SPRAVCA', 'Mária Kováčová', '$argon2id$v=19$m=65536,t=2,p=1$SQYv6P0iJLHYMwmoZNS9NQ$CZYz6HsoVHvwYOZg0In5P73Yi6d9GOYwLHV9EC1mlX8', '.T.', '.F.', '', '', '', '');
 INSERT INTO fin_kody (KOD, MENO, HESLO, PRIVILEG, CITANIE, OBMEDZENIE, DRUH_OBMEDZENIA, PODMIENKA, triedenie)
-VALUES ('REFERENT', 'Peter Horváth', 'sha256:1b193a80afe9035575e2c14903e884f34c72fefbd9b1ac9ac64f3c0441db7dd8', '.F.', '.F.', '0300,0400', 'HS', '', '');
+VALUES ('REFERENT', 'Peter Horváth', '$argon2id$v=19$m=65536,t=2,p=1$/fUnggMDT3u5qah0s7l9lw$SEaBZYjUxo3/g8EzAYEhF2B3sVe2fRhy8kOjANJ00Wc', '.F.', '.F.', '0300,0400', 'HS', '', '');
 
 INSERT INTO vybavuje (meno, telefon, email, druh) VALUES ('Mária Kováčová', '045/678 12 01', 'kovacova@vzorova.sk', 'vybavuje');
 INSERT INTO vybavuje (meno, telefon, email, druh) VALUES ('Peter Horváth', '045/678 12 02', 'horvath@vzorova.sk', 'vybavuje');

@@ -32,27 +32,11 @@ CREATE TABLE PARAMSAM (
 )
 GO
 
--- The keys the stored passwords are scrambled with: KLUC_HESIEL for the passwords of this
--- table, KLUC_EMAIL for the mail settings row's. The program has no key of its own: a
--- setting of the same name in objednavky.ini (or PARAMEUR.INI) comes first, this row
--- after it; without either a stored password is not read. An office that changes a key
--- stores its passwords again under the new one.
-INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('KLUC_HESIEL', 'OBJEDNAVKY', 'Kľúč uložených hesiel')
-GO
-INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('KLUC_EMAIL', 'LA MU PINE', 'Kľúč uložených hesiel pošty')
-GO
-
--- The database logins of the archive client and of the orders PDF, as every office has
--- them; the passwords are stored scrambled (KLUC_HESIEL), as ZVER_HESLO is. An office
--- with other logins changes these rows.
-INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('DMS_LOGIN', 'qj', 'Prihlásenie archívu k databáze')
-GO
-INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('DMS_HESLO', '~y', 'Heslo archívu k databáze (zašifrované)')
-GO
-INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('PDF_LOGIN', 'sa', 'Prihlásenie PDF objednávok k databáze')
-GO
-INSERT INTO PARAMSAM (KOD, HODNOTA, POPIS) VALUES ('PDF_HESLO', '&~,y', 'Heslo PDF objednávok k databáze (zašifrované)')
-GO
+-- No password and no key of the stored passwords lives in this database: the passwords kept
+-- in PARAMSAM (ZVER_HESLO, SLUZBY_HESLO, DMS_HESLO, PDF_HESLO, ...) are scrambled under the
+-- workstation setting KLUC_HESIEL, the mail settings row's under KLUC_EMAIL (objednavky.ini,
+-- or PARAMEUR.INI when started with uziv.ini). The logins of the archive client and of the
+-- orders PDF (DMS_LOGIN, DMS_HESLO, PDF_LOGIN, PDF_HESLO) are the office's own rows.
 
 -- The general codebook: parameter rows of the accounting product family.
 CREATE TABLE ciselnik (

@@ -14,12 +14,23 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include <sodium.h>
+
 namespace {
 
 // Whether the login found fin_kody.triedenie.
 bool g_paramMemInTable = false;
 
 const QString HASH_PREFIX = QStringLiteral("sha256:");
+const QString ARGON_PREFIX = QStringLiteral("$argon2id$");
+
+// The older form of a stored password: the unsalted SHA-256 of code and password.
+QString staryTvarHesla(const QString &userCode, const QString &password)
+{
+    const QByteArray digest = QCryptographicHash::hash((userCode.trimmed().toUpper() + u':' + password).toUtf8(),
+                                                       QCryptographicHash::Sha256);
+    return HASH_PREFIX + QString::fromLatin1(digest.toHex());
+}
 
 // Compares two texts in a time that does not depend on where they first differ.
 bool rovnakeBezCasovania(const QByteArray &a, const QByteArray &b)
@@ -135,25 +146,68 @@ bool otvorParFk(dbf::Table &table)
 // ---------------------------------------------------------------------------------------
 // Passwords
 
-QString HESLOTVAR(const QString &userCode, const QString &password)
+QString HESLOTVAR(const QString &, const QString &password)
 {
-    const QByteArray digest = QCryptographicHash::hash((userCode.trimmed().toUpper() + u':' + password).toUtf8(),
-                                                       QCryptographicHash::Sha256);
-    return HASH_PREFIX + QString::fromLatin1(digest.toHex());
+    // The salt is random and part of the text, so the user code need not be mixed in.
+    const QByteArray p = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (sodium_init() < 0
+        || crypto_pwhash_str(out, p.constData(), static_cast<unsigned long long>(p.size()),
+                             crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+               != 0)
+        return {};
+    return QString::fromLatin1(out);
 }
 
-bool HESLOSEZHODUJE(const QString &userCode, const QString &password, const QVariant &stored)
+bool HESLOSEZHODUJE(const QString &userCode, const QString &password, const QVariant &stored, bool *zastarany)
 {
+    if (zastarany)
+        *zastarany = false;
     const QString form = stored.isNull() ? QString() : stored.toString().trimmed();
     // A user without a password gets in only without one.
     if (form.isEmpty())
         return password.isEmpty();
+    if (form.startsWith(ARGON_PREFIX)) {
+        const QByteArray hash = form.toLatin1();
+        const QByteArray p = password.toUtf8();
+        if (sodium_init() < 0
+            || crypto_pwhash_str_verify(hash.constData(), p.constData(), static_cast<unsigned long long>(p.size())) != 0)
+            return false;
+        if (zastarany)
+            *zastarany = crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                        crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                         != 0;
+        return true;
+    }
     if (!form.startsWith(HASH_PREFIX, Qt::CaseInsensitive))
         return false;
     const QByteArray expected = form.mid(HASH_PREFIX.size()).toLower().toLatin1();
-    const QByteArray given = HESLOTVAR(userCode, password).mid(HASH_PREFIX.size()).toLatin1();
-    return rovnakeBezCasovania(expected, given);
+    const QByteArray given = staryTvarHesla(userCode, password).mid(HASH_PREFIX.size()).toLatin1();
+    if (!rovnakeBezCasovania(expected, given))
+        return false;
+    if (zastarany)
+        *zastarany = true;
+    return true;
 }
+
+namespace {
+
+// Stores the password of a user who has just logged in with it in the current form, when
+// the stored one is older; only while the row still holds what the login checked. A failure
+// changes nothing and the login stands: the next one tries again.
+void ulozHesloVNovomTvare(const QString &kod, const QString &password, const QVariant &stare)
+{
+    const QString nove = HESLOTVAR(kod, password);
+    if (nove.isEmpty() || !G_WRITE_CONNECTION)
+        return;
+    sql::Statement update(*G_WRITE_CONNECTION,
+                          QStringLiteral("update fin_kody set HESLO=") + sql::quote(nove) + QStringLiteral(" where KOD=")
+                              + sql::quote(kod) + QStringLiteral(" and HESLO=") + sql::quote(stare.toString()));
+    if (!update.execute() || !G_WRITE_CONNECTION->commit())
+        G_WRITE_CONNECTION->rollback();
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Rights
@@ -190,8 +244,11 @@ OVERENIE OVERPOUZIVATELA(const QString &userCode, const QString &password)
     const RIADOKKODU r = citajRiadok(userCode);
     if (r.error)
         return OVERENIE::Chyba;
-    if (!r.found || !HESLOSEZHODUJE(r.kod, password, r.heslo))
+    bool zastarany = false;
+    if (!r.found || !HESLOSEZHODUJE(r.kod, password, r.heslo, &zastarany))
         return OVERENIE::Odmietnuty;
+    if (zastarany)
+        ulozHesloVNovomTvare(r.kod, password, r.heslo);
 
     G_USER_NAME = r.meno;
     G_PRIVILEGED_USER = JETRUE(r.privileg);

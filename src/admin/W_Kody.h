@@ -14,13 +14,19 @@ inline constexpr int PRIHLASENIE_POKUSY = 3;
 // ---------------------------------------------------------------------------------------
 // Passwords
 
-// The form in which fin_kody.HESLO keeps a password: "sha256:" followed by the lower-case
-// hex SHA-256 of the upper-cased, trimmed user code, ":" and the password.
+// The form in which fin_kody.HESLO keeps a password: a salted, deliberately slow hash
+// (Argon2id, in its self-describing text "$argon2id$v=19$m=...,t=...,p=...$salt$hash"), so
+// that a copy of the table gives no password back cheaply. Empty when the hash cannot be
+// made.
 QString HESLOTVAR(const QString &userCode, const QString &password);
 // True when the password typed for the user code matches the stored value. An empty or
-// NULL stored value stands for an empty password; a value of any other form than the one
-// above matches nothing.
-bool HESLOSEZHODUJE(const QString &userCode, const QString &password, const QVariant &stored);
+// NULL stored value stands for an empty password. Besides the form above, the older form
+// "sha256:" + the lower-case hex SHA-256 of the upper-cased, trimmed user code, ":" and the
+// password is still accepted; `zastarany` is then set (also for a hash made with weaker
+// settings than HESLOTVAR uses now), so that the login stores the password again in the
+// current form. Any other value matches nothing.
+bool HESLOSEZHODUJE(const QString &userCode, const QString &password, const QVariant &stored,
+                    bool *zastarany = nullptr);
 
 // ---------------------------------------------------------------------------------------
 // Rights

@@ -451,16 +451,16 @@ bool JETRUE(const QVariant &value)
 
 QString KLUCHESIEL(const QString &setting)
 {
-    const QString key = NASTAVENIE(setting);
-    if (!key.isEmpty() || G_STARTED_WITH_UZIV_INI)
-        return key;
-    return PARAMSAM(setting, true);
+    // Only the workstation's own INI file: a key kept beside the scrambled passwords in the
+    // office database would open them to anyone who can read it.
+    const QString key = setting.trimmed().toUpper();
+    return (G_STARTED_WITH_UZIV_INI ? G_PARAMEUR_GENERAL.value(key) : G_OBJEDNAVKY_INI.value(key)).trimmed();
 }
 
 QString CHYBAKLUCAHESIEL(const QString &setting, const QString &password)
 {
     return QStringLiteral("Nie je nastavený kľúč uložených hesiel ") + setting
-        + QStringLiteral(" (v objednavky.ini alebo v parametroch programu), ") + password
+        + QStringLiteral(" (v objednavky.ini, pri štarte s uziv.ini v PARAMEUR.INI), ") + password
         + QStringLiteral(" sa preto nedá použiť.\nNastavte kľúč, ktorým boli heslá zašifrované.");
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-// The keys that scramble stored passwords. The program has no key of its own: the key is a
-// setting, and the schema's default rows of the office's parameter table fill it.
+// The keys that scramble stored passwords. The program has no key of its own, and the office
+// database holds none: the key is a setting of the workstation's INI file.
 
 #include <QString>
 
 // The key by the setting's name (KLUC_HESIEL for the parameter table's passwords, KLUC_EMAIL
-// for the mail settings row's): the setting (objednavky.ini, or the parameters when started
-// with uziv.ini), else the office's parameter row of that name. Empty when neither holds one.
+// for the mail settings row's): from objednavky.ini, or from PARAMEUR.INI [GENERAL] when the
+// program started with uziv.ini; never from the database. Empty when the file has none.
 QString KLUCHESIEL(const QString &setting);
 // What to tell the user when a stored password cannot be used for want of the key setting:
 // names the setting and what the password is for.

@@ -210,19 +210,62 @@ TEST_F(LoginTest, AMissingUserTableEndsTheProgramWithAnError)
     EXPECT_EQ(presenter.dialogsRun(), 0);
 }
 
-TEST(PasswordForm, IsTheHashOfTheUpperCasedCodeAndThePassword)
+TEST(PasswordForm, IsASaltedSlowHashAndTheOlderDigestStillFits)
 {
-    // The form the demo office keeps for SPRAVCA / spravca.
-    EXPECT_EQ(HESLOTVAR(QStringLiteral(" spravca "), QStringLiteral("spravca")),
-              QStringLiteral("sha256:2ac2f6a0dc692de0b67cdfd3c7f43fae822d48fc48a95958ca35659f234e5c70"));
     const QString stored = HESLOTVAR(QStringLiteral("SPRAVCA"), QStringLiteral("spravca"));
-    EXPECT_TRUE(HESLOSEZHODUJE(QStringLiteral("Spravca"), QStringLiteral("spravca"), stored));
-    EXPECT_TRUE(HESLOSEZHODUJE(QStringLiteral("SPRAVCA"), QStringLiteral("spravca"), QVariant(stored.toUpper() + QStringLiteral("  "))));
-    EXPECT_FALSE(HESLOSEZHODUJE(QStringLiteral("SPRAVCA"), QStringLiteral("SPRAVCA"), stored));
-    // The code is part of the form: another user's stored value does not fit.
-    EXPECT_FALSE(HESLOSEZHODUJE(QStringLiteral("REFERENT"), QStringLiteral("spravca"), stored));
-    EXPECT_FALSE(HESLOSEZHODUJE(QStringLiteral("SPRAVCA"), QString(), stored));
-    EXPECT_FALSE(HESLOSEZHODUJE(QStringLiteral("SPRAVCA"), QStringLiteral("spravca"), QStringLiteral("sha256:")));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$"))) << stored.toStdString();
+    // Salted: the same password gives another text every time.
+    EXPECT_NE(HESLOTVAR(QStringLiteral("SPRAVCA"), QStringLiteral("spravca")), stored);
+    // The older form: the SHA-256 of the upper-cased code, ":" and the password.
+    const QString older = QStringLiteral("sha256:2ac2f6a0dc692de0b67cdfd3c7f43fae822d48fc48a95958ca35659f234e5c70");
+    const struct {
+        const char *code;
+        const char *password;
+        QVariant stored;
+        bool fits;
+        bool old;
+    } cases[] = {
+        {"SPRAVCA", "spravca", stored, true, false},
+        {"SPRAVCA", "SPRAVCA", stored, false, false},
+        {"SPRAVCA", "", stored, false, false},
+        {"Spravca", "spravca", older, true, true},
+        {"SPRAVCA", "spravca", QVariant(older.toUpper() + QStringLiteral("  ")), true, true},
+        // The code was part of the older form: another user's stored value does not fit.
+        {"REFERENT", "spravca", older, false, false},
+        {"SPRAVCA", "spravca", QStringLiteral("sha256:"), false, false},
+        {"SPRAVCA", "spravca", QStringLiteral("spravca"), false, false},
+        {"SPRAVCA", "", QVariant(), true, false},
+    };
+    for (const auto &c : cases) {
+        bool old = !c.old;
+        EXPECT_EQ(HESLOSEZHODUJE(QString::fromUtf8(c.code), QString::fromUtf8(c.password), c.stored, &old), c.fits)
+            << c.code << " " << c.password << " " << c.stored.toString().toStdString();
+        if (c.fits)
+            EXPECT_EQ(old, c.old) << c.stored.toString().toStdString();
+    }
+}
+
+// A user whose password is kept in the older form logs on with it once more, and the log-on
+// stores it in the new form; a wrong password changes nothing.
+TEST_F(LoginTest, AnOlderPasswordDigestLogsOnAndIsStoredInTheNewForm)
+{
+    const QString older = QStringLiteral("sha256:2ac2f6a0dc692de0b67cdfd3c7f43fae822d48fc48a95958ca35659f234e5c70");
+    ASSERT_TRUE(exec(QStringLiteral("update fin_kody set HESLO='%1' where KOD='SPRAVCA'").arg(older)));
+    writeUziv(QStringLiteral("SPRAVCA"), QStringLiteral("nespravne"));
+    {
+        TestPresenter presenter;
+        presenter.onDialog([](gui::DialogWindow &d) { gui::testing::click(*gui::testing::find(d, QStringLiteral("NÁVRAT"))); });
+        start();
+    }
+    EXPECT_EQ(value(QStringLiteral("select HESLO from fin_kody where KOD='SPRAVCA'")).toString(), older);
+    writeUziv(QStringLiteral("SPRAVCA"), QStringLiteral("spravca"));
+    TestPresenter presenter;
+    ASSERT_TRUE(start()) << boxes(presenter);
+    const QVariant stored = value(QStringLiteral("select HESLO from fin_kody where KOD='SPRAVCA'"));
+    EXPECT_TRUE(stored.toString().startsWith(QStringLiteral("$argon2id$"))) << stored.toString().toStdString();
+    bool old = true;
+    EXPECT_TRUE(HESLOSEZHODUJE(QStringLiteral("SPRAVCA"), QStringLiteral("spravca"), stored, &old));
+    EXPECT_FALSE(old);
 }
 
 } // namespace

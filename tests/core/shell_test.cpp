@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -290,24 +291,24 @@ TEST_F(StartPathTest, WithoutUzivIniTheObjednavkyIniPathIsTaken)
     EXPECT_TRUE(presenter.boxes().empty());
 }
 
-TEST_F(StartPathTest, StoredPasswordsAreReadWithTheOfficesKeyOnEitherStartAndNeverWithABuiltInOne)
+TEST_F(StartPathTest, StoredPasswordsAreReadWithTheWorkstationsKeyOnEitherStartAndNeverWithAnotherOne)
 {
-    // The publication password is stored scrambled under the key the case names (the
-    // schema's row holds the one the office has always used); it is read at start-up.
+    // The publication password is stored scrambled under the key the case names; it is read
+    // at start-up with the key of the start's own INI file, never with a row of the office
+    // database.
     struct Pripad {
         const char *name;
         bool uzivIni;
         const char *objednavkyIni; // a line added to objednavky.ini
         const char *parameurIni;   // a line added to PARAMEUR.INI
-        bool riadokSchemy;         // the schema's parameter row KLUC_HESIEL stays
-        const char *kluc;          // the key the password was stored under; null: none is set
+        bool riadokVDatabaze;      // a parameter row KLUC_HESIEL holds the key
+        const char *kluc;          // the key the password is read with; null: none is set
     };
     const Pripad pripady[] = {
-        {"ordinary start: the office's parameter row", false, "", "", true, "OBJEDNAVKY"},
-        {"ordinary start: objednavky.ini before the row", false, "KLUC_HESIEL=Kluc z ini", "", true, "Kluc z ini"},
-        {"start with uziv.ini: the office's parameter row", true, "", "", true, "OBJEDNAVKY"},
-        {"start with uziv.ini: PARAMEUR.INI before the row", true, "", "KLUC_HESIEL=Kluc parameur", true,
-         "Kluc parameur"},
+        {"ordinary start: objednavky.ini", false, "KLUC_HESIEL=Kluc z ini", "", false, "Kluc z ini"},
+        {"start with uziv.ini: PARAMEUR.INI", true, "", "KLUC_HESIEL=Kluc parameur", false, "Kluc parameur"},
+        {"ordinary start: a key row in the database only", false, "", "", true, nullptr},
+        {"start with uziv.ini: a key row in the database only", true, "", "", true, nullptr},
         {"ordinary start without any key", false, "", "", false, nullptr},
         {"start with uziv.ini without any key", true, "", "", false, nullptr},
     };
@@ -321,8 +322,14 @@ TEST_F(StartPathTest, StoredPasswordsAreReadWithTheOfficesKeyOnEitherStartAndNev
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
     };
-    const QByteArray objednavky = precitaj("objednavky.ini");
-    const QByteArray parameur = precitaj("PARAMEUR.INI");
+    // The office's files without the keys the fixture gave them.
+    const auto bezKlucov = [](QByteArray text) {
+        return QString::fromUtf8(text)
+            .remove(QRegularExpression(QStringLiteral("^KLUC_[A-Z]+=[^\\r\\n]*\\r?\\n?"), QRegularExpression::MultilineOption))
+            .toUtf8();
+    };
+    const QByteArray objednavky = bezKlucov(precitaj("objednavky.ini"));
+    const QByteArray parameur = bezKlucov(precitaj("PARAMEUR.INI"));
     const QByteArray uziv = precitaj("uziv.ini");
     const QString heslo = QStringLiteral("Zver-Heslo-7");
     for (const Pripad &p : pripady) {
@@ -334,10 +341,9 @@ TEST_F(StartPathTest, StoredPasswordsAreReadWithTheOfficesKeyOnEitherStartAndNev
         else
             QFile::remove(filePath(QStringLiteral("uziv.ini")));
         exec(QStringLiteral("delete from PARAMSAM where KOD='KLUC_HESIEL'"));
-        if (p.riadokSchemy)
-            exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('KLUC_HESIEL', 'OBJEDNAVKY')"));
-        // Without any key the password stays stored under the office's old key.
-        const QString ulozene = rt::crypt(heslo, QString::fromLatin1(p.kluc ? p.kluc : "OBJEDNAVKY"));
+        if (p.riadokVDatabaze)
+            exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('KLUC_HESIEL', 'Kluc v databaze')"));
+        const QString ulozene = rt::crypt(heslo, QString::fromLatin1(p.kluc ? p.kluc : "Kluc v databaze"));
         exec(QStringLiteral("update PARAMSAM set HODNOTA=") + sql::quote(ulozene) + QStringLiteral(" where KOD='ZVER_HESLO'"));
 
         gui::testing::TestPresenter presenter;

@@ -3,12 +3,13 @@
 
 #include "support/office_fixture.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <sodium.h>
 
 namespace {
 
@@ -47,10 +48,13 @@ TEST_F(DemoOffice, UzivIniNamesThePrivilegedUserWithItsPassword)
     const QString password = line.mid(20, 8).trimmed();
     EXPECT_EQ(code, "SPRAVCA");
     EXPECT_EQ(count("fin_kody", "KOD='" + code + "' and PRIVILEG='.T.'"), 1);
-    // The table keeps a digest of the code and the password, never the password.
-    const QString digest = "sha256:" + QString::fromLatin1(QCryptographicHash::hash(
-        (code.toUpper() + ':' + password).toUtf8(), QCryptographicHash::Sha256).toHex());
-    EXPECT_EQ(value("select HESLO from fin_kody where KOD='" + code + "'").toString(), digest);
+    // The table keeps a salted slow hash of the password, never the password.
+    const QVariant stored = value("select HESLO from fin_kody where KOD='" + code + "'");
+    EXPECT_TRUE(stored.toString().startsWith(QStringLiteral("$argon2id$"))) << stored.toString().toStdString();
+    const QByteArray hash = stored.toString().toLatin1();
+    const QByteArray typed = password.toUtf8();
+    ASSERT_GE(sodium_init(), 0);
+    EXPECT_EQ(crypto_pwhash_str_verify(hash.constData(), typed.constData(), static_cast<unsigned long long>(typed.size())), 0);
 }
 
 TEST_F(DemoOffice, IniFilesNameTheDatabasesOfTheFolder)

@@ -135,12 +135,8 @@ TEST_F(SchemaTest, EveryTableExistsAndStartsEmpty)
                                  "protokol" + year()};
     for (const QString &table : system + accounting)
         EXPECT_EQ(count(table), 0) << table.toStdString();
-    // The parameters hold only the keys of the stored passwords and the database logins of
-    // the archive and of the orders PDF, their passwords scrambled.
-    EXPECT_EQ(count("PARAMSAM"), 6);
-    for (const char *kod : {"KLUC_HESIEL", "KLUC_EMAIL", "DMS_LOGIN", "DMS_HESLO", "PDF_LOGIN", "PDF_HESLO"})
-        EXPECT_EQ(count("PARAMSAM", QStringLiteral("KOD='%1'").arg(QString::fromLatin1(kod))), 1) << kod;
-    EXPECT_EQ(count("PARAMSAM", "KOD like '%HESLO' and HODNOTA in ('qj','kebo')"), 0);
+    // A new office's database holds no password and no key of stored passwords.
+    EXPECT_EQ(count("PARAMSAM"), 0);
     EXPECT_EQ(columns("ADRESAR").size(), 52);
     EXPECT_EQ(columns("ADRESY").size(), 25);
     EXPECT_EQ(columns("DMS_METADATA").size(), 28); // the identity ID and the 27 inserted

@@ -15,12 +15,16 @@
 class MailFixture : public OfficeFixture
 {
 protected:
+    const QString mailKey = QStringLiteral("Kluc pracoviska");
+
     void SetUp() override
     {
         OfficeFixture::SetUp();
         NAPLNGLOBAL();
         // The scripted mail servers speak in clear; the tests of the refusal take it back.
         G_OBJEDNAVKY_INI.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QStringLiteral("ano"));
+        // The workstation's key of the stored mail passwords, as its objednavky.ini gives it.
+        G_OBJEDNAVKY_INI.insert(QStringLiteral("KLUC_EMAIL"), mailKey);
         G_MAIL_DATA_PATH.clear();
         read_ = std::make_unique<sql::Connection>(connectionSettings());
         write_ = std::make_unique<sql::Connection>(connectionSettings());
@@ -41,6 +45,7 @@ protected:
         read_.reset();
         ZRUSEMAILOBJEKTY();
         G_OBJEDNAVKY_INI.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
+        G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_EMAIL"));
         G_MAIL_DATA_PATH.clear();
         OfficeFixture::TearDown();
     }

@@ -41,7 +41,7 @@ TEST_F(MailSettings, RowRoundTripWithScrambledPasswords)
     // The table keeps the passwords scrambled under the mail key.
     const QString stored = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
     EXPECT_NE(stored.trimmed(), pop);
-    EXPECT_EQ(rt::crypt(stored.trimmed(), QStringLiteral("LA MU PINE")), pop);
+    EXPECT_EQ(rt::crypt(stored.trimmed(), mailKey), pop);
 
     ASSERT_TRUE(GETEMAILCONFIG()) << boxes().join(u'\n').toStdString();
     const QVariantList expected = {QStringLiteral("obec@obec.sk"),

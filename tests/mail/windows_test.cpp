@@ -252,25 +252,25 @@ TEST_F(MailWindows, SettingsDialogMasksPasswordsQuotesValuesAndRefusesAnOverflow
     EXPECT_EQ(presenter->boxes().front().caption, QStringLiteral("Chyba"));
 }
 
-TEST_F(MailWindows, TheMailKeyIsTheOfficesSettingAndWithoutOneNoPasswordIsReadStoredOrUsed)
+TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsReadStoredOrUsed)
 {
-    // The passwords stored under the key of the office's parameter row (the schema fills it).
+    // The passwords stored under the key of the workstation's objednavky.ini.
     ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set SMTPAUTH=1, PASSWORD=")
-                     + sql::quote(rt::crypt(QStringLiteral("pop-heslo"), QStringLiteral("LA MU PINE")))
-                     + QStringLiteral(", SMTPPASSWD=")
-                     + sql::quote(rt::crypt(QStringLiteral("smtp-heslo"), QStringLiteral("LA MU PINE")))));
+                     + sql::quote(rt::crypt(QStringLiteral("pop-heslo"), mailKey)) + QStringLiteral(", SMTPPASSWD=")
+                     + sql::quote(rt::crypt(QStringLiteral("smtp-heslo"), mailKey))));
     ASSERT_TRUE(GETEMAILCONFIG());
     EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QStringLiteral("pop-heslo"));
     EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QStringLiteral("smtp-heslo"));
-    // A key of objednavky.ini comes before the row.
-    G_OBJEDNAVKY_INI.insert(QStringLiteral("KLUC_EMAIL"), QStringLiteral("Iny kluc"));
-    EXPECT_EQ(EMAILZASIFRUJ(QStringLiteral(" x1 ")), rt::crypt(QStringLiteral("x1"), QStringLiteral("Iny kluc")));
-    G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_EMAIL"));
+    EXPECT_EQ(EMAILZASIFRUJ(QStringLiteral(" x1 ")), rt::crypt(QStringLiteral("x1"), mailKey));
     const QString pop = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
     const QString smtp = value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString();
 
-    // No key anywhere: nothing is unscrambled or scrambled with a key of the program's own.
-    ASSERT_TRUE(exec(QStringLiteral("delete from PARAMSAM where KOD='KLUC_EMAIL'")));
+    // No key in the workstation's file: a key row in the office database (where whoever reads
+    // the passwords could read it too) is not taken, and nothing is unscrambled or scrambled
+    // with a key of the program's own.
+    G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_EMAIL"));
+    ASSERT_TRUE(exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('KLUC_EMAIL', ") + sql::quote(mailKey)
+                     + u')'));
     ASSERT_TRUE(GETEMAILCONFIG());
     EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QString());
     EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QString());

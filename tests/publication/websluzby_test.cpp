@@ -27,6 +27,28 @@ class WebSluzbyTest : public PublicationFixture {
 protected:
     bool withDemoData() const override { return false; }
 
+    // The workstation's key of the stored passwords, and the database logins of the archive
+    // and of the orders PDF as an office keeps them (the passwords scrambled under the key).
+    const QString kluc = QStringLiteral("Kluc uradu");
+    void SetUp() override
+    {
+        PublicationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        G_OBJEDNAVKY_INI.insert(QStringLiteral("KLUC_HESIEL"), kluc);
+        for (const auto &[kod, hodnota] : {std::pair{"DMS_LOGIN", QStringLiteral("qj")},
+                                           std::pair{"DMS_HESLO", rt::crypt(QStringLiteral("Db-Heslo-9"), kluc)},
+                                           std::pair{"PDF_LOGIN", QStringLiteral("sa")},
+                                           std::pair{"PDF_HESLO", rt::crypt(QStringLiteral("Pdf-Heslo-3"), kluc)}})
+            exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('%1', ").arg(QLatin1String(kod))
+                 + sql::quote(hodnota) + u')');
+    }
+    void TearDown() override
+    {
+        G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_HESIEL"));
+        PublicationFixture::TearDown();
+    }
+
     static QJsonObject body(const LoopbackServer &server, int index = 0)
     {
         return QJsonDocument::fromJson(server.received().value(index).body).object();
@@ -355,36 +377,31 @@ TEST_F(WebSluzbyTest, WithoutTheirLoginSettingsTheArchiveAndThePdfAreRefused)
                                           "(parametre PDF_LOGIN a PDF_HESLO)")}));
 }
 
-TEST_F(WebSluzbyTest, TheServicesPasswordsAreReadWithTheOfficesKeyAndWithoutOneNoCallGoes)
+TEST_F(WebSluzbyTest, TheServicesPasswordsAreReadWithTheWorkstationsKeyAndWithoutOneNoCallGoes)
 {
     // The gateway's password stored scrambled, as the parameter table keeps it.
-    const auto ulozHeslo = [this](const char *kod, const QString &heslo, const QString &kluc) {
+    const auto ulozHeslo = [this](const char *kod, const QString &heslo) {
         exec(QStringLiteral("delete from paramsam where kod='%1'").arg(QLatin1String(kod)));
         exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('%1', ").arg(QLatin1String(kod))
              + sql::quote(rt::crypt(heslo, kluc)) + u')');
     };
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_MENO', 'brana')"));
-    const QByteArray autorizacia = "Basic " + QByteArray("brana:Brana-Heslo-2").toBase64();
-    for (const bool zIni : {false, true}) {
-        SCOPED_TRACE(zIni ? "the key of objednavky.ini" : "the schema's parameter row");
-        const QString kluc = zIni ? QStringLiteral("Kluc uradu") : QStringLiteral("OBJEDNAVKY");
-        if (zIni)
-            G_OBJEDNAVKY_INI.insert(QStringLiteral("KLUC_HESIEL"), kluc);
-        ulozHeslo("SLUZBY_HESLO", QStringLiteral("Brana-Heslo-2"), kluc);
-        presenter_->clear();
+    ulozHeslo("SLUZBY_HESLO", QStringLiteral("Brana-Heslo-2"));
+    {
         LoopbackServer server({{200, R"({"ok":false,"error":"Dokument 314 neexistuje"})"}});
         gateway(server);
         EXPECT_TRUE(WS_ZOBRAZDMS(314));
         ASSERT_EQ(server.received().size(), 1);
-        EXPECT_EQ(server.received().first().headers.value("authorization"), autorizacia);
+        EXPECT_EQ(server.received().first().headers.value("authorization"),
+                  "Basic " + QByteArray("brana:Brana-Heslo-2").toBase64());
         exec(QStringLiteral("delete from paramsam where kod='SLUZBY_URL'"));
     }
 
-    // No key in objednavky.ini and none in the parameters: the program has none of its own.
+    // No key in objednavky.ini: a key row in the office's parameters (where whoever reads the
+    // passwords reads it too) is not taken, and the program has no key of its own.
     G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_HESIEL"));
-    exec(QStringLiteral("delete from PARAMSAM where KOD='KLUC_HESIEL'"));
-    ulozHeslo("SLUZBY_HESLO", QStringLiteral("Brana-Heslo-2"), QStringLiteral("OBJEDNAVKY"));
-    ulozHeslo("ZVER_HESLO", QStringLiteral("Zver-Heslo-1"), QStringLiteral("OBJEDNAVKY"));
+    exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('KLUC_HESIEL', ") + sql::quote(kluc) + u')');
+    ulozHeslo("ZVER_HESLO", QStringLiteral("Zver-Heslo-1"));
     presenter_->clear();
     LoopbackServer server({{200, R"({"ok":true,"identifier":9001})"}});
     gateway(server);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #ifndef OBJEDNAVKY_DATA_DIR
@@ -13,6 +14,16 @@
 namespace officedata {
 
 namespace {
+
+// A key of the stored passwords: 24 letters and digits from the system's random source.
+QByteArray randomKey()
+{
+    static const char letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QByteArray key;
+    for (int i = 0; i < 24; ++i)
+        key += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
+    return key;
+}
 
 void setError(QString *error, const QString &text)
 {
@@ -219,15 +230,25 @@ bool copyIniFiles(const QString &folder, QString *error)
 {
     const QDir source(demoDir());
     const QDir target(folder);
+    const QByteArray keys = "\r\nKLUC_HESIEL=" + randomKey() + "\r\nKLUC_EMAIL=" + randomKey() + "\r\n";
     for (const QString &name : iniFileNames()) {
         const QString to = target.filePath(name);
         QFile::remove(to);
-        if (!QFile::copy(source.filePath(name), to)) {
+        QFile in(source.filePath(name));
+        QFile out(to);
+        // The files hold passwords and keys: their owner's alone (and writable for the program).
+        if (!in.open(QIODevice::ReadOnly)
+            || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             setError(error, QStringLiteral("Cannot copy %1 to %2").arg(source.filePath(name), to));
             return false;
         }
-        // Copies of read-only source files must stay writable for the program.
-        QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
+        QByteArray text = in.readAll();
+        if (name != u"uziv.ini")
+            text += keys;
+        if (out.write(text) != text.size() || !out.flush()) {
+            setError(error, QStringLiteral("Cannot write ") + to);
+            return false;
+        }
     }
     return true;
 }

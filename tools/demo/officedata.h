@@ -69,7 +69,10 @@ struct BuildOptions {
 // data when asked. Each database is built in one transaction. Fails when either file exists.
 bool buildDatabases(const QString &folder, const BuildOptions &options, QString *error = nullptr);
 
-// Copies the demo office's INI files into the folder (overwriting).
+// Copies the demo office's INI files into the folder (overwriting), readable by their owner
+// only, and gives the office its own random keys of the stored passwords (KLUC_HESIEL and
+// KLUC_EMAIL, in objednavky.ini and PARAMEUR.INI alike): no two offices share them and the
+// database never holds them.
 bool copyIniFiles(const QString &folder, QString *error = nullptr);
 
 // The template folder that the demo office's settings name (TlacVzor), inside the office

@@ -105,6 +105,9 @@ TEST(HostileStatements, DeepNestingLongDatesAndWildPlacesNeitherCrashNorExhaustT
         {"ROUND to the least int", QStringLiteral("select round(12.5, -2147483648) as x"), nullptr},
         {"ROUND to the greatest int", QStringLiteral("select round(12.5, 2147483647) as x"), nullptr},
         {"an unterminated comment", QStringLiteral("select 1 as x /* the rest"), "end comment"},
+        {"STR two billion wide", QStringLiteral("select str(1, 2000000000, 2147483647) as x"), nullptr},
+        {"a cast to char of two billion", QStringLiteral("select cast('a' as char(2000000000)) as x"),
+         "exceeds the maximum"},
     };
     for (const auto &k : cases) {
         sql::Select s(c, k.statement);

@@ -826,6 +826,15 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         int length = type.length;
         if (length < 0)
             length = 30; // CONVERT(varchar, x) without a length is varchar(30)
+        const int widest = b.startsWith(u'n') ? 4000 : 8000;
+        if (length > widest) {
+            resultError(ctx, "42000", 131,
+                        QStringLiteral("The size (%1) given to the type '%2' exceeds the maximum allowed for any data type (%3).")
+                            .arg(length)
+                            .arg(b)
+                            .arg(widest));
+            return;
+        }
         if (length > 0 && s.size() > length)
             s = s.left(length);
         if ((b == u"char" || b == u"nchar" || b == u"character") && length > 0 && s.size() < length)
@@ -1057,9 +1066,10 @@ void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         v = *n;
     }
-    const int length = argc > 1 && !isNull(argv[1]) ? sqlite3_value_int(argv[1]) : 10;
-    int decimals = argc > 2 && !isNull(argv[2]) ? sqlite3_value_int(argv[2]) : 0;
-    if (length <= 0) {
+    const qlonglong length = argc > 1 && !isNull(argv[1]) ? sqlite3_value_int64(argv[1]) : 10;
+    int decimals = argc > 2 && !isNull(argv[2]) ? int(std::clamp<qlonglong>(sqlite3_value_int64(argv[2]), 0, 16)) : 0;
+    // A varchar ends at 8000 characters: a wider STR is refused as an empty one is.
+    if (length <= 0 || length > 8000) {
         sqlite3_result_null(ctx);
         return;
     }
