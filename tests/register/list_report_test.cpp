@@ -3,6 +3,8 @@
 // test presenter, saved as a PDF); "PDF" asks for a period and hands the year's orders of
 // that period to the orders PDF service.
 
+#include "core/KlucHesiel.h"
+#include "platform/rt/crypt.h"
 #include "printing/Tlac.h"
 #include "platform/report/preview.h"
 #include "platform/services/loopback_server.h"
@@ -287,6 +289,11 @@ TEST_F(ListReportTest, ThePdfCommandAsksForThePeriodAndCallsTheOrdersService)
     LoopbackServer server({{200, R"({"ok":false,"error":"Žiadne objednávky v období"})"}});
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_URL', '%1')").arg(server.url(QStringLiteral("/brana"))));
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    // The orders PDF's database login, as the office keeps it: the password scrambled under the
+    // workstation's key.
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_LOGIN', 'pdf')"));
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_HESLO', ")
+         + sql::quote(rt::crypt(QStringLiteral("Pdf-Heslo-3"), KLUCHESIEL(QStringLiteral("KLUC_HESIEL")))) + u')');
     const int y = year().toInt();
 
     // Návrat: nothing happens.
