@@ -9,6 +9,7 @@
 #include "platform/office/office.h"
 #include "platform/office/zip_archive.h"
 #include "platform/os/paths.h"
+#include "platform/rt/crypt.h"
 #include "platform/sql/sql.h"
 #include "printing/Tlac.h"
 #include "printing/ZaklOknoTlac.h"
@@ -72,11 +73,19 @@ protected:
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &shown_, "open");
         ROZSIRENIA() = SHELLROZSIRENIA();
         REGISTRUJTLAC();
+        // The archive's database login as an office keeps it: the password scrambled under the
+        // workstation's key of the stored passwords.
+        const QString kluc = QStringLiteral("Kluc uradu");
+        G_OBJEDNAVKY_INI.insert(QStringLiteral("KLUC_HESIEL"), kluc);
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('DMS_LOGIN', 'qj')"));
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('DMS_HESLO', ")
+             + sql::quote(rt::crypt(QStringLiteral("Db-Heslo-9"), kluc)) + u')');
     }
     void TearDown() override
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         ROZSIRENIA() = SHELLROZSIRENIA();
+        G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_HESIEL"));
         WorkstationFixture::TearDown();
         os::clearDriveRoots();
     }
