@@ -68,6 +68,24 @@ rt::CodePage codePageOf(unsigned char languageDriver)
     return languageDriver == languageDriverCp852 ? rt::CodePage::Cp852 : rt::CodePage::Windows1250;
 }
 
+// A memo text as it is stored: the text, two end marks, zeros up to a whole block; *blocks
+// is how many blocks it takes.
+QByteArray memoBlocks(const QByteArray &text, qsizetype *blocks)
+{
+    QByteArray data = text + QByteArray(2, endOfFile);
+    *blocks = (data.size() + memoBlockSize - 1) / memoBlockSize;
+    data += QByteArray(*blocks * memoBlockSize - data.size(), '\0');
+    return data;
+}
+
+// The lock file beside a table or memo file that keeps two processes from writing at once;
+// a lock left by a process that died is taken over after ten seconds.
+bool lockBeside(QLockFile &lock)
+{
+    lock.setStaleLockTime(10000);
+    return lock.tryLock(10000);
+}
+
 } // namespace
 
 Table::~Table()
@@ -79,6 +97,15 @@ bool Table::fail(const QString &message)
 {
     m_error = message;
     return false;
+}
+
+bool Table::checkWritable()
+{
+    if (!isOpen())
+        return fail(QStringLiteral("The table is not open."));
+    if (m_mode == OpenMode::ReadOnly)
+        return fail(QStringLiteral("The table is open for reading only."));
+    return true;
 }
 
 QString Table::withExtension(const QString &path)
@@ -345,8 +372,7 @@ bool Table::writeHeader()
     std::optional<QLockFile> lock;
     if (!m_appendLocked && m_file.size() >= headerSize) {
         lock.emplace(m_file.fileName() + QStringLiteral(".lck"));
-        lock->setStaleLockTime(10000);
-        if (!lock->tryLock(10000))
+        if (!lockBeside(*lock))
             return fail(QStringLiteral("The table %1 is locked by another program.").arg(m_file.fileName()));
     }
     if (!m_packing && m_file.size() >= headerSize && m_file.seek(4)) {
@@ -527,12 +553,8 @@ bool Table::stepOverDeleted(int direction)
             m_bof = true;
             return true;
         }
-        if (target > m_recordCount) {
-            if (!flushRecord())
-                return false;
-            m_recordNumber = m_recordCount + 1;
-            return readRecord();
-        }
+        if (target > m_recordCount)
+            return goPastEdge(target);
         if (!goTo(target))
             return false;
     }
@@ -547,18 +569,8 @@ bool Table::skip(int count)
         const int direction = count > 0 ? 1 : -1;
         for (int i = 0; i != count; i += direction) {
             const qint64 target = qint64(m_recordNumber) + direction;
-            if (target < 1) {
-                goTop();
-                m_bof = true;
-                return true;
-            }
-            if (target > m_recordCount) {
-                if (!flushRecord())
-                    return false;
-                m_recordNumber = m_recordCount + 1;
-                m_bof = false;
-                return readRecord();
-            }
+            if (target < 1 || target > m_recordCount)
+                return goPastEdge(target);
             if (!goTo(int(target)) || !stepOverDeleted(direction))
                 return false;
             if (m_bof || eof())
@@ -569,19 +581,23 @@ bool Table::skip(int count)
     if (!isOpen())
         return fail(QStringLiteral("The table is not open."));
     const qint64 target = qint64(m_recordNumber) + count;
+    if (target < 1 || target > m_recordCount)
+        return goPastEdge(target);
+    return goTo(int(target));
+}
+
+bool Table::goPastEdge(qint64 target)
+{
     if (target < 1) {
         goTop();
         m_bof = true;
         return true;
     }
-    if (target > m_recordCount) {
-        if (!flushRecord())
-            return false;
-        m_recordNumber = m_recordCount + 1;
-        m_bof = false;
-        return readRecord();
-    }
-    return goTo(int(target));
+    if (!flushRecord())
+        return false;
+    m_recordNumber = m_recordCount + 1;
+    m_bof = false;
+    return readRecord();
 }
 
 QVariant Table::get(const QString &name) const
@@ -629,10 +645,8 @@ bool Table::put(const QString &name, const QVariant &value)
 
 bool Table::put(int index, const QVariant &value)
 {
-    if (!isOpen())
-        return fail(QStringLiteral("The table is not open."));
-    if (m_mode == OpenMode::ReadOnly)
-        return fail(QStringLiteral("The table is open for reading only."));
+    if (!checkWritable())
+        return false;
     if (index < 0 || index >= m_fields.size())
         return fail(QStringLiteral("The table has no field number %1.").arg(index + 1));
     if (eof())
@@ -706,18 +720,13 @@ bool Table::put(int index, const QVariant &value)
 
 bool Table::append()
 {
-    if (!isOpen())
-        return fail(QStringLiteral("The table is not open."));
-    if (m_mode == OpenMode::ReadOnly)
-        return fail(QStringLiteral("The table is open for reading only."));
-    if (!flushRecord())
+    if (!checkWritable() || !flushRecord())
         return false;
     // Several processes append to one file: the record count is read and the new
     // record and the header written under a lock beside the table, so that no two
     // appends take the same record number.
     QLockFile lock(m_file.fileName() + QStringLiteral(".lck"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(10000))
+    if (!lockBeside(lock))
         return fail(QStringLiteral("The table %1 is locked by another program.").arg(m_file.fileName()));
     m_appendLocked = true;
     const auto unlocked = qScopeGuard([this] { m_appendLocked = false; });
@@ -762,26 +771,21 @@ bool Table::isDeleted() const
 
 bool Table::deleteRecord()
 {
-    if (!isOpen())
-        return fail(QStringLiteral("The table is not open."));
-    if (m_mode == OpenMode::ReadOnly)
-        return fail(QStringLiteral("The table is open for reading only."));
-    if (eof())
-        return fail(QStringLiteral("There is no current record."));
-    m_record[0] = '*';
-    m_recordDirty = true;
-    return true;
+    return markRecord('*');
 }
 
 bool Table::recall()
 {
-    if (!isOpen())
-        return fail(QStringLiteral("The table is not open."));
-    if (m_mode == OpenMode::ReadOnly)
-        return fail(QStringLiteral("The table is open for reading only."));
+    return markRecord(' ');
+}
+
+bool Table::markRecord(char mark)
+{
+    if (!checkWritable())
+        return false;
     if (eof())
         return fail(QStringLiteral("There is no current record."));
-    m_record[0] = ' ';
+    m_record[0] = mark;
     m_recordDirty = true;
     return true;
 }
@@ -876,8 +880,7 @@ qint64 Table::writeMemo(const QByteArray &bytes)
     // The next free block as the file says: another table object may have written
     // since. The lock keeps two processes from taking the same blocks.
     QLockFile lock(m_memo.fileName() + QStringLiteral(".lck"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(10000)) {
+    if (!lockBeside(lock)) {
         fail(QStringLiteral("The memo file %1 is locked by another program.").arg(m_memo.fileName()));
         return -1;
     }
@@ -887,9 +890,8 @@ qint64 Table::writeMemo(const QByteArray &bytes)
         if (header.size() == 4)
             next = qMax<quint32>(1, uint32At(header, 0));
     }
-    QByteArray data = bytes + QByteArray(2, endOfFile);
-    const qsizetype blocks = (data.size() + memoBlockSize - 1) / memoBlockSize;
-    data += QByteArray(blocks * memoBlockSize - data.size(), '\0');
+    qsizetype blocks = 0;
+    const QByteArray data = memoBlocks(bytes, &blocks);
     if (!m_memo.seek(qint64(next) * memoBlockSize) || m_memo.write(data) != data.size()) {
         fail(QStringLiteral("The memo file cannot be written: %1").arg(m_memo.errorString()));
         return -1;
@@ -901,11 +903,7 @@ qint64 Table::writeMemo(const QByteArray &bytes)
 
 bool Table::pack()
 {
-    if (!isOpen())
-        return fail(QStringLiteral("The table is not open."));
-    if (m_mode == OpenMode::ReadOnly)
-        return fail(QStringLiteral("The table is open for reading only."));
-    if (!flushRecord())
+    if (!checkWritable() || !flushRecord())
         return false;
     QList<QByteArray> kept;
     for (int n = 1; n <= m_recordCount; ++n) {
@@ -929,12 +927,11 @@ bool Table::pack()
                 if (raw.trimmed().isEmpty())
                     continue;
                 bool memoOk = false;
-                QByteArray data = readMemo(raw, &memoOk);
+                const QByteArray text = readMemo(raw, &memoOk);
                 if (!memoOk)
                     return false; // nothing written yet: the damaged file stays as it is
-                data += QByteArray(2, endOfFile);
-                const qsizetype blocks = (data.size() + memoBlockSize - 1) / memoBlockSize;
-                data += QByteArray(blocks * memoBlockSize - data.size(), '\0');
+                qsizetype blocks = 0;
+                const QByteArray data = memoBlocks(text, &blocks);
                 QByteArray number = QByteArray::number(next);
                 number = QByteArray(memoFieldLength - number.size(), ' ') + number;
                 record.replace(m_offsets.at(i), memoFieldLength, number);

@@ -170,6 +170,13 @@ private:
     bool writeMemoHeader(quint32 nextBlock);
     bool stepOverDeleted(int direction);
     bool goToRecord(int recordNumber);
+    // A skip to a record number outside the table: before the first, the first record (and
+    // bof); after the last, the end position.
+    bool goPastEdge(qint64 target);
+    // Open, and not for reading only; else false with the reason.
+    bool checkWritable();
+    // Sets the current record's deletion mark ('*' deleted, ' ' not).
+    bool markRecord(char mark);
 
     // Orders.
     struct KeyTerm {
