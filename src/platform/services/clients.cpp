@@ -79,6 +79,64 @@ QJsonObject databaseJson(const QString &server, const QString &database, const Q
                        {QStringLiteral("password"), password}};
 }
 
+QJsonObject archiveConnection(const ArchiveDatabase &database)
+{
+    QJsonObject connection = databaseJson(database.server, database.database, database.login, database.password);
+    connection.insert(QStringLiteral("alias"), database.alias);
+    return connection;
+}
+
+// Copies a failed call's error (and whether the service itself refused) into the result; true
+// when the call failed.
+template <class Result>
+bool failed(const CallResult &call, Result &result)
+{
+    if (call.ok)
+        return false;
+    result.error = call.error;
+    if constexpr (requires { result.serviceRefused; })
+        result.serviceRefused = call.serviceRefused;
+    return true;
+}
+
+// The whole number above zero that the answer gives under the key; 0, with the message in
+// *error, when it gives none.
+qint64 answeredId(const HttpJsonClient &http, const CallResult &call, QLatin1String key, const QString &what,
+                  QString *error)
+{
+    const qint64 id = wholeNumber(call.answer.value(key));
+    if (id <= 0)
+        *error = malformed(http, what);
+    return qMax<qint64>(id, 0);
+}
+
+// The answer's value under the key when the call succeeded and the value is of the type; else
+// an undefined value, with the call's error or a message naming what is missing in the result.
+template <class Result>
+QJsonValue answeredValue(const HttpJsonClient &http, const CallResult &call, Result &result, QLatin1String key,
+                         QJsonValue::Type type, const QString &what)
+{
+    if (failed(call, result))
+        return QJsonValue(QJsonValue::Undefined);
+    const QJsonValue value = call.answer.value(key);
+    if (value.type() == type)
+        return value;
+    result.error = malformed(http, what);
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+// Writes the file the answer carries into the folder: the result is ok with the file's path,
+// or says why the call or the file failed.
+template <class Result>
+void saveAnsweredFile(const CallResult &call, const QString &folder, Result &result)
+{
+    FilePayload file;
+    if (failed(call, result) || !fileFromJson(call.answer.value(QLatin1String("file")), &file, &result.error))
+        return;
+    result.path = saveFile(file, folder, &result.error);
+    result.ok = !result.path.isEmpty();
+}
+
 BusinessRegisterEntry entryFromJson(const QJsonObject &object)
 {
     BusinessRegisterEntry entry;
@@ -144,17 +202,11 @@ PublicationResult PublicationClient::publish(const PublicationRequest &r) const
     }
 
     const CallResult call = http_.post(QStringLiteral("publication/publish"), request);
-    if (!call.ok) {
-        result.error = call.error;
+    if (failed(call, result))
         return result;
-    }
-    const qint64 identifier = wholeNumber(call.answer.value(QLatin1String("identifier")));
-    if (identifier <= 0) {
-        result.error = malformed(http_, QStringLiteral("identifikátor zverejnenia"));
-        return result;
-    }
-    result.ok = true;
-    result.identifier = identifier;
+    result.identifier = answeredId(http_, call, QLatin1String("identifier"),
+                                   QStringLiteral("identifikátor zverejnenia"), &result.error);
+    result.ok = result.identifier > 0;
     return result;
 }
 
@@ -173,16 +225,10 @@ BusinessRegisterSearch BusinessRegisterClient::searchByCompanyNumber(const QStri
     BusinessRegisterSearch result;
     const CallResult call = http_.post(QStringLiteral("business-register/search"),
                                        QJsonObject{{QStringLiteral("ico"), companyNumber.trimmed()}});
-    if (!call.ok) {
-        result.error = call.error;
-        result.serviceRefused = call.serviceRefused;
+    const QJsonValue hits = answeredValue(http_, call, result, QLatin1String("hits"), QJsonValue::Array,
+                                          QStringLiteral("zoznam \"hits\""));
+    if (hits.isUndefined())
         return result;
-    }
-    const QJsonValue hits = call.answer.value(QLatin1String("hits"));
-    if (!hits.isArray()) {
-        result.error = malformed(http_, QStringLiteral("zoznam \"hits\""));
-        return result;
-    }
     for (const QJsonValue &hit : hits.toArray()) {
         if (!hit.isObject()) {
             result.error = malformed(http_, QStringLiteral("záznam v zozname \"hits\""));
@@ -201,16 +247,10 @@ BusinessRegisterExtract BusinessRegisterClient::loadExtract(const BusinessRegist
     const CallResult call = http_.post(
         QStringLiteral("business-register/extract"),
         QJsonObject{{QStringLiteral("id"), hit.id}, {QStringLiteral("ico"), hit.value(QStringLiteral("ICO"))}});
-    if (!call.ok) {
-        result.error = call.error;
-        result.serviceRefused = call.serviceRefused;
+    const QJsonValue entry = answeredValue(http_, call, result, QLatin1String("entry"), QJsonValue::Object,
+                                           QStringLiteral("záznam \"entry\""));
+    if (entry.isUndefined())
         return result;
-    }
-    const QJsonValue entry = call.answer.value(QLatin1String("entry"));
-    if (!entry.isObject()) {
-        result.error = malformed(http_, QStringLiteral("záznam \"entry\""));
-        return result;
-    }
     // The extract completes the hit: what it does not name stays as the hit had it.
     result.entry = hit;
     const BusinessRegisterEntry loaded = entryFromJson(entry.toObject());
@@ -234,46 +274,27 @@ ArchiveStoreResult ArchiveClient::store(const ArchiveDatabase &database, const Q
     QJsonObject fields;
     for (const ArchiveField &field : metadata)
         fields.insert(field.name, QJsonValue::fromVariant(field.value));
-    QJsonObject connection = databaseJson(database.server, database.database, database.login, database.password);
-    connection.insert(QStringLiteral("alias"), database.alias);
     const CallResult call = http_.post(QStringLiteral("archive/store"),
-                                       QJsonObject{{QStringLiteral("connection"), connection},
+                                       QJsonObject{{QStringLiteral("connection"), archiveConnection(database)},
                                                    {QStringLiteral("user"), user},
                                                    {QStringLiteral("metadata"), fields},
                                                    {QStringLiteral("file"), fileToJson(file)}},
                                        {database.password});
-    if (!call.ok) {
-        result.error = call.error;
+    if (failed(call, result))
         return result;
-    }
-    const qint64 id = wholeNumber(call.answer.value(QLatin1String("id")));
-    if (id <= 0) {
-        result.error = malformed(http_, QStringLiteral("ID uloženého dokumentu"));
-        return result;
-    }
-    result.ok = true;
-    result.id = id;
+    result.id = answeredId(http_, call, QLatin1String("id"), QStringLiteral("ID uloženého dokumentu"), &result.error);
+    result.ok = result.id > 0;
     return result;
 }
 
 ArchiveFetchResult ArchiveClient::fetch(const ArchiveDatabase &database, qint64 id, const QString &folder) const
 {
     ArchiveFetchResult result;
-    QJsonObject connection = databaseJson(database.server, database.database, database.login, database.password);
-    connection.insert(QStringLiteral("alias"), database.alias);
     const CallResult call = http_.post(
         QStringLiteral("archive/fetch"),
-        QJsonObject{{QStringLiteral("connection"), connection}, {QStringLiteral("id"), double(id)}},
+        QJsonObject{{QStringLiteral("connection"), archiveConnection(database)}, {QStringLiteral("id"), double(id)}},
         {database.password});
-    if (!call.ok) {
-        result.error = call.error;
-        return result;
-    }
-    FilePayload file;
-    if (!fileFromJson(call.answer.value(QLatin1String("file")), &file, &result.error))
-        return result;
-    result.path = saveFile(file, folder, &result.error);
-    result.ok = !result.path.isEmpty();
+    saveAnsweredFile(call, folder, result);
     return result;
 }
 
@@ -286,15 +307,10 @@ UpdateCheckResult UpdateClient::check(const QString &module, const QString &vers
     const CallResult call = http_.post(
         QStringLiteral("update/check"),
         QJsonObject{{QStringLiteral("module"), module}, {QStringLiteral("version"), version.trimmed()}});
-    if (!call.ok) {
-        result.error = call.error;
+    const QJsonValue newer = answeredValue(http_, call, result, QLatin1String("newer"), QJsonValue::Bool,
+                                           QStringLiteral("položka \"newer\""));
+    if (newer.isUndefined())
         return result;
-    }
-    const QJsonValue newer = call.answer.value(QLatin1String("newer"));
-    if (!newer.isBool()) {
-        result.error = malformed(http_, QStringLiteral("položka \"newer\""));
-        return result;
-    }
     result.ok = true;
     if (!newer.toBool())
         return result;
@@ -349,15 +365,7 @@ OrdersPdfResult OrdersPdfClient::make(const QString &query, const QString &first
                     {QStringLiteral("connection"),
                      databaseJson(database.server, database.database, database.login, database.password)}},
         {database.password});
-    if (!call.ok) {
-        result.error = call.error;
-        return result;
-    }
-    FilePayload file;
-    if (!fileFromJson(call.answer.value(QLatin1String("file")), &file, &result.error))
-        return result;
-    result.path = saveFile(file, folder, &result.error);
-    result.ok = !result.path.isEmpty();
+    saveAnsweredFile(call, folder, result);
     return result;
 }
 
