@@ -80,71 +80,43 @@ void diagnose(SQLSMALLINT type, SQLHANDLE handle, ErrorInfo &error, const QStrin
 
 FieldInfo describe(const QString &name, SQLSMALLINT type, SQLULEN size, SQLSMALLINT decimals)
 {
-    FieldInfo f;
-    f.name = name;
+    const auto field = [&](QChar letter, int length, int places = 0) {
+        return FieldInfo{.name = name, .type = letter, .length = length, .decimals = places, .declaredType = {}};
+    };
     switch (type) {
     case SQL_CHAR:
     case SQL_VARCHAR:
     case SQL_WCHAR:
     case SQL_WVARCHAR:
-        if (size == 0 || size > 8000) {
-            f.type = u'M';
-            f.length = 10;
-        } else {
-            f.type = u'C';
-            f.length = int(size);
-        }
-        break;
+        return size == 0 || size > 8000 ? field(u'M', 10) : field(u'C', int(size));
     case SQL_LONGVARCHAR:
     case SQL_WLONGVARCHAR:
-        f.type = u'M';
-        f.length = 10;
-        break;
+        return field(u'M', 10);
     case SQL_NUMERIC:
     case SQL_DECIMAL:
-        f.type = u'N';
-        f.length = int(size);
-        f.decimals = decimals;
-        break;
+        return field(u'N', int(size), decimals);
     case SQL_INTEGER:
-        f.type = u'N';
-        f.length = 10;
-        break;
+        return field(u'N', 10);
     case SQL_SMALLINT:
-        f.type = u'N';
-        f.length = 5;
-        break;
+        return field(u'N', 5);
     case SQL_TINYINT:
-        f.type = u'N';
-        f.length = 3;
-        break;
+        return field(u'N', 3);
     case SQL_BIGINT:
-        f.type = u'N';
-        f.length = 19;
-        break;
+        return field(u'N', 19);
     case SQL_FLOAT:
     case SQL_REAL:
     case SQL_DOUBLE:
-        f.type = u'N';
-        f.length = 15;
-        f.decimals = 2;
-        break;
+        return field(u'N', 15, 2);
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIMESTAMP:
     case SQL_DATE:
     case SQL_TIMESTAMP:
-        f.type = u'D';
-        f.length = 8;
-        break;
+        return field(u'D', 8);
     case SQL_BIT:
-        f.type = u'L';
-        f.length = 1;
-        break;
+        return field(u'L', 1);
     default:
-        f.type = u'X';
-        f.length = int(size);
+        return field(u'X', int(size));
     }
-    return f;
 }
 
 class OdbcConnection final : public detail::EngineConnection {
