@@ -194,34 +194,16 @@ Result<Pop3Stat> Pop3Client::stat()
     return result;
 }
 
-Result<QList<Pop3ListEntry>> Pop3Client::list()
+Result<QByteArray> Pop3Client::multiLineCommand(const QByteArray &line)
 {
-    Result<QList<Pop3ListEntry>> result;
-    Result<QByteArray> reply = command("LIST");
-    if (reply.ok())
-        reply = readMultiLine();
-    if (!reply.ok()) {
-        result.error = reply.error;
-        return result;
-    }
-    for (const QByteArray &line : reply.value.split('\n')) {
-        const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() < 2)
-            continue;
-        bool numberOk = false, sizeOk = false;
-        Pop3ListEntry entry{parts[0].toInt(&numberOk), parts[1].toLongLong(&sizeOk)};
-        if (numberOk && sizeOk)
-            result.value.append(entry);
-    }
-    return result;
+    Result<QByteArray> reply = command(line);
+    return reply.ok() ? readMultiLine() : reply;
 }
 
-Result<QList<Pop3UidEntry>> Pop3Client::uidl()
+Result<QList<std::pair<int, QByteArray>>> Pop3Client::listing(const QByteArray &verb)
 {
-    Result<QList<Pop3UidEntry>> result;
-    Result<QByteArray> reply = command("UIDL");
-    if (reply.ok())
-        reply = readMultiLine();
+    Result<QList<std::pair<int, QByteArray>>> result;
+    const Result<QByteArray> reply = multiLineCommand(verb);
     if (!reply.ok()) {
         result.error = reply.error;
         return result;
@@ -231,23 +213,45 @@ Result<QList<Pop3UidEntry>> Pop3Client::uidl()
         if (parts.size() < 2)
             continue;
         bool numberOk = false;
-        Pop3UidEntry entry{parts[0].toInt(&numberOk), QString::fromLatin1(parts[1])};
+        const int number = parts[0].toInt(&numberOk);
         if (numberOk)
-            result.value.append(entry);
+            result.value.append({number, parts[1]});
     }
+    return result;
+}
+
+Result<QList<Pop3ListEntry>> Pop3Client::list()
+{
+    const Result<QList<std::pair<int, QByteArray>>> lines = listing("LIST");
+    Result<QList<Pop3ListEntry>> result;
+    result.error = lines.error;
+    for (const auto &[number, size] : lines.value) {
+        bool sizeOk = false;
+        const qint64 bytes = size.toLongLong(&sizeOk);
+        if (sizeOk)
+            result.value.append(Pop3ListEntry{number, bytes});
+    }
+    return result;
+}
+
+Result<QList<Pop3UidEntry>> Pop3Client::uidl()
+{
+    const Result<QList<std::pair<int, QByteArray>>> lines = listing("UIDL");
+    Result<QList<Pop3UidEntry>> result;
+    result.error = lines.error;
+    for (const auto &[number, uid] : lines.value)
+        result.value.append(Pop3UidEntry{number, QString::fromLatin1(uid)});
     return result;
 }
 
 Result<QByteArray> Pop3Client::top(int number, int lines)
 {
-    Result<QByteArray> reply = command("TOP " + QByteArray::number(number) + ' ' + QByteArray::number(qMax(0, lines)));
-    return reply.ok() ? readMultiLine() : reply;
+    return multiLineCommand("TOP " + QByteArray::number(number) + ' ' + QByteArray::number(qMax(0, lines)));
 }
 
 Result<QByteArray> Pop3Client::retrieve(int number)
 {
-    Result<QByteArray> reply = command("RETR " + QByteArray::number(number));
-    return reply.ok() ? readMultiLine() : reply;
+    return multiLineCommand("RETR " + QByteArray::number(number));
 }
 
 Error Pop3Client::remove(int number)

@@ -14,6 +14,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace net {
 
 struct Pop3Stat {
@@ -72,6 +74,11 @@ private:
     Result<QByteArray> readStatus(const QString &shownCommand);
     // Reports status::Pop3Received with the bytes read unless reportBytes is false.
     Result<QByteArray> readMultiLine(bool reportBytes = true);
+    // Sends a command whose answer runs over several lines; the lines.
+    Result<QByteArray> multiLineCommand(const QByteArray &line);
+    // A listing (LIST, UIDL): each line's message number and the word after it; a line without
+    // both, or whose number does not read, is passed over.
+    Result<QList<std::pair<int, QByteArray>>> listing(const QByteArray &verb);
     Result<bool> offersStls();
 
     Endpoint endpoint_;
