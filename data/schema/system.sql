@@ -100,6 +100,31 @@ GO
 CREATE UNIQUE INDEX [SplatkovyKalendar_tmst_jedinecny] ON SplatkovyKalendar([tmst])
 GO
 
+-- The orders whose publication on the public register a workstation has started and whose
+-- row has not taken the register's answer yet, shared by every workstation: one row per
+-- order (tabulka = the year's orders table, tmst = the order's key). stav 'odoslane': sent,
+-- the answer not known (the row names the workstation, the user and the time, so that a
+-- publication cut off is told to the clerk); 'zverejnene' / 'zrusene': the register's
+-- answer (idzverejnene, datzverej) that the row is to take. predtym is the identifier the
+-- row held when the publication started; znacka tells one start from another.
+CREATE TABLE ObjZverejnenie (
+    tabulka varchar(40) NOT NULL,
+    tmst char(24) NOT NULL,
+    stav varchar(10) NOT NULL,
+    idzverejnene numeric(11,0) NULL,
+    datzverej char(10) NULL,
+    predtym numeric(11,0) NULL,
+    pracovisko varchar(64) NULL,
+    pouzivatel varchar(50) NULL,
+    cas varchar(19) NULL,
+    znacka varchar(40) NOT NULL
+)
+GO
+
+-- One publication of an order at a time, whichever workstation starts it.
+CREATE UNIQUE INDEX [ObjZverejnenie_tabulka_tmst_jedinecny] ON ObjZverejnenie([tabulka],[tmst])
+GO
+
 -- The mail client's settings: one row, no key. Passwords are kept scrambled; the row a new
 -- office starts with has none, so the mail settings must be filled in before mail is sent.
 CREATE TABLE EmailConfig (

@@ -624,7 +624,7 @@ const JEDINECNYINDEX jedinecneIndexy[] = {
     {"objednavky{SUFFIX}", "tmst"},  {"objednavky{SUFFIX}", "cislo", true}, {"dod_zmluvy{SUFFIX}", "tmst"},
     {"rozne{SUFFIX}", "tmst"},         {"platobne{SUFFIX}", "tmst"},            {"platobne{SUFFIX}", "cislo", true},
     {"SplatkovyKalendar", "tmst"},   {"{UCT}.dbo.ADRESAR", "ID_ADR"},       {"{UCT}.dbo.ACIS", "DD,DOKLAD"},
-    {"{UCT}.dbo.ADRESY", "ID"},
+    {"{UCT}.dbo.ADRESY", "ID"},      {"ObjZverejnenie", "tabulka,tmst"},
 };
 
 } // namespace
@@ -727,6 +727,27 @@ bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK()
                 SHOWERROR(connection->lastError());
                 ok = false;
             }
+        }
+    }
+
+    // The orders being published, shared by the workstations (its unique index follows with
+    // the others). The orders tables themselves keep their columns: their inserts are
+    // positional.
+    if (ok && !DBEXISTUJE(QStringLiteral("ObjZverejnenie"))) {
+        if (servisStmt(*connection, QStringLiteral("CREATE TABLE ObjZverejnenie (tabulka varchar(40) NOT NULL, "
+                                                   "tmst char(24) NOT NULL, stav varchar(10) NOT NULL, "
+                                                   "idzverejnene numeric(11,0) NULL, datzverej char(10) NULL, "
+                                                   "predtym numeric(11,0) NULL, pracovisko varchar(64) NULL, "
+                                                   "pouzivatel varchar(50) NULL, cas varchar(19) NULL, "
+                                                   "znacka varchar(40) NOT NULL)"))
+            && servisStmt(*connection, QStringLiteral("GRANT ALL ON ObjZverejnenie TO PUBLIC"))) {
+            if (!connection->commit()) {
+                SHOWERROR(connection->lastError());
+                ok = false;
+            }
+        } else {
+            connection->rollback();
+            ok = false;
         }
     }
 

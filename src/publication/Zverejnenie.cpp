@@ -10,7 +10,10 @@
 #include "register/ZaklOkno.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
+#include <QSysInfo>
+#include <QUuid>
 
 #include <optional>
 
@@ -82,13 +85,24 @@ bool potvrd()
 }
 
 // The register's answers that the orders table has not taken yet. A publication the
-// register made is kept in the working folder until its identifier is in the order's row,
-// and so is a withdrawal until the row says it: a failed write never leaves an order that
-// the next publication (by hand or the automatic one) would send a second time, nor a row
-// that says "published" for an order the register no longer shows. Section: the orders
-// table; key: the order's key; value: "zverejnene|<id>|<date>|<row's id before>" or
-// "zrusene|<withdrawn id>|<row's id before>".
+// register made is kept until its identifier is in the order's row, and so is a withdrawal
+// until the row says it: a failed write never leaves an order that the next publication (by
+// hand or the automatic one, on any workstation) would send a second time, nor a row that
+// says "published" for an order the register no longer shows.
+//
+// Two places keep them. The office database (ObjZverejnenie) holds one row per order whose
+// publication has started: written and committed before the register is called, so that
+// no other workstation sends the order meanwhile, then given the register's answer, and
+// deleted in the transaction that writes the answer into the order's row. The working
+// folder (ZVEREJNENIE.INI) keeps this workstation's answers besides, for when the office
+// database takes no write at all. Section: the orders table; key: the order's key; value:
+// "zverejnene|<id>|<date>|<row's id before>|<mark>|<user>" or
+// "zrusene|<withdrawn id>|<row's id before>|<mark>".
 const QString DENNIK = QStringLiteral("ZVEREJNENIE.INI");
+const QString ZNACKY = QStringLiteral("ObjZverejnenie");
+const QString ODOSLANE = QStringLiteral("odoslane");
+const QString ZVEREJNENE = QStringLiteral("zverejnene");
+const QString ZRUSENE = QStringLiteral("zrusene");
 
 QString dennik()
 {
@@ -100,26 +114,50 @@ struct ODPOVED {
     qlonglong id = 0;        // the register's identifier of the order (the withdrawn one)
     QString datum;           // the publication date written with it
     qlonglong predtym = 0;   // the identifier the row held when the answer was asked for
+    QString znacka;          // the mark of the publication in the office database
+    QString pouzivatel;      // the user who published
+};
+
+// The mark of an order whose publication has started (a row of ObjZverejnenie).
+struct ZNACKA {
+    QString tmst;
+    QString stav;          // ODOSLANE: sent, the answer not known; ZVEREJNENE / ZRUSENE: the answer
+    qlonglong id = 0;      // the identifier sent, or the register's answer
+    QString datum;         // the publication date of an answer
+    qlonglong predtym = 0; // the identifier the row held when the publication started
+    QString pracovisko;
+    QString pouzivatel;
+    QString cas;
+    QString znacka;        // this start's own, unique
 };
 
 std::optional<ODPOVED> odpoved(const QString &tabulka, const QString &tmst)
 {
     const QStringList p = rt::readProfileString(dennik(), tabulka, tmst.trimmed()).split(u'|');
-    if (p.size() < 2 || (p.at(0) != QLatin1String("zverejnene") && p.at(0) != QLatin1String("zrusene")))
+    if (p.size() < 2 || (p.at(0) != ZVEREJNENE && p.at(0) != ZRUSENE))
         return std::nullopt;
     ODPOVED o;
-    o.zverejnene = p.at(0) == QLatin1String("zverejnene");
+    o.zverejnene = p.at(0) == ZVEREJNENE;
     o.id = p.at(1).toLongLong();
     o.datum = o.zverejnene ? p.value(2) : QString();
     o.predtym = p.value(o.zverejnene ? 3 : 2).toLongLong();
+    o.znacka = p.value(o.zverejnene ? 4 : 3);
+    o.pouzivatel = o.zverejnene ? p.value(5) : QString();
     return o;
+}
+
+ODPOVED odpoved(const ZNACKA &z)
+{
+    const bool zverejnene = z.stav == ZVEREJNENE;
+    return ODPOVED{zverejnene, z.id, zverejnene ? z.datum : QString(), z.predtym, z.znacka, z.pouzivatel};
 }
 
 bool zapamataj(const QString &tabulka, const QString &tmst, const ODPOVED &o)
 {
     const QString hodnota = o.zverejnene
-        ? QString(QStringLiteral("zverejnene|") + QString::number(o.id) + u'|' + o.datum + u'|' + QString::number(o.predtym))
-        : QString(QStringLiteral("zrusene|") + QString::number(o.id) + u'|' + QString::number(o.predtym));
+        ? QString(ZVEREJNENE + u'|' + QString::number(o.id) + u'|' + o.datum + u'|' + QString::number(o.predtym) + u'|'
+                  + o.znacka + u'|' + o.pouzivatel)
+        : QString(ZRUSENE + u'|' + QString::number(o.id) + u'|' + QString::number(o.predtym) + u'|' + o.znacka);
     return rt::writeProfileString(dennik(), tabulka, tmst.trimmed(), hodnota);
 }
 
@@ -130,23 +168,182 @@ void zabudni(const QString &tabulka, const QString &tmst)
         ini.save();
 }
 
+QString kdeZnacka(const QString &tabulka, const QString &tmst)
+{
+    return QStringLiteral(" where tabulka=") + sql::quote(tabulka) + QStringLiteral(" and tmst=") + sql::quote(tmst);
+}
+
+// The marks of the table's orders (of one order when its key is given); nothing when the
+// select failed (shown unless quiet).
+std::optional<QList<ZNACKA>> znacky(const QString &tabulka, const QString &tmst = QString(), bool tichy = false)
+{
+    if (!G_READ_CONNECTION)
+        return std::nullopt;
+    QString q = QStringLiteral("select tmst, stav, idzverejnene, datzverej, predtym, pracovisko, pouzivatel, cas, znacka from ")
+                + ZNACKY + QStringLiteral(" where tabulka=") + sql::quote(tabulka);
+    if (!tmst.isNull())
+        q += QStringLiteral(" and tmst=") + sql::quote(tmst);
+    sql::Select s(*G_READ_CONNECTION, q);
+    if (tichy ? !s.execute() : (s.execute(), !SHOWSELERROR(s, false, false)))
+        return std::nullopt;
+    QList<ZNACKA> vysledok;
+    for (bool ok = s.recCount() > 0 && s.first(); ok && !s.eof(); ok = s.next()) {
+        ZNACKA z;
+        z.tmst = s.value(QStringLiteral("tmst")).toString();
+        z.stav = s.value(QStringLiteral("stav")).toString().trimmed();
+        z.id = s.value(QStringLiteral("idzverejnene")).toLongLong();
+        z.datum = s.value(QStringLiteral("datzverej")).toString().trimmed();
+        z.predtym = s.value(QStringLiteral("predtym")).toLongLong();
+        z.pracovisko = s.value(QStringLiteral("pracovisko")).toString().trimmed();
+        z.pouzivatel = s.value(QStringLiteral("pouzivatel")).toString().trimmed();
+        z.cas = s.value(QStringLiteral("cas")).toString().trimmed();
+        z.znacka = s.value(QStringLiteral("znacka")).toString().trimmed();
+        vysledok << z;
+    }
+    s.close();
+    return vysledok;
+}
+
+// Who started the publication of a mark and when, as the clerk is told.
+QString ktoZacal(const ZNACKA &z)
+{
+    return QStringLiteral("používateľ ") + (z.pouzivatel.isEmpty() ? QStringLiteral("?") : z.pouzivatel)
+           + QStringLiteral(" na pracovisku ") + (z.pracovisko.isEmpty() ? QStringLiteral("?") : z.pracovisko)
+           + QStringLiteral(" ") + z.cas;
+}
+
+// One statement on the write connection that must change exactly one row, committed;
+// false (rolled back) otherwise. A refusal of the unique index is another workstation's
+// mark made first and is not shown; other errors are, unless quiet.
+bool jedenRiadok(const QString &stmt, bool tichy)
+{
+    if (!G_WRITE_CONNECTION || !G_SHELL)
+        return false;
+    MONITORSTMT(QStringLiteral("StmtExec"), stmt);
+    sql::Statement s(*G_WRITE_CONNECTION, stmt);
+    if (!s.execute()) {
+        if (!tichy && !s.errorInfo().sqlState.startsWith(QStringLiteral("23"))) {
+            SHOWERROR(s.errorInfo());
+            OZT(QStringLiteral("StmtExec"), stmt);
+        }
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    if (s.rowsAffected() != 1) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    if (tichy ? !G_WRITE_CONNECTION->commit() : !potvrd()) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    return true;
+}
+
+// Rewrites the order's mark `predosla` (by its own value) as `z`.
+bool prepisZnacku(const QString &tabulka, const ZNACKA &z, const QString &predosla, bool tichy,
+                  const QString &podmienka = QString())
+{
+    return jedenRiadok(QStringLiteral("update ") + ZNACKY + QStringLiteral(" set stav=") + sql::quote(z.stav)
+                           + QStringLiteral(",idzverejnene=") + sql::number(z.id) + QStringLiteral(",datzverej=")
+                           + sql::quote(z.datum) + QStringLiteral(",predtym=") + sql::number(z.predtym)
+                           + QStringLiteral(",pracovisko=") + sql::quote(z.pracovisko) + QStringLiteral(",pouzivatel=")
+                           + sql::quote(z.pouzivatel) + QStringLiteral(",cas=") + sql::quote(z.cas)
+                           + QStringLiteral(",znacka=") + sql::quote(z.znacka) + kdeZnacka(tabulka, z.tmst)
+                           + QStringLiteral(" and znacka=") + sql::quote(predosla) + podmienka,
+                       tichy);
+}
+
+// A new mark of this workstation for the order, in the state `stav`.
+ZNACKA novaZnacka(const QString &tmst, const QString &stav, qlonglong id, qlonglong predtym, const QString &pouzivatel)
+{
+    ZNACKA z;
+    z.tmst = tmst;
+    z.stav = stav;
+    z.id = id;
+    z.predtym = predtym;
+    z.pracovisko = QSysInfo::machineHostName().left(64);
+    z.pouzivatel = pouzivatel.trimmed().left(50);
+    z.cas = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    z.znacka = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return z;
+}
+
+// A new mark for the order where it has none and its row stands (on `podmienka` too).
+bool vlozZnacku(const QString &tabulka, const ZNACKA &z, const QString &podmienka, bool tichy)
+{
+    return jedenRiadok(QStringLiteral("insert into ") + ZNACKY
+                           + QStringLiteral(" (tabulka,tmst,stav,idzverejnene,datzverej,predtym,pracovisko,pouzivatel,cas,"
+                                            "znacka) select ")
+                           + sql::quote(tabulka) + u',' + sql::quote(z.tmst) + u',' + sql::quote(z.stav) + u','
+                           + sql::number(z.id) + u',' + sql::quote(z.datum) + u',' + sql::number(z.predtym) + u','
+                           + sql::quote(z.pracovisko) + u',' + sql::quote(z.pouzivatel) + u',' + sql::quote(z.cas) + u','
+                           + sql::quote(z.znacka) + QStringLiteral(" from ") + tabulka + QStringLiteral(" where tmst=")
+                           + sql::quote(z.tmst) + podmienka + QStringLiteral(" and not exists (select 1 from ") + ZNACKY
+                           + kdeZnacka(tabulka, z.tmst) + u')',
+                       tichy);
+}
+
+// Starts the publication of the order on this workstation: its mark, committed before the
+// register is called. A new mark is made only where the order has none and its row still
+// holds the identifier it was read with; a mark found (an answer the row has not taken, or
+// a publication cut off that the clerk chose to send again) is taken over only as it was
+// read. Nothing when another workstation was first or the write failed (shown).
+std::optional<ZNACKA> zacni(const QString &tabulka, const QString &tmst, qlonglong idRiadku, qlonglong odoslat,
+                            const QString &pouzivatel, const std::optional<ZNACKA> &predosla)
+{
+    const ZNACKA z = novaZnacka(tmst, ODOSLANE, odoslat, idRiadku, pouzivatel);
+    const QString riadokDrzi = QStringLiteral(" and isnull(idzverejnene,0)=") + sql::number(idRiadku);
+    const bool ok = predosla ? prepisZnacku(tabulka, z, predosla->znacka, false,
+                                            QStringLiteral(" and exists (select 1 from ") + tabulka
+                                                + QStringLiteral(" where tmst=") + sql::quote(tmst) + riadokDrzi + u')')
+                             : vlozZnacku(tabulka, z, riadokDrzi, false);
+    if (!ok)
+        return std::nullopt;
+    return z;
+}
+
+// Ends a start whose register call made nothing: the mark found before is put back as it
+// was, else the order's mark goes. Quiet.
+void vrat(const QString &tabulka, const ZNACKA &nasa, const std::optional<ZNACKA> &predosla)
+{
+    if (predosla) {
+        prepisZnacku(tabulka, *predosla, nasa.znacka, true);
+        return;
+    }
+    jedenRiadok(QStringLiteral("delete from ") + ZNACKY + kdeZnacka(tabulka, nasa.tmst) + QStringLiteral(" and znacka=")
+                    + sql::quote(nasa.znacka),
+                true);
+}
+
 // The answer written into the order's row and committed, while the row holds the
 // identifier it held when the answer was asked for (or the answer's own): a change made
-// meanwhile is never overwritten. False (rolled back) when the write or its commit
-// failed; errors are shown unless quiet.
-bool zapisOdpoved(const QString &tabulka, const QString &tmst, const ODPOVED &o, const QString &navyse = QString(),
-                  bool tichy = false)
+// meanwhile is never overwritten. The order's mark of that publication goes in the same
+// transaction. At the installation that names the publishing user on the order, the row
+// takes that user too. False (rolled back) when the write or its commit failed; errors are
+// shown unless quiet.
+bool zapisOdpoved(const QString &tabulka, const QString &tmst, const ODPOVED &o, bool tichy = false)
 {
     const qlonglong cielove = o.zverejnene ? o.id : 0;
     QString stmt = QStringLiteral("update ") + tabulka;
-    if (o.zverejnene)
+    if (o.zverejnene) {
         stmt += QStringLiteral(" set idzverejnene=") + sql::number(o.id) + QStringLiteral(",CHKzVEREJNIT='.T.',datzverej=")
-                + sql::quote(o.datum) + navyse;
-    else
+                + sql::quote(o.datum);
+        if (instalacia("Tarvesko") && !o.pouzivatel.isEmpty())
+            stmt += QStringLiteral(",cmbodberatel=") + sql::quote(o.pouzivatel);
+    } else {
         stmt += QStringLiteral(" set idzverejnene=0,CHKzVEREJNIT='.F.',datzverej=''");
+    }
     stmt += QStringLiteral(" where tmst=") + sql::quote(tmst) + QStringLiteral(" and isnull(idzverejnene,0) in (")
             + sql::number(o.predtym) + u',' + sql::number(cielove) + u')';
     if (!G_SHELL->STMTEXEC(stmt, !tichy)) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    if (!o.znacka.isEmpty()
+        && !G_SHELL->STMTEXEC(QStringLiteral("delete from ") + ZNACKY + kdeZnacka(tabulka, tmst)
+                                  + QStringLiteral(" and znacka=") + sql::quote(o.znacka),
+                              !tichy)) {
         G_SHELL->ROLLBACK();
         return false;
     }
@@ -164,18 +361,25 @@ bool zapisOdpoved(const QString &tabulka, const QString &tmst, const ODPOVED &o,
     return true;
 }
 
-// Writes the kept answer of the order (or of every order of the year's table) into its
-// row; an answer written, or one whose order is gone, is forgotten. Quiet: a write that
-// fails again is tried at the next opening of the orders.
+// Writes the kept answers of the order (or of every order of the year's table) into their
+// rows: this workstation's own first, then those of the office database; an answer
+// written, or one whose order is gone, is forgotten. Quiet: a write that fails again is
+// tried at the next opening of the orders.
 void dopln(const QString &tabulka, const QString &tmst = QString())
 {
-    rt::IniFile ini(dennik());
-    if (!ini.load() || !G_SHELL || G_READ_ONLY_USER)
+    if (!G_SHELL || G_READ_ONLY_USER)
         return;
-    const QStringList kluce = tmst.isNull() ? ini.keys(tabulka) : QStringList{tmst.trimmed()};
-    for (const QString &kluc : kluce)
-        if (const auto o = odpoved(tabulka, kluc); o && zapisOdpoved(tabulka, kluc, *o, QString(), true))
-            zabudni(tabulka, kluc);
+    rt::IniFile ini(dennik());
+    if (ini.load()) {
+        const QStringList kluce = tmst.isNull() ? ini.keys(tabulka) : QStringList{tmst.trimmed()};
+        for (const QString &kluc : kluce)
+            if (const auto o = odpoved(tabulka, kluc); o && zapisOdpoved(tabulka, kluc, *o, true))
+                zabudni(tabulka, kluc);
+    }
+    if (const auto z = znacky(tabulka, tmst, true))
+        for (const ZNACKA &znacka : *z)
+            if (znacka.stav != ODOSLANE)
+                zapisOdpoved(tabulka, znacka.tmst, odpoved(znacka), true);
 }
 
 // The routine's variants: the live one and the two retired copies of the publish command.
@@ -241,13 +445,28 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     const qlonglong idRiadku = s->value(QStringLiteral("idzverejnene")).toLongLong();
     qlonglong idzverejnene = idRiadku;
     QString flag = s->value(QStringLiteral("chkzverejnit")).toString();
+    // The order's mark: a publication started on some workstation whose answer the row has
+    // not taken. The automatic publication leaves such an order alone.
+    const auto najdene = znacky(tabulka, tmst);
+    if (!najdene)
+        return false;
+    const std::optional<ZNACKA> predosla = najdene->isEmpty() ? std::nullopt : std::optional<ZNACKA>(najdene->first());
+    if (automaticky && predosla)
+        return false;
     // What the register answered last, while the row has not taken it yet, is what holds:
     // an order the register has already is changed there, never entered a second time.
-    if (const auto o = odpoved(tabulka, tmst)) {
-        idzverejnene = o->zverejnene ? o->id : 0;
-        flag = o->zverejnene ? QStringLiteral(".T.") : QStringLiteral(".F.");
-        datzverej = o->datum;
+    // The office database's answer comes before an older one of this workstation.
+    std::optional<ODPOVED> posledna = odpoved(tabulka, tmst);
+    if (predosla && predosla->stav != ODOSLANE && !(posledna && posledna->znacka == predosla->znacka))
+        posledna = odpoved(*predosla);
+    if (posledna) {
+        idzverejnene = posledna->zverejnene ? posledna->id : 0;
+        flag = posledna->zverejnene ? QStringLiteral(".T.") : QStringLiteral(".F.");
+        datzverej = posledna->datum;
     }
+    // A publication sent whose answer nobody knows: still under way on another workstation,
+    // or cut off there. Only the clerk can tell, from the register.
+    const bool neznama = predosla && predosla->stav == ODOSLANE && !(posledna && posledna->znacka == predosla->znacka);
     const QString cmbrozp = text(*s, "cmbrozp");
 
     // Description and subject.
@@ -333,6 +552,15 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
         suhrn += QStringLiteral("Dátum zverejnenia : ") + datumZverejnenia + CRLF;
 
     // Confirmation.
+    if (neznama
+        && !OZNAMOTAZKA(QStringLiteral("Objednávka sa zverejňuje"),
+                        QStringLiteral("Zverejnenie objednávky č.") + QString::number(cislo) + QStringLiteral(" začal ")
+                            + ktoZacal(*predosla)
+                            + QStringLiteral(" a jeho výsledok sa do objednávky nezapísal (zverejňovanie ešte prebieha alebo sa prerušilo).")
+                            + CRLF
+                            + QStringLiteral("Ak register objednávku už má, ďalšie zverejnenie v ňom urobí druhý záznam.")
+                            + CRLF + CRLF + QStringLiteral("Chceš ju napriek tomu zverejniť ?")))
+        return false;
     if (flag == QLatin1String(".T.") && idzverejnene > 0) {
         if (!OZNAMOTAZKA(QStringLiteral("Objednávka už bola zverejnená"),
                          suhrn + CRLF + CRLF + QStringLiteral("Chceš naozaj zmenu zverejnených údajov ?")))
@@ -349,16 +577,31 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
                             adresa,       suma,     pozn,      scan,       dph,     zmluva,    podpisuje,
                             ulica,        psc,      mesto,     predmet,    datzverej};
     hodnoty = hodnoty.mid(0, ziva ? 19 : stara ? 17 : 18);
-    const qint64 id = ZVEREJNENIEOBJEDNAVKY(hodnoty);
-    if (id <= 0)
+    // The order is marked as being published, for every workstation, before it is sent.
+    const std::optional<ZNACKA> nasa = zacni(tabulka, tmst, idRiadku, idzverejnene, prihlaseny, predosla);
+    if (!nasa) {
+        if (!automaticky)
+            OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
+                QStringLiteral("Objednávku medzitým začal zverejňovať niekto iný alebo sa jej zverejnenie zmenilo - nič sa neodoslalo."));
         return false;
+    }
+    const qint64 id = ZVEREJNENIEOBJEDNAVKY(hodnoty);
+    if (id <= 0) {
+        vrat(tabulka, *nasa, predosla);
+        return false;
+    }
 
-    // The answer is kept before the row is written: whatever happens to the write, the
-    // order is never published a second time.
-    const ODPOVED o{true, qlonglong(id), datumZverejnenia, idRiadku};
-    const bool zapamatane = zapamataj(tabulka, tmst, o);
-    const QString navyse = tarvesko ? QStringLiteral(",cmbodberatel=") + sql::quote(prihlaseny) : QString();
-    if (!zapisOdpoved(tabulka, tmst, o, navyse)) {
+    // The answer is kept before the row is written, on this workstation and in the order's
+    // mark: whatever happens to the write, the order is never published a second time.
+    const ODPOVED o{true, qlonglong(id), datumZverejnenia, idRiadku, nasa->znacka, prihlaseny};
+    bool zapamatane = zapamataj(tabulka, tmst, o);
+    ZNACKA odpovedana = *nasa;
+    odpovedana.stav = ZVEREJNENE;
+    odpovedana.id = id;
+    odpovedana.datum = datumZverejnenia;
+    if (prepisZnacku(tabulka, odpovedana, nasa->znacka, true))
+        zapamatane = true;
+    if (!zapisOdpoved(tabulka, tmst, o)) {
         OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
             QStringLiteral("Objednávka bola zverejnená (identifikátor ") + QString::number(id)
                 + QStringLiteral("), ale identifikátor sa do objednávky nepodarilo uložiť.") + CRLF
@@ -418,21 +661,42 @@ int AUTZVEREJNENIE()
     // whose answer is still kept is published already and is not taken.
     const QString tabulka = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
     dopln(tabulka);
-    QStringList kluce;
+    QList<std::pair<QString, qlonglong>> due;
     {
-        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select tmst from objednavky") + G_TABLE_SUFFIX
+        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select tmst, cislo from objednavky") + G_TABLE_SUFFIX
                                                + QStringLiteral(" where Left(chkzverejnit,1)='>' order by cislo"));
         s.execute();
         if (!SHOWSELERROR(s, false, false))
             return 0;
         for (bool ok = s.recCount() > 0; ok && !s.eof(); ok = s.next())
-            kluce << s.value(1).toString();
+            due.append({s.value(1).toString(), s.value(2).toLongLong()});
         s.close();
     }
     int zverejnene = 0;
-    for (const QString &tmst : std::as_const(kluce))
-        if (!odpoved(tabulka, tmst) && prevezmi(tmst) && AUTOMATICKYZVEREJNIT(tmst))
+    QStringList neukoncene;
+    for (const auto &[tmst, cislo] : std::as_const(due)) {
+        if (odpoved(tabulka, tmst) || !prevezmi(tmst))
+            continue;
+        // An order whose publication some workstation started is not sent again: the
+        // register may have it. One whose answer nobody knows is told to the clerk.
+        const auto z = znacky(tabulka, tmst);
+        if (!z)
+            continue;
+        if (!z->isEmpty()) {
+            if (z->first().stav == ODOSLANE)
+                neukoncene << QStringLiteral("č.") + QString::number(cislo) + QStringLiteral(" - začal ")
+                                  + ktoZacal(z->first());
+            continue;
+        }
+        if (AUTOMATICKYZVEREJNIT(tmst))
             ++zverejnene;
+    }
+    if (!neukoncene.isEmpty())
+        OZT(QStringLiteral("Automatické zverejnenie"),
+            QStringLiteral("Tieto objednávky sa automaticky nezverejnili: ich zverejňovanie sa začalo a jeho výsledok sa do "
+                           "objednávky nezapísal (ešte prebieha alebo sa prerušilo).")
+                + CRLF + neukoncene.join(CRLF) + CRLF + CRLF
+                + QStringLiteral("Ak objednávka v registri nie je, zverejnite ju tlačidlom Zverejnenie objednávky."));
     return zverejnene;
 }
 
@@ -507,8 +771,21 @@ int ZRUSZVEREJNENIE(const QString &tmst)
     const qlonglong idRiadku = s->value(QStringLiteral("idzverejnene")).toLongLong();
     qlonglong idzverejnene = idRiadku;
     s->close();
-    // What the register answered last, while the row has not taken it yet, is what holds.
-    if (const auto o = odpoved(tabulka, tmst)) {
+    // What the register answered last, while the row has not taken it yet, is what holds:
+    // this workstation's kept answer, else the one in the order's mark.
+    const auto najdene = znacky(tabulka, tmst);
+    if (!najdene)
+        return ZRUSENIE_STOP;
+    std::optional<ODPOVED> posledna = odpoved(tabulka, tmst);
+    std::optional<ZNACKA> znacka; // the mark whose answer holds
+    if (!najdene->isEmpty()) {
+        const ZNACKA &z = najdene->first();
+        if (posledna ? posledna->znacka == z.znacka : z.stav != ODOSLANE)
+            znacka = z;
+    }
+    if (!posledna && znacka)
+        posledna = odpoved(*znacka);
+    if (const auto &o = posledna) {
         flag = o->zverejnene ? QStringLiteral(".T.") : QStringLiteral(".F.");
         idzverejnene = o->zverejnene ? o->id : 0;
     }
@@ -520,10 +797,16 @@ int ZRUSZVEREJNENIE(const QString &tmst)
                      suhrn + CRLF + CRLF + QStringLiteral("Chceš naozaj zrušenie zverejnenia tejto objednávky ?")))
         return ZRUSENIE_STOP;
     if (ZRUSENIEZVEREJNENIAOBJEDNAVKY(idzverejnene)) {
-        // The withdrawal is kept until the row says it, as a publication is.
-        const ODPOVED o{false, idzverejnene, QString(), idRiadku};
-        const bool zapamatane = zapamataj(tabulka, tmst, o);
+        // The withdrawal is kept until the row says it, as a publication is: on this
+        // workstation, and when the row cannot take it, in the order's mark for the others.
+        const ODPOVED o{false, idzverejnene, QString(), idRiadku, znacka ? znacka->znacka : QString(), QString()};
+        bool zapamatane = zapamataj(tabulka, tmst, o);
         if (!zapisOdpoved(tabulka, tmst, o)) {
+            ZNACKA zrusena = novaZnacka(tmst, ZRUSENE, idzverejnene, idRiadku, G_LOGGED_USER);
+            if (znacka)
+                zrusena.znacka = znacka->znacka;
+            if (znacka ? prepisZnacku(tabulka, zrusena, znacka->znacka, true) : vlozZnacku(tabulka, zrusena, QString(), true))
+                zapamatane = true;
             OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
                 QStringLiteral("Zverejnenie objednávky bolo zrušené, ale objednávku sa nepodarilo opraviť.") + CRLF
                     + (zapamatane ? QStringLiteral("Opraví sa pri najbližšom otvorení objednávok.")

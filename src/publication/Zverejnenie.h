@@ -11,9 +11,14 @@ class W_ZAKL;
 // confirmation (not for an automatic publication, apart from the questions every
 // publication asks), calls the publication service and writes the returned identifier,
 // the flag ".T." and the publication date into the row. TRUE when the service gave an
-// identifier and the row was written and committed. The register's answer is kept in the
-// working folder (ZVEREJNENIE.INI) until the row has taken it, and written into the row at
-// the next publication, withdrawal or automatic run: an order is never sent twice.
+// identifier and the row was written and committed. Before the service is called the order
+// is marked in the office database (ObjZverejnenie) as being published, by this user at
+// this workstation, only where no other workstation has marked it; the mark takes the
+// register's answer and goes with the row's write. An answer the row could not take is
+// kept in the mark and in the working folder (ZVEREJNENIE.INI) and written into the row at
+// the next publication, withdrawal or automatic run on any workstation: an order is never
+// sent twice. An order marked by a publication whose answer nobody knows (under way, or
+// cut off) is sent only after the clerk, told who started it and when, says so.
 bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst);
 // ZVEREJNITFUNCTION(TRUE, tmst) followed by the protocol record "AutZverejnenie".
 bool AUTOMATICKYZVEREJNIT(const QString &tmst);
@@ -22,8 +27,9 @@ bool AUTOMATICKYZVEREJNIT(const QString &tmst);
 // flag back to ".F." in a commit of its own before the service is called, so of several
 // workstations opening the agenda at once only one publishes it; an order whose
 // publication failed is marked due again at the next opening. The register's answers the
-// rows have not taken yet are written first, and an order whose answer is still kept is
-// not published again. Nothing runs while
+// rows have not taken yet are written first, and an order whose answer is still kept, or
+// whose publication some workstation started, is not published again; those whose answer
+// nobody knows are told to the clerk in one message. Nothing runs while
 // publication is blocked, has no service address, or for a read-only user. Returns how
 // many orders were published.
 int AUTZVEREJNENIE();

@@ -156,4 +156,28 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeItsIndexesAndReportsRepeatedKeysWi
                      .execute());
 }
 
+// An office from before the table of the orders being published gets it at start-up, with
+// the columns and the unique key a new office's schema gives it.
+TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheTableOfTheOrdersBeingPublished)
+{
+    auto columns = [this] {
+        sql::Select s(db(), QStringLiteral("select * from ObjZverejnenie where 1=0"));
+        EXPECT_TRUE(s.execute()) << s.errorInfo().message.toStdString();
+        QStringList c;
+        for (int i = 1; i <= s.fieldCount(); ++i)
+            c << s.fieldName(i) + u' ' + s.fieldInfo(i).declaredType;
+        return c;
+    };
+    const QStringList schema = columns();
+    ASSERT_EQ(schema.size(), 10);
+    ASSERT_TRUE(exec(QStringLiteral("DROP TABLE ObjZverejnenie")));
+    start();
+    EXPECT_EQ(columns(), schema);
+    const QString mark = QStringLiteral("insert into ObjZverejnenie (tabulka, tmst, stav, znacka) values ('objednavky") +
+                         suffix() + QStringLiteral("', '05 Mar 2026 08:00:00:000', 'odoslane', ");
+    EXPECT_TRUE(exec(mark + QStringLiteral("'a')")));
+    EXPECT_FALSE(sql::Statement(db(), mark + QStringLiteral("'b')")).execute());
+    EXPECT_TRUE(kontroly().isEmpty());
+}
+
 } // namespace

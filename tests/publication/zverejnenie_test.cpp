@@ -14,12 +14,16 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +49,18 @@ protected:
                + value(QStringLiteral("select datzverej") + w).toString().trimmed();
     }
     QString today() const { return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")); }
+    // The mark of the order in the office database: stav|idzverejnene|pouzivatel, empty
+    // without one.
+    QString mark(int cislo)
+    {
+        const QString w = QStringLiteral(" from ObjZverejnenie where tabulka='objednavky") + suffix()
+                          + QStringLiteral("' and tmst=") + sql::quote(tmst(cislo));
+        if (count(QStringLiteral("ObjZverejnenie"), QStringLiteral("tmst=") + sql::quote(tmst(cislo))) == 0)
+            return QString();
+        return value(QStringLiteral("select stav") + w).toString().trimmed() + u'|'
+               + QString::number(value(QStringLiteral("select idzverejnene") + w).toLongLong()) + u'|'
+               + value(QStringLiteral("select pouzivatel") + w).toString().trimmed();
+    }
 
     QString key_;
 };
@@ -233,6 +249,8 @@ TEST_F(ZverejnenieTest, AFailedWriteBackIsKeptAndTheNextOpeningsNeverPublishTheO
     EXPECT_TRUE(presenter_->boxes().back().text.contains(QStringLiteral("Zapíše sa pri najbližšom otvorení objednávok")))
         << presenter_->boxes().back().text.toStdString();
     EXPECT_EQ(state(2), QStringLiteral("0|.F.|"));
+    // The office database keeps the answer for every workstation.
+    EXPECT_EQ(mark(2), QStringLiteral("zverejnene|601|NOVAK"));
 
     // The next opening, the database still refusing: the order is overdue again, but the
     // register has it, and it is not sent.
@@ -257,7 +275,46 @@ TEST_F(ZverejnenieTest, AFailedWriteBackIsKeptAndTheNextOpeningsNeverPublishTheO
     EXPECT_EQ(AUTZVEREJNENIE(), 0);
     EXPECT_EQ(server.received().size(), 2);
     EXPECT_TRUE(rt::readProfileString(filePath(QStringLiteral("ZVEREJNENIE.INI")), o, tmst(2)).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("ObjZverejnenie")), 0);
     ROZSIRENIA() = saved;
+}
+
+// At the installation that names the publishing user on the order, an answer written later
+// names the user who published, from this workstation's kept answer as from the office
+// database's (another workstation's), whoever opens the orders.
+TEST_F(ZverejnenieTest, AnAnswerWrittenLaterNamesThePublishingUserAsTheImmediateWriteDoes)
+{
+    struct Pripad {
+        const char *nazov;
+        bool zabudniPracovisko; // the answer is not on this workstation: another one published
+    };
+    for (const Pripad &p : {Pripad{"vlastna", false}, Pripad{"ina stanica", true}}) {
+        SCOPED_TRACE(p.nazov);
+        const QString o = QStringLiteral("objednavky") + suffix();
+        G_OFFICE_NAME = QStringLiteral("Tarvesko");
+        G_LOGGED_USER = QStringLiteral("NOVAK");
+        exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL, chkzverejnit='.F.', datzverej='', "
+                                                            "cmbVybavuje='Mária Kováčová', cmbOdberatel='Ing. Jozef Baláž'"));
+        exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=601 where cislo=5"));
+        exec(QStringLiteral("create unique index zverejnene_raz on ") + o + QStringLiteral(" (idzverejnene)"));
+        LoopbackServer server({{200, R"({"ok":true,"identifier":601})"}});
+        G_ZVER_URL = server.url(QStringLiteral("/register"));
+        presenter_->clear();
+        presenter_->answer(gui::Answer::Yes);
+        EXPECT_FALSE(ZVEREJNITFUNCTION(false, key_));
+        EXPECT_EQ(value(QStringLiteral("select cmbOdberatel from ") + o + QStringLiteral(" where cislo=1")).toString().trimmed(),
+                  QStringLiteral("Ing. Jozef Baláž"));
+        if (p.zabudniPracovisko)
+            ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("ZVEREJNENIE.INI"))));
+        exec(QStringLiteral("drop index zverejnene_raz on ") + o);
+        G_LOGGED_USER = QStringLiteral("SPRAVCA");
+        EXPECT_EQ(AUTZVEREJNENIE(), 0);
+        EXPECT_EQ(state(), QStringLiteral("601|.T.|") + today());
+        EXPECT_EQ(value(QStringLiteral("select cmbOdberatel from ") + o + QStringLiteral(" where cislo=1")).toString().trimmed(),
+                  QStringLiteral("NOVAK"));
+        EXPECT_EQ(mark(1), QString());
+        EXPECT_EQ(server.received().size(), 1);
+    }
 }
 
 TEST_F(ZverejnenieTest, AWithdrawalWhoseRowCannotBeWrittenIsKeptUntilTheRowSaysIt)
@@ -333,6 +390,21 @@ namespace {
 const char *const kOfficeVariable = "OBJEDNAVKY_AUTZVEREJNENIE_OFFICE";
 const char *const kUrlVariable = "OBJEDNAVKY_AUTZVEREJNENIE_URL";
 
+// A workstation process of the office in the environment's folder: the user, this year's
+// tables and the register's address as the parent test set them, both connections open.
+bool pripojStanicu(const QString &office, const QString &user)
+{
+    NAPLNGLOBAL();
+    G_DATA_SOURCE = QDir(office).filePath(QStringLiteral("objednavky.db"));
+    G_ACCOUNTING_DATABASE = QString::fromLatin1(officedata::accountingDatabaseName);
+    G_YEAR = QString::number(officedata::YearNames::currentYear());
+    G_TABLE_SUFFIX = G_YEAR;
+    G_USER_CODE = user;
+    G_LOGGED_USER = user;
+    G_ZVER_URL = qEnvironmentVariable(kUrlVariable);
+    return PRIPOJ();
+}
+
 } // namespace
 
 // The workstation's part, run only as a child process of the test below.
@@ -341,15 +413,7 @@ TEST(AutZverejnenieWorkstation, PublishesWhatIsDue)
     const QString office = qEnvironmentVariable(kOfficeVariable);
     if (office.isEmpty())
         GTEST_SKIP() << "run by TheAutomaticRunOfSeveralWorkstationsPublishesEachOrderOnce";
-    NAPLNGLOBAL();
-    G_DATA_SOURCE = QDir(office).filePath(QStringLiteral("objednavky.db"));
-    G_ACCOUNTING_DATABASE = QString::fromLatin1(officedata::accountingDatabaseName);
-    G_YEAR = QString::number(officedata::YearNames::currentYear());
-    G_TABLE_SUFFIX = G_YEAR;
-    G_USER_CODE = QStringLiteral("NOVAK");
-    G_LOGGED_USER = QStringLiteral("NOVAK");
-    G_ZVER_URL = qEnvironmentVariable(kUrlVariable);
-    ASSERT_TRUE(PRIPOJ());
+    ASSERT_TRUE(pripojStanicu(office, QStringLiteral("NOVAK")));
     SHELLOKNO shell;
     G_SHELL = &shell;
     gui::testing::TestPresenter presenter;
@@ -397,4 +461,182 @@ TEST_F(ZverejnenieTest, TheAutomaticRunOfSeveralWorkstationsPublishesEachOrderOn
     EXPECT_EQ(server.received().size(), 4);
     EXPECT_EQ(count(o, QStringLiteral("idzverejnene=900 and chkzverejnit='.T.'")), 4);
     EXPECT_EQ(count(o, QStringLiteral("Left(chkzverejnit,1)='>'")), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Two workstations of one office, each a process of its own with its own working folder,
+// opening the orders agenda one after the other: the overdue marking and the automatic
+// publication of the agenda's opening, against the same database and the same register.
+
+namespace {
+
+const char *const kUserVariable = "OBJEDNAVKY_ZVEREJNENIE_USER";
+
+} // namespace
+
+// The workstation's part, run only as a child process of the tests below: it opens the
+// orders agenda with the overdue limit of 14 days and writes every box it showed as a line
+// "BOX <caption>: <text>".
+TEST(ZverejnenieWorkstation, OpensTheOrders)
+{
+    const QString office = qEnvironmentVariable(kOfficeVariable);
+    if (office.isEmpty() || qEnvironmentVariable(kUserVariable).isEmpty())
+        GTEST_SKIP() << "run by the ManyProcesses tests of the publication";
+    ASSERT_TRUE(pripojStanicu(office, qEnvironmentVariable(kUserVariable)));
+    G_PUBLICATION_DAYS = 14;
+    SHELLOKNO shell;
+    G_SHELL = &shell;
+    gui::testing::TestPresenter presenter;
+    ROZSIRENIA() = SHELLROZSIRENIA();
+    REGISTRUJDMS();
+    ROZSIRENIA().W_ZAKL = [](QWidget *) -> QWidget * { return nullptr; };
+    shell._OBJEDNÁVKY();
+    for (const QString &b : presenter.captionsAndTexts())
+        std::printf("BOX %s\n", qPrintable(QString(b).replace(QStringLiteral("\r\n"), QStringLiteral(" / "))));
+    std::fflush(stdout);
+    G_SHELL = nullptr;
+    NAPLNGLOBAL();
+}
+
+namespace {
+
+class ZverejnenieManyProcesses : public ZverejnenieTest {
+protected:
+    void SetUp() override
+    {
+        ZverejnenieTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Only order 2 is overdue for publication at the opening of the orders.
+        const QString o = QStringLiteral("objednavky") + suffix();
+        exec(QStringLiteral("update ") + o + QStringLiteral(" set DatVystav=") + sql::quote(today()));
+        exec(QStringLiteral("update ") + o + QStringLiteral(" set DatVystav=")
+             + sql::quote(QDate::currentDate().addDays(-30).toString(QStringLiteral("dd.MM.yyyy"))) + QStringLiteral(" where cislo=2"));
+    }
+
+    // Workstation `n` (its own working folder) of the user opens the orders agenda.
+    std::unique_ptr<QProcess> open(int n, const QString &user, const LoopbackServer &server)
+    {
+        const QString dir = QDir(folder()).filePath(QStringLiteral("stanica") + QString::number(n));
+        QDir().mkpath(dir);
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kOfficeVariable), folder());
+        env.insert(QString::fromLatin1(kUrlVariable), server.url(QStringLiteral("/register")));
+        env.insert(QString::fromLatin1(kUserVariable), user);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(dir);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ZverejnenieWorkstation.OpensTheOrders")});
+        EXPECT_TRUE(p->waitForStarted());
+        return p;
+    }
+
+    // Runs the events (the register's answers) until `done` or two minutes have passed.
+    static bool waitFor(const std::function<bool()> &done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return done();
+    }
+
+    // The boxes a workstation showed, once it has ended.
+    static QStringList boxes(QProcess &p)
+    {
+        EXPECT_TRUE(waitFor([&] { return p.state() == QProcess::NotRunning; }));
+        const QByteArray out = p.readAll();
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+        QStringList found;
+        for (const QByteArray &line : out.split('\n'))
+            if (line.startsWith("BOX "))
+                found << QString::fromUtf8(line.mid(4)).trimmed();
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(ZverejnenieManyProcesses, AFailedWriteBackOnOneWorkstationIsWrittenByAnotherAndTheOrderIsNeverSentAgain)
+{
+    const QString o = QStringLiteral("objednavky") + suffix();
+    // The database refuses workstation 1's write-back: another order holds the identifier
+    // the register gives.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL"));
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=601 where cislo=5"));
+    exec(QStringLiteral("create unique index zverejnene_raz on ") + o + QStringLiteral(" (idzverejnene)"));
+    LoopbackServer server({{200, R"({"ok":true,"identifier":601})"}});
+
+    auto ws1 = open(1, QStringLiteral("NOVAK"), server);
+    const QStringList shown1 = boxes(*ws1);
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(server.received().first().body).object().value("number").toInt(), 2);
+    // The database's refusal, then what it means for the order.
+    ASSERT_FALSE(shown1.isEmpty());
+    EXPECT_TRUE(shown1.last().startsWith(QStringLiteral("Objednávka č.2: Objednávka bola zverejnená (identifikátor 601)")))
+        << shown1.last().toStdString();
+    EXPECT_EQ(state(2), QStringLiteral("0|.F.|"));
+
+    // Workstation 2, where the database still refuses: the order is overdue again, but it
+    // is not sent, and nothing is asked or told.
+    auto ws2 = open(2, QStringLiteral("SPRAVCA"), server);
+    EXPECT_TRUE(boxes(*ws2).isEmpty());
+    EXPECT_EQ(server.received().size(), 1);
+    EXPECT_EQ(mark(2), QStringLiteral("zverejnene|601|NOVAK"));
+
+    // The database takes writes again: workstation 2's next opening writes workstation 1's
+    // answer into the row and sends nothing.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL where cislo=5"));
+    ws2 = open(2, QStringLiteral("SPRAVCA"), server);
+    EXPECT_TRUE(boxes(*ws2).isEmpty());
+    EXPECT_EQ(server.received().size(), 1);
+    EXPECT_EQ(state(2), QStringLiteral("601|.T.|") + today());
+    EXPECT_EQ(mark(2), QString());
+}
+
+TEST_F(ZverejnenieManyProcesses, APublicationCutOffOnOneWorkstationIsToldOnAnotherAndSentAgainOnlyWhenTheClerkSaysSo)
+{
+    // The register takes workstation 1's order and never answers: workstation 1 ends in the
+    // middle of the publication.
+    LoopbackServer server({{200, {}, true}, {200, R"({"ok":true,"identifier":602})"}});
+    auto ws1 = open(1, QStringLiteral("NOVAK"), server);
+    ASSERT_TRUE(waitFor([&] { return !server.received().isEmpty(); }));
+    ws1->kill();
+    ASSERT_TRUE(ws1->waitForFinished(30000));
+    EXPECT_EQ(mark(2), QStringLiteral("odoslane|0|NOVAK"));
+
+    // Workstation 2 opens the orders: the order is overdue, but it is not sent; the clerk is
+    // told who started its publication.
+    auto ws2 = open(2, QStringLiteral("SPRAVCA"), server);
+    const QStringList shown = boxes(*ws2);
+    EXPECT_EQ(server.received().size(), 1);
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Automatické zverejnenie: Tieto objednávky sa automaticky nezverejnili")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("č.2 - začal používateľ NOVAK na pracovisku ") + QSysInfo::machineHostName()))
+        << shown[0].toStdString();
+    EXPECT_EQ(state(2), QStringLiteral("0|.F.|"));
+
+    // A publication by hand asks first; No sends nothing.
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    presenter_->answer(gui::Answer::No);
+    EXPECT_FALSE(ZVEREJNITFUNCTION(false, tmst(2)));
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Objednávka sa zverejňuje"));
+    EXPECT_TRUE(presenter_->boxes().front().text.startsWith(
+        QStringLiteral("Zverejnenie objednávky č.2 začal používateľ NOVAK na pracovisku ")))
+        << presenter_->boxes().front().text.toStdString();
+    EXPECT_EQ(server.received().size(), 1);
+    EXPECT_EQ(mark(2), QStringLiteral("odoslane|0|NOVAK"));
+
+    // Yes: the order is sent, its row takes the answer and the mark goes.
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    presenter_->answer(gui::Answer::Yes);
+    EXPECT_TRUE(ZVEREJNITFUNCTION(false, tmst(2)));
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_EQ(state(2), QStringLiteral("602|.T.|") + today());
+    EXPECT_EQ(mark(2), QString());
 }
