@@ -16,6 +16,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 #include "publication/WebSluzby.h"
+#include "publication/Zverejnenie.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 
@@ -1424,13 +1425,18 @@ void W_OBJEDNAVKY::BTNZVEREJNIT()
                             ulica,
                             pscMesto.left(6),
                             pscMesto.mid(7)};
-    const qint64 vysledok = ZVEREJNENIEOBJEDNAVKY(hodnoty);
+    // A stored order is marked as being published for the other workstations, as the
+    // register's command does it; a new one is not in the database yet.
+    QString znacka;
+    const qint64 vysledok = ulozena()
+                                ? ZVEREJNENIEZFORMULARA(tmst_, cislo, qlonglong(rt::round(id, 0)), hodnoty, znacka)
+                                : ZVEREJNENIEOBJEDNAVKY(hodnoty);
     if (vysledok > 0) {
         IDZVEREJNENE(double(vysledok));
         CHKZVEREJNIT(true);
         // The stored order takes the identifier at once: leaving the form without saving
         // must not lose it, or the next publication would make a second entry.
-        if (!zapisZverejnenie(vysledok))
+        if (!zapisZverejnenie(vysledok, znacka))
             OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
                 QStringLiteral("Objednávka bola zverejnená, ale identifikátor zverejnenia ") + QString::number(vysledok) +
                     QStringLiteral(" sa nepodarilo zapísať - zapíše sa uložením objednávky"));
@@ -1439,16 +1445,24 @@ void W_OBJEDNAVKY::BTNZVEREJNIT()
     }
 }
 
-// Writes the publication identifier and the published mark into the stored order; true
-// when they were committed, and for an order not stored yet (its insert writes them).
-bool W_OBJEDNAVKY::zapisZverejnenie(qint64 id)
+bool W_OBJEDNAVKY::ulozena() const
 {
-    if (mode_ != u"zmena" || tmst_.isEmpty() || rok() < 2011)
+    return mode_ == u"zmena" && !tmst_.isEmpty() && rok() >= 2011;
+}
+
+// Writes the publication identifier and the published mark into the stored order, and
+// removes the order's mark of the publication (`znacka`) with them; true when they were
+// committed, and for an order not stored yet (its insert writes them).
+bool W_OBJEDNAVKY::zapisZverejnenie(qint64 id, const QString &znacka)
+{
+    if (!ulozena())
         return true;
     TRANSAKCIA t;
     if (!G_SHELL->STMTEXEC(QStringLiteral("update objednavky") + G_TABLE_SUFFIX + QStringLiteral(" set idzverejnene=") +
                            sql::number(qlonglong(id)) + QStringLiteral(",chkzverejnit=") + lg(true) +
                            QStringLiteral(" where tmst=") + sql::quote(tmst_)))
+        return false;
+    if (!ZMAZZNACKUZVEREJNENIA(tmst_, znacka))
         return false;
     if (DOKLADCHYBA(tabulka(), tmst_, ZMAZANA))
         return false;

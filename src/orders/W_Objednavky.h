@@ -177,7 +177,9 @@ private:
     QString popisRozpoctu() const;
     QString stlpceHodnoty(const QString &key, qlonglong number) const;
     bool zapisSpolocnik(bool insert, const QString &number);
-    bool zapisZverejnenie(qint64 id);
+    bool zapisZverejnenie(qint64 id, const QString &znacka);
+    // The form shows an order stored in a table that keeps its publication (2011 on).
+    bool ulozena() const;
 
     const POPISOBJEDNAVKY &popis_;
     QString pIdAdr_;

@@ -212,6 +212,20 @@ QString ktoZacal(const ZNACKA &z)
            + QStringLiteral(" ") + z.cas;
 }
 
+// The question before an order is sent again whose publication's answer nobody knows.
+bool posielatZnova(qlonglong cislo, const ZNACKA &z)
+{
+    return OZNAMOTAZKA(QStringLiteral("Objednávka sa zverejňuje"),
+                       QStringLiteral("Zverejnenie objednávky č.") + QString::number(cislo) + QStringLiteral(" začal ")
+                           + ktoZacal(z)
+                           + QStringLiteral(" a jeho výsledok sa do objednávky nezapísal (zverejňovanie ešte prebieha alebo sa prerušilo).")
+                           + CRLF + QStringLiteral("Ak register objednávku už má, ďalšie zverejnenie v ňom urobí druhý záznam.")
+                           + CRLF + CRLF + QStringLiteral("Chceš ju napriek tomu zverejniť ?"));
+}
+
+const QString MEDZITYM =
+    QStringLiteral("Objednávku medzitým začal zverejňovať niekto iný alebo sa jej zverejnenie zmenilo - nič sa neodoslalo.");
+
 // One statement on the write connection that must change exactly one row, committed;
 // false (rolled back) otherwise. A refusal of the unique index is another workstation's
 // mark made first and is not shown; other errors are, unless quiet.
@@ -552,14 +566,7 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
         suhrn += QStringLiteral("Dátum zverejnenia : ") + datumZverejnenia + CRLF;
 
     // Confirmation.
-    if (neznama
-        && !OZNAMOTAZKA(QStringLiteral("Objednávka sa zverejňuje"),
-                        QStringLiteral("Zverejnenie objednávky č.") + QString::number(cislo) + QStringLiteral(" začal ")
-                            + ktoZacal(*predosla)
-                            + QStringLiteral(" a jeho výsledok sa do objednávky nezapísal (zverejňovanie ešte prebieha alebo sa prerušilo).")
-                            + CRLF
-                            + QStringLiteral("Ak register objednávku už má, ďalšie zverejnenie v ňom urobí druhý záznam.")
-                            + CRLF + CRLF + QStringLiteral("Chceš ju napriek tomu zverejniť ?")))
+    if (neznama && !posielatZnova(cislo, *predosla))
         return false;
     if (flag == QLatin1String(".T.") && idzverejnene > 0) {
         if (!OZNAMOTAZKA(QStringLiteral("Objednávka už bola zverejnená"),
@@ -581,8 +588,7 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     const std::optional<ZNACKA> nasa = zacni(tabulka, tmst, idRiadku, idzverejnene, prihlaseny, predosla);
     if (!nasa) {
         if (!automaticky)
-            OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
-                QStringLiteral("Objednávku medzitým začal zverejňovať niekto iný alebo sa jej zverejnenie zmenilo - nič sa neodoslalo."));
+            OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), MEDZITYM);
         return false;
     }
     const qint64 id = ZVEREJNENIEOBJEDNAVKY(hodnoty);
@@ -818,4 +824,55 @@ int ZRUSZVEREJNENIE(const QString &tmst)
         return ZRUSENIE_ZRUSENE;
     }
     return ZRUSENIE_NEZRUSENE;
+}
+
+qint64 ZVEREJNENIEZFORMULARA(const QString &tmst, qlonglong cislo, qlonglong idFormulara, const QVariantList &hodnoty,
+                             QString &znacka)
+{
+    znacka.clear();
+    const QString tabulka = TABULKAAGENDY(QStringLiteral("objednavky"));
+    const QString caption = QStringLiteral("Objednávka č.") + QString::number(cislo);
+    dopln(tabulka, tmst);
+    const auto najdene = znacky(tabulka, tmst);
+    if (!najdene)
+        return 0;
+    const std::optional<ZNACKA> predosla = najdene->isEmpty() ? std::nullopt : std::optional<ZNACKA>(najdene->first());
+    // An answer of the register that the row has not taken is not in the form either: sent
+    // from here, the order would be entered a second time.
+    if (odpoved(tabulka, tmst) || (predosla && predosla->stav != ODOSLANE)) {
+        OZT(caption, QStringLiteral("Odpoveď registra na predošlé zverejnenie objednávky sa do nej ešte nezapísala.") + CRLF
+                         + QStringLiteral("Zatvorte formulár a objednávku zverejnite z registra dokladov."));
+        return 0;
+    }
+    if (predosla && !posielatZnova(cislo, *predosla))
+        return 0;
+    const std::optional<ZNACKA> nasa = zacni(tabulka, tmst, idFormulara, idFormulara, G_LOGGED_USER, predosla);
+    if (!nasa) {
+        OZT(caption, MEDZITYM);
+        return 0;
+    }
+    const qint64 id = ZVEREJNENIEOBJEDNAVKY(hodnoty);
+    if (id <= 0) {
+        vrat(tabulka, *nasa, predosla);
+        return 0;
+    }
+    // The answer in the mark, with the date the register's command would write, until the
+    // form's write of the row takes the mark away.
+    ZNACKA odpovedana = *nasa;
+    odpovedana.stav = ZVEREJNENE;
+    odpovedana.id = id;
+    odpovedana.datum = SELECTVALUESTRING(tabulka, QStringLiteral("datzverej"), QStringLiteral("tmst=") + sql::quote(tmst)).trimmed();
+    if (odpovedana.datum.isEmpty())
+        odpovedana.datum = dnes();
+    prepisZnacku(tabulka, odpovedana, nasa->znacka, true);
+    znacka = nasa->znacka;
+    return id;
+}
+
+bool ZMAZZNACKUZVEREJNENIA(const QString &tmst, const QString &znacka)
+{
+    return znacka.isEmpty()
+           || G_SHELL->STMTEXEC(QStringLiteral("delete from ") + ZNACKY
+                                + kdeZnacka(TABULKAAGENDY(QStringLiteral("objednavky")), tmst)
+                                + QStringLiteral(" and znacka=") + sql::quote(znacka));
 }

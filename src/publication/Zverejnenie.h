@@ -4,6 +4,7 @@
 // withdrawal, and the automatic publication of one order.
 
 #include <QString>
+#include <QVariantList>
 
 class W_ZAKL;
 
@@ -54,3 +55,13 @@ void BTNZRUSZVEREJNIT(W_ZAKL &okno);
 // question answered No, a failed write rolled back), else whether the service withdrew it.
 enum { ZRUSENIE_STOP = -1, ZRUSENIE_NEZRUSENE = 0, ZRUSENIE_ZRUSENE = 1 };
 int ZRUSZVEREJNENIE(const QString &tmst);
+
+// The order form's publish command for a stored order: marks the order as being published
+// as the register's command does (asking first when a publication whose answer nobody
+// knows holds it; refusing while an answer of the register is not in the row), sends the
+// values and keeps the answer in the mark. The identifier, 0 when nothing was published
+// (told); `znacka` the mark that the form's write of the identifier removes with
+// ZMAZZNACKUZVEREJNENIA in its transaction.
+qint64 ZVEREJNENIEZFORMULARA(const QString &tmst, qlonglong cislo, qlonglong idFormulara, const QVariantList &hodnoty,
+                             QString &znacka);
+bool ZMAZZNACKUZVEREJNENIA(const QString &tmst, const QString &znacka);

@@ -1407,6 +1407,63 @@ TEST_F(OrderServicesTest, APublicationIsStoredAtOnceAndTheNextOneChangesTheSameE
     EXPECT_EQ(QJsonDocument::fromJson(server.received().at(1).body).object().value("identifier").toInt(), 9001);
 }
 
+// A stored order whose publication another workstation started and whose answer nobody
+// knows is sent from the form only when the clerk says so; one whose register's answer
+// has reached its row meanwhile is not sent with the form's old identifier.
+TEST_F(OrderServicesTest, TheFormSendsAnOrderAnotherWorkstationStartedToPublishOnlyWhenTheClerkSaysSo)
+{
+    LoopbackServer server({{200, R"({"ok":true,"identifier":9001})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    const QString o = QStringLiteral("objednavky") + suffix();
+    auto znacka = [&](int cislo, const char *stav, int id) {
+        exec(QStringLiteral("insert into ObjZverejnenie (tabulka, tmst, stav, idzverejnene, datzverej, predtym, pracovisko, "
+                            "pouzivatel, cas, znacka) select ")
+             + sql::quote(o) + QStringLiteral(", tmst, ") + sql::quote(QLatin1String(stav)) + u',' + QString::number(id)
+             + QStringLiteral(", '02.02.2026', 0, 'PC-PODATELNA', 'KOVAC', '13.12.2026 08:15:00', 'ina' from ") + o
+             + QStringLiteral(" where cislo=") + QString::number(cislo));
+    };
+    znacka(1, "odoslane", 0);
+    W_OBJEDNAVKY *f = openRow(1, false);
+    ASSERT_NE(f, nullptr);
+    presenter_->answer(gui::Answer::Yes);
+    presenter_->answer(gui::Answer::No);
+    f->BTNZVEREJNIT();
+    ASSERT_EQ(presenter_->boxes().size(), 2u);
+    EXPECT_EQ(presenter_->boxes()[1].caption, QStringLiteral("Objednávka sa zverejňuje"));
+    EXPECT_TRUE(presenter_->boxes()[1].text.startsWith(
+        QStringLiteral("Zverejnenie objednávky č.1 začal používateľ KOVAC na pracovisku PC-PODATELNA 13.12.2026 08:15:00")))
+        << presenter_->boxes()[1].text.toStdString();
+    EXPECT_TRUE(server.received().isEmpty());
+    EXPECT_EQ(f->IDZVEREJNENE().toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("ObjZverejnenie")), 1);
+
+    // Yes: it is sent; the row and the form take the identifier and the mark goes.
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    presenter_->answer(gui::Answer::Yes);
+    f->BTNZVEREJNIT();
+    EXPECT_EQ(server.received().size(), 1);
+    EXPECT_EQ(f->IDZVEREJNENE().toInt(), 9001);
+    EXPECT_EQ(value(QStringLiteral("select idzverejnene from ") + o + QStringLiteral(" where cislo=1")).toInt(), 9001);
+    EXPECT_EQ(count(QStringLiteral("ObjZverejnenie")), 0);
+    f->runCommand(26623);
+
+    // Order 2 is open in the form when another workstation's answer 7002 reaches its row.
+    f = openRow(2, false);
+    ASSERT_NE(f, nullptr);
+    znacka(2, "zverejnene", 7002);
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    f->BTNZVEREJNIT();
+    EXPECT_EQ(server.received().size(), 1);
+    ASSERT_FALSE(presenter_->boxes().empty());
+    EXPECT_EQ(presenter_->boxes().back().text,
+              QStringLiteral("Objednávku medzitým začal zverejňovať niekto iný alebo sa jej zverejnenie zmenilo - nič sa neodoslalo."));
+    EXPECT_EQ(value(QStringLiteral("select idzverejnene from ") + o + QStringLiteral(" where cislo=2")).toInt(), 7002);
+    EXPECT_EQ(f->IDZVEREJNENE().toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("ObjZverejnenie")), 0);
+}
+
 TEST_F(OrderFormTest, OnlyALocalDocumentFileIsOpenedFromTheAttachmentPath)
 {
     OpenedDocuments opened;

@@ -304,8 +304,9 @@ TEST_F(ZverejnenieTest, AnAnswerWrittenLaterNamesThePublishingUserAsTheImmediate
         EXPECT_FALSE(ZVEREJNITFUNCTION(false, key_));
         EXPECT_EQ(value(QStringLiteral("select cmbOdberatel from ") + o + QStringLiteral(" where cislo=1")).toString().trimmed(),
                   QStringLiteral("Ing. Jozef Baláž"));
-        if (p.zabudniPracovisko)
+        if (p.zabudniPracovisko) {
             ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("ZVEREJNENIE.INI"))));
+        }
         exec(QStringLiteral("drop index zverejnene_raz on ") + o);
         G_LOGGED_USER = QStringLiteral("SPRAVCA");
         EXPECT_EQ(AUTZVEREJNENIE(), 0);
