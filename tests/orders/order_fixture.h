@@ -36,25 +36,31 @@ protected:
             G_OFFICE_NAME = QStringLiteral("Harvino");
             ASSERT_TRUE(this->runScript(skriptSchemy(QStringLiteral("orders15_year.sql"))));
             G_SHELL->ZISTISTLPCEOBJEDNAVOK();
-            ASSERT_TRUE(this->exec(
-                QStringLiteral("insert into ") + objednavky() +
-                QStringLiteral(" (tmst, rodcis, priezvisko, ulica, pscmesto, prav, cislo, DatVystav, predmet1,"
-                               " mnozstvo1, mj1, jcena1, spolu1, predmet12, mnozstvo12, mj12, jcena12, spolu12,"
-                               " mnozstvo11, mnozstvospolu, p_dan, uhrfakt, zvysp_dan, sumafakt, korekcia, od, sk,"
-                               " tr, pt, pol, hs, ucet, zdroj, kodeu, cmbRozp, chktextova, MesiacPlnenia,"
-                               " vystavovatel, chkzverejnit, ico_rc, idzverejnene, DatZverej)"
-                               " values ('08 Jan 2026 09:11:00:007', '6', 'IT Servis Dunaj s.r.o.',"
-                               " 'Mlynské nivy 70', '821 05 Bratislava', '.T.', 1, '08.01.2026', 'Servis serverov',"
-                               " 6, 'hod', 38, 228, 'Licencia antivírus', 2, 'ks', 11, 22, 0, 8, 250, 0, 250, 0, 0,"
-                               " '01', '1', '1', '6', '635002', '0100', '511000', '41', '1.1',"
-                               " 'Údržba výpočtovej techniky', '.F.', 1, 'Peter Horváth', '.F.', '50377219', 0,"
-                               " '          ')")));
+            ASSERT_TRUE(insertFifteenLineOrder());
         }
     }
     void TearDown() override
     {
         NASTAVKONTROLUROZPOCTU({});
         Base::TearDown();
+    }
+
+    // The fifteen-line office's order of its own: number 1, with lines 1 and 12.
+    bool insertFifteenLineOrder()
+    {
+        return this->exec(
+            QStringLiteral("insert into ") + objednavky() +
+            QStringLiteral(" (tmst, rodcis, priezvisko, ulica, pscmesto, prav, cislo, DatVystav, predmet1,"
+                           " mnozstvo1, mj1, jcena1, spolu1, predmet12, mnozstvo12, mj12, jcena12, spolu12,"
+                           " mnozstvo11, mnozstvospolu, p_dan, uhrfakt, zvysp_dan, sumafakt, korekcia, od, sk,"
+                           " tr, pt, pol, hs, ucet, zdroj, kodeu, cmbRozp, chktextova, MesiacPlnenia,"
+                           " vystavovatel, chkzverejnit, ico_rc, idzverejnene, DatZverej)"
+                           " values ('08 Jan 2026 09:11:00:007', '6', 'IT Servis Dunaj s.r.o.',"
+                           " 'Mlynské nivy 70', '821 05 Bratislava', '.T.', 1, '08.01.2026', 'Servis serverov',"
+                           " 6, 'hod', 38, 228, 'Licencia antivírus', 2, 'ks', 11, 22, 0, 8, 250, 0, 250, 0, 0,"
+                           " '01', '1', '1', '6', '635002', '0100', '511000', '41', '1.1',"
+                           " 'Údržba výpočtovej techniky', '.F.', 1, 'Peter Horváth', '.F.', '50377219', 0,"
+                           " '          ')"));
     }
 
     // The year's orders table.

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QValidator>
@@ -88,27 +89,37 @@ QString wrapCaption(const QString &caption, const QFont &font, int width)
     return best;
 }
 
-// A fixed text whose one line is drawn without the clip at its line box: accents above
-// capitals reach above the font's ascent, and the control leaves room for them above the
-// line (see Control::fitTextHeight) instead of cutting them off.
+// A fixed text whose lines are drawn without the clip at their box: accents above capitals
+// reach above the font's ascent, and the control leaves room for them above the first line
+// (see Control::fitTextHeight) instead of cutting them off.
 class TextLabel : public QLabel
 {
 public:
     using QLabel::QLabel;
+    // Room above the first line, inside the frame.
+    void setRoomAbove(int pixels)
+    {
+        roomAbove_ = pixels;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        if (wordWrap() || !pixmap().isNull() || Qt::mightBeRichText(text())) {
+        if (!pixmap().isNull() || Qt::mightBeRichText(text())) {
             QLabel::paintEvent(event);
             return;
         }
         QPainter p(this);
         drawFrame(&p);
-        style()->drawItemText(&p, contentsRect(),
-                              int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextDontClip,
+        style()->drawItemText(&p, contentsRect().adjusted(0, roomAbove_, 0, 0),
+                              int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextDontClip
+                                  | (wordWrap() ? Qt::TextWordWrap : 0),
                               palette(), isEnabled(), text(), foregroundRole());
     }
+
+private:
+    int roomAbove_ = 0;
 };
 
 // The places of an input mask: which of them the user types into, and the character that
@@ -477,10 +488,7 @@ void Control::applyLook()
 {
     if (!widget_)
         return;
-    QFont f = font_.isSet() ? makeFont(font_) : window_->dialogFont();
-    if (options_ & Bold)
-        f.setBold(true);
-    widget_->setFont(f);
+    widget_->setFont(lookFont());
     QPalette pal = widget_->parentWidget() ? widget_->parentWidget()->palette() : widget_->palette();
     pal.setResolveMask(0);
     const QColor text = textColor_.toQColor(), back = background_.toQColor();
@@ -508,6 +516,15 @@ void Control::applyLook()
         setCaption(caption_);
     if (placed_ && (kind_ == FixedText || kind_ == CheckBox || kind_ == RadioButton))
         placeWidget();
+}
+
+// The control's own font, or the window's.
+QFont Control::lookFont() const
+{
+    QFont f = font_.isSet() ? makeFont(font_) : window_->dialogFont();
+    if (options_ & Bold)
+        f.setBold(true);
+    return f;
 }
 
 void Control::setTextColor(const Color &color)
@@ -665,10 +682,8 @@ void Control::resize(int widthDu, int heightDu) { setRectDu({rect_.x, rect_.y, w
 void Control::placeWidget()
 {
     QRect r = window_->dialogUnits().rect(rect_.x, rect_.y, rect_.width, rect_.height);
-    if (kind_ == ComboBox) {
-        // The height in the table includes the dropped-down list.
-        r.setHeight(qMax(window_->dialogUnits().y(12), widget_->sizeHint().height()));
-    }
+    if (kind_ == ComboBox)
+        fitComboHeight(r);
     fitCaption(r);
     fitTextHeight(r);
     design_ = r;
@@ -683,6 +698,8 @@ void Control::fitCaption(QRect &r) const
 {
     if (kind_ != FixedText && kind_ != CheckBox && kind_ != RadioButton)
         return;
+    if (kind_ == FixedText)
+        widget_->setFont(lookFont()); // as the caption before may have left it
     const QFontMetrics fm(widget_->font());
     QString text = caption_;
     text.remove(u'&');
@@ -704,18 +721,56 @@ void Control::fitCaption(QRect &r) const
     if (needed <= r.width())
         return;
     const int grow = needed - r.width();
+    QRect grown = r;
     if (kind_ == FixedText && (options_ & RightAligned))
-        r.setLeft(r.left() - grow);
+        grown.setLeft(r.left() - grow);
     else if (kind_ == FixedText && (options_ & Centered))
-        r.adjust(-grow / 2, 0, grow - grow / 2, 0);
+        grown.adjust(-grow / 2, 0, grow - grow / 2, 0);
     else
-        r.setWidth(needed);
+        grown.setWidth(needed);
+    const int room = window_->designSize().width();
+    if (kind_ != FixedText || room <= 0 || (grown.left() >= 0 && grown.right() < room)) {
+        r = grown;
+        return;
+    }
+    // No room on the line inside the window: the text takes the line as far as the window's
+    // edge and wraps there.
+    r = grown.intersected(QRect(0, r.top(), room, r.height()));
+    wrapCaptionWithin(r, text);
+}
+
+// The caption in lines as wide as the box, broken between words; the box grows upwards by
+// the lines added, so its last line stays beside the field it names (downwards where the
+// window's top stops it). A word wider than the box takes the font smaller, to a legible
+// least, until it fits.
+void Control::wrapCaptionWithin(QRect &r, const QString &text) const
+{
+    auto *l = static_cast<QLabel *>(widget_.data());
+    l->setWordWrap(true);
+    const int flags = int(l->alignment()) | Qt::TextWordWrap;
+    QFont f = lookFont();
+    QRect lines;
+    for (;;) {
+        lines = QFontMetrics(f).boundingRect(QRect(0, 0, r.width() - 2, 10000), flags, text);
+        if (lines.width() <= r.width() - 2 || f.pointSizeF() <= 6.5)
+            break;
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    }
+    widget_->setFont(f);
+    const int added = lines.height() - QFontMetrics(f).height();
+    if (added > 0)
+        r.setTop(qMax(0, r.top() - added));
+    if (r.height() < lines.height())
+        r.setHeight(lines.height());
 }
 
 // Accents above capitals (Č, Ď, Ľ, Š, Ť, Ž) reach above the font's ascent, and a label
 // sized to the dialog font's height cuts them, or a bold line's descenders, off. A one-line
 // label grows upwards by what the accents need, with its text kept where it was, and
-// downwards by what the descenders need; a check box or radio button grows on both sides.
+// downwards by what the descenders need; a label of lines likewise, as far as the window's
+// top, and downwards by the lines its text takes; a sunken label keeps its edge where it is
+// and its text below the room for the accents; a check box or radio button grows on both
+// sides.
 void Control::fitTextHeight(QRect &r) const
 {
     if (kind_ != FixedText && kind_ != CheckBox && kind_ != RadioButton)
@@ -730,17 +785,52 @@ void Control::fitTextHeight(QRect &r) const
     const int above = qMax(fm.ascent(), -ink.top() + 2);
     const int below = qMax(fm.descent(), ink.bottom() + 2);
     if (kind_ == FixedText) {
-        auto *l = static_cast<QLabel *>(widget_.data());
-        if (l->wordWrap() || (options_ & SunkenEdge))
-            return;
+        auto *l = static_cast<TextLabel *>(widget_.data());
         const int rise = above - fm.ascent();
-        l->setContentsMargins(0, rise, 0, 0);
-        r.setTop(r.top() - rise);
-        if (r.height() < rise + fm.ascent() + below)
-            r.setHeight(rise + fm.ascent() + below);
+        l->setRoomAbove(rise);
+        if (options_ & SunkenEdge) {
+            // Inside the edge, below the room for the accents.
+            const int needed = 2 * l->frameWidth() + rise + fm.ascent() + below;
+            if (r.height() < needed)
+                r.setHeight(needed);
+            return;
+        }
+        if (!l->wordWrap()) {
+            r.setTop(r.top() - rise);
+            if (r.height() < rise + fm.ascent() + below)
+                r.setHeight(rise + fm.ascent() + below);
+            return;
+        }
+        // Lines in a box: the room goes above the first, inside the window.
+        const int bottom = r.bottom();
+        r.setTop(qMax(0, r.top() - rise));
+        const int lines =
+            fm.boundingRect(QRect(0, 0, r.width(), 10000), int(l->alignment()) | Qt::TextWordWrap, text).height();
+        r.setBottom(qMax(bottom, r.top() + rise + lines - 1));
     } else if (r.height() < above + below) {
         const int grow = above + below - r.height();
         r.adjust(0, -grow / 2, 0, grow - grow / 2);
+    }
+}
+
+// The table's height of a combo box includes its dropped-down list; closed, it stands as
+// high as the system's one-line fields, twelve dialog units, and higher only where its
+// font needs more for its text.
+void Control::fitComboHeight(QRect &r) const
+{
+    auto *c = static_cast<QComboBox *>(widget_.data());
+    const int fontHeight = QFontMetrics(c->font()).height();
+    QStyleOptionComboBox o;
+    o.initFrom(c);
+    o.editable = c->isEditable();
+    const int most = qMax(window_->dialogUnits().y(12), c->sizeHint().height());
+    for (int h = window_->dialogUnits().y(12); h <= most; ++h) {
+        o.rect = QRect(0, 0, r.width(), h);
+        if (h == most
+            || c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c).height() >= fontHeight) {
+            r.setHeight(h);
+            return;
+        }
     }
 }
 

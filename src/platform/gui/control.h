@@ -163,8 +163,11 @@ private:
     int typingLimit(const FieldSpec &s) const;
     void fitMaxLength();
     void placeWidget();
+    QFont lookFont() const;
     void fitCaption(QRect &r) const;
+    void wrapCaptionWithin(QRect &r, const QString &text) const;
     void fitTextHeight(QRect &r) const;
+    void fitComboHeight(QRect &r) const;
     QString shownCaption(const QString &caption) const;
 
     Window *window_;

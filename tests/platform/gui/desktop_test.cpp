@@ -1,6 +1,7 @@
 // What a clerk expects of the desktop: Enter and Escape in dialogs, the keyboard handed to
 // a window as it opens and back when a notice window goes, accents above capitals drawn
-// whole, and message boxes with the right icon and a caption that fits.
+// whole, a label without room on its line wrapped inside its window, closed combo boxes
+// clear of the fields below, and message boxes with the right icon and a caption that fits.
 
 #include "test_window.h"
 
@@ -352,4 +353,40 @@ TEST(GuiDesktop, AnEmptyDateThatCannotBeTypedShowsEmpty)
     date.setReadOnly(false);
     EXPECT_TRUE(date.value().toDate().isNull());
     EXPECT_FALSE(date.isModified());
+}
+
+TEST(GuiDesktop, ALabelWithoutRoomOnItsLineWrapsInsideTheWindowAndAClosedComboLeavesTheFieldBelowFree)
+{
+    const gui::FontSpec heading{"Microsoft Sans Serif", 10, true};
+    gui::Window w(nullptr, QStringLiteral("HLAVICKA"), QSize(200, 70), {}, gui::Placement::TopLevel);
+    const gui::ControlSpec controls[] = {
+        {100, "CMB", gui::ComboBox, "", {4, 4, 120, 80}, gui::DropDown, {.font = {"Courier New", 8, false}}},
+        {101, "POD", gui::Edit, "", {4, 18, 60, 12}},
+        {102, "TXTSUMA", gui::FixedText, "Suma ", {2, 44, 40, 12}, gui::RightAligned, {.font = heading}},
+        {103, "SUMA", gui::Edit, "", {50, 42, 60, 14}, gui::RightAligned, {.font = heading}},
+    };
+    w.createControls(controls);
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w[QStringLiteral("CMB")].widget()->geometry().intersects(w[QStringLiteral("POD")].widget()->geometry()));
+
+    gui::Control &label = w[QStringLiteral("TXTSUMA")];
+    auto *l = static_cast<QLabel *>(label.widget());
+    const QRect before = l->geometry();
+    const QFont full = l->font();
+    label.setCaption(QStringLiteral("Suma objednávky :"));
+    QCoreApplication::processEvents();
+    // Inside the window, its right edge where the table puts it, the text whole in its lines.
+    EXPECT_TRUE(w.form()->rect().contains(l->geometry())) << l->x() << "," << l->y();
+    EXPECT_EQ(l->geometry().right(), before.right());
+    EXPECT_TRUE(l->wordWrap());
+    const QRect lines = QFontMetrics(l->font()).boundingRect(l->contentsRect(), int(l->alignment()) | Qt::TextWordWrap,
+                                                            l->text());
+    EXPECT_TRUE(l->rect().contains(lines)) << lines.width() << "x" << lines.height() << " in " << l->width() << "x" << l->height();
+    EXPECT_FALSE(l->geometry().intersects(w[QStringLiteral("SUMA")].widget()->geometry()));
+    // A caption that fits takes its line and its font back.
+    label.setCaption(QStringLiteral("Suma "));
+    EXPECT_FALSE(l->wordWrap());
+    EXPECT_EQ(l->font(), full);
+    EXPECT_EQ(l->geometry().bottom(), before.bottom());
 }
