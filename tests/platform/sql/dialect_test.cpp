@@ -234,6 +234,32 @@ TEST_F(TsqlTest, CharColumnsArePaddedAndOverlongValuesRefused)
     EXPECT_EQ(one(QStringLiteral("select c from t where n = 1")), QStringLiteral("ab   "));
 }
 
+// An update stores what it sets as the column stores it, and leaves what it does not set
+// as it was.
+TEST_F(TsqlTest, AnUpdateStoresTheColumnsItSetsInTheirStoredForm)
+{
+    run(QStringLiteral("create table u (c char(5), v varchar(5), n numeric(14,2), i int, d datetime, b bit, k int identity)"));
+    run(QStringLiteral("insert into u (c, v, n, i, d, b) values ('a', 'b', 1, 2, '20260101', 0)"));
+    run(QStringLiteral("update u set c = 'xy', n = 1.005, i = '7', d = '20260102 10:00', b = 5"));
+    const ValueCase cases[] = {
+        {"select c + '|' from u", "xy   |"},
+        {"select v + '|' from u", "b|"},
+        {"select n from u", "1.01"},
+        {"select i + 1 from u", "8"},
+        {"select convert(char(19), d, 120) from u", "2026-01-02 10:00:00"},
+        {"select count(*) from u where b = 1", "1"},
+    };
+    EXPECT_VALUES(cases);
+    run(QStringLiteral("update u set n = n * 3, c = c"));
+    EXPECT_EQ(one(QStringLiteral("select n from u")), QStringLiteral("3.03"));
+    EXPECT_EQ(one(QStringLiteral("select datalength(c) from u")), QStringLiteral("5"));
+    for (const char *statement : {"update u set v = 'abcdef'", "update u set n = 2, c = 'abcdefg'"}) {
+        const sql::ErrorInfo e = error(QString::fromUtf8(statement));
+        EXPECT_EQ(e.sqlState, QStringLiteral("22001")) << statement;
+    }
+    EXPECT_EQ(one(QStringLiteral("select n from u")), QStringLiteral("3.03"));
+}
+
 TEST_F(TsqlTest, TextComparesWithoutTrailingBlanksAndCaseInSlovakOrder)
 {
     run(QStringLiteral("create table s (c char(10), v varchar(20) COLLATE SQL_Slovak_CP1250_CI_AS)"));
@@ -672,6 +698,21 @@ TEST_F(TsqlTest, StatementsAsSqlServer)
     for (const QStringList &r : rows(QStringLiteral("explain query plan select sum(suma) from fa where RTrim(objed) = RTrim('O1')")))
         searched = searched || r.last().contains(QStringLiteral("USING INDEX"));
     EXPECT_TRUE(searched);
+    // Against another table's column the trim stays, with the same result: the join then
+    // searches that table rather than driving itself through the trimmed column's index.
+    run(QStringLiteral("create table ob (cislo varchar(20))"));
+    run(QStringLiteral("insert into ob values ('o1 ')"));
+    run(QStringLiteral("insert into ob values ('O2')"));
+    const ValueCase joined[] = {
+        {"select sum(suma) from fa, ob where RTrim(fa.objed) = ob.cislo", "16"},
+        {"select sum(fa.suma) from ob, (select objed as o, sum(suma) as suma from fa group by objed) fa where ob.cislo = RTrim(fa.o)", "16"},
+        {"select count(*) from ob where exists (select 1 from fa where RTrim(fa.objed) = ob.cislo)", "2"},
+    };
+    EXPECT_VALUES(joined);
+    bool scanned = false;
+    for (const QStringList &r : rows(QStringLiteral("explain query plan select sum(suma) from fa, ob where RTrim(fa.objed) = ob.cislo")))
+        scanned = scanned || r.last().startsWith(QStringLiteral("SCAN fa"));
+    EXPECT_TRUE(scanned);
 
     // A correlated subquery in UPDATE ... SET against the work table.
     run(QStringLiteral("create table trans_ro2026 (EKro char(6), HSro char(4), SUMAro numeric(14,2), STAVro char(1))"));

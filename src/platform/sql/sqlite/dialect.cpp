@@ -1134,6 +1134,28 @@ struct Dialect::Impl {
         return args.size() == 1 && textColumn(args.at(0), scope);
     }
 
+    // A bare column of a table of this level of the statement: a named table's, or one of a
+    // derived table (whose alias no level knows). An outer level's column is a value here.
+    static bool joinedColumn(const Seq &seq, qsizetype at, const Scope &scope)
+    {
+        if (at < 0 || at >= seq.size())
+            return false;
+        if (at + 1 < seq.size() && seq.at(at + 1).kind == K::Group)
+            return false; // a function call
+        const Node &n = seq.at(at);
+        if (n.kind == K::Word || n.kind == K::Quoted)
+            return !isStopWord(n) && scope.unqualified.contains(n.text.toLower());
+        if (n.kind != K::Name || n.parts.size() != 2)
+            return false;
+        const QString qualifier = n.parts.at(0).toLower();
+        if (scope.byQualifier.contains(qualifier))
+            return true;
+        for (const Scope *s = scope.parent; s; s = s->parent)
+            if (s->byQualifier.contains(qualifier))
+                return false;
+        return true;
+    }
+
     static bool isComparison(const Node &n)
     {
         if (n.kind != K::Op)
@@ -1168,11 +1190,17 @@ struct Dialect::Impl {
             const bool in = is(seq.at(k), "in") || (is(seq.at(k), "not") && k + 1 < seq.size() && is(seq.at(k + 1), "in"));
             if (!isComparison(seq.at(k)) && !in)
                 continue;
-            if (!in && isTrimmedTextColumn(seq, k + 1, scope) && boundaryAfter(seq, k + 3)) {
+            // Against a column of a table joined at the same level the trim stays: the
+            // comparison then joins two tables, and with both columns bare the planner may
+            // drive the join through an index of the wrong side (a supplier's number, shared
+            // by thousands of documents) where the trimmed side makes it search the other.
+            const bool joinLeft = !in && k >= 1 && joinedColumn(seq, k - 1, scope) && boundaryBefore(seq, k - 2);
+            const bool joinRight = !in && joinedColumn(seq, k + 1, scope) && boundaryAfter(seq, k + 2);
+            if (!in && !joinLeft && isTrimmedTextColumn(seq, k + 1, scope) && boundaryAfter(seq, k + 3)) {
                 seq[k + 1] = Node(seq.at(k + 2).kids.at(0));
                 seq.remove(k + 2);
             }
-            if (isTrimmedTextColumn(seq, k - 2, scope) && boundaryBefore(seq, k - 3)) {
+            if (!joinRight && isTrimmedTextColumn(seq, k - 2, scope) && boundaryBefore(seq, k - 3)) {
                 seq[k - 2] = Node(seq.at(k - 1).kids.at(0));
                 seq.remove(k - 1);
                 --k;
@@ -1586,63 +1614,112 @@ struct Dialect::Impl {
     }
 
     // numeric(p,s) as stored: rounded to s decimals, refused beyond p digits.
-    static QString numericStoredForm(const QString &col, const QString &precision, const QString &scale)
+    static QString numericStoredForm(const QString &precision, const QString &scale)
     {
         const int p = precision.toInt() > 0 ? precision.toInt() : 18;
         const int s = scale.isEmpty() ? 0 : scale.toInt();
-        return QStringLiteral("%1 = tsql_numeric(%1, %2, %3)").arg(col).arg(s).arg(p);
+        return QStringLiteral("tsql_numeric(X, %1, %2)").arg(s).arg(p);
     }
 
-    // The triggers that keep a table's values as SQL Server stores them.
+    // The statements that drop the emulation's triggers of a table, whatever their form.
+    QString dropTriggersSql(const QString &schema, const QString &table) const
+    {
+        QString sql;
+        const QString list = QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='trigger' AND tbl_name=%2 COLLATE NOCASE AND name LIKE 'tsql\\_%' ESCAPE '\\'")
+                                 .arg(quoteIdent(schema), quote(table));
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare16_v2(db, list.utf16(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sql += QStringLiteral("DROP TRIGGER IF EXISTS %1.%2;")
+                           .arg(quoteIdent(schema), quoteIdent(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))));
+        sqlite3_finalize(st);
+        return sql;
+    }
+
+    // The triggers that keep a table's values as SQL Server stores them. An insert gives
+    // every column its stored form; an update only the columns it set, each by a trigger of
+    // its own that writes the row again only where the value is not yet in that form, so
+    // an update of a few columns of many rows does not write every column of every row twice.
     bool refreshTriggers(const QString &schema, const QString &table, ErrorInfo *error) const
     {
         const QList<Column> cols = columns(schema, table);
-        QStringList checks, sets;
+        struct Rule {
+            QString column;
+            QString check; // refusal of an overlong value, or empty
+            QString form;  // the column's stored form of the value X
+        };
+        QList<Rule> rules;
         static const QRegularExpression typeRe(QStringLiteral(R"(^\s*(\w+)(?:\s+\w+)*\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?)"));
         for (const Column &c : cols) {
             const auto m = typeRe.match(c.type);
             if (!m.hasMatch() || (c.pk && c.type == u"INTEGER"))
                 continue;
             const QString base = m.captured(1).toLower();
-            const QString col = quoteIdent(c.name);
             const int n = m.captured(2).toInt();
+            Rule r{quoteIdent(c.name), QString(), QString()};
             if ((base == u"char" || base == u"nchar" || base == u"character") && n > 0) {
-                checks << QStringLiteral("tsql_overlong(NEW.%1, %2)").arg(col).arg(n);
-                sets << QStringLiteral("%1 = tsql_pad(%1, %2)").arg(col).arg(n);
+                r.check = QStringLiteral("tsql_overlong(NEW.%1, %2)").arg(r.column).arg(n);
+                r.form = QStringLiteral("tsql_pad(X, %1)").arg(n);
             } else if ((base == u"varchar" || base == u"nvarchar") && n > 0) {
-                checks << QStringLiteral("tsql_overlong(NEW.%1, %2)").arg(col).arg(n);
-                sets << QStringLiteral("%1 = substr(%1, 1, %2)").arg(col).arg(n);
+                r.check = QStringLiteral("tsql_overlong(NEW.%1, %2)").arg(r.column).arg(n);
+                r.form = QStringLiteral("substr(X, 1, %1)").arg(n);
             } else if (base == u"numeric" || base == u"decimal" || base == u"dec") {
-                sets << numericStoredForm(col, m.captured(2), m.captured(3));
+                r.form = numericStoredForm(m.captured(2), m.captured(3));
             } else if (base == u"money" || base == u"smallmoney") {
-                sets << QStringLiteral("%1 = tsql_numeric(%1, 4)").arg(col);
+                r.form = QStringLiteral("tsql_numeric(X, 4)");
             } else if (base == u"datetime" || base == u"smalldatetime" || base == u"date" || base == u"datetime2") {
-                sets << QStringLiteral("%1 = tsql_datetime(%1)").arg(col);
+                r.form = QStringLiteral("tsql_datetime(X)");
             } else if (base == u"int" || base == u"smallint" || base == u"tinyint" || base == u"bigint") {
-                sets << QStringLiteral("%1 = tsql_convert('%2', %1)").arg(col, base);
+                r.form = QStringLiteral("tsql_convert('%1', X)").arg(base);
             } else if (base == u"bit") {
-                sets << QStringLiteral("%1 = tsql_convert('bit', %1)").arg(col);
+                r.form = QStringLiteral("tsql_convert('bit', X)");
+            } else {
+                continue;
             }
+            rules << r;
         }
         const QString s = quoteIdent(schema);
         const QString t = quoteIdent(table);
-        QString sql = QStringLiteral("DROP TRIGGER IF EXISTS %1.%2; DROP TRIGGER IF EXISTS %1.%3;")
-                          .arg(s, quoteIdent(QStringLiteral("tsql_ins_") + table), quoteIdent(QStringLiteral("tsql_upd_") + table));
-        if (!checks.isEmpty() || !sets.isEmpty()) {
+        const auto form = [](const Rule &r, const QString &value) {
+            return QString(r.form).replace(QStringLiteral("X"), value);
+        };
+        const QString refusal = QStringLiteral("SELECT RAISE(ABORT, '[22001/8152] String or binary data would be truncated.') WHERE ");
+
+        // The triggers this table had, whatever their form, go first.
+        QString sql = dropTriggersSql(schema, table);
+        if (!rules.isEmpty()) {
+            QStringList checks, sets;
+            for (const Rule &r : std::as_const(rules)) {
+                if (!r.check.isEmpty())
+                    checks << r.check;
+                sets << r.column + QStringLiteral(" = ") + form(r, r.column);
+            }
             QString body;
             if (!checks.isEmpty())
-                body += QStringLiteral("SELECT RAISE(ABORT, '[22001/8152] String or binary data would be truncated.') WHERE ")
-                    + checks.join(QStringLiteral(" OR ")) + u';';
-            if (!sets.isEmpty())
-                body += QStringLiteral(" UPDATE ") + t + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                    + QStringLiteral(" WHERE rowid = NEW.rowid;");
-            for (const char *event : {"INSERT", "UPDATE"}) {
-                const QString name = (QLatin1String(event) == u"INSERT" ? QStringLiteral("tsql_ins_") : QStringLiteral("tsql_upd_")) + table;
-                sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER %3 ON %4 BEGIN %5 END;")
-                           .arg(s, quoteIdent(name), QLatin1String(event), t, body);
+                body += refusal + checks.join(QStringLiteral(" OR ")) + u';';
+            body += QStringLiteral(" UPDATE ") + t + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                + QStringLiteral(" WHERE rowid = NEW.rowid;");
+            sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER INSERT ON %3 BEGIN %4 END;")
+                       .arg(s, quoteIdent(QStringLiteral("tsql_ins_") + table), t, body);
+            for (qsizetype i = 0; i < rules.size(); ++i) {
+                const Rule &r = rules.at(i);
+                const QString stored = form(r, QStringLiteral("NEW.") + r.column);
+                // Byte by byte: the column's own collation would take a value and its padded
+                // form for equal.
+                QString when = QStringLiteral("NEW.%1 IS NOT %2 COLLATE BINARY").arg(r.column, stored);
+                QString rowBody;
+                if (!r.check.isEmpty()) {
+                    when = r.check + QStringLiteral(" OR ") + when;
+                    rowBody += refusal + r.check + u';';
+                }
+                rowBody += QStringLiteral(" UPDATE ") + t + QStringLiteral(" SET ") + r.column + QStringLiteral(" = ")
+                    + form(r, r.column) + QStringLiteral(" WHERE rowid = NEW.rowid;");
+                sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER UPDATE OF %3 ON %4 WHEN %5 BEGIN %6 END;")
+                           .arg(s, quoteIdent(QStringLiteral("tsql_upd_") + table + QStringLiteral("_") + QString::number(i + 1)),
+                                r.column, t, when, rowBody);
             }
         }
-        return execQuiet(sql, error);
+        return sql.isEmpty() || execQuiet(sql, error);
     }
 
     // Statements ------------------------------------------------------------------------
@@ -1857,10 +1934,7 @@ bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &erro
         Translated first = donePiece();
         out << first;
         // Triggers name every column: they go first and come back for the columns left.
-        if (!execQuiet(QStringLiteral("DROP TRIGGER IF EXISTS %1.%2; DROP TRIGGER IF EXISTS %1.%3;")
-                           .arg(quoteIdent(schema), quoteIdent(QStringLiteral("tsql_ins_") + table),
-                                quoteIdent(QStringLiteral("tsql_upd_") + table)),
-                       &error))
+        if (const QString drops = dropTriggersSql(schema, table); !drops.isEmpty() && !execQuiet(drops, &error))
             return true;
         for (const Seq &c : splitTop(cols, ","))
             if (c.size() == 1)

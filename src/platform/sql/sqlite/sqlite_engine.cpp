@@ -149,19 +149,6 @@ QString sqliteText(const void *p)
     return p ? QString::fromUtf16(static_cast<const char16_t *>(p)) : QString();
 }
 
-QDateTime parseStoredDateTime(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *fmt : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyyMMdd",
-                            "yyyyMMdd HH:mm:ss.zzz", "yyyyMMdd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
-                            "yyyy-MM-ddTHH:mm:ss"}) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(fmt));
-        if (dt.isValid())
-            return dt;
-    }
-    return QDateTime();
-}
-
 class SqliteConnection final : public detail::EngineConnection {
 public:
     ~SqliteConnection() override { close(); }
@@ -180,6 +167,7 @@ public:
 
 private:
     bool exec(const QString &sql, ErrorInfo &error);
+    void sizePageCaches(const QString &mainFile, const QString &folder, const QStringList &attached);
     bool runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error, const QString &text);
     void setError(ErrorInfo &error, int rc, const QString &statement) const;
 
@@ -467,6 +455,7 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
         return false;
     }
     dialect_->finishSetup();
+    sizePageCaches(file, folder, settings.attach);
     autoCommit_ = true;
     checkBlocking_ = settings.reportBlockingReads || blockingCheckFromEnvironment();
     static QAtomicInt numbered;
@@ -490,6 +479,28 @@ void SqliteConnection::close()
         releaseTempStore(tempKey_);
         tempKey_.clear();
     }
+}
+
+// Each database's page cache holds the whole file, up to a bound. SQLite's default of 2 MB
+// holds a small part of an office's year (the orders of 100,000 documents take 64 MB), and
+// every statement that passes over a larger table then reads its pages from the file again
+// for each pass. The cache grows only as pages are read, so a small office spends nothing.
+void SqliteConnection::sizePageCaches(const QString &mainFile, const QString &folder, const QStringList &attached)
+{
+    constexpr qint64 defaultKiB = 2 * 1024;
+    constexpr qint64 boundKiB = 256 * 1024;
+    const auto size = [&](const QString &schema, const QString &path) {
+        const qint64 fileKiB = QFileInfo(path).size() / 1024;
+        // Room for the year to grow while the program runs.
+        const qint64 kib = qBound(defaultKiB, fileKiB + fileKiB / 4, boundKiB);
+        ErrorInfo ignored;
+        exec(QStringLiteral("PRAGMA \"") + schema + QStringLiteral("\".cache_size=-") + QString::number(kib), ignored);
+    };
+    if (mainFile != u":memory:")
+        size(QStringLiteral("main"), mainFile);
+    for (const QString &name : attached)
+        if (const QString n = name.trimmed(); !n.isEmpty())
+            size(n, QDir(folder).filePath(n + QStringLiteral(".db")));
 }
 
 bool SqliteConnection::exec(const QString &sql, ErrorInfo &error)
@@ -564,58 +575,59 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
             fields << fieldFromDeclaredType(name, decl);
         }
     }
-    QList<QVariantList> rows;
+    detail::RowStore rows;
+    rows.setColumns(collect ? columns : 0);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (!collect)
             continue;
-        QVariantList row;
-        row.reserve(columns);
         for (int i = 0; i < columns; ++i) {
             const FieldInfo &f = fields.at(i);
             switch (sqlite3_column_type(stmt, i)) {
             case SQLITE_NULL:
-                row << QVariant();
+                rows.appendNull();
                 break;
             case SQLITE_INTEGER: {
                 const qlonglong v = sqlite3_column_int64(stmt, i);
                 if (f.type == u'L')
-                    row << QVariant(v != 0);
+                    rows.appendBool(v != 0);
                 else if (f.type == u'C' || f.type == u'M')
-                    row << QVariant(QString::number(v));
+                    rows.appendText(QString::number(v));
                 else
-                    row << QVariant(v);
+                    rows.appendInteger(v);
                 break;
             }
             case SQLITE_FLOAT: {
                 const double v = sqlite3_column_double(stmt, i);
                 if (f.type == u'C' || f.type == u'M')
-                    row << QVariant(QString::number(v, 'g', 15));
+                    rows.appendText(QString::number(v, 'g', 15));
                 else
-                    row << QVariant(v);
+                    rows.appendDouble(v);
                 break;
             }
             case SQLITE_TEXT: {
-                const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                                    sqlite3_column_bytes(stmt, i));
+                // As UTF-16 straight into the rows, without a string of its own.
+                const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(stmt, i));
+                const qsizetype length = sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(char16_t));
                 if (f.type == u'D') {
-                    const QDateTime dt = parseStoredDateTime(s);
-                    row << (dt.isValid() ? QVariant(dt) : QVariant());
+                    rows.appendStoredDateTime(text, length);
                 } else if (f.type == u'N') {
                     bool ok = false;
-                    const double d = s.trimmed().toDouble(&ok);
-                    row << (ok ? QVariant(d) : QVariant(s));
+                    const double d = QStringView(text, length).trimmed().toDouble(&ok);
+                    if (ok)
+                        rows.appendDouble(d);
+                    else
+                        rows.appendText(text, length);
                 } else {
-                    row << QVariant(s);
+                    rows.appendText(text, length);
                 }
                 break;
             }
             default:
-                row << QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
-                                           sqlite3_column_bytes(stmt, i)));
+                rows.append(QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                                                sqlite3_column_bytes(stmt, i))));
             }
         }
-        rows << row;
     }
     if (rc != SQLITE_DONE) {
         setError(error, rc, text);
@@ -629,15 +641,14 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
                 continue;
             bool text = false, real = false, any = false;
             int length = 0;
-            for (const QVariantList &r : rows) {
-                const QVariant &v = r.at(i);
-                if (!v.isValid())
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                if (rows.isNull(r, i))
                     continue;
                 any = true;
-                if (v.typeId() == QMetaType::QString) {
+                if (rows.isText(r, i)) {
                     text = true;
-                    length = qMax(length, int(v.toString().size()));
-                } else if (v.typeId() == QMetaType::Double) {
+                    length = qMax(length, int(rows.textLength(r, i)));
+                } else if (rows.isDouble(r, i)) {
                     real = true;
                 }
             }
@@ -651,7 +662,7 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
             }
         }
         result.fields = fields;
-        result.rows = rows;
+        result.rows = std::move(rows);
         result.hasResult = true;
     }
     if (!sqlite3_stmt_readonly(stmt))
