@@ -586,7 +586,10 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
     zoradenie_ = ZORADENIEZOZNAMU(f);
     G_LIST_ORDER_BY = zoradenie_;
 
-    // E. Running it.
+    // E. Running it. The previous list's rows go first: a large year's list held twice,
+    // while the next one is read, would double what the register holds.
+    ZOZNAM->useSelect(nullptr);
+    zoznamSel_.reset();
     auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, zoznamSql_ + zoradenie_);
     select->execute();
     if (!SHOWSELERROR(*select, false, false))

@@ -2,6 +2,7 @@
 
 // The one interface behind which the engines live. Nothing outside platform/sql includes this.
 
+#include "platform/sql/row_store.h"
 #include "platform/sql/sql.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ namespace sql::detail {
 // fetched completely) and the number of rows the last changing statement affected.
 struct ResultSet {
     QList<FieldInfo> fields;
-    QList<QVariantList> rows; // C/M: QString, N: qlonglong or double, D: QDateTime, L: bool
+    RowStore rows; // C/M: QString, N: qlonglong or double, D: QDateTime, L: bool
     qint64 rowsAffected = -1;
     bool hasResult = false; // a statement returned a result set (possibly empty)
 };

@@ -400,13 +400,20 @@ static QVariant rawAt(const QVariantList &row, int position)
     return row.at(position - 1);
 }
 
+static QVariant rawAt(const detail::RowStore &rows, int index, int position)
+{
+    if (position < 1 || position > rows.columns())
+        return QVariant();
+    return rows.at(index, position - 1);
+}
+
 QVariant Select::value(int position) const
 {
     QVariant v;
     if (closed_)
         v = rawAt(closedRow_, position);
     else if (result_ && index_ >= 0 && index_ < result_->rows.size())
-        v = rawAt(result_->rows.at(index_), position);
+        v = rawAt(result_->rows, index_, position);
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     return v;
@@ -424,7 +431,7 @@ QDateTime Select::dateTime(const QString &name) const
     if (closed_)
         v = rawAt(closedRow_, pos);
     else if (result_ && index_ >= 0 && index_ < result_->rows.size())
-        v = rawAt(result_->rows.at(index_), pos);
+        v = rawAt(result_->rows, index_, pos);
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
     if (v.typeId() == QMetaType::QDate)
@@ -446,11 +453,12 @@ QVariant Select::fieldPut(const QString &name, const QVariant &value)
 {
     const int pos = fieldPos(name);
     QVariantList *row = nullptr;
+    bool live = false;
     if (closed_)
         row = closedRow_.isEmpty() ? nullptr : &closedRow_;
-    else if (result_ && index_ >= 0 && index_ < result_->rows.size())
-        row = &result_->rows[index_];
-    if (pos < 1 || !row || pos > row->size())
+    else
+        live = result_ && index_ >= 0 && index_ < result_->rows.size();
+    if (pos < 1 || (!row && !live) || (row && pos > row->size()) || (live && pos > result_->rows.columns()))
         return QVariant();
     const FieldInfo &info = fieldInfo(pos);
     QVariant stored;
@@ -490,7 +498,10 @@ QVariant Select::fieldPut(const QString &name, const QVariant &value)
         }
         }
     }
-    (*row)[pos - 1] = stored;
+    if (row)
+        (*row)[pos - 1] = stored;
+    else
+        result_->rows.set(index_, pos - 1, stored);
     return this->value(pos);
 }
 
@@ -507,10 +518,12 @@ QVariantList Select::row(int recordNumber) const
     QVariantList out;
     if (closed_ || !result_ || recordNumber < 1 || recordNumber > result_->rows.size())
         return out;
-    const QVariantList &raw = result_->rows.at(recordNumber - 1);
-    out.reserve(raw.size());
-    for (const QVariant &v : raw)
+    const detail::RowStore &rows = result_->rows;
+    out.reserve(rows.columns());
+    for (int c = 0; c < rows.columns(); ++c) {
+        const QVariant v = rows.at(recordNumber - 1, c);
         out << (v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v);
+    }
     return out;
 }
 
@@ -519,7 +532,7 @@ void Select::close()
     if (closed_)
         return;
     if (result_ && index_ >= 0 && index_ < result_->rows.size())
-        closedRow_ = result_->rows.at(index_);
+        closedRow_ = result_->rows.row(index_);
     if (result_)
         result_->rows.clear();
     closed_ = true;

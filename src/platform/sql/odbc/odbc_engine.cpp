@@ -384,7 +384,8 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
         types << type;
     }
     declaredScales(textRun, fields, types);
-    QList<QVariantList> rows;
+    detail::RowStore rows;
+    rows.setColumns(columns);
     for (;;) {
         SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)
@@ -467,14 +468,14 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
                 }
             }
         }
-        rows << row;
+        rows.appendRow(row);
         continue;
     fail:
         diagnose(SQL_HANDLE_STMT, stmt, error, statement);
         return false;
     }
     result.fields = fields;
-    result.rows = rows;
+    result.rows = std::move(rows);
     result.hasResult = true;
     return true;
 }

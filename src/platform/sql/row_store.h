@@ -1,0 +1,77 @@
+#pragma once
+
+// The rows of a result, held compactly: one 8-byte cell per value, texts side by side in
+// UTF-16 blocks, numbers other than small integers in an array of their own, and only
+// values of other kinds (date-times from a driver, binary data) as variants. A year's
+// register of 100,000 rows of 93 columns takes about a third of what a variant per cell
+// in a list per row takes, and no allocation per cell. Values are handed out as variants
+// when they are read.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace sql::detail {
+
+class RowStore {
+public:
+    RowStore() = default;
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+    RowStore(RowStore &&) = default;
+    RowStore &operator=(RowStore &&) = default;
+
+    // Rows are added one cell at a time, columns() cells to a row.
+    void setColumns(int columns) { columns_ = columns; }
+    int columns() const { return columns_; }
+    void appendNull() { cells_.push_back(0); }
+    void appendText(const char16_t *text, qsizetype length);
+    void appendText(const QString &text) { appendText(reinterpret_cast<const char16_t *>(text.constData()), text.size()); }
+    // A date-time as the embedded engine stores it, read into a QDateTime when asked for
+    // (NULL when it does not read as one).
+    void appendStoredDateTime(const char16_t *text, qsizetype length);
+    void appendInteger(qlonglong value);
+    void appendDouble(double value);
+    void appendBool(bool value);
+    void append(const QVariant &value); // any value, by its type
+    void appendRow(const QVariantList &row);
+
+    qsizetype size() const { return columns_ > 0 ? qsizetype(cells_.size()) / columns_ : 0; }
+    bool isEmpty() const { return size() == 0; }
+    void clear();
+
+    // 0-based row and column; invalid QVariant for NULL and beyond the ends.
+    QVariant at(qsizetype row, int column) const;
+    QVariantList row(qsizetype row) const;
+    bool isText(qsizetype row, int column) const;
+    bool isDouble(qsizetype row, int column) const;
+    bool isNull(qsizetype row, int column) const;
+    qsizetype textLength(qsizetype row, int column) const; // 0 unless a text
+    // Replaces one value (kept apart from the rest; the old text's room is not reused).
+    void set(qsizetype row, int column, const QVariant &value);
+
+private:
+    enum Kind : quint64 { Null = 0, Text = 1, Integer = 2, Double = 3, Bool = 4, Other = 5, StoredDateTime = 6 };
+    static constexpr int kindBits = 3;
+    static constexpr int lengthBits = 21;
+    static constexpr qsizetype blockChars = qsizetype(1) << 18;
+
+    quint64 cell(qsizetype row, int column) const;
+    static Kind kindOf(quint64 cell) { return Kind(cell & ((1u << kindBits) - 1)); }
+    quint64 storeText(const char16_t *text, qsizetype length, Kind kind);
+    QString textOf(quint64 cell) const;
+    quint64 encode(const QVariant &value);
+
+    int columns_ = 0;
+    std::vector<quint64> cells_;
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    qsizetype used_ = blockChars; // in the last block; a full block asks for a new one
+    std::vector<double> doubles_;
+    std::vector<QVariant> others_;
+};
+
+} // namespace sql::detail
