@@ -12,6 +12,12 @@ namespace {
 
 const QString KOLACIA = QStringLiteral(" COLLATE SQL_Slovak_CP1250_CI_AS");
 
+bool ROZPOCETCERPANIEVYPOCET();
+
+// The scopes of JEDNOCERPANIE open, and whether the drawing has been worked out in them.
+int jednoCerpanieHlbka = 0;
+bool jednoCerpanieHotove = false;
+
 // The nine key codes of the budget key in their order, for the composite index.
 const char *const KLUC[] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
 // The single-column indexes in the order they are created.
@@ -84,15 +90,6 @@ QString TS(const char *column)
     return T() + u'.' + QLatin1String(column);
 }
 
-// The nine-code match of a document table's row with the work table's row.
-QString ZHODAKLUCA()
-{
-    return QStringLiteral(" where pol=") + TS("pol") + QStringLiteral(" and od=") + TS("od") + QStringLiteral(" and sk=")
-        + TS("sk") + QStringLiteral(" and tr=") + TS("tr") + QStringLiteral(" and pt=") + TS("pt")
-        + QStringLiteral(" and hs=") + TS("hs") + QStringLiteral(" and ucet=") + TS("ucet")
-        + QStringLiteral(" and zdroj=") + TS("zdroj") + QStringLiteral(" and kodeu=") + TS("kodeu");
-}
-
 // One kind of document for the committed sums.
 struct DRUHDOKLADU {
     const char *agenda;  // the agenda's table stem
@@ -111,21 +108,36 @@ const DRUHDOKLADU DRUHY[] = {
 // The committed sum of one kind of document. Every line gets the sum of its documents, and
 // a line without any gets 0, so a line whose last document went away does not keep the
 // sum it had. Orders on the non-budget line never count and leave that line alone.
+// The documents are summed by budget key in one pass and the sums joined to the lines (a
+// sum for each line, each over every document, grows with the lines times the documents);
+// a key of the documents is the key of the line by the nine codes, each compared as the
+// columns compare.
 bool ZAPISZAVAZKY(const DRUHDOKLADU &druh)
 {
     const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
     const bool objednavky = druh.sufix;
-    QString month;
+    QString podmienka = QStringLiteral(" where 1=1");
+    if (objednavky)
+        podmienka += QStringLiteral(" and hs<>'9999'");
     if (G_PROVISIONAL_BUDGET && druh.mesiac)
-        month = QStringLiteral(" and ") + QLatin1String(druh.mesiac) + u'=' + MESIAC();
-    QString statement = QStringLiteral("update ") + T() + QStringLiteral(" set ") + QLatin1String(druh.stlpec)
-        + QStringLiteral("=isnull((select sum(zvysp_dan) from ") + table + ZHODAKLUCA();
-    if (objednavky)
-        statement += QStringLiteral(" and hs<>'9999'");
-    statement += month + QStringLiteral("),0)");
-    if (objednavky)
-        statement += QStringLiteral(" where hs<>'9999'");
-    if (!STMT(statement)) {
+        podmienka += QStringLiteral(" and ") + QLatin1String(druh.mesiac) + u'=' + MESIAC();
+    const QString stlpec = QLatin1String(druh.stlpec);
+    const QString riadky = objednavky ? QStringLiteral(" where hs<>'9999'") : QString();
+    QStringList kluc, zhoda;
+    for (const char *c : KLUC) {
+        const QString k = QLatin1String(c);
+        kluc << k;
+        zhoda << QStringLiteral("zv.") + k + QStringLiteral("_zv=") + TS(c);
+    }
+    QString sucty = QStringLiteral("select ");
+    for (const QString &k : std::as_const(kluc))
+        sucty += k + QStringLiteral(" as ") + k + QStringLiteral("_zv, ");
+    sucty += QStringLiteral("sum(zvysp_dan) as suma_zv from ") + table + podmienka + QStringLiteral(" group by ")
+        + kluc.join(u',');
+    if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=0") + riadky)
+        || !STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=isnull(zv.suma_zv,0) from (")
+                 + sucty + QStringLiteral(") zv where ") + zhoda.join(QStringLiteral(" and "))
+                 + (objednavky ? QStringLiteral(" and ") + TS("hs") + QStringLiteral("<>'9999'") : QString()))) {
         SKRYINFO();
         ROLLBACK();
         return false;
@@ -154,6 +166,7 @@ QString STLPCEPOMROZPOCET()
 bool SERVIS_VYTVOR_POMROZPOCET(bool notice)
 {
     const QString table = T();
+    jednoCerpanieHotove = false;
     const bool trvala = !table.startsWith(QStringLiteral("##"));
     if (trvala) {
         // A permanent table of that name from an earlier run goes first.
@@ -240,6 +253,7 @@ QString VRATSTMTROZP2004()
 bool AKTUALIZUJPOMROZPOCET()
 {
     const QString table = T();
+    jednoCerpanieHotove = false;
     // The refill always takes the year's annual rows; the provisional budget ends here.
     G_PROVISIONAL_BUDGET = false;
 
@@ -386,10 +400,34 @@ bool SPECAKTUALIZUJPOMROZPOCET()
 // ---------------------------------------------------------------------------------------
 // Drawing and committed sums
 
+JEDNOCERPANIE::JEDNOCERPANIE()
+{
+    if (jednoCerpanieHlbka++ == 0)
+        jednoCerpanieHotove = false;
+}
+
+JEDNOCERPANIE::~JEDNOCERPANIE()
+{
+    if (--jednoCerpanieHlbka == 0)
+        jednoCerpanieHotove = false;
+}
+
 bool ROZPOCETCERPANIE()
 {
     if (!G_ACCOUNTING_CONTROL)
         return true;
+    if (jednoCerpanieHlbka > 0 && jednoCerpanieHotove)
+        return true;
+    if (!ROZPOCETCERPANIEVYPOCET())
+        return false;
+    jednoCerpanieHotove = jednoCerpanieHlbka > 0;
+    return true;
+}
+
+namespace {
+
+bool ROZPOCETCERPANIEVYPOCET()
+{
     const QString table = T();
     if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set cerpanie=0"))) {
         ROLLBACK();
@@ -398,25 +436,32 @@ bool ROZPOCETCERPANIE()
     if (!COMMIT())
         return false;
 
-    // A line whose postings give no sum (all left out by the installation's condition)
-    // keeps 0 rather than losing its number.
-    QString statement = QStringLiteral(" update ") + table
-        + QStringLiteral(" set cerpanie=cerpanie + isnull((select sum(sumaro) from trans_ro") + G_YEAR
-        + QStringLiteral(" where STAVro IN ('N','V','U')") + QStringLiteral(" and EKro=") + TS("pol") + u' '
-        + QStringLiteral(" and HSro=") + TS("hs") + u' ' + QStringLiteral(" and FKro=") + TS("od") + u'+' + TS("sk")
-        + u'+' + TS("tr") + u'+' + TS("pt") + u' ' + QStringLiteral(" and ZDROJro=") + TS("zdroj") + u' '
-        + QStringLiteral(" and ANAro=") + TS("ucet") + QStringLiteral(" and PROGro=") + TS("kodeu");
+    // The postings summed by budget key in one pass, each sum added to the lines of that
+    // key (a sum for each line, each over the year's postings, grows with the lines times
+    // the postings). The key columns of the postings are as wide as the line's codes they
+    // stand for (FKro is od+sk+tr+pt), so a line matched code by code is the line whose nine
+    // codes joined are the postings' key. A key whose postings give no sum (all left out by
+    // the installation's condition, or without amounts) adds nothing.
+    QString sucty = QStringLiteral("select EKro as ek_ro, FKro as fk_ro, HSro as hs_ro, ANAro as ana_ro, ZDROJro as zdroj_ro,")
+        + QStringLiteral(" PROGro as prog_ro, sum(sumaro) as suma_ro from trans_ro") + G_YEAR
+        + QStringLiteral(" where STAVro IN ('N','V','U')");
     if (INSTALACIA(QStringLiteral("Vislanka")))
-        statement += QStringLiteral(" and len(FKUro)=0");
-    statement += QStringLiteral("),0)")
-        + QStringLiteral(" where pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select EKro+FKro+HSro+ANAro+ZDROJro+PROGro from trans_ro")
-        + G_YEAR + QStringLiteral("  where STAVro IN ('N','V','U'))");
+        sucty += QStringLiteral(" and len(FKUro)=0");
+    sucty += QStringLiteral(" group by EKro, FKro, HSro, ANAro, ZDROJro, PROGro");
+    const QString statement = QStringLiteral("update ") + table
+        + QStringLiteral(" set cerpanie=cerpanie + isnull(ro.suma_ro,0) from (") + sucty + QStringLiteral(") ro")
+        + QStringLiteral(" where ro.ek_ro=") + TS("pol") + QStringLiteral(" and ro.hs_ro=") + TS("hs")
+        + QStringLiteral(" and ro.fk_ro=") + TS("od") + u'+' + TS("sk") + u'+' + TS("tr") + u'+' + TS("pt")
+        + QStringLiteral(" and ro.zdroj_ro=") + TS("zdroj") + QStringLiteral(" and ro.ana_ro=") + TS("ucet")
+        + QStringLiteral(" and ro.prog_ro=") + TS("kodeu");
     if (!STMT(statement)) {
         ROLLBACK();
         return false;
     }
     return COMMIT();
 }
+
+} // namespace
 
 bool ROZPOCETCERPANIE1105()
 {

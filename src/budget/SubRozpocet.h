@@ -51,6 +51,17 @@ bool SPECAKTUALIZUJPOMROZPOCET();
 // 'N', 'V' and 'U' on its budget key. Does nothing with accounting control off (true).
 // False when a statement failed (rolled back).
 bool ROZPOCETCERPANIE();
+// While one lives, ROZPOCETCERPANIE works the drawing out once: a save's budget check and
+// the register's refresh after it read the same postings, which the save does not change.
+// A refill or a new work table in between is drawn again.
+class JEDNOCERPANIE {
+public:
+    JEDNOCERPANIE();
+    ~JEDNOCERPANIE();
+    JEDNOCERPANIE(const JEDNOCERPANIE &) = delete;
+    JEDNOCERPANIE &operator=(const JEDNOCERPANIE &) = delete;
+};
+
 // SHELLOKNO:ROZPOCETCERPANIE1105. Adds to the drawing of the lines of centre 1105 what the
 // documents of that centre have paid on their sub-code. True when nothing was to do.
 bool ROZPOCETCERPANIE1105();

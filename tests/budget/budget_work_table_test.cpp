@@ -10,6 +10,7 @@
 #include "core/Start.h"
 #include "core/UTILITY.h"
 #include "platform/gui/testing.h"
+#include "yeargen.h"
 
 #include <gtest/gtest.h>
 
@@ -391,6 +392,32 @@ TEST_F(BudgetWorkTableTest, CommittedSumsFollowTheDocumentsAndALineWithoutDocume
     ASSERT_TRUE(objednavky.isValid());
     EXPECT_EQ(objednavky.toDouble(), 0.0);
     EXPECT_EQ(count(t, QStringLiteral("objednavky is null or zmluvy is null or platobne is null or rozne is null")), 0);
+    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+}
+
+// A year at an office's scale beside the demo's rows: the drawing and the committed sums of
+// the four kinds, each worked out by budget key in one pass, are line by line those of the
+// raw postings and documents.
+TEST_F(BudgetWorkTableTest, AGeneratedYearGivesEveryLineTheDrawingAndCommittedSumsOfItsRawRows)
+{
+    yeargen::Options options;
+    options.orders = 400;
+    options.year = year().toInt();
+    yeargen::Summary summary;
+    QString error;
+    ASSERT_TRUE(yeargen::generate(folder(), options, &summary, &error)) << error.toStdString();
+    ASSERT_GT(summary.postings, 100);
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    const QString t = G_BUDGET_HELPER_TABLE;
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
+    Model m;
+    m.zavazky = true;
+    const QList<Riadok> lines = pracovna(t);
+    porovnaj(lines, model(m));
+    // The generated lines carry drawings and committed orders, not just zeros.
+    EXPECT_GT(count(t, QStringLiteral("cerpanie<>0")), 40);
+    EXPECT_GT(count(t, QStringLiteral("objednavky<>0")), 40);
     EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
 }
 
