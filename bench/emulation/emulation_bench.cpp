@@ -2,7 +2,7 @@
 // accounting control on. Three pieces of work, as the program sends them:
 //   - the register's list query (the longest select of a refresh of the orders register),
 //   - the budget drawing (every statement of one drawing),
-//   - the recomputation's costliest statement (timed once each; the slowest taken),
+//   - the recomputation's costliest statement (the paid postings by document),
 // each run in five ways, all in one transaction that is rolled back, so that every way
 // finds the same data:
 //   Program     through the SQL layer on the program's write connection;
@@ -12,7 +12,7 @@
 //   Binary      the same with the collation replaced by a byte-by-byte one;
 //   BinaryNoTriggers  the same with the tables' emulation triggers dropped (in the
 //               transaction, not timed);
-// and, where it is written here, Native: the same work written for SQLite by hand, with
+// and Native: the same work written for SQLite by hand, with
 // binary comparisons and no triggers. Rewrite + Rewritten is what the emulation does around
 // SQLite; Rewritten - Binary is the collation's share, Binary - BinaryNoTriggers the
 // triggers'. The ways on the bench's own connection report the processor time of the
@@ -277,25 +277,15 @@ void BM_Native(benchmark::State &state, int i)
     onRaw(state, i, Way::Native);
 }
 
-// The costliest write of a recomputation of the orders, each timed once through the layer.
+// The recomputation's costliest write: the paid postings of the orders by document, the
+// statement that takes longest at every size measured (chosen by its text, not by one
+// timing, so that every run measures the same statement and its hand-written form).
 std::vector<bench::Sent> costliest(const std::vector<bench::Sent> &sent)
 {
-    qint64 slowest = -1;
-    std::vector<bench::Sent> out;
-    for (const bench::Sent &s : sent) {
-        if (s.kind != sql::TraceKind::Statement)
-            continue;
-        QElapsedTimer timer;
-        timer.start();
-        sql::Statement q(*G_WRITE_CONNECTION, s.text);
-        q.execute();
-        if (timer.nsecsElapsed() > slowest) {
-            slowest = timer.nsecsElapsed();
-            out = {s};
-        }
-    }
-    G_WRITE_CONNECTION->rollback();
-    return out;
+    for (const bench::Sent &s : sent)
+        if (s.kind == sql::TraceKind::Statement && s.text.contains(QLatin1String("suma_pl")))
+            return {s};
+    return {};
 }
 
 // The same work written for SQLite by hand: || for text, the budget work table named in
@@ -312,12 +302,10 @@ void writeNative()
     works[0].native = {QStringLiteral("select * from ") + o + QStringLiteral(" where length(rtrim(tmst))>0 order by cislo, rodcis")};
     works[1].native = {
         QStringLiteral("update ") + gb + QStringLiteral(" set cerpanie=0"),
-        QStringLiteral("update ") + gb + QStringLiteral(" set cerpanie=cerpanie+ifnull((select sum(sumaro) from ") + ro + QStringLiteral(" where ") + stav
-            + QStringLiteral(" and EKro=%1.pol and HSro=%1.hs and FKro=%1.od||%1.sk||%1.tr||%1.pt and ZDROJro=%1.zdroj and ANAro=%1.ucet and PROGro=%1.kodeu),0)").arg(b)
-            + QStringLiteral(" where pol||od||sk||tr||pt||hs||ucet||zdroj||kodeu in (select EKro||FKro||HSro||ANAro||ZDROJro||PROGro from ") + ro
-            + QStringLiteral(" where ") + stav + u')'};
-    if (works[2].sent.front().text.contains(QLatin1String("suma_pl")))
-        works[2].native = {
+        QStringLiteral("update ") + gb + QStringLiteral(" set cerpanie=cerpanie+ifnull(ro.s,0) from (select EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sum(sumaro) as s from ")
+            + ro + QStringLiteral(" where ") + stav + QStringLiteral(" group by EKro, FKro, HSro, ANAro, ZDROJro, PROGro) ro")
+            + QStringLiteral(" where ro.EKro=%1.pol and ro.HSro=%1.hs and ro.FKro=%1.od||%1.sk||%1.tr||%1.pt and ro.ZDROJro=%1.zdroj and ro.ANAro=%1.ucet and ro.PROGro=%1.kodeu").arg(b)};
+    works[2].native = {
             QStringLiteral("update ") + o + QStringLiteral(" set UhrFakt=ifnull(UhrFakt,0)+pl.suma_pl from (select fa.cislo_pl, fa.ico_pl, ")
             + QStringLiteral("ro.EKro||ro.FKro||ro.HSro||ro.ANAro||ro.ZDROJro||ro.PROGro as kluc_pl, sum(round(ro.sumaro,2)) as suma_pl from ")
             + QStringLiteral("(select idvl as idvl_pl, trim(objed) as cislo_pl, trim(ico) as ico_pl from uctovnictvo.predpisy where substr(dat_pln,-4)=")

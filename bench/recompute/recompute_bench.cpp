@@ -1,6 +1,6 @@
 // The recomputation of invoiced, paid and remaining sums of the four agendas, as the
 // register runs it on a refresh, on the generated year with accounting control on; and the
-// same statements, recorded from one run, sent bare on the program's connections.
+// same statements, recorded from one run, run on the engine's own C interface.
 
 #include "bench_office.h"
 #include "reconciliation/Kontroly.h"
@@ -27,10 +27,12 @@ void counters(benchmark::State &state, std::size_t statements)
     state.counters["orders"] = office.summary.orders;
     state.counters["invoices"] = office.summary.invoices;
     state.counters["statements"] = double(statements);
+    state.counters["peak_rss_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
 }
 
 void BM_Recompute(benchmark::State &state)
 {
+    bench::resetPeakResident();
     for (auto _ : state)
         if (!recompute()) {
             failed(state);
@@ -39,16 +41,19 @@ void BM_Recompute(benchmark::State &state)
     counters(state, 0);
 }
 
-void BM_RecomputeStatementsBare(benchmark::State &state)
+void BM_RecomputeStatementsOnTheEngine(benchmark::State &state)
 {
+    bench::resetPeakResident();
     bool ok = false;
     const std::vector<bench::Sent> sent = bench::record(recompute, &ok);
-    if (!ok) {
+    bench::Engine engine;
+    if (!ok || !engine.open()) {
         failed(state);
         return;
     }
+    const std::vector<bench::EngineStatement> statements = engine.rewrite(sent);
     for (auto _ : state)
-        if (!bench::runBare(sent)) {
+        if (!engine.run(statements)) {
             state.SkipWithError("a statement failed");
             break;
         }
@@ -56,7 +61,7 @@ void BM_RecomputeStatementsBare(benchmark::State &state)
 }
 
 BENCHMARK(BM_Recompute)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecomputeStatementsBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecomputeStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,11 @@
 // The orders register at a real office's scale: the demo office with a generated year of
-// 10,000 orders (or OBJEDNAVKY_BENCH_ORDERS), started as its privileged user. Opening the
-// register (set-up, budget-line box, first refresh), refreshing it, moving through it, and, for comparison, the same
-// statements of a refresh run bare on the engine: the three order totals and the list
-// query read to its end with its sums.
+// 10,000 orders (or OBJEDNAVKY_BENCH_ORDERS), started as its privileged user, accounting
+// control as the demo ships it (on) unless OBJEDNAVKY_BENCH_CONTROL=off. Opening the
+// register (set-up, budget-line box, first refresh with the recomputation and the budget
+// work the refresh runs), refreshing it, moving through it, and, for comparison, the same
+// statements of a refresh run bare on the engine's own C interface, and the register's
+// list written for SQLite by hand and read natively. Each case reports its own peak
+// resident size.
 
 #include "bench_office.h"
 #include "core/Funkcie.h"
@@ -40,10 +43,13 @@ void counters(benchmark::State &state, int rows)
 {
     state.counters["orders"] = office.summary.orders;
     state.counters["rows"] = rows;
+    state.counters["peak_rss_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
+    state.SetLabel(bench::controlLabel());
 }
 
 void BM_OpenOrdersRegister(benchmark::State &state)
 {
+    bench::resetPeakResident();
     int rows = 0;
     for (auto _ : state) {
         W_ZAKL *w = openOrders();
@@ -61,6 +67,7 @@ void BM_OpenOrdersRegister(benchmark::State &state)
 
 void BM_RefreshOrdersRegister(benchmark::State &state)
 {
+    bench::resetPeakResident();
     W_ZAKL *w = openOrders();
     int rows = 0;
     for (auto _ : state) {
@@ -77,6 +84,7 @@ void BM_RefreshOrdersRegister(benchmark::State &state)
 
 void BM_SortAndNavigate(benchmark::State &state)
 {
+    bench::resetPeakResident();
     W_ZAKL *w = openOrders();
     int rows = 0;
     for (auto _ : state) {
@@ -91,34 +99,40 @@ void BM_SortAndNavigate(benchmark::State &state)
     closeWindow(w);
 }
 
-// Peak memory of the program with the register open on the whole year.
+// Peak memory of the program with the register open on the whole year, and what stays
+// resident once it is open.
 void BM_MemoryWithRegisterOpen(benchmark::State &state)
 {
+    bench::resetPeakResident();
     W_ZAKL *w = openOrders();
     for (auto _ : state)
         benchmark::DoNotOptimize(w && w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0);
-    state.counters["peak_rss_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
     counters(state, w && w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0);
+    state.counters["rss_open_MiB"] = double(bench::residentKiB()) / 1024.0;
     if (w)
         closeWindow(w);
 }
 
-// The statements of one refresh (the three order totals and the list query among them),
-// recorded from one refresh and sent bare: what the engine itself needs.
-void BM_RefreshStatementsBare(benchmark::State &state)
+// The statements of one refresh (the three order totals, the budget work and the
+// recomputation with accounting control on, and the list query), recorded from one
+// refresh and run on the engine's own C interface: what the engine itself needs.
+void BM_RefreshStatementsOnTheEngine(benchmark::State &state)
 {
+    bench::resetPeakResident();
     W_ZAKL *w = openOrders();
     bool ok = false;
     const std::vector<bench::Sent> sent = bench::record([w] { return w && w->METREFRES(); }, &ok);
     const int rows = w && w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0;
     if (w)
         closeWindow(w);
-    if (!ok) {
+    bench::Engine engine;
+    if (!ok || !engine.open()) {
         state.SkipWithError("refresh failed");
         return;
     }
+    const std::vector<bench::EngineStatement> statements = engine.rewrite(sent);
     for (auto _ : state)
-        if (!bench::runBare(sent)) {
+        if (!engine.run(statements)) {
             state.SkipWithError("a statement failed");
             break;
         }
@@ -126,9 +140,30 @@ void BM_RefreshStatementsBare(benchmark::State &state)
     state.counters["statements"] = double(sent.size());
 }
 
+// The register's list written for SQLite by hand (the orders of the year with a key, in
+// the register's order) and read natively, each column in its stored type.
+void BM_NativeListQuery(benchmark::State &state)
+{
+    bench::resetPeakResident();
+    bench::Engine engine;
+    if (!engine.open()) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    const QString text = QStringLiteral("select * from objednavky") + G_TABLE_SUFFIX
+        + QStringLiteral(" where length(rtrim(tmst))>0 order by cislo, rodcis");
+    for (auto _ : state)
+        if (!engine.runText(text)) {
+            state.SkipWithError("the query failed");
+            break;
+        }
+    counters(state, office.summary.orders);
+}
+
 BENCHMARK(BM_OpenOrdersRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOrdersRegister)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshStatementsBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndNavigate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryWithRegisterOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -138,6 +173,6 @@ int main(int argc, char **argv)
 {
     return bench::run(
         argc, argv,
-        [] { return bench::makeOffice(office, bench::orders(), false) && bench::start(office); },
+        [] { return bench::makeOffice(office, bench::orders(), bench::accountingControl()) && bench::start(office); },
         [] { bench::stop(office); });
 }

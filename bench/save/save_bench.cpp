@@ -1,8 +1,10 @@
 // The save of an order through the real order form on the generated year with accounting
 // control on: a new order and a change of an existing one, each with its budget check, its
 // recomputation of the orders' sums and the register's refresh on the saved order; against
-// each the same statements, recorded from one save, sent bare on the program's connections.
-// Only the save (the form's OK) is timed; opening and filling the form are not.
+// each the same statements, recorded from one save, run on the engine's own C interface.
+// Only the save (the form's OK) is timed; opening and filling the form are not. Accounting
+// control as the demo ships it (on) unless OBJEDNAVKY_BENCH_CONTROL=off. Each case reports
+// its own peak resident size.
 
 #include "bench_office.h"
 #include "core/Funkcie.h"
@@ -101,8 +103,16 @@ void report(benchmark::State &state, const char *what)
     state.SkipWithError(qPrintable(QString::fromLatin1(what) + u' ' + shown.join(QStringLiteral(" | "))));
 }
 
+void counters(benchmark::State &state)
+{
+    state.counters["orders"] = office.summary.orders;
+    state.counters["peak_rss_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
+    state.SetLabel(bench::controlLabel());
+}
+
 void BM_SaveNewOrder(benchmark::State &state)
 {
+    bench::resetPeakResident();
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -114,11 +124,12 @@ void BM_SaveNewOrder(benchmark::State &state)
             break;
         }
     }
-    state.counters["orders"] = office.summary.orders;
+    counters(state);
 }
 
 void BM_SaveChangedOrder(benchmark::State &state)
 {
+    bench::resetPeakResident();
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -130,13 +141,14 @@ void BM_SaveChangedOrder(benchmark::State &state)
             break;
         }
     }
-    state.counters["orders"] = office.summary.orders;
+    counters(state);
 }
 
-// The statements of one save, sent bare again and again. A new order's insert would meet
+// The statements of one save on the engine's own C interface, again and again. A new order's insert would meet
 // its own number the second time: the order it made is deleted between the runs (not timed).
 void bare(benchmark::State &state, bool change)
 {
+    bench::resetPeakResident();
     office.presenter->clear();
     W_OBJEDNAVKY *f = change ? changedOrder(0) : newOrder(0);
     if (!f) {
@@ -164,6 +176,12 @@ void bare(benchmark::State &state, bool change)
         report(state, "the new order is not in the table");
         return;
     }
+    bench::Engine engine;
+    if (!engine.open()) {
+        report(state, "no connection");
+        return;
+    }
+    const std::vector<bench::EngineStatement> statements = engine.rewrite(sent);
     int failures = 0;
     for (auto _ : state) {
         if (!change) {
@@ -175,31 +193,32 @@ void bare(benchmark::State &state, bool change)
             }
             state.ResumeTiming();
         }
-        bench::runBare(sent, &failures);
+        engine.run(statements, &failures);
     }
+    engine.close();
+    counters(state);
     state.counters["statements"] = double(sent.size());
     state.counters["failed_again"] = double(failures) / double(state.iterations());
-    state.counters["orders"] = office.summary.orders;
 }
 
-void BM_SaveNewOrderStatementsBare(benchmark::State &state)
+void BM_SaveNewOrderStatementsOnTheEngine(benchmark::State &state)
 {
     bare(state, false);
 }
 
-void BM_SaveChangedOrderStatementsBare(benchmark::State &state)
+void BM_SaveChangedOrderStatementsOnTheEngine(benchmark::State &state)
 {
     bare(state, true);
 }
 
 BENCHMARK(BM_SaveNewOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveNewOrderStatementsBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveNewOrderStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveChangedOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveChangedOrderStatementsBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveChangedOrderStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 
 bool prepare()
 {
-    if (!bench::makeOffice(office, bench::orders(), true) || !bench::start(office))
+    if (!bench::makeOffice(office, bench::orders(), bench::accountingControl()) || !bench::start(office))
         return false;
     G_AGENDA_TABLE = QStringLiteral("objednavky");
     G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;

@@ -1,6 +1,9 @@
 // Start-up on the generated year: the program started as the privileged user up to the
-// shell with the orders register open; against it a bare Qt main window shown and the same
-// start-up's statements, recorded from one start, sent bare on the program's connections.
+// shell with the orders register open, in this process and as a process of its own (from
+// its exec to the register's first paint, as the clerk waits for it); against it a bare
+// Qt main window shown and the same start-up's statements, recorded from one start, run
+// bare on the engine's own C interface. Accounting control as the demo ships it (on)
+// unless OBJEDNAVKY_BENCH_CONTROL=off.
 
 #include "bench_office.h"
 #include "core/Funkcie.h"
@@ -8,13 +11,25 @@
 #include "register/ZaklOkno.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
 bench::Office office;
+QString program; // this binary, started again as the program
 
 bool startWithRegister()
 {
@@ -27,6 +42,7 @@ bool startWithRegister()
 
 void BM_StartUpToTheRegister(benchmark::State &state)
 {
+    bench::resetPeakResident();
     for (auto _ : state) {
         if (!startWithRegister()) {
             state.SkipWithError("start-up failed");
@@ -37,16 +53,54 @@ void BM_StartUpToTheRegister(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["orders"] = office.summary.orders;
+    state.counters["peak_rss_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
+    state.SetLabel(bench::controlLabel());
 }
 
-void BM_BareWindowAndStatements(benchmark::State &state)
+double childrenCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The program as a process: from its exec to the first paint of the orders register. The
+// time is the wall time of the process; its processor time is a counter.
+void BM_StartUpAsAProcessToTheFirstPaint(benchmark::State &state)
+{
+    double cpu = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const double before = childrenCpuSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        child.start(program, {QStringLiteral("--first-paint"), office.folder});
+        if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            state.SkipWithError("the program did not paint the register");
+            break;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        cpu += childrenCpuSeconds() - before;
+    }
+    state.counters["orders"] = office.summary.orders;
+    state.counters["process_cpu_ms"] = state.iterations() ? 1000.0 * cpu / double(state.iterations()) : 0.0;
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    state.counters["process_peak_rss_MiB"] = double(u.ru_maxrss) / 1024.0;
+    state.SetLabel(bench::controlLabel());
+}
+
+void BM_BareWindowAndStatementsOnTheEngine(benchmark::State &state)
 {
     bool ok = false;
     const std::vector<bench::Sent> sent = bench::record(startWithRegister, &ok);
-    if (!ok) {
+    bench::Engine engine;
+    if (!ok || !engine.open()) {
         state.SkipWithError("start-up failed");
         return;
     }
+    const std::vector<bench::EngineStatement> statements = engine.rewrite(sent);
     // Statements that made what exists now (work tables, the start record) may fail when
     // sent again; they are counted, not stopped at.
     int failures = 0;
@@ -55,20 +109,59 @@ void BM_BareWindowAndStatements(benchmark::State &state)
         window.resize(1024, 700);
         window.show();
         QApplication::processEvents();
-        bench::runBare(sent, &failures);
+        engine.run(statements, &failures);
     }
+    engine.close();
     state.counters["statements"] = double(sent.size());
     state.counters["failed_again"] = double(failures) / double(state.iterations());
+    state.SetLabel(bench::controlLabel());
     bench::stop(office);
 }
 
 BENCHMARK(BM_StartUpToTheRegister)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareWindowAndStatements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpAsAProcessToTheFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWindowAndStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
+
+// The started program: the office's start-up as the privileged user, the orders register
+// opened, and the process ends at the register's first paint (2 when it never comes).
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, [] { QApplication::exit(0); });
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+int startedProgram(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    office.folder = QString::fromLocal8Bit(argv[2]);
+    QDir::setCurrent(office.folder);
+    if (!startWithRegister())
+        return 1;
+    FirstPaint first;
+    for (QWidget *w : G_REGISTER_WINDOW->findChildren<QWidget *>())
+        w->installEventFilter(&first);
+    G_REGISTER_WINDOW->installEventFilter(&first);
+    QTimer::singleShot(600000, [] { QApplication::exit(2); });
+    G_REGISTER_WINDOW->update();
+    const int code = QApplication::exec();
+    bench::stop(office);
+    return code;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return bench::run(argc, argv, [] { return bench::makeOffice(office, bench::orders(), false); },
-                      [] { bench::stop(office); });
+    if (argc == 3 && std::strcmp(argv[1], "--first-paint") == 0)
+        return startedProgram(argc, argv);
+    program = QString::fromLocal8Bit(argv[0]);
+    return bench::run(argc, argv, [] {
+        program = QFileInfo(program).absoluteFilePath();
+        return bench::makeOffice(office, bench::orders(), bench::accountingControl());
+    }, [] { bench::stop(office); });
 }

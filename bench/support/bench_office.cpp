@@ -8,6 +8,7 @@
 #include "officedata.h"
 #include "orders/W_Objednavky.h"
 #include "platform/sql/sql.h"
+#include "platform/sql/sqlite/dialect.h"
 #include "reconciliation/Kontroly.h"
 #include "register/ZaklOkno.h"
 
@@ -18,9 +19,14 @@
 #include <QFile>
 #include <QStringList>
 
+#include <QFileInfo>
+#include <QHash>
+
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace bench {
 
@@ -175,7 +181,163 @@ std::vector<Sent> record(const std::function<bool()> &operation, bool *ok)
     return sent;
 }
 
-bool runBare(const std::vector<Sent> &statements, int *failures)
+// ---------------------------------------------------------------------------------------
+// The engine's own C interface
+
+namespace {
+
+// One connection of the bench's own on the office's files.
+struct EngineConnection {
+    sqlite3 *db = nullptr;
+    std::unique_ptr<sql::sqlite::Dialect> dialect;
+    bool inTransaction = false;
+
+    ~EngineConnection() { close(); }
+    void close()
+    {
+        dialect.reset();
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+        inTransaction = false;
+    }
+    bool exec(const char *text)
+    {
+        char *message = nullptr;
+        const int rc = sqlite3_exec(db, text, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", text, message ? message : "?");
+            sqlite3_free(message);
+            return false;
+        }
+        return true;
+    }
+    // Opens the files the program's connection has, with the page cache it gives them.
+    bool open(sql::Connection &program)
+    {
+        sql::Select list(program, QStringLiteral("PRAGMA database_list"));
+        if (!list.execute() || list.recCount() == 0)
+            return false;
+        QHash<QString, QString> files;
+        for (list.first(); !list.eof(); list.next())
+            files.insert(list.value(2).toString(), list.value(3).toString());
+        if (sqlite3_open_v2(files.value(QStringLiteral("main")).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_busy_timeout(db, 60000);
+        sql::sqlite::DialectContext context;
+        context.mainName = QFileInfo(files.value(QStringLiteral("main"))).completeBaseName();
+        context.serverName = QStringLiteral("LOCAL");
+        dialect = std::make_unique<sql::sqlite::Dialect>(db, context);
+        dialect->install();
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (it.key() == u"main" || it.key() == u"temp")
+                continue;
+            const QString attach = QStringLiteral("ATTACH DATABASE '") + it.value() + QStringLiteral("' AS \"") + it.key() + u'"';
+            if (!exec(attach.toUtf8().constData()))
+                return false;
+            if (it.key() != QLatin1String(sql::sqlite::Dialect::tempSchema))
+                dialect->addDatabase(it.key());
+        }
+        dialect->finishSetup();
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (it.key() == u"temp")
+                continue;
+            sql::Select cache(program, QStringLiteral("PRAGMA \"") + it.key() + QStringLiteral("\".cache_size"));
+            if (cache.execute() && cache.recCount() > 0)
+                exec((QStringLiteral("PRAGMA \"") + it.key() + QStringLiteral("\".cache_size=") + cache.value(1).toString())
+                         .toUtf8()
+                         .constData());
+        }
+        return true;
+    }
+    // One text to its end; a change on the write connection opens its transaction first.
+    bool run(const QString &text, bool transactional)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        const char *tail = utf8.constData();
+        while (tail && *tail) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db, tail, -1, &st, &tail) != SQLITE_OK) {
+                std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), qPrintable(text.left(300)));
+                return false;
+            }
+            if (!st)
+                continue;
+            if (transactional && !inTransaction && !sqlite3_stmt_readonly(st)) {
+                if (!exec("BEGIN IMMEDIATE")) {
+                    sqlite3_finalize(st);
+                    return false;
+                }
+                inTransaction = true;
+            }
+            int rc;
+            const int columns = sqlite3_column_count(st);
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                for (int c = 0; c < columns; ++c)
+                    switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+                        break;
+                    case SQLITE_NULL:
+                        break;
+                    default:
+                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                        benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+                    }
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) {
+                std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), qPrintable(text.left(300)));
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+struct Engine::Impl {
+    EngineConnection read, write;
+};
+
+Engine::Engine() : d(std::make_unique<Impl>()) {}
+
+Engine::~Engine() = default;
+
+bool Engine::open()
+{
+    close();
+    return G_READ_CONNECTION && d->read.open(*G_READ_CONNECTION) && d->write.open(*G_READ_CONNECTION);
+}
+
+void Engine::close()
+{
+    d->read.close();
+    d->write.close();
+}
+
+std::vector<EngineStatement> Engine::rewrite(const std::vector<Sent> &sent)
+{
+    std::vector<EngineStatement> out;
+    for (const Sent &s : sent) {
+        EngineStatement e{s.onWrite, s.kind, {}};
+        if (s.kind == sql::TraceKind::Select || s.kind == sql::TraceKind::Statement) {
+            QList<sql::sqlite::Translated> steps;
+            sql::ErrorInfo error;
+            if (d->write.dialect && d->write.dialect->translate(s.text, steps, error))
+                for (const auto &step : steps)
+                    if (step.kind == sql::sqlite::Translated::Sql)
+                        e.texts << step.sql;
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+bool Engine::run(const std::vector<EngineStatement> &statements, int *failures)
 {
     const auto failed = [failures] {
         if (!failures)
@@ -183,55 +345,86 @@ bool runBare(const std::vector<Sent> &statements, int *failures)
         ++*failures;
         return false;
     };
-    // OBJEDNAVKY_BENCH_STATEMENTS: each statement's time to standard error, to find the
-    // statements a figure comes from.
-    static const bool show = qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS");
-    QElapsedTimer timer;
-    for (const Sent &s : statements) {
-        if (show)
-            timer.start();
-        const auto shown = qScopeGuard([&] {
-            if (show)
-                std::fprintf(stderr, "%9.1f ms  %s\n", double(timer.nsecsElapsed()) / 1e6, qPrintable(s.text.simplified().left(160)));
-        });
-        sql::Connection &c = s.onWrite ? *G_WRITE_CONNECTION : *G_READ_CONNECTION;
+    for (const EngineStatement &s : statements) {
+        EngineConnection &c = s.onWrite ? d->write : d->read;
         switch (s.kind) {
-        case sql::TraceKind::Select: {
-            sql::Select q(c, s.text);
-            if (!q.execute() && failed())
-                return false;
-            for (bool more = q.first(); more && !q.eof(); more = q.next())
-                benchmark::DoNotOptimize(q.value(1));
+        case sql::TraceKind::Select:
+        case sql::TraceKind::Statement:
+            for (const QString &t : s.texts)
+                if (!c.run(t, s.onWrite) && failed())
+                    return false;
             break;
-        }
-        case sql::TraceKind::Statement: {
-            sql::Statement q(c, s.text);
-            if (!q.execute() && failed())
-                return false;
-            break;
-        }
         case sql::TraceKind::Commit:
-            if (!c.commit() && failed())
-                return false;
+            if (c.inTransaction) {
+                c.inTransaction = false;
+                if (!c.exec("COMMIT") && failed())
+                    return false;
+            }
             break;
         case sql::TraceKind::Rollback:
-            if (!c.rollback() && failed())
-                return false;
+            if (c.inTransaction) {
+                c.inTransaction = false;
+                if (!c.exec("ROLLBACK") && failed())
+                    return false;
+            }
             break;
         }
     }
+    // What the operation left uncommitted is not kept for the next run.
+    for (EngineConnection *c : {&d->read, &d->write})
+        if (c->inTransaction) {
+            c->inTransaction = false;
+            c->exec("ROLLBACK");
+        }
     return true;
 }
 
-long peakResidentKiB()
+bool Engine::runText(const QString &text, bool onWrite)
+{
+    return (onWrite ? d->write : d->read).run(text, false);
+}
+
+bool accountingControl()
+{
+    return qEnvironmentVariable("OBJEDNAVKY_BENCH_CONTROL").compare(QStringLiteral("off"), Qt::CaseInsensitive) != 0;
+}
+
+const char *controlLabel()
+{
+    return accountingControl() ? "control on" : "control off";
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+namespace {
+
+long statusKiB(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const qsizetype n = qsizetype(std::strlen(key));
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key))
+            return line.mid(n).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+} // namespace
+
+long peakResidentKiB()
+{
+    return statusKiB("VmHWM:");
+}
+
+long residentKiB()
+{
+    return statusKiB("VmRSS:");
 }
 
 int run(int argc, char **argv, const std::function<bool()> &prepare, const std::function<void()> &finish)

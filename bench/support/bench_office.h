@@ -55,13 +55,50 @@ struct Sent {
 };
 // Runs the operation once and returns what it sent; ok is the operation's result.
 std::vector<Sent> record(const std::function<bool()> &operation, bool *ok = nullptr);
-// Runs the statements bare on the program's connections: selects read to their end, writes
-// executed, commits and rollbacks done. False at the first failure, unless the failures are
-// expected (statements that made what exists now, run again) and only counted.
-bool runBare(const std::vector<Sent> &statements, int *failures = nullptr);
+// The statements of an operation on the engine's own C interface: each T-SQL text
+// rewritten once for SQLite (not timed), then run on connections of the bench's own to the
+// office's files (the same databases attached under the same names, the emulation's
+// functions and collation installed), one for the read and one for the write connection:
+// the write connection's changes in a transaction up to its recorded commit or rollback,
+// selects stepped to their end with each column read in its stored type. What the program
+// adds around its statements (its SQL layer, its rows, its windows) is what the operation
+// costs above this.
+struct EngineStatement {
+    bool onWrite = false;
+    sql::TraceKind kind = sql::TraceKind::Statement;
+    QStringList texts; // rewritten for SQLite
+};
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+    // Opens the two connections on the files of the program's read connection.
+    bool open();
+    void close();
+    std::vector<EngineStatement> rewrite(const std::vector<Sent> &sent);
+    // False at the first failure, unless failures are only counted.
+    bool run(const std::vector<EngineStatement> &statements, int *failures = nullptr);
+    // One SQLite text on the read (or write) connection, rows read to their end.
+    bool runText(const QString &text, bool onWrite = false);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Accounting control as the benchmark runs it: on, as the demo office ships, unless
+// OBJEDNAVKY_BENCH_CONTROL=off. Benchmarks that depend on it say which in their label.
+bool accountingControl();
+const char *controlLabel();
 
 // The process's peak resident size in KiB (VmHWM).
 long peakResidentKiB();
+// The process's resident size now in KiB (VmRSS).
+long residentKiB();
+// Resets the peak to what is resident now, so that the next peak is one case's.
+void resetPeakResident();
 
 // A benchmark binary's main(): offscreen Qt, prepare(), the benchmarks, finish().
 int run(int argc, char **argv, const std::function<bool()> &prepare, const std::function<void()> &finish = {});
