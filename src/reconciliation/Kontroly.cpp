@@ -109,18 +109,111 @@ const Agenda AGENDY[] = {{"objednavky", "Objednávky", false, false},
                          {"rozne", "Rôzne", true, false},
                          {"platobne", "Platobné", true, false}};
 
+// The run's work table: the documents a run recomputes, with the columns its statements
+// read and write, standing for the agenda's table while the sums are worked out. The
+// agenda's table is then written only where a document's sums come out other than stored,
+// so a run over a year whose invoices and postings did not change writes nothing.
+const QString PRACOVNA = QStringLiteral("#prepocet");
+
+// While it is set, the run's statements write the work table instead of the agenda's table.
+QString g_ciel;
+
+QString ciel(const QString &agenda)
+{
+    return g_ciel.isEmpty() ? TABULKAAGENDY(agenda) : g_ciel;
+}
+
+class Ciel
+{
+public:
+    explicit Ciel(const QString &tabulka) { g_ciel = tabulka; }
+    ~Ciel() { g_ciel.clear(); }
+    Ciel(const Ciel &) = delete;
+    Ciel &operator=(const Ciel &) = delete;
+};
+
+// Equal, or both NULL.
+QString rovnake(const QString &a, const QString &b)
+{
+    return QStringLiteral("(") + a + QStringLiteral("=") + b + QStringLiteral(" or (") + a + QStringLiteral(" is null and ") + b
+           + QStringLiteral(" is null))");
+}
+
+// Unequal, or one of them NULL and the other not (true or false, never unknown).
+QString ine(const QString &a, const QString &b, const QString &porovnanie = QString())
+{
+    return QStringLiteral("(") + a + porovnanie + QStringLiteral("<>") + b + QStringLiteral(" or (") + a + QStringLiteral(" is null and ")
+           + b + QStringLiteral(" is not null) or (") + a + QStringLiteral(" is not null and ") + b + QStringLiteral(" is null))");
+}
+
 // The sums, the correction and the remaining sums of one agenda, uncommitted.
 bool prepocet(const Agenda &a, const QString &tail)
 {
     ObnovAgendu obnov;
     G_AGENDA_TABLE = QString::fromLatin1(a.base);
     const QString t = TABULKAAGENDY(G_AGENDA_TABLE);
-    return NAPLNFAKTSUMU(tail, a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
-           && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, tail)
-           && vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set zvysp_dan=round(p_dan-isnull(UhrFakt,0),2)")
-                      + KLAUZULAOBMEDZENIA(true) + tail)
-           && vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set zvysp_dan=0 where zvysp_dan IS null")
-                      + KLAUZULAOBMEDZENIA(false) + tail);
+    const bool objednavky = G_AGENDA_TABLE == QLatin1String("objednavky");
+
+    // What the run reads of a document, and what it writes.
+    QStringList vstupy{QStringLiteral("cislo"), QStringLiteral("rodcis"), QStringLiteral("pol"),   QStringLiteral("od"),
+                       QStringLiteral("sk"),    QStringLiteral("tr"),     QStringLiteral("pt"),    QStringLiteral("hs"),
+                       QStringLiteral("ucet"),  QStringLiteral("zdroj"),  QStringLiteral("kodeu"), QStringLiteral("p_dan"),
+                       QStringLiteral("korekcia")};
+    if (objednavky)
+        vstupy << QStringLiteral("zmluva");
+    QStringList sumy{QStringLiteral("SumaFakt"), QStringLiteral("UhrFakt"), QStringLiteral("zvysp_dan")};
+    QStringList znaky;
+    if (G_HAS_INVOICE_COLUMN)
+        znaky << QStringLiteral("cfaktury");
+    if (objednavky)
+        znaky << QStringLiteral("ks");
+    const QStringList vysledky = sumy + znaky;
+
+    // The agenda's write lock first (a change of no row): a save on another workstation
+    // waits for the run, instead of landing between what the run read and what it writes.
+    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set tmst=tmst where 1=0")))
+        return false;
+    // The documents of the tail within the user's budget lines, each with its sums and
+    // marks as read, so that the end sees which of them the run changed.
+    QStringList stlpce{QStringLiteral("tmst")};
+    stlpce << vstupy << vysledky;
+    for (const QString &c : vysledky)
+        stlpce << c + QStringLiteral(" as povodne_") + c;
+    if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + PRACOVNA + QStringLiteral(" from ")
+                 + t + QStringLiteral(" where 1=1") + ROZSAH() + tail))
+        return false;
+
+    // The run on the work table: it holds the tail's documents only, so the statements
+    // take no tail of their own.
+    {
+        Ciel naPracovnej(PRACOVNA);
+        const QString w = PRACOVNA;
+        if (!(NAPLNFAKTSUMU(QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
+              && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, QString())
+              && vykonaj(QStringLiteral("update ") + w + QStringLiteral(" set zvysp_dan=round(p_dan-isnull(UhrFakt,0),2)")
+                         + KLAUZULAOBMEDZENIA(true))
+              && vykonaj(QStringLiteral("update ") + w + QStringLiteral(" set zvysp_dan=0 where zvysp_dan IS null")
+                         + KLAUZULAOBMEDZENIA(false))))
+            return false;
+    }
+
+    // The documents whose sums or marks came out other than stored, each written only
+    // while it is as the run read it: a document another workstation changed meanwhile
+    // keeps that change. A mark counts as changed in its letters' case too.
+    QStringList nastav, zmena, akoPrecital;
+    for (const QString &c : vysledky) {
+        nastav << c + QStringLiteral("=w.") + c;
+        const bool text = znaky.contains(c);
+        zmena << ine(QStringLiteral("w.") + c, QStringLiteral("w.povodne_") + c,
+                     text ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
+        akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.povodne_") + c);
+    }
+    for (const QString &c : vstupy)
+        akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.") + c);
+    return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+                   + PRACOVNA + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and (") + zmena.join(QStringLiteral(" or "))
+                   + QStringLiteral(") and ") + akoPrecital.join(QStringLiteral(" and ")))
+           && vykonaj(QStringLiteral("drop table ") + PRACOVNA);
 }
 
 bool nastavZvysok(const Agenda &a, const QString &tail)
@@ -210,7 +303,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     if (!v.stara && tail == BEZAKTUALIZACIE)
         return true;
     const bool zmluvy = !v.stara && marker == QLatin1String("dod_zmluvy");
-    const QString t = TABULKAAGENDY(G_AGENDA_TABLE);
+    const QString t = ciel(G_AGENDA_TABLE);
     // Every statement stays within the documents the zeroing reached.
     const QString r = ROZSAH();
     const QString stlpec = zmluvy ? QStringLiteral("zmluva") : QStringLiteral("objed");
@@ -327,7 +420,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     }
     // C12. Cash-desk payments of vouchers.
     if (G_AGENDA_TABLE == QLatin1String("platobne")) {
-        const QString v = TABULKAAGENDY(QStringLiteral("platobne"));
+        const QString v = ciel(QStringLiteral("platobne"));
         const QString ro = TRANSROKU("trans_ro");
         const QString dc = TRANSROKU("trans_dc");
         const QString kluc = QStringLiteral(" where EKro=") + v + QStringLiteral(".pol and HSro=") + v + QStringLiteral(".hs")
@@ -386,7 +479,7 @@ bool ZOHLADNIKOREKCIU(const QString &agenda, const QString &tail)
     if (tail == BEZAKTUALIZACIE)
         return true;
     const bool objednavky = agenda.toLower() == QLatin1String("objednavky");
-    const QString t = TABULKAAGENDY(agenda);
+    const QString t = ciel(agenda);
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+Korekcia")
                  + (objednavky ? QStringLiteral(", ks='*'") : QString()) + KLAUZULAOBMEDZENIA(true)
                  + QStringLiteral(" and korekcia<>0") + tail)) {
@@ -418,7 +511,10 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     if (tail == BEZAKTUALIZACIE)
         return true;
     const bool zmluvy = G_AGENDA_TABLE == QLatin1String("dod_zmluvy");
-    const QString t = TABULKAAGENDY(G_AGENDA_TABLE);
+    // The invoices are those on the lines of any document of the agenda; the sums go to
+    // the documents the run recomputes.
+    const QString tabulka = TABULKAAGENDY(G_AGENDA_TABLE);
+    const QString t = ciel(G_AGENDA_TABLE);
     const QString ro = TRANSROKU("trans_ro");
     const QString dc = TRANSROKU("trans_dc");
     QString dotaz = QStringLiteral(" select * from ") + PREDPISY() + ROKPREDPISU()
@@ -427,7 +523,7 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     if (!G_ACTIVE_RESTRICTION.isEmpty())
         dotaz += QStringLiteral(" and idvl in (select idpar from ") + dc + QStringLiteral(" where IDdc in (select IDpolro from ") + ro
                  + QStringLiteral("  where STAVro IN ('N','V','U')")
-                 + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + t
+                 + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + tabulka
                  + QStringLiteral(") and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
                  + G_BUDGET_HELPER_TABLE + QStringLiteral(") ))");
     dotaz += QStringLiteral(" order by idvl");
@@ -478,7 +574,7 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
 {
     if (tail == BEZAKTUALIZACIE)
         return true;
-    const QString t = TABULKAAGENDY(G_AGENDA_TABLE);
+    const QString t = ciel(G_AGENDA_TABLE);
     for (bool centrum : {false, true})
         for (bool riadok : {false, true})
             if (!vykonaj(rucnePary(t, riadok, centrum, false) + ROZSAH() + tail))

@@ -14,9 +14,13 @@
 // čítaní" has then shown what failed), so the stored sums never stay half recomputed. Its
 // reads run on the write connection, which holds the run's own uncommitted changes.
 //
-// A run changes only the documents it zeroed: those of the tail within the user's budget
-// lines (the restriction clause). Documents outside them keep every sum a run of a user
-// who sees them stored, so the sums do not depend on who refreshed last.
+// A run works the sums out on a work table of its own (#prepocet) holding the documents of
+// the tail within the user's budget lines (the restriction clause), and then writes a
+// document only where its sums or marks come out other than stored and it is still as the
+// run read it: a run over a year in which nothing was invoiced or paid writes no document.
+// It takes the agenda's write lock before it reads the documents. Documents outside the
+// user's lines keep every sum a run of a user who sees them stored, so the sums do not
+// depend on who refreshed last.
 //
 // G_AGENDA_TABLE is set to the agenda being recomputed for the run and given back its
 // value when the run ends.

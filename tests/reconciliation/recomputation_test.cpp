@@ -7,6 +7,7 @@
 #include "yeargen.h"
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -706,6 +707,60 @@ TEST_F(RecomputationTest, ThePostingWithoutAnAmountDoesNotWipeThePaidSum)
     const QString o = QStringLiteral("objednavky") + suffix();
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 1480.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=3")), 0.0);
+}
+
+// A run writes a document only where its sums or marks come out other than stored: run
+// again over the same invoices and postings it writes none, and a payment booked in
+// between writes its order alone. Every write of a document is noted by a trigger written
+// straight into the database file, since the program's statements have no trigger bodies.
+TEST_F(RecomputationTest, ARunWritesOnlyTheDocumentsWhoseSumsChange)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    const QStringList agendas{QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
+                              QStringLiteral("platobne")};
+    for (const QString &a : agendas)
+        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(filePath(QStringLiteral("objednavky.db")).toUtf8().constData(), &h), SQLITE_OK);
+        QString ddl = QStringLiteral("create table zapisane (tabulka text, tmst text);");
+        for (const QString &t : tables())
+            ddl += QStringLiteral("create trigger zapis_") + t + QStringLiteral(" after update on ") + t
+                   + QStringLiteral(" begin insert into zapisane values ('") + t + QStringLiteral("', old.tmst); end;");
+        char *err = nullptr;
+        const int rc = sqlite3_exec(h, ddl.toUtf8().constData(), nullptr, nullptr, &err);
+        EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(h);
+    }
+    const auto zapisane = [this] {
+        QStringList out;
+        for (const Row &r : rows(db(), QStringLiteral("select tabulka, tmst from zapisane order by tabulka, tmst")))
+            out << s(r, "tabulka") + u' ' + s(r, "tmst");
+        return out;
+    };
+
+    for (const QString &a : agendas) {
+        const auto want = expected(a);
+        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+        expectStored(a, want);
+    }
+    EXPECT_EQ(zapisane(), QStringList());
+
+    // A second payment of 100 of order 4's invoice on the order's line.
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const Row o4 = doc(QStringLiteral("cislo=4"));
+    postingOn(QStringLiteral("XD8c"), QStringLiteral("X8"), QString(), 100, o4, QStringLiteral("U"));
+    const auto want = expected(QStringLiteral("objednavky"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    expectStored(QStringLiteral("objednavky"), want);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
+    EXPECT_EQ(zapisane(), QStringList{o + u' ' + s(o4, "tmst")});
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
 TEST_F(RecomputationTest, TheShellCommandsAndTheRegisterSlotsRunTheRecomputation)

@@ -1636,10 +1636,11 @@ struct Dialect::Impl {
         return sql;
     }
 
-    // The triggers that keep a table's values as SQL Server stores them. An insert gives
-    // every column its stored form; an update only the columns it set, each by a trigger of
-    // its own that writes the row again only where the value is not yet in that form, so
-    // an update of a few columns of many rows does not write every column of every row twice.
+    // The triggers that keep a table's values as SQL Server stores them. An insert writes
+    // the row again, every column in its stored form, only where a value is not yet in it;
+    // an update only the columns it set, each by a trigger of its own that writes the row
+    // again only where the value is not yet in that form, so an update of a few columns of
+    // many rows does not write every column of every row twice.
     bool refreshTriggers(const QString &schema, const QString &table, ErrorInfo *error) const
     {
         const QList<Column> cols = columns(schema, table);
@@ -1688,19 +1689,22 @@ struct Dialect::Impl {
         // The triggers this table had, whatever their form, go first.
         QString sql = dropTriggersSql(schema, table);
         if (!rules.isEmpty()) {
-            QStringList checks, sets;
+            QStringList checks, sets, unstored;
             for (const Rule &r : std::as_const(rules)) {
                 if (!r.check.isEmpty())
                     checks << r.check;
                 sets << r.column + QStringLiteral(" = ") + form(r, r.column);
+                unstored << QStringLiteral("NEW.%1 IS NOT %2 COLLATE BINARY").arg(r.column, form(r, QStringLiteral("NEW.") + r.column));
             }
             QString body;
             if (!checks.isEmpty())
                 body += refusal + checks.join(QStringLiteral(" OR ")) + u';';
             body += QStringLiteral(" UPDATE ") + t + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
                 + QStringLiteral(" WHERE rowid = NEW.rowid;");
-            sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER INSERT ON %3 BEGIN %4 END;")
-                       .arg(s, quoteIdent(QStringLiteral("tsql_ins_") + table), t, body);
+            // A row whose values are all in their stored form (one copied from another
+            // table) is not written a second time.
+            sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER INSERT ON %3 WHEN %4 BEGIN %5 END;")
+                       .arg(s, quoteIdent(QStringLiteral("tsql_ins_") + table), t, (checks + unstored).join(QStringLiteral(" OR ")), body);
             for (qsizetype i = 0; i < rules.size(); ++i) {
                 const Rule &r = rules.at(i);
                 const QString stored = form(r, QStringLiteral("NEW.") + r.column);

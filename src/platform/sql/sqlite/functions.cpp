@@ -1165,6 +1165,15 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 // The stored form of a char(n) value: padded with blanks to n.
+// True when the first bytes of a text are all 7-bit: each is one character.
+bool ascii(const unsigned char *p, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        if (p[i] >= 0x80)
+            return false;
+    return true;
+}
+
 void fnPad(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0])) {
@@ -1172,6 +1181,16 @@ void fnPad(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     const int n = sqlite3_value_int(argv[1]);
+    // A text of exactly n plain characters is its own stored form (the common case: a
+    // value read from a column of the same width).
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        const unsigned char *p = sqlite3_value_text(argv[0]);
+        const int bytes = sqlite3_value_bytes(argv[0]);
+        if (p && bytes == n && ascii(p, bytes)) {
+            sqlite3_result_value(ctx, argv[0]);
+            return;
+        }
+    }
     QString s = valueText(argv[0]);
     if (s.size() < n)
         s = s.leftJustified(n, u' ');
@@ -1189,6 +1208,11 @@ void fnOverlong(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     const int n = sqlite3_value_int(argv[1]);
+    // A text of no more bytes than n has no more than n characters.
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_bytes(argv[0]) <= n) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
     sqlite3_result_int(ctx, rtrimmed(valueText(argv[0])).size() > n);
 }
 
