@@ -322,18 +322,28 @@ void Engine::close()
 std::vector<EngineStatement> Engine::rewrite(const std::vector<Sent> &sent)
 {
     std::vector<EngineStatement> out;
+    if (!d->write.dialect)
+        return out;
+    d->write.exec("BEGIN");
     for (const Sent &s : sent) {
-        EngineStatement e{s.onWrite, s.kind, {}};
+        EngineStatement e{s.onWrite, s.kind, {}, {}};
         if (s.kind == sql::TraceKind::Select || s.kind == sql::TraceKind::Statement) {
             QList<sql::sqlite::Translated> steps;
             sql::ErrorInfo error;
-            if (d->write.dialect && d->write.dialect->translate(s.text, steps, error))
+            if (d->write.dialect->translate(s.text, steps, error))
                 for (const auto &step : steps)
-                    if (step.kind == sql::sqlite::Translated::Sql)
+                    if (step.kind == sql::sqlite::Translated::Sql) {
                         e.texts << step.sql;
+                        e.after.push_back(step.after);
+                        if (s.onWrite && s.kind == sql::TraceKind::Statement && d->write.run(step.sql, false) && step.after) {
+                            sql::ErrorInfo ignored;
+                            step.after(ignored);
+                        }
+                    }
         }
         out.push_back(e);
     }
+    d->write.exec("ROLLBACK");
     return out;
 }
 
@@ -350,9 +360,13 @@ bool Engine::run(const std::vector<EngineStatement> &statements, int *failures)
         switch (s.kind) {
         case sql::TraceKind::Select:
         case sql::TraceKind::Statement:
-            for (const QString &t : s.texts)
-                if (!c.run(t, s.onWrite) && failed())
+            for (qsizetype i = 0; i < s.texts.size(); ++i) {
+                if (!c.run(s.texts.at(i), s.onWrite) && failed())
                     return false;
+                sql::ErrorInfo error;
+                if (s.after.at(std::size_t(i)) && !s.after.at(std::size_t(i))(error) && failed())
+                    return false;
+            }
             break;
         case sql::TraceKind::Commit:
             if (c.inTransaction) {

@@ -67,6 +67,8 @@ struct EngineStatement {
     bool onWrite = false;
     sql::TraceKind kind = sql::TraceKind::Statement;
     QStringList texts; // rewritten for SQLite
+    // What the emulation does after a text (the triggers of a table it made), by text.
+    std::vector<std::function<bool(sql::ErrorInfo &)>> after;
 };
 class Engine {
 public:
@@ -77,6 +79,9 @@ public:
     // Opens the two connections on the files of the program's read connection.
     bool open();
     void close();
+    // Each statement rewritten against the schema the statements before it leave (a work
+    // table one of them makes), the write connection's ones run once in a transaction that
+    // is then rolled back.
     std::vector<EngineStatement> rewrite(const std::vector<Sent> &sent);
     // False at the first failure, unless failures are only counted.
     bool run(const std::vector<EngineStatement> &statements, int *failures = nullptr);
