@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <iterator>
 
 namespace rt {
 
@@ -12,6 +13,17 @@ double round(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
+    // A value that already has no more decimals (an amount read from a column of that
+    // scale, the common case) is its own rounding: the nearest double to a whole number of
+    // hundredths, say, which the decimal route below gives back unchanged. Zero without
+    // its sign, as that route gives it.
+    static constexpr double scales[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6};
+    if (decimals >= 0 && decimals < int(std::size(scales))) {
+        const double scale = scales[decimals];
+        const double shifted = value * scale;
+        if (std::fabs(shifted) < 1e13 && std::round(shifted) / scale == value)
+            return value == 0 ? 0.0 : value;
+    }
     // The shortest decimal text that reads back as the same double is the number the
     // user typed or the database stored; rounding that text avoids binary artefacts.
     char buffer[64];
