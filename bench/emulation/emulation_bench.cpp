@@ -279,12 +279,17 @@ void BM_Native(benchmark::State &state, int i)
 
 // The recomputation's costliest write: the paid postings of the orders by document, the
 // statement that takes longest at every size measured (chosen by its text, not by one
-// timing, so that every run measures the same statement and its hand-written form).
+// timing, so that every run measures the same statement and its hand-written form). The
+// run writes it to its work table (#prepocet), which lives only during the run: here it
+// writes the orders' table itself, as the hand-written form does.
 std::vector<bench::Sent> costliest(const std::vector<bench::Sent> &sent)
 {
     for (const bench::Sent &s : sent)
-        if (s.kind == sql::TraceKind::Statement && s.text.contains(QLatin1String("suma_pl")))
-            return {s};
+        if (s.kind == sql::TraceKind::Statement && s.text.contains(QLatin1String("suma_pl"))) {
+            bench::Sent onOrders = s;
+            onOrders.text.replace(QStringLiteral("#prepocet"), QStringLiteral("objednavky") + G_TABLE_SUFFIX);
+            return {onOrders};
+        }
     return {};
 }
 
