@@ -25,6 +25,19 @@ constexpr qint64 inlineLimit = qint64(1) << 60;
 
 } // namespace
 
+char16_t *RowStore::room(qsizetype length, Kind kind, quint64 &cell)
+{
+    if (blocks_.empty() || used_ + length > blockChars) {
+        blocks_.push_back(std::make_unique<char16_t[]>(size_t(blockChars)));
+        used_ = 0;
+    }
+    const quint64 position = quint64(blocks_.size() - 1) * quint64(blockChars) + quint64(used_);
+    char16_t *at = blocks_.back().get() + used_;
+    used_ += length;
+    cell = (((position << lengthBits) | quint64(length)) << kindBits) | kind;
+    return at;
+}
+
 quint64 RowStore::storeText(const char16_t *text, qsizetype length, Kind kind)
 {
     if (length >= (qsizetype(1) << lengthBits) || length > blockChars) {
@@ -33,20 +46,35 @@ quint64 RowStore::storeText(const char16_t *text, qsizetype length, Kind kind)
     }
     if (length == 0)
         return kind; // an empty text needs no room
-    if (blocks_.empty() || used_ + length > blockChars) {
-        blocks_.push_back(std::make_unique<char16_t[]>(size_t(blockChars)));
-        used_ = 0;
-    }
-    const quint64 position = quint64(blocks_.size() - 1) * quint64(blockChars) + quint64(used_);
-    if (length > 0)
-        std::memcpy(blocks_.back().get() + used_, text, size_t(length) * sizeof(char16_t));
-    used_ += length;
-    return (((position << lengthBits) | quint64(length)) << kindBits) | kind;
+    quint64 cell = 0;
+    std::memcpy(room(length, kind, cell), text, size_t(length) * sizeof(char16_t));
+    return cell;
 }
 
 void RowStore::appendText(const char16_t *text, qsizetype length)
 {
     cells_.push_back(storeText(text, length, Text));
+}
+
+void RowStore::appendUtf8(const char *text, qsizetype bytes)
+{
+    // Plain 7-bit text (codes, numbers, most names) is one character a byte.
+    bool ascii = bytes < (qsizetype(1) << lengthBits) && bytes <= blockChars;
+    for (qsizetype i = 0; ascii && i < bytes; ++i)
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    if (!ascii) {
+        appendText(QString::fromUtf8(text, bytes));
+        return;
+    }
+    if (bytes == 0) {
+        cells_.push_back(Text);
+        return;
+    }
+    quint64 cell = 0;
+    char16_t *at = room(bytes, Text, cell);
+    for (qsizetype i = 0; i < bytes; ++i)
+        at[i] = char16_t(static_cast<unsigned char>(text[i]));
+    cells_.push_back(cell);
 }
 
 void RowStore::appendStoredDateTime(const char16_t *text, qsizetype length)
@@ -126,9 +154,9 @@ void RowStore::appendRow(const QVariantList &row)
 void RowStore::clear()
 {
     // The memory goes back at once, not when the store is destroyed.
-    std::vector<quint64>().swap(cells_);
+    cells_.clear();
     std::vector<std::unique_ptr<char16_t[]>>().swap(blocks_);
-    std::vector<double>().swap(doubles_);
+    doubles_.clear();
     std::vector<QVariant>().swap(others_);
     used_ = blockChars;
 }

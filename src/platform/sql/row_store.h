@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sql::detail {
@@ -31,6 +32,8 @@ public:
     void appendNull() { cells_.push_back(0); }
     void appendText(const char16_t *text, qsizetype length);
     void appendText(const QString &text) { appendText(reinterpret_cast<const char16_t *>(text.constData()), text.size()); }
+    // A text as UTF-8, decoded straight into the store.
+    void appendUtf8(const char *text, qsizetype bytes);
     // A date-time as the embedded engine stores it, read into a QDateTime when asked for
     // (NULL when it does not read as one).
     void appendStoredDateTime(const char16_t *text, qsizetype length);
@@ -66,11 +69,53 @@ private:
     QString textOf(quint64 cell) const;
     quint64 encode(const QVariant &value);
 
+    // Room for a text of length characters in the last block (a new block when it is
+    // full); its cell in cell.
+    char16_t *room(qsizetype length, Kind kind, quint64 &cell);
+
+    // Values in chunks of a fixed size: a growing result is never moved to a larger array,
+    // so reading a large one neither copies what it read so far nor holds it twice.
+    template <typename T>
+    class Chunks
+    {
+    public:
+        Chunks() = default;
+        Chunks(Chunks &&other) noexcept : chunks_(std::move(other.chunks_)), size_(std::exchange(other.size_, 0)) {}
+        Chunks &operator=(Chunks &&other) noexcept
+        {
+            chunks_ = std::move(other.chunks_);
+            size_ = std::exchange(other.size_, 0);
+            return *this;
+        }
+        void push_back(T value)
+        {
+            if ((size_ & mask) == 0 && size_t(size_ >> shift) == chunks_.size())
+                chunks_.push_back(std::make_unique<T[]>(size_t(1) << shift));
+            chunks_[size_t(size_ >> shift)][size_t(size_ & mask)] = value;
+            ++size_;
+        }
+        void pop_back() { --size_; }
+        T &operator[](size_t i) { return chunks_[i >> shift][i & mask]; }
+        const T &operator[](size_t i) const { return chunks_[i >> shift][i & mask]; }
+        size_t size() const { return size_; }
+        void clear()
+        {
+            std::vector<std::unique_ptr<T[]>>().swap(chunks_);
+            size_ = 0;
+        }
+
+    private:
+        static constexpr int shift = 16;
+        static constexpr size_t mask = (size_t(1) << shift) - 1;
+        std::vector<std::unique_ptr<T[]>> chunks_;
+        size_t size_ = 0;
+    };
+
     int columns_ = 0;
-    std::vector<quint64> cells_;
+    Chunks<quint64> cells_;
     std::vector<std::unique_ptr<char16_t[]>> blocks_;
     qsizetype used_ = blockChars; // in the last block; a full block asks for a new one
-    std::vector<double> doubles_;
+    Chunks<double> doubles_;
     std::vector<QVariant> others_;
 };
 

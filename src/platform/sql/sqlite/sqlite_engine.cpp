@@ -606,20 +606,23 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
                 break;
             }
             case SQLITE_TEXT: {
-                // As UTF-16 straight into the rows, without a string of its own.
+                if (f.type != u'D' && f.type != u'N') {
+                    // As the engine keeps it, decoded straight into the rows.
+                    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                    rows.appendUtf8(utf8, sqlite3_column_bytes(stmt, i));
+                    break;
+                }
                 const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(stmt, i));
                 const qsizetype length = sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(char16_t));
                 if (f.type == u'D') {
                     rows.appendStoredDateTime(text, length);
-                } else if (f.type == u'N') {
+                } else {
                     bool ok = false;
                     const double d = QStringView(text, length).trimmed().toDouble(&ok);
                     if (ok)
                         rows.appendDouble(d);
                     else
                         rows.appendText(text, length);
-                } else {
-                    rows.appendText(text, length);
                 }
                 break;
             }
