@@ -185,6 +185,22 @@ bool databazaArchivu(const QString &server, const QString &caption, services::Ar
 // ---------------------------------------------------------------------------------------
 // Publication
 
+namespace {
+
+// The register's call; a failure is shown, and is -1 when the register may have taken the
+// order all the same.
+qint64 zverejni(const services::PublicationRequest &r)
+{
+    const services::PublicationResult result = services::PublicationClient(sluzbaZverejnenia()).publish(r);
+    if (!result.ok) {
+        OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), result.error);
+        return result.outcomeUnknown ? -1 : 0;
+    }
+    return result.identifier;
+}
+
+} // namespace
+
 qint64 ZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
 {
     const QString kanal = G_PUBLICATION_CHANNEL.toLower();
@@ -218,12 +234,7 @@ qint64 ZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
         r.subject = text(v, 18);
         r.storedPublicationDate = text(v, 19);
     }
-    const services::PublicationResult result = services::PublicationClient(sluzbaZverejnenia()).publish(r);
-    if (!result.ok) {
-        OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), result.error);
-        return 0;
-    }
-    return result.identifier;
+    return zverejni(r);
 }
 
 qint64 NOVEZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
@@ -261,12 +272,7 @@ qint64 NOVEZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
     r.country = QStringLiteral("SR");
     r.companyNumber = text(v, 6);
     r.name = text(v, 7);
-    const services::PublicationResult result = services::PublicationClient(sluzbaZverejnenia()).publish(r);
-    if (!result.ok) {
-        OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), result.error);
-        return 0;
-    }
-    return result.identifier;
+    return zverejni(r);
 }
 
 bool ZRUSENIEZVEREJNENIAOBJEDNAVKY(qint64 idzverejnene)

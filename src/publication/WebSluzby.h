@@ -29,7 +29,9 @@
 // 5 description, 6 IČO, 7 name, 8 address, 9 amount, 10 note, 11 scan path, 12 VAT mark
 // ("T", "F", empty or a logical), 13 contract, 14 signatory, 15 street, 16 postcode,
 // 17 town, 18 subject, 19 stored publication date. Returns the service's identifier, 0
-// when nothing was published (shown).
+// when nothing was published, -1 when the call failed in a way that leaves the register
+// possibly holding the order (no answer in time, a lost or unreadable answer); failures are
+// shown.
 qint64 ZVEREJNENIEOBJEDNAVKY(const QVariantList &hodnoty);
 // The request of the newer provider (values 1 to 17); called by ZVEREJNENIEOBJEDNAVKY.
 qint64 NOVEZVEREJNENIEOBJEDNAVKY(const QVariantList &hodnoty);

@@ -330,6 +330,24 @@ void vrat(const QString &tabulka, const ZNACKA &nasa, const std::optional<ZNACKA
                 true);
 }
 
+// A register call that gave no identifier. When the register may have made a first entry
+// all the same, the order stays marked as sent with its answer unknown: no workstation
+// sends it again unasked, and the clerk is told. Otherwise (nothing done, or a change of
+// an entry whose identifier is known) the start is given back.
+void nezverejnene(const QString &tabulka, const ZNACKA &nasa, const std::optional<ZNACKA> &predosla, qint64 vysledok,
+                  qlonglong cislo)
+{
+    if (vysledok < 0 && nasa.id == 0) {
+        OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
+            QStringLiteral("Nie je isté, či register objednávku zverejnil. Objednávka zostáva označená ako zverejňovaná a "
+                           "automaticky sa znova neodošle.")
+                + CRLF
+                + QStringLiteral("Skontrolujte ju v registri; ak v ňom nie je, zverejnite ju znova (systém sa opýta)."));
+        return;
+    }
+    vrat(tabulka, nasa, predosla);
+}
+
 // The answer written into the order's row and committed, while the row holds the
 // identifier it held when the answer was asked for (or the answer's own): a change made
 // meanwhile is never overwritten. The order's mark of that publication goes in the same
@@ -593,7 +611,7 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     }
     const qint64 id = ZVEREJNENIEOBJEDNAVKY(hodnoty);
     if (id <= 0) {
-        vrat(tabulka, *nasa, predosla);
+        nezverejnene(tabulka, *nasa, predosla, id, cislo);
         return false;
     }
 
@@ -853,7 +871,7 @@ qint64 ZVEREJNENIEZFORMULARA(const QString &tmst, qlonglong cislo, qlonglong idF
     }
     const qint64 id = ZVEREJNENIEOBJEDNAVKY(hodnoty);
     if (id <= 0) {
-        vrat(tabulka, *nasa, predosla);
+        nezverejnene(tabulka, *nasa, predosla, id, cislo);
         return 0;
     }
     // The answer in the mark, with the date the register's command would write, until the

@@ -18,8 +18,9 @@ class W_ZAKL;
 // register's answer and goes with the row's write. An answer the row could not take is
 // kept in the mark and in the working folder (ZVEREJNENIE.INI) and written into the row at
 // the next publication, withdrawal or automatic run on any workstation: an order is never
-// sent twice. An order marked by a publication whose answer nobody knows (under way, or
-// cut off) is sent only after the clerk, told who started it and when, says so.
+// sent twice. An order marked by a publication whose answer nobody knows (under way, cut
+// off, or a first publication whose answer was lost on the way) is sent only after the
+// clerk, told who started it and when, says so.
 bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst);
 // ZVEREJNITFUNCTION(TRUE, tmst) followed by the protocol record "AutZverejnenie".
 bool AUTOMATICKYZVEREJNIT(const QString &tmst);

@@ -279,6 +279,43 @@ TEST_F(ZverejnenieTest, AFailedWriteBackIsKeptAndTheNextOpeningsNeverPublishTheO
     ROZSIRENIA() = saved;
 }
 
+// The register's gateway fails in a way that leaves it unknown whether the order was
+// entered: a first publication stays marked as sent and is not sent again unasked; a change
+// of a published order leaves nothing marked, its identifier being known.
+TEST_F(ZverejnenieTest, AFirstPublicationWhoseAnswerIsLostStaysMarkedAndIsNotSentAgainUnasked)
+{
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set chkzverejnit='>14' where cislo=2"));
+    LoopbackServer server({{502, "Bad gateway"}, {200, R"({"ok":true,"identifier":77})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    EXPECT_EQ(AUTZVEREJNENIE(), 0);
+    EXPECT_EQ(server.received().size(), 1);
+    ASSERT_FALSE(presenter_->boxes().empty());
+    EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("Objednávka č.2"));
+    EXPECT_TRUE(presenter_->boxes().back().text.startsWith(QStringLiteral("Nie je isté, či register objednávku zverejnil.")))
+        << presenter_->boxes().back().text.toStdString();
+    EXPECT_EQ(mark(2), QStringLiteral("odoslane|0|NOVAK"));
+
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set chkzverejnit='>14' where cislo=2"));
+    presenter_->clear();
+    EXPECT_EQ(AUTZVEREJNENIE(), 0);
+    EXPECT_EQ(server.received().size(), 1);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Automatické zverejnenie"));
+    EXPECT_EQ(state(2), QStringLiteral("0|.F.|"));
+
+    exec(QStringLiteral("update ") + o
+         + QStringLiteral(" set idzverejnene=40, chkzverejnit='.T.', datzverej='03.02.2021' where cislo=1"));
+    LoopbackServer zmena({{502, "Bad gateway"}});
+    G_ZVER_URL = zmena.url(QStringLiteral("/register"));
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    EXPECT_FALSE(ZVEREJNITFUNCTION(false, key_));
+    EXPECT_EQ(zmena.received().size(), 1);
+    EXPECT_EQ(mark(1), QString());
+    EXPECT_EQ(state(), QStringLiteral("40|.T.|03.02.2021"));
+}
+
 // At the installation that names the publishing user on the order, an answer written later
 // names the user who published, from this workstation's kept answer as from the office
 // database's (another workstation's), whoever opens the orders.

@@ -96,6 +96,8 @@ bool failed(const CallResult &call, Result &result)
     result.error = call.error;
     if constexpr (requires { result.serviceRefused; })
         result.serviceRefused = call.serviceRefused;
+    if constexpr (requires { result.outcomeUnknown; })
+        result.outcomeUnknown = call.outcomeUnknown;
     return true;
 }
 
@@ -207,6 +209,8 @@ PublicationResult PublicationClient::publish(const PublicationRequest &r) const
     result.identifier = answeredId(http_, call, QLatin1String("identifier"),
                                    QStringLiteral("identifikátor zverejnenia"), &result.error);
     result.ok = result.identifier > 0;
+    // The register said it published, but not under which identifier.
+    result.outcomeUnknown = !result.ok;
     return result;
 }
 

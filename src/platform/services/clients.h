@@ -59,6 +59,8 @@ struct PublicationResult {
     bool ok = false;
     QString error;
     qint64 identifier = 0; // > 0 when ok
+    // Not ok, and the register may have taken the order all the same (see CallResult).
+    bool outcomeUnknown = false;
 };
 
 class PublicationClient

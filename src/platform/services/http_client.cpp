@@ -209,9 +209,11 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
                                  .arg(maxAnswerSize / (1024 * 1024)),
                              secrets);
         result.httpStatus = 0;
+        result.outcomeUnknown = true;
         return result;
     }
     if (timedOut) {
+        result.outcomeUnknown = true;
         const int ms = std::max(1, settings_.timeoutMs);
         const QString time = ms % 1000 == 0 ? QString::number(ms / 1000) + QStringLiteral(" s")
                                             : QString::number(ms) + QStringLiteral(" ms");
@@ -241,12 +243,27 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
         default:
             reason = networkText;
         }
+        // Only a connection never made leaves the service surely untouched.
+        switch (networkError) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::SslHandshakeFailedError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+        case QNetworkReply::ProtocolUnknownError:
+            break;
+        default:
+            result.outcomeUnknown = true;
+        }
         result.error = clean(QStringLiteral("Spojenie so službou %1 zlyhalo: %2").arg(shown, reason), secrets);
         return result;
     }
 
     const QString serviceError = result.answer.value(QLatin1String("error")).toString().trimmed();
     if (result.httpStatus < 200 || result.httpStatus > 299) {
+        result.outcomeUnknown = result.httpStatus >= 500 && result.httpStatus != 503
+                                && !result.answer.value(QLatin1String("ok")).isBool();
         if (result.httpStatus == 401 || result.httpStatus == 403)
             result.error = QStringLiteral("Služba %1 odmietla prihlásenie (HTTP %2)").arg(shown).arg(result.httpStatus);
         else
@@ -259,6 +276,7 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
     if (!isObject || !result.answer.value(QLatin1String("ok")).isBool()) {
         result.error = clean(QStringLiteral("Služba %1 vrátila neplatnú odpoveď (očakávaný objekt JSON s položkou \"ok\")")
                                  .arg(shown), secrets);
+        result.outcomeUnknown = true;
         return result;
     }
     if (!result.answer.value(QLatin1String("ok")).toBool()) {

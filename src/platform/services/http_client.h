@@ -44,6 +44,12 @@ struct CallResult {
     QJsonObject answer;
     int httpStatus = 0;
     bool serviceRefused = false; // the service answered by the protocol with "ok": false
+    // The request may have reached the service and been carried out, but its answer was
+    // lost or cannot be read (no answer in time, the connection dropped after the request,
+    // a server or gateway error, an answer outside the protocol). False when the service
+    // surely did nothing: no connection, a refusal by the protocol, a client error (4xx) or
+    // "service unavailable" (503).
+    bool outcomeUnknown = false;
 };
 
 // A file carried in a request or an answer: {"name": ..., "data": base64}.

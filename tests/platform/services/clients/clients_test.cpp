@@ -141,12 +141,13 @@ TEST(PublicationClient, FailuresGiveNoIdentifier)
     struct Case {
         QByteArray answer;
         QString expected;
+        bool unknown; // the register said it published, but not as what
     };
     const QList<Case> cases = {
-        {R"({"ok":false,"error":"Neplatné IČO"})", QStringLiteral("Neplatné IČO")},
-        {R"({"ok":true})", QStringLiteral("chýba identifikátor zverejnenia")},
-        {R"({"ok":true,"identifier":0})", QStringLiteral("chýba identifikátor zverejnenia")},
-        {R"({"ok":true,"identifier":-3})", QStringLiteral("chýba identifikátor zverejnenia")},
+        {R"({"ok":false,"error":"Neplatné IČO"})", QStringLiteral("Neplatné IČO"), false},
+        {R"({"ok":true})", QStringLiteral("chýba identifikátor zverejnenia"), true},
+        {R"({"ok":true,"identifier":0})", QStringLiteral("chýba identifikátor zverejnenia"), true},
+        {R"({"ok":true,"identifier":-3})", QStringLiteral("chýba identifikátor zverejnenia"), true},
     };
     for (const Case &c : cases) {
         LoopbackServer server({{200, c.answer}});
@@ -154,6 +155,7 @@ TEST(PublicationClient, FailuresGiveNoIdentifier)
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.identifier, 0);
         EXPECT_TRUE(result.error.contains(c.expected)) << result.error.toStdString();
+        EXPECT_EQ(result.outcomeUnknown, c.unknown) << c.answer.toStdString();
     }
 }
 

@@ -66,21 +66,25 @@ TEST(HttpJsonClient, AnswersThatAreNotSuccessGiveAClearMessageWithoutThePassword
         int status;
         QByteArray body;
         QString expected;
+        bool unknown; // the service may have done it all the same
     };
     const QList<Case> cases = {
         {200, R"({"ok":false,"error":"Objednávka s týmto číslom už je zverejnená"})",
-         QStringLiteral("Objednávka s týmto číslom už je zverejnená")},
-        {200, R"({"ok":false})", QStringLiteral("odmietla požiadavku")},
+         QStringLiteral("Objednávka s týmto číslom už je zverejnená"), false},
+        {200, R"({"ok":false})", QStringLiteral("odmietla požiadavku"), false},
         // A service that echoes the password in its error never gets it shown.
-        {200, R"({"ok":false,"error":"zlé heslo Tajne-Heslo-123"})", QStringLiteral("zlé heslo ***")},
-        {200, "<html>gateway</html>", QStringLiteral("neplatnú odpoveď")},
-        {200, R"({"identifier":5})", QStringLiteral("neplatnú odpoveď")},
-        {200, R"([1,2])", QStringLiteral("neplatnú odpoveď")},
-        {200, "", QStringLiteral("neplatnú odpoveď")},
-        {500, R"({"ok":false,"error":"databáza nedostupná"})", QStringLiteral("HTTP 500: databáza nedostupná")},
-        {502, "Bad gateway", QStringLiteral("vrátila chybu HTTP 502")},
-        {401, "", QStringLiteral("odmietla prihlásenie (HTTP 401)")},
-        {302, "", QStringLiteral("HTTP 302")},
+        {200, R"({"ok":false,"error":"zlé heslo Tajne-Heslo-123"})", QStringLiteral("zlé heslo ***"), false},
+        {200, "<html>gateway</html>", QStringLiteral("neplatnú odpoveď"), true},
+        {200, R"({"identifier":5})", QStringLiteral("neplatnú odpoveď"), true},
+        {200, R"([1,2])", QStringLiteral("neplatnú odpoveď"), true},
+        {200, "", QStringLiteral("neplatnú odpoveď"), true},
+        {500, R"({"ok":false,"error":"databáza nedostupná"})", QStringLiteral("HTTP 500: databáza nedostupná"), false},
+        {500, "", QStringLiteral("vrátila chybu HTTP 500"), true},
+        {502, "Bad gateway", QStringLiteral("vrátila chybu HTTP 502"), true},
+        {503, "", QStringLiteral("vrátila chybu HTTP 503"), false},
+        {504, "", QStringLiteral("vrátila chybu HTTP 504"), true},
+        {401, "", QStringLiteral("odmietla prihlásenie (HTTP 401)"), false},
+        {302, "", QStringLiteral("HTTP 302"), false},
     };
     for (const Case &c : cases) {
         LoopbackServer server({{c.status, c.body}});
@@ -89,6 +93,7 @@ TEST(HttpJsonClient, AnswersThatAreNotSuccessGiveAClearMessageWithoutThePassword
         EXPECT_TRUE(result.error.contains(c.expected)) << result.error.toStdString() << " / " << c.body.toStdString();
         // Only a protocol answer of the service itself counts as the service's refusal.
         EXPECT_EQ(result.serviceRefused, c.status == 200 && c.body.startsWith(R"({"ok":false)")) << c.body.toStdString();
+        EXPECT_EQ(result.outcomeUnknown, c.unknown) << c.status << ' ' << c.body.toStdString();
         expectNoSecret(result.error);
     }
 }
@@ -102,6 +107,8 @@ TEST(HttpJsonClient, ASilentServiceEndsAtTheTimeout)
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, QStringLiteral("Služba %1 neodpovedala do 300 ms").arg(server.url(QStringLiteral("/update/check"))));
     EXPECT_EQ(server.received().size(), 1);
+    // The service got the request: what it did is not known.
+    EXPECT_TRUE(result.outcomeUnknown);
 }
 
 TEST(HttpJsonClient, ARefusedConnectionIsNamed)
@@ -111,6 +118,7 @@ TEST(HttpJsonClient, ARefusedConnectionIsNamed)
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.startsWith(QStringLiteral("Spojenie so službou http://127.0.0.1:")));
     EXPECT_TRUE(result.error.endsWith(QStringLiteral("zlyhalo: spojenie bolo odmietnuté"))) << result.error.toStdString();
+    EXPECT_FALSE(result.outcomeUnknown);
     expectNoSecret(result.error);
 }
 
