@@ -10,7 +10,6 @@
 #include "platform/sql/sql.h"
 
 namespace {
-constexpr gui::FontSpec SYSTEM8{"System", 8, false};
 constexpr gui::FontSpec NADPIS14{"MS Sans Serif", 14, true};
 } // namespace
 
@@ -48,19 +47,10 @@ const gui::ControlSpec W_ADRESAR_SUB::controls[] = {
 // clang-format on
 
 W_ADRESAR_SUB::W_ADRESAR_SUB(gui::Window *owner, int placeholderId)
-    : gui::DataWindow(owner, QStringLiteral("W_ADRESAR_SUB"), {333, 131}, SYSTEM8, gui::Placement::Placeholder,
-                      placeholderId)
+    : ZOZNAMADRIES(owner, QStringLiteral("W_ADRESAR_SUB"), {333, 131}, placeholderId, controls,
+                   QStringLiteral("ICO_ORG"), 22)
 {
-    createControls(controls);
-    setCaption(QStringLiteral("DataWindow Caption"));
     gui::Browse *b = browser();
-    b->setFont(gui::makeFont(SYSTEM8));
-    b->addColumn({.name = QStringLiteral("ICO_ORG"), .caption = QStringLiteral("IČO / RČ"), .widthChars = 11,
-                  .textColor = gui::Color::Blue});
-    b->addColumn({.name = QStringLiteral("NAZFIR1"), .caption = QStringLiteral("Meno/Firma"), .widthChars = 23,
-                  .textColor = gui::Color::Black, .background = gui::Color::Cyan});
-    b->addColumn(QStringLiteral("ULICA"), QStringLiteral("Ulica, číslo"), 15);
-    b->addColumn(QStringLiteral("PSCMES"), QStringLiteral("Sídlo"), 22);
     b->addColumn(QStringLiteral("ID_ADR"), QStringLiteral("ID_ADR"), 11);
     b->addColumn(QStringLiteral("ID"), QString(), 1);
     b->addColumn(QStringLiteral("DICO"), QString(), 17);
@@ -68,63 +58,32 @@ W_ADRESAR_SUB::W_ADRESAR_SUB(gui::Window *owner, int placeholderId)
 }
 
 W_ADRESAR::W_ADRESAR(QWidget *owner, const QString &name, gui::DataServer *server, const QString &key)
-    : VYBERADRESY(owner, QStringLiteral("W_ADRESAR"), {532, 292})
+    : VYBERADRESY(owner, QStringLiteral("W_ADRESAR"), {532, 292}, {"ico_org", "ID_ADR", "ID_ADR"})
 {
     createControls(controls);
     setCaption(QStringLiteral("ADRESY"));
     if (server)
         use(server);
     viewAsForm();
-    sub_ = new W_ADRESAR_SUB(this, 100);
-    nastavZoznam(sub_);
-    sub_->showWindow();
+    PRIPOJZOZNAM(new W_ADRESAR_SUB(this, 100));
     on(QStringLiteral("BTNNOVY"), &W_ADRESAR::BTNNOVY);
-    on(QStringLiteral("BTNNOVYINT"), &W_ADRESAR::BTNNOVYINT);
     on(QStringLiteral("BTNZMENA"), &W_ADRESAR::BTNZMENA);
-    on(QStringLiteral("BTNPRENOS"), &W_ADRESAR::BTNPRENOS);
-    on(QStringLiteral("BTNOPUSTI"), &W_ADRESAR::BTNOPUSTI);
-    on(QStringLiteral("SKIPTOP"), &W_ADRESAR::SKIPTOP);
-    on(QStringLiteral("SKIPPREV"), &W_ADRESAR::SKIPPREV);
-    on(QStringLiteral("SKIPNEXT"), &W_ADRESAR::SKIPNEXT);
-    on(QStringLiteral("SKIPBOTTOM"), &W_ADRESAR::SKIPBOTTOM);
-    on(QStringLiteral("BUTTONCLICK"), &W_ADRESAR::BUTTONCLICK);
-    on(QStringLiteral("EDITFOCUSCHANGE"), &W_ADRESAR::EDITFOCUSCHANGE);
-    // The legacy edit dialog's call after a save, with the key of the ADRESY row it wrote.
-    onEvent(QStringLiteral("BTNREFRES"), [this](const gui::Event &e) { BTNREFRES(e.value.toString()); });
     POSTINIT(owner, name, server, key);
 }
 
 void W_ADRESAR::POSTINIT(QWidget *owner, const QString &name, gui::DataServer *, const QString &key)
 {
     const QString kluc = key.trimmed();
-    QString hodnota;
-    if (!kluc.isEmpty()) {
-        fieldPut(QStringLiteral("ZOTR"), QStringLiteral("I"));
-        if (kluc == QLatin1String("ID_ADR")) {
-            TRIED = QStringLiteral("ID_ADR");
-            hodnota = P_ID_ADRVLASTNIKA(owner);
-        } else {
-            TRIED = QStringLiteral("ICO");
-            hodnota = kluc;
-        }
-    } else {
-        TRIED = QStringLiteral("NAZOV");
-        fieldPut(QStringLiteral("ZOTR"), QStringLiteral("N"));
-        hodnota = name.trimmed();
-    }
-    if (INSTALACIA(QStringLiteral("Zimrava")))
-        (*this)[QStringLiteral("BTNNOVYINT")].enable();
-    // The address book is shared with the accounting: a user who may only read changes
-    // no partner in it.
-    if (G_READ_ONLY_USER)
-        for (const char *n : {"BTNNOVY", "BTNNOVYINT", "BTNZMENA"})
-            (*this)[QLatin1String(n)].disable();
-    BTNREFRES(QStringLiteral("Z"), TRIED, hodnota);
+    if (kluc == QLatin1String("ID_ADR"))
+        ZACNI(kluc, P_ID_ADRVLASTNIKA(owner));
+    else if (!kluc.isEmpty())
+        ZACNI(QStringLiteral("ICO"), kluc);
+    else
+        ZACNI(QStringLiteral("NAZOV"), name.trimmed());
 }
 
 W_ADRESAR *W_ADRESAR::BTNREFRES(const QString &position, const QString &keyKind, const QString &value)
 {
-    const QString pozicia = position.isEmpty() ? QStringLiteral("K") : position;
     const QString db = G_ACCOUNTING_DATABASE;
     QString query;
     if (!C_R_ADRESAR::REZIMGDPR()) {
@@ -140,150 +99,56 @@ W_ADRESAR *W_ADRESAR::BTNREFRES(const QString &position, const QString &keyKind,
                 + QStringLiteral(".dbo.ADRESAR A,") + db + QStringLiteral(".dbo.KIRT K  WHERE ID_ADR>0")
                 + QStringLiteral(" and k.kiri=a.id_adr*3");
     }
-    const QString meno = FILTER(QStringLiteral("FILT_PODNIK"));
-    const QString mesto = FILTER(QStringLiteral("FILT_MESTO"));
-    const QString ico = FILTER(QStringLiteral("FILT_ICO"));
-    QString podmienky;
-    if (keyKind == QLatin1String("ICO")) {
-        podmienky = QStringLiteral(" and ltrim(rtrim(ico_org)) like ") + sql::quote(value + u'%');
-    } else if (keyKind == QLatin1String("ID_ADR")) {
-        // The key is a number; any other text finds no partner.
-        bool ok = false;
-        const qlonglong kluc = value.trimmed().toLongLong(&ok);
-        podmienky = ok ? QStringLiteral(" and id_adr=") + sql::number(kluc) : QStringLiteral(" and 1=0");
-    }
-    if (!meno.isEmpty())
-        podmienky += QStringLiteral(" and NAZFIR1 like ") + sql::quote(u'%' + meno + u'%');
-    if (!mesto.isEmpty())
-        podmienky += QStringLiteral(" and PSCMES like ") + sql::quote(u'%' + mesto + u'%');
-    if (!ico.isEmpty())
-        podmienky += QStringLiteral(" and rtrim(ltrim(ico_org)) like ") + sql::quote(u'%' + ico + u'%');
-    query += podmienky;
-    // The name search narrows the same rows: the street row of personal-data mode and the
-    // filters hold for it too.
-    const QString predpona = keyKind == QLatin1String("NAZOV") ? PREDPONA(query, value) : QString();
-    const QString zotr = fieldGet(QStringLiteral("ZOTR")).toString();
-    QString poradie;
-    if (zotr == QLatin1String("N") || keyKind == QLatin1String("NAZOV"))
-        poradie = QStringLiteral(" ORDER BY NAZFIR1");
-    else if (zotr == QLatin1String("I") || keyKind == QLatin1String("ICO"))
-        poradie = QStringLiteral(" ORDER BY ID_ADR");
-    else if (zotr == QLatin1String("M"))
-        poradie = QStringLiteral(" ORDER BY substring(PSCMES,9,21)");
-    query = predpona.isEmpty() ? query + poradie : predpona;
-    ZOBRAZ(query, pozicia, QStringLiteral("ID_ADR"));
+    OBNOV(query, position, keyKind, value);
     return this;
 }
 
-void W_ADRESAR::BUTTONCLICK(const gui::Event &event)
+QString W_ADRESAR::PODMIENKAKLUCA(const QString &keyKind, const QString &value) const
 {
-    const QString meno = event.name.toLower();
-    if (meno == QLatin1String("zotr_n") || meno == QLatin1String("zotr_m") || meno == QLatin1String("zotr_i"))
-        BTNREFRES(QStringLiteral("K"));
+    if (keyKind != QLatin1String("ID_ADR"))
+        return QString();
+    // The key is a number; any other text finds no partner.
+    bool ok = false;
+    const qlonglong kluc = value.trimmed().toLongLong(&ok);
+    return ok ? QStringLiteral(" and id_adr=") + sql::number(kluc) : QStringLiteral(" and 1=0");
 }
 
-void W_ADRESAR::EDITFOCUSCHANGE(const gui::Event &event)
+void W_ADRESAR::DETAIL(const QString &akcia, std::optional<qlonglong> key)
 {
-    const QString meno = event.name.toLower();
-    if (!event.gotFocus && event.changed
-        && (meno == QLatin1String("filt_podnik") || meno == QLatin1String("filt_mesto") || meno == QLatin1String("filt_ico")))
-        BTNREFRES();
+    C_R_ADRESAR zaznam;
+    zaznam.AKCIA(akcia);
+    if (key)
+        zaznam.ID_ADR(*key);
+    {
+        W_ADRESAR_POD dialog(this, QVariant(), nullptr, &zaznam);
+        dialog.showModal();
+    }
+    // A new partner is listed under the key its save took.
+    BTNREFRES(QStringLiteral("Z"), QStringLiteral("ID_ADR"), QString::number(key.value_or(zaznam.ID_ADR())));
 }
 
 void W_ADRESAR::BTNNOVY()
 {
-    if (ZAPISBLOKOVANY())
-        return;
-    C_R_ADRESAR zaznam;
-    zaznam.AKCIA(QStringLiteral("NOVY_ZAZNAM"));
-    {
-        W_ADRESAR_POD dialog(this, QVariant(), nullptr, &zaznam);
-        dialog.showModal();
-    }
-    BTNREFRES(QStringLiteral("Z"), QStringLiteral("ID_ADR"), QString::number(zaznam.ID_ADR()));
+    if (!ZAPISBLOKOVANY())
+        DETAIL(QStringLiteral("NOVY_ZAZNAM"), std::nullopt);
 }
 
 void W_ADRESAR::BTNZMENA()
 {
-    if (ZAPISBLOKOVANY())
-        return;
-    if (!sub_->server()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
-        return;
-    }
-    const qlonglong kluc = sub_->fieldGet(QStringLiteral("ID_ADR")).toLongLong();
-    C_R_ADRESAR zaznam;
-    zaznam.AKCIA(QStringLiteral("ZMENA_ZAZNAM"));
-    zaznam.ID_ADR(kluc);
-    {
-        W_ADRESAR_POD dialog(this, QVariant(), nullptr, &zaznam);
-        dialog.showModal();
-    }
-    BTNREFRES(QStringLiteral("Z"), QStringLiteral("ID_ADR"), QString::number(kluc));
+    if (!ZAPISBLOKOVANY() && OZNACENA())
+        DETAIL(QStringLiteral("ZMENA_ZAZNAM"), ZOZNAM()->fieldGet(QStringLiteral("ID_ADR")).toLongLong());
 }
 
-void W_ADRESAR::BTNNOVYINT()
+QStringList W_ADRESAR::PRENASANE() const
 {
-    if (ZAPISBLOKOVANY())
-        return;
-    auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("I"));
-    d->moveTo(240, 30);
-    d->showWindow();
-}
-
-void W_ADRESAR::BTNPRENOS()
-{
-    QWidget *vlastnik = owner();
-    if (!sub_->server()) {
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Dodávateľ neexistuje v číselníku adries - prenos nie je možný"));
-        ZATVOR();
-        NASTAVFOCUSVLASTNIKOVI(vlastnik);
-        return;
-    }
-    auto hodnota = [this](const char *c) { return sub_->fieldGet(QLatin1String(c)); };
-    const QStringList hodnoty{QString::number(hodnota("ID_ADR").toLongLong()),
-                              hodnota("NAZFIR1").toString(),
-                              hodnota("ULICA").isValid() ? hodnota("ULICA").toString() : QString(),
-                              hodnota("PSCMES").toString(),
-                              hodnota("DRUH").toString(),
-                              hodnota("ICO_ORG").toString().trimmed(),
-                              hodnota("DICO").toString().trimmed()};
-    ZATVOR();
-    PRENOSADRESYVLASTNIKOVI(vlastnik, hodnoty);
-}
-
-void W_ADRESAR::BTNOPUSTI()
-{
-    QWidget *vlastnik = owner();
-    ZATVOR();
-    NASTAVFOCUSVLASTNIKOVI(vlastnik);
-}
-
-void W_ADRESAR::XXXBTNVYMAZ()
-{
-    const QString id = sub_->server() ? sub_->fieldGet(QStringLiteral("ID")).toString() : QString();
-    if (id.trimmed().isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
-        return;
-    }
-    if (!OTAZKABOX(this, QStringLiteral("Výmaz adresy"),
-                   QStringLiteral("Adresa --> ") + sub_->fieldGet(QStringLiteral("NAZFIR1")).toString(), true))
-        return;
-    const QString stmt = QStringLiteral("DELETE from ") + G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.ADRESY WHERE ID=")
-                         + sql::quote(id);
-    gui::Browse *b = sub_->browser();
-    QString pozicia = QStringLiteral("Z");
-    if (b->recNo() > 1) {
-        b->skip(-1);
-        pozicia = sub_->fieldGet(QStringLiteral("ID")).toString();
-    }
-    if (!G_SHELL->STMTEXEC(stmt)) {
-        G_SHELL->ROLLBACK();
-        return;
-    }
-    if (!G_SHELL->COMMIT())
-        return;
-    BTNREFRES(pozicia);
+    auto hodnota = [this](const char *c) { return ZOZNAM()->fieldGet(QLatin1String(c)); };
+    return {QString::number(hodnota("ID_ADR").toLongLong()),
+            hodnota("NAZFIR1").toString(),
+            hodnota("ULICA").isValid() ? hodnota("ULICA").toString() : QString(),
+            hodnota("PSCMES").toString(),
+            hodnota("DRUH").toString(),
+            hodnota("ICO_ORG").toString().trimmed(),
+            hodnota("DICO").toString().trimmed()};
 }
 
 W_ADRESAR_EDIT::W_ADRESAR_EDIT(QWidget *owner, const QVariant &, gui::DataServer *server, const QVariant &)

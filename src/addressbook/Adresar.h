@@ -8,7 +8,9 @@
 
 #include <QString>
 
-class W_ADRESAR_SUB : public gui::DataWindow
+#include <optional>
+
+class W_ADRESAR_SUB : public ZOZNAMADRIES
 {
     Q_OBJECT
 public:
@@ -25,8 +27,6 @@ public:
     W_ADRESAR(QWidget *owner, const QString &name, gui::DataServer *server, const QString &key);
     static const gui::ControlSpec controls[];
 
-    QString TRIED;
-
     QVariant FILT_PODNIK() const { return fieldGet(QStringLiteral("FILT_PODNIK")); }
     QVariant FILT_MESTO() const { return fieldGet(QStringLiteral("FILT_MESTO")); }
     QVariant FILT_ICO() const { return fieldGet(QStringLiteral("FILT_ICO")); }
@@ -35,18 +35,22 @@ public:
     void POSTINIT(QWidget *owner, const QString &name, gui::DataServer *server, const QString &key);
     W_ADRESAR *BTNREFRES(const QString &position = QString(), const QString &keyKind = QString(),
                          const QString &value = QString());
-    void BUTTONCLICK(const gui::Event &event);
-    void EDITFOCUSCHANGE(const gui::Event &event);
     void BTNNOVY();
     void BTNZMENA();
-    void BTNNOVYINT();
-    void BTNPRENOS();
-    void BTNOPUSTI();
     // Retired: the delete of the older address list; no button reaches it.
-    void XXXBTNVYMAZ();
+    void XXXBTNVYMAZ() { VYMAZ(); }
+
+protected:
+    QString PODMIENKAKLUCA(const QString &keyKind, const QString &value) const override;
+    QStringList PRENASANE() const override;
+    void OBNOVPO(const QString &position, const QString &keyKind, const QString &value) override
+    {
+        BTNREFRES(position, keyKind, value);
+    }
 
 private:
-    W_ADRESAR_SUB *sub_ = nullptr;
+    // The partner's detail dialog for a new or the marked partner; lists anew on it.
+    void DETAIL(const QString &akcia, std::optional<qlonglong> key);
 };
 
 // Retired copies of the legacy edit dialog; nothing creates them.

@@ -239,13 +239,178 @@ bool ZMENAADRESY(const QString &key, const std::optional<QString> &ico, const st
 // ---------------------------------------------------------------------------------------
 // VYBERADRESY
 
-VYBERADRESY::VYBERADRESY(QWidget *owner, const QString &name, QSize sizeDu)
-    : gui::DialogWindow(owner, name, sizeDu)
+namespace {
+constexpr gui::FontSpec SYSTEM8{"System", 8, false};
+} // namespace
+
+ZOZNAMADRIES::ZOZNAMADRIES(gui::Window *owner, const QString &name, QSize sizeDu, int placeholderId,
+                           std::span<const gui::ControlSpec> controls, const QString &icoColumn, int seatWidth)
+    : gui::DataWindow(owner, name, sizeDu, SYSTEM8, gui::Placement::Placeholder, placeholderId)
+{
+    createControls(controls);
+    setCaption(QStringLiteral("DataWindow Caption"));
+    gui::Browse *b = browser();
+    b->setFont(gui::makeFont(SYSTEM8));
+    b->addColumn({.name = icoColumn, .caption = QStringLiteral("IČO / RČ"), .widthChars = 11,
+                  .textColor = gui::Color::Blue});
+    b->addColumn({.name = QStringLiteral("NAZFIR1"), .caption = QStringLiteral("Meno/Firma"), .widthChars = 23,
+                  .textColor = gui::Color::Black, .background = gui::Color::Cyan});
+    b->addColumn(QStringLiteral("ULICA"), QStringLiteral("Ulica, číslo"), 15);
+    b->addColumn(QStringLiteral("PSCMES"), QStringLiteral("Sídlo"), seatWidth);
+}
+
+VYBERADRESY::VYBERADRESY(QWidget *owner, const QString &name, QSize sizeDu, const STLPCE &stlpce)
+    : gui::DialogWindow(owner, name, sizeDu), stlpce_(stlpce)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
 VYBERADRESY::~VYBERADRESY() = default;
+
+void VYBERADRESY::PRIPOJZOZNAM(gui::DataWindow *list)
+{
+    zoznam_ = list;
+    list->showWindow();
+    on(QStringLiteral("BTNNOVYINT"), &VYBERADRESY::BTNNOVYINT);
+    on(QStringLiteral("BTNPRENOS"), &VYBERADRESY::BTNPRENOS);
+    on(QStringLiteral("BTNOPUSTI"), &VYBERADRESY::BTNOPUSTI);
+    on(QStringLiteral("SKIPTOP"), &VYBERADRESY::SKIPTOP);
+    on(QStringLiteral("SKIPPREV"), &VYBERADRESY::SKIPPREV);
+    on(QStringLiteral("SKIPNEXT"), &VYBERADRESY::SKIPNEXT);
+    on(QStringLiteral("SKIPBOTTOM"), &VYBERADRESY::SKIPBOTTOM);
+    on(QStringLiteral("BUTTONCLICK"), &VYBERADRESY::BUTTONCLICK);
+    on(QStringLiteral("EDITFOCUSCHANGE"), &VYBERADRESY::EDITFOCUSCHANGE);
+    // The edit dialog's call after a save, with the key of the row it wrote.
+    onEvent(QStringLiteral("BTNREFRES"), [this](const gui::Event &e) { OBNOVPO(e.value.toString()); });
+}
+
+void VYBERADRESY::ZACNI(const QString &kind, const QString &value)
+{
+    TRIED = kind;
+    fieldPut(QStringLiteral("ZOTR"), kind == QLatin1String("NAZOV") ? QStringLiteral("N") : QStringLiteral("I"));
+    if (INSTALACIA(QStringLiteral("Zimrava")))
+        (*this)[QStringLiteral("BTNNOVYINT")].enable();
+    // The addresses are shared with the accounting: a user who may only read changes no
+    // partner in them.
+    if (G_READ_ONLY_USER)
+        for (const char *n : {"BTNNOVY", "BTNNOVYINT", "BTNZMENA", "BTNVYMAZ"})
+            (*this)[QLatin1String(n)].disable();
+    OBNOVPO(QStringLiteral("Z"), kind, value);
+}
+
+QString VYBERADRESY::PODMIENKAKLUCA(const QString &, const QString &) const { return QString(); }
+
+void VYBERADRESY::OBNOV(const QString &base, const QString &position, const QString &keyKind, const QString &value)
+{
+    const QString pozicia = position.isEmpty() ? QStringLiteral("K") : position;
+    const QString ico = QLatin1String(stlpce_.ico);
+    const QString meno = FILTER(QStringLiteral("FILT_PODNIK"));
+    const QString mesto = FILTER(QStringLiteral("FILT_MESTO"));
+    const QString filtIco = FILTER(QStringLiteral("FILT_ICO"));
+    QString query = base;
+    if (keyKind == QLatin1String("ICO"))
+        query += QStringLiteral(" and ltrim(rtrim(") + ico + QStringLiteral(")) like ") + sql::quote(value + u'%');
+    else
+        query += PODMIENKAKLUCA(keyKind, value);
+    if (!meno.isEmpty())
+        query += QStringLiteral(" and NAZFIR1 like ") + sql::quote(u'%' + meno + u'%');
+    if (!mesto.isEmpty())
+        query += QStringLiteral(" and PSCMES like ") + sql::quote(u'%' + mesto + u'%');
+    if (!filtIco.isEmpty())
+        query += QStringLiteral(" and rtrim(ltrim(") + ico + QStringLiteral(")) like ") + sql::quote(u'%' + filtIco + u'%');
+    // The name search narrows the same rows: the filters hold for it too.
+    const QString predpona = keyKind == QLatin1String("NAZOV") ? PREDPONA(query, value) : QString();
+    const QString zotr = fieldGet(QStringLiteral("ZOTR")).toString();
+    QString poradie;
+    if (zotr == QLatin1String("N") || keyKind == QLatin1String("NAZOV"))
+        poradie = QStringLiteral(" ORDER BY NAZFIR1");
+    else if (zotr == QLatin1String("I") || keyKind == QLatin1String("ICO"))
+        poradie = QStringLiteral(" ORDER BY ") + QLatin1String(stlpce_.poradieIco);
+    else if (zotr == QLatin1String("M"))
+        poradie = QStringLiteral(" ORDER BY substring(PSCMES,9,21)");
+    ZOBRAZ(predpona.isEmpty() ? query + poradie : predpona, pozicia, QLatin1String(stlpce_.kluc));
+}
+
+void VYBERADRESY::BUTTONCLICK(const gui::Event &event)
+{
+    const QString meno = event.name.toLower();
+    if (meno == QLatin1String("zotr_n") || meno == QLatin1String("zotr_m") || meno == QLatin1String("zotr_i"))
+        OBNOVPO(QStringLiteral("K"));
+}
+
+void VYBERADRESY::EDITFOCUSCHANGE(const gui::Event &event)
+{
+    const QString meno = event.name.toLower();
+    if (!event.gotFocus && event.changed
+        && (meno == QLatin1String("filt_podnik") || meno == QLatin1String("filt_mesto") || meno == QLatin1String("filt_ico")))
+        OBNOVPO(QString());
+}
+
+void VYBERADRESY::BTNNOVYINT()
+{
+    if (ZAPISBLOKOVANY())
+        return;
+    auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("I"));
+    d->moveTo(240, 30);
+    d->showWindow();
+}
+
+bool VYBERADRESY::OZNACENA() const
+{
+    if (zoznam_->server())
+        return true;
+    OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+    return false;
+}
+
+void VYBERADRESY::VYMAZ()
+{
+    if (ZAPISBLOKOVANY())
+        return;
+    const QString id = zoznam_->server() ? zoznam_->fieldGet(QStringLiteral("ID")).toString() : QString();
+    if (id.trimmed().isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+        return;
+    }
+    if (!OTAZKABOX(this, QStringLiteral("Výmaz adresy"),
+                   QStringLiteral("Adresa --> ") + zoznam_->fieldGet(QStringLiteral("NAZFIR1")).toString(), true))
+        return;
+    const QString stmt = QStringLiteral("DELETE from ") + tabulka("ADRESY") + QStringLiteral(" WHERE ID=") + sql::quote(id);
+    gui::Browse *b = zoznam_->browser();
+    QString pozicia = QStringLiteral("Z");
+    if (b->recNo() > 1) {
+        b->skip(-1);
+        pozicia = zoznam_->fieldGet(QStringLiteral("ID")).toString();
+    }
+    if (!G_SHELL->STMTEXEC(stmt)) {
+        G_SHELL->ROLLBACK();
+        return;
+    }
+    if (!G_SHELL->COMMIT())
+        return;
+    OBNOVPO(pozicia);
+}
+
+void VYBERADRESY::BTNPRENOS()
+{
+    QWidget *vlastnik = owner();
+    if (!zoznam_->server()) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Dodávateľ neexistuje v číselníku adries - prenos nie je možný"));
+        ZATVOR();
+        NASTAVFOCUSVLASTNIKOVI(vlastnik);
+        return;
+    }
+    const QStringList hodnoty = PRENASANE();
+    ZATVOR();
+    PRENOSADRESYVLASTNIKOVI(vlastnik, hodnoty);
+}
+
+void VYBERADRESY::BTNOPUSTI()
+{
+    QWidget *vlastnik = owner();
+    ZATVOR();
+    NASTAVFOCUSVLASTNIKOVI(vlastnik);
+}
 
 QString VYBERADRESY::FILTER(const QString &field) const { return fieldGet(field).toString().trimmed().toUpper(); }
 
@@ -327,7 +492,6 @@ void VYBERADRESY::ZATVOR()
 // W_ADRBRO
 
 namespace {
-constexpr gui::FontSpec SYSTEM8{"System", 8, false};
 constexpr gui::FontSpec NADPIS14{"MS Sans Serif", 14, true};
 } // namespace
 
@@ -363,114 +527,40 @@ const gui::ControlSpec W_ADRBRO_SUB::controls[] = {
 // clang-format on
 
 W_ADRBRO_SUB::W_ADRBRO_SUB(gui::Window *owner, int placeholderId)
-    : gui::DataWindow(owner, QStringLiteral("W_ADRBRO_SUB"), {303, 131}, SYSTEM8, gui::Placement::Placeholder,
-                      placeholderId)
+    : ZOZNAMADRIES(owner, QStringLiteral("W_ADRBRO_SUB"), {303, 131}, placeholderId, controls, QStringLiteral("ICO"), 24)
 {
-    createControls(controls);
-    setCaption(QStringLiteral("DataWindow Caption"));
-    gui::Browse *b = browser();
-    b->setFont(gui::makeFont(SYSTEM8));
-    b->addColumn({.name = QStringLiteral("ICO"), .caption = QStringLiteral("IČO / RČ"), .widthChars = 11,
-                  .textColor = gui::Color::Blue});
-    b->addColumn({.name = QStringLiteral("NAZFIR1"), .caption = QStringLiteral("Meno/Firma"), .widthChars = 23,
-                  .textColor = gui::Color::Black, .background = gui::Color::Cyan});
-    b->addColumn(QStringLiteral("ULICA"), QStringLiteral("Ulica, číslo"), 15);
-    b->addColumn(QStringLiteral("PSCMES"), QStringLiteral("Sídlo"), 24);
-    b->addColumn(QStringLiteral("ID"), QString(), 1);
+    browser()->addColumn(QStringLiteral("ID"), QString(), 1);
     viewAsBrowse();
 }
 
 W_ADRBRO::W_ADRBRO(QWidget *owner, const QString &name, gui::DataServer *server, const QString &ico)
-    : VYBERADRESY(owner, QStringLiteral("W_ADRBRO"), {487, 248})
+    : VYBERADRESY(owner, QStringLiteral("W_ADRBRO"), {487, 248}, {"ico", "ID", "ICO"})
 {
     createControls(controls);
     setCaption(QStringLiteral("ADRESY"));
     if (server)
         use(server);
     viewAsForm();
-    sub_ = new W_ADRBRO_SUB(this, 100);
-    nastavZoznam(sub_);
-    sub_->showWindow();
+    PRIPOJZOZNAM(new W_ADRBRO_SUB(this, 100));
     on(QStringLiteral("BTNNOVY"), &W_ADRBRO::BTNNOVY);
-    on(QStringLiteral("BTNNOVYINT"), &W_ADRBRO::BTNNOVYINT);
     on(QStringLiteral("BTNZMENA"), &W_ADRBRO::BTNZMENA);
     on(QStringLiteral("BTNVYMAZ"), &W_ADRBRO::BTNVYMAZ);
-    on(QStringLiteral("BTNPRENOS"), &W_ADRBRO::BTNPRENOS);
-    on(QStringLiteral("BTNOPUSTI"), &W_ADRBRO::BTNOPUSTI);
-    on(QStringLiteral("SKIPTOP"), &W_ADRBRO::SKIPTOP);
-    on(QStringLiteral("SKIPPREV"), &W_ADRBRO::SKIPPREV);
-    on(QStringLiteral("SKIPNEXT"), &W_ADRBRO::SKIPNEXT);
-    on(QStringLiteral("SKIPBOTTOM"), &W_ADRBRO::SKIPBOTTOM);
-    on(QStringLiteral("BUTTONCLICK"), &W_ADRBRO::BUTTONCLICK);
-    on(QStringLiteral("EDITFOCUSCHANGE"), &W_ADRBRO::EDITFOCUSCHANGE);
-    // The edit dialog's call after a save, with the key of the row it wrote.
-    onEvent(QStringLiteral("BTNREFRES"), [this](const gui::Event &e) { BTNREFRES(e.value.toString()); });
     POSTINIT(owner, name, server, ico);
 }
 
 void W_ADRBRO::POSTINIT(QWidget *, const QString &name, gui::DataServer *, const QString &ico)
 {
     const QString kluc = ico.trimmed();
-    const QString meno = name.trimmed();
-    QString hodnota;
-    if (!kluc.isEmpty()) {
-        TRIED = QStringLiteral("ICO");
-        fieldPut(QStringLiteral("ZOTR"), QStringLiteral("I"));
-        hodnota = kluc;
-    } else {
-        TRIED = QStringLiteral("NAZOV");
-        fieldPut(QStringLiteral("ZOTR"), QStringLiteral("N"));
-        hodnota = meno;
-    }
-    if (INSTALACIA(QStringLiteral("Zimrava")))
-        (*this)[QStringLiteral("BTNNOVYINT")].enable();
-    if (G_READ_ONLY_USER)
-        for (const char *n : {"BTNNOVY", "BTNNOVYINT", "BTNZMENA", "BTNVYMAZ"})
-            (*this)[QLatin1String(n)].disable();
-    BTNREFRES(QStringLiteral("Z"), TRIED, hodnota);
+    if (!kluc.isEmpty())
+        ZACNI(QStringLiteral("ICO"), kluc);
+    else
+        ZACNI(QStringLiteral("NAZOV"), name.trimmed());
 }
 
 W_ADRBRO *W_ADRBRO::BTNREFRES(const QString &position, const QString &keyKind, const QString &value)
 {
-    const QString pozicia = position.isEmpty() ? QStringLiteral("K") : position;
-    const QString t = tabulka("ADRESY");
-    QString query = QStringLiteral("select * from ") + t + QStringLiteral(" where 1=1");
-    const QString meno = FILTER(QStringLiteral("FILT_PODNIK"));
-    const QString mesto = FILTER(QStringLiteral("FILT_MESTO"));
-    QString podmienky;
-    if (keyKind == QLatin1String("ICO"))
-        podmienky = QStringLiteral(" and ltrim(rtrim(ico)) like ") + sql::quote(value + u'%');
-    if (!meno.isEmpty())
-        podmienky += QStringLiteral(" and NAZFIR1 like ") + sql::quote(u'%' + meno + u'%');
-    if (!mesto.isEmpty())
-        podmienky += QStringLiteral(" and PSCMES like ") + sql::quote(u'%' + mesto + u'%');
-    query += podmienky;
-    const QString predpona = keyKind == QLatin1String("NAZOV") ? PREDPONA(query, value) : QString();
-    const QString zotr = fieldGet(QStringLiteral("ZOTR")).toString();
-    QString poradie;
-    if (zotr == QLatin1String("N") || keyKind == QLatin1String("NAZOV"))
-        poradie = QStringLiteral(" ORDER BY NAZFIR1");
-    else if (zotr == QLatin1String("I") || keyKind == QLatin1String("ICO"))
-        poradie = QStringLiteral(" ORDER BY ICO");
-    else if (zotr == QLatin1String("M"))
-        poradie = QStringLiteral(" ORDER BY substring(PSCMES,9,21)");
-    query = predpona.isEmpty() ? query + poradie : predpona;
-    ZOBRAZ(query, pozicia, QStringLiteral("ID"));
+    OBNOV(QStringLiteral("select * from ") + tabulka("ADRESY") + QStringLiteral(" where 1=1"), position, keyKind, value);
     return this;
-}
-
-void W_ADRBRO::BUTTONCLICK(const gui::Event &event)
-{
-    const QString meno = event.name.toLower();
-    if (meno == QLatin1String("zotr_n") || meno == QLatin1String("zotr_m") || meno == QLatin1String("zotr_i"))
-        BTNREFRES(QStringLiteral("K"));
-}
-
-void W_ADRBRO::EDITFOCUSCHANGE(const gui::Event &event)
-{
-    const QString meno = event.name.toLower();
-    if (!event.gotFocus && event.changed && (meno == QLatin1String("filt_podnik") || meno == QLatin1String("filt_mesto")))
-        BTNREFRES();
 }
 
 void W_ADRBRO::BTNNOVY()
@@ -482,77 +572,22 @@ void W_ADRBRO::BTNNOVY()
     d->showWindow();
 }
 
-void W_ADRBRO::BTNNOVYINT()
-{
-    if (ZAPISBLOKOVANY())
-        return;
-    auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("I"));
-    d->moveTo(240, 30);
-    d->showWindow();
-}
-
 void W_ADRBRO::BTNZMENA()
 {
-    if (ZAPISBLOKOVANY())
+    if (ZAPISBLOKOVANY() || !OZNACENA())
         return;
-    if (!sub_->server()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
-        return;
-    }
-    auto *d = new W_ADR_EDIT_ZD(this, QVariant(), sub_->server(), QStringLiteral("E"));
+    auto *d = new W_ADR_EDIT_ZD(this, QVariant(), ZOZNAM()->server(), QStringLiteral("E"));
     d->moveTo(240, 30);
     d->showWindow();
 }
 
-void W_ADRBRO::BTNVYMAZ()
-{
-    if (ZAPISBLOKOVANY())
-        return;
-    const QString id = sub_->server() ? sub_->fieldGet(QStringLiteral("ID")).toString() : QString();
-    if (id.trimmed().isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
-        return;
-    }
-    if (!OTAZKABOX(this, QStringLiteral("Výmaz adresy"),
-                   QStringLiteral("Adresa --> ") + sub_->fieldGet(QStringLiteral("NAZFIR1")).toString(), true))
-        return;
-    const QString stmt = QStringLiteral("DELETE from ") + tabulka("ADRESY") + QStringLiteral(" WHERE ID=") + sql::quote(id);
-    gui::Browse *b = sub_->browser();
-    QString pozicia = QStringLiteral("Z");
-    if (b->recNo() > 1) {
-        b->skip(-1);
-        pozicia = sub_->fieldGet(QStringLiteral("ID")).toString();
-    }
-    if (!G_SHELL->STMTEXEC(stmt)) {
-        G_SHELL->ROLLBACK();
-        return;
-    }
-    if (!G_SHELL->COMMIT())
-        return;
-    BTNREFRES(pozicia);
-}
+void W_ADRBRO::BTNVYMAZ() { VYMAZ(); }
 
-void W_ADRBRO::BTNPRENOS()
+QStringList W_ADRBRO::PRENASANE() const
 {
-    QWidget *vlastnik = owner();
-    if (!sub_->server()) {
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Dodávateľ neexistuje v číselníku adries - prenos nie je možný"));
-        ZATVOR();
-        NASTAVFOCUSVLASTNIKOVI(vlastnik);
-        return;
-    }
-    auto text = [this](const char *c) { return sub_->fieldGet(QLatin1String(c)).toString(); };
-    const QStringList hodnoty{text("ICO"), text("NAZFIR1"), text("ULICA"), text("PSCMES"), text("DRUH"),
-                              INSTALACIA(QStringLiteral("Pelonka")) ? text("DICO") : QString()};
-    ZATVOR();
-    PRENOSADRESYVLASTNIKOVI(vlastnik, hodnoty);
-}
-
-void W_ADRBRO::BTNOPUSTI()
-{
-    QWidget *vlastnik = owner();
-    ZATVOR();
-    NASTAVFOCUSVLASTNIKOVI(vlastnik);
+    auto text = [this](const char *c) { return ZOZNAM()->fieldGet(QLatin1String(c)).toString(); };
+    return {text("ICO"), text("NAZFIR1"), text("ULICA"), text("PSCMES"), text("DRUH"),
+            INSTALACIA(QStringLiteral("Pelonka")) ? text("DICO") : QString()};
 }
 
 // ---------------------------------------------------------------------------------------

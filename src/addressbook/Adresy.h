@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace sql {
 class Select;
@@ -55,14 +56,37 @@ QString DATUMADRESY(const QDate &date);
 bool ZAPISBLOKOVANY();
 
 // ---------------------------------------------------------------------------------------
-// What both pickers share: the list window in the place of control 100, the select of the
-// last search that found rows, positioning, navigation and closing.
+// What both pickers share: the list window in the place of control 100, its filters, sort
+// order and name-prefix search, the select of the last search that found rows,
+// positioning, navigation, the transfer to the form and closing. Each picker names its
+// table's query, key and IČO column, and its own list columns.
+
+// The list under a picker: the IČO, name, street and seat columns both lists begin with.
+class ZOZNAMADRIES : public gui::DataWindow
+{
+    Q_OBJECT
+public:
+    ZOZNAMADRIES(gui::Window *owner, const QString &name, QSize sizeDu, int placeholderId,
+                 std::span<const gui::ControlSpec> controls, const QString &icoColumn, int seatWidth);
+};
+
 class VYBERADRESY : public gui::DialogWindow
 {
     Q_OBJECT
 public:
-    VYBERADRESY(QWidget *owner, const QString &name, QSize sizeDu);
+    // The list's columns: the IČO column (searched by the IČO key and the IČO filter), the
+    // key that a position names, and the order of the "IČO" sort.
+    struct STLPCE {
+        const char *ico;
+        const char *kluc;
+        const char *poradieIco;
+    };
+
+    VYBERADRESY(QWidget *owner, const QString &name, QSize sizeDu, const STLPCE &stlpce);
     ~VYBERADRESY() override;
+
+    // The search the picker opened with: "ICO", "ID_ADR" or "NAZOV".
+    QString TRIED;
 
     gui::DataWindow *ZOZNAM() const { return zoznam_; }
     sql::Select *VYBER() const { return vyber_.get(); }
@@ -72,11 +96,35 @@ public:
     void SKIPPREV();
     void SKIPNEXT();
     void SKIPBOTTOM();
+    // A sort button lists anew at the last row; leaving a changed filter lists anew.
+    void BUTTONCLICK(const gui::Event &event);
+    void EDITFOCUSCHANGE(const gui::Event &event);
+    // A new partner under an internal number of the ACIS series, in the legacy edit dialog.
+    void BTNNOVYINT();
+    // The marked partner goes to the form that opened the picker.
+    void BTNPRENOS();
+    void BTNOPUSTI();
     // Closes the picker (a modal run ends first).
     void ZATVOR();
 
 protected:
-    void nastavZoznam(gui::DataWindow *list) { zoznam_ = list; }
+    // Puts the list in its place and registers the handlers both pickers have.
+    void PRIPOJZOZNAM(gui::DataWindow *list);
+    // The opening search: its sort button, the buttons the installation and the user's
+    // rights allow, and the list positioned on the first row.
+    void ZACNI(const QString &kind, const QString &value);
+    // Lists the rows of the base query (its table and conditions) under the filters, the
+    // search of the kind and value and the sort order, positioned on "Z" (first), "K"
+    // (last, also for an empty position) or the row of that key.
+    void OBNOV(const QString &base, const QString &position, const QString &keyKind, const QString &value);
+    // The condition of a search by a kind the picker has of its own; empty for none.
+    virtual QString PODMIENKAKLUCA(const QString &keyKind, const QString &value) const;
+    // The values the form takes over from the marked row.
+    virtual QStringList PRENASANE() const = 0;
+    // True when a row is marked; otherwise says so.
+    bool OZNACENA() const;
+    // Deletes the marked ADRESY row (asked first) and lists anew on the row above it.
+    void VYMAZ();
     // A filter field's text, trimmed and in upper case.
     QString FILTER(const QString &field) const;
     // The name-prefix search over the rows of the base query (its table, join and
@@ -87,8 +135,11 @@ protected:
     // whose key column equals the position; a search without rows hides the list and keeps
     // the rows of the last search that found some.
     void ZOBRAZ(const QString &query, const QString &position, const QString &keyColumn);
+    // Lists anew: BTNREFRES of the picker.
+    virtual void OBNOVPO(const QString &position, const QString &keyKind = QString(), const QString &value = QString()) = 0;
 
 private:
+    STLPCE stlpce_;
     gui::DataWindow *zoznam_ = nullptr;
     std::unique_ptr<sql::Select> vyber_;
     QString query_;
@@ -96,7 +147,7 @@ private:
 
 // ---------------------------------------------------------------------------------------
 // The legacy picker over ADRESY.
-class W_ADRBRO_SUB : public gui::DataWindow
+class W_ADRBRO_SUB : public ZOZNAMADRIES
 {
     Q_OBJECT
 public:
@@ -112,22 +163,19 @@ public:
     W_ADRBRO(QWidget *owner, const QString &name, gui::DataServer *server, const QString &ico);
     static const gui::ControlSpec controls[];
 
-    QString TRIED;
-
     void POSTINIT(QWidget *owner, const QString &name, gui::DataServer *server, const QString &ico);
     W_ADRBRO *BTNREFRES(const QString &position = QString(), const QString &keyKind = QString(),
                         const QString &value = QString());
-    void BUTTONCLICK(const gui::Event &event);
-    void EDITFOCUSCHANGE(const gui::Event &event);
     void BTNNOVY();
-    void BTNNOVYINT();
     void BTNZMENA();
     void BTNVYMAZ();
-    void BTNPRENOS();
-    void BTNOPUSTI();
 
-private:
-    W_ADRBRO_SUB *sub_ = nullptr;
+protected:
+    QStringList PRENASANE() const override;
+    void OBNOVPO(const QString &position, const QString &keyKind, const QString &value) override
+    {
+        BTNREFRES(position, keyKind, value);
+    }
 };
 
 // ---------------------------------------------------------------------------------------

@@ -209,6 +209,26 @@ bool C_R_ADRESAR::zapisKirt(qlonglong key)
                             + sql::quote(ULICA_BC()) + QStringLiteral(")"));
 }
 
+int C_R_ADRESAR::pocetKluca(qlonglong key)
+{
+    QVariant pocet;
+    if (jednaHodnota(micro_->OCONN(),
+                     QStringLiteral("select pocet=count(*) from ") + TABULKA(QStringLiteral("ADRESAR"))
+                         + QStringLiteral(" WHERE ID_ADR = ") + sql::number(key),
+                     &pocet))
+        return pocet.toInt();
+    micro_->ROLLBACK();
+    return -1;
+}
+
+bool C_R_ADRESAR::dokonci(bool ok)
+{
+    if (ok && micro_->COMMIT())
+        return true;
+    micro_->ROLLBACK();
+    return false;
+}
+
 bool C_R_ADRESAR::INSERT()
 {
     KONTROLA();
@@ -241,31 +261,19 @@ bool C_R_ADRESAR::INSERT()
                     TYPBOXU::Chyba);
             return false;
         }
-        QVariant pocet;
-        if (!jednaHodnota(micro_->OCONN(),
-                          QStringLiteral("select pocet=count(*) from ") + TABULKA(QStringLiteral("ADRESAR"))
-                              + QStringLiteral(" WHERE ID_ADR = ") + sql::number(key),
-                          &pocet)) {
-            micro_->ROLLBACK();
+        const int pocet = pocetKluca(key);
+        if (pocet < 0)
             return false;
-        }
-        if (pocet.toInt() != 1) { // the key was taken meanwhile: undo and read it again
+        if (pocet != 1) { // the key was taken meanwhile: undo and read it again
             micro_->ROLLBACK();
             continue;
         }
-        if (gdpr) {
-            // A street row left behind by a deleted partner of the same key goes first.
-            if (!micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("KIRT"))
-                                  + QStringLiteral(" WHERE KIRI = ") + sql::number(key * 3))
-                || !zapisKirt(key)) {
-                micro_->ROLLBACK();
-                return false;
-            }
-        }
-        if (!micro_->COMMIT()) {
-            micro_->ROLLBACK();
+        // A street row left behind by a deleted partner of the same key goes first.
+        if (!dokonci(!gdpr
+                     || (micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("KIRT"))
+                                          + QStringLiteral(" WHERE KIRI = ") + sql::number(key * 3))
+                         && zapisKirt(key))))
             return false;
-        }
         ID_ADR(key);
         return true;
     }
@@ -280,15 +288,10 @@ bool C_R_ADRESAR::UPDATE()
         return false;
     const bool gdpr = REZIMGDPR();
     const qlonglong key = ID_ADR();
-    QVariant pocet;
-    if (!jednaHodnota(micro_->OCONN(),
-                      QStringLiteral("select pocet=count(*) from ") + TABULKA(QStringLiteral("ADRESAR"))
-                          + QStringLiteral(" WHERE ID_ADR = ") + sql::number(key),
-                      &pocet)) {
-        micro_->ROLLBACK();
+    const int pocet = pocetKluca(key);
+    if (pocet < 0)
         return false;
-    }
-    if (pocet.toInt() == 0) {
+    if (pocet == 0) {
         micro_->ROLLBACK();
         UKAZBOX(nullptr, QStringLiteral("Adresár"),
                 QStringLiteral("Adresa ") + QString::number(key) + QStringLiteral(" v adresári už nie je, zmena nebola zapísaná."),
@@ -305,15 +308,7 @@ bool C_R_ADRESAR::UPDATE()
     }
     const QString stmt = QStringLiteral("UPDATE ") + TABULKA(QStringLiteral("ADRESAR")) + QStringLiteral(" SET ")
                          + priradenia.join(QStringLiteral(",")) + QStringLiteral(" WHERE ID_ADR = ") + sql::number(key);
-    if (!micro_->STMTEXEC(stmt) || (gdpr && !zapisKirt(key))) {
-        micro_->ROLLBACK();
-        return false;
-    }
-    if (!micro_->COMMIT()) {
-        micro_->ROLLBACK();
-        return false;
-    }
-    return true;
+    return dokonci(micro_->STMTEXEC(stmt) && (!gdpr || zapisKirt(key)));
 }
 
 bool C_R_ADRESAR::DELETE()
@@ -321,18 +316,10 @@ bool C_R_ADRESAR::DELETE()
     const qlonglong key = ID_ADR();
     // The table is named with its database: the write connection's current database is
     // the accounting one on the server, and the embedded engine has no "use".
-    if (!micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("ADRESAR")) + QStringLiteral(" WHERE ID_ADR = ")
-                          + sql::number(key))
-        || !micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("KIRT")) + QStringLiteral(" WHERE KIRI = ")
-                             + sql::number(key * 3))) {
-        micro_->ROLLBACK();
-        return false;
-    }
-    if (!micro_->COMMIT()) {
-        micro_->ROLLBACK();
-        return false;
-    }
-    return true;
+    return dokonci(micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("ADRESAR"))
+                                    + QStringLiteral(" WHERE ID_ADR = ") + sql::number(key))
+                   && micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("KIRT"))
+                                       + QStringLiteral(" WHERE KIRI = ") + sql::number(key * 3)));
 }
 
 void C_R_ADRESAR::NACITAJ(const sql::Select &row)

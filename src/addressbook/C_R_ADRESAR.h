@@ -96,6 +96,12 @@ private:
     // The column's value as a literal of the statement.
     QString hodnota(int position) const;
     bool zapisKirt(qlonglong key); // the street row of the key: updated, or inserted when missing
+    // The ADRESAR rows of the key, read inside the write's transaction; -1 after a failed
+    // read, the write rolled back.
+    int pocetKluca(qlonglong key);
+    // Commits the write when every step of it went through; otherwise, and after a failed
+    // commit, rolls it back. True when the write holds.
+    bool dokonci(bool ok);
 
     std::unique_ptr<SQL_MICRO> micro_;
     QString akcia_;
