@@ -348,22 +348,17 @@ void SUBROZPOCET::ZVIAZZOZNAM(std::unique_ptr<sql::Select> select)
 
 bool SUBROZPOCET::NAPLNSUCTY(const QString &statement)
 {
-    if (!G_READ_CONNECTION)
+    const auto select = CITAJROZPOCET(statement);
+    if (!select)
         return false;
-    sql::Select select(*G_READ_CONNECTION, statement);
-    select.execute();
-    if (!SHOWSELERROR(select, false, false)) {
-        SKRYINFO();
-        return false;
-    }
     Window &w = *this;
     for (size_t i = 0; i < std::size(TOTALY); ++i) {
-        const double v = rt::round(select.value(QString::fromLatin1(SUCTOVESTLPCE[i])).toDouble(), 2);
+        const double v = rt::round(select->value(QString::fromLatin1(SUCTOVESTLPCE[i])).toDouble(), 2);
         w[QString::fromLatin1(TOTALY[i])].setValue(v);
         if (G_EURO)
             w[u'E' + QString::fromLatin1(TOTALY[i])].setValue(ZAOKRDUALSK(v * G_EURO_RATE));
     }
-    select.close();
+    select->close();
     return true;
 }
 
@@ -374,15 +369,9 @@ SUBROZPOCET *SUBROZPOCET::REFRESHROZPOCET()
         stav_.PODMIENKA = PODMIENKADRUHU(stav_.OBMEDZENIE);
     const FILTREROZPOCTU f = FILTRE();
     zoznamSql_ = ZOZNAMROZPOCTU(f);
-    if (!G_READ_CONNECTION)
+    auto select = CITAJROZPOCET(zoznamSql_);
+    if (!select)
         return nullptr;
-
-    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, zoznamSql_);
-    select->execute();
-    if (!SHOWSELERROR(*select, false, false)) {
-        SKRYINFO();
-        return nullptr;
-    }
     if (select->recCount() == 0) {
         OZT(QStringLiteral("Prázdny výber"), zoznamSql_);
         select->close();
@@ -430,14 +419,9 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
 
     const FILTREROZPOCTU f = FILTRE();
     zoznamSql_ = ZOZNAMPREPOCTU(f);
-    if (!G_READ_CONNECTION)
+    auto select = CITAJROZPOCET(zoznamSql_);
+    if (!select)
         return nullptr;
-    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, zoznamSql_);
-    select->execute();
-    if (!SHOWSELERROR(*select, false, false)) {
-        SKRYINFO();
-        return nullptr;
-    }
     if (select->recCount() == 0) {
         select->close();
         PRAZDNYZOZNAM();
@@ -464,18 +448,13 @@ void SUBROZPOCET::BTNAKTUALIZUJROZPOCET()
 
 bool SUBROZPOCET::NAPLNZOZNAM(gui::Control &list, const QString &statement, const QString &all)
 {
-    if (!G_READ_CONNECTION)
+    const auto select = CITAJROZPOCET(statement);
+    if (!select)
         return false;
-    sql::Select select(*G_READ_CONNECTION, statement);
-    select.execute();
-    if (!SHOWSELERROR(select, false, false)) {
-        SKRYINFO();
-        return false;
-    }
     list.clearItems();
-    for (bool more = select.recCount() > 0 && select.first(); more && !select.eof(); more = select.next())
-        list.addItem(select.value(1).toString());
-    select.close();
+    for (bool more = select->recCount() > 0 && select->first(); more && !select->eof(); more = select->next())
+        list.addItem(select->value(1).toString());
+    select->close();
     list.addItem(all);
     list.setValue(all);
     vybrane_[list.name().toUpper()] = all;

@@ -36,6 +36,23 @@ QString SUCTYRIADKOV(const QString &podmienka)
         + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE + podmienka;
 }
 
+// The order of the sort button: by the programme's and the centre's columns as the list
+// names them, by an amount alike for every list.
+QString poradie(const QString &button, const QString &program, const QString &hs)
+{
+    if (button == QLatin1String("RBTRIEDPROGRAM"))
+        return QStringLiteral(" order by ") + program;
+    if (button == QLatin1String("RBTRIEDHS"))
+        return QStringLiteral(" order by ") + hs;
+    if (button == QLatin1String("RBTRIEDRU"))
+        return QStringLiteral(" order by rozpocet");
+    if (button == QLatin1String("RBTRIEDCERP_RS"))
+        return QStringLiteral(" order by cerpanie");
+    if (button == QLatin1String("RBTRIEDZVYSOK"))
+        return QStringLiteral(" order by zvysok");
+    return QString();
+}
+
 } // namespace
 
 QString PODMIENKADRUHU(const QString &list)
@@ -112,18 +129,8 @@ QString ZOZNAMROZPOCTU(const FILTREROZPOCTU &f)
     if (f.IBAHS)
         s += QStringLiteral(" group by hs");
 
-    const QString t = f.TRIEDENIE;
-    if (t == QLatin1String("RBTRIEDPROGRAM"))
-        s += QStringLiteral(" order by kodeu");
-    else if (t == QLatin1String("RBTRIEDHS"))
-        s += f.IBAHS ? QStringLiteral(" order by hs") : QStringLiteral(" order by hs,pol,od,sk,tr,pt,ucet,zdroj,kodeu");
-    else if (t == QLatin1String("RBTRIEDRU"))
-        s += QStringLiteral(" order by rozpocet");
-    else if (t == QLatin1String("RBTRIEDCERP_RS"))
-        s += QStringLiteral(" order by cerpanie");
-    else if (t == QLatin1String("RBTRIEDZVYSOK"))
-        s += QStringLiteral(" order by zvysok");
-    return s;
+    return s + poradie(f.TRIEDENIE, QStringLiteral("kodeu"),
+                       f.IBAHS ? QStringLiteral("hs") : QStringLiteral("hs,pol,od,sk,tr,pt,ucet,zdroj,kodeu"));
 }
 
 QString SUCTYROZPOCTU(const FILTREROZPOCTU &f)
@@ -133,19 +140,8 @@ QString SUCTYROZPOCTU(const FILTREROZPOCTU &f)
 
 QString ZOZNAMPREPOCTU(const FILTREROZPOCTU &f)
 {
-    QString s = QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE + PODMIENKARIADKOV(f, false);
-    const QString t = f.TRIEDENIE;
-    if (t == QLatin1String("RBTRIEDPROGRAM"))
-        s += QStringLiteral(" order by kodeu,pol,od,sk,tr,pt,ucet");
-    else if (t == QLatin1String("RBTRIEDHS"))
-        s += QStringLiteral(" order by hs,pol,od,sk,tr,pt,ucet");
-    else if (t == QLatin1String("RBTRIEDRU"))
-        s += QStringLiteral(" order by rozpocet");
-    else if (t == QLatin1String("RBTRIEDCERP_RS"))
-        s += QStringLiteral(" order by cerpanie");
-    else if (t == QLatin1String("RBTRIEDZVYSOK"))
-        s += QStringLiteral(" order by zvysok");
-    return s;
+    return QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE + PODMIENKARIADKOV(f, false)
+           + poradie(f.TRIEDENIE, QStringLiteral("kodeu,pol,od,sk,tr,pt,ucet"), QStringLiteral("hs,pol,od,sk,tr,pt,ucet"));
 }
 
 QString SUCTYPREPOCTU(const FILTREROZPOCTU &f)

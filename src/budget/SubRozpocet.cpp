@@ -536,24 +536,32 @@ QVariant NAPLNPOPIS(const QString &od, const QString &sk, const QString &tr, con
         statement = QStringLiteral("select popis ") + VRATSTMTROZP2004() + kluc;
         chyba = QStringLiteral("Neexistuje v rozpočte ");
     }
-    if (!G_READ_CONNECTION) {
-        SKRYINFO();
+    const auto select = CITAJROZPOCET(statement);
+    if (!select)
         return false;
-    }
-    sql::Select select(*G_READ_CONNECTION, statement);
-    select.execute();
-    if (!SHOWSELERROR(select, false, false)) {
-        SKRYINFO();
-        return false;
-    }
-    if (select.recCount() == 0) {
+    if (select->recCount() == 0) {
         OZT(od + u' ' + sk + u' ' + tr + u' ' + pt + u' ' + pol + u' ' + hs + u' ' + ucet + u' ' + zdroj + u' ' + kodeu,
             chyba);
         return QString();
     }
-    const QString popis = select.value(1).toString();
-    select.close();
+    const QString popis = select->value(1).toString();
+    select->close();
     return popis;
+}
+
+std::unique_ptr<sql::Select> CITAJROZPOCET(const QString &statement)
+{
+    if (!G_READ_CONNECTION) {
+        SKRYINFO();
+        return nullptr;
+    }
+    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
+    select->execute();
+    if (!SHOWSELERROR(*select, false, false)) {
+        SKRYINFO();
+        return nullptr;
+    }
+    return select;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -15,6 +15,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
+namespace sql {
+class Select;
+}
+
 // The 18 column definitions of the work table and of the report table, in their order
 // (inserts are positional), each text column with the server collation.
 QString STLPCEPOMROZPOCET();
@@ -77,6 +83,10 @@ bool AKTUALIZUJOZPR(const QString &agenda);
 // failed.
 QVariant NAPLNPOPIS(const QString &od, const QString &sk, const QString &tr, const QString &pt, const QString &pol,
                     const QString &hs, const QString &ucet, const QString &zdroj, const QString &kodeu);
+
+// A select on the read connection, run; null when there is no connection or the select
+// failed (shown), the notice window hidden.
+std::unique_ptr<sql::Select> CITAJROZPOCET(const QString &statement);
 
 // Hands the budget operations to the shell and to start-up: the creation of the work table,
 // the refill and the drawing at start-up, the report table for the schema upgrade, the
