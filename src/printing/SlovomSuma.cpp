@@ -2,6 +2,7 @@
 
 #include "core/Funkcie.h"
 #include "core/UTILITY.h"
+#include "platform/report/expression.h"
 #include "platform/rt/numbers.h"
 
 #include <QStringList>
@@ -54,9 +55,7 @@ bool dlhsiAko(const QString &text, const QVariant &limit)
 
 QString SLOVOMSUMA(const QVariant &amount, const QString &x3, const QVariant &lengthLimit)
 {
-    const int typ = amount.typeId();
-    const bool cislo = typ == QMetaType::Double || typ == QMetaType::Int || typ == QMetaType::LongLong
-                       || typ == QMetaType::UInt || typ == QMetaType::ULongLong || typ == QMetaType::Float;
+    const bool cislo = report::isNumber(amount);
     const double hodnota = cislo ? amount.toDouble() : 0.0;
     if (!cislo || !(hodnota > 0))
         return u" "_qs;

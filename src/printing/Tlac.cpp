@@ -215,33 +215,27 @@ struct DOKLADDMS {
 
 DOKLADDMS nacitajDoklad(const QVariant &number, bool poukaz)
 {
+    const QString t = TABULKAAGENDY(poukaz ? QStringLiteral("platobne") : QStringLiteral("objednavky"));
+    const QString c = QStringLiteral("cislo=")
+        + (poukaz ? sql::quote(number.toString().trimmed()) : sql::number(qlonglong(number.toDouble())));
+    auto text = [&t, &c](const char *column) { return SELECTVALUESTRING(t, QLatin1String(column), c); };
     DOKLADDMS d;
+    d.tmst = text("tmst");
+    d.cmbrozp = text("cmbrozp").trimmed();
+    d.pozn = text("pozn").trimmed();
+    d.priezvisko = text("priezvisko").trimmed();
+    d.suma = SELECTVALUENUMERIC(t, QStringLiteral("p_dan"), c).toDouble();
+    d.rodcis = text("rodcis");
     if (poukaz) {
-        const QString t = TABULKAAGENDY(QStringLiteral("platobne"));
-        const QString c = QStringLiteral("cislo=") + sql::quote(number.toString().trimmed());
-        d.tmst = SELECTVALUESTRING(t, QStringLiteral("tmst"), c);
-        d.cmbrozp = SELECTVALUESTRING(t, QStringLiteral("cmbrozp"), c).trimmed();
-        d.pozn = SELECTVALUESTRING(t, QStringLiteral("pozn"), c).trimmed();
-        d.priezvisko = SELECTVALUESTRING(t, QStringLiteral("priezvisko"), c).trimmed();
-        d.suma = SELECTVALUENUMERIC(t, QStringLiteral("p_dan"), c).toDouble();
-        d.popis = SELECTVALUESTRING(t, QStringLiteral("predmet"), c).trimmed();
-        d.rodcis = SELECTVALUESTRING(t, QStringLiteral("rodcis"), c);
+        d.popis = text("predmet").trimmed();
         d.typ = QStringLiteral("položková");
         return d;
     }
-    const QString t = TABULKAAGENDY(QStringLiteral("objednavky"));
-    const QString c = QStringLiteral("cislo=") + sql::number(qlonglong(number.toDouble()));
-    d.tmst = SELECTVALUESTRING(t, QStringLiteral("tmst"), c);
-    d.cmbrozp = SELECTVALUESTRING(t, QStringLiteral("cmbrozp"), c).trimmed();
-    d.pozn = SELECTVALUESTRING(t, QStringLiteral("pozn"), c).trimmed();
-    d.priezvisko = SELECTVALUESTRING(t, QStringLiteral("priezvisko"), c).trimmed();
-    d.suma = SELECTVALUENUMERIC(t, QStringLiteral("p_dan"), c).toDouble();
-    d.vystavovatel = SELECTVALUESTRING(t, QStringLiteral("vystavovatel"), c).trimmed();
-    d.vybavuje = SELECTVALUESTRING(t, QStringLiteral("cmbvybavuje"), c).trimmed();
-    const bool textova = SELECTVALUESTRING(t, QStringLiteral("chktextova"), c) == QLatin1String(".T.");
-    d.popis = SELECTVALUESTRING(t, textova ? QStringLiteral("textovacast") : QStringLiteral("predmet1"), c).trimmed();
+    d.vystavovatel = text("vystavovatel").trimmed();
+    d.vybavuje = text("cmbvybavuje").trimmed();
+    const bool textova = text("chktextova") == QLatin1String(".T.");
+    d.popis = text(textova ? "textovacast" : "predmet1").trimmed();
     d.typ = textova ? QStringLiteral("textová") : QStringLiteral("položková");
-    d.rodcis = SELECTVALUESTRING(t, QStringLiteral("rodcis"), c);
     return d;
 }
 

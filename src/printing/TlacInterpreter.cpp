@@ -6,6 +6,7 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "platform/report/expression.h"
 #include "platform/rt/dates.h"
 #include "platform/rt/numbers.h"
 #include "platform/rt/values.h"
@@ -95,20 +96,8 @@ bool platneMeno(const QString &name)
     return re.match(name).hasMatch();
 }
 
-bool jeCislo(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
+// A number of any numeric type, as the reports tell one.
+bool jeCislo(const QVariant &v) { return report::isNumber(v); }
 
 // ---------------------------------------------------------------------------------------
 // The expression evaluator: a small recursive-descent parser over the template's text.

@@ -64,21 +64,7 @@ private:
     QString error_;
 };
 
-class RIADOK
-{
-public:
-    explicit RIADOK(const sql::Select &s) : s_(s) {}
-    QString text(const QString &name) const
-    {
-        const QVariant v = s_.value(name);
-        return v.isValid() ? v.toString() : QString();
-    }
-    double cislo(const QString &name) const { return s_.value(name).toDouble(); }
-    const sql::Select &select() const { return s_; }
-
-private:
-    const sql::Select &s_;
-};
+using RIADOK = RIADOKOBJEDNAVKY;
 
 bool zatvor(dbf::Table &table, const ZAPIS &z)
 {
@@ -449,23 +435,34 @@ QString tmstOf(W_ZAKL &window)
 
 } // namespace
 
-bool TLACPRIAMAZAZNAMU(const QString &caption, const QString &tmst, QString kind)
+namespace {
+
+// The print of one record of either order form or of a voucher: the fifteen-line form
+// fills its own layout and prints its own template, the ten-line form goes through the
+// approval and signature steps first.
+bool tlacZaznamu(const QString &caption, const QString &tmst, const QString &kind, bool patnast)
 {
-    if (kind.isNull())
-        kind = QStringLiteral("");
     const bool objednavka = caption.contains(QLatin1String("objed"));
+    const HRMTLACROZLOZENIE rozlozenie = !objednavka ? HRMTLACROZLOZENIE::POUKAZ
+                                         : patnast   ? HRMTLACROZLOZENIE::OBJEDNAVKA15
+                                                     : HRMTLACROZLOZENIE::OBJEDNAVKA;
     dbf::Table table;
-    if (!OTVORHRMTLAC(table, objednavka ? HRMTLACROZLOZENIE::OBJEDNAVKA : HRMTLACROZLOZENIE::POUKAZ))
+    if (!OTVORHRMTLAC(table, rozlozenie))
         return false;
     if (!G_READ_CONNECTION) {
         table.close();
         return false;
     }
     if (objednavka) {
-        const PRIAMAOBJEDNAVKA o = NAPLNHRMTLACOBJEDNAVKA(table, tmst, false);
+        const PRIAMAOBJEDNAVKA o = NAPLNHRMTLACOBJEDNAVKA(table, tmst, patnast);
         if (!o.zapisana)
             return false;
-        odovzdajObjednavku(o, tmst, kind);
+        if (patnast) {
+            const auto v = VZORTLAC15(o.textova, o.bezdph);
+            tlac(v.first, v.second, o.cislo);
+        } else {
+            odovzdajObjednavku(o, tmst, kind);
+        }
         return true;
     }
     const QString cislo = NAPLNHRMTLACPOUKAZ(table, tmst);
@@ -475,30 +472,16 @@ bool TLACPRIAMAZAZNAMU(const QString &caption, const QString &tmst, QString kind
     return true;
 }
 
-bool TLACPRIAMA15ZAZNAMU(const QString &caption, const QString &tmst)
+} // namespace
+
+bool TLACPRIAMAZAZNAMU(const QString &caption, const QString &tmst, QString kind)
 {
-    const bool objednavka = caption.contains(QLatin1String("objed"));
-    dbf::Table table;
-    if (!OTVORHRMTLAC(table, objednavka ? HRMTLACROZLOZENIE::OBJEDNAVKA15 : HRMTLACROZLOZENIE::POUKAZ))
-        return false;
-    if (!G_READ_CONNECTION) {
-        table.close();
-        return false;
-    }
-    if (objednavka) {
-        const PRIAMAOBJEDNAVKA o = NAPLNHRMTLACOBJEDNAVKA(table, tmst, true);
-        if (!o.zapisana)
-            return false;
-        const auto v = VZORTLAC15(o.textova, o.bezdph);
-        tlac(v.first, v.second, o.cislo);
-        return true;
-    }
-    const QString cislo = NAPLNHRMTLACPOUKAZ(table, tmst);
-    if (cislo.isNull())
-        return false;
-    tlac(QStringLiteral("doc"), QStringLiteral("Platobne\\Poukaz.doc"), cislo);
-    return true;
+    if (kind.isNull())
+        kind = QStringLiteral("");
+    return tlacZaznamu(caption, tmst, kind, false);
 }
+
+bool TLACPRIAMA15ZAZNAMU(const QString &caption, const QString &tmst) { return tlacZaznamu(caption, tmst, QString(), true); }
 
 bool BTNTLACPRIAMA(W_ZAKL &window, const QString &kind)
 {

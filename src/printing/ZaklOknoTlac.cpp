@@ -15,6 +15,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+QString RIADOKOBJEDNAVKY::text(const QString &name) const
+{
+    const QVariant v = s_.value(name);
+    return v.isValid() ? v.toString() : QString();
+}
+
+double RIADOKOBJEDNAVKY::cislo(const QString &name) const { return s_.value(name).toDouble(); }
+
 namespace {
 
 const QString COLLATE = QStringLiteral(" COLLATE SQL_Slovak_CP1250_CI_AS");
@@ -30,18 +38,10 @@ void debug(const QString &t1, const QString &t2 = QString(), const QString &t3 =
 }
 
 // The values of one order row in the text forms of the work table.
-class RIADOK
+class RIADOK : public RIADOKOBJEDNAVKY
 {
 public:
-    explicit RIADOK(const sql::Select &s) : s_(s) {}
-
-    QString text(const QString &name) const
-    {
-        const QVariant v = s_.value(name);
-        return v.isValid() ? v.toString() : QString();
-    }
-    double cislo(const QString &name) const { return s_.value(name).toDouble(); }
-    const sql::Select &select() const { return s_; }
+    using RIADOKOBJEDNAVKY::RIADOKOBJEDNAVKY;
 
     // A text value between apostrophes: as read or trimmed.
     static QString lit(const QString &text) { return sql::quote(text); }
@@ -54,9 +54,6 @@ public:
     }
     // Whole form: the number's digits without blanks or apostrophes.
     static QString cele(double value) { return rt::numberToText(value).remove(u' '); }
-
-private:
-    const sql::Select &s_;
 };
 
 struct STLPEC {

@@ -15,6 +15,23 @@
 #include <functional>
 
 class W_ZAKL;
+namespace sql {
+class Select;
+}
+
+// The values of one order row as both printing paths read them: a text ("" for a column
+// the row has not) and a number.
+class RIADOKOBJEDNAVKY
+{
+public:
+    explicit RIADOKOBJEDNAVKY(const sql::Select &s) : s_(s) {}
+    QString text(const QString &name) const;
+    double cislo(const QString &name) const;
+    const sql::Select &select() const { return s_; }
+
+private:
+    const sql::Select &s_;
+};
 
 // The work table's layouts: the standard one, the same with its text columns collated
 // ("Zimrava"), the one office's own ("Lomnava"), fifteen item lines ("Harvino") and the
