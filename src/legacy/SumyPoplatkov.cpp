@@ -68,6 +68,19 @@ bool menoObjektu(const QString &name)
     return false;
 }
 
+// The object tables named in the fee list, in its order.
+QStringList objektoveTabulky()
+{
+    QStringList tabulky;
+    const int n = qMin(G_FEE_LIST.size(), G_FEE_TABLES.size());
+    for (int i = 0; i < n; ++i) {
+        const QString name = G_FEE_TABLES.at(i).toString().trimmed();
+        if (!name.isEmpty())
+            tabulky << name;
+    }
+    return tabulky;
+}
+
 } // namespace
 
 double DVARIADOK(const DVARIADKY &result, int row)
@@ -157,11 +170,7 @@ DVARIADKY SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1)
 {
     MONITOR(QStringLiteral("SumaPoplatok(p_rodcis)"), rodcis);
     double a = 0, b = 0;
-    const int n = qMin(G_FEE_LIST.size(), G_FEE_TABLES.size());
-    for (int i = 0; i < n; ++i) {
-        const QString name = G_FEE_TABLES.at(i).toString().trimmed();
-        if (name.isEmpty())
-            continue;
+    for (const QString &name : objektoveTabulky()) {
         if (!menoObjektu(name))
             break;
         auto select = spusti(QStringLiteral("select PoplSuma=SUM(p_dan),PresnaSuma=SUM(zvysp_dan) from ") + name
@@ -178,14 +187,7 @@ DVARIADKY SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1)
     return dvaRiadky(rt::round(a, 2), rt::round(b, 2));
 }
 
-bool OBJEKTOVETABULKY()
-{
-    const int n = qMin(G_FEE_LIST.size(), G_FEE_TABLES.size());
-    for (int i = 0; i < n; ++i)
-        if (!G_FEE_TABLES.at(i).toString().trimmed().isEmpty())
-            return true;
-    return false;
-}
+bool OBJEKTOVETABULKY() { return !objektoveTabulky().isEmpty(); }
 
 double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok, const QString &kod)
 {
@@ -194,11 +196,7 @@ double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok, const QString &kod)
         *ok = false;
     double total = 0;
     bool citana = false;
-    const int n = qMin(G_FEE_LIST.size(), G_FEE_TABLES.size());
-    for (int i = 0; i < n; ++i) {
-        const QString name = G_FEE_TABLES.at(i).toString().trimmed();
-        if (name.isEmpty())
-            continue;
+    for (const QString &name : objektoveTabulky()) {
         // A table that cannot be read gives no tax at all rather than a tax without it.
         if (!menoObjektu(name))
             return 0;

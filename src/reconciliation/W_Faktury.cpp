@@ -609,21 +609,27 @@ void W_FAKTURY::BTNPARUJUCT()
         hotovo();
 }
 
-void W_FAKTURY::BTNZRUSUCT()
+void W_FAKTURY::BTNZRUSUCT() { zrusParovanie(true); }
+
+void W_FAKTURY::XXXBTNZRUSUCT() { zrusParovanie(false); }
+
+void W_FAKTURY::zrusParovanie(bool poRiadku)
 {
     UCTPOLOZKA p;
     if (!vybranaPolozka(p, true))
         return;
-    const QString kde = p.kde(false);
-    const QString riadok = QStringLiteral(" and idpolro=") + sql::quote(p.idpolro);
-    // The pairing row of the journal line goes; without one, the posting's rows that name
-    // no line.
-    zrusParovanie(p, {{kde + QStringLiteral(" and len(idpolro)>0") + riadok, kde + riadok},
-                      {kde + QStringLiteral(" and len(idpolro)=0"), kde}});
-}
-
-void W_FAKTURY::zrusParovanie(const UCTPOLOZKA &p, std::initializer_list<std::pair<QString, QString>> kroky)
-{
+    // By the journal line: the pairing row of the line goes; without one, the posting's
+    // rows that name no line. The retired way: the posting's rows (of its line, when it
+    // has one).
+    QList<std::pair<QString, QString>> kroky;
+    if (poRiadku) {
+        const QString kde = p.kde(false);
+        const QString riadok = QStringLiteral(" and idpolro=") + sql::quote(p.idpolro);
+        kroky = {{kde + QStringLiteral(" and len(idpolro)>0") + riadok, kde + riadok},
+                 {kde + QStringLiteral(" and len(idpolro)=0"), kde}};
+    } else {
+        kroky = {{p.kde(true), p.kde(true)}};
+    }
     for (const auto &[najdi, zmaz] : kroky) {
         auto q = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk") + najdi);
         if (!q)
@@ -638,15 +644,6 @@ void W_FAKTURY::zrusParovanie(const UCTPOLOZKA &p, std::initializer_list<std::pa
     }
     OZT(p.objed, QStringLiteral("Položka nie je spárovaná cez TRANS_DC_FK"));
     hotovo();
-}
-
-void W_FAKTURY::XXXBTNZRUSUCT()
-{
-    UCTPOLOZKA p;
-    if (!vybranaPolozka(p, true))
-        return;
-    const QString kde = p.kde(true);
-    zrusParovanie(p, {{kde, kde}});
 }
 
 // ---------------------------------------------------------------------------------------

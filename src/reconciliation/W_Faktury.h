@@ -151,10 +151,11 @@ private:
     // box "Chyba" / "Neoznačená položka" when no posting is selected, and, when sparovana,
     // after "Upozornenie" / "Položka nie je spárovaná" for a posting paired with nothing.
     bool vybranaPolozka(UCTPOLOZKA &p, bool sparovana);
-    // Cancels the posting's pairing: of the steps (rows to find, rows to delete) the first
-    // whose rows exist deletes; none: the box "... nie je spárovaná cez TRANS_DC_FK". The
-    // window closes after both, and stays after a failed query or write.
-    void zrusParovanie(const UCTPOLOZKA &p, std::initializer_list<std::pair<QString, QString>> kroky);
+    // Cancels the marked posting's pairing, by its journal line or the retired way: of the
+    // steps (rows to find, rows to delete) the first whose rows exist deletes; none: the
+    // box "... nie je spárovaná cez TRANS_DC_FK". The window closes after both, and stays
+    // after a failed query or write.
+    void zrusParovanie(bool poRiadku);
 
     ZAKLREGISTER reg_;
     DOKLAD doklad_;
