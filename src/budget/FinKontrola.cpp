@@ -80,44 +80,32 @@ ROZSIRENIAROZPOCTU &ROZSIRENIAFINKONTROLY()
 // ---------------------------------------------------------------------------------------
 // The budget browse
 
-const W_ROZP_SUBJ::STLPEC W_ROZP_SUBJ::stlpce[18] = {
-    {"HS", "HS", 5, nullptr, true},
-    {"POL", "pol", 7, nullptr, false},
-    {"OD", "od", 3, nullptr, false},
-    {"SK", "s", 2, nullptr, false},
-    {"TR", "t", 2, nullptr, false},
-    {"PT", "p", 2, nullptr, false},
-    {"UCET", "Účet", 8, nullptr, false},
-    {"ZDROJ", "Zdroj", 6, nullptr, false},
-    {"KODEU", "Program", 10, nullptr, false},
-    {"ROZPOCET", "Rozpočet", 12, "SK15", true},
-    {"CERPANIE", "Čerpanie", 12, "SK15", true},
-    {"OBJEDNAVKY", "Objednávky", 13, "SK15", false},
-    {"ZMLUVY", "Zmluvy", 12, "SK15", false},
-    {"PLATOBNE", "Platobné", 11, "SK15", false},
-    {"ROZNE", "Rôzne", 11, "SK15", false},
-    {"ZVYSOK", "Zvyšok", 13, "SK15", true},
-    {"POPIS", "Popis", 33, nullptr, false},
-    {"PERC_CERPANIE", "Č.v %", 9, "NUM8_1", true},
+const STLPECOKNA W_ROZP_SUBJ::stlpce[18] = {
+    {"HS", "HS", 5, nullptr, {}, OZNACENE},
+    {"POL", "pol", 7},
+    {"OD", "od", 3},
+    {"SK", "s", 2},
+    {"TR", "t", 2},
+    {"PT", "p", 2},
+    {"UCET", "Účet", 8},
+    {"ZDROJ", "Zdroj", 6},
+    {"KODEU", "Program", 10},
+    {"ROZPOCET", "Rozpočet", 12, "SK15", {}, OZNACENE},
+    {"CERPANIE", "Čerpanie", 12, "SK15", {}, OZNACENE},
+    {"OBJEDNAVKY", "Objednávky", 13, "SK15"},
+    {"ZMLUVY", "Zmluvy", 12, "SK15"},
+    {"PLATOBNE", "Platobné", 11, "SK15"},
+    {"ROZNE", "Rôzne", 11, "SK15"},
+    {"ZVYSOK", "Zvyšok", 13, "SK15", {}, OZNACENE},
+    {"POPIS", "Popis", 33},
+    {"PERC_CERPANIE", "Č.v %", 9, "NUM8_1", {}, OZNACENE},
 };
 
 W_ROZP_SUBJ::W_ROZP_SUBJ(QWidget *owner, int controlId)
     : DataWindow(owner, QStringLiteral("W_ROZP_SUBJ"), {603, 235}, {}, gui::Placement::Placeholder, controlId)
 {
     setCaption(QStringLiteral("Rozpočet"));
-    gui::Browse *b = browser();
-    for (const STLPEC &s : stlpce) {
-        gui::BrowseColumn c;
-        c.name = QString::fromLatin1(s.name);
-        c.caption = QString::fromUtf8(s.caption);
-        c.widthChars = s.width;
-        if (s.format)
-            if (const auto spec = gui::FieldSpec::named(QString::fromLatin1(s.format)))
-                c.spec = *spec;
-        if (s.marked)
-            c.background = OZNACENE;
-        b->addColumn(c);
-    }
+    PRIDAJSTLPCE(*browser(), stlpce);
     viewAsBrowse();
 }
 
@@ -225,9 +213,11 @@ SUBROZPOCET::SUBROZPOCET(QWidget *owner, int controlId)
     on(QStringLiteral("LISTBOXSELECT"), &SUBROZPOCET::LISTBOXSELECT);
     on(QStringLiteral("BTNAKTUALIZUJROZPOCET"), &SUBROZPOCET::BTNAKTUALIZUJROZPOCET);
     on(QStringLiteral("BTNPOLOZKY"), &SUBROZPOCET::BTNPOLOZKY);
-    on(QStringLiteral("BTNNESPUHRADY"), &SUBROZPOCET::BTNNESPUHRADY);
-    on(QStringLiteral("BTNVSETKYUHRADY"), &SUBROZPOCET::BTNVSETKYUHRADY);
-    on(QStringLiteral("BTNBADUHRADY"), &SUBROZPOCET::BTNBADUHRADY);
+    // The payment checks: the command handed in under the button's name.
+    for (const char *n : {"BTNNESPUHRADY", "BTNVSETKYUHRADY", "BTNBADUHRADY"}) {
+        const QString name = QLatin1String(n);
+        on(name, [this, name] { SPUSTIPRIKAZ(ROZSIRENIAFINKONTROLY().PRIKAZY.value(name), *this, name); });
+    }
     on(QStringLiteral("BTNTLAC"), [this] { BTNTLAC(); });
     viewAsForm();
     ZOZNAM = new W_ROZP_SUBJ(this, 104);
@@ -665,30 +655,6 @@ void SUBROZPOCET::BTNPOLOZKY()
         ROZSIRENIAFINKONTROLY().POLOZKYOKNO(this, false);
     else
         NEDOSTUPNE(QStringLiteral("Predpisy a účtovné položky"));
-}
-
-void SUBROZPOCET::BTNNESPUHRADY()
-{
-    if (ROZSIRENIAFINKONTROLY().BTNNESPUHRADY)
-        ROZSIRENIAFINKONTROLY().BTNNESPUHRADY();
-    else
-        NEDOSTUPNE(QStringLiteral("Nespárované úhrady"));
-}
-
-void SUBROZPOCET::BTNVSETKYUHRADY()
-{
-    if (ROZSIRENIAFINKONTROLY().BTNVSETKYUHRADY)
-        ROZSIRENIAFINKONTROLY().BTNVSETKYUHRADY();
-    else
-        NEDOSTUPNE(QStringLiteral("Všetky úhrady"));
-}
-
-void SUBROZPOCET::BTNBADUHRADY()
-{
-    if (ROZSIRENIAFINKONTROLY().BTNBADUHRADY)
-        ROZSIRENIAFINKONTROLY().BTNBADUHRADY();
-    else
-        NEDOSTUPNE(QStringLiteral("Nesprávne spárované úhrady"));
 }
 
 bool SUBROZPOCET::BTNTLAC()

@@ -18,6 +18,7 @@
 // a list can never widen the user's restriction.
 
 #include "budget/FinKontrolaDotaz.h"
+#include "core/Zoznamy.h"
 #include "platform/gui/window.h"
 
 #include <QHash>
@@ -36,12 +37,11 @@ class SUBROZPOCET;
 
 // What the later subsystems hand to the budget page: the postings dialog of a budget line
 // (POLOZKYOKNO with its owner and document flag) and the three payment checks. A command
-// whose slot is empty says that it is not available.
+// not handed in says that it is not available.
 struct ROZSIRENIAROZPOCTU {
     std::function<void(QWidget *owner, bool document)> POLOZKYOKNO;
-    std::function<void()> BTNNESPUHRADY;
-    std::function<void()> BTNVSETKYUHRADY;
-    std::function<void()> BTNBADUHRADY;
+    // BTNNESPUHRADY, BTNVSETKYUHRADY and BTNBADUHRADY by their buttons' names.
+    QHash<QString, std::function<void()>> PRIKAZY;
 };
 ROZSIRENIAROZPOCTU &ROZSIRENIAFINKONTROLY();
 
@@ -53,14 +53,7 @@ class W_ROZP_SUBJ : public gui::DataWindow
 public:
     W_ROZP_SUBJ(QWidget *owner, int controlId = 104);
 
-    struct STLPEC {
-        const char *name;
-        const char *caption;
-        int width;
-        const char *format;
-        bool marked;
-    };
-    static const STLPEC stlpce[18];
+    static const STLPECOKNA stlpce[18];
 
 #define ROZP_SUBJ_POLE(N)                                                                                            \
     QVariant N() const { return fieldGet(QStringLiteral(#N)); }                                                       \
@@ -115,9 +108,6 @@ public:
     void BTNPOLOZKY();
     // The budget report: the chosen lines into PomTlacRozpocet and the report preview.
     bool BTNTLAC();
-    void BTNNESPUHRADY();
-    void BTNVSETKYUHRADY();
-    void BTNBADUHRADY();
 
     // The filters as the page's controls say them now.
     FILTREROZPOCTU FILTRE() const;

@@ -1,5 +1,6 @@
 #include "mail/ChooseDownload.h"
 
+#include "core/Zoznamy.h"
 #include "mail/EmailConfig.h"
 #include "mail/EmailStore.h"
 #include "mail/MailCommon.h"
@@ -48,13 +49,11 @@ CHOOSEDOWNLOADDIALOG::CHOOSEDOWNLOADDIALOG(QWidget *owner)
     on("CLOSEBUTTON", &CHOOSEDOWNLOADDIALOG::CLOSEBUTTON);
     gui::Control &list = (*this)["LISTVIEW1"];
     list.setImageList({QStringLiteral("BOX_ICON"), QStringLiteral("BOXTICK_ICON")});
-    list.addColumn(QStringLiteral("MailDate"), QStringLiteral("Date"), 10);
-    list.addColumn(QStringLiteral("MailTime"), QStringLiteral("Time"), 6);
-    list.addColumn(QStringLiteral("MAILSENDER"), QStringLiteral("Sender"), 20);
-    list.addColumn(QStringLiteral("MAILSUBJECT"), QStringLiteral("Subject"), 25);
-    list.addColumn(QStringLiteral("MAILSIZE"), QStringLiteral("Size"), 7);
-    list.addColumn(QStringLiteral("MAILNUM"), QStringLiteral("Number"), 0);
-    list.setColumnHidden(QStringLiteral("MAILNUM"), true);
+    static const STLPECOKNA stlpce[] = {
+        {"MailDate", "Date", 10},         {"MailTime", "Time", 6}, {"MAILSENDER", "Sender", 20},
+        {"MAILSUBJECT", "Subject", 25}, {"MAILSIZE", "Size", 7}, {"MAILNUM", "Number", 0},
+    };
+    PRIDAJSTLPCE(list, stlpce);
     if (auto *tree = qobject_cast<QTreeWidget *>(list.widget()))
         connect(tree, &QTreeWidget::itemPressed, this, [this, tree](QTreeWidgetItem *item) {
             TOGGLEROW(tree->indexOfTopLevelItem(item));

@@ -4,6 +4,7 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "core/Zoznamy.h"
 #include "publication/WebSluzby.h"
 #include "publication/Zverejnenie.h"
 #include "platform/gui/control.h"
@@ -120,13 +121,11 @@ DMS_METADATA::DMS_METADATA(QWidget *owner, sql::Select *dotaz)
 bool DMS_METADATA::ZADEFINUJBBROWSERDMS()
 {
     gui::Control &list = (*this)[QStringLiteral("BBROWSERDMS")];
-    list.addColumn(QStringLiteral("EVC"), QStringLiteral("Číslo"), 4);
-    list.addColumn(QStringLiteral("AUTOR_NAZ"), QStringLiteral("Podnik"), 19);
-    list.addColumn(QStringLiteral("POPIS"), QStringLiteral("Popis"), 20);
-    list.addColumn(QStringLiteral("ZAR_DATUM"), QStringLiteral("Dátum"), 8);
-    list.addColumn(QStringLiteral("SUMA"), QStringLiteral("Suma"), 10);
-    list.addColumn(QStringLiteral("ID"), QStringLiteral("ID"), 0);
-    list.setColumnHidden(QStringLiteral("ID"), true);
+    static const STLPECOKNA stlpce[] = {
+        {"EVC", "Číslo", 4},        {"AUTOR_NAZ", "Podnik", 19}, {"POPIS", "Popis", 20},
+        {"ZAR_DATUM", "Dátum", 8}, {"SUMA", "Suma", 10},       {"ID", "ID", 0},
+    };
+    PRIDAJSTLPCE(list, stlpce);
     list.setBackground(gui::Color(235, 234, 203));
     list.clearRows();
     if (!dotaz_)

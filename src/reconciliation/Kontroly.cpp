@@ -626,9 +626,9 @@ void REGISTRUJKONTROLY()
     zakl.insert(QStringLiteral("BTNVSETKYUHRADY"), [](W_ZAKL &w) { VSETKYUHRADYZREGISTRA(w); });
     auto &rozpocet = ROZSIRENIAFINKONTROLY();
     rozpocet.POLOZKYOKNO = [](QWidget *owner, bool document) { POLOZKYZROZPOCTU(owner, document); };
-    rozpocet.BTNNESPUHRADY = [] { NESPUHRADYZROZPOCTU(); };
-    rozpocet.BTNVSETKYUHRADY = [] { VSETKYUHRADYZROZPOCTU(); };
-    rozpocet.BTNBADUHRADY = [] { BADUHRADYZROZPOCTU(); };
+    rozpocet.PRIKAZY.insert(QStringLiteral("BTNNESPUHRADY"), [] { NESPUHRADYZROZPOCTU(); });
+    rozpocet.PRIKAZY.insert(QStringLiteral("BTNVSETKYUHRADY"), [] { VSETKYUHRADYZROZPOCTU(); });
+    rozpocet.PRIKAZY.insert(QStringLiteral("BTNBADUHRADY"), [] { BADUHRADYZROZPOCTU(); });
     auto &prikazy = ROZSIRENIA().PRIKAZY;
     prikazy.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [] { NASTAVZVYSOKOBJEDNAVKY(); });
     prikazy.insert(QStringLiteral("NASTAVZVYSOKZMLUVY"), [] { NASTAVZVYSOKZMLUVY(); });

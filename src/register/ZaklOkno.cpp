@@ -232,14 +232,11 @@ W_ZAKL *W_ZAKL::POSLIPARAMOBJ(QString *partner, QVariant *amount, QString *key, 
 void W_ZAKL::registerCommand(const QString &name)
 {
     on(name, [this, name] {
-        const PRIKAZZAKL command = PRIKAZYZAKL().value(name.toUpper());
-        if (command) {
-            command(*this);
-        } else {
-            // The box names what the user clicked: the button's caption.
-            const gui::Control *c = control(name);
-            NEDOSTUPNE(c && !c->caption().isEmpty() ? c->caption().remove(u'&') : name);
-        }
+        std::function<void()> prikaz;
+        if (const PRIKAZZAKL command = PRIKAZYZAKL().value(name.toUpper()))
+            prikaz = [this, command] { command(*this); };
+        // The box of a missing command names what the user clicked: the button's caption.
+        SPUSTIPRIKAZ(prikaz, *this, name);
     });
 }
 
@@ -792,19 +789,7 @@ W_ZAKL_SUB::W_ZAKL_SUB(W_ZAKL *owner, int controlId)
     : DataWindow(owner, QStringLiteral("W_ZAKL_SUB"), {713, 321}, {}, gui::Placement::Placeholder, controlId)
 {
     agenda_ = owner ? owner->AGENDA() : G_AGENDA_TABLE.trimmed().toLower();
-    gui::Browse *b = browser();
-    for (const STLPEC &s : stlpce) {
-        gui::BrowseColumn c;
-        c.name = QString::fromLatin1(s.name);
-        c.caption = QString::fromUtf8(s.caption);
-        c.widthChars = s.width;
-        if (s.format)
-            if (const auto spec = gui::FieldSpec::named(QString::fromLatin1(s.format)))
-                c.spec = *spec;
-        c.textColor = s.text;
-        c.background = s.background;
-        b->addColumn(c);
-    }
+    PRIDAJSTLPCE(*browser(), stlpce);
     viewAsBrowse();
     POSTINIT();
 }

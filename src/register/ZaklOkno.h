@@ -14,6 +14,7 @@
 // to ROZSIRENIA().W_ZAKL, so the shell's agenda commands (_OBJEDNÁVKY, ...) and OPENZAKL
 // open it.
 
+#include "core/Zoznamy.h"
 #include "platform/gui/window.h"
 #include "register/ZaklOknoDotaz.h"
 
@@ -43,14 +44,7 @@ public:
 
     // The browse columns in their order before the set-up: field, caption, width in
     // characters, field format, text and background colour.
-    struct STLPEC {
-        const char *name;
-        const char *caption;
-        int width;
-        const char *format;
-        gui::Color text;
-        gui::Color background;
-    };
+    using STLPEC = STLPECOKNA;
     static const STLPEC stlpce[31];
 
     // The fields of the current row (empty without a list or a row).

@@ -1,0 +1,38 @@
+#pragma once
+
+// What the list windows share: the columns of a browse or a list view described by a
+// table, and the commands that later subsystems hand to a window by its buttons' names.
+
+#include "platform/gui/control_spec.h"
+
+#include <QString>
+
+#include <functional>
+#include <span>
+
+namespace gui {
+class Browse;
+class Control;
+class Window;
+} // namespace gui
+
+// A column as a window's table describes it: the field, the caption, the width in
+// characters, the named field format (none for nullptr), the text and background colour.
+struct STLPECOKNA {
+    const char *name;
+    const char *caption;
+    int width;
+    const char *format = nullptr;
+    gui::Color text{};
+    gui::Color background{};
+};
+
+// Adds the table's columns to the browse, in their order.
+void PRIDAJSTLPCE(gui::Browse &browse, std::span<const STLPECOKNA> columns);
+// Adds the table's columns to the list view, in their order; a column of width 0 holds
+// the row's key and is hidden.
+void PRIDAJSTLPCE(gui::Control &list, std::span<const STLPECOKNA> columns);
+
+// Runs the command handed in for the window's button; without one, the box that the
+// function is not available, named by the button's caption (else by the name).
+void SPUSTIPRIKAZ(const std::function<void()> &command, const gui::Window &window, const QString &name);
