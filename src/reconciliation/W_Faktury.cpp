@@ -653,21 +653,11 @@ void PARUJZREGISTRA(W_ZAKL &okno)
     const ZAKLREGISTER reg = ZAKLREGISTERZOKNA(okno);
     if (!VYBERDOKLADZREGISTRA(reg, false))
         return;
-    W_FAKTURY::DOKLAD d;
-    d.agenda = reg.AGENDAOKNA();
-    d.cislo = G_SELECTED_NUMBER.toString();
-    d.partner = G_SELECTED_PARTNER;
-    d.tmst = G_SELECTED_TMST;
-    d.suma = G_SELECTED_AMOUNT;
-    d.hs = G_SELECTED_HS;
-    d.pol = G_SELECTED_POL;
-    d.od = G_SELECTED_OD;
-    d.sk = G_SELECTED_SK;
-    d.tr = G_SELECTED_TR;
-    d.pt = G_SELECTED_PT;
-    d.ucet = G_SELECTED_UCET;
-    d.zdroj = G_SELECTED_ZDROJ;
-    d.kodeu = G_SELECTED_KODEU;
+    // The window keeps its own copy of the document: the current-document values change
+    // with the next document chosen anywhere.
+    const W_FAKTURY::DOKLAD d{reg.AGENDAOKNA(), G_SELECTED_NUMBER.toString(), G_SELECTED_PARTNER, G_SELECTED_TMST,
+                              G_SELECTED_AMOUNT, G_SELECTED_HS, G_SELECTED_POL, G_SELECTED_OD, G_SELECTED_SK,
+                              G_SELECTED_TR, G_SELECTED_PT, G_SELECTED_UCET, G_SELECTED_ZDROJ, G_SELECTED_KODEU};
     auto *w = new W_FAKTURY(G_SHELL, reg, d);
     w->showWindow();
 }
