@@ -714,6 +714,25 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     const bool na = isNumber(a), nb = isNumber(b);
+    if (sqlite3_value_type(a) == SQLITE_TEXT && sqlite3_value_type(b) == SQLITE_TEXT) {
+        // Two texts (the budget keys the statements put together): their bytes side by side.
+        const auto *pa = reinterpret_cast<const char *>(sqlite3_value_text(a));
+        const int la = sqlite3_value_bytes(a);
+        const auto *pb = reinterpret_cast<const char *>(sqlite3_value_text(b));
+        const int lb = sqlite3_value_bytes(b);
+        char *out = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(la) + sqlite3_uint64(lb) + 1));
+        if (!out) {
+            sqlite3_result_error_nomem(ctx);
+            return;
+        }
+        if (la > 0)
+            std::memcpy(out, pa, size_t(la));
+        if (lb > 0)
+            std::memcpy(out + la, pb, size_t(lb));
+        out[la + lb] = 0;
+        sqlite3_result_text64(ctx, out, sqlite3_uint64(la) + sqlite3_uint64(lb), sqlite3_free, SQLITE_UTF8);
+        return;
+    }
     if (!na && !nb) {
         resultText(ctx, text(a) + text(b));
         return;
