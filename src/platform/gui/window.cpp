@@ -271,9 +271,8 @@ void Window::applyAnchors()
 {
     const int dx = qMax(0, form_->width() - designSize_.width());
     const int dy = qMax(0, form_->height() - designSize_.height());
-    for (Control *c : ordered_) {
-        QRect r = c->designGeometry();
-        const Options o = c->options();
+    // The place of something laid out at `r` once the form has grown by dx and dy.
+    const auto anchored = [dx, dy](QRect r, Options o) {
         if (o & AnchorRight)
             r.translate(dx, 0);
         if (o & AnchorBottom)
@@ -282,24 +281,16 @@ void Window::applyAnchors()
             r.setWidth(r.width() + dx);
         if (o & StretchHeight)
             r.setHeight(r.height() + dy);
+        return r;
+    };
+    for (Control *c : ordered_) {
         if (c->widget())
-            c->widget()->setGeometry(r);
+            c->widget()->setGeometry(anchored(c->designGeometry(), c->options()));
     }
     for (QObject *child : form_->children()) {
         auto *w = qobject_cast<Window *>(child);
-        if (!w || w->placement_ != Placement::Placeholder)
-            continue;
-        QRect r = w->placeholderGeometry_;
-        const Options o = w->anchor_;
-        if (o & AnchorRight)
-            r.translate(dx, 0);
-        if (o & AnchorBottom)
-            r.translate(0, dy);
-        if (o & StretchWidth)
-            r.setWidth(r.width() + dx);
-        if (o & StretchHeight)
-            r.setHeight(r.height() + dy);
-        w->setGeometry(r);
+        if (w && w->placement_ == Placement::Placeholder)
+            w->setGeometry(anchored(w->placeholderGeometry_, w->anchor_));
     }
 }
 
@@ -462,7 +453,7 @@ void Window::closeEvent(QCloseEvent *event)
 // ---------------------------------------------------------------------------------------
 // Events
 
-void Window::controlClicked(Control *c)
+Event Window::eventOf(Control *c)
 {
     Event e;
     e.name = c->name();
@@ -470,31 +461,26 @@ void Window::controlClicked(Control *c)
     e.control = c;
     e.window = this;
     e.value = c->value();
+    return e;
+}
+
+void Window::controlClicked(Control *c)
+{
+    const Event e = eventOf(c);
     if (!dispatch(c->name(), e))
         dispatch(QStringLiteral("BUTTONCLICK"), e);
 }
 
 void Window::comboSelected(Control *c)
 {
-    Event e;
-    e.name = c->name();
-    e.id = c->id();
-    e.control = c;
-    e.window = this;
-    e.value = c->value();
-    dispatch(QStringLiteral("LISTBOXSELECT"), e);
+    dispatch(QStringLiteral("LISTBOXSELECT"), eventOf(c));
 }
 
 void Window::controlEvent(Control *c, const QString &handlerName, const QString &item, bool expanded)
 {
-    Event e;
+    Event e = eventOf(c);
     e.item = item;
     e.expanded = expanded;
-    e.name = c->name();
-    e.id = c->id();
-    e.control = c;
-    e.window = this;
-    e.value = c->value();
     dispatch(handlerName, e);
 }
 
@@ -528,11 +514,7 @@ void Window::onFocusChanged(QWidget *old, QWidget *now)
     }
     if (isEdit(oc)) {
         const bool changed = oc->isModified();
-        Event e;
-        e.name = oc->name();
-        e.id = oc->id();
-        e.control = oc;
-        e.window = this;
+        Event e = eventOf(oc);
         e.changed = changed;
         if (changed) {
             oc->setModified(false);
@@ -543,13 +525,8 @@ void Window::onFocusChanged(QWidget *old, QWidget *now)
         dispatch(QStringLiteral("EDITFOCUSCHANGE"), e);
     }
     if (isEdit(nc)) {
-        Event e;
-        e.name = nc->name();
-        e.id = nc->id();
-        e.control = nc;
-        e.window = this;
+        Event e = eventOf(nc);
         e.gotFocus = true;
-        e.value = nc->value();
         dispatch(QStringLiteral("EDITFOCUSCHANGE"), e);
     }
 }

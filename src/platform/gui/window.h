@@ -155,6 +155,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     QStackedLayout *stack() const { return stack_; }
     virtual bool queryClose() { return true; }
+    // An event raised by the control: its name, id and value, and this window.
+    Event eventOf(Control *control);
 
 private:
     void onFocusChanged(QWidget *old, QWidget *now);
