@@ -92,33 +92,27 @@ int QtPresenter::runModal(DialogWindow &dialog)
     return dialog.result();
 }
 
-QString QtPresenter::openFileName(const FileDialog &d)
+QStringList QtPresenter::pick(FilePick what, const FileDialog &d)
 {
-    return QFileDialog::getOpenFileName(d.owner, d.caption, d.directory, d.filter);
-}
-
-QStringList Presenter::openFileNames(const FileDialog &dialog)
-{
-    const QString file = openFileName(dialog);
-    return file.isEmpty() ? QStringList() : QStringList{file};
-}
-
-QStringList QtPresenter::openFileNames(const FileDialog &d)
-{
-    return QFileDialog::getOpenFileNames(d.owner, d.caption, d.directory, d.filter);
-}
-
-QString QtPresenter::saveFileName(const FileDialog &d)
-{
-    QString dir = d.directory;
-    if (!d.fileName.isEmpty())
-        dir = dir.isEmpty() ? d.fileName : dir + u'/' + d.fileName;
-    return QFileDialog::getSaveFileName(d.owner, d.caption, dir, d.filter);
-}
-
-QString QtPresenter::folder(const FileDialog &d)
-{
-    return QFileDialog::getExistingDirectory(d.owner, d.caption, d.directory);
+    QString chosen;
+    switch (what) {
+    case FilePick::Open:
+        chosen = QFileDialog::getOpenFileName(d.owner, d.caption, d.directory, d.filter);
+        break;
+    case FilePick::OpenMany:
+        return QFileDialog::getOpenFileNames(d.owner, d.caption, d.directory, d.filter);
+    case FilePick::Save: {
+        QString dir = d.directory;
+        if (!d.fileName.isEmpty())
+            dir = dir.isEmpty() ? d.fileName : dir + u'/' + d.fileName;
+        chosen = QFileDialog::getSaveFileName(d.owner, d.caption, dir, d.filter);
+        break;
+    }
+    case FilePick::Folder:
+        chosen = QFileDialog::getExistingDirectory(d.owner, d.caption, d.directory);
+        break;
+    }
+    return chosen.isEmpty() ? QStringList() : QStringList{chosen};
 }
 
 static Presenter *g_presenter = nullptr;

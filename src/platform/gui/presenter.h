@@ -26,6 +26,9 @@ struct MessageBox
     QWidget *owner = nullptr;
 };
 
+// What a file dialog asks the user to pick.
+enum class FilePick { Open, OpenMany, Save, Folder };
+
 struct FileDialog
 {
     QString caption{};
@@ -45,11 +48,14 @@ public:
     virtual Answer messageBox(const MessageBox &box) = 0;
     // Shows the dialog modally and returns its result when it ends.
     virtual int runModal(DialogWindow &dialog) = 0;
-    virtual QString openFileName(const FileDialog &dialog) = 0; // empty: cancelled
-    // Several files chosen at once; empty: cancelled. By default the one of openFileName.
-    virtual QStringList openFileNames(const FileDialog &dialog);
-    virtual QString saveFileName(const FileDialog &dialog) = 0;
-    virtual QString folder(const FileDialog &dialog) = 0;
+    // The files the user picked (one, except for OpenMany), or the folder; empty: cancelled.
+    virtual QStringList pick(FilePick what, const FileDialog &dialog) = 0;
+
+    // The pickers by kind; empty: cancelled.
+    QString openFileName(const FileDialog &dialog) { return pick(FilePick::Open, dialog).value(0); }
+    QStringList openFileNames(const FileDialog &dialog) { return pick(FilePick::OpenMany, dialog); }
+    QString saveFileName(const FileDialog &dialog) { return pick(FilePick::Save, dialog).value(0); }
+    QString folder(const FileDialog &dialog) { return pick(FilePick::Folder, dialog).value(0); }
 };
 
 class QtPresenter : public Presenter
@@ -60,10 +66,7 @@ public:
     static std::unique_ptr<QMessageBox> buildMessageBox(const MessageBox &box);
     Answer messageBox(const MessageBox &box) override;
     int runModal(DialogWindow &dialog) override;
-    QString openFileName(const FileDialog &dialog) override;
-    QStringList openFileNames(const FileDialog &dialog) override;
-    QString saveFileName(const FileDialog &dialog) override;
-    QString folder(const FileDialog &dialog) override;
+    QStringList pick(FilePick what, const FileDialog &dialog) override;
 };
 
 // The presenter in use (a QtPresenter until another is set). setPresenter does not take

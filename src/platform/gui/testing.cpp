@@ -77,22 +77,16 @@ int TestPresenter::runModal(DialogWindow &dialog)
     return dialog.result();
 }
 
-QString TestPresenter::openFileName(const FileDialog &)
+QStringList TestPresenter::pick(FilePick what, const FileDialog &)
 {
     if (files_.empty())
         return {};
-    QString f = files_.front();
+    const QString f = files_.front();
     files_.pop_front();
-    return f;
+    if (what == FilePick::OpenMany)
+        return f.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return f.isEmpty() ? QStringList() : QStringList{f};
 }
-
-QString TestPresenter::saveFileName(const FileDialog &d) { return openFileName(d); }
-QStringList TestPresenter::openFileNames(const FileDialog &d)
-{
-    return openFileName(d).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QString TestPresenter::folder(const FileDialog &d) { return openFileName(d); }
 
 // ---------------------------------------------------------------------------------------
 

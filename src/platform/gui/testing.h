@@ -38,11 +38,9 @@ public:
 
     Answer messageBox(const MessageBox &box) override;
     int runModal(DialogWindow &dialog) override;
-    QString openFileName(const FileDialog &dialog) override;
-    // One queued answer; several files in it are separated by new lines.
-    QStringList openFileNames(const FileDialog &dialog) override;
-    QString saveFileName(const FileDialog &dialog) override;
-    QString folder(const FileDialog &dialog) override;
+    // The next queued file answer, whatever the picker; for OpenMany, several files in it
+    // are separated by new lines.
+    QStringList pick(FilePick what, const FileDialog &dialog) override;
 
 private:
     Presenter *previous_ = nullptr;
