@@ -124,34 +124,12 @@ Tokens tokenize(const QString &s)
             i = e + 2;
             continue;
         }
-        if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && s.at(i + 1) == u'\'')) {
-            qsizetype j = (c == u'\'') ? i + 1 : i + 2;
-            QString value;
-            bool closed = false;
-            while (j < n) {
-                if (s.at(j) == u'\'') {
-                    if (j + 1 < n && s.at(j + 1) == u'\'') {
-                        value += u'\'';
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++j;
-                    break;
-                }
-                value += s.at(j++);
-            }
-            if (!closed) {
-                out.ok = false;
-                return out;
-            }
-            out.flat << Node::string(value);
-            i = j;
-            continue;
-        }
-        if (c == u'[' || c == u'"') {
-            const QChar close = c == u'[' ? u']' : u'"';
-            qsizetype j = i + 1;
+        const bool literal = c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && s.at(i + 1) == u'\'');
+        if (literal || c == u'[' || c == u'"') {
+            // A text literal ('...' or N'...') or a quoted name ([...] or "..."); a doubled
+            // closing mark stands for itself.
+            const QChar close = literal ? u'\'' : c == u'[' ? u']' : u'"';
+            qsizetype j = c == u'N' || c == u'n' ? i + 2 : i + 1;
             QString value;
             bool closed = false;
             while (j < n) {
@@ -171,7 +149,7 @@ Tokens tokenize(const QString &s)
                 out.ok = false;
                 return out;
             }
-            out.flat << Node::quoted(value);
+            out.flat << (literal ? Node::string(value) : Node::quoted(value));
             i = j;
             continue;
         }

@@ -949,37 +949,41 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_value(ctx, v);
 }
 
-void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
+// The text and the count of characters LEFT and RIGHT take; false when the result is set
+// already: NULL for a NULL argument, the server's error for a negative count.
+bool textAndCount(sqlite3_context *ctx, sqlite3_value **argv, const char *function, Utf8 &t, QByteArray &holder,
+                  int &n)
 {
     if (isNull(argv[0]) || isNull(argv[1])) {
         sqlite3_result_null(ctx);
-        return;
+        return false;
     }
-    const int n = sqlite3_value_int(argv[1]);
+    n = sqlite3_value_int(argv[1]);
     if (n < 0) {
-        resultError(ctx, "42000", 536, QStringLiteral("Invalid length parameter passed to the left function."));
-        return;
+        resultError(ctx, "42000", 536,
+                    QStringLiteral("Invalid length parameter passed to the %1 function.").arg(QLatin1String(function)));
+        return false;
     }
+    utf8Of(argv[0], t, holder);
+    return true;
+}
+
+void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
     Utf8 t;
     QByteArray holder;
-    utf8Of(argv[0], t, holder);
-    resultUtf8(ctx, t.p, offsetOf(t, n));
+    int n = 0;
+    if (textAndCount(ctx, argv, "left", t, holder, n))
+        resultUtf8(ctx, t.p, offsetOf(t, n));
 }
 
 void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (isNull(argv[0]) || isNull(argv[1])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const int n = sqlite3_value_int(argv[1]);
-    if (n < 0) {
-        resultError(ctx, "42000", 536, QStringLiteral("Invalid length parameter passed to the right function."));
-        return;
-    }
     Utf8 t;
     QByteArray holder;
-    utf8Of(argv[0], t, holder);
+    int n = 0;
+    if (!textAndCount(ctx, argv, "right", t, holder, n))
+        return;
     const qlonglong count = charCount(t.p, t.n);
     const int from = n >= count ? 0 : offsetOf(t, count - n);
     resultUtf8(ctx, t.p + from, t.n - from);

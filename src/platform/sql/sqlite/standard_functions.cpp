@@ -254,6 +254,19 @@ void dateConversionError(sqlite3_context *ctx)
     giveError(ctx, "22007", 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
 }
 
+// The date argument at `index` of a function whose arguments are all required; false when
+// the result is set instead: NULL for a NULL argument, the server's error for a text that is
+// no date.
+bool requiredDate(sqlite3_context *ctx, int argc, sqlite3_value **argv, int index, QDateTime *dt)
+{
+    if (anyNull(ctx, argc, argv))
+        return false;
+    if (dateArgument(argv[index], dt))
+        return true;
+    dateConversionError(ctx);
+    return false;
+}
+
 // A result of the server's date type: the day alone, which compares with datetime values
 // as their midnight.
 QString dateOnly(const QDate &d)
@@ -264,11 +277,9 @@ QString dateOnly(const QDate &d)
 // DATENAME(part, date) in the server's default language.
 void fnDateName(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(ctx, argc, argv))
-        return;
     QDateTime dt;
-    if (!dateArgument(argv[1], &dt))
-        return dateConversionError(ctx);
+    if (!requiredDate(ctx, argc, argv, 1, &dt))
+        return;
     static const char *const months[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
     static const char *const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
@@ -297,11 +308,9 @@ void fnDateName(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 // EOMONTH(date[, months]): the last day of that month.
 void fnEoMonth(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(ctx, argc, argv))
-        return;
     QDateTime dt;
-    if (!dateArgument(argv[0], &dt))
-        return dateConversionError(ctx);
+    if (!requiredDate(ctx, argc, argv, 0, &dt))
+        return;
     QDate d = dt.date();
     if (argc > 1)
         d = d.addMonths(int(sqlite3_value_int64(argv[1])));
