@@ -789,8 +789,10 @@ TypeSpec parseType(const QString &spec)
     return t;
 }
 
-// A number, or a text that converts to one; false after the server's error otherwise.
-bool decimalValue(sqlite3_context *ctx, sqlite3_value *v, double *out)
+// A number, or a text that converts to one; false after the server's error otherwise: a
+// conversion's to numeric unless the caller names the one the server gives there.
+bool decimalValue(sqlite3_context *ctx, sqlite3_value *v, double *out, int native = 8114,
+                  const QString &message = QStringLiteral("Error converting data type varchar to numeric."))
 {
     if (isNumber(v)) {
         *out = sqlite3_value_double(v);
@@ -798,7 +800,7 @@ bool decimalValue(sqlite3_context *ctx, sqlite3_value *v, double *out)
     }
     const auto n = toNumber(text(v));
     if (!n) {
-        resultError(ctx, "22018", 8114, QStringLiteral("Error converting data type varchar to numeric."));
+        resultError(ctx, "22018", native, message);
         return false;
     }
     *out = *n;
@@ -1079,16 +1081,8 @@ void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     double v = 0;
-    if (isNumber(argv[0])) {
-        v = sqlite3_value_double(argv[0]);
-    } else {
-        const auto n = toNumber(text(argv[0]));
-        if (!n) {
-            resultError(ctx, "22018", 8114, QStringLiteral("Error converting data type varchar to float."));
-            return;
-        }
-        v = *n;
-    }
+    if (!decimalValue(ctx, argv[0], &v, 8114, QStringLiteral("Error converting data type varchar to float.")))
+        return;
     const qlonglong length = argc > 1 && !isNull(argv[1]) ? sqlite3_value_int64(argv[1]) : 10;
     int decimals = argc > 2 && !isNull(argv[2]) ? int(std::clamp<qlonglong>(sqlite3_value_int64(argv[2]), 0, 16)) : 0;
     // A varchar ends at 8000 characters: a wider STR is refused as an empty one is.
@@ -1451,16 +1445,8 @@ void sumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     double v = 0;
-    if (isNumber(argv[0])) {
-        v = sqlite3_value_double(argv[0]);
-    } else {
-        const auto n = toNumber(text(argv[0]));
-        if (!n) {
-            resultError(ctx, "22018", 8117, QStringLiteral("Operand data type varchar is invalid for sum operator."));
-            return;
-        }
-        v = *n;
-    }
+    if (!decimalValue(ctx, argv[0], &v, 8117, QStringLiteral("Operand data type varchar is invalid for sum operator.")))
+        return;
     if (!st->real) {
         st->real = true;
         st->sum = double(st->isum);
@@ -1636,46 +1622,61 @@ bool likeMatch(const QString &pattern, const QString &value, QChar escape)
     return run(value) || run(rtrimmed(value));
 }
 
+void registerScalarFunctions(sqlite3 *db, std::span<const ScalarFunction> functions)
+{
+    for (const ScalarFunction &f : functions)
+        sqlite3_create_function(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, f.data, f.fn, nullptr, nullptr);
+}
+
 void registerFunctions(sqlite3 *db, const QString &serverName)
 {
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    const int utf8 = SQLITE_UTF8;
     sqlite3_create_collation(db, slovakCollation, SQLITE_UTF8, nullptr, slovakCollate);
     sqlite3_create_collation(db, dateTimeCollation, SQLITE_UTF8, nullptr, dateTimeCollate);
     sqlite3_collation_needed(db, nullptr, collationNeeded);
 
-    sqlite3_create_function(db, "tsql_add", 2, det, nullptr, fnAdd, nullptr, nullptr);
-    for (const auto &[name, op] : {std::pair{"tsql_sub", '-'}, {"tsql_mul", '*'}, {"tsql_div", '/'}, {"tsql_mod", '%'}})
-        sqlite3_create_function(db, name, 2, det, reinterpret_cast<void *>(qintptr(op)), fnArithmetic, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_convert", 2, det, nullptr, fnConvert, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_convert", 3, det, nullptr, fnConvert, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_left", 2, det, nullptr, fnLeft, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_right", 2, det, nullptr, fnRight, nullptr, nullptr);
-    sqlite3_create_function(db, "substring", 3, det, nullptr, fnSubstring, nullptr, nullptr);
-    sqlite3_create_function(db, "charindex", 2, det, nullptr, fnCharIndex, nullptr, nullptr);
-    sqlite3_create_function(db, "charindex", 3, det, nullptr, fnCharIndex, nullptr, nullptr);
-    sqlite3_create_function(db, "len", 1, det, nullptr, fnLen, nullptr, nullptr);
-    sqlite3_create_function(db, "datalength", 1, det, nullptr, fnDataLength, nullptr, nullptr);
-    for (int n = 1; n <= 3; ++n)
-        sqlite3_create_function(db, "str", n, det, nullptr, fnStr, nullptr, nullptr);
-    for (int n = 1; n <= 3; ++n)
-        sqlite3_create_function(db, "round", n, det, nullptr, fnRound, nullptr, nullptr);
-    sqlite3_create_function(db, "getdate", 0, utf8, nullptr, fnGetDate, nullptr, nullptr);
-    sqlite3_create_function(db, "upper", 1, det, nullptr, fnUpper, nullptr, nullptr);
-    sqlite3_create_function(db, "lower", 1, det, nullptr, fnLower, nullptr, nullptr);
-    sqlite3_create_function(db, "like", 2, det, nullptr, fnLike, nullptr, nullptr);
-    sqlite3_create_function(db, "like", 3, det, nullptr, fnLike, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_pad", 2, det, nullptr, fnPad, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_overlong", 2, det, nullptr, fnOverlong, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_numeric", 2, det, nullptr, fnNumeric, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_numeric", 3, det, nullptr, fnNumeric, nullptr, nullptr);
-    sqlite3_create_function(db, "tsql_datetime", 1, det, nullptr, fnDateTimeValue, nullptr, nullptr);
-    sqlite3_create_function(db, "datepart", 2, det, nullptr, fnDatePart, nullptr, nullptr);
-    sqlite3_create_function(db, "dateadd", 3, det, nullptr, fnDateAdd, nullptr, nullptr);
-    sqlite3_create_function(db, "datediff", 3, det, nullptr, fnDateDiff, nullptr, nullptr);
-    sqlite3_create_function(db, "year", 1, det, reinterpret_cast<void *>(qintptr(0)), fnYearMonthDay, nullptr, nullptr);
-    sqlite3_create_function(db, "month", 1, det, reinterpret_cast<void *>(qintptr(1)), fnYearMonthDay, nullptr, nullptr);
-    sqlite3_create_function(db, "day", 1, det, reinterpret_cast<void *>(qintptr(2)), fnYearMonthDay, nullptr, nullptr);
+    // The arithmetic operators and YEAR, MONTH and DAY read which one they are from their data.
+    const auto tag = [](qintptr value) { return reinterpret_cast<void *>(value); };
+    const ScalarFunction list[] = {
+        {"tsql_add", 2, fnAdd},
+        {"tsql_sub", 2, fnArithmetic, tag('-')},
+        {"tsql_mul", 2, fnArithmetic, tag('*')},
+        {"tsql_div", 2, fnArithmetic, tag('/')},
+        {"tsql_mod", 2, fnArithmetic, tag('%')},
+        {"tsql_convert", 2, fnConvert},
+        {"tsql_convert", 3, fnConvert},
+        {"tsql_left", 2, fnLeft},
+        {"tsql_right", 2, fnRight},
+        {"substring", 3, fnSubstring},
+        {"charindex", 2, fnCharIndex},
+        {"charindex", 3, fnCharIndex},
+        {"len", 1, fnLen},
+        {"datalength", 1, fnDataLength},
+        {"str", 1, fnStr},
+        {"str", 2, fnStr},
+        {"str", 3, fnStr},
+        {"round", 1, fnRound},
+        {"round", 2, fnRound},
+        {"round", 3, fnRound},
+        {"upper", 1, fnUpper},
+        {"lower", 1, fnLower},
+        {"like", 2, fnLike},
+        {"like", 3, fnLike},
+        {"tsql_pad", 2, fnPad},
+        {"tsql_overlong", 2, fnOverlong},
+        {"tsql_numeric", 2, fnNumeric},
+        {"tsql_numeric", 3, fnNumeric},
+        {"tsql_datetime", 1, fnDateTimeValue},
+        {"datepart", 2, fnDatePart},
+        {"dateadd", 3, fnDateAdd},
+        {"datediff", 3, fnDateDiff},
+        {"year", 1, fnYearMonthDay, tag(0)},
+        {"month", 1, fnYearMonthDay, tag(1)},
+        {"day", 1, fnYearMonthDay, tag(2)},
+    };
+    registerScalarFunctions(db, list);
+    // The time of day gives another result at each call.
+    sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, fnGetDate, nullptr, nullptr);
     sqlite3_create_function(db, "sum", 1, det, nullptr, nullptr, sumStep, sumFinal);
     sqlite3_create_function(db, "avg", 1, det, nullptr, nullptr, avgStep, avgFinal);
     registerStandardFunctions(db);

@@ -6,7 +6,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include <span>
+
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace sql::sqlite {
 
@@ -18,6 +22,17 @@ inline constexpr const char *slovakCollation = "SQL_Slovak_CP1250_CI_AS";
 inline constexpr const char *dateTimeCollation = "TSQL_DATETIME";
 
 void registerFunctions(sqlite3 *db, const QString &serverName);
+
+// A row of a table of scalar functions: the name, how many arguments (-1: any), the function
+// and what it reads as its user data.
+struct ScalarFunction {
+    const char *name;
+    int args;
+    void (*fn)(sqlite3_context *, int, sqlite3_value **);
+    void *data = nullptr;
+};
+// Registers the table's functions; each gives the same result for the same arguments.
+void registerScalarFunctions(sqlite3 *db, std::span<const ScalarFunction> functions);
 // The server's library of string, date and small numeric functions (standard_functions.cpp);
 // registerFunctions registers them too.
 void registerStandardFunctions(sqlite3 *db);

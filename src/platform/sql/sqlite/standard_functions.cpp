@@ -406,15 +406,8 @@ void fnSquare(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void registerStandardFunctions(sqlite3 *db)
 {
-    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    struct Fn {
-        const char *name;
-        int args;
-        void (*fn)(sqlite3_context *, int, sqlite3_value **);
-        void *data = nullptr;
-    };
     static int ceiling = 1, unicode = 1;
-    const Fn list[] = {
+    const ScalarFunction list[] = {
         {"ascii", 1, fnAscii},
         {"char", 1, fnChar},
         {"nchar", 1, fnChar, &unicode},
@@ -442,8 +435,7 @@ void registerStandardFunctions(sqlite3 *db)
         {"power", 2, fnPower},
         {"square", 1, fnSquare},
     };
-    for (const Fn &f : list)
-        sqlite3_create_function(db, f.name, f.args, det, f.data, f.fn, nullptr, nullptr);
+    registerScalarFunctions(db, list);
     sqlite3_create_function(db, "getutcdate", 0, SQLITE_UTF8, nullptr, fnGetUtcDate, nullptr, nullptr);
 }
 
