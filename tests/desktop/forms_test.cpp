@@ -19,6 +19,7 @@
 #include "register/ZaklOknoFilter.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -347,8 +348,9 @@ QSize freeInk(const QString &text, const QFont &font, QColor pen, QColor backgro
     return inkBox(free, free.rect(), background).size();
 }
 
-// What is wrong with the fixed text: outside its window, or its text drawn cut.
-QString labelFault(gui::Control *c)
+// What is wrong with the fixed text: outside its window, or its text drawn cut. Where its
+// text is drawn, in its window's coordinates, goes to `ink`.
+QString labelFault(gui::Control *c, QRect &ink)
 {
     auto *label = static_cast<QLabel *>(c->widget());
     QWidget *surface = label->parentWidget();
@@ -369,7 +371,9 @@ QString labelFault(gui::Control *c)
     // Accents above capitals are drawn above the line's box, in the room the label leaves
     // above it; a frame is no ink of the text.
     const int edge = label->frameWidth();
-    const QSize drawn = inkBox(shown, label->rect().marginsRemoved({edge, edge, edge, edge}), background).size();
+    ink = inkBox(shown, label->rect().marginsRemoved({edge, edge, edge, edge}), background);
+    const QSize drawn = ink.size();
+    ink.translate(label->pos());
     if (qAbs(drawn.width() - free.width()) > 1 || drawn.height() != free.height())
         return QStringLiteral("\"%1\" drawn cut: ink %2x%3 of %4x%5 in %6x%7")
             .arg(label->text()).arg(drawn.width()).arg(drawn.height()).arg(free.width()).arg(free.height())
@@ -416,13 +420,17 @@ QStringList drawingFaults(gui::Window *w)
         QRect place;
     };
     QList<Field> fields;
+    QHash<QWidget *, QRect> texts; // where each label's text is drawn
     for (gui::Control *c : w->allControls()) {
         if (!c->widget() || !c->widget()->isVisibleTo(w))
             continue;
         QString fault;
-        if (c->kind() == gui::FixedText)
-            fault = labelFault(c);
-        else if (c->kind() == gui::Edit && c->isReadOnly())
+        if (c->kind() == gui::FixedText) {
+            QRect ink;
+            fault = labelFault(c, ink);
+            if (!ink.isEmpty())
+                texts.insert(c->widget(), ink);
+        } else if (c->kind() == gui::Edit && c->isReadOnly())
             fault = editFault(c);
         if (!fault.isEmpty())
             faults << w->name() + u'.' + c->name() + u' ' + fault;
@@ -439,6 +447,27 @@ QStringList drawingFaults(gui::Window *w)
         for (int j = i + 1; j < fields.size(); ++j)
             if (fields[i].place.intersects(fields[j].place))
                 faults << w->name() + u'.' + fields[i].name + QStringLiteral(" lies over ") + fields[j].name;
+    // A text that something drawn above it covers: a field, a placed window, a filled area or
+    // another text.
+    QHash<QWidget *, gui::Control *> controlOf;
+    for (gui::Control *c : w->allControls())
+        controlOf.insert(c->widget(), c);
+    const QObjectList stacking = w->form()->children();
+    for (auto t = texts.cbegin(); t != texts.cend(); ++t) {
+        const qsizetype below = stacking.indexOf(t.key());
+        for (QObject *o : stacking.mid(below + 1)) {
+            auto *above = qobject_cast<QWidget *>(o);
+            if (!above || !above->isVisibleTo(w))
+                continue;
+            gui::Control *c = controlOf.value(above);
+            const bool draws = c ? (takesInput(c->kind()) || c->kind() == gui::Picture || above->autoFillBackground()
+                                    || texts.value(above).intersects(t.value()))
+                                 : qobject_cast<gui::Window *>(above) != nullptr;
+            if (draws && above->geometry().intersects(t.value()))
+                faults << w->name() + u'.' + t.key()->objectName() + QStringLiteral(" text lies under ")
+                              + above->objectName();
+        }
+    }
     return faults;
 }
 

@@ -741,8 +741,8 @@ void Control::fitCaption(QRect &r) const
 
 // The caption in lines as wide as the box, broken between words; the box grows upwards by
 // the lines added, so its last line stays beside the field it names (downwards where the
-// window's top stops it). A word wider than the box takes the font smaller, to a legible
-// least, until it fits.
+// window's top stops it). A word wider than the box, or more lines than the room above
+// holds, take the font smaller, to a legible least, until the text fits.
 void Control::wrapCaptionWithin(QRect &r, const QString &text) const
 {
     auto *l = static_cast<QLabel *>(widget_.data());
@@ -751,8 +751,11 @@ void Control::wrapCaptionWithin(QRect &r, const QString &text) const
     QFont f = lookFont();
     QRect lines;
     for (;;) {
-        lines = QFontMetrics(f).boundingRect(QRect(0, 0, r.width() - 2, 10000), flags, text);
-        if (lines.width() <= r.width() - 2 || f.pointSizeF() <= 6.5)
+        const QFontMetrics fm(f);
+        lines = fm.boundingRect(QRect(0, 0, r.width() - 2, 10000), flags, text);
+        // What the accents above the first line need comes on top (see fitTextHeight).
+        const bool fits = lines.width() <= r.width() - 2 && lines.height() + fm.height() / 4 <= r.bottom() + 1;
+        if (fits || f.pointSizeF() <= 6.5)
             break;
         f.setPointSizeF(f.pointSizeF() - 0.5);
     }
@@ -777,6 +780,12 @@ void Control::fitTextHeight(QRect &r) const
         return;
     QString text = caption_;
     text.remove(u'&');
+    if (text.isEmpty() && kind_ == FixedText) {
+        // A line or a coloured area keeps the box the table gives it; a text set later
+        // places the label anew.
+        static_cast<TextLabel *>(widget_.data())->setRoomAbove(0);
+        return;
+    }
     if (text.isEmpty())
         text = QStringLiteral("ČĎĽŠŤŽÁÉÍÓÚÝ gjpqy");
     const QFontMetrics fm(widget_->font());

@@ -1,7 +1,7 @@
 // What a clerk expects of the desktop: Enter and Escape in dialogs, the keyboard handed to
 // a window as it opens and back when a notice window goes, accents above capitals drawn
-// whole, a label without room on its line wrapped inside its window, closed combo boxes
-// clear of the fields below, and message boxes with the right icon and a caption that fits.
+// whole, a label without room on its line wrapped inside its window, lines as thin as drawn,
+// closed combo boxes clear of the fields below, and message boxes with the right icon and a caption that fits.
 
 #include "test_window.h"
 
@@ -355,7 +355,7 @@ TEST(GuiDesktop, AnEmptyDateThatCannotBeTypedShowsEmpty)
     EXPECT_FALSE(date.isModified());
 }
 
-TEST(GuiDesktop, ALabelWithoutRoomOnItsLineWrapsInsideTheWindowAndAClosedComboLeavesTheFieldBelowFree)
+TEST(GuiDesktop, ALabelWithoutRoomWrapsInsideTheWindowALineStaysThinAndAClosedComboLeavesTheFieldBelowFree)
 {
     const gui::FontSpec heading{"Microsoft Sans Serif", 10, true};
     gui::Window w(nullptr, QStringLiteral("HLAVICKA"), QSize(200, 70), {}, gui::Placement::TopLevel);
@@ -364,11 +364,14 @@ TEST(GuiDesktop, ALabelWithoutRoomOnItsLineWrapsInsideTheWindowAndAClosedComboLe
         {101, "POD", gui::Edit, "", {4, 18, 60, 12}},
         {102, "TXTSUMA", gui::FixedText, "Suma ", {2, 44, 40, 12}, gui::RightAligned, {.font = heading}},
         {103, "SUMA", gui::Edit, "", {50, 42, 60, 14}, gui::RightAligned, {.font = heading}},
+        {104, "CIARA", gui::FixedText, "", {4, 62, 150, 1}, gui::NoOption, {.background = gui::Color::Blue}},
     };
     w.createControls(controls);
     w.show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(w[QStringLiteral("CMB")].widget()->geometry().intersects(w[QStringLiteral("POD")].widget()->geometry()));
+    // A line keeps the box the table gives it.
+    EXPECT_EQ(w[QStringLiteral("CIARA")].widget()->geometry(), w.dialogUnits().rect(4, 62, 150, 1));
 
     gui::Control &label = w[QStringLiteral("TXTSUMA")];
     auto *l = static_cast<QLabel *>(label.widget());
