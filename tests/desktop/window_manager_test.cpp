@@ -1,6 +1,7 @@
 // The real program on the demo office under a virtual X server with a window manager, driven
 // from outside with the real keyboard and mouse events of the X test extension: what a clerk
-// sees of the keyboard focus when dialogs come and go, which no offscreen window shows.
+// sees of the keyboard focus when dialogs come and go (the register's question, the order
+// form's supplier picker and the partner dialog over it), which no offscreen window shows.
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,57 @@ protected:
         return active;
     }
 
+    // The real program on the demo office with the register of orders open: the demo office
+    // logs its administrator in from its file; on a new office the start tells that it made
+    // the user's budget work table, Enter answers the box, and the shell comes up with the
+    // keyboard. The register comes from the menu bar, with the mouse. The shell's window, empty
+    // when it did not come.
+    QString startWithTheRegister()
+    {
+        program_.process->setProcessEnvironment(env_);
+        program_.process->setWorkingDirectory(folder_.path());
+        program_.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program_.process->start(QStringLiteral(OBJEDNAVKY_PROGRAM), {});
+        if (!program_.process->waitForStarted(5000))
+            return QString();
+        QString shell;
+        QDeadlineTimer deadline(30000);
+        while (shell.isEmpty() && !deadline.hasExpired()) {
+            const QString notice = waitForWindow(QStringLiteral("^Oznam$"), 500);
+            if (!notice.isEmpty() && waitForActive(notice) == notice)
+                xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            shell = waitForWindow(QStringLiteral("SPRAVCA"), 500);
+        }
+        if (shell.isEmpty())
+            return shell;
+        EXPECT_EQ(waitForActive(shell), shell);
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), shell, QStringLiteral("24"),
+                 QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(2000);
+        EXPECT_EQ(waitForActive(shell), shell) << "the wait window kept the keyboard";
+        return shell;
+    }
+
+    // Presses the keys (xdotool's names) with no modifier held from before.
+    void keys(const QString &keys) { xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}); }
+
+    // The keys bring up the window of that name with the keyboard; then `close` (keys) takes
+    // it away and the keyboard is back with `below`. Twice, so the second time shows that
+    // the keys reach the window below.
+    void opensAndClosesTwice(const QString &open, const QString &name, const QString &close, const QString &below)
+    {
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            keys(open);
+            const QString window = waitForWindow(name, 10000);
+            ASSERT_FALSE(window.isEmpty()) << open.toStdString() << " did not reach the window below";
+            EXPECT_EQ(waitForActive(window), window) << name.toStdString() << " did not get the keyboard";
+            keys(close);
+            ASSERT_TRUE(waitForNoWindow(name)) << close.toStdString() << " did not reach " << name.toStdString();
+            EXPECT_EQ(waitForActive(below), below);
+        }
+    }
+
     QTemporaryDir folder_;
     QProcessEnvironment env_;
     Started x_, wm_, program_;
@@ -130,44 +182,41 @@ protected:
 
 TEST_F(WindowManagerDesktop, KeysReachTheWindowBelowWhenADialogCloses)
 {
-    program_.process->setProcessEnvironment(env_);
-    program_.process->setWorkingDirectory(folder_.path());
-    program_.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program_.process->start(QStringLiteral(OBJEDNAVKY_PROGRAM), {});
-    ASSERT_TRUE(program_.process->waitForStarted(5000));
-
-    // The demo office logs its administrator in from its file. On a new office the start
-    // tells that it made the user's budget work table: Enter answers the box, and the shell
-    // comes up with the keyboard.
-    QString shell;
-    QDeadlineTimer deadline(30000);
-    while (shell.isEmpty() && !deadline.hasExpired()) {
-        const QString notice = waitForWindow(QStringLiteral("^Oznam$"), 500);
-        if (!notice.isEmpty() && waitForActive(notice) == notice)
-            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        shell = waitForWindow(QStringLiteral("SPRAVCA"), 500);
-    }
+    const QString shell = startWithTheRegister();
     ASSERT_FALSE(shell.isEmpty()) << "the program's main window did not appear";
-    EXPECT_EQ(waitForActive(shell), shell);
-
-    // The register of orders from the menu bar, with the mouse.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), shell, QStringLiteral("24"),
-             QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(2000);
-    ASSERT_EQ(waitForActive(shell), shell) << "the wait window kept the keyboard";
 
     // Výmaz (Alt+V) asks before it deletes; Escape answers No and the box goes.
-    const QString box = QStringLiteral("maz OBJEDN");
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+v")});
-        const QString question = waitForWindow(box, 10000);
-        ASSERT_FALSE(question.isEmpty()) << "Alt+V did not reach the register";
-        EXPECT_EQ(waitForActive(question), question) << "the box did not get the keyboard";
-        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        ASSERT_TRUE(waitForNoWindow(box)) << "Escape did not reach the box";
-        // The keyboard is back with the window below, so the next Alt+V reaches it again.
-        EXPECT_EQ(waitForActive(shell), shell);
-    }
+    opensAndClosesTwice(QStringLiteral("alt+v"), QStringLiteral("maz OBJEDN"), QStringLiteral("Escape"), shell);
+    EXPECT_EQ(program_.process->state(), QProcess::Running);
+}
+
+TEST_F(WindowManagerDesktop, KeysReachTheOrderFormAndThePickerWhenTheirDialogsClose)
+{
+    const QString shell = startWithTheRegister();
+    ASSERT_FALSE(shell.isEmpty()) << "the program's main window did not appear";
+
+    // Nová (Alt+N): a new order in the shell, with the keyboard in the supplier's number.
+    keys(QStringLiteral("alt+n"));
+    QThread::msleep(2000);
+    ASSERT_EQ(waitForActive(shell), shell);
+    // A number typed and left: the address book's picker comes up with the keyboard.
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("1")});
+    keys(QStringLiteral("Tab"));
+    const QString adresy = QStringLiteral("^ADRESY$");
+    const QString picker = waitForWindow(adresy, 10000);
+    ASSERT_FALSE(picker.isEmpty()) << "the number typed did not reach the order form";
+    EXPECT_EQ(waitForActive(picker), picker);
+
+    // "Nové IČO, RČ" (Alt+N) opens the partner dialog, which the window manager's close
+    // (Alt+F4) ends.
+    opensAndClosesTwice(QStringLiteral("alt+n"), QStringLiteral("^DataDialog Caption$"), QStringLiteral("alt+F4"),
+                        picker);
+
+    // "Opusti" (Alt+O) closes the picker, and the order form has the keys again: "Návrat"
+    // (Alt+N) asks before it leaves without saving; Escape answers No.
+    keys(QStringLiteral("alt+o"));
+    ASSERT_TRUE(waitForNoWindow(adresy)) << "Alt+O did not reach the picker";
+    EXPECT_EQ(waitForActive(shell), shell);
+    opensAndClosesTwice(QStringLiteral("alt+n"), QStringLiteral("^Varovanie$"), QStringLiteral("Escape"), shell);
     EXPECT_EQ(program_.process->state(), QProcess::Running);
 }
