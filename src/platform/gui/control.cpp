@@ -711,6 +711,12 @@ void Control::fitCaption(QRect &r) const
         const bool check = kind_ == CheckBox;
         needed += st->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth)
                   + st->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing);
+        // A box wider than its button and caption would take the clicks meant for the
+        // control beside it: it ends where its caption does.
+        if (needed < r.width()) {
+            r.setWidth(needed);
+            return;
+        }
     } else {
         auto *l = static_cast<QLabel *>(widget_.data());
         const bool oneLine = r.height() < 2 * fm.height();
@@ -772,8 +778,7 @@ void Control::wrapCaptionWithin(QRect &r, const QString &text) const
 // label grows upwards by what the accents need, with its text kept where it was, and
 // downwards by what the descenders need; a label of lines likewise, as far as the window's
 // top, and downwards by the lines its text takes; a sunken label keeps its edge where it is
-// and its text below the room for the accents; a check box or radio button grows on both
-// sides.
+// and its text below the room for the accents.
 void Control::fitTextHeight(QRect &r) const
 {
     if (kind_ != FixedText && kind_ != CheckBox && kind_ != RadioButton)
@@ -816,9 +821,14 @@ void Control::fitTextHeight(QRect &r) const
         const int lines =
             fm.boundingRect(QRect(0, 0, r.width(), 10000), int(l->alignment()) | Qt::TextWordWrap, text).height();
         r.setBottom(qMax(bottom, r.top() + rise + lines - 1));
-    } else if (r.height() < above + below) {
-        const int grow = above + below - r.height();
-        r.adjust(0, -grow / 2, 0, grow - grow / 2);
+    } else {
+        // A check box or radio button stands as high as its caption and button, in the middle
+        // of its box: it neither cuts them off nor reaches the control above or below.
+        QStyle *st = widget_->style();
+        const int button = st->pixelMetric(kind_ == CheckBox ? QStyle::PM_IndicatorHeight
+                                                             : QStyle::PM_ExclusiveIndicatorHeight);
+        const int change = qMax(above + below, button) - r.height();
+        r.adjust(0, -change / 2, 0, change - change / 2);
     }
 }
 

@@ -1,0 +1,201 @@
+#pragma once
+
+// How a window of the system is drawn, as the tests look at it: every shown label inside its
+// window with its text drawn whole (the same ink as the same text drawn where nothing cuts
+// it) and not covered by anything drawn above it, every shown read-only edit's text drawn
+// whole, and no field lying over another; in the window and in the windows placed in it.
+
+#include "platform/gui/window.h"
+
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStringList>
+#include <QStyleOptionFrame>
+
+namespace drawing {
+
+// The windows placed in the controls of the window (and in theirs), by the control they
+// stand in.
+inline QList<gui::Window *> placedChildren(gui::Window *w)
+{
+    QList<gui::Window *> children;
+    for (gui::Window *c : w->form()->findChildren<gui::Window *>(Qt::FindDirectChildrenOnly))
+        if (c->placement() == gui::Placement::Placeholder)
+            children << c;
+    return children;
+}
+
+// A control the clerk types into, chooses in or presses.
+inline bool takesInput(gui::ControlKind kind)
+{
+    switch (kind) {
+    case gui::Edit:
+    case gui::MultiLineEdit:
+    case gui::ComboBox:
+    case gui::CheckBox:
+    case gui::RadioButton:
+    case gui::PushButton:
+    case gui::ListView:
+    case gui::TreeView:
+    case gui::TabControl: return true;
+    default: return false;
+    }
+}
+
+// Where the pixels differ from the background: the ink of the text drawn.
+inline QRect inkBox(const QImage &image, const QRect &within, QColor background)
+{
+    QRect box;
+    const QRect area = within & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                    + qAbs(c.blue() - background.blue()) > 120)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// The text drawn where nothing cuts it, in the box's font and pen, laid out in a box as wide
+// (and, for one line, as high) as the given one, with the flags given: the size of its ink.
+inline QSize freeInk(const QString &text, const QFont &font, QColor pen, QColor background, QSize box, int flags)
+{
+    const int margin = 4 * box.height() + 200;
+    QImage free(box.width() + 2 * margin, box.height() + 2 * margin, QImage::Format_RGB32);
+    free.fill(background);
+    QPainter p(&free);
+    p.setFont(font);
+    p.setPen(pen);
+    p.drawText(QRect(QPoint(margin, margin), box), flags | Qt::TextDontClip, text);
+    p.end();
+    return inkBox(free, free.rect(), background).size();
+}
+
+// What is wrong with the fixed text: outside its window, or its text drawn cut. Where its
+// text is drawn, in its window's coordinates, goes to `ink`.
+inline QString labelFault(gui::Control *c, QRect &ink)
+{
+    auto *label = static_cast<QLabel *>(c->widget());
+    QWidget *surface = label->parentWidget();
+    if (!surface->rect().contains(label->geometry()))
+        return QStringLiteral("lies outside its window: %1,%2 %3x%4 in %5x%6")
+            .arg(label->x()).arg(label->y()).arg(label->width()).arg(label->height())
+            .arg(surface->width()).arg(surface->height());
+    if (label->text().trimmed().isEmpty() || !label->pixmap().isNull())
+        return {};
+    const QColor background = label->palette().color(label->backgroundRole());
+    QImage shown(label->size(), QImage::Format_RGB32);
+    shown.fill(background);
+    label->render(&shown);
+    const QRect box = label->contentsRect();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QSize free = freeInk(label->text(), label->font(), label->palette().color(label->foregroundRole()),
+                               background, box.size(), flags);
+    // Accents above capitals are drawn above the line's box, in the room the label leaves
+    // above it; a frame is no ink of the text.
+    const int edge = label->frameWidth();
+    ink = inkBox(shown, label->rect().marginsRemoved({edge, edge, edge, edge}), background);
+    const QSize drawn = ink.size();
+    ink.translate(label->pos());
+    if (qAbs(drawn.width() - free.width()) > 1 || drawn.height() != free.height())
+        return QStringLiteral("\"%1\" drawn cut: ink %2x%3 of %4x%5 in %6x%7")
+            .arg(label->text()).arg(drawn.width()).arg(drawn.height()).arg(free.width()).arg(free.height())
+            .arg(box.width()).arg(box.height());
+    return {};
+}
+
+// What is wrong with the read-only edit: its text cut at the edge or the edit's top or bottom.
+inline QString editFault(gui::Control *c)
+{
+    auto *e = static_cast<QLineEdit *>(c->widget());
+    const QString text = e->displayText();
+    if (text.trimmed().isEmpty())
+        return {};
+    // The place the edit draws its text in, as it works it out.
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+    const QColor background = e->palette().color(QPalette::Base);
+    QImage shown(e->size(), QImage::Format_RGB32);
+    shown.fill(background);
+    e->render(&shown);
+    const QSize drawn = inkBox(shown, r, background).size();
+    const QSize free = freeInk(text, e->font(), e->palette().color(QPalette::Text), background,
+                               QSize(4 * r.width(), r.height()), Qt::AlignLeft | Qt::AlignVCenter);
+    if (qAbs(drawn.width() - free.width()) > 1 || drawn.height() != free.height())
+        return QStringLiteral("\"%1\" drawn cut: ink %2x%3 of %4x%5 in %6x%7")
+            .arg(text).arg(drawn.width()).arg(drawn.height()).arg(free.width()).arg(free.height())
+            .arg(r.width()).arg(r.height());
+    return {};
+}
+
+// The faults of the window's drawing and of the windows placed in it, one line each.
+inline QStringList drawingFaults(gui::Window *w)
+{
+    QStringList faults;
+    struct Field
+    {
+        QString name;
+        QRect place;
+    };
+    QList<Field> fields;
+    QHash<QWidget *, QRect> texts; // where each label's text is drawn
+    for (gui::Control *c : w->allControls()) {
+        if (!c->widget() || !c->widget()->isVisibleTo(w))
+            continue;
+        QString fault;
+        if (c->kind() == gui::FixedText) {
+            QRect ink;
+            fault = labelFault(c, ink);
+            if (!ink.isEmpty())
+                texts.insert(c->widget(), ink);
+        } else if (c->kind() == gui::Edit && c->isReadOnly())
+            fault = editFault(c);
+        if (!fault.isEmpty())
+            faults << w->name() + u'.' + c->name() + u' ' + fault;
+        if (takesInput(c->kind()))
+            fields << Field{c->name(), c->widget()->geometry()};
+    }
+    for (gui::Window *child : placedChildren(w)) {
+        if (!child->isVisibleTo(w))
+            continue;
+        fields << Field{child->name(), child->geometry()};
+        faults << drawingFaults(child);
+    }
+    for (int i = 0; i < fields.size(); ++i)
+        for (int j = i + 1; j < fields.size(); ++j)
+            if (fields[i].place.intersects(fields[j].place))
+                faults << w->name() + u'.' + fields[i].name + QStringLiteral(" lies over ") + fields[j].name;
+    // A text that something drawn above it covers: a field, a placed window, a filled area or
+    // another text.
+    QHash<QWidget *, gui::Control *> controlOf;
+    for (gui::Control *c : w->allControls())
+        controlOf.insert(c->widget(), c);
+    const QObjectList stacking = w->form()->children();
+    for (auto t = texts.cbegin(); t != texts.cend(); ++t) {
+        const qsizetype below = stacking.indexOf(t.key());
+        for (QObject *o : stacking.mid(below + 1)) {
+            auto *above = qobject_cast<QWidget *>(o);
+            if (!above || !above->isVisibleTo(w))
+                continue;
+            gui::Control *c = controlOf.value(above);
+            const bool draws = c ? (takesInput(c->kind()) || c->kind() == gui::Picture || above->autoFillBackground()
+                                    || texts.value(above).intersects(t.value()))
+                                 : qobject_cast<gui::Window *>(above) != nullptr;
+            if (draws && above->geometry().intersects(t.value()))
+                faults << w->name() + u'.' + t.key()->objectName() + QStringLiteral(" text lies under ")
+                              + above->objectName();
+        }
+    }
+    return faults;
+}
+
+} // namespace drawing
