@@ -412,7 +412,7 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     bool jeCislo = false;
     evc.toLongLong(&jeCislo);
     // The document's own table: a voucher's text number is no order number.
-    const QString tabulka = druh == QLatin1String("Platobný príkaz") ? QStringLiteral("platobne") : QStringLiteral("Objednavky");
+    const QString tabulka = druh == QStringLiteral("Platobný príkaz") ? QStringLiteral("platobne") : QStringLiteral("Objednavky");
     const QString check = QStringLiteral("select * from ") + TABULKAAGENDY(tabulka) + QStringLiteral(" where cislo=") +
                           (jeCislo ? evc : sql::quote(evc));
     if (!G_READ_CONNECTION) {
