@@ -479,6 +479,80 @@ TEST_F(TsqlTest, PlusDivisionAndNumericAsSqlServer)
     EXPECT_EQ(e.sqlState, QStringLiteral("22018"));
 }
 
+TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
+{
+    run(QStringLiteral("create table nt (i int, n numeric(10,2), f float, s smallint, b bigint, t varchar(10), c char(4), v varchar(10))"));
+    run(QStringLiteral("insert into nt values (1, 1.50, 1.5, 1, 1, '10', '7', NULL)"));
+    run(QStringLiteral("insert into nt values (2, 2.50, 2.5, 2, 2, ' 9', 'x', NULL)"));
+    run(QStringLiteral("insert into nt values (0, 0, 0, 0, 0, '0', '0', NULL)"));
+    // The text converts to the number's type, so it compares as that number: the empty text
+    // is a whole 0, a text column holding numbers compares as numbers ('10' > 9).
+    const ValueCase converted[] = {
+        {"select count(*) from nt where i = '1'", "1"},
+        {"select count(*) from nt where i = ' 2 '", "1"},
+        {"select count(*) from nt where i = ''", "1"},
+        {"select count(*) from nt where n = '1.50'", "1"},
+        {"select count(*) from nt where f < '2e0'", "2"},
+        {"select count(*) from nt where i in ('1', '2')", "2"},
+        {"select count(*) from nt where t > 9", "1"},
+        {"select count(*) from nt where t in (9, 10)", "2"},
+        {"select count(*) from nt a join nt b on a.i = b.t", "1"},
+        {"select count(*) from nt where 5 = '5'", "3"},
+        {"select count(*) from nt where i = -1", "0"},
+        // An alias or an assignment is no comparison: the value stays as written.
+        {"select i = 'abc' from nt where i = 1", "abc"},
+    };
+    EXPECT_VALUES(converted);
+    run(QStringLiteral("update nt set t = 5, v = rtrim(c) where i = 1"));
+    EXPECT_EQ(rows(QStringLiteral("select t, v + '|' from nt where i = 1")),
+              (QList<QStringList>{{QStringLiteral("5"), QStringLiteral("7|")}}));
+
+    // A text that is no number of the type fails as on the server.
+    const ValueCase failed[] = {
+        {"select count(*) from nt where i = 'abc'", "ERROR: Conversion failed when converting the varchar value 'abc' to data type int."},
+        {"select count(*) from nt where i = '1.0'", "ERROR: Conversion failed when converting the varchar value '1.0' to data type int."},
+        {"select count(*) from nt where i not in (1, 'x')", "ERROR: Conversion failed when converting the varchar value 'x' to data type int."},
+        {"select count(*) from nt where n > 'x'", "ERROR: Error converting data type varchar to numeric."},
+        {"select count(*) from nt where n = ''", "ERROR: Error converting data type varchar to numeric."},
+        {"select count(*) from nt where n = '1e2'", "ERROR: Error converting data type varchar to numeric."},
+        {"select count(*) from nt where f = 'x'", "ERROR: Error converting data type varchar to float."},
+        {"select count(*) from nt where b = '1.5'", "ERROR: Error converting data type varchar to bigint."},
+        {"select count(*) from nt where s = '40000'",
+         "ERROR: The conversion of the varchar value '40000' overflowed an INT2 column. Use a larger integer column."},
+        {"select count(*) from nt where i = '3000000000'",
+         "ERROR: The conversion of the varchar value '3000000000' overflowed an int column."},
+        {"select count(*) from nt where c = 7", "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
+        {"select count(*) from nt a join nt b on b.c >= a.i", "ERROR: Conversion failed when converting the varchar value 'x   ' to data type int."},
+        {"select count(*) from nt where t in (1, 'a')", "ERROR: Conversion failed when converting the varchar value 'a' to data type int."},
+    };
+    EXPECT_VALUES(failed);
+    const sql::ErrorInfo e = error(QStringLiteral("select i from nt where i = 'abc'"));
+    EXPECT_EQ(e.sqlState, QStringLiteral("22018"));
+    EXPECT_EQ(e.nativeError, 245);
+}
+
+TEST_F(TsqlTest, SumAndAvgOfAnIntColumnAddUpAsAnInt)
+{
+    run(QStringLiteral("create table w (i int, s smallint, b bigint)"));
+    run(QStringLiteral("insert into w values (2147483647, 32767, 2147483647)"));
+    run(QStringLiteral("insert into w values (1, 1, 1)"));
+    const ValueCase cases[] = {
+        {"select sum(i) from w", "ERROR: Arithmetic overflow error converting expression to data type int."},
+        {"select sum(distinct i) from w", "ERROR: Arithmetic overflow error converting expression to data type int."},
+        {"select avg(i) from w", "ERROR: Arithmetic overflow error converting expression to data type int."},
+        {"select sum(i) from w where i = 1", "1"},
+        {"select sum(s) from w", "32768"},
+        {"select sum(b) from w", "2147483648"},
+        {"select avg(b) from w", "1073741824"},
+        {"select sum(cast(i as bigint)) from w", "2147483648"},
+        {"select i from w group by i having sum(i) > 1", "2147483647"},
+    };
+    EXPECT_VALUES(cases);
+    run(QStringLiteral("insert into w values (1, 1, 9223372036854775807)"));
+    EXPECT_EQ(one(QStringLiteral("select sum(b) from w")),
+              QStringLiteral("ERROR: Arithmetic overflow error converting expression to data type bigint."));
+}
+
 TEST_F(TsqlTest, EveryAggregateWithAllOrDistinct)
 {
     // Whole numbers 1, 1, 2, 4 and NULL; amounts 1.50, 2.50, 2.50 and two NULLs; texts with a

@@ -106,6 +106,16 @@ TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
         {"select cast('12,5' as numeric(10,2)) as r", "ERROR: Error converting data type varchar to numeric.\n"},
         {"select 'a' * 2 as r", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
         {"select '6' * 2 as r", "r\n12\n"},
+        // A number compared with a text: the text converts to the number's type, or fails.
+        {"select count(*) as r from v where i = ' 5 '", "r\n1\n"},
+        {"select count(*) as r from v where i = 'abc'", "ERROR: Conversion failed when converting the varchar value 'abc' to data type int.\n"},
+        {"select count(*) as r from v where n > 'x'", "ERROR: Error converting data type varchar to numeric.\n"},
+        {"select count(*) as r from v where i in (1, 'x')", "ERROR: Conversion failed when converting the varchar value 'x' to data type int.\n"},
+        {"select count(*) as r from v a join v b on a.i = b.t", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
+        // SUM and AVG of an int column add up as an int, of a bigint column as a bigint.
+        {"select sum(i) as r from w", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
+        {"select avg(i) as r from w", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
+        {"select sum(b) as r, avg(b) as a from w", "r\ta\n2147483648\t1073741824\n"},
         // The string functions of the library.
         {"select isnumeric('12.5') as a, isnumeric('abc') as b, isnumeric('$') as c, isnumeric('1e5') as d, isnumeric('') as e, isnumeric(NULL) as f",
          "a\tb\tc\td\te\tf\n1\t0\t1\t1\t0\t0\n"},
@@ -141,7 +151,9 @@ TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
         "insert into v values (2, 2.50, 'b')\nGO\ninsert into v values (5, 1.50, 'a')\nGO\n"
         "create table h (id int, suma numeric(10,2))\nGO\ncreate table p (id int, k numeric(10,2))\nGO\n"
         "insert into h values (1, 10)\nGO\ninsert into h values (2, 20)\nGO\ninsert into h values (3, 30)\nGO\n"
-        "insert into p values (1, 1.5)\nGO\ninsert into p values (3, 2)\nGO\n");
+        "insert into p values (1, 1.5)\nGO\ninsert into p values (3, 2)\nGO\n"
+        "create table w (i int, b bigint)\nGO\ninsert into w values (2147483647, 2147483647)\nGO\n"
+        "insert into w values (1, 1)\nGO\n");
     // Each case's output follows a marker of its own.
     for (qsizetype k = 0; k < qsizetype(std::size(cases)); ++k)
         script += QStringLiteral("select %1 as marker\nGO\n").arg(k) + QString::fromUtf8(cases[k].script) + QStringLiteral("\nGO\n");

@@ -14,7 +14,9 @@
 //   - expressions: binary + (text or number by the operands' types), - * / % as the server
 //     computes them (overflow and division by zero are errors), CONVERT/CAST, ISNULL,
 //     LEFT/RIGHT, @@IDENTITY, @@servername, CURRENT_TIMESTAMP, !< and !>, TOP n,
-//     SELECT alias = expr, ORDER/GROUP BY on expressions under the Slovak collation.
+//     SELECT alias = expr, ORDER/GROUP BY on expressions under the Slovak collation; by
+//     the declared types of the columns: a number compared with a text (the text converted
+//     to the number's type), SUM and AVG of an int column (added up as an int).
 // Whatever is not recognised passes to SQLite unchanged and SQLite's error is reported.
 
 #include "platform/sql/sqlite/dialect.h"
@@ -1054,13 +1056,23 @@ struct Dialect::Impl {
             else if (is(n, "where") || is(n, "group") || is(n, "order") || is(n, "having") || is(n, "set")
                      || is(n, "on") || is(n, "union"))
                 inFrom = false;
-            if (i == 0 || n.kind != K::Name)
+            if (i == 0 || (n.kind != K::Name && n.kind != K::Group))
                 continue;
             const Node &prev = seq.at(i - 1);
             const bool table = is(prev, "from") || is(prev, "join") || is(prev, "update")
                 || (isOp(prev, ",") && inFrom);
             if (!table)
                 continue;
+            if (n.kind == K::Group) {
+                // A derived table: its columns are not known here, and its alias hides an
+                // outer table's of the same name.
+                qsizetype a = i + 1;
+                if (a < seq.size() && is(seq.at(a), "as"))
+                    ++a;
+                if (a < seq.size() && (seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) && !isStopWord(seq.at(a)))
+                    scope.byQualifier.insert(seq.at(a).text.toLower(), {});
+                continue;
+            }
             QString name;
             const QString schema = schemaOf(n, &name);
             if (schema.isEmpty())
@@ -1085,23 +1097,27 @@ struct Dialect::Impl {
         return scope;
     }
 
-    static bool textColumn(const Node &n, const Scope &scope)
+    // The declared type of a column the statement names; empty when it is no known column.
+    static QString columnType(const Node &n, const Scope &scope)
     {
-        if (n.kind == K::Word || n.kind == K::Quoted) {
+        if ((n.kind == K::Word && !isStopWord(n) && !is(n, "null") && !n.text.startsWith(u'@')) || n.kind == K::Quoted) {
             // Unqualified: a column of this level's tables only (an outer one is not known here).
-            const auto it = scope.unqualified.constFind(n.text.toLower());
-            return it != scope.unqualified.constEnd() && isTextType(it.value());
+            return scope.unqualified.value(n.text.toLower());
         }
         if (n.kind == K::Name && n.parts.size() == 2) {
             for (const Scope *s = &scope; s; s = s->parent) {
                 const auto t = s->byQualifier.constFind(n.parts.at(0).toLower());
-                if (t != s->byQualifier.constEnd()) {
-                    const auto c = t->constFind(n.parts.at(1).toLower());
-                    return c != t->constEnd() && isTextType(c.value());
-                }
+                if (t != s->byQualifier.constEnd())
+                    return t->value(n.parts.at(1).toLower());
             }
         }
-        return false;
+        return QString();
+    }
+
+    static bool textColumn(const Node &n, const Scope &scope)
+    {
+        const QString type = columnType(n, scope);
+        return !type.isEmpty() && isTextType(type);
     }
 
     static bool isTrimmedTextColumn(const Seq &seq, qsizetype at, const Scope &scope)
@@ -1155,7 +1171,11 @@ struct Dialect::Impl {
             || isOp(seq.at(at), ";");
     }
 
-    void trimmedComparisons(Seq &seq, const Scope *parent) const
+    // What depends on the declared types of the columns a statement compares and adds up:
+    // RTRIM(column) in a comparison, a number compared with a text, SUM and AVG of an int
+    // column. Runs after the select lists are rewritten, so that alias = expr is no
+    // comparison any more.
+    void typedExpressions(Seq &seq, const Scope *parent) const
     {
         const bool ownTables = std::any_of(seq.cbegin(), seq.cend(), [](const Node &n) {
             return is(n, "from") || is(n, "update");
@@ -1163,10 +1183,25 @@ struct Dialect::Impl {
         const Scope scope = ownTables ? scopeOf(seq, parent) : (parent ? *parent : Scope());
         for (Node &n : seq)
             if (n.kind == K::Group)
-                trimmedComparisons(n.kids, &scope);
+                typedExpressions(n.kids, &scope);
+        trimmedComparisons(seq, scope);
+        numbersComparedWithTexts(seq, scope);
+        wholeNumberAggregates(seq, scope);
+    }
+
+    // column = value after SET (or after the comma of the next one) assigns, it compares nothing.
+    static bool isAssignment(const Seq &seq, qsizetype k, qsizetype leftFrom)
+    {
+        return isOp(seq.at(k), "=") && leftFrom > 0 && (is(seq.at(leftFrom - 1), "set") || isOp(seq.at(leftFrom - 1), ","));
+    }
+
+    void trimmedComparisons(Seq &seq, const Scope &scope) const
+    {
         for (qsizetype k = 0; k < seq.size(); ++k) {
             const bool in = is(seq.at(k), "in") || (is(seq.at(k), "not") && k + 1 < seq.size() && is(seq.at(k + 1), "in"));
             if (!isComparison(seq.at(k)) && !in)
+                continue;
+            if (!in && isAssignment(seq, k, k - 1))
                 continue;
             // Against a column of a table joined at the same level the trim stays: the
             // comparison then joins two tables, and with both columns bare the planner may
@@ -1183,6 +1218,195 @@ struct Dialect::Impl {
                 seq.remove(k - 1);
                 --k;
             }
+        }
+    }
+
+    // A number compared with a text: SQL Server converts the text to the number's type and
+    // fails when it is no such number (errors 245, 248, 8114); SQLite compares a text column
+    // with a number as texts and holds any number smaller than a text that is no number, with
+    // no error. Where the emulation knows the types (declared column types, literals), in
+    // comparisons and IN lists of single values, a literal text becomes the number it converts
+    // to, or tsql_number(kind, 'text'), which fails as the server does; a text column becomes
+    // tsql_number(kind, column), converted row by row. The kind is the widest of the numbers
+    // compared (float, numeric, bigint, int, smallint, tinyint), as the server's type order.
+    static QString numberKind(const QString &declaredType)
+    {
+        const QString base = declaredType.trimmed().section(u' ', 0, 0).section(u'(', 0, 0).toLower();
+        if (base == u"int" || base == u"integer")
+            return QStringLiteral("int");
+        if (base == u"smallint" || base == u"tinyint" || base == u"bigint")
+            return base;
+        if (base == u"numeric" || base == u"decimal" || base == u"dec")
+            return QStringLiteral("numeric");
+        if (base == u"float" || base == u"real" || base == u"double")
+            return QStringLiteral("float");
+        return QString();
+    }
+
+    // A number as written: an exponent makes it a float, a point or more digits than int
+    // holds a numeric.
+    static QString literalKind(const QString &number)
+    {
+        if (number.contains(u'e') || number.contains(u'E'))
+            return QStringLiteral("float");
+        bool ok = false;
+        const qlonglong v = number.toLongLong(&ok);
+        return ok && v <= std::numeric_limits<qint32>::max() ? QStringLiteral("int") : QStringLiteral("numeric");
+    }
+
+    static int kindRank(const QString &kind)
+    {
+        static const char *const order[] = {"tinyint", "smallint", "int", "bigint", "numeric", "float"};
+        for (int r = 0; r < 6; ++r)
+            if (kind == QLatin1String(order[r]))
+                return r;
+        return -1;
+    }
+
+    struct Comparand {
+        enum What { Other, Number, TextLiteral, TextColumn };
+        qsizetype from = 0, to = 0; // its nodes
+        What what = Other;
+        QString kind; // of a Number
+    };
+
+    // seq[from, to) when it is a literal or a column of a known type.
+    static Comparand comparand(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope)
+    {
+        Comparand c{from, to, Comparand::Other, {}};
+        if (to - from == 2 && (isOp(seq.at(from), "-") || isOp(seq.at(from), "+")) && seq.at(from + 1).kind == K::Number) {
+            c.what = Comparand::Number;
+            c.kind = literalKind(seq.at(from + 1).text);
+        } else if (to - from == 1 && seq.at(from).kind == K::Number) {
+            c.what = Comparand::Number;
+            c.kind = literalKind(seq.at(from).text);
+        } else if (to - from == 1 && seq.at(from).kind == K::String) {
+            c.what = Comparand::TextLiteral;
+        } else if (to - from == 1) {
+            const QString type = columnType(seq.at(from), scope);
+            if (isTextType(type)) {
+                c.what = Comparand::TextColumn;
+            } else if (!(c.kind = numberKind(type)).isEmpty()) {
+                c.what = Comparand::Number;
+            }
+        }
+        return c;
+    }
+
+    // The single value that ends just before `end` or starts at `from`: one node, or a sign
+    // and a number; nothing (to == from) when an operator or a call joins it to more.
+    static Comparand valueBefore(const Seq &seq, qsizetype end, const Scope &scope)
+    {
+        if (end >= 2 && seq.at(end - 1).kind == K::Number && (isOp(seq.at(end - 2), "-") || isOp(seq.at(end - 2), "+"))
+            && boundaryBefore(seq, end - 3))
+            return comparand(seq, end - 2, end, scope);
+        if (end >= 1 && boundaryBefore(seq, end - 2))
+            return comparand(seq, end - 1, end, scope);
+        return Comparand{end, end, Comparand::Other, {}};
+    }
+
+    static Comparand valueFrom(const Seq &seq, qsizetype from, const Scope &scope)
+    {
+        if (from + 1 < seq.size() && seq.at(from + 1).kind == K::Number && (isOp(seq.at(from), "-") || isOp(seq.at(from), "+"))
+            && boundaryAfter(seq, from + 2))
+            return comparand(seq, from, from + 2, scope);
+        if (from < seq.size() && boundaryAfter(seq, from + 1))
+            return comparand(seq, from, from + 1, scope);
+        return Comparand{from, from, Comparand::Other, {}};
+    }
+
+    static QString literalText(const Node &string)
+    {
+        return string.text.mid(1, string.text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    }
+
+    // The nodes a text comparand becomes; how many nodes it grew by.
+    static qsizetype convertText(Seq &seq, const Comparand &c, const QString &kind)
+    {
+        if (c.what == Comparand::TextLiteral) {
+            const QByteArray value = literalText(seq.at(c.from)).toUtf8();
+            const ComparedNumber n = comparedNumber(QByteArrayView(kind.toLatin1()), value);
+            if (n.ok) {
+                // The number as written (SQLite reads it alike), a whole one as its value.
+                QString number = n.whole ? QString::number(n.integer) : QString::fromUtf8(value).trimmed();
+                if (number.startsWith(u'+'))
+                    number.remove(0, 1);
+                if (number.isEmpty()) // a float's empty text
+                    number = QStringLiteral("0");
+                seq[c.from] = Node{K::Number, number, {}, {}, {}};
+                return 0;
+            }
+        }
+        // A literal that is no number fails when the statement runs, as on the server.
+        const Node call{K::Group, {}, Seq{Node::string(kind), Node::op(QStringLiteral(",")), seq.at(c.from)}, {}, {}};
+        seq[c.from] = Node::word(QStringLiteral("tsql_number"));
+        seq.insert(c.from + 1, call);
+        return 1;
+    }
+
+    void numbersComparedWithTexts(Seq &seq, const Scope &scope) const
+    {
+        for (qsizetype k = 0; k < seq.size(); ++k) {
+            const Node &op = seq.at(k);
+            const bool compares = isComparison(op) || isOp(op, "!<") || isOp(op, "!>");
+            const bool in = is(op, "in") && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group
+                && !seq.at(k + 1).kids.isEmpty() && !is(seq.at(k + 1).kids.at(0), "select");
+            if (!compares && !in)
+                continue;
+            const qsizetype leftEnd = in && k > 0 && is(seq.at(k - 1), "not") ? k - 1 : k;
+            const Comparand left = valueBefore(seq, leftEnd, scope);
+            if (left.what == Comparand::Other || (compares && isAssignment(seq, k, left.from)))
+                continue;
+            // The right side: one value, or the values of the IN list.
+            Seq &list = in ? seq[k + 1].kids : seq;
+            QList<Comparand> right;
+            if (compares) {
+                right << valueFrom(seq, k + 1, scope);
+            } else {
+                qsizetype from = 0;
+                for (qsizetype i = 0; i <= list.size(); ++i) {
+                    if (i < list.size() && !isOp(list.at(i), ","))
+                        continue;
+                    right << comparand(list, from, i, scope);
+                    from = i + 1;
+                }
+            }
+            QString kind = left.what == Comparand::Number ? left.kind : QString();
+            bool texts = left.what != Comparand::Number;
+            bool known = true;
+            for (const Comparand &c : right) {
+                known = known && c.what != Comparand::Other;
+                texts = texts || c.what != Comparand::Number;
+                if (c.what == Comparand::Number && kindRank(c.kind) > kindRank(kind))
+                    kind = c.kind;
+            }
+            if (!known || !texts || kind.isEmpty())
+                continue;
+            // From the last value back, so that the positions before stay valid.
+            for (qsizetype r = right.size() - 1; r >= 0; --r)
+                if (right.at(r).what != Comparand::Number)
+                    convertText(list, right.at(r), kind);
+            if (left.what != Comparand::Number) {
+                k += convertText(seq, left, kind);
+            }
+        }
+    }
+
+    // SUM and AVG of a column of an int type add up as an int on SQL Server (a bigint
+    // column's as a bigint): a total beyond int's range is its overflow error.
+    void wholeNumberAggregates(Seq &seq, const Scope &scope) const
+    {
+        for (qsizetype i = 0; i + 1 < seq.size(); ++i) {
+            Node &f = seq[i];
+            if (!(is(f, "sum") || is(f, "avg")) || seq.at(i + 1).kind != K::Group)
+                continue;
+            const Seq &args = seq.at(i + 1).kids;
+            const qsizetype at = !args.isEmpty() && (is(args.at(0), "all") || is(args.at(0), "distinct")) ? 1 : 0;
+            if (args.size() != at + 1)
+                continue;
+            const QString kind = numberKind(columnType(args.at(at), scope));
+            if (kind == u"int" || kind == u"smallint" || kind == u"tinyint")
+                f.text = is(f, "sum") ? QStringLiteral("tsql_sum_int") : QStringLiteral("tsql_avg_int");
         }
     }
 
@@ -1373,8 +1597,8 @@ struct Dialect::Impl {
 
     void expressions(Seq &seq) const
     {
-        trimmedComparisons(seq, nullptr);
         selects(seq);
+        typedExpressions(seq, nullptr);
         functions(seq);
         aggregateQuantifiers(seq);
         collations(seq);

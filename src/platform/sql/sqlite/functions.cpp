@@ -766,6 +766,109 @@ void fnArithmetic(sqlite3_context *ctx, int, sqlite3_value **argv)
     mixedArithmetic(ctx, char(qintptr(sqlite3_user_data(ctx))), argv[0], argv[1]);
 }
 
+} // namespace
+
+ComparedNumber comparedNumber(QByteArrayView kind, QByteArrayView utf8Text)
+{
+    ComparedNumber out;
+    const bool tiny = kind == "tinyint", small = kind == "smallint", big = kind == "bigint";
+    const bool whole = tiny || small || big || kind == "int";
+    const bool floating = kind == "float";
+    auto fail = [&]() {
+        const QString value = QString::fromUtf8(utf8Text);
+        if (whole && !big) {
+            out.state = "22018";
+            out.native = 245;
+            out.message = QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                              .arg(value, QString::fromLatin1(kind));
+        } else {
+            out.state = "22018";
+            out.native = 8114;
+            out.message = QStringLiteral("Error converting data type varchar to %1.").arg(QString::fromLatin1(kind));
+        }
+        return out;
+    };
+    qsizetype b = 0, e = utf8Text.size();
+    while (b < e && utf8Text.at(b) == ' ')
+        ++b;
+    while (e > b && utf8Text.at(e - 1) == ' ')
+        --e;
+    if (b == e) {
+        if (!whole && !floating)
+            return fail();
+        out.ok = true;
+        out.whole = whole;
+        return out;
+    }
+    const bool negative = utf8Text.at(b) == '-';
+    qsizetype i = b + (utf8Text.at(b) == '-' || utf8Text.at(b) == '+' ? 1 : 0);
+    auto digit = [&](qsizetype k) { return k < e && utf8Text.at(k) >= '0' && utf8Text.at(k) <= '9'; };
+    if (whole) {
+        if (!digit(i))
+            return fail();
+        qlonglong v = 0;
+        bool beyond = false;
+        for (; i < e; ++i) {
+            if (!digit(i))
+                return fail();
+            const int d = utf8Text.at(i) - '0';
+            if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, negative ? -d : d, &v))
+                beyond = true;
+        }
+        const qlonglong low = tiny ? 0 : small ? -32768 : big ? std::numeric_limits<qlonglong>::min() : -2147483648LL;
+        const qlonglong high = tiny ? 255 : small ? 32767 : big ? std::numeric_limits<qlonglong>::max() : 2147483647LL;
+        if (beyond || v < low || v > high) {
+            if (big)
+                return fail();
+            out.state = "22003";
+            if (tiny || small) {
+                out.native = 244;
+                out.message = QStringLiteral("The conversion of the varchar value '%1' overflowed an %2 column. Use a larger integer column.")
+                                  .arg(QString::fromUtf8(utf8Text), tiny ? QStringLiteral("INT1") : QStringLiteral("INT2"));
+            } else {
+                out.native = 248;
+                out.message = QStringLiteral("The conversion of the varchar value '%1' overflowed an int column.")
+                                  .arg(QString::fromUtf8(utf8Text));
+            }
+            return out;
+        }
+        out.ok = out.whole = true;
+        out.integer = v;
+        return out;
+    }
+    // numeric: digits with a point; float: an exponent too.
+    qsizetype digits = 0;
+    while (digit(i)) {
+        ++i;
+        ++digits;
+    }
+    if (i < e && utf8Text.at(i) == '.') {
+        ++i;
+        while (digit(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return fail();
+    if (floating && i < e && (utf8Text.at(i) == 'e' || utf8Text.at(i) == 'E')) {
+        ++i;
+        if (i < e && (utf8Text.at(i) == '+' || utf8Text.at(i) == '-'))
+            ++i;
+        if (!digit(i))
+            return fail();
+        while (digit(i))
+            ++i;
+    }
+    if (i != e)
+        return fail();
+    out.ok = true;
+    out.real = utf8Text.sliced(b, e - b).toByteArray().toDouble();
+    return out;
+}
+
+namespace {
+
 struct TypeSpec {
     QString base;
     int length = -1;
@@ -1251,6 +1354,29 @@ void fnNumeric(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_double(ctx, d);
 }
 
+// A text compared with a number, or a number as it is: tsql_number(kind, value). The
+// rewriter puts it around a text column compared with a number (and in place of a literal
+// text that is no number), so that the comparison is between numbers, and fails where SQL
+// Server's conversion of the text fails.
+void fnNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[1];
+    if (isNull(v) || isNumber(v)) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    const auto *kind = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const ComparedNumber n = comparedNumber(QByteArrayView(kind, sqlite3_value_bytes(argv[0])),
+                                            QByteArrayView(p, sqlite3_value_bytes(v)));
+    if (!n.ok)
+        return resultError(ctx, n.state, n.native, n.message);
+    if (n.whole)
+        sqlite3_result_int64(ctx, n.integer);
+    else
+        sqlite3_result_double(ctx, n.real);
+}
+
 // The stored form of a datetime value.
 void fnDateTimeValue(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -1415,7 +1541,9 @@ void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // SUM as SQL Server adds decimals: the result is rounded to the largest number of decimals
-// among the added values, so sums of amounts carry no binary noise.
+// among the added values, so sums of amounts carry no binary noise. Whole numbers add up as
+// a bigint; tsql_sum_int, which the rewriter calls for a column of an int type, as an int
+// (SQL Server's type of such a sum), and a total beyond the type is its overflow error.
 struct SumState {
     double sum = 0;
     qlonglong isum = 0;
@@ -1441,7 +1569,10 @@ void sumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     st->any = true;
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && !st->real) {
-        st->isum += sqlite3_value_int64(argv[0]);
+        if (__builtin_add_overflow(st->isum, sqlite3_value_int64(argv[0]), &st->isum))
+            return overflowError(ctx, "bigint");
+        if (sqlite3_user_data(ctx) && !fitsInt(st->isum))
+            return overflowError(ctx, "int");
         return;
     }
     double v = 0;
@@ -1469,7 +1600,8 @@ void sumFinal(sqlite3_context *ctx)
 }
 
 // AVG as SQL Server averages: over whole numbers the result is a whole number (the sum
-// divided as whole numbers), over decimals a decimal.
+// divided as whole numbers), over decimals a decimal. The sum is the one SUM would give:
+// tsql_avg_int's, for a column of an int type, overflows beyond int's range.
 struct AvgState {
     double sum = 0;
     qlonglong isum = 0;
@@ -1487,6 +1619,8 @@ void avgStep(sqlite3_context *ctx, int, sqlite3_value **argv)
         const qlonglong i = sqlite3_value_int64(argv[0]);
         if (!st->real && __builtin_add_overflow(st->isum, i, &st->isum))
             return overflowError(ctx, "bigint");
+        if (!st->real && sqlite3_user_data(ctx) && !fitsInt(st->isum))
+            return overflowError(ctx, "int");
         v = double(i);
     } else if (isNumber(argv[0])) {
         v = sqlite3_value_double(argv[0]);
@@ -1667,6 +1801,7 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
         {"tsql_numeric", 2, fnNumeric},
         {"tsql_numeric", 3, fnNumeric},
         {"tsql_datetime", 1, fnDateTimeValue},
+        {"tsql_number", 2, fnNumber},
         {"datepart", 2, fnDatePart},
         {"dateadd", 3, fnDateAdd},
         {"datediff", 3, fnDateDiff},
@@ -1679,6 +1814,10 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
     sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, fnGetDate, nullptr, nullptr);
     sqlite3_create_function(db, "sum", 1, det, nullptr, nullptr, sumStep, sumFinal);
     sqlite3_create_function(db, "avg", 1, det, nullptr, nullptr, avgStep, avgFinal);
+    // The user data marks the sums of an int column.
+    static char intSum = 1;
+    sqlite3_create_function(db, "tsql_sum_int", 1, det, &intSum, nullptr, sumStep, sumFinal);
+    sqlite3_create_function(db, "tsql_avg_int", 1, det, &intSum, nullptr, avgStep, avgFinal);
     registerStandardFunctions(db);
     auto *name = new QString(serverName);
     sqlite3_create_function_v2(db, "tsql_servername", 0, det, name, fnServerName, nullptr, nullptr,

@@ -3,6 +3,7 @@
 // SQL Server's functions, operators and collations as SQLite user functions. The rewriter
 // (dialect.cpp) calls them under the names declared here.
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -43,6 +44,21 @@ int compareSlovak(const QString &a, const QString &b);
 int compareSlovakFull(const QString &a, const QString &b);
 // LIKE as SQL Server matches it: %, _, [abc], [a-z], [^a]; case-insensitive.
 bool likeMatch(const QString &pattern, const QString &value, QChar escape = QChar());
+
+// A text compared with a number, converted as SQL Server converts it to the number's type
+// (kind: "tinyint", "smallint", "int", "bigint", "numeric" or "float"): blanks around it do
+// not count, the whole types take digits only and the empty text as 0, numeric takes no
+// exponent and no empty text, float both. Otherwise the server's error for the text.
+struct ComparedNumber {
+    bool ok = false;
+    bool whole = false;  // integer holds the value, else real
+    qlonglong integer = 0;
+    double real = 0;
+    const char *state = nullptr; // the error, when not ok
+    int native = 0;
+    QString message;
+};
+ComparedNumber comparedNumber(QByteArrayView kind, QByteArrayView utf8Text);
 
 // Date and time literals as SQL Server reads them; style 0 = no style given.
 QDateTime parseDateTime(const QString &text, int style, bool *ok);
