@@ -188,7 +188,9 @@ enum class STAVDOKLADU { Nezmeneny, Zmeneny, Zmazany, Chyba };
 // of it still open), then reads it on the write connection and compares it with the
 // version the caller read: Zmeneny when any column the version holds differs (numbers as
 // numbers, texts without surrounding blanks), Zmazany when the row is no longer there,
-// Chyba after a failed statement (shown). A version without columns compares nothing.
+// Chyba after a failed statement (shown). A version without columns compares nothing. The
+// sums every register refresh recomputes from the invoices (sumafakt, uhrfakt, zvysp_dan,
+// cfaktury, ks) are not compared: another workstation's refresh is no change of the document.
 STAVDOKLADU OVERVERZIU(const QString &tabulka, const QString &kluc, const VERZIADOKLADU &verzia);
 
 // ---------------------------------------------------------------------------------------
