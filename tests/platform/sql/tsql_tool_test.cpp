@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace {
 
 struct ToolRun {
@@ -70,6 +72,24 @@ struct ScriptCase {
     const char *script;   // one or more statements, GO between them
     const char *expected; // what the tool prints for them, as SQL Server answers
 };
+
+// Runs `setup`, then each case after a marker of its own, and compares each case's output.
+void expectCases(const QString &setup, std::span<const ScriptCase> cases)
+{
+    QString script = setup;
+    for (qsizetype k = 0; k < qsizetype(cases.size()); ++k)
+        script += QStringLiteral("select %1 as marker\nGO\n").arg(k) + QString::fromUtf8(cases[k].script) + QStringLiteral("\nGO\n");
+    QTemporaryDir dir;
+    const ToolRun r = tsql({QStringLiteral("--dir"), dir.filePath(QStringLiteral("office"))}, script);
+    QStringList pieces = r.out.split(QStringLiteral("marker\n"));
+    ASSERT_EQ(pieces.size(), qsizetype(cases.size()) + 1) << r.out.toStdString();
+    EXPECT_EQ(pieces.takeFirst().toStdString(), std::string()) << "the tables are made without a message";
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        const QString marker = QString::number(k) + u'\n';
+        ASSERT_TRUE(pieces.at(k).startsWith(marker)) << pieces.at(k).toStdString();
+        EXPECT_EQ(pieces.at(k).mid(marker.size()).toStdString(), std::string(cases[k].expected)) << cases[k].script;
+    }
+}
 
 TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
 {
@@ -145,7 +165,7 @@ TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
          "GO\nselect id, suma from h order by id",
          "id\tsuma\n3\t0\n"},
     };
-    QString script = QStringLiteral(
+    const QString setup = QStringLiteral(
         "create table v (i int, n numeric(5,2), t varchar(10))\nGO\n"
         "insert into v values (1, 1.50, 'a')\nGO\ninsert into v values (1, 2.50, 'B')\nGO\n"
         "insert into v values (2, 2.50, 'b')\nGO\ninsert into v values (5, 1.50, 'a')\nGO\n"
@@ -154,19 +174,105 @@ TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
         "insert into p values (1, 1.5)\nGO\ninsert into p values (3, 2)\nGO\n"
         "create table w (i int, b bigint)\nGO\ninsert into w values (2147483647, 2147483647)\nGO\n"
         "insert into w values (1, 1)\nGO\n");
-    // Each case's output follows a marker of its own.
-    for (qsizetype k = 0; k < qsizetype(std::size(cases)); ++k)
-        script += QStringLiteral("select %1 as marker\nGO\n").arg(k) + QString::fromUtf8(cases[k].script) + QStringLiteral("\nGO\n");
-    QTemporaryDir dir;
-    const ToolRun r = tsql({QStringLiteral("--dir"), dir.filePath(QStringLiteral("office"))}, script);
-    QStringList pieces = r.out.split(QStringLiteral("marker\n"));
-    ASSERT_EQ(pieces.size(), qsizetype(std::size(cases)) + 1) << r.out.toStdString();
-    EXPECT_EQ(pieces.takeFirst().toStdString(), std::string()) << "the tables are made without a message";
-    for (qsizetype k = 0; k < pieces.size(); ++k) {
-        const QString marker = QString::number(k) + u'\n';
-        ASSERT_TRUE(pieces.at(k).startsWith(marker)) << pieces.at(k).toStdString();
-        EXPECT_EQ(pieces.at(k).mid(marker.size()).toStdString(), std::string(cases[k].expected)) << cases[k].script;
-    }
+    expectCases(setup, cases);
+}
+
+// FORMAT, SOUNDEX and DIFFERENCE, TRIM with characters, STRING_AGG, STRING_SPLIT and the
+// date functions built from parts or with a time zone offset, each as SQL Server answers
+// (the Slovak culture's rows as its culture data formats).
+TEST(TsqlTool, LibraryFormatListAndDatePartsFunctionsAsSqlServer)
+{
+    const ScriptCase cases[] = {
+        // FORMAT of numbers: standard and custom formats, the default culture en-US.
+        {"select format(1234567.891, 'N') as a, format(1234567.891, '#,##0.00') as b, format(-1234567.8951, 'C') as c, "
+         "format(1234.5, 'N0') as d, format(0.1, 'F3') as e",
+         "a\tb\tc\td\te\n1,234,567.89\t1,234,567.89\t($1,234,567.90)\t1,235\t0.100\n"},
+        {"select format(1234, 'D10') as a, format(-1234, 'X') as b, format(-1234, 'D') as c, format(-1234.5678, 'G5') as d, "
+         "format(-1234567.8951, 'E') as e",
+         "a\tb\tc\td\te\n0000001234\tFFFFFB2E\t-1234\t-1234.6\t-1.234568E+006\n"},
+        {"select format(123456789, '###-##-####') as a, format(-1234567.891, '0.00;(0.00);zero') as b, "
+         "format(0, '0.00;(0.00);zero') as c, format(1234567.891, '0.0e+00') as d, '[' + format(0, '#.##') + ']' as e, "
+         "format(1234567.891, '#,##0,') as f",
+         "a\tb\tc\td\te\tf\n123-45-6789\t(1234567.89)\tzero\t1.2e+06\t[]\t1,235\n"},
+        // A format the server's run time does not take gives NULL: an unknown letter, D of a
+        // decimal.
+        {"select format(1234, 'Q') as a, format(1.5, 'D') as b, format(NULL, 'N') as c", "a\tb\tc\nNULL\tNULL\tNULL\n"},
+        {"select format(-1234567.8951, 'N', 'iv') as a, format(-1234567.8951, 'P', 'iv') as b, format(-1234567.8951, 'P', 'en-US') as c",
+         "a\tb\tc\n-1,234,567.90\t-123,456,789.51 %\t-123,456,789.51%\n"},
+        {"select format(1234567.891, 'N2', 'sk-SK') as a, format(-1234.5, 'C', 'sk_SK') as b, format(0.5, '0.0 %', 'sk-SK') as c",
+         "a\tb\tc\n1\u00a0234\u00a0567,89\t-1\u00a0234,50 \u20ac\t50,0 %\n"},
+        // FORMAT of dates.
+        {"select format(cast('2024-03-05 14:07:09.997' as datetime), 'd') as a, format(cast('2024-03-05 14:07:09.997' as datetime), 'D') as b, "
+         "format(cast('2024-03-05 14:07:09.997' as datetime), 'G', 'iv') as c, format(cast('2024-03-05 14:07:09.997' as datetime), 'O') as d",
+         "a\tb\tc\td\n3/5/2024\tTuesday, March 5, 2024\t03/05/2024 14:07:09\t2024-03-05T14:07:09.9970000\n"},
+        {"select format(cast('2024-03-05 14:00' as datetime), 'dd/MM/yyyy') as a, format(cast('2024-03-05 14:00' as datetime), 'yyyy-MM-dd') as b, "
+         "format(cast('2024-03-05 14:00' as datetime), 'hh:mm tt') as c, format(cast('2024-03-05 14:00' as datetime), 'HH:mm') as d, "
+         "format(cast('2024-03-05 14:07:09.997' as datetime), 'ss.FFFFFFF') as e",
+         "a\tb\tc\td\te\n05/03/2024\t2024-03-05\t02:00 PM\t14:00\t09.997\n"},
+        {"select format(cast('2026-03-05' as datetime), 'dd.MM.yyyy', 'sk-SK') as a, format(cast('2026-03-05' as datetime), 'd', 'sk-SK') as b, "
+         "format(cast('2026-03-05' as datetime), 'D', 'sk-SK') as c, format(cast('2026-03-05' as datetime), 'MMMM yyyy', 'sk-SK') as d, "
+         "format(cast('2026-03-05' as datetime), 'dddd', 'sk-SK') as e",
+         "a\tb\tc\td\te\n05.03.2026\t5. 3. 2026\t5. marca 2026\tmarec 2026\tštvrtok\n"},
+        {"select format(1, 'N', 'Klingon') as r", "ERROR: The culture parameter 'Klingon' provided in the function call is not supported.\n"},
+        {"select format('12.5', 'N') as r", "ERROR: Argument data type varchar is invalid for argument 1 of format function.\n"},
+        // SOUNDEX, DIFFERENCE, TRIM with characters.
+        {"select soundex('Smith') as a, soundex('Smythe') as b, difference('Smithers', 'Smythers') as c, difference('Anothers', 'Brothers') as d",
+         "a\tb\tc\td\nS530\tS530\t4\t2\n"},
+        {"select trim('.,! ' from '     #     test    .') as a, trim(leading 'x' from 'xxabcxx') as b, trim(trailing 'x' from 'xxabcxx') as c",
+         "a\tb\tc\n#     test\tabcxx\txxabc\n"},
+        // STRING_AGG: NULLs add nothing, WITHIN GROUP orders, no rows give NULL, the 8000 limit.
+        {"select town, string_agg(email, ';') within group (order by email asc) as emails from e group by town order by town",
+         "town\temails\nLA\thazem0@aw.com;sam1@aw.com\nSeattle\tcatherine0@aw.com;kim2@aw.com;syed0@aw.com\n"},
+        {"select string_agg(town, ',') within group (order by id desc) as a, string_agg(email, ',') as b from e where id > 100",
+         "a\tb\nNULL\tNULL\n"},
+        {"select count(*) as n, string_agg(isnull(email, 'N/A'), ',') within group (order by id) as csv from e where town = 'LA'",
+         "n\tcsv\n3\tsam1@aw.com,N/A,hazem0@aw.com\n"},
+        {"select string_agg(replicate('x', 5000), ',') as r from e where town = 'LA'",
+         "ERROR: STRING_AGG aggregation result exceeded the limit of 8000 bytes. Use LOB types to avoid result truncation.\n"},
+        {"select len(string_agg(cast(replicate('x', 5000) as varchar(max)), ',')) as r from e where town = 'LA'", "r\n15002\n"},
+        // STRING_SPLIT: rows of a text, with the ordinal, of a column through CROSS APPLY.
+        {"select value from string_split('clothing,road,,touring,bike', ',') where rtrim(value) <> ''",
+         "value\nclothing\nroad\ntouring\nbike\n"},
+        {"select * from string_split('E-D-C-B-A', '-', 1) order by ordinal desc", "value\tordinal\nA\t5\nB\t4\nC\t3\nD\t2\nE\t1\n"},
+        {"select ProductId, value from Product cross apply string_split(Tags, ',') order by ProductId, value",
+         "ProductId\tvalue\n1\tbike\n1\tclothing\n1\troad\n1\ttouring\n2\tbike\n3\tbike\n3\tmountain\n"},
+        {"select value as tag, count(*) as n from Product cross apply string_split(Tags, ',') group by value having count(*) > 2",
+         "tag\tn\nbike\t3\n"},
+        {"select ProductId from Product where 'Clothing' in (select value from string_split(Tags, ','))", "ProductId\n1\n"},
+        {"select count(*) as n from Product outer apply string_split(NULL, ',') s", "n\n3\n"},
+        {"select * from string_split('a,b', ', ')",
+         "ERROR: Procedure expects parameter 'separator' of type 'nchar(1)/nvarchar(1)'.\n"},
+        // Dates and times from their parts.
+        {"select datetimefromparts(2010, 12, 31, 23, 59, 59, 0) as a, smalldatetimefromparts(2010, 12, 31, 23, 59) as b",
+         "a\tb\n2010-12-31 23:59:59.000\t2010-12-31 23:59:00.000\n"},
+        {"select datetime2fromparts(2011, 8, 15, 14, 23, 44, 5, 1) as a, datetime2fromparts(2011, 8, 15, 14, 23, 44, 50, 2) as b, "
+         "timefromparts(14, 23, 44, 500, 3) as c, datetimefromparts(2010, 12, 31, NULL, 59, 59, 0) as d",
+         "a\tb\tc\td\n2011-08-15 14:23:44.5\t2011-08-15 14:23:44.50\t14:23:44.500\tNULL\n"},
+        {"select datetimefromparts(2010, 2, 30, 23, 59, 59, 0) as r",
+         "ERROR: Cannot construct data type datetime, some of the arguments have values which are not valid.\n"},
+        {"select datetime2fromparts(2011, 8, 15, 14, 23, 44, 50, 1) as r",
+         "ERROR: Cannot construct data type datetime2, some of the arguments have values which are not valid.\n"},
+        // datetimeoffset.
+        {"select datetimeoffsetfromparts(2010, 12, 31, 14, 23, 23, 0, 12, 0, 7) as a, "
+         "switchoffset('1998-09-20 7:45:50.71345 -5:00', '-08:00') as b",
+         "a\tb\n2010-12-31 14:23:23.0000000 +12:00\t1998-09-20 04:45:50.7134500 -08:00\n"},
+        {"select todatetimeoffset('2019-04-22 16:23:51.7666667', '-07:00') as a, todatetimeoffset('2019-04-22 11:39:21.6986813', -120) as b",
+         "a\tb\n2019-04-22 16:23:51.7666667 -07:00\t2019-04-22 11:39:21.6986813 -02:00\n"},
+        {"select switchoffset('2019-04-22 16:23:51', '+15:00') as r",
+         "ERROR: The timezone provided to builtin function switchoffset is invalid.\n"},
+        {"select len(sysdatetimeoffset()) as a, len(format(sysdatetimeoffset(), 'yyyy-MM-dd HH:mm:ss.fffffff zzz')) as b",
+         "a\tb\n34\t34\n"},
+    };
+    const QString setup = QStringLiteral(
+        "create table e (id int, town varchar(20), email varchar(40))\nGO\n"
+        "insert into e values (1, 'Seattle', 'syed0@aw.com')\nGO\ninsert into e values (2, 'Seattle', 'catherine0@aw.com')\nGO\n"
+        "insert into e values (3, 'LA', 'sam1@aw.com')\nGO\ninsert into e values (4, 'Seattle', 'kim2@aw.com')\nGO\n"
+        "insert into e values (5, 'LA', NULL)\nGO\ninsert into e values (6, 'LA', 'hazem0@aw.com')\nGO\n"
+        "create table Product (ProductId int, Name varchar(40), Tags varchar(100))\nGO\n"
+        "insert into Product values (1, 'Full-Finger Gloves', 'clothing,road,touring,bike')\nGO\n"
+        "insert into Product values (2, 'LL Headset', 'bike')\nGO\n"
+        "insert into Product values (3, 'HL Mountain Frame', 'bike,mountain')\nGO\n");
+    expectCases(setup, cases);
 }
 
 } // namespace

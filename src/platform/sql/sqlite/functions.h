@@ -67,4 +67,29 @@ QString canonicalDateTime(const QDateTime &dt);
 // CONVERT(char, datetime, style).
 QString formatDateTime(const QDateTime &dt, int style);
 
+// A value of the server's date and time types as the library's functions take and give
+// it: "yyyy-mm-dd", the stored datetime "yyyy-mm-dd hh:mi:ss.mmm", a datetime2
+// "yyyy-mm-dd hh:mi:ss[.fffffff]", a datetimeoffset "yyyy-mm-dd hh:mi:ss[.fffffff] +hh:mm".
+struct ServerDateTime {
+    QDate date;
+    qint64 ticks = 0;    // of the day, in units of 100 ns
+    int precision = 7;   // digits of a second's fraction the type carries (the datetime's 3)
+    bool dateOnly = false;
+    bool hasOffset = false;
+    int offsetMinutes = 0;
+    // The local date and time (to the millisecond).
+    QDateTime local() const;
+};
+// Reads a text in those forms, or in any other form a date literal may take (as a datetime2);
+// false when it is no date.
+bool parseServerDateTime(const QString &text, ServerDateTime *out);
+// The server's text of a datetime2 (or datetimeoffset, with its offset) of the value's
+// precision.
+QString serverDateTimeText(const ServerDateTime &v);
+
+// FORMAT(value, format[, culture]) (format.cpp) and STRING_AGG, STRING_SPLIT
+// (string_lists.cpp); registerStandardFunctions registers them.
+void registerFormatFunction(sqlite3 *db);
+void registerStringLists(sqlite3 *db);
+
 } // namespace sql::sqlite

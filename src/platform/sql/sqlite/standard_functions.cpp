@@ -4,6 +4,7 @@
 
 #include "platform/rt/codepage.h"
 #include "platform/sql/sqlite/functions.h"
+#include "platform/sql/sqlite/library_values.h"
 
 #include <QRegularExpression>
 
@@ -16,50 +17,7 @@ namespace sql::sqlite {
 
 namespace {
 
-bool null(sqlite3_value *v)
-{
-    return sqlite3_value_type(v) == SQLITE_NULL;
-}
-
-bool number(sqlite3_value *v)
-{
-    const int t = sqlite3_value_type(v);
-    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
-}
-
-QString textOf(sqlite3_value *v)
-{
-    if (sqlite3_value_type(v) == SQLITE_INTEGER)
-        return QString::number(sqlite3_value_int64(v));
-    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
-        const double d = sqlite3_value_double(v);
-        return d == std::floor(d) && std::fabs(d) < 1e15 ? QString::number(qlonglong(d)) : QString::number(d, 'g', 15);
-    }
-    const void *p = sqlite3_value_text16(v);
-    return p ? QString::fromUtf16(static_cast<const char16_t *>(p), sqlite3_value_bytes16(v) / 2) : QString();
-}
-
-void giveText(sqlite3_context *ctx, const QString &s)
-{
-    sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-}
-
-void giveError(sqlite3_context *ctx, const char *state, int native, const QString &message)
-{
-    const QByteArray m = (u'[' + QLatin1String(state) + u'/' + QString::number(native) + u"] " + message).toUtf8();
-    sqlite3_result_error(ctx, m.constData(), int(m.size()));
-}
-
-// Any NULL argument gives NULL, as most of the library does.
-bool anyNull(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    for (int i = 0; i < argc; ++i)
-        if (null(argv[i])) {
-            sqlite3_result_null(ctx);
-            return true;
-        }
-    return false;
-}
+using namespace library;
 
 // --- strings ---------------------------------------------------------------------------
 
@@ -200,6 +158,62 @@ void fnTranslate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             c = to.at(k);
     }
     giveText(ctx, s);
+}
+
+// SOUNDEX: the first letter, then the codes of the consonants that follow (letters of one
+// code next to each other, or apart only by H or W, count once; vowels part them), padded
+// with zeros to four characters. Letters other than A to Z are passed over.
+int soundexCode(QChar c)
+{
+    static const char codes[] = "01230120022455012623010202"; // A..Z
+    const char16_t u = c.toUpper().unicode();
+    return u >= u'A' && u <= u'Z' ? codes[u - u'A'] - '0' : -1;
+}
+
+QString soundexOf(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && soundexCode(s.at(i)) < 0)
+        ++i;
+    if (i >= s.size())
+        return QStringLiteral("0000");
+    QString out(s.at(i).toUpper());
+    int last = soundexCode(s.at(i));
+    for (++i; i < s.size() && out.size() < 4; ++i) {
+        const QChar ch = s.at(i).toUpper();
+        const int code = soundexCode(ch);
+        if (code < 0)
+            continue;
+        if (ch == u'H' || ch == u'W')
+            continue; // keeps `last`: the same code on both sides counts once
+        if (code == 0) {
+            last = 0; // a vowel parts two letters of one code
+            continue;
+        }
+        if (code != last)
+            out += QChar(u'0' + code);
+        last = code;
+    }
+    return out.leftJustified(4, u'0');
+}
+
+void fnSoundex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    giveText(ctx, soundexOf(textOf(argv[0])));
+}
+
+// DIFFERENCE: how many of the four characters of the two SOUNDEX codes agree (4: alike).
+void fnDifference(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    const QString a = soundexOf(textOf(argv[0])), b = soundexOf(textOf(argv[1]));
+    int same = 0;
+    for (int k = 0; k < 4; ++k)
+        same += a.at(k) == b.at(k) ? 1 : 0;
+    sqlite3_result_int(ctx, same);
 }
 
 // CONCAT: NULL counts as an empty text.
@@ -344,6 +358,257 @@ void fnGetUtcDate(sqlite3_context *ctx, int, sqlite3_value **)
     giveText(ctx, canonicalDateTime(QDateTime(now.date(), now.time())));
 }
 
+// --- the parts functions and datetimeoffset --------------------------------------------
+
+const qint64 ticksPerSecond = 10000000;
+const qint64 ticksPerDay = 86400 * ticksPerSecond;
+
+void constructionError(sqlite3_context *ctx, const char *type)
+{
+    giveError(ctx, "22007", 289,
+              QStringLiteral("Cannot construct data type %1, some of the arguments have values which are not valid.")
+                  .arg(QLatin1String(type)));
+}
+
+qlonglong intArg(sqlite3_value *v)
+{
+    return sqlite3_value_int64(v);
+}
+
+// The date and time of the parts at argv[0..6) (year to seconds), false when any is out of
+// its range.
+bool partsDateTime(sqlite3_value **argv, int count, QDate *date, qint64 *ticks)
+{
+    qlonglong p[6] = {0, 1, 1, 0, 0, 0};
+    for (int k = 0; k < count; ++k)
+        p[k] = intArg(argv[k]);
+    for (qlonglong v : p)
+        if (v < 0 || v > 9999)
+            return false;
+    *date = QDate(int(p[0]), int(p[1]), int(p[2]));
+    if (!date->isValid() || p[0] < 1 || p[3] > 23 || p[4] > 59 || p[5] > 59)
+        return false;
+    *ticks = ((p[3] * 60 + p[4]) * 60 + p[5]) * ticksPerSecond;
+    return true;
+}
+
+// The fraction of a second in ticks for `fractions` at `precision` digits, false when
+// either is out of range.
+bool fractionTicks(qlonglong fractions, qlonglong precision, qint64 *ticks)
+{
+    if (precision < 0 || precision > 7)
+        return false;
+    qlonglong limit = 1;
+    for (int k = 0; k < precision; ++k)
+        limit *= 10;
+    if (fractions < 0 || fractions >= limit)
+        return false;
+    *ticks = fractions * (ticksPerSecond / limit);
+    return true;
+}
+
+// The precision argument of a parts function: the server refuses NULL and values beyond 0..7.
+bool precisionArg(sqlite3_context *ctx, sqlite3_value *v, const char *type, int *precision)
+{
+    if (null(v) || intArg(v) < 0 || intArg(v) > 7) {
+        giveError(ctx, "42000", 10760,
+                  QStringLiteral("Scale argument is not valid. Valid expressions for data type %1 scale argument are "
+                                 "integer constants and integer constant expressions.")
+                      .arg(QLatin1String(type)));
+        return false;
+    }
+    *precision = int(intArg(v));
+    return true;
+}
+
+// The other arguments NULL (the precision, argument `precisionAt`, is checked first).
+bool otherNull(sqlite3_context *ctx, int argc, sqlite3_value **argv, int precisionAt)
+{
+    for (int k = 0; k < argc; ++k)
+        if (k != precisionAt && null(argv[k])) {
+            sqlite3_result_null(ctx);
+            return true;
+        }
+    return false;
+}
+
+QString fractionText(qint64 ticks, int precision)
+{
+    if (precision <= 0)
+        return QString();
+    return u'.' + QString::number(ticks % ticksPerSecond).rightJustified(7, u'0').left(precision);
+}
+
+QString timeText(qint64 ticks, int precision)
+{
+    auto two = [](qint64 v) { return QString::number(v).rightJustified(2, u'0'); };
+    return two(ticks / (3600 * ticksPerSecond)) + u':' + two(ticks / (60 * ticksPerSecond) % 60) + u':'
+        + two(ticks / ticksPerSecond % 60) + fractionText(ticks, precision);
+}
+
+// DATETIMEFROMPARTS(year, month, day, hour, minute, seconds, milliseconds): a datetime.
+void fnDateTimeFromParts(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    QDate date;
+    qint64 ticks = 0;
+    const qlonglong ms = intArg(argv[6]);
+    if (!partsDateTime(argv, 6, &date, &ticks) || date.year() < 1753 || ms < 0 || ms > 999)
+        return constructionError(ctx, "datetime");
+    // The datetime keeps steps of 1/300 s.
+    const qlonglong steps = std::llround(double(ms) * 0.3);
+    const QDateTime dt = QDateTime(date, QTime(0, 0)).addMSecs(ticks / 10000 + std::llround(double(steps) / 0.3));
+    giveText(ctx, canonicalDateTime(dt));
+}
+
+// SMALLDATETIMEFROMPARTS(year, month, day, hour, minute): a smalldatetime (1900 to 2079-06-06).
+void fnSmallDateTimeFromParts(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    QDate date;
+    qint64 ticks = 0;
+    if (!partsDateTime(argv, 5, &date, &ticks) || date < QDate(1900, 1, 1) || date > QDate(2079, 6, 6))
+        return constructionError(ctx, "smalldatetime");
+    giveText(ctx, canonicalDateTime(QDateTime(date, QTime(0, 0)).addMSecs(ticks / 10000)));
+}
+
+// The date, time and fraction of DATETIME2FROMPARTS and DATETIMEOFFSETFROMPARTS (year to
+// fractions at argv[0..7), the precision at `precisionAt`); false when the result is set
+// instead: the server's error, or NULL for a NULL part.
+bool fractionalParts(sqlite3_context *ctx, int argc, sqlite3_value **argv, int precisionAt, const char *type,
+                     ServerDateTime *v)
+{
+    int precision = 0;
+    if (!precisionArg(ctx, argv[precisionAt], type, &precision) || otherNull(ctx, argc, argv, precisionAt))
+        return false;
+    qint64 fraction = 0;
+    if (!partsDateTime(argv, 6, &v->date, &v->ticks) || !fractionTicks(intArg(argv[6]), precision, &fraction)) {
+        constructionError(ctx, type);
+        return false;
+    }
+    v->ticks += fraction;
+    v->precision = precision;
+    return true;
+}
+
+// DATETIME2FROMPARTS(year, month, day, hour, minute, seconds, fractions, precision).
+void fnDateTime2FromParts(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    ServerDateTime v;
+    if (fractionalParts(ctx, argc, argv, 7, "datetime2", &v))
+        giveText(ctx, serverDateTimeText(v));
+}
+
+// TIMEFROMPARTS(hour, minute, seconds, fractions, precision).
+void fnTimeFromParts(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    int precision = 0;
+    if (!precisionArg(ctx, argv[4], "time", &precision) || otherNull(ctx, argc, argv, 4))
+        return;
+    const qlonglong h = intArg(argv[0]), m = intArg(argv[1]), sec = intArg(argv[2]);
+    qint64 fraction = 0;
+    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59 || !fractionTicks(intArg(argv[3]), precision, &fraction))
+        return constructionError(ctx, "time");
+    giveText(ctx, timeText(((h * 60 + m) * 60 + sec) * ticksPerSecond + fraction, precision));
+}
+
+// DATETIMEOFFSETFROMPARTS(year, month, day, hour, minute, seconds, fractions, hour_offset,
+// minute_offset, precision).
+void fnDateTimeOffsetFromParts(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    ServerDateTime v;
+    if (!fractionalParts(ctx, argc, argv, 9, "datetimeoffset", &v))
+        return;
+    const qlonglong oh = intArg(argv[7]), om = intArg(argv[8]);
+    const bool offsetOk = oh >= -14 && oh <= 14 && om > -60 && om < 60 && !(oh > 0 && om < 0) && !(oh < 0 && om > 0)
+        && std::abs(oh * 60 + om) <= 14 * 60;
+    if (!offsetOk)
+        return constructionError(ctx, "datetimeoffset");
+    v.hasOffset = true;
+    v.offsetMinutes = int(oh * 60 + om);
+    giveText(ctx, serverDateTimeText(v));
+}
+
+// SYSDATETIMEOFFSET(): now, in the server's local time with its offset.
+void fnSysDateTimeOffset(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    ServerDateTime v;
+    v.date = now.date();
+    v.ticks = qint64(now.time().msecsSinceStartOfDay()) * 10000;
+    v.hasOffset = true;
+    v.offsetMinutes = now.offsetFromUtc() / 60;
+    giveText(ctx, serverDateTimeText(v));
+}
+
+// A time zone offset argument: "+hh:mm"/"-hh:mm" or whole minutes, within 14 hours.
+bool offsetArg(sqlite3_value *v, int *minutes)
+{
+    if (number(v)) {
+        const qlonglong m = sqlite3_value_int64(v);
+        *minutes = int(m);
+        return m >= -840 && m <= 840;
+    }
+    static const QRegularExpression re(QStringLiteral(R"(^\s*([+-])(\d{1,2}):(\d{2})\s*$)"));
+    const auto m = re.match(textOf(v));
+    if (!m.hasMatch())
+        return false;
+    const int h = m.captured(2).toInt(), mi = m.captured(3).toInt();
+    *minutes = (m.captured(1) == u"-" ? -1 : 1) * (h * 60 + mi);
+    return mi < 60 && std::abs(*minutes) <= 840;
+}
+
+// The first argument of TODATETIMEOFFSET and SWITCHOFFSET with the offset of the second;
+// false after the server's error.
+bool offsetArguments(sqlite3_context *ctx, sqlite3_value **argv, const char *function, ServerDateTime *v, int *minutes)
+{
+    if (null(argv[0]) || null(argv[1])) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    if (!parseServerDateTime(textOf(argv[0]), v)) {
+        dateConversionError(ctx);
+        return false;
+    }
+    if (!offsetArg(argv[1], minutes)) {
+        giveError(ctx, "22023", 9812,
+                  QStringLiteral("The timezone provided to builtin function %1 is invalid.").arg(QLatin1String(function)));
+        return false;
+    }
+    return true;
+}
+
+// TODATETIMEOFFSET(datetime, offset): the same local time, with that offset.
+void fnToDateTimeOffset(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    ServerDateTime v;
+    int minutes = 0;
+    if (!offsetArguments(ctx, argv, "todatetimeoffset", &v, &minutes))
+        return;
+    v.hasOffset = true;
+    v.offsetMinutes = minutes;
+    giveText(ctx, serverDateTimeText(v));
+}
+
+// SWITCHOFFSET(datetimeoffset, offset): the same point in time seen at another offset (a
+// value without one is at +00:00).
+void fnSwitchOffset(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    ServerDateTime v;
+    int minutes = 0;
+    if (!offsetArguments(ctx, argv, "switchoffset", &v, &minutes))
+        return;
+    qint64 t = v.ticks + qint64(minutes - (v.hasOffset ? v.offsetMinutes : 0)) * 60 * ticksPerSecond;
+    const qint64 days = t >= 0 ? t / ticksPerDay : -((-t + ticksPerDay - 1) / ticksPerDay);
+    v.date = v.date.addDays(days);
+    v.ticks = t - days * ticksPerDay;
+    v.hasOffset = true;
+    v.offsetMinutes = minutes;
+    giveText(ctx, serverDateTimeText(v));
+}
+
 // --- logic and numbers -----------------------------------------------------------------
 
 // CHOOSE(index, a, b, ...): the index-th value, NULL outside.
@@ -404,6 +669,62 @@ void fnSquare(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 } // namespace
 
+QDateTime ServerDateTime::local() const
+{
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ticks / 10000)));
+}
+
+bool parseServerDateTime(const QString &text, ServerDateTime *out)
+{
+    ServerDateTime v;
+    const QString s = text.trimmed();
+    static const QRegularExpression re(QStringLiteral(
+        R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,7}))?)?)?\s*(?:([+-])(\d{1,2}):(\d{2})|(Z))?$)"));
+    const auto m = re.match(s);
+    if (m.hasMatch()) {
+        v.date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), sec = m.captured(6).toInt();
+        if (!v.date.isValid() || h > 23 || mi > 59 || sec > 59)
+            return false;
+        v.ticks = ((h * 60LL + mi) * 60 + sec) * ticksPerSecond + m.captured(7).leftJustified(7, u'0').toLongLong();
+        v.dateOnly = m.captured(4).isEmpty();
+        // The stored form of a datetime (its three digits) is a datetime; any other text
+        // reads as a datetime2 or datetimeoffset of seven.
+        v.precision = s.size() == 23 && m.captured(7).size() == 3 && m.captured(8).isEmpty() ? 3 : 7;
+        if (!m.captured(8).isEmpty() || !m.captured(11).isEmpty()) {
+            v.hasOffset = true;
+            v.offsetMinutes = m.captured(11).isEmpty()
+                ? (m.captured(8) == u"-" ? -1 : 1) * (m.captured(9).toInt() * 60 + m.captured(10).toInt())
+                : 0;
+            if (std::abs(v.offsetMinutes) > 840)
+                return false;
+        }
+        *out = v;
+        return true;
+    }
+    bool ok = false;
+    const QDateTime dt = parseDateTime(s, 0, &ok);
+    if (!ok)
+        return false;
+    v.date = dt.date();
+    v.ticks = qint64(dt.time().msecsSinceStartOfDay()) * 10000;
+    *out = v;
+    return true;
+}
+
+QString serverDateTimeText(const ServerDateTime &v)
+{
+    QString s = v.date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + timeText(v.ticks, v.precision);
+    if (v.hasOffset) {
+        const int m = std::abs(v.offsetMinutes);
+        s += QStringLiteral(" %1%2:%3")
+                 .arg(QChar(v.offsetMinutes < 0 ? u'-' : u'+'))
+                 .arg(m / 60, 2, 10, QChar(u'0'))
+                 .arg(m % 60, 2, 10, QChar(u'0'));
+    }
+    return s;
+}
+
 void registerStandardFunctions(sqlite3 *db)
 {
     static int ceiling = 1, unicode = 1;
@@ -428,6 +749,15 @@ void registerStandardFunctions(sqlite3 *db)
         {"eomonth", 2, fnEoMonth},
         {"datefromparts", 3, fnDateFromParts},
         {"isdate", 1, fnIsDate},
+        {"datetimefromparts", 7, fnDateTimeFromParts},
+        {"smalldatetimefromparts", 5, fnSmallDateTimeFromParts},
+        {"datetime2fromparts", 8, fnDateTime2FromParts},
+        {"timefromparts", 5, fnTimeFromParts},
+        {"datetimeoffsetfromparts", 10, fnDateTimeOffsetFromParts},
+        {"todatetimeoffset", 2, fnToDateTimeOffset},
+        {"switchoffset", 2, fnSwitchOffset},
+        {"soundex", 1, fnSoundex},
+        {"difference", 2, fnDifference},
         {"choose", -1, fnChoose},
         {"ceiling", 1, fnCeilingFloor, &ceiling},
         {"floor", 1, fnCeilingFloor},
@@ -437,6 +767,9 @@ void registerStandardFunctions(sqlite3 *db)
     };
     registerScalarFunctions(db, list);
     sqlite3_create_function(db, "getutcdate", 0, SQLITE_UTF8, nullptr, fnGetUtcDate, nullptr, nullptr);
+    sqlite3_create_function(db, "sysdatetimeoffset", 0, SQLITE_UTF8, nullptr, fnSysDateTimeOffset, nullptr, nullptr);
+    registerFormatFunction(db);
+    registerStringLists(db);
 }
 
 } // namespace sql::sqlite
