@@ -4,6 +4,7 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "core/Zoznamy.h"
 #include "platform/gui/browse.h"
 #include "platform/gui/field_spec.h"
 #include "platform/rt/numbers.h"
@@ -33,25 +34,13 @@ const QString READONLY = QStringLiteral("Používateľ má právo len na čítan
 W_FAKTURY_SUB::W_FAKTURY_SUB(QWidget *owner, int controlId, const QString &agenda)
     : DataWindow(owner, QStringLiteral("W_FAKTURY_SUB"), {644, 96}, {}, Placement::Placeholder, controlId)
 {
-    struct S {
-        const char *name, *caption;
-        int width;
-        const char *format;
-    };
-    static const S stlpce[] = {{"ico", "IČO / RČ", 14, nullptr},       {"podnik", "Priezvisko / názov", 25, nullptr},
-                               {"sk_tot", "Fakt. suma", 14, "SK14"},    {"uhradene", "Uhradené", 11, "SK14"},
-                               {"varsym", "Var. symbol", 11, nullptr},  {"dat_vys", "Dát. vystav.", 12, nullptr},
-                               {"evc", "Evc", 10, nullptr},             {"objed", "Objednávka č.", 11, nullptr},
-                               {"zmluva", "Zmluva", 16, nullptr},       {"stavuhr", "Uh", 4, nullptr},
-                               {"textfa", "Text", 37, nullptr},         {"idvl", "", 2, nullptr}};
-    Browse *b = browser();
-    for (const S &s : stlpce) {
-        FieldSpec spec;
-        if (s.format)
-            if (const auto named = FieldSpec::named(QString::fromLatin1(s.format)))
-                spec = *named;
-        b->addColumn(QString::fromLatin1(s.name), QString::fromUtf8(s.caption), s.width, spec);
-    }
+    static const STLPECOKNA stlpce[] = {{"ico", "IČO / RČ", 14},       {"podnik", "Priezvisko / názov", 25},
+                                        {"sk_tot", "Fakt. suma", 14, "SK14"}, {"uhradene", "Uhradené", 11, "SK14"},
+                                        {"varsym", "Var. symbol", 11},   {"dat_vys", "Dát. vystav.", 12},
+                                        {"evc", "Evc", 10},              {"objed", "Objednávka č.", 11},
+                                        {"zmluva", "Zmluva", 16},        {"stavuhr", "Uh", 4},
+                                        {"textfa", "Text", 37},          {"idvl", "", 2}};
+    PRIDAJSTLPCE(*browser(), stlpce);
     viewAsBrowse();
     setAnchor(StretchWidth);
     POSTINIT(agenda);
@@ -74,12 +63,10 @@ void W_FAKTURY_SUB::POSTINIT(const QString &agenda)
 W_FAKTURY_SUB1::W_FAKTURY_SUB1(QWidget *owner, int controlId)
     : DataWindow(owner, QStringLiteral("W_FAKTURY_SUB1"), {400, 96}, {}, Placement::Placeholder, controlId)
 {
-    Browse *b = browser();
-    b->addColumn(QStringLiteral("SUMA"), QStringLiteral("Fakt. suma"), 14, FieldSpec::named(QStringLiteral("SK14")).value_or(FieldSpec{}));
-    b->addColumn(QStringLiteral("EVC"), QStringLiteral("Var. symbol"), 11);
-    b->addColumn(QStringLiteral("POPIS"), QStringLiteral("Text"), 37);
-    b->addColumn(QStringLiteral("STAV"), QStringLiteral("Uh"), 7);
-    b->addColumn(QStringLiteral("OBJED"), QStringLiteral("Č.obj/zmluvy"), 17);
+    static const STLPECOKNA stlpce[] = {{"SUMA", "Fakt. suma", 14, "SK14"}, {"EVC", "Var. symbol", 11},
+                                        {"POPIS", "Text", 37},                {"STAV", "Uh", 7},
+                                        {"OBJED", "Č.obj/zmluvy", 17}};
+    PRIDAJSTLPCE(*browser(), stlpce);
     viewAsBrowse();
 }
 
