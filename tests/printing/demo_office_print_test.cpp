@@ -2,47 +2,26 @@
 // an order, the orders register's list report and the budget report print with the
 // templates and report definitions the office ships, and the merged order reads right.
 
-#include "admin/Servis.h"
 #include "budget/FinKontrola.h"
-#include "budget/SubRozpocet.h"
 #include "core/Start.h"
-#include "fieldformats/SPEC.h"
 #include "platform/gui/browse.h"
 #include "platform/report/preview.h"
-#include "printing/TlacPriama.h"
-#include "publication/DMS.h"
 #include "register/ZaklOkno.h"
-#include "register/ZaklOknoZostava.h"
 
 #include "print_fixture.h"
+#include "support/made_demo_office.h"
 
 #include <QTemporaryDir>
 
 namespace {
 
-class DemoOfficePrintTest : public ::testing::Test {
+class DemoOfficePrintTest : public MadeDemoOffice {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        names_ = officedata::YearNames::forYear(officedata::YearNames::currentYear());
-        QString error;
-        ASSERT_TRUE(officedata::createDemoOffice(dir_.path(), names_, &error)) << error.toStdString();
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        os::clearDriveRoots();
-        os::setDriveRoot(u'c', QDir(dir_.path()).filePath(QStringLiteral("drive_c")));
-        savedCommands_ = PRIKAZYZAKL();
-        savedExtensions_ = ROZSIRENIA();
-        // What the program registers before its start.
-        registerFieldFormats();
-        REGISTRUJADMIN();
-        REGISTRUJROZPOCET();
-        REGISTRUJZAKLOKNO();
-        REGISTRUJZOSTAVY();
-        REGISTRUJTLAC();
-        REGISTRUJTLACPRIAMU();
-        REGISTRUJDMS();
+        MadeDemoOffice::SetUp();
+        if (HasFatalFailure())
+            return;
         presenter_ = std::make_unique<gui::testing::TestPresenter>();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &shown_, "open");
     }
@@ -51,11 +30,7 @@ protected:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         app_.reset();
         presenter_.reset();
-        PRIKAZYZAKL() = savedCommands_;
-        ROZSIRENIA() = savedExtensions_;
-        NAPLNGLOBAL();
-        os::clearDriveRoots();
-        QDir::setCurrent(previous_);
+        MadeDemoOffice::TearDown();
     }
 
     QStringList boxes() const
@@ -91,11 +66,6 @@ protected:
         return pages;
     }
 
-    QTemporaryDir dir_;
-    officedata::YearNames names_;
-    QString previous_;
-    QHash<QString, PRIKAZZAKL> savedCommands_;
-    SHELLROZSIRENIA savedExtensions_;
     std::unique_ptr<gui::testing::TestPresenter> presenter_;
     std::unique_ptr<APP> app_;
     OTVORENE shown_;

@@ -2,26 +2,17 @@
 // uziv.ini, and without it through the login dialog and objednavky.ini. Both starts check
 // money alike: the same accounting control, and the same overdrawing order refused.
 
-#include "admin/Servis.h"
 #include "budget/FinKontrola.h"
-#include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
 #include "core/Start.h"
-#include "documents/W_DodZmluvy.h"
-#include "documents/W_Rozne.h"
-#include "fieldformats/SPEC.h"
 #include "officedata.h"
 #include "orders/W_Objednavky.h"
 #include "platform/gui/testing.h"
-#include "platform/os/paths.h"
 #include "platform/sql/sql.h"
-#include "reconciliation/Kontroly.h"
 #include "register/ZaklOkno.h"
-#include "register/ZaklOknoDotaz.h"
-#include "register/ZaklOknoZaznam.h"
-#include "register/ZaklOknoZostava.h"
+#include "support/made_demo_office.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,45 +36,12 @@ struct Start {
     int objednavok = 0;
 };
 
-class DemoOfficeStart : public ::testing::Test {
+class DemoOfficeStart : public MadeDemoOffice {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        names_ = officedata::YearNames::forYear(officedata::YearNames::currentYear());
-        QString error;
-        ASSERT_TRUE(officedata::createDemoOffice(dir_.path(), names_, &error)) << error.toStdString();
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        os::clearDriveRoots();
-        os::setDriveRoot(u'c', QDir(dir_.path()).filePath(QStringLiteral("drive_c")));
-        savedCommands_ = PRIKAZYZAKL();
-        savedExtensions_ = ROZSIRENIA();
-        savedBudget_ = ROZSIRENIAFINKONTROLY();
-        savedSums_ = PREPOCTY();
-        // What the program registers before its start.
-        registerFieldFormats();
-        REGISTRUJADMIN();
-        REGISTRUJROZPOCET();
-        REGISTRUJZAKLOKNO();
-        REGISTRUJZOSTAVY();
-        REGISTRUJKONTROLY();
-        REGISTRUJOBJEDNAVKY();
-        REGISTRUJDODZMLUVY();
-        REGISTRUJROZNEPLATOBNE();
-    }
     void TearDown() override
     {
         app_.reset();
-        ZRUSFORMULARE();
-        NASTAVKONTROLUROZPOCTU({});
-        PRIKAZYZAKL() = savedCommands_;
-        ROZSIRENIA() = savedExtensions_;
-        ROZSIRENIAFINKONTROLY() = savedBudget_;
-        PREPOCTY() = savedSums_;
-        NAPLNGLOBAL();
-        os::clearDriveRoots();
-        QDir::setCurrent(previous_);
+        MadeDemoOffice::TearDown();
     }
 
     // The clerk REFERENT starts the program (through uziv.ini, or through the dialog),
@@ -162,13 +120,6 @@ protected:
         return s;
     }
 
-    QTemporaryDir dir_;
-    officedata::YearNames names_;
-    QString previous_;
-    QHash<QString, PRIKAZZAKL> savedCommands_;
-    SHELLROZSIRENIA savedExtensions_;
-    ROZSIRENIAROZPOCTU savedBudget_;
-    PREPOCTYZAKL savedSums_;
     std::unique_ptr<APP> app_;
 };
 

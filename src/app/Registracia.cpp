@@ -1,0 +1,35 @@
+#include "app/Registracia.h"
+
+#include "admin/Servis.h"
+#include "budget/SubRozpocet.h"
+#include "documents/W_DodZmluvy.h"
+#include "documents/W_Rozne.h"
+#include "fieldformats/SPEC.h"
+#include "mail/EmailConfig.h"
+#include "orders/W_Objednavky.h"
+#include "printing/Tlac.h"
+#include "printing/TlacPriama.h"
+#include "publication/DMS.h"
+#include "publication/WebSluzby.h"
+#include "reconciliation/Kontroly.h"
+#include "register/ZaklOkno.h"
+#include "register/ZaklOknoZostava.h"
+
+void REGISTRUJSUBSYSTEMY()
+{
+    registerFieldFormats();
+    REGISTRUJADMIN();
+    REGISTRUJROZPOCET();
+    REGISTRUJZAKLOKNO();
+    REGISTRUJZOSTAVY();
+    REGISTRUJKONTROLY();
+    REGISTRUJOBJEDNAVKY();
+    REGISTRUJDODZMLUVY();
+    REGISTRUJROZNEPLATOBNE();
+    // The print commands wrap what the register already has on their buttons.
+    REGISTRUJTLAC();
+    REGISTRUJTLACPRIAMU();
+    REGISTRUJWEBSLUZBY();
+    REGISTRUJDMS();
+    REGISTRUJEMAIL();
+}
