@@ -4,10 +4,7 @@
 // the line's documents commit as stored is their true sum. Two changes of one document:
 // one is stored, the other is refused because the document changed meanwhile.
 
-#include "support/office_fixture.h"
-
-#include <QElapsedTimer>
-#include <QProcess>
+#include "support/workstation_process.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +17,15 @@ namespace {
 constexpr double ROZPOCET = 1200.00;
 const char *const RIADOK = "637999";
 
-struct Stanica {
-    std::unique_ptr<QProcess> proces;
-    QByteArray vystup;
-};
+using Stanica = WorkstationProcess;
 
-class ManyProcessesChange : public DemoOfficeFixture {
+class ManyProcessesChange : public WorkstationProcessOffice {
 protected:
     void SetUp() override
     {
-        DemoOfficeFixture::SetUp();
+        WorkstationProcessOffice::SetUp();
         if (HasFatalFailure())
             return;
-        paymentKinds({QStringLiteral("Hotovosť")});
         ASSERT_TRUE(exec(QStringLiteral("INSERT INTO ") + accountingDatabase() +
                          QStringLiteral(".dbo.rozp2004 (rok, UZIV, AKT, DAT_UCIN, pol, popis, od, sk, tr, pt, hs, ucet,"
                                         " zdroj, kodeu, rozbor, org, ru, cerp_rs) VALUES ('") +
@@ -46,52 +39,23 @@ protected:
     // One workstation that makes one save: "novy" with the key "-", or "zmena" of the key.
     Stanica spusti(int stanica, const QString &rezim, const QString &druh, const QString &kluc, const QString &suma)
     {
-        Stanica s;
-        s.proces = std::make_unique<QProcess>();
-        s.proces->setProgram(QStringLiteral(WORKSTATION_PROGRAM));
-        s.proces->setArguments({folder(), year(), suffix(), QString::number(stanica), QStringLiteral("jeden"), rezim,
-                                druh, kluc, suma, rezim == u"novy" ? QString::fromLatin1(RIADOK) : QStringLiteral("-")});
-        s.proces->setProcessChannelMode(QProcess::SeparateChannels);
-        s.proces->start();
-        EXPECT_TRUE(s.proces->waitForStarted(30000));
-        return s;
+        return startWorkstation({QString::number(stanica), QStringLiteral("jeden"), rezim, druh, kluc, suma,
+                                 rezim == u"novy" ? QString::fromLatin1(RIADOK) : QStringLiteral("-")});
     }
 
-    // Reads the workstation's output until it holds the text or the process ends.
-    static bool cakaj(Stanica &s, const QByteArray &text)
-    {
-        QElapsedTimer cas;
-        cas.start();
-        while (!s.vystup.contains(text) && cas.elapsed() < 120000) {
-            if (s.proces->state() != QProcess::Running) {
-                s.vystup += s.proces->readAllStandardOutput();
-                break;
-            }
-            s.proces->waitForReadyRead(200);
-            s.vystup += s.proces->readAllStandardOutput();
-        }
-        return s.vystup.contains(text);
-    }
-
-    static std::string opis(Stanica &s)
-    {
-        QByteArray text = s.vystup;
-        text += '\n';
-        text += s.proces->readAllStandardError();
-        return text.toStdString();
-    }
+    static std::string opis(Stanica &s) { return s.describe(); }
 
     // The saves of the stations, all told to go at one moment once every form is filled.
     void naraz(std::vector<Stanica> &stanice)
     {
         for (Stanica &s : stanice)
-            ASSERT_TRUE(cakaj(s, "READY")) << opis(s);
+            ASSERT_TRUE(s.waitFor("READY")) << opis(s);
         for (Stanica &s : stanice)
-            s.proces->write("\n");
+            s.process->write("\n");
         for (Stanica &s : stanice) {
-            ASSERT_TRUE(s.proces->waitForFinished(120000)) << opis(s);
-            s.vystup += s.proces->readAllStandardOutput();
-            EXPECT_EQ(s.proces->exitCode(), 0) << opis(s);
+            ASSERT_TRUE(s.process->waitForFinished(120000)) << opis(s);
+            s.output += s.process->readAllStandardOutput();
+            EXPECT_EQ(s.process->exitCode(), 0) << opis(s);
         }
     }
 
@@ -107,13 +71,13 @@ protected:
     // The key the station reported saved; empty when it saved nothing.
     static QString kluc(const Stanica &s)
     {
-        for (const QByteArray &r : s.vystup.split('\n'))
+        for (const QByteArray &r : s.output.split('\n'))
             if (r.startsWith("SAVED "))
                 return QString::fromUtf8(r).split(u' ').value(2).replace(u'_', u' ');
         return QString();
     }
-    static bool ulozil(const Stanica &s) { return s.vystup.contains("SAVED "); }
-    static bool zamietnuty(const Stanica &s) { return s.vystup.contains("FAILED") && s.vystup.contains(" VETO "); }
+    static bool ulozil(const Stanica &s) { return s.output.contains("SAVED "); }
+    static bool zamietnuty(const Stanica &s) { return s.output.contains("FAILED") && s.output.contains(" VETO "); }
 
     // What the line's documents of the kind commit as stored, and what they truly commit.
     double zavazky(const QString &druh)
@@ -193,7 +157,7 @@ TEST_F(ManyProcessesChange, TwoChangesOfOneDocumentStoreOneAndRefuseTheOtherAsCh
     naraz(s);
     ASSERT_NE(ulozil(s[0]), ulozil(s[1])) << opis(s[0]) << opis(s[1]);
     const Stanica &odmietnuta = ulozil(s[0]) ? s[1] : s[0];
-    EXPECT_TRUE(odmietnuta.vystup.contains("medzitým zmenil iný používateľ")) << odmietnuta.vystup.toStdString();
+    EXPECT_TRUE(odmietnuta.output.contains("medzitým zmenil iný používateľ")) << odmietnuta.output.toStdString();
     EXPECT_DOUBLE_EQ(suma(druh, prvy), ulozil(s[0]) ? 100.00 : 200.00);
     EXPECT_NEAR(zavazky(druh), suma(druh, prvy), 0.001);
 }

@@ -3,27 +3,14 @@
 // finds no trace of the document, neither its row nor what it would commit on the line,
 // and after the refusal nothing stays.
 
-#include "support/office_fixture.h"
-
-#include <QElapsedTimer>
-#include <QProcess>
+#include "support/workstation_process.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-class RefusedSaveProcesses : public DemoOfficeFixture {
+class RefusedSaveProcesses : public WorkstationProcessOffice {
 protected:
-    void SetUp() override
-    {
-        DemoOfficeFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        paymentKinds({QStringLiteral("Hotovosť")});
-    }
-
     // What the line 633006 of centre 0100 carries in the agenda's table: the documents and
     // the sum they commit, as another workstation's budget check reads them.
     std::pair<int, double> naRiadku(const QString &table)
@@ -43,31 +30,19 @@ TEST_F(RefusedSaveProcesses, NoOtherWorkstationSeesARefusedDocumentWhileItsCheck
         const int predtym = count(table);
         const auto riadokPredtym = naRiadku(table);
 
-        QProcess stanica;
-        stanica.setProgram(QStringLiteral(WORKSTATION_PROGRAM));
-        stanica.setArguments({folder(), year(), suffix(), QStringLiteral("1"), QStringLiteral("1"), agenda,
-                              QStringLiteral("99999.00")});
-        stanica.setProcessChannelMode(QProcess::SeparateChannels);
-        stanica.start();
-        ASSERT_TRUE(stanica.waitForStarted(30000));
-
-        QByteArray vystup;
-        QElapsedTimer cas;
-        cas.start();
-        while (!vystup.contains("CHECK") && stanica.state() == QProcess::Running && cas.elapsed() < 120000) {
-            stanica.waitForReadyRead(200);
-            vystup += stanica.readAllStandardOutput();
-        }
-        ASSERT_TRUE(vystup.contains(QByteArray("CHECK ").append(agenda.toUtf8()))) << vystup.toStdString()
-                                                                 << stanica.readAllStandardError().toStdString();
+        WorkstationProcess stanica =
+            startWorkstation({QStringLiteral("1"), QStringLiteral("1"), agenda, QStringLiteral("99999.00")});
+        stanica.waitFor("CHECK");
+        QByteArray &vystup = stanica.output;
+        ASSERT_TRUE(vystup.contains(QByteArray("CHECK ").append(agenda.toUtf8()))) << stanica.describe();
         // The clerk of the first workstation reads the verdict now.
         EXPECT_EQ(count(table), predtym);
         EXPECT_EQ(naRiadku(table), riadokPredtym);
 
-        stanica.write("\n");
-        ASSERT_TRUE(stanica.waitForFinished(60000));
-        vystup += stanica.readAllStandardOutput();
-        EXPECT_EQ(stanica.exitCode(), 0) << stanica.readAllStandardError().toStdString();
+        stanica.process->write("\n");
+        ASSERT_TRUE(stanica.process->waitForFinished(60000));
+        vystup += stanica.process->readAllStandardOutput();
+        EXPECT_EQ(stanica.process->exitCode(), 0) << stanica.process->readAllStandardError().toStdString();
         // The refused save kept its form open and reported nothing saved.
         EXPECT_TRUE(vystup.contains(QByteArray("FAILED ").append(agenda.toUtf8()))) << vystup.toStdString();
         EXPECT_FALSE(vystup.contains("SAVED")) << vystup.toStdString();
