@@ -55,28 +55,24 @@ public:
 
     static const STLPECOKNA stlpce[18];
 
-#define ROZP_SUBJ_POLE(N)                                                                                            \
-    QVariant N() const { return fieldGet(QStringLiteral(#N)); }                                                       \
-    QVariant N(const QVariant &v) { return fieldPut(QStringLiteral(#N), v); }
-    ROZP_SUBJ_POLE(HS)
-    ROZP_SUBJ_POLE(POL)
-    ROZP_SUBJ_POLE(OD)
-    ROZP_SUBJ_POLE(SK)
-    ROZP_SUBJ_POLE(TR)
-    ROZP_SUBJ_POLE(PT)
-    ROZP_SUBJ_POLE(UCET)
-    ROZP_SUBJ_POLE(ZDROJ)
-    ROZP_SUBJ_POLE(KODEU)
-    ROZP_SUBJ_POLE(ROZPOCET)
-    ROZP_SUBJ_POLE(CERPANIE)
-    ROZP_SUBJ_POLE(OBJEDNAVKY)
-    ROZP_SUBJ_POLE(ZMLUVY)
-    ROZP_SUBJ_POLE(PLATOBNE)
-    ROZP_SUBJ_POLE(ROZNE)
-    ROZP_SUBJ_POLE(ZVYSOK)
-    ROZP_SUBJ_POLE(POPIS)
-    ROZP_SUBJ_POLE(PERC_CERPANIE)
-#undef ROZP_SUBJ_POLE
+    POLEOKNA(HS)
+    POLEOKNA(POL)
+    POLEOKNA(OD)
+    POLEOKNA(SK)
+    POLEOKNA(TR)
+    POLEOKNA(PT)
+    POLEOKNA(UCET)
+    POLEOKNA(ZDROJ)
+    POLEOKNA(KODEU)
+    POLEOKNA(ROZPOCET)
+    POLEOKNA(CERPANIE)
+    POLEOKNA(OBJEDNAVKY)
+    POLEOKNA(ZMLUVY)
+    POLEOKNA(PLATOBNE)
+    POLEOKNA(ROZNE)
+    POLEOKNA(ZVYSOK)
+    POLEOKNA(POPIS)
+    POLEOKNA(PERC_CERPANIE)
 };
 
 // The budget page.

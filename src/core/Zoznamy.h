@@ -6,6 +6,7 @@
 #include "platform/gui/control_spec.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <span>
@@ -26,6 +27,12 @@ struct STLPECOKNA {
     gui::Color text{};
     gui::Color background{};
 };
+
+// A field of the window by its name: NAME() reads it, NAME(value) writes it without a
+// handler.
+#define POLEOKNA(NAME)                                                                                              \
+    QVariant NAME() const { return fieldGet(QStringLiteral(#NAME)); }                                             \
+    QVariant NAME(const QVariant &v) { return fieldPut(QStringLiteral(#NAME), v); }
 
 // Adds the table's columns to the browse, in their order.
 void PRIDAJSTLPCE(gui::Browse &browse, std::span<const STLPECOKNA> columns);

@@ -129,9 +129,8 @@ void REGISTRUJDODZMLUVY()
 
 // ---------------------------------------------------------------------------------------
 
-W_DODZMLUVY::W_DODZMLUVY(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                         std::shared_ptr<sql::Select> row)
-    : W_DOKLAD(owner, ZMLUVA, controls, std::move(reg), server, std::move(row))
+W_DODZMLUVY::W_DODZMLUVY(OTVORENIE o)
+    : W_DOKLAD(std::move(o), ZMLUVA, controls)
 {
     on("BTNCISADRIES", [this] {
         BUTTONCLICK(gui::Event{.name = QStringLiteral("BTNCISADRIES")});

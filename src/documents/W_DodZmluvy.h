@@ -31,8 +31,7 @@ class W_DODZMLUVY : public W_DOKLAD
 {
     Q_OBJECT
 public:
-    W_DODZMLUVY(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                std::shared_ptr<sql::Select> row);
+    explicit W_DODZMLUVY(OTVORENIE o);
     ~W_DODZMLUVY() override;
 
     static const gui::ControlSpec controls[];
@@ -50,8 +49,8 @@ public:
     QString UPDDODZMLUVY(sql::Select *row = nullptr);
 
     // The contract's own fields.
-    W_DOKLAD_POLE(PLATNDO)
-    W_DOKLAD_POLE(ZVYS_SPLATNE)
+    POLEOKNA(PLATNDO)
+    POLEOKNA(ZVYS_SPLATNE)
     // The instalment and schedule columns have no field in the form: the insert writes
     // their constants and nothing reads them.
 

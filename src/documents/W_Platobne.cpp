@@ -6,7 +6,8 @@
 using namespace gui;
 using namespace doklad;
 
-const ControlSpec W_PLATOBNE::controls[] = {
+constexpr auto OVLADACE_PLATOBNE = TABULKA(
+    std::to_array<ControlSpec>({
     {100, "RODCIS", Edit, "", {72, 14, 66, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
     {101, "PRIEZVISKO", Edit, "", {61, 29, 176, 12}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = SYSTEM10B}},
     {102, "PRAV", CheckBox, "Právn. osoba", {156, 14, 58, 11}, Disabled},
@@ -33,19 +34,13 @@ const ControlSpec W_PLATOBNE::controls[] = {
     {123, "TXTPOZN", FixedText, "Poznámka", {20, 242, 37, 10}},
     {124, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {400, 89, 58, 10}},
     {125, "TXTMNOZSTVO", FixedText, "", {186, 110, 35, 9}},
-    {126, "FIXEDTEXT11", FixedText, "Hs", {176, 92, 10, 7}},
-    {127, "FIXEDTEXT12", FixedText, "Pol", {128, 92, 13, 10}},
-    {128, "TXTOD", FixedText, "Od", {356, 61, 10, 7}, Hidden},
-    {129, "TXTSK", FixedText, "Sk", {370, 61, 11, 7}, Hidden},
-    {130, "TXTTR", FixedText, "Tr", {386, 61, 11, 7}, Hidden},
-    {131, "TXTPT", FixedText, "Pt", {400, 61, 11, 7}, Hidden},
-    {132, "TXTPOL", FixedText, "Pol", {150, 62, 16, 8}, Hidden},
-    {133, "TXTHS", FixedText, "HS", {421, 61, 11, 7}, Hidden},
-    {134, "TXTPOPIS", FixedText, "Popis", {173, 61, 27, 10}, Hidden},
-    {135, "FIXEDTEXT13", FixedText, "Od", {16, 92, 13, 7}},
-    {136, "FIXEDTEXT14", FixedText, "Sk", {48, 92, 10, 7}},
-    {137, "FIXEDTEXT15", FixedText, "Tr", {73, 92, 8, 7}},
-    {138, "FIXEDTEXT16", FixedText, "Pt", {99, 92, 9, 8}},
+    }),
+    // Hs, Pol; the headings Od, Sk, Tr, Pt, Pol, HS, Popis; Od, Sk, Tr, Pt.
+    POPISKY({126, "HS", false,
+             {{176, 92, 10, 7}, {128, 92, 13, 10}, {356, 61, 10, 7}, {370, 61, 11, 7}, {386, 61, 11, 7},
+              {400, 61, 11, 7}, {150, 62, 16, 8}, {421, 61, 11, 7}, {173, 61, 27, 10},
+              {16, 92, 13, 7}, {48, 92, 10, 7}, {73, 92, 8, 7}, {99, 92, 9, 8}}}),
+    std::to_array<ControlSpec>({
     {139, "TXTSPOLU1", FixedText, "Suma", {70, 149, 24, 9}},
     {140, "GROUPBOX3", GroupBox, "", {21, 103, 365, 125}},
     {141, "BTNCISADRIES", PushButton, "Číselník adries", {469, 14, 37, 27}, MultiLineCaption},
@@ -79,14 +74,15 @@ const ControlSpec W_PLATOBNE::controls[] = {
     {170, "PROGRAM", Edit, "", {360, 88, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {171, "FIXEDTEXT32", FixedText, "Program", {328, 88, 28, 12}},
     {172, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
-};
+    }));
 
-W_PLATOBNE::W_PLATOBNE(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                       std::shared_ptr<sql::Select> row)
-    : W_ROZNEPLATOBNE(owner,
+const std::span<const ControlSpec> W_PLATOBNE::controls = OVLADACE_PLATOBNE;
+
+W_PLATOBNE::W_PLATOBNE(OTVORENIE o)
+    : W_ROZNEPLATOBNE(std::move(o),
                       {"W_PLATOBNE", "platobne", "[[Platobné poukazy]", "[Platobné-oprava]", "CMBROZP",
                        PRIPRAVPOMROZPOCET, KONTROLUJDOKLAD},
-                      true, controls, std::move(reg), server, std::move(row))
+                      true, controls)
 {
     POSTINIT();
     // With the address book the voucher shows the IČO in place of the supplier's key.

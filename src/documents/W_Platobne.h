@@ -12,10 +12,9 @@ class W_PLATOBNE : public W_ROZNEPLATOBNE
 {
     Q_OBJECT
 public:
-    W_PLATOBNE(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-               std::shared_ptr<sql::Select> row);
+    explicit W_PLATOBNE(OTVORENIE o);
 
-    static const gui::ControlSpec controls[];
+    static const std::span<const gui::ControlSpec> controls;
 
     void ENABLEPLATOBNE() { ENABLE(); }
     void NAPLNPLATOBNE(sql::Select &row) { NAPLN(row); }
@@ -25,6 +24,6 @@ public:
     // "P" and the next number of the year's vouchers; nothing when the query failed (shown).
     QVariant ZISTIMAXCISLO() { return W_ROZNEPLATOBNE::ZISTIMAXCISLO(); }
 
-    W_DOKLAD_POLE(CMBDRUHPLATBY)
-    W_DOKLAD_POLE(MESIACPLNENIA)
+    POLEOKNA(CMBDRUHPLATBY)
+    POLEOKNA(MESIACPLNENIA)
 };

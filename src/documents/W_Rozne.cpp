@@ -32,7 +32,8 @@ QString suma(double value) { return sql::number(rt::round(value, 2), 2); }
 
 // ---------------------------------------------------------------------------------------
 
-const ControlSpec W_ROZNE::controls[] = {
+constexpr auto OVLADACE_ROZNE = TABULKA(
+    std::to_array<ControlSpec>({
     {100, "RODCIS", Edit, "", {128, 14, 46, 13}, ReadOnly | NoTabStop, {.textLimit = 11, .font = SYSTEM10B}},
     {101, "PRIEZVISKO", Edit, "", {61, 29, 176, 12}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = SYSTEM10B}},
     {102, "PRAV", CheckBox, "Právn. osoba", {180, 14, 58, 11}, Disabled},
@@ -59,19 +60,13 @@ const ControlSpec W_ROZNE::controls[] = {
     {123, "TXTPOZN", FixedText, "Poznámka", {20, 252, 37, 10}},
     {124, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {389, 100, 58, 10}},
     {125, "TXTMNOZSTVO", FixedText, "", {186, 120, 35, 9}},
-    {126, "FIXEDTEXT11", FixedText, "Hs", {172, 100, 10, 8}},
-    {127, "FIXEDTEXT12", FixedText, "Pol", {124, 100, 13, 10}},
-    {128, "TXTOD", FixedText, "Od", {356, 61, 10, 7}, Hidden},
-    {129, "TXTSK", FixedText, "Sk", {370, 61, 11, 7}, Hidden},
-    {130, "TXTTR", FixedText, "Tr", {386, 61, 11, 7}, Hidden},
-    {131, "TXTPT", FixedText, "Pt", {400, 61, 11, 7}, Hidden},
-    {132, "TXTPOL", FixedText, "Pol", {132, 66, 18, 7}, Hidden},
-    {133, "TXTHS", FixedText, "HS", {421, 61, 11, 7}, Hidden},
-    {134, "TXTPOPIS", FixedText, "Popis", {156, 66, 28, 9}, Hidden},
-    {135, "FIXEDTEXT13", FixedText, "Od", {12, 100, 13, 8}},
-    {136, "FIXEDTEXT14", FixedText, "Sk", {44, 100, 10, 8}},
-    {137, "FIXEDTEXT15", FixedText, "Tr", {69, 100, 8, 8}},
-    {138, "FIXEDTEXT16", FixedText, "Pt", {95, 100, 9, 9}},
+    }),
+    // Hs, Pol; the headings Od, Sk, Tr, Pt, Pol, HS, Popis; Od, Sk, Tr, Pt.
+    POPISKY({126, "HS", false,
+             {{172, 100, 10, 8}, {124, 100, 13, 10}, {356, 61, 10, 7}, {370, 61, 11, 7}, {386, 61, 11, 7},
+              {400, 61, 11, 7}, {132, 66, 18, 7}, {421, 61, 11, 7}, {156, 66, 28, 9},
+              {12, 100, 13, 8}, {44, 100, 10, 8}, {69, 100, 8, 8}, {95, 100, 9, 9}}}),
+    std::to_array<ControlSpec>({
     {139, "TXTSPOLU1", FixedText, "Suma", {70, 159, 24, 9}},
     {140, "GROUPBOX3", GroupBox, "", {20, 113, 336, 133}},
     {141, "BTNCISADRIES", PushButton, "Číselník adries", {469, 14, 37, 27}, MultiLineCaption},
@@ -102,7 +97,9 @@ const ControlSpec W_ROZNE::controls[] = {
     {167, "PROGRAM", Edit, "", {356, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {168, "FIXEDTEXT32", FixedText, "Program", {328, 98, 28, 12}},
     {169, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
-};
+    }));
+
+const std::span<const ControlSpec> W_ROZNE::controls = OVLADACE_ROZNE;
 
 // ---------------------------------------------------------------------------------------
 
@@ -116,10 +113,9 @@ void REGISTRUJROZNEPLATOBNE()
 // ---------------------------------------------------------------------------------------
 // Construction
 
-W_ROZNEPLATOBNE::W_ROZNEPLATOBNE(QWidget *owner, const DRUH &druh, bool platobne,
-                                 std::span<const gui::ControlSpec> controls, std::shared_ptr<ZAKLPROTOKOL> reg,
-                                 gui::DataServer *server, std::shared_ptr<sql::Select> row)
-    : W_DOKLAD(owner, druh, controls, std::move(reg), server, std::move(row)), platobne_(platobne)
+W_ROZNEPLATOBNE::W_ROZNEPLATOBNE(OTVORENIE o, const DRUH &druh, bool platobne,
+                                 std::span<const gui::ControlSpec> controls)
+    : W_DOKLAD(std::move(o), druh, controls), platobne_(platobne)
 {
     // The browse view is built as the window always had it; nothing shows it.
     Browse *b = browser();
@@ -136,11 +132,10 @@ W_ROZNEPLATOBNE::W_ROZNEPLATOBNE(QWidget *owner, const DRUH &druh, bool platobne
 
 W_ROZNEPLATOBNE::~W_ROZNEPLATOBNE() = default;
 
-W_ROZNE::W_ROZNE(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                 std::shared_ptr<sql::Select> row)
-    : W_ROZNEPLATOBNE(owner,
+W_ROZNE::W_ROZNE(OTVORENIE o)
+    : W_ROZNEPLATOBNE(std::move(o),
                       {"W_ROZNE", "rozne", "[[Rôzne]", "[Rôzne-oprava]", "CMBROZP", PRIPRAVPOMROZPOCET, KONTROLUJDOKLAD},
-                      false, controls, std::move(reg), server, std::move(row))
+                      false, controls)
 {
     POSTINIT();
 }
@@ -277,15 +272,10 @@ QVariant dalsiPoukaz(sql::Connection &connection)
     const QString stmt = QStringLiteral("select maxcislo=Max(CASE when ") + tvar + QStringLiteral(" then convert(numeric,substring(")
         + c + QStringLiteral(",2,9)) END),inecisla=sum(CASE when ") + tvar
         + QStringLiteral(" then 0 when len(isnull(cislo,''))=0 then 0 else 1 END) from ") + table;
-    sql::Select sel(connection, stmt);
-    sel.execute();
-    if (!SHOWSELERROR(sel, false, false)) {
-        OZT(QStringLiteral("Chyba pri hľadaní max. čísla objednávky"), stmt);
+    qlonglong ine = 0;
+    const std::optional<qlonglong> n = DALSIECISLO(connection, stmt, &ine);
+    if (!n)
         return {};
-    }
-    const QVariant max = sel.value(QStringLiteral("maxcislo"));
-    const qlonglong ine = sel.value(QStringLiteral("inecisla")).toLongLong();
-    sel.close();
     // Said once a run for each table, not at every new voucher.
     const QString oznam = QStringLiteral("cisla poukazov ") + table.toLower();
     if (ine > 0 && !G_NOTICES_GIVEN.contains(oznam)) {
@@ -294,8 +284,7 @@ QVariant dalsiPoukaz(sql::Connection &connection)
                                                + QStringLiteral(" poukaz(ov) s číslom, ktoré nie je v tvare P a poradové číslo. ")
                                                + QStringLiteral("Číslovanie nových poukazov ich vynecháva."));
     }
-    const qlonglong n = (max.isValid() && !max.isNull()) ? qlonglong(rt::round(max.toDouble(), 0)) + 1 : 1;
-    return QString(QStringLiteral("P") + QString::number(n));
+    return QString(QStringLiteral("P") + QString::number(*n));
 }
 
 } // namespace

@@ -30,8 +30,7 @@ public:
 
 protected:
     // What tells the twins apart beyond the form's description.
-    W_ROZNEPLATOBNE(QWidget *owner, const DRUH &druh, bool platobne, std::span<const gui::ControlSpec> controls,
-                    std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server, std::shared_ptr<sql::Select> row);
+    W_ROZNEPLATOBNE(OTVORENIE o, const DRUH &druh, bool platobne, std::span<const gui::ControlSpec> controls);
 
     // The twins' own operations under their own names.
     void ENABLE();
@@ -56,10 +55,9 @@ class W_ROZNE : public W_ROZNEPLATOBNE
 {
     Q_OBJECT
 public:
-    W_ROZNE(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-            std::shared_ptr<sql::Select> row);
+    explicit W_ROZNE(OTVORENIE o);
 
-    static const gui::ControlSpec controls[];
+    static const std::span<const gui::ControlSpec> controls;
 
     void ENABLEROZNE() { ENABLE(); }
     void NAPLNROZNE(sql::Select &row) { NAPLN(row); }

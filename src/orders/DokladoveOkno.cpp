@@ -41,16 +41,15 @@ QDate doklad::datumZTextu(const QString &text) { return QDate::fromString(text.t
 
 int doklad::rok() { return G_YEAR.toInt(); }
 
-W_DOKLAD::W_DOKLAD(QWidget *owner, const DRUH &druh, std::span<const gui::ControlSpec> controls,
-                   std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server, std::shared_ptr<sql::Select> row)
-    : DataWindow(owner, QString::fromLatin1(druh.meno), druh.rozmer, FontSpec{"MS Shell Dlg", 8, false}),
-      reg_(std::move(reg)), row_(std::move(row)), druh_(druh), oprava_(QString::fromUtf8(druh.oprava))
+W_DOKLAD::W_DOKLAD(OTVORENIE o, const DRUH &druh, std::span<const gui::ControlSpec> controls)
+    : DataWindow(o.owner, QString::fromLatin1(druh.meno), druh.rozmer, FontSpec{"MS Shell Dlg", 8, false}),
+      reg_(std::move(o.reg)), row_(std::move(o.row)), druh_(druh), oprava_(QString::fromUtf8(druh.oprava))
 {
     createControls(controls);
     setCaption(QString::fromUtf8(druh.titulok));
     setEnterMovesToNext(true);
-    if (server)
-        use(server);
+    if (o.server)
+        use(o.server);
 
     on("BTNCISADRIES", [this] { BTNCISADRIES(); });
     on("OBJOK", &W_DOKLAD::OBJOK);
@@ -406,6 +405,21 @@ bool DOKLADCHYBA(const QString &tabulka, const QString &kluc, const QString &spr
     return true;
 }
 
+std::optional<qlonglong> DALSIECISLO(sql::Connection &connection, const QString &stmt, qlonglong *ine)
+{
+    sql::Select sel(connection, stmt);
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false)) {
+        OZT(QStringLiteral("Chyba pri hľadaní max. čísla objednávky"), stmt);
+        return std::nullopt;
+    }
+    const QVariant max = sel.value(QStringLiteral("maxcislo"));
+    if (ine)
+        *ine = sel.value(QStringLiteral("inecisla")).toLongLong();
+    sel.close();
+    return (max.isValid() && !max.isNull()) ? qlonglong(rt::round(max.toDouble(), 0)) + 1 : 1;
+}
+
 bool W_DOKLAD::ZAKAZANE(const QVariant &tmst, double amount)
 {
     lZakazZapisu_ = false;
@@ -608,11 +622,7 @@ void W_DOKLAD::dokonciRozpisanePole()
     if (!c)
         return;
     c->setModified(false);
-    gui::Event e;
-    e.name = c->name();
-    e.id = c->id();
-    e.control = c;
-    e.window = this;
+    gui::Event e = eventOf(c);
     e.changed = true;
     dispatch(QStringLiteral("PREVALIDATE"), e);
 }

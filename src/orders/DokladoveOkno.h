@@ -17,6 +17,7 @@
 
 #include "addressbook/ADRESAVLASTNIK.h"
 #include "core/Shell.h"
+#include "core/Zoznamy.h"
 #include "platform/gui/window.h"
 #include "register/ZaklOknoZaznam.h"
 
@@ -26,20 +27,20 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 
 class ZAKLPROTOKOL;
 namespace sql {
+class Connection;
 class Select;
-}
-
-// A field of the form by its name: NAME() reads it, NAME(value) writes it without a handler.
-#define W_DOKLAD_POLE(NAME)                                                                                         \
-    QVariant NAME() const { return fieldGet(QStringLiteral(#NAME)); }                                             \
-    QVariant NAME(const QVariant &v) { return fieldPut(QStringLiteral(#NAME), v); }
+} // namespace sql
 
 // The budget check of a save (W_CERPROZP). It gives the form its verdict (the form's
 // ZAKAZZAPISU) while it is built, on the write connection, so an insert runs it inside its
@@ -59,6 +60,12 @@ void UKAZKONTROLUDOKLADU();
 // dialog has been shown either way.
 QString VLOZDOKLAD(const std::function<QString(const QString &kluc)> &insert, const std::function<bool()> &zakaz,
                    const std::function<bool(const QString &kluc)> &dalsie = {});
+
+// The next number of a year's table: the statement's column maxcislo (the highest number
+// counted) plus one, 1 when it is empty, read on the given connection (a save reads it on
+// the write connection, inside its transaction); the statement's column inecisla, where
+// asked, into `ine`. Nothing after a failure (shown with the statement).
+std::optional<qlonglong> DALSIECISLO(sql::Connection &connection, const QString &stmt, qlonglong *ine = nullptr);
 
 // True, after a box with the message, when the row with the key is no longer in the table
 // (another workstation deleted it) or cannot be looked for. Read on the write connection,
@@ -89,6 +96,50 @@ inline constexpr gui::Color YELLOW = gui::Color::number(6);
 inline constexpr gui::Color WHITE = gui::Color::number(7);
 // The background of the crown-equivalent block.
 inline constexpr gui::Color EUR{255, 255, 193};
+
+// A control table from its parts in their order: rows written out and rows made from a
+// description.
+template <std::size_t... N>
+constexpr std::array<gui::ControlSpec, (N + ...)> TABULKA(const std::array<gui::ControlSpec, N> &...casti)
+{
+    std::array<gui::ControlSpec, (N + ...)> t{};
+    auto *koniec = t.begin();
+    ((koniec = std::copy(casti.begin(), casti.end(), koniec)), ...);
+    return t;
+}
+
+// The captions of the budget line's key parts, in the order the miscellaneous forms and the
+// ten-line order form create them, with the ids from `id` on: Hs and Pol beside their fields,
+// the headings of the budget-line list (hidden: they show with the list; `hs` is the
+// centre's), and Od, Sk, Tr, Pt beside their fields. `skryte` hides the captions beside the
+// fields too. `miesta` gives each its box.
+struct POPISKYKODOV {
+    int id;
+    const char *hs;
+    bool skryte;
+    gui::DuRect miesta[13];
+};
+constexpr std::array<gui::ControlSpec, 13> POPISKY(const POPISKYKODOV &p)
+{
+    struct Popiska {
+        const char *meno;
+        const char *text;
+        bool hlavicka;
+    };
+    constexpr Popiska popisky[13] = {
+        {"FIXEDTEXT11", "Hs", false}, {"FIXEDTEXT12", "Pol", false}, {"TXTOD", "Od", true},
+        {"TXTSK", "Sk", true},        {"TXTTR", "Tr", true},         {"TXTPT", "Pt", true},
+        {"TXTPOL", "Pol", true},      {"TXTHS", nullptr, true},      {"TXTPOPIS", "Popis", true},
+        {"FIXEDTEXT13", "Od", false}, {"FIXEDTEXT14", "Sk", false},  {"FIXEDTEXT15", "Tr", false},
+        {"FIXEDTEXT16", "Pt", false}};
+    std::array<gui::ControlSpec, 13> t{};
+    for (int i = 0; i < 13; ++i) {
+        const Popiska &q = popisky[i];
+        t[i] = {p.id + i, q.meno, gui::FixedText, q.text ? q.text : p.hs, p.miesta[i],
+                (q.hlavicka || p.skryte) ? gui::Hidden : gui::NoOption};
+    }
+    return t;
+}
 } // namespace doklad
 
 class W_DOKLAD : public gui::DataWindow, public ADRESAVLASTNIK
@@ -117,6 +168,16 @@ public:
         bool prepocet = true;
         // A save sets the register's budget-line filter back to all lines.
         bool vsetkyRiadky = true;
+    };
+
+    // What the register window opens a document form with: the owner (the shell window),
+    // the form's protocol object (its mode and its register), the data server (none: the
+    // form loads and saves by its own statements) and the register's row.
+    struct OTVORENIE {
+        QWidget *owner = nullptr;
+        std::shared_ptr<ZAKLPROTOKOL> reg;
+        gui::DataServer *server = nullptr;
+        std::shared_ptr<sql::Select> row;
     };
 
     ~W_DOKLAD() override;
@@ -154,39 +215,38 @@ public:
     QString OPRAVA() const { return oprava_; }
 
     // The fields every document form has.
-    W_DOKLAD_POLE(RODCIS)
-    W_DOKLAD_POLE(ICO_RC)
-    W_DOKLAD_POLE(PRIEZVISKO)
-    W_DOKLAD_POLE(PRAV)
-    W_DOKLAD_POLE(ULICA)
-    W_DOKLAD_POLE(PSCMESTO)
-    W_DOKLAD_POLE(KS)
-    W_DOKLAD_POLE(CISLO)
-    W_DOKLAD_POLE(CMBROZP)
-    W_DOKLAD_POLE(OD)
-    W_DOKLAD_POLE(SK)
-    W_DOKLAD_POLE(TR)
-    W_DOKLAD_POLE(PT)
-    W_DOKLAD_POLE(POL)
-    W_DOKLAD_POLE(HS)
-    W_DOKLAD_POLE(UCET)
-    W_DOKLAD_POLE(ZDROJ)
-    W_DOKLAD_POLE(PROGRAM)
-    W_DOKLAD_POLE(DATVYSTAV)
-    W_DOKLAD_POLE(PREDMET)
-    W_DOKLAD_POLE(POZN)
-    W_DOKLAD_POLE(P_DAN)
-    W_DOKLAD_POLE(SUMAFAKT)
-    W_DOKLAD_POLE(UHRFAKT)
-    W_DOKLAD_POLE(KOREKCIA)
-    W_DOKLAD_POLE(ZVYSP_DAN)
-    W_DOKLAD_POLE(EP_DAN)
-    W_DOKLAD_POLE(EUHRFAKT)
-    W_DOKLAD_POLE(EZVYSP_DAN)
+    POLEOKNA(RODCIS)
+    POLEOKNA(ICO_RC)
+    POLEOKNA(PRIEZVISKO)
+    POLEOKNA(PRAV)
+    POLEOKNA(ULICA)
+    POLEOKNA(PSCMESTO)
+    POLEOKNA(KS)
+    POLEOKNA(CISLO)
+    POLEOKNA(CMBROZP)
+    POLEOKNA(OD)
+    POLEOKNA(SK)
+    POLEOKNA(TR)
+    POLEOKNA(PT)
+    POLEOKNA(POL)
+    POLEOKNA(HS)
+    POLEOKNA(UCET)
+    POLEOKNA(ZDROJ)
+    POLEOKNA(PROGRAM)
+    POLEOKNA(DATVYSTAV)
+    POLEOKNA(PREDMET)
+    POLEOKNA(POZN)
+    POLEOKNA(P_DAN)
+    POLEOKNA(SUMAFAKT)
+    POLEOKNA(UHRFAKT)
+    POLEOKNA(KOREKCIA)
+    POLEOKNA(ZVYSP_DAN)
+    POLEOKNA(EP_DAN)
+    POLEOKNA(EUHRFAKT)
+    POLEOKNA(EZVYSP_DAN)
 
 protected:
-    W_DOKLAD(QWidget *owner, const DRUH &druh, std::span<const gui::ControlSpec> controls,
-             std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server, std::shared_ptr<sql::Select> row);
+    W_DOKLAD(OTVORENIE o, const DRUH &druh, std::span<const gui::ControlSpec> controls);
 
     // The form's own parts.
     virtual void NAPLN(sql::Select &row) = 0;          // the stored row into the fields
@@ -293,7 +353,7 @@ void REGISTRUJDOKLAD(const QString &trieda)
 {
     REGISTRUJFORMULAR(trieda, [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
                                  std::shared_ptr<sql::Select> row) -> gui::Window * {
-        auto *form = new FORM(owner, std::move(reg), server, std::move(row));
+        auto *form = new FORM(W_DOKLAD::OTVORENIE{owner, std::move(reg), server, std::move(row)});
         if (form->jeZatvoreny())
             return nullptr;
         return form;

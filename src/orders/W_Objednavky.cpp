@@ -106,7 +106,8 @@ const ControlSpec PRED10[] = {
     {125, "TEXTOVACAST", MultiLineEdit, "", {24, 155, 442, 125}, Hidden | ReadOnly | VerticalScroll | WantReturn, {.background = WHITE}},
 };
 
-const ControlSpec ZA10[] = {
+constexpr auto ZA10 = TABULKA(
+    std::to_array<ControlSpec>({
     {177, "P_DAN", Edit, "", {410, 282, 56, 11}, ReadOnly | RightAligned, {.textColor = YELLOW, .background = RED, .format = "SK14"}},
     {178, "POZN", Edit, "", {50, 316, 604, 12}, ReadOnly, {.background = WHITE, .textLimit = 80}},
     // Frames and captions.
@@ -120,19 +121,13 @@ const ControlSpec ZA10[] = {
     {186, "TXTMNOZSTVO", FixedText, "Množstvo", {300, 147, 34, 8}},
     {187, "TXTJEDCENA", FixedText, "Jedn. cena", {364, 147, 38, 8}},
     {188, "TXTSPOLU", FixedText, "Spolu", {428, 147, 24, 8}},
-    {189, "FIXEDTEXT11", FixedText, "Hs", {200, 96, 20, 8}, Hidden},
-    {190, "FIXEDTEXT12", FixedText, "Pol", {100, 96, 20, 8}, Hidden},
-    {191, "TXTOD", FixedText, "Od", {311, 60, 12, 8}, Hidden},
-    {192, "TXTSK", FixedText, "Sk", {324, 60, 10, 8}, Hidden},
-    {193, "TXTTR", FixedText, "Tr", {333, 60, 10, 8}, Hidden},
-    {194, "TXTPT", FixedText, "Pt", {342, 60, 10, 8}, Hidden},
-    {195, "TXTPOL", FixedText, "Pol", {102, 60, 20, 8}, Hidden},
-    {196, "TXTHS", FixedText, "Hs", {351, 60, 14, 8}, Hidden},
-    {197, "TXTPOPIS", FixedText, "Popis", {133, 60, 30, 8}, Hidden},
-    {198, "FIXEDTEXT13", FixedText, "Od", {140, 96, 14, 8}, Hidden},
-    {199, "FIXEDTEXT14", FixedText, "Sk", {158, 96, 10, 8}, Hidden},
-    {200, "FIXEDTEXT15", FixedText, "Tr", {172, 96, 10, 8}, Hidden},
-    {201, "FIXEDTEXT16", FixedText, "Pt", {186, 96, 10, 8}, Hidden},
+    }),
+    // Hs, Pol; the headings Od, Sk, Tr, Pt, Pol, Hs, Popis; Od, Sk, Tr, Pt.
+    POPISKY({189, "Hs", true,
+             {{200, 96, 20, 8}, {100, 96, 20, 8}, {311, 60, 12, 8}, {324, 60, 10, 8}, {333, 60, 10, 8},
+              {342, 60, 10, 8}, {102, 60, 20, 8}, {351, 60, 14, 8}, {133, 60, 30, 8},
+              {140, 96, 14, 8}, {158, 96, 10, 8}, {172, 96, 10, 8}, {186, 96, 10, 8}}}),
+    std::to_array<ControlSpec>({
     {202, "TXTMNOZSTVO1", FixedText, "Predmet objednávky", {25, 146, 69, 9}},
     {203, "MNOZSTVO11", Edit, "", {301, 282, 32, 11}, ReadOnly | RightAligned | NoTabStop, {.format = "NUM8"}},
     {204, "TXTSPOLU1", FixedText, "Spolu:", {272, 284, 24, 8}},
@@ -176,7 +171,7 @@ const ControlSpec ZA10[] = {
     {243, "DICO", Edit, "", {582, 299, 74, 12}, Hidden, {.textLimit = 50}},
     {244, "TXTDICO", FixedText, "IČO DPH", {546, 301, 34, 9}, Hidden},
     {212, "TXTMJ", FixedText, "MJ", {340, 147, 12, 8}},
-};
+    }));
 
 // One item line: subject, quantity, unit, unit price, line total, at these columns.
 struct STLPECRIADKU {
@@ -273,9 +268,7 @@ bool OTVORPRILOHU(const QString &path) { return OTVORULOZENYSUBOR(path, QStringL
 
 // ---------------------------------------------------------------------------------------
 
-W_OBJEDNAVKY::W_OBJEDNAVKY(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                           std::shared_ptr<sql::Select> row)
-    : W_OBJEDNAVKY(POPIS_OBJEDNAVKY10, owner, std::move(reg), server, std::move(row))
+W_OBJEDNAVKY::W_OBJEDNAVKY(OTVORENIE o) : W_OBJEDNAVKY(POPIS_OBJEDNAVKY10, std::move(o))
 {
 }
 
@@ -302,9 +295,8 @@ W_DOKLAD::DRUH druhObjednavky(const POPISOBJEDNAVKY &popis)
 
 } // namespace
 
-W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg,
-                           gui::DataServer *server, std::shared_ptr<sql::Select> row)
-    : W_DOKLAD(owner, druhObjednavky(popis), popis.ovladace(), std::move(reg), server, std::move(row)), popis_(popis)
+W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, OTVORENIE o)
+    : W_DOKLAD(std::move(o), druhObjednavky(popis), popis.ovladace()), popis_(popis)
 {
     for (const QString &h : G_HANDLERS)
         (*this)[QStringLiteral("CMBVYBAVUJE")].addItem(h);
@@ -920,16 +912,9 @@ namespace {
 // The next number of the year's orders table, read on the given connection.
 QVariant dalsieCislo(sql::Connection &connection)
 {
-    const QString stmt = QStringLiteral("select maxcislo=max(cislo) from objednavky") + G_TABLE_SUFFIX;
-    sql::Select sel(connection, stmt);
-    sel.execute();
-    if (!SHOWSELERROR(sel, false, false)) {
-        OZT(QStringLiteral("Chyba pri hľadaní max. čísla objednávky"), stmt);
-        return {};
-    }
-    const QVariant max = sel.value(QStringLiteral("maxcislo"));
-    sel.close();
-    return qlonglong(max.isValid() && !max.isNull() ? qlonglong(max.toDouble()) + 1 : 1);
+    const std::optional<qlonglong> n =
+        DALSIECISLO(connection, QStringLiteral("select maxcislo=max(cislo) from objednavky") + G_TABLE_SUFFIX);
+    return n ? QVariant(*n) : QVariant();
 }
 
 } // namespace

@@ -22,12 +22,6 @@
 #include <span>
 #include <vector>
 
-class ZAKLPROTOKOL;
-namespace sql {
-class Connection;
-class Select;
-} // namespace sql
-
 // The budget check the form runs on a save: creates the check dialog owned by the form
 // with the record key (none after an insert) and the amount the order commits (0 after an
 // insert), shows it and returns; the check gives its verdict through the form's handler
@@ -81,8 +75,7 @@ class W_OBJEDNAVKY : public W_DOKLAD
 {
     Q_OBJECT
 public:
-    W_OBJEDNAVKY(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                 std::shared_ptr<sql::Select> row);
+    explicit W_OBJEDNAVKY(OTVORENIE o);
     ~W_OBJEDNAVKY() override;
 
     const POPISOBJEDNAVKY &popis() const { return popis_; }
@@ -127,25 +120,25 @@ public:
     QString CPOVSUMA() const { return cPovSuma_; }
 
     // The order's own fields (the shared ones are the base's).
-    W_DOKLAD_POLE(DODLEHOTA)
-    W_DOKLAD_POLE(CHKTEXTOVA)
-    W_DOKLAD_POLE(TEXTOVACAST)
-    W_DOKLAD_POLE(MESIACPLNENIA)
-    W_DOKLAD_POLE(VYSTAVOVATEL)
-    W_DOKLAD_POLE(LOCATION)
-    W_DOKLAD_POLE(CHKZVEREJNIT)
-    W_DOKLAD_POLE(IDZVEREJNENE)
-    W_DOKLAD_POLE(CMBVYBAVUJE)
-    W_DOKLAD_POLE(CMBODBERATEL)
-    W_DOKLAD_POLE(CHKBEZDPH)
-    W_DOKLAD_POLE(ZMLUVA)
-    W_DOKLAD_POLE(DATZVEREJ)
-    W_DOKLAD_POLE(STAVOBEHU)
-    W_DOKLAD_POLE(PERCDPH)
-    W_DOKLAD_POLE(OBEH_PREDMET)
-    W_DOKLAD_POLE(DICO)
-    W_DOKLAD_POLE(MNOZSTVO11)
-    W_DOKLAD_POLE(SPOLU)
+    POLEOKNA(DODLEHOTA)
+    POLEOKNA(CHKTEXTOVA)
+    POLEOKNA(TEXTOVACAST)
+    POLEOKNA(MESIACPLNENIA)
+    POLEOKNA(VYSTAVOVATEL)
+    POLEOKNA(LOCATION)
+    POLEOKNA(CHKZVEREJNIT)
+    POLEOKNA(IDZVEREJNENE)
+    POLEOKNA(CMBVYBAVUJE)
+    POLEOKNA(CMBODBERATEL)
+    POLEOKNA(CHKBEZDPH)
+    POLEOKNA(ZMLUVA)
+    POLEOKNA(DATZVEREJ)
+    POLEOKNA(STAVOBEHU)
+    POLEOKNA(PERCDPH)
+    POLEOKNA(OBEH_PREDMET)
+    POLEOKNA(DICO)
+    POLEOKNA(MNOZSTVO11)
+    POLEOKNA(SPOLU)
     // The item lines: PREDMETn, MNOZSTVOn, MJn, JCENAn, SPOLUn (n = 1 to the form's lines).
     QVariant POLE(const QString &name) const { return fieldGet(name); }
     QVariant POLE(const QString &name, const QVariant &v) { return fieldPut(name, v); }
@@ -161,8 +154,7 @@ protected:
     bool KONTROLAPOLI() override;
     bool KONTROLAULOZENIA() override;
 
-    W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg,
-                 gui::DataServer *server, std::shared_ptr<sql::Select> row);
+    W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, OTVORENIE o);
 
 private:
     bool patnast() const { return popis_.PATNAST; }

@@ -122,10 +122,6 @@ int idRiadku15(int n)
 const POPISOBJEDNAVKY POPIS_OBJEDNAVKY15 = {"W_OBJEDNAVKY15", {663, 383}, PRED15, ZA15, 15, idRiadku15, 146,
                                             172.0 / 14, "MNOZSTVOSPOLU", "mnozstvospolu", true};
 
-W_OBJEDNAVKY15::W_OBJEDNAVKY15(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                               std::shared_ptr<sql::Select> row)
-    : W_OBJEDNAVKY(POPIS_OBJEDNAVKY15, owner, std::move(reg), server, std::move(row))
-{
-}
+W_OBJEDNAVKY15::W_OBJEDNAVKY15(OTVORENIE o) : W_OBJEDNAVKY(POPIS_OBJEDNAVKY15, std::move(o)) {}
 
 void REGISTRUJOBJEDNAVKY15() { REGISTRUJDOKLAD<W_OBJEDNAVKY15>(QStringLiteral("W_OBJEDNAVKY15")); }

@@ -13,10 +13,9 @@ class W_OBJEDNAVKY15 : public W_OBJEDNAVKY
 {
     Q_OBJECT
 public:
-    W_OBJEDNAVKY15(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
-                   std::shared_ptr<sql::Select> row);
+    explicit W_OBJEDNAVKY15(OTVORENIE o);
 
-    W_DOKLAD_POLE(MNOZSTVOSPOLU)
+    POLEOKNA(MNOZSTVOSPOLU)
 };
 
 // Registers the form with the register window ("W_OBJEDNAVKY15"); REGISTRUJOBJEDNAVKY calls it.

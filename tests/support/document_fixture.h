@@ -198,7 +198,7 @@ protected:
     template <class F = FORM>
     F *openDirect(const QString &mode, std::shared_ptr<sql::Select> row = {})
     {
-        return new F(shell_.get(), std::make_shared<ZAKLPROTOKOL>(reg(), mode, false), nullptr, std::move(row));
+        return new F({shell_.get(), std::make_shared<ZAKLPROTOKOL>(reg(), mode, false), nullptr, std::move(row)});
     }
     // What a form made without a mode shows: the notice "Neznámy stav", its caption and no
     // menu.
