@@ -1,6 +1,8 @@
 #include "platform/sql/row_store.h"
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace sql::detail {
 
@@ -23,63 +25,108 @@ QDateTime parseStoredDateTime(const QString &text)
 
 constexpr qint64 inlineLimit = qint64(1) << 60;
 
+// The powers of ten a number kept in its cell is divided by.
+constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+constexpr int tensBits = 3;
+// Whole numbers of up to this size are kept in a cell with their power of ten.
+constexpr double scaledLimit = double(qint64(1) << 56);
+
+// A text that UTF-8 cannot carry as it is (a lone half of a surrogate pair) stays a variant.
+bool pairedSurrogates(const QString &text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (!c.isHighSurrogate() || i + 1 >= n || !text.at(i + 1).isLowSurrogate())
+            return false;
+        ++i;
+    }
+    return true;
+}
+
 } // namespace
 
-char16_t *RowStore::room(qsizetype length, Kind kind, quint64 &cell)
+char *RowStore::room(qsizetype bytes, Kind kind, quint64 &cell)
 {
-    if (blocks_.empty() || used_ + length > blockChars) {
-        blocks_.push_back(std::make_unique<char16_t[]>(size_t(blockChars)));
+    if (blocks_.empty() || used_ + bytes > blockBytes) {
+        blocks_.push_back(std::make_unique<char[]>(size_t(blockBytes)));
         used_ = 0;
     }
-    const quint64 position = quint64(blocks_.size() - 1) * quint64(blockChars) + quint64(used_);
-    char16_t *at = blocks_.back().get() + used_;
-    used_ += length;
-    cell = (((position << lengthBits) | quint64(length)) << kindBits) | kind;
+    const quint64 position = quint64(blocks_.size() - 1) * quint64(blockBytes) + quint64(used_);
+    char *at = blocks_.back().get() + used_;
+    used_ += bytes;
+    cell = (((position << lengthBits) | quint64(bytes)) << kindBits) | kind;
     return at;
 }
 
-quint64 RowStore::storeText(const char16_t *text, qsizetype length, Kind kind)
+quint64 RowStore::storeUtf8(const char *text, qsizetype bytes, Kind kind)
 {
-    if (length >= (qsizetype(1) << lengthBits) || length > blockChars) {
-        others_.emplace_back(QString(reinterpret_cast<const QChar *>(text), length));
+    if (bytes >= (qsizetype(1) << lengthBits) || bytes > blockBytes) {
+        others_.emplace_back(QString::fromUtf8(text, bytes));
         return (quint64(others_.size() - 1) << kindBits) | Other;
     }
-    if (length == 0)
+    if (bytes == 0)
         return kind; // an empty text needs no room
     quint64 cell = 0;
-    std::memcpy(room(length, kind, cell), text, size_t(length) * sizeof(char16_t));
+    std::memcpy(room(bytes, kind, cell), text, size_t(bytes));
     return cell;
 }
 
-void RowStore::appendText(const char16_t *text, qsizetype length)
+quint64 RowStore::storeText(const QString &text)
 {
-    cells_.push_back(storeText(text, length, Text));
+    if (!pairedSurrogates(text)) {
+        others_.emplace_back(text);
+        return (quint64(others_.size() - 1) << kindBits) | Other;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return storeUtf8(utf8.constData(), utf8.size(), Text);
+}
+
+quint64 RowStore::storeDouble(double value)
+{
+    // An amount is a whole number of hundredths: kept as that number and its power of ten
+    // when dividing them gives the very same double back (so -0.0, infinities and NaN go
+    // apart, as does any number with more decimals).
+    quint64 same = 0;
+    std::memcpy(&same, &value, sizeof same);
+    for (int scale = 0; scale < int(std::size(tens)); ++scale) {
+        const double scaled = value * tens[scale];
+        if (!(std::fabs(scaled) < scaledLimit))
+            break;
+        const qint64 whole = std::llround(scaled);
+        const double back = double(whole) / tens[scale];
+        quint64 bits = 0;
+        std::memcpy(&bits, &back, sizeof bits);
+        if (bits == same)
+            return (((quint64(whole) << tensBits) | quint64(scale)) << kindBits) | Double;
+    }
+    doubles_.push_back(value);
+    return (quint64(doubles_.size() - 1) << kindBits) | Real;
+}
+
+double RowStore::doubleOf(quint64 c) const
+{
+    if (kindOf(c) == Real)
+        return doubles_[size_t(c >> kindBits)];
+    const qint64 payload = qint64(c) >> kindBits;
+    return double(payload >> tensBits) / tens[payload & ((1 << tensBits) - 1)];
+}
+
+void RowStore::appendText(const QString &text)
+{
+    cells_.push_back(storeText(text));
 }
 
 void RowStore::appendUtf8(const char *text, qsizetype bytes)
 {
-    // Plain 7-bit text (codes, numbers, most names) is one character a byte.
-    bool ascii = bytes < (qsizetype(1) << lengthBits) && bytes <= blockChars;
-    for (qsizetype i = 0; ascii && i < bytes; ++i)
-        ascii = static_cast<unsigned char>(text[i]) < 0x80;
-    if (!ascii) {
-        appendText(QString::fromUtf8(text, bytes));
-        return;
-    }
-    if (bytes == 0) {
-        cells_.push_back(Text);
-        return;
-    }
-    quint64 cell = 0;
-    char16_t *at = room(bytes, Text, cell);
-    for (qsizetype i = 0; i < bytes; ++i)
-        at[i] = char16_t(static_cast<unsigned char>(text[i]));
-    cells_.push_back(cell);
+    cells_.push_back(storeUtf8(text, bytes, Text));
 }
 
-void RowStore::appendStoredDateTime(const char16_t *text, qsizetype length)
+void RowStore::appendStoredDateTime(const char *text, qsizetype bytes)
 {
-    const quint64 c = storeText(text, length, StoredDateTime);
+    const quint64 c = storeUtf8(text, bytes, StoredDateTime);
     if (kindOf(c) == Other) { // too long to be a date-time: NULL, as it reads
         others_.pop_back();
         cells_.push_back(Null);
@@ -100,8 +147,7 @@ void RowStore::appendInteger(qlonglong value)
 
 void RowStore::appendDouble(double value)
 {
-    doubles_.push_back(value);
-    cells_.push_back((quint64(doubles_.size() - 1) << kindBits) | Double);
+    cells_.push_back(storeDouble(value));
 }
 
 void RowStore::appendBool(bool value)
@@ -114,10 +160,8 @@ quint64 RowStore::encode(const QVariant &value)
     if (!value.isValid() || value.isNull())
         return Null;
     switch (value.typeId()) {
-    case QMetaType::QString: {
-        const QString s = value.toString();
-        return storeText(reinterpret_cast<const char16_t *>(s.constData()), s.size(), Text);
-    }
+    case QMetaType::QString:
+        return storeText(value.toString());
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt: {
@@ -127,8 +171,7 @@ quint64 RowStore::encode(const QVariant &value)
         break;
     }
     case QMetaType::Double:
-        doubles_.push_back(value.toDouble());
-        return (quint64(doubles_.size() - 1) << kindBits) | Double;
+        return storeDouble(value.toDouble());
     case QMetaType::Bool:
         return (quint64(value.toBool() ? 1 : 0) << kindBits) | Bool;
     default:
@@ -155,10 +198,10 @@ void RowStore::clear()
 {
     // The memory goes back at once, not when the store is destroyed.
     cells_.clear();
-    std::vector<std::unique_ptr<char16_t[]>>().swap(blocks_);
+    std::vector<std::unique_ptr<char[]>>().swap(blocks_);
     doubles_.clear();
     std::vector<QVariant>().swap(others_);
-    used_ = blockChars;
+    used_ = blockBytes;
 }
 
 quint64 RowStore::cell(qsizetype row, int column) const
@@ -176,8 +219,8 @@ QString RowStore::textOf(quint64 c) const
     if (length == 0)
         return QString::fromUtf8("", 0); // empty, not null, as the engines read it
     const quint64 position = payload >> lengthBits;
-    const char16_t *block = blocks_[size_t(position / quint64(blockChars))].get();
-    return QString(reinterpret_cast<const QChar *>(block + position % quint64(blockChars)), length);
+    const char *block = blocks_[size_t(position / quint64(blockBytes))].get();
+    return QString::fromUtf8(block + position % quint64(blockBytes), length);
 }
 
 QVariant RowStore::at(qsizetype row, int column) const
@@ -195,7 +238,8 @@ QVariant RowStore::at(qsizetype row, int column) const
     case Integer:
         return QVariant(qlonglong(qint64(c) >> kindBits));
     case Double:
-        return QVariant(doubles_[size_t(c >> kindBits)]);
+    case Real:
+        return QVariant(doubleOf(c));
     case Bool:
         return QVariant((c >> kindBits) != 0);
     case Other:
@@ -223,7 +267,8 @@ bool RowStore::isText(qsizetype row, int column) const
 
 bool RowStore::isDouble(qsizetype row, int column) const
 {
-    return kindOf(cell(row, column)) == Double;
+    const Kind kind = kindOf(cell(row, column));
+    return kind == Double || kind == Real;
 }
 
 bool RowStore::isNull(qsizetype row, int column) const
@@ -235,7 +280,7 @@ qsizetype RowStore::textLength(qsizetype row, int column) const
 {
     const quint64 c = cell(row, column);
     if (kindOf(c) == Text)
-        return qsizetype((c >> kindBits) & ((quint64(1) << lengthBits) - 1));
+        return textOf(c).size();
     if (kindOf(c) == Other && others_[size_t(c >> kindBits)].typeId() == QMetaType::QString)
         return others_[size_t(c >> kindBits)].toString().size();
     return 0;

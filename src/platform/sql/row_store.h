@@ -1,11 +1,12 @@
 #pragma once
 
 // The rows of a result, held compactly: one 8-byte cell per value, texts side by side in
-// UTF-16 blocks, numbers other than small integers in an array of their own, and only
-// values of other kinds (date-times from a driver, binary data) as variants. A year's
-// register of 100,000 rows of 93 columns takes about a third of what a variant per cell
-// in a list per row takes, and no allocation per cell. Values are handed out as variants
-// when they are read.
+// blocks of UTF-8 (as the embedded engine keeps them, so a text is copied, not converted,
+// when it is read), amounts of up to seven decimals inside their cell, other numbers in an
+// array of their own, and only values of other kinds (date-times from a driver, binary
+// data) as variants. A year's register of 100,000 rows of 93 columns takes about a quarter
+// of what a variant per cell in a list per row takes, and no allocation per cell. Values
+// are handed out as variants when they are read.
 
 #include <QDateTime>
 #include <QList>
@@ -30,13 +31,12 @@ public:
     void setColumns(int columns) { columns_ = columns; }
     int columns() const { return columns_; }
     void appendNull() { cells_.push_back(0); }
-    void appendText(const char16_t *text, qsizetype length);
-    void appendText(const QString &text) { appendText(reinterpret_cast<const char16_t *>(text.constData()), text.size()); }
-    // A text as UTF-8, decoded straight into the store.
+    void appendText(const QString &text);
+    // A text as UTF-8, kept as it comes (decoded when it is read).
     void appendUtf8(const char *text, qsizetype bytes);
-    // A date-time as the embedded engine stores it, read into a QDateTime when asked for
-    // (NULL when it does not read as one).
-    void appendStoredDateTime(const char16_t *text, qsizetype length);
+    // A date-time as the embedded engine stores it (UTF-8), read into a QDateTime when
+    // asked for (NULL when it does not read as one).
+    void appendStoredDateTime(const char *text, qsizetype bytes);
     void appendInteger(qlonglong value);
     void appendDouble(double value);
     void appendBool(bool value);
@@ -58,20 +58,25 @@ public:
     void set(qsizetype row, int column, const QVariant &value);
 
 private:
-    enum Kind : quint64 { Null = 0, Text = 1, Integer = 2, Double = 3, Bool = 4, Other = 5, StoredDateTime = 6 };
+    // Double: a number that is a whole number of hundredths (or of another power of ten up
+    // to seven decimals) exactly, kept in its cell; Real: any other number, kept apart.
+    enum Kind : quint64 { Null = 0, Text = 1, Integer = 2, Double = 3, Bool = 4, Other = 5, StoredDateTime = 6, Real = 7 };
     static constexpr int kindBits = 3;
     static constexpr int lengthBits = 21;
-    static constexpr qsizetype blockChars = qsizetype(1) << 18;
+    static constexpr qsizetype blockBytes = qsizetype(1) << 19;
 
     quint64 cell(qsizetype row, int column) const;
     static Kind kindOf(quint64 cell) { return Kind(cell & ((1u << kindBits) - 1)); }
-    quint64 storeText(const char16_t *text, qsizetype length, Kind kind);
+    quint64 storeUtf8(const char *text, qsizetype bytes, Kind kind);
+    quint64 storeText(const QString &text);
+    quint64 storeDouble(double value);
+    double doubleOf(quint64 cell) const;
     QString textOf(quint64 cell) const;
     quint64 encode(const QVariant &value);
 
-    // Room for a text of length characters in the last block (a new block when it is
-    // full); its cell in cell.
-    char16_t *room(qsizetype length, Kind kind, quint64 &cell);
+    // Room for a text of so many bytes in the last block (a new block when it is full);
+    // its cell in cell.
+    char *room(qsizetype bytes, Kind kind, quint64 &cell);
 
     // Values in chunks of a fixed size: a growing result is never moved to a larger array,
     // so reading a large one neither copies what it read so far nor holds it twice.
@@ -113,8 +118,8 @@ private:
 
     int columns_ = 0;
     Chunks<quint64> cells_;
-    std::vector<std::unique_ptr<char16_t[]>> blocks_;
-    qsizetype used_ = blockChars; // in the last block; a full block asks for a new one
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    qsizetype used_ = blockBytes; // in the last block; a full block asks for a new one
     Chunks<double> doubles_;
     std::vector<QVariant> others_;
 };

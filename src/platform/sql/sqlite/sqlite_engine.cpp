@@ -196,6 +196,7 @@ private:
     QElapsedTimer started_; // the running statement's start
     bool timedOut_ = false;
     int timeLimitCause_ = 0; // lockWaitEnded or statementCancelled
+    bool utf8_ = true; // the database keeps its texts as UTF-8 (its encoding, set when it was made)
 
     // The instance's work tables (##name) live in a database of their own. A transaction
     // whose first change is to them takes no lock of the office's databases, so that a
@@ -395,7 +396,10 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     }
 
     const QByteArray path = file.toUtf8();
-    int rc = sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection is used by the thread that opened it only: the engine takes no lock of
+    // its own around each call (reading a large result calls it for every cell).
+    int rc = sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
         setError(error, rc, QString());
         error.sqlState = QStringLiteral("08001");
@@ -455,6 +459,12 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
         return false;
     }
     dialect_->finishSetup();
+    {
+        sqlite3_stmt *encoding = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK && sqlite3_step(encoding) == SQLITE_ROW)
+            utf8_ = std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(encoding, 0)), "UTF-8") == 0;
+        sqlite3_finalize(encoding);
+    }
     sizePageCaches(file, folder, settings.attach);
     autoCommit_ = true;
     checkBlocking_ = settings.reportBlockingReads || blockingCheckFromEnvironment();
@@ -606,23 +616,23 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
                 break;
             }
             case SQLITE_TEXT: {
-                if (f.type != u'D' && f.type != u'N') {
-                    // As the engine keeps it, decoded straight into the rows.
-                    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-                    rows.appendUtf8(utf8, sqlite3_column_bytes(stmt, i));
-                    break;
-                }
-                const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(stmt, i));
-                const qsizetype length = sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(char16_t));
+                // As the engine keeps it (UTF-8), without the terminating copy a text
+                // read would make.
+                const auto *utf8 = utf8_ ? static_cast<const char *>(sqlite3_column_blob(stmt, i))
+                                         : reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                const int bytes = sqlite3_column_bytes(stmt, i);
                 if (f.type == u'D') {
-                    rows.appendStoredDateTime(text, length);
-                } else {
+                    rows.appendStoredDateTime(utf8, bytes);
+                } else if (f.type == u'N') {
                     bool ok = false;
-                    const double d = QStringView(text, length).trimmed().toDouble(&ok);
+                    const QString text = QString::fromUtf8(utf8, bytes);
+                    const double d = QStringView(text).trimmed().toDouble(&ok);
                     if (ok)
                         rows.appendDouble(d);
                     else
-                        rows.appendText(text, length);
+                        rows.appendText(text);
+                } else {
+                    rows.appendUtf8(utf8, bytes);
                 }
                 break;
             }
