@@ -1554,8 +1554,9 @@ struct SumState {
 
 int scaleOf(double v)
 {
+    static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     for (int s = 0; s < 8; ++s) {
-        const double f = std::pow(10.0, s);
+        const double f = tens[s];
         if (std::fabs(std::round(v * f) - v * f) < 1e-6)
             return s;
     }
