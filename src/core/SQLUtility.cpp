@@ -96,8 +96,8 @@ bool SHOWSELERROR(sql::Select &select, bool showEmpty, bool failEmpty)
 namespace {
 
 // "max(cislo) as posledne" is read by its alias "posledne"; a plain column by its name;
-// anything else by its position.
-QVariant firstValue(const sql::Select &select, const QString &column)
+// anything else by its position (the first, unless given).
+QVariant firstValue(const sql::Select &select, const QString &column, int position = 1)
 {
     static const QRegularExpression alias(QStringLiteral("\\sas\\s+(\\S+)\\s*$"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -105,7 +105,7 @@ QVariant firstValue(const sql::Select &select, const QString &column)
     QString name = m.hasMatch() ? m.captured(1) : column.trimmed();
     name.remove(u'[').remove(u']');
     const int pos = select.fieldPos(name);
-    return select.value(pos > 0 ? pos : 1);
+    return select.value(pos > 0 ? pos : position);
 }
 
 } // namespace
@@ -129,21 +129,29 @@ QString SELECTVALUESTRING(const QString &table, const QString &column, const QSt
 
 QVariant SELECTVALUENUMERIC(const QString &table, const QString &column, const QString &condition)
 {
+    return SELECTVALUESNUMERIC(table, {column}, condition).value(0);
+}
+
+QVariantList SELECTVALUESNUMERIC(const QString &table, const QStringList &columns, const QString &condition)
+{
+    QVariantList values(columns.size(), QVariant(0));
     if (!G_READ_CONNECTION)
-        return 0;
+        return values;
     if (SELECTPOCET(QStringLiteral("sysobjects"), QStringLiteral("name=") + sql::quote(table)) <= 0) {
         OZT(QStringLiteral("SelectValueNumeric-zadaná tabuľka neexistuje"), QStringLiteral("Tabuľka:") + table);
-        return 0;
+        return values;
     }
-    QString statement = QStringLiteral("select ") + column + QStringLiteral(" from ") + table;
+    QString statement = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table;
     if (!condition.isEmpty())
         statement += QStringLiteral(" where ") + condition;
     sql::Select select(*G_READ_CONNECTION, statement);
     select.execute();
     if (!SHOWSELERROR(select, false, false) || select.recCount() == 0)
-        return 0;
-    const QVariant value = firstValue(select, column);
-    return value.isValid() ? value : QVariant(0);
+        return values;
+    for (int i = 0; i < columns.size(); ++i)
+        if (const QVariant value = firstValue(select, columns.at(i), i + 1); value.isValid())
+            values[i] = value;
+    return values;
 }
 
 int SELECTPOCET(const QString &table, const QString &condition)

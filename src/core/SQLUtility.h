@@ -5,6 +5,7 @@
 // start/end log.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -28,6 +29,9 @@ QString SELECTVALUESTRING(const QString &table, const QString &column, const QSt
 // The first row's column as read (0 after a failure, without rows or for NULL); a table
 // missing from sysobjects gives a box and 0.
 QVariant SELECTVALUENUMERIC(const QString &table, const QString &column, const QString &condition = QString());
+// Several columns of the first row alike, read in one statement: one value for each
+// column, 0 where SELECTVALUENUMERIC would give 0.
+QVariantList SELECTVALUESNUMERIC(const QString &table, const QStringList &columns, const QString &condition = QString());
 // The number of rows of "select * from table where condition"; -1 after a failure.
 int SELECTPOCET(const QString &table, const QString &condition);
 // An executed select standing on its first row, or nothing after a failure (shown).

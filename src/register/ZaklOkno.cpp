@@ -547,11 +547,16 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
         return nullptr;
     const FILTREZAKL f = FILTRE(position);
 
-    // A. Have the order totals changed since the previous refresh?
+    // A. Have the order totals changed since the previous refresh? The three totals in one
+    // pass over the orders table.
     const QString orders = TABULKAAGENDY(QStringLiteral("Objednavky"));
-    const double suma = SELECTVALUENUMERIC(orders, QStringLiteral("sum(p_dan) as p_dan"), QStringLiteral("1=1")).toDouble();
-    const double zvysok = SELECTVALUENUMERIC(orders, QStringLiteral("sum(zvysp_dan) as zvysp_dan"), QStringLiteral("1=1")).toDouble();
-    const double uhrady = SELECTVALUENUMERIC(orders, QStringLiteral("sum(uhrfakt) as uhrfakt"), QStringLiteral("1=1")).toDouble();
+    const QVariantList totals = SELECTVALUESNUMERIC(
+        orders,
+        {QStringLiteral("sum(p_dan) as p_dan"), QStringLiteral("sum(zvysp_dan) as zvysp_dan"), QStringLiteral("sum(uhrfakt) as uhrfakt")},
+        QStringLiteral("1=1"));
+    const double suma = totals.value(0).toDouble();
+    const double zvysok = totals.value(1).toDouble();
+    const double uhrady = totals.value(2).toDouble();
     if (suma != POSLSUMA || zvysok != POSLZVYSOK || uhrady != POSLUHRADY) {
         skip = false;
         POSLSUMA = suma;
