@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QHeaderView>
 
+#include <deque>
+
 namespace gui {
 
 RowSource::~RowSource() = default;
@@ -59,7 +61,12 @@ public:
 
     std::shared_ptr<RowSource> source;
     std::vector<BrowseColumn> columns;
+    // The rows fetched last, at most keptRows of them: the source holds every row already,
+    // so the browse keeps what it shows and what it showed lately, not a second copy of a
+    // large list scrolled through.
+    static constexpr size_t keptRows = 4096;
     std::vector<std::optional<QVariantList>> rows;
+    std::deque<int> fetchOrder;
     QHash<QString, int> fieldIndex; // upper-case field name -> position in a fetched row
     int fetched = 0;
 
@@ -73,6 +80,7 @@ public:
         beginResetModel();
         source = std::move(s);
         rows.clear();
+        fetchOrder.clear();
         fieldIndex.clear();
         fetched = 0;
         if (source) {
@@ -94,10 +102,16 @@ public:
     {
         if (r < 0 || r >= int(rows.size()) || !source)
             return nullptr;
-        auto &slot = const_cast<std::optional<QVariantList> &>(rows[size_t(r)]);
+        auto *self = const_cast<BrowseModel *>(this);
+        auto &slot = self->rows[size_t(r)];
         if (!slot) {
             slot = source->fetchRow(r);
-            ++const_cast<BrowseModel *>(this)->fetched;
+            ++self->fetched;
+            self->fetchOrder.push_back(r);
+            if (fetchOrder.size() > keptRows) {
+                self->rows[size_t(fetchOrder.front())].reset();
+                self->fetchOrder.pop_front();
+            }
         }
         return &*slot;
     }

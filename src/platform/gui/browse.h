@@ -18,7 +18,8 @@ class Select;
 namespace gui {
 
 // Where a browse takes its rows from. Rows are numbered from 0 here; fetchRow is asked for
-// each row once (the browse keeps what it fetched).
+// a row when the browse needs it (the browse keeps the rows it fetched last, a few thousand,
+// and asks again for one it let go).
 class RowSource
 {
 public:
@@ -127,7 +128,7 @@ public:
     QVariant cellValue(int recordNumber, const QString &column) const;
     QString cellText(int recordNumber, const QString &column) const;
     CellLook cellLook(int recordNumber, const QString &column) const;
-    int fetchedRows() const; // rows read from the source so far
+    int fetchedRows() const; // reads of a row from the source so far
 
 Q_SIGNALS:
     void recordChanged(int recordNumber);

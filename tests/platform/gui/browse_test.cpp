@@ -145,6 +145,28 @@ TEST_F(GuiBrowse, TenThousandRowsOpenAndScrollWithoutReadingARowTwice)
     EXPECT_EQ(b->fetchedRows(), source->reads.size());
 }
 
+// The select underneath holds every row: a browse scrolled through a large list keeps only
+// the rows it read last, not a second copy of the whole list.
+TEST_F(GuiBrowse, AListScrolledThroughToItsEndIsNotHeldASecondTime)
+{
+    fill(10000);
+    auto sel = select();
+    gui::Browse b;
+    addColumns(b);
+    auto source = std::make_shared<CountingSource>(sel.get());
+    b.setSource(source);
+    for (int r = 1; r <= 10000; ++r)
+        ASSERT_EQ(b.cellText(r, QStringLiteral("CISLO")).trimmed(), QString::number(r));
+    EXPECT_EQ(source->reads.size(), 10000);
+    EXPECT_EQ(source->maxReads(), 1);
+
+    // The last rows are still at hand; the first ones were let go and are read again.
+    EXPECT_EQ(b.cellText(10000, QStringLiteral("PRIEZVISKO")).trimmed(), QStringLiteral("Dodávateľ 10000"));
+    EXPECT_EQ(source->reads.value(9999), 1);
+    EXPECT_EQ(b.cellText(1, QStringLiteral("PRIEZVISKO")).trimmed(), QStringLiteral("Dodávateľ 1"));
+    EXPECT_EQ(source->reads.value(0), 2);
+}
+
 TEST_F(GuiBrowse, ColumnsAreAddedRemovedAndFormattedAtRunTime)
 {
     fill(20);
