@@ -23,13 +23,26 @@ QDateTime parseStoredDateTime(const QString &text)
     return QDateTime();
 }
 
-constexpr qint64 inlineLimit = qint64(1) << 60;
-
-// The powers of ten a number kept in its cell is divided by.
+// The powers of ten an amount's whole number is divided by.
 constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-constexpr int tensBits = 3;
-// Whole numbers of up to this size are kept in a cell with their power of ten.
-constexpr double scaledLimit = double(qint64(1) << 56);
+// Whole numbers up to this size are kept with their power of ten.
+constexpr double scaledLimit = double(qint64(1) << 62);
+
+// Signed numbers as unsigned ones, small either way: 0, -1, 1, -2, 2 ...
+quint64 zigzag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
+qint64 unzigzag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
+
+// A number written seven bits a byte, the high bit saying that more follow.
+const char *readNumber(const char *p, quint64 &value)
+{
+    value = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*p++);
+        value |= quint64(byte & 0x7f) << shift;
+        if (byte < 0x80)
+            return p;
+    }
+}
 
 // A text that UTF-8 cannot carry as it is (a lone half of a surrogate pair) stays a variant.
 bool pairedSurrogates(const QString &text)
@@ -48,47 +61,48 @@ bool pairedSurrogates(const QString &text)
 
 } // namespace
 
-char *RowStore::room(qsizetype bytes, Kind kind, quint64 &cell)
+// ---------------------------------------------------------------------------------------
+// Adding
+
+void RowStore::putNumber(quint64 value)
 {
-    if (blocks_.empty() || used_ + bytes > blockBytes) {
-        blocks_.push_back(std::make_unique<char[]>(size_t(blockBytes)));
-        used_ = 0;
+    while (value >= 0x80) {
+        pending_.push_back(char((value & 0x7f) | 0x80));
+        value >>= 7;
     }
-    const quint64 position = quint64(blocks_.size() - 1) * quint64(blockBytes) + quint64(used_);
-    char *at = blocks_.back().get() + used_;
-    used_ += bytes;
-    cell = (((position << lengthBits) | quint64(bytes)) << kindBits) | kind;
-    return at;
+    pending_.push_back(char(value));
 }
 
-quint64 RowStore::storeUtf8(const char *text, qsizetype bytes, Kind kind)
+void RowStore::putBytes(const char *bytes, qsizetype n)
 {
-    if (bytes >= (qsizetype(1) << lengthBits) || bytes > blockBytes) {
-        others_.emplace_back(QString::fromUtf8(text, bytes));
-        return (quint64(others_.size() - 1) << kindBits) | Other;
-    }
-    if (bytes == 0)
-        return kind; // an empty text needs no room
-    quint64 cell = 0;
-    std::memcpy(room(bytes, kind, cell), text, size_t(bytes));
-    return cell;
+    if (n > 0)
+        pending_.append(bytes, size_t(n));
 }
 
-quint64 RowStore::storeText(const QString &text)
+void RowStore::putText(Tag tag, const char *utf8, qsizetype bytes)
+{
+    putTag(tag);
+    putNumber(quint64(bytes));
+    putBytes(utf8, bytes);
+}
+
+void RowStore::putString(const QString &text)
 {
     if (!pairedSurrogates(text)) {
         others_.emplace_back(text);
-        return (quint64(others_.size() - 1) << kindBits) | Other;
+        putTag(Other);
+        putNumber(others_.size() - 1);
+        return;
     }
     const QByteArray utf8 = text.toUtf8();
-    return storeUtf8(utf8.constData(), utf8.size(), Text);
+    putText(Text, utf8.constData(), utf8.size());
 }
 
-quint64 RowStore::storeDouble(double value)
+void RowStore::putDouble(double value)
 {
     // An amount is a whole number of hundredths: kept as that number and its power of ten
-    // when dividing them gives the very same double back (so -0.0, infinities and NaN go
-    // apart, as does any number with more decimals).
+    // when dividing them gives the very same double back (so -0.0, infinities and NaN keep
+    // their eight bytes, as does any number with more decimals).
     quint64 same = 0;
     std::memcpy(&same, &value, sizeof same);
     for (int scale = 0; scale < int(std::size(tens)); ++scale) {
@@ -99,91 +113,109 @@ quint64 RowStore::storeDouble(double value)
         const double back = double(whole) / tens[scale];
         quint64 bits = 0;
         std::memcpy(&bits, &back, sizeof bits);
-        if (bits == same)
-            return (((quint64(whole) << tensBits) | quint64(scale)) << kindBits) | Double;
+        if (bits == same) {
+            putTag(Tag(Double + scale));
+            putNumber(zigzag(whole));
+            return;
+        }
     }
-    doubles_.push_back(value);
-    return (quint64(doubles_.size() - 1) << kindBits) | Real;
+    putTag(Real);
+    putBytes(reinterpret_cast<const char *>(&value), sizeof value);
 }
 
-double RowStore::doubleOf(quint64 c) const
-{
-    if (kindOf(c) == Real)
-        return doubles_[size_t(c >> kindBits)];
-    const qint64 payload = qint64(c) >> kindBits;
-    return double(payload >> tensBits) / tens[payload & ((1 << tensBits) - 1)];
-}
-
-void RowStore::appendText(const QString &text)
-{
-    cells_.push_back(storeText(text));
-}
-
-void RowStore::appendUtf8(const char *text, qsizetype bytes)
-{
-    cells_.push_back(storeUtf8(text, bytes, Text));
-}
-
-void RowStore::appendStoredDateTime(const char *text, qsizetype bytes)
-{
-    const quint64 c = storeUtf8(text, bytes, StoredDateTime);
-    if (kindOf(c) == Other) { // too long to be a date-time: NULL, as it reads
-        others_.pop_back();
-        cells_.push_back(Null);
-        return;
-    }
-    cells_.push_back(c);
-}
-
-void RowStore::appendInteger(qlonglong value)
-{
-    if (value >= -inlineLimit && value < inlineLimit) {
-        cells_.push_back((quint64(value) << kindBits) | Integer);
-        return;
-    }
-    others_.emplace_back(value);
-    cells_.push_back((quint64(others_.size() - 1) << kindBits) | Other);
-}
-
-void RowStore::appendDouble(double value)
-{
-    cells_.push_back(storeDouble(value));
-}
-
-void RowStore::appendBool(bool value)
-{
-    cells_.push_back((quint64(value ? 1 : 0) << kindBits) | Bool);
-}
-
-quint64 RowStore::encode(const QVariant &value)
+void RowStore::putVariant(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
-        return Null;
+        return putTag(Null);
     switch (value.typeId()) {
     case QMetaType::QString:
-        return storeText(value.toString());
+        return putString(value.toString());
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::UInt: {
-        const qlonglong v = value.toLongLong();
-        if (v >= -inlineLimit && v < inlineLimit)
-            return (quint64(v) << kindBits) | Integer;
-        break;
-    }
+    case QMetaType::UInt:
+        putTag(Integer);
+        return putNumber(zigzag(value.toLongLong()));
     case QMetaType::Double:
-        return storeDouble(value.toDouble());
+        return putDouble(value.toDouble());
     case QMetaType::Bool:
-        return (quint64(value.toBool() ? 1 : 0) << kindBits) | Bool;
+        return putTag(value.toBool() ? True : False);
     default:
         break;
     }
     others_.push_back(value);
-    return (quint64(others_.size() - 1) << kindBits) | Other;
+    putTag(Other);
+    putNumber(others_.size() - 1);
+}
+
+quint64 RowStore::place(const char *bytes, qsizetype n)
+{
+    if (blocks_.empty() || used_ + n > capacity_) {
+        capacity_ = qMax(n, blockBytes); // a row larger than a block has one of its own
+        blocks_.push_back(std::make_unique<char[]>(size_t(capacity_)));
+        used_ = 0;
+    }
+    std::memcpy(blocks_.back().get() + used_, bytes, size_t(n));
+    const quint64 at = (quint64(blocks_.size() - 1) << 32) | quint64(used_);
+    used_ += n;
+    return at;
+}
+
+void RowStore::endValue()
+{
+    if (columns_ <= 0 || ++pendingValues_ < columns_)
+        return;
+    rows_.push_back(place(pending_.data(), qsizetype(pending_.size())));
+    pending_.clear();
+    pendingValues_ = 0;
+}
+
+void RowStore::appendNull()
+{
+    putTag(Null);
+    endValue();
+}
+
+void RowStore::appendText(const QString &text)
+{
+    putString(text);
+    endValue();
+}
+
+void RowStore::appendUtf8(const char *text, qsizetype bytes)
+{
+    putText(Text, text, bytes);
+    endValue();
+}
+
+void RowStore::appendStoredDateTime(const char *text, qsizetype bytes)
+{
+    putText(StoredDateTime, text, bytes);
+    endValue();
+}
+
+void RowStore::appendInteger(qlonglong value)
+{
+    putTag(Integer);
+    putNumber(zigzag(value));
+    endValue();
+}
+
+void RowStore::appendDouble(double value)
+{
+    putDouble(value);
+    endValue();
+}
+
+void RowStore::appendBool(bool value)
+{
+    putTag(value ? True : False);
+    endValue();
 }
 
 void RowStore::append(const QVariant &value)
 {
-    cells_.push_back(encode(value));
+    putVariant(value);
+    endValue();
 }
 
 void RowStore::appendRow(const QVariantList &row)
@@ -197,55 +229,102 @@ void RowStore::appendRow(const QVariantList &row)
 void RowStore::clear()
 {
     // The memory goes back at once, not when the store is destroyed.
-    cells_.clear();
+    rows_.clear();
     std::vector<std::unique_ptr<char[]>>().swap(blocks_);
-    doubles_.clear();
     std::vector<QVariant>().swap(others_);
-    used_ = blockBytes;
+    std::string().swap(pending_);
+    pendingValues_ = 0;
+    used_ = capacity_ = 0;
+    placedRow_ = -1;
 }
 
-quint64 RowStore::cell(qsizetype row, int column) const
+// ---------------------------------------------------------------------------------------
+// Reading
+
+const char *RowStore::rowStart(qsizetype row) const
 {
-    if (row < 0 || column < 0 || column >= columns_)
-        return Null;
-    const size_t i = size_t(row) * size_t(columns_) + size_t(column);
-    return i < cells_.size() ? cells_[i] : quint64(Null);
+    const quint64 at = rows_[size_t(row)];
+    return blocks_[size_t(at >> 32)].get() + (at & 0xffffffffu);
 }
 
-QString RowStore::textOf(quint64 c) const
+const char *RowStore::skip(const char *p)
 {
-    const quint64 payload = c >> kindBits;
-    const qsizetype length = qsizetype(payload & ((quint64(1) << lengthBits) - 1));
-    if (length == 0)
-        return QString::fromUtf8("", 0); // empty, not null, as the engines read it
-    const quint64 position = payload >> lengthBits;
-    const char *block = blocks_[size_t(position / quint64(blockBytes))].get();
-    return QString::fromUtf8(block + position % quint64(blockBytes), length);
+    const auto tag = static_cast<unsigned char>(*p++);
+    quint64 n = 0;
+    switch (tag) {
+    case Null:
+    case False:
+    case True:
+        return p;
+    case Text:
+    case StoredDateTime:
+        p = readNumber(p, n);
+        return p + n;
+    case Real:
+        return p + sizeof(double);
+    default: // Integer, Other, Double + n
+        return readNumber(p, n);
+    }
+}
+
+const char *RowStore::valueAt(qsizetype row, int column) const
+{
+    if (row < 0 || row >= size() || column < 0 || column >= columns_)
+        return nullptr;
+    const char *start = rowStart(row);
+    if (placedRow_ != row) {
+        places_.resize(size_t(columns_));
+        const char *p = start;
+        for (int c = 0; c < columns_; ++c) {
+            places_[size_t(c)] = quint32(p - start);
+            p = skip(p);
+        }
+        placedRow_ = row;
+    }
+    return start + places_[size_t(column)];
+}
+
+QVariant RowStore::read(const char *p) const
+{
+    const auto tag = static_cast<unsigned char>(*p++);
+    quint64 n = 0;
+    switch (tag) {
+    case Null:
+        return QVariant();
+    case False:
+        return QVariant(false);
+    case True:
+        return QVariant(true);
+    case Text:
+        p = readNumber(p, n);
+        return QVariant(n == 0 ? QString::fromUtf8("", 0) /* empty, not null, as the engines read it */
+                               : QString::fromUtf8(p, qsizetype(n)));
+    case StoredDateTime: {
+        p = readNumber(p, n);
+        const QDateTime dt = parseStoredDateTime(QString::fromUtf8(p, qsizetype(n)));
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case Integer:
+        readNumber(p, n);
+        return QVariant(qlonglong(unzigzag(n)));
+    case Real: {
+        double v = 0;
+        std::memcpy(&v, p, sizeof v);
+        return QVariant(v);
+    }
+    case Other:
+        readNumber(p, n);
+        return others_[size_t(n)];
+    default:
+        readNumber(p, n);
+        return QVariant(double(unzigzag(n)) / tens[tag - Double]);
+    }
 }
 
 QVariant RowStore::at(qsizetype row, int column) const
 {
-    const quint64 c = cell(row, column);
-    switch (kindOf(c)) {
-    case Null:
-        return QVariant();
-    case Text:
-        return QVariant(textOf(c));
-    case StoredDateTime: {
-        const QDateTime dt = parseStoredDateTime(textOf(c));
-        return dt.isValid() ? QVariant(dt) : QVariant();
-    }
-    case Integer:
-        return QVariant(qlonglong(qint64(c) >> kindBits));
-    case Double:
-    case Real:
-        return QVariant(doubleOf(c));
-    case Bool:
-        return QVariant((c >> kindBits) != 0);
-    case Other:
-        return others_[size_t(c >> kindBits)];
-    }
-    return QVariant();
+    const char *p = valueAt(row, column);
+    return p ? read(p) : QVariant();
 }
 
 QVariantList RowStore::row(qsizetype r) const
@@ -254,45 +333,57 @@ QVariantList RowStore::row(qsizetype r) const
     if (r < 0 || r >= size())
         return out;
     out.reserve(columns_);
-    for (int c = 0; c < columns_; ++c)
-        out << at(r, c);
+    for (const char *p = rowStart(r); out.size() < columns_; p = skip(p))
+        out << read(p);
     return out;
 }
 
 bool RowStore::isText(qsizetype row, int column) const
 {
-    const quint64 c = cell(row, column);
-    return kindOf(c) == Text || (kindOf(c) == Other && others_[size_t(c >> kindBits)].typeId() == QMetaType::QString);
+    const char *p = valueAt(row, column);
+    if (!p)
+        return false;
+    if (*p == Text)
+        return true;
+    return *p == Other && read(p).typeId() == QMetaType::QString;
 }
 
 bool RowStore::isDouble(qsizetype row, int column) const
 {
-    const Kind kind = kindOf(cell(row, column));
-    return kind == Double || kind == Real;
+    const char *p = valueAt(row, column);
+    return p && (*p == Real || static_cast<unsigned char>(*p) >= Double);
 }
 
 bool RowStore::isNull(qsizetype row, int column) const
 {
-    return kindOf(cell(row, column)) == Null;
+    const char *p = valueAt(row, column);
+    return !p || *p == Null;
 }
 
 qsizetype RowStore::textLength(qsizetype row, int column) const
 {
-    const quint64 c = cell(row, column);
-    if (kindOf(c) == Text)
-        return textOf(c).size();
-    if (kindOf(c) == Other && others_[size_t(c >> kindBits)].typeId() == QMetaType::QString)
-        return others_[size_t(c >> kindBits)].toString().size();
-    return 0;
+    return isText(row, column) ? at(row, column).toString().size() : 0;
 }
 
 void RowStore::set(qsizetype row, int column, const QVariant &value)
 {
-    if (row < 0 || column < 0 || column >= columns_)
+    const char *p = valueAt(row, column);
+    if (!p)
         return;
-    const size_t i = size_t(row) * size_t(columns_) + size_t(column);
-    if (i < cells_.size())
-        cells_[i] = encode(value);
+    // The row written anew: its values before the column, the new value, those after it.
+    const char *start = rowStart(row);
+    const char *after = skip(p);
+    const char *end = after;
+    for (int c = column + 1; c < columns_; ++c)
+        end = skip(end);
+    std::string keep;
+    keep.swap(pending_);
+    putBytes(start, p - start);
+    putVariant(value);
+    putBytes(after, end - after);
+    rows_[size_t(row)] = place(pending_.data(), qsizetype(pending_.size()));
+    pending_.swap(keep);
+    placedRow_ = -1;
 }
 
 } // namespace sql::detail

@@ -1,12 +1,16 @@
 #pragma once
 
-// The rows of a result, held compactly: one 8-byte cell per value, texts side by side in
-// blocks of UTF-8 (as the embedded engine keeps them, so a text is copied, not converted,
-// when it is read), amounts of up to seven decimals inside their cell, other numbers in an
-// array of their own, and only values of other kinds (date-times from a driver, binary
-// data) as variants. A year's register of 100,000 rows of 93 columns takes about a quarter
-// of what a variant per cell in a list per row takes, and no allocation per cell. Values
-// are handed out as variants when they are read.
+// The rows of a result, held compactly: each row one run of bytes in large blocks, each of
+// its values a one-byte tag and what the value needs: a text its length and its UTF-8 (as
+// the embedded engine keeps it, so a text is copied, not converted, when it is read),
+// a whole number or an amount (a whole number of hundredths, or of another power of ten up
+// to seven decimals) a variable-length integer, any other number its eight bytes, NULL and
+// logical values nothing. Only values of other kinds (date-times from a driver, binary data)
+// are kept as variants. A year's register of 100,000 rows of 93 columns takes about 45 MiB
+// (the texts two thirds of it), a ninth of a variant per cell in a list per row, with no
+// allocation per value. Values are handed out as variants when they are read; the places
+// of the values of the row read last are kept, so reading a row's values one by one walks
+// the row once.
 
 #include <QDateTime>
 #include <QList>
@@ -14,6 +18,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,10 +32,11 @@ public:
     RowStore(RowStore &&) = default;
     RowStore &operator=(RowStore &&) = default;
 
-    // Rows are added one cell at a time, columns() cells to a row.
+    // Rows are added one value at a time, columns() values to a row; a row counts once its
+    // last value is added.
     void setColumns(int columns) { columns_ = columns; }
     int columns() const { return columns_; }
-    void appendNull() { cells_.push_back(0); }
+    void appendNull();
     void appendText(const QString &text);
     // A text as UTF-8, kept as it comes (decoded when it is read).
     void appendUtf8(const char *text, qsizetype bytes);
@@ -43,7 +49,7 @@ public:
     void append(const QVariant &value); // any value, by its type
     void appendRow(const QVariantList &row);
 
-    qsizetype size() const { return columns_ > 0 ? qsizetype(cells_.size()) / columns_ : 0; }
+    qsizetype size() const { return qsizetype(rows_.size()); }
     bool isEmpty() const { return size() == 0; }
     void clear();
 
@@ -54,32 +60,43 @@ public:
     bool isDouble(qsizetype row, int column) const;
     bool isNull(qsizetype row, int column) const;
     qsizetype textLength(qsizetype row, int column) const; // 0 unless a text
-    // Replaces one value (kept apart from the rest; the old text's room is not reused).
+    // Replaces one value (the row is written anew after the others; its old room is not
+    // reused).
     void set(qsizetype row, int column, const QVariant &value);
 
 private:
-    // Double: a number that is a whole number of hundredths (or of another power of ten up
-    // to seven decimals) exactly, kept in its cell; Real: any other number, kept apart.
-    enum Kind : quint64 { Null = 0, Text = 1, Integer = 2, Double = 3, Bool = 4, Other = 5, StoredDateTime = 6, Real = 7 };
-    static constexpr int kindBits = 3;
-    static constexpr int lengthBits = 21;
-    static constexpr qsizetype blockBytes = qsizetype(1) << 19;
+    // Double + n: a whole number of units of n decimals (n from 0 to 7).
+    enum Tag : unsigned char {
+        Null = 0,
+        Text = 1,
+        StoredDateTime = 2,
+        Integer = 3,
+        Real = 4,
+        False = 5,
+        True = 6,
+        Other = 7,
+        Double = 8,
+    };
+    static constexpr qsizetype blockBytes = qsizetype(1) << 20;
 
-    quint64 cell(qsizetype row, int column) const;
-    static Kind kindOf(quint64 cell) { return Kind(cell & ((1u << kindBits) - 1)); }
-    quint64 storeUtf8(const char *text, qsizetype bytes, Kind kind);
-    quint64 storeText(const QString &text);
-    quint64 storeDouble(double value);
-    double doubleOf(quint64 cell) const;
-    QString textOf(quint64 cell) const;
-    quint64 encode(const QVariant &value);
+    // Adding: the value's bytes go to the row being added, which goes into the blocks when
+    // its last value is there.
+    void putTag(Tag tag) { pending_.push_back(char(tag)); }
+    void putNumber(quint64 value);
+    void putBytes(const char *bytes, qsizetype n);
+    void putText(Tag tag, const char *utf8, qsizetype bytes);
+    void putString(const QString &text);
+    void putDouble(double value);
+    void putVariant(const QVariant &value);
+    void endValue();
+    quint64 place(const char *bytes, qsizetype n); // the bytes into the blocks; where they start
 
-    // Room for a text of so many bytes in the last block (a new block when it is full);
-    // its cell in cell.
-    char *room(qsizetype bytes, Kind kind, quint64 &cell);
+    // Reading.
+    const char *rowStart(qsizetype row) const;
+    const char *valueAt(qsizetype row, int column) const; // nullptr beyond the ends
+    static const char *skip(const char *value);
+    QVariant read(const char *value) const;
 
-    // Values in chunks of a fixed size: a growing result is never moved to a larger array,
-    // so reading a large one neither copies what it read so far nor holds it twice.
     template <typename T>
     class Chunks
     {
@@ -99,7 +116,6 @@ private:
             chunks_[size_t(size_ >> shift)][size_t(size_ & mask)] = value;
             ++size_;
         }
-        void pop_back() { --size_; }
         T &operator[](size_t i) { return chunks_[i >> shift][i & mask]; }
         const T &operator[](size_t i) const { return chunks_[i >> shift][i & mask]; }
         size_t size() const { return size_; }
@@ -110,18 +126,22 @@ private:
         }
 
     private:
-        static constexpr int shift = 16;
+        static constexpr int shift = 14;
         static constexpr size_t mask = (size_t(1) << shift) - 1;
         std::vector<std::unique_ptr<T[]>> chunks_;
         size_t size_ = 0;
     };
 
     int columns_ = 0;
-    Chunks<quint64> cells_;
+    std::string pending_; // the row being added
+    int pendingValues_ = 0;
+    Chunks<quint64> rows_; // where each row starts: block << 32 | offset
     std::vector<std::unique_ptr<char[]>> blocks_;
-    qsizetype used_ = blockBytes; // in the last block; a full block asks for a new one
-    Chunks<double> doubles_;
+    qsizetype used_ = 0, capacity_ = 0; // of the last block
     std::vector<QVariant> others_;
+    // The places of the values of the row read last (offsets from the row's start).
+    mutable qsizetype placedRow_ = -1;
+    mutable std::vector<quint32> places_;
 };
 
 } // namespace sql::detail

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -388,6 +391,89 @@ INSTANTIATE_TEST_SUITE_P(Engines, BothEngines,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// A result's rows keep numbers and texts compactly: every value comes back as the engine
+// holds it (each bit of a number, each character of a text), also after a value of its row
+// was replaced in memory.
+TEST(SqlRows, EveryValueComesBackAsTheEngineHoldsIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rows.db"));
+    sql::ConnectionSettings settings;
+    settings.dataSource = file;
+    settings.engine = QStringLiteral("sqlite");
+    sql::Connection c(settings);
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    QString longText;
+    while (longText.size() < 3 * 1024 * 1024)
+        longText += QStringLiteral("Ťažký kôň 𝄞 € ");
+    const QString rows[] = {
+        QStringLiteral("(1, 0.1e0 + 0.2e0, 4611686018427387904, '𝄞 ľ € a')"),
+        QStringLiteral("(2, 1e300, -9223372036854775807, '')"),
+        QStringLiteral("(3, 2.675e0, 9007199254740993, NULL)"),
+        QStringLiteral("(4, -1234567.89e0, NULL, ") + sql::quote(longText) + u')',
+        QStringLiteral("(5, 123456.78901234567e0, 0, 'x')"),
+        QStringLiteral("(6, 0.0001234e0, -1, 'y')"),
+        QStringLiteral("(7, 12345678901234.5e0, 1, 'z')"),
+        QStringLiteral("(8, NULL, 2, 'w')"),
+    };
+    sql::Statement create(c, QStringLiteral("CREATE TABLE v (k int, n float NULL, i bigint NULL, t text NULL)"));
+    ASSERT_TRUE(create.execute()) << create.errorInfo().text().toStdString();
+    for (const QString &row : rows) {
+        sql::Statement insert(c, QStringLiteral("INSERT INTO v VALUES ") + row);
+        ASSERT_TRUE(insert.execute()) << insert.errorInfo().text().toStdString();
+    }
+
+    // What the engine holds, read through its own interface.
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT k, n, i, t FROM v ORDER BY k", -1, &st, nullptr), SQLITE_OK);
+    QList<QVariantList> held;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QVariantList row;
+        for (int i = 0; i < 4; ++i)
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER: row << QVariant(qlonglong(sqlite3_column_int64(st, i))); break;
+            case SQLITE_FLOAT: row << QVariant(sqlite3_column_double(st, i)); break;
+            case SQLITE_TEXT: row << QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)))); break;
+            default: row << QVariant();
+            }
+        held << row;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    ASSERT_EQ(held.size(), 8);
+
+    sql::Select s(c, QStringLiteral("SELECT k, n, i, t FROM v ORDER BY k"));
+    ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+    const auto same = [](const QVariant &got, const QVariant &expected) {
+        if (!expected.isValid())
+            return !got.isValid();
+        if (expected.typeId() == QMetaType::Double)
+            return got.typeId() == QMetaType::Double && std::memcmp(&*static_cast<const double *>(got.constData()),
+                                                                    expected.constData(), sizeof(double)) == 0;
+        if (expected.typeId() == QMetaType::LongLong)
+            return got.toLongLong() == expected.toLongLong() && got.typeId() == QMetaType::LongLong;
+        return got.typeId() == QMetaType::QString && got.toString() == expected.toString();
+    };
+    const auto check = [&](const char *when) {
+        for (int r = 0; r < 8; ++r)
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE(same(s.row(r + 1).value(i), held[r][i]))
+                    << when << ": row " << r + 1 << " column " << i + 1 << ": " << s.row(r + 1).value(i).toString().left(40).toStdString();
+    };
+    check("as read");
+    EXPECT_FALSE(s.isNull(4)) << "an empty text is not NULL";
+
+    // A value replaced in memory: the row's other values and the other rows stay.
+    ASSERT_TRUE(s.goTo(4));
+    EXPECT_EQ(s.fieldPut(QStringLiteral("t"), QStringLiteral("nový 𝄞")).toString(), QStringLiteral("nový 𝄞"));
+    held[3][3] = QStringLiteral("nový 𝄞");
+    EXPECT_DOUBLE_EQ(s.fieldPut(QStringLiteral("n"), 10.125).toDouble(), 10.13);
+    held[3][1] = 10.13;
+    check("after a value was replaced");
+}
 
 TEST(SqlQuoting, Literals)
 {

@@ -647,31 +647,38 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
         return false;
     }
     if (collect) {
-        // Columns without a declared type (expressions) are described by their values.
-        for (int i = 0; i < columns; ++i) {
-            FieldInfo &f = fields[i];
-            if (f.type != u'X')
-                continue;
+        // Columns without a declared type (expressions) are described by their values,
+        // read a row at a time.
+        struct Described {
+            int column;
             bool text = false, real = false, any = false;
             int length = 0;
-            for (qsizetype r = 0; r < rows.size(); ++r) {
-                if (rows.isNull(r, i))
+        };
+        std::vector<Described> described;
+        for (int i = 0; i < columns; ++i)
+            if (fields.at(i).type == u'X')
+                described.push_back(Described{i});
+        for (qsizetype r = 0; !described.empty() && r < rows.size(); ++r)
+            for (Described &d : described) {
+                if (rows.isNull(r, d.column))
                     continue;
-                any = true;
-                if (rows.isText(r, i)) {
-                    text = true;
-                    length = qMax(length, int(rows.textLength(r, i)));
-                } else if (rows.isDouble(r, i)) {
-                    real = true;
+                d.any = true;
+                if (rows.isText(r, d.column)) {
+                    d.text = true;
+                    d.length = qMax(d.length, int(rows.textLength(r, d.column)));
+                } else if (rows.isDouble(r, d.column)) {
+                    d.real = true;
                 }
             }
-            if (text || !any) {
+        for (const Described &d : described) {
+            FieldInfo &f = fields[d.column];
+            if (d.text || !d.any) {
                 f.type = u'C';
-                f.length = length;
+                f.length = d.length;
             } else {
                 f.type = u'N';
-                f.length = real ? 18 : 10;
-                f.decimals = real ? 2 : 0;
+                f.length = d.real ? 18 : 10;
+                f.decimals = d.real ? 2 : 0;
             }
         }
         result.fields = fields;
