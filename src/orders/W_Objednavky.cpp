@@ -304,24 +304,12 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, OTVORENIE o)
         (*this)[QStringLiteral("CMBODBERATEL")].addItem(r);
     // The browse view: supplier, number, total and balance ("Saldo"). The form never
     // switches to it and has no server, so it stays empty.
-    Browse *b = browser();
-    const auto stlpec = [b](const char *name, const char *caption, int width, const char *format, Color text,
-                            Color back) {
-        BrowseColumn c;
-        c.name = QLatin1String(name);
-        c.caption = QString::fromUtf8(caption);
-        c.widthChars = width;
-        if (format)
-            c.spec = FieldSpec::named(QLatin1String(format)).value_or(FieldSpec());
-        c.textColor = text;
-        c.background = back;
-        b->addColumn(c);
-    };
-    stlpec("RODCIS", "IČO", 15, nullptr, {}, {});
-    stlpec("PRIEZVISKO", "Názov", 27, "PRIEZVISKO", WHITE, BLUE);
-    stlpec("CISLO", "číslo", 14, "NUM8", YELLOW, RED);
-    stlpec("P_DAN", "Poplatok", 18, "SK14", YELLOW, RED);
-    stlpec("SPOLU", "Saldo", 18, "SK14", YELLOW, RED);
+    static const STLPECOKNA stlpce[] = {{"RODCIS", "IČO", 15},
+                                        {"PRIEZVISKO", "Názov", 27, "PRIEZVISKO", WHITE, BLUE},
+                                        {"CISLO", "číslo", 14, "NUM8", YELLOW, RED},
+                                        {"P_DAN", "Poplatok", 18, "SK14", YELLOW, RED},
+                                        {"SPOLU", "Saldo", 18, "SK14", YELLOW, RED}};
+    PRIDAJSTLPCE(*browser(), stlpce);
     viewAsForm();
 
     on("BTNPRIPOJIT", &W_OBJEDNAVKY::BTNPRIPOJIT);
