@@ -132,10 +132,30 @@ TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
         {"select count(*) as r from v where n > 'x'", "ERROR: Error converting data type varchar to numeric.\n"},
         {"select count(*) as r from v where i in (1, 'x')", "ERROR: Conversion failed when converting the varchar value 'x' to data type int.\n"},
         {"select count(*) as r from v a join v b on a.i = b.t", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
+        // ... also where a side is an expression of a known type, in BETWEEN, CASE x WHEN and
+        // IN (SELECT ...).
+        {"select count(*) as r from v where i + 1 = 'abc'", "ERROR: Conversion failed when converting the varchar value 'abc' to data type int.\n"},
+        {"select count(*) as r from v where i * 2 = ' 4 '", "r\n1\n"},
+        {"select count(*) as r from v where len(t) = 'x'", "ERROR: Conversion failed when converting the varchar value 'x' to data type int.\n"},
+        {"select count(*) as r from v where rtrim(t) + 'x' = 1", "ERROR: Conversion failed when converting the varchar value 'ax' to data type int.\n"},
+        {"select count(*) as r from v where i = isnull(t, 0)", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
+        {"select count(*) as r from v where i between '2' and 5", "r\n2\n"},
+        {"select count(*) as r from v where i between 'a' and 5", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
+        {"select count(*) as r from v where t not between 1 and 10", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
+        {"select case i when 'x' then 1 else 0 end as r from v", "ERROR: Conversion failed when converting the varchar value 'x' to data type int.\n"},
+        {"select i, case i when '2' then 'two' else 'other' end as r from v where i > 1 order by i", "i\tr\n2\ttwo\n5\tother\n"},
+        {"select count(*) as r from v where i in (select t from v)", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
+        {"select count(*) as r from v where t not in (select i from v)", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
+        {"select count(*) as r from v where n = 'x' + t", "ERROR: Error converting data type varchar to numeric.\n"},
         // SUM and AVG of an int column add up as an int, of a bigint column as a bigint.
         {"select sum(i) as r from w", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
         {"select avg(i) as r from w", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
         {"select sum(b) as r, avg(b) as a from w", "r\ta\n2147483648\t1073741824\n"},
+        // ... and of an int expression as an int, of a bigint one as a bigint.
+        {"select sum(i + 0) as r from w", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
+        {"select sum(case when i > 0 then i else 0 end) as r from w", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
+        {"select avg(abs(i)) as r from w", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
+        {"select sum(cast(w.i as bigint) + 0) as r, sum(len(t)) as l from w, v where v.i = 1", "r\tl\n4294967296\t4\n"},
         // The string functions of the library.
         {"select isnumeric('12.5') as a, isnumeric('abc') as b, isnumeric('$') as c, isnumeric('1e5') as d, isnumeric('') as e, isnumeric(NULL) as f",
          "a\tb\tc\td\te\tf\n1\t0\t1\t1\t0\t0\n"},

@@ -1053,21 +1053,25 @@ struct Dialect::Impl {
         return false;
     }
 
+    // The END of the CASE at `at` (before `to`), or -1.
+    static qsizetype caseEnd(const Seq &seq, qsizetype at, qsizetype to)
+    {
+        int depth = 0;
+        for (qsizetype k = at; k < to; ++k) {
+            if (is(seq.at(k), "case"))
+                ++depth;
+            else if (is(seq.at(k), "end") && --depth == 0)
+                return k;
+        }
+        return -1;
+    }
+
     static void collapseCase(Seq &seq)
     {
         for (qsizetype i = 0; i < seq.size(); ++i) {
             if (!is(seq.at(i), "case"))
                 continue;
-            int depth = 0;
-            qsizetype end = -1;
-            for (qsizetype k = i; k < seq.size(); ++k) {
-                if (is(seq.at(k), "case"))
-                    ++depth;
-                else if (is(seq.at(k), "end") && --depth == 0) {
-                    end = k;
-                    break;
-                }
-            }
+            const qsizetype end = caseEnd(seq, i, seq.size());
             if (end < 0)
                 return;
             Seq inner = seq.mid(i + 1, end - i - 1);
@@ -1409,7 +1413,7 @@ struct Dialect::Impl {
     }
 
     struct Comparand {
-        enum What { Other, Number, TextLiteral, TextColumn };
+        enum What { Other, Number, TextLiteral, TextColumn, TextExpression };
         qsizetype from = 0, to = 0; // its nodes
         What what = Other;
         QString kind; // of a Number
@@ -1435,29 +1439,174 @@ struct Dialect::Impl {
                 c.what = Comparand::Number;
             }
         }
+        if (c.what == Comparand::Other && to > from) {
+            // An expression whose type the statement tells.
+            const QString kind = expressionKind(seq, from, to, scope);
+            if (kind == u"text")
+                c.what = Comparand::TextExpression;
+            else if (kindRank(kind) >= 0)
+                c = Comparand{from, to, Comparand::Number, kind};
+        }
         return c;
     }
 
-    // The single value that ends just before `end` or starts at `from`: one node, or a sign
-    // and a number; nothing (to == from) when an operator or a call joins it to more.
-    static Comparand valueBefore(const Seq &seq, qsizetype end, const Scope &scope)
+    // The type of the expression seq[from, to) as far as the statement tells it: a number
+    // kind ("tinyint" ... "float"), "text", "null", or empty when it is not known. Literals,
+    // columns of the statement's tables, CAST/CONVERT, the library's functions of a known
+    // result type, CASE, and arithmetic (+ of texts joins them) on such terms.
+    static QString widerKind(const QString &a, const QString &b)
     {
-        if (end >= 2 && seq.at(end - 1).kind == K::Number && (isOp(seq.at(end - 2), "-") || isOp(seq.at(end - 2), "+"))
-            && boundaryBefore(seq, end - 3))
-            return comparand(seq, end - 2, end, scope);
-        if (end >= 1 && boundaryBefore(seq, end - 2))
-            return comparand(seq, end - 1, end, scope);
-        return Comparand{end, end, Comparand::Other, {}};
+        if (a == u"null")
+            return b;
+        if (b == u"null")
+            return a;
+        if (a == u"text" || b == u"text")
+            return a == b ? a : QString();
+        if (a.isEmpty() || b.isEmpty())
+            return QString();
+        return kindRank(a) >= kindRank(b) ? a : b;
     }
 
-    static Comparand valueFrom(const Seq &seq, qsizetype from, const Scope &scope)
+    static QString typeKind(const QString &declared)
     {
-        if (from + 1 < seq.size() && seq.at(from + 1).kind == K::Number && (isOp(seq.at(from), "-") || isOp(seq.at(from), "+"))
-            && boundaryAfter(seq, from + 2))
-            return comparand(seq, from, from + 2, scope);
-        if (from < seq.size() && boundaryAfter(seq, from + 1))
-            return comparand(seq, from, from + 1, scope);
-        return Comparand{from, from, Comparand::Other, {}};
+        if (isTextType(declared))
+            return QStringLiteral("text");
+        return numberKind(declared);
+    }
+
+    static QString callKind(const QString &function, const Seq &args, const Scope &scope)
+    {
+        const QString f = function.toLower();
+        for (const char *w : {"len", "datalength", "charindex", "patindex", "ascii", "unicode", "year", "month", "day",
+                              "datepart", "datediff", "count", "difference", "isnumeric", "isdate"})
+            if (f == QLatin1String(w))
+                return QStringLiteral("int");
+        if (f == u"count_big")
+            return QStringLiteral("bigint");
+        for (const char *w : {"left", "right", "substring", "rtrim", "ltrim", "trim", "upper", "lower", "replace", "replicate",
+                              "reverse", "stuff", "space", "char", "nchar", "concat", "concat_ws", "str", "quotename",
+                              "translate", "soundex", "format", "tsql_string_agg", "datename"})
+            if (f == QLatin1String(w))
+                return QStringLiteral("text");
+        const QList<Seq> parts = splitTop(args, ",");
+        if (f == u"cast" && !args.isEmpty()) {
+            for (qsizetype k = args.size() - 1; k > 0; --k)
+                if (is(args.at(k), "as"))
+                    return typeKind(emit(args.mid(k + 1)));
+            return QString();
+        }
+        if (f == u"convert" && !parts.isEmpty())
+            return typeKind(emit(parts.at(0)));
+        // The type of the first argument: ISNULL's, and the numbers' of ABS, ROUND,
+        // CEILING, FLOOR, SIGN.
+        if ((f == u"isnull" || f == u"abs" || f == u"round" || f == u"ceiling" || f == u"floor" || f == u"sign")
+            && !parts.isEmpty() && !parts.at(0).isEmpty()) {
+            const QString k = expressionKind(parts.at(0), 0, parts.at(0).size(), scope);
+            return f == u"isnull" || kindRank(k) >= 0 ? k : QString();
+        }
+        if (f == u"coalesce" || f == u"nullif" || f == u"min" || f == u"max") {
+            QString k = QStringLiteral("null");
+            for (const Seq &p : parts) {
+                if (p.isEmpty())
+                    return QString();
+                const qsizetype at = is(p.at(0), "distinct") || is(p.at(0), "all") ? 1 : 0;
+                k = widerKind(k, expressionKind(p, at, p.size(), scope));
+                if (f == u"nullif")
+                    break;
+            }
+            return k == u"null" ? QString() : k;
+        }
+        return QString();
+    }
+
+    // The results of a CASE whose END is at `end` (the CASE at `from`): the kind they share.
+    static QString caseKind(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope)
+    {
+        QString kind = QStringLiteral("null");
+        int depth = 0;
+        qsizetype result = -1; // where the current result starts
+        for (qsizetype k = from + 1; k <= end; ++k) {
+            const Node &n = seq.at(k);
+            const bool closing = k == end;
+            if (is(n, "case"))
+                ++depth;
+            else if (is(n, "end") && !closing)
+                --depth;
+            if (depth > 0)
+                continue;
+            if (result >= 0 && (is(n, "when") || is(n, "else") || closing)) {
+                kind = widerKind(kind, result < k ? expressionKind(seq, result, k, scope) : QString());
+                result = -1;
+            }
+            if (is(n, "then") || is(n, "else"))
+                result = k + 1;
+        }
+        return kind == u"null" ? QString() : kind;
+    }
+
+    static QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope)
+    {
+        QString kind;
+        bool first = true, joinsTexts = true;
+        qsizetype i = from;
+        while (i < to) {
+            // A term: signs, then a literal, a column, a call, a parenthesis or a CASE.
+            while (i < to && (isOp(seq.at(i), "-") || isOp(seq.at(i), "+")))
+                ++i;
+            if (i >= to)
+                return QString();
+            const Node &n = seq.at(i);
+            QString term;
+            if (n.kind == K::Number) {
+                term = literalKind(n.text);
+                ++i;
+            } else if (n.kind == K::String) {
+                term = QStringLiteral("text");
+                ++i;
+            } else if (is(n, "null")) {
+                term = QStringLiteral("null");
+                ++i;
+            } else if (is(n, "case")) {
+                const qsizetype end = caseEnd(seq, i, to);
+                if (end < 0)
+                    return QString();
+                term = caseKind(seq, i, end, scope);
+                i = end + 1;
+            } else if (n.kind == K::Group) {
+                if (!n.kids.isEmpty() && is(n.kids.at(0), "select"))
+                    return QString();
+                term = expressionKind(n.kids, 0, n.kids.size(), scope);
+                ++i;
+            } else if ((n.kind == K::Word || n.kind == K::Name) && i + 1 < to && seq.at(i + 1).kind == K::Group) {
+                term = n.kind == K::Word ? callKind(n.text, seq.at(i + 1).kids, scope) : QString();
+                i += 2;
+            } else if (n.kind == K::Word || n.kind == K::Name || n.kind == K::Quoted) {
+                term = typeKind(columnType(n, scope));
+                ++i;
+            } else {
+                return QString();
+            }
+            if (i + 1 < to && is(seq.at(i), "collate"))
+                i += 2;
+            if (term.isEmpty())
+                return QString();
+            if (first)
+                kind = term;
+            else if (joinsTexts && kind == u"text" && term == u"text")
+                kind = term;
+            else if (kind == u"text" || term == u"text")
+                return QString(); // a text with a number: the server's conversion decides
+            else
+                kind = widerKind(kind, term);
+            first = false;
+            if (i >= to)
+                break;
+            if (!isBinary(seq.at(i)))
+                return QString();
+            joinsTexts = isOp(seq.at(i), "+");
+            ++i;
+        }
+        return kind;
     }
 
     static QString literalText(const Node &string)
@@ -1482,11 +1631,15 @@ struct Dialect::Impl {
                 return 0;
             }
         }
-        // A literal that is no number fails when the statement runs, as on the server.
-        const Node call{K::Group, {}, Seq{Node::string(kind), Node::op(QStringLiteral(",")), seq.at(c.from)}, {}, {}};
-        seq[c.from] = Node::word(QStringLiteral("tsql_number"));
+        // A literal that is no number fails when the statement runs, as on the server; a
+        // column or an expression converts row by row.
+        const Seq value = seq.mid(c.from, c.to - c.from);
+        const Node argument = value.size() == 1 ? value.at(0) : Node{K::Group, {}, value, {}, {}};
+        const Node call{K::Group, {}, Seq{Node::string(kind), Node::op(QStringLiteral(",")), argument}, {}, {}};
+        seq.remove(c.from, c.to - c.from);
+        seq.insert(c.from, Node::word(QStringLiteral("tsql_number")));
         seq.insert(c.from + 1, call);
-        return 1;
+        return 2 - (c.to - c.from);
     }
 
     void numbersComparedWithTexts(Seq &seq, const Scope &scope) const
@@ -1496,33 +1649,63 @@ struct Dialect::Impl {
             const bool compares = isComparison(op) || isOp(op, "!<") || isOp(op, "!>");
             const bool in = is(op, "in") && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group
                 && !seq.at(k + 1).kids.isEmpty() && !is(seq.at(k + 1).kids.at(0), "select");
-            if (!compares && !in)
+            const bool between = is(op, "between");
+            const bool caseWhen = is(op, "case") && k + 1 < seq.size() && !is(seq.at(k + 1), "when");
+            if (is(op, "in") && !in && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group) {
+                k += comparedWithSubquery(seq, k, scope);
                 continue;
-            const qsizetype leftEnd = in && k > 0 && is(seq.at(k - 1), "not") ? k - 1 : k;
-            const Comparand left = valueBefore(seq, leftEnd, scope);
-            if (left.what == Comparand::Other || (compares && isAssignment(seq, k, left.from)))
+            }
+            if (!compares && !in && !between && !caseWhen)
                 continue;
-            // The right side: one value, or the values of the IN list.
+            Comparand left;
+            QList<Comparand> right; // in `seq`, or in the IN list
             Seq &list = in ? seq[k + 1].kids : seq;
-            QList<Comparand> right;
-            if (compares) {
-                right << valueFrom(seq, k + 1, scope);
+            if (caseWhen) {
+                // CASE x WHEN a THEN ... WHEN b ...: x compared with each value.
+                left = comparand(seq, k + 1, comparandEnd(seq, k + 1), scope);
+                int depth = 0;
+                for (qsizetype w = k + 1; w < seq.size(); ++w) {
+                    if (is(seq.at(w), "case"))
+                        ++depth;
+                    else if (is(seq.at(w), "end") && depth-- == 0)
+                        break;
+                    else if (depth == 0 && is(seq.at(w), "when"))
+                        right << comparand(seq, w + 1, comparandEnd(seq, w + 1), scope);
+                }
             } else {
-                qsizetype from = 0;
-                for (qsizetype i = 0; i <= list.size(); ++i) {
-                    if (i < list.size() && !isOp(list.at(i), ","))
+                const qsizetype leftEnd = (in || between) && k > 0 && is(seq.at(k - 1), "not") ? k - 1 : k;
+                left = comparand(seq, comparandStart(seq, leftEnd), leftEnd, scope);
+                if (compares && isAssignment(seq, k, left.from))
+                    continue;
+                if (compares) {
+                    right << comparand(seq, k + 1, comparandEnd(seq, k + 1), scope);
+                } else if (between) {
+                    const qsizetype low = comparandEnd(seq, k + 1);
+                    if (low >= seq.size() || !is(seq.at(low), "and"))
                         continue;
-                    right << comparand(list, from, i, scope);
-                    from = i + 1;
+                    right << comparand(seq, k + 1, low, scope) << comparand(seq, low + 1, comparandEnd(seq, low + 1), scope);
+                } else {
+                    qsizetype from = 0;
+                    for (qsizetype i = 0; i <= list.size(); ++i) {
+                        if (i < list.size() && !isOp(list.at(i), ","))
+                            continue;
+                        right << comparand(list, from, i, scope);
+                        from = i + 1;
+                    }
                 }
             }
+            if (left.what == Comparand::Other || left.to <= left.from)
+                continue;
+            // The number's type: for BETWEEN and CASE the left one's (each value is compared
+            // with it), else the widest of the numbers compared.
             QString kind = left.what == Comparand::Number ? left.kind : QString();
             bool texts = left.what != Comparand::Number;
             bool known = true;
             for (const Comparand &c : right) {
-                known = known && c.what != Comparand::Other;
+                known = known && c.what != Comparand::Other && c.to > c.from;
                 texts = texts || c.what != Comparand::Number;
-                if (c.what == Comparand::Number && kindRank(c.kind) > kindRank(kind))
+                const bool pairwise = (between || caseWhen) && left.what == Comparand::Number;
+                if (c.what == Comparand::Number && !pairwise && kindRank(c.kind) > kindRank(kind))
                     kind = c.kind;
             }
             if (!known || !texts || kind.isEmpty())
@@ -1532,13 +1715,52 @@ struct Dialect::Impl {
                 if (right.at(r).what != Comparand::Number)
                     convertText(list, right.at(r), kind);
             if (left.what != Comparand::Number) {
-                k += convertText(seq, left, kind);
+                const qsizetype grown = convertText(seq, left, kind);
+                if (!caseWhen)
+                    k += grown;
             }
         }
     }
 
-    // SUM and AVG of a column of an int type add up as an int on SQL Server (a bigint
-    // column's as a bigint): a total beyond int's range is its overflow error.
+    // x IN (SELECT y FROM ...): a number compared with the texts the subquery selects, or a
+    // text with its numbers, converts as a comparison does. Returns the growth of seq.
+    qsizetype comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const
+    {
+        const qsizetype leftEnd = k > 0 && is(seq.at(k - 1), "not") ? k - 1 : k;
+        const Comparand left = comparand(seq, comparandStart(seq, leftEnd), leftEnd, scope);
+        Seq &query = seq[k + 1].kids;
+        qsizetype from = 1;
+        if (from < query.size() && (is(query.at(from), "distinct") || is(query.at(from), "all")))
+            ++from;
+        if (from + 1 < query.size() && is(query.at(from), "top"))
+            from += 2;
+        qsizetype to = from;
+        while (to < query.size() && !endsSelectList(query.at(to))) {
+            if (isOp(query.at(to), ","))
+                return 0; // more than one column: the server's error, not a comparison
+            ++to;
+        }
+        const Seq item = query.mid(from, to - from);
+        if (item.size() >= 2 && is(item.at(item.size() - 2), "as"))
+            to -= 2;
+        else if (hasAlias(item))
+            to -= 1;
+        if (left.what == Comparand::Other || to <= from)
+            return 0;
+        const Scope inner = scopeOf(query, &scope);
+        const Comparand selected = comparand(query, from, to, inner);
+        if (selected.what == Comparand::Other || (left.what == Comparand::Number) == (selected.what == Comparand::Number))
+            return 0;
+        if (left.what == Comparand::Number) {
+            convertText(query, selected, left.kind);
+            return 0;
+        }
+        return convertText(seq, left, selected.kind);
+    }
+
+    // SUM and AVG of an int expression (a column of an int type, or arithmetic, CASE or a
+    // function of a known int result) add up as an int on SQL Server (a bigint one as a
+    // bigint): a total beyond int's range is its overflow error.
     void wholeNumberAggregates(Seq &seq, const Scope &scope) const
     {
         for (qsizetype i = 0; i + 1 < seq.size(); ++i) {
@@ -1547,9 +1769,9 @@ struct Dialect::Impl {
                 continue;
             const Seq &args = seq.at(i + 1).kids;
             const qsizetype at = !args.isEmpty() && (is(args.at(0), "all") || is(args.at(0), "distinct")) ? 1 : 0;
-            if (args.size() != at + 1)
+            if (args.size() <= at)
                 continue;
-            const QString kind = numberKind(columnType(args.at(at), scope));
+            const QString kind = expressionKind(args, at, args.size(), scope);
             if (kind == u"int" || kind == u"smallint" || kind == u"tinyint")
                 f.text = is(f, "sum") ? QStringLiteral("tsql_sum_int") : QStringLiteral("tsql_avg_int");
         }
