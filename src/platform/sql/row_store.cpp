@@ -109,7 +109,7 @@ void RowStore::putDouble(double value)
         const double scaled = value * tens[scale];
         if (!(std::fabs(scaled) < scaledLimit))
             break;
-        const qint64 whole = std::llround(scaled);
+        const qint64 whole = qint64(std::rint(scaled)); // checked below, so any rounding serves
         const double back = double(whole) / tens[scale];
         quint64 bits = 0;
         std::memcpy(&bits, &back, sizeof bits);
