@@ -983,7 +983,7 @@ const gui::ControlSpec ATTACHMENTSDIALOG::controls[] = {
     {101, "OPENBUTTON", gui::PushButton, "&Open", {202, 32, 59, 14}},
     {102, "SELECTALLBUTTON", gui::PushButton, "&Select All", {200, 93, 58, 15}},
     {103, "CLOSEBUTTON", gui::PushButton, "&Close", {200, 115, 58, 15}},
-    {104, "LOCATION", gui::Edit, "", {13, 155, 230, 13}, gui::NoOption, {.textLimit = 100}},
+    {104, "LOCATION", gui::Edit, "", {13, 155, 229, 13}, gui::NoOption, {.textLimit = 100}},
     {105, "ATTACHMENTS", gui::ListView, "", {10, 9, 182, 121}, gui::MultiSelect | gui::ShowSelectionAlways | gui::NoHeader},
     {106, "FIXEDTEXT1", gui::FixedText, "Save to:", {13, 140, 32, 10}},
     {107, "SELECTDIR", gui::PushButton, "...", {242, 155, 16, 13}},

@@ -40,9 +40,11 @@ void PROGRESSWINDOW::AVIRESOURCE(const QString &name)
     animation_ = name;
 }
 
+// The window takes the keyboard while it shows and gives it back to the window below when
+// it goes.
 void PROGRESSWINDOW::SHOW()
 {
-    show();
+    showActive();
     EXECMODAL();
 }
 

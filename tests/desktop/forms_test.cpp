@@ -9,16 +9,33 @@
 #include "addressbook/C_R_ADRESAR.h"
 #include "addressbook/W_ADRESAR_POD.h"
 #include "admin/W_Kody.h"
+#include "budget/FinKontrola.h"
+#include "budget/W_CerpRozp.h"
 #include "core/UTILITY.h"
 #include "documents/Korekcia.h"
 #include "documents/W_DodZmluvy.h"
 #include "documents/W_Platobne.h"
 #include "documents/W_Rozne.h"
+#include "documents/W_SplatkovyKalendar.h"
+#include "legacy/PoplDialogy.h"
+#include "mail/ChooseDownload.h"
+#include "mail/Contacts.h"
+#include "mail/EmailConfig.h"
+#include "mail/EmailConfigDialog.h"
+#include "mail/EmailDialogs.h"
+#include "mail/EmailStore.h"
+#include "mail/EmailWindowMain.h"
+#include "mail/MailCommon.h"
+#include "mail/MailViewers.h"
+#include "mail/ProgressWindow.h"
+#include "publication/DMS.h"
 #include "reconciliation/PolozkyOkno.h"
 #include "reconciliation/W_Faktury.h"
 #include "register/ZaklOknoFilter.h"
 #include "support/window_drawing.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QApplication>
 
 #include <algorithm>
@@ -64,6 +81,14 @@ protected:
     {
         if (window_ && !window_->mdiFrame() && window_->isWindow())
             delete window_.data();
+        for (const QPointer<QWidget> &w : others_)
+            delete w.data();
+        if (mailClient_) {
+            delete G_MAIL_STORE;
+            G_MAIL_STORE = nullptr;
+            ZRUSEMAILOBJEKTY();
+        }
+        G_ACCOUNTING_CONTROL = false;
         OrderFormFixture::TearDown();
     }
 
@@ -118,6 +143,85 @@ public:
             partner_->ID_ADR(key);
         return new W_ADRESAR_POD(G_SHELL, QVariant(), nullptr, partner_.get());
     }
+    // The financial-control window as the main menu's "Finančná kontrola" opens it.
+    gui::Window *budgetPage()
+    {
+        REGISTRUJFINKONTROLU();
+        if (!G_SHELL->runCommand(SHELLOKNO::IDM_FINKONTROLA))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return qobject_cast<gui::Window *>(G_FINCONTROL_WINDOW.data());
+    }
+    // The budget check of a document on the budget line of the demo's order 1, with the
+    // accounting control on, as a save shows it.
+    W_CERPROZP *budgetCheck()
+    {
+        QString *const chosen[] = {&G_SELECTED_POL, &G_SELECTED_OD,   &G_SELECTED_SK,    &G_SELECTED_TR,   &G_SELECTED_PT,
+                                   &G_SELECTED_HS,  &G_SELECTED_UCET, &G_SELECTED_ZDROJ, &G_SELECTED_KODEU};
+        const char *columns[] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
+        for (int i = 0; i < 9; ++i)
+            *chosen[i] = col(QString::fromLatin1(columns[i]), QStringLiteral("cislo=1")).toString().trimmed();
+        G_ACCOUNTING_CONTROL = true;
+        return new W_CERPROZP(G_SHELL, QVariant(), nullptr, 1234567.89);
+    }
+    // The partner editor of the older address list on its first partner, as "Zmena" there
+    // opens it.
+    W_ADR_EDIT_ZD *olderPartner()
+    {
+        auto *picker = new W_ADRBRO(G_SHELL, QString(), nullptr, QString());
+        others_ << picker;
+        picker->showWindow();
+        return new W_ADR_EDIT_ZD(picker, QVariant(), picker->ZOZNAM()->server(), QStringLiteral("E"));
+    }
+    // The scheduled-payments list, and a template of it opened from the list.
+    KALENDARLIST *scheduleList()
+    {
+        auto *list = new KALENDARLIST(G_SHELL);
+        return list;
+    }
+    SPLKALENDAR *scheduleTemplate()
+    {
+        auto *list = scheduleList();
+        others_ << list;
+        list->showWindow();
+        return new SPLKALENDAR(list, QString(), nullptr, QStringLiteral("Splátkový kalendár - nový záznam"));
+    }
+    // The fee register's tables, for its dialogs.
+    bool feeRegister() { return runScript(skriptSchemy(QStringLiteral("legacy.sql"))); }
+    // The mail client as start-up leaves it, with the office's mail box and one mail from a
+    // supplier with an attachment in its Inbox.
+    void mailClient()
+    {
+        mailClient_ = true;
+        REGISTRUJEMAIL();
+        ROZSIRENIA().EMAILINITIALISEAPPLICATION();
+        G_MAIL_SETTINGS = {QStringLiteral("obec@horka.sk"), QStringLiteral("127.0.0.1:1"), QStringLiteral("127.0.0.1:1"),
+                           QStringLiteral("Obec Hôrka"), QStringLiteral("obec"), QStringLiteral("heslo"), folder(),
+                           false, false, 0.0, false, QStringLiteral("obec"), QString(), true};
+        G_MAIL_STORE = new EMAILSTORE;
+        G_MAIL_STORE->server().setOrder(QStringLiteral("BOXDATE"));
+        CEmail m = mail();
+        m.writeHeader();
+        G_MAIL_STORE->ADDEMAIL(m, QStringLiteral("BOX01"), QStringLiteral("ADMIN"), true);
+        G_MAIL_STORE->server().commit();
+    }
+    static CEmail mail()
+    {
+        CEmail m;
+        m.fromAddress = QStringLiteral("dodavatel@firma.sk");
+        m.fromName = QStringLiteral("Kancelária Plus s.r.o.");
+        m.to = {QStringLiteral("obec@horka.sk")};
+        m.subject = QStringLiteral("Faktúra č. 2026014 k objednávke 1");
+        m.body = QStringLiteral("Dobrý deň,\nv prílohe posielame faktúru.");
+        m.attachments << net::Attachment{QStringLiteral("faktura_2026014.pdf"), QStringLiteral("application/pdf"),
+                                         QByteArrayLiteral("%PDF-1.4"), QString()};
+        return m;
+    }
+    EMAILWINDOWMAIN *mailbox()
+    {
+        mailClient();
+        return new EMAILWINDOWMAIN(nullptr);
+    }
     bool fifteenLines()
     {
         G_OFFICE_NAME = QStringLiteral("Harvino");
@@ -129,30 +233,103 @@ public:
 
 protected:
     QPointer<gui::Window> window_;
+    QList<QPointer<QWidget>> others_; // windows the one drawn was opened from
     std::unique_ptr<C_R_ADRESAR> partner_;
+    bool mailClient_ = false;
+
+public:
+    std::unique_ptr<CONTACTS> contacts_;
 };
 
 using Office = FormDesktop;
 FormDesktop &desk(Office &o) { return o; }
 
+// The windows a clerk opens, each as the system opens it.
+gui::Window *newOrder(Office &o) { return desk(o).document<W_OBJEDNAVKY>("objednavky"); }
+gui::Window *newFifteenLineOrder(Office &o)
+{
+    return desk(o).fifteenLines() ? desk(o).document<W_OBJEDNAVKY15>("objednavky") : nullptr;
+}
+gui::Window *newContract(Office &o) { return desk(o).document<W_DODZMLUVY>("dod_zmluvy"); }
+gui::Window *newMiscellaneous(Office &o) { return desk(o).document<W_ROZNE>("rozne"); }
+gui::Window *newVoucher(Office &o) { return desk(o).document<W_PLATOBNE>("platobne"); }
+gui::Window *addressEditor(Office &) { return new W_ADR_EDIT(G_SHELL); }
+gui::Window *login(Office &) { return new DLGPRIHLASENIE(G_SHELL, QStringLiteral("SPRAVCA")); }
+gui::Window *registerFilter(Office &o) { return new FILTER1(G_SHELL, desk(o).registerOfTest()); }
+gui::Window *period(Office &) { return new DIALOGODDO(G_SHELL); }
+gui::Window *workingYear(Office &) { return new VYBEROBDOBIA(G_SHELL); }
+gui::Window *centres(Office &) { return new VYBERHS(G_SHELL); }
+gui::Window *partnerPicker(Office &) { return new W_ADRESAR(G_SHELL, QString(), nullptr, QString()); }
+gui::Window *olderPartnerPicker(Office &) { return new W_ADRBRO(G_SHELL, QString(), nullptr, QString()); }
+gui::Window *lineItems(Office &) { return new POLOZKYOKNO(G_SHELL, true); }
+gui::Window *mailbox(Office &o) { return desk(o).mailbox(); }
+
 // clang-format off
 const Form forms[] = {
-    {"W_OBJEDNAVKY",   [](Office &o) -> gui::Window * { return desk(o).document<W_OBJEDNAVKY>("objednavky"); }},
-    {"W_OBJEDNAVKY15", [](Office &o) -> gui::Window * {
-         return desk(o).fifteenLines() ? desk(o).document<W_OBJEDNAVKY15>("objednavky") : nullptr; }},
-    {"W_DODZMLUVY",    [](Office &o) -> gui::Window * { return desk(o).document<W_DODZMLUVY>("dod_zmluvy"); }},
-    {"W_ROZNE",        [](Office &o) -> gui::Window * { return desk(o).document<W_ROZNE>("rozne"); }},
-    {"W_PLATOBNE",     [](Office &o) -> gui::Window * { return desk(o).document<W_PLATOBNE>("platobne"); }},
-    {"W_ADR_EDIT",     [](Office &) -> gui::Window * { return new W_ADR_EDIT(G_SHELL); }},
-    {"W_KOREKCIA",     [](Office &) -> gui::Window * { return new W_KOREKCIA(G_SHELL, 0.0, {}); }},
-    {"DLGPRIHLASENIE", [](Office &) -> gui::Window * { return new DLGPRIHLASENIE(G_SHELL, QStringLiteral("SPRAVCA")); }},
-    {"FILTER1",        [](Office &o) -> gui::Window * { return new FILTER1(G_SHELL, desk(o).registerOfTest()); }},
-    {"DIALOGODDO",     [](Office &) -> gui::Window * { return new DIALOGODDO(G_SHELL); }},
-    {"VYBEROBDOBIA",   [](Office &) -> gui::Window * { return new VYBEROBDOBIA(G_SHELL); }},
+    {"W_OBJEDNAVKY",   newOrder},
+    {"W_OBJEDNAVKY15", newFifteenLineOrder},
+    {"W_DODZMLUVY",    newContract},
+    {"W_ROZNE",        newMiscellaneous},
+    {"W_PLATOBNE",     newVoucher},
+    {"W_ADR_EDIT",     addressEditor},
+    {"W_ADR_EDIT_ZD",  [](Office &o) -> gui::Window * { return desk(o).olderPartner(); }},
+    {"W_ADRESAR_POD",  [](Office &o) -> gui::Window * { return desk(o).partner(0); }},
+    {"W_ADRESAR",      partnerPicker},
+    {"W_ADRBRO",       olderPartnerPicker},
+    {"W_KOREKCIA",     [](Office &o) -> gui::Window * { return desk(o).correction(); }},
+    {"DLGPRIHLASENIE", login},
+    {"FILTER1",        registerFilter},
+    {"DIALOGODDO",     period},
+    {"VYBEROBDOBIA",   workingYear},
+    {"VYBERHS",        centres},
+    {"POLOZKYOKNO",    lineItems},
     {"W_FAKTURY",      [](Office &) -> gui::Window * {
          W_FAKTURY::DOKLAD d;
          d.agenda = QStringLiteral("objednavky");
          return new W_FAKTURY(G_SHELL, ZAKLREGISTER{}, d); }},
+    {"FINKONTROLA",    [](Office &o) -> gui::Window * { return desk(o).budgetPage(); }},
+    {"DMS_METADATA",   [](Office &) -> gui::Window * { return new DMS_METADATA(G_SHELL, nullptr); }},
+    {"KALENDARLIST",   [](Office &o) -> gui::Window * { return desk(o).scheduleList(); }},
+    {"SPLKALENDAR",    [](Office &o) -> gui::Window * { return desk(o).scheduleTemplate(); }},
+    {"DIALOG1",        [](Office &) -> gui::Window * { return new DIALOG1(G_SHELL, QStringLiteral("Zadaj číslo objednávky")); }},
+    {"DIALOG2",        [](Office &) -> gui::Window * { return new DIALOG2(G_SHELL, QStringLiteral("1234"), QStringLiteral("5")); }},
+    {"DLGUHRADY",      [](Office &o) -> gui::Window * { return desk(o).feeRegister() ? new DLGUHRADY(G_SHELL) : nullptr; }},
+    {"DLGUPDTYP",      [](Office &o) -> gui::Window * { return desk(o).feeRegister() ? new DLGUPDTYP(G_SHELL) : nullptr; }},
+    {"DLGKATASTER",    [](Office &o) -> gui::Window * { return desk(o).feeRegister() ? new DLGKATASTER(G_SHELL) : nullptr; }},
+    {"EMAILWINDOWMAIN", mailbox},
+    {"EMAILCOMPOSEDIALOG", [](Office &o) -> gui::Window * {
+         desk(o).mailClient();
+         G_MAIL_COMPOSE_FULL = true;
+         auto *w = new EMAILCOMPOSEDIALOG(nullptr, Office::mail(), nullptr);
+         G_MAIL_COMPOSE_FULL = false;
+         return w; }},
+    {"EMAILCOMPOSEDIALOG_ODPOVED", [](Office &o) -> gui::Window * {
+         desk(o).mailClient();
+         return new EMAILCOMPOSEDIALOG(nullptr, Office::mail(), nullptr); }},
+    {"EMAILDISPLAYDIALOG", [](Office &o) -> gui::Window * {
+         desk(o).mailClient();
+         return new EMAILDISPLAYDIALOG(nullptr, Office::mail(), nullptr); }},
+    {"ATTACHMENTSDIALOG", [](Office &o) -> gui::Window * {
+         desk(o).mailClient();
+         return new ATTACHMENTSDIALOG(nullptr, Office::mail()); }},
+    {"ATTACHMENTASKDIALOG", [](Office &o) -> gui::Window * {
+         desk(o).mailClient();
+         return new ATTACHMENTASKDIALOG(nullptr, QStringLiteral("faktura_2026014.pdf")); }},
+    {"EMAILCONFIG",    [](Office &o) -> gui::Window * { desk(o).mailClient(); return new EMAILCONFIG(nullptr); }},
+    {"ADDRESSFROMBOOK", [](Office &o) -> gui::Window * {
+         desk(o).mailClient();
+         return new ADDRESSFROMBOOK(nullptr, std::make_unique<CONTACTS>(), nullptr); }},
+    {"EMAILADDRESSBOOK", [](Office &o) -> gui::Window * {
+         desk(o).mailClient();
+         desk(o).contacts_ = std::make_unique<CONTACTS>();
+         return new EMAILADDRESSBOOK(nullptr, desk(o).contacts_.get(), true); }},
+    {"CHOOSEDOWNLOADDIALOG", [](Office &o) -> gui::Window * { desk(o).mailClient(); return new CHOOSEDOWNLOADDIALOG(nullptr); }},
+    {"EMAILPROPERTIESDIALOG", [](Office &o) -> gui::Window * { desk(o).mailClient(); return new EMAILPROPERTIESDIALOG(nullptr, 1); }},
+    {"PROGRESSWINDOW", [](Office &o) -> gui::Window * {
+         desk(o).mailClient();
+         return new PROGRESSWINDOW(nullptr, QStringLiteral("Downloading Email Headers"),
+                                   QStringLiteral("Logging on to mail server..."), 2.0); }},
+    {"HELPABOUT",      [](Office &o) -> gui::Window * { desk(o).mailClient(); return new HELPABOUT(nullptr); }},
 };
 // clang-format on
 
@@ -164,7 +341,25 @@ bool declaredStop(gui::Window *w, gui::Control *c)
         return false;
     if ((c->kind() == gui::Edit || c->kind() == gui::MultiLineEdit) && c->isReadOnly())
         return false;
-    return !(c->options() & gui::NoTabStop) && c->widget()->isVisibleTo(w) && c->widget()->isEnabled();
+    if (c->options() & gui::NoTabStop || !c->widget()->isVisibleTo(w) || !c->widget()->isEnabled())
+        return false;
+    // The buttons of a group are one stop: the chosen one, else the first of them; the arrow
+    // keys move among them.
+    if (c->kind() != gui::RadioButton)
+        return true;
+    auto *radio = static_cast<QAbstractButton *>(c->widget());
+    QButtonGroup *group = radio->group();
+    if (!group || !group->exclusive() || radio->isChecked())
+        return true;
+    if (group->checkedButton())
+        return false;
+    QList<gui::Control *> buttons;
+    for (gui::Control *k : w->allControls())
+        if (k->kind() == gui::RadioButton && static_cast<QAbstractButton *>(k->widget())->group() == group)
+            buttons << k;
+    return std::min_element(buttons.begin(), buttons.end(), [](gui::Control *a, gui::Control *b) {
+               return a->id() < b->id();
+           })[0] == c;
 }
 
 // A place the Tab key stops at: the control's widget, or a placed window's list.
@@ -174,8 +369,26 @@ struct Stop
     QWidget *widget;
 };
 
+// What the window's own code adds to its form beside the table's controls and the Tab key
+// stops at (the text of a mail shown), by its class, in the order it was added.
+QList<Stop> addedStops(gui::Window *w)
+{
+    QList<QObject *> known;
+    for (gui::Control *c : w->allControls())
+        known << c->widget();
+    QList<Stop> added;
+    for (QObject *o : w->form()->children()) {
+        auto *widget = qobject_cast<QWidget *>(o);
+        if (widget && !known.contains(o) && !qobject_cast<gui::Window *>(o) && widget->isVisibleTo(w)
+            && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus))
+            added << Stop{QString::fromLatin1(widget->metaObject()->className()), widget};
+    }
+    return added;
+}
+
 // The stops of the window in the declared order: by id, a placed window's stops where the
-// control it stands in is (a placed window showing its list is one stop).
+// control it stands in is (a placed window showing its list is one stop); then what the
+// window's code added.
 QList<Stop> declaredOrder(gui::Window *w)
 {
     QList<gui::Control *> controls = w->allControls();
@@ -199,7 +412,7 @@ QList<Stop> declaredOrder(gui::Window *w)
         if (declaredStop(w, c))
             order << Stop{c->name(), c->widget()};
     }
-    return order;
+    return order << addedStops(w);
 }
 
 // The stop that has the keyboard.
@@ -209,6 +422,7 @@ QString stopWithFocus(gui::Window *w)
     QList<Stop> stops;
     for (gui::Control *c : w->allControls())
         stops << Stop{c->name(), c->widget()};
+    stops << addedStops(w);
     for (gui::Window *child : placedChildren(w)) {
         if (auto *data = qobject_cast<gui::DataWindow *>(child); data && data->isBrowseView())
             stops << Stop{child->name(), data->browser()};
@@ -260,33 +474,48 @@ INSTANTIATE_TEST_SUITE_P(Forms, FormDesktop, ::testing::ValuesIn(forms),
 
 namespace {
 
+// A notice, wait or progress window showing its two lines.
+template <class W>
+gui::Window *showing(const char *line1, const char *line2)
+{
+    auto *w = new W(G_SHELL);
+    w->INFO(QString::fromUtf8(line1), QString::fromUtf8(line2));
+    return w;
+}
+
 // clang-format off
-const Form windows[] = {
-    {"W_OBJEDNAVKY",     forms[0].open},
+const Form moreWindows[] = {
     {"W_OBJEDNAVKY_1",   [](Office &o) -> gui::Window * { return desk(o).existingOrder(1); }},
-    {"W_OBJEDNAVKY15",   forms[1].open},
     {"W_OBJEDNAVKY15_1", [](Office &o) -> gui::Window * { return desk(o).existingFifteenLineOrder(); }},
-    {"W_DODZMLUVY",      forms[2].open},
-    {"W_ROZNE",          forms[3].open},
-    {"W_PLATOBNE",       forms[4].open},
-    {"W_ADR_EDIT",       forms[5].open},
-    {"W_ADRESAR_POD",    [](Office &o) -> gui::Window * { return desk(o).partner(0); }},
     {"W_ADRESAR_POD_1",  [](Office &o) -> gui::Window * { return desk(o).partner(1); }},
-    {"W_ADRESAR",        [](Office &) -> gui::Window * { return new W_ADRESAR(G_SHELL, QString(), nullptr, QString()); }},
-    {"W_ADRBRO",         [](Office &) -> gui::Window * { return new W_ADRBRO(G_SHELL, QString(), nullptr, QString()); }},
-    {"W_KOREKCIA",       [](Office &o) -> gui::Window * { return desk(o).correction(); }},
-    {"DLGPRIHLASENIE",   forms[7].open},
-    {"FILTER1",          forms[8].open},
-    {"DIALOGODDO",       forms[9].open},
-    {"VYBEROBDOBIA",     forms[10].open},
-    {"VYBERHS",          [](Office &) -> gui::Window * { return new VYBERHS(G_SHELL); }},
-    {"POLOZKYOKNO",      [](Office &) -> gui::Window * { return new POLOZKYOKNO(G_SHELL, true); }},
     {"W_FAKTURY_1",      [](Office &o) -> gui::Window * { return desk(o).pairing("objednavky"); }},
     {"W_FAKTURY_ZMLUVY", [](Office &o) -> gui::Window * { return desk(o).pairing("dod_zmluvy"); }},
     {"W_FAKTURY_ROZNE",  [](Office &o) -> gui::Window * { return desk(o).pairing("rozne"); }},
     {"W_FAKTURY_PLATOBNE", [](Office &o) -> gui::Window * { return desk(o).pairing("platobne"); }},
+    {"W_CERPROZP",       [](Office &o) -> gui::Window * { return desk(o).budgetCheck(); }},
+    {"INFOZNAM",         [](Office &) { return showing<INFOZNAM>("Načítavam splátkový kalendár", "Čakaj, pracujem"); }},
+    {"HODINYOKNO",       [](Office &) { return showing<HODINYOKNO>("Čakaj pracujem", "Vymazanie"); }},
+    {"HODINYTEST",       [](Office &) { return showing<HODINYTEST>("Čakaj pracujem", "Objednávky"); }},
+    {"INFOPANEL",        [](Office &) -> gui::Window * {
+         auto *w = new INFOPANEL(G_SHELL);
+         w->NAPLN(QStringLiteral("Nastavenie"), QStringLiteral("Kontrola účtovníctva: áno\nRok: 2026"));
+         return w; }},
+    {"MESSAGESOURCEDIALOG", [](Office &o) -> gui::Window * {
+         desk(o).mailClient();
+         return new MESSAGESOURCEDIALOG(nullptr, QStringLiteral("From: dodavatel@firma.sk\nSubject: Faktúra")); }},
+    {"MAILIDSDIALOG",    [](Office &o) -> gui::Window * {
+         desk(o).mailClient();
+         return new MAILIDSDIALOG(nullptr, QStringLiteral("1 uid-aaa\n2 uid-bbb")); }},
 };
 // clang-format on
+
+// Every window: the forms above, then the states and windows only drawn.
+std::vector<Form> everyWindow()
+{
+    std::vector<Form> all(std::begin(forms), std::end(forms));
+    all.insert(all.end(), std::begin(moreWindows), std::end(moreWindows));
+    return all;
+}
 
 class WindowDrawing : public FormDesktop
 {};
@@ -298,5 +527,5 @@ TEST_P(WindowDrawing, TextIsDrawnWholeInsideItsWindowAndNoFieldLiesOverAnother)
     EXPECT_EQ(drawingFaults(window_), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, WindowDrawing, ::testing::ValuesIn(windows),
+INSTANTIATE_TEST_SUITE_P(Windows, WindowDrawing, ::testing::ValuesIn(everyWindow()),
                          [](const ::testing::TestParamInfo<Form> &info) { return std::string(info.param.name); });

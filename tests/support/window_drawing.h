@@ -7,6 +7,7 @@
 
 #include "platform/gui/window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QStringList>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
+#include <QTextDocument>
 
 namespace drawing {
 
@@ -26,6 +29,17 @@ inline QList<gui::Window *> placedChildren(gui::Window *w)
         if (c->placement() == gui::Placement::Placeholder)
             children << c;
     return children;
+}
+
+// The windows shown as the open pages of the window's tab controls.
+inline QList<gui::Window *> shownPages(gui::Window *w)
+{
+    QList<gui::Window *> pages;
+    for (gui::Control *c : w->allControls())
+        if (auto *tabs = qobject_cast<QTabWidget *>(c->widget()))
+            if (auto *page = qobject_cast<gui::Window *>(tabs->currentWidget()); page && page->isVisibleTo(w))
+                pages << page;
+    return pages;
 }
 
 // A control the clerk types into, chooses in or presses.
@@ -75,6 +89,29 @@ inline QSize freeInk(const QString &text, const QFont &font, QColor pen, QColor 
     return inkBox(free, free.rect(), background).size();
 }
 
+// The size of the ink of a rich text (a link, a bold word) laid out where nothing cuts it, in
+// the font and pen given, as wide as the box when it wraps and on its own lines when not.
+inline QSize freeRichInk(const QString &html, const QFont &font, const QPalette &palette, QColor background, QSize box,
+                         bool wraps)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    doc.setHtml(html);
+    doc.setTextWidth(wraps ? box.width() : -1);
+    const int margin = 4 * box.height() + 200;
+    const QSize size = doc.size().toSize().expandedTo(box);
+    QImage free(size.width() + 2 * margin, size.height() + 2 * margin, QImage::Format_RGB32);
+    free.fill(background);
+    QPainter p(&free);
+    p.translate(margin, margin);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette;
+    doc.documentLayout()->draw(&p, context);
+    p.end();
+    return inkBox(free, free.rect(), background).size();
+}
+
 // What is wrong with the fixed text: outside its window, or its text drawn cut. Where its
 // text is drawn, in its window's coordinates, goes to `ink`.
 inline QString labelFault(gui::Control *c, QRect &ink)
@@ -93,8 +130,12 @@ inline QString labelFault(gui::Control *c, QRect &ink)
     label->render(&shown);
     const QRect box = label->contentsRect();
     const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    const QSize free = freeInk(label->text(), label->font(), label->palette().color(label->foregroundRole()),
-                               background, box.size(), flags);
+    const bool rich = label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    const QSize free = rich ? freeRichInk(label->text(), label->font(), label->palette(), background, box.size(),
+                                          label->wordWrap())
+                            : freeInk(label->text(), label->font(), label->palette().color(label->foregroundRole()),
+                                      background, box.size(), flags);
     // Accents above capitals are drawn above the line's box, in the room the label leaves
     // above it; a frame is no ink of the text.
     const int edge = label->frameWidth();
@@ -170,6 +211,9 @@ inline QStringList drawingFaults(gui::Window *w)
         fields << Field{child->name(), child->geometry()};
         faults << drawingFaults(child);
     }
+    // An open page lies inside its tab control, which the fields above already hold.
+    for (gui::Window *page : shownPages(w))
+        faults << drawingFaults(page);
     for (int i = 0; i < fields.size(); ++i)
         for (int j = i + 1; j < fields.size(); ++j)
             if (fields[i].place.intersects(fields[j].place))

@@ -296,6 +296,7 @@ void Control::createWidget(const ControlSpec &spec, QWidget *parent)
         if (kind_ == RadioGroup) {
             buttonGroup_ = new QButtonGroup(this);
             buttonGroup_->setExclusive(true);
+            connect(buttonGroup_, &QButtonGroup::buttonToggled, this, [this] { keepTabStopOnChosen(); });
         }
         break;
     }
@@ -686,6 +687,7 @@ void Control::placeWidget()
         fitComboHeight(r);
     fitCaption(r);
     fitTextHeight(r);
+    keepInsideWindow(r);
     design_ = r;
     placed_ = true;
     window_->applyAnchors();
@@ -830,6 +832,16 @@ void Control::fitTextHeight(QRect &r) const
         const int change = qMax(above + below, button) - r.height();
         r.adjust(0, -change / 2, 0, change - change / 2);
     }
+}
+
+// A fixed text that the table lets reach past the window's right edge (a banner a unit
+// wider than its window) ends at the edge: past it nothing is seen, and a text aligned to
+// its right end would be cut off there.
+void Control::keepInsideWindow(QRect &r) const
+{
+    const int room = window_->designSize().width();
+    if (kind_ == FixedText && room > 0 && r.left() >= 0 && r.left() < room && r.right() >= room)
+        r.setRight(room - 1);
 }
 
 // The table's height of a combo box includes its dropped-down list; closed, it stands as
@@ -1105,6 +1117,26 @@ void Control::addGroupButton(Control *button)
         return;
     groupButtons_.append(button);
     buttonGroup_->addButton(static_cast<QAbstractButton *>(button->widget()));
+    keepTabStopOnChosen();
+}
+
+// The buttons of a group are one stop of the Tab key: the chosen one (the first while none
+// is), also when the program chose it, as on the desktop the system was made for; the
+// arrow keys move among them.
+void Control::keepTabStopOnChosen()
+{
+    if (groupButtons_.isEmpty())
+        return;
+    const QAbstractButton *chosen = buttonGroup_->checkedButton();
+    if (!chosen)
+        chosen = static_cast<QAbstractButton *>(groupButtons_.first()->widget());
+    for (Control *c : groupButtons_) {
+        QWidget *b = c->widget();
+        if (c->options() & NoTabStop)
+            continue;
+        const int policy = b == chosen ? b->focusPolicy() | Qt::TabFocus : b->focusPolicy() & ~Qt::TabFocus;
+        b->setFocusPolicy(Qt::FocusPolicy(policy));
+    }
 }
 
 // ---------------------------------------------------------------------------------------

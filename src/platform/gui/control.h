@@ -168,6 +168,8 @@ private:
     void wrapCaptionWithin(QRect &r, const QString &text) const;
     void fitTextHeight(QRect &r) const;
     void fitComboHeight(QRect &r) const;
+    void keepInsideWindow(QRect &r) const;
+    void keepTabStopOnChosen();
     QString shownCaption(const QString &caption) const;
 
     Window *window_;

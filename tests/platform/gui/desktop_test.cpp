@@ -271,6 +271,50 @@ TEST(GuiDesktop, TabOrderFollowsTheIdsAndPassesByFieldsThatCannotBeTyped)
     EXPECT_TRUE(d["SPOLU"].hasFocus());
 }
 
+namespace {
+
+// A field, a choice of three buttons in a group and OK.
+class ChoiceDialog : public gui::DialogWindow
+{
+public:
+    static const gui::ControlSpec controls[6];
+    ChoiceDialog() : DialogWindow(nullptr, QStringLiteral("DLGVOLBA"), QSize(160, 80)) { createControls(controls); }
+};
+
+const gui::ControlSpec ChoiceDialog::controls[6] = {
+    {100, "MENO", gui::Edit, "", {8, 8, 60, 12}},
+    {101, "DRUH", gui::RadioGroup, "Osoba", {8, 22, 80, 44}},
+    {102, "DRUH_F", gui::RadioButton, "Fyzická", {14, 32, 60, 10}, gui::NoOption, {.group = "DRUH", .value = "F"}},
+    {103, "DRUH_P", gui::RadioButton, "Právnická", {14, 42, 60, 10}, gui::NoOption, {.group = "DRUH", .value = "P"}},
+    {104, "DRUH_Z", gui::RadioButton, "Zamestnanec", {14, 52, 60, 10}, gui::NoOption, {.group = "DRUH", .value = "Z"}},
+    {105, "OK", gui::PushButton, "OK", {120, 60, 30, 14}, gui::DefaultButton},
+};
+
+} // namespace
+
+TEST(GuiDesktop, TheButtonsOfAGroupAreOneTabStopOnTheChosenButton)
+{
+    ChoiceDialog d;
+    d.showWindow();
+    gt::activate(&d);
+    // Nothing chosen: the first button.
+    EXPECT_EQ(tabWalk(d), QStringList({"MENO", "DRUH_F", "OK"}));
+    // Chosen by the program: Tab comes to the chosen button and leaves the group with the next.
+    d["DRUH"].setValue(QStringLiteral("P"));
+    gt::focus(d["MENO"]);
+    EXPECT_EQ(tabWalk(d), QStringList({"MENO", "DRUH_P", "OK"}));
+    // The arrow keys choose another, and Tab comes back to that one.
+    gt::focus(d["MENO"]);
+    gt::tab();
+    gt::pressKeyInFocus(Qt::Key_Down);
+    EXPECT_EQ(d["DRUH"].value().toString(), QStringLiteral("Z"));
+    gt::focus(d["MENO"]);
+    EXPECT_EQ(tabWalk(d), QStringList({"MENO", "DRUH_Z", "OK"}));
+    d["DRUH"].setValue(QStringLiteral("F"));
+    gt::focus(d["OK"]);
+    EXPECT_EQ(tabWalk(d), QStringList({"OK", "MENO", "DRUH_F"}));
+}
+
 TEST(GuiDesktop, TypingIntoAFieldWithAPictureStartsAtItsFirstPlace)
 {
     struct Case
