@@ -553,6 +553,42 @@ TEST_F(TsqlTest, SumAndAvgOfAnIntColumnAddUpAsAnInt)
               QStringLiteral("ERROR: Arithmetic overflow error converting expression to data type bigint."));
 }
 
+// BINARY_CHECKSUM tells rows apart by their values (a number by its value, a text by its
+// bytes, NULL apart from any value); CHECKSUM_AGG puts a group's checksums together in any
+// order. The numbers are the engine's own, so the cases compare checksums with each other.
+TEST_F(TsqlTest, BinaryChecksumTellsValuesApartAndChecksumAggTakesNoRowOrder)
+{
+    run(QStringLiteral("create table ch (k int, n numeric(9,2), t char(5), v varchar(10))"));
+    run(QStringLiteral("insert into ch values (1, 12, 'ab', 'x')"));
+    run(QStringLiteral("insert into ch values (2, 12.5, 'ab', NULL)"));
+    run(QStringLiteral("insert into ch values (3, NULL, 'AB', '')"));
+    struct Case {
+        const char *a, *b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"select binary_checksum(12, 'x')", "select binary_checksum(n, v) from ch where k=1", true},
+        {"select binary_checksum(12.0)", "select binary_checksum(12)", true},
+        {"select binary_checksum(12.5)", "select binary_checksum(12)", false},
+        {"select binary_checksum(t) from ch where k=1", "select binary_checksum(t) from ch where k=3", false},
+        {"select binary_checksum(v) from ch where k=2", "select binary_checksum(v) from ch where k=3", false},
+        {"select binary_checksum(NULL)", "select binary_checksum(0)", false},
+        {"select binary_checksum('a', 'b')", "select binary_checksum('b', 'a')", false},
+        {"select binary_checksum('ab', '')", "select binary_checksum('a', 'b')", false},
+        {"select checksum_agg(binary_checksum(k, n, t, v)) from ch",
+         "select checksum_agg(x) from (select top 3 binary_checksum(k, n, t, v) as x from ch order by k desc) d", true},
+        {"select checksum_agg(binary_checksum(k, n, t, v)) from ch",
+         "select checksum_agg(binary_checksum(k, n, t, v)) from ch where k<3", false},
+    };
+    for (const Case &c : cases) {
+        const QString a = one(QString::fromLatin1(c.a)), b = one(QString::fromLatin1(c.b));
+        EXPECT_FALSE(a.startsWith(QLatin1String("ERROR")) || a == u"NULL") << c.a << ": " << a.toStdString();
+        EXPECT_FALSE(b.startsWith(QLatin1String("ERROR")) || b == u"NULL") << c.b << ": " << b.toStdString();
+        EXPECT_EQ(a == b, c.equal) << c.a << " / " << c.b;
+    }
+    EXPECT_EQ(one(QStringLiteral("select checksum_agg(binary_checksum(k)) from ch where 1=0")), QStringLiteral("NULL"));
+}
+
 TEST_F(TsqlTest, EveryAggregateWithAllOrDistinct)
 {
     // Whole numbers 1, 1, 2, 4 and NULL; amounts 1.50, 2.50, 2.50 and two NULLs; texts with a
