@@ -46,20 +46,54 @@ void BM_Refill(benchmark::State &state)
     counters(state);
 }
 
+// The drawing after the accounting system booked a posting (between the runs, not timed);
+// with `nothing`, run again with nothing changed (the postings and lines summed up only).
+void drawing(benchmark::State &state, bool nothing)
+{
+    ROZPOCETCERPANIE();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool changed = nothing || bench::changeMeanwhile(true);
+        state.ResumeTiming();
+        if (!changed || !ROZPOCETCERPANIE())
+            state.SkipWithError("drawing failed");
+    }
+    counters(state);
+}
+
 void BM_Drawing(benchmark::State &state)
 {
-    for (auto _ : state)
-        if (!ROZPOCETCERPANIE())
-            state.SkipWithError("drawing failed");
+    drawing(state, false);
+}
+
+void BM_DrawingNothingChanged(benchmark::State &state)
+{
+    drawing(state, true);
+}
+
+// The orders' committed sums after one order's remaining sum changed (between the runs, not
+// timed, as a save changes it); with `nothing`, run again with nothing changed.
+void committedOrders(benchmark::State &state, bool nothing)
+{
+    AKTUALIZUJOZPR(QStringLiteral("objednavky"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool changed = nothing || bench::changeMeanwhile(false);
+        state.ResumeTiming();
+        if (!changed || !AKTUALIZUJOZPR(QStringLiteral("objednavky")))
+            state.SkipWithError("committed sums failed");
+    }
     counters(state);
 }
 
 void BM_CommittedOrders(benchmark::State &state)
 {
-    for (auto _ : state)
-        if (!AKTUALIZUJOZPR(QStringLiteral("objednavky")))
-            state.SkipWithError("committed sums failed");
-    counters(state);
+    committedOrders(state, false);
+}
+
+void BM_CommittedOrdersNothingChanged(benchmark::State &state)
+{
+    committedOrders(state, true);
 }
 
 void BM_CommittedAll(benchmark::State &state)
@@ -80,7 +114,9 @@ void BM_Drawing1105(benchmark::State &state)
 
 BENCHMARK(BM_Refill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Drawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingNothingChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommittedOrders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommittedOrdersNothingChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommittedAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Drawing1105)->Unit(benchmark::kMillisecond);
 

@@ -337,10 +337,16 @@ bool prepareWorks()
     if (!G_REGISTER_WINDOW)
         return false;
     works[0].sent = {bench::Sent{false, sql::TraceKind::Select, G_LIST_SQL + G_LIST_ORDER_BY}};
-    bool ok = false;
-    works[1].sent = bench::record(ROZPOCETCERPANIE, &ok);
+    // A posting booked first: the drawing and the recomputation are made, not only their
+    // tables summed up as unchanged.
+    bool ok = bench::changeMeanwhile(true);
     if (!ok)
         return false;
+    works[1].sent = bench::record(ROZPOCETCERPANIE, &ok);
+    if (!ok || !bench::changeMeanwhile(true))
+        return false;
+    // The drawing's own statements, without the summaries of its tables.
+    std::erase_if(works[1].sent, [](const bench::Sent &s) { return s.text.contains(QLatin1String("checksum_agg")); });
     works[2].sent = costliest(bench::record([] { return NASTAVZVYSOKOBJEDNAVKY(); }, &ok));
     if (!ok || works[2].sent.empty())
         return false;

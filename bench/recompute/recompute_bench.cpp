@@ -30,9 +30,32 @@ void counters(benchmark::State &state, std::size_t statements)
     state.counters["peak_rss_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
 }
 
+// Each run after the accounting system booked a posting (between the runs, not timed): the
+// four agendas' statements are run, not only their tables summed up.
 void BM_Recompute(benchmark::State &state)
 {
     bench::resetPeakResident();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool changed = bench::changeMeanwhile(true);
+        state.ResumeTiming();
+        if (!changed || !recompute()) {
+            failed(state);
+            break;
+        }
+    }
+    counters(state, 0);
+}
+
+// Runs with nothing changed since the last: each agenda's tables summed up, no statement of
+// the run sent.
+void BM_RecomputeNothingChanged(benchmark::State &state)
+{
+    bench::resetPeakResident();
+    if (!recompute()) {
+        failed(state);
+        return;
+    }
     for (auto _ : state)
         if (!recompute()) {
             failed(state);
@@ -44,8 +67,8 @@ void BM_Recompute(benchmark::State &state)
 void BM_RecomputeStatementsOnTheEngine(benchmark::State &state)
 {
     bench::resetPeakResident();
-    bool ok = false;
-    const std::vector<bench::Sent> sent = bench::record(recompute, &ok);
+    bool ok = bench::changeMeanwhile(true);
+    const std::vector<bench::Sent> sent = ok ? bench::record(recompute, &ok) : std::vector<bench::Sent>();
     bench::Engine engine;
     if (!ok || !engine.open()) {
         failed(state);
@@ -61,6 +84,7 @@ void BM_RecomputeStatementsOnTheEngine(benchmark::State &state)
 }
 
 BENCHMARK(BM_Recompute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecomputeNothingChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 
 } // namespace

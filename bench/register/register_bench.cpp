@@ -65,13 +65,19 @@ void BM_OpenOrdersRegister(benchmark::State &state)
     counters(state, rows);
 }
 
-void BM_RefreshOrdersRegister(benchmark::State &state)
+// The register's refresh; with `afterAPosting`, each after the accounting system booked a
+// posting (made between the refreshes, not timed): the recomputation and the drawing are
+// then made again, not only their tables summed up as unchanged.
+void refresh(benchmark::State &state, bool afterAPosting)
 {
     bench::resetPeakResident();
     W_ZAKL *w = openOrders();
     int rows = 0;
     for (auto _ : state) {
-        if (!w || !w->METREFRES()) {
+        state.PauseTiming();
+        const bool changed = !afterAPosting || bench::changeMeanwhile(true);
+        state.ResumeTiming();
+        if (!changed || !w || !w->METREFRES()) {
             state.SkipWithError("refresh failed");
             break;
         }
@@ -80,6 +86,16 @@ void BM_RefreshOrdersRegister(benchmark::State &state)
     counters(state, rows);
     if (w)
         closeWindow(w);
+}
+
+void BM_RefreshOrdersRegister(benchmark::State &state)
+{
+    refresh(state, false);
+}
+
+void BM_RefreshOrdersRegisterAfterAPosting(benchmark::State &state)
+{
+    refresh(state, true);
 }
 
 void BM_SortAndNavigate(benchmark::State &state)
@@ -162,6 +178,7 @@ void BM_NativeListQuery(benchmark::State &state)
 
 BENCHMARK(BM_OpenOrdersRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOrdersRegister)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshOrdersRegisterAfterAPosting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndNavigate)->Unit(benchmark::kMillisecond);

@@ -156,6 +156,36 @@ QString shownBoxes(const Office &office)
     return shown.join(QStringLiteral(" | "));
 }
 
+bool changeMeanwhile(bool postings)
+{
+    static int calls = 0;
+    ++calls;
+    QStringList statements;
+    if (postings) {
+        const QString ro = QStringLiteral("trans_ro") + G_YEAR;
+        if (calls == 1)
+            statements << QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro='BENCH'")
+                       << QStringLiteral("insert into ") + ro
+                              + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro)")
+                              + QStringLiteral(" values ('BENCH','BENCH',1,'','','','','','','',0,'X')");
+        statements << QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=") + QString::number(calls)
+                          + QStringLiteral(" where IDPOLro='BENCH'");
+    } else {
+        statements << QStringLiteral("update ") + TABULKAAGENDY(QStringLiteral("objednavky")) + QStringLiteral(" set zvysp_dan=zvysp_dan")
+                          + (calls % 2 ? QStringLiteral("+0.01") : QStringLiteral("-0.01"))
+                          + QStringLiteral(" where cislo=(select min(cislo) from ") + TABULKAAGENDY(QStringLiteral("objednavky"))
+                          + QStringLiteral(")");
+    }
+    for (const QString &text : statements) {
+        sql::Statement st(*G_WRITE_CONNECTION, text);
+        if (!st.execute()) {
+            G_WRITE_CONNECTION->rollback();
+            return false;
+        }
+    }
+    return G_WRITE_CONNECTION->commit();
+}
+
 std::vector<Sent> record(const std::function<bool()> &operation, bool *ok)
 {
     std::vector<Sent> sent;

@@ -47,6 +47,13 @@ void stop(Office &office);
 // breaks; a failed run's reason is in its last lines, e.g. a time limit behind a lock's caption).
 QString shownBoxes(const Office &office);
 
+// A change another writer could make between two runs, made and committed on the
+// program's write connection (not timed by the caller). `postings`: a posting in a state
+// that counts for nothing, its amount changed at each call, as the accounting system books
+// lines (every summary of the postings changes, no sum does); else one order's remaining
+// sum moved by a cent and back at alternate calls, as a save does. False when it failed.
+bool changeMeanwhile(bool postings);
+
 // One statement an operation sent, on the program's read or write connection.
 struct Sent {
     bool onWrite = false;

@@ -8,6 +8,10 @@
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 
+#include <QHash>
+
+#include <functional>
+
 namespace {
 
 const QString KOLACIA = QStringLiteral(" COLLATE SQL_Slovak_CP1250_CI_AS");
@@ -90,6 +94,47 @@ QString TS(const char *column)
     return T() + u'.' + QLatin1String(column);
 }
 
+// What this workstation last wrote into the work table, in short (SUHRNRIADKOV): the drawing
+// and each kind's committed sums are worked out again only when something they are made of
+// changed since, whoever changed it (the accounting system's postings, another
+// workstation's documents, another writer of the table).
+QHash<QString, QString> &zapisane()
+{
+    static QHash<QString, QString> h;
+    return h;
+}
+
+// The work table's lines by their nine codes, with the column `stlpec`.
+QString suhrnRiadkov(const char *stlpec)
+{
+    QStringList stlpce;
+    for (const char *c : KLUC)
+        stlpce << QLatin1String(c);
+    stlpce << QLatin1String(stlpec);
+    return SUHRNRIADKOV(T(), {stlpce});
+}
+
+// Runs `praca` unless what it is made of (`zdroj()`) and what it wrote into the work table
+// (`ciel()`) sum up as this workstation kept them after the same work (`kluc`) last ran.
+// Afterwards keeps what it was made of as read before it ran, with what it wrote: a change
+// of its sources while it ran then makes the next run. A summary that could not be read
+// makes the work and keeps nothing.
+bool akZmenene(const QString &kluc, const std::function<QString()> &zdroj, const std::function<QString()> &ciel,
+               const std::function<bool()> &praca)
+{
+    const QString z = zdroj();
+    const QString c = z.isEmpty() ? QString() : ciel();
+    if (!c.isEmpty() && zapisane().value(kluc) == z + u'|' + c)
+        return true;
+    zapisane().remove(kluc);
+    if (!praca())
+        return false;
+    const QString po = c.isEmpty() ? QString() : ciel();
+    if (!po.isEmpty())
+        zapisane().insert(kluc, z + u'|' + po);
+    return true;
+}
+
 // One kind of document for the committed sums.
 struct DRUHDOKLADU {
     const char *agenda;  // the agenda's table stem
@@ -112,7 +157,26 @@ const DRUHDOKLADU DRUHY[] = {
 // sum for each line, each over every document, grows with the lines times the documents);
 // a key of the documents is the key of the line by the nine codes, each compared as the
 // columns compare.
+bool zapisZavazky(const DRUHDOKLADU &druh);
+
 bool ZAPISZAVAZKY(const DRUHDOKLADU &druh)
+{
+    const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
+    const bool mesacne = G_PROVISIONAL_BUDGET && druh.mesiac;
+    const auto zdroj = [&] {
+        QStringList stlpce;
+        for (const char *c : KLUC)
+            stlpce << QLatin1String(c);
+        stlpce << QStringLiteral("zvysp_dan");
+        if (mesacne)
+            stlpce << QLatin1String(druh.mesiac);
+        return SUHRNRIADKOV(table, {stlpce});
+    };
+    const QString kluc = QStringLiteral("zavazky|") + table + u'|' + T() + u'|' + (mesacne ? MESIAC() : QString());
+    return akZmenene(kluc, zdroj, [&] { return suhrnRiadkov(druh.stlpec); }, [&] { return zapisZavazky(druh); });
+}
+
+bool zapisZavazky(const DRUHDOKLADU &druh)
 {
     const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
     const bool objednavky = druh.sufix;
@@ -426,7 +490,23 @@ bool ROZPOCETCERPANIE()
 
 namespace {
 
+bool cerpanieVypocet();
+
 bool ROZPOCETCERPANIEVYPOCET()
+{
+    const bool vislanka = INSTALACIA(QStringLiteral("Vislanka"));
+    const auto zdroj = [&] {
+        QStringList stlpce{QStringLiteral("EKro"), QStringLiteral("FKro"), QStringLiteral("HSro"), QStringLiteral("ANAro"),
+                           QStringLiteral("ZDROJro"), QStringLiteral("PROGro"), QStringLiteral("sumaro"), QStringLiteral("STAVro")};
+        if (vislanka)
+            stlpce << QStringLiteral("FKUro");
+        return SUHRNRIADKOV(QStringLiteral("trans_ro") + G_YEAR, {stlpce});
+    };
+    return akZmenene(QStringLiteral("cerpanie|") + T() + u'|' + G_YEAR + (vislanka ? QStringLiteral("|V") : QString()), zdroj,
+                     [] { return suhrnRiadkov("cerpanie"); }, cerpanieVypocet);
+}
+
+bool cerpanieVypocet()
 {
     const QString table = T();
     if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set cerpanie=0"))) {

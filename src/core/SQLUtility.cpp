@@ -184,6 +184,26 @@ std::unique_ptr<sql::Select> SQLSEL(const QString &statement)
     return select;
 }
 
+QString SUHRNRIADKOV(const QString &table, const QList<QStringList> &columnSets, const QString &condition)
+{
+    if (!G_WRITE_CONNECTION)
+        return {};
+    QString list = QStringLiteral("count(*)");
+    for (const QStringList &columns : columnSets) {
+        if (columns.isEmpty())
+            return {};
+        const QString row = QStringLiteral("binary_checksum(") + columns.join(u',') + u')';
+        list += QStringLiteral(", checksum_agg(") + row + QStringLiteral("), sum(cast(") + row + QStringLiteral(" as bigint))");
+    }
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + list + QStringLiteral(" from ") + table + condition);
+    if (!q.execute() || q.recCount() != 1)
+        return {};
+    QString out = table;
+    for (int i = 1; i <= q.fieldCount(); ++i)
+        out += u':' + q.value(i).toString();
+    return out;
+}
+
 bool DBEXISTUJE(const QString &name, const QString &database)
 {
     if (!G_READ_CONNECTION)

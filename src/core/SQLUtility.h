@@ -4,6 +4,7 @@
 // the existence test of a table, the SQL trace, the error display, the debug trace and the
 // start/end log.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +39,14 @@ int SELECTPOCET(const QString &table, const QString &condition);
 std::unique_ptr<sql::Select> SQLSEL(const QString &statement);
 // True when sysobjects (of the database, when given) has a table of that name.
 bool DBEXISTUJE(const QString &name, const QString &database = QString());
+
+// A short summary of the rows of a table (with the condition, " where ..." or empty):
+// their count and, for each set of columns, two checksums of the columns' values (one
+// that does not depend on the rows' order, one a total), as one text. Read on the write
+// connection, so inside the caller's transaction; empty (and nothing shown) when the table
+// cannot be read. Two summaries differ whenever a row came, went or changed in one of the
+// columns summed, but for a change that happens to give the same checksums.
+QString SUHRNRIADKOV(const QString &table, const QList<QStringList> &columnSets, const QString &condition = QString());
 
 // The SQL trace: with G_SQL_MONITOR on, shows the value under the caption as a Yes/No
 // question; No switches the trace off. Does nothing while the trace is off.

@@ -14,6 +14,7 @@
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoDotaz.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <memory>
@@ -146,8 +147,113 @@ QString ine(const QString &a, const QString &b, const QString &porovnanie = QStr
            + b + QStringLiteral(" is not null) or (") + a + QStringLiteral(" is not null and ") + b + QStringLiteral(" is null))");
 }
 
-// The sums, the correction and the remaining sums of one agenda, uncommitted.
-bool prepocet(const Agenda &a, const QString &tail)
+// ---------------------------------------------------------------------------------------
+// What a run's result depends on, in short
+//
+// The invoices, journal lines, postings and hand pairings are written by the accounting
+// system with no word to this program, and the documents by every workstation. The
+// columns a run reads of each, and the documents' sums and marks it writes, are summed up
+// (SUHRNRIADKOV) inside the run's transaction. A run whose tables sum up as they did when
+// this workstation's last run of the same agenda and condition ended would write nothing:
+// it is not made again. A table that cannot be summed up makes the run.
+
+struct Odtlacok {
+    QString vstupy;   // everything the run reads
+    QString vysledky; // the documents' sums and marks it writes
+    bool platny() const { return !vstupy.isEmpty() && !vysledky.isEmpty(); }
+    bool operator==(const Odtlacok &o) const { return vstupy == o.vstupy && vysledky == o.vysledky; }
+};
+
+// This workstation's summaries as its last runs left the tables, by agenda and condition.
+QHash<QString, Odtlacok> &odtlacky()
+{
+    static QHash<QString, Odtlacok> h;
+    return h;
+}
+
+// The columns of the accounting system's tables the run's statements read.
+struct Citane {
+    QString tabulka;
+    QStringList stlpce;
+};
+QList<Citane> uctovneTabulky()
+{
+    const auto zoznam = [](std::initializer_list<const char *> c) {
+        QStringList out;
+        for (const char *x : c)
+            out << QLatin1String(x);
+        return out;
+    };
+    return {{PREDPISY(), zoznam({"idvl", "evc", "dat_pln", "ico", "sk_tot", "uhradene", "stavuhr", "objed", "zmluva"})},
+            {TRANSROKU("trans_dc"), zoznam({"iddc", "idpar", "suma", "varsymdc"})},
+            {TRANSROKU("trans_ro"),
+             zoznam({"idpolro", "idhlro", "porro", "ekro", "fkro", "hsro", "anaro", "zdrojro", "progro", "sumaro", "stavro"})},
+            {QStringLiteral("trans_dc_fk"), zoznam({"id", "objed", "porro", "idpolro"})}};
+}
+
+// The summary of what a run of the agenda's table t reads (its columns `citane` of every
+// document, the documents of its condition, the user's budget lines, the accounting
+// tables) and writes (`vysledky`); not valid when a table could not be summed up.
+Odtlacok odtlacok(const QString &t, const QStringList &citane, const QStringList &vysledky, const QString &podmienka)
+{
+    // One pass over the documents: their count and read columns, then their sums and marks.
+    const QStringList dokumenty = SUHRNRIADKOV(t, {citane, vysledky}).split(u':');
+    if (dokumenty.size() != 6)
+        return {};
+    QStringList vstupy;
+    vstupy << dokumenty.mid(0, 4).join(u':') << SUHRNRIADKOV(t, {{QStringLiteral("tmst")}}, QStringLiteral(" where 1=1") + podmienka);
+    // The user's budget lines bound the run (where the restriction names them) by their
+    // codes alone: the drawing and the committed sums written into them do not count.
+    if (!G_BUDGET_HELPER_TABLE.isEmpty() && ROZSAH().contains(G_BUDGET_HELPER_TABLE)) {
+        vstupy << SUHRNRIADKOV(G_BUDGET_HELPER_TABLE,
+                               {{QStringLiteral("pol"), QStringLiteral("od"), QStringLiteral("sk"), QStringLiteral("tr"),
+                                 QStringLiteral("pt"), QStringLiteral("hs"), QStringLiteral("ucet"), QStringLiteral("zdroj"),
+                                 QStringLiteral("kodeu")}});
+    }
+    if (G_ACCOUNTING_CONTROL)
+        for (const Citane &c : uctovneTabulky())
+            vstupy << SUHRNRIADKOV(c.tabulka, {c.stlpce});
+    Odtlacok o;
+    o.vysledky = dokumenty.mid(4).join(u':');
+    if (vstupy.contains(QString()))
+        return {};
+    o.vstupy = vstupy.join(u'|');
+    return o;
+}
+
+// What a run answers to besides the tables: the agenda, the condition, the user's lines and
+// restriction and the settings that choose the statements.
+QString klucBehu(const QString &t, const QString &tail)
+{
+    return t + u'|' + tail + u'|' + ROZSAH() + u'|' + G_ACTIVE_RESTRICTION + u'|' + G_RESTRICTION_KIND + u'|'
+           + QString::number(int(G_ACCOUNTING_CONTROL)) + QString::number(int(G_HAS_INVOICE_COLUMN)) + u'|' + PREDPISY()
+           + ROKPREDPISU() + u'|' + G_BUDGET_HELPER_TABLE;
+}
+
+// A condition that reads only the documents' own columns: the documents it selects change
+// only with the documents. One that reads another table or the clock (a subquery, a
+// function of the time) may select other documents with no table of the run changed.
+bool vlastnaPodmienka(const QString &tail)
+{
+    const QString c = tail.toLower();
+    for (const char *slovo : {"select", "getdate", "getutcdate", "current_timestamp", "sysdatetime", "@@"})
+        if (c.contains(QLatin1String(slovo)))
+            return false;
+    return true;
+}
+
+// What one run of nastavZvysok found: the summary it may leave once its work is stored.
+struct Beh {
+    QString kluc;
+    Odtlacok po;
+    bool preskoceny = false; // not made: nothing changed
+};
+
+// The sums, the correction and the remaining sums of one agenda, uncommitted. With `beh`
+// the run is not made when its tables sum up as this workstation's last run of the same
+// agenda and condition left them; `beh` then takes the summary to keep once the run's work
+// is stored (none when the tables changed under the run).
+bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
 {
     ObnovAgendu obnov;
     G_AGENDA_TABLE = QString::fromLatin1(a.base);
@@ -173,6 +279,19 @@ bool prepocet(const Agenda &a, const QString &tail)
     // waits for the run, instead of landing between what the run read and what it writes.
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set tmst=tmst where 1=0")))
         return false;
+    // Nothing the run reads or writes changed since this workstation's last run: it would
+    // write nothing.
+    Odtlacok pred;
+    QStringList citane{QStringLiteral("tmst")};
+    citane << vstupy;
+    if (beh) {
+        beh->kluc = klucBehu(t, tail);
+        pred = odtlacok(t, citane, vysledky, ROZSAH() + tail);
+        if (pred.platny() && odtlacky().value(beh->kluc) == pred) {
+            beh->preskoceny = true;
+            return true;
+        }
+    }
     // The documents of the tail within the user's budget lines, each with its sums and
     // marks as read, so that the end sees which of them the run changed.
     QStringList stlpce{QStringLiteral("tmst")};
@@ -210,10 +329,20 @@ bool prepocet(const Agenda &a, const QString &tail)
     }
     for (const QString &c : vstupy)
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.") + c);
-    return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-                   + PRACOVNA + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and (") + zmena.join(QStringLiteral(" or "))
-                   + QStringLiteral(") and ") + akoPrecital.join(QStringLiteral(" and ")))
-           && vykonaj(QStringLiteral("drop table ") + PRACOVNA);
+    if (!(vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+                  + PRACOVNA + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and (") + zmena.join(QStringLiteral(" or "))
+                  + QStringLiteral(") and ") + akoPrecital.join(QStringLiteral(" and ")))
+          && vykonaj(QStringLiteral("drop table ") + PRACOVNA)))
+        return false;
+    // What the run read as it was before the run, with the sums and marks as the run leaves
+    // them: a change of what it reads by a writer the run's lock does not hold off makes the
+    // next run.
+    if (beh && pred.platny()) {
+        const QString po = SUHRNRIADKOV(t, {vysledky});
+        if (!po.isEmpty())
+            beh->po = Odtlacok{pred.vstupy, po.section(u':', 2)};
+    }
+    return true;
 }
 
 bool nastavZvysok(const Agenda &a, const QString &tail)
@@ -229,11 +358,20 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
         ROZPOCETCERPANIE();
 
     TRANSAKCIA transakcia;
-    const bool ok = prepocet(a, tail);
+    Beh beh;
+    // The run of one document (the register's refresh on a saved document) costs less than
+    // summing up its tables: it is always made.
+    const bool jedenDoklad = tail.contains(QLatin1String("tmst="), Qt::CaseInsensitive);
+    const bool ok = prepocet(a, tail, vlastnaPodmienka(tail) && !jedenDoklad ? &beh : nullptr);
     skryCakanie();
-    if (!ok)
-        return false; // the guard rolls the whole run back
-    return transakcia.COMMIT();
+    // A failed run rolls the whole run back (the guard); the summary of a run is kept only
+    // once its work is stored.
+    const bool ulozene = ok && transakcia.COMMIT();
+    if (!beh.kluc.isEmpty() && ulozene && beh.po.platny())
+        odtlacky().insert(beh.kluc, beh.po);
+    else if (!beh.kluc.isEmpty() && !(ulozene && beh.preskoceny))
+        odtlacky().remove(beh.kluc);
+    return ulozene;
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 #include "core/Start.h"
 #include "core/UTILITY.h"
 #include "platform/gui/testing.h"
+#include "platform/sql/trace.h"
 #include "yeargen.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -418,6 +421,78 @@ TEST_F(BudgetWorkTableTest, AGeneratedYearGivesEveryLineTheDrawingAndCommittedSu
     // The generated lines carry drawings and committed orders, not just zeros.
     EXPECT_GT(count(t, QStringLiteral("cerpanie<>0")), 40);
     EXPECT_GT(count(t, QStringLiteral("objednavky<>0")), 40);
+    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+}
+
+// The drawing and the orders' committed sums are worked out again only when the rows they
+// are made of changed since this workstation last wrote them: run again with nothing
+// changed they send none of their statements. What another process writes meanwhile with
+// plain statements (the accounting system's postings, another workstation's orders) makes
+// the next run, and every line then holds the sums of the raw rows.
+TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsAreMadeAgainWhenAnotherProcessChangedTheirRows)
+{
+    yeargen::Options options;
+    options.orders = 60;
+    options.year = year().toInt();
+    QString error;
+    ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
+    const QString t = G_BUDGET_HELPER_TABLE;
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
+    ASSERT_TRUE(ROZPOCETCERPANIE());
+
+    int cerpanie = 0, zavazky = 0;
+    sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+        if (kind != sql::TraceKind::Statement || !text.startsWith(QStringLiteral("update ") + t))
+            return;
+        if (text.contains(QLatin1String("set cerpanie=0")))
+            ++cerpanie;
+        if (text.contains(QLatin1String("set objednavky=0")))
+            ++zavazky;
+    });
+    const auto guard = qScopeGuard([] { sql::setStatementTrace({}); });
+    Model m;
+    m.zavazky = true;
+    ASSERT_TRUE(ROZPOCETCERPANIE());
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
+    EXPECT_EQ(cerpanie + zavazky, 0);
+    porovnaj(pracovna(t), model(m));
+
+    const QString ro = QStringLiteral("trans_ro") + year(), o = QStringLiteral("objednavky") + suffix();
+    struct Zmena {
+        const char *co;
+        QString prikazy;
+        int cerpanie, zavazky; // runs expected
+    };
+    const Zmena zmeny[] = {
+        {"a posting booked on 632001/0100",
+         QStringLiteral("insert into ") + ro
+             + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro)")
+             + QStringLiteral(" select 'NEW1', 'NEW1', 1, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, 77.7, 'U' from ") + ro
+             + QStringLiteral(" where IDPOLro='T1';\n"),
+         1, 0},
+        {"a posting no longer counted", QStringLiteral("update ") + ro + QStringLiteral(" set STAVro='X' where IDPOLro='NEW1';\n"), 1, 0},
+        {"an order's remaining sum changed", QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=zvysp_dan+12.34 where cislo=1;\n"), 0,
+         1},
+        {"an order moved to another line",
+         QStringLiteral("update ") + o + QStringLiteral(" set pol='632001', hs='0100', od='01', sk='1', tr='1', pt=' ' where cislo=2;\n"), 0, 1},
+        {"an order deleted", QStringLiteral("delete from ") + o + QStringLiteral(" where cislo=3;\n"), 0, 1},
+    };
+    for (const Zmena &z : zmeny) {
+        const QString vystup = inyProces(z.prikazy);
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
+        cerpanie = zavazky = 0;
+        ASSERT_TRUE(ROZPOCETCERPANIE()) << z.co;
+        ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky"))) << z.co;
+        EXPECT_EQ(cerpanie, z.cerpanie) << z.co;
+        EXPECT_EQ(zavazky, z.zavazky) << z.co;
+        porovnaj(pracovna(t), model(m));
+        ASSERT_TRUE(ROZPOCETCERPANIE()) << z.co;
+        ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky"))) << z.co;
+        EXPECT_EQ(cerpanie, z.cerpanie) << z.co << ": made again with nothing changed";
+        EXPECT_EQ(zavazky, z.zavazky) << z.co << ": made again with nothing changed";
+    }
     EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
 }
 

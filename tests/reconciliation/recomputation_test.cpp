@@ -3,6 +3,7 @@
 // documents and the user's budget work table.
 
 #include "reconciliation/Kontroly.h"
+#include "platform/sql/trace.h"
 #include "reconciliation_fixture.h"
 #include "yeargen.h"
 
@@ -760,6 +761,104 @@ TEST_F(RecomputationTest, ARunWritesOnlyTheDocumentsWhoseSumsChange)
     expectStored(QStringLiteral("objednavky"), want);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
     EXPECT_EQ(zapisane(), QStringList{o + u' ' + s(o4, "tmst")});
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+namespace {
+
+// Counts the runs whose statements reach the database: each run that works its sums out
+// fills its work table first.
+class Behy
+{
+public:
+    Behy()
+    {
+        sql::setStatementTrace([this](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+            if (kind == sql::TraceKind::Statement && text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
+                ++pocet;
+        });
+    }
+    ~Behy() { sql::setStatementTrace({}); }
+    Behy(const Behy &) = delete;
+    Behy &operator=(const Behy &) = delete;
+    int pocet = 0;
+};
+
+} // namespace
+
+// A run is made only when something it reads or writes changed since this workstation's
+// last run: run again over the same tables it sends none of its statements. Whatever
+// another process writes meanwhile with plain statements (the accounting system's
+// invoices, journal lines and postings, another workstation's documents) makes the next
+// run, whose sums are those of the raw rows.
+TEST_F(RecomputationTest, ARunIsMadeOnlyWhenItsTablesChangedAndCountsWhatAnotherProcessWrote)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    const QStringList agendas{QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
+                              QStringLiteral("platobne")};
+    for (const QString &a : agendas)
+        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+
+    Behy behy;
+    for (const QString &a : agendas) {
+        const auto want = expected(a);
+        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+        expectStored(a, want);
+    }
+    EXPECT_EQ(behy.pocet, 0);
+
+    const Row o4 = doc(QStringLiteral("cislo=4"));
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString ro = acc(QStringLiteral("trans_ro") + y()), dc = acc(QStringLiteral("trans_dc") + y());
+    const QString kluc4 = QStringLiteral("'") + pad(s(o4, "pol"), 6) + QStringLiteral("','") + pad(s(o4, "od"), 2) + pad(s(o4, "sk"), 1)
+                          + pad(s(o4, "tr"), 1) + pad(s(o4, "pt"), 1) + QStringLiteral("','") + pad(s(o4, "hs"), 4) + QStringLiteral("','")
+                          + pad(s(o4, "ucet"), 6) + QStringLiteral("','") + pad(s(o4, "zdroj"), 4) + QStringLiteral("','")
+                          + pad(s(o4, "kodeu"), 7) + QStringLiteral("'");
+    struct Zmena {
+        const char *co;
+        QString agenda;
+        QString prikazy;
+    };
+    const Zmena zmeny[] = {
+        {"a payment of order 4's invoice booked", QStringLiteral("objednavky"),
+         QStringLiteral("insert into ") + dc + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma, VARSYMdc) values ('XD8c','HXD8c','X8',100,'');\n")
+             + QStringLiteral("insert into ") + ro
+             + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro) values ('XD8c','HXD8c',1,")
+             + kluc4 + QStringLiteral(",'") + s(o4, "od") + QStringLiteral("',100,'U');\n")},
+        {"a new invoice of order 5", QStringLiteral("objednavky"),
+         QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
+             + QStringLiteral(" (idvl, evc, dat_pln, ico, sk_tot, uhradene, stavuhr, objed, zmluva) values ('X10','EX10','20.04.") + y()
+             + QStringLiteral("','3',33.3,0,'','5','');\n")},
+        {"a posting of order 2 no longer counted", QStringLiteral("objednavky"),
+         QStringLiteral("update ") + ro + QStringLiteral(" set STAVro='X' where IDPOLro='XD7a';\n")},
+        {"an amount of a posting changed", QStringLiteral("objednavky"),
+         QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=35 where IDPOLro='XD7b';\n")},
+        {"a hand pairing removed", QStringLiteral("objednavky"),
+         QStringLiteral("delete from trans_dc_fk where id='HXH2';\n")},
+        {"a contract's invoice no longer paid", QStringLiteral("dod_zmluvy"),
+         QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set uhradene=0 where idvl='X1';\n")},
+        {"a cash-desk line's amount changed", QStringLiteral("platobne"),
+         QStringLiteral("update ") + dc + QStringLiteral(" set suma=9.5 where IDdc='XD5';\n")},
+        {"a correction typed on another workstation", QStringLiteral("rozne"),
+         QStringLiteral("update rozne") + y() + QStringLiteral(" set korekcia=15 where cislo='R''2';\n")},
+        {"a paid sum overwritten on another workstation", QStringLiteral("objednavky"),
+         QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0, zvysp_dan=1 where cislo=3;\n")},
+    };
+    for (const Zmena &z : zmeny) {
+        const QString vystup = inyProces(z.prikazy);
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
+        const auto want = expected(z.agenda);
+        behy.pocet = 0;
+        ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
+        EXPECT_EQ(behy.pocet, 1) << z.co;
+        expectStored(z.agenda, want);
+        ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
+        EXPECT_EQ(behy.pocet, 1) << z.co << ": made again with nothing changed";
+    }
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 void OfficeFixture::SetUp()
 {
@@ -73,6 +74,19 @@ bool OfficeFixture::exec(const QString &statement)
     const bool ok = s.execute();
     EXPECT_TRUE(ok) << s.errorInfo().text().toStdString() << "\nin: " << statement.toStdString();
     return ok;
+}
+
+QString OfficeFixture::inyProces(const QString &script) const
+{
+    QProcess p;
+    p.start(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/tools/tsql/tsql"), {QStringLiteral("--dir"), folder()});
+    if (!p.waitForStarted())
+        return QStringLiteral("ERROR: the tsql tool did not start");
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("ERROR: the tsql tool did not finish");
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
 }
 
 bool OfficeFixture::runScript(const QString &script)

@@ -54,6 +54,11 @@ protected:
 
     // A statement that must succeed (the failure is reported to the test).
     bool exec(const QString &statement);
+    // Statements run by another process on the office's databases (the tsql tool, whose
+    // target the test binary depends on), as the accounting system or another workstation
+    // writes them with plain SQL; each ends a line with ';'. Its output, a failed statement
+    // as an "ERROR: ..." line.
+    QString inyProces(const QString &script) const;
     // A script with GO / ';' batches and the {YEAR} and {SUFFIX} placeholders.
     bool runScript(const QString &script);
     // The first column of the first row, invalid when there is no row or the select fails.
