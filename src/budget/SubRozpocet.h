@@ -55,7 +55,9 @@ bool SPECAKTUALIZUJPOMROZPOCET();
 
 // SHELLOKNO:ROZPOCETCERPANIE. The drawing of every line: the year's postings in the states
 // 'N', 'V' and 'U' on its budget key. Does nothing with accounting control off (true).
-// False when a statement failed (rolled back).
+// False when a statement failed (rolled back). Not worked out again when the postings'
+// columns it reads and the lines' codes and drawing sum up (SUHRNRIADKOV) as this
+// workstation left them after its last drawing.
 bool ROZPOCETCERPANIE();
 // While one lives, ROZPOCETCERPANIE works the drawing out once: a save's budget check and
 // the register's refresh after it read the same postings, which the save does not change.
@@ -73,7 +75,9 @@ public:
 bool ROZPOCETCERPANIE1105();
 // SHELLOKNO:AKTUALIZUJOZPR. The committed sums of the agenda ("objednavky", "dod_zmluvy",
 // "rozne", "platobne", or "finkontrola" for all four): the sum of zvysp_dan of the
-// documents on each line's budget key. False when a statement failed.
+// documents on each line's budget key. False when a statement failed. A kind's sums are not
+// worked out again when its documents' keys and remaining sums and the lines' codes and
+// sums of that kind sum up as this workstation left them after its last run.
 bool AKTUALIZUJOZPR(const QString &agenda);
 
 // SHELLOKNO:NAPLNPOPIS (od, sk, tr, pt, pol, hs, ucet, zdroj, kodeu): the description of a
