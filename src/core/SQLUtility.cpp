@@ -192,8 +192,7 @@ QString SUHRNRIADKOV(const QString &table, const QList<QStringList> &columnSets,
     for (const QStringList &columns : columnSets) {
         if (columns.isEmpty())
             return {};
-        const QString row = QStringLiteral("binary_checksum(") + columns.join(u',') + u')';
-        list += QStringLiteral(", checksum_agg(") + row + QStringLiteral("), sum(cast(") + row + QStringLiteral(" as bigint))");
+        list += QStringLiteral(", checksum_agg(binary_checksum(") + columns.join(u',') + QStringLiteral("))");
     }
     sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + list + QStringLiteral(" from ") + table + condition);
     if (!q.execute() || q.recCount() != 1)

@@ -198,10 +198,13 @@ Odtlacok odtlacok(const QString &t, const QStringList &citane, const QStringList
 {
     // One pass over the documents: their count and read columns, then their sums and marks.
     const QStringList dokumenty = SUHRNRIADKOV(t, {citane, vysledky}).split(u':');
-    if (dokumenty.size() != 6)
+    if (dokumenty.size() != 4)
         return {};
-    QStringList vstupy;
-    vstupy << dokumenty.mid(0, 4).join(u':') << SUHRNRIADKOV(t, {{QStringLiteral("tmst")}}, QStringLiteral(" where 1=1") + podmienka);
+    QStringList vstupy{dokumenty.mid(0, 3).join(u':')};
+    // The documents a condition selects by other columns; without one they are those of the
+    // user's lines, told by the columns and lines summed up here.
+    if (!podmienka.isEmpty())
+        vstupy << SUHRNRIADKOV(t, {{QStringLiteral("tmst")}}, QStringLiteral(" where 1=1") + ROZSAH() + podmienka);
     // The user's budget lines bound the run (where the restriction names them) by their
     // codes alone: the drawing and the committed sums written into them do not count.
     if (!G_BUDGET_HELPER_TABLE.isEmpty() && ROZSAH().contains(G_BUDGET_HELPER_TABLE)) {
@@ -214,7 +217,7 @@ Odtlacok odtlacok(const QString &t, const QStringList &citane, const QStringList
         for (const Citane &c : uctovneTabulky())
             vstupy << SUHRNRIADKOV(c.tabulka, {c.stlpce});
     Odtlacok o;
-    o.vysledky = dokumenty.mid(4).join(u':');
+    o.vysledky = dokumenty.at(3);
     if (vstupy.contains(QString()))
         return {};
     o.vstupy = vstupy.join(u'|');
@@ -286,7 +289,7 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     citane << vstupy;
     if (beh) {
         beh->kluc = klucBehu(t, tail);
-        pred = odtlacok(t, citane, vysledky, ROZSAH() + tail);
+        pred = odtlacok(t, citane, vysledky, tail);
         if (pred.platny() && odtlacky().value(beh->kluc) == pred) {
             beh->preskoceny = true;
             return true;
