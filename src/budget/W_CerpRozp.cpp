@@ -65,6 +65,21 @@ QString KOD(const QString &code, int width)
     return code.leftJustified(width, u' ', false);
 }
 
+// The selected line's nine codes, each compared with its own column: the documents whose
+// joined key is the line's (every code column is as wide as its code), found through the
+// columns' indexes instead of a key joined for every document.
+QString podmienkaVybranehoRiadku()
+{
+    const std::pair<const char *, QString> kody[] = {
+        {"pol", KOD(G_SELECTED_POL, 6)},  {"od", KOD(G_SELECTED_OD, 2)},     {"sk", KOD(G_SELECTED_SK, 1)},
+        {"tr", KOD(G_SELECTED_TR, 1)},    {"pt", KOD(G_SELECTED_PT, 1)},     {"hs", KOD(G_SELECTED_HS, 4)},
+        {"ucet", KOD(G_SELECTED_UCET, 6)}, {"zdroj", KOD(G_SELECTED_ZDROJ, 4)}, {"kodeu", KOD(G_SELECTED_KODEU, 7)}};
+    QStringList out;
+    for (const auto &[stlpec, kod] : kody)
+        out << QLatin1String(stlpec) + u'=' + sql::quote(kod);
+    return u' ' + out.join(QStringLiteral(" and "));
+}
+
 } // namespace
 
 QString KLUCVYBRANEHORIADKU()
@@ -211,7 +226,7 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
     double zavazky = 0;
     for (const DRUH &druh : druhy) {
         const bool vlastny = agenda == QLatin1String(druh.stem);
-        QString statement = druh.statement + QStringLiteral(" where ") + kluc;
+        QString statement = druh.statement + QStringLiteral(" where") + podmienkaVybranehoRiadku();
         if (G_PROVISIONAL_BUDGET && druh.monthColumn)
             statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
         if (!tmst.isEmpty() && vlastny)
