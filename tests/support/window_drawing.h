@@ -3,7 +3,9 @@
 // How a window of the system is drawn, as the tests look at it: every shown label inside its
 // window with its text drawn whole (the same ink as the same text drawn where nothing cuts
 // it) and not covered by anything drawn above it, every shown read-only edit's text drawn
-// whole, and no field lying over another; in the window and in the windows placed in it.
+// whole, every caption of a button, check box, radio button or group box within its room,
+// and no field lying over another; in the window, in the windows placed in it and on the
+// open pages of its tab controls.
 
 #include "platform/gui/window.h"
 
@@ -11,7 +13,11 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QPainter>
 #include <QStringList>
 #include <QStyleOptionFrame>
@@ -178,6 +184,53 @@ inline QString editFault(gui::Control *c)
     return {};
 }
 
+// What is wrong with the caption of a button, check box, radio button or group box: a line of
+// it wider than the room the control leaves for it, or more lines than its height holds.
+inline QString captionFault(gui::Control *c)
+{
+    QWidget *w = c->widget();
+    QString text;
+    int room = w->width();
+    int height = w->height();
+    QStyle *st = w->style();
+    if (auto *b = qobject_cast<QPushButton *>(w)) {
+        if (!b->icon().isNull())
+            return {};
+        text = b->text();
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = text;
+        const QRect r = st->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+        room = r.width();
+        height = r.height();
+    } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+        text = g->title();
+        QStyleOptionGroupBox o;
+        o.initFrom(g);
+        o.text = text;
+        o.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        o.textAlignment = g->alignment();
+        o.rect = g->rect();
+        room = g->width() - st->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g).left();
+    } else if (auto *a = qobject_cast<QAbstractButton *>(w)) {
+        text = a->text();
+        const bool check = c->kind() == gui::CheckBox;
+        room -= st->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, a)
+            + st->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr, a);
+    }
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    if (text.trimmed().isEmpty())
+        return {};
+    const QFontMetrics fm(w->font());
+    const QStringList lines = text.split(u'\n');
+    for (const QString &line : lines)
+        if (fm.horizontalAdvance(line) > room)
+            return QStringLiteral("caption \"%1\" cut: %2 wide in %3").arg(line).arg(fm.horizontalAdvance(line)).arg(room);
+    if (int(lines.size()) * fm.height() > height + 2)
+        return QStringLiteral("caption \"%1\" cut: %2 lines of %3 in %4").arg(text).arg(lines.size()).arg(fm.height()).arg(height);
+    return {};
+}
+
 // The faults of the window's drawing and of the windows placed in it, one line each.
 inline QStringList drawingFaults(gui::Window *w)
 {
@@ -200,6 +253,9 @@ inline QStringList drawingFaults(gui::Window *w)
                 texts.insert(c->widget(), ink);
         } else if (c->kind() == gui::Edit && c->isReadOnly())
             fault = editFault(c);
+        else if (c->kind() == gui::PushButton || c->kind() == gui::CheckBox || c->kind() == gui::RadioButton
+                 || c->kind() == gui::GroupBox || c->kind() == gui::RadioGroup)
+            fault = captionFault(c);
         if (!fault.isEmpty())
             faults << w->name() + u'.' + c->name() + u' ' + fault;
         if (takesInput(c->kind()))
