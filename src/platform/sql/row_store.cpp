@@ -150,8 +150,9 @@ void RowStore::putVariant(const QVariant &value)
 quint64 RowStore::place(const char *bytes, qsizetype n)
 {
     if (blocks_.empty() || used_ + n > capacity_) {
-        capacity_ = qMax(n, blockBytes); // a row larger than a block has one of its own
-        blocks_.push_back(std::make_unique<char[]>(size_t(capacity_)));
+        const qsizetype next = blocks_.empty() ? firstBlockBytes : qMin(capacity_ * 2, blockBytes);
+        capacity_ = qMax(n, next); // a row larger than a block has one of its own
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(capacity_)));
         used_ = 0;
     }
     std::memcpy(blocks_.back().get() + used_, bytes, size_t(n));

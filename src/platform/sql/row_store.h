@@ -77,6 +77,8 @@ private:
         Other = 7,
         Double = 8,
     };
+    // Blocks grow from a few KiB (most results are a row or a few) to 1 MiB.
+    static constexpr qsizetype firstBlockBytes = qsizetype(1) << 12;
     static constexpr qsizetype blockBytes = qsizetype(1) << 20;
 
     // Adding: the value's bytes go to the row being added, which goes into the blocks when
@@ -112,7 +114,7 @@ private:
         void push_back(T value)
         {
             if ((size_ & mask) == 0 && size_t(size_ >> shift) == chunks_.size())
-                chunks_.push_back(std::make_unique<T[]>(size_t(1) << shift));
+                chunks_.push_back(std::make_unique_for_overwrite<T[]>(size_t(1) << shift));
             chunks_[size_t(size_ >> shift)][size_t(size_ & mask)] = value;
             ++size_;
         }
@@ -126,7 +128,7 @@ private:
         }
 
     private:
-        static constexpr int shift = 14;
+        static constexpr int shift = 12;
         static constexpr size_t mask = (size_t(1) << shift) - 1;
         std::vector<std::unique_ptr<T[]>> chunks_;
         size_t size_ = 0;
