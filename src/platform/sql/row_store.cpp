@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 namespace sql::detail {
 
@@ -105,7 +104,13 @@ void RowStore::putDouble(double value)
     // their eight bytes, as does any number with more decimals).
     quint64 same = 0;
     std::memcpy(&same, &value, sizeof same);
-    for (int scale = 0; scale < int(std::size(tens)); ++scale) {
+    if (same == 0) { // +0.0, the most common amount of all
+        putTag(Double);
+        putNumber(0);
+        return;
+    }
+    // Whole numbers first, then hundredths; any power that gives the value back serves.
+    for (int scale : {0, 2, 1, 3, 4, 5, 6, 7}) {
         const double scaled = value * tens[scale];
         if (!(std::fabs(scaled) < scaledLimit))
             break;
