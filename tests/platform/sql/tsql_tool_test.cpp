@@ -197,9 +197,10 @@ TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
     expectCases(setup, cases);
 }
 
-// FORMAT, SOUNDEX and DIFFERENCE, TRIM with characters, STRING_AGG, STRING_SPLIT and the
-// date functions built from parts or with a time zone offset, each as SQL Server answers
-// (the Slovak culture's rows as its culture data formats).
+// FORMAT, SOUNDEX and DIFFERENCE, TRIM with characters, STRING_ESCAPE, STRING_AGG,
+// STRING_SPLIT, DATETRUNC, DATEDIFF's weeks and overflow, and the date functions built from
+// parts or with a time zone offset, each as SQL Server answers (the Slovak culture's rows as
+// its culture data formats).
 TEST(TsqlTool, LibraryFormatListAndDatePartsFunctionsAsSqlServer)
 {
     const ScriptCase cases[] = {
@@ -240,6 +241,7 @@ TEST(TsqlTool, LibraryFormatListAndDatePartsFunctionsAsSqlServer)
          "a\tb\tc\td\nS530\tS530\t4\t2\n"},
         {"select trim('.,! ' from '     #     test    .') as a, trim(leading 'x' from 'xxabcxx') as b, trim(trailing 'x' from 'xxabcxx') as c",
          "a\tb\tc\n#     test\tabcxx\txxabc\n"},
+        {"select string_escape('a\"b\\c/d' + char(9) + char(1), 'json') as r", "r\na\\\"b\\\\c\\/d\\t\\u0001\n"},
         // STRING_AGG: NULLs add nothing, WITHIN GROUP orders, no rows give NULL, the 8000 limit.
         {"select town, string_agg(email, ';') within group (order by email asc) as emails from e group by town order by town",
          "town\temails\nLA\thazem0@aw.com;sam1@aw.com\nSeattle\tcatherine0@aw.com;kim2@aw.com;syed0@aw.com\n"},
@@ -272,6 +274,22 @@ TEST(TsqlTool, LibraryFormatListAndDatePartsFunctionsAsSqlServer)
          "ERROR: Cannot construct data type datetime, some of the arguments have values which are not valid.\n"},
         {"select datetime2fromparts(2011, 8, 15, 14, 23, 44, 50, 1) as r",
          "ERROR: Cannot construct data type datetime2, some of the arguments have values which are not valid.\n"},
+        // DATETRUNC keeps the value's type; DATEDIFF counts Sundays for weeks and overflows
+        // beyond an int, DATEDIFF_BIG does not.
+        {"select datetrunc(week, '2021-12-08 11:30:15.1234567') as a, datetrunc(iso_week, '2021-12-08 11:30:15.1234567') as b, "
+         "datetrunc(quarter, '2021-12-08 11:30:15.1234567') as c, datetrunc(microsecond, '2021-12-08 11:30:15.1234567') as d",
+         "a\tb\tc\td\n2021-12-05 00:00:00.0000000\t2021-12-06 00:00:00.0000000\t2021-10-01 00:00:00.0000000\t"
+         "2021-12-08 11:30:15.1234560\n"},
+        {"select datetrunc(millisecond, cast('2015-04-29 05:06:07.123' as datetime)) as a, datetrunc(hour, cast('2015-04-29 05:06:07.123' as datetime)) as b",
+         "a\tb\n2015-04-29 05:06:07.123\t2015-04-29 05:00:00.000\n"},
+        {"select datetrunc(microsecond, cast('2015-04-29 05:06:07.123' as datetime)) as r",
+         "ERROR: The datepart microsecond is not supported by date function datetrunc for data type datetime.\n"},
+        {"select datediff(week, '20211204', '20211205') as a, datediff(week, '20211205', '20211211') as b, "
+         "datediff_big(millisecond, '20000101', '20260101') as c",
+         "a\tb\tc\n1\t0\t820540800000\n"},
+        {"select datediff(millisecond, '20000101', '20260101') as r",
+         "ERROR: The datediff function resulted in an overflow. The number of dateparts separating two date/time instances is "
+         "too large. Try to use datediff with a less precise datepart.\n"},
         // datetimeoffset.
         {"select datetimeoffsetfromparts(2010, 12, 31, 14, 23, 23, 0, 12, 0, 7) as a, "
          "switchoffset('1998-09-20 7:45:50.71345 -5:00', '-08:00') as b",

@@ -855,7 +855,8 @@ struct Dialect::Impl {
             } else if (w == u"scope_identity" || w == u"ident_current") {
                 n = Node::raw(QStringLiteral("last_insert_rowid()"));
                 seq.remove(i + 1);
-            } else if (w == u"dateadd" || w == u"datediff" || w == u"datepart" || w == u"datename") {
+            } else if (w == u"dateadd" || w == u"datediff" || w == u"datediff_big" || w == u"datepart" || w == u"datename"
+                       || w == u"datetrunc") {
                 QList<Seq> a = splitTop(args, ",");
                 if (!a.isEmpty() && a[0].size() == 1 && a[0][0].kind == K::Word)
                     a[0] = Seq{Node::string(a[0][0].text)};
@@ -1481,11 +1482,11 @@ struct Dialect::Impl {
                               "datepart", "datediff", "count", "difference", "isnumeric", "isdate"})
             if (f == QLatin1String(w))
                 return QStringLiteral("int");
-        if (f == u"count_big")
+        if (f == u"count_big" || f == u"datediff_big")
             return QStringLiteral("bigint");
         for (const char *w : {"left", "right", "substring", "rtrim", "ltrim", "trim", "upper", "lower", "replace", "replicate",
                               "reverse", "stuff", "space", "char", "nchar", "concat", "concat_ws", "str", "quotename",
-                              "translate", "soundex", "format", "tsql_string_agg", "datename"})
+                              "translate", "soundex", "format", "tsql_string_agg", "datename", "string_escape"})
             if (f == QLatin1String(w))
                 return QStringLiteral("text");
         const QList<Seq> parts = splitTop(args, ",");

@@ -1441,6 +1441,12 @@ QString datePart(const QString &p)
         return QStringLiteral("weekday");
     if (s == u"qq" || s == u"q" || s == u"quarter")
         return QStringLiteral("quarter");
+    if (s == u"ms" || s == u"millisecond")
+        return QStringLiteral("millisecond");
+    if (s == u"mcs" || s == u"microsecond")
+        return QStringLiteral("microsecond");
+    if (s == u"isowk" || s == u"isoww" || s == u"iso_week")
+        return QStringLiteral("iso_week");
     return s;
 }
 
@@ -1514,6 +1520,8 @@ void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, canonicalDateTime(dt));
 }
 
+// DATEDIFF counts as an int (beyond it the server's error 535), DATEDIFF_BIG (the function's
+// data set) as a bigint.
 void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[1]) || isNull(argv[2])) {
@@ -1536,7 +1544,15 @@ void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
     else if (part == u"hour") r = (b.date().toJulianDay() - a.date().toJulianDay()) * 24 + b.time().hour() - a.time().hour();
     else if (part == u"minute") r = ((b.date().toJulianDay() - a.date().toJulianDay()) * 24 + b.time().hour() - a.time().hour()) * 60 + b.time().minute() - a.time().minute();
     else if (part == u"second") r = a.secsTo(b);
+    else if (part == u"millisecond") r = a.msecsTo(b);
+    // Weeks begin on Sunday (the server's DATEFIRST 7 of us_english): Sundays crossed.
+    else if (part == u"week") r = (b.date().toJulianDay() + 1) / 7 - (a.date().toJulianDay() + 1) / 7;
     else r = b.date().toJulianDay() - a.date().toJulianDay();
+    if (!sqlite3_user_data(ctx) && !fitsInt(r))
+        return resultError(ctx, "22003", 535,
+                           QStringLiteral("The datediff function resulted in an overflow. The number of dateparts separating "
+                                          "two date/time instances is too large. Try to use datediff with a less precise "
+                                          "datepart."));
     sqlite3_result_int64(ctx, r);
 }
 
@@ -1885,6 +1901,7 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
         {"datepart", 2, fnDatePart},
         {"dateadd", 3, fnDateAdd},
         {"datediff", 3, fnDateDiff},
+        {"datediff_big", 3, fnDateDiff, tag(1)},
         {"year", 1, fnYearMonthDay, tag(0)},
         {"month", 1, fnYearMonthDay, tag(1)},
         {"day", 1, fnYearMonthDay, tag(2)},

@@ -216,6 +216,34 @@ void fnDifference(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, same);
 }
 
+// STRING_ESCAPE(text, 'json'): JSON's special and control characters escaped.
+void fnStringEscape(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    if (textOf(argv[1]).compare(u"json", Qt::CaseInsensitive) != 0)
+        return giveError(ctx, "42000", 0, QStringLiteral("STRING_ESCAPE takes the type 'json' only."));
+    QString out;
+    for (const QChar c : textOf(argv[0])) {
+        switch (c.unicode()) {
+        case u'"': out += QStringLiteral("\\\""); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'/': out += QStringLiteral("\\/"); break;
+        case 8: out += QStringLiteral("\\b"); break;
+        case 12: out += QStringLiteral("\\f"); break;
+        case 10: out += QStringLiteral("\\n"); break;
+        case 13: out += QStringLiteral("\\r"); break;
+        case 9: out += QStringLiteral("\\t"); break;
+        default:
+            if (c.unicode() < 32)
+                out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QChar(u'0'));
+            else
+                out += c;
+        }
+    }
+    giveText(ctx, out);
+}
+
 // CONCAT: NULL counts as an empty text.
 void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
@@ -609,6 +637,52 @@ void fnSwitchOffset(sqlite3_context *ctx, int, sqlite3_value **argv)
     giveText(ctx, serverDateTimeText(v));
 }
 
+// DATETRUNC(part, date): the value cut to the start of its year, quarter, month, week
+// (from Sunday, us_english), ISO week, day, hour, minute, second or millisecond, of its own
+// type.
+void fnDateTrunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    ServerDateTime v;
+    if (!parseServerDateTime(textOf(argv[1]), &v))
+        return dateConversionError(ctx);
+    const QString part = textOf(argv[0]).trimmed().toLower().remove(u'\'');
+    const char *type = v.dateOnly ? "date" : v.hasOffset ? "datetimeoffset" : v.precision == 3 ? "datetime" : "datetime2";
+    const QDate d = v.date;
+    qint64 unit = 0; // a time part: the ticks it keeps whole
+    if (part == u"year" || part == u"yy" || part == u"yyyy")
+        v.date = QDate(d.year(), 1, 1);
+    else if (part == u"quarter" || part == u"qq" || part == u"q")
+        v.date = QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1);
+    else if (part == u"month" || part == u"mm" || part == u"m")
+        v.date = QDate(d.year(), d.month(), 1);
+    else if (part == u"week" || part == u"wk" || part == u"ww")
+        v.date = d.addDays(-(d.dayOfWeek() % 7));
+    else if (part == u"iso_week" || part == u"isowk" || part == u"isoww")
+        v.date = d.addDays(1 - d.dayOfWeek());
+    else if (part == u"day" || part == u"dd" || part == u"d" || part == u"dayofyear" || part == u"dy" || part == u"y")
+        ;
+    else if (part == u"hour" || part == u"hh")
+        unit = 3600 * ticksPerSecond;
+    else if (part == u"minute" || part == u"mi" || part == u"n")
+        unit = 60 * ticksPerSecond;
+    else if (part == u"second" || part == u"ss" || part == u"s")
+        unit = ticksPerSecond;
+    else if ((part == u"millisecond" || part == u"ms") && v.precision >= 3)
+        unit = 10000;
+    else if ((part == u"microsecond" || part == u"mcs") && v.precision >= 6)
+        unit = 10;
+    else
+        unit = -1;
+    if (unit < 0 || (unit > 0 && v.dateOnly))
+        return giveError(ctx, "42000", 9810,
+                         QStringLiteral("The datepart %1 is not supported by date function datetrunc for data type %2.")
+                             .arg(part, QLatin1String(type)));
+    v.ticks = unit > 0 ? v.ticks - v.ticks % unit : 0;
+    giveText(ctx, v.dateOnly ? dateOnly(v.date) : serverDateTimeText(v));
+}
+
 // --- logic and numbers -----------------------------------------------------------------
 
 // CHOOSE(index, a, b, ...): the index-th value, NULL outside.
@@ -757,6 +831,8 @@ void registerStandardFunctions(sqlite3 *db)
         {"todatetimeoffset", 2, fnToDateTimeOffset},
         {"switchoffset", 2, fnSwitchOffset},
         {"soundex", 1, fnSoundex},
+        {"string_escape", 2, fnStringEscape},
+        {"datetrunc", 2, fnDateTrunc},
         {"difference", 2, fnDifference},
         {"choose", -1, fnChoose},
         {"ceiling", 1, fnCeilingFloor, &ceiling},
