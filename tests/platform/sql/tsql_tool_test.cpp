@@ -147,6 +147,9 @@ TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
         {"select count(*) as r from v where i in (select t from v)", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
         {"select count(*) as r from v where t not in (select i from v)", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
         {"select count(*) as r from v where n = 'x' + t", "ERROR: Error converting data type varchar to numeric.\n"},
+        {"select count(*) as r from (select t as x from v) d where d.x = 5", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
+        {"select count(*) as r from (select i * 2 as k from v) d where k = ' 4'", "r\n1\n"},
+        {"select count(*) as r from v join (select t from v) d on v.i = d.t", "ERROR: Conversion failed when converting the varchar value 'a' to data type int.\n"},
         // SUM and AVG of an int column add up as an int, of a bigint column as a bigint.
         {"select sum(i) as r from w", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
         {"select avg(i) as r from w", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},

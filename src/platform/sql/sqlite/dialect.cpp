@@ -1183,6 +1183,7 @@ struct Dialect::Impl {
     struct Scope {
         QHash<QString, QHash<QString, QString>> byQualifier; // table or alias -> column -> type
         QHash<QString, QString> unqualified;                 // column -> type, when one table has it
+        QHash<QString, QString> derived;                     // the same for the derived tables' columns
         const Scope *parent = nullptr;
     };
 
@@ -1214,13 +1215,19 @@ struct Dialect::Impl {
             if (!table)
                 continue;
             if (n.kind == K::Group) {
-                // A derived table: its columns are not known here, and its alias hides an
-                // outer table's of the same name.
+                // A derived table: the columns whose type its select list tells; its alias
+                // hides an outer table's of the same name.
+                const QHash<QString, QString> cols = derivedColumns(n.kids, parent);
                 qsizetype a = i + 1;
                 if (a < seq.size() && is(seq.at(a), "as"))
                     ++a;
                 if (a < seq.size() && (seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) && !isStopWord(seq.at(a)))
-                    scope.byQualifier.insert(seq.at(a).text.toLower(), {});
+                    scope.byQualifier.insert(seq.at(a).text.toLower(), cols);
+                for (auto it = cols.cbegin(); it != cols.cend(); ++it) {
+                    if (scope.derived.contains(it.key()))
+                        ambiguous.insert(it.key());
+                    scope.derived.insert(it.key(), it.value());
+                }
                 continue;
             }
             QString name;
@@ -1242,9 +1249,52 @@ struct Dialect::Impl {
                 scope.unqualified.insert(it.key(), it.value());
             }
         }
-        for (const QString &a : ambiguous)
+        for (const QString &a : ambiguous) {
             scope.unqualified.remove(a);
+            scope.derived.remove(a);
+        }
         return scope;
+    }
+
+    // The columns of a derived table's select list (one select, no UNION) whose type the
+    // select tells, by their names: the declared type of a column, or the kind of an
+    // expression ("derived text" for a text).
+    QHash<QString, QString> derivedColumns(const Seq &query, const Scope *parent) const
+    {
+        QHash<QString, QString> out;
+        if (query.isEmpty() || !is(query.at(0), "select")
+            || std::any_of(query.cbegin(), query.cend(), [](const Node &n) { return is(n, "union") || is(n, "except") || is(n, "intersect"); }))
+            return out;
+        const Scope inner = scopeOf(query, parent);
+        qsizetype from = 1;
+        if (from < query.size() && (is(query.at(from), "distinct") || is(query.at(from), "all")))
+            ++from;
+        qsizetype end = from;
+        while (end < query.size() && !endsSelectList(query.at(end)))
+            ++end;
+        for (Seq item : splitTop(query.mid(from, end - from), ",")) {
+            QString name;
+            if (item.size() >= 3 && is(item.at(item.size() - 2), "as")) {
+                name = item.last().text;
+                item.resize(item.size() - 2);
+            } else if (hasAlias(item)) {
+                name = item.last().text;
+                item.removeLast();
+            } else if (item.size() == 1 && item.at(0).kind == K::Name) {
+                name = item.at(0).parts.last();
+            } else if (item.size() == 1 && (item.at(0).kind == K::Word || item.at(0).kind == K::Quoted)) {
+                name = item.at(0).text;
+            }
+            if (name.isEmpty() || item.isEmpty())
+                continue;
+            const QString kind = expressionKind(item, 0, item.size(), inner);
+            // A text is no text column of a table: RTRIM of it stays (trimmedComparisons).
+            if (kind == u"text")
+                out.insert(name.toLower(), QStringLiteral("derived text"));
+            else if (kindRank(kind) >= 0)
+                out.insert(name.toLower(), kind);
+        }
+        return out;
     }
 
     // The declared type of a column the statement names; empty when it is no known column.
@@ -1252,7 +1302,8 @@ struct Dialect::Impl {
     {
         if ((n.kind == K::Word && !isStopWord(n) && !is(n, "null") && !n.text.startsWith(u'@')) || n.kind == K::Quoted) {
             // Unqualified: a column of this level's tables only (an outer one is not known here).
-            return scope.unqualified.value(n.text.toLower());
+            const QString name = n.text.toLower();
+            return scope.unqualified.value(name, scope.derived.value(name));
         }
         if (n.kind == K::Name && n.parts.size() == 2) {
             for (const Scope *s = &scope; s; s = s->parent) {
@@ -1470,7 +1521,7 @@ struct Dialect::Impl {
 
     static QString typeKind(const QString &declared)
     {
-        if (isTextType(declared))
+        if (isTextType(declared) || declared == u"derived text")
             return QStringLiteral("text");
         return numberKind(declared);
     }
