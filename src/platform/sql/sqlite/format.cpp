@@ -504,6 +504,9 @@ QString applyPattern(const NumberPattern &p, Decimal d, const Culture &c, bool s
             }
             --wholeLeft;
         } else if (ch == u'.') {
+            // Without a placeholder before the point its whole digits stand there.
+            if (!afterPoint && p.wholePlaceholders == 0)
+                out += p.group ? grouped(whole, c.group) : whole;
             if (!afterPoint && !fraction.isEmpty())
                 out += c.decimal;
             afterPoint = true;
