@@ -1256,14 +1256,19 @@ struct Dialect::Impl {
         return scope;
     }
 
+    static bool combinesSelects(const Seq &query)
+    {
+        return std::any_of(query.cbegin(), query.cend(),
+                           [](const Node &n) { return is(n, "union") || is(n, "except") || is(n, "intersect"); });
+    }
+
     // The columns of a derived table's select list (one select, no UNION) whose type the
     // select tells, by their names: the declared type of a column, or the kind of an
     // expression ("derived text" for a text).
     QHash<QString, QString> derivedColumns(const Seq &query, const Scope *parent) const
     {
         QHash<QString, QString> out;
-        if (query.isEmpty() || !is(query.at(0), "select")
-            || std::any_of(query.cbegin(), query.cend(), [](const Node &n) { return is(n, "union") || is(n, "except") || is(n, "intersect"); }))
+        if (query.isEmpty() || !is(query.at(0), "select") || combinesSelects(query))
             return out;
         const Scope inner = scopeOf(query, parent);
         qsizetype from = 1;
@@ -1781,6 +1786,8 @@ struct Dialect::Impl {
         const qsizetype leftEnd = k > 0 && is(seq.at(k - 1), "not") ? k - 1 : k;
         const Comparand left = comparand(seq, comparandStart(seq, leftEnd), leftEnd, scope);
         Seq &query = seq[k + 1].kids;
+        if (combinesSelects(query))
+            return 0; // each select of the union would need its own conversion
         qsizetype from = 1;
         if (from < query.size() && (is(query.at(from), "distinct") || is(query.at(from), "all")))
             ++from;
