@@ -1,10 +1,11 @@
 // The register window of each agenda as the administrator opens it from the shell's menu,
 // with the office's accounting control on (every button shown) and the documents in its
 // list: every text drawn whole inside the window, nothing drawn over it, no field over
-// another.
+// another; Tab walks its fields and its list in the order its table declares.
 
 #include "register_window_fixture.h"
 
+#include "support/tab_order.h"
 #include "support/window_drawing.h"
 
 #include <QCoreApplication>
@@ -12,20 +13,41 @@
 namespace {
 
 class RegisterDrawing : public RegisterWindowFixture, public ::testing::WithParamInterface<const char *>
-{};
+{
+protected:
+    // The agenda's register as the administrator opens it, with the keyboard.
+    W_ZAKL *openAsAdministrator()
+    {
+        sKontrolou();
+        if (!start(QStringLiteral("SPRAVCA")))
+            return nullptr;
+        W_ZAKL *w = open(QString::fromLatin1(GetParam()));
+        if (w) {
+            gui::testing::activate(w);
+            QCoreApplication::processEvents();
+        }
+        return w;
+    }
+};
 
 } // namespace
 
 TEST_P(RegisterDrawing, TextIsDrawnWholeInsideTheWindowAndNoFieldLiesOverAnother)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    W_ZAKL *w = open(QString::fromLatin1(GetParam()));
-    ASSERT_NE(w, nullptr);
-    gui::testing::activate(w);
-    QCoreApplication::processEvents();
+    W_ZAKL *w = openAsAdministrator();
+    ASSERT_NE(w, nullptr) << boxes();
     const QStringList faults = drawing::drawingFaults(w);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_P(RegisterDrawing, TabOrderFollowsTheDeclaredOrder)
+{
+    W_ZAKL *w = openAsAdministrator();
+    ASSERT_NE(w, nullptr) << boxes();
+    const tabbing::Walk walk = tabbing::walk(w);
+    ASSERT_FALSE(walk.declared.isEmpty());
+    EXPECT_EQ(walk.walked.join(u' ').toStdString(), walk.declared.join(u' ').toStdString());
+    EXPECT_EQ(walk.afterLast.toStdString(), walk.declared.first().toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Agendas, RegisterDrawing,
