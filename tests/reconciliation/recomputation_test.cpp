@@ -3,7 +3,11 @@
 // documents and the user's budget work table.
 
 #include "reconciliation/Kontroly.h"
+#include "orders/W_Objednavky.h"
+#include "platform/gui/testing.h"
 #include "platform/sql/trace.h"
+#include "register/ZaklOkno.h"
+#include "register/ZaklOknoZaznam.h"
 #include "reconciliation_fixture.h"
 #include "yeargen.h"
 
@@ -13,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QSet>
@@ -194,6 +199,22 @@ protected:
         exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set zmluva=NULL where cislo=3"));
         for (const QString &t : tables())
             exec(QStringLiteral("update ") + t + QStringLiteral(" set sumafakt=999, uhrfakt=999, zvysp_dan=999"));
+    }
+
+    // A payment booked by the accounting system: a journal line of the invoice and its
+    // posting on the document's budget line, as plain statements for another process.
+    QString platba(const QString &id, const QString &idvl, double suma, const Row &d) const
+    {
+        return QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc") + y())
+               + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma, VARSYMdc) values (") + sql::quote(id) + u',' + sql::quote(u'H' + id)
+               + u',' + sql::quote(idvl) + u',' + sql::number(suma, 2) + QStringLiteral(",'');\n") + QStringLiteral("insert into ")
+               + acc(QStringLiteral("trans_ro") + y())
+               + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro) values (")
+               + sql::quote(id) + u',' + sql::quote(u'H' + id) + QStringLiteral(",1,") + sql::quote(pad(s(d, "pol"), 6)) + u','
+               + sql::quote(pad(s(d, "od"), 2) + pad(s(d, "sk"), 1) + pad(s(d, "tr"), 1) + pad(s(d, "pt"), 1)) + u','
+               + sql::quote(pad(s(d, "hs"), 4)) + u',' + sql::quote(pad(s(d, "ucet"), 6)) + u',' + sql::quote(pad(s(d, "zdroj"), 4))
+               + u',' + sql::quote(pad(s(d, "kodeu"), 7)) + u',' + sql::quote(s(d, "od")) + u',' + sql::number(suma, 2)
+               + QStringLiteral(",'U');\n");
     }
 
     QStringList tables() const
@@ -810,13 +831,8 @@ TEST_F(RecomputationTest, ARunIsMadeOnlyWhenItsTablesChangedAndCountsWhatAnother
     }
     EXPECT_EQ(behy.pocet, 0);
 
-    const Row o4 = doc(QStringLiteral("cislo=4"));
     const QString o = QStringLiteral("objednavky") + suffix();
     const QString ro = acc(QStringLiteral("trans_ro") + y()), dc = acc(QStringLiteral("trans_dc") + y());
-    const QString kluc4 = QStringLiteral("'") + pad(s(o4, "pol"), 6) + QStringLiteral("','") + pad(s(o4, "od"), 2) + pad(s(o4, "sk"), 1)
-                          + pad(s(o4, "tr"), 1) + pad(s(o4, "pt"), 1) + QStringLiteral("','") + pad(s(o4, "hs"), 4) + QStringLiteral("','")
-                          + pad(s(o4, "ucet"), 6) + QStringLiteral("','") + pad(s(o4, "zdroj"), 4) + QStringLiteral("','")
-                          + pad(s(o4, "kodeu"), 7) + QStringLiteral("'");
     struct Zmena {
         const char *co;
         QString agenda;
@@ -824,10 +840,7 @@ TEST_F(RecomputationTest, ARunIsMadeOnlyWhenItsTablesChangedAndCountsWhatAnother
     };
     const Zmena zmeny[] = {
         {"a payment of order 4's invoice booked", QStringLiteral("objednavky"),
-         QStringLiteral("insert into ") + dc + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma, VARSYMdc) values ('XD8c','HXD8c','X8',100,'');\n")
-             + QStringLiteral("insert into ") + ro
-             + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro) values ('XD8c','HXD8c',1,")
-             + kluc4 + QStringLiteral(",'") + s(o4, "od") + QStringLiteral("',100,'U');\n")},
+         platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4")))},
         {"a new invoice of order 5", QStringLiteral("objednavky"),
          QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
              + QStringLiteral(" (idvl, evc, dat_pln, ico, sk_tot, uhradene, stavuhr, objed, zmluva) values ('X10','EX10','20.04.") + y()
@@ -860,6 +873,61 @@ TEST_F(RecomputationTest, ARunIsMadeOnlyWhenItsTablesChangedAndCountsWhatAnother
     }
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// What the clerk waits for: the register's refresh, and the save of an order with the
+// register's refresh on it, count a payment the accounting system booked meanwhile with
+// plain statements, though the refresh before it found nothing changed.
+TEST_F(RecomputationTest, TheRegistersRefreshAndASaveCountWhatTheAccountingSystemBookedMeanwhile)
+{
+    REGISTRUJOBJEDNAVKY();
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->METREFRES(), nullptr);
+    Behy behy;
+    ASSERT_NE(w->METREFRES(), nullptr);
+    EXPECT_EQ(behy.pocet, 0);
+    const auto zaplatene4 = [&] {
+        const int r = int(column(*w, QStringLiteral("CISLO")).indexOf(QStringLiteral("4")));
+        return r < 0 ? QStringLiteral("<order 4 not listed>") : column(*w, QStringLiteral("UHRFAKT")).at(r);
+    };
+    EXPECT_EQ(zaplatene4(), QStringLiteral("200.00"));
+
+    const Row o4 = doc(QStringLiteral("cislo=4"));
+    QString vystup = inyProces(platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, o4));
+    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    ASSERT_NE(w->METREFRES(), nullptr);
+    EXPECT_EQ(zaplatene4(), QStringLiteral("300.00"));
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
+
+    // Booked again; then the clerk changes order 4's first unit price and saves the order.
+    vystup = inyProces(platba(QStringLiteral("XD8d"), QStringLiteral("X8"), 50, o4));
+    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    gui::Browse *b = w->ZOZNAM->browser();
+    const int r = int(column(*w, QStringLiteral("CISLO")).indexOf(QStringLiteral("4")));
+    ASSERT_GE(r, 0);
+    b->goTo(r + 1);
+    ZAZNAMZMENA(ZAKLREGISTERZOKNA(*w));
+    W_OBJEDNAVKY *f = nullptr;
+    for (QMdiSubWindow *m : G_SHELL->findChildren<QMdiSubWindow *>())
+        if (auto *x = qobject_cast<W_OBJEDNAVKY *>(m->widget()); x && !x->jeZatvoreny())
+            f = x;
+    ASSERT_NE(f, nullptr) << boxes();
+    gui::testing::activate(f);
+    gui::testing::type((*f)[QStringLiteral("JCENA1")], QStringLiteral("12,50"));
+    gui::testing::tab();
+    presenter_->onDialog([](gui::DialogWindow &) {});
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << boxes();
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 350.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=4")),
+                     cent(stored(o, QStringLiteral("p_dan"), QStringLiteral("cislo=4")) - 350.0));
+    EXPECT_EQ(zaplatene4(), QStringLiteral("350.00"));
 }
 
 TEST_F(RecomputationTest, TheShellCommandsAndTheRegisterSlotsRunTheRecomputation)
