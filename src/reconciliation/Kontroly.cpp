@@ -475,9 +475,14 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // for every document. A document without an invoice keeps the 0 of the zeroing. The derived table's columns bear names no document table has, so that
     // the tail and the restriction still name the document's columns.
     const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(zmluva))") : orez(QStringLiteral("objed"));
+    // On the run's work table only the invoices of its documents' numbers are summed (the
+    // others match no document of the run): a run of one document sums its own invoices.
+    const QString svojeCisla = g_ciel.isEmpty() ? QString()
+                                                : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
+                                                      + QStringLiteral(" from ") + t + u')';
     const QString faktury = QStringLiteral(" from (select ") + cisloFa + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,")
                             + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + PREDPISY()
-                            + ROKPREDPISU() + QStringLiteral(" group by ") + cisloFa + QStringLiteral(", LTrim(RTrim(ico))) fa where ")
+                            + ROKPREDPISU() + svojeCisla + QStringLiteral(" group by ") + cisloFa + QStringLiteral(", LTrim(RTrim(ico))) fa where ")
                             + orez(t + QStringLiteral(".cislo")) + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis"))
                             + QStringLiteral("=fa.ico_fa ");
 
