@@ -1194,6 +1194,32 @@ struct Dialect::Impl {
             || t.startsWith(u"text") || t.startsWith(u"character");
     }
 
+    // The declared types of a named table's columns, read from the catalog once per statement
+    // (the scopes of a statement's levels and subqueries name the same tables again and
+    // again); nullptr for no table. *name is the table's name.
+    mutable QHash<QString, std::optional<QHash<QString, QString>>> statementTables;
+    mutable QHash<QString, QString> statementTableNames;
+
+    const QHash<QString, QString> *tableColumns(const Node &n, QString *name) const
+    {
+        const QString key = (n.kind == K::Name ? n.parts.join(u'.') : n.text).toLower();
+        auto it = statementTables.find(key);
+        if (it == statementTables.end()) {
+            QString table;
+            const QString schema = schemaOf(n, &table);
+            std::optional<QHash<QString, QString>> cols;
+            if (!schema.isEmpty()) {
+                cols.emplace();
+                for (const Column &c : columns(schema, table))
+                    cols->insert(c.name.toLower(), c.type);
+            }
+            statementTableNames.insert(key, table);
+            it = statementTables.insert(key, cols);
+        }
+        *name = statementTableNames.value(key);
+        return it->has_value() ? &it->value() : nullptr;
+    }
+
     Scope scopeOf(const Seq &seq, const Scope *parent) const
     {
         Scope scope;
@@ -1231,12 +1257,10 @@ struct Dialect::Impl {
                 continue;
             }
             QString name;
-            const QString schema = schemaOf(n, &name);
-            if (schema.isEmpty())
+            const QHash<QString, QString> *known = tableColumns(n, &name);
+            if (!known)
                 continue;
-            QHash<QString, QString> cols;
-            for (const Column &c : columns(schema, name))
-                cols.insert(c.name.toLower(), c.type);
+            const QHash<QString, QString> cols = *known;
             scope.byQualifier.insert(name.toLower(), cols);
             qsizetype a = i + 1;
             if (a < seq.size() && is(seq.at(a), "as"))
@@ -2024,6 +2048,8 @@ struct Dialect::Impl {
     void expressions(Seq &seq) const
     {
         selects(seq);
+        statementTables.clear(); // what the catalog said before this statement
+        statementTableNames.clear();
         typedExpressions(seq, nullptr);
         functions(seq);
         aggregateQuantifiers(seq);
