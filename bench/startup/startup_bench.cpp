@@ -69,6 +69,7 @@ double childrenCpuSeconds()
 void BM_StartUpAsAProcessToTheFirstPaint(benchmark::State &state)
 {
     double cpu = 0;
+    double peakMiB = 0;
     for (auto _ : state) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -82,12 +83,13 @@ void BM_StartUpAsAProcessToTheFirstPaint(benchmark::State &state)
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         cpu += childrenCpuSeconds() - before;
+        peakMiB = qMax(peakMiB, child.readAllStandardOutput().trimmed().toDouble() / 1024.0);
     }
     state.counters["orders"] = office.summary.orders;
     state.counters["process_cpu_ms"] = state.iterations() ? 1000.0 * cpu / double(state.iterations()) : 0.0;
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    state.counters["process_peak_rss_MiB"] = double(u.ru_maxrss) / 1024.0;
+    // As the process itself tells it: the children's peak that the system keeps also
+    // counts what a child held of this process before its exec.
+    state.counters["process_peak_rss_MiB"] = peakMiB;
     state.SetLabel(bench::controlLabel());
 }
 
@@ -123,7 +125,8 @@ BENCHMARK(BM_StartUpAsAProcessToTheFirstPaint)->UseManualTime()->Unit(benchmark:
 BENCHMARK(BM_BareWindowAndStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 
 // The started program: the office's start-up as the privileged user, the orders register
-// opened, and the process ends at the register's first paint (2 when it never comes).
+// opened, and the process ends at the register's first paint (2 when it never comes),
+// writing its peak resident size in KiB to standard output.
 class FirstPaint : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -149,6 +152,7 @@ int startedProgram(int argc, char **argv)
     QTimer::singleShot(600000, [] { QApplication::exit(2); });
     G_REGISTER_WINDOW->update();
     const int code = QApplication::exec();
+    std::printf("%ld\n", bench::peakResidentKiB());
     bench::stop(office);
     return code;
 }
