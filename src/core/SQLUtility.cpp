@@ -188,13 +188,24 @@ QString SUHRNRIADKOV(const QString &table, const QList<QStringList> &columnSets,
 {
     if (!G_WRITE_CONNECTION)
         return {};
-    QString list = QStringLiteral("count(*)");
-    for (const QStringList &columns : columnSets) {
-        if (columns.isEmpty())
+    // Each set's row checksum is put together twice: by CHECKSUM_AGG, and as sums of the
+    // squares of its two halves (each below 46340, so that a square stays an int on either
+    // engine). The server's BINARY_CHECKSUM and CHECKSUM_AGG are both XORs, so by themselves
+    // two identical rows changed alike, or two rows that swap an amount, would leave the
+    // summary as it was; the sums of squares change with either.
+    QString list = QStringLiteral("count(*)"), rows;
+    for (qsizetype i = 0; i < columnSets.size(); ++i) {
+        if (columnSets.at(i).isEmpty())
             return {};
-        list += QStringLiteral(", checksum_agg(binary_checksum(") + columns.join(u',') + QStringLiteral("))");
+        const QString h = QStringLiteral("h") + QString::number(i);
+        rows += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("binary_checksum(") + columnSets.at(i).join(u',')
+                + QStringLiteral(") as ") + h;
+        const QString low = u'(' + h + QStringLiteral(" % 46340)"), high = u'(' + h + QStringLiteral(" / 46340 % 46340)");
+        list += QStringLiteral(", checksum_agg(") + h + QStringLiteral("), sum(cast(") + low + u'*' + low
+                + QStringLiteral(" as bigint)), sum(cast(") + high + u'*' + high + QStringLiteral(" as bigint))");
     }
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + list + QStringLiteral(" from ") + table + condition);
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + list + QStringLiteral(" from (select ") + rows
+                                           + QStringLiteral(" from ") + table + condition + QStringLiteral(") s"));
     if (!q.execute() || q.recCount() != 1)
         return {};
     QString out = table;

@@ -473,6 +473,17 @@ TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsAreMadeAgainWhenAnotherPro
              + QStringLiteral(" where IDPOLro='T1';\n"),
          1, 0},
         {"a posting no longer counted", QStringLiteral("update ") + ro + QStringLiteral(" set STAVro='X' where IDPOLro='NEW1';\n"), 1, 0},
+        // Two postings alike in every column (an import booked twice), then both corrected alike:
+        // the rows' checksums cancel out in an XOR, the count stays.
+        {"a posting booked twice",
+         QStringLiteral("insert into ") + ro
+             + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro)")
+             + QStringLiteral(" select 'NEW2', 'NEW2', 1, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, 10, 'U' from ") + ro
+             + QStringLiteral(" where IDPOLro='T1' union all select 'NEW2', 'NEW2', 1, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, 10, 'U' from ")
+             + ro + QStringLiteral(" where IDPOLro='T1';\n"),
+         1, 0},
+        {"both postings booked twice corrected alike", QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=25 where IDPOLro='NEW2';\n"),
+         1, 0},
         {"an order's remaining sum changed", QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=zvysp_dan+12.34 where cislo=1;\n"), 0,
          1},
         {"an order moved to another line",
