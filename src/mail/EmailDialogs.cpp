@@ -339,9 +339,21 @@ void EMAILDIALOG::attachListMenu(std::span<const gui::MenuItemSpec> items)
             [this, list](const QPoint &p) { listMenu_->popup()->popup(list->mapToGlobal(p)); });
 }
 
+// The body fills the form below the header fields; the form also changes its size without
+// the window (as the status line takes its height), and the body follows it then too.
 void EMAILDIALOG::placeBody(QWidget *body)
 {
     OBODY = body;
+    if (body && body->parentWidget())
+        body->parentWidget()->installEventFilter(this);
+}
+
+bool EMAILDIALOG::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = DataWindow::eventFilter(watched, event);
+    if (!handled && event->type() == QEvent::Resize && OBODY && watched == OBODY->parentWidget() && !isMinimized())
+        __RESIZEBODY();
+    return handled;
 }
 
 void EMAILDIALOG::SETATTACHMENTS()

@@ -107,6 +107,7 @@ protected:
     bool quietClose_ = false;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void attachListMenu(std::span<const gui::MenuItemSpec> items);
     void placeBody(QWidget *body);
 

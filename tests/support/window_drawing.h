@@ -231,6 +231,20 @@ inline QString captionFault(gui::Control *c)
     return {};
 }
 
+// What is wrong with the place of a field: part of it outside its window, where the clerk
+// does not see it whole (a field parked wholly outside, as the system hides one, is not
+// seen at all and takes no keys).
+inline QString fieldFault(gui::Control *c)
+{
+    const QWidget *field = c->widget();
+    const QRect surface = field->parentWidget()->rect();
+    if (!surface.intersects(field->geometry()) || surface.contains(field->geometry()))
+        return {};
+    return QStringLiteral("lies partly outside its window: %1,%2 %3x%4 in %5x%6")
+        .arg(field->x()).arg(field->y()).arg(field->width()).arg(field->height())
+        .arg(surface.width()).arg(surface.height());
+}
+
 // The faults of the window's drawing and of the windows placed in it, one line each.
 inline QStringList drawingFaults(gui::Window *w)
 {
@@ -258,8 +272,11 @@ inline QStringList drawingFaults(gui::Window *w)
             fault = captionFault(c);
         if (!fault.isEmpty())
             faults << w->name() + u'.' + c->name() + u' ' + fault;
-        if (takesInput(c->kind()))
-            fields << Field{c->name(), c->widget()->geometry()};
+        if (!takesInput(c->kind()))
+            continue;
+        fields << Field{c->name(), c->widget()->geometry()};
+        if (const QString place = fieldFault(c); !place.isEmpty())
+            faults << w->name() + u'.' + c->name() + u' ' + place;
     }
     for (gui::Window *child : placedChildren(w)) {
         if (!child->isVisibleTo(w))

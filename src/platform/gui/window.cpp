@@ -269,18 +269,20 @@ void Window::resizeEvent(QResizeEvent *event)
 
 void Window::applyAnchors()
 {
-    const int dx = qMax(0, form_->width() - designSize_.width());
-    const int dy = qMax(0, form_->height() - designSize_.height());
-    // The place of something laid out at `r` once the form has grown by dx and dy.
+    // A window the program sizes below its design (a narrow viewer) takes its anchored
+    // controls along as one that grows does, so a button anchored to the right stays in it.
+    const int dx = form_->width() - designSize_.width();
+    const int dy = form_->height() - designSize_.height();
+    // The place of something laid out at `r` once the form has grown (or shrunk) by dx and dy.
     const auto anchored = [dx, dy](QRect r, Options o) {
         if (o & AnchorRight)
             r.translate(dx, 0);
         if (o & AnchorBottom)
             r.translate(0, dy);
         if (o & StretchWidth)
-            r.setWidth(r.width() + dx);
+            r.setWidth(qMax(0, r.width() + dx));
         if (o & StretchHeight)
-            r.setHeight(r.height() + dy);
+            r.setHeight(qMax(0, r.height() + dy));
         return r;
     };
     for (Control *c : ordered_) {

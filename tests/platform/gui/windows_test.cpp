@@ -224,6 +224,13 @@ TEST(GuiWindows, AnchoredControlsFollowTheBottomAndRightEdges)
     EXPECT_EQ(w["ZAKAZANY"].widget()->geometry(), disabled.translated(0, 50));
     EXPECT_EQ(w["STAV"].widget()->geometry(), QRect(status.x(), status.y() + 50, status.width() + 100, status.height()));
     EXPECT_EQ(w["PRIEZVISKO"].widget()->geometry(), name);
+    // Sized by the program below its design, the window takes them along the other way.
+    w.setMinimumSize(0, 0);
+    w.form()->setMinimumSize(0, 0);
+    w.resize(w.width() - 130, w.height() - 60);
+    EXPECT_EQ(w["BTNULOZ"].widget()->geometry(), save.translated(-30, -10));
+    EXPECT_EQ(w["STAV"].widget()->geometry(), QRect(status.x(), status.y() - 10, status.width() - 30, status.height()));
+    EXPECT_EQ(w["PRIEZVISKO"].widget()->geometry(), name);
 }
 
 TEST(GuiWindows, AChildWindowTakesThePlaceOfAPlaceholder)
