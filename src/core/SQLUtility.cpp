@@ -188,11 +188,13 @@ QString SUHRNRIADKOV(const QString &table, const QList<QStringList> &columnSets,
 {
     if (!G_WRITE_CONNECTION)
         return {};
-    // Each set's row checksum is put together twice: by CHECKSUM_AGG, and as sums of the
-    // squares of its two halves (each below 46340, so that a square stays an int on either
-    // engine). The server's BINARY_CHECKSUM and CHECKSUM_AGG are both XORs, so by themselves
-    // two identical rows changed alike, or two rows that swap an amount, would leave the
-    // summary as it was; the sums of squares change with either.
+    // The server's BINARY_CHECKSUM and CHECKSUM_AGG are both XORs, so by themselves two rows
+    // alike in every column changed alike, or two rows that swap an amount, would leave the
+    // summary as it was: there each set's row checksums are also summed as the squares of their
+    // two halves (each below 46340, so that a square stays an int). The embedded engine's
+    // CHECKSUM_AGG adds its rows' checksums mixed, which sees those changes without the
+    // arithmetic (costly there, as every operator is its function).
+    const bool xorChecksums = G_WRITE_CONNECTION->engineName() != u"sqlite";
     QString list = QStringLiteral("count(*)"), rows;
     for (qsizetype i = 0; i < columnSets.size(); ++i) {
         if (columnSets.at(i).isEmpty())
@@ -200,17 +202,21 @@ QString SUHRNRIADKOV(const QString &table, const QList<QStringList> &columnSets,
         const QString h = QStringLiteral("h") + QString::number(i);
         rows += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("binary_checksum(") + columnSets.at(i).join(u',')
                 + QStringLiteral(") as ") + h;
-        const QString low = u'(' + h + QStringLiteral(" % 46340)"), high = u'(' + h + QStringLiteral(" / 46340 % 46340)");
-        list += QStringLiteral(", checksum_agg(") + h + QStringLiteral("), sum(cast(") + low + u'*' + low
-                + QStringLiteral(" as bigint)), sum(cast(") + high + u'*' + high + QStringLiteral(" as bigint))");
+        list += QStringLiteral(", checksum_agg(") + h + u')';
+        if (xorChecksums) {
+            const QString low = u'(' + h + QStringLiteral(" % 46340)"), high = u'(' + h + QStringLiteral(" / 46340 % 46340)");
+            list += QStringLiteral(", sum(cast(") + low + u'*' + low + QStringLiteral(" as bigint)), sum(cast(") + high + u'*' + high
+                    + QStringLiteral(" as bigint))");
+        }
     }
     sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + list + QStringLiteral(" from (select ") + rows
                                            + QStringLiteral(" from ") + table + condition + QStringLiteral(") s"));
     if (!q.execute() || q.recCount() != 1)
         return {};
-    QString out = table;
-    for (int i = 1; i <= q.fieldCount(); ++i)
-        out += u':' + q.value(i).toString();
+    const int perSet = xorChecksums ? 3 : 1;
+    QString out = table + u':' + q.value(1).toString();
+    for (int i = 2; i <= q.fieldCount(); ++i)
+        out += ((i - 2) % perSet ? u',' : u':') + q.value(i).toString();
     return out;
 }
 

@@ -41,9 +41,9 @@ std::unique_ptr<sql::Select> SQLSEL(const QString &statement);
 bool DBEXISTUJE(const QString &name, const QString &database = QString());
 
 // A short summary of the rows of a table (with the condition, " where ..." or empty):
-// their count and, for each set of columns, two checksums of the columns' values over the
-// rows (CHECKSUM_AGG of BINARY_CHECKSUM and two sums of squares of its halves: whatever the
-// rows' order), as one text "table:count:checksum:sum:sum[:checksum:sum:sum...]". Read on the write
+// their count and, for each set of columns, the checksums of the columns' values over the
+// rows (CHECKSUM_AGG of BINARY_CHECKSUM, on the server also sums of squares: whatever the
+// rows' order), as one text "table:count:set[:set...]". Read on the write
 // connection, so inside the caller's transaction; empty (and nothing shown) when the table
 // cannot be read. Two summaries differ whenever a row came, went or changed in one of the
 // columns summed, but for a change that happens to give the same checksums.

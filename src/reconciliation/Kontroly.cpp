@@ -198,9 +198,9 @@ Odtlacok odtlacok(const QString &t, const QStringList &citane, const QStringList
 {
     // One pass over the documents: their count and read columns, then their sums and marks.
     const QStringList dokumenty = SUHRNRIADKOV(t, {citane, vysledky}).split(u':');
-    if (dokumenty.size() != 8)
+    if (dokumenty.size() != 4)
         return {};
-    QStringList vstupy{dokumenty.mid(0, 5).join(u':')};
+    QStringList vstupy{dokumenty.mid(0, 3).join(u':')};
     // The documents a condition selects by other columns; without one they are those of the
     // user's lines, told by the columns and lines summed up here.
     if (!podmienka.isEmpty())
@@ -217,7 +217,7 @@ Odtlacok odtlacok(const QString &t, const QStringList &citane, const QStringList
         for (const Citane &c : uctovneTabulky())
             vstupy << SUHRNRIADKOV(c.tabulka, {c.stlpce});
     Odtlacok o;
-    o.vysledky = dokumenty.mid(5).join(u':');
+    o.vysledky = dokumenty.at(3);
     if (vstupy.contains(QString()))
         return {};
     o.vstupy = vstupy.join(u'|');

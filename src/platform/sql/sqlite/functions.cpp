@@ -1728,7 +1728,15 @@ void checksumAggStep(sqlite3_context *ctx, int, sqlite3_value **argv)
     auto *st = static_cast<ChecksumState *>(sqlite3_aggregate_context(ctx, sizeof(ChecksumState)));
     if (!st || isNull(argv[0]))
         return;
-    st->x ^= quint32(sqlite3_value_int64(argv[0]));
+    // Added mixed, not XOR-ed: two equal checksums would cancel out in an XOR, so that two
+    // rows alike changed alike would leave the group's checksum as it was.
+    quint32 m = quint32(sqlite3_value_int64(argv[0]));
+    m ^= m >> 16;
+    m *= 0x7feb352dU;
+    m ^= m >> 15;
+    m *= 0x846ca68bU;
+    m ^= m >> 16;
+    st->x += m;
     st->any = true;
 }
 
