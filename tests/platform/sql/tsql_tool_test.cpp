@@ -112,6 +112,16 @@ TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
         {"select 65536 * 65536 as r", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
         {"select i * 2147483647 as r from v where i = 5", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
         {"select 2147483648 + 1 as r", "r\n2147483649\n"},
+        // An operand the statement types bigint makes the arithmetic a bigint's, though its
+        // values fit an int; int with int stays int, bound by the operators' order.
+        {"select cast(2000000000 as bigint) * 2000000000 as r, 2000000000 * convert(bigint, 2000000000) / 1000 as q",
+         "r\tq\n4000000000000000000\t4000000000000000\n"},
+        {"select i + b as r, 0 - b - b as s from w where i > 1", "r\ts\n4294967294\t-4294967294\n"},
+        {"select k * 2 as r from (select cast(i as bigint) as k from w) d where k > 1", "r\n4294967294\n"},
+        {"select datediff_big(day, '19000101', '20000101') * 100000 as r", "r\n3652400000\n"},
+        {"select i * 2 + b as r from w where i > 1", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
+        {"select 2000000000 * 2000000000 as r", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
+        {"select cast(i as bigint) * i * i as r from w where i > 1", "ERROR: Arithmetic overflow error converting expression to data type bigint.\n"},
         {"select 1 / 0 as r", "ERROR: Divide by zero error encountered.\n"},
         {"select 1.5 / 0 as r", "ERROR: Divide by zero error encountered.\n"},
         {"select 5 % 0 as r", "ERROR: Divide by zero error encountered.\n"},

@@ -46,6 +46,7 @@ struct Node {
     QList<Node> kids;      // Group
     QStringList parts;     // Name: identifier parts ("" for db..t)
     QString written;       // Name/Word: the name as the statement wrote it
+    bool bigint = false;   // Op (arithmetic): the statement types an operand bigint
 
     static Node raw(const QString &t) { return Node{K::Raw, t, {}, {}, {}}; }
     static Node word(const QString &t) { return Node{K::Word, t, {}, {}, t}; }
@@ -1044,6 +1045,11 @@ struct Dialect::Impl {
         return e;
     }
 
+    static bool isMultiplicative(const Node &n)
+    {
+        return isOp(n, "*") || isOp(n, "/") || isOp(n, "%");
+    }
+
     static bool isBinary(const Node &n)
     {
         if (n.kind != K::Op)
@@ -1083,20 +1089,15 @@ struct Dialect::Impl {
     }
 
     // The arithmetic operators as SQL Server computes them (functions.cpp: its result types,
-    // overflow and division by zero); nullptr for the bitwise ones, which SQLite computes alike.
-    static const char *arithmeticCall(const QString &op)
+    // overflow and division by zero), in their bigint form where the statement types an
+    // operand bigint (bigintArithmetic); nullptr for the bitwise ones, which SQLite computes alike.
+    static const char *arithmeticCall(const Node &op)
     {
-        if (op == u"+")
-            return "tsql_add(";
-        if (op == u"-")
-            return "tsql_sub(";
-        if (op == u"*")
-            return "tsql_mul(";
-        if (op == u"/")
-            return "tsql_div(";
-        if (op == u"%")
-            return "tsql_mod(";
-        return nullptr;
+        static const char *const calls[][2] = {{"tsql_add(", "tsql_bigint_add("}, {"tsql_sub(", "tsql_bigint_sub("},
+                                               {"tsql_mul(", "tsql_bigint_mul("}, {"tsql_div(", "tsql_bigint_div("},
+                                               {"tsql_mod(", "tsql_bigint_mod("}};
+        const qsizetype at = QStringView(u"+-*/%").indexOf(op.text.size() == 1 ? op.text.at(0) : QChar());
+        return at < 0 ? nullptr : calls[at][op.bigint ? 1 : 0];
     }
 
     static void plus(Seq &seq)
@@ -1111,26 +1112,26 @@ struct Dialect::Impl {
                 continue;
             // operand (op operand)*
             QList<Seq> terms{seq.mid(i, first - i)};
-            QStringList ops;
+            Seq ops;
             qsizetype j = first;
             while (j < seq.size() && isBinary(seq.at(j))) {
                 const qsizetype e = operandEnd(seq, j + 1);
                 if (e < 0)
                     break;
-                ops << seq.at(j).text;
+                ops << seq.at(j);
                 terms << seq.mid(j + 1, e - j - 1);
                 j = e;
             }
-            if (!std::any_of(ops.cbegin(), ops.cend(), [](const QString &op) { return arithmeticCall(op) != nullptr; })) {
+            if (!std::any_of(ops.cbegin(), ops.cend(), [](const Node &op) { return arithmeticCall(op) != nullptr; })) {
                 i = j - 1;
                 continue;
             }
             // Multiplicative operators bind first, then + and - from the left.
             QStringList products{emit(terms.at(0))};
-            QStringList addOps;
+            Seq addOps;
             for (qsizetype k = 0; k < ops.size(); ++k) {
-                const QString &op = ops.at(k);
-                if (op == u"*" || op == u"/" || op == u"%")
+                const Node &op = ops.at(k);
+                if (isMultiplicative(op))
                     products.last() = QLatin1String(arithmeticCall(op)) + products.last() + QStringLiteral(", ") + emit(terms.at(k + 1)) + u')';
                 else {
                     addOps << op;
@@ -1142,10 +1143,10 @@ struct Dialect::Impl {
                 if (const char *call = arithmeticCall(addOps.at(k)))
                     acc = QLatin1String(call) + acc + QStringLiteral(", ") + products.at(k + 1) + u')';
                 else
-                    acc = u'(' + acc + u' ' + addOps.at(k) + u' ' + products.at(k + 1) + u')';
+                    acc = u'(' + acc + u' ' + addOps.at(k).text + u' ' + products.at(k + 1) + u')';
             }
             // A text joined by + compares by the collation, as the server's result does.
-            if (ops.contains(QStringLiteral("+")))
+            if (std::any_of(ops.cbegin(), ops.cend(), [](const Node &op) { return isOp(op, "+"); }))
                 acc = u'(' + acc + QStringLiteral(" COLLATE ") + QLatin1String(slovakCollation) + u')';
             seq[i] = Node::raw(acc);
             seq.remove(i + 1, j - i - 1);
@@ -1414,9 +1415,62 @@ struct Dialect::Impl {
         for (Node &n : seq)
             if (n.kind == K::Group)
                 typedExpressions(n.kids, &scope);
+        bigintArithmetic(seq, scope);
         trimmedComparisons(seq, scope);
         numbersComparedWithTexts(seq, scope);
         wholeNumberAggregates(seq, scope);
+    }
+
+    // Whole numbers: the engine types them by value, where the server computes an operation
+    // as a bigint when an operand is one (a bigint column, CAST/CONVERT to bigint, COUNT_BIG,
+    // DATEDIFF_BIG, arithmetic of those), so that CAST(i AS bigint) * 2 is no int's overflow.
+    // Each such operator, with the operands it has in the operators' order (*, / and % first,
+    // then + and - from the left), is marked for plus(). An operation of int operands stays
+    // typed by value.
+    static void bigintArithmetic(Seq &seq, const Scope &scope)
+    {
+        // The end of the term at p (its signs, a CASE ... END too), or -1.
+        const auto termEnd = [&seq](qsizetype p) {
+            qsizetype q = p;
+            while (q < seq.size() && (isOp(seq.at(q), "-") || isOp(seq.at(q), "+") || isOp(seq.at(q), "~")))
+                ++q;
+            if (q < seq.size() && is(seq.at(q), "case")) {
+                const qsizetype end = caseEnd(seq, q, seq.size());
+                return end < 0 ? qsizetype(-1) : end + 1;
+            }
+            return operandEnd(seq, p);
+        };
+        // The kind of `a op b`, marked where it is a bigint.
+        const auto operation = [&seq](qsizetype op, const QString &a, const QString &b) {
+            const QString kind = widerKind(a, b);
+            if (kind == u"bigint" && !isOp(seq.at(op), "&") && !isOp(seq.at(op), "|") && !isOp(seq.at(op), "^"))
+                seq[op].bigint = true;
+            return kind;
+        };
+        for (qsizetype i = 0; i < seq.size(); ++i) {
+            qsizetype end = termEnd(i);
+            if (end < 0)
+                continue;
+            QString sum, product = expressionKind(seq, i, end, scope);
+            qsizetype pendingAdd = -1; // the + or - whose right side is the product being made
+            while (end < seq.size() && isBinary(seq.at(end))) {
+                const qsizetype op = end, next = termEnd(op + 1);
+                if (next < 0)
+                    break;
+                const QString term = expressionKind(seq, op + 1, next, scope);
+                if (isMultiplicative(seq.at(op))) {
+                    product = operation(op, product, term);
+                } else {
+                    sum = pendingAdd < 0 ? product : operation(pendingAdd, sum, product);
+                    pendingAdd = op;
+                    product = term;
+                }
+                end = next;
+            }
+            if (pendingAdd >= 0)
+                operation(pendingAdd, sum, product);
+            i = end - 1;
+        }
     }
 
     // column = value after SET (or after the comma of the next one) assigns, it compares nothing.

@@ -594,9 +594,13 @@ void divideByZero(sqlite3_context *ctx)
     resultError(ctx, "22012", 8134, QStringLiteral("Divide by zero error encountered."));
 }
 
-void wholeArithmetic(sqlite3_context *ctx, char op, qlonglong a, qlonglong b)
+// `bigint`: the statement types an operand bigint, so the result is one whatever the values.
+// The data of an arithmetic operator whose operands the statement types bigint.
+constexpr qintptr bigintOperator = 0x100;
+
+void wholeArithmetic(sqlite3_context *ctx, char op, qlonglong a, qlonglong b, bool bigint)
 {
-    const bool asInt = fitsInt(a) && fitsInt(b);
+    const bool asInt = !bigint && fitsInt(a) && fitsInt(b);
     qlonglong r = 0;
     bool overflow = false;
     switch (op) {
@@ -649,10 +653,10 @@ void decimalArithmetic(sqlite3_context *ctx, char op, double a, double b)
 }
 
 // Two numbers.
-void arithmetic(sqlite3_context *ctx, char op, sqlite3_value *a, sqlite3_value *b)
+void arithmetic(sqlite3_context *ctx, char op, sqlite3_value *a, sqlite3_value *b, bool bigint)
 {
     if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
-        wholeArithmetic(ctx, op, sqlite3_value_int64(a), sqlite3_value_int64(b));
+        wholeArithmetic(ctx, op, sqlite3_value_int64(a), sqlite3_value_int64(b), bigint);
     else
         decimalArithmetic(ctx, op, sqlite3_value_double(a), sqlite3_value_double(b));
 }
@@ -660,13 +664,13 @@ void arithmetic(sqlite3_context *ctx, char op, sqlite3_value *a, sqlite3_value *
 QDateTime storedDateTime(sqlite3_value *v, bool *ok);
 
 // Numbers, texts that convert to the other operand's type, datetime - n.
-void mixedArithmetic(sqlite3_context *ctx, char op, sqlite3_value *a, sqlite3_value *b)
+void mixedArithmetic(sqlite3_context *ctx, char op, sqlite3_value *a, sqlite3_value *b, bool bigint)
 {
     if (isNull(a) || isNull(b))
         return sqlite3_result_null(ctx);
     const bool na = isNumber(a), nb = isNumber(b);
     if (na && nb)
-        return arithmetic(ctx, op, a, b);
+        return arithmetic(ctx, op, a, b, bigint);
     if (!na && op == '-') {
         bool ok = false;
         const QDateTime dt = storedDateTime(a, &ok);
@@ -700,10 +704,17 @@ void mixedArithmetic(sqlite3_context *ctx, char op, sqlite3_value *a, sqlite3_va
     }
     if (intTarget) {
         const qlonglong tv = qlonglong(*v), nv = sqlite3_value_int64(n);
-        return na ? wholeArithmetic(ctx, op, nv, tv) : wholeArithmetic(ctx, op, tv, nv);
+        return na ? wholeArithmetic(ctx, op, nv, tv, bigint) : wholeArithmetic(ctx, op, tv, nv, bigint);
     }
     const double nv = sqlite3_value_double(n);
     return na ? decimalArithmetic(ctx, op, nv, *v) : decimalArithmetic(ctx, op, *v, nv);
+}
+
+// Where the operator's data says bigint, the operands' whole-number type is bigint (the
+// statement tells it); where it does not, their values decide.
+bool bigintOperation(sqlite3_context *ctx)
+{
+    return (qintptr(sqlite3_user_data(ctx)) & bigintOperator) != 0;
 }
 
 void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -738,7 +749,7 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     if (na && nb) {
-        arithmetic(ctx, '+', a, b);
+        arithmetic(ctx, '+', a, b, bigintOperation(ctx));
         return;
     }
     // Text and a number: a datetime moves by days, any other text becomes the number's type.
@@ -752,18 +763,20 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultText(ctx, canonicalDateTime(dt.addMSecs(qint64(std::llround(days * 86400000.0)))));
         return;
     }
-    mixedArithmetic(ctx, '+', a, b);
+    mixedArithmetic(ctx, '+', a, b, bigintOperation(ctx));
 }
 
 // The other arithmetic operators. Whole numbers compute as SQL Server's int (bigint once a
-// value is beyond int's range) and a result beyond the type is its overflow error, never a
+// value is beyond int's range, or where the statement types an operand bigint: the
+// tsql_bigint_ forms) and a result beyond the type is its overflow error, never a
 // wider value; a division or remainder by zero is its error, never NULL; a whole number
 // divided by a whole number is a whole number, a decimal makes the result decimal. A text
 // operand converts to the other operand's type (datetime - n moves back by days).
 // tsql_sub, tsql_mul, tsql_div and tsql_mod; the operator is the function's data.
 void fnArithmetic(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    mixedArithmetic(ctx, char(qintptr(sqlite3_user_data(ctx))), argv[0], argv[1]);
+    const qintptr data = qintptr(sqlite3_user_data(ctx));
+    mixedArithmetic(ctx, char(data & ~bigintOperator), argv[0], argv[1], bigintOperation(ctx));
 }
 
 } // namespace
@@ -1881,6 +1894,11 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
         {"tsql_mul", 2, fnArithmetic, tag('*')},
         {"tsql_div", 2, fnArithmetic, tag('/')},
         {"tsql_mod", 2, fnArithmetic, tag('%')},
+        {"tsql_bigint_add", 2, fnAdd, tag(bigintOperator)},
+        {"tsql_bigint_sub", 2, fnArithmetic, tag('-' | bigintOperator)},
+        {"tsql_bigint_mul", 2, fnArithmetic, tag('*' | bigintOperator)},
+        {"tsql_bigint_div", 2, fnArithmetic, tag('/' | bigintOperator)},
+        {"tsql_bigint_mod", 2, fnArithmetic, tag('%' | bigintOperator)},
         {"tsql_convert", 2, fnConvert},
         {"tsql_convert", 3, fnConvert},
         {"tsql_left", 2, fnLeft},
