@@ -1221,6 +1221,23 @@ struct Dialect::Impl {
         return it->has_value() ? &it->value() : nullptr;
     }
 
+    // The columns of the table or derived table at seq[at]: under its alias, if one follows,
+    // and by their own names in `byName`, where a name two of them have is ambiguous.
+    static void addTable(Scope &scope, const Seq &seq, qsizetype at, const QHash<QString, QString> &cols,
+                         QHash<QString, QString> &byName, QSet<QString> &ambiguous)
+    {
+        qsizetype a = at + 1;
+        if (a < seq.size() && is(seq.at(a), "as"))
+            ++a;
+        if (a < seq.size() && (seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) && !isStopWord(seq.at(a)))
+            scope.byQualifier.insert(seq.at(a).text.toLower(), cols);
+        for (auto it = cols.cbegin(); it != cols.cend(); ++it) {
+            if (byName.contains(it.key()))
+                ambiguous.insert(it.key());
+            byName.insert(it.key(), it.value());
+        }
+    }
+
     Scope scopeOf(const Seq &seq, const Scope *parent) const
     {
         Scope scope;
@@ -1244,35 +1261,15 @@ struct Dialect::Impl {
             if (n.kind == K::Group) {
                 // A derived table: the columns whose type its select list tells; its alias
                 // hides an outer table's of the same name.
-                const QHash<QString, QString> cols = derivedColumns(n.kids, parent);
-                qsizetype a = i + 1;
-                if (a < seq.size() && is(seq.at(a), "as"))
-                    ++a;
-                if (a < seq.size() && (seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) && !isStopWord(seq.at(a)))
-                    scope.byQualifier.insert(seq.at(a).text.toLower(), cols);
-                for (auto it = cols.cbegin(); it != cols.cend(); ++it) {
-                    if (scope.derived.contains(it.key()))
-                        ambiguous.insert(it.key());
-                    scope.derived.insert(it.key(), it.value());
-                }
+                addTable(scope, seq, i, derivedColumns(n.kids, parent), scope.derived, ambiguous);
                 continue;
             }
             QString name;
             const QHash<QString, QString> *known = tableColumns(n, &name);
             if (!known)
                 continue;
-            const QHash<QString, QString> cols = *known;
-            scope.byQualifier.insert(name.toLower(), cols);
-            qsizetype a = i + 1;
-            if (a < seq.size() && is(seq.at(a), "as"))
-                ++a;
-            if (a < seq.size() && (seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) && !isStopWord(seq.at(a)))
-                scope.byQualifier.insert(seq.at(a).text.toLower(), cols);
-            for (auto it = cols.cbegin(); it != cols.cend(); ++it) {
-                if (scope.unqualified.contains(it.key()))
-                    ambiguous.insert(it.key());
-                scope.unqualified.insert(it.key(), it.value());
-            }
+            scope.byQualifier.insert(name.toLower(), *known);
+            addTable(scope, seq, i, *known, scope.unqualified, ambiguous);
         }
         for (const QString &a : ambiguous) {
             scope.unqualified.remove(a);
