@@ -37,7 +37,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -103,13 +102,6 @@ bool run(sqlite3 *db, const QString &text)
         }
     }
     return true;
-}
-
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 int binaryCompare(void *, int a, const void *x, int b, const void *y)
@@ -246,11 +238,11 @@ void onRaw(benchmark::State &state, int i, Way way)
         }
         // The statements' own processor time: on a machine shared with other work the
         // wall time says more about the others than about the statements.
-        const double start = threadSeconds();
+        const double start = bench::threadSeconds();
         bool ok = true;
         for (const QString &t : texts)
             ok = ok && run(raw->db, t);
-        state.SetIterationTime(threadSeconds() - start);
+        state.SetIterationTime(bench::threadSeconds() - start);
         exec(raw->db, QStringLiteral("ROLLBACK"));
         if (!ok) {
             state.SkipWithError("a statement failed");

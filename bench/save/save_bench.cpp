@@ -2,9 +2,13 @@
 // control on: a new order and a change of an existing one, each with its budget check, its
 // recomputation of the orders' sums and the register's refresh on the saved order; against
 // each the same statements, recorded from one save, run on the engine's own C interface.
-// Only the save (the form's OK) is timed; opening and filling the form are not. Accounting
-// control as the demo ships it (on) unless OBJEDNAVKY_BENCH_CONTROL=off. Each case reports
-// its own peak resident size.
+// Only the save (the form's OK) is timed; opening and filling the form are not. Beside the
+// total each case reports the clerk's wait in its two parts, on the same clock: `save_ms`,
+// the save with its budget check up to its commit (from the OK until the document is stored
+// and the check's dialog closed), and `refresh_ms`, the register's refresh on the saved order
+// that follows it (the form's closing after it is in the total only); the statements on the
+// engine are split at the same place. Accounting control as the demo ships it (on) unless
+// OBJEDNAVKY_BENCH_CONTROL=off. Each case reports its own peak resident size.
 
 #include "bench_office.h"
 #include "core/Funkcie.h"
@@ -29,6 +33,35 @@ namespace {
 bench::Office office;
 QPointer<W_ZAKL> registerWindow;
 
+// Where the register's refresh of the last save started and ended (the benchmark's CPU
+// clock; -1 when it has not), and the statements the save sent before it while recorded.
+struct Refresh {
+    double started = -1;
+    double ended = -1;
+    std::size_t statementsBefore = 0;
+} lastRefresh;
+
+// The two parts of the saves of a case, summed over its runs.
+struct Parts {
+    double save = 0;
+    double refresh = 0;
+
+    // One save that started at `started`; false when it made no refresh.
+    bool add(double started)
+    {
+        if (lastRefresh.started < started || lastRefresh.ended < lastRefresh.started)
+            return false;
+        save += lastRefresh.started - started;
+        refresh += lastRefresh.ended - lastRefresh.started;
+        return true;
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["save_ms"] = benchmark::Counter(save * 1e3, benchmark::Counter::kAvgIterations);
+        state.counters["refresh_ms"] = benchmark::Counter(refresh * 1e3, benchmark::Counter::kAvgIterations);
+    }
+};
+
 const QStringList DODAVATEL = {QStringLiteral("1"), QStringLiteral("Kancelária Plus s.r.o."), QStringLiteral("Hlavná 45"),
                                QStringLiteral("040 01 Košice"), QStringLiteral("P"), QStringLiteral("46123457"),
                                QStringLiteral("SK2023456789")};
@@ -38,7 +71,15 @@ W_OBJEDNAVKY *openForm(bool change)
     for (QMdiSubWindow *w : G_SHELL->findChildren<QMdiSubWindow *>())
         if (qobject_cast<W_OBJEDNAVKY *>(w->widget()))
             delete w;
-    const ZAKLREGISTER reg = ZAKLREGISTERZOKNA(*registerWindow);
+    // The form calls the register's refresh through what it is handed: the refresh's start
+    // and end are noted there.
+    ZAKLREGISTER reg = ZAKLREGISTERZOKNA(*registerWindow);
+    reg.METREFRES = [metrefres = reg.METREFRES](const QVariant &position) {
+        lastRefresh.statementsBefore = bench::recordPart("the register's refresh");
+        lastRefresh.started = bench::threadSeconds();
+        metrefres(position);
+        lastRefresh.ended = bench::threadSeconds();
+    };
     if (change)
         ZAZNAMZMENA(reg);
     else
@@ -89,6 +130,7 @@ W_OBJEDNAVKY *changedOrder(int n)
 // The save shows the budget line's drawing in a dialog, which the clerk closes.
 bool save(W_OBJEDNAVKY *f)
 {
+    lastRefresh = Refresh{};
     office.presenter->onDialog([](gui::DialogWindow &) {});
     f->runCommand(26624);
     return f->jeZatvoreny();
@@ -110,38 +152,39 @@ void counters(benchmark::State &state)
     state.SetLabel(bench::controlLabel());
 }
 
-void BM_SaveNewOrder(benchmark::State &state)
+// Saves again and again, each time a new order or a change of the register's current one.
+void saves(benchmark::State &state, bool change)
 {
     bench::resetPeakResident();
     int n = 0;
+    Parts parts;
     for (auto _ : state) {
         state.PauseTiming();
         office.presenter->clear();
-        W_OBJEDNAVKY *f = newOrder(++n);
+        W_OBJEDNAVKY *f = change ? changedOrder(++n) : newOrder(++n);
         state.ResumeTiming();
+        const double started = bench::threadSeconds();
         if (!f || !save(f)) {
-            report(state, "the new order was not saved");
+            report(state, change ? "the change was not saved" : "the new order was not saved");
+            break;
+        }
+        if (!parts.add(started)) {
+            report(state, "the register was not refreshed");
             break;
         }
     }
     counters(state);
+    parts.report(state);
+}
+
+void BM_SaveNewOrder(benchmark::State &state)
+{
+    saves(state, false);
 }
 
 void BM_SaveChangedOrder(benchmark::State &state)
 {
-    bench::resetPeakResident();
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        office.presenter->clear();
-        W_OBJEDNAVKY *f = changedOrder(++n);
-        state.ResumeTiming();
-        if (!f || !save(f)) {
-            report(state, "the change was not saved");
-            break;
-        }
-    }
-    counters(state);
+    saves(state, true);
 }
 
 // The statements of one save on the engine's own C interface, again and again. A new order's insert would meet
@@ -181,22 +224,45 @@ void bare(benchmark::State &state, bool change)
         report(state, "no connection");
         return;
     }
+    if (lastRefresh.started < 0 || lastRefresh.statementsBefore > sent.size()) {
+        report(state, "the register was not refreshed");
+        return;
+    }
+    // The new order goes before each run of its statements, and before they are rewritten
+    // (which runs them once), so that its insert finds its number free.
+    const auto deleteMade = [&] {
+        if (change)
+            return true;
+        sql::Statement d(*G_WRITE_CONNECTION, QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") + sql::quote(*made.begin()));
+        return d.execute() && G_WRITE_CONNECTION->commit();
+    };
+    if (!deleteMade()) {
+        report(state, "the new order could not be deleted");
+        return;
+    }
     const std::vector<bench::EngineStatement> statements = engine.rewrite(sent);
+    const auto refreshStart = statements.begin() + std::ptrdiff_t(lastRefresh.statementsBefore);
+    const std::vector<bench::EngineStatement> saveStatements(statements.begin(), refreshStart);
+    const std::vector<bench::EngineStatement> refreshStatements(refreshStart, statements.end());
+    Parts parts;
     int failures = 0;
     for (auto _ : state) {
-        if (!change) {
-            state.PauseTiming();
-            sql::Statement d(*G_WRITE_CONNECTION, QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") + sql::quote(*made.begin()));
-            if (!d.execute() || !G_WRITE_CONNECTION->commit()) {
-                report(state, "the new order could not be deleted");
-                break;
-            }
-            state.ResumeTiming();
+        state.PauseTiming();
+        if (!deleteMade()) {
+            report(state, "the new order could not be deleted");
+            break;
         }
-        engine.run(statements, &failures);
+        state.ResumeTiming();
+        const double started = bench::threadSeconds();
+        engine.run(saveStatements, &failures);
+        const double saved = bench::threadSeconds();
+        engine.run(refreshStatements, &failures);
+        parts.save += saved - started;
+        parts.refresh += bench::threadSeconds() - saved;
     }
     engine.close();
     counters(state);
+    parts.report(state);
     state.counters["statements"] = double(sent.size());
     state.counters["failed_again"] = double(failures) / double(state.iterations());
 }

@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace bench {
 
@@ -186,6 +187,18 @@ bool changeMeanwhile(bool postings)
     return G_WRITE_CONNECTION->commit();
 }
 
+namespace {
+
+// The part marker of the record() running, if one runs.
+std::function<std::size_t(const char *)> recording;
+
+} // namespace
+
+std::size_t recordPart(const char *name)
+{
+    return recording ? recording(name) : 0;
+}
+
 std::vector<Sent> record(const std::function<bool()> &operation, bool *ok)
 {
     std::vector<Sent> sent;
@@ -193,18 +206,29 @@ std::vector<Sent> record(const std::function<bool()> &operation, bool *ok)
     // (from its start to the next one's, so the program's work between them counts to it).
     const bool show = qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS");
     QElapsedTimer timer;
-    const auto shown = [&sent, &timer, show] {
-        if (show && !sent.empty())
+    // What the time since the timer's start belongs to: the last statement, or the start
+    // of a part before its first statement.
+    QString last;
+    const auto shown = [&last, &timer, show](const QString &next) {
+        if (show && !last.isEmpty())
             std::fprintf(stderr, "%9.1f ms in the operation  %s\n", double(timer.nsecsElapsed()) / 1e6,
-                         qPrintable(sent.back().text.simplified().left(160)));
+                         qPrintable(last.left(160)));
+        last = next;
         timer.start();
     };
     sql::setStatementTrace([&sent, &shown](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
-        shown();
+        shown(kind == sql::TraceKind::Commit     ? QStringLiteral("commit")
+              : kind == sql::TraceKind::Rollback ? QStringLiteral("rollback")
+                                                 : text.simplified());
         sent.push_back(Sent{&c == G_WRITE_CONNECTION, kind, text});
     });
+    recording = [&sent, &shown](const char *name) {
+        shown(QStringLiteral("--- ") + QLatin1String(name) + QStringLiteral(" (before its first statement)"));
+        return sent.size();
+    };
     const bool result = operation();
-    shown();
+    shown({});
+    recording = {};
     sql::setStatementTrace({});
     if (ok)
         *ok = result;
@@ -436,6 +460,13 @@ bool accountingControl()
 const char *controlLabel()
 {
     return accountingControl() ? "control on" : "control off";
+}
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 void resetPeakResident()

@@ -62,6 +62,10 @@ struct Sent {
 };
 // Runs the operation once and returns what it sent; ok is the operation's result.
 std::vector<Sent> record(const std::function<bool()> &operation, bool *ok = nullptr);
+// Called inside the operation being recorded where a part of it starts: the number of
+// statements the operation sent before it (0 outside record()); with
+// OBJEDNAVKY_BENCH_STATEMENTS the part's name is written among the statements.
+std::size_t recordPart(const char *name);
 // The statements of an operation on the engine's own C interface: each T-SQL text
 // rewritten once for SQLite (not timed), then run on connections of the bench's own to the
 // office's files (the same databases attached under the same names, the emulation's
@@ -104,6 +108,10 @@ private:
 // OBJEDNAVKY_BENCH_CONTROL=off. Benchmarks that depend on it say which in their label.
 bool accountingControl();
 const char *controlLabel();
+
+// The processor time of the calling thread in seconds: the clock the benchmarks' CPU figures
+// are read on, for a part of an operation timed inside it.
+double threadSeconds();
 
 // The process's peak resident size in KiB (VmHWM).
 long peakResidentKiB();
