@@ -119,6 +119,8 @@ TEST(TsqlTool, ArithmeticConversionsAggregatesAndFunctionsAsSqlServer)
         {"select i + b as r, 0 - b - b as s from w where i > 1", "r\ts\n4294967294\t-4294967294\n"},
         {"select k * 2 as r from (select cast(i as bigint) as k from w) d where k > 1", "r\n4294967294\n"},
         {"select datediff_big(day, '19000101', '20000101') * 100000 as r", "r\n3652400000\n"},
+        {"select count_big(*) * 2000000000 as r, count_big(distinct i) as q from v", "r\tq\n8000000000\t3\n"},
+        {"select count(*) * 2000000000 as r from v", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
         {"select i * 2 + b as r from w where i > 1", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
         {"select 2000000000 * 2000000000 as r", "ERROR: Arithmetic overflow error converting expression to data type int.\n"},
         {"select cast(i as bigint) * i * i as r from w where i > 1", "ERROR: Arithmetic overflow error converting expression to data type bigint.\n"},

@@ -845,6 +845,8 @@ struct Dialect::Impl {
                 }
             } else if (w == u"isnull") {
                 n.text = QStringLiteral("ifnull");
+            } else if (w == u"count_big") { // the engine's count is a 64-bit one already
+                n.text = QStringLiteral("count");
             } else if (w == u"left") {
                 n.text = QStringLiteral("tsql_left");
             } else if (w == u"right") {
