@@ -143,6 +143,21 @@ protected:
                 pad(s(d, "hs"), 4), pad(s(d, "ucet"), 6), pad(s(d, "zdroj"), 4), pad(s(d, "kodeu"), 7), stav);
     }
 
+    static inline const QStringList AGENDAS{QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
+                                            QStringLiteral("platobne")};
+
+    // The demo office with accounting control on, started as the privileged user, with the
+    // scenario below, and each agenda recomputed once.
+    void startWithScenarioRecomputed()
+    {
+        sKontrolou();
+        ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+        presenter_->clear();
+        scenario();
+        for (const QString &a : AGENDAS)
+            ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+    }
+
     // A few more invoices and postings beside the demo's: a paid invoice of contract Z-1
     // paired with a leading blank, an unpaid invoice of order 5, an invoice of another year
     // of order 1, an invoice of orders 3 and 5 together, a posting in a state that does not
@@ -506,8 +521,7 @@ TEST_F(RecomputationTest, WorkstationsRecomputingAtOnceLeaveTheSumsOfOneRun)
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     scenario();
-    const QStringList agendas = {QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
-                                 QStringLiteral("platobne")};
+    const QStringList agendas = AGENDAS;
     QHash<QString, QHash<QString, Sums>> want;
     for (const QString &a : agendas)
         want.insert(a, expected(a));
@@ -737,14 +751,10 @@ TEST_F(RecomputationTest, ThePostingWithoutAnAmountDoesNotWipeThePaidSum)
 // straight into the database file, since the program's statements have no trigger bodies.
 TEST_F(RecomputationTest, ARunWritesOnlyTheDocumentsWhoseSumsChange)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
-    const QStringList agendas{QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
-                              QStringLiteral("platobne")};
-    for (const QString &a : agendas)
-        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+    startWithScenarioRecomputed();
+    if (HasFatalFailure())
+        return;
+    const QStringList agendas = AGENDAS;
 
     {
         sqlite3 *h = nullptr;
@@ -814,14 +824,10 @@ public:
 // run, whose sums are those of the raw rows.
 TEST_F(RecomputationTest, ARunIsMadeOnlyWhenItsTablesChangedAndCountsWhatAnotherProcessWrote)
 {
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    presenter_->clear();
-    scenario();
-    const QStringList agendas{QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
-                              QStringLiteral("platobne")};
-    for (const QString &a : agendas)
-        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+    startWithScenarioRecomputed();
+    if (HasFatalFailure())
+        return;
+    const QStringList agendas = AGENDAS;
 
     Behy behy;
     for (const QString &a : agendas) {
