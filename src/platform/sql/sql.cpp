@@ -194,6 +194,40 @@ QString Connection::serverName() const
     return engine_ ? engine_->serverName() : QString();
 }
 
+QString Connection::rowsSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition)
+{
+    // The server's BINARY_CHECKSUM and CHECKSUM_AGG are both XORs, so by themselves two rows
+    // alike in every column changed alike, or two rows that swap an amount, would leave the
+    // summary as it was: there each set's row checksums are also summed as the squares of their
+    // two halves (each below 46340, so that a square stays an int). The embedded engine's
+    // CHECKSUM_AGG adds its rows' checksums mixed, which sees those changes without the
+    // arithmetic (costly there, as every operator is a function of the emulation).
+    const bool xorChecksums = engineName() != u"sqlite";
+    QString list = QStringLiteral("count(*)"), rows;
+    for (qsizetype i = 0; i < columnSets.size(); ++i) {
+        if (columnSets.at(i).isEmpty())
+            return {};
+        const QString h = QStringLiteral("h") + QString::number(i);
+        rows += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("binary_checksum(") + columnSets.at(i).join(u',')
+                + QStringLiteral(") as ") + h;
+        list += QStringLiteral(", checksum_agg(") + h + u')';
+        if (xorChecksums) {
+            const QString low = u'(' + h + QStringLiteral(" % 46340)"), high = u'(' + h + QStringLiteral(" / 46340 % 46340)");
+            list += QStringLiteral(", sum(cast(") + low + u'*' + low + QStringLiteral(" as bigint)), sum(cast(") + high + u'*' + high
+                    + QStringLiteral(" as bigint))");
+        }
+    }
+    Select q(*this, QStringLiteral("select ") + list + QStringLiteral(" from (select ") + rows + QStringLiteral(" from ") + table
+                        + condition + QStringLiteral(") s"));
+    if (!q.execute() || q.recCount() != 1)
+        return {};
+    const int perSet = xorChecksums ? 3 : 1;
+    QString out = q.value(1).toString();
+    for (int i = 2; i <= q.fieldCount(); ++i)
+        out += ((i - 2) % perSet ? u',' : u':') + q.value(i).toString();
+    return out;
+}
+
 detail::EngineConnection *Connection::engine() const
 {
     return engine_.get();

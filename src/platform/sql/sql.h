@@ -109,6 +109,13 @@ public:
     QString engineName() const; // "sqlite" or "odbc" (diagnostics only)
     QString serverName() const; // what @@servername gives on this connection
 
+    // A short summary of a table's rows (with the condition, " where ..." or empty), for
+    // telling whether they changed: "count:set[:set...]", each set the checksums of its
+    // columns' values over the rows whatever their order. Equal summaries mean the rows are
+    // as they were, but for a change that happens to give the same checksums. Empty when the
+    // select failed (nothing shown). Within this connection's transaction.
+    QString rowsSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition = QString());
+
     detail::EngineConnection *engine() const; // for Select and Statement
 
 private:
