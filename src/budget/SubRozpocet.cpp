@@ -88,6 +88,15 @@ QString MESIAC()
     return QString::number(G_MONTH.toInt());
 }
 
+// The nine code columns of the budget key, in their order.
+QStringList KODY()
+{
+    QStringList kody;
+    for (const char *c : KLUC)
+        kody << QLatin1String(c);
+    return kody;
+}
+
 // "T.pol" and so on: a column of the work table's row being updated.
 QString TS(const char *column)
 {
@@ -107,27 +116,38 @@ QHash<QString, QString> &zapisane()
 // The work table's lines by their nine codes, with the column `stlpec`.
 QString suhrnRiadkov(const char *stlpec)
 {
-    QStringList stlpce;
-    for (const char *c : KLUC)
-        stlpce << QLatin1String(c);
+    QStringList stlpce = KODY();
     stlpce << QLatin1String(stlpec);
     return SUHRNRIADKOV(T(), {stlpce});
 }
+
+// What a part of the work did: nothing (the whole work is to be made), all of it, or a
+// failed statement (shown and rolled back).
+enum class CAST { Nic, Hotova, Chyba };
 
 // Runs `praca` unless what it is made of (`zdroj()`) and what it wrote into the work table
 // (`ciel()`) sum up as this workstation kept them after the same work (`kluc`) last ran.
 // Afterwards keeps what it was made of as read before it ran, with what it wrote: a change
 // of its sources while it ran then makes the next run. A summary that could not be read
-// makes the work and keeps nothing.
+// makes the work and keeps nothing. When the work table is as this workstation left it,
+// `cast` (given the sources' summary then and now) may do the work where the sources
+// changed instead of all of it.
 bool akZmenene(const QString &kluc, const std::function<QString()> &zdroj, const std::function<QString()> &ciel,
-               const std::function<bool()> &praca)
+               const std::function<bool()> &praca,
+               const std::function<CAST(const QString &predtym, const QString &teraz)> &cast = {})
 {
     const QString z = zdroj();
     const QString c = z.isEmpty() ? QString() : ciel();
-    if (!c.isEmpty() && zapisane().value(kluc) == z + u'|' + c)
+    const QString ulozene = zapisane().take(kluc);
+    if (!c.isEmpty() && ulozene == z + u'|' + c) {
+        zapisane().insert(kluc, ulozene);
         return true;
-    zapisane().remove(kluc);
-    if (!praca())
+    }
+    const qsizetype hranica = ulozene.lastIndexOf(u'|');
+    const CAST urobene = cast && !c.isEmpty() && hranica > 0 && QStringView(ulozene).mid(hranica + 1) == c
+                             ? cast(ulozene.left(hranica), z)
+                             : CAST::Nic;
+    if (urobene == CAST::Chyba || (urobene == CAST::Nic && !praca()))
         return false;
     const QString po = c.isEmpty() ? QString() : ciel();
     if (!po.isEmpty())
@@ -158,33 +178,153 @@ const DRUHDOKLADU DRUHY[] = {
 // a key of the documents is the key of the line by the nine codes, each compared as the
 // columns compare.
 bool zapisZavazky(const DRUHDOKLADU &druh);
+struct ZMENENEDOKLADY;
+CAST zapisZavazkyZmenenych(const DRUHDOKLADU &druh, const ZMENENEDOKLADY &zmenene, const QString &predtym,
+                           const QString &teraz);
+
+// The columns of a kind's documents its committed sums are made of.
+QStringList zdrojoveStlpce(const DRUHDOKLADU &druh)
+{
+    QStringList stlpce = KODY();
+    stlpce << QStringLiteral("zvysp_dan");
+    if (G_PROVISIONAL_BUDGET && druh.mesiac)
+        stlpce << QLatin1String(druh.mesiac);
+    return stlpce;
+}
+
+// The documents this workstation's saves wrote since the committed sums of their table were
+// last made, by table: each document's key with its row as it stood before the save (its
+// summary and its nine codes; nothing for a new document). The next committed sums of the
+// table then make only the lines of those rows' keys, before and after, when the table
+// sums up as it did then with only those rows changed.
+struct PREDZMENOU {
+    QString suhrn;
+    QStringList kluc;
+};
+struct ZMENENEDOKLADY {
+    QHash<QString, PREDZMENOU> doklady;
+    bool vela = false; // more than are worth noting: the whole work is made
+};
+constexpr int MAXZMENENYCH = 50;
+
+QHash<QString, ZMENENEDOKLADY> &zmeneneDoklady()
+{
+    static QHash<QString, ZMENENEDOKLADY> h;
+    return h;
+}
+
+const DRUHDOKLADU *druhTabulky(const QString &tabulka)
+{
+    for (const DRUHDOKLADU &druh : DRUHY)
+        if (TABULKAAGENDY(QLatin1String(druh.agenda)).compare(tabulka, Qt::CaseInsensitive) == 0)
+            return &druh;
+    return nullptr;
+}
+
+QString zavazkyKluc(const QString &table)
+{
+    return QStringLiteral("zavazky|") + table.toLower() + u'|';
+}
 
 bool ZAPISZAVAZKY(const DRUHDOKLADU &druh)
 {
     const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
     const bool mesacne = G_PROVISIONAL_BUDGET && druh.mesiac;
-    const auto zdroj = [&] {
-        QStringList stlpce;
-        for (const char *c : KLUC)
-            stlpce << QLatin1String(c);
-        stlpce << QStringLiteral("zvysp_dan");
-        if (mesacne)
-            stlpce << QLatin1String(druh.mesiac);
-        return SUHRNRIADKOV(table, {stlpce});
-    };
-    const QString kluc = QStringLiteral("zavazky|") + table + u'|' + T() + u'|' + (mesacne ? MESIAC() : QString());
-    return akZmenene(kluc, zdroj, [&] { return suhrnRiadkov(druh.stlpec); }, [&] { return zapisZavazky(druh); });
+    const auto zdroj = [&] { return SUHRNRIADKOV(table, {zdrojoveStlpce(druh)}); };
+    const QString kluc = zavazkyKluc(table) + T() + u'|' + (mesacne ? MESIAC() : QString());
+    // The saves noted so far are used up by this run, whatever it makes.
+    const ZMENENEDOKLADY zmenene = zmeneneDoklady().take(table.toLower());
+    return akZmenene(kluc, zdroj, [&] { return suhrnRiadkov(druh.stlpec); }, [&] { return zapisZavazky(druh); },
+                     [&](const QString &predtym, const QString &teraz) {
+                         return zapisZavazkyZmenenych(druh, zmenene, predtym, teraz);
+                     });
+}
+
+// The documents' condition of a kind's committed sums, " where ...".
+QString podmienkaZavazkov(const DRUHDOKLADU &druh)
+{
+    QString podmienka = QStringLiteral(" where 1=1");
+    if (druh.sufix)
+        podmienka += QStringLiteral(" and hs<>'9999'");
+    if (G_PROVISIONAL_BUDGET && druh.mesiac)
+        podmienka += QStringLiteral(" and ") + QLatin1String(druh.mesiac) + u'=' + MESIAC();
+    return podmienka;
+}
+
+// The nine codes of each document the condition (" where ...") selects, read on the write
+// connection, added to `kody`; a document with a NULL code, which matches no line, is left
+// out. False when the select failed.
+bool kodyDokladov(const QString &tabulka, const QString &kde, QList<QStringList> *kody)
+{
+    sql::Select riadky(*G_WRITE_CONNECTION, QStringLiteral("select ") + KODY().join(u',') + QStringLiteral(" from ") + tabulka + kde);
+    riadky.execute();
+    if (!SHOWSELERROR(riadky, false, false))
+        return false;
+    for (riadky.first(); !riadky.eof(); riadky.next()) {
+        QStringList k;
+        bool nula = false;
+        for (int i = 1; i <= riadky.fieldCount(); ++i) {
+            nula = nula || riadky.value(i).isNull();
+            k << riadky.value(i).toString();
+        }
+        if (!nula)
+            *kody << k;
+    }
+    return true;
+}
+
+// The committed sums of the lines of the documents this workstation saved, when nothing else
+// changed the kind's documents since the sums were last made (`predtym`, the documents'
+// summary then; `teraz`, now): each line of a key those documents had before their saves
+// or have now gets the sum of its documents, as the whole work would give it.
+CAST zapisZavazkyZmenenych(const DRUHDOKLADU &druh, const ZMENENEDOKLADY &zmenene, const QString &predtym,
+                           const QString &teraz)
+{
+    const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
+    if (zmenene.vela || zmenene.doklady.isEmpty())
+        return CAST::Nic;
+    QStringList kluce, pred;
+    QList<QStringList> kody;
+    for (auto it = zmenene.doklady.cbegin(); it != zmenene.doklady.cend(); ++it) {
+        kluce << sql::quote(it.key());
+        if (!it->suhrn.isEmpty())
+            pred << it->suhrn;
+        if (!it->kluc.isEmpty())
+            kody << it->kluc;
+    }
+    const QString kde = QStringLiteral(" where tmst in (") + kluce.join(u',') + u')';
+    const QString dnes = SUHRNRIADKOV(table, {zdrojoveStlpce(druh)}, kde);
+    if (dnes.isEmpty() || SUHRNRIADKOVZMENENY(predtym, pred, {dnes}) != teraz)
+        return CAST::Nic;
+    if (!kodyDokladov(table, kde, &kody))
+        return CAST::Nic;
+    const QString stlpec = QLatin1String(druh.stlpec);
+    const QString podmienka = podmienkaZavazkov(druh);
+    QSet<QString> urobene;
+    for (const QStringList &k : std::as_const(kody)) {
+        QStringList zhoda;
+        for (qsizetype i = 0; i < k.size(); ++i)
+            zhoda << QLatin1String(KLUC[i]) + u'=' + sql::quote(k.at(i));
+        const QString z = zhoda.join(QStringLiteral(" and "));
+        if (urobene.contains(z.toLower()))
+            continue;
+        urobene.insert(z.toLower());
+        if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=isnull((select sum(zvysp_dan) from ")
+                  + table + podmienka + QStringLiteral(" and ") + z + QStringLiteral("),0) where ") + z
+                  + (druh.sufix ? QStringLiteral(" and hs<>'9999'") : QString()))) {
+            SKRYINFO();
+            ROLLBACK();
+            return CAST::Chyba;
+        }
+    }
+    return COMMIT() ? CAST::Hotova : CAST::Chyba;
 }
 
 bool zapisZavazky(const DRUHDOKLADU &druh)
 {
     const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
     const bool objednavky = druh.sufix;
-    QString podmienka = QStringLiteral(" where 1=1");
-    if (objednavky)
-        podmienka += QStringLiteral(" and hs<>'9999'");
-    if (G_PROVISIONAL_BUDGET && druh.mesiac)
-        podmienka += QStringLiteral(" and ") + QLatin1String(druh.mesiac) + u'=' + MESIAC();
+    const QString podmienka = podmienkaZavazkov(druh);
     const QString stlpec = QLatin1String(druh.stlpec);
     const QString riadky = objednavky ? QStringLiteral(" where hs<>'9999'") : QString();
     QStringList kluc, zhoda;
@@ -210,6 +350,44 @@ bool zapisZavazky(const DRUHDOKLADU &druh)
 }
 
 } // namespace
+
+void ZAVAZKYPREDZMENOU(const QString &tabulkaDokladu, const QString &kluc, bool novy)
+{
+    const DRUHDOKLADU *druh = druhTabulky(tabulkaDokladu);
+    if (!druh || !G_WRITE_CONNECTION)
+        return;
+    // The table named as the committed sums name it.
+    const QString tabulka = TABULKAAGENDY(QLatin1String(druh->agenda));
+    // Only while committed sums of the table are kept, against which the change can count.
+    const QString predpona = zavazkyKluc(tabulka);
+    bool drzane = false;
+    for (auto it = zapisane().cbegin(); it != zapisane().cend() && !drzane; ++it)
+        drzane = it.key().startsWith(predpona);
+    if (!drzane)
+        return;
+    ZMENENEDOKLADY &zmenene = zmeneneDoklady()[tabulka.toLower()];
+    if (zmenene.vela || zmenene.doklady.contains(kluc))
+        return;
+    if (zmenene.doklady.size() >= MAXZMENENYCH) {
+        zmenene.vela = true;
+        zmenene.doklady.clear();
+        return;
+    }
+    PREDZMENOU pred;
+    if (!novy) {
+        const QString kde = QStringLiteral(" where tmst=") + sql::quote(kluc);
+        pred.suhrn = SUHRNRIADKOV(tabulka, {zdrojoveStlpce(*druh)}, kde);
+        QList<QStringList> kody;
+        // What cannot be read leaves the next committed sums to the whole work.
+        if (pred.suhrn.isEmpty() || !kodyDokladov(tabulka, kde, &kody)) {
+            zmenene.vela = true;
+            zmenene.doklady.clear();
+            return;
+        }
+        pred.kluc = kody.value(0);
+    }
+    zmenene.doklady.insert(kluc, pred);
+}
 
 QString STLPCEPOMROZPOCET()
 {

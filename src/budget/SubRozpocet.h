@@ -77,8 +77,15 @@ bool ROZPOCETCERPANIE1105();
 // "rozne", "platobne", or "finkontrola" for all four): the sum of zvysp_dan of the
 // documents on each line's budget key. False when a statement failed. A kind's sums are not
 // worked out again when its documents' keys and remaining sums and the lines' codes and
-// sums of that kind sum up as this workstation left them after its last run.
+// sums of that kind sum up as this workstation left them after its last run; when they sum
+// up as then with nothing changed but the documents this workstation's saves noted
+// (ZAVAZKYPREDZMENOU), only the lines of those documents' keys, before and now, are made.
 bool AKTUALIZUJOZPR(const QString &agenda);
+// A save's document for the committed sums of its kind, inside the save's transaction: a
+// changed document (`novy` false) before its row is written, the row held, which is then
+// noted as it stands; a new one (`novy`) once inserted, with its key. Nothing is noted
+// while no committed sums of the table are kept.
+void ZAVAZKYPREDZMENOU(const QString &tabulka, const QString &kluc, bool novy);
 
 // SHELLOKNO:NAPLNPOPIS (od, sk, tr, pt, pol, hs, ucet, zdroj, kodeu): the description of a
 // budget line, from the work table with accounting control on, else from the accounting

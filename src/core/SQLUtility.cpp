@@ -192,6 +192,29 @@ QString SUHRNRIADKOV(const QString &table, const QList<QStringList> &columnSets,
     return summary.isEmpty() ? summary : table + u':' + summary;
 }
 
+QString SUHRNRIADKOVZMENENY(const QString &suhrn, const QStringList &predtym, const QStringList &teraz)
+{
+    if (!G_WRITE_CONNECTION)
+        return {};
+    const qsizetype koniec = suhrn.indexOf(u':');
+    if (koniec <= 0)
+        return {};
+    const QString tabulka = suhrn.left(koniec + 1);
+    const auto bezTabulky = [&tabulka](const QStringList &suhrny, QStringList *out) {
+        for (const QString &s : suhrny) {
+            if (!s.startsWith(tabulka))
+                return false;
+            *out << s.mid(tabulka.size());
+        }
+        return true;
+    };
+    QStringList p, t;
+    if (!bezTabulky(predtym, &p) || !bezTabulky(teraz, &t))
+        return {};
+    const QString celok = G_WRITE_CONNECTION->rowsSummaryChanged(suhrn.mid(tabulka.size()), p, t);
+    return celok.isEmpty() ? celok : tabulka + celok;
+}
+
 bool DBEXISTUJE(const QString &name, const QString &database)
 {
     if (!G_READ_CONNECTION)

@@ -48,6 +48,12 @@ bool DBEXISTUJE(const QString &name, const QString &database = QString());
 // cannot be read. Two summaries differ whenever a row came, went or changed in one of the
 // columns summed, but for a change that happens to give the same checksums.
 QString SUHRNRIADKOV(const QString &table, const QList<QStringList> &columnSets, const QString &condition = QString());
+// The summary of the whole table when only some rows changed: `suhrn` (SUHRNRIADKOV of the
+// table) with the summaries of those rows as they were (`predtym`) taken out and as they
+// are (`teraz`) put in, each SUHRNRIADKOV of the same table and columns. Equal to the
+// table's summary read now when nothing but those rows changed; empty when a summary is
+// not one of this table's.
+QString SUHRNRIADKOVZMENENY(const QString &suhrn, const QStringList &predtym, const QStringList &teraz);
 
 // The SQL trace: with G_SQL_MONITOR on, shows the value under the caption as a Yes/No
 // question; No switches the trace off. Does nothing while the trace is off.

@@ -238,7 +238,7 @@ QString W_DODZMLUVY::INSDODZMLUVY()
     // The sums of the stored contracts are brought up to date first, so the check counts
     // what they still commit.
     NASTAVZVYSOK(QStringLiteral("dod_zmluvy"), QString());
-    const QString key = VLOZDOKLAD(
+    const QString key = VLOZDOKLAD(tabulka(),
         [&](const QString &kluc) -> QString {
             return QStringLiteral("insert into ") + tabulka() + QStringLiteral(" values(") + sql::quote(kluc) + u',' +
                    v.join(u',') + u')';

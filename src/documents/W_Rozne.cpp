@@ -369,7 +369,7 @@ QString W_ROZNEPLATOBNE::INS()
     // table's unique indexes refuse a key or a voucher number that another workstation
     // stored first; the row is then built again with the next ones.
     QString cislo = text("CISLO");
-    const QString key = VLOZDOKLAD(
+    const QString key = VLOZDOKLAD(table,
         [&](const QString &kluc) -> QString {
             if (platobne()) {
                 const QVariant n = dalsiPoukaz(*G_WRITE_CONNECTION);

@@ -367,8 +367,8 @@ void UKAZKONTROLUDOKLADU()
         ukaz();
 }
 
-QString VLOZDOKLAD(const std::function<QString(const QString &kluc)> &insert, const std::function<bool()> &zakaz,
-                   const std::function<bool(const QString &kluc)> &dalsie)
+QString VLOZDOKLAD(const QString &tabulka, const std::function<QString(const QString &kluc)> &insert,
+                   const std::function<bool()> &zakaz, const std::function<bool(const QString &kluc)> &dalsie)
 {
     QString key;
     bool zamietnuty = false;
@@ -377,6 +377,7 @@ QString VLOZDOKLAD(const std::function<QString(const QString &kluc)> &insert, co
         key = G_SHELL->VLOZNOVYRIADOK(insert);
         if (key.isEmpty())
             return QString();
+        ZAVAZKYPREDZMENOU(tabulka, key, true);
         if (dalsie && !dalsie(key))
             return QString();
         zamietnuty = G_ACCOUNTING_CONTROL && zakaz();
@@ -489,6 +490,7 @@ QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const 
         case STAVDOKLADU::Nezmeneny:
             break;
         }
+        ZAVAZKYPREDZMENOU(tabulka, kluc, false);
         if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set ") + priradenia +
                                QStringLiteral(" where tmst=") + sql::quote(kluc)))
             return QString();

@@ -50,16 +50,17 @@ class Select;
 void KONTROLUJDOKLAD(gui::Window *form, const QVariant &tmst, double amount);
 void UKAZKONTROLUDOKLADU();
 
-// The insert of a new document: the row goes in under a key no other workstation holds
-// (VLOZNOVYRIADOK builds the statement with `insert` for each key it tries), what the form
+// The insert of a new document into `tabulka`: the row goes in under a key no other
+// workstation holds (VLOZNOVYRIADOK builds the statement with `insert` for each key it
+// tries) and is noted for the kind's committed sums (ZAVAZKYPREDZMENOU), what the form
 // writes with it (`dalsie`, with the new key; false when it failed) follows, and with
 // accounting control on the budget check (`zakaz`, true on a veto) reads in the same
 // transaction on the write connection, so it counts the new document; a veto rolls the
 // whole save back, and other workstations never see or count a refused document. The key
 // on success, "BAD" after a veto, an empty text after a failure (rolled back); the check's
 // dialog has been shown either way.
-QString VLOZDOKLAD(const std::function<QString(const QString &kluc)> &insert, const std::function<bool()> &zakaz,
-                   const std::function<bool(const QString &kluc)> &dalsie = {});
+QString VLOZDOKLAD(const QString &tabulka, const std::function<QString(const QString &kluc)> &insert,
+                   const std::function<bool()> &zakaz, const std::function<bool(const QString &kluc)> &dalsie = {});
 
 // The next number of a year's table: the statement's column maxcislo (the highest number
 // counted) plus one, 1 when it is empty, read on the given connection (a save reads it on
@@ -283,7 +284,8 @@ protected:
     // The change of the row with the key, in one transaction on the write connection: the
     // stored row is taken and compared with the version the form loaded (a row another
     // workstation deleted or changed since takes no change: the box with the message, and
-    // the save fails), then the update with the assignments, what the form writes with it
+    // the save fails) and noted as it stands for the kind's committed sums
+    // (ZAVAZKYPREDZMENOU), then the update with the assignments, what the form writes with it
     // (`dalsie`; false when it failed) and, with `kontrola` and accounting control on, the
     // budget check of the row as now written, its own old commitment left out. A veto rolls
     // everything back. The key, "BAD" after a veto, or an empty text after a failure

@@ -1105,7 +1105,7 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
     // number that another workstation stored first; the row is then built again with the
     // next ones.
     QString cisloText;
-    const QString key = VLOZDOKLAD(
+    const QString key = VLOZDOKLAD(table,
         [&](const QString &kluc) -> QString {
             const QVariant cislo = dalsieCislo(*G_WRITE_CONNECTION);
             if (!cislo.isValid())

@@ -5,6 +5,7 @@
 #include "budget/W_CerpRozp.h"
 #include "core/UTILITY.h"
 #include "platform/services/loopback_server.h"
+#include "platform/sql/trace.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -423,6 +425,112 @@ TEST_F(OrderFormTest, AnOrderMovedToAnotherLineAndRaisedCommitsItsNewTotalThereF
     EXPECT_TRUE(g->LZAKAZZAPISU());
     EXPECT_DOUBLE_EQ(kDispozicii, -190.0);
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("pol='633009'")), 1);
+}
+
+// The orders' committed sums after saves through the form: with nothing but this
+// workstation's saved orders changed since the last run, only the lines of their keys
+// before and after are made again; another order another process wrote meanwhile (a
+// change, a new one) makes the whole run, and the saved order moved on by another process
+// the lines of its key before the save and now. Every line then holds the sum of its
+// orders' remaining sums, worked out here from the stored rows.
+TEST_F(OrderFormTest, CommittedSumsAfterSavesMakeOnlyTheSavedOrdersLinesUnlessAnotherProcessWroteOrders)
+{
+    underAccountingControl();
+    const QString t = G_BUDGET_HELPER_TABLE, o = objednavky();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=p_dan"));
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
+    int cele = 0, riadky = 0;
+    sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+        if (kind != sql::TraceKind::Statement || !text.startsWith(QStringLiteral("update ") + t))
+            return;
+        if (text.contains(QLatin1String("set objednavky=0")))
+            ++cele;
+        if (text.contains(QLatin1String("set objednavky=isnull((select")))
+            ++riadky;
+    });
+    const auto guard = qScopeGuard([] { sql::setStatementTrace({}); });
+    // Line by line (the nine codes, case and trailing blanks aside) the stored orders' sum,
+    // and the work table's column.
+    const auto kluc = [](const sql::Select &s) {
+        QStringList k;
+        for (int i = 1; i <= 9; ++i)
+            k << s.value(i).toString().trimmed().toUpper();
+        return k.join(u'|');
+    };
+    const QString kody = QStringLiteral("pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu");
+    const auto porovnaj = [&](const char *co) {
+        QHash<QString, qint64> model;
+        sql::Select d(*G_READ_CONNECTION, QStringLiteral("select ") + kody + QStringLiteral(",zvysp_dan from ") + o
+                                               + QStringLiteral(" where hs<>'9999'"));
+        ASSERT_TRUE(d.execute()) << co;
+        for (d.first(); !d.eof(); d.next())
+            model[kluc(d)] += qRound64(d.value(10).toDouble() * 100);
+        sql::Select w(*G_READ_CONNECTION, QStringLiteral("select ") + kody + QStringLiteral(",objednavky from ") + t
+                                               + QStringLiteral(" where hs<>'9999'"));
+        ASSERT_TRUE(w.execute()) << co;
+        int nenulove = 0;
+        for (w.first(); !w.eof(); w.next()) {
+            EXPECT_EQ(qRound64(w.value(10).toDouble() * 100), model.value(kluc(w))) << co << ": " << kluc(w).toStdString();
+            nenulove += w.value(10).toDouble() != 0;
+        }
+        EXPECT_GT(nenulove, 1) << co;
+    };
+    porovnaj("the first run");
+
+    const QString druhy = QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=zvysp_dan+7.25 where cislo=2;\n");
+    struct Pripad {
+        const char *co;
+        int cislo;             // the order changed in the form, 0 for a new order
+        const char *riadok;    // the line the form chooses
+        QString predtym, potom; // another process's statements before and after the save
+        int cele, riadky;      // runs expected: whole, lines alone
+    };
+    const Pripad pripady[] = {
+        {"a new order", 0, "633006 Všeobecný", {}, {}, 0, 1},
+        {"an order moved to another line and raised", 1, "633009 Knihy, časopisy", {}, {}, 0, 2},
+        {"a new order while another process changed another order", 0, "633006 Všeobecný", {}, druhy, 1, 0},
+        {"another process changed another order before the save", 3, "633009 Knihy, časopisy", druhy, {}, 1, 0},
+        // The order's rows before the save and now are all that changed: the lines of its key
+        // before the save and of its key now.
+        {"another process moved the saved order on after the save", 4, "633006 Všeobecný", {},
+         QStringLiteral("update ") + o + QStringLiteral(" set pol='637004', hs='0300', od='05', sk='1', tr='0' where cislo=4;\n"), 0, 2},
+        {"another process added an order", 0, "633009 Knihy, časopisy", {},
+         QStringLiteral("insert into ") + o + QStringLiteral(" (tmst, cislo, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, zvysp_dan)")
+             + QStringLiteral(" select '01 Jan 2000 10:00:00:000', cislo + 1000, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, 5, 5 from ") + o
+             + QStringLiteral(" where cislo=5;\n"),
+         1, 0},
+    };
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(p.co);
+        if (!p.predtym.isEmpty()) {
+            const QString vystup = inyProces(p.predtym);
+            ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        }
+        W_OBJEDNAVKY *f = p.cislo ? openRow(p.cislo, false) : openNew();
+        ASSERT_NE(f, nullptr);
+        if (p.cislo) {
+            vyberRiadok(f, QString::fromUtf8(p.riadok));
+            type(f, QStringLiteral("JCENA1"), QStringLiteral("11,10"));
+        } else {
+            vyberDodavatelaARiadok(f, QString::fromUtf8(p.riadok));
+            riadokPolozky(f, 1, QStringLiteral("Tonery"), QStringLiteral("2"), QStringLiteral("ks"), QStringLiteral("3,15"));
+        }
+        f->runCommand(26624);
+        ASSERT_TRUE(f->jeZatvoreny());
+        if (!p.potom.isEmpty()) {
+            const QString vystup = inyProces(p.potom);
+            ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        }
+        cele = riadky = 0;
+        ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
+        EXPECT_EQ(cele, p.cele);
+        EXPECT_EQ(riadky, p.riadky);
+        porovnaj(p.co);
+        // Made, nothing is made again.
+        cele = riadky = 0;
+        ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
+        EXPECT_EQ(cele + riadky, 0);
+    }
 }
 
 TEST_F(OrderFormTest, CopyTakesANewNumberAndClearsPublication)

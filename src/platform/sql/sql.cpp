@@ -228,6 +228,55 @@ QString Connection::rowsSummary(const QString &table, const QList<QStringList> &
     return out;
 }
 
+QString Connection::rowsSummaryChanged(const QString &summary, const QStringList &removed, const QStringList &added) const
+{
+    // Each field as rowsSummary reads it: the count and the sums of squares add up, the
+    // server's checksums are XORs, the embedded engine's a sum modulo 2^32; a field of no
+    // row is NULL (empty).
+    const bool xorChecksums = engineName() != u"sqlite";
+    const int perSet = xorChecksums ? 3 : 1;
+    const auto fields = [perSet](const QString &s, QList<qint64> *out) {
+        out->clear();
+        const QStringList sets = s.split(u':');
+        if (sets.size() < 2)
+            return false;
+        for (qsizetype i = 0; i < sets.size(); ++i) {
+            const QStringList f = sets.at(i).split(u',');
+            if (f.size() != (i ? perSet : 1))
+                return false;
+            for (const QString &v : f) {
+                bool ok = true;
+                *out << (v.isEmpty() ? 0 : v.toLongLong(&ok));
+                if (!ok)
+                    return false;
+            }
+        }
+        return true;
+    };
+    QList<qint64> total, part;
+    if (!fields(summary, &total))
+        return {};
+    for (int sign : {-1, 1}) {
+        for (const QString &s : sign < 0 ? removed : added) {
+            if (!fields(s, &part) || part.size() != total.size())
+                return {};
+            for (qsizetype i = 0; i < total.size(); ++i) {
+                const bool checksum = i > 0 && (i - 1) % perSet == 0;
+                if (!checksum)
+                    total[i] += sign * part.at(i);
+                else if (xorChecksums)
+                    total[i] = qint32(quint32(total.at(i)) ^ quint32(part.at(i)));
+                else
+                    total[i] = qint32(quint32(total.at(i)) + quint32(sign) * quint32(part.at(i)));
+            }
+        }
+    }
+    QString out = QString::number(total.at(0));
+    for (qsizetype i = 1; i < total.size(); ++i)
+        out += ((i - 1) % perSet ? u',' : u':') + (total.at(0) > 0 ? QString::number(total.at(i)) : QString());
+    return out;
+}
+
 detail::EngineConnection *Connection::engine() const
 {
     return engine_.get();

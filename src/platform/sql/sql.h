@@ -115,6 +115,12 @@ public:
     // as they were, but for a change that happens to give the same checksums. Empty when the
     // select failed (nothing shown). Within this connection's transaction.
     QString rowsSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition = QString());
+    // What a table's summary becomes when only some of its rows changed: `summary` with the
+    // summaries `removed` (of those rows as they were) taken out and `added` (of them as
+    // they are) put in, all of the same column sets on this connection. Equal to the
+    // table's summary read now when nothing but those rows changed. Empty when a summary
+    // is not of that form.
+    QString rowsSummaryChanged(const QString &summary, const QStringList &removed, const QStringList &added) const;
 
     detail::EngineConnection *engine() const; // for Select and Statement
 
