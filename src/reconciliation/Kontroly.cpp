@@ -17,7 +17,11 @@
 #include <QHash>
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -84,6 +88,10 @@ struct Agenda {
     const char *line2;
     bool cerpanie;  // the budget drawing first
     bool zmluvy;    // invoices matched by their contract column
+    // Made for the documents the rows changed since the last run name. Not for the
+    // vouchers: their cash-desk payments count in centre 1105 only while any posting of the
+    // year is booked in that centre.
+    bool poCislach;
 };
 
 void skryCakanie()
@@ -105,10 +113,10 @@ private:
     QString agenda_;
 };
 
-const Agenda AGENDY[] = {{"objednavky", "Objednávky", false, false},
-                         {"dod_zmluvy", "Zmluvy", true, true},
-                         {"rozne", "Rôzne", true, false},
-                         {"platobne", "Platobné", true, false}};
+const Agenda AGENDY[] = {{"objednavky", "Objednávky", false, false, true},
+                         {"dod_zmluvy", "Zmluvy", true, true, true},
+                         {"rozne", "Rôzne", true, false, true},
+                         {"platobne", "Platobné", true, false, false}};
 
 // The run's work table: the documents a run recomputes, with the columns its statements
 // read and write, standing for the agenda's table while the sums are worked out. The
@@ -156,12 +164,39 @@ QString ine(const QString &a, const QString &b, const QString &porovnanie = QStr
 // (SUHRNRIADKOV) inside the run's transaction. A run whose tables sum up as they did when
 // this workstation's last run of the same agenda and condition ended would write nothing:
 // it is not made again. A table that cannot be summed up makes the run.
+//
+// When something changed, the rows that changed are found by comparing each changed table's
+// rows with those the last run read or left (Obraz), and the run is made for the documents
+// whose numbers those rows name (an accounting row directly, or through the invoice or
+// journal line or header it belongs to; a document by its own number, as it was and as it
+// is): the other documents' sums are made of rows that did not change. Whatever cannot be
+// told that way (the user's lines or the condition's documents changed, too many rows, a
+// row that cannot be read) makes the run over every document.
+
+// The rows of one accounting table as a run read them: each row the checksum of the columns
+// the run reads, then the columns that tie it to documents, in one text; sorted, so that
+// two images of a table tell which rows went away and which came (a changed row does both).
+struct Obraz {
+    QString suhrn;                                 // the table's summary the rows belong to
+    std::string texty;                             // the rows' texts one after another
+    std::vector<std::pair<quint32, quint32>> riadky; // each row's start and length, by text
+    bool jasne = true;                             // every row's columns could be told apart
+    std::string_view riadok(std::size_t i) const { return {texty.data() + riadky[i].first, riadky[i].second}; }
+};
+using Obrazy = std::vector<std::shared_ptr<const Obraz>>;
 
 struct Odtlacok {
-    QString vstupy;   // everything the run reads
-    QString vysledky; // the documents' sums and marks it writes
-    bool platny() const { return !vstupy.isEmpty() && !vysledky.isEmpty(); }
-    bool operator==(const Odtlacok &o) const { return vstupy == o.vstupy && vysledky == o.vysledky; }
+    QString citane;      // the documents' read columns
+    QString ostatne;     // the documents of the condition, the user's lines
+    QStringList uctovne; // each accounting table's summary (under accounting control)
+    QString vysledky;    // the documents' sums and marks the run writes
+    Obrazy obrazy;       // the accounting tables' rows, where they were read
+    std::shared_ptr<const Obraz> obrazDokumentov; // the documents' rows as the run left them
+    bool platny() const { return !citane.isEmpty() && !vysledky.isEmpty(); }
+    bool operator==(const Odtlacok &o) const
+    {
+        return citane == o.citane && ostatne == o.ostatne && uctovne == o.uctovne && vysledky == o.vysledky;
+    }
 };
 
 // This workstation's summaries as its last runs left the tables, by agenda and condition.
@@ -171,10 +206,13 @@ QHash<QString, Odtlacok> &odtlacky()
     return h;
 }
 
-// The columns of the accounting system's tables the run's statements read.
+// The columns of the accounting system's tables the run's statements read, and those that
+// tie a row to a document (the invoice's document numbers, the journal line's invoice, the
+// posting's journal line and header, the hand pairing's document number).
 struct Citane {
     QString tabulka;
     QStringList stlpce;
+    QStringList vazby;
 };
 QList<Citane> uctovneTabulky()
 {
@@ -184,11 +222,200 @@ QList<Citane> uctovneTabulky()
             out << QLatin1String(x);
         return out;
     };
-    return {{PREDPISY(), zoznam({"idvl", "evc", "dat_pln", "ico", "sk_tot", "uhradene", "stavuhr", "objed", "zmluva"})},
-            {TRANSROKU("trans_dc"), zoznam({"iddc", "idpar", "suma", "varsymdc"})},
+    return {{PREDPISY(), zoznam({"idvl", "evc", "dat_pln", "ico", "sk_tot", "uhradene", "stavuhr", "objed", "zmluva"}),
+             zoznam({"objed", "zmluva"})},
+            {TRANSROKU("trans_dc"), zoznam({"iddc", "idpar", "suma", "varsymdc"}), zoznam({"idpar"})},
             {TRANSROKU("trans_ro"),
-             zoznam({"idpolro", "idhlro", "porro", "ekro", "fkro", "hsro", "anaro", "zdrojro", "progro", "sumaro", "stavro"})},
-            {QStringLiteral("trans_dc_fk"), zoznam({"id", "objed", "porro", "idpolro"})}};
+             zoznam({"idpolro", "idhlro", "porro", "ekro", "fkro", "hsro", "anaro", "zdrojro", "progro", "sumaro", "stavro"}),
+             zoznam({"idpolro", "idhlro"})},
+            {QStringLiteral("trans_dc_fk"), zoznam({"id", "objed", "porro", "idpolro"}), zoznam({"objed"})}};
+}
+enum { PREDPISOVE, DENNIKOVE, ROZPISOVE, PAROVACIE };
+
+// The last image read of each accounting table, which runs of other agendas take while the
+// table sums up the same.
+QHash<QString, std::shared_ptr<const Obraz>> &posledneObrazy()
+{
+    static QHash<QString, std::shared_ptr<const Obraz>> h;
+    return h;
+}
+
+const char ODDELOVAC = '\x1f';
+
+// More changed rows or documents than this make the run over every document.
+constexpr std::size_t NAJVIAC = 500;
+
+// The rows of table `c` as they sum up to `suhrn` (read in the run's transaction right after
+// its summary); none when they could not be read.
+std::shared_ptr<const Obraz> obraz(const Citane &c, const QString &suhrn)
+{
+    if (auto p = posledneObrazy().value(c.tabulka); p && p->suhrn == suhrn)
+        return p;
+    auto o = std::make_shared<Obraz>();
+    o->suhrn = suhrn;
+    {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select binary_checksum(") + c.stlpce.join(u',') + QStringLiteral(") as h, ")
+                                               + c.vazby.join(QStringLiteral(", ")) + QStringLiteral(" from ") + c.tabulka);
+        if (!q.execute())
+            return {};
+        const int stlpcov = int(c.vazby.size()) + 1;
+        if (q.recCount() > 0) {
+            o->riadky.reserve(std::size_t(q.recCount()));
+            for (q.first(); !q.eof(); q.next()) {
+                const std::size_t zaciatok = o->texty.size();
+                for (int i = 1; i <= stlpcov; ++i) {
+                    const QByteArray v = q.value(i).toString().toUtf8();
+                    if (v.contains(ODDELOVAC))
+                        o->jasne = false;
+                    if (i > 1)
+                        o->texty += ODDELOVAC;
+                    o->texty.append(v.constData(), std::size_t(v.size()));
+                }
+                o->riadky.emplace_back(quint32(zaciatok), quint32(o->texty.size() - zaciatok));
+            }
+        }
+    }
+    if (o->texty.size() > std::numeric_limits<quint32>::max())
+        return {};
+    std::sort(o->riadky.begin(), o->riadky.end(), [&o](const auto &x, const auto &y) {
+        return std::string_view(o->texty.data() + x.first, x.second) < std::string_view(o->texty.data() + y.first, y.second);
+    });
+    posledneObrazy().insert(c.tabulka, o);
+    return o;
+}
+
+// The rows of `nove` not in `stare` and of `stare` not in `nove`, each as its tying
+// columns; false when there are more than `najviac` or a row's columns cannot be told apart.
+bool zmenene(const Obraz &stare, const Obraz &nove, std::size_t najviac, QList<QStringList> &out)
+{
+    if (!stare.jasne || !nove.jasne)
+        return false;
+    const auto pridaj = [&](std::string_view r) {
+        QStringList stlpce = QString::fromUtf8(r.data(), qsizetype(r.size())).split(QChar::fromLatin1(ODDELOVAC));
+        stlpce.removeFirst();
+        out << stlpce;
+        return std::size_t(out.size()) <= najviac;
+    };
+    std::size_t i = 0, j = 0;
+    while (i < stare.riadky.size() || j < nove.riadky.size()) {
+        if (j == nove.riadky.size() || (i < stare.riadky.size() && stare.riadok(i) < nove.riadok(j))) {
+            if (!pridaj(stare.riadok(i++)))
+                return false;
+        } else if (i == stare.riadky.size() || nove.riadok(j) < stare.riadok(i)) {
+            if (!pridaj(nove.riadok(j++)))
+                return false;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    return true;
+}
+
+// The values of one column of a query's rows.
+bool hodnoty(const QString &dotaz, QStringList &out)
+{
+    sql::Select q(*G_WRITE_CONNECTION, dotaz);
+    if (!q.execute())
+        return false;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            for (int i = 1; i <= q.fieldCount(); ++i)
+                out << q.value(i).toString();
+    return true;
+}
+
+QString zoznamHodnot(const QSet<QString> &h)
+{
+    QStringList out;
+    for (const QString &x : h)
+        out << sql::quote(x);
+    out.sort();
+    return out.join(u',');
+}
+
+// The document numbers an invoice's, a journal line's or a hand pairing's number column
+// can name, as the run's statements compare them: trimmed of blanks, each of a list's
+// numbers, and a whole number also as the number itself.
+void pridajCisla(const QString &hodnota, QSet<QString> &cisla)
+{
+    const auto orez = [](const QString &t) {
+        qsizetype z = 0, k = t.size();
+        while (z < k && t.at(z) == u' ')
+            ++z;
+        while (k > z && t.at(k - 1) == u' ')
+            --k;
+        return t.mid(z, k - z);
+    };
+    QStringList kandidati{orez(hodnota), hodnota.trimmed()};
+    for (const QString &c : hodnota.split(u','))
+        kandidati << orez(c) << c.trimmed();
+    for (const QString &c : std::as_const(kandidati)) {
+        cisla.insert(c);
+        bool cele = false;
+        const qlonglong n = c.toLongLong(&cele);
+        if (cele)
+            cisla.insert(QString::number(n));
+    }
+}
+
+// The numbers of the documents whose sums the accounting rows changed between images
+// `stare` and `nove` can change; false when that cannot be told (too many rows changed, a
+// row that could not be read).
+bool dotknuteCisla(const QList<Citane> &tabulky, const Obrazy &stare, const Obrazy &nove, QSet<QString> &cisla)
+{
+    QSet<QString> faktury, riadky, hlavicky;
+    for (int t = 0; t < tabulky.size(); ++t) {
+        if (stare.at(t) == nove.at(t) || stare.at(t)->suhrn == nove.at(t)->suhrn)
+            continue;
+        QList<QStringList> zmeny;
+        if (!zmenene(*stare.at(t), *nove.at(t), NAJVIAC, zmeny))
+            return false;
+        for (const QStringList &r : std::as_const(zmeny)) {
+            if (r.size() != tabulky.at(t).vazby.size())
+                return false;
+            switch (t) {
+            case PREDPISOVE:
+                pridajCisla(r.at(0), cisla);
+                pridajCisla(r.at(1), cisla);
+                break;
+            case DENNIKOVE:
+                faktury.insert(r.at(0));
+                break;
+            case ROZPISOVE:
+                riadky.insert(r.at(0));
+                hlavicky.insert(r.at(1));
+                break;
+            case PAROVACIE:
+                pridajCisla(r.at(0), cisla);
+                break;
+            }
+        }
+    }
+    // The invoices of changed journal lines and of the journal lines of changed postings,
+    // and the hand pairings of changed postings' headers, as the tables are now (a row as it
+    // was before is among the changed rows of its own table).
+    QStringList najdene;
+    const QString predpisy = tabulky.at(PREDPISOVE).tabulka, dc = tabulky.at(DENNIKOVE).tabulka;
+    if (!riadky.isEmpty()
+        && !hodnoty(QStringLiteral("select idpar from ") + dc + QStringLiteral(" where iddc in (") + zoznamHodnot(riadky) + u')', najdene))
+        return false;
+    for (const QString &f : std::as_const(najdene))
+        faktury.insert(f);
+    najdene.clear();
+    if (!faktury.isEmpty()
+        && !hodnoty(QStringLiteral("select objed, zmluva from ") + predpisy + QStringLiteral(" where idvl in (") + zoznamHodnot(faktury)
+                        + u')',
+                    najdene))
+        return false;
+    if (!hlavicky.isEmpty()
+        && !hodnoty(QStringLiteral("select objed from ") + tabulky.at(PAROVACIE).tabulka + QStringLiteral(" where id in (")
+                        + zoznamHodnot(hlavicky) + u')',
+                    najdene))
+        return false;
+    for (const QString &c : std::as_const(najdene))
+        pridajCisla(c, cisla);
+    return std::size_t(cisla.size()) <= NAJVIAC;
 }
 
 // The summary of what a run of the agenda's table t reads (its columns `citane` of every
@@ -213,15 +440,57 @@ Odtlacok odtlacok(const QString &t, const QStringList &citane, const QStringList
                                  QStringLiteral("pt"), QStringLiteral("hs"), QStringLiteral("ucet"), QStringLiteral("zdroj"),
                                  QStringLiteral("kodeu")}});
     }
+    Odtlacok o;
     if (G_ACCOUNTING_CONTROL)
         for (const Citane &c : uctovneTabulky())
-            vstupy << SUHRNRIADKOV(c.tabulka, {c.stlpce});
-    Odtlacok o;
-    o.vysledky = dokumenty.at(3);
-    if (vstupy.contains(QString()))
+            o.uctovne << SUHRNRIADKOV(c.tabulka, {c.stlpce});
+    if (vstupy.contains(QString()) || o.uctovne.contains(QString()))
         return {};
-    o.vstupy = vstupy.join(u'|');
+    o.citane = vstupy.takeFirst();
+    o.ostatne = vstupy.join(u'|');
+    o.vysledky = dokumenty.at(3);
     return o;
+}
+
+// The numbers of the documents a run must take when only some rows changed since the last
+// run `stary`: those the changed accounting rows name, and those of the documents that
+// changed (their sums written on another workstation, what the run reads of them). False:
+// the run takes every document. `pred` takes the tables' rows for the next run.
+bool dotknuteDoklady(const Odtlacok &stary, Odtlacok &pred, const Citane &doklady, QSet<QString> &cisla)
+{
+    const QList<Citane> tabulky = uctovneTabulky();
+    for (qsizetype i = 0; i < tabulky.size(); ++i) {
+        const std::size_t k = std::size_t(i);
+        const bool rovnaky = k < stary.obrazy.size() && stary.obrazy[k] && stary.obrazy[k]->suhrn == pred.uctovne.value(i);
+        auto o = rovnaky ? stary.obrazy[k] : obraz(tabulky.at(i), pred.uctovne.value(i));
+        if (!o) {
+            pred.obrazy.clear();
+            return false;
+        }
+        pred.obrazy.push_back(std::move(o));
+    }
+    if (!stary.platny() || stary.ostatne != pred.ostatne || stary.obrazy.size() != pred.obrazy.size()
+        || !dotknuteCisla(tabulky, stary.obrazy, pred.obrazy, cisla))
+        return false;
+    const bool citane = stary.citane != pred.citane;
+    if (!citane && stary.vysledky == pred.vysledky) {
+        pred.obrazDokumentov = stary.obrazDokumentov;
+        return true;
+    }
+    // Under a restriction an invoice of several documents counts by the budget lines of
+    // every document of the agenda.
+    if (!stary.obrazDokumentov || (citane && !G_ACTIVE_RESTRICTION.isEmpty()))
+        return false;
+    pred.obrazDokumentov = obraz(doklady, pred.citane + u'|' + pred.vysledky);
+    QList<QStringList> zmeny;
+    if (!pred.obrazDokumentov || !zmenene(*stary.obrazDokumentov, *pred.obrazDokumentov, NAJVIAC, zmeny))
+        return false;
+    for (const QStringList &r : std::as_const(zmeny)) {
+        if (r.size() != 1)
+            return false;
+        pridajCisla(r.at(0), cisla);
+    }
+    return std::size_t(cisla.size()) <= NAJVIAC;
 }
 
 // What a run answers to besides the tables: the agenda, the condition, the user's lines and
@@ -287,12 +556,23 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     Odtlacok pred;
     QStringList citane{QStringLiteral("tmst")};
     citane << vstupy;
+    const Citane doklady{t, citane + vysledky, {QStringLiteral("cislo")}};
+    QString poCislach;
     if (beh) {
         beh->kluc = klucBehu(t, tail);
         pred = odtlacok(t, citane, vysledky, tail);
-        if (pred.platny() && odtlacky().value(beh->kluc) == pred) {
+        const Odtlacok stary = odtlacky().value(beh->kluc);
+        if (pred.platny() && stary == pred) {
             beh->preskoceny = true;
             return true;
+        }
+        QSet<QString> cisla;
+        if (pred.platny() && a.poCislach && G_ACCOUNTING_CONTROL && dotknuteDoklady(stary, pred, doklady, cisla)) {
+            if (cisla.isEmpty()) {
+                beh->po = pred;
+                return true;
+            }
+            poCislach = QStringLiteral(" and LTrim(RTrim(cislo)) in (") + zoznamHodnot(cisla) + u')';
         }
     }
     // The documents of the tail within the user's budget lines, each with its sums and
@@ -302,7 +582,7 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     for (const QString &c : vysledky)
         stlpce << c + QStringLiteral(" as povodne_") + c;
     if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + PRACOVNA + QStringLiteral(" from ")
-                 + t + QStringLiteral(" where 1=1") + ROZSAH() + tail))
+                 + t + QStringLiteral(" where 1=1") + ROZSAH() + tail + poCislach))
         return false;
 
     // The run on the work table: it holds the tail's documents only, so the statements
@@ -341,9 +621,18 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     // them: a change of what it reads by a writer the run's lock does not hold off makes the
     // next run.
     if (beh && pred.platny()) {
-        const QString po = SUHRNRIADKOV(t, {vysledky});
-        if (!po.isEmpty())
-            beh->po = Odtlacok{pred.vstupy, po.section(u':', 2)};
+        const QStringList po = SUHRNRIADKOV(t, {citane, vysledky}).split(u':');
+        if (po.size() == 4) {
+            beh->po = pred;
+            beh->po.vysledky = po.at(3);
+            // The documents' rows as the run leaves them, for telling which of them change
+            // before the next run: read again when the run wrote. None when what the run
+            // reads of them changed meanwhile.
+            if (po.mid(0, 3).join(u':') != pred.citane)
+                beh->po.obrazDokumentov.reset();
+            else if (a.poCislach && G_ACCOUNTING_CONTROL && (po.at(3) != pred.vysledky || !pred.obrazDokumentov))
+                beh->po.obrazDokumentov = obraz(doklady, pred.citane + u'|' + po.at(3));
+        }
     }
     return true;
 }

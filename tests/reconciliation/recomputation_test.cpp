@@ -16,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QHash>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -23,6 +25,7 @@
 #include <QSet>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -412,6 +415,43 @@ protected:
 
     void oneRowRefresh(const QString &user);
 
+    // The demo office with a generated year of 80 orders and the scenario above, started as
+    // the privileged user.
+    void startGeneratedWithScenario()
+    {
+        yeargen::Options options;
+        options.orders = 80;
+        options.year = y().toInt();
+        QString error;
+        ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
+        sKontrolou();
+        ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+        scenario();
+    }
+
+    // Three workstations on the office, each a process of its own (this test binary running
+    // RecomputationWorkstation below), recomputing the four agendas `runs` times and, with
+    // `end`, then until that file is there and once more.
+    std::vector<std::unique_ptr<QProcess>> workstations(int runs, const QString &end = QString())
+    {
+        std::vector<std::unique_ptr<QProcess>> stations;
+        for (int i = 0; i < 3; ++i) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_OFFICE"), folder());
+            env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_RUNS"), QString::number(runs));
+            if (!end.isEmpty())
+                env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_END"), end);
+            p->setProcessEnvironment(env);
+            p->setProgram(QCoreApplication::applicationFilePath());
+            p->setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
+                             QStringLiteral("--gtest_filter=RecomputationWorkstation.DISABLED_RunsTheFourAgendas")});
+            p->start();
+            stations.push_back(std::move(p));
+        }
+        return stations;
+    }
+
     double stored(const QString &table, const QString &column, const QString &where)
     {
         return value(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ") + where).toDouble();
@@ -513,33 +553,16 @@ TEST_F(RecomputationTest, AGeneratedYearGivesTheSumsOfItsRawRows)
 // sums are those of the raw rows, as after one run alone.
 TEST_F(RecomputationTest, WorkstationsRecomputingAtOnceLeaveTheSumsOfOneRun)
 {
-    yeargen::Options options;
-    options.orders = 80;
-    options.year = y().toInt();
-    QString error;
-    ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
-    sKontrolou();
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    scenario();
+    startGeneratedWithScenario();
+    if (HasFatalFailure())
+        return;
     const QStringList agendas = AGENDAS;
     QHash<QString, QHash<QString, Sums>> want;
     for (const QString &a : agendas)
         want.insert(a, expected(a));
 
     const int runs = 3;
-    std::vector<std::unique_ptr<QProcess>> stations;
-    for (int i = 0; i < 3; ++i) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_OFFICE"), folder());
-        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_RUNS"), QString::number(runs));
-        p->setProcessEnvironment(env);
-        p->setProgram(QCoreApplication::applicationFilePath());
-        p->setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
-                         QStringLiteral("--gtest_filter=RecomputationWorkstation.DISABLED_RunsTheFourAgendas")});
-        p->start();
-        stations.push_back(std::move(p));
-    }
+    const auto stations = workstations(runs);
     for (auto &p : stations) {
         ASSERT_TRUE(p->waitForFinished(240000));
         const QString out = QString::fromUtf8(p->readAllStandardOutput());
@@ -578,13 +601,86 @@ TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
     APP app;
     const auto shown = [&presenter] { return QStringList(presenter.captionsAndTexts().begin(), presenter.captionsAndTexts().end()).join(u' '); };
     ASSERT_TRUE(app.SPUSTENIE()) << shown().toStdString();
-    const int runs = qEnvironmentVariableIntValue("OBJEDNAVKY_PREPOCET_RUNS");
-    for (int i = 0; i < runs; ++i) {
+    const auto run = [&] {
         const bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
         std::printf("%s\n", ok ? "RUN OK" : qPrintable(QStringLiteral("RUN FAILED ") + shown()));
         std::fflush(stdout);
         presenter.clear();
+    };
+    const int runs = qEnvironmentVariableIntValue("OBJEDNAVKY_PREPOCET_RUNS");
+    for (int i = 0; i < runs; ++i)
+        run();
+    // OBJEDNAVKY_PREPOCET_END: runs until that file is there, then once more.
+    const QString end = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_END");
+    if (!end.isEmpty()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(end) && waited.elapsed() < 240000) {
+            run();
+            QThread::msleep(20);
+        }
+        run();
     }
+}
+
+// Workstations recomputing again and again, each a process of its own, while the
+// accounting system (another process) books, deletes and moves rows under them: every run
+// each reports done, and once the last change is booked and each has run once more, the
+// stored sums are those of the raw rows.
+TEST_F(RecomputationTest, WorkstationsRecomputingWhileTheAccountingSystemBooksLeaveTheSumsOfTheRawRows)
+{
+    startGeneratedWithScenario();
+    if (HasFatalFailure())
+        return;
+    const QString end = folder() + QStringLiteral("/koniec");
+    const auto stations = workstations(1, end);
+    // The changes begin once every workstation has made its first run.
+    std::vector<QString> out(stations.size());
+    const auto read = [&] {
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            stations[i]->waitForReadyRead(20);
+            out[i] += QString::fromUtf8(stations[i]->readAllStandardOutput());
+        }
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 120000
+           && std::any_of(out.begin(), out.end(), [](const QString &o) { return !o.contains(QLatin1String("RUN OK")); }))
+        read();
+    const QString ro = acc(QStringLiteral("trans_ro") + y()), dc = acc(QStringLiteral("trans_dc") + y());
+    const QString predpisy = acc(QStringLiteral("predpisy"));
+    const QStringList changes{
+        platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))),
+        QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro='XD7a';\n"),
+        QStringLiteral("update ") + dc + QStringLiteral(" set IDPAR='X8' where IDdc='XD7b';\n"),
+        QStringLiteral("update ") + predpisy + QStringLiteral(" set objed='3' where idvl='X2';\n"),
+        QStringLiteral("update trans_dc_fk set objed='5' where id='HXH2';\n"),
+        QStringLiteral("update ") + predpisy + QStringLiteral(" set uhradene=0 where idvl='X1';\n"),
+        platba(QStringLiteral("XD8d"), QStringLiteral("X8"), 25, doc(QStringLiteral("cislo=4"))),
+        QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+1 where IDPOLro in (select top 5 IDPOLro from ") + ro
+            + QStringLiteral(" where STAVro='U' order by IDPOLro);\n"),
+        QStringLiteral("update ") + predpisy + QStringLiteral(" set objed=zmluva, zmluva=objed where idvl='X9';\n"),
+    };
+    for (const QString &c : changes) {
+        const QString vystup = inyProces(c);
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        read();
+        QThread::msleep(100);
+    }
+    {
+        QFile f(end);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        ASSERT_TRUE(stations[i]->state() == QProcess::NotRunning || stations[i]->waitForFinished(240000));
+        read();
+        out[i] += QString::fromUtf8(stations[i]->readAllStandardOutput());
+        EXPECT_EQ(stations[i]->exitCode(), 0) << out[i].toStdString();
+        EXPECT_GE(out[i].count(QStringLiteral("RUN OK")), 3) << out[i].toStdString();
+        EXPECT_FALSE(out[i].contains(QStringLiteral("RUN FAILED"))) << out[i].toStdString();
+    }
+    for (const QString &a : AGENDAS)
+        expectStored(a, expected(a));
 }
 
 TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLine)
@@ -805,14 +901,17 @@ public:
     Behy()
     {
         sql::setStatementTrace([this](const sql::Connection &, sql::TraceKind kind, const QString &text) {
-            if (kind == sql::TraceKind::Statement && text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive))
+            if (kind == sql::TraceKind::Statement && text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive)) {
                 ++pocet;
+                posledny = text;
+            }
         });
     }
     ~Behy() { sql::setStatementTrace({}); }
     Behy(const Behy &) = delete;
     Behy &operator=(const Behy &) = delete;
     int pocet = 0;
+    QString posledny; // the last run's statement that fills its work table
 };
 
 } // namespace
@@ -878,6 +977,92 @@ TEST_F(RecomputationTest, ARunIsMadeOnlyWhenItsTablesChangedAndCountsWhatAnother
         EXPECT_EQ(behy.pocet, 1) << z.co << ": made again with nothing changed";
     }
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// After the accounting system booked, deleted or moved rows (invoices, journal lines,
+// postings, hand pairings) and nothing else changed, a run takes only the documents whose
+// numbers the rows name as they were and as they are, with those of the documents changed
+// on another workstation; their sums are those of the raw rows, and a change that names no
+// document makes no run.
+TEST_F(RecomputationTest, AfterTheAccountingSystemBookedARunTakesOnlyTheDocumentsTheChangedRowsName)
+{
+    startWithScenarioRecomputed();
+    if (HasFatalFailure())
+        return;
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString ro = acc(QStringLiteral("trans_ro") + y()), dc = acc(QStringLiteral("trans_dc") + y());
+    const QString predpisy = acc(QStringLiteral("predpisy"));
+    struct Zmena {
+        const char *co;
+        QString agenda;
+        QString prikazy;
+        QStringList cisla; // the numbers the run takes; none: no run
+    };
+    const Zmena zmeny[] = {
+        {"a posting that names no document", QStringLiteral("objednavky"),
+         QStringLiteral("insert into ") + ro
+             + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro)")
+             + QStringLiteral(" values ('NIKTO','HNIKTO',1,'637004','0510 ','0300','518000','41','3.1','05',5,'U');\n"),
+         {}},
+        {"a payment of order 4's invoice booked", QStringLiteral("objednavky"),
+         platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))), {QStringLiteral("4")}},
+        {"a posting of order 2 deleted", QStringLiteral("objednavky"),
+         QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro='XD7a';\n"), {QStringLiteral("2")}},
+        {"a journal line moved from order 2's invoice to order 4's", QStringLiteral("objednavky"),
+         QStringLiteral("update ") + dc + QStringLiteral(" set IDPAR='X8' where IDdc='XD7b';\n"),
+         {QStringLiteral("2"), QStringLiteral("4")}},
+        {"an invoice moved from order 5 to order 3", QStringLiteral("objednavky"),
+         QStringLiteral("update ") + predpisy + QStringLiteral(" set objed='3' where idvl='X2';\n"),
+         {QStringLiteral("3"), QStringLiteral("5")}},
+        {"a posting moved off the header order 3 is paired with by hand", QStringLiteral("objednavky"),
+         QStringLiteral("update ") + ro + QStringLiteral(" set IDHLro='HINY' where IDPOLro='XH1';\n"), {QStringLiteral("3")}},
+        {"a hand pairing moved from order 3 to order 5", QStringLiteral("objednavky"),
+         QStringLiteral("update trans_dc_fk set objed='5' where id='HXH2';\n"), {QStringLiteral("3"), QStringLiteral("5")}},
+        {"the invoice of orders 3 and 5 changed", QStringLiteral("objednavky"),
+         QStringLiteral("update ") + predpisy + QStringLiteral(" set sk_tot=600 where idvl='X4';\n"),
+         {QStringLiteral("3"), QStringLiteral("5")}},
+        {"order 2's invoice deleted", QStringLiteral("objednavky"),
+         QStringLiteral("delete from ") + predpisy + QStringLiteral(" where idvl='X7';\n"), {QStringLiteral("2")}},
+        {"a contract's invoice no longer paid", QStringLiteral("dod_zmluvy"),
+         QStringLiteral("update ") + predpisy + QStringLiteral(" set uhradene=0 where idvl='X1';\n"), {QStringLiteral("Z-1")}},
+        {"a correction typed on another workstation, and a payment", QStringLiteral("objednavky"),
+         QStringLiteral("update ") + o + QStringLiteral(" set korekcia=5 where cislo=5;\n")
+             + platba(QStringLiteral("XD8d"), QStringLiteral("X8"), 10, doc(QStringLiteral("cislo=4"))),
+         {QStringLiteral("4"), QStringLiteral("5")}},
+        {"a paid sum overwritten on another workstation", QStringLiteral("objednavky"),
+         QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0, zvysp_dan=1 where cislo=3;\n"), {QStringLiteral("3")}},
+        {"an order moved to another number on another workstation", QStringLiteral("objednavky"),
+         QStringLiteral("update ") + o + QStringLiteral(" set cislo=77 where cislo=2;\n"), {QStringLiteral("2"), QStringLiteral("77")}},
+    };
+    Behy behy;
+    for (const Zmena &z : zmeny) {
+        const QString vystup = inyProces(z.prikazy);
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
+        const auto want = expected(z.agenda);
+        behy.pocet = 0;
+        behy.posledny.clear();
+        ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
+        expectStored(z.agenda, want);
+        EXPECT_EQ(behy.pocet, z.cisla.isEmpty() ? 0 : 1) << z.co;
+        const qsizetype zoznam = behy.posledny.indexOf(QLatin1String("LTrim(RTrim(cislo)) in ("));
+        if (!z.cisla.isEmpty()) {
+            ASSERT_GE(zoznam, 0) << z.co << ": " << behy.posledny.toStdString();
+            const QString cisla = behy.posledny.mid(zoznam);
+            for (const QString &c : z.cisla)
+                EXPECT_TRUE(cisla.contains(sql::quote(c))) << z.co << ": " << c.toStdString() << " in " << cisla.toStdString();
+            // Order 1 is named by no changed row.
+            EXPECT_FALSE(cisla.contains(QLatin1String("'1'"))) << z.co << ": " << cisla.toStdString();
+        }
+        behy.pocet = 0;
+        ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
+        EXPECT_EQ(behy.pocet, 0) << z.co << ": made again with nothing changed";
+    }
+    for (const QString &a : AGENDAS) {
+        const auto want = expected(a);
+        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+        expectStored(a, want);
+    }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
