@@ -30,14 +30,16 @@ void counters(benchmark::State &state, std::size_t statements)
     state.counters["peak_rss_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
 }
 
-// Each run after the accounting system booked a posting (between the runs, not timed): the
-// four agendas' statements are run, not only their tables summed up.
-void BM_Recompute(benchmark::State &state)
+// Each run after the accounting system booked a posting that names no document (between the
+// runs, not timed), or (`payment`) a payment of an order's invoice: the orders, contracts and
+// miscellaneous documents are recomputed for the documents the changed postings name, the
+// vouchers in full.
+void recomputeAfter(benchmark::State &state, bool payment)
 {
     bench::resetPeakResident();
     for (auto _ : state) {
         state.PauseTiming();
-        const bool changed = bench::changeMeanwhile(true);
+        const bool changed = payment ? bench::payMeanwhile() : bench::changeMeanwhile(true);
         state.ResumeTiming();
         if (!changed || !recompute()) {
             failed(state);
@@ -45,6 +47,16 @@ void BM_Recompute(benchmark::State &state)
         }
     }
     counters(state, 0);
+}
+
+void BM_Recompute(benchmark::State &state)
+{
+    recomputeAfter(state, false);
+}
+
+void BM_RecomputeAfterAPayment(benchmark::State &state)
+{
+    recomputeAfter(state, true);
 }
 
 // Runs with nothing changed since the last: each agenda's tables summed up, no statement of
@@ -84,6 +96,7 @@ void BM_RecomputeStatementsOnTheEngine(benchmark::State &state)
 }
 
 BENCHMARK(BM_Recompute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecomputeAfterAPayment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeNothingChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 

@@ -68,16 +68,22 @@ void BM_OpenOrdersRegister(benchmark::State &state)
 // The register's refresh; with `afterAPosting`, each after the accounting system booked a
 // posting (made between the refreshes, not timed): the recomputation and the drawing are
 // then made again, not only their tables summed up as unchanged.
-void refresh(benchmark::State &state, bool afterAPosting)
+void refresh(benchmark::State &state, bool afterAPosting, bool payment = false)
 {
     bench::resetPeakResident();
     W_ZAKL *w = openOrders();
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const bool changed = !afterAPosting || bench::changeMeanwhile(true);
+        const bool changed = !afterAPosting || (payment ? bench::payMeanwhile() : bench::changeMeanwhile(true));
         state.ResumeTiming();
-        if (!changed || !w || !w->METREFRES()) {
+        // With OBJEDNAVKY_BENCH_STATEMENTS each statement's time is listed.
+        bool refreshed = false;
+        if (w && qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS"))
+            bench::record([w] { return w->METREFRES(); }, &refreshed);
+        else
+            refreshed = w && w->METREFRES();
+        if (!changed || !refreshed) {
             state.SkipWithError("refresh failed");
             break;
         }
@@ -96,6 +102,12 @@ void BM_RefreshOrdersRegister(benchmark::State &state)
 void BM_RefreshOrdersRegisterAfterAPosting(benchmark::State &state)
 {
     refresh(state, true);
+}
+
+// After a payment of an order's invoice was booked: that order is recomputed.
+void BM_RefreshOrdersRegisterAfterAPayment(benchmark::State &state)
+{
+    refresh(state, true, true);
 }
 
 void BM_SortAndNavigate(benchmark::State &state)
@@ -179,6 +191,7 @@ void BM_NativeListQuery(benchmark::State &state)
 BENCHMARK(BM_OpenOrdersRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOrdersRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOrdersRegisterAfterAPosting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshOrdersRegisterAfterAPayment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndNavigate)->Unit(benchmark::kMillisecond);

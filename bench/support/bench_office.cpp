@@ -10,6 +10,7 @@
 #include "platform/sql/sql.h"
 #include "platform/sql/sqlite/dialect.h"
 #include "reconciliation/Kontroly.h"
+#include "reconciliation/Uctovnictvo.h"
 #include "register/ZaklOkno.h"
 
 #include <QApplication>
@@ -183,6 +184,31 @@ bool changeMeanwhile(bool postings)
             G_WRITE_CONNECTION->rollback();
             return false;
         }
+    }
+    return G_WRITE_CONNECTION->commit();
+}
+
+bool payMeanwhile()
+{
+    static int calls = 0;
+    static QString posting;
+    const QString ro = QStringLiteral("trans_ro") + G_YEAR, dc = QStringLiteral("trans_dc") + G_YEAR;
+    if (posting.isEmpty()) {
+        sql::Select q(*G_WRITE_CONNECTION,
+                      QStringLiteral("select min(IDPOLro) from ") + ro + QStringLiteral(" where STAVro='U' and sumaro>1 and IDPOLro in (select iddc from ")
+                          + dc + QStringLiteral(" where idpar in (select idvl from ") + PREDPISY()
+                          + QStringLiteral(" where uhradene<>0 and len(objed)>0 and objed not like '%,%'))"));
+        if (!q.execute() || q.recCount() == 0 || q.isNull(1))
+            return false;
+        posting = q.value(1).toString();
+    }
+    ++calls;
+    sql::Statement st(*G_WRITE_CONNECTION, QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro")
+                                               + (calls % 2 ? QStringLiteral("+0.01") : QStringLiteral("-0.01"))
+                                               + QStringLiteral(" where IDPOLro=") + sql::quote(posting));
+    if (!st.execute()) {
+        G_WRITE_CONNECTION->rollback();
+        return false;
     }
     return G_WRITE_CONNECTION->commit();
 }

@@ -54,6 +54,11 @@ QString shownBoxes(const Office &office);
 // sum moved by a cent and back at alternate calls, as a save does. False when it failed.
 bool changeMeanwhile(bool postings);
 
+// A payment booked meanwhile: a counted posting of a paid order's invoice, its amount moved
+// by a cent and back at alternate calls (that order's paid and remaining sums change, and the
+// drawing). False when it failed or the year has no such posting.
+bool payMeanwhile();
+
 // One statement an operation sent, on the program's read or write connection.
 struct Sent {
     bool onWrite = false;
