@@ -329,17 +329,23 @@ bool prepareWorks()
     if (!G_REGISTER_WINDOW)
         return false;
     works[0].sent = {bench::Sent{false, sql::TraceKind::Select, G_LIST_SQL + G_LIST_ORDER_BY}};
-    // A posting booked first: the drawing and the recomputation are made, not only their
-    // tables summed up as unchanged.
+    // A posting booked first: the drawing is made, not only its tables summed up as unchanged.
     bool ok = bench::changeMeanwhile(true);
     if (!ok)
         return false;
     works[1].sent = bench::record(ROZPOCETCERPANIE, &ok);
-    if (!ok || !bench::changeMeanwhile(true))
+    if (!ok)
         return false;
     // The drawing's own statements, without the summaries of its tables.
     std::erase_if(works[1].sent, [](const bench::Sent &s) { return s.text.contains(QLatin1String("checksum_agg")); });
-    works[2].sent = costliest(bench::record([] { return NASTAVZVYSOKOBJEDNAVKY(); }, &ok));
+    // The orders' run over every document (a run after a posting is made only for the
+    // documents its rows name).
+    works[2].sent = costliest(bench::record(
+        [] {
+            TRANSAKCIA t;
+            return PREPOCITAJAGENDU(QStringLiteral("objednavky"), QString()) && t.COMMIT();
+        },
+        &ok));
     if (!ok || works[2].sent.empty())
         return false;
     writeNative();

@@ -126,6 +126,8 @@ const QString PRACOVNA = QStringLiteral("#prepocet");
 
 // While it is set, the run's statements write the work table instead of the agenda's table.
 QString g_ciel;
+// The work table holds some of the documents only (those the changed rows name).
+bool g_niektore = false;
 
 QString ciel(const QString &agenda)
 {
@@ -135,8 +137,16 @@ QString ciel(const QString &agenda)
 class Ciel
 {
 public:
-    explicit Ciel(const QString &tabulka) { g_ciel = tabulka; }
-    ~Ciel() { g_ciel.clear(); }
+    Ciel(const QString &tabulka, bool niektore)
+    {
+        g_ciel = tabulka;
+        g_niektore = niektore;
+    }
+    ~Ciel()
+    {
+        g_ciel.clear();
+        g_niektore = false;
+    }
     Ciel(const Ciel &) = delete;
     Ciel &operator=(const Ciel &) = delete;
 };
@@ -245,6 +255,51 @@ const char ODDELOVAC = '\x1f';
 // More changed rows or documents than this make the run over every document.
 constexpr std::size_t NAJVIAC = 500;
 
+QString zoznamHodnot(const QSet<QString> &h)
+{
+    QStringList out;
+    for (const QString &x : h)
+        out << sql::quote(x);
+    out.sort();
+    return out.join(u',');
+}
+
+// Adds the rows of table `c` that `podmienka` selects to `o`; false when they could not be read.
+bool citajRiadky(const Citane &c, const QString &podmienka, Obraz &o)
+{
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select binary_checksum(") + c.stlpce.join(u',') + QStringLiteral(") as h, ")
+                                           + c.vazby.join(QStringLiteral(", ")) + QStringLiteral(" from ") + c.tabulka + podmienka);
+    if (!q.execute())
+        return false;
+    const int stlpcov = int(c.vazby.size()) + 1;
+    if (q.recCount() > 0) {
+        o.riadky.reserve(o.riadky.size() + std::size_t(q.recCount()));
+        for (q.first(); !q.eof(); q.next()) {
+            const std::size_t zaciatok = o.texty.size();
+            for (int i = 1; i <= stlpcov; ++i) {
+                const QByteArray v = q.value(i).toString().toUtf8();
+                if (v.contains(ODDELOVAC))
+                    o.jasne = false;
+                if (i > 1)
+                    o.texty += ODDELOVAC;
+                o.texty.append(v.constData(), std::size_t(v.size()));
+            }
+            o.riadky.emplace_back(quint32(zaciatok), quint32(o.texty.size() - zaciatok));
+        }
+    }
+    return o.texty.size() <= std::numeric_limits<quint32>::max();
+}
+
+// Sorts the rows by their texts and keeps the image as the table's last.
+std::shared_ptr<const Obraz> zoradeny(const QString &tabulka, std::shared_ptr<Obraz> o)
+{
+    std::sort(o->riadky.begin(), o->riadky.end(), [&o](const auto &x, const auto &y) {
+        return std::string_view(o->texty.data() + x.first, x.second) < std::string_view(o->texty.data() + y.first, y.second);
+    });
+    posledneObrazy().insert(tabulka, o);
+    return o;
+}
+
 // The rows of table `c` as they sum up to `suhrn` (read in the run's transaction right after
 // its summary); none when they could not be read.
 std::shared_ptr<const Obraz> obraz(const Citane &c, const QString &suhrn)
@@ -253,35 +308,41 @@ std::shared_ptr<const Obraz> obraz(const Citane &c, const QString &suhrn)
         return p;
     auto o = std::make_shared<Obraz>();
     o->suhrn = suhrn;
-    {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select binary_checksum(") + c.stlpce.join(u',') + QStringLiteral(") as h, ")
-                                               + c.vazby.join(QStringLiteral(", ")) + QStringLiteral(" from ") + c.tabulka);
-        if (!q.execute())
-            return {};
-        const int stlpcov = int(c.vazby.size()) + 1;
-        if (q.recCount() > 0) {
-            o->riadky.reserve(std::size_t(q.recCount()));
-            for (q.first(); !q.eof(); q.next()) {
-                const std::size_t zaciatok = o->texty.size();
-                for (int i = 1; i <= stlpcov; ++i) {
-                    const QByteArray v = q.value(i).toString().toUtf8();
-                    if (v.contains(ODDELOVAC))
-                        o->jasne = false;
-                    if (i > 1)
-                        o->texty += ODDELOVAC;
-                    o->texty.append(v.constData(), std::size_t(v.size()));
-                }
-                o->riadky.emplace_back(quint32(zaciatok), quint32(o->texty.size() - zaciatok));
-            }
-        }
-    }
-    if (o->texty.size() > std::numeric_limits<quint32>::max())
+    if (!citajRiadky(c, QString(), *o))
         return {};
-    std::sort(o->riadky.begin(), o->riadky.end(), [&o](const auto &x, const auto &y) {
-        return std::string_view(o->texty.data() + x.first, x.second) < std::string_view(o->texty.data() + y.first, y.second);
-    });
-    posledneObrazy().insert(c.tabulka, o);
-    return o;
+    return zoradeny(c.tabulka, std::move(o));
+}
+
+// A text without the blanks it starts and ends with (as LTrim(RTrim()) leaves it).
+QString bezMedzier(const QString &t)
+{
+    qsizetype z = 0, k = t.size();
+    while (z < k && t.at(z) == u' ')
+        ++z;
+    while (k > z && t.at(k - 1) == u' ')
+        --k;
+    return t.mid(z, k - z);
+}
+
+// The documents' rows `stare` with those of the numbers `cisla` read again (after a run
+// that took those documents only), as they sum up to `suhrn`. A row kept that was read
+// again, or one left out that was not, only makes the next run take its document too.
+std::shared_ptr<const Obraz> doplneny(const Obraz &stare, const Citane &c, const QSet<QString> &cisla, const QString &suhrn)
+{
+    auto o = std::make_shared<Obraz>();
+    o->suhrn = suhrn;
+    o->jasne = stare.jasne;
+    for (std::size_t i = 0; i < stare.riadky.size(); ++i) {
+        const std::string_view r = stare.riadok(i);
+        const std::size_t cislo = r.rfind(ODDELOVAC) + 1;
+        if (cisla.contains(bezMedzier(QString::fromUtf8(r.data() + cislo, qsizetype(r.size() - cislo)))))
+            continue;
+        o->riadky.emplace_back(quint32(o->texty.size()), quint32(r.size()));
+        o->texty.append(r);
+    }
+    if (!citajRiadky(c, QStringLiteral(" where LTrim(RTrim(cislo)) in (") + zoznamHodnot(cisla) + u')', *o))
+        return {};
+    return zoradeny(c.tabulka, std::move(o));
 }
 
 // The rows of `nove` not in `stare` and of `stare` not in `nove`, each as its tying
@@ -325,31 +386,15 @@ bool hodnoty(const QString &dotaz, QStringList &out)
     return true;
 }
 
-QString zoznamHodnot(const QSet<QString> &h)
-{
-    QStringList out;
-    for (const QString &x : h)
-        out << sql::quote(x);
-    out.sort();
-    return out.join(u',');
-}
 
 // The document numbers an invoice's, a journal line's or a hand pairing's number column
 // can name, as the run's statements compare them: trimmed of blanks, each of a list's
 // numbers, and a whole number also as the number itself.
 void pridajCisla(const QString &hodnota, QSet<QString> &cisla)
 {
-    const auto orez = [](const QString &t) {
-        qsizetype z = 0, k = t.size();
-        while (z < k && t.at(z) == u' ')
-            ++z;
-        while (k > z && t.at(k - 1) == u' ')
-            --k;
-        return t.mid(z, k - z);
-    };
-    QStringList kandidati{orez(hodnota), hodnota.trimmed()};
+    QStringList kandidati{bezMedzier(hodnota), hodnota.trimmed()};
     for (const QString &c : hodnota.split(u','))
-        kandidati << orez(c) << c.trimmed();
+        kandidati << bezMedzier(c) << c.trimmed();
     for (const QString &c : std::as_const(kandidati)) {
         cisla.insert(c);
         bool cele = false;
@@ -558,6 +603,7 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     citane << vstupy;
     const Citane doklady{t, citane + vysledky, {QStringLiteral("cislo")}};
     QString poCislach;
+    QSet<QString> cisla;
     if (beh) {
         beh->kluc = klucBehu(t, tail);
         pred = odtlacok(t, citane, vysledky, tail);
@@ -566,7 +612,6 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
             beh->preskoceny = true;
             return true;
         }
-        QSet<QString> cisla;
         if (pred.platny() && a.poCislach && G_ACCOUNTING_CONTROL && dotknuteDoklady(stary, pred, doklady, cisla)) {
             if (cisla.isEmpty()) {
                 beh->po = pred;
@@ -588,7 +633,7 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     // The run on the work table: it holds the tail's documents only, so the statements
     // take no tail of their own.
     {
-        Ciel naPracovnej(PRACOVNA);
+        Ciel naPracovnej(PRACOVNA, !poCislach.isEmpty());
         const QString w = PRACOVNA;
         if (!(NAPLNFAKTSUMU(QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
               && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, QString())
@@ -626,12 +671,15 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
             beh->po = pred;
             beh->po.vysledky = po.at(3);
             // The documents' rows as the run leaves them, for telling which of them change
-            // before the next run: read again when the run wrote. None when what the run
-            // reads of them changed meanwhile.
+            // before the next run: read again when the run wrote (those it took, when it
+            // took some only). None when what the run reads of them changed meanwhile.
+            const QString suhrn = pred.citane + u'|' + po.at(3);
             if (po.mid(0, 3).join(u':') != pred.citane)
                 beh->po.obrazDokumentov.reset();
             else if (a.poCislach && G_ACCOUNTING_CONTROL && (po.at(3) != pred.vysledky || !pred.obrazDokumentov))
-                beh->po.obrazDokumentov = obraz(doklady, pred.citane + u'|' + po.at(3));
+                beh->po.obrazDokumentov = !poCislach.isEmpty() && pred.obrazDokumentov
+                                              ? doplneny(*pred.obrazDokumentov, doklady, cisla, suhrn)
+                                              : obraz(doklady, suhrn);
         }
     }
     return true;
@@ -789,19 +837,30 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
 
     // C8. The year's paid invoices paired with the selected documents: a condition on the
     // invoice table alone (its columns unqualified).
+    const QString dc = TRANSROKU("trans_dc");
+    const QString cislaFaktur = (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(zmluva)) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
+                                        : QStringLiteral(" and ") + orezMale(QStringLiteral("objed")) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
+                                + t + QStringLiteral(" where 1=1 ")
+                                // An order's contract reference with several numbers keeps its invoices out.
+                                + (v.stara ? QString() : QStringLiteral(" and isnull(zmluva,'') not like '%,%'")) + r + tail
+                                + QStringLiteral(")");
+    // A work table of some documents only: the journal lines and postings read are those of
+    // the invoices of its documents' numbers (the only ones the statements below join), so
+    // that the run of a few documents does not pass over the year's postings.
+    const QString jejRiadky = g_niektore && !g_ciel.isEmpty()
+                                  ? QStringLiteral(" and idpar in (select idvl from ") + PREDPISY() + ROKPREDPISU() + cislaFaktur + u')'
+                                  : QString();
+    const QString jejRozpisy = jejRiadky.isEmpty() ? QString()
+                                                   : QStringLiteral(" and IDpolro in (select iddc from ") + dc + QStringLiteral(" where 1=1")
+                                                         + jejRiadky + u')';
     const QString platene = ROKPREDPISU() + QStringLiteral(" and uhradene<>0 ")
                             + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"))
-                            + QStringLiteral(" and idvl in (select idpar from ") + TRANSROKU("trans_dc")
+                            + QStringLiteral(" and idvl in (select idpar from ") + dc
                             + QStringLiteral(" where IDdc in (select IDpolro from ") + TRANSROKU("trans_ro")
                             + QStringLiteral("  where STAVro IN ('N','V','U')")
                             + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                            + G_BUDGET_HELPER_TABLE + QStringLiteral(") ))")
-                            + (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(zmluva)) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
-                                      : QStringLiteral(" and ") + orezMale(QStringLiteral("objed")) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
-                            + t + QStringLiteral(" where 1=1 ")
-                            // An order's contract reference with several numbers keeps its invoices out.
-                            + (v.stara ? QString() : QStringLiteral(" and isnull(zmluva,'') not like '%,%'")) + r + tail
-                            + QStringLiteral(")");
+                            + G_BUDGET_HELPER_TABLE + QStringLiteral(")") + jejRozpisy + QStringLiteral(")") + jejRiadky + QStringLiteral(")")
+                            + cislaFaktur;
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
         const QString bezPlatby = QStringLiteral(" select idvl from ") + PREDPISY() + platene
@@ -826,7 +885,6 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // The form "update T set ... from (...) x where" reads the same on both engines.
     info(QStringLiteral("4."));
     const QString ro = TRANSROKU("trans_ro");
-    const QString dc = TRANSROKU("trans_dc");
     const QString klucRo = QStringLiteral("ro.EKro+ro.FKro+ro.HSro+ro.ANAro+ro.ZDROJro+ro.PROGro");
     const QString klucT = t + QStringLiteral(".pol+") + t + QStringLiteral(".od+") + t + QStringLiteral(".sk+") + t + QStringLiteral(".tr+")
                           + t + QStringLiteral(".pt+") + t + QStringLiteral(".hs+") + t + QStringLiteral(".ucet+") + t
@@ -834,7 +892,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from (")
                  + QStringLiteral("select fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(" as kluc_pl, sum(round(ro.sumaro,2)) as suma_pl")
                  + QStringLiteral(" from (select idvl as idvl_pl, LTrim(RTrim(") + stlpec + QStringLiteral(")) as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ")
-                 + PREDPISY() + platene + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc + QStringLiteral(") dc, ") + ro
+                 + PREDPISY() + platene + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc
+                 + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc, ") + ro
                  + QStringLiteral(" ro where dc.idpar=fa.idvl_pl and ro.idpolro=dc.iddc and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
                  + QStringLiteral(" group by fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl")
                  + QStringLiteral(" where ") + orezMale(t + QStringLiteral(".cislo")) + QStringLiteral("=pl.cislo_pl and ")
