@@ -1092,9 +1092,14 @@ TEST_F(RecomputationTest, TheRegistersRefreshAndASaveCountWhatTheAccountingSyste
     const Row o4 = doc(QStringLiteral("cislo=4"));
     QString vystup = inyProces(platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, o4));
     ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    behy.pocet = 0;
     ASSERT_NE(w->METREFRES(), nullptr);
+    EXPECT_EQ(behy.pocet, 1);
     EXPECT_EQ(zaplatene4(), QStringLiteral("300.00"));
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
+    // The run's own writes make no further run.
+    ASSERT_NE(w->METREFRES(), nullptr);
+    EXPECT_EQ(behy.pocet, 1);
 
     // Booked again; then the clerk changes order 4's first unit price and saves the order.
     vystup = inyProces(platba(QStringLiteral("XD8d"), QStringLiteral("X8"), 50, o4));
