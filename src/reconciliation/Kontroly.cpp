@@ -522,10 +522,20 @@ bool dotknuteDoklady(const Odtlacok &stary, Odtlacok &pred, const Citane &doklad
         pred.obrazDokumentov = stary.obrazDokumentov;
         return true;
     }
-    // Under a restriction an invoice of several documents counts by the budget lines of
-    // every document of the agenda.
-    if (!stary.obrazDokumentov || (citane && !G_ACTIVE_RESTRICTION.isEmpty()))
+    if (!stary.obrazDokumentov)
         return false;
+    // Under a restriction a paid invoice of several documents counts by the budget lines of
+    // every document of the agenda: a changed document makes the run take the documents
+    // every such invoice names.
+    if (citane && !G_ACTIVE_RESTRICTION.isEmpty()) {
+        QStringList zoznamy;
+        if (!hodnoty(QStringLiteral("select objed, zmluva from ") + PREDPISY() + ROKPREDPISU()
+                         + QStringLiteral(" and stavuhr='U' and (charindex(',',objed)>0 or charindex(',',zmluva)>0)"),
+                     zoznamy))
+            return false;
+        for (const QString &z : std::as_const(zoznamy))
+            pridajCisla(z, cisla);
+    }
     pred.obrazDokumentov = obraz(doklady, pred.citane + u'|' + pred.vysledky);
     QList<QStringList> zmeny;
     if (!pred.obrazDokumentov || !zmenene(*stary.obrazDokumentov, *pred.obrazDokumentov, NAJVIAC, zmeny))

@@ -1066,6 +1066,33 @@ TEST_F(RecomputationTest, AfterTheAccountingSystemBookedARunTakesOnlyTheDocument
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
+// Under a restriction a paid invoice naming several documents counts by the budget lines of
+// every document of the agenda: after a document changed on another workstation the run
+// takes the documents such invoices name besides the changed one.
+TEST_F(RecomputationTest, ARestrictedUsersRunAfterADocumentChangedTakesTheDocumentsOfInvoicesNamingSeveral)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    ASSERT_FALSE(G_ACTIVE_RESTRICTION.isEmpty());
+    presenter_->clear();
+    scenario();
+    for (const QString &a : AGENDAS)
+        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString vystup = inyProces(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=5 where cislo=1;\n"));
+    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    const auto want = expected(QStringLiteral("objednavky"));
+    Behy behy;
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    expectStored(QStringLiteral("objednavky"), want);
+    EXPECT_EQ(behy.pocet, 1);
+    const qsizetype zoznam = behy.posledny.indexOf(QLatin1String("LTrim(RTrim(cislo)) in ("));
+    ASSERT_GE(zoznam, 0) << behy.posledny.toStdString();
+    for (const char *c : {"'1'", "'3'", "'5'"})
+        EXPECT_TRUE(behy.posledny.mid(zoznam).contains(QLatin1String(c))) << c << " in " << behy.posledny.mid(zoznam).toStdString();
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
 // What the clerk waits for: the register's refresh, and the save of an order with the
 // register's refresh on it, count a payment the accounting system booked meanwhile with
 // plain statements, though the refresh before it found nothing changed.
