@@ -2,10 +2,10 @@
 // 10,000 orders (or OBJEDNAVKY_BENCH_ORDERS), started as its privileged user, accounting
 // control as the demo ships it (on) unless OBJEDNAVKY_BENCH_CONTROL=off. Opening the
 // register (set-up, budget-line box, first refresh with the recomputation and the budget
-// work the refresh runs), refreshing it, moving through it, and, for comparison, the same
-// statements of a refresh run bare on the engine's own C interface, and the register's
-// list written for SQLite by hand and read natively. Each case reports its own peak
-// resident size.
+// work the refresh runs; the first opening in the process apart), refreshing it, moving
+// through it, and, for comparison, the same statements of a refresh run bare on the
+// engine's own C interface, and the register's list written for SQLite by hand and read
+// natively. Each case reports its own peak resident size.
 
 #include "bench_office.h"
 #include "core/Funkcie.h"
@@ -22,9 +22,12 @@
 namespace {
 
 bench::Office office;
+// Whether the register was opened in this process yet.
+bool openedBefore = false;
 
 W_ZAKL *openOrders()
 {
+    openedBefore = true;
     G_AGENDA_TABLE = QStringLiteral("objednavky");
     G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
     G_SHELL->OPENZAKL();
@@ -47,12 +50,37 @@ void counters(benchmark::State &state, int rows)
     state.SetLabel(bench::controlLabel());
 }
 
+// The register opened as a clerk opens it again during the day. The first opening in the
+// process is made before the timed ones and its processor time reported apart
+// (`first_opening_ms`): a new process knows of no run of the drawing, the recomputation and
+// the committed sums, so its first refresh makes them all over every document, as the
+// start-up's does (startup_bench); the timed openings find them made.
 void BM_OpenOrdersRegister(benchmark::State &state)
 {
+    static double firstOpeningMs = 0;
     bench::resetPeakResident();
+    // With OBJEDNAVKY_BENCH_STATEMENTS each statement's time is listed.
+    const auto open = [] {
+        W_ZAKL *w = nullptr;
+        if (qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS"))
+            bench::record([&w] { return (w = openOrders()) != nullptr; });
+        else
+            w = openOrders();
+        return w;
+    };
+    if (!openedBefore) {
+        const double started = bench::threadSeconds();
+        W_ZAKL *first = open();
+        firstOpeningMs = (bench::threadSeconds() - started) * 1000.0;
+        if (!first || !first->ZOZNAMSEL()) {
+            state.SkipWithError("the register did not open");
+            return;
+        }
+        closeWindow(first);
+    }
     int rows = 0;
     for (auto _ : state) {
-        W_ZAKL *w = openOrders();
+        W_ZAKL *w = open();
         if (!w || !w->ZOZNAMSEL()) {
             state.SkipWithError("the register did not open");
             break;
@@ -63,6 +91,7 @@ void BM_OpenOrdersRegister(benchmark::State &state)
         state.ResumeTiming();
     }
     counters(state, rows);
+    state.counters["first_opening_ms"] = firstOpeningMs;
 }
 
 // The register's refresh; with `afterAPosting`, each after the accounting system booked a
