@@ -667,6 +667,17 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     }
     for (const QString &c : vstupy)
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.") + c);
+    // A run that took some documents notes those it may write for the committed sums, as a
+    // save does: the sums after it then make only their lines. A run over every document
+    // leaves the committed sums to their whole run.
+    if (!poCislach.isEmpty()) {
+        QStringList zapisovane;
+        if (!hodnoty(QStringLiteral("select tmst from ") + PRACOVNA + QStringLiteral(" w where ") + zmena.join(QStringLiteral(" or ")),
+                     zapisovane))
+            return false;
+        for (const QString &kluc : std::as_const(zapisovane))
+            ZAVAZKYPREDZMENOU(t, kluc, false);
+    }
     if (!(vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                   + PRACOVNA + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and (") + zmena.join(QStringLiteral(" or "))
                   + QStringLiteral(") and ") + akoPrecital.join(QStringLiteral(" and ")))

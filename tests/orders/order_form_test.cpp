@@ -1,4 +1,5 @@
 #include "order_fixture.h"
+#include "support/committed_sums.h"
 #include "support/opened_documents.h"
 
 #include "budget/SubRozpocet.h"
@@ -451,28 +452,10 @@ TEST_F(OrderFormTest, CommittedSumsAfterSavesMakeOnlyTheSavedOrdersLinesUnlessAn
     const auto guard = qScopeGuard([] { sql::setStatementTrace({}); });
     // Line by line (the nine codes, case and trailing blanks aside) the stored orders' sum,
     // and the work table's column.
-    const auto kluc = [](const sql::Select &s) {
-        QStringList k;
-        for (int i = 1; i <= 9; ++i)
-            k << s.value(i).toString().trimmed().toUpper();
-        return k.join(u'|');
-    };
-    const QString kody = QStringLiteral("pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu");
     const auto porovnaj = [&](const char *co) {
-        QHash<QString, qint64> model;
-        sql::Select d(*G_READ_CONNECTION, QStringLiteral("select ") + kody + QStringLiteral(",zvysp_dan from ") + o
-                                               + QStringLiteral(" where hs<>'9999'"));
-        ASSERT_TRUE(d.execute()) << co;
-        for (d.first(); !d.eof(); d.next())
-            model[kluc(d)] += qRound64(d.value(10).toDouble() * 100);
-        sql::Select w(*G_READ_CONNECTION, QStringLiteral("select ") + kody + QStringLiteral(",objednavky from ") + t
-                                               + QStringLiteral(" where hs<>'9999'"));
-        ASSERT_TRUE(w.execute()) << co;
         int nenulove = 0;
-        for (w.first(); !w.eof(); w.next()) {
-            EXPECT_EQ(qRound64(w.value(10).toDouble() * 100), model.value(kluc(w))) << co << ": " << kluc(w).toStdString();
-            nenulove += w.value(10).toDouble() != 0;
-        }
+        const QStringList r = committed::rozdiely(*G_READ_CONNECTION, t, o, QStringLiteral("objednavky"), true, &nenulove);
+        EXPECT_TRUE(r.isEmpty()) << co << ": " << r.join(u'\n').toStdString();
         EXPECT_GT(nenulove, 1) << co;
     };
     porovnaj("the first run");

@@ -9,6 +9,7 @@
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoZaznam.h"
 #include "reconciliation_fixture.h"
+#include "support/committed_sums.h"
 #include "yeargen.h"
 
 #include <gmock/gmock.h>
@@ -901,10 +902,16 @@ public:
     Behy()
     {
         sql::setStatementTrace([this](const sql::Connection &, sql::TraceKind kind, const QString &text) {
-            if (kind == sql::TraceKind::Statement && text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive)) {
+            if (kind != sql::TraceKind::Statement)
+                return;
+            if (text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive)) {
                 ++pocet;
                 posledny = text;
             }
+            // The orders' committed sums: the whole run zeroes the column first, the run of
+            // some documents' lines sets each line alone.
+            zavazkyCele += text.contains(QLatin1String("set objednavky=0"));
+            zavazkyRiadky += text.contains(QLatin1String("set objednavky=isnull((select"));
         });
     }
     ~Behy() { sql::setStatementTrace({}); }
@@ -912,6 +919,7 @@ public:
     Behy &operator=(const Behy &) = delete;
     int pocet = 0;
     QString posledny; // the last run's statement that fills its work table
+    int zavazkyCele = 0, zavazkyRiadky = 0;
 };
 
 } // namespace
@@ -1119,11 +1127,23 @@ TEST_F(RecomputationTest, TheRegistersRefreshAndASaveCountWhatTheAccountingSyste
     const Row o4 = doc(QStringLiteral("cislo=4"));
     QString vystup = inyProces(platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, o4));
     ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
-    behy.pocet = 0;
+    behy.pocet = behy.zavazkyCele = behy.zavazkyRiadky = 0;
     ASSERT_NE(w->METREFRES(), nullptr);
     EXPECT_EQ(behy.pocet, 1);
     EXPECT_EQ(zaplatene4(), QStringLiteral("300.00"));
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
+    // The run took order 4 alone and wrote its remaining sum: the orders' committed sums
+    // after it make only the lines of order 4's key, and every line holds the sum of the
+    // stored orders on it.
+    EXPECT_TRUE(behy.posledny.contains(QLatin1String("'4'")) && !behy.posledny.contains(QLatin1String("'1'")))
+        << behy.posledny.toStdString();
+    EXPECT_EQ(behy.zavazkyCele, 0);
+    EXPECT_EQ(behy.zavazkyRiadky, 1);
+    int nenulove = 0;
+    const QStringList rozdiely = committed::rozdiely(*G_READ_CONNECTION, G_BUDGET_HELPER_TABLE, o, QStringLiteral("objednavky"), true,
+                                                     &nenulove);
+    EXPECT_TRUE(rozdiely.isEmpty()) << rozdiely.join(u'\n').toStdString();
+    EXPECT_GT(nenulove, 1);
     // The run's own writes make no further run.
     ASSERT_NE(w->METREFRES(), nullptr);
     EXPECT_EQ(behy.pocet, 1);
