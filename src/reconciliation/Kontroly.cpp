@@ -324,10 +324,49 @@ QString bezMedzier(const QString &t)
     return t.mid(z, k - z);
 }
 
+// The condition (without "and") that selects the documents of table `t` whose numbers
+// LTrim(RTrim(cislo)) gives one of `cisla`. On a whole-number column (the orders') it is
+// the numbers themselves, which the column's index serves: a number's text is its digits
+// with a sign, so a value of printable ASCII characters only is equal to it when it is the
+// same text (trailing blanks aside), and a value that is no number's own text names no
+// document. Any other value, or a column of another type, keeps the trimmed comparison.
+QString cislaDokladov(const QString &t, const QSet<QString> &cisla)
+{
+    const QString orezane = QStringLiteral("LTrim(RTrim(cislo)) in (") + zoznamHodnot(cisla) + u')';
+    QList<qlonglong> cele;
+    for (const QString &c : cisla) {
+        for (const QChar z : c)
+            if (z.unicode() < 0x20 || z.unicode() > 0x7e)
+                return orezane;
+        QString r = c;
+        while (r.endsWith(u' '))
+            r.chop(1);
+        bool cislo = false;
+        const qlonglong n = r.toLongLong(&cislo);
+        if (cislo && QString::number(n) == r)
+            cele << n;
+    }
+    if (cele.isEmpty())
+        return orezane;
+    sql::Select typ(*G_WRITE_CONNECTION, QStringLiteral("select cislo from ") + t + QStringLiteral(" where 1=0"));
+    if (!typ.execute() || typ.fieldCount() != 1)
+        return orezane;
+    const QString deklarovany = typ.fieldInfo(1).declaredType.trimmed().toLower();
+    if (deklarovany != QLatin1String("int") && deklarovany != QLatin1String("integer") && deklarovany != QLatin1String("bigint")
+        && deklarovany != QLatin1String("smallint"))
+        return orezane;
+    std::sort(cele.begin(), cele.end());
+    QStringList zoznam;
+    for (const qlonglong n : std::as_const(cele))
+        zoznam << QString::number(n);
+    return QStringLiteral("cislo in (") + zoznam.join(u',') + u')';
+}
+
 // The documents' rows `stare` with those of the numbers `cisla` read again (after a run
-// that took those documents only), as they sum up to `suhrn`. A row kept that was read
+// that took those documents only, by its condition `podmienka`), as they sum up to `suhrn`. A row kept that was read
 // again, or one left out that was not, only makes the next run take its document too.
-std::shared_ptr<const Obraz> doplneny(const Obraz &stare, const Citane &c, const QSet<QString> &cisla, const QString &suhrn)
+std::shared_ptr<const Obraz> doplneny(const Obraz &stare, const Citane &c, const QSet<QString> &cisla, const QString &podmienka,
+                                      const QString &suhrn)
 {
     auto o = std::make_shared<Obraz>();
     o->suhrn = suhrn;
@@ -340,7 +379,7 @@ std::shared_ptr<const Obraz> doplneny(const Obraz &stare, const Citane &c, const
         o->riadky.emplace_back(quint32(o->texty.size()), quint32(r.size()));
         o->texty.append(r);
     }
-    if (!citajRiadky(c, QStringLiteral(" where LTrim(RTrim(cislo)) in (") + zoznamHodnot(cisla) + u')', *o))
+    if (!citajRiadky(c, QStringLiteral(" where ") + podmienka, *o))
         return {};
     return zoradeny(c.tabulka, std::move(o));
 }
@@ -627,7 +666,7 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
                 beh->po = pred;
                 return true;
             }
-            poCislach = QStringLiteral(" and LTrim(RTrim(cislo)) in (") + zoznamHodnot(cisla) + u')';
+            poCislach = QStringLiteral(" and ") + cislaDokladov(t, cisla);
         }
     }
     // The documents of the tail within the user's budget lines, each with its sums and
@@ -699,7 +738,7 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
                 beh->po.obrazDokumentov.reset();
             else if (a.poCislach && G_ACCOUNTING_CONTROL && (po.at(3) != pred.vysledky || !pred.obrazDokumentov))
                 beh->po.obrazDokumentov = !poCislach.isEmpty() && pred.obrazDokumentov
-                                              ? doplneny(*pred.obrazDokumentov, doklady, cisla, suhrn)
+                                              ? doplneny(*pred.obrazDokumentov, doklady, cisla, poCislach.mid(5), suhrn)
                                               : obraz(doklady, suhrn);
         }
     }

@@ -917,6 +917,36 @@ public:
     ~Behy() { sql::setStatementTrace({}); }
     Behy(const Behy &) = delete;
     Behy &operator=(const Behy &) = delete;
+    // The numbers the last run took, unquoted, from its "cislo in (...)" (a list of texts
+    // or of whole numbers); none when it took every document.
+    QStringList cisla() const
+    {
+        const qsizetype z = posledny.indexOf(QLatin1String("cislo)) in ("));
+        qsizetype i = z >= 0 ? z + 11 : posledny.indexOf(QLatin1String("cislo in ("));
+        if (i < 0)
+            return {};
+        i = posledny.indexOf(u'(', i) + 1;
+        QStringList out;
+        QString hodnota;
+        bool text = false;
+        for (; i < posledny.size(); ++i) {
+            const QChar c = posledny.at(i);
+            if (text && c == u'\'' && i + 1 < posledny.size() && posledny.at(i + 1) == u'\'') {
+                hodnota += c;
+                ++i;
+            } else if (c == u'\'') {
+                text = !text;
+            } else if (!text && (c == u',' || c == u')')) {
+                out << hodnota;
+                hodnota.clear();
+                if (c == u')')
+                    break;
+            } else {
+                hodnota += c;
+            }
+        }
+        return out;
+    }
     int pocet = 0;
     QString posledny; // the last run's statement that fills its work table
     int zavazkyCele = 0, zavazkyRiadky = 0;
@@ -1053,14 +1083,13 @@ TEST_F(RecomputationTest, AfterTheAccountingSystemBookedARunTakesOnlyTheDocument
         ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
         expectStored(z.agenda, want);
         EXPECT_EQ(behy.pocet, z.cisla.isEmpty() ? 0 : 1) << z.co;
-        const qsizetype zoznam = behy.posledny.indexOf(QLatin1String("LTrim(RTrim(cislo)) in ("));
         if (!z.cisla.isEmpty()) {
-            ASSERT_GE(zoznam, 0) << z.co << ": " << behy.posledny.toStdString();
-            const QString cisla = behy.posledny.mid(zoznam);
+            const QStringList cisla = behy.cisla();
+            ASSERT_FALSE(cisla.isEmpty()) << z.co << ": " << behy.posledny.toStdString();
             for (const QString &c : z.cisla)
-                EXPECT_TRUE(cisla.contains(sql::quote(c))) << z.co << ": " << c.toStdString() << " in " << cisla.toStdString();
+                EXPECT_TRUE(cisla.contains(c)) << z.co << ": " << c.toStdString() << " in " << behy.posledny.toStdString();
             // Order 1 is named by no changed row.
-            EXPECT_FALSE(cisla.contains(QLatin1String("'1'"))) << z.co << ": " << cisla.toStdString();
+            EXPECT_FALSE(cisla.contains(QLatin1String("1"))) << z.co << ": " << behy.posledny.toStdString();
         }
         behy.pocet = 0;
         ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
@@ -1094,10 +1123,8 @@ TEST_F(RecomputationTest, ARestrictedUsersRunAfterADocumentChangedTakesTheDocume
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
     expectStored(QStringLiteral("objednavky"), want);
     EXPECT_EQ(behy.pocet, 1);
-    const qsizetype zoznam = behy.posledny.indexOf(QLatin1String("LTrim(RTrim(cislo)) in ("));
-    ASSERT_GE(zoznam, 0) << behy.posledny.toStdString();
-    for (const char *c : {"'1'", "'3'", "'5'"})
-        EXPECT_TRUE(behy.posledny.mid(zoznam).contains(QLatin1String(c))) << c << " in " << behy.posledny.mid(zoznam).toStdString();
+    for (const char *c : {"1", "3", "5"})
+        EXPECT_TRUE(behy.cisla().contains(QLatin1String(c))) << c << " in " << behy.posledny.toStdString();
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
@@ -1135,8 +1162,8 @@ TEST_F(RecomputationTest, TheRegistersRefreshAndASaveCountWhatTheAccountingSyste
     // The run took order 4 alone and wrote its remaining sum: the orders' committed sums
     // after it make only the lines of order 4's key, and every line holds the sum of the
     // stored orders on it.
-    EXPECT_TRUE(behy.posledny.contains(QLatin1String("'4'")) && !behy.posledny.contains(QLatin1String("'1'")))
-        << behy.posledny.toStdString();
+    // The orders' whole numbers select the documents by their indexed column.
+    EXPECT_THAT(behy.posledny.toStdString(), ::testing::HasSubstr(" and cislo in (4)"));
     EXPECT_EQ(behy.zavazkyCele, 0);
     EXPECT_EQ(behy.zavazkyRiadky, 1);
     int nenulove = 0;
