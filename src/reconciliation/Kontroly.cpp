@@ -708,8 +708,12 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.") + c);
     // A run that took some documents notes those it may write for the committed sums, as a
     // save does: the sums after it then make only their lines. A run over every document
-    // leaves the committed sums to their whole run.
+    // leaves the committed sums to their whole run. It sums up the documents it took as
+    // they are before it writes them, for the summary it leaves.
+    QString vzate;
     if (!poCislach.isEmpty()) {
+        if (beh && pred.platny())
+            vzate = SUHRNRIADKOV(t, {citane, vysledky}, QStringLiteral(" where ") + poCislach.mid(5));
         QStringList zapisovane;
         if (!hodnoty(QStringLiteral("select tmst from ") + PRACOVNA + QStringLiteral(" w where ") + zmena.join(QStringLiteral(" or ")),
                      zapisovane))
@@ -724,9 +728,20 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
         return false;
     // What the run read as it was before the run, with the sums and marks as the run leaves
     // them: a change of what it reads by a writer the run's lock does not hold off makes the
-    // next run.
+    // next run. After a run that took some documents only those can have changed: the
+    // table's summary is the one before the run with theirs as they were taken out and as
+    // they are put in (a change elsewhere meanwhile is then not in it, and makes the next
+    // run as any change does).
     if (beh && pred.platny()) {
-        const QStringList po = SUHRNRIADKOV(t, {citane, vysledky}).split(u':');
+        QString celok;
+        if (!vzate.isEmpty()) {
+            const QString teraz = SUHRNRIADKOV(t, {citane, vysledky}, QStringLiteral(" where ") + poCislach.mid(5));
+            if (!teraz.isEmpty())
+                celok = SUHRNRIADKOVZMENENY(pred.citane + u':' + pred.vysledky, {vzate}, {teraz});
+        }
+        if (celok.isEmpty())
+            celok = SUHRNRIADKOV(t, {citane, vysledky});
+        const QStringList po = celok.split(u':');
         if (po.size() == 4) {
             beh->po = pred;
             beh->po.vysledky = po.at(3);
