@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -290,12 +291,16 @@ bool citajRiadky(const Citane &c, const QString &podmienka, Obraz &o)
     return o.texty.size() <= std::numeric_limits<quint32>::max();
 }
 
-// Sorts the rows by their texts and keeps the image as the table's last.
-std::shared_ptr<const Obraz> zoradeny(const QString &tabulka, std::shared_ptr<Obraz> o)
+// Sorts the rows by their texts and keeps the image as the table's last. The rows before
+// `zoradene` are in order already: the rest is sorted and merged with them.
+std::shared_ptr<const Obraz> zoradeny(const QString &tabulka, std::shared_ptr<Obraz> o, std::size_t zoradene = 0)
 {
-    std::sort(o->riadky.begin(), o->riadky.end(), [&o](const auto &x, const auto &y) {
+    const auto podla = [&o](const auto &x, const auto &y) {
         return std::string_view(o->texty.data() + x.first, x.second) < std::string_view(o->texty.data() + y.first, y.second);
-    });
+    };
+    const auto stred = o->riadky.begin() + std::ptrdiff_t(std::min(zoradene, o->riadky.size()));
+    std::sort(stred, o->riadky.end(), podla);
+    std::inplace_merge(o->riadky.begin(), stred, o->riadky.end(), podla);
     posledneObrazy().insert(tabulka, o);
     return o;
 }
@@ -371,17 +376,30 @@ std::shared_ptr<const Obraz> doplneny(const Obraz &stare, const Citane &c, const
     auto o = std::make_shared<Obraz>();
     o->suhrn = suhrn;
     o->jasne = stare.jasne;
+    // The numbers as the rows' texts hold them; a row's number is compared without the
+    // blanks it starts and ends with.
+    std::set<std::string, std::less<>> vzate;
+    for (const QString &x : cisla)
+        vzate.insert(x.toStdString());
+    o->texty.reserve(stare.texty.size());
+    o->riadky.reserve(stare.riadky.size());
     for (std::size_t i = 0; i < stare.riadky.size(); ++i) {
         const std::string_view r = stare.riadok(i);
-        const std::size_t cislo = r.rfind(ODDELOVAC) + 1;
-        if (cisla.contains(bezMedzier(QString::fromUtf8(r.data() + cislo, qsizetype(r.size() - cislo)))))
+        std::string_view cislo = r.substr(r.rfind(ODDELOVAC) + 1);
+        while (!cislo.empty() && cislo.front() == ' ')
+            cislo.remove_prefix(1);
+        while (!cislo.empty() && cislo.back() == ' ')
+            cislo.remove_suffix(1);
+        if (vzate.find(cislo) != vzate.end())
             continue;
         o->riadky.emplace_back(quint32(o->texty.size()), quint32(r.size()));
         o->texty.append(r);
     }
+    // The rows kept are in the old image's order.
+    const std::size_t ponechane = o->riadky.size();
     if (!citajRiadky(c, QStringLiteral(" where ") + podmienka, *o))
         return {};
-    return zoradeny(c.tabulka, std::move(o));
+    return zoradeny(c.tabulka, std::move(o), ponechane);
 }
 
 // The rows of `nove` not in `stare` and of `stare` not in `nove`, each as its tying
