@@ -397,7 +397,10 @@ std::shared_ptr<const Obraz> doplneny(const Obraz &stare, const Citane &c, const
     }
     // The rows kept are in the old image's order.
     const std::size_t ponechane = o->riadky.size();
-    if (!citajRiadky(c, QStringLiteral(" where ") + podmienka, *o))
+    // A row without a number reads as blank: dropped with a blank number, it is read again
+    // with the others without one.
+    const bool bezCisla = vzate.count(std::string()) > 0;
+    if (!citajRiadky(c, QStringLiteral(" where ") + (bezCisla ? u'(' + podmienka + QStringLiteral(" or cislo is null)") : podmienka), *o))
         return {};
     return zoradeny(c.tabulka, std::move(o), ponechane);
 }
@@ -598,7 +601,9 @@ bool dotknuteDoklady(const Odtlacok &stary, Odtlacok &pred, const Citane &doklad
     if (!pred.obrazDokumentov || !zmenene(*stary.obrazDokumentov, *pred.obrazDokumentov, NAJVIAC, zmeny))
         return false;
     for (const QStringList &r : std::as_const(zmeny)) {
-        if (r.size() != 1)
+        // A document without a number (NULL, read as blank) is selected by no number, yet
+        // its sums are made of its own columns: the run takes every document.
+        if (r.size() != 1 || bezMedzier(r.at(0)).isEmpty())
             return false;
         pridajCisla(r.at(0), cisla);
     }

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -1099,6 +1100,48 @@ TEST_F(RecomputationTest, AfterTheAccountingSystemBookedARunTakesOnlyTheDocument
         const auto want = expected(a);
         ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
         expectStored(a, want);
+    }
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// A document without a number (an order not numbered yet) has sums made of its own columns:
+// its correction typed on another workstation makes the run of some documents take it, and
+// its remaining sum is that of its raw row.
+TEST_F(RecomputationTest, ADocumentWithoutANumberChangedOnAnotherWorkstationIsTakenByTheRunOfSomeDocuments)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    // Order 1 without its number, and with a partner no invoice names.
+    ASSERT_TRUE(exec(QStringLiteral("update ") + o + QStringLiteral(" set cislo=NULL, rodcis='NIKTO' where cislo=1")));
+    for (const QString &a : AGENDAS)
+        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+    const QString vystup = inyProces(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=20, p_dan=p_dan+7 where cislo is null;\n"));
+    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    const auto want = expected(QStringLiteral("objednavky"));
+    Behy behy;
+    ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << boxes();
+    expectStored(QStringLiteral("objednavky"), want);
+    EXPECT_EQ(behy.pocet, 1);
+    behy.pocet = 0;
+    ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << boxes();
+    EXPECT_EQ(behy.pocet, 0) << "made again with nothing changed";
+    expectStored(QStringLiteral("objednavky"), want);
+    // A payment (its invoice names no contract: a blank number) and then a correction of
+    // order 5: each run takes its own order, the order without a number kept as it is.
+    for (const auto &[co, prikazy, cislo] :
+         {std::tuple{"a payment of order 4's invoice", platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))),
+                     "4"},
+          std::tuple{"a correction of order 5", QString(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=5 where cislo=5;\n")), "5"}}) {
+        ASSERT_FALSE(inyProces(prikazy).contains(QLatin1String("ERROR"))) << co;
+        const auto potom = expected(QStringLiteral("objednavky"));
+        behy.pocet = 0;
+        ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << co << boxes();
+        expectStored(QStringLiteral("objednavky"), potom);
+        EXPECT_EQ(behy.pocet, 1) << co;
+        EXPECT_TRUE(behy.cisla().contains(QLatin1String(cislo))) << co << ": " << behy.posledny.toStdString();
     }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
