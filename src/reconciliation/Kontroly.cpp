@@ -6,6 +6,7 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "platform/rt/text.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/PolozkyOkno.h"
 #include "reconciliation/Uctovnictvo.h"
@@ -318,17 +319,6 @@ std::shared_ptr<const Obraz> obraz(const Citane &c, const QString &suhrn)
     return zoradeny(c.tabulka, std::move(o));
 }
 
-// A text without the blanks it starts and ends with (as LTrim(RTrim()) leaves it).
-QString bezMedzier(const QString &t)
-{
-    qsizetype z = 0, k = t.size();
-    while (z < k && t.at(z) == u' ')
-        ++z;
-    while (k > z && t.at(k - 1) == u' ')
-        --k;
-    return t.mid(z, k - z);
-}
-
 // The condition (without "and") that selects the documents of table `t` whose numbers
 // LTrim(RTrim(cislo)) gives one of `cisla`. On a whole-number column (the orders') it is
 // the numbers themselves, which the column's index serves: a number's text is its digits
@@ -452,9 +442,9 @@ bool hodnoty(const QString &dotaz, QStringList &out)
 // numbers, and a whole number also as the number itself.
 void pridajCisla(const QString &hodnota, QSet<QString> &cisla)
 {
-    QStringList kandidati{bezMedzier(hodnota), hodnota.trimmed()};
+    QStringList kandidati{rt::allTrim(hodnota), hodnota.trimmed()};
     for (const QString &c : hodnota.split(u','))
-        kandidati << bezMedzier(c) << c.trimmed();
+        kandidati << rt::allTrim(c) << c.trimmed();
     for (const QString &c : std::as_const(kandidati)) {
         cisla.insert(c);
         bool cele = false;
@@ -603,7 +593,7 @@ bool dotknuteDoklady(const Odtlacok &stary, Odtlacok &pred, const Citane &doklad
     for (const QStringList &r : std::as_const(zmeny)) {
         // A document without a number (NULL, read as blank) is selected by no number, yet
         // its sums are made of its own columns: the run takes every document.
-        if (r.size() != 1 || bezMedzier(r.at(0)).isEmpty())
+        if (r.size() != 1 || rt::allTrim(r.at(0)).isEmpty())
             return false;
         pridajCisla(r.at(0), cisla);
     }
