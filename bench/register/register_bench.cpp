@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <functional>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -172,13 +174,15 @@ void BM_MemoryWithRegisterOpen(benchmark::State &state)
 
 // The statements of one refresh (the three order totals, the budget work and the
 // recomputation with accounting control on, and the list query), recorded from one
-// refresh and run on the engine's own C interface: what the engine itself needs.
-void BM_RefreshStatementsOnTheEngine(benchmark::State &state)
+// refresh and run on the engine's own C interface: what the engine itself needs. With
+// `meanwhile`, the refresh is recorded after that change and each run follows it again
+// (not timed), as the program's refreshes after a posting or a payment.
+void statementsOnTheEngine(benchmark::State &state, const std::function<bool()> &meanwhile = {})
 {
     bench::resetPeakResident();
     W_ZAKL *w = openOrders();
-    bool ok = false;
-    const std::vector<bench::Sent> sent = bench::record([w] { return w && w->METREFRES(); }, &ok);
+    bool ok = w && (!meanwhile || meanwhile());
+    const std::vector<bench::Sent> sent = ok ? bench::record([w] { return w->METREFRES(); }, &ok) : std::vector<bench::Sent>();
     const int rows = w && w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0;
     if (w)
         closeWindow(w);
@@ -188,13 +192,38 @@ void BM_RefreshStatementsOnTheEngine(benchmark::State &state)
         return;
     }
     const std::vector<bench::EngineStatement> statements = engine.rewrite(sent);
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (meanwhile) {
+            state.PauseTiming();
+            const bool changed = meanwhile();
+            state.ResumeTiming();
+            if (!changed) {
+                state.SkipWithError("the change meanwhile failed");
+                break;
+            }
+        }
         if (!engine.run(statements)) {
             state.SkipWithError("a statement failed");
             break;
         }
+    }
     counters(state, rows);
     state.counters["statements"] = double(sent.size());
+}
+
+void BM_RefreshStatementsOnTheEngine(benchmark::State &state)
+{
+    statementsOnTheEngine(state);
+}
+
+void BM_RefreshAfterAPostingStatementsOnTheEngine(benchmark::State &state)
+{
+    statementsOnTheEngine(state, [] { return bench::changeMeanwhile(true); });
+}
+
+void BM_RefreshAfterAPaymentStatementsOnTheEngine(benchmark::State &state)
+{
+    statementsOnTheEngine(state, bench::payMeanwhile);
 }
 
 // The register's list written for SQLite by hand (the orders of the year with a key, in
@@ -222,6 +251,8 @@ BENCHMARK(BM_RefreshOrdersRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOrdersRegisterAfterAPosting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshOrdersRegisterAfterAPayment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAfterAPostingStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAfterAPaymentStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndNavigate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryWithRegisterOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
