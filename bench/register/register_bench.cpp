@@ -12,11 +12,17 @@
 #include "core/Shell.h"
 #include "core/Start.h"
 #include "platform/sql/sql.h"
+#include "reconciliation/StavPrepoctu.h"
 #include "register/ZaklOkno.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPointer>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include <benchmark/benchmark.h>
@@ -158,6 +164,109 @@ void BM_SortAndNavigate(benchmark::State &state)
     closeWindow(w);
 }
 
+// The first opening of the register in a new process of the workstation, after an earlier
+// process of it opened the register and ended (this binary started as the program, as
+// `--first-opening`): the recomputation finds what the earlier process's runs left in the
+// workstation's cache folder. Each case starts from a process run first on a cache folder
+// emptied (its first opening reported as `cold_first_opening_ms`); with `paid`, a payment
+// of an order's invoice is booked before each timed process opens the register. The time is
+// the timed process's first opening, processor time of its thread, as first_opening_ms.
+QString program; // this binary
+
+struct FirstOpening {
+    double ms = -1;
+    double peakMiB = 0;
+};
+
+FirstOpening openInANewProcess(bool paid)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments{QStringLiteral("--first-opening"), office.folder};
+    if (paid)
+        arguments << QStringLiteral("paid");
+    child.start(program, arguments);
+    FirstOpening out;
+    if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return out;
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    out.ms = figures.value(0).toDouble();
+    out.peakMiB = figures.value(1).toDouble() / 1024.0;
+    return out;
+}
+
+void firstOpeningInANewProcess(benchmark::State &state, bool paid)
+{
+    // The program of this process stops for the others (one program per workstation
+    // folder) and starts again after them.
+    bench::stop(office);
+    DOKONCIZAPISODTLACKOV();
+    QDir(QDir(office.folder).filePath(QStringLiteral("cache"))).removeRecursively();
+    struct StartAgain {
+        ~StartAgain() { bench::start(office); }
+    } startAgain;
+    const FirstOpening cold = openInANewProcess(false);
+    if (cold.ms < 0) {
+        state.SkipWithError("the register did not open");
+        return;
+    }
+    double sum = 0, peak = 0;
+    for (auto _ : state) {
+        const FirstOpening kept = openInANewProcess(paid);
+        if (kept.ms < 0) {
+            state.SkipWithError("the register did not open");
+            break;
+        }
+        state.SetIterationTime(kept.ms / 1000.0);
+        sum += kept.ms;
+        peak = qMax(peak, kept.peakMiB);
+    }
+    state.counters["orders"] = office.summary.orders;
+    state.counters["cold_first_opening_ms"] = cold.ms;
+    state.counters["first_opening_ms"] = state.iterations() ? sum / double(state.iterations()) : 0.0;
+    state.counters["process_peak_rss_MiB"] = peak;
+    state.SetLabel(bench::controlLabel());
+}
+
+void BM_FirstOpeningInANewProcess(benchmark::State &state)
+{
+    firstOpeningInANewProcess(state, false);
+}
+
+void BM_FirstOpeningInANewProcessAfterAPayment(benchmark::State &state)
+{
+    firstOpeningInANewProcess(state, true);
+}
+
+// The started program of the cases above: the office's start-up, with `paid` a payment
+// booked, and the register's first opening; writes its processor time in ms and the
+// process's peak resident size in KiB to standard output.
+int firstOpeningProcess(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    office.folder = QString::fromLocal8Bit(argv[2]);
+    QDir::setCurrent(office.folder);
+    if (!bench::start(office))
+        return 1;
+    if (argc > 3 && std::strcmp(argv[3], "paid") == 0 && !bench::payMeanwhile())
+        return 1;
+    // With OBJEDNAVKY_BENCH_STATEMENTS each statement's time is listed.
+    const double started = bench::threadSeconds();
+    W_ZAKL *w = nullptr;
+    if (qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS"))
+        bench::record([&w] { return (w = openOrders()) != nullptr; });
+    else
+        w = openOrders();
+    const double ms = (bench::threadSeconds() - started) * 1000.0;
+    if (!w || !w->ZOZNAMSEL())
+        return 1;
+    closeWindow(w);
+    bench::stop(office);
+    std::printf("%.1f %ld\n", ms, bench::peakResidentKiB());
+    return 0;
+}
+
 // Peak memory of the program with the register open on the whole year, and what stays
 // resident once it is open.
 void BM_MemoryWithRegisterOpen(benchmark::State &state)
@@ -255,12 +364,17 @@ BENCHMARK(BM_RefreshAfterAPostingStatementsOnTheEngine)->Unit(benchmark::kMillis
 BENCHMARK(BM_RefreshAfterAPaymentStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndNavigate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstOpeningInANewProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstOpeningInANewProcessAfterAPayment)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemoryWithRegisterOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], "--first-opening") == 0)
+        return firstOpeningProcess(argc, argv);
+    program = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     return bench::run(
         argc, argv,
         [] { return bench::makeOffice(office, bench::orders(), bench::accountingControl()) && bench::start(office); },

@@ -8,6 +8,7 @@
 #include "bench_office.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
+#include "reconciliation/StavPrepoctu.h"
 #include "register/ZaklOkno.h"
 
 #include <QApplication>
@@ -65,12 +66,28 @@ double childrenCpuSeconds()
 }
 
 // The program as a process: from its exec to the first paint of the orders register. The
-// time is the wall time of the process; its processor time is a counter.
-void BM_StartUpAsAProcessToTheFirstPaint(benchmark::State &state)
+// time is the wall time of the process; its processor time is a counter. Each process
+// starts with the workstation's cache folder empty (nothing kept of earlier processes), or
+// with `kept` after a process of its own (the one before, and one untimed before the
+// first) left there what its recomputation runs found.
+void startUpAsAProcess(benchmark::State &state, bool kept)
 {
     double cpu = 0;
     double peakMiB = 0;
+    const QString cache = QDir(office.folder).filePath(QStringLiteral("cache"));
+    DOKONCIZAPISODTLACKOV();
+    QDir(cache).removeRecursively();
+    if (kept) {
+        QProcess first;
+        first.start(program, {QStringLiteral("--first-paint"), office.folder});
+        if (!first.waitForFinished(600000) || first.exitCode() != 0) {
+            state.SkipWithError("the program did not paint the register");
+            return;
+        }
+    }
     for (auto _ : state) {
+        if (!kept)
+            QDir(cache).removeRecursively();
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const double before = childrenCpuSeconds();
@@ -91,6 +108,16 @@ void BM_StartUpAsAProcessToTheFirstPaint(benchmark::State &state)
     // counts what a child held of this process before its exec.
     state.counters["process_peak_rss_MiB"] = peakMiB;
     state.SetLabel(bench::controlLabel());
+}
+
+void BM_StartUpAsAProcessToTheFirstPaint(benchmark::State &state)
+{
+    startUpAsAProcess(state, false);
+}
+
+void BM_StartUpAsAProcessToTheFirstPaintAfterAnEarlierProcess(benchmark::State &state)
+{
+    startUpAsAProcess(state, true);
 }
 
 void BM_BareWindowAndStatementsOnTheEngine(benchmark::State &state)
@@ -122,6 +149,7 @@ void BM_BareWindowAndStatementsOnTheEngine(benchmark::State &state)
 
 BENCHMARK(BM_StartUpToTheRegister)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpAsAProcessToTheFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpAsAProcessToTheFirstPaintAfterAnEarlierProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWindowAndStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 
 // The started program: the office's start-up as the privileged user, the orders register

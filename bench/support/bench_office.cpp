@@ -116,6 +116,9 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
             return false;
         }
     }
+    // The workstation's cache folder (what its recomputation runs leave for its next process)
+    // is the office's own, as new as the office: a process started by a benchmark shares it.
+    qputenv("XDG_CACHE_HOME", QDir(office.folder).filePath(QStringLiteral("cache")).toLocal8Bit());
     QDir::setCurrent(office.folder);
     return true;
 }

@@ -27,17 +27,6 @@ QString menoZdroja(const QString &dataSource)
     return s.dataSource;
 }
 
-// The data source as a message may show it: a password in an ODBC connection string is
-// never shown.
-QString zdrojNaZobrazenie(const QString &dataSource)
-{
-    static const QRegularExpression password(QStringLiteral("((?:PWD|PASSWORD)\\s*=)[^;]*"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QString shown = dataSource;
-    shown.replace(password, QStringLiteral("\\1***"));
-    return shown;
-}
-
 // SQL_TIMEOUT: how many seconds a statement may run or wait for another workstation's lock
 // before it is cancelled (0 = no limit); -1 when the office sets none. Where the other
 // settings are: objednavky.ini, or PARAMEUR.INI on the uziv.ini path, and on both paths the
@@ -53,6 +42,15 @@ int limitPrikazu()
 }
 
 } // namespace
+
+QString ZDROJNAZOBRAZENIE(const QString &dataSource)
+{
+    static const QRegularExpression password(QStringLiteral("((?:PWD|PASSWORD)\\s*=)[^;]*"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString shown = dataSource;
+    shown.replace(password, QStringLiteral("\\1***"));
+    return shown;
+}
 
 void NACITAJLOGINY()
 {
@@ -101,7 +99,7 @@ bool PRIPOJ()
         if (g_read->connect() && g_read->setAutoCommit(true))
             return true;
         SHOWERROR(g_read->lastError());
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + zdrojNaZobrazenie(G_DATA_SOURCE));
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + ZDROJNAZOBRAZENIE(G_DATA_SOURCE));
         ZATVORSPOJENIA();
         return false;
     };
@@ -122,7 +120,7 @@ bool PRIPOJ()
     g_write = std::make_unique<sql::Connection>(settings);
     if (!g_write->connect() || !g_write->setAutoCommit(false)) {
         SHOWERROR(g_write->lastError());
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + zdrojNaZobrazenie(G_DATA_SOURCE));
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + ZDROJNAZOBRAZENIE(G_DATA_SOURCE));
         ZATVORSPOJENIA();
         return false;
     }
@@ -159,7 +157,7 @@ std::unique_ptr<sql::Connection> SERVISNESPOJENIE()
     auto connection = std::make_unique<sql::Connection>(settings);
     if (!connection->connect() || !connection->setAutoCommit(false)) {
         SHOWERROR(connection->lastError());
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze ") + zdrojNaZobrazenie(G_DATA_SOURCE));
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze ") + ZDROJNAZOBRAZENIE(G_DATA_SOURCE));
         return nullptr;
     }
     return connection;

@@ -29,6 +29,10 @@ void ZATVORSPOJENIA();
 // (after a box) when it cannot be opened. The caller commits and closes it.
 std::unique_ptr<sql::Connection> SERVISNESPOJENIE();
 
+// The data source as a message may show it or a file may name it: a password in an ODBC
+// connection string is never shown.
+QString ZDROJNAZOBRAZENIE(const QString &dataSource);
+
 // The technical and the maintenance login from the settings (the built-in values when
 // none is configured).
 void NACITAJLOGINY();

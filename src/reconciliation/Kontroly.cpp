@@ -9,6 +9,7 @@
 #include "platform/rt/text.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/PolozkyOkno.h"
+#include "reconciliation/StavPrepoctu.h"
 #include "reconciliation/Uctovnictvo.h"
 #include "reconciliation/Uhrady.h"
 #include "reconciliation/W_Faktury.h"
@@ -184,39 +185,6 @@ QString ine(const QString &a, const QString &b, const QString &porovnanie = QStr
 // is): the other documents' sums are made of rows that did not change. Whatever cannot be
 // told that way (the user's lines or the condition's documents changed, too many rows, a
 // row that cannot be read) makes the run over every document.
-
-// The rows of one accounting table as a run read them: each row the checksum of the columns
-// the run reads, then the columns that tie it to documents, in one text; sorted, so that
-// two images of a table tell which rows went away and which came (a changed row does both).
-struct Obraz {
-    QString suhrn;                                 // the table's summary the rows belong to
-    std::string texty;                             // the rows' texts one after another
-    std::vector<std::pair<quint32, quint32>> riadky; // each row's start and length, by text
-    bool jasne = true;                             // every row's columns could be told apart
-    std::string_view riadok(std::size_t i) const { return {texty.data() + riadky[i].first, riadky[i].second}; }
-};
-using Obrazy = std::vector<std::shared_ptr<const Obraz>>;
-
-struct Odtlacok {
-    QString citane;      // the documents' read columns
-    QString ostatne;     // the documents of the condition, the user's lines
-    QStringList uctovne; // each accounting table's summary (under accounting control)
-    QString vysledky;    // the documents' sums and marks the run writes
-    Obrazy obrazy;       // the accounting tables' rows, where they were read
-    std::shared_ptr<const Obraz> obrazDokumentov; // the documents' rows as the run left them
-    bool platny() const { return !citane.isEmpty() && !vysledky.isEmpty(); }
-    bool operator==(const Odtlacok &o) const
-    {
-        return citane == o.citane && ostatne == o.ostatne && uctovne == o.uctovne && vysledky == o.vysledky;
-    }
-};
-
-// This workstation's summaries as its last runs left the tables, by agenda and condition.
-QHash<QString, Odtlacok> &odtlacky()
-{
-    static QHash<QString, Odtlacok> h;
-    return h;
-}
 
 // The columns of the accounting system's tables the run's statements read, and those that
 // tie a row to a document (the invoice's document numbers, the journal line's invoice, the
@@ -621,8 +589,24 @@ bool vlastnaPodmienka(const QString &tail)
     return true;
 }
 
+// The family of a run's key whose summaries the workstation keeps in one file: the
+// database, the agenda's table, the year and the user, with what the run reads of every
+// table (the columns, as the rows' texts and summaries are made of them). Empty when the
+// database cannot be told: nothing is then kept beyond the process.
+QString rodinaBehu(const QString &t, const QStringList &citane, const QStringList &vysledky)
+{
+    const QString databaza = IDENTITADATABAZY();
+    if (databaza.isEmpty())
+        return {};
+    QStringList casti{databaza, t, PREDPISY() + ROKPREDPISU(), G_USER_CODE, citane.join(u','), vysledky.join(u',')};
+    for (const Citane &c : uctovneTabulky())
+        casti << c.tabulka + u':' + c.stlpce.join(u',') + u':' + c.vazby.join(u',');
+    return casti.join(u'|');
+}
+
 // What one run of nastavZvysok found: the summary it may leave once its work is stored.
 struct Beh {
+    QString rodina;
     QString kluc;
     Odtlacok po;
     bool preskoceny = false; // not made: nothing changed
@@ -668,8 +652,9 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     QSet<QString> cisla;
     if (beh) {
         beh->kluc = klucBehu(t, tail);
+        beh->rodina = rodinaBehu(t, citane, vysledky);
         pred = odtlacok(t, citane, vysledky, tail);
-        const Odtlacok stary = odtlacky().value(beh->kluc);
+        const Odtlacok stary = ODTLACOK(beh->rodina, beh->kluc);
         if (pred.platny() && stary == pred) {
             beh->preskoceny = true;
             return true;
@@ -796,9 +781,9 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     // once its work is stored.
     const bool ulozene = ok && transakcia.COMMIT();
     if (!beh.kluc.isEmpty() && ulozene && beh.po.platny())
-        odtlacky().insert(beh.kluc, beh.po);
+        ZAPAMATAJODTLACOK(beh.rodina, beh.kluc, beh.po);
     else if (!beh.kluc.isEmpty() && !(ulozene && beh.preskoceny))
-        odtlacky().remove(beh.kluc);
+        ZABUDNIODTLACOK(beh.rodina, beh.kluc);
     return ulozene;
 }
 

@@ -29,7 +29,9 @@
 // pairings are summed up (count and checksums) inside the run's transaction and compared
 // with what the last run left. Any writer's change (another workstation, the accounting
 // system writing its tables directly) makes the next run. A condition that reads another
-// table or the clock, and the run of one document, are always made.
+// table or the clock, and the run of one document, are always made. What the last run left
+// is kept beyond the process as well, in the user's cache folder (StavPrepoctu.h): a new
+// process of the workstation compares with it as a later run of the same process would.
 //
 // G_AGENDA_TABLE is set to the agenda being recomputed for the run and given back its
 // value when the run ends.

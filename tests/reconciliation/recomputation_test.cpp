@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QHash>
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -431,26 +433,31 @@ protected:
         scenario();
     }
 
-    // Three workstations on the office, each a process of its own (this test binary running
+    // A workstation on the office, a process of its own (this test binary running
     // RecomputationWorkstation below), recomputing the four agendas `runs` times and, with
-    // `end`, then until that file is there and once more.
+    // `end`, then until that file is there and once more; started with `env` besides.
+    std::unique_ptr<QProcess> workstation(int runs, const QString &end = QString(), const QProcessEnvironment &more = {})
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_OFFICE"), folder());
+        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_RUNS"), QString::number(runs));
+        if (!end.isEmpty())
+            env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_END"), end);
+        env.insert(more);
+        p->setProcessEnvironment(env);
+        p->setProgram(QCoreApplication::applicationFilePath());
+        p->setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
+                         QStringLiteral("--gtest_filter=RecomputationWorkstation.DISABLED_RunsTheFourAgendas")});
+        p->start();
+        return p;
+    }
+    // Three such workstations at once.
     std::vector<std::unique_ptr<QProcess>> workstations(int runs, const QString &end = QString())
     {
         std::vector<std::unique_ptr<QProcess>> stations;
-        for (int i = 0; i < 3; ++i) {
-            auto p = std::make_unique<QProcess>();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_OFFICE"), folder());
-            env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_RUNS"), QString::number(runs));
-            if (!end.isEmpty())
-                env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_END"), end);
-            p->setProcessEnvironment(env);
-            p->setProgram(QCoreApplication::applicationFilePath());
-            p->setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
-                             QStringLiteral("--gtest_filter=RecomputationWorkstation.DISABLED_RunsTheFourAgendas")});
-            p->start();
-            stations.push_back(std::move(p));
-        }
+        for (int i = 0; i < 3; ++i)
+            stations.push_back(workstation(runs, end));
         return stations;
     }
 
@@ -550,6 +557,71 @@ TEST_F(RecomputationTest, AGeneratedYearGivesTheSumsOfItsRawRows)
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
+namespace {
+
+// Counts the runs whose statements reach the database: each run that works its sums out
+// fills its work table first.
+class Behy
+{
+public:
+    Behy()
+    {
+        sql::setStatementTrace([this](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+            if (kind != sql::TraceKind::Statement)
+                return;
+            if (text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive)) {
+                ++pocet;
+                posledny = text;
+                behy << text;
+            }
+            // The orders' committed sums: the whole run zeroes the column first, the run of
+            // some documents' lines sets each line alone.
+            zavazkyCele += text.contains(QLatin1String("set objednavky=0"));
+            zavazkyRiadky += text.contains(QLatin1String("set objednavky=isnull((select"));
+        });
+    }
+    ~Behy() { sql::setStatementTrace({}); }
+    Behy(const Behy &) = delete;
+    Behy &operator=(const Behy &) = delete;
+    // The numbers the last run took, unquoted, from its "cislo in (...)" (a list of texts
+    // or of whole numbers); none when it took every document.
+    QStringList cisla() const { return cisla(posledny); }
+    static QStringList cisla(const QString &posledny)
+    {
+        const qsizetype z = posledny.indexOf(QLatin1String("cislo)) in ("));
+        qsizetype i = z >= 0 ? z + 11 : posledny.indexOf(QLatin1String("cislo in ("));
+        if (i < 0)
+            return {};
+        i = posledny.indexOf(u'(', i) + 1;
+        QStringList out;
+        QString hodnota;
+        bool text = false;
+        for (; i < posledny.size(); ++i) {
+            const QChar c = posledny.at(i);
+            if (text && c == u'\'' && i + 1 < posledny.size() && posledny.at(i + 1) == u'\'') {
+                hodnota += c;
+                ++i;
+            } else if (c == u'\'') {
+                text = !text;
+            } else if (!text && (c == u',' || c == u')')) {
+                out << hodnota;
+                hodnota.clear();
+                if (c == u')')
+                    break;
+            } else {
+                hodnota += c;
+            }
+        }
+        return out;
+    }
+    int pocet = 0;
+    QString posledny; // the last run's statement that fills its work table
+    QStringList behy; // every run's
+    int zavazkyCele = 0, zavazkyRiadky = 0;
+};
+
+} // namespace
+
 // Workstations recomputing the same office at once, each a process of its own (this test
 // binary running the workstation below): every run each one reports done, and the stored
 // sums are those of the raw rows, as after one run alone.
@@ -588,7 +660,15 @@ TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
     // the office's database.
     QTemporaryDir station;
     ASSERT_TRUE(station.isValid());
-    ASSERT_TRUE(QFile::copy(QDir(office).filePath(QStringLiteral("uziv.ini")), station.filePath(QStringLiteral("uziv.ini"))));
+    // OBJEDNAVKY_PREPOCET_USER: the user started (password: the code in lower case), else
+    // the one the office's uziv.ini names.
+    if (const QString user = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_USER"); !user.isEmpty()) {
+        QFile uziv(station.filePath(QStringLiteral("uziv.ini")));
+        ASSERT_TRUE(uziv.open(QIODevice::WriteOnly));
+        uziv.write((user.leftJustified(20, u' ') + user.toLower()).toUtf8() + "\r\n");
+    } else {
+        ASSERT_TRUE(QFile::copy(QDir(office).filePath(QStringLiteral("uziv.ini")), station.filePath(QStringLiteral("uziv.ini"))));
+    }
     QFile ini(station.filePath(QStringLiteral("PARAMEUR.INI")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[GENERAL]\r\nDSN=" + QDir(office).filePath(QStringLiteral("objednavky.db")).toUtf8() + "\r\nUCTZDROJ=uctovnictvo\r\n");
@@ -602,6 +682,9 @@ TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
     gui::testing::TestPresenter presenter;
     APP app;
     const auto shown = [&presenter] { return QStringList(presenter.captionsAndTexts().begin(), presenter.captionsAndTexts().end()).join(u' '); };
+    // Each run that worked its sums out, start-up's too, as "TOOK <table> <numbers>" at the
+    // end ("*": every document).
+    Behy behy;
     ASSERT_TRUE(app.SPUSTENIE()) << shown().toStdString();
     const auto run = [&] {
         const bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
@@ -622,6 +705,11 @@ TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
             QThread::msleep(20);
         }
         run();
+    }
+    for (const QString &b : std::as_const(behy.behy)) {
+        const QString tabulka = b.mid(b.indexOf(QLatin1String(" from "), b.indexOf(QLatin1String("#prepocet"))) + 6).section(u' ', 0, 0);
+        const QStringList cisla = Behy::cisla(b);
+        std::printf("TOOK %s %s\n", qPrintable(tabulka), cisla.isEmpty() ? "*" : qPrintable(cisla.join(u',')));
     }
 }
 
@@ -683,6 +771,167 @@ TEST_F(RecomputationTest, WorkstationsRecomputingWhileTheAccountingSystemBooksLe
     }
     for (const QString &a : AGENDAS)
         expectStored(a, expected(a));
+}
+
+// A workstation's process ends and a new one starts on the same database: its runs find
+// what the last process's runs left in the user's cache folder and take only the documents
+// the rows changed meanwhile name (none when nothing changed), with the sums of the raw
+// rows. Another user's process keeps its own; a damaged file or one of another user is
+// not taken (the run over every document).
+TEST_F(RecomputationTest, AWorkstationStartedAgainTakesOnlyTheDocumentsChangedSinceItsLastProcessRan)
+{
+    startGeneratedWithScenario();
+    if (HasFatalFailure())
+        return;
+    presenter_->clear();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    // The workstations' own cache folder, shared by their processes.
+    const QString cache = filePath(QStringLiteral("cache"));
+    const auto stavy = [&] {
+        QStringList out;
+        QDirIterator it(cache, {QStringLiteral("*.stav")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next();
+        out.sort();
+        return out;
+    };
+    struct Vystup {
+        QString text;
+        // The numbers each run of the table took ("*": every document).
+        QStringList behy(const QString &tabulka) const
+        {
+            QStringList out;
+            for (const QString &r : text.split(u'\n'))
+                if (r.startsWith(QLatin1String("TOOK ")) && r.section(u' ', 1, 1).compare(tabulka, Qt::CaseInsensitive) == 0)
+                    out << r.section(u' ', 2).trimmed();
+            return out;
+        }
+        bool ziadnyBeh() const { return !text.contains(QLatin1String("TOOK ")); }
+    };
+    const auto proces = [&](const QString &user) {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_USER"), user);
+        auto p = workstation(1, QString(), env);
+        Vystup v;
+        EXPECT_TRUE(p->waitForFinished(240000));
+        v.text = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << v.text.toStdString();
+        EXPECT_TRUE(v.text.contains(QLatin1String("RUN OK"))) << v.text.toStdString();
+        return v;
+    };
+    const auto sumySuSurovymi = [&](const char *co) {
+        for (const QString &a : AGENDAS) {
+            SCOPED_TRACE(co);
+            expectStored(a, expected(a));
+        }
+    };
+    const auto zmen = [&](const QString &prikazy) {
+        const QString vystup = inyProces(prikazy);
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    };
+
+    // The first process: nothing kept; its runs leave the sums of the raw rows.
+    const Vystup prvy = proces(QStringLiteral("SPRAVCA"));
+    EXPECT_EQ(prvy.behy(o), QStringList{QStringLiteral("*")}) << prvy.text.toStdString();
+    sumySuSurovymi("the first process");
+    const QStringList spravcove = stavy();
+    ASSERT_FALSE(spravcove.isEmpty());
+
+    // Nothing changed: the next process makes no run.
+    const Vystup nic = proces(QStringLiteral("SPRAVCA"));
+    EXPECT_TRUE(nic.ziadnyBeh()) << nic.text.toStdString();
+
+    // A payment of order 4 booked by the accounting system: the next process takes order 4.
+    zmen(platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))));
+    const Vystup platba4 = proces(QStringLiteral("SPRAVCA"));
+    ASSERT_EQ(platba4.behy(o).size(), 1) << platba4.text.toStdString();
+    EXPECT_EQ(platba4.behy(o).front().split(u','), QStringList{QStringLiteral("4")}) << platba4.text.toStdString();
+    sumySuSurovymi("after a payment of order 4");
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
+
+    // Another user on the workstation: nothing of his kept, his runs take every document;
+    // the first user's files stay his.
+    const Vystup referent = proces(QStringLiteral("REFERENT"));
+    EXPECT_EQ(referent.behy(o), QStringList{QStringLiteral("*")}) << referent.text.toStdString();
+    QStringList referentove = stavy();
+    for (const QString &f : spravcove)
+        referentove.removeAll(f);
+    ASSERT_FALSE(referentove.isEmpty());
+    const Vystup spravca = proces(QStringLiteral("SPRAVCA"));
+    EXPECT_TRUE(spravca.ziadnyBeh()) << spravca.text.toStdString();
+
+    // The files the same user's process on another database (a copy of this one, in
+    // another folder) leaves, each by the file of this database it stands for: of the same
+    // agenda, as long as this one's.
+    const QString ina = filePath(QStringLiteral("ina"));
+    ASSERT_TRUE(QDir().mkpath(ina));
+    for (const QFileInfo &f : QDir(folder()).entryInfoList({QStringLiteral("*.db"), QStringLiteral("*.db-wal")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), QDir(ina).filePath(f.fileName())));
+    const QStringList predtym = stavy();
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_USER"), QStringLiteral("SPRAVCA"));
+        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_OFFICE"), ina);
+        auto p = workstation(1, QString(), env);
+        ASSERT_TRUE(p->waitForFinished(240000));
+        ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    QHash<QString, QString> inejDatabazy;
+    for (const QString &f : stavy()) {
+        if (predtym.contains(f))
+            continue;
+        for (const QString &g : spravcove)
+            if (QFileInfo(g).size() == QFileInfo(f).size())
+                inejDatabazy.insert(g, f);
+    }
+    ASSERT_EQ(inejDatabazy.size(), spravcove.size());
+
+    // Such a file in place of this database's, and a file damaged: not taken.
+    const auto zmenBajt = [](const QString &f, qint64 kde) {
+        QFile x(f);
+        ASSERT_TRUE(x.open(QIODevice::ReadWrite));
+        QByteArray data = x.readAll();
+        const qsizetype i = qsizetype(kde < 0 ? data.size() + kde : kde);
+        data[i] = char(data[i] ^ 0x20);
+        ASSERT_TRUE(x.seek(0));
+        ASSERT_EQ(x.write(data), data.size());
+    };
+    struct Poskodenie {
+        const char *co;
+        std::function<void(const QString &)> urob;
+        QString zmena;
+    };
+    const Poskodenie poskodenia[] = {
+        {"the file of another database",
+         [&](const QString &f) {
+             QFile::remove(f);
+             ASSERT_TRUE(QFile::copy(inejDatabazy.value(f), f));
+         },
+         QStringLiteral("update ") + o + QStringLiteral(" set korekcia=5 where cislo=5;\n")},
+        {"a byte of its rows changed", [&](const QString &f) { zmenBajt(f, QFileInfo(f).size() / 2); },
+         platba(QStringLiteral("XD8d"), QStringLiteral("X8"), 25, doc(QStringLiteral("cislo=4")))},
+        {"a byte of its checksum changed", [&](const QString &f) { zmenBajt(f, -1); },
+         QStringLiteral("update ") + o + QStringLiteral(" set korekcia=7 where cislo=5;\n")},
+        {"cut short",
+         [](const QString &f) {
+             QFile x(f);
+             ASSERT_TRUE(x.resize(x.size() - 100));
+         },
+         QStringLiteral("update ") + o + QStringLiteral(" set korekcia=8 where cislo=5;\n")},
+    };
+    for (const Poskodenie &p : poskodenia) {
+        for (const QString &f : spravcove) {
+            p.urob(f);
+            ASSERT_FALSE(HasFatalFailure()) << p.co;
+        }
+        zmen(p.zmena);
+        const Vystup v = proces(QStringLiteral("SPRAVCA"));
+        EXPECT_EQ(v.behy(o), QStringList{QStringLiteral("*")}) << p.co << ": " << v.text.toStdString();
+        sumySuSurovymi(p.co);
+    }
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
 TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLine)
@@ -893,67 +1142,6 @@ TEST_F(RecomputationTest, ARunWritesOnlyTheDocumentsWhoseSumsChange)
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
-namespace {
-
-// Counts the runs whose statements reach the database: each run that works its sums out
-// fills its work table first.
-class Behy
-{
-public:
-    Behy()
-    {
-        sql::setStatementTrace([this](const sql::Connection &, sql::TraceKind kind, const QString &text) {
-            if (kind != sql::TraceKind::Statement)
-                return;
-            if (text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive)) {
-                ++pocet;
-                posledny = text;
-            }
-            // The orders' committed sums: the whole run zeroes the column first, the run of
-            // some documents' lines sets each line alone.
-            zavazkyCele += text.contains(QLatin1String("set objednavky=0"));
-            zavazkyRiadky += text.contains(QLatin1String("set objednavky=isnull((select"));
-        });
-    }
-    ~Behy() { sql::setStatementTrace({}); }
-    Behy(const Behy &) = delete;
-    Behy &operator=(const Behy &) = delete;
-    // The numbers the last run took, unquoted, from its "cislo in (...)" (a list of texts
-    // or of whole numbers); none when it took every document.
-    QStringList cisla() const
-    {
-        const qsizetype z = posledny.indexOf(QLatin1String("cislo)) in ("));
-        qsizetype i = z >= 0 ? z + 11 : posledny.indexOf(QLatin1String("cislo in ("));
-        if (i < 0)
-            return {};
-        i = posledny.indexOf(u'(', i) + 1;
-        QStringList out;
-        QString hodnota;
-        bool text = false;
-        for (; i < posledny.size(); ++i) {
-            const QChar c = posledny.at(i);
-            if (text && c == u'\'' && i + 1 < posledny.size() && posledny.at(i + 1) == u'\'') {
-                hodnota += c;
-                ++i;
-            } else if (c == u'\'') {
-                text = !text;
-            } else if (!text && (c == u',' || c == u')')) {
-                out << hodnota;
-                hodnota.clear();
-                if (c == u')')
-                    break;
-            } else {
-                hodnota += c;
-            }
-        }
-        return out;
-    }
-    int pocet = 0;
-    QString posledny; // the last run's statement that fills its work table
-    int zavazkyCele = 0, zavazkyRiadky = 0;
-};
-
-} // namespace
 
 // A run is made only when something it reads or writes changed since this workstation's
 // last run: run again over the same tables it sends none of its statements. Whatever
