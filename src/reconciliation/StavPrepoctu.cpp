@@ -4,6 +4,7 @@
 #include "core/Funkcie.h"
 #include "platform/sql/sql.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -35,6 +36,27 @@ constexpr qint64 NAJVIAC_BAJTOV = qint64(1) << 30;
 QByteArray odtlacokRodiny(const QString &rodina)
 {
     return QCryptographicHash::hash(rodina.toUtf8(), QCryptographicHash::Blake2b_256);
+}
+
+// The program that wrote a file: another build (its statements may work the sums out
+// otherwise) does not take what this one kept, nor this one what another kept. Empty when
+// the program's file cannot be told.
+QString program()
+{
+    static const QString p = []() -> QString {
+        const QFileInfo f(QCoreApplication::applicationFilePath());
+        if (!f.exists())
+            return QString();
+        return f.canonicalFilePath() + u'\n' + QString::number(f.size()) + u'\n'
+               + QString::number(f.lastModified().toMSecsSinceEpoch());
+    }();
+    return p;
+}
+
+// What a family's file must name to be taken: the family, written by this program.
+QByteArray odtlacokSuboru(const QString &rodina)
+{
+    return odtlacokRodiny(rodina + u'\n' + program());
 }
 
 // This process's summaries by family and key; the keys of each family, the latest first.
@@ -127,7 +149,7 @@ QByteArray obsah(const QString &rodina, const Zoznam &zoznam)
         }
         s.writeRawData(ZNACKA, sizeof ZNACKA);
         s << VERZIA;
-        s.writeRawData(odtlacokRodiny(rodina).constData(), 32);
+        s.writeRawData(odtlacokSuboru(rodina).constData(), 32);
         s << qint32(obrazy.size());
         for (const Obraz *o : obrazy)
             zapisObraz(s, *o);
@@ -163,7 +185,7 @@ Zoznam citajSubor(const QString &rodina, const QString &cesta)
     if (s.readRawData(znacka, sizeof znacka) != int(sizeof znacka) || std::memcmp(znacka, ZNACKA, sizeof znacka) != 0)
         return {};
     s >> verzia;
-    if (verzia != VERZIA || s.readRawData(odtlacok.data(), 32) != 32 || odtlacok != odtlacokRodiny(rodina))
+    if (verzia != VERZIA || s.readRawData(odtlacok.data(), 32) != 32 || odtlacok != odtlacokSuboru(rodina))
         return {};
     qint32 pocet = 0;
     s >> pocet;
@@ -346,7 +368,7 @@ QString IDENTITADATABAZY()
 
 QString SUBORODTLACKOV(const QString &rodina)
 {
-    if (rodina.isEmpty())
+    if (rodina.isEmpty() || program().isEmpty())
         return {};
     const QString zaklad = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (zaklad.isEmpty())
