@@ -1,9 +1,9 @@
 #include "office_fixture.h"
+#include "tsql_process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 void OfficeFixture::SetUp()
 {
@@ -78,15 +78,7 @@ bool OfficeFixture::exec(const QString &statement)
 
 QString OfficeFixture::inyProces(const QString &script) const
 {
-    QProcess p;
-    p.start(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/tools/tsql/tsql"), {QStringLiteral("--dir"), folder()});
-    if (!p.waitForStarted())
-        return QStringLiteral("ERROR: the tsql tool did not start");
-    p.write(script.toUtf8());
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
-        return QStringLiteral("ERROR: the tsql tool did not finish");
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    return tsqlProcess(folder(), script);
 }
 
 bool OfficeFixture::runScript(const QString &script)

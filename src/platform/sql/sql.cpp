@@ -6,6 +6,7 @@
 #include "platform/sql/trace.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <cmath>
 
@@ -49,6 +50,44 @@ QString timeLimitMessage(int seconds, int cause)
                           "skúste to znova.")
         .arg(seconds);
 }
+
+// The table summaries a connection read or was told of, each column set's apart, with the
+// versions of the connection's databases taken before the read (EngineConnection::versions())
+// and the databases the read saw. One stands while those versions do: every database's
+// schema version, and the data and own writes of each database it read.
+struct KeptSummaries {
+    struct Kept {
+        QString count, set; // the rows' count and the set's part of the summary
+        QList<quint64> versions;
+        quint64 read = ~quint64(0);
+    };
+    QHash<QString, Kept> kept;
+    QList<std::pair<QString, Kept>> notes; // of the open transaction, kept at its commit
+
+    static QString key(const QString &table, const QString &condition, const QStringList &set)
+    {
+        return table + u'\x1f' + condition + u'\x1f' + set.join(u',');
+    }
+    static bool stands(const Kept &k, const QList<quint64> &now)
+    {
+        if (now.isEmpty() || k.versions.size() != now.size())
+            return false;
+        for (qsizetype i = 0; i + 2 < now.size(); i += 3) {
+            const qsizetype database = i / 3;
+            const bool read = database >= 64 || (k.read >> database) & 1;
+            if (k.versions.at(i + 2) != now.at(i + 2) || (read && (k.versions.at(i) != now.at(i) || k.versions.at(i + 1) != now.at(i + 1))))
+                return false;
+        }
+        return true;
+    }
+    void keep(const QString &key, const Kept &k)
+    {
+        // Summaries of conditions that are not asked again go with the rest now and then.
+        if (kept.size() >= 256)
+            kept.clear();
+        kept.insert(key, k);
+    }
+};
 
 } // namespace detail
 
@@ -122,6 +161,7 @@ bool Connection::connect(const ConnectionSettings &settings)
 
 void Connection::disconnect()
 {
+    summaries_.reset();
     if (engine_) {
         engine_->close();
         engine_.reset();
@@ -146,6 +186,8 @@ bool Connection::setAutoCommit(bool on)
     if (!isConnected())
         return notConnected(error_);
     error_.clear();
+    if (summaries_)
+        summaries_->notes.clear();
     return engine_->setAutoCommit(on, error_);
 }
 
@@ -161,7 +203,23 @@ bool Connection::commit()
     error_.clear();
     if (g_trace)
         g_trace(*this, TraceKind::Commit, {});
-    return engine_->commit(error_);
+    // The notes of the transaction stand when nothing was written since they were made: the
+    // versions are taken again before the commit, while the transaction still holds the
+    // write lock of what it wrote (no other connection commits to those databases until it
+    // ends, and the commit itself changes no version), and kept only once it succeeded.
+    QList<std::pair<QString, detail::KeptSummaries::Kept>> notes;
+    if (summaries_ && !summaries_->notes.isEmpty()) {
+        const QList<quint64> now = engine_->versions();
+        for (const auto &note : std::as_const(summaries_->notes))
+            if (detail::KeptSummaries::stands(note.second, now))
+                notes << note;
+        summaries_->notes.clear();
+    }
+    if (!engine_->commit(error_))
+        return false;
+    for (const auto &note : std::as_const(notes))
+        summaries_->keep(note.first, note.second);
+    return true;
 }
 
 bool Connection::rollback()
@@ -171,6 +229,8 @@ bool Connection::rollback()
     error_.clear();
     if (g_trace)
         g_trace(*this, TraceKind::Rollback, {});
+    if (summaries_)
+        summaries_->notes.clear();
     return engine_->rollback(error_);
 }
 
@@ -196,6 +256,26 @@ QString Connection::serverName() const
 
 QString Connection::rowsSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition)
 {
+    for (const QStringList &set : columnSets)
+        if (set.isEmpty())
+            return {};
+    // The versions before the read: a commit of another connection while it reads changes
+    // them, and the summary then is not given again.
+    const QList<quint64> now = engine_ ? engine_->versions() : QList<quint64>();
+    if (!now.isEmpty() && summaries_) {
+        QString out;
+        for (const QStringList &set : columnSets) {
+            const auto it = summaries_->kept.constFind(detail::KeptSummaries::key(table, condition, set));
+            if (it == summaries_->kept.cend() || !detail::KeptSummaries::stands(*it, now)
+                || (!out.isEmpty() && !out.startsWith(it->count + u':'))) {
+                out.clear();
+                break;
+            }
+            out += (out.isEmpty() ? it->count : QString()) + u':' + it->set;
+        }
+        if (!out.isEmpty())
+            return out;
+    }
     // The server's BINARY_CHECKSUM and CHECKSUM_AGG are both XORs, so by themselves two rows
     // alike in every column changed alike, or two rows that swap an amount, would leave the
     // summary as it was: there each set's row checksums are also summed as the squares of their
@@ -205,8 +285,6 @@ QString Connection::rowsSummary(const QString &table, const QList<QStringList> &
     const bool xorChecksums = engineName() != u"sqlite";
     QString list = QStringLiteral("count(*)"), rows;
     for (qsizetype i = 0; i < columnSets.size(); ++i) {
-        if (columnSets.at(i).isEmpty())
-            return {};
         const QString h = QStringLiteral("h") + QString::number(i);
         rows += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("binary_checksum(") + columnSets.at(i).join(u',')
                 + QStringLiteral(") as ") + h;
@@ -225,7 +303,36 @@ QString Connection::rowsSummary(const QString &table, const QList<QStringList> &
     QString out = q.value(1).toString();
     for (int i = 2; i <= q.fieldCount(); ++i)
         out += ((i - 2) % perSet ? u',' : u':') + q.value(i).toString();
+    if (!now.isEmpty())
+        keepSummary(table, columnSets, condition, out, now, engine_->databasesRead(), false);
     return out;
+}
+
+void Connection::noteRowsSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition,
+                                 const QString &summary)
+{
+    if (!engine_ || !engine_->inTransaction())
+        return;
+    if (const QList<quint64> now = engine_->versions(); !now.isEmpty())
+        keepSummary(table, columnSets, condition, summary, now, ~quint64(0), true);
+}
+
+void Connection::keepSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition,
+                             const QString &summary, const QList<quint64> &versions, quint64 read, bool note)
+{
+    const QStringList parts = summary.split(u':');
+    if (parts.size() != columnSets.size() + 1 || columnSets.isEmpty())
+        return;
+    if (!summaries_)
+        summaries_ = std::make_unique<detail::KeptSummaries>();
+    for (qsizetype i = 0; i < columnSets.size(); ++i) {
+        const QString key = detail::KeptSummaries::key(table, condition, columnSets.at(i));
+        const detail::KeptSummaries::Kept k{parts.at(0), parts.at(i + 1), versions, read};
+        if (note)
+            summaries_->notes.append({key, k});
+        else
+            summaries_->keep(key, k);
+    }
 }
 
 QString Connection::rowsSummaryChanged(const QString &summary, const QStringList &removed, const QStringList &added) const
