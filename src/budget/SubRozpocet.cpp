@@ -389,6 +389,12 @@ void ZAVAZKYPREDZMENOU(const QString &tabulkaDokladu, const QString &kluc, bool 
     zmenene.doklady.insert(kluc, pred);
 }
 
+QStringList ZAVAZKYSTLPCE(const QString &tabulka)
+{
+    const DRUHDOKLADU *druh = druhTabulky(tabulka);
+    return druh ? zdrojoveStlpce(*druh) : QStringList();
+}
+
 QString STLPCEPOMROZPOCET()
 {
     return QStringLiteral("HS char(4)") + KOLACIA + QStringLiteral(", rozpocet numeric(14,2)")
@@ -678,7 +684,9 @@ bool ROZPOCETCERPANIEVYPOCET()
                            QStringLiteral("ZDROJro"), QStringLiteral("PROGro"), QStringLiteral("sumaro"), QStringLiteral("STAVro")};
         if (vislanka)
             stlpce << QStringLiteral("FKUro");
-        return SUHRNRIADKOV(QStringLiteral("trans_ro") + G_YEAR, {stlpce});
+        // Its own part of one pass that also sums up what the recomputation reads.
+        return SUHRNRIADKOV(QStringLiteral("trans_ro") + G_YEAR, {stlpce, QString::fromLatin1(STLPCEROZPISOVPREPOCTU).split(u',')})
+            .section(u':', 0, 2);
     };
     return akZmenene(QStringLiteral("cerpanie|") + T() + u'|' + G_YEAR + (vislanka ? QStringLiteral("|V") : QString()), zdroj,
                      [] { return suhrnRiadkov("cerpanie"); }, cerpanieVypocet);

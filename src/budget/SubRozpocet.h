@@ -86,6 +86,14 @@ bool AKTUALIZUJOZPR(const QString &agenda);
 // noted as it stands; a new one (`novy`) once inserted, with its key. Nothing is noted
 // while no committed sums of the table are kept.
 void ZAVAZKYPREDZMENOU(const QString &tabulka, const QString &kluc, bool novy);
+// The columns of a table's documents (TABULKAAGENDY) whose summary (SUHRNRIADKOV of the
+// whole table) tells whether the committed sums of their kind can have changed; empty for a
+// table without committed sums. A run that writes the documents sums them up with its own.
+QStringList ZAVAZKYSTLPCE(const QString &tabulka);
+// The postings' columns the recomputation of the documents' sums reads (its summary of the
+// year's postings). The drawing, which reads the postings first, sums them up in the same
+// pass as its own, so that the recomputation after it finds that summary kept.
+inline constexpr const char *STLPCEROZPISOVPREPOCTU = "idpolro,idhlro,porro,ekro,fkro,hsro,anaro,zdrojro,progro,sumaro,stavro";
 
 // SHELLOKNO:NAPLNPOPIS (od, sk, tr, pt, pol, hs, ucet, zdroj, kodeu): the description of a
 // budget line, from the work table with accounting control on, else from the accounting

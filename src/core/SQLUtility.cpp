@@ -215,6 +215,12 @@ QString SUHRNRIADKOVZMENENY(const QString &suhrn, const QStringList &predtym, co
     return celok.isEmpty() ? celok : tabulka + celok;
 }
 
+void POZNAMENAJSUHRN(const QString &table, const QList<QStringList> &columnSets, const QString &condition, const QString &suhrn)
+{
+    if (G_WRITE_CONNECTION && suhrn.startsWith(table + u':'))
+        G_WRITE_CONNECTION->noteRowsSummary(table, columnSets, condition, suhrn.mid(table.size() + 1));
+}
+
 bool DBEXISTUJE(const QString &name, const QString &database)
 {
     if (!G_READ_CONNECTION)

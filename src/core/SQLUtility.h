@@ -54,6 +54,10 @@ QString SUHRNRIADKOV(const QString &table, const QList<QStringList> &columnSets,
 // table's summary read now when nothing but those rows changed; empty when a summary is
 // not one of this table's.
 QString SUHRNRIADKOVZMENENY(const QString &suhrn, const QStringList &predtym, const QStringList &teraz);
+// Notes the summary `suhrn` (SUHRNRIADKOV of the same table, column sets and condition) that
+// a run worked out after its own writes, inside the write connection's transaction: after
+// its commit SUHRNRIADKOV gives it without reading, while nothing changed since.
+void POZNAMENAJSUHRN(const QString &table, const QList<QStringList> &columnSets, const QString &condition, const QString &suhrn);
 
 // The SQL trace: with G_SQL_MONITOR on, shows the value under the caption as a Yes/No
 // question; No switches the trace off. Does nothing while the trace is off.

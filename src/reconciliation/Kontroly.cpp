@@ -205,9 +205,7 @@ QList<Citane> uctovneTabulky()
     return {{PREDPISY(), zoznam({"idvl", "evc", "dat_pln", "ico", "sk_tot", "uhradene", "stavuhr", "objed", "zmluva"}),
              zoznam({"objed", "zmluva"})},
             {TRANSROKU("trans_dc"), zoznam({"iddc", "idpar", "suma", "varsymdc"}), zoznam({"idpar"})},
-            {TRANSROKU("trans_ro"),
-             zoznam({"idpolro", "idhlro", "porro", "ekro", "fkro", "hsro", "anaro", "zdrojro", "progro", "sumaro", "stavro"}),
-             zoznam({"idpolro", "idhlro"})},
+            {TRANSROKU("trans_ro"), QString::fromLatin1(STLPCEROZPISOVPREPOCTU).split(u','), zoznam({"idpolro", "idhlro"})},
             {QStringLiteral("trans_dc_fk"), zoznam({"id", "objed", "porro", "idpolro"}), zoznam({"objed"})}};
 }
 enum { PREDPISOVE, DENNIKOVE, ROZPISOVE, PAROVACIE };
@@ -483,12 +481,14 @@ bool dotknuteCisla(const QList<Citane> &tabulky, const Obrazy &stare, const Obra
 
 // The summary of what a run of the agenda's table t reads (its columns `citane` of every
 // document, the documents of its condition, the user's budget lines, the accounting
-// tables) and writes (`vysledky`); not valid when a table could not be summed up.
-Odtlacok odtlacok(const QString &t, const QStringList &citane, const QStringList &vysledky, const QString &podmienka)
+// tables) and writes (`vysledky`), the column sets `sady` (`citane`, `vysledky` and any
+// other the pass over the documents sums up besides); not valid when a table could not be
+// summed up.
+Odtlacok odtlacok(const QString &t, const QList<QStringList> &sady, const QString &podmienka)
 {
     // One pass over the documents: their count and read columns, then their sums and marks.
-    const QStringList dokumenty = SUHRNRIADKOV(t, {citane, vysledky}).split(u':');
-    if (dokumenty.size() != 4)
+    const QStringList dokumenty = SUHRNRIADKOV(t, sady).split(u':');
+    if (dokumenty.size() != 2 + sady.size())
         return {};
     QStringList vstupy{dokumenty.mid(0, 3).join(u':')};
     // The documents a condition selects by other columns; without one they are those of the
@@ -637,6 +637,9 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     if (objednavky)
         znaky << QStringLiteral("ks");
     const QStringList vysledky = sumy + znaky;
+    // The columns of the documents' committed sums: the run sums them up with its own, and
+    // notes their summary after its writes, for the committed sums after it.
+    const QStringList zavazkove = ZAVAZKYSTLPCE(t);
 
     // The agenda's write lock first (a change of no row): a save on another workstation
     // waits for the run, instead of landing between what the run read and what it writes.
@@ -647,13 +650,16 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     Odtlacok pred;
     QStringList citane{QStringLiteral("tmst")};
     citane << vstupy;
+    QList<QStringList> sady{citane, vysledky};
+    if (!zavazkove.isEmpty())
+        sady << zavazkove;
     const Citane doklady{t, citane + vysledky, {QStringLiteral("cislo")}};
     QString poCislach;
     QSet<QString> cisla;
     if (beh) {
         beh->kluc = klucBehu(t, tail);
         beh->rodina = rodinaBehu(t, citane, vysledky);
-        pred = odtlacok(t, citane, vysledky, tail);
+        pred = odtlacok(t, sady, tail);
         const Odtlacok stary = ODTLACOK(beh->rodina, beh->kluc);
         if (pred.platny() && stary == pred) {
             beh->preskoceny = true;
@@ -708,10 +714,13 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     // save does: the sums after it then make only their lines. A run over every document
     // leaves the committed sums to their whole run. It sums up the documents it took as
     // they are before it writes them, for the summary it leaves.
-    QString vzate;
+    QString vzate, celokPred;
     if (!poCislach.isEmpty()) {
-        if (beh && pred.platny())
-            vzate = SUHRNRIADKOV(t, {citane, vysledky}, QStringLiteral(" where ") + poCislach.mid(5));
+        if (beh && pred.platny()) {
+            // The whole table as the summary above read it (given again without reading).
+            celokPred = SUHRNRIADKOV(t, sady);
+            vzate = SUHRNRIADKOV(t, sady, QStringLiteral(" where ") + poCislach.mid(5));
+        }
         QStringList zapisovane;
         if (!hodnoty(QStringLiteral("select tmst from ") + PRACOVNA + QStringLiteral(" w where ") + zmena.join(QStringLiteral(" or ")),
                      zapisovane))
@@ -732,15 +741,20 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     // run as any change does).
     if (beh && pred.platny()) {
         QString celok;
-        if (!vzate.isEmpty()) {
-            const QString teraz = SUHRNRIADKOV(t, {citane, vysledky}, QStringLiteral(" where ") + poCislach.mid(5));
+        if (!vzate.isEmpty() && QString(celokPred + u':').startsWith(pred.citane + u':' + pred.vysledky + u':')) {
+            const QString teraz = SUHRNRIADKOV(t, sady, QStringLiteral(" where ") + poCislach.mid(5));
             if (!teraz.isEmpty())
-                celok = SUHRNRIADKOVZMENENY(pred.citane + u':' + pred.vysledky, {vzate}, {teraz});
+                celok = SUHRNRIADKOVZMENENY(celokPred, {vzate}, {teraz});
+            // The committed sums' summary as the run leaves the documents, worked out as the
+            // rest: the run holds the agenda's write lock, so no other writer changed them.
+            const QStringList po = celok.split(u':');
+            if (!zavazkove.isEmpty() && po.size() == 2 + sady.size())
+                POZNAMENAJSUHRN(t, {zavazkove}, QString(), po.at(0) + u':' + po.at(1) + u':' + po.last());
         }
         if (celok.isEmpty())
-            celok = SUHRNRIADKOV(t, {citane, vysledky});
+            celok = SUHRNRIADKOV(t, sady);
         const QStringList po = celok.split(u':');
-        if (po.size() == 4) {
+        if (po.size() == 2 + sady.size()) {
             beh->po = pred;
             beh->po.vysledky = po.at(3);
             // The documents' rows as the run leaves them, for telling which of them change
