@@ -190,4 +190,24 @@ TEST_F(KeptSummariesTest, ASummaryNotedAfterOwnWritesIsGivenAfterTheCommitWhileN
     EXPECT_TRUE(read);
 }
 
+TEST_F(KeptSummariesTest, ANoteOfATransactionThatHeldNoLockOfTheTableIsNotGivenOnceAnotherConnectionCommittedToIt)
+{
+    // A transaction that changed only a work table holds no lock of the office's tables:
+    // another connection commits to the noted table between the note and the commit.
+    sql::Connection second;
+    ASSERT_TRUE(second.connect(settings()));
+    ASSERT_TRUE(c.setAutoCommit(false));
+    run(QStringLiteral("update ##g set suma=9"));
+    const QString worked = fresh(QStringLiteral("su"));
+    c.noteRowsSummary(QStringLiteral("su"), columns(QStringLiteral("su")), QString(), worked);
+    run(second, QStringLiteral("update su set n=n+1 where k=1"));
+    ASSERT_TRUE(c.commit());
+    ASSERT_TRUE(c.setAutoCommit(true));
+    bool read = false;
+    const QString after = summary(QStringLiteral("su"), &read);
+    EXPECT_TRUE(read);
+    EXPECT_NE(after, worked);
+    EXPECT_EQ(after, fresh(QStringLiteral("su")));
+}
+
 } // namespace
