@@ -213,7 +213,15 @@ Zoznam citajSubor(const QString &rodina, const QString &cesta)
         QString kluc;
         Odtlacok o;
         qint32 tabuliek = 0;
-        s >> kluc >> o.citane >> o.ostatne >> o.uctovne >> o.vysledky >> tabuliek;
+        // The accounting tables' summaries by their count first: a count no run leaves is
+        // not taken (nor room made for it).
+        quint32 uctovnych = 0;
+        s >> kluc >> o.citane >> o.ostatne >> uctovnych;
+        if (s.status() != QDataStream::Ok || uctovnych > 64)
+            return {};
+        for (quint32 u = 0; u < uctovnych; ++u)
+            s >> o.uctovne.emplace_back();
+        s >> o.vysledky >> tabuliek;
         if (s.status() != QDataStream::Ok || tabuliek < 0 || tabuliek > 64)
             return {};
         for (qint32 t = 0; t < tabuliek; ++t) {

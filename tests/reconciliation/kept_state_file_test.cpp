@@ -1,0 +1,93 @@
+// The file in which a workstation keeps what its recomputation runs left, as a new process
+// reads it: one whose checksum is right but whose counts are not those a run leaves is not
+// taken, and is read no further than its bytes.
+
+#include "reconciliation/StavPrepoctu.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QFile>
+#include <QProcess>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The run the writer below keeps: the summaries of its documents and of its four accounting
+// tables.
+Odtlacok beh()
+{
+    Odtlacok o;
+    o.citane = QStringLiteral("3:11,12,13");
+    o.ostatne = QStringLiteral("2:7");
+    o.uctovne = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    o.vysledky = QStringLiteral("21,22");
+    return o;
+}
+
+} // namespace
+
+// Another process of the workstation (this test binary) keeps that run in the file of each
+// family OBJEDNAVKY_STAV_RODINY names (separated by commas).
+TEST(RecomputationStateFile, DISABLED_KeepsARun)
+{
+    const QStringList rodiny = qEnvironmentVariable("OBJEDNAVKY_STAV_RODINY").split(u',', Qt::SkipEmptyParts);
+    if (rodiny.isEmpty())
+        GTEST_SKIP() << "run by AFileWhoseCountsNoRunLeavesIsNotTakenThoughItsChecksumIsRight";
+    for (const QString &r : rodiny)
+        ZAPAMATAJODTLACOK(r, QStringLiteral("k"), beh());
+    DOKONCIZAPISODTLACKOV();
+}
+
+TEST(RecomputationStateFile, AFileWhoseCountsNoRunLeavesIsNotTakenThoughItsChecksumIsRight)
+{
+    struct Pripad {
+        const char *co;
+        QString rodina;
+        quint32 pocet; // of the accounting tables' summaries, written over the file's
+        bool vzaty;
+    };
+    const Pripad pripady[] = {
+        {"the count as written", QStringLiteral("ako-zapisany"), 4, true},
+        {"a count no bytes can hold", QStringLiteral("bez-hranic"), 0xffffffffu, false},
+        {"one more than written", QStringLiteral("o-jeden-viac"), 5, false},
+    };
+    QStringList rodiny;
+    for (const Pripad &p : pripady)
+        rodiny << p.rodina;
+    QProcess pisar;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OBJEDNAVKY_STAV_RODINY"), rodiny.join(u','));
+    pisar.setProcessEnvironment(env);
+    pisar.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=RecomputationStateFile.DISABLED_KeepsARun")});
+    ASSERT_TRUE(pisar.waitForFinished(120000));
+    ASSERT_EQ(pisar.exitCode(), 0) << pisar.readAll().toStdString();
+
+    // The summaries' list as the file holds it: its count, then each summary.
+    QByteArray zoznam;
+    {
+        QDataStream s(&zoznam, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_6_0);
+        s << beh().uctovne;
+    }
+    for (const Pripad &p : pripady) {
+        // The count written over, and the checksum at the file's end made right again.
+        QFile f(SUBORODTLACKOV(p.rodina));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << p.co;
+        QByteArray telo = f.readAll();
+        telo.chop(32);
+        const qsizetype kde = telo.indexOf(zoznam);
+        ASSERT_GT(kde, 0) << p.co;
+        qToBigEndian(p.pocet, telo.data() + kde);
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_TRUE(f.write(telo + QCryptographicHash::hash(telo, QCryptographicHash::Blake2b_256)) == telo.size() + 32);
+        f.close();
+        const Odtlacok o = ODTLACOK(p.rodina, QStringLiteral("k"));
+        EXPECT_EQ(o.platny(), p.vzaty) << p.co;
+        if (p.vzaty) {
+            EXPECT_TRUE(o == beh()) << p.co;
+        }
+    }
+}
