@@ -12,7 +12,7 @@
 #include "core/Shell.h"
 #include "core/Start.h"
 #include "platform/sql/sql.h"
-#include "reconciliation/StavPrepoctu.h"
+#include "core/StavPrepoctu.h"
 #include "register/ZaklOkno.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "bench_office.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
-#include "reconciliation/StavPrepoctu.h"
+#include "core/StavPrepoctu.h"
 #include "register/ZaklOkno.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "budget/SubRozpocet.h"
 
 #include "budget/FinKontrola.h"
+#include "budget/StavStlpca.h"
 
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
@@ -230,14 +231,37 @@ bool ZAPISZAVAZKY(const DRUHDOKLADU &druh)
 {
     const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
     const bool mesacne = G_PROVISIONAL_BUDGET && druh.mesiac;
-    const auto zdroj = [&] { return SUHRNRIADKOV(table, {zdrojoveStlpce(druh)}); };
+    QString z;
+    const auto zdroj = [&] { return z = SUHRNRIADKOV(table, {zdrojoveStlpce(druh)}); };
+    const auto ciel = [&] { return suhrnRiadkov(druh.stlpec); };
     const QString kluc = zavazkyKluc(table) + T() + u'|' + (mesacne ? MESIAC() : QString());
     // The saves noted so far are used up by this run, whatever it makes.
     const ZMENENEDOKLADY zmenene = zmeneneDoklady().take(table.toLower());
-    return akZmenene(kluc, zdroj, [&] { return suhrnRiadkov(druh.stlpec); }, [&] { return zapisZavazky(druh); },
-                     [&](const QString &predtym, const QString &teraz) {
-                         return zapisZavazkyZmenenych(druh, zmenene, predtym, teraz);
-                     });
+    // With nothing of this work kept in the process, what the workstation's last process
+    // left is written back when the documents and the lines sum up as they did then. After
+    // a work made here, what it left is kept for the next process.
+    const STLPECPRACE stav{RODINASTLPCA(QStringLiteral("zavazky"), table, zdrojoveStlpce(druh)), kluc, T(),
+                           QLatin1String(druh.stlpec), KODY(), KOLACIA, druh.sufix ? QStringLiteral("hs<>'9999'") : QString()};
+    const bool vProcese = zapisane().contains(kluc);
+    bool urobene = false;
+    const bool ok = akZmenene(
+        kluc, zdroj, ciel,
+        [&] {
+            if (!vProcese && OBNOVSTLPEC(stav, z, ciel))
+                return true;
+            urobene = true;
+            return zapisZavazky(druh);
+        },
+        [&](const QString &predtym, const QString &teraz) {
+            const CAST c = zapisZavazkyZmenenych(druh, zmenene, predtym, teraz);
+            urobene = c == CAST::Hotova;
+            return c;
+        });
+    const QString drzane = zapisane().value(kluc);
+    const qsizetype hranica = drzane.lastIndexOf(u'|');
+    if (ok && urobene && hranica > 0)
+        UCHOVAJSTLPEC(stav, drzane.left(hranica), drzane.mid(hranica + 1));
+    return ok;
 }
 
 // The documents' condition of a kind's committed sums, " where ...".

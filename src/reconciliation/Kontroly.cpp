@@ -9,7 +9,7 @@
 #include "platform/rt/text.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/PolozkyOkno.h"
-#include "reconciliation/StavPrepoctu.h"
+#include "core/StavPrepoctu.h"
 #include "reconciliation/Uctovnictvo.h"
 #include "reconciliation/Uhrady.h"
 #include "reconciliation/W_Faktury.h"

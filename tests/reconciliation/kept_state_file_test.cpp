@@ -2,7 +2,7 @@
 // reads it: one whose checksum is right but whose counts are not those a run leaves is not
 // taken, and is read no further than its bytes.
 
-#include "reconciliation/StavPrepoctu.h"
+#include "core/StavPrepoctu.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

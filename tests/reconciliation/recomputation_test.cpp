@@ -3,6 +3,7 @@
 // documents and the user's budget work table.
 
 #include "reconciliation/Kontroly.h"
+#include "budget/SubRozpocet.h"
 #include "orders/W_Objednavky.h"
 #include "platform/gui/testing.h"
 #include "platform/sql/trace.h"
@@ -461,6 +462,21 @@ protected:
         return stations;
     }
 
+    // A new process of a workstation whose cache folder is `cache`, started as `user` (with
+    // `more` besides) and run once to its end: what it wrote.
+    QString stanica(const QString &cache, const QString &user, const QProcessEnvironment &more = {})
+    {
+        QProcessEnvironment env = more;
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_USER"), user);
+        auto p = workstation(1, QString(), env);
+        EXPECT_TRUE(p->waitForFinished(240000));
+        const QString text = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("RUN OK"))) << text.toStdString();
+        return text;
+    }
+
     double stored(const QString &table, const QString &column, const QString &where)
     {
         return value(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ") + where).toDouble();
@@ -578,6 +594,11 @@ public:
             // some documents' lines sets each line alone.
             zavazkyCele += text.contains(QLatin1String("set objednavky=0"));
             zavazkyRiadky += text.contains(QLatin1String("set objednavky=isnull((select"));
+            // The grouped run over every document, and the lines' values written back as the
+            // workstation's last process left them (a line each " as suma_zv").
+            zavazkyZoskupene += text.contains(QLatin1String("set objednavky=isnull(zv.suma_zv"));
+            if (text.contains(QLatin1String("set objednavky=zv.suma_zv from (")))
+                zavazkyObnovene += int(text.count(QLatin1String(" as suma_zv")));
         });
     }
     ~Behy() { sql::setStatementTrace({}); }
@@ -618,6 +639,7 @@ public:
     QString posledny; // the last run's statement that fills its work table
     QStringList behy; // every run's
     int zavazkyCele = 0, zavazkyRiadky = 0;
+    int zavazkyZoskupene = 0, zavazkyObnovene = 0;
 };
 
 } // namespace
@@ -686,8 +708,21 @@ TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
     // end ("*": every document).
     Behy behy;
     ASSERT_TRUE(app.SPUSTENIE()) << shown().toStdString();
+    // OBJEDNAVKY_PREPOCET_ZAVAZKY: after each run the orders' committed sums too, as
+    // "ZAVAZKY <grouped runs> <lines written back> <lines other than 0> <lines that differ
+    // from their orders' sums>" (the counts since start-up).
+    const bool zavazky = qEnvironmentVariableIsSet("OBJEDNAVKY_PREPOCET_ZAVAZKY");
     const auto run = [&] {
-        const bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
+        bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
+        if (ok && zavazky) {
+            ok = AKTUALIZUJOZPR(QStringLiteral("objednavky"));
+            int nenulove = 0;
+            const QStringList rozdiely = committed::rozdiely(*G_WRITE_CONNECTION, G_BUDGET_HELPER_TABLE,
+                                                             TABULKAAGENDY(QStringLiteral("objednavky")),
+                                                             QStringLiteral("objednavky"), true, &nenulove);
+            std::printf("ZAVAZKY %d %d %d %s\n", behy.zavazkyZoskupene, behy.zavazkyObnovene, nenulove,
+                        qPrintable(rozdiely.join(u';')));
+        }
         std::printf("%s\n", ok ? "RUN OK" : qPrintable(QStringLiteral("RUN FAILED ") + shown()));
         std::fflush(stdout);
         presenter.clear();
@@ -808,18 +843,7 @@ TEST_F(RecomputationTest, AWorkstationStartedAgainTakesOnlyTheDocumentsChangedSi
         }
         bool ziadnyBeh() const { return !text.contains(QLatin1String("TOOK ")); }
     };
-    const auto proces = [&](const QString &user) {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
-        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_USER"), user);
-        auto p = workstation(1, QString(), env);
-        Vystup v;
-        EXPECT_TRUE(p->waitForFinished(240000));
-        v.text = QString::fromUtf8(p->readAllStandardOutput());
-        EXPECT_EQ(p->exitCode(), 0) << v.text.toStdString();
-        EXPECT_TRUE(v.text.contains(QLatin1String("RUN OK"))) << v.text.toStdString();
-        return v;
-    };
+    const auto proces = [&](const QString &user) { return Vystup{stanica(cache, user)}; };
     const auto sumySuSurovymi = [&](const char *co) {
         for (const QString &a : AGENDAS) {
             SCOPED_TRACE(co);
@@ -930,6 +954,107 @@ TEST_F(RecomputationTest, AWorkstationStartedAgainTakesOnlyTheDocumentsChangedSi
         const Vystup v = proces(QStringLiteral("SPRAVCA"));
         EXPECT_EQ(v.behy(o), QStringList{QStringLiteral("*")}) << p.co << ": " << v.text.toStdString();
         sumySuSurovymi(p.co);
+    }
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// A workstation's process ends and a new one starts on the same database: the orders'
+// committed sums, which its first work would make over every document (the budget work
+// table is new in each process), are the values the last process left, written back by
+// their lines' codes, when the orders and the user's lines sum up as they did then. Every line equals
+// the sum of its stored orders. A change another process made in between (an order's
+// amount, an order moved to another line, a line of the user's budget) or a damaged file
+// makes the grouped run.
+TEST_F(RecomputationTest, AWorkstationStartedAgainWritesTheCommittedSumsItsLastProcessLeft)
+{
+    startGeneratedWithScenario();
+    if (HasFatalFailure())
+        return;
+    presenter_->clear();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString cache = filePath(QStringLiteral("cache"));
+    struct Zavazky {
+        int zoskupene = -1, obnovene = -1, nenulove = -1;
+        QString rozdiely, text;
+    };
+    const auto proces = [&] {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_ZAVAZKY"), QStringLiteral("1"));
+        Zavazky z;
+        z.text = stanica(cache, QStringLiteral("SPRAVCA"), env);
+        for (const QString &r : z.text.split(u'\n')) {
+            if (!r.startsWith(QLatin1String("ZAVAZKY ")))
+                continue;
+            z.zoskupene = r.section(u' ', 1, 1).toInt();
+            z.obnovene = r.section(u' ', 2, 2).toInt();
+            z.nenulove = r.section(u' ', 3, 3).toInt();
+            z.rozdiely = r.section(u' ', 4).trimmed();
+        }
+        return z;
+    };
+    // The grouped run made (or the kept values written back), each line the sum of its orders.
+    const auto over = [](const Zavazky &z, bool zoskupene, const char *co) {
+        SCOPED_TRACE(co);
+        EXPECT_EQ(z.rozdiely.toStdString(), "") << z.text.toStdString();
+        EXPECT_GT(z.nenulove, 0) << z.text.toStdString();
+        EXPECT_EQ(z.zoskupene, zoskupene ? 1 : 0) << z.text.toStdString();
+        EXPECT_EQ(z.obnovene, zoskupene ? 0 : z.nenulove) << z.text.toStdString();
+    };
+
+    over(proces(), true, "the first process");
+    over(proces(), false, "nothing changed");
+
+    // Two orders on other lines than each other, and order A's line of the budget.
+    const auto docs = rows(db(), QStringLiteral("select * from ") + o + QStringLiteral(" where hs<>'9999' and zvysp_dan<>0 order by cislo"));
+    ASSERT_GE(docs.size(), std::size_t(2));
+    const Row &a = docs.front();
+    const auto kluc = [](const Row &d) {
+        QStringList k;
+        for (const char *c : {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"})
+            k << QLatin1String(c) + u'=' + sql::quote(s(d, c));
+        return k.join(QStringLiteral(" and "));
+    };
+    const auto b = std::find_if(docs.begin(), docs.end(), [&](const Row &d) { return kluc(d) != kluc(a); });
+    ASSERT_NE(b, docs.end());
+    const auto poradie = [](const Row &d) { return s(d, "cislo").trimmed(); };
+    QStringList presun;
+    for (const char *c : {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"})
+        presun << QLatin1String(c) + u'=' + sql::quote(s(*b, c));
+    const auto poskod = [&] {
+        QDirIterator it(cache, {QStringLiteral("*.stav")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile x(it.next());
+            ASSERT_TRUE(x.open(QIODevice::ReadWrite));
+            QByteArray data = x.readAll();
+            data[data.size() / 2] = char(data[data.size() / 2] ^ 0x20);
+            ASSERT_TRUE(x.seek(0));
+            ASSERT_EQ(x.write(data), data.size());
+        }
+    };
+    struct Zmena {
+        const char *co;
+        QString prikazy; // by another process (tsql); empty: the files damaged instead
+    };
+    const Zmena zmeny[] = {
+        {"an order's amount", QStringLiteral("update ") + o + QStringLiteral(" set p_dan=p_dan+10, zvysp_dan=zvysp_dan+10 where cislo=")
+                                  + poradie(a) + QStringLiteral(";\n")},
+        {"an order moved to another line",
+         QStringLiteral("update ") + o + QStringLiteral(" set ") + presun.join(u',') + QStringLiteral(" where cislo=") + poradie(a)
+             + QStringLiteral(";\n")},
+        {"a line of the user's budget", QStringLiteral("update ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" set kodeu='X1' where rok=")
+                                            + sql::quote(y()) + QStringLiteral(" and ") + kluc(*b) + QStringLiteral(";\n")},
+        {"the files damaged", QString()},
+    };
+    for (const Zmena &z : zmeny) {
+        if (z.prikazy.isEmpty()) {
+            poskod();
+            ASSERT_FALSE(HasFatalFailure());
+        } else {
+            const QString vystup = inyProces(z.prikazy);
+            ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
+        }
+        over(proces(), true, z.co);
+        over(proces(), false, z.co);
     }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }

@@ -1,4 +1,4 @@
-#include "reconciliation/StavPrepoctu.h"
+#include "core/StavPrepoctu.h"
 
 #include "core/Connect.h"
 #include "core/Funkcie.h"
