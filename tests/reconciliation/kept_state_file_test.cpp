@@ -7,10 +7,14 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -29,7 +33,7 @@ Odtlacok beh()
 } // namespace
 
 // Another process of the workstation (this test binary) keeps that run in the file of each
-// family OBJEDNAVKY_STAV_RODINY names (separated by commas).
+// family OBJEDNAVKY_STAV_RODINY names (separated by commas), and prints each file's path.
 TEST(RecomputationStateFile, DISABLED_KeepsARun)
 {
     const QStringList rodiny = qEnvironmentVariable("OBJEDNAVKY_STAV_RODINY").split(u',', Qt::SkipEmptyParts);
@@ -38,6 +42,8 @@ TEST(RecomputationStateFile, DISABLED_KeepsARun)
     for (const QString &r : rodiny)
         ZAPAMATAJODTLACOK(r, QStringLiteral("k"), beh());
     DOKONCIZAPISODTLACKOV();
+    for (const QString &r : rodiny)
+        std::printf("FILE %s\n", qPrintable(SUBORODTLACKOV(r)));
 }
 
 TEST(RecomputationStateFile, AFileWhoseCountsNoRunLeavesIsNotTakenThoughItsChecksumIsRight)
@@ -63,7 +69,15 @@ TEST(RecomputationStateFile, AFileWhoseCountsNoRunLeavesIsNotTakenThoughItsCheck
     pisar.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=RecomputationStateFile.DISABLED_KeepsARun")});
     ASSERT_TRUE(pisar.waitForFinished(120000));
-    ASSERT_EQ(pisar.exitCode(), 0) << pisar.readAll().toStdString();
+    const QString vystup = QString::fromUtf8(pisar.readAllStandardOutput());
+    ASSERT_EQ(pisar.exitCode(), 0) << vystup.toStdString();
+    // The writer's files, in the order of its families (this process, started under another
+    // name by the tests before, may have another cache folder).
+    QStringList subory;
+    for (const QString &r : vystup.split(u'\n'))
+        if (r.startsWith(QLatin1String("FILE ")))
+            subory << r.mid(5).trimmed();
+    ASSERT_EQ(subory.size(), rodiny.size()) << vystup.toStdString();
 
     // The summaries' list as the file holds it: its count, then each summary.
     QByteArray zoznam;
@@ -72,16 +86,20 @@ TEST(RecomputationStateFile, AFileWhoseCountsNoRunLeavesIsNotTakenThoughItsCheck
         s.setVersion(QDataStream::Qt_6_0);
         s << beh().uctovne;
     }
-    for (const Pripad &p : pripady) {
+    for (qsizetype i = 0; i < rodiny.size(); ++i) {
+        const Pripad &p = pripady[i];
         // The count written over, and the checksum at the file's end made right again.
-        QFile f(SUBORODTLACKOV(p.rodina));
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << p.co;
-        QByteArray telo = f.readAll();
+        QFile zapisany(subory.at(i));
+        ASSERT_TRUE(zapisany.open(QIODevice::ReadOnly)) << p.co;
+        QByteArray telo = zapisany.readAll();
         telo.chop(32);
         const qsizetype kde = telo.indexOf(zoznam);
         ASSERT_GT(kde, 0) << p.co;
         qToBigEndian(p.pocet, telo.data() + kde);
-        ASSERT_TRUE(f.seek(0));
+        const QString cesta = SUBORODTLACKOV(p.rodina);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(cesta).path()));
+        QFile f(cesta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << p.co;
         ASSERT_TRUE(f.write(telo + QCryptographicHash::hash(telo, QCryptographicHash::Blake2b_256)) == telo.size() + 32);
         f.close();
         const Odtlacok o = ODTLACOK(p.rodina, QStringLiteral("k"));
