@@ -46,15 +46,19 @@ QString RODINASTLPCA(const QString &praca, const QString &tabulka, const QString
     return QStringList{databaza, praca, tabulka.toLower(), stlpce.join(u','), G_YEAR, G_USER_CODE}.join(u'|');
 }
 
-bool OBNOVSTLPEC(const STLPECPRACE &s, const QString &zdroj, const std::function<QString()> &ciel)
+bool OBNOVSTLPEC(const STLPECPRACE &s, const std::function<QString()> &zdroj, const std::function<QString()> &ciel)
 {
-    if (s.rodina.isEmpty() || zdroj.isEmpty() || !G_SHELL)
+    if (s.rodina.isEmpty() || !G_SHELL)
         return false;
     const Odtlacok o = ODTLACOK(s.rodina, s.kluc);
-    if (!o.platny() || o.citane != zdroj || !o.obrazDokumentov || o.obrazDokumentov->suhrn != o.vysledky)
+    if (!o.platny() || !o.obrazDokumentov || o.obrazDokumentov->suhrn != o.vysledky)
         return false;
+    // The lines first: their summary costs little beside the sources'.
     const QString kody = SUHRNRIADKOV(s.pracovna, {s.kody});
     if (kody.isEmpty() || kody != o.ostatne)
+        return false;
+    const QString z = zdroj();
+    if (z.isEmpty() || z != o.citane)
         return false;
     // The lines' values as the work leaves them: 0, then the kept values joined to the lines
     // by their nine codes as the grouped run joins its sums, each code compared as the

@@ -37,10 +37,10 @@ struct STLPECPRACE {
 QString RODINASTLPCA(const QString &praca, const QString &tabulka, const QStringList &stlpce);
 
 // Writes the values kept for the work `s` into its column, when they were kept after a work
-// made of sources that summed up as `zdroj` now does and of lines whose codes summed up as
-// they do now, and commits them when the column then sums up (`ciel`) as it did after that
-// work. False (nothing written) otherwise.
-bool OBNOVSTLPEC(const STLPECPRACE &s, const QString &zdroj, const std::function<QString()> &ciel);
+// made of lines whose codes summed up as they do now and of sources that summed up as they
+// do now (`zdroj`, read only when the lines match), and commits them when the column then
+// sums up (`ciel`) as it did after that work. False (nothing written) otherwise.
+bool OBNOVSTLPEC(const STLPECPRACE &s, const std::function<QString()> &zdroj, const std::function<QString()> &ciel);
 
 // Keeps what the column holds after the work `s`, made of sources that summed up as `zdroj`,
 // the column then summing up as `ciel`.

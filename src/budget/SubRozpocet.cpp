@@ -227,27 +227,40 @@ QString zavazkyKluc(const QString &table)
     return QStringLiteral("zavazky|") + table.toLower() + u'|';
 }
 
+// The key of a kind's committed sums in the process and in the workstation's file.
+QString klucZavazkov(const DRUHDOKLADU &druh)
+{
+    const bool mesacne = G_PROVISIONAL_BUDGET && druh.mesiac;
+    return zavazkyKluc(TABULKAAGENDY(QLatin1String(druh.agenda))) + T() + u'|' + (mesacne ? MESIAC() : QString());
+}
+
+// A kind's committed sums as kept beyond the process: what its work left in its column.
+STLPECPRACE stavZavazkov(const DRUHDOKLADU &druh)
+{
+    const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
+    return {RODINASTLPCA(QStringLiteral("zavazky"), table, zdrojoveStlpce(druh)), klucZavazkov(druh), T(),
+            QLatin1String(druh.stlpec), KODY(), KOLACIA, druh.sufix ? QStringLiteral("hs<>'9999'") : QString()};
+}
+
 bool ZAPISZAVAZKY(const DRUHDOKLADU &druh)
 {
     const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
-    const bool mesacne = G_PROVISIONAL_BUDGET && druh.mesiac;
     QString z;
     const auto zdroj = [&] { return z = SUHRNRIADKOV(table, {zdrojoveStlpce(druh)}); };
     const auto ciel = [&] { return suhrnRiadkov(druh.stlpec); };
-    const QString kluc = zavazkyKluc(table) + T() + u'|' + (mesacne ? MESIAC() : QString());
+    const QString kluc = klucZavazkov(druh);
     // The saves noted so far are used up by this run, whatever it makes.
     const ZMENENEDOKLADY zmenene = zmeneneDoklady().take(table.toLower());
     // With nothing of this work kept in the process, what the workstation's last process
     // left is written back when the documents and the lines sum up as they did then. After
     // a work made here, what it left is kept for the next process.
-    const STLPECPRACE stav{RODINASTLPCA(QStringLiteral("zavazky"), table, zdrojoveStlpce(druh)), kluc, T(),
-                           QLatin1String(druh.stlpec), KODY(), KOLACIA, druh.sufix ? QStringLiteral("hs<>'9999'") : QString()};
+    const STLPECPRACE stav = stavZavazkov(druh);
     const bool vProcese = zapisane().contains(kluc);
     bool urobene = false;
     const bool ok = akZmenene(
         kluc, zdroj, ciel,
         [&] {
-            if (!vProcese && OBNOVSTLPEC(stav, z, ciel))
+            if (!vProcese && OBNOVSTLPEC(stav, [&] { return z; }, ciel))
                 return true;
             urobene = true;
             return zapisZavazky(druh);
@@ -262,6 +275,29 @@ bool ZAPISZAVAZKY(const DRUHDOKLADU &druh)
     if (ok && urobene && hranica > 0)
         UCHOVAJSTLPEC(stav, drzane.left(hranica), drzane.mid(hranica + 1));
     return ok;
+}
+
+// After the work table was filled anew (its columns 0): each kind's committed sums as the
+// workstation's last work of them left them (in this process or an earlier one), written
+// back when the lines and the documents sum up as they did then, and held as this process's
+// own, so that the saves and runs before the next committed sums are noted against them
+// (their lines only are then made again, as after a work made here).
+void zavazkyPoNaplneni()
+{
+    for (const DRUHDOKLADU &druh : DRUHY) {
+        const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
+        QString z;
+        const auto ciel = [&] { return suhrnRiadkov(druh.stlpec); };
+        if (!OBNOVSTLPEC(stavZavazkov(druh), [&] { return z = SUHRNRIADKOV(table, {zdrojoveStlpce(druh)}); }, ciel))
+            continue;
+        // What saves noted before is in the documents' summary now.
+        zmeneneDoklady().remove(table.toLower());
+        const QString c = ciel();
+        if (c.isEmpty())
+            zapisane().remove(klucZavazkov(druh));
+        else
+            zapisane().insert(klucZavazkov(druh), z + u'|' + c);
+    }
 }
 
 // The documents' condition of a kind's committed sums, " where ...".
@@ -577,7 +613,10 @@ bool AKTUALIZUJPOMROZPOCET()
         if (!COMMIT())
             return false;
     }
-    return SPECAKTUALIZUJPOMROZPOCET();
+    if (!SPECAKTUALIZUJPOMROZPOCET())
+        return false;
+    zavazkyPoNaplneni();
+    return true;
 }
 
 bool SPECAKTUALIZUJPOMROZPOCET()

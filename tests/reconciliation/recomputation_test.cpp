@@ -709,8 +709,8 @@ TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
     Behy behy;
     ASSERT_TRUE(app.SPUSTENIE()) << shown().toStdString();
     // OBJEDNAVKY_PREPOCET_ZAVAZKY: after each run the orders' committed sums too, as
-    // "ZAVAZKY <grouped runs> <lines written back> <lines other than 0> <lines that differ
-    // from their orders' sums>" (the counts since start-up).
+    // "ZAVAZKY <grouped runs> <lines written back> <lines made alone> <lines other than 0>
+    // <lines that differ from their orders' sums>" (the counts since start-up).
     const bool zavazky = qEnvironmentVariableIsSet("OBJEDNAVKY_PREPOCET_ZAVAZKY");
     const auto run = [&] {
         bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
@@ -720,8 +720,8 @@ TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
             const QStringList rozdiely = committed::rozdiely(*G_WRITE_CONNECTION, G_BUDGET_HELPER_TABLE,
                                                              TABULKAAGENDY(QStringLiteral("objednavky")),
                                                              QStringLiteral("objednavky"), true, &nenulove);
-            std::printf("ZAVAZKY %d %d %d %s\n", behy.zavazkyZoskupene, behy.zavazkyObnovene, nenulove,
-                        qPrintable(rozdiely.join(u';')));
+            std::printf("ZAVAZKY %d %d %d %d %s\n", behy.zavazkyZoskupene, behy.zavazkyObnovene, behy.zavazkyRiadky,
+                        nenulove, qPrintable(rozdiely.join(u';')));
         }
         std::printf("%s\n", ok ? "RUN OK" : qPrintable(QStringLiteral("RUN FAILED ") + shown()));
         std::fflush(stdout);
@@ -962,9 +962,10 @@ TEST_F(RecomputationTest, AWorkstationStartedAgainTakesOnlyTheDocumentsChangedSi
 // committed sums, which its first work would make over every document (the budget work
 // table is new in each process), are the values the last process left, written back by
 // their lines' codes, when the orders and the user's lines sum up as they did then. Every line equals
-// the sum of its stored orders. A change another process made in between (an order's
-// amount, an order moved to another line, a line of the user's budget) or a damaged file
-// makes the grouped run.
+// the sum of its stored orders. After a payment booked in between, the lines of the paid
+// order are made again beside them; another change made in between (an order's amount, an
+// order moved to another line, a line of the user's budget) or a damaged file makes the
+// grouped run.
 TEST_F(RecomputationTest, AWorkstationStartedAgainWritesTheCommittedSumsItsLastProcessLeft)
 {
     startGeneratedWithScenario();
@@ -974,7 +975,7 @@ TEST_F(RecomputationTest, AWorkstationStartedAgainWritesTheCommittedSumsItsLastP
     const QString o = QStringLiteral("objednavky") + suffix();
     const QString cache = filePath(QStringLiteral("cache"));
     struct Zavazky {
-        int zoskupene = -1, obnovene = -1, nenulove = -1;
+        int zoskupene = -1, obnovene = -1, riadky = -1, nenulove = -1;
         QString rozdiely, text;
     };
     const auto proces = [&] {
@@ -987,22 +988,32 @@ TEST_F(RecomputationTest, AWorkstationStartedAgainWritesTheCommittedSumsItsLastP
                 continue;
             z.zoskupene = r.section(u' ', 1, 1).toInt();
             z.obnovene = r.section(u' ', 2, 2).toInt();
-            z.nenulove = r.section(u' ', 3, 3).toInt();
-            z.rozdiely = r.section(u' ', 4).trimmed();
+            z.riadky = r.section(u' ', 3, 3).toInt();
+            z.nenulove = r.section(u' ', 4, 4).toInt();
+            z.rozdiely = r.section(u' ', 5).trimmed();
         }
         return z;
     };
-    // The grouped run made (or the kept values written back), each line the sum of its orders.
-    const auto over = [](const Zavazky &z, bool zoskupene, const char *co) {
+    // How the process made the committed sums: the grouped run, the kept values written back
+    // (at start-up, after the work table was filled), or those with the lines of the orders
+    // its recomputation wrote made again. Each line the sum of its orders.
+    enum class Ako { Zoskupene, Obnovene, SRiadkami };
+    const auto over = [](const Zavazky &z, Ako ako, const char *co) {
         SCOPED_TRACE(co);
         EXPECT_EQ(z.rozdiely.toStdString(), "") << z.text.toStdString();
         EXPECT_GT(z.nenulove, 0) << z.text.toStdString();
-        EXPECT_EQ(z.zoskupene, zoskupene ? 1 : 0) << z.text.toStdString();
-        EXPECT_EQ(z.obnovene, zoskupene ? 0 : z.nenulove) << z.text.toStdString();
+        EXPECT_EQ(z.zoskupene, ako == Ako::Zoskupene ? 1 : 0) << z.text.toStdString();
+        if (ako == Ako::Zoskupene)
+            EXPECT_EQ(z.obnovene, 0) << z.text.toStdString();
+        if (ako == Ako::Obnovene)
+            EXPECT_EQ(z.obnovene, z.nenulove) << z.text.toStdString();
+        if (ako == Ako::SRiadkami)
+            EXPECT_GT(z.obnovene, 0) << z.text.toStdString();
+        EXPECT_EQ(z.riadky > 0, ako == Ako::SRiadkami) << z.text.toStdString();
     };
 
-    over(proces(), true, "the first process");
-    over(proces(), false, "nothing changed");
+    over(proces(), Ako::Zoskupene, "the first process");
+    over(proces(), Ako::Obnovene, "nothing changed");
 
     // Two orders on other lines than each other, and order A's line of the budget.
     const auto docs = rows(db(), QStringLiteral("select * from ") + o + QStringLiteral(" where hs<>'9999' and zvysp_dan<>0 order by cislo"));
@@ -1034,8 +1045,10 @@ TEST_F(RecomputationTest, AWorkstationStartedAgainWritesTheCommittedSumsItsLastP
     struct Zmena {
         const char *co;
         QString prikazy; // by another process (tsql); empty: the files damaged instead
+        Ako ako = Ako::Zoskupene;
     };
     const Zmena zmeny[] = {
+        {"a payment of order 4 booked", platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))), Ako::SRiadkami},
         {"an order's amount", QStringLiteral("update ") + o + QStringLiteral(" set p_dan=p_dan+10, zvysp_dan=zvysp_dan+10 where cislo=")
                                   + poradie(a) + QStringLiteral(";\n")},
         {"an order moved to another line",
@@ -1053,8 +1066,8 @@ TEST_F(RecomputationTest, AWorkstationStartedAgainWritesTheCommittedSumsItsLastP
             const QString vystup = inyProces(z.prikazy);
             ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
         }
-        over(proces(), true, z.co);
-        over(proces(), false, z.co);
+        over(proces(), z.ako, z.co);
+        over(proces(), Ako::Obnovene, z.co);
     }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
