@@ -371,6 +371,17 @@ qsizetype RowStore::textLength(qsizetype row, int column) const
     return isText(row, column) ? at(row, column).toString().size() : 0;
 }
 
+bool RowStore::utf8At(qsizetype row, int column, std::string_view *out) const
+{
+    const char *p = valueAt(row, column);
+    if (!p || *p != Text)
+        return false;
+    quint64 n = 0;
+    p = readNumber(p + 1, n);
+    *out = std::string_view(p, std::size_t(n));
+    return true;
+}
+
 void RowStore::set(qsizetype row, int column, const QVariant &value)
 {
     const char *p = valueAt(row, column);

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     bool isDouble(qsizetype row, int column) const;
     bool isNull(qsizetype row, int column) const;
     qsizetype textLength(qsizetype row, int column) const; // 0 unless a text
+    // A text as it is kept (UTF-8), without decoding or copying it; false for any other value.
+    bool utf8At(qsizetype row, int column, std::string_view *out) const;
     // Replaces one value (the row is written anew after the others; its old room is not
     // reused).
     void set(qsizetype row, int column, const QVariant &value);

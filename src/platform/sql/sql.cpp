@@ -609,6 +609,14 @@ QVariant Select::value(int position) const
     return v;
 }
 
+bool Select::utf8(int position, std::string_view *out) const
+{
+    if (closed_ || !result_ || index_ < 0 || index_ >= result_->rows.size() || position < 1
+        || position > result_->rows.columns())
+        return false;
+    return result_->rows.utf8At(index_, position - 1, out);
+}
+
 QVariant Select::value(const QString &name) const
 {
     return value(fieldPos(name));

@@ -24,6 +24,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <string_view>
 
 namespace sql {
 
@@ -202,6 +203,10 @@ public:
     QVariant fieldGet(const QString &name) const { return value(name); }
     QDateTime dateTime(const QString &name) const; // a D field with its time
     bool isNull(int position) const;
+    // A text value of the current row as the engine gave it (UTF-8), neither decoded nor
+    // copied, valid while the row is not moved from; false when the value is no text kept so
+    // (NULL, a number, ...): value() reads it then.
+    bool utf8(int position, std::string_view *out) const;
     bool isNull(const QString &name) const;
     // Writes a value into a column of the current row, in memory only (the database is not
     // changed): converted to the column's type, a text cut to the column's length, a

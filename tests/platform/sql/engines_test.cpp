@@ -108,6 +108,19 @@ TEST_P(BothEngines, SameRowsNullsNumbersAndSlovakText)
         s.next();
     }
     EXPECT_TRUE(s.eof());
+    // A text is also handed out as its UTF-8, the same text; a number or NULL is not.
+    const bool texty[3][4] = {{false, true, false, false}, {false, true, false, true}, {false, false, false, true}};
+    s.first();
+    for (const auto &riadok : texty) {
+        for (int i = 0; i < 4; ++i) {
+            std::string_view v;
+            ASSERT_EQ(s.utf8(i + 1, &v), riadok[i]) << "row " << s.recNo() << " field " << i + 1;
+            if (riadok[i]) {
+                EXPECT_EQ(QString::fromUtf8(v.data(), qsizetype(v.size())), s.value(i + 1).toString());
+            }
+        }
+        s.next();
+    }
     s.first();
     EXPECT_EQ(s.value(QStringLiteral("Nazov")).toString(), slovak) << "by name, any case";
     EXPECT_TRUE(s.isNull(QStringLiteral("poznamka")));
