@@ -4,12 +4,14 @@
 #include "budget/StavStlpca.h"
 
 #include "core/Funkcie.h"
+#include "core/ObrazRiadkov.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 
@@ -132,10 +134,12 @@ enum class CAST { Nic, Hotova, Chyba };
 // of its sources while it ran then makes the next run. A summary that could not be read
 // makes the work and keeps nothing. When the work table is as this workstation left it,
 // `cast` (given the sources' summary then and now) may do the work where the sources
-// changed instead of all of it.
+// changed instead of all of it. A work that reads its sources' summary again itself, for
+// what it makes of them, puts it into `zdrojPrace`: that one is kept with what it wrote.
 bool akZmenene(const QString &kluc, const std::function<QString()> &zdroj, const std::function<QString()> &ciel,
                const std::function<bool()> &praca,
-               const std::function<CAST(const QString &predtym, const QString &teraz)> &cast = {})
+               const std::function<CAST(const QString &predtym, const QString &teraz)> &cast = {},
+               const QString *zdrojPrace = nullptr)
 {
     const QString z = zdroj();
     const QString c = z.isEmpty() ? QString() : ciel();
@@ -150,9 +154,10 @@ bool akZmenene(const QString &kluc, const std::function<QString()> &zdroj, const
                              : CAST::Nic;
     if (urobene == CAST::Chyba || (urobene == CAST::Nic && !praca()))
         return false;
-    const QString po = c.isEmpty() ? QString() : ciel();
+    const QString zdrojPo = urobene == CAST::Nic && zdrojPrace ? *zdrojPrace : z;
+    const QString po = c.isEmpty() || zdrojPo.isEmpty() ? QString() : ciel();
     if (!po.isEmpty())
-        zapisane().insert(kluc, z + u'|' + po);
+        zapisane().insert(kluc, zdrojPo + u'|' + po);
     return true;
 }
 
@@ -737,57 +742,225 @@ bool ROZPOCETCERPANIE()
 
 namespace {
 
-bool cerpanieVypocet();
-
-bool ROZPOCETCERPANIEVYPOCET()
+// The postings' condition of the drawing, " where ..." without the grouping.
+QString podmienkaCerpania(bool vislanka)
 {
-    const bool vislanka = INSTALACIA(QStringLiteral("Vislanka"));
-    const auto zdroj = [&] {
-        QStringList stlpce{QStringLiteral("EKro"), QStringLiteral("FKro"), QStringLiteral("HSro"), QStringLiteral("ANAro"),
-                           QStringLiteral("ZDROJro"), QStringLiteral("PROGro"), QStringLiteral("sumaro"), QStringLiteral("STAVro")};
-        if (vislanka)
-            stlpce << QStringLiteral("FKUro");
-        // Its own part of one pass that also sums up what the recomputation reads.
-        return SUHRNRIADKOV(QStringLiteral("trans_ro") + G_YEAR, {stlpce, QString::fromLatin1(STLPCEROZPISOVPREPOCTU).split(u',')})
-            .section(u':', 0, 2);
-    };
-    return akZmenene(QStringLiteral("cerpanie|") + T() + u'|' + G_YEAR + (vislanka ? QStringLiteral("|V") : QString()), zdroj,
-                     [] { return suhrnRiadkov("cerpanie"); }, cerpanieVypocet);
+    QString podmienka = QStringLiteral(" where STAVro IN ('N','V','U')");
+    if (vislanka)
+        podmienka += QStringLiteral(" and len(FKUro)=0");
+    return podmienka;
 }
 
-bool cerpanieVypocet()
+// The line of the work table's row being updated whose nine codes are the key of the
+// postings' sum `ro` (ek_ro, fk_ro, hs_ro, ana_ro, zdroj_ro, prog_ro). The key columns of the
+// postings are as wide as the line's codes they stand for (FKro is od+sk+tr+pt), so a line
+// matched code by code is the line whose nine codes joined are the postings' key.
+QString riadokKluca()
 {
-    const QString table = T();
-    if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set cerpanie=0"))) {
+    return QStringLiteral(" where ro.ek_ro=") + TS("pol") + QStringLiteral(" and ro.hs_ro=") + TS("hs")
+           + QStringLiteral(" and ro.fk_ro=") + TS("od") + u'+' + TS("sk") + u'+' + TS("tr") + u'+' + TS("pt")
+           + QStringLiteral(" and ro.zdroj_ro=") + TS("zdroj") + QStringLiteral(" and ro.ana_ro=") + TS("ucet")
+           + QStringLiteral(" and ro.prog_ro=") + TS("kodeu");
+}
+
+// The postings' key columns in the order of the sum's columns ek_ro ... prog_ro.
+const char *const KLUCROZPISU[] = {"EKro", "FKro", "HSro", "ANAro", "ZDROJro", "PROGro"};
+const char *const KLUCSUCTU[] = {"ek_ro", "fk_ro", "hs_ro", "ana_ro", "zdroj_ro", "prog_ro"};
+
+// Adds to the drawing of the lines the postings summed by budget key in one pass (a sum for
+// each line, each over the year's postings, grows with the lines times the postings), each
+// sum to the lines of its key; `kluc` (the six key values of the postings, in the order of
+// KLUCROZPISU) narrows the sums to the postings of that key. A key whose postings give no sum
+// (all left out by the condition, or without amounts) adds nothing.
+bool pridajCerpanie(bool vislanka, const QStringList &kluc = {})
+{
+    QStringList stlpce;
+    for (int i = 0; i < 6; ++i)
+        stlpce << QLatin1String(KLUCROZPISU[i]) + QStringLiteral(" as ") + QLatin1String(KLUCSUCTU[i]);
+    QString sucty = QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(", sum(sumaro) as suma_ro from trans_ro")
+        + G_YEAR + podmienkaCerpania(vislanka);
+    for (qsizetype i = 0; i < kluc.size(); ++i)
+        sucty += QStringLiteral(" and ") + QLatin1String(KLUCROZPISU[i]) + u'=' + sql::quote(kluc.at(i));
+    sucty += QStringLiteral(" group by EKro, FKro, HSro, ANAro, ZDROJro, PROGro");
+    return STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=cerpanie + isnull(ro.suma_ro,0) from (") + sucty
+                + QStringLiteral(") ro") + riadokKluca());
+}
+
+// The drawing of every line: every line's drawing is set to 0 and committed, then the sums of
+// its postings are added and committed. `zaciatokSuctov`, when given, begins the sums'
+// transaction (false: nothing is added).
+bool cerpanieVypocet(bool vislanka, const std::function<bool()> &zaciatokSuctov = {})
+{
+    if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=0"))) {
         ROLLBACK();
         return false;
     }
     if (!COMMIT())
         return false;
-
-    // The postings summed by budget key in one pass, each sum added to the lines of that
-    // key (a sum for each line, each over the year's postings, grows with the lines times
-    // the postings). The key columns of the postings are as wide as the line's codes they
-    // stand for (FKro is od+sk+tr+pt), so a line matched code by code is the line whose nine
-    // codes joined are the postings' key. A key whose postings give no sum (all left out by
-    // the installation's condition, or without amounts) adds nothing.
-    QString sucty = QStringLiteral("select EKro as ek_ro, FKro as fk_ro, HSro as hs_ro, ANAro as ana_ro, ZDROJro as zdroj_ro,")
-        + QStringLiteral(" PROGro as prog_ro, sum(sumaro) as suma_ro from trans_ro") + G_YEAR
-        + QStringLiteral(" where STAVro IN ('N','V','U')");
-    if (INSTALACIA(QStringLiteral("Vislanka")))
-        sucty += QStringLiteral(" and len(FKUro)=0");
-    sucty += QStringLiteral(" group by EKro, FKro, HSro, ANAro, ZDROJro, PROGro");
-    const QString statement = QStringLiteral("update ") + table
-        + QStringLiteral(" set cerpanie=cerpanie + isnull(ro.suma_ro,0) from (") + sucty + QStringLiteral(") ro")
-        + QStringLiteral(" where ro.ek_ro=") + TS("pol") + QStringLiteral(" and ro.hs_ro=") + TS("hs")
-        + QStringLiteral(" and ro.fk_ro=") + TS("od") + u'+' + TS("sk") + u'+' + TS("tr") + u'+' + TS("pt")
-        + QStringLiteral(" and ro.zdroj_ro=") + TS("zdroj") + QStringLiteral(" and ro.ana_ro=") + TS("ucet")
-        + QStringLiteral(" and ro.prog_ro=") + TS("kodeu");
-    if (!STMT(statement)) {
+    if ((zaciatokSuctov && !zaciatokSuctov()) || !pridajCerpanie(vislanka)) {
         ROLLBACK();
         return false;
     }
     return COMMIT();
+}
+
+// More changed postings, or budget keys of them, than this make the drawing of every line.
+constexpr int MAXROZPISOV = 200;
+constexpr int MAXKLUCOV = 50;
+
+// The drawing of the lines of the postings that changed between the rows `stare` the last
+// drawing was made of and the rows `nove` now, each key's lines made as the drawing of every
+// line makes them: the lines of a key a changed posting had before or has now get 0 and the
+// sum of that key's postings, with the same condition and summing; the drawing of any other
+// line is made of postings that did not change. Nothing when more changed than is worth it.
+CAST cerpanieZmenenych(const Citane &rozpisy, const Obraz &stare, const Obraz &nove)
+{
+    QList<QStringList> zmeny;
+    if (!ZMENENERIADKY(stare, nove, MAXROZPISOV, zmeny))
+        return CAST::Nic;
+    QList<qsizetype> poradie;
+    for (const char *c : KLUCROZPISU)
+        poradie << rozpisy.vazby.indexOf(QString::fromLatin1(c).toLower());
+    if (poradie.contains(-1))
+        return CAST::Nic;
+    QList<QStringList> kluce;
+    QSet<QString> videne;
+    for (const QStringList &r : std::as_const(zmeny)) {
+        if (r.size() != rozpisy.vazby.size())
+            return CAST::Nic;
+        QStringList k;
+        for (const qsizetype i : std::as_const(poradie))
+            k << r.at(i);
+        // A key a posting had before and has now (its amount or state changed) is made once.
+        if (!videne.contains(k.join(u'\x1f')))
+            kluce << k;
+        videne.insert(k.join(u'\x1f'));
+    }
+    if (kluce.size() > MAXKLUCOV)
+        return CAST::Nic;
+    // A key's sum is of the same postings as in the drawing of every line, summed maybe in
+    // another order; the column keeps it rounded to hundredths, which gives both the same
+    // value while the error of summing (below the postings' count times the sum of their
+    // amounts' sizes, times 2^-53) stays far below half a hundredth. Keys whose postings'
+    // count times that sum reaches 10^13 (a thousand postings of ten billion in all) are drawn
+    // with every line.
+    QStringList polozky, zhody;
+    for (const QStringList &k : std::as_const(kluce)) {
+        QStringList zhoda;
+        for (qsizetype i = 0; i < k.size(); ++i)
+            zhoda << QLatin1String(KLUCROZPISU[i]) + u'=' + sql::quote(k.at(i));
+        polozky << sql::quote(k.at(0));
+        zhody << u'(' + zhoda.join(QStringLiteral(" and ")) + u')';
+    }
+    {
+        sql::Select rozsah(*G_WRITE_CONNECTION, QStringLiteral("select count(*), sum(abs(sumaro)) from trans_ro") + G_YEAR
+                                                    + podmienkaCerpania(false) + QStringLiteral(" and EKro in (")
+                                                    + polozky.join(u',') + QStringLiteral(") and (")
+                                                    + zhody.join(QStringLiteral(" or ")) + u')');
+        if (!rozsah.execute() || rozsah.recCount() != 1
+            || rozsah.value(1).toDouble() * rozsah.value(2).toDouble() >= 1e13)
+            return CAST::Nic;
+    }
+    for (const QStringList &k : std::as_const(kluce)) {
+        // The key's lines are those the sums' key names in the drawing of every line, each
+        // value compared as the postings' column compares.
+        QStringList hodnoty;
+        for (qsizetype i = 0; i < k.size(); ++i)
+            hodnoty << sql::quote(k.at(i)) + KOLACIA + QStringLiteral(" as ") + QLatin1String(KLUCSUCTU[i]);
+        if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=0 from (select ") + hodnoty.join(QStringLiteral(", "))
+                  + QStringLiteral(") ro") + riadokKluca())
+            || !pridajCerpanie(false, k)) {
+            ROLLBACK();
+            return CAST::Chyba;
+        }
+    }
+    return COMMIT() ? CAST::Hotova : CAST::Chyba;
+}
+
+// The postings' rows the last drawing of the work table was made of, with its key.
+struct ObrazCerpania {
+    QString kluc;
+    std::shared_ptr<const Obraz> obraz;
+};
+ObrazCerpania &obrazCerpania()
+{
+    static ObrazCerpania o;
+    return o;
+}
+
+bool ROZPOCETCERPANIEVYPOCET()
+{
+    const bool vislanka = INSTALACIA(QStringLiteral("Vislanka"));
+    const QString kluc = QStringLiteral("cerpanie|") + T() + u'|' + G_YEAR + (vislanka ? QStringLiteral("|V") : QString());
+    const auto ciel = [] { return suhrnRiadkov("cerpanie"); };
+    if (vislanka) {
+        // The postings this installation leaves out are told by a column (FKUro) the rows
+        // shared with the recomputation do not hold: the drawing of every line, whenever the
+        // postings changed.
+        const auto zdroj = [] {
+            // Its own part of one pass that also sums up what the recomputation reads.
+            const Citane rozpisy = ROZPISYROKU();
+            return SUHRNRIADKOV(rozpisy.tabulka,
+                                {{QStringLiteral("EKro"), QStringLiteral("FKro"), QStringLiteral("HSro"), QStringLiteral("ANAro"),
+                                  QStringLiteral("ZDROJro"), QStringLiteral("PROGro"), QStringLiteral("sumaro"),
+                                  QStringLiteral("STAVro"), QStringLiteral("FKUro")},
+                                 rozpisy.stlpce})
+                .section(u':', 0, 2);
+        };
+        return akZmenene(kluc, zdroj, ciel, [] { return cerpanieVypocet(true); });
+    }
+    // The postings' summary, their rows and the drawing made of them are of one moment: the
+    // work begins a transaction before the postings are read, and ends it when the drawing
+    // is stored (or when nothing was to do). The drawing of every line commits the lines'
+    // zeros first: its sums read the postings' summary and rows again in their own
+    // transaction.
+    const auto zacni = [] { return STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=cerpanie where 1=0")); };
+    if (!zacni()) {
+        ROLLBACK();
+        return false;
+    }
+    // The postings are summed up with every column the recomputation reads of them, so that
+    // the rows either run reads serve the other.
+    const Citane rozpisy = ROZPISYROKU();
+    QString teraz;
+    std::shared_ptr<const Obraz> nove;
+    const auto zdroj = [&] { return teraz = SUHRNRIADKOV(rozpisy.tabulka, {rozpisy.stlpce}); };
+    // The drawing of every line takes the postings' rows for the next drawing where they were
+    // read; it reads them itself only after a drawing of this work table in the process (the
+    // first, at start-up or in a new work table, leaves them to the recomputation that reads
+    // them after it, where its own kept rows do not do).
+    const bool citatRiadky = zapisane().contains(kluc);
+    const auto cele = [&] {
+        return cerpanieVypocet(false, [&] {
+            if (!zacni())
+                return false;
+            zdroj();
+            nove = citatRiadky ? OBRAZRIADKOV(rozpisy, teraz) : POSLEDNYOBRAZ(rozpisy, teraz);
+            return true;
+        });
+    };
+    const ObrazCerpania stare = obrazCerpania();
+    const auto cast = [&](const QString &predtym, const QString &) {
+        // The rows the last drawing was made of: kept with it, or read since while the postings
+        // summed up the same.
+        auto stary = stare.kluc == kluc && stare.obraz && stare.obraz->suhrn == predtym ? stare.obraz
+                                                                                         : POSLEDNYOBRAZ(rozpisy, predtym);
+        if (!stary)
+            return CAST::Nic;
+        nove = OBRAZRIADKOV(rozpisy, teraz);
+        return nove ? cerpanieZmenenych(rozpisy, *stary, *nove) : CAST::Nic;
+    };
+    if (!akZmenene(kluc, zdroj, ciel, cele, cast, &teraz))
+        return false;
+    if (!COMMIT())
+        return false;
+    // The rows kept are those of the postings' summary the drawing is kept with.
+    const QString ulozene = zapisane().value(kluc);
+    if (nove && ulozene.startsWith(nove->suhrn + u'|'))
+        obrazCerpania() = {kluc, nove};
+    else if (!(stare.kluc == kluc && stare.obraz && ulozene.startsWith(stare.obraz->suhrn + u'|')))
+        obrazCerpania() = {};
+    return true;
 }
 
 } // namespace

@@ -57,7 +57,10 @@ bool SPECAKTUALIZUJPOMROZPOCET();
 // 'N', 'V' and 'U' on its budget key. Does nothing with accounting control off (true).
 // False when a statement failed (rolled back). Not worked out again when the postings'
 // columns it reads and the lines' codes and drawing sum up (SUHRNRIADKOV) as this
-// workstation left them after its last drawing.
+// workstation left them after its last drawing. When only the postings changed since, and
+// their rows then and now (ROZPISYROKU, the rows the recomputation reads) tell which, only
+// the lines of those postings' keys, as they were and as they are, are drawn again, each as
+// the drawing of every line draws it.
 bool ROZPOCETCERPANIE();
 // While one lives, ROZPOCETCERPANIE works the drawing out once: a save's budget check and
 // the register's refresh after it read the same postings, which the save does not change.
@@ -90,11 +93,6 @@ void ZAVAZKYPREDZMENOU(const QString &tabulka, const QString &kluc, bool novy);
 // whole table) tells whether the committed sums of their kind can have changed; empty for a
 // table without committed sums. A run that writes the documents sums them up with its own.
 QStringList ZAVAZKYSTLPCE(const QString &tabulka);
-// The postings' columns the recomputation of the documents' sums reads (its summary of the
-// year's postings). The drawing, which reads the postings first, sums them up in the same
-// pass as its own, so that the recomputation after it finds that summary kept.
-inline constexpr const char *STLPCEROZPISOVPREPOCTU = "idpolro,idhlro,porro,ekro,fkro,hsro,anaro,zdrojro,progro,sumaro,stavro";
-
 // SHELLOKNO:NAPLNPOPIS (od, sk, tr, pt, pol, hs, ucet, zdroj, kodeu): the description of a
 // budget line, from the work table with accounting control on, else from the accounting
 // budget. An empty text (after a box) when the line does not exist, and without a query

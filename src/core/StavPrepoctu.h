@@ -18,6 +18,8 @@
 // whatever changed since (on any workstation, in the accounting system, a database file put
 // back) shows in the summaries and rows compared with the tables now.
 
+#include "core/ObrazRiadkov.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -30,16 +32,6 @@
 #include <utility>
 #include <vector>
 
-// The rows of one table as a run read them: each row the checksum of the columns the run
-// reads, then the columns that tie it to documents, in one text; sorted, so that two images
-// of a table tell which rows went away and which came (a changed row does both).
-struct Obraz {
-    QString suhrn;                                       // the table's summary the rows belong to
-    std::string texty;                                   // the rows' texts one after another
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> riadky; // each row's start and length, by text
-    bool jasne = true;                                   // every row's columns could be told apart
-    std::string_view riadok(std::size_t i) const { return {texty.data() + riadky[i].first, riadky[i].second}; }
-};
 using Obrazy = std::vector<std::shared_ptr<const Obraz>>;
 
 // The summaries a run leaves for the next run of the same key.

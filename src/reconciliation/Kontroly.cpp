@@ -3,6 +3,7 @@
 #include "budget/FinKontrola.h"
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
+#include "core/ObrazRiadkov.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -188,12 +189,9 @@ QString ine(const QString &a, const QString &b, const QString &porovnanie = QStr
 
 // The columns of the accounting system's tables the run's statements read, and those that
 // tie a row to a document (the invoice's document numbers, the journal line's invoice, the
-// posting's journal line and header, the hand pairing's document number).
-struct Citane {
-    QString tabulka;
-    QStringList stlpce;
-    QStringList vazby;
-};
+// posting's journal line and header, the hand pairing's document number). The postings are
+// read as the budget drawing reads them, which ties them to budget lines too: the rows one of
+// the two read serve the other.
 QList<Citane> uctovneTabulky()
 {
     const auto zoznam = [](std::initializer_list<const char *> c) {
@@ -205,20 +203,10 @@ QList<Citane> uctovneTabulky()
     return {{PREDPISY(), zoznam({"idvl", "evc", "dat_pln", "ico", "sk_tot", "uhradene", "stavuhr", "objed", "zmluva"}),
              zoznam({"objed", "zmluva"})},
             {TRANSROKU("trans_dc"), zoznam({"iddc", "idpar", "suma", "varsymdc"}), zoznam({"idpar"})},
-            {TRANSROKU("trans_ro"), QString::fromLatin1(STLPCEROZPISOVPREPOCTU).split(u','), zoznam({"idpolro", "idhlro"})},
+            ROZPISYROKU(),
             {QStringLiteral("trans_dc_fk"), zoznam({"id", "objed", "porro", "idpolro"}), zoznam({"objed"})}};
 }
 enum { PREDPISOVE, DENNIKOVE, ROZPISOVE, PAROVACIE };
-
-// The last image read of each accounting table, which runs of other agendas take while the
-// table sums up the same.
-QHash<QString, std::shared_ptr<const Obraz>> &posledneObrazy()
-{
-    static QHash<QString, std::shared_ptr<const Obraz>> h;
-    return h;
-}
-
-const char ODDELOVAC = '\x1f';
 
 // More changed rows or documents than this make the run over every document.
 constexpr std::size_t NAJVIAC = 500;
@@ -230,59 +218,6 @@ QString zoznamHodnot(const QSet<QString> &h)
         out << sql::quote(x);
     out.sort();
     return out.join(u',');
-}
-
-// Adds the rows of table `c` that `podmienka` selects to `o`; false when they could not be read.
-bool citajRiadky(const Citane &c, const QString &podmienka, Obraz &o)
-{
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select binary_checksum(") + c.stlpce.join(u',') + QStringLiteral(") as h, ")
-                                           + c.vazby.join(QStringLiteral(", ")) + QStringLiteral(" from ") + c.tabulka + podmienka);
-    if (!q.execute())
-        return false;
-    const int stlpcov = int(c.vazby.size()) + 1;
-    if (q.recCount() > 0) {
-        o.riadky.reserve(o.riadky.size() + std::size_t(q.recCount()));
-        for (q.first(); !q.eof(); q.next()) {
-            const std::size_t zaciatok = o.texty.size();
-            for (int i = 1; i <= stlpcov; ++i) {
-                const QByteArray v = q.value(i).toString().toUtf8();
-                if (v.contains(ODDELOVAC))
-                    o.jasne = false;
-                if (i > 1)
-                    o.texty += ODDELOVAC;
-                o.texty.append(v.constData(), std::size_t(v.size()));
-            }
-            o.riadky.emplace_back(quint32(zaciatok), quint32(o.texty.size() - zaciatok));
-        }
-    }
-    return o.texty.size() <= std::numeric_limits<quint32>::max();
-}
-
-// Sorts the rows by their texts and keeps the image as the table's last. The rows before
-// `zoradene` are in order already: the rest is sorted and merged with them.
-std::shared_ptr<const Obraz> zoradeny(const QString &tabulka, std::shared_ptr<Obraz> o, std::size_t zoradene = 0)
-{
-    const auto podla = [&o](const auto &x, const auto &y) {
-        return std::string_view(o->texty.data() + x.first, x.second) < std::string_view(o->texty.data() + y.first, y.second);
-    };
-    const auto stred = o->riadky.begin() + std::ptrdiff_t(std::min(zoradene, o->riadky.size()));
-    std::sort(stred, o->riadky.end(), podla);
-    std::inplace_merge(o->riadky.begin(), stred, o->riadky.end(), podla);
-    posledneObrazy().insert(tabulka, o);
-    return o;
-}
-
-// The rows of table `c` as they sum up to `suhrn` (read in the run's transaction right after
-// its summary); none when they could not be read.
-std::shared_ptr<const Obraz> obraz(const Citane &c, const QString &suhrn)
-{
-    if (auto p = posledneObrazy().value(c.tabulka); p && p->suhrn == suhrn)
-        return p;
-    auto o = std::make_shared<Obraz>();
-    o->suhrn = suhrn;
-    if (!citajRiadky(c, QString(), *o))
-        return {};
-    return zoradeny(c.tabulka, std::move(o));
 }
 
 // The condition (without "and") that selects the documents of table `t` whose numbers
@@ -341,7 +276,7 @@ std::shared_ptr<const Obraz> doplneny(const Obraz &stare, const Citane &c, const
     o->riadky.reserve(stare.riadky.size());
     for (std::size_t i = 0; i < stare.riadky.size(); ++i) {
         const std::string_view r = stare.riadok(i);
-        std::string_view cislo = r.substr(r.rfind(ODDELOVAC) + 1);
+        std::string_view cislo = r.substr(r.rfind(ODDELOVACOBRAZU) + 1);
         while (!cislo.empty() && cislo.front() == ' ')
             cislo.remove_prefix(1);
         while (!cislo.empty() && cislo.back() == ' ')
@@ -356,37 +291,9 @@ std::shared_ptr<const Obraz> doplneny(const Obraz &stare, const Citane &c, const
     // A row without a number reads as blank: dropped with a blank number, it is read again
     // with the others without one.
     const bool bezCisla = vzate.count(std::string()) > 0;
-    if (!citajRiadky(c, QStringLiteral(" where ") + (bezCisla ? u'(' + podmienka + QStringLiteral(" or cislo is null)") : podmienka), *o))
+    if (!CITAJRIADKYOBRAZU(c, QStringLiteral(" where ") + (bezCisla ? u'(' + podmienka + QStringLiteral(" or cislo is null)") : podmienka), *o))
         return {};
-    return zoradeny(c.tabulka, std::move(o), ponechane);
-}
-
-// The rows of `nove` not in `stare` and of `stare` not in `nove`, each as its tying
-// columns; false when there are more than `najviac` or a row's columns cannot be told apart.
-bool zmenene(const Obraz &stare, const Obraz &nove, std::size_t najviac, QList<QStringList> &out)
-{
-    if (!stare.jasne || !nove.jasne)
-        return false;
-    const auto pridaj = [&](std::string_view r) {
-        QStringList stlpce = QString::fromUtf8(r.data(), qsizetype(r.size())).split(QChar::fromLatin1(ODDELOVAC));
-        stlpce.removeFirst();
-        out << stlpce;
-        return std::size_t(out.size()) <= najviac;
-    };
-    std::size_t i = 0, j = 0;
-    while (i < stare.riadky.size() || j < nove.riadky.size()) {
-        if (j == nove.riadky.size() || (i < stare.riadky.size() && stare.riadok(i) < nove.riadok(j))) {
-            if (!pridaj(stare.riadok(i++)))
-                return false;
-        } else if (i == stare.riadky.size() || nove.riadok(j) < stare.riadok(i)) {
-            if (!pridaj(nove.riadok(j++)))
-                return false;
-        } else {
-            ++i;
-            ++j;
-        }
-    }
-    return true;
+    return ZORADENYOBRAZ(c, std::move(o), ponechane);
 }
 
 // The values of one column of a query's rows.
@@ -430,7 +337,7 @@ bool dotknuteCisla(const QList<Citane> &tabulky, const Obrazy &stare, const Obra
         if (stare.at(t) == nove.at(t) || stare.at(t)->suhrn == nove.at(t)->suhrn)
             continue;
         QList<QStringList> zmeny;
-        if (!zmenene(*stare.at(t), *nove.at(t), NAJVIAC, zmeny))
+        if (!ZMENENERIADKY(*stare.at(t), *nove.at(t), NAJVIAC, zmeny))
             return false;
         for (const QStringList &r : std::as_const(zmeny)) {
             if (r.size() != tabulky.at(t).vazby.size())
@@ -525,7 +432,7 @@ bool dotknuteDoklady(const Odtlacok &stary, Odtlacok &pred, const Citane &doklad
     for (qsizetype i = 0; i < tabulky.size(); ++i) {
         const std::size_t k = std::size_t(i);
         const bool rovnaky = k < stary.obrazy.size() && stary.obrazy[k] && stary.obrazy[k]->suhrn == pred.uctovne.value(i);
-        auto o = rovnaky ? stary.obrazy[k] : obraz(tabulky.at(i), pred.uctovne.value(i));
+        auto o = rovnaky ? stary.obrazy[k] : OBRAZRIADKOV(tabulky.at(i), pred.uctovne.value(i));
         if (!o) {
             pred.obrazy.clear();
             return false;
@@ -554,9 +461,9 @@ bool dotknuteDoklady(const Odtlacok &stary, Odtlacok &pred, const Citane &doklad
         for (const QString &z : std::as_const(zoznamy))
             pridajCisla(z, cisla);
     }
-    pred.obrazDokumentov = obraz(doklady, pred.citane + u'|' + pred.vysledky);
+    pred.obrazDokumentov = OBRAZRIADKOV(doklady, pred.citane + u'|' + pred.vysledky);
     QList<QStringList> zmeny;
-    if (!pred.obrazDokumentov || !zmenene(*stary.obrazDokumentov, *pred.obrazDokumentov, NAJVIAC, zmeny))
+    if (!pred.obrazDokumentov || !ZMENENERIADKY(*stary.obrazDokumentov, *pred.obrazDokumentov, NAJVIAC, zmeny))
         return false;
     for (const QStringList &r : std::as_const(zmeny)) {
         // A document without a number (NULL, read as blank) is selected by no number, yet
@@ -766,7 +673,7 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
             else if (a.poCislach && G_ACCOUNTING_CONTROL && (po.at(3) != pred.vysledky || !pred.obrazDokumentov))
                 beh->po.obrazDokumentov = !poCislach.isEmpty() && pred.obrazDokumentov
                                               ? doplneny(*pred.obrazDokumentov, doklady, cisla, poCislach.mid(5), suhrn)
-                                              : obraz(doklady, suhrn);
+                                              : OBRAZRIADKOV(doklady, suhrn);
         }
     }
     return true;
