@@ -239,12 +239,19 @@ QString klucZavazkov(const DRUHDOKLADU &druh)
     return zavazkyKluc(TABULKAAGENDY(QLatin1String(druh.agenda))) + T() + u'|' + (mesacne ? MESIAC() : QString());
 }
 
+// The lines a kind's committed sums write, a condition ("hs<>'9999'"), or empty for every
+// line: orders leave the non-budget line alone.
+QString riadkyZavazkov(const DRUHDOKLADU &druh)
+{
+    return druh.sufix ? QStringLiteral("hs<>'9999'") : QString();
+}
+
 // A kind's committed sums as kept beyond the process: what its work left in its column.
 STLPECPRACE stavZavazkov(const DRUHDOKLADU &druh)
 {
     const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
     return {RODINASTLPCA(QStringLiteral("zavazky"), table, zdrojoveStlpce(druh)), klucZavazkov(druh), T(),
-            QLatin1String(druh.stlpec), KODY(), KOLACIA, druh.sufix ? QStringLiteral("hs<>'9999'") : QString()};
+            QLatin1String(druh.stlpec), KODY(), KOLACIA, riadkyZavazkov(druh)};
 }
 
 bool ZAPISZAVAZKY(const DRUHDOKLADU &druh)
@@ -376,7 +383,7 @@ CAST zapisZavazkyZmenenych(const DRUHDOKLADU &druh, const ZMENENEDOKLADY &zmenen
         urobene.insert(z.toLower());
         if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=isnull((select sum(zvysp_dan) from ")
                   + table + podmienka + QStringLiteral(" and ") + z + QStringLiteral("),0) where ") + z
-                  + (druh.sufix ? QStringLiteral(" and hs<>'9999'") : QString()))) {
+                  + (druh.sufix ? QStringLiteral(" and ") + riadkyZavazkov(druh) : QString()))) {
             SKRYINFO();
             ROLLBACK();
             return CAST::Chyba;
@@ -388,25 +395,23 @@ CAST zapisZavazkyZmenenych(const DRUHDOKLADU &druh, const ZMENENEDOKLADY &zmenen
 bool zapisZavazky(const DRUHDOKLADU &druh)
 {
     const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
-    const bool objednavky = druh.sufix;
     const QString podmienka = podmienkaZavazkov(druh);
     const QString stlpec = QLatin1String(druh.stlpec);
-    const QString riadky = objednavky ? QStringLiteral(" where hs<>'9999'") : QString();
-    QStringList kluc, zhoda;
-    for (const char *c : KLUC) {
-        const QString k = QLatin1String(c);
-        kluc << k;
-        zhoda << QStringLiteral("zv.") + k + QStringLiteral("_zv=") + TS(c);
-    }
+    const QString riadky = riadkyZavazkov(druh);
+    const QStringList kluc = KODY();
+    QStringList zhoda;
+    for (const char *c : KLUC)
+        zhoda << QStringLiteral("zv.") + QLatin1String(c) + QStringLiteral("_zv=") + TS(c);
     QString sucty = QStringLiteral("select ");
     for (const QString &k : std::as_const(kluc))
         sucty += k + QStringLiteral(" as ") + k + QStringLiteral("_zv, ");
     sucty += QStringLiteral("sum(zvysp_dan) as suma_zv from ") + table + podmienka + QStringLiteral(" group by ")
         + kluc.join(u',');
-    if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=0") + riadky)
+    if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=0")
+              + (riadky.isEmpty() ? QString() : QStringLiteral(" where ") + riadky))
         || !STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=isnull(zv.suma_zv,0) from (")
                  + sucty + QStringLiteral(") zv where ") + zhoda.join(QStringLiteral(" and "))
-                 + (objednavky ? QStringLiteral(" and ") + TS("hs") + QStringLiteral("<>'9999'") : QString()))) {
+                 + (riadky.isEmpty() ? QString() : QStringLiteral(" and ") + riadky))) {
         SKRYINFO();
         ROLLBACK();
         return false;
