@@ -58,6 +58,24 @@ void counters(benchmark::State &state, int rows)
     state.SetLabel(bench::controlLabel());
 }
 
+// Runs an operation of a case; with OBJEDNAVKY_BENCH_STATEMENTS each statement's time is
+// listed.
+bool listed(const std::function<bool()> &operation)
+{
+    if (!qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS"))
+        return operation();
+    bool ok = false;
+    bench::record(operation, &ok);
+    return ok;
+}
+
+W_ZAKL *openOrdersListed()
+{
+    W_ZAKL *w = nullptr;
+    listed([&w] { return (w = openOrders()) != nullptr; });
+    return w;
+}
+
 // The register opened as a clerk opens it again during the day. The first opening in the
 // process is made before the timed ones and its processor time reported apart
 // (`first_opening_ms`): a new process knows of no run of the drawing, the recomputation and
@@ -67,18 +85,9 @@ void BM_OpenOrdersRegister(benchmark::State &state)
 {
     static double firstOpeningMs = 0;
     bench::resetPeakResident();
-    // With OBJEDNAVKY_BENCH_STATEMENTS each statement's time is listed.
-    const auto open = [] {
-        W_ZAKL *w = nullptr;
-        if (qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS"))
-            bench::record([&w] { return (w = openOrders()) != nullptr; });
-        else
-            w = openOrders();
-        return w;
-    };
     if (!openedBefore) {
         const double started = bench::threadSeconds();
-        W_ZAKL *first = open();
+        W_ZAKL *first = openOrdersListed();
         firstOpeningMs = (bench::threadSeconds() - started) * 1000.0;
         if (!first || !first->ZOZNAMSEL()) {
             state.SkipWithError("the register did not open");
@@ -88,7 +97,7 @@ void BM_OpenOrdersRegister(benchmark::State &state)
     }
     int rows = 0;
     for (auto _ : state) {
-        W_ZAKL *w = open();
+        W_ZAKL *w = openOrdersListed();
         if (!w || !w->ZOZNAMSEL()) {
             state.SkipWithError("the register did not open");
             break;
@@ -114,12 +123,7 @@ void refresh(benchmark::State &state, bool afterAPosting, bool payment = false)
         state.PauseTiming();
         const bool changed = !afterAPosting || (payment ? bench::payMeanwhile() : bench::changeMeanwhile(true));
         state.ResumeTiming();
-        // With OBJEDNAVKY_BENCH_STATEMENTS each statement's time is listed.
-        bool refreshed = false;
-        if (w && qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS"))
-            bench::record([w] { return w->METREFRES(); }, &refreshed);
-        else
-            refreshed = w && w->METREFRES();
+        const bool refreshed = w && listed([w] { return w->METREFRES(); });
         if (!changed || !refreshed) {
             state.SkipWithError("refresh failed");
             break;
@@ -251,13 +255,8 @@ int firstOpeningProcess(int argc, char **argv)
         return 1;
     if (argc > 3 && std::strcmp(argv[3], "paid") == 0 && !bench::payMeanwhile())
         return 1;
-    // With OBJEDNAVKY_BENCH_STATEMENTS each statement's time is listed.
     const double started = bench::threadSeconds();
-    W_ZAKL *w = nullptr;
-    if (qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS"))
-        bench::record([&w] { return (w = openOrders()) != nullptr; });
-    else
-        w = openOrders();
+    W_ZAKL *w = openOrdersListed();
     const double ms = (bench::threadSeconds() - started) * 1000.0;
     if (!w || !w->ZOZNAMSEL())
         return 1;
