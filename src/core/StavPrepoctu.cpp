@@ -224,9 +224,12 @@ Zoznam citajSubor(const QString &rodina, const QString &cesta)
         s >> o.vysledky >> tabuliek;
         if (s.status() != QDataStream::Ok || tabuliek < 0 || tabuliek > 64)
             return {};
+        // A run keeps either no accounting table's rows or each table's: an image that is
+        // not there is none a run leaves.
         for (qint32 t = 0; t < tabuliek; ++t) {
             qint32 x = -1;
             s >> x;
+            ok = ok && x >= 0;
             o.obrazy.push_back(obraz(x, ok));
         }
         qint32 d = -1;

@@ -1,5 +1,5 @@
 // The file in which a workstation keeps what its recomputation runs left, as a new process
-// reads it: one whose checksum is right but whose counts are not those a run leaves is not
+// reads it: one whose checksum is right but whose counts or images are not those a run leaves is not
 // taken, and is read no further than its bytes.
 
 #include "core/StavPrepoctu.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -27,6 +28,11 @@ Odtlacok beh()
     o.ostatne = QStringLiteral("2:7");
     o.uctovne = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
     o.vysledky = QStringLiteral("21,22");
+    for (const QString &u : o.uctovne) {
+        auto obraz = std::make_shared<Obraz>();
+        obraz->suhrn = u;
+        o.obrazy.push_back(std::move(obraz));
+    }
     return o;
 }
 
@@ -51,13 +57,15 @@ TEST(RecomputationStateFile, AFileWhoseCountsNoRunLeavesIsNotTakenThoughItsCheck
     struct Pripad {
         const char *co;
         QString rodina;
-        quint32 pocet; // of the accounting tables' summaries, written over the file's
+        quint32 pocet;     // of the accounting tables' summaries, written over the file's
+        bool bezObrazu;    // the first accounting table's rows named as no image
         bool vzaty;
     };
     const Pripad pripady[] = {
-        {"the count as written", QStringLiteral("ako-zapisany"), 4, true},
-        {"a count no bytes can hold", QStringLiteral("bez-hranic"), 0xffffffffu, false},
-        {"one more than written", QStringLiteral("o-jeden-viac"), 5, false},
+        {"the count as written", QStringLiteral("ako-zapisany"), 4, false, true},
+        {"a count no bytes can hold", QStringLiteral("bez-hranic"), 0xffffffffu, false, false},
+        {"one more than written", QStringLiteral("o-jeden-viac"), 5, false, false},
+        {"an accounting table without its rows", QStringLiteral("bez-obrazu"), 4, true, false},
     };
     QStringList rodiny;
     for (const Pripad &p : pripady)
@@ -86,6 +94,13 @@ TEST(RecomputationStateFile, AFileWhoseCountsNoRunLeavesIsNotTakenThoughItsCheck
         s.setVersion(QDataStream::Qt_6_0);
         s << beh().uctovne;
     }
+    // What stands before the run's images of the accounting tables: its results and their count.
+    QByteArray predObrazmi;
+    {
+        QDataStream s(&predObrazmi, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_6_0);
+        s << beh().vysledky << qint32(beh().obrazy.size());
+    }
     for (qsizetype i = 0; i < rodiny.size(); ++i) {
         const Pripad &p = pripady[i];
         // The count written over, and the checksum at the file's end made right again.
@@ -96,6 +111,11 @@ TEST(RecomputationStateFile, AFileWhoseCountsNoRunLeavesIsNotTakenThoughItsCheck
         const qsizetype kde = telo.indexOf(zoznam);
         ASSERT_GT(kde, 0) << p.co;
         qToBigEndian(p.pocet, telo.data() + kde);
+        if (p.bezObrazu) {
+            const qsizetype obrazy = telo.indexOf(predObrazmi, kde);
+            ASSERT_GT(obrazy, 0) << p.co;
+            qToBigEndian(qint32(-1), telo.data() + obrazy + predObrazmi.size());
+        }
         const QString cesta = SUBORODTLACKOV(p.rodina);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(cesta).path()));
         QFile f(cesta);
@@ -106,6 +126,9 @@ TEST(RecomputationStateFile, AFileWhoseCountsNoRunLeavesIsNotTakenThoughItsCheck
         EXPECT_EQ(o.platny(), p.vzaty) << p.co;
         if (p.vzaty) {
             EXPECT_TRUE(o == beh()) << p.co;
+            ASSERT_EQ(o.obrazy.size(), beh().obrazy.size()) << p.co;
+            for (const auto &obraz : o.obrazy)
+                EXPECT_TRUE(obraz) << p.co;
         }
     }
 }
