@@ -36,9 +36,6 @@ function(objednavky_test name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${OBJEDNAVKY_WARNINGS})
-  target_compile_definitions(${name} PRIVATE
-    OBJEDNAVKY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    OBJEDNAVKY_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -5,6 +5,7 @@
 #include "adresar_fixture.h"
 
 #include <vector>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -409,7 +410,7 @@ TEST_F(DialogTest, Screenshot)
     W_ADRESAR_POD w(nullptr, QVariant(), nullptr, &r);
     w.show();
     gui::testing::activate(&w);
-    const QString path = QStringLiteral(OBJEDNAVKY_BINARY_DIR "/W_ADRESAR_POD.png");
+    const QString path = (testpaths::binaryDir() + QStringLiteral("/W_ADRESAR_POD.png"));
     ASSERT_TRUE(gui::testing::savePng(&w, path));
 }
 

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include "support/test_paths.h"
 
 using namespace budgettest;
 
@@ -306,7 +307,7 @@ TEST_F(BudgetCheckTest, DialogShowsItsFiguresAndClosesWithOK)
     QString shown;
     presenter.onDialog([&](gui::DialogWindow &d) {
         shown = d.caption() + u'|' + d[QStringLiteral("TXTKDISPOZ")].caption() + u'|' + d[QStringLiteral("OBJED")].text();
-        gui::testing::savePng(&d, QDir(QStringLiteral(OBJEDNAVKY_BINARY_DIR)).filePath(QStringLiteral("cerprozp.png")));
+        gui::testing::savePng(&d, QDir(testpaths::binaryDir()).filePath(QStringLiteral("cerprozp.png")));
         gui::testing::click(d[QStringLiteral("BTNOK")]);
     });
     EXPECT_EQ(check.Show(), 1);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include "support/test_paths.h"
 
 using namespace budgettest;
 
@@ -666,7 +667,7 @@ TEST_F(BudgetWorkTableTest, TheDrawingAfterPostingsChangedMakesOnlyTheirLinesAsT
             prikazy += QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro=") + QStringLiteral("'C%1';\n").arg(i - 2);
     }
     QProcess uctovnictvo;
-    uctovnictvo.start(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/tools/tsql/tsql"), {QStringLiteral("--dir"), folder()});
+    uctovnictvo.start((testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql")), {QStringLiteral("--dir"), folder()});
     ASSERT_TRUE(uctovnictvo.waitForStarted());
     uctovnictvo.write(prikazy.toUtf8());
     uctovnictvo.closeWriteChannel();

@@ -30,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include "support/test_paths.h"
 
 using namespace budgettest;
 namespace gt = gui::testing;
@@ -647,7 +648,7 @@ TEST_F(FinKontrolaTest, Screenshot)
     if (w->mdiFrame())
         w->mdiFrame()->showMaximized();
     QCoreApplication::processEvents();
-    const QString path = QDir(QStringLiteral(OBJEDNAVKY_BINARY_DIR)).filePath(QStringLiteral("finkontrola.png"));
+    const QString path = QDir(testpaths::binaryDir()).filePath(QStringLiteral("finkontrola.png"));
     EXPECT_TRUE(gt::savePng(G_SHELL, path));
 }
 

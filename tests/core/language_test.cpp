@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 TEST(Language, TheFileChooserSpeaksSlovakAndNumbersKeepTheirPoint)
 {
@@ -34,7 +35,7 @@ TEST(Language, TheFileChooserSpeaksSlovakAndNumbersKeepTheirPoint)
 TEST(Language, EveryWindowShowsTheProgramsOwnIcon)
 {
     NASTAVFORMATY();
-    const QImage drawn(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/icons/objednavky.png"));
+    const QImage drawn((testpaths::sourceDir() + QStringLiteral("/data/icons/objednavky.png")));
     ASSERT_FALSE(drawn.isNull());
     const auto shown = [&](const QIcon &icon) {
         return icon.pixmap(drawn.size()).toImage().convertToFormat(QImage::Format_ARGB32)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <sodium.h>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST(MakeDemo, CreatesTheOfficeOnceAndLeavesItAfterwards)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString office = dir.filePath("var/demo");
-    const QString tool = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + "/tools/demo/make-demo";
+    const QString tool = testpaths::binaryDir() + "/tools/demo/make-demo";
     auto run = [&](const QStringList &args) {
         QProcess p;
         p.start(tool, args);

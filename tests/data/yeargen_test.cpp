@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST(YearGeneratorTool, CreatesAnOfficeForAnotherYear)
     ASSERT_TRUE(dir.isValid());
     const QString office = dir.filePath("office");
     QProcess p;
-    p.start(QStringLiteral(OBJEDNAVKY_BINARY_DIR) + "/tools/yeargen/yeargen",
+    p.start(testpaths::binaryDir() + "/tools/yeargen/yeargen",
             {"--orders", "50", "--year", "2025", office});
     ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -139,7 +140,7 @@ TEST(YearGeneratorTool, CreatesAnOfficeForAnotherYear)
     EXPECT_EQ(dates.value(1).toInt(), 0);
 
     QProcess bad;
-    bad.start(QStringLiteral(OBJEDNAVKY_BINARY_DIR) + "/tools/yeargen/yeargen", {"--orders", "x", office});
+    bad.start(testpaths::binaryDir() + "/tools/yeargen/yeargen", {"--orders", "x", office});
     ASSERT_TRUE(bad.waitForFinished(60000));
     EXPECT_EQ(bad.exitCode(), 2);
 }

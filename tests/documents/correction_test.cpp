@@ -1,6 +1,7 @@
 #include "misc_fixture.h"
 
 #include "register/ZaklOkno.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST_F(CorrectionTest, FilledDialogScreenshot)
         gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("-150.5"));
         gui::testing::focus(d[QStringLiteral("BTNOK")]);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(gui::testing::savePng(&d, QStringLiteral(OBJEDNAVKY_BINARY_DIR) +
+        EXPECT_TRUE(gui::testing::savePng(&d, testpaths::binaryDir() +
                                                   QStringLiteral("/correction_dialog.png")));
         gui::testing::click(d[QStringLiteral("BTNNAVRAT")]);
     });

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(CostCentreFormsTest, EachDocumentWrittenChangedCorrectedDeletedAndPrinted
     const QString vzory = filePath(QStringLiteral("vzory"));
     QDir().mkpath(vzory);
     for (const char *name : {"dod_zmluvy_rpt.RPT", "rozne_rpt.RPT", "platobne_rpt.RPT"})
-        QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports/") + QString::fromLatin1(name),
+        QFile::copy((testpaths::sourceDir() + QStringLiteral("/data/templates/reports/")) + QString::fromLatin1(name),
                     vzory + QLatin1Char('/') + QString::fromLatin1(name));
     G_TEMPLATE_DIR = vzory;
 

@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ private:
         f.close();
         const QString dsn = QStringLiteral("DSN=DRIVER=SQLite3;Database=")
             + QDir(office).filePath(QLatin1String(officedata::systemDatabaseFile))
-            + QStringLiteral(";Timeout=15000;LoadExt=") + QStringLiteral(OBJEDNAVKY_BINARY_DIR)
+            + QStringLiteral(";Timeout=15000;LoadExt=") + testpaths::binaryDir()
             + QStringLiteral("/tools/sqlite_odbc_ext/objednavky_sqlite_ext.so");
         const qsizetype at = ini.indexOf(QStringLiteral("DSN="));
         if (at < 0)

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include "support/test_paths.h"
 
 class LegacyFixture : public OfficeFixture {
 protected:
@@ -25,7 +26,7 @@ protected:
         OfficeFixture::SetUp();
         if (HasFatalFailure())
             return;
-        QFile schema(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/schema/legacy.sql"));
+        QFile schema((testpaths::sourceDir() + QStringLiteral("/data/schema/legacy.sql")));
         ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
         ASSERT_TRUE(runScript(QString::fromUtf8(schema.readAll())));
         NAPLNGLOBAL();

@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include "support/test_paths.h"
 
 using gui::Answer;
 
@@ -61,7 +62,7 @@ CEmail letter(const QString &subject, const QString &from = QStringLiteral("doda
 
 QString picturePath(const QString &name)
 {
-    const QString folder = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/pictures/mail");
+    const QString folder = testpaths::binaryDir() + QStringLiteral("/pictures/mail");
     QDir().mkpath(folder);
     return folder + u'/' + name;
 }

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 
 #include <sqlite3.h>
+#include "support/test_paths.h"
 
 using gui::testing::tab;
 
@@ -1211,7 +1212,7 @@ namespace {
 QString ina(const QString &folder, const QString &script)
 {
     QProcess p;
-    p.start(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/tools/tsql/tsql"), {QStringLiteral("--dir"), folder});
+    p.start((testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql")), {QStringLiteral("--dir"), folder});
     if (!p.waitForStarted())
         return QStringLiteral("<not started>");
     p.write(script.toUtf8());

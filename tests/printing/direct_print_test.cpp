@@ -12,6 +12,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
         G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\hrmtlac");
         QDir().mkpath(filePath(QStringLiteral("drive_c/tlac/hrmtlac")));
         QDir().mkpath(filePath(QStringLiteral("drive_c/vzory/Platobne")));
-        QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/Platobne/Poukaz.docx"),
+        QFile::copy((testpaths::sourceDir() + QStringLiteral("/data/templates/Platobne/Poukaz.docx")),
                     filePath(QStringLiteral("drive_c/vzory/Platobne/Poukaz.docx")));
     }
     QString dbfPath() const { return filePath(QStringLiteral("drive_c/tlac/hrmtlac/hrmtlac.dbf")); }
@@ -118,7 +119,7 @@ TEST_F(DirectPrintTest, ItemAndTextOrdersPrintThroughTheShippedReportDefinitions
 {
     // The shipped definitions in the template folder, as an office installs them.
     for (const char *name : {"Objednavka.rpt", "ObjednavkaT.rpt"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports/Objed/") + QLatin1String(name),
+        ASSERT_TRUE(QFile::copy((testpaths::sourceDir() + QStringLiteral("/data/templates/reports/Objed/")) + QLatin1String(name),
                                 filePath(QStringLiteral("drive_c/vzory/Objed/")) + QLatin1String(name)));
     G_TEMPLATE_TYPE = QStringLiteral("RPT");
     const struct {
@@ -246,7 +247,7 @@ TEST_F(DirectPrintTest, ValueForms)
 
 TEST_F(DirectPrintTest, FifteenLineTemplateChoice)
 {
-    QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/Objed/Objednavka.docx"),
+    QFile::copy((testpaths::sourceDir() + QStringLiteral("/data/templates/Objed/Objednavka.docx")),
                 filePath(QStringLiteral("drive_c/vzory/Objed/Objednavka_bezDPH.docx")));
     struct Case {
         const char *type;

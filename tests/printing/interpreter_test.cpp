@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         WorkstationFixture::SetUp();
         if (HasFatalFailure())
             return;
-        QFile schema(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/schema/legacy.sql"));
+        QFile schema((testpaths::sourceDir() + QStringLiteral("/data/schema/legacy.sql")));
         ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
         ASSERT_TRUE(runScript(QString::fromUtf8(schema.readAll())));
         exec(QStringLiteral("create table tlacvzor (rodcis int, meno char(20), psc numeric(5,0), datum date)"));

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "support/test_paths.h"
 
 // Records the documents the desktop was asked to open.
 class OTVORENE : public QObject
@@ -40,7 +41,7 @@ public Q_SLOTS:
 // The shipped order templates copied into a template folder of a test's own.
 inline void kopirujVzoryObjednavok(const QString &to)
 {
-    const QString from = QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/Objed/");
+    const QString from = (testpaths::sourceDir() + QStringLiteral("/data/templates/Objed/"));
     QDir().mkpath(to);
     for (const QString &name : QDir(from).entryList(QDir::Files))
         QFile::copy(from + name, QDir(to).filePath(name));

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
     {
         const QString dir = filePath(QStringLiteral("vzory"));
         QDir().mkpath(dir);
-        QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports/RP2zost2.rpt"), dir + QStringLiteral("/RP2zost2.rpt"));
+        QFile::copy((testpaths::sourceDir() + QStringLiteral("/data/templates/reports/RP2zost2.rpt")), dir + QStringLiteral("/RP2zost2.rpt"));
         G_TEMPLATE_DIR = dir;
     }
 
@@ -75,7 +76,7 @@ protected:
             EXPECT_GE(preview->pageCount(), 1);
             EXPECT_EQ(G_REPORT_TITLE, title);
             if (!png.isEmpty())
-                gui::testing::savePng(preview, QDir(QStringLiteral(OBJEDNAVKY_BINARY_DIR)).filePath(png));
+                gui::testing::savePng(preview, QDir(testpaths::binaryDir()).filePath(png));
             ++previews_;
             d.endDialog(0);
         });

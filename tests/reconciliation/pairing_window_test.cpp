@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST_F(PairingWindowTest, TheWindowShowsItsDocumentAndPairsTheInvoiceWithIt)
     EXPECT_EQ(list.cellText(0, QStringLiteral("SUMA")), QStringLiteral("45.00"));
     EXPECT_EQ(list.cellText(0, QStringLiteral("OBJED")), QString());
     EXPECT_EQ(list.cellText(0, QStringLiteral("MENO")), QStringLiteral("Dodávateľ"));
-    gui::testing::savePng(f, QDir(QStringLiteral(OBJEDNAVKY_BINARY_DIR)).filePath(QStringLiteral("pairing_window.png")));
+    gui::testing::savePng(f, QDir(testpaths::binaryDir()).filePath(QStringLiteral("pairing_window.png")));
 
     // The register moves on; the window still pairs its own order 5.
     ASSERT_TRUE(naCislo(*w, QStringLiteral("3")));

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
         for (const char *name : {"Objednavky_rpt.RPT", "dod_zmluvy_rpt.RPT", "rozne_rpt.RPT", "platobne_rpt.RPT"}) {
             if (!withOrders && qstrcmp(name, "Objednavky_rpt.RPT") == 0)
                 continue;
-            QFile::copy(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports/") + QString::fromLatin1(name),
+            QFile::copy((testpaths::sourceDir() + QStringLiteral("/data/templates/reports/")) + QString::fromLatin1(name),
                         dir + QLatin1Char('/') + QString::fromLatin1(name));
         }
         G_TEMPLATE_DIR = dir;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <ostream>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -456,7 +457,7 @@ TEST_F(RegisterWindowTest, PictureOfTheOrdersRegister)
     exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set chkzverejnit='>30' where cislo=2"));
     ASSERT_NE(w->METREFRES(), nullptr);
     QCoreApplication::processEvents();
-    const QString path = QDir(QStringLiteral(OBJEDNAVKY_BINARY_DIR)).filePath(QStringLiteral("register_window.png"));
+    const QString path = QDir(testpaths::binaryDir()).filePath(QStringLiteral("register_window.png"));
     EXPECT_TRUE(gui::testing::savePng(G_SHELL, path));
 }
 

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include "support/test_paths.h"
 
 // A supplier as the address-book picker hands it over.
 inline const QStringList DODAVATEL = {QStringLiteral("1"),          QStringLiteral("Kancelária Plus s.r.o."),
@@ -272,7 +273,7 @@ protected:
         shell_->show();
         f->showMaximizedWindow();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(gui::testing::savePng(shell_.get(), QStringLiteral(OBJEDNAVKY_BINARY_DIR) + u'/' + name));
+        EXPECT_TRUE(gui::testing::savePng(shell_.get(), testpaths::binaryDir() + u'/' + name));
     }
 
     std::vector<Kontrola> kontroly;

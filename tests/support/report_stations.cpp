@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include "support/test_paths.h"
 
 namespace reportstations {
 
@@ -29,7 +30,7 @@ bool priprav(const QString &officeFolder, const QString &station, const QString 
         return false;
     param.write(ini.toUtf8());
     uziv.write((user.leftJustified(20, u' ') + user.toLower()).toUtf8() + "\r\n");
-    const QDir definitions(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports"));
+    const QDir definitions((testpaths::sourceDir() + QStringLiteral("/data/templates/reports")));
     for (const QString &name : definitions.entryList(QDir::Files))
         QFile::copy(definitions.filePath(name), folder + QStringLiteral("/vzory/") + name);
     return true;

@@ -1,11 +1,12 @@
 #include "tsql_process.h"
 
 #include <QProcess>
+#include "support/test_paths.h"
 
 QString tsqlProcess(const QString &folder, const QString &script)
 {
     QProcess p;
-    p.start(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/tools/tsql/tsql"), {QStringLiteral("--dir"), folder});
+    p.start((testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql")), {QStringLiteral("--dir"), folder});
     if (!p.waitForStarted())
         return QStringLiteral("ERROR: the tsql tool did not start");
     p.write(script.toUtf8());

@@ -7,6 +7,7 @@
 
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include "support/test_paths.h"
 
 using namespace guitest;
 namespace gt = gui::testing;
@@ -297,5 +298,5 @@ TEST_F(GuiBrowse, ScreenshotOfTheBrowse)
     b->setSelect(sel.get());
     w.viewAsBrowse();
     w.showWindow();
-    ASSERT_TRUE(gt::savePng(&w, QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/gui_test_browse.png")));
+    ASSERT_TRUE(gt::savePng(&w, testpaths::binaryDir() + QStringLiteral("/gui_test_browse.png")));
 }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include "support/test_paths.h"
 
 namespace gt = gui::testing;
 
@@ -199,7 +200,7 @@ TEST(GuiDesktop, MessageBoxesFitTheirCaptionAndShowTheirKindsIcon)
         title.setBold(true);
         EXPECT_GE(mb->width(), QFontMetrics(title).horizontalAdvance(box.caption) + 100);
         if (k.icon == gui::Icon::Question)
-            gt::savePng(mb.get(), QStringLiteral(OBJEDNAVKY_BINARY_DIR "/gui_message_box.png"));
+            gt::savePng(mb.get(), (testpaths::binaryDir() + QStringLiteral("/gui_message_box.png")));
         mb->hide();
     }
 }

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include "support/test_paths.h"
 
 using namespace guitest;
 namespace gt = gui::testing;
@@ -181,7 +182,7 @@ TEST(GuiWindows, CaptionsFitTheControlsTheTableSizesForThem)
     t.createControls(tight);
     t.showWindow();
     expectCaptionsFit(t);
-    ASSERT_TRUE(gt::savePng(&t, QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/gui_test_captions.png")));
+    ASSERT_TRUE(gt::savePng(&t, testpaths::binaryDir() + QStringLiteral("/gui_test_captions.png")));
 }
 
 TEST(GuiWindows, ControlsChangeAtRunTime)
@@ -431,9 +432,9 @@ TEST(GuiWindows, ScreenshotOfTheTestForm)
     w->moveTo(0, 0);
     w->showWindow();
     gt::activate(&shell);
-    const QString path = QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/gui_test_form.png");
+    const QString path = testpaths::binaryDir() + QStringLiteral("/gui_test_form.png");
     ASSERT_TRUE(gt::savePng(w, path));
-    ASSERT_TRUE(gt::savePng(&shell, QStringLiteral(OBJEDNAVKY_BINARY_DIR) + QStringLiteral("/gui_test_shell.png")));
+    ASSERT_TRUE(gt::savePng(&shell, testpaths::binaryDir() + QStringLiteral("/gui_test_shell.png")));
     const QImage img(path);
     EXPECT_EQ(img.size(), w->size() * img.devicePixelRatio());
 }

@@ -6,6 +6,7 @@
 #include <QTcpServer>
 
 #include <future>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr int waitMs = 5000;
 
 QByteArray testFile(const char *name)
 {
-    QFile file(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/tests/platform/net/") + QLatin1String(name));
+    QFile file((testpaths::sourceDir() + QStringLiteral("/tests/platform/net/")) + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 using namespace office_test;
 
@@ -62,7 +63,7 @@ QStringList voucherColumns()
 
 TEST(ShippedTemplates, FieldsAreColumnsOfTheirTableAndAllMerge)
 {
-    const QDir templates(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates"));
+    const QDir templates((testpaths::sourceDir() + QStringLiteral("/data/templates")));
     struct Case {
         QString path;
         QStringList columns;

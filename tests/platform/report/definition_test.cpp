@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST(ReportDefinition, OpenMapsWindowsPathAndReportsMissingFile)
 // Every definition the system ships reads without a fault.
 TEST(ReportDefinition, ShippedDefinitionsRead)
 {
-    const QDir dir(QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports"));
+    const QDir dir((testpaths::sourceDir() + QStringLiteral("/data/templates/reports")));
     QDirIterator it(dir.path(), {QStringLiteral("*.rpt"), QStringLiteral("*.RPT")}, QDir::Files,
                     QDirIterator::Subdirectories);
     int files = 0;

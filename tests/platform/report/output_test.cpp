@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST_F(ReportOutput, RendersAPageImage)
     ASSERT_FALSE(image.isNull()) << r.errorText().toStdString();
     EXPECT_NEAR(image.width(), 297 / 25.4 * 100, 1); // A4 landscape at 100 dpi
     EXPECT_NEAR(image.height(), 210 / 25.4 * 100, 1);
-    image.save(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/report_page.png"));
+    image.save((testpaths::binaryDir() + QStringLiteral("/report_page.png")));
     auto inkIn = [&](QRect area) {
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)

@@ -9,12 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include "support/test_paths.h"
 
 namespace {
 
 QString shipped(const char *name)
 {
-    return QStringLiteral(OBJEDNAVKY_SOURCE_DIR "/data/templates/reports/") + QString::fromLatin1(name);
+    return (testpaths::sourceDir() + QStringLiteral("/data/templates/reports/")) + QString::fromLatin1(name);
 }
 
 QStringList linesOfKind(const report::Report &r, report::BandKind kind)
@@ -110,7 +111,7 @@ TEST_F(ShippedReports, BudgetByBudgetLineAndByCentre)
     ASSERT_EQ(details.size(), 3);
     EXPECT_EQ(text(details.first()),
               "0100 633006 01116 501000 41 Všeobecný materiál 2,000.00 157.00 0.00 228.00 0.00 385.00 1,615.00 19.3");
-    r.renderPage(0, 100).save(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/report_budget.png")); // for a look
+    r.renderPage(0, 100).save((testpaths::binaryDir() + QStringLiteral("/report_budget.png"))); // for a look
 
     report::Report centres;
     ASSERT_TRUE(centres.open(shipped("rozpocet_hs.rpt"))) << centres.errorText().toStdString();
@@ -185,7 +186,7 @@ TEST_F(ShippedReports, PaymentCheckLinesFromTheExportFile)
     r.setVariable(QStringLiteral("hlavicka"), QStringLiteral("Číslo               dátum"));
     ASSERT_TRUE(r.run()) << r.errorText().toStdString();
     const QStringList lines = r.pages().first().lines();
-    r.renderPage(0, 100).save(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/report_genrpt.png")); // for a look
+    r.renderPage(0, 100).save((testpaths::binaryDir() + QStringLiteral("/report_genrpt.png"))); // for a look
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(text(lines[0].trimmed()), "Analýza úhrad - nesprávne spárované úhrady");
     EXPECT_EQ(text(lines[1]), "Číslo               dátum"); // the column header, as the check wrote it
@@ -254,7 +255,7 @@ TEST_F(ShippedReports, OrderFromTheLocalMergeTable)
     ASSERT_TRUE(r.open(shipped("Objed/Objednavka.rpt"))) << r.errorText().toStdString();
     ASSERT_TRUE(r.run()) << r.errorText().toStdString();
     ASSERT_EQ(r.pageCount(), 1);
-    r.renderPage(0, 100).save(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/report_order.png")); // for a look
+    r.renderPage(0, 100).save((testpaths::binaryDir() + QStringLiteral("/report_order.png"))); // for a look
 
     EXPECT_EQ(linesOfKind(r, report::BandKind::Title), QStringList(QStringLiteral("Objednávka č. 17/2026")));
     const QStringList header = linesOfKind(r, report::BandKind::ReportHeader);

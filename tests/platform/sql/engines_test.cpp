@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <sqlite3.h>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
             // "odbc-tsql": the driver loads the program's extension and the T-SQL rewriting
             // stands in front of it.
             if (engine == u"odbc-tsql")
-                s.dataSource += QStringLiteral(";LoadExt=") + QStringLiteral(OBJEDNAVKY_BINARY_DIR)
+                s.dataSource += QStringLiteral(";LoadExt=") + testpaths::binaryDir()
                     + QStringLiteral("/tools/sqlite_odbc_ext/objednavky_sqlite_ext.so");
             s.engine = QStringLiteral("odbc");
         } else {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct ToolRun {
 ToolRun tsql(const QStringList &args, const QString &input)
 {
     QProcess p;
-    p.start(QStringLiteral(OBJEDNAVKY_BINARY_DIR "/tools/tsql/tsql"), args);
+    p.start((testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql")), args);
     if (!p.waitForStarted())
         return {};
     p.write(input.toUtf8());
