@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <cstring>
+
 namespace services {
 
 QString displayUrl(const QUrl &url)
@@ -134,6 +136,33 @@ QNetworkProxy proxyFor(const ProxySettings &settings, const QUrl &target)
     return proxy;
 }
 
+// The request's body, readable once. The network layer resends a request by itself when the
+// connection ends before an answer, having rewound the body; a service that may have carried
+// the request out must not get it a second time (one press, one publication), so once any of
+// the body was taken it cannot be rewound, and the call ends with the connection's failure.
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray data) : data_(std::move(data)) { open(QIODevice::ReadOnly); }
+    qint64 size() const override { return data_.size(); }
+    bool seek(qint64 pos) override { return pos >= this->pos() && QIODevice::seek(pos); }
+    bool reset() override { return seek(0); }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, data_.size() - pos());
+        if (n <= 0)
+            return n == 0 ? 0 : -1;
+        std::memcpy(out, data_.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray data_;
+};
+
 } // namespace
 
 CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request, const QStringList &secrets) const
@@ -173,7 +202,9 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
     QNetworkAccessManager manager;
     manager.setProxy(proxyFor(settings_.proxy, url));
 
-    QNetworkReply *reply = manager.post(httpRequest, QJsonDocument(request).toJson(QJsonDocument::Compact));
+    OneShotBody requestBody(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    httpRequest.setHeader(QNetworkRequest::ContentLengthHeader, requestBody.size());
+    QNetworkReply *reply = manager.post(httpRequest, &requestBody);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -239,6 +270,10 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
             break;
         case QNetworkReply::SslHandshakeFailedError:
             reason = QStringLiteral("zabezpečené spojenie sa nepodarilo nadviazať");
+            break;
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::ContentReSendError:
+            reason = QStringLiteral("spojenie sa prerušilo skôr, ako prišla odpoveď");
             break;
         default:
             reason = networkText;

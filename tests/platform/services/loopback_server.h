@@ -13,16 +13,28 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
+
+// How the server ends a connection whose request it read without answering it.
+enum class Drop {
+    None,  // answers (or, silent, keeps the connection open)
+    Reset, // aborts the connection: the client sees a reset
+    Close, // closes the connection cleanly: the client sees its end
+};
 
 struct CannedAnswer {
-    CannedAnswer(int status = 200, QByteArray body = {}, bool silent = false, QByteArray headers = {})
-        : status(status), body(std::move(body)), silent(silent), headers(std::move(headers))
+    CannedAnswer(int status = 200, QByteArray body = {}, bool silent = false, QByteArray headers = {},
+                 Drop drop = Drop::None)
+        : status(status), body(std::move(body)), silent(silent), headers(std::move(headers)), drop(drop)
     {
     }
+    CannedAnswer(Drop drop) : CannedAnswer(200, {}, false, {}, drop) {}
     int status;
     QByteArray body;
     bool silent;        // accept the request and never answer
     QByteArray headers; // further header lines, each ending in CR LF
+    Drop drop;          // read the request, then drop the connection without a word
 };
 
 struct ReceivedRequest {
@@ -107,6 +119,17 @@ inline void LoopbackServer::onData(QTcpSocket *socket)
     buffer.clear();
     const CannedAnswer answer = answers_.value(std::min<qsizetype>(received_.size(), answers_.size() - 1));
     received_.append(request);
+    if (answer.drop == Drop::Reset) {
+        // A zero linger makes the close a reset, as a crashed gateway or a cut line gives it.
+        const linger hard{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        socket->abort();
+        return;
+    }
+    if (answer.drop == Drop::Close) {
+        socket->disconnectFromHost();
+        return;
+    }
     if (answer.silent)
         return;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Canned\r\n";

@@ -184,6 +184,43 @@ TEST(PublicationClient, Withdraws)
     EXPECT_EQ(refused.error, QStringLiteral("Zverejnenie neexistuje"));
 }
 
+TEST(PublicationClient, PublishedOnceWhenTheConnectionDropsAfterTheRequest)
+{
+    // The register may have carried out a request whose answer never came: the call is not
+    // sent again by itself, whether the line was reset or closed, for a publication, a
+    // withdrawal and an archive store alike; the caller learns that the outcome is unknown.
+    QTemporaryDir dir;
+    const QString doc = dir.filePath(QStringLiteral("objednavka_00042.docx"));
+    QFile f(doc);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK docx");
+    f.close();
+    const ArchiveDatabase db{QStringLiteral("SERVER\\SQL"), QStringLiteral("Dunobase"), QStringLiteral("dunobase"),
+                             QStringLiteral("qj"), QStringLiteral("Db-Heslo-9")};
+    for (const Drop drop : {Drop::Reset, Drop::Close}) {
+        SCOPED_TRACE(drop == Drop::Reset ? "reset" : "close");
+        {
+            LoopbackServer server({drop, {200, R"({"ok":true,"identifier":7})"}});
+            const PublicationResult result = PublicationClient(settingsFor(server)).publish(order());
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.identifier, 0);
+            EXPECT_TRUE(result.outcomeUnknown);
+            EXPECT_TRUE(result.error.startsWith(QStringLiteral("Spojenie so službou "))) << result.error.toStdString();
+            EXPECT_EQ(server.received().size(), 1);
+        }
+        {
+            LoopbackServer server({drop, {200, R"({"ok":true})"}});
+            EXPECT_FALSE(PublicationClient(settingsFor(server)).withdraw(9001).ok);
+            EXPECT_EQ(server.received().size(), 1);
+        }
+        {
+            LoopbackServer server({drop, {200, R"({"ok":true,"id":314})"}});
+            EXPECT_FALSE(ArchiveClient(settingsFor(server)).store(db, QStringLiteral("novak"), {}, doc).ok);
+            EXPECT_EQ(server.received().size(), 1);
+        }
+    }
+}
+
 TEST(BusinessRegisterClient, SearchesAndLoadsTheExtract)
 {
     LoopbackServer server({
