@@ -180,11 +180,13 @@ def tabbed(*runs, bold=False):
 
 
 def item_line(i):
-    """One item line, printed only when the line holds an item: an IF field on the line's
-    subject whose true text is the whole line. A line without an item merges to nothing,
-    and the merge removes the empty paragraph."""
+    """One item line, printed when the line holds an item or an amount: an IF field on the
+    line's subject and total (together they read as the number 0 only when the line has
+    neither) whose true text is the whole line. A line without either merges to nothing,
+    and the merge removes the empty paragraph; a line with an amount and no subject is
+    printed, so that the lines shown add up to the order's total."""
     names = ['predmet%d' % i, 'mnozstvo%d' % i, 'mj%d' % i, 'jcena%d' % i, 'spolu%d' % i]
-    runs = [fld_char('begin'), code(' IF "'), field(names[0]), code('" <> "" "%d.' % i)]
+    runs = [fld_char('begin'), code(' IF "'), field(names[0]), field(names[4]), code('" <> "0" "%d.' % i)]
     for name in names:
         runs += [code('\t'), field(name)]
     runs += [code('" "" '), fld_char('separate'), text('%d. \u00ab%s\u00bb' % (i, names[0])), fld_char('end')]

@@ -14,7 +14,10 @@
 #include "register/ZaklOkno.h"
 
 #include <QFileInfo>
+#include <QPair>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,37 +46,101 @@ QPair<int, int> jcenaForma()
     return {10, 2};
 }
 
-// One record's writes: the first failure is kept, the rest are skipped.
+// One record's values, field by field, gathered before anything is written: the table is
+// then made with each text field as wide as its value needs (never narrower than its
+// layout), so that no name, address or note is cut, and the clerk is told of any character
+// that the table's code page cannot hold before anything is printed.
 class ZAPIS
 {
 public:
-    explicit ZAPIS(dbf::Table &t) : t_(t) {}
-    void put(const QString &name, const QVariant &value)
-    {
-        if (ok_ && !t_.put(name, value)) {
-            ok_ = false;
-            error_ = name + QStringLiteral(": ") + t_.errorString();
-        }
-    }
-    bool ok() const { return ok_; }
-    QString error() const { return error_; }
+    void put(const QString &name, const QVariant &value) { hodnoty_.append({name, value}); }
+    const QList<QPair<QString, QVariant>> &hodnoty() const { return hodnoty_; }
 
 private:
-    dbf::Table &t_;
-    bool ok_ = true;
-    QString error_;
+    QList<QPair<QString, QVariant>> hodnoty_;
 };
+
+// Fields whose width is part of what they say: the year of the table suffix is cut to its
+// four characters on purpose.
+bool pevnaSirka(const QString &name)
+{
+    return name.compare(QLatin1String("rok"), Qt::CaseInsensitive) == 0;
+}
+
+// What of the record's texts the table cannot hold, field by field: the characters the code
+// page has no byte for ("pozn: ☺"), or a text longer than a field can be; empty when every
+// text fits.
+QStringList nezapisatelne(const ZAPIS &z, rt::CodePage codePage)
+{
+    QStringList out;
+    for (const auto &[name, value] : z.hodnoty()) {
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const QString text = value.toString();
+        QString znaky;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+            const QString ch = text.mid(i, pair ? 2 : 1);
+            if (pair)
+                ++i;
+            // A character the code page has no byte for is written as "?".
+            if (ch != u"?" && rt::fromUnicode(ch, codePage) == "?" && !znaky.contains(ch))
+                znaky += ch;
+        }
+        if (!znaky.isEmpty())
+            out << name + QStringLiteral(": ") + znaky;
+        else if (rt::fromUnicode(text, codePage).size() > 254)
+            out << name + QStringLiteral(": text dlhší ako 254 znakov, vytlačí sa jeho začiatok");
+    }
+    return out;
+}
 
 using RIADOK = RIADOKOBJEDNAVKY;
 
+// Writes the record: the table open in its layout is made anew with the text fields as wide
+// as the values need, then the one record is appended and filled, and the table closed.
+// Before that, a text with characters the table cannot hold is named to the clerk, who
+// chooses whether to print it so. False (after a box) when anything failed or the clerk
+// stopped; the table is closed either way.
 bool zatvor(dbf::Table &table, const ZAPIS &z)
 {
-    const bool closed = table.close();
-    if (!z.ok() || !closed) {
-        OZT(HRMTLACCESTA(), QStringLiteral("Chyba pri zápise ") + (z.ok() ? table.errorString() : z.error()));
-        return false;
+    const QString path = table.path();
+    QList<dbf::Field> fields = table.fields();
+    table.close();
+    const rt::CodePage codePage = rt::CodePage::Windows1250;
+    if (const QStringList zle = nezapisatelne(z, codePage); !zle.isEmpty()) {
+        if (!OZNAMOTAZKA(QStringLiteral("Upozornenie"),
+                         QStringLiteral("Tieto údaje sa do tlačovej tabuľky (kódová stránka windows-1250) nedajú zapísať "
+                                        "celé (znaky navyše by sa vytlačili ako \"?\"):")
+                             + QStringLiteral("\r\n") + zle.join(QStringLiteral("\r\n"))
+                             + QStringLiteral("\r\n\r\nChceš napriek tomu tlačiť ?")))
+            return false;
     }
-    return true;
+    for (const auto &[name, value] : z.hodnoty()) {
+        for (dbf::Field &f : fields) {
+            if (f.name.compare(name, Qt::CaseInsensitive) != 0 || f.type != 'C' || f.decimals != 0 || pevnaSirka(name))
+                continue;
+            f.length = std::clamp(int(rt::fromUnicode(value.toString(), codePage).size()), f.length, 254);
+        }
+    }
+    dbf::Table t;
+    bool ok = t.create(path, fields, codePage) && t.append();
+    QString chyba = ok ? QString() : t.errorString();
+    for (const auto &[name, value] : z.hodnoty()) {
+        if (!ok)
+            break;
+        if (!t.put(name, value)) {
+            ok = false;
+            chyba = name + QStringLiteral(": ") + t.errorString();
+        }
+    }
+    if (!t.close() && ok) {
+        ok = false;
+        chyba = t.errorString();
+    }
+    if (!ok)
+        OZT(HRMTLACCESTA(), QStringLiteral("Chyba pri zápise ") + chyba);
+    return ok;
 }
 
 void oznam(const QString &text)
@@ -159,7 +226,7 @@ bool OTVORHRMTLAC(dbf::Table &table, HRMTLACROZLOZENIE layout)
     // The creation is not tested on its own: the open that follows tells.
     {
         dbf::Table created;
-        created.create(file, HRMTLACPOLIA(layout), rt::CodePage::Cp852);
+        created.create(file, HRMTLACPOLIA(layout), rt::CodePage::Windows1250);
         created.close();
     }
     if (!table.open(file)) {
@@ -214,8 +281,8 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
     const RIADOK r(s);
     // Every text is stored in the table's one code page, whatever the template type and
     // BezANSI2 say: the merge and the report definitions read it by the table's header, so
-    // a text written in another code page would print garbled.
-    const bool rpt = jeRpt();
+    // a text written in another code page would print garbled. The fifteen-line order
+    // writes its fifteen lines for every template type: its report definition prints them.
     const int lines = patnast ? 15 : 10;
     const auto n = [](const char *base, int i) -> QString { return QString::fromLatin1(base) + QString::number(i); };
     const auto N = [](const char *base, int i) -> QString { return QString::fromLatin1(base).toUpper() + QString::number(i); };
@@ -227,19 +294,13 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
     if (G_HAS_NO_VAT_COLUMN)
         o.bezdph = r.text(QStringLiteral("CHKBEZDPH"));
 
-    if (!table.append()) {
-        OZT(HRMTLACCESTA(), QStringLiteral("Chyba pri zápise ") + table.errorString());
-        table.close();
-        return o;
-    }
-    ZAPIS z(table);
+    ZAPIS z;
     z.put(QStringLiteral("priezv"), r.text(QStringLiteral("PRIEZVISKO")));
     z.put(QStringLiteral("ulica"), r.text(QStringLiteral("ULICA")));
     z.put(QStringLiteral("pscmesto"), r.text(QStringLiteral("PSCMESTO")));
     z.put(QStringLiteral("cislo"), double(o.cislo));
     for (int i = 1; i <= lines; ++i)
-        if (!(patnast && rpt && i > 10))
-            z.put(n("predmet", i), r.text(N("predmet", i)).trimmed());
+        z.put(n("predmet", i), r.text(N("predmet", i)).trimmed());
     if (patnast) {
         for (int i = 1; i <= 15; ++i)
             z.put(n("mnozstvo", i), r.cislo(N("mnozstvo", i)));
@@ -279,7 +340,7 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
         if (!texty.at(i).isEmpty())
             z.put(QString::fromLatin1(textPolia[i]), texty.at(i));
     z.put(QStringLiteral("Ucet"), r.text(QStringLiteral("UCET")));
-    z.put(QStringLiteral("oddelenie"), LEFTJUSTIFY(G_PRINT_DEPARTMENT, 35));
+    z.put(QStringLiteral("oddelenie"), TLACODDELENIE());
     z.put(QStringLiteral("meno"), r.text(QStringLiteral("VYSTAVOVATEL")));
     z.put(QStringLiteral("icodod"), r.text(QStringLiteral("ICO_RC")));
     o.dicodod = DICODODAVATELA(s, QStringLiteral("DANICO"));
@@ -323,12 +384,7 @@ QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst)
     const QString centy = suma.right(2);
     const QString ucet = r.text(QStringLiteral("UCET")).trimmed();
 
-    if (!table.append()) {
-        OZT(HRMTLACCESTA(), QStringLiteral("Chyba pri zápise ") + table.errorString());
-        table.close();
-        return QString();
-    }
-    ZAPIS z(table);
+    ZAPIS z;
     z.put(QStringLiteral("rodcis"), r.text(QStringLiteral("RODCIS")));
     z.put(QStringLiteral("priezv"), QString(r.text(QStringLiteral("PRIEZVISKO")).trimmed() + u','
                                                 + r.text(QStringLiteral("ULICA")).trimmed() + u','
@@ -353,7 +409,7 @@ QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst)
     z.put(QStringLiteral("druh"), r.text(QStringLiteral("DRUHPLATBY")));
     z.put(QStringLiteral("zdroj"), r.text(QStringLiteral("ZDROJ")));
     z.put(QStringLiteral("kodeu"), r.text(QStringLiteral("KODEU")));
-    z.put(QStringLiteral("oddelenie"), LEFTJUSTIFY(G_PRINT_DEPARTMENT, 35));
+    z.put(QStringLiteral("oddelenie"), TLACODDELENIE());
     const auto slovom = [&](const QString &number, const QString &unit) {
         const VYSLEDOKPRO v = VYKONAJPRO(&s, name, true, QStringLiteral("Program"), QStringLiteral("SLOVNE"), number,
                                          unit, nullptr, QVariant(), 100);
@@ -370,7 +426,7 @@ QPair<QString, QString> VZORTLAC15(const QString &textFlag, const QString &vatFr
 {
     const bool textova = textFlag == QLatin1String(".T.");
     if (jeRpt())
-        return {QStringLiteral("rpt"), textova ? QStringLiteral("Objed\\ObjednavkaT.rpt") : QStringLiteral("Objed\\Objednavka.rpt")};
+        return {QStringLiteral("rpt"), textova ? QStringLiteral("Objed\\ObjednavkaT.rpt") : QStringLiteral("Objed\\Objednavka15.rpt")};
     const bool bez = G_HAS_NO_VAT_COLUMN && vatFree == QLatin1String(".T.");
     if (textova) {
         if (bez && existujeVzor(QStringLiteral("Objed\\ObjednavkaT_bezDPH.doc")))

@@ -90,6 +90,15 @@ int desatinySpolu(TLACVARIANT v)
     return 4;
 }
 
+} // namespace
+
+QString TLACODDELENIE()
+{
+    return G_PRINT_DEPARTMENT.leftJustified(35, u' ');
+}
+
+namespace {
+
 // The layout and the row of the variant, built in column order (the lookups run in it).
 // Every text column is at least as wide as the order's column (or the lookup's) it
 // receives, so that no order the form could save fails to print: the recipient and the
@@ -172,8 +181,10 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
     z.add(QStringLiteral("DodLehota"), typ("varchar(50)", "char(50)"), asRead("DodLehota"), coll);
     z.add(QStringLiteral("cmbrozp"), QStringLiteral("char(100)"),
           RIADOK::lit(nvaros ? r.text(QStringLiteral("cmbRozp")).trimmed() : ROZPOCTOVYRIADOK(r.select())), coll);
-    z.add(QStringLiteral("oddelenie"), typ("varchar(35)", "char(35)"), RIADOK::lit(LEFTJUSTIFY(G_PRINT_DEPARTMENT, 35)),
-          coll);
+    const QString oddelenie = TLACODDELENIE();
+    z.add(QStringLiteral("oddelenie"),
+          QString((stara ? QStringLiteral("char(") : QStringLiteral("varchar(")) + QString::number(oddelenie.size()) + u')'),
+          RIADOK::lit(oddelenie), coll);
     for (int i = 1; i <= riadky; ++i)
         z.add(QStringLiteral("mj%1").arg(i), QStringLiteral("char(10)"), trimmed(QStringLiteral("mj%1").arg(i)));
     z.add(QStringLiteral("DatVystav"), QStringLiteral("char(10)"), asRead("DatVystav"));

@@ -33,6 +33,11 @@ private:
     const sql::Select &s_;
 };
 
+// The buyer block of a printed order or voucher: the print department text of the settings
+// (the office's name and IČO), at least 35 characters wide as the templates align it and
+// never cut, so that the office's IČO at its end is printed.
+QString TLACODDELENIE();
+
 // The work table's layouts: the standard one, the same with its text columns collated
 // ("Zimrava"), the one office's own ("Lomnava"), fifteen item lines ("Harvino") and the
 // retired older layout.

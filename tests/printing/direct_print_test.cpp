@@ -56,7 +56,7 @@ TEST_F(DirectPrintTest, TheOrderRecordIsWrittenFieldByField)
     dbf::Table t;
     ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly)) << t.errorString().toStdString();
     EXPECT_EQ(t.fieldCount(), 97);
-    EXPECT_EQ(t.codePage(), rt::CodePage::Cp852);
+    EXPECT_EQ(t.codePage(), rt::CodePage::Windows1250);
     ASSERT_EQ(t.recordCount(), 1);
     t.goTop();
     EXPECT_EQ(t.get(QStringLiteral("priezv")).toString(), QStringLiteral("Kancelária Plus s.r.o."));
@@ -94,7 +94,7 @@ TEST_F(DirectPrintTest, EveryRouteWritesTheTextsInTheTablesOwnCodePage)
         ASSERT_TRUE(OTVORHRMTLAC(t, HRMTLACROZLOZENIE::OBJEDNAVKA));
         ASSERT_TRUE(NAPLNHRMTLACOBJEDNAVKA(t, tmst(1), false).zapisana) << boxes().join(u'\n').toStdString();
         ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
-        EXPECT_EQ(t.codePage(), rt::CodePage::Cp852);
+        EXPECT_EQ(t.codePage(), rt::CodePage::Windows1250);
         t.goTop();
         EXPECT_EQ(t.get(QStringLiteral("priezv")).toString(), QStringLiteral("Kancelária Plus s.r.o.")) << c.type << c.noAnsi2;
         EXPECT_EQ(t.get(QStringLiteral("predmet1")).toString(), QStringLiteral("Kancelársky papier A4, 80 g")) << c.type;
@@ -224,6 +224,81 @@ TEST_F(DirectPrintTest, VoucherAmountsAndItems)
     }
 }
 
+TEST_F(DirectPrintTest, LongTextsAndTheEuroSignArePrintedWhole)
+{
+    // Nothing the office writes is cut or turned into "?" on the way through the local merge
+    // table: a long supplier, a long payee, the office's buyer block with its IČO at the end,
+    // and "2,50 €" with the typographic quotes and dash.
+    const QString name = QStringLiteral("Stredoslovenská energetika - Distribúcia, akciová spoločnosť");
+    const QString street = QStringLiteral("Pri Rajčianke 2927/8, areál bývalých Tatranských závodov");
+    const QString town = QStringLiteral("010 47 Žilina - Bánová");
+    const QString recipient = QStringLiteral("Ing. Jozef Baláž, starosta obce a predseda komisie");
+    const QString note = QStringLiteral("Záloha 2,50 € – „hotovosť“ pri prevzatí tovaru na podateľni");
+    G_PRINT_DEPARTMENT = QStringLiteral("Mestská časť Bratislava-Podunajské Biskupice, IČO: 00603520");
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set priezvisko=") + sql::quote(name)
+         + QStringLiteral(", ulica=") + sql::quote(street) + QStringLiteral(", pscmesto=") + sql::quote(town)
+         + QStringLiteral(", cmbOdberatel=") + sql::quote(recipient) + QStringLiteral(", pozn=") + sql::quote(note)
+         + QStringLiteral(" where cislo=1"));
+    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    {
+        dbf::Table t;
+        ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
+        t.goTop();
+        const QList<QPair<const char *, QString>> fields = {{"priezv", name},     {"ulica", street},
+                                                            {"pscmesto", town},   {"odberatel", recipient},
+                                                            {"pozn", note},       {"oddelenie", G_PRINT_DEPARTMENT}};
+        for (const auto &[field, value] : fields)
+            EXPECT_EQ(t.get(QString::fromLatin1(field)).toString(), value) << field;
+    }
+    ASSERT_EQ(shown_.files.size(), 1);
+    QString text = docxText(shown_.files.first());
+    for (const QString &part : {name, street, town, recipient, note, G_PRINT_DEPARTMENT})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in:\n" << text.toStdString();
+
+    // The buyer block through the SQL work table as well.
+    shown_.files.clear();
+    ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+    ASSERT_EQ(shown_.files.size(), 1);
+    text = docxText(shown_.files.first());
+    EXPECT_TRUE(text.contains(G_PRINT_DEPARTMENT)) << text.toStdString();
+
+    // The payee of a voucher: name, street and town joined, and its note.
+    shown_.files.clear();
+    const QString key = voucher(QStringLiteral("2.50"), QStringLiteral("231001"), street);
+    exec(QStringLiteral("update platobne") + year() + QStringLiteral(" set priezvisko=") + sql::quote(name)
+         + QStringLiteral(", pscmesto=") + sql::quote(town) + QStringLiteral(", pozn=") + sql::quote(note));
+    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač plat.pouk."), key));
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+    {
+        dbf::Table t;
+        ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
+        t.goTop();
+        EXPECT_EQ(t.get(QStringLiteral("priezv")).toString(), name + u',' + street + u',' + town);
+        EXPECT_EQ(t.get(QStringLiteral("pozn")).toString(), note);
+    }
+    ASSERT_EQ(shown_.files.size(), 1);
+    text = docxText(shown_.files.first());
+    EXPECT_TRUE(text.contains(name + u',' + street + u',' + town)) << text.toStdString();
+    EXPECT_TRUE(text.contains(note)) << text.toStdString();
+}
+
+TEST_F(DirectPrintTest, ACharacterTheTableCannotHoldIsToldBeforePrinting)
+{
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set pozn='Dodať do 3 dní ☺' where cislo=1"));
+    presenter_->answer(gui::Answer::No);
+    EXPECT_FALSE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().contains(QStringLiteral("pozn: ☺"))) << boxes().first().toStdString();
+    EXPECT_TRUE(shown_.files.isEmpty());
+
+    // Printed so, when the clerk wants it.
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    EXPECT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    EXPECT_EQ(shown_.files.size(), 1);
+}
+
 TEST_F(DirectPrintTest, ValueForms)
 {
     EXPECT_EQ(STRPEVNE(1.5, 8, 2), QStringLiteral("    1.50"));
@@ -254,7 +329,7 @@ TEST_F(DirectPrintTest, FifteenLineTemplateChoice)
         bool column;
         const char *textual, *vatFree, *outType, *outPath;
     } cases[] = {
-        {"RPT", true, ".F.", ".T.", "rpt", "Objed\\Objednavka.rpt"},
+        {"RPT", true, ".F.", ".T.", "rpt", "Objed\\Objednavka15.rpt"},
         {"RPT", true, ".T.", ".F.", "rpt", "Objed\\ObjednavkaT.rpt"},
         {"DOC", true, ".F.", ".T.", "doc", "Objed\\Objednavka_bezDPH.doc"},
         {"DOC", false, ".F.", ".T.", "doc", "Objed\\Objednavka15.doc"},

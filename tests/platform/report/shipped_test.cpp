@@ -268,9 +268,12 @@ TEST_F(ShippedReports, OrderFromTheLocalMergeTable)
     EXPECT_EQ(linesText(linesOfKind(r, report::BandKind::Detail)),
               linesText({QStringLiteral("1 Kancelársky papier A4, 80 g 20.00 bal 3.95 79.00"),
                          QStringLiteral("3 Perá guľôčkové modré 50.00 ks 0.45 22.50")}));
-    EXPECT_EQ(linesOfKind(r, report::BandKind::Total), QStringList(QStringLiteral("Spolu s DPH 101.50")));
+    // The order's stored total, not a sum of the lines printed.
+    EXPECT_TRUE(linesOfKind(r, report::BandKind::Total).isEmpty());
     const QStringList footer = linesOfKind(r, report::BandKind::ReportFooter);
-    EXPECT_EQ(text(footer.first()), "z toho DPH: 16.92 bez DPH: 84.58");
+    ASSERT_GE(footer.size(), 2);
+    EXPECT_EQ(text(footer[0]), "Spolu s DPH 101.50");
+    EXPECT_EQ(text(footer[1]), "z toho DPH: 16.92 bez DPH: 84.58");
     // The long text part goes on in further lines instead of being cut.
     EXPECT_TRUE(footer.join(u' ').contains(
         QString(QStringLiteral("Tovar dodajte na podateľňu obecného úradu v pracovných dňoch. ").repeated(3)).trimmed()));
