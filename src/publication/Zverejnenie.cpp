@@ -368,7 +368,21 @@ bool zapisOdpoved(const QString &tabulka, const QString &tmst, const ODPOVED &o,
     }
     stmt += QStringLiteral(" where tmst=") + sql::quote(tmst) + QStringLiteral(" and isnull(idzverejnene,0) in (")
             + sql::number(o.predtym) + u',' + sql::number(cielove) + u')';
-    if (!G_SHELL->STMTEXEC(stmt, !tichy)) {
+    // Written only when the row took it: an order deleted meanwhile (or changed by another
+    // publication) matches no row, and its answer stays kept.
+    if (!G_WRITE_CONNECTION)
+        return false;
+    MONITORSTMT(QStringLiteral("StmtExec"), stmt);
+    sql::Statement update(*G_WRITE_CONNECTION, stmt);
+    if (!update.execute()) {
+        if (!tichy) {
+            SHOWERROR(update.errorInfo());
+            OZT(QStringLiteral("StmtExec"), stmt);
+        }
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    if (update.rowsAffected() != 1) {
         G_SHELL->ROLLBACK();
         return false;
     }
@@ -395,8 +409,8 @@ bool zapisOdpoved(const QString &tabulka, const QString &tmst, const ODPOVED &o,
 
 // Writes the kept answers of the order (or of every order of the year's table) into their
 // rows: this workstation's own first, then those of the office database; an answer
-// written, or one whose order is gone, is forgotten. Quiet: a write that fails again is
-// tried at the next opening of the orders.
+// written is forgotten. One whose row is gone stays kept (an order restored takes it).
+// Quiet: a write that fails again is tried at the next opening of the orders.
 void dopln(const QString &tabulka, const QString &tmst = QString())
 {
     if (!G_SHELL || G_READ_ONLY_USER)
@@ -427,6 +441,20 @@ bool MOZEZAPISOVAT(const QString &caption)
         return true;
     OZT(caption, QStringLiteral("Nemáte oprávnenie na zmenu údajov"));
     return false;
+}
+
+int ZVEREJNENIEROZPRACOVANE(const QString &tmst)
+{
+    const QString tabulka = TABULKAAGENDY(QStringLiteral("objednavky"));
+    if (odpoved(tabulka, tmst))
+        return 1;
+    if (!G_WRITE_CONNECTION)
+        return -1;
+    sql::Select s(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + ZNACKY + kdeZnacka(tabulka, tmst));
+    s.execute();
+    if (!SHOWSELERROR(s, false, false))
+        return -1;
+    return s.recCount() > 0 && s.first() && s.value(1).toInt() > 0 ? 1 : 0;
 }
 
 bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)

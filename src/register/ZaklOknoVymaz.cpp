@@ -9,6 +9,7 @@
 #include "platform/os/paths.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
+#include "publication/Zverejnenie.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 
@@ -177,6 +178,11 @@ void VYMAZZAZNAM(const ZAKLREGISTER &reg)
         return;
     }
 
+    // An order whose publication its row does not show yet (under way, cut off, or the
+    // register's answer not written) is not deleted: the answer would have no row to go to,
+    // and a restored order would be published a second time. Asked inside the delete's
+    // transaction, after its first write, so that no publication starts in between.
+    bool zverejnuje = false;
     const bool presunuty = presun(
         reg, tabulka, key,
         [&] {
@@ -186,7 +192,18 @@ void VYMAZZAZNAM(const ZAKLREGISTER &reg)
         QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka,
         QStringLiteral("Doklad č. ") + cislo
             + QStringLiteral(" medzitým zmenil iný používateľ - výmaz nie je vykonaný.\nPozrite si ho, ako je uložený, a vymažte ho znova."),
-        QStringLiteral("Doklad č. ") + cislo + QStringLiteral(" už neexistuje, medzitým ho vymazal iný používateľ."));
+        QStringLiteral("Doklad č. ") + cislo + QStringLiteral(" už neexistuje, medzitým ho vymazal iný používateľ."),
+        [&] {
+            if (a != u"objednavky")
+                return true;
+            const int stav = ZVEREJNENIEROZPRACOVANE(key);
+            zverejnuje = stav == 1;
+            return stav == 0;
+        });
+    if (zverejnuje)
+        OZT(QStringLiteral("Upozornenie"),
+            QStringLiteral("Objednávka sa zverejňuje alebo sa odpoveď registra do nej ešte nezapísala, vymazanie je "
+                           "blokované"));
     if (presunuty && a == u"objednavky")
         VYMAZDOKUMENTYDMS(cislo, key);
 }

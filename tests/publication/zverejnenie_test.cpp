@@ -279,6 +279,32 @@ TEST_F(ZverejnenieTest, AFailedWriteBackIsKeptAndTheNextOpeningsNeverPublishTheO
     ROZSIRENIA() = saved;
 }
 
+TEST_F(ZverejnenieTest, AKeptAnswerWhoseOrderIsGoneStaysKeptUntilTheOrderIsBack)
+{
+    // The register published order 2 as 601; the row did not take it, and the order was
+    // moved to the deleted ones meanwhile. An opening finds no row for the answer: the
+    // answer stays kept (it is not written anywhere), and the restored order takes it.
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString ini = filePath(QStringLiteral("ZVEREJNENIE.INI"));
+    const QString key = tmst(2);
+    ASSERT_TRUE(rt::writeProfileString(ini, o, key.trimmed(), QStringLiteral("zverejnene|601|02.02.2026|0||NOVAK")));
+    exec(QStringLiteral("insert into ") + o + QStringLiteral("_delete select * from ") + o + QStringLiteral(" where cislo=2"));
+    exec(QStringLiteral("delete from ") + o + QStringLiteral(" where cislo=2"));
+    LoopbackServer server({{200, R"({"ok":true,"identifier":777})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+
+    EXPECT_EQ(AUTZVEREJNENIE(), 0);
+    EXPECT_FALSE(rt::readProfileString(ini, o, key.trimmed()).isEmpty());
+
+    exec(QStringLiteral("insert into ") + o + QStringLiteral(" select * from ") + o + QStringLiteral("_delete where tmst=")
+         + sql::quote(key));
+    exec(QStringLiteral("delete from ") + o + QStringLiteral("_delete"));
+    EXPECT_EQ(AUTZVEREJNENIE(), 0);
+    EXPECT_EQ(state(2), QStringLiteral("601|.T.|02.02.2026"));
+    EXPECT_TRUE(rt::readProfileString(ini, o, key.trimmed()).isEmpty());
+    EXPECT_TRUE(server.received().isEmpty());
+}
+
 // The register's gateway fails in a way that leaves it unknown whether the order was
 // entered: a first publication stays marked as sent and is not sent again unasked; a change
 // of a published order leaves nothing marked, its identifier being known.

@@ -163,6 +163,20 @@ TEST_F(DeleteRestoreTest, RefusalsChangeNothing)
          {Answer::Yes},
          {QStringLiteral("Výmaz OBJEDNÁVKY: OBJEDNÁVKA č. --> 2"),
           QStringLiteral("Upozornenie: Objednávka bola zverejnená, vymazanie je blokované")}},
+        {"publication marked",
+         // The register's answer came, its write into the row failed: the mark keeps it.
+         [this] {
+             exec(QStringLiteral("insert into ObjZverejnenie (tabulka, tmst, stav, idzverejnene, datzverej, predtym, "
+                                 "pracovisko, pouzivatel, cas, znacka) select ")
+                  + sql::quote(tabulka()) + QStringLiteral(", tmst, 'zverejnene', 9001, '02.02.2026', 0, 'PC-PODATELNA', "
+                                                           "'KOVAC', '13.12.2026 08:15:00', 'z1' from ")
+                  + tabulka() + QStringLiteral(" where cislo=2"));
+         },
+         false,
+         {Answer::Yes},
+         {QStringLiteral("Výmaz OBJEDNÁVKY: OBJEDNÁVKA č. --> 2"),
+          QStringLiteral("Upozornenie: Objednávka sa zverejňuje alebo sa odpoveď registra do nej ešte nezapísala, "
+                         "vymazanie je blokované")}},
         {"Sedlava",
          [] { G_OFFICE_NAME = QStringLiteral("Sedlava"); },
          false,
@@ -212,6 +226,7 @@ TEST_F(DeleteRestoreTest, RefusalsChangeNothing)
         G_AGENDA_TABLE = QStringLiteral("objednavky");
         (*okno_)[QStringLiteral("RBVYMAZANE")].setChecked(false);
         exec(QStringLiteral("update ") + tabulka() + QStringLiteral(" set chkzverejnit='.F.'"));
+        exec(QStringLiteral("delete from ObjZverejnenie"));
         okno_->refresh();
         if (c.deletedView) {
             (*okno_)[QStringLiteral("RBVYMAZANE")].setChecked(true);
