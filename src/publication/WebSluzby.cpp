@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -49,11 +51,30 @@ services::ServiceSettings pomocneSluzby()
     return s;
 }
 
-// Why a service cannot be called: its address, or a password of it stored scrambled that
-// cannot be read for want of the key setting. Empty when the call may go.
+// Why the login may not go to the service's address: the address comes from the office
+// database, which more people can write than should receive the services' passwords, so it
+// must name a host the workstation's own INI names in SLUZBY_SERVERY (hosts separated by
+// commas or blanks). With none named, only a service on this computer gets the login.
+QString problemServera(const QString &url)
+{
+    const QString host = QUrl(url.trimmed()).host().toLower();
+    const QStringList povolene =
+        KLUCHESIEL(QStringLiteral("SLUZBY_SERVERY")).toLower().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
+    if (povolene.contains(host) || (povolene.isEmpty() && services::isLoopbackHost(host)))
+        return {};
+    return QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY tejto stanice (objednavky.ini, pri "
+                          "štarte s uziv.ini PARAMEUR.INI), prihlasovacie údaje sa mu neposielajú")
+        .arg(host);
+}
+
+// Why a service cannot be called: its address, a host the workstation does not name, or a
+// password of it stored scrambled that cannot be read for want of the key setting. Empty
+// when the call may go.
 QString problemSluzby(const QString &url, std::initializer_list<const char *> hesla)
 {
     QString problem = services::checkServiceUrl(url);
+    if (problem.isEmpty())
+        problem = problemServera(url);
     for (const char *heslo : hesla)
         if (problem.isEmpty())
             problem = NECITATELNEHESLO(QString::fromLatin1(heslo));

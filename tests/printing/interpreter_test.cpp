@@ -182,7 +182,8 @@ TEST_F(InterpreterTest, TemplateSqlRunsOnlyAsASelectAndAFailedOneReturnsNil)
 {
     for (const QString &statement :
          {u"delete from uhrady"_qs, u"select 1 as PoplSuma; delete from uhrady"_qs,
-          u"select 1 as PoplSuma delete from uhrady"_qs, u"select count(*) as PoplSuma into kopia from uhrady"_qs}) {
+          u"select 1 as PoplSuma delete from uhrady"_qs, u"select count(*) as PoplSuma into kopia from uhrady"_qs,
+          u"select 1 as PoplSuma /* /* */ ; delete from uhrady -- */ */"_qs}) {
         presenter_->clear();
         EXPECT_TRUE(run(u"SelectSuma"_qs, statement, {}, u"S"_qs).isNil());
         ASSERT_EQ(presenter_->boxes().size(), 1u);

@@ -489,3 +489,40 @@ TEST_F(WebSluzbyTest, AFetchedDocumentIsWrittenOnlyIntoItsOwnNewFolder)
         EXPECT_EQ(written.readAll(), QByteArray("%PDF-1.4"));
     }
 }
+
+// The services' address is a row of the office database; the workstation's own INI names the
+// hosts its logins may go to. An address only the database chose gets no request with the
+// password, whichever service is called.
+TEST_F(WebSluzbyTest, AServicesHostOnlyTheDatabaseNamesGetsNoPassword)
+{
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_MENO', 'brana')"));
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SLUZBY_HESLO', ")
+         + sql::quote(rt::crypt(QStringLiteral("Brana-Heslo-2"), kluc)) + u')');
+    G_PUBLICATION_LOGIN = QStringLiteral("zver");
+    G_PUBLICATION_PASSWORD = QStringLiteral("Zver-Heslo-1");
+    LoopbackServer server({{200, R"({"ok":true,"identifier":9001,"hits":[]})"}});
+    gateway(server); // http://127.0.0.1:port/brana, as a database writer set it
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    G_OBJEDNAVKY_INI.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("sluzby.urad.sk, localhost"));
+    EXPECT_FALSE(WS_ZOBRAZDMS(314));
+    EXPECT_FALSE(ORSR(QStringLiteral("31322832")).has_value());
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
+    EXPECT_FALSE(ZRUSENIEZVEREJNENIAOBJEDNAVKY(9001));
+    for (const ReceivedRequest &r : server.received()) {
+        EXPECT_FALSE(r.headers.contains("authorization")) << r.target.toStdString();
+        EXPECT_FALSE(r.body.contains("Heslo")) << r.target.toStdString();
+    }
+    const std::vector<QString> shown = boxes();
+    ASSERT_EQ(shown.size(), 4u);
+    for (const QString &b : shown)
+        EXPECT_TRUE(b.contains(QStringLiteral("Server 127.0.0.1 nie je uvedený v nastavení SLUZBY_SERVERY"))) << b.toStdString();
+
+    // Once the workstation names the host, the login goes there.
+    presenter_->clear();
+    G_OBJEDNAVKY_INI.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("sluzby.urad.sk 127.0.0.1"));
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 9001);
+    EXPECT_TRUE(WS_ZOBRAZDMS(314));
+    ASSERT_EQ(server.received().size(), 2);
+    EXPECT_EQ(server.received()[1].headers.value("authorization"), "Basic " + QByteArray("brana:Brana-Heslo-2").toBase64());
+    G_OBJEDNAVKY_INI.remove(QStringLiteral("SLUZBY_SERVERY"));
+}

@@ -1,5 +1,7 @@
 #include "platform/sql/statement_check.h"
 
+#include "platform/sql/tsql_tokens.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -43,93 +45,58 @@ bool refuse(QString *reason, const QString &text)
 
 bool isSingleSelect(const QString &statement, QString *reason)
 {
-    const QString s = statement;
-    const qsizetype n = s.size();
+    if (statement.contains(QChar(u'\0')))
+        return refuse(reason, QStringLiteral("the statement holds a NUL character"));
     bool first = true;
     bool ended = false;
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = s.at(i);
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (c == u'\0')
-            return refuse(reason, QStringLiteral("the statement holds a NUL character"));
-        if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
-            while (i < n && s.at(i) != u'\n')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
-            // T-SQL block comments nest.
-            int depth = 0;
-            do {
-                if (i + 1 < n && s.at(i) == u'/' && s.at(i + 1) == u'*') {
-                    ++depth;
-                    i += 2;
-                } else if (i + 1 < n && s.at(i) == u'*' && s.at(i + 1) == u'/') {
-                    --depth;
-                    i += 2;
-                } else {
-                    ++i;
-                }
-            } while (depth > 0 && i < n);
-            if (depth > 0)
-                return refuse(reason, QStringLiteral("a comment is not closed"));
-            continue;
-        }
-        if (ended)
-            return refuse(reason, QStringLiteral("more than one statement"));
-        if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
-            // A literal or a quoted name; a doubled closing character stands for itself.
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            ++i;
-            for (;;) {
-                if (i >= n)
-                    return refuse(reason, QStringLiteral("a quoted text or name is not closed"));
-                if (s.at(i) == close) {
-                    if (i + 1 < n && s.at(i + 1) == close) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            first = false;
-            continue;
+    QString refusal;
+    const TsqlError error = scanTsql(statement, [&](const TsqlToken &t) {
+        switch (t.kind) {
+        case TsqlToken::Comment:
+            // A comment inside a comment is read as one by the server, but a reader that closes
+            // a comment at its first */ would find a statement after it; a statement that only
+            // reads needs none of that.
+            if (t.nested)
+                refusal = QStringLiteral("a comment holds another comment");
+            return refusal.isEmpty();
+        case TsqlToken::BatchEnd:
+            refusal = QStringLiteral("more than one statement");
+            return false;
+        default:
+            break;
         }
         // Only blanks and comments may follow a closing semicolon.
-        if (ended)
-            return refuse(reason, QStringLiteral("more than one statement"));
-        if (c == u';') {
-            ended = true;
-            ++i;
-            continue;
+        if (ended) {
+            refusal = QStringLiteral("more than one statement");
+            return false;
         }
-        if (c.isLetter() || c == u'_' || c == u'@' || c == u'#') {
-            qsizetype j = i;
-            while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == u'_' || s.at(j) == u'@' || s.at(j) == u'#'
-                             || s.at(j) == u'$'))
-                ++j;
-            const QString word = s.mid(i, j - i).toLower();
+        const QStringView text = QStringView(statement).mid(t.begin, t.end - t.begin);
+        if (t.kind == TsqlToken::Word) {
+            const QString word = text.toString().toLower();
             if (first && word != QLatin1String("select"))
-                return refuse(reason, QStringLiteral("the statement does not begin with select"));
-            if (forbiddenWords().contains(word))
-                return refuse(reason, QStringLiteral("the statement holds \"%1\"").arg(word));
-            if (word.startsWith(QLatin1String("xp_")) || word.startsWith(QLatin1String("sp_")))
-                return refuse(reason, QStringLiteral("the statement calls \"%1\"").arg(word));
-            first = false;
-            i = j;
-            continue;
+                refusal = QStringLiteral("the statement does not begin with select");
+            else if (forbiddenWords().contains(word))
+                refusal = QStringLiteral("the statement holds \"%1\"").arg(word);
+            else if (word.startsWith(QLatin1String("xp_")) || word.startsWith(QLatin1String("sp_")))
+                refusal = QStringLiteral("the statement calls \"%1\"").arg(word);
+        } else if (first) {
+            refusal = QStringLiteral("the statement does not begin with select");
+        } else if (t.kind == TsqlToken::Op && text == u";") {
+            ended = true;
         }
-        if (first)
-            return refuse(reason, QStringLiteral("the statement does not begin with select"));
-        ++i;
-    }
+        first = false;
+        return refusal.isEmpty();
+    });
+    if (error == TsqlError::OpenComment)
+        return refuse(reason, QStringLiteral("a comment is not closed"));
+    if (error == TsqlError::OpenQuote)
+        return refuse(reason, QStringLiteral("a quoted text or name is not closed"));
+    if (!refusal.isEmpty())
+        return refuse(reason, refusal);
     if (first)
         return refuse(reason, QStringLiteral("the statement is empty"));
+    if (reason)
+        reason->clear();
     return true;
 }
 

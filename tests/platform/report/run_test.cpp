@@ -235,9 +235,15 @@ TEST_F(ReportRun, FailuresAreMessagesNamingTheirCause)
 TEST_F(ReportRun, ADataSourceThatWouldWriteIsRefusedAndChangesNothing)
 {
     report::Report r;
-    load(r, "[data]\nsql = select hs from rozpocet; delete from rozpocet\n[columns]\ncolumn = HS | hs | 4\n");
-    EXPECT_FALSE(r.run());
-    EXPECT_TRUE(r.errorText().contains(QStringLiteral("one select"))) << r.errorText().toStdString();
+    for (const char *sql : {"select hs from rozpocet; delete from rozpocet",
+                            // one select to the server, which nests comments, and to the engine,
+                            // but not to a reader that ends a comment at its first */
+                            "select hs from rozpocet /* /* */ ; delete from rozpocet -- */ */"}) {
+        const QByteArray definition = "[data]\nsql = " + QByteArray(sql) + "\n[columns]\ncolumn = HS | hs | 4\n";
+        load(r, definition.constData());
+        EXPECT_FALSE(r.run()) << sql;
+        EXPECT_TRUE(r.errorText().contains(QStringLiteral("one select"))) << r.errorText().toStdString();
+    }
 
     load(r);
     r.setFilter(QStringLiteral("1 = 1) as x; delete from rozpocet; select * from (select 1 as hs"));

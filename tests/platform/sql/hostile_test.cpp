@@ -1,6 +1,7 @@
 #include "platform/sql/sql.h"
 #include "platform/sql/statement_check.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -58,7 +59,13 @@ TEST(HostileStatements, OnlyOneSingleSelectPassesTheReadOnlyCheck)
         {"select 1 /* unclosed", false},
         {"select [unclosed", false},
         {"", false},
-        {"select 1 /* /* nested */ still a comment; delete */", true},
+        // The server reads a comment inside a comment as one; a statement that only reads
+        // needs none, and another reader would find the delete after the first */.
+        {"select 1 /* /* nested */ still a comment; delete */", false},
+        {"select * from fin_kody /* /* */ ; delete from fin_kody -- */ */", false},
+        {"select 1 /* a */ /* b */ -- /* c", true},
+        {"select 1 as `a; delete from t; select `", false},
+        {"select 1\nGO\nselect 2", false},
         {"select xp_cmdshell('dir')", false},
         {"select load_extension('x')", false},
         {"select 1 {call p}", false},
@@ -67,6 +74,50 @@ TEST(HostileStatements, OnlyOneSingleSelectPassesTheReadOnlyCheck)
         QString reason;
         EXPECT_EQ(sql::isSingleSelect(QString::fromUtf8(text), &reason), ok) << text;
         EXPECT_EQ(reason.isEmpty(), ok) << text;
+    }
+}
+
+// The engine reads a statement as the server and the read-only check do: a comment inside a
+// comment ends where the outer one ends, and a text that cannot be read (a quotation or
+// parentheses left open) runs nothing of it, where the engine's own reader once found and
+// ran the statements before the fault.
+TEST(HostileStatements, NestedCommentsAndUnreadableTextRunAsOnTheServer)
+{
+    QTemporaryDir dir;
+    sql::Connection c(embedded(dir));
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    ASSERT_TRUE(sql::Statement(c, QStringLiteral("CREATE TABLE fin_kody (a int)")).execute());
+    ASSERT_TRUE(sql::Statement(c, QStringLiteral("INSERT INTO fin_kody VALUES (1), (2)")).execute());
+    const struct {
+        const char *statement;
+        const char *refusal; // nullptr: gives n = 2
+    } cases[] = {
+        // The comment ends at "-- */" (a line comment does not begin inside a block comment),
+        // so the last */ is a fault, as on the server.
+        {"select count(*) as n from fin_kody /* /* */ ; delete from fin_kody -- */ */", "Incorrect syntax near '*'"},
+        {"select count(*) as n from fin_kody /* /* */ ; delete from fin_kody -- */", nullptr},
+        {"select 2 as n /*/* */*/", nullptr},
+        {"select 2 as n /* /* /* */ */ ; delete from fin_kody */", nullptr},
+        {"select 2 as n; delete from fin_kody; select (", "Incorrect syntax near '('"},
+        {"select 2 as n; delete from fin_kody; select 1)", "Incorrect syntax near ')'"},
+        {"select 2 as n; delete from fin_kody; select 'open", "Unclosed quotation mark after the character string 'open'"},
+        {"select 2 as n; delete from fin_kody; select [open", "Unclosed quotation mark"},
+        {"select 2 as n /* /* */ ; delete from fin_kody", "Missing end comment mark"},
+    };
+    for (const auto &k : cases) {
+        sql::Select s(c, QString::fromUtf8(k.statement));
+        const bool ok = s.execute();
+        if (k.refusal) {
+            EXPECT_FALSE(ok) << k.statement;
+            EXPECT_TRUE(s.errorInfo().message.contains(QLatin1String(k.refusal)))
+                << k.statement << ": " << s.errorInfo().message.toStdString();
+        } else {
+            ASSERT_TRUE(ok) << k.statement << ": " << s.errorInfo().text().toStdString();
+            EXPECT_EQ(s.fieldGet(QStringLiteral("n")).toInt(), 2) << k.statement;
+        }
+        sql::Select count(c, QStringLiteral("select count(*) as n from fin_kody"));
+        ASSERT_TRUE(count.execute());
+        EXPECT_EQ(count.fieldGet(QStringLiteral("n")).toInt(), 2) << k.statement;
     }
 }
 
@@ -124,4 +175,56 @@ TEST(HostileStatements, DeepNestingLongDatesAndWildPlacesNeitherCrashNorExhaustT
     sql::Select after(c, QStringLiteral("select 2 as n"));
     ASSERT_TRUE(after.execute());
     EXPECT_EQ(after.fieldGet(QStringLiteral("n")).toInt(), 2);
+}
+
+// Joined texts end at the server's length of a varchar (8000), so a short statement that joins
+// a text to itself again and again gives its answer at once instead of taking the memory.
+TEST(HostileStatements, JoinedTextsEndAtTheServersLength)
+{
+    QTemporaryDir dir;
+    sql::Connection c(embedded(dir));
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    // Derived tables eight deep, each joining four copies of the one below: 8000 * 4^8
+    // characters without the bound, under 1 KB of statement.
+    QString doubling = QStringLiteral("select replicate('x', 8000) as v");
+    for (int level = 0; level < 8; ++level)
+        doubling = QStringLiteral("select t.v + t.v + t.v + t.v as v from (") + doubling + QStringLiteral(") as t");
+    const struct {
+        QString expression;
+        int length;
+    } cases[] = {
+        {QStringLiteral("(") + doubling + u')', 8000},
+        {QStringLiteral("replicate('ab', 5000) + 'c'"), 8000},
+        {QStringLiteral("replicate('é', 7999) + 'čž'"), 8000},
+        {QStringLiteral("'a' + replicate('ž', 9000)"), 8000},
+        {QStringLiteral("concat(replicate('x', 8000), 'y', 5)"), 8000},
+        {QStringLiteral("concat_ws(',', replicate('x', 5000), replicate('y', 5000))"), 8000},
+        {QStringLiteral("replicate('xyz', 100000)"), 8000},
+        {QStringLiteral("replicate('x', 10) + 'y'"), 11},
+    };
+    for (const auto &k : cases) {
+        sql::Select s(c, QStringLiteral("select len(") + k.expression + QStringLiteral(") as n"));
+        ASSERT_TRUE(s.execute()) << k.expression.toStdString() << ": " << s.errorInfo().text().toStdString();
+        EXPECT_EQ(s.fieldGet(QStringLiteral("n")).toInt(), k.length) << k.expression.toStdString();
+    }
+}
+
+// A database the engine makes (the demo office's, a new office's, an attached accounting
+// database) holds the users' password hashes: it and its journal files are its owner's only.
+TEST(HostileStatements, ANewDatabaseFileIsReadableByItsOwnerOnly)
+{
+    QTemporaryDir dir;
+    sql::ConnectionSettings settings = embedded(dir);
+    settings.attach = QStringList{QStringLiteral("uctovnictvo")};
+    sql::Connection c(settings);
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    ASSERT_TRUE(sql::Statement(c, QStringLiteral("CREATE TABLE t (a int)")).execute());
+    ASSERT_TRUE(sql::Statement(c, QStringLiteral("INSERT INTO t VALUES (1)")).execute());
+    for (const char *file : {"system.db", "system.db-wal", "system.db-shm", "uctovnictvo.db"}) {
+        const QString path = dir.filePath(QString::fromLatin1(file));
+        ASSERT_TRUE(QFile::exists(path)) << file;
+        EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            << file << " " << std::hex << int(QFile::permissions(path));
+    }
 }

@@ -24,6 +24,7 @@
 #include "platform/sql/sqlite/dialect.h"
 
 #include "platform/sql/sqlite/functions.h"
+#include "platform/sql/tsql_tokens.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -68,15 +69,11 @@ bool isOp(const Node &n, const char *op)
     return n.kind == K::Op && n.text == QLatin1String(op);
 }
 
-bool isIdentChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
-}
-
 struct Tokens {
     Seq flat;
     bool ok = true;
     bool openComment = false; // a /* without its */
+    qsizetype errorAt = 0;     // where the comment or quotation that is not closed begins
 };
 
 // How deep a statement may nest. The server refuses subqueries nested deeper than 32 and
@@ -85,120 +82,38 @@ struct Tokens {
 constexpr int maxParenthesesDepth = 256;
 constexpr int maxCaseDepth = 100;
 
-// Cuts a text into tokens; comments are dropped, a line holding only GO ends a statement.
+// Cuts a text into tokens as the read-only check does (the one T-SQL reader); comments are
+// dropped, a line holding only GO ends a statement.
 Tokens tokenize(const QString &s)
 {
     Tokens out;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    bool lineStart = true;
-    while (i < n) {
-        const QChar c = s.at(i);
-        if (c == u'\n') {
-            lineStart = true;
-            ++i;
-            continue;
+    const TsqlError error = scanTsql(s, [&](const TsqlToken &t) {
+        switch (t.kind) {
+        case TsqlToken::Comment:
+            break;
+        case TsqlToken::BatchEnd:
+            out.flat << Node::op(QStringLiteral(";"));
+            break;
+        case TsqlToken::String:
+            out.flat << Node::string(t.value);
+            break;
+        case TsqlToken::Quoted:
+            out.flat << Node::quoted(t.value);
+            break;
+        case TsqlToken::Number:
+            out.flat << Node{K::Number, s.mid(t.begin, t.end - t.begin), {}, {}, {}};
+            break;
+        case TsqlToken::Word:
+            out.flat << Node::word(s.mid(t.begin, t.end - t.begin));
+            break;
+        case TsqlToken::Op:
+            out.flat << Node::op(s.mid(t.begin, t.end - t.begin));
+            break;
         }
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (lineStart && (c == u'G' || c == u'g')) {
-            qsizetype e = s.indexOf(u'\n', i);
-            if (e < 0)
-                e = n;
-            if (s.mid(i, e - i).trimmed().compare(u"GO", Qt::CaseInsensitive) == 0) {
-                out.flat << Node::op(QStringLiteral(";"));
-                i = e;
-                continue;
-            }
-        }
-        lineStart = false;
-        if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
-            const qsizetype e = s.indexOf(u'\n', i);
-            i = e < 0 ? n : e;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
-            const qsizetype e = s.indexOf(QStringLiteral("*/"), i + 2);
-            if (e < 0) {
-                out.ok = false;
-                out.openComment = true;
-                return out;
-            }
-            i = e + 2;
-            continue;
-        }
-        const bool literal = c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && s.at(i + 1) == u'\'');
-        if (literal || c == u'[' || c == u'"') {
-            // A text literal ('...' or N'...') or a quoted name ([...] or "..."); a doubled
-            // closing mark stands for itself.
-            const QChar close = literal ? u'\'' : c == u'[' ? u']' : u'"';
-            qsizetype j = c == u'N' || c == u'n' ? i + 2 : i + 1;
-            QString value;
-            bool closed = false;
-            while (j < n) {
-                if (s.at(j) == close) {
-                    if (j + 1 < n && s.at(j + 1) == close) {
-                        value += close;
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++j;
-                    break;
-                }
-                value += s.at(j++);
-            }
-            if (!closed) {
-                out.ok = false;
-                return out;
-            }
-            out.flat << (literal ? Node::string(value) : Node::quoted(value));
-            i = j;
-            continue;
-        }
-        if (c.isDigit() || (c == u'.' && i + 1 < n && s.at(i + 1).isDigit())) {
-            qsizetype j = i;
-            while (j < n && (s.at(j).isDigit() || s.at(j) == u'.'))
-                ++j;
-            if (j < n && (s.at(j) == u'e' || s.at(j) == u'E')) {
-                qsizetype k = j + 1;
-                if (k < n && (s.at(k) == u'+' || s.at(k) == u'-'))
-                    ++k;
-                if (k < n && s.at(k).isDigit()) {
-                    j = k;
-                    while (j < n && s.at(j).isDigit())
-                        ++j;
-                }
-            }
-            out.flat << Node{K::Number, s.mid(i, j - i), {}, {}, {}};
-            i = j;
-            continue;
-        }
-        if (isIdentChar(c)) {
-            qsizetype j = i;
-            while (j < n && isIdentChar(s.at(j)))
-                ++j;
-            out.flat << Node::word(s.mid(i, j - i));
-            i = j;
-            continue;
-        }
-        static const char *const twoChar[] = {"<=", ">=", "<>", "!=", "!<", "!>", "||", "==", "<<", ">>"};
-        bool matched = false;
-        for (const char *op : twoChar) {
-            if (i + 1 < n && c == QLatin1Char(op[0]) && s.at(i + 1) == QLatin1Char(op[1])) {
-                out.flat << Node::op(QLatin1String(op));
-                i += 2;
-                matched = true;
-                break;
-            }
-        }
-        if (matched)
-            continue;
-        out.flat << Node::op(QString(c));
-        ++i;
-    }
+        return true;
+    }, &out.errorAt);
+    out.ok = error == TsqlError::None;
+    out.openComment = error == TsqlError::OpenComment;
     return out;
 }
 
@@ -229,6 +144,22 @@ bool nest(const Seq &flat, qsizetype &i, Seq &out, bool inner, bool *tooDeep = n
         ++i;
     }
     return !inner;
+}
+
+QString emitNode(const Node &n);
+
+// The token the server names for parentheses that do not pair up: the first ")" without
+// its "(", else the last token (a "(" left open).
+QString unbalancedNear(const Seq &flat)
+{
+    int open = 0;
+    for (const Node &t : flat) {
+        if (isOp(t, "("))
+            ++open;
+        else if (isOp(t, ")") && --open < 0)
+            return t.text;
+    }
+    return flat.isEmpty() ? QString() : emitNode(flat.last());
 }
 
 // The deepest nesting of CASE ... END in the tokens, counted in one pass.
@@ -2981,8 +2912,15 @@ bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &
                                              "break it up into smaller queries."));
             return true;
         }
-        // Unbalanced text: SQLite says what is wrong with it.
-        out << sqlPiece(text);
+        // Never handed to SQLite as written: its own reader would find other statements in it
+        // than this one did.
+        if (!tk.ok) {
+            const qsizetype from = tk.errorAt + (text.at(tk.errorAt) == u'N' || text.at(tk.errorAt) == u'n' ? 2 : 1);
+            out << errorPiece("42000", 105,
+                              QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(text.mid(from)));
+            return true;
+        }
+        out << errorPiece("42000", 102, QStringLiteral("Incorrect syntax near '%1'.").arg(unbalancedNear(tk.flat)));
         return true;
     }
     for (const Seq &statement : splitTop(tree, ";")) {
@@ -3059,6 +2997,15 @@ void translateError(ErrorInfo &error, int sqliteCode)
         m = QStringLiteral("Incorrect syntax near '%1'.").arg(r.captured(1));
     } else if (m.contains(u"syntax error") || m.contains(u"incomplete input")) {
         error.sqlState = QStringLiteral("42000");
+    } else if (primary == SQLITE_NOMEM) {
+        // The engine's memory bound (or the process's) reached.
+        error.sqlState = QStringLiteral("HY001");
+        error.nativeError = 701;
+        m = QStringLiteral("There is insufficient system memory in resource pool 'default' to run this query.");
+    } else if (primary == SQLITE_TOOBIG && !m.contains(u"statement too long")) {
+        error.sqlState = QStringLiteral("HY000");
+        error.nativeError = 7119;
+        m = QStringLiteral("Attempting to grow LOB beyond maximum allowed size of %1 bytes.").arg(maxValueBytes);
     } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         error.sqlState = QStringLiteral("HYT00");
     } else {

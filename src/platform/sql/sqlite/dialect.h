@@ -34,6 +34,10 @@ struct Translated {
 QString acquireTempStore(const QString &key);
 void releaseTempStore(const QString &key);
 
+// The longest value a statement may make (the server's text and binary values reach 2 GB;
+// no document's value comes near this bound).
+inline constexpr int maxValueBytes = 64 * 1024 * 1024;
+
 // Maps an SQLite failure to SQLSTATE and SQL Server's message where the system relies on it.
 void translateError(ErrorInfo &error, int sqliteCode);
 

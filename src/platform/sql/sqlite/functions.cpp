@@ -1,6 +1,7 @@
 #include "platform/sql/sqlite/functions.h"
 
 #include "platform/rt/numbers.h"
+#include "platform/sql/sqlite/library_values.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -726,11 +727,17 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     const bool na = isNumber(a), nb = isNumber(b);
     if (sqlite3_value_type(a) == SQLITE_TEXT && sqlite3_value_type(b) == SQLITE_TEXT) {
-        // Two texts (the budget keys the statements put together): their bytes side by side.
+        // Two texts (the budget keys the statements put together): their bytes side by side,
+        // as long as a varchar holds.
         const auto *pa = reinterpret_cast<const char *>(sqlite3_value_text(a));
-        const int la = sqlite3_value_bytes(a);
+        int la = sqlite3_value_bytes(a);
         const auto *pb = reinterpret_cast<const char *>(sqlite3_value_text(b));
-        const int lb = sqlite3_value_bytes(b);
+        int lb = sqlite3_value_bytes(b);
+        if (la + qsizetype(lb) > library::maxVarcharLength) {
+            la = int(library::utf8PrefixBytes(pa, la, library::maxVarcharLength));
+            const qsizetype room = library::maxVarcharLength - QString::fromUtf8(pa, la).size();
+            lb = int(library::utf8PrefixBytes(pb, lb, room));
+        }
         char *out = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(la) + sqlite3_uint64(lb) + 1));
         if (!out) {
             sqlite3_result_error_nomem(ctx);
@@ -745,7 +752,7 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     if (!na && !nb) {
-        resultText(ctx, text(a) + text(b));
+        resultText(ctx, QString(text(a) + text(b)).left(library::maxVarcharLength));
         return;
     }
     if (na && nb) {

@@ -34,6 +34,24 @@ inline QString textOf(sqlite3_value *v)
     return p ? QString::fromUtf16(static_cast<const char16_t *>(p), sqlite3_value_bytes16(v) / 2) : QString();
 }
 
+// The longest text a varchar value of the server holds unless it is varchar(max): joined
+// texts (+, CONCAT, CONCAT_WS, REPLICATE) end there as on the server, so no statement can
+// build ever longer values.
+inline constexpr qsizetype maxVarcharLength = 8000;
+
+// How many of the first bytes of a UTF-8 text hold at most `characters` characters.
+inline qsizetype utf8PrefixBytes(const char *text, qsizetype bytes, qsizetype characters)
+{
+    if (bytes <= characters)
+        return bytes;
+    qsizetype i = 0;
+    for (qsizetype n = 0; i < bytes; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n++ == characters)
+            break;
+    }
+    return i;
+}
+
 inline void giveText(sqlite3_context *ctx, const QString &s)
 {
     sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);

@@ -33,6 +33,40 @@ namespace sql::sqlite {
 
 namespace {
 
+// A database file this connection is the first to open is made readable and writable by its
+// owner only, before the engine writes anything into it: it holds the users' password
+// hashes and the services' scrambled passwords. The engine gives its journal and shared
+// memory files the database file's permissions.
+void createPrivately(const QString &file)
+{
+    if (file == u":memory:" || file.isEmpty() || QFileInfo::exists(file))
+        return;
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        f.close();
+}
+
+// What one statement may take: a value of maxValueBytes, a statement text of 64 MB, and the
+// memory of the process's engine as a whole (past the soft limit the page caches give way,
+// past the hard one a statement fails for want of memory). The time limit is the progress
+// handler's; these keep a statement that builds ever longer values or rows from taking the
+// memory before that limit is reached.
+inline constexpr int maxStatementBytes = 64 * 1024 * 1024;
+inline constexpr sqlite3_int64 heapSoftLimit = sqlite3_int64(1) << 30; // 1 GB: page caches give way
+inline constexpr sqlite3_int64 heapHardLimit = sqlite3_int64(2) << 30;      // 2 GB
+
+void limitResources(sqlite3 *db)
+{
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, maxValueBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, maxStatementBytes);
+    static const bool heapLimited = [] {
+        sqlite3_soft_heap_limit64(heapSoftLimit);
+        sqlite3_hard_heap_limit64(heapHardLimit);
+        return true;
+    }();
+    Q_UNUSED(heapLimited);
+}
+
 // The global temporary tables (##name) of one instance live in a database file of their
 // own, attached by every connection of the instance and deleted when the last one closes.
 struct SharedTemp {
@@ -85,9 +119,8 @@ QString acquireTempStore(const QString &key)
                      .filePath(tempPrefix
                                + QString::number(QCoreApplication::applicationPid()) + u'-'
                                + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db"));
-        // The work tables hold the user's documents and budget: the file (and the journal
-        // files the engine gives the same mode) is readable by its owner only.
-        QFile(t.path).open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // The work tables hold the user's documents and budget.
+        createPrivately(t.path);
     }
     ++t.users;
     return t.path;
@@ -585,6 +618,7 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
         folder = QDir::currentPath();
     }
 
+    createPrivately(file);
     const QByteArray path = file.toUtf8();
     // A connection is used by the thread that opened it only: the engine takes no lock of
     // its own around each call (reading a large result calls it for every cell).
@@ -601,6 +635,7 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     timeoutSeconds_ = settings.statementTimeoutSeconds;
     sqlite3_busy_handler(db_, &SqliteConnection::busy, this);
     sqlite3_progress_handler(db_, 1000, &SqliteConnection::progress, this);
+    limitResources(db_);
 
     serverName_ = QStringLiteral("LOCAL");
     QString mainName = settings.mainName;
@@ -625,6 +660,7 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
         if (n.isEmpty())
             continue;
         const QString attached = QDir(folder).filePath(n + QStringLiteral(".db"));
+        createPrivately(attached);
         if (!exec(QStringLiteral("ATTACH DATABASE ") + quote(attached) + QStringLiteral(" AS \"")
                       + n + u'"',
                   error)

@@ -62,9 +62,8 @@ void fnReplicate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const qlonglong n = sqlite3_value_int64(argv[1]);
     if (n < 0)
         return sqlite3_result_null(ctx);
-    // A varchar result ends at 8000 characters.
-    const qlonglong times = s.isEmpty() ? 0 : qMin<qlonglong>(n, 8000 / s.size() + 1);
-    giveText(ctx, s.repeated(qsizetype(times)).left(qMax<qsizetype>(8000, s.size())));
+    const qlonglong times = s.isEmpty() ? 0 : qMin<qlonglong>(n, maxVarcharLength / s.size() + 1);
+    giveText(ctx, s.repeated(qsizetype(times)).left(maxVarcharLength));
 }
 
 // STUFF(text, start, length, insert): a start outside the text or a negative length gives NULL.
@@ -249,9 +248,9 @@ void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     QString s;
     for (int i = 0; i < argc; ++i)
-        if (!null(argv[i]))
+        if (!null(argv[i]) && s.size() < maxVarcharLength)
             s += textOf(argv[i]);
-    giveText(ctx, s);
+    giveText(ctx, s.left(maxVarcharLength));
 }
 
 // CONCAT_WS: the separator between the values that are not NULL.
@@ -263,7 +262,7 @@ void fnConcatWs(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     for (int i = 1; i < argc; ++i)
         if (!null(argv[i]))
             parts << textOf(argv[i]);
-    giveText(ctx, parts.join(textOf(argv[0])));
+    giveText(ctx, parts.join(textOf(argv[0])).left(maxVarcharLength));
 }
 
 // ISNUMERIC: 1 for what converts to one of the server's number types (int, numeric,
