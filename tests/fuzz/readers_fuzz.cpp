@@ -223,6 +223,15 @@ TEST(Fuzz, StatementRewriterAndTheReadOnlyCheck)
         "SELECT CAST(GETDATE() AS varchar(30)), CONVERT(varchar(30), d, 100), CAST(d AS char(20)) FROM t",
         "SELECT CASE WHEN b > 0 THEN CASE WHEN a = 'x' THEN ROUND(b, -2147483648) ELSE ISNULL(CONVERT(int, b), 0) END "
         "END FROM t WHERE ((((((b > 0)))))) /* note */",
+        // Comments inside comments, which the read-only check and the engine read alike, and
+        // texts left open.
+        "SELECT a FROM t /* /* */ ; DELETE FROM t -- */ */",
+        "SELECT 1 /*/* */*/; SELECT a FROM t /* /* /* */ */ ; UPDATE t SET a = 'y' */ WHERE a = 'x'",
+        "SELECT 1; DELETE FROM t; SELECT ('open",
+        // Texts joined to themselves again and again: each ends at a varchar's 8000.
+        "SELECT LEN(x.v + x.v + x.v + x.v) FROM (SELECT y.v + y.v + y.v + y.v AS v FROM (SELECT z.v + z.v + z.v + z.v "
+        "AS v FROM (SELECT REPLICATE('x', 8000) AS v) AS z) AS y) AS x",
+        "SELECT CONCAT(REPLICATE(a, 8000), a, b), CONCAT_WS(',', REPLICATE(a, 9000), a) + a FROM t WHERE a IN ('x', 'y')",
     };
     QList<QByteArray> seeds = statements;
     fuzz::run(seeds, [&](const QByteArray &input) {
