@@ -588,12 +588,15 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
     zoradenie_ = ZORADENIEZOZNAMU(f);
     G_LIST_ORDER_BY = zoradenie_;
 
-    // E. Running it. The previous list's rows go first: a large year's list held twice,
-    // while the next one is read, would double what the register holds.
-    ZOZNAM->useSelect(nullptr);
-    zoznamSel_.reset();
-    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, zoznamSql_ + zoradenie_);
-    select->execute();
+    // E. Running it. The list reads the keys of its rows in their order; a row's values are
+    // read by key when the browse shows it or a command reads it, a page of rows around it at
+    // a time, so a year of any size costs the few screens seen. The totals come from one
+    // aggregate over the same rows.
+    const QString source = ZDROJZOZNAMU(f);
+    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, QString());
+    select->executePaged(QStringLiteral("select tmst ") + source + zoradenie_,
+                         STLPCEZOZNAMU(f) + QStringLiteral("from ") + TABULKAZOZNAMU(f), QStringLiteral("tmst"),
+                         STRANAZOZNAMU);
     if (!SHOWSELERROR(*select, false, false))
         return nullptr;
     gui::Browse *browse = ZOZNAM->browser();
@@ -609,56 +612,33 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
         STAVRIADOK();
         return nullptr;
     }
+    sql::Select sums(*G_READ_CONNECTION, QStringLiteral("select sum(p_dan) as p_dan, sum(uhrfakt) as uhrfakt, "
+                                                        "sum(zvysp_dan) as zvysp_dan ")
+                                             + source);
+    sums.execute();
+    if (!SHOWSELERROR(sums, false, false))
+        return nullptr;
     browse->show();
     if (!G_READ_ONLY_USER && !f.RBVYMAZANE && G_ACCOUNTING_CONTROL)
         w["BTNPARUJ"].show();
 
+    // The frozen list: the keys of the listed rows, in one statement, committed so that the
+    // next refresh's list query on the read connection sees them.
     const bool freeze = ZMRAZIT(G_REGISTER_FILTER);
     if (freeze) {
         G_SHELL->STMTEXEC(QStringLiteral("drop table ") + TMSTTABULKA(), false);
-        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + TMSTTABULKA() + QStringLiteral(" (tmst char(24))"))) {
+        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + TMSTTABULKA() + QStringLiteral(" (tmst char(24))"))
+            || !G_SHELL->STMTEXEC(QStringLiteral("insert into ") + TMSTTABULKA() + QStringLiteral(" select tmst ")
+                                  + source)) {
             G_SHELL->ROLLBACK();
             return nullptr;
         }
         if (!G_SHELL->COMMIT())
             return nullptr;
     }
-    const int pTmst = select->fieldPos(QStringLiteral("tmst"));
-    const int pSuma = select->fieldPos(QStringLiteral("p_dan"));
-    const int pUhrady = select->fieldPos(QStringLiteral("uhrfakt"));
-    const int pZvysok = select->fieldPos(QStringLiteral("zvysp_dan"));
-    double tSuma = 0, tUhrady = 0, tZvysok = 0;
-    QStringList keys;
-    // The keys go in batches of rows, each batch committed: the list query of the next
-    // refresh runs on the read connection.
-    auto flush = [&]() {
-        if (keys.isEmpty())
-            return true;
-        const bool ok = G_SHELL->STMTEXEC(QStringLiteral("insert into ") + TMSTTABULKA() + QStringLiteral(" values ")
-                                          + keys.join(u','));
-        keys.clear();
-        if (!ok) {
-            G_SHELL->ROLLBACK();
-            return false;
-        }
-        return G_SHELL->COMMIT();
-    };
-    int found = 0;
-    const bool search = f.POZICIA != QLatin1String("Z") && f.POZICIA != QLatin1String("K");
-    for (bool more = select->first(); more && !select->eof(); more = select->next()) {
-        if (freeze) {
-            keys << u'(' + sql::quote(select->value(pTmst).toString()) + u')';
-            if (keys.size() >= 500 && !flush())
-                return nullptr;
-        }
-        tSuma += select->value(pSuma).toDouble();
-        tUhrady += select->value(pUhrady).toDouble();
-        tZvysok += select->value(pZvysok).toDouble();
-        if (search && !found && select->value(pTmst).toString().trimmed() == f.POZICIA.trimmed())
-            found = select->recNo();
-    }
-    if (freeze && !flush())
-        return nullptr;
+    const double tSuma = sums.value(QStringLiteral("p_dan")).toDouble();
+    const double tUhrady = sums.value(QStringLiteral("uhrfakt")).toDouble();
+    const double tZvysok = sums.value(QStringLiteral("zvysp_dan")).toDouble();
     w["SUMA"].setValue(tSuma);
     w["SUMAUHRAD"].setValue(tUhrady);
     w["ZOSTATOK"].setValue(tZvysok);
@@ -670,6 +650,8 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
         w["EZOSTATOK"].setValue(ZAOKRDUALSK(tZvysok * G_EURO_RATE));
     }
 
+    const bool search = f.POZICIA != QLatin1String("Z") && f.POZICIA != QLatin1String("K");
+    const int found = search ? select->findKey(f.POZICIA) : 0;
     select->first();
     ZOZNAM->useSelect(select.get());
     zoznamSel_ = std::move(select);

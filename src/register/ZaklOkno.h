@@ -143,6 +143,8 @@ public:
     // The filters as they stand now.
     FILTREZAKL FILTRE(const QVariant &position = QVariant()) const;
 
+    // The rows of the list read together when one of them is shown or read: a few screens.
+    static constexpr int STRANAZOZNAMU = 100;
     // The list and its select object (nullptr after a refresh that found no row).
     W_ZAKL_SUB *ZOZNAM = nullptr;
     sql::Select *ZOZNAMSEL() const { return zoznamSel_.get(); }

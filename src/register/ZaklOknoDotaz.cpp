@@ -188,19 +188,24 @@ QString PODMIENKAPREPOCTU(const FILTREZAKL &f)
     return c;
 }
 
-QString ZAKLADZOZNAMU(const FILTREZAKL &f)
+QString TABULKAZOZNAMU(const FILTREZAKL &f)
 {
     const QString table = TABULKAAGENDY(f.AGENDA);
-    QString q;
-    if (f.RBVYMAZANE)
-        q = QStringLiteral("select * from ") + table + QStringLiteral("_delete where len(tmst)>0 ");
-    else if (G_EURO)
-        q = QStringLiteral("select round(p_dan*") + G_EURO_RATE_TEXT + QStringLiteral(",0) as ep_dan ")
-            + QStringLiteral(",round(zvysp_dan*") + G_EURO_RATE_TEXT + QStringLiteral(",0) as ezvysp_dan,* ")
-            + QStringLiteral("  from ") + table + QStringLiteral(" where len(tmst)>0 ");
-    else
-        q = QStringLiteral("select * from ") + table + QStringLiteral(" where len(tmst)>0 ");
+    return f.RBVYMAZANE ? table + QStringLiteral("_delete") : table;
+}
 
+QString STLPCEZOZNAMU(const FILTREZAKL &f)
+{
+    if (!f.RBVYMAZANE && G_EURO)
+        return QStringLiteral("select round(p_dan*") + G_EURO_RATE_TEXT + QStringLiteral(",0) as ep_dan ")
+               + QStringLiteral(",round(zvysp_dan*") + G_EURO_RATE_TEXT + QStringLiteral(",0) as ezvysp_dan,* ")
+               + QStringLiteral("  ");
+    return QStringLiteral("select * ");
+}
+
+QString ZDROJZOZNAMU(const FILTREZAKL &f)
+{
+    QString q = QStringLiteral("from ") + TABULKAZOZNAMU(f) + QStringLiteral(" where len(tmst)>0 ");
     if (G_PROVISIONAL_BUDGET) {
         const QString month = QString::number(G_MONTH.toInt());
         if (f.AGENDA == QLatin1String("objednavky") || f.AGENDA == QLatin1String("platobne"))
@@ -218,6 +223,8 @@ QString ZAKLADZOZNAMU(const FILTREZAKL &f)
     q += TERMSTAV(f);
     return q;
 }
+
+QString ZAKLADZOZNAMU(const FILTREZAKL &f) { return STLPCEZOZNAMU(f) + ZDROJZOZNAMU(f); }
 
 QString ZORADENIEZOZNAMU(const FILTREZAKL &f)
 {

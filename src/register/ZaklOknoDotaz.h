@@ -36,8 +36,16 @@ QString ROZPOZNAJAGENDU(const QString &agenda);
 // The terms of the recomputation condition, each beginning " and " ("bez aktualizácie"
 // in the deleted view).
 QString PODMIENKAPREPOCTU(const FILTREZAKL &f);
-// The list query without its ORDER BY (G_LIST_SQL).
+// The list query without its ORDER BY (G_LIST_SQL): its select list (STLPCEZOZNAMU, "select
+// * " or with the converted sums in dual-display mode) followed by its table and condition
+// (ZDROJZOZNAMU, "from <table> where len(tmst)>0 ..."). The register reads the keys of the
+// listed rows in their order, their totals in one aggregate and the rows it shows by key,
+// each with ZDROJZOZNAMU.
 QString ZAKLADZOZNAMU(const FILTREZAKL &f);
+QString STLPCEZOZNAMU(const FILTREZAKL &f);
+QString ZDROJZOZNAMU(const FILTREZAKL &f);
+// The table the list reads: the agenda's, or its "_delete" table in the deleted view.
+QString TABULKAZOZNAMU(const FILTREZAKL &f);
 // The ORDER BY clause, beginning " ORDER BY " (G_LIST_ORDER_BY).
 QString ZORADENIEZOZNAMU(const FILTREZAKL &f);
 

@@ -412,6 +412,75 @@ TEST_F(RegisterWindowTest, AConditionOnRecomputedSumsFreezesTheList)
     EXPECT_EQ(keys.value(1).toInt(), 5);
 }
 
+// A year of many orders: the register reads the keys of the listed rows, the rows it shows
+// a page at a time and its sums in one aggregate; a refresh on a key stands on that order.
+TEST_F(RegisterWindowTest, ALongListReadsTheRowsItShowsAndSumsEveryRow)
+{
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString y = year();
+    for (int batch = 0; batch < 3; ++batch) {
+        QStringList rows;
+        for (int i = batch * 500 + 1; i <= batch * 500 + 500; ++i)
+            rows << QStringLiteral("('%1 Mar %2 %3:%4:%5:000',%6,'Dodávateľ %7','0300','%8.03.%2',%9,%10,%11)")
+                        .arg(i % 28 + 1, 2, 10, QChar(u'0'))
+                        .arg(y)
+                        .arg(i / 3600, 2, 10, QChar(u'0'))
+                        .arg(i / 60 % 60, 2, 10, QChar(u'0'))
+                        .arg(i % 60, 2, 10, QChar(u'0'))
+                        .arg(1000 + i)
+                        .arg(i % 13)
+                        .arg(i % 28 + 1, 2, 10, QChar(u'0'))
+                        .arg(sql::number(i * 1.5, 2), sql::number(i % 4 == 0 ? i * 0.5 : 0, 2),
+                             sql::number(i % 4 == 0 ? i * 1.0 : i * 1.5, 2));
+        ASSERT_TRUE(exec(QStringLiteral("insert into ") + o
+                         + QStringLiteral(" (tmst, cislo, priezvisko, hs, datvystav, p_dan, uhrfakt, zvysp_dan) values ")
+                         + rows.join(u',')));
+    }
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    const int all = count(o);
+    ASSERT_GT(all, 1500);
+    ASSERT_NE(w->ZOZNAMSEL(), nullptr);
+    EXPECT_EQ(w->ZOZNAMSEL()->recCount(), all);
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: %1/%1").arg(all));
+    // The first page (where a list stands after its execute) and the last (where the
+    // refresh puts it), nothing between.
+    EXPECT_LE(w->ZOZNAMSEL()->pagesRead(), 2);
+    EXPECT_LT(w->ZOZNAM->browser()->fetchedRows(), 2 * W_ZAKL::STRANAZOZNAMU);
+    EXPECT_NEAR((*w)["SUMA"].value().toDouble(), value(QStringLiteral("select sum(p_dan) from ") + o).toDouble(), 0.001);
+    EXPECT_NEAR((*w)["SUMAUHRAD"].value().toDouble(), value(QStringLiteral("select sum(uhrfakt) from ") + o).toDouble(),
+                0.001);
+    EXPECT_NEAR((*w)["ZOSTATOK"].value().toDouble(), value(QStringLiteral("select sum(zvysp_dan) from ") + o).toDouble(),
+                0.001);
+
+    // A filter and a sort stay in SQL; the sums are those of the listed rows.
+    G_REGISTER_FILTER = QStringLiteral("priezvisko='Dodávateľ 7'");
+    click((*w)["RBSUMA"]);
+    const int listed = count(o, QStringLiteral("priezvisko='Dodávateľ 7'"));
+    EXPECT_EQ(w->ZOZNAMSEL()->recCount(), listed);
+    EXPECT_NEAR((*w)["SUMA"].value().toDouble(),
+                value(QStringLiteral("select sum(p_dan) from ") + o + QStringLiteral(" where priezvisko='Dodávateľ 7'")).toDouble(),
+                0.001);
+    EXPECT_EQ(w->ZOZNAM->CISLO().toInt(),
+              value(QStringLiteral("select max(cislo) from ") + o + QStringLiteral(" where priezvisko='Dodávateľ 7'")).toInt());
+
+    // A refresh on a key in the middle of the list stands on that order and reads its page.
+    G_REGISTER_FILTER.clear();
+    const QString key = value(QStringLiteral("select tmst from ") + o + QStringLiteral(" where cislo=1777")).toString();
+    ASSERT_NE(w->METREFRES(key), nullptr);
+    EXPECT_EQ(w->ZOZNAM->CISLO().toInt(), 1777);
+    EXPECT_EQ(w->ZOZNAM->TMST().toString(), key);
+    const int at = w->ZOZNAM->browser()->recNo();
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: %1/%2").arg(at).arg(all));
+    EXPECT_EQ(w->ZOZNAMSEL()->recNo(), at);
+    EXPECT_LE(w->ZOZNAMSEL()->pagesRead(), 2);
+    // Moving on reads the rows there.
+    ASSERT_TRUE(w->runCommand(6780)); // Dopredu
+    EXPECT_EQ(w->ZOZNAM->browser()->recNo(), at + 1);
+    EXPECT_FALSE(w->ZOZNAM->TMST().toString().isEmpty());
+}
+
 TEST_F(RegisterWindowTest, TheRefreshHandsItsConditionToTheAgendasRecomputation)
 {
     ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();

@@ -392,6 +392,30 @@ detail::EngineConnection *Connection::engine() const
 // ---------------------------------------------------------------------------------------
 // Select
 
+namespace detail {
+
+// The keys of a paged list and the pages of its rows read so far.
+struct Pages {
+    QString rowsStatement, keyColumn;
+    int pageRows = 100;
+    ResultSet keys; // one column: the rows' keys in the list's order
+    struct Page {
+        int number = 0;
+        ResultSet result;
+        std::vector<int> rowOf; // the page's rows in the list's order -> rows of result (-1: gone)
+        quint64 used = 0;
+    };
+    // Enough for a few screens either side of what is shown; the current row's page is
+    // never let go.
+    static constexpr size_t keptPages = 8;
+    std::vector<std::unique_ptr<Page>> kept;
+    quint64 clock = 0;
+    int read = 0;
+    ErrorInfo error; // of the last page that could not be read
+};
+
+} // namespace detail
+
 Select::Select(Connection &connection, const QString &statement)
     : connection_(&connection), statement_(statement)
 {
@@ -413,6 +437,7 @@ bool Select::execute()
     executed_ = false;
     index_ = -1;
     bof_ = eof_ = true;
+    pages_.reset();
     result_ = std::make_unique<detail::ResultSet>();
     auto *engine = connection_->engine();
     if (!engine || !engine->isOpen()) {
@@ -436,6 +461,181 @@ bool Select::execute()
     return true;
 }
 
+// A key as a literal of the page's IN list.
+static QString keyLiteral(const QVariant &key)
+{
+    switch (key.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int: return number(key.toLongLong());
+    case QMetaType::Double: return QString::number(key.toDouble(), 'g', 17);
+    case QMetaType::QDateTime: return dateTime(key.toDateTime());
+    case QMetaType::QDate: return date(key.toDate());
+    default: return quote(key.toString());
+    }
+}
+
+static QString keyText(const QVariant &key)
+{
+    return key.typeId() == QMetaType::QDateTime ? key.toDateTime().toString(Qt::ISODateWithMs) : key.toString();
+}
+
+bool Select::executePaged(const QString &keysStatement, const QString &rowsStatement, const QString &keyColumn,
+                          int pageRows)
+{
+    if (!execute(keysStatement))
+        return false;
+    auto pages = std::make_unique<detail::Pages>();
+    pages->rowsStatement = rowsStatement;
+    pages->keyColumn = keyColumn;
+    pages->pageRows = qMax(1, pageRows);
+    pages->keys = std::move(*result_);
+    result_ = std::make_unique<detail::ResultSet>();
+    pages_ = std::move(pages);
+    if (pages_->keys.rows.isEmpty()) {
+        // No row to read: the columns from a select of none.
+        executed_ = false;
+        auto *engine = connection_->engine();
+        const QString describe = rowsStatement + QStringLiteral(" where 1=0");
+        if (g_trace)
+            g_trace(*connection_, TraceKind::Select, describe);
+        if (!engine->execute(describe, *result_, error_)) {
+            if (error_.statement.isEmpty())
+                error_.statement = describe;
+            return false;
+        }
+        executed_ = true;
+        return true;
+    }
+    qsizetype at = 0;
+    if (!rowsOf(0, &at) && pages_->error.isError()) {
+        error_ = pages_->error;
+        executed_ = false;
+        index_ = -1;
+        bof_ = eof_ = true;
+        return false;
+    }
+    return true;
+}
+
+int Select::findKey(const QString &key) const
+{
+    if (!pages_)
+        return 0;
+    const detail::RowStore &keys = pages_->keys.rows;
+    const QString wanted = key.trimmed();
+    const QByteArray wantedUtf8 = wanted.toUtf8();
+    const std::string_view want(wantedUtf8.constData(), size_t(wantedUtf8.size()));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        std::string_view text;
+        if (keys.utf8At(i, 0, &text)) {
+            while (!text.empty() && text.front() == ' ')
+                text.remove_prefix(1);
+            while (!text.empty() && text.back() == ' ')
+                text.remove_suffix(1);
+            if (text == want)
+                return int(i) + 1;
+        } else if (keyText(keys.at(i, 0)).trimmed() == wanted) {
+            return int(i) + 1;
+        }
+    }
+    return 0;
+}
+
+int Select::pagesRead() const
+{
+    return pages_ ? pages_->read : 0;
+}
+
+int Select::rowCount() const
+{
+    if (pages_)
+        return int(pages_->keys.rows.size());
+    return result_ ? int(result_->rows.size()) : 0;
+}
+
+const detail::RowStore *Select::rowsOf(int index, qsizetype *at) const
+{
+    if (!pages_) {
+        if (!result_ || index < 0 || index >= result_->rows.size())
+            return nullptr;
+        *at = index;
+        return &result_->rows;
+    }
+    detail::Pages &p = *pages_;
+    if (index < 0 || index >= p.keys.rows.size())
+        return nullptr;
+    const int number = index / p.pageRows;
+    detail::Pages::Page *page = nullptr;
+    for (const auto &kept : p.kept)
+        if (kept->number == number)
+            page = kept.get();
+    if (!page) {
+        auto *engine = connection_->engine();
+        if (!engine || !engine->isOpen())
+            return nullptr;
+        const int first = number * p.pageRows;
+        const int end = qMin(first + p.pageRows, int(p.keys.rows.size()));
+        QString list;
+        QHash<QString, QList<int>> places; // key -> its places in the page
+        for (int i = first; i < end; ++i) {
+            const QVariant key = p.keys.rows.at(i, 0);
+            if (!key.isValid())
+                continue;
+            if (!list.isEmpty())
+                list += u',';
+            list += keyLiteral(key);
+            places[keyText(key)].append(i - first);
+        }
+        auto read = std::make_unique<detail::Pages::Page>();
+        read->number = number;
+        read->rowOf.assign(size_t(end - first), -1);
+        if (!list.isEmpty()) {
+            const QString statement = p.rowsStatement + QStringLiteral(" where ") + p.keyColumn
+                                      + QStringLiteral(" in (") + list + u')';
+            if (g_trace)
+                g_trace(*connection_, TraceKind::Select, statement);
+            ErrorInfo error;
+            if (!engine->execute(statement, read->result, error)) {
+                if (error.statement.isEmpty())
+                    error.statement = statement;
+                p.error = error;
+                return nullptr;
+            }
+            ++p.read;
+            int keyPos = -1;
+            for (int c = 0; c < read->result.fields.size(); ++c)
+                if (read->result.fields.at(c).name.compare(p.keyColumn, Qt::CaseInsensitive) == 0)
+                    keyPos = c;
+            // Each row goes to the first place of its key not yet taken: a key that stands
+            // twice in the list (a table without a unique key) shows its rows in turn.
+            for (qsizetype r = 0; keyPos >= 0 && r < read->result.rows.size(); ++r) {
+                QList<int> &free = places[keyText(read->result.rows.at(r, keyPos))];
+                if (!free.isEmpty())
+                    read->rowOf[size_t(free.takeFirst())] = int(r);
+            }
+            if (result_->fields.isEmpty())
+                result_->fields = read->result.fields;
+        }
+        if (p.kept.size() >= detail::Pages::keptPages) {
+            const int current = index_ >= 0 ? index_ / p.pageRows : -1;
+            auto oldest = p.kept.end();
+            for (auto it = p.kept.begin(); it != p.kept.end(); ++it)
+                if ((*it)->number != current && (oldest == p.kept.end() || (*it)->used < (*oldest)->used))
+                    oldest = it;
+            if (oldest != p.kept.end())
+                p.kept.erase(oldest);
+        }
+        page = read.get();
+        p.kept.push_back(std::move(read));
+    }
+    page->used = ++p.clock;
+    const int row = page->rowOf[size_t(index - number * p.pageRows)];
+    if (row < 0)
+        return nullptr;
+    *at = row;
+    return &page->result.rows;
+}
+
 bool Select::isExecuted() const
 {
     return executed_;
@@ -443,6 +643,8 @@ bool Select::isExecuted() const
 
 const ErrorInfo &Select::errorInfo() const
 {
+    if (!error_.isError() && pages_ && pages_->error.isError())
+        return pages_->error;
     return error_;
 }
 
@@ -458,9 +660,9 @@ bool Select::eof() const
 
 bool Select::moveTo(int index)
 {
-    if (closed_ || !result_ || result_->rows.isEmpty())
+    const int n = rowCount();
+    if (closed_ || !result_ || n == 0)
         return false;
-    const int n = int(result_->rows.size());
     bof_ = eof_ = false;
     if (index < 0) {
         index_ = 0;
@@ -483,7 +685,7 @@ bool Select::first()
 
 bool Select::last()
 {
-    return result_ ? moveTo(int(result_->rows.size()) - 1) : false;
+    return result_ ? moveTo(rowCount() - 1) : false;
 }
 
 bool Select::next()
@@ -505,7 +707,7 @@ bool Select::skip(int rows)
 
 bool Select::goTo(int recordNumber)
 {
-    if (!result_ || recordNumber < 1 || recordNumber > result_->rows.size())
+    if (!result_ || recordNumber < 1 || recordNumber > rowCount())
         return false;
     return moveTo(recordNumber - 1);
 }
@@ -517,7 +719,7 @@ int Select::recNo() const
 
 int Select::recCount() const
 {
-    return result_ && !closed_ ? int(result_->rows.size()) : 0;
+    return result_ && !closed_ ? rowCount() : 0;
 }
 
 int Select::fieldCount() const
@@ -590,7 +792,7 @@ static QVariant rawAt(const QVariantList &row, int position)
     return row.at(position - 1);
 }
 
-static QVariant rawAt(const detail::RowStore &rows, int index, int position)
+static QVariant rawAt(const detail::RowStore &rows, qsizetype index, int position)
 {
     if (position < 1 || position > rows.columns())
         return QVariant();
@@ -600,10 +802,11 @@ static QVariant rawAt(const detail::RowStore &rows, int index, int position)
 QVariant Select::value(int position) const
 {
     QVariant v;
+    qsizetype at = 0;
     if (closed_)
         v = rawAt(closedRow_, position);
-    else if (result_ && index_ >= 0 && index_ < result_->rows.size())
-        v = rawAt(result_->rows, index_, position);
+    else if (const detail::RowStore *rows = rowsOf(index_, &at))
+        v = rawAt(*rows, at, position);
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     return v;
@@ -611,10 +814,11 @@ QVariant Select::value(int position) const
 
 bool Select::utf8(int position, std::string_view *out) const
 {
-    if (closed_ || !result_ || index_ < 0 || index_ >= result_->rows.size() || position < 1
-        || position > result_->rows.columns())
+    qsizetype at = 0;
+    const detail::RowStore *rows = closed_ ? nullptr : rowsOf(index_, &at);
+    if (!rows || position < 1 || position > rows->columns())
         return false;
-    return result_->rows.utf8At(index_, position - 1, out);
+    return rows->utf8At(at, position - 1, out);
 }
 
 QVariant Select::value(const QString &name) const
@@ -626,10 +830,11 @@ QDateTime Select::dateTime(const QString &name) const
 {
     const int pos = fieldPos(name);
     QVariant v;
+    qsizetype at = 0;
     if (closed_)
         v = rawAt(closedRow_, pos);
-    else if (result_ && index_ >= 0 && index_ < result_->rows.size())
-        v = rawAt(result_->rows, index_, pos);
+    else if (const detail::RowStore *rows = rowsOf(index_, &at))
+        v = rawAt(*rows, at, pos);
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
     if (v.typeId() == QMetaType::QDate)
@@ -651,12 +856,13 @@ QVariant Select::fieldPut(const QString &name, const QVariant &value)
 {
     const int pos = fieldPos(name);
     QVariantList *row = nullptr;
-    bool live = false;
+    qsizetype at = 0;
+    const detail::RowStore *live = nullptr;
     if (closed_)
         row = closedRow_.isEmpty() ? nullptr : &closedRow_;
     else
-        live = result_ && index_ >= 0 && index_ < result_->rows.size();
-    if (pos < 1 || (!row && !live) || (row && pos > row->size()) || (live && pos > result_->rows.columns()))
+        live = rowsOf(index_, &at);
+    if (pos < 1 || (!row && !live) || (row && pos > row->size()) || (live && pos > live->columns()))
         return QVariant();
     const FieldInfo &info = fieldInfo(pos);
     QVariant stored;
@@ -699,7 +905,7 @@ QVariant Select::fieldPut(const QString &name, const QVariant &value)
     if (row)
         (*row)[pos - 1] = stored;
     else
-        result_->rows.set(index_, pos - 1, stored);
+        const_cast<detail::RowStore *>(live)->set(at, pos - 1, stored);
     return this->value(pos);
 }
 
@@ -714,12 +920,18 @@ QVariantList Select::row() const
 QVariantList Select::row(int recordNumber) const
 {
     QVariantList out;
-    if (closed_ || !result_ || recordNumber < 1 || recordNumber > result_->rows.size())
+    qsizetype at = 0;
+    const detail::RowStore *rows = closed_ ? nullptr : rowsOf(recordNumber - 1, &at);
+    if (!rows) {
+        // A row of a paged list that is gone since its key was read: NULLs.
+        if (!closed_ && pages_ && recordNumber >= 1 && recordNumber <= rowCount())
+            for (int i = 0; i < fieldCount(); ++i)
+                out << QVariant();
         return out;
-    const detail::RowStore &rows = result_->rows;
-    out.reserve(rows.columns());
-    for (int c = 0; c < rows.columns(); ++c) {
-        const QVariant v = rows.at(recordNumber - 1, c);
+    }
+    out.reserve(rows->columns());
+    for (int c = 0; c < rows->columns(); ++c) {
+        const QVariant v = rows->at(at, c);
         out << (v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v);
     }
     return out;
@@ -729,10 +941,12 @@ void Select::close()
 {
     if (closed_)
         return;
-    if (result_ && index_ >= 0 && index_ < result_->rows.size())
-        closedRow_ = result_->rows.row(index_);
+    qsizetype at = 0;
+    if (const detail::RowStore *rows = rowsOf(index_, &at))
+        closedRow_ = rows->row(at);
     if (result_)
         result_->rows.clear();
+    pages_.reset();
     closed_ = true;
 }
 

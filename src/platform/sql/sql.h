@@ -32,6 +32,8 @@ namespace detail {
 class EngineConnection;
 struct ResultSet;
 struct KeptSummaries;
+struct Pages;
+class RowStore;
 } // namespace detail
 
 // What a failed (or diagnosed) statement left behind.
@@ -156,8 +158,10 @@ struct FieldInfo {
     QString declaredType; // as the table declares it, when known ("char(24)", "numeric(14,2)")
 };
 
-// A query whose rows are fetched into memory when it is executed. After execute the
-// object stands on the first row (bof() and eof() are both true when there is none).
+// A query whose rows are fetched into memory when it is executed, or (executePaged) a list
+// whose keys are read at execute and whose rows are read a page at a time as they are moved
+// to or read. After execute the object stands on the first row (bof() and eof() are both
+// true when there is none).
 // Stepping beyond an end sets bof()/eof() and stays on the first/last row.
 // Values: NULL is an invalid QVariant; C/M give QString, N gives qlonglong or double,
 // D gives QDate (dateTime() keeps the time), L gives bool.
@@ -170,6 +174,21 @@ public:
 
     bool execute(); // runs the statement; false and errorInfo() on failure
     bool execute(const QString &statement);
+    // A long list read as it is shown: `keysStatement` gives the key of every row in the
+    // list's order (its first column; filtered and sorted by the statement), and a row's
+    // values come from `rowsStatement` (a select of one table without a condition) with
+    // " where " + keyColumn + " in (...)" added, for the page of `pageRows` rows around it,
+    // when the row is first moved to or read. A few pages are kept, the current row's
+    // always. A row that is gone since its key was read reads as NULLs. What fieldPut writes
+    // stays only while its page is kept. statement() is the keys statement.
+    bool executePaged(const QString &keysStatement, const QString &rowsStatement, const QString &keyColumn,
+                      int pageRows = 100);
+    bool isPaged() const { return pages_ != nullptr; }
+    // Of a paged list: the record number of the first row whose key, blanks trimmed, is the
+    // text trimmed; 0 when there is none (or the list is not paged).
+    int findKey(const QString &key) const;
+    // Of a paged list: how many times a page of rows was read so far.
+    int pagesRead() const;
     bool isExecuted() const;
     const ErrorInfo &errorInfo() const;
     bool hasError() const { return errorInfo().isError(); }
@@ -223,10 +242,15 @@ public:
 
 private:
     bool moveTo(int index);
+    int rowCount() const;
+    // The rows that hold the row of the index (0-based) and its place in them; nullptr when
+    // there is no such row (or, paged, its page could not be read or the row is gone).
+    const detail::RowStore *rowsOf(int index, qsizetype *at) const;
 
     Connection *connection_;
     QString statement_;
     std::unique_ptr<detail::ResultSet> result_;
+    std::unique_ptr<detail::Pages> pages_;
     ErrorInfo error_;
     QVariantList closedRow_;
     int index_ = -1; // 0-based row index, -1 when none

@@ -254,6 +254,75 @@ TEST_P(BothEngines, NavigationAndRowAfterClose)
     EXPECT_TRUE(empty.isNull(1));
 }
 
+// A paged list: the keys in the list's order at execute, each row's values read by key a
+// page at a time when it is moved to or read, a few pages kept.
+TEST_P(BothEngines, APagedListReadsTheRowsItIsMovedTo)
+{
+    sql::Connection c(settings());
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    run(c, QStringLiteral("CREATE TABLE doklady (tmst char(24), cislo int, meno varchar(20), suma numeric(14,2))"));
+    QStringList values;
+    for (int i = 1; i <= 250; ++i)
+        values << u'(' + sql::quote(QStringLiteral("k%1").arg(i, 4, 10, QChar(u'0'))) + u',' + sql::number(qlonglong(i))
+                    + u',' + sql::quote(QStringLiteral("m%1").arg(i % 7)) + u',' + sql::number(i * 1.25, 2) + u')';
+    run(c, QStringLiteral("INSERT INTO doklady VALUES ") + values.join(u','));
+
+    sql::Select s(c, QString());
+    ASSERT_TRUE(s.executePaged(QStringLiteral("SELECT tmst FROM doklady WHERE cislo % 2 = 1 ORDER BY cislo DESC"),
+                               QStringLiteral("SELECT * FROM doklady"), QStringLiteral("tmst"), 20))
+        << s.errorInfo().text().toStdString();
+    EXPECT_TRUE(s.isPaged());
+    ASSERT_EQ(s.recCount(), 125);
+    EXPECT_EQ(s.pagesRead(), 1) << "the first row's page only";
+    EXPECT_EQ(s.fieldCount(), 4);
+    EXPECT_EQ(s.fieldType(QStringLiteral("suma")), QChar(u'N'));
+    EXPECT_EQ(s.value(QStringLiteral("cislo")).toInt(), 249);
+    EXPECT_DOUBLE_EQ(s.value(QStringLiteral("suma")).toDouble(), 311.25);
+    ASSERT_TRUE(s.goTo(2));
+    EXPECT_EQ(s.value(QStringLiteral("cislo")).toInt(), 247);
+    ASSERT_TRUE(s.last());
+    EXPECT_EQ(s.value(QStringLiteral("cislo")).toInt(), 1);
+    EXPECT_EQ(s.value(QStringLiteral("tmst")).toString().trimmed(), QStringLiteral("k0001"));
+    EXPECT_EQ(s.pagesRead(), 2);
+    // Stepping through every row reads each page once more at most.
+    int rows = 0;
+    double total = 0;
+    for (bool more = s.first(); more; more = s.next()) {
+        ++rows;
+        total += s.value(QStringLiteral("suma")).toDouble();
+    }
+    EXPECT_EQ(rows, 125);
+    EXPECT_DOUBLE_EQ(total, 1.25 * 125 * 125);
+    EXPECT_LE(s.pagesRead(), 2 + 7);
+    EXPECT_EQ(s.row(3).value(1).toInt(), 245) << "any row by its number";
+
+    EXPECT_EQ(s.findKey(QStringLiteral("k0101")), 75);
+    EXPECT_EQ(s.findKey(QStringLiteral(" k0249 ")), 1);
+    EXPECT_EQ(s.findKey(QStringLiteral("k0100")), 0) << "not listed";
+
+    // A row gone since its key was read reads as NULLs when its page is read.
+    sql::Select again(c, QString());
+    ASSERT_TRUE(again.executePaged(QStringLiteral("SELECT tmst FROM doklady WHERE cislo % 2 = 1 ORDER BY cislo DESC"),
+                                   QStringLiteral("SELECT * FROM doklady"), QStringLiteral("tmst"), 20));
+    run(c, QStringLiteral("DELETE FROM doklady WHERE cislo = 123"));
+    ASSERT_TRUE(again.goTo(64));
+    EXPECT_FALSE(again.value(QStringLiteral("cislo")).isValid());
+    ASSERT_TRUE(again.goTo(65));
+    EXPECT_EQ(again.value(QStringLiteral("cislo")).toInt(), 121);
+
+    // No row: the columns are still described; a failing statement says why.
+    sql::Select none(c, QString());
+    ASSERT_TRUE(none.executePaged(QStringLiteral("SELECT tmst FROM doklady WHERE cislo < 0 ORDER BY cislo"),
+                                  QStringLiteral("SELECT * FROM doklady"), QStringLiteral("tmst")));
+    EXPECT_EQ(none.recCount(), 0);
+    EXPECT_TRUE(none.eof());
+    EXPECT_EQ(none.fieldCount(), 4);
+    sql::Select bad(c, QString());
+    EXPECT_FALSE(bad.executePaged(QStringLiteral("SELECT tmst FROM nie_je ORDER BY 1"), QStringLiteral("SELECT * FROM nie_je"),
+                                  QStringLiteral("tmst")));
+    EXPECT_TRUE(bad.hasError());
+}
+
 TEST_P(BothEngines, ErrorsCarrySqlStateTextAndStatement)
 {
     sql::Connection c(settings());
