@@ -1140,7 +1140,7 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
     const int cenaDec = desatinneCeny();
     const int spoluDec = desatinneSpolu();
-    const QString cisloText = sql::number(qlonglong(rt::round(rt::textToNumber(text("CISLO")), 0)));
+    const QString cisloText = sql::number(qlonglong(rt::round(num(QStringLiteral("CISLO")), 0)));
 
     QStringList s;
     const auto set = [&s](const QString &column, const QString &value) { s << column + u'=' + value; };
@@ -1304,7 +1304,7 @@ bool W_OBJEDNAVKY::KONTROLAULOZENIA()
         return true;
     // A change keeps a number no other order of the year has; a new order or a copy takes
     // the next number when it is inserted.
-    const qlonglong cislo = qlonglong(rt::round(rt::textToNumber(text("CISLO")), 0));
+    const qlonglong cislo = qlonglong(rt::round(num(QStringLiteral("CISLO")), 0));
     const QString stmt = QStringLiteral("select cislo from Objednavky") + G_TABLE_SUFFIX + QStringLiteral(" where cislo=") +
                          sql::number(cislo) + QStringLiteral(" and tmst<>") + sql::quote(tmst_);
     sql::Select sel(*G_READ_CONNECTION, stmt);

@@ -93,7 +93,8 @@ QString VYTVORPODMIENKU(const QString &stlpec, const QString &operatorText, cons
         const int dec = qMax(desatinne, 0);
         const gui::ParseResult cislo = gui::FieldSpec(stlpec, u'N', 40, dec).parse(hodnota);
         if (hodnota.isEmpty() || !cislo.ok) {
-            odmietni(odmietnutie, QStringLiteral("UPOZORNENIE"), QStringLiteral("Hodnota nie je číslo!"));
+            odmietni(odmietnutie, QStringLiteral("UPOZORNENIE"),
+                     cislo.twoReadings ? cislo.error : QStringLiteral("Hodnota nie je číslo!"));
             return QString();
         }
         return stlpec + u' ' + sqlOp + u' ' + sql::number(cislo.value.toDouble(), dec);

@@ -573,6 +573,23 @@ TEST_F(ContractFormTest, AnAmountTooWideIsRefusedAndOneWithADecimalCommaIsStored
     EXPECT_DOUBLE_EQ(col(QStringLiteral("zvysp_dan"), refreshes[0].toString()).toDouble(), 1250.5);
 }
 
+TEST_F(ContractFormTest, AnAmountOfTwoReadingsIsNeverStoredAtEither)
+{
+    W_DODZMLUVY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    expectTwoReadingsRefused(f, QStringLiteral("P_DAN"), QStringLiteral("2,500"),
+                             QStringLiteral("„2,500“: pole berie 2 desatinné miesta; myslíte 2,50 alebo 2500?"));
+    gui::testing::type(c(f, QStringLiteral("P_DAN")), QString());
+    expectTwoReadingsRefused(f, QStringLiteral("P_DAN"), QStringLiteral("0,125"),
+                             QStringLiteral("„0,125“: pole berie 2 desatinné miesta; myslíte 0,13 alebo 125?"));
+    EXPECT_EQ(zmluvy(), 0);
+    gui::testing::type(c(f, QStringLiteral("P_DAN")), QStringLiteral("2 500"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    ASSERT_EQ(refreshes.size(), 1u);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), refreshes[0].toString()).toDouble(), 2500.0);
+}
+
 TEST_F(ContractFormTest, ACopyIsSavedAsANewContract)
 {
     const QString key = ulozZmluvu();

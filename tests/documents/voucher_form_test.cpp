@@ -151,6 +151,23 @@ TEST_F(VoucherFormTest, SaveWritesTheRowColumnByColumnWithTheNumberFreeAtThatMom
     EXPECT_EQ(value(QStringLiteral("select count(distinct cislo) - count(*) from platobne") + year()).toInt(), 0);
 }
 
+TEST_F(VoucherFormTest, AnAmountOfTwoReadingsIsNeverStoredAtEither)
+{
+    W_PLATOBNE *f = vyplneny();
+    ASSERT_NE(f, nullptr);
+    expectTwoReadingsRefused(f, QStringLiteral("P_DAN"), QStringLiteral("0,125"),
+                             QStringLiteral("„0,125“: pole berie 2 desatinné miesta; myslíte 0,13 alebo 125?"));
+    gui::testing::type(c(f, QStringLiteral("P_DAN")), QString());
+    expectTwoReadingsRefused(f, QStringLiteral("P_DAN"), QStringLiteral("2,500"),
+                             QStringLiteral("„2,500“: pole berie 2 desatinné miesta; myslíte 2,50 alebo 2500?"));
+    EXPECT_EQ(count(QStringLiteral("platobne") + year()), 0);
+    gui::testing::type(c(f, QStringLiteral("P_DAN")), QStringLiteral("2,5"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    ASSERT_EQ(refreshes.size(), 1u);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("platobne"), QStringLiteral("p_dan"), refreshes[0].toString()).toDouble(), 2.5);
+}
+
 TEST_F(VoucherFormTest, ChangeLoadsTheVoucherAndRefusesAnotherVouchersNumber)
 {
     poukaz(KLUC, QStringLiteral("P5"));

@@ -1,4 +1,5 @@
 #include "fieldformats/SPEC.h"
+#include "platform/rt/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ struct TypedAmountRow {
     const char *grouped;      // "1,250.00"
     const char *blanks;       // "1 250,50"
     const char *quantity;     // "2,5"
-    const char *commaGroup;   // "1,250"
+    const char *commaGroup;   // "1,250": two readings where the field has fewer than three decimals
 };
 
 TEST_F(FieldFormats, DecimalCommaThousandsAndOverflowAreReadAsTheClerkTypedThem)
@@ -195,28 +196,28 @@ TEST_F(FieldFormats, DecimalCommaThousandsAndOverflowAreReadAsTheClerkTypedThem)
     // clang-format off
     const TypedAmountRow rows[] = {
         // format            own picture          int dec "12,50" "12.50" "1,250.00" "1 250,50" "2,5" "1,250"
-        {"SK8",              nullptr,              5, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
-        {"SK10",             nullptr,              6, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
-        {"SK14",             nullptr,              9, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
-        {"SK15",             nullptr,             10, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
-        {"EURO",             nullptr,              9, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
-        {"NUM14_2",          nullptr,             11, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
+        {"SK8",              nullptr,              5, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"SK10",             nullptr,              6, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"SK14",             nullptr,              9, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"SK15",             nullptr,             10, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"EURO",             nullptr,              9, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"NUM14_2",          nullptr,             11, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
         {"NUM2",             nullptr,              2, 0, "-",    "-",    "-",    "-",      "-",   "-"},
-        {"NUM5",             nullptr,              5, 0, "-",    "-",    "1250", "-",      "-",   "1250"},
-        {"NUM8",             nullptr,              8, 0, "-",    "-",    "1250", "-",      "-",   "1250"},
-        {"NUM11",            nullptr,             11, 0, "-",    "-",    "1250", "-",      "-",   "1250"},
-        {"RODCIS",           nullptr,              5, 0, "-",    "-",    "1250", "-",      "-",   "1250"},
-        {"NUM8_1",           nullptr,              6, 1, "-",    "12.5", "1250", "-",      "2.5", "1250"},
+        {"NUM5",             nullptr,              5, 0, "-",    "-",    "1250", "-",      "-",   "-"},
+        {"NUM8",             nullptr,              8, 0, "-",    "-",    "1250", "-",      "-",   "-"},
+        {"NUM11",            nullptr,             11, 0, "-",    "-",    "1250", "-",      "-",   "-"},
+        {"RODCIS",           nullptr,              5, 0, "-",    "-",    "1250", "-",      "-",   "-"},
+        {"NUM8_1",           nullptr,              6, 1, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
         {"NUM8_3",           nullptr,              4, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
         {"NUM8_4",           nullptr,              4, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
         {"NUM12_3",          nullptr,              8, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
         {"NUM12_4",          nullptr,              6, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
         // The order forms' quantities with two decimals and their unit prices with four or three.
-        {"NUM5",             "@R 99999.99",        5, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "1250"},
+        {"NUM5",             "@R 99999.99",        5, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
         {"NUM12_4",          "@R 999,999.9999",    6, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
         {"NUM12_3",          "@R 9999,999.999",    7, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
         // The picture family the windows bind.
-        {"PICTURE_NUM8",     nullptr,              8, 0, "-",    "-",    "1250", "-",      "-",   "1250"},
+        {"PICTURE_NUM8",     nullptr,              8, 0, "-",    "-",    "1250", "-",      "-",   "-"},
         {"PICTURE_NUM10_3",  nullptr,              6, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
         {"PICTURE_NUM10_4",  nullptr,              5, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
         {"PICTURE_NUM14_3",  nullptr,             10, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
@@ -273,4 +274,98 @@ TEST_F(FieldFormats, DecimalCommaThousandsAndOverflowAreReadAsTheClerkTypedThem)
     EXPECT_DOUBLE_EQ(named("SK14").parse(named("SK14").formatTrimmed(1234567.5)).value.toDouble(), 1234567.5);
     EXPECT_DOUBLE_EQ(named("PICTURE_NUM14_4").parse(named("PICTURE_NUM14_4").formatTrimmed(1234.5678)).value.toDouble(),
                      1234.5678);
+}
+
+namespace {
+
+// The decimals a field takes: its picture's, else its format's.
+int decimalsTaken(const gui::FieldSpec &spec)
+{
+    const QString t = spec.templateText();
+    if (!t.contains(u'9'))
+        return spec.decimals();
+    const qsizetype point = t.indexOf(u'.');
+    return point < 0 ? 0 : int(t.mid(point + 1).count(u'9'));
+}
+
+// Every numeric field of the system: the formats of both catalogues, and the order forms'
+// own pictures over theirs (quantities with two decimals, unit prices with four or three).
+std::vector<gui::FieldSpec> everyNumericField()
+{
+    std::vector<gui::FieldSpec> fields;
+    for (const fieldformats::Format &f : fieldformats::all())
+        if (f.type == u'N')
+            fields.push_back(fieldformats::fieldSpec(f));
+    for (const auto &[format, picture] : {std::pair{"NUM5", "@R 99999.99"}, std::pair{"NUM12_4", "@R 999,999.9999"},
+                                          std::pair{"NUM12_3", "@R 9999,999.999"}}) {
+        gui::FieldSpec spec = *fieldformats::fieldSpec(QString::fromUtf8(format));
+        spec.setPicture(QString::fromUtf8(picture));
+        fields.push_back(spec);
+    }
+    return fields;
+}
+
+} // namespace
+
+// A typed number is the one value a Slovak clerk means by it, or it is refused; never a
+// number of another magnitude. A comma or a dot followed by three digits, where the field has
+// fewer than three decimals, reads two ways ("2,500": two and a half, or two thousand five
+// hundred) and is refused with both readings named.
+TEST_F(FieldFormats, MagnitudeNeverChangesInAnyNumericField)
+{
+    struct Meant {
+        const char *typed;
+        int fewestDecimals; // the value below is meant where the field takes at least these
+        double value;
+        bool twoReadings;   // read two ways where the field takes fewer than three decimals
+    };
+    const Meant cases[] = {
+        {"0,125", 3, 0.125, true},        {"2,500", 3, 2.5, true},          {"1,250", 3, 1.25, true},
+        {"1,25", 2, 1.25, false},         {"1 250,5", 1, 1250.5, false},    {"1\u00A0250,5", 1, 1250.5, false},
+        {"1,250.50", 1, 1250.5, false},   {"0,1", 1, 0.1, false},           {"12,", 0, 12.0, false},
+        {",5", 1, 0.5, false},            {"-2,500", 3, -2.5, true},        {"2.500", 3, 2.5, true},
+        {"1 250", 0, 1250.0, false},      {"1,250,000", 0, 1250000.0, false},
+    };
+    const std::vector<gui::FieldSpec> fields = everyNumericField();
+    ASSERT_EQ(fields.size(), 45u); // 15 of the general catalogue, NUM14_2, 26 of the picture family, 3 own
+    for (const gui::FieldSpec &spec : fields) {
+        const int decimals = decimalsTaken(spec);
+        for (const Meant &c : cases) {
+            SCOPED_TRACE(spec.name().toStdString() + " " + spec.picture().toStdString() + " \"" + c.typed + "\"");
+            const gui::ParseResult r = spec.parse(QString::fromUtf8(c.typed));
+            if (decimals >= c.fewestDecimals && spec.fits(c.value)) {
+                ASSERT_TRUE(r.ok) << qPrintable(r.error);
+                EXPECT_DOUBLE_EQ(r.value.toDouble(), c.value);
+                continue;
+            }
+            EXPECT_FALSE(r.ok) << r.value.toDouble();
+            EXPECT_FALSE(r.error.isEmpty());
+            EXPECT_EQ(r.twoReadings, c.twoReadings && decimals < 3) << qPrintable(r.error);
+            if (r.overflow) // too wide for the field, and still the number meant
+                EXPECT_DOUBLE_EQ(r.value.toDouble(), c.value);
+        }
+        // A leading group of 0 separates no thousands.
+        for (const char *typed : {"0 125", "0,125,000", "00 125"})
+            EXPECT_FALSE(spec.parse(QString::fromUtf8(typed)).ok) << typed;
+        // What the field shows of an amount reads back as that amount.
+        for (const double v : {1234.5, 7.0, 0.125, -12.75}) {
+            if (rt::round(v, decimals) != v || !spec.fits(v))
+                continue;
+            const QString shown = spec.formatTrimmed(v);
+            const gui::ParseResult back = spec.parse(shown);
+            ASSERT_TRUE(back.ok) << qPrintable(shown) << " " << qPrintable(back.error);
+            EXPECT_DOUBLE_EQ(back.value.toDouble(), v) << qPrintable(shown);
+        }
+    }
+    // The message names both readings, as the field would hold the decimal one.
+    const auto message = [this](const char *format, const char *typed) {
+        return named(format).parse(QString::fromUtf8(typed)).error;
+    };
+    EXPECT_EQ(message("SK14", "0,125"), QStringLiteral("„0,125“: pole berie 2 desatinné miesta; myslíte 0,13 alebo 125?"));
+    EXPECT_EQ(message("NUM5", "2,500"), QStringLiteral("„2,500“: pole berie len celé čísla; myslíte 2,5 alebo 2500?"));
+    EXPECT_EQ(message("NUM8_1", "-1,250"),
+              QStringLiteral("„-1,250“: pole berie 1 desatinné miesto; myslíte -1,3 alebo -1250?"));
+    EXPECT_EQ(message("SK10", "1 250,505"),
+              QStringLiteral("„1 250,505“: pole berie 2 desatinné miesta; myslíte 1250,51 alebo 1250505?"));
+    EXPECT_EQ(message("NUM8_1", "1,25"), QStringLiteral("Pole berie najviac 1 desatinné miesto."));
 }

@@ -700,6 +700,31 @@ TEST_F(OrderFormTest, AUnitPriceTypedWithADecimalCommaIsStoredAsTyped)
     EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), w).toDouble(), 1285.5);
 }
 
+// "2,500" pieces at "0,125" were once stored as 2500 at 125: a comma and three digits in a
+// field of two decimals reads at two magnitudes, and the clerk is asked which one.
+TEST_F(OrderFormTest, AQuantityOrPriceOfTwoReadingsIsNeverStoredAtEither)
+{
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
+    type(f, QStringLiteral("PREDMET1"), QStringLiteral("Spinky"));
+    type(f, QStringLiteral("MJ1"), QStringLiteral("bal"));
+    const int before = count(objednavky());
+    expectTwoReadingsRefused(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("2,500"),
+                             QStringLiteral("„2,500“: pole berie 2 desatinné miesta; myslíte 2,50 alebo 2500?"));
+    gui::testing::type(c(f, QStringLiteral("MNOZSTVO1")), QStringLiteral("2,5"));
+    expectTwoReadingsRefused(f, QStringLiteral("JCENA1"), QStringLiteral("0,125"),
+                             QStringLiteral("„0,125“: pole berie 2 desatinné miesta; myslíte 0,13 alebo 125?"));
+    EXPECT_EQ(count(objednavky()), before);
+    gui::testing::type(c(f, QStringLiteral("JCENA1")), QStringLiteral("0,13"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny());
+    const QString w = QStringLiteral("cislo=7");
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("mnozstvo1"), w).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("jcena1"), w).toDouble(), 0.13);
+    EXPECT_LT(col(QStringLiteral("p_dan"), w).toDouble(), 1.0);
+}
+
 TEST_F(OrderFormTest, AnAmountTooWideIsRefusedWhereItIsTypedAndNothingIsStored)
 {
     W_OBJEDNAVKY *f = openNew();

@@ -225,6 +225,24 @@ protected:
     }
     static gui::Control &c(FORM *f, const QString &name) { return (*f)[name]; }
     static void type(FORM *f, const QString &name, const QString &text) { napisDo(f, name, text); }
+    // A number that reads at two magnitudes typed into a field of the form: refused where it
+    // is typed with the message that names both readings, the field keeping the text and the
+    // focus, and refused again by the save ("O&K"), the form staying open.
+    void expectTwoReadingsRefused(FORM *f, const QString &field, const QString &typed, const QString &message)
+    {
+        presenter_->clear();
+        type(f, field, typed);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(presenter_->boxes().size(), 1u);
+        EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba"));
+        EXPECT_EQ(presenter_->boxes()[0].text, message);
+        EXPECT_TRUE(c(f, field).hasFocus());
+        EXPECT_EQ(c(f, field).text(), typed);
+        f->runCommand(26624);
+        ASSERT_EQ(presenter_->boxes().size(), 2u);
+        EXPECT_EQ(presenter_->boxes()[1].text, message);
+        EXPECT_FALSE(f->jeZatvoreny());
+    }
     // A column of the year's row of the agenda with that key.
     QVariant col(const QString &agenda, const QString &column, const QString &key)
     {

@@ -167,24 +167,76 @@ NumericTemplate numericTemplate(const QString &tmpl, int length, int decimals)
 }
 
 // A number as a clerk types it: a sign first, digits, a decimal separator and thousands
-// separators. A comma followed by no more digits than the field has decimals is the
-// decimal separator, and so is the one dot; every other comma, and a blank, separates
-// thousands, and stands only between groups of three digits ("1,250.00", "1 250,50").
-// Anything else is refused, never guessed: "1.250,50" or "12,5,0" are no number.
+// separators. A blank (a no-break space too) separates thousands, and so does a comma
+// before the one dot ("1,250.50", as the program shows amounts); a separator between
+// thousands stands only between groups of three digits, after a first group that is not 0.
+// The one comma, or the one dot without a comma, is the decimal separator. When three
+// digits follow it and the field has fewer than three decimals, the text reads at two
+// magnitudes ("2,500": two and a half, or two thousand five hundred) and is refused with
+// both readings named, never guessed. Anything else that is no number is refused too:
+// "1.250,50" or "12,5,0".
 struct TypedNumber
 {
     bool ok = true;
+    bool twoReadings = false;
     QString error;
     bool negative = false;
     QString intDigits; // without separators
     QString decDigits;
 };
 
+// "2 desatinné miesta", "1 desatinné miesto", "5 desatinných miest".
+QString decimalPlaces(int decimals)
+{
+    if (decimals == 1)
+        return QStringLiteral("1 desatinné miesto");
+    if (decimals >= 2 && decimals <= 4)
+        return QStringLiteral("%1 desatinné miesta").arg(decimals);
+    return QStringLiteral("%1 desatinných miest").arg(decimals);
+}
+
+// What a field takes after the point, as its messages say it.
+QString fieldTakes(int decimals)
+{
+    return decimals == 0 ? QStringLiteral("pole berie len celé čísla") : QStringLiteral("pole berie ") + decimalPlaces(decimals);
+}
+
+// The two readings of a separator followed by three digits: the decimal one as the field
+// would hold it (rounded to its decimals, or as typed in a field of whole numbers) and the
+// thousands one.
+QString bothReadings(const QString &typed, bool negative, const QString &intDigits, const QString &threeDigits,
+                     int decimals)
+{
+    const QString sign = negative ? QStringLiteral("-") : QString();
+    QString whole = intDigits;
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    QString asDecimal;
+    if (decimals > 0) {
+        const double v = QString(whole + u'.' + threeDigits).toDouble();
+        asDecimal = QString::number(rt::round(v, decimals), 'f', decimals);
+    } else {
+        QString dec = threeDigits;
+        while (dec.endsWith(u'0'))
+            dec.chop(1);
+        asDecimal = dec.isEmpty() ? whole : whole + u'.' + dec;
+    }
+    asDecimal.replace(u'.', u',');
+    QString asThousands = intDigits + threeDigits;
+    while (asThousands.size() > 1 && asThousands.startsWith(u'0'))
+        asThousands.remove(0, 1);
+    return QStringLiteral("„%1“: %2; myslíte %3 alebo %4?")
+        .arg(typed, fieldTakes(decimals), sign + asDecimal, sign + asThousands);
+}
+
 TypedNumber readTypedNumber(const QString &typed, int decimals)
 {
     TypedNumber n;
     QString s = typed;
-    s.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+    for (const QChar blank : {QChar(0x00A0), QChar(0x202F), QChar(0x2007), QChar(0x2009)})
+        s.replace(blank, u' ');
     s = s.trimmed();
     const auto refuse = [&n, &typed](const QString &why) {
         n.ok = false;
@@ -201,34 +253,32 @@ TypedNumber readTypedNumber(const QString &typed, int decimals)
         if (!(c.isDigit() && c.unicode() < 0x80) && c != u'.' && c != u',' && c != u' ')
             return refuse(QStringLiteral("„%1“ nie je číslo: pole berie číslice, desatinnú čiarku alebo bodku a "
                                          "medzery či čiarky medzi tisícmi."));
-    QString intPart = s;
     const qsizetype dots = s.count(u'.');
-    const qsizetype lastComma = s.lastIndexOf(u',');
+    const qsizetype commas = s.count(u',');
     if (dots > 1)
         return refuse(QStringLiteral("„%1“ nie je číslo: má viac desatinných bodiek."));
-    if (dots == 1) {
-        const qsizetype dot = s.indexOf(u'.');
-        intPart = s.left(dot);
-        n.decDigits = s.mid(dot + 1);
-    } else if (lastComma >= 0 && s.count(u',') == 1) {
-        const QString tail = s.mid(lastComma + 1);
-        bool digitsOnly = true;
-        for (QChar c : tail)
-            digitsOnly = digitsOnly && c.isDigit();
-        if (digitsOnly && decimals > 0 && tail.size() <= decimals) {
-            intPart = s.left(lastComma);
-            n.decDigits = tail;
-        }
-    }
+    // The decimal separator: the dot, else the one comma; more commas without a dot only
+    // separate thousands.
+    qsizetype point = -1;
+    if (dots == 1)
+        point = s.indexOf(u'.');
+    else if (commas == 1)
+        point = s.indexOf(u',');
+    QString intPart = point < 0 ? s : s.left(point);
+    if (point >= 0)
+        n.decDigits = s.mid(point + 1);
     for (QChar c : n.decDigits)
         if (!c.isDigit())
             return refuse(QStringLiteral("„%1“ nie je číslo: za desatinnou čiarkou či bodkou smú byť len číslice."));
     // The whole part: digits, each separator followed by a group of three (the first group
-    // may be longer, as the picture "9999,999,999.99" shows it).
+    // may be longer, as the picture "9999,999,999.99" shows it, but not 0).
     intPart = intPart.trimmed();
     if (!intPart.isEmpty()) {
-        static const QRegularExpression grouped(QStringLiteral("^\\d+([ ,]\\d{3})*$"));
-        if (!grouped.match(intPart).hasMatch())
+        static const QRegularExpression grouped(QStringLiteral("^(\\d+)([ ,]\\d{3})*$"));
+        const QRegularExpressionMatch m = grouped.match(intPart);
+        const bool leadingZeroGroup =
+            m.hasMatch() && !m.captured(2).isEmpty() && m.captured(1).count(u'0') == m.captured(1).size();
+        if (!m.hasMatch() || leadingZeroGroup)
             return refuse(QStringLiteral("„%1“ nie je číslo: medzera alebo čiarka oddeľuje tisíce len medzi "
                                          "skupinami troch číslic; desatinná čiarka má za sebou najviac toľko "
                                          "číslic, koľko má pole desatinných miest."));
@@ -238,6 +288,15 @@ TypedNumber readTypedNumber(const QString &typed, int decimals)
     }
     if (n.intDigits.isEmpty() && n.decDigits.isEmpty())
         return refuse(QStringLiteral("„%1“ nie je číslo."));
+    // One separator and three digits after it, with no comma before a dot to tell the
+    // program's way of showing amounts: a decimal part only in a field of three decimals.
+    const bool programsGrouping = dots == 1 && commas > 0;
+    if (point >= 0 && !programsGrouping && n.decDigits.size() == 3 && decimals < 3) {
+        n.ok = false;
+        n.twoReadings = true;
+        n.error = bothReadings(typed.trimmed(), n.negative, n.intDigits, n.decDigits, decimals);
+        return n;
+    }
     return n;
 }
 
@@ -383,6 +442,7 @@ ParseResult FieldSpec::parse(const QString &text) const
         const TypedNumber n = readTypedNumber(text, t.decPositions);
         if (!n.ok) {
             r.ok = false;
+            r.twoReadings = n.twoReadings;
             r.error = n.error;
             return r;
         }
@@ -401,7 +461,7 @@ ParseResult FieldSpec::parse(const QString &text) const
             r.ok = false;
             r.error = t.decPositions == 0
                           ? QStringLiteral("Pole berie len celé čísla.")
-                          : QStringLiteral("Pole berie najviac %1 desatinné miesta.").arg(t.decPositions);
+                          : QStringLiteral("Pole berie najviac %1.").arg(decimalPlaces(t.decPositions));
             return r;
         }
         if (intDigits.size() + (n.negative ? 1 : 0) > t.intPositions) {

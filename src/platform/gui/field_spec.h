@@ -24,6 +24,9 @@ struct ParseResult
     // A number too wide for the picture: refused, and `value` holds it as typed, so nothing
     // reads it as 0.
     bool overflow = false;
+    // A number that reads at two magnitudes ("2,500" where the field has fewer than three
+    // decimals): refused, and `error` names both readings.
+    bool twoReadings = false;
 };
 
 // A field specification: the type, length, decimals and picture through which an edit
@@ -65,10 +68,12 @@ public:
     QString formatTrimmed(const QVariant &value) const;
     // Whether the number fits the picture (a numeric field).
     bool fits(double value) const;
-    // The value a typed text stands for, or the reason it is refused. A number is read as a
-    // clerk types it: "12,50" and "12.50" alike where the field has decimals, "1,250.00" or
-    // "1 250,50" with thousands separators between groups of three digits; a comma followed
-    // by more digits than the field's decimals separates thousands; anything else is refused.
+    // The value a typed text stands for, or the reason it is refused. This is the one reading
+    // of a typed number: "12,50" and "12.50" alike where the field has decimals, "1 250,50"
+    // with blanks (no-break spaces too) between groups of three digits, "1,250.50" as the
+    // program shows amounts. A comma or a dot followed by three digits in a field with fewer
+    // than three decimals ("2,500", "0,125") reads at two magnitudes and is refused with both
+    // readings named; anything else that is no number is refused too.
     ParseResult parse(const QString &text) const;
     // The value of an empty field: 0, an empty date, false or "".
     QVariant emptyValue() const;

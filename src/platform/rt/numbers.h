@@ -24,6 +24,10 @@ QString numberToText(double value);
 // gives the sign. Reading stops at the first character that cannot belong to the number,
 // so "12 ks" gives 12; a text without digits gives 0. `ok` tells whether digits were read
 // and nothing but blanks followed them.
+// For texts the program or a stored file wrote (dBase columns, report and print values, an
+// amount the program formatted), never for what a clerk typed or pasted: "2,500" would be
+// 2.5 here. A typed number is read by its field (gui::FieldSpec::parse), which refuses a
+// text that reads at two magnitudes.
 double textToNumber(const QString &text, bool *ok = nullptr);
 
 } // namespace rt
