@@ -3,6 +3,8 @@
 #include "register/ZaklOkno.h"
 #include "support/test_paths.h"
 
+#include <QAbstractButton>
+
 namespace {
 
 const QString KLUC = QStringLiteral("07 Mar 2026 08:30:00:500");
@@ -141,6 +143,64 @@ TEST_F(CorrectionTest, AnAmountTheFieldCannotReadIsRefusedAndOneWithADecimalComm
         << presenter_->boxes()[0].text.toStdString();
     EXPECT_DOUBLE_EQ(korekcia(QStringLiteral("rozne")).toDouble(), -1250.5);
     EXPECT_EQ(refreshes.size(), 1u);
+}
+
+// The way out leaves whatever the amount holds: "Návrat" and Escape close the dialog while
+// its field holds a text it refuses, without a box, writing and refreshing nothing.
+TEST_F(CorrectionTest, NavratAndEscapeLeaveWhateverTheFieldHolds)
+{
+    riadokAgendy(QStringLiteral("rozne"));
+    for (const bool escape : {false, true})
+        for (const char *typed : {"0,125", "12,5,0", "123456789012345"}) {
+            SCOPED_TRACE(std::string(escape ? "Escape " : "Návrat ") + typed);
+            positionOn(QStringLiteral("rozne"), KLUC);
+            presenter_->clear();
+            refreshes.clear();
+            bool closed = false;
+            presenter_->onDialog([&](gui::DialogWindow &d) {
+                gui::testing::type(d[QStringLiteral("SUMA")], QString::fromUtf8(typed));
+                if (escape)
+                    gui::testing::pressKeyInFocus(Qt::Key_Escape);
+                else
+                    gui::testing::click(d[QStringLiteral("BTNNAVRAT")]);
+                closed = !d.isRunning();
+            });
+            spusti();
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(presenter_->boxes().empty()) << presenter_->boxes()[0].text.toStdString();
+            EXPECT_DOUBLE_EQ(korekcia(QStringLiteral("rozne")).toDouble(), 3.25);
+            EXPECT_TRUE(refreshes.empty());
+        }
+}
+
+// Only OK insists: a refused amount left for "Návrat" is checked when the focus goes on to
+// OK instead, and OK itself refuses it with both readings named.
+TEST_F(CorrectionTest, AnAmountOfTwoReadingsLeftForTheWayOutIsStillRefusedByOk)
+{
+    riadokAgendy(QStringLiteral("rozne"));
+    positionOn(QStringLiteral("rozne"), KLUC);
+    const QString dveCitania = QStringLiteral("„0,125“: pole berie 2 desatinné miesta; myslíte 0,13 alebo 125?");
+    std::vector<QString> boxes;
+    bool backInField = false;
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("0,125"));
+        gui::testing::focus(d[QStringLiteral("BTNNAVRAT")]);
+        for (const auto &b : presenter_->boxes())
+            boxes.push_back(b.text);
+        gui::testing::focus(d[QStringLiteral("BTNOK")]);
+        QCoreApplication::processEvents();
+        backInField = d[QStringLiteral("SUMA")].hasFocus();
+        static_cast<QAbstractButton *>(d[QStringLiteral("BTNOK")].widget())->click();
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("0,13"));
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+    });
+    spusti();
+    EXPECT_TRUE(boxes.empty()); // going to the way out asked nothing
+    EXPECT_TRUE(backInField);
+    ASSERT_EQ(presenter_->boxes().size(), 2u);
+    EXPECT_EQ(presenter_->boxes()[0].text, dveCitania);
+    EXPECT_EQ(presenter_->boxes()[1].text, dveCitania);
+    EXPECT_DOUBLE_EQ(korekcia(QStringLiteral("rozne")).toDouble(), 0.13);
 }
 
 TEST_F(CorrectionTest, WithoutACurrentRowOrForAReadOnlyUserNothingOpens)

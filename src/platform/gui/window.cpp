@@ -493,16 +493,32 @@ void Window::onFocusChanged(QWidget *old, QWidget *now)
     if (oc == nc)
         return;
     const auto isEdit = [](Control *c) { return c && (c->kind() == Edit || c->kind() == MultiLineEdit); };
+    const auto isChecked = [&isEdit](Control *c) {
+        return isEdit(c) && (c->fieldSpec().isDate() || (c->fieldSpec().isNumeric() && !c->isReadOnly()));
+    };
+    const auto isWayOut = [](Control *c) { return c && c->kind() == PushButton && (c->options() & CancelButton); };
+    // A field left for the way out ("Návrat") with a text it refuses was not checked then:
+    // it is checked when the focus goes on from there to anything but the field itself.
+    const bool within = now && isAncestorOf(now);
+    if (within && !isWayOut(nc)) {
+        if (Control *waiting = controlOf(uncheckedField_); waiting && !isChecked(oc) && nc != waiting)
+            oc = waiting;
+        uncheckedField_ = nullptr;
+    }
     // A date field does not let an impossible date go, nor a number field a text it cannot
     // read or an amount too wide for it: the box says why and the focus goes back to the
     // field, which keeps the text for correcting. Nothing else sees the text.
     // Only a move within the window is refused: a box or another window taking the focus
-    // (the save's own refusal among them) leaves the field as it is.
-    const bool checked = isEdit(oc) && (oc->fieldSpec().isDate() || (oc->fieldSpec().isNumeric() && !oc->isReadOnly()))
-                         && now && isAncestorOf(now);
+    // (the save's own refusal among them) leaves the field as it is, and so does the way
+    // out, which leaves whatever the field holds.
+    const bool checked = isChecked(oc) && within;
     if (checked && !refusingDate_) {
         const QString error = oc->validationError();
         if (!error.isEmpty()) {
+            if (isWayOut(nc)) {
+                uncheckedField_ = oc->widget();
+                return;
+            }
             refusingDate_ = true;
             messageBox(error, QStringLiteral("Chyba"), Icon::Warning, Buttons::Ok, Answer::Ok, this);
             refusingDate_ = false;
@@ -586,7 +602,13 @@ bool Window::handleKey(QKeyEvent *ke, Control *c)
     if (ke->key() == Qt::Key_Escape) {
         if (auto *combo = c ? qobject_cast<QComboBox *>(c->widget()) : nullptr; combo && combo->view()->isVisible())
             return false;
-        return pressButton(buttonWith(CancelButton));
+        // The way out leaves whatever the fields hold: its button is pressed where the focus
+        // is, without leaving the field (and so without the field's check).
+        Control *wayOut = buttonWith(CancelButton);
+        if (!wayOut)
+            return false;
+        static_cast<QAbstractButton *>(wayOut->widget())->click();
+        return true;
     }
     if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
         return false;

@@ -185,6 +185,8 @@ private:
     QSize ownerDesignSize_;
     bool enterMovesToNext_ = false;
     bool refusingDate_ = false;
+    // A field left for the way out with a text it refuses, checked when the focus goes on.
+    QPointer<QWidget> uncheckedField_;
     Menu *menu_ = nullptr;
     ToolBar *toolBar_ = nullptr;
     Menu *contextMenu_ = nullptr;
