@@ -5,6 +5,7 @@
 // accounting system has meanwhile spent. The sums stored are compared with the sums worked
 // out here from the raw rows.
 
+#include "documents/Korekcia.h"
 #include "documents/W_DodZmluvy.h"
 #include "documents/W_Rozne.h"
 #include "orders/W_Objednavky.h"
@@ -232,6 +233,42 @@ TEST_F(NeverStale, AChangeAfterAPaymentReversedAndRecomputedElsewhereIsRefusedOv
         zavriFormulare();
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druh) + QStringLiteral(" where pol='637999'")));
     }
+}
+
+// A lower correction leaves more of the document committed: it is checked against the line
+// as the rows say, and a refusal writes nothing and keeps the dialog with the amount typed.
+TEST_F(NeverStale, ALowerCorrectionOverTheLineIsRefusedAndOneThatFitsIsStored)
+{
+    agenda_ = QStringLiteral("rozne");
+    // 1,000.00 of which 400.00 counts as paid by its correction; 500.00 posted on the line.
+    ulozDoklad(agenda_, 1000.00, 400.00);
+    ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(agenda_) + QStringLiteral(" set korekcia=400 where tmst=") + sql::quote(KLUC)));
+    inyProcesMusi(zauctovanie(QStringLiteral("K1"), QStringLiteral("500.00")));
+    positionOn(agenda_, tabulka(agenda_), KLUC);
+    bool stillOpen = false;
+    QString kept;
+    std::vector<double> kDispozicii;
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("0"));
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+        stillOpen = d.isRunning();
+        kept = d[QStringLiteral("SUMA")].text().trimmed();
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("300"));
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+    });
+    for (int i = 0; i < 2; ++i)
+        presenter_->onDialog([&](gui::DialogWindow &d) {
+            if (auto *k = dynamic_cast<W_CERPROZP *>(&d))
+                kDispozicii.push_back(k->KDISPOZ().toDouble());
+        });
+    KOREKCIAZREGISTRA(reg());
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(kept, QStringLiteral("0"));
+    // 500.00 drawn and 1,000.00 committed leave -300.00; with 300.00 paid, exactly 0.00.
+    EXPECT_EQ(kDispozicii, (std::vector<double>{-300.00, 0.00}));
+    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("korekcia"), KLUC).toDouble(), 300.00);
+    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("zvysp_dan"), KLUC).toDouble(), 700.00);
+    EXPECT_NEAR(cerpanieZRiadkov() + col(agenda_, QStringLiteral("zvysp_dan"), KLUC).toDouble(), ROZPOCET, 0.001);
 }
 
 // An order deleted earlier and restored: it commits its amount again, checked as a new
