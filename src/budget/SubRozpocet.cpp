@@ -779,16 +779,8 @@ const char *const KLUCSUCTU[] = {"ek_ro", "fk_ro", "hs_ro", "ana_ro", "zdroj_ro"
 // (all left out by the condition, or without amounts) adds nothing.
 bool pridajCerpanie(bool vislanka, const QStringList &kluc = {})
 {
-    QStringList stlpce;
-    for (int i = 0; i < 6; ++i)
-        stlpce << QLatin1String(KLUCROZPISU[i]) + QStringLiteral(" as ") + QLatin1String(KLUCSUCTU[i]);
-    QString sucty = QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(", sum(sumaro) as suma_ro from trans_ro")
-        + G_YEAR + podmienkaCerpania(vislanka);
-    for (qsizetype i = 0; i < kluc.size(); ++i)
-        sucty += QStringLiteral(" and ") + QLatin1String(KLUCROZPISU[i]) + u'=' + sql::quote(kluc.at(i));
-    sucty += QStringLiteral(" group by EKro, FKro, HSro, ANAro, ZDROJro, PROGro");
-    return STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=cerpanie + isnull(ro.suma_ro,0) from (") + sucty
-                + QStringLiteral(") ro") + riadokKluca());
+    return STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=cerpanie + isnull(ro.suma_ro,0) from (")
+                + SUCTYCERPANIA(vislanka, kluc) + QStringLiteral(") ro") + riadokKluca());
 }
 
 // The drawing of every line: every line's drawing is set to 0 and committed, then the sums of
@@ -969,6 +961,18 @@ bool ROZPOCETCERPANIEVYPOCET()
 }
 
 } // namespace
+
+QString SUCTYCERPANIA(bool vislanka, const QStringList &kluc)
+{
+    QStringList stlpce;
+    for (int i = 0; i < 6; ++i)
+        stlpce << QLatin1String(KLUCROZPISU[i]) + QStringLiteral(" as ") + QLatin1String(KLUCSUCTU[i]);
+    QString sucty = QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(", sum(sumaro) as suma_ro from trans_ro")
+        + G_YEAR + podmienkaCerpania(vislanka);
+    for (qsizetype i = 0; i < kluc.size(); ++i)
+        sucty += QStringLiteral(" and ") + QLatin1String(KLUCROZPISU[i]) + u'=' + sql::quote(kluc.at(i));
+    return sucty + QStringLiteral(" group by EKro, FKro, HSro, ANAro, ZDROJro, PROGro");
+}
 
 bool ROZPOCETCERPANIE1105()
 {

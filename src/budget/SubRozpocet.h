@@ -13,6 +13,7 @@
 // compared with the postings' "EKro+FKro+HSro+ANAro+ZDROJro+PROGro".
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -72,6 +73,13 @@ public:
     JEDNOCERPANIE(const JEDNOCERPANIE &) = delete;
     JEDNOCERPANIE &operator=(const JEDNOCERPANIE &) = delete;
 };
+
+// The drawing's sums: the year's postings the drawing counts (in Vislanka without those
+// with an FKUro), summed by their budget key (ek_ro, fk_ro, hs_ro, ana_ro, zdroj_ro,
+// prog_ro, suma_ro). `kluc`, the six key values of the postings in the order EKro, FKro,
+// HSro, ANAro, ZDROJro, PROGro (FKro is a line's od+sk+tr+pt), narrows them to that key: the
+// drawing of one line, as the drawing of every line makes it.
+QString SUCTYCERPANIA(bool vislanka, const QStringList &kluc = {});
 
 // SHELLOKNO:ROZPOCETCERPANIE1105. Adds to the drawing of the lines of centre 1105 what the
 // documents of that centre have paid on their sub-code. True when nothing was to do.

@@ -1,5 +1,6 @@
 #include "budget/W_CerpRozp.h"
 
+#include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
@@ -82,6 +83,12 @@ QString podmienkaVybranehoRiadku()
 
 } // namespace
 
+std::function<bool(const QString &agenda, const QString &condition)> &PREPOCETDOKLADOVRIADKU()
+{
+    static std::function<bool(const QString &, const QString &)> f;
+    return f;
+}
+
 QString KLUCVYBRANEHORIADKU()
 {
     return KOD(G_SELECTED_POL, 6) + KOD(G_SELECTED_OD, 2) + KOD(G_SELECTED_SK, 1) + KOD(G_SELECTED_TR, 1)
@@ -153,7 +160,8 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
 
     // Centre 1105 only warns about an overdraft. That holds for this check alone: the
     // setting that lets every overdraft through stays as start-up read it.
-    const bool lenVarovat = G_NO_OVERDRAW_BLOCK || G_SELECTED_HS.trimmed() == QLatin1String("1105");
+    const bool centrum1105 = G_SELECTED_HS.trimmed() == QLatin1String("1105");
+    const bool lenVarovat = G_NO_OVERDRAW_BLOCK || centrum1105;
     const double n = rt::round(amount, 2);
     const QString agenda = G_AGENDA_TABLE.trimmed().toLower();
     const QString kluc = QStringLiteral(" pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu=") + sql::quote(KLUCVYBRANEHORIADKU());
@@ -166,67 +174,83 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
         return QVariant();
     };
 
-    // Budget and drawing of the line.
-    const QString rozpocet = QStringLiteral("select rozpocet, cerpanie from ") + G_BUDGET_HELPER_TABLE
-        + QStringLiteral(" where ") + kluc;
-    double b = 0, d = 0;
-    {
-        if (!G_WRITE_CONNECTION)
-            return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), rozpocet);
-        sql::Select select(*G_WRITE_CONNECTION, rozpocet);
-        select.execute();
-        if (!SHOWSELERROR(select, false, false))
-            return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), rozpocet);
-        if (select.recCount() > 0) {
-            b = rt::round(select.value(QStringLiteral("rozpocet")).toDouble(), 2);
-            d = rt::round(select.value(QStringLiteral("cerpanie")).toDouble(), 2);
-        }
-        select.close();
-    }
-    ROZP(b);
-    CERP(d);
-
-    // Centre 1105: the drawing is what the centre's documents on the account have paid.
-    if (G_SELECTED_HS.trimmed() == QLatin1String("1105")) {
-        const QString tables[] = {TABULKAAGENDY(QStringLiteral("platobne")), TABULKAAGENDY(QStringLiteral("rozne")),
-                                  TABULKAAGENDY(QStringLiteral("objednavky")), TABULKAAGENDY(QStringLiteral("dod_zmluvy"))};
-        double paid = 0;
-        for (const QString &table : tables) {
-            const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + table
-                + QStringLiteral(" where hs='1105' and ucet=") + sql::quote(G_SELECTED_UCET);
-            double part = 0;
-            if (!SUMA(statement, &part))
-                return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
-            paid += part;
-        }
-        d = rt::round(paid, 2);
-        CERP(d);
-    }
-
-    // What the four kinds of document commit on the line. The document being updated
-    // leaves its own kind's sum; its new amount counts instead.
+    // The four kinds of document on the line.
     const QString mesiac = QString::number(G_MONTH.toInt());
     struct DRUH {
         const char *stem;
-        QString statement;
+        const char *sucet;
         const char *monthColumn;
         QString caption;
         const char *field;
     };
     const DRUH druhy[] = {
-        {"objednavky", QStringLiteral("select obj=sum(zvysp_dan) from ") + TABULKAAGENDY(QStringLiteral("objednavky")), "MesiacPlnenia",
-         QStringLiteral("Chyba pri overovaní v ") + G_AGENDA_TABLE, "OBJED"},
-        {"dod_zmluvy", QStringLiteral("select zml=sum(zvysp_dan) from ") + TABULKAAGENDY(QStringLiteral("dod_zmluvy")), "zvys_splatne",
-         QStringLiteral("Chyba pri overovaní v dod. zmluvách"), "ZMLUVY"},
-        {"rozne", QStringLiteral("select zml=sum(zvysp_dan) from ") + TABULKAAGENDY(QStringLiteral("rozne")), nullptr,
-         QStringLiteral("Chyba pri overovaní v Rôzne"), "ROZNE"},
-        {"platobne", QStringLiteral("select zml=sum(zvysp_dan) from ") + TABULKAAGENDY(QStringLiteral("platobne")), "MesiacPlnenia",
-         QStringLiteral("Chyba pri overovaní v Platobné"), "PLATOBNE"},
+        {"objednavky", "select obj=sum(zvysp_dan) from ", "MesiacPlnenia", QStringLiteral("Chyba pri overovaní v ") + G_AGENDA_TABLE, "OBJED"},
+        {"dod_zmluvy", "select zml=sum(zvysp_dan) from ", "zvys_splatne", QStringLiteral("Chyba pri overovaní v dod. zmluvách"), "ZMLUVY"},
+        {"rozne", "select zml=sum(zvysp_dan) from ", nullptr, QStringLiteral("Chyba pri overovaní v Rôzne"), "ROZNE"},
+        {"platobne", "select zml=sum(zvysp_dan) from ", "MesiacPlnenia", QStringLiteral("Chyba pri overovaní v Platobné"), "PLATOBNE"},
     };
+
+    // What the documents of the line have paid and still commit, worked out from the
+    // accounting rows as they are now, inside the write's transaction: a payment booked or a
+    // recomputation stored by another workstation since the documents' sums were last
+    // written counts, and no stored remainder is taken on trust. In centre 1105 that is
+    // every document of the centre on the line's sub-code, whose paid sums are its drawing.
+    const QString dokladyRiadku = centrum1105 ? QStringLiteral(" and hs='1105' and ucet=") + sql::quote(G_SELECTED_UCET)
+                                              : QStringLiteral(" and") + podmienkaVybranehoRiadku();
+    // A kind without a document there has nothing to work out.
+    if (const auto &prepocet = PREPOCETDOKLADOVRIADKU()) {
+        for (const DRUH &druh : druhy) {
+            const QString stem = QLatin1String(druh.stem);
+            const QString pocet = QStringLiteral("select count(*) from ") + TABULKAAGENDY(stem) + QStringLiteral(" where 1=1")
+                + dokladyRiadku;
+            double doklady = 0;
+            if (!SUMA(pocet, &doklady))
+                return zlyhanie(druh.caption, pocet);
+            if (doklady > 0 && !prepocet(stem, dokladyRiadku))
+                return zlyhanie(druh.caption, TABULKAAGENDY(stem) + dokladyRiadku);
+        }
+    }
+
+    // Budget of the line.
+    const QString rozpocet = QStringLiteral("select rozpocet from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where ") + kluc;
+    double b = 0;
+    if (!SUMA(rozpocet, &b))
+        return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), rozpocet);
+    ROZP(b);
+
+    // The drawing: in centre 1105 what the centre's documents on the account have paid,
+    // elsewhere the line's postings as the drawing of every line sums them.
+    double d = 0;
+    if (centrum1105) {
+        for (const char *stem : {"platobne", "rozne", "objednavky", "dod_zmluvy"}) {
+            const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + TABULKAAGENDY(QLatin1String(stem))
+                + QStringLiteral(" where hs='1105' and ucet=") + sql::quote(G_SELECTED_UCET);
+            double part = 0;
+            if (!SUMA(statement, &part))
+                return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
+            d += part;
+        }
+    } else {
+        const QStringList rozpis{KOD(G_SELECTED_POL, 6),
+                                 KOD(G_SELECTED_OD, 2) + KOD(G_SELECTED_SK, 1) + KOD(G_SELECTED_TR, 1) + KOD(G_SELECTED_PT, 1),
+                                 KOD(G_SELECTED_HS, 4),
+                                 KOD(G_SELECTED_UCET, 6),
+                                 KOD(G_SELECTED_ZDROJ, 4),
+                                 KOD(G_SELECTED_KODEU, 7)};
+        const QString statement = QStringLiteral("select sum(ro.suma_ro) from (")
+            + SUCTYCERPANIA(INSTALACIA(QStringLiteral("Vislanka")), rozpis) + QStringLiteral(") ro");
+        if (!SUMA(statement, &d))
+            return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
+    }
+    d = rt::round(d, 2);
+    CERP(d);
+
+    // What the four kinds of document commit on the line. The document being updated
+    // leaves its own kind's sum; its new amount counts instead.
     double zavazky = 0;
     for (const DRUH &druh : druhy) {
         const bool vlastny = agenda == QLatin1String(druh.stem);
-        QString statement = druh.statement + QStringLiteral(" where") + podmienkaVybranehoRiadku();
+        QString statement = QLatin1String(druh.sucet) + TABULKAAGENDY(QLatin1String(druh.stem)) + QStringLiteral(" where") + podmienkaVybranehoRiadku();
         if (G_PROVISIONAL_BUDGET && druh.monthColumn)
             statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
         if (!tmst.isEmpty() && vlastny)

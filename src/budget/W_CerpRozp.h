@@ -6,11 +6,21 @@
 // (the new order counts, nobody else sees it) and roll everything back on a veto.
 //
 // The check runs while the dialog is constructed. It takes the document's budget line from
-// G_SELECTED_POL ... G_SELECTED_KODEU, reads the line's budget and drawing from the budget
-// work table and sums what the four kinds of document still commit on the line, and works
-// out what stays available once this document counts. It then tells the owner form its
-// verdict through the owner's handler "ZAKAZZAPISU" (a gui::Event whose value is the
-// logical: true forbids the save), and the form shows the dialog with Show().
+// G_SELECTED_POL ... G_SELECTED_KODEU and counts the line as the rows say at that moment,
+// read on the write connection inside the save's transaction: the line's budget from the
+// budget work table; its drawing from the year's postings of the line's key, by the drawing's
+// own statement narrowed to that key (never the work table's kept drawing); and what the
+// four kinds of document still commit on it, once the line's documents' paid and remaining
+// sums have been worked out again from the accounting rows (the reconciliation's run,
+// ROZSIRENIA().PREPOCITAJAGENDU, narrowed to the line), so that a payment booked or a sum
+// stored by another workstation since counts, and no remainder a form or a skipped run left
+// is trusted. It works out what stays available once this document counts, then tells the
+// owner form its verdict through the owner's handler "ZAKAZZAPISU" (a gui::Event whose value
+// is the logical: true forbids the save), and the form shows the dialog with Show().
+//
+// A save calls it after its write, in the same transaction: the document then counts as
+// written, and another workstation's write of the same line waits for the end of this one
+// and counts it in turn.
 //
 //   // in the form's constructor
 //   onEvent("ZAKAZZAPISU", [this](const gui::Event &e) { zakazZapisu_ = e.value.toBool(); });
@@ -27,6 +37,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class W_CERPROZP : public gui::DialogWindow
@@ -73,6 +84,13 @@ private:
 
     std::optional<bool> zakaz_;
 };
+
+// The paid and remaining sums of an agenda's documents ("objednavky", ...) that the
+// condition selects (terms beginning " and "), worked out from the accounting rows inside
+// the caller's transaction and left uncommitted: the reconciliation hands its run over here,
+// and the check runs it on the line's documents before it counts them. False after a
+// reported failure. Empty: the check counts the remainders as stored.
+std::function<bool(const QString &agenda, const QString &condition)> &PREPOCETDOKLADOVRIADKU();
 
 // The 32-character budget key of the line in G_SELECTED_POL ... G_SELECTED_KODEU: each code
 // filled on the right to its column's width (a code given without its trailing blanks

@@ -4,6 +4,7 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "orders/DokladoveOkno.h"
 #include "platform/rt/numbers.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
@@ -55,17 +56,41 @@ void W_KOREKCIA::BTNOK()
         return;
     }
     const double suma = rt::round(SUMA().toDouble(), 2);
+    bool zamietnuta = false;
     {
         TRANSAKCIA t;
+        // The correction counts as paid: a lower one leaves more of the document committed.
+        double stara = 0;
+        {
+            sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select korekcia from ") + TABULKA() +
+                                                     QStringLiteral(" where tmst=") + sql::quote(key_));
+            sel.execute();
+            if (!SHOWSELERROR(sel, false, false))
+                return; // the dialog stays with the amount typed
+            if (sel.recCount() > 0)
+                stara = rt::round(sel.value(QStringLiteral("korekcia")).toDouble(), 2);
+            sel.close();
+        }
         if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + TABULKA() + QStringLiteral(" set korekcia=") +
                                sql::number(suma, 2) + QStringLiteral(" where tmst=") + sql::quote(key_)))
             return; // rolled back; the dialog stays with the amount typed
         // What the document still commits follows its correction in the same transaction.
         if (!PREPOCITAJDOKLAD(stem_, key_))
             return; // rolled back; the dialog stays with the amount typed
-        if (!t.COMMIT())
+        // A correction that commits more of the document is checked against its budget line
+        // as a changed document is, and a refusal writes nothing.
+        zamietnuta = suma < stara && KONTROLUJULOZENYDOKLAD(this, stem_, key_);
+        if (zamietnuta)
+            t.ROLLBACK();
+        else if (!t.COMMIT()) {
+            UKAZKONTROLUDOKLADU();
             return; // shown; the dialog stays with the amount typed
+        }
     }
+    // The check's dialog shows once the transaction has ended.
+    UKAZKONTROLUDOKLADU();
+    if (zamietnuta)
+        return; // the dialog stays with the amount typed
     endDialog(1);
     if (refresh_)
         refresh_(key_);

@@ -235,8 +235,9 @@ QString W_DODZMLUVY::INSDODZMLUVY()
     if (rok() >= 2019)
         v << QStringLiteral("''");
 
-    // The sums of the stored contracts are brought up to date first, so the check counts
-    // what they still commit.
+    // The sums of the stored contracts are brought up to date as a new contract's save does;
+    // the check itself works the line's sums out from the accounting rows again inside the
+    // insert's transaction.
     NASTAVZVYSOK(QStringLiteral("dod_zmluvy"), QString());
     const QString key = VLOZDOKLAD(tabulka(),
         [&](const QString &kluc) -> QString {
@@ -274,9 +275,10 @@ QString W_DODZMLUVY::UPDDODZMLUVY(sql::Select *row)
     set("predmet", ts("PREDMET"));
     set("PlatnDo", dt(PLATNDO()));
     set("p_dan", amount("P_DAN"));
-    set("SumaFakt", amount("SUMAFAKT"));
-    set("UhrFakt", amount("UHRFAKT"));
-    set("zvysp_dan", amount("ZVYSP_DAN"));
+    // The invoiced and paid sums stay as stored (another workstation's recomputation may
+    // have brought them up to date since the form loaded them); what the contract still
+    // commits moves with its amount: the new amount less what is paid on it as stored.
+    set("zvysp_dan", zvysokPoZmene(num("P_DAN")));
     set("pozn", ts("POZN"));
     set("od", tx("OD"));
     set("sk", tx("SK"));

@@ -338,9 +338,10 @@ QString W_ROZNEPLATOBNE::priradeniaUpdate() const
     set(QStringLiteral("predmet"), tx("PREDMET"));
     set(QStringLiteral("datvystav"), dt(DATVYSTAV()));
     set(QStringLiteral("p_dan"), suma(num("P_DAN")));
-    set(QStringLiteral("uhrfakt"), suma(num("UHRFAKT")));
-    set(QStringLiteral("sumafakt"), suma(num("SUMAFAKT")));
-    set(QStringLiteral("zvysp_dan"), suma(num("ZVYSP_DAN")));
+    // The invoiced and paid sums stay as stored (another workstation's recomputation may
+    // have brought them up to date since the form loaded them); what the document still
+    // commits moves with its amount: the new amount less what is paid on it as stored.
+    set(QStringLiteral("zvysp_dan"), zvysokPoZmene(num("P_DAN")));
     set(QStringLiteral("pozn"), sql::quote(text("POZN")));
     for (const char *c : {"hs", "od", "sk", "tr", "pt", "pol", "ucet", "zdroj"})
         set(QLatin1String(c), tx(QByteArray(c).toUpper().constData()));
@@ -359,8 +360,8 @@ QString W_ROZNEPLATOBNE::INS()
 {
     const QString table = tabulka();
     // The agenda's invoiced, paid and remaining sums, when the reconciliation is present,
-    // are brought up to date first, so the check counts what the stored documents still
-    // commit.
+    // are brought up to date as a new document's save does; the check itself works the
+    // line's sums out from the accounting rows again inside the insert's transaction.
     const QString prepocet = platobne() ? QStringLiteral("NASTAVZVYSOKPLATOBNE") : QStringLiteral("NASTAVZVYSOKROZNE");
     if (const auto command = ROZSIRENIA().PRIKAZY.value(prepocet))
         command();

@@ -11,6 +11,7 @@
 #include "core/UTILITY.h"
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
+#include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 
 #include <QDate>
@@ -40,6 +41,11 @@ QString doklad::dt(const QVariant &value)
 QDate doklad::datumZTextu(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy")); }
 
 int doklad::rok() { return G_YEAR.toInt(); }
+
+QString doklad::zvysokPoZmene(double amount)
+{
+    return QStringLiteral("round(") + sql::number(rt::round(amount, 2), 2) + QStringLiteral("-isnull(uhrfakt,0),2)");
+}
 
 W_DOKLAD::W_DOKLAD(OTVORENIE o, const DRUH &druh, std::span<const gui::ControlSpec> controls)
     : DataWindow(o.owner, QString::fromLatin1(druh.meno), druh.rozmer, FontSpec{"MS Shell Dlg", 8, false}),
@@ -359,6 +365,48 @@ void KONTROLUJDOKLAD(gui::Window *form, const QVariant &tmst, double amount)
     odlozenaKontrola() = [check] { check->Show(); };
 }
 
+bool KONTROLUJULOZENYDOKLAD(QWidget *owner, const QString &agenda, const QString &tmst)
+{
+    if (!G_ACCOUNTING_CONTROL || !G_WRITE_CONNECTION)
+        return false;
+    const QString stem = agenda.trimmed().toLower();
+    QString *const kody[] = {&G_SELECTED_POL,  &G_SELECTED_OD,   &G_SELECTED_SK,    &G_SELECTED_TR,   &G_SELECTED_PT,
+                             &G_SELECTED_HS,   &G_SELECTED_UCET, &G_SELECTED_ZDROJ, &G_SELECTED_KODEU};
+    const char *const stlpce[] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
+    QStringList riadok;
+    {
+        QStringList zoznam;
+        for (const char *c : stlpce)
+            zoznam << QLatin1String(c);
+        sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select ") + zoznam.join(u',') + QStringLiteral(" from ")
+                                                 + TABULKAAGENDY(stem) + QStringLiteral(" where tmst=") + sql::quote(tmst));
+        sel.execute();
+        if (!SHOWSELERROR(sel, false, false))
+            return true;
+        if (sel.recCount() == 0)
+            return false;
+        for (int i = 1; i <= 9; ++i)
+            riadok << sel.value(i).toString();
+        sel.close();
+    }
+    if (stem == u"objednavky" && riadok.at(5).trimmed() == u"9999" && riadok.at(0).trimmed() == u"999999")
+        return false;
+    // The document's line for the check, and the agenda its own sums belong to; both as they
+    // were for whatever comes next.
+    const ZACHOVAJHODNOTU agendaVolajuceho(G_AGENDA_TABLE);
+    QStringList povodne;
+    for (int i = 0; i < 9; ++i) {
+        povodne << *kody[i];
+        *kody[i] = riadok.at(i);
+    }
+    G_AGENDA_TABLE = stem;
+    auto check = std::make_shared<W_CERPROZP>(owner, QVariant(), nullptr, 0.0);
+    for (int i = 0; i < 9; ++i)
+        *kody[i] = povodne.at(i);
+    odlozenaKontrola() = [check] { check->Show(); };
+    return check->ZAKAZ().value_or(true);
+}
+
 void UKAZKONTROLUDOKLADU()
 {
     std::function<void()> ukaz;
@@ -496,12 +544,13 @@ QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const 
             return QString();
         if (dalsie && !dalsie())
             return QString();
-        // The budget check counts the changed row as it is now written, inside this
-        // transaction: another workstation's change of the same line waits for its end and
-        // then counts this one.
+        // The budget check counts the changed row as it is now written, with its paid and
+        // remaining sums worked out from the accounting rows (never those the form loaded),
+        // inside this transaction: another workstation's change of the same line waits for
+        // its end and then counts this one.
         if (kontrola && G_ACCOUNTING_CONTROL) {
             double suma = 0;
-            if (!zvysokDokladu(tabulka, kluc, &suma))
+            if (!PREPOCITAJDOKLAD(agenda(), kluc) || !zvysokDokladu(tabulka, kluc, &suma))
                 return QString();
             zamietnuta = ZAKAZANE(kluc, suma);
         }

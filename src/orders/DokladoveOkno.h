@@ -49,6 +49,13 @@ class Select;
 // no lock is held while the clerk reads it.
 void KONTROLUJDOKLAD(gui::Window *form, const QVariant &tmst, double amount);
 void UKAZKONTROLUDOKLADU();
+// The same check of the agenda's document with the key as its row now stands (a restored
+// order, a lowered correction), its budget line read from the row on the write connection
+// inside the caller's transaction: true when it forbids the write (also when the row cannot
+// be read: shown). Orders on the non-budget line and anything with accounting control off are
+// not checked. The dialog, owned by `owner`, shows at UKAZKONTROLUDOKLADU. The current-document
+// globals and G_AGENDA_TABLE are as they were when it returns.
+bool KONTROLUJULOZENYDOKLAD(QWidget *owner, const QString &agenda, const QString &tmst);
 
 // The insert of a new document into `tabulka`: the row goes in under a key no other
 // workstation holds (VLOZNOVYRIADOK builds the statement with `insert` for each key it
@@ -80,6 +87,10 @@ QString lg(bool on);                    // a flag column: '.T.' or '.F.'
 QString dt(const QVariant &value);      // a date column: 'dd.mm.yyyy', ten blanks for no date
 QDate datumZTextu(const QString &text); // a stored date text
 int rok();                              // the working year
+// What a changed document still commits, as the value of its zvysp_dan in the update: the
+// new amount less what is paid on it as the row stores it (uhrfakt), to the cent; never the
+// paid sum the form loaded, which another workstation's recomputation may have changed since.
+QString zvysokPoZmene(double amount);
 
 inline constexpr gui::FontSpec SYSTEM10B{"System", 10, true};
 inline constexpr gui::FontSpec SYSTEM8B{"System", 8, true};
@@ -287,7 +298,8 @@ protected:
     // the save fails) and noted as it stands for the kind's committed sums
     // (ZAVAZKYPREDZMENOU), then the update with the assignments, what the form writes with it
     // (`dalsie`; false when it failed) and, with `kontrola` and accounting control on, the
-    // budget check of the row as now written, its own old commitment left out. A veto rolls
+    // budget check of the row as now written, its paid and remaining sums worked out from the
+    // accounting rows first (never those the form loaded), its own old commitment left out. A veto rolls
     // everything back. The key, "BAD" after a veto, or an empty text after a failure
     // (rolled back); the check's dialog has been shown once the transaction ended.
     QString ZAPISZMENU(const QString &tabulka, const QString &kluc, const QString &priradenia, const QString &sprava,

@@ -18,6 +18,7 @@
 #include "publication/WebSluzby.h"
 #include "publication/Zverejnenie.h"
 #include "register/ZaklOknoDotaz.h"
+#include "register/ZaklOknoVymaz.h"
 #include "register/ZaklOknoZaznam.h"
 
 #include <QDate>
@@ -260,6 +261,8 @@ void REGISTRUJOBJEDNAVKY()
     // clerk sees its dialog after the transaction has ended, so no lock is held while the
     // dialog waits.
     NASTAVKONTROLUROZPOCTU(KONTROLUJDOKLAD);
+    // A restored order is checked as a new one.
+    KONTROLAOBNOVENEHO() = {KONTROLUJULOZENYDOKLAD, UKAZKONTROLUDOKLADU};
     REGISTRUJDOKLAD<W_OBJEDNAVKY>(QStringLiteral("W_OBJEDNAVKY"));
     REGISTRUJOBJEDNAVKY15();
 }
@@ -1091,15 +1094,12 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
 {
     const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
     const bool kontrolovat = !jeMimoRozpoctu() && G_ACCOUNTING_CONTROL;
-    // The drawing is refreshed (and committed) before the order's own transaction opens.
-    // The fifteen-line form also recomputes the remaining sums of the year's orders first,
-    // so that its check counts what the stored orders still commit, not sums nobody
-    // refreshed.
-    if (kontrolovat) {
-        ROZPOCETCERPANIE();
-        if (patnast())
-            NASTAVZVYSOK(QStringLiteral("objednavky"), QString());
-    }
+    // The check reads the line's drawing from its postings and works out what the line's
+    // documents still commit from the accounting rows itself, inside the order's
+    // transaction: the budget work table's drawing is not drawn for it beforehand. The
+    // fifteen-line form still recomputes the remaining sums of the year's orders first.
+    if (kontrolovat && patnast())
+        NASTAVZVYSOK(QStringLiteral("objednavky"), QString());
     // The number is taken, the row and its companion written and the budget checked in one
     // transaction on the write connection. The table's unique indexes refuse a key or a
     // number that another workstation stored first; the row is then built again with the
@@ -1171,8 +1171,7 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     set(QStringLiteral("p_dan"), sql::number(num(QStringLiteral("P_DAN")), 2));
     // What the order still commits moves with its total: the new total less what is paid
     // on it as stored, so the budget check and every budget view count the changed order.
-    set(QStringLiteral("zvysp_dan"), QStringLiteral("round(") + sql::number(num(QStringLiteral("P_DAN")), 2) +
-                                         QStringLiteral("-isnull(uhrfakt,0),2)"));
+    set(QStringLiteral("zvysp_dan"), zvysokPoZmene(num(QStringLiteral("P_DAN"))));
     set(QStringLiteral("DatVystav"), dt(DATVYSTAV()));
     set(QStringLiteral("DatZverej"), dt(DATZVEREJ()));
     set(QStringLiteral("od"), tx("OD"));

@@ -2,6 +2,7 @@
 
 #include "budget/FinKontrola.h"
 #include "budget/SubRozpocet.h"
+#include "budget/W_CerpRozp.h"
 #include "core/Funkcie.h"
 #include "core/ObrazRiadkov.h"
 #include "core/SQLUtility.h"
@@ -1117,6 +1118,7 @@ void REGISTRUJKONTROLY()
     rozpocet.PRIKAZY.insert(QStringLiteral("BTNNESPUHRADY"), [] { NESPUHRADYZROZPOCTU(); });
     rozpocet.PRIKAZY.insert(QStringLiteral("BTNVSETKYUHRADY"), [] { VSETKYUHRADYZROZPOCTU(); });
     rozpocet.PRIKAZY.insert(QStringLiteral("BTNBADUHRADY"), [] { BADUHRADYZROZPOCTU(); });
+    PREPOCETDOKLADOVRIADKU() = [](const QString &a, const QString &c) { return PREPOCITAJAGENDU(a, c); };
     auto &prikazy = ROZSIRENIA().PRIKAZY;
     prikazy.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [] { NASTAVZVYSOKOBJEDNAVKY(); });
     prikazy.insert(QStringLiteral("NASTAVZVYSOKZMLUVY"), [] { NASTAVZVYSOKZMLUVY(); });

@@ -133,6 +133,12 @@ bool jeVnutri(const QString &path, const QString &folder)
 
 } // namespace
 
+KONTROLAOBNOVENIA &KONTROLAOBNOVENEHO()
+{
+    static KONTROLAOBNOVENIA k;
+    return k;
+}
+
 void VYMAZOBNOV(const ZAKLREGISTER &reg)
 {
     if (reg.RBVYMAZANE && reg.RBVYMAZANE())
@@ -242,6 +248,9 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
     const QString obnov = QStringLiteral("insert into ") + tabulka + QStringLiteral(" select * from ") + tabulka
                           + QStringLiteral("_delete where ") + podmienka;
     const QString cislo = cisloRiadku(reg);
+    // The restored order commits its amount again: the budget check runs on it as on a new
+    // order, inside the move's transaction, and a refusal leaves the order deleted.
+    const KONTROLAOBNOVENIA &r = KONTROLAOBNOVENEHO();
     presun(
         reg, tabulka + QStringLiteral("_delete"), key,
         [&] {
@@ -261,7 +270,13 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
             + QStringLiteral(" medzitým zmenil iný používateľ - obnovenie nie je vykonané.\nPozrite si ju, ako je uložená, a obnovte ju znova."),
         QStringLiteral("Objednávka č. ") + cislo + QStringLiteral(" už nie je medzi vymazanými, medzitým ju obnovil iný používateľ."),
         // What the restored order commits is recomputed with it, in the same transaction.
-        [&] { return PREPOCITAJDOKLAD(agenda(reg), key); });
+        [&] {
+            return PREPOCITAJDOKLAD(agenda(reg), key)
+                   && !(r.KONTROLUJ && r.KONTROLUJ(reg.OKNO.data(), agenda(reg), key));
+        });
+    // The check's dialog shows once the move's transaction has ended.
+    if (r.UKAZ)
+        r.UKAZ();
 }
 
 QStringList VYMAZDOKUMENTYDMS(const QString &cislo, const QString &tmst)

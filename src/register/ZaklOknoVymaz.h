@@ -12,7 +12,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QWidget;
 struct ZAKLREGISTER;
+
+// The budget check of a restored order, handed over by the order forms: the restored order
+// commits its amount again and is checked as a new one, inside the restore's transaction.
+// KONTROLUJ (owner, agenda, key) gives true when the check forbids the restore; UKAZ shows
+// its dialog once the transaction has ended. Empty: a restore is not checked.
+struct KONTROLAOBNOVENIA {
+    std::function<bool(QWidget *owner, const QString &agenda, const QString &tmst)> KONTROLUJ;
+    std::function<void()> UKAZ;
+};
+KONTROLAOBNOVENIA &KONTROLAOBNOVENEHO();
 
 // BTNVYMAZ: delete in the live view, restore in the deleted-records view.
 void VYMAZOBNOV(const ZAKLREGISTER &reg);

@@ -59,8 +59,17 @@ protected:
         const QString key = QStringLiteral(" where pol='632001' and od='01' and sk='1' and tr='1' and pt='6' and hs='0100'"
                                            " and ucet='502000' and zdroj='41' and kodeu='1.1'");
         // Budget 10,000.00 and drawing 6,000.00; other orders 2,500.00, the order being
-        // changed 700.00, vouchers 300.00, no contracts or miscellaneous documents.
-        exec(QStringLiteral("update ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" set rozpocet=10000, cerpanie=6000") + key);
+        // changed 700.00, vouchers 300.00, no contracts or miscellaneous documents. The
+        // drawing is the line's postings as they are (a posting in another state does not
+        // count), whatever the work table kept.
+        exec(QStringLiteral("update ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" set rozpocet=10000, cerpanie=1234") + key);
+        const QString rozpisy = accountingDatabase() + QStringLiteral(".dbo.trans_ro") + year();
+        exec(QStringLiteral("delete from ") + rozpisy + QStringLiteral(" where EKro='632001' and HSro='0100'"));
+        const QString r = QStringLiteral("insert into ") + rozpisy
+            + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro) values ");
+        exec(r + QStringLiteral("('C1','H',1,'632001','01116','0100','502000','41','1.1',4000,'U')"));
+        exec(r + QStringLiteral("('C2','H',1,'632001','01116','0100','502000','41','1.1',2000,'N')"));
+        exec(r + QStringLiteral("('C3','H',1,'632001','01116','0100','502000','41','1.1',50,'X')"));
         exec(QStringLiteral("delete from objednavky") + suffix() + key);
         exec(QStringLiteral("delete from platobne") + year() + key);
         exec(QStringLiteral("delete from dod_zmluvy") + year() + key);

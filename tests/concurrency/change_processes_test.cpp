@@ -4,6 +4,7 @@
 // the line's documents commit as stored is their true sum. Two changes of one document:
 // one is stored, the other is refused because the document changed meanwhile.
 
+#include "support/test_budget_line.h"
 #include "support/workstation_process.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,7 @@ protected:
         WorkstationProcessOffice::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(exec(QStringLiteral("INSERT INTO ") + accountingDatabase() +
-                         QStringLiteral(".dbo.rozp2004 (rok, UZIV, AKT, DAT_UCIN, pol, popis, od, sk, tr, pt, hs, ucet,"
-                                        " zdroj, kodeu, rozbor, org, ru, cerp_rs) VALUES ('") +
-                         year() + QStringLiteral("', ' ', 'A', '01.01.") + year() +
-                         QStringLiteral("', '637999', 'Skúšobná položka', '01', '1', '1', '6', '0100', '501000', '41',"
-                                        " '1.1', '', '', 1200.00, 0)")));
+        ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year())));
     }
 
     QString tabulka(const QString &druh) const { return druh + (druh == u"objednavky" ? suffix() : year()); }

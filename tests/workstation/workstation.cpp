@@ -40,6 +40,7 @@
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
 #include "platform/sql/trace.h"
+#include "reconciliation/Kontroly.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/demo_user.h"
 
@@ -279,6 +280,8 @@ int main(int argc, char **argv)
     }
     G_ACCOUNTING_CONTROL = !pevnaSuma.isEmpty();
     ZRUSFORMULARE();
+    // The budget check works the line's documents' sums out as the program does.
+    REGISTRUJKONTROLY();
     REGISTRUJOBJEDNAVKY();
     REGISTRUJDODZMLUVY();
     REGISTRUJROZNEPLATOBNE();

@@ -1,0 +1,324 @@
+// The budget check of a write counts the line as the accounting rows say at that moment,
+// never a sum a form loaded or a drawing this workstation drew earlier: a contract, a
+// miscellaneous document and a voucher changed while another process booked or reversed a
+// payment and stored the recomputed sums; a deleted order restored over a line the
+// accounting system has meanwhile spent. The sums stored are compared with the sums worked
+// out here from the raw rows.
+
+#include "documents/Korekcia.h"
+#include "documents/W_DodZmluvy.h"
+#include "documents/W_Rozne.h"
+#include "orders/W_Objednavky.h"
+#include "reconciliation/Kontroly.h"
+#include "register/ZaklOknoDotaz.h"
+#include "register/ZaklOknoVymaz.h"
+#include "budget/W_CerpRozp.h"
+#include "support/document_fixture.h"
+#include "support/test_budget_line.h"
+
+namespace {
+
+// A budget line of its own: 1,200.00, nothing drawn, nothing committed.
+constexpr double ROZPOCET = 1200.00;
+const QString DODAVATEL_ICO = QStringLiteral("46123457");
+const QString KLUC = QStringLiteral("02 Mar 2026 09:00:00:000");
+
+class NeverStale : public DocumentFormFixture<W_DOKLAD> {
+protected:
+    void SetUp() override
+    {
+        DocumentFormFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year())));
+        paymentKinds({QStringLiteral("Hotovosť")});
+        underAccountingControl();
+        if (HasFatalFailure())
+            return;
+        // The program as it runs: the reconciliation's recomputation and the real budget
+        // check of every form.
+        REGISTRUJKONTROLY();
+        REGISTRUJOBJEDNAVKY();
+        REGISTRUJDODZMLUVY();
+        REGISTRUJROZNEPLATOBNE();
+    }
+    void TearDown() override
+    {
+        NASTAVKONTROLUZMLUVY({});
+        NASTAVKONTROLUROZPOCTU({});
+        PREPOCETDOKLADOVRIADKU() = {};
+        KONTROLAOBNOVENEHO() = {};
+        PREPOCTY() = {};
+        DocumentFormFixture::TearDown();
+    }
+
+    static QString acc(const QString &table) { return accountingDatabase() + QStringLiteral(".dbo.") + table; }
+    QString tabulka(const QString &druh) const { return druh + (druh == u"objednavky" ? suffix() : year()); }
+    static QString cisloDokladu(const QString &druh)
+    {
+        return druh == u"platobne" ? QStringLiteral("P77") : druh == u"rozne" ? QStringLiteral("R-77") : QStringLiteral("Z-77");
+    }
+
+    // A stored document of the kind on the line: its amount, its paid sum as stored.
+    void ulozDoklad(const QString &druh, double suma, double zaplatene)
+    {
+        QString stlpce = QStringLiteral("tmst, rodcis, priezvisko, predmet, datvystav, p_dan, pozn, od, sk, tr, pt, pol, hs,"
+                                        " cmbRozp, UhrFakt, SumaFakt, zvysp_dan, cislo, ucet, zdroj, korekcia, kodeu, ico_rc");
+        QString hodnoty = sql::quote(KLUC) + QStringLiteral(", '") + DODAVATEL_ICO +
+                          QStringLiteral("', 'Kancelária Plus s.r.o.', 'Služby', '02.03.2026', ") + sql::number(suma, 2) +
+                          QStringLiteral(", '', '01', '1', '1', '6', '637999', '0100', 'Skúšobná položka', ") +
+                          sql::number(zaplatene, 2) + u',' + sql::number(zaplatene, 2) + u',' + sql::number(suma - zaplatene, 2) +
+                          u',' + sql::quote(cisloDokladu(druh)) + QStringLiteral(", '501000', '41', 0, '1.1', '") + DODAVATEL_ICO +
+                          u'\'';
+        if (druh == u"platobne") {
+            stlpce += QStringLiteral(", ulica, pscmesto, DruhPlatby, MesiacPlnenia");
+            hodnoty += QStringLiteral(", 'Hlavná 45', '040 01 Košice', 'Hotovosť', 3");
+        } else if (druh == u"dod_zmluvy") {
+            stlpce += QStringLiteral(", ulica, pscmesto, PlatnDo, zvys_splatne, prav");
+            hodnoty += QStringLiteral(", 'Hlavná 45', '040 01 Košice', '31.12.2026', 3, '.F.'");
+        }
+        ASSERT_TRUE(exec(QStringLiteral("insert into ") + tabulka(druh) + u'(' + stlpce + QStringLiteral(") values (") + hodnoty + u')'));
+    }
+
+    // The accounting system's payment of the document's invoice: the invoice, its journal
+    // line and the posting on the line, as statements of another process.
+    QString platba(const QString &druh, const QString &id, double suma) const
+    {
+        const QString s = sql::number(suma, 2);
+        return QStringLiteral("insert into ") + acc(QStringLiteral("predpisy")) +
+               QStringLiteral(" (idvl, evc, dat_pln, ico, podnik, sk_tot, uhradene, stavuhr, ") +
+               (druh == u"dod_zmluvy" ? QStringLiteral("zmluva") : QStringLiteral("objed")) + QStringLiteral(") values ('X") + id +
+               QStringLiteral("', 'E") + id + QStringLiteral("', '15.03.") + year() + QStringLiteral("', '") + DODAVATEL_ICO +
+               QStringLiteral("', 'Kancelária Plus s.r.o.', ") + s + u',' + s + QStringLiteral(", 'U', ") + sql::quote(cisloDokladu(druh)) +
+               QStringLiteral(");\n") + zauctovanie(id, s);
+    }
+    // A journal line and its posting on the line (the invoice `X<id>`, when there is one).
+    QString zauctovanie(const QString &id, const QString &suma) const
+    {
+        return QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc") + year()) +
+               QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma) values ('D") + id + QStringLiteral("', 'H") + id + QStringLiteral("', 'X") +
+               id + QStringLiteral("', ") + suma + QStringLiteral(");\n") + QStringLiteral("insert into ") +
+               acc(QStringLiteral("trans_ro") + year()) +
+               QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro) values ('D") + id +
+               QStringLiteral("', 'H") + id + QStringLiteral("', 1, '637999', '01116', '0100', '501000', '41', '1.1', ") + suma +
+               QStringLiteral(", 'U');\n");
+    }
+    // What another workstation's refresh stores for the document once it recomputed it.
+    QString ulozenyPrepocet(const QString &druh, double zaplatene) const
+    {
+        const QString z = sql::number(zaplatene, 2);
+        return QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set UhrFakt=") + z + QStringLiteral(", SumaFakt=") + z +
+               QStringLiteral(", zvysp_dan=p_dan-") + z + QStringLiteral(" where tmst=") + sql::quote(KLUC) + QStringLiteral(";\n");
+    }
+    void inyProcesMusi(const QString &script)
+    {
+        const QString out = inyProces(script);
+        ASSERT_FALSE(out.contains(QStringLiteral("ERROR"))) << out.toStdString();
+    }
+
+    // Worked out from the raw rows: what the accounting system has posted on the line, and
+    // what its postings paid on the document's invoices.
+    double cerpanieZRiadkov()
+    {
+        return value(QStringLiteral("select isnull(sum(sumaro),0) from ") + acc(QStringLiteral("trans_ro") + year()) +
+                     QStringLiteral(" where EKro='637999' and STAVro in ('N','V','U')"))
+            .toDouble();
+    }
+    double zaplateneZRiadkov(const QString &druh)
+    {
+        return value(QStringLiteral("select isnull(sum(ro.sumaro),0) from ") + acc(QStringLiteral("trans_ro") + year()) +
+                     QStringLiteral(" ro, ") + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" dc, ") +
+                     acc(QStringLiteral("predpisy")) + QStringLiteral(" fa where ro.IDPOLro=dc.IDdc and dc.IDPAR=fa.idvl and ") +
+                     (druh == u"dod_zmluvy" ? QStringLiteral("fa.zmluva=") : QStringLiteral("fa.objed=")) +
+                     sql::quote(cisloDokladu(druh)) + QStringLiteral(" and ro.STAVro in ('N','V','U')"))
+            .toDouble();
+    }
+    // Drawn and committed on the line, from the raw rows.
+    double naRiadkuZRiadkov(const QString &druh)
+    {
+        return cerpanieZRiadkov() +
+               value(QStringLiteral("select isnull(sum(p_dan),0) from ") + tabulka(druh) + QStringLiteral(" where pol='637999'"))
+                   .toDouble() -
+               zaplateneZRiadkov(druh);
+    }
+
+    void zavriFormulare()
+    {
+        for (QMdiSubWindow *w : shell_->findChildren<QMdiSubWindow *>())
+            delete w;
+    }
+
+    W_DOKLAD *zmena(const QString &druh) { return openRow(druh, tabulka(druh), KLUC); }
+
+    // The form's OK with the check's dialog closed as the clerk closes it; the check's
+    // available amount, or nothing when no check ran.
+    std::optional<double> ok(W_DOKLAD *f)
+    {
+        std::optional<double> kDispozicii;
+        presenter_->clear();
+        presenter_->onDialog([&](gui::DialogWindow &d) {
+            if (auto *k = dynamic_cast<W_CERPROZP *>(&d))
+                kDispozicii = k->KDISPOZ().toDouble();
+        });
+        f->runCommand(26624);
+        return kDispozicii;
+    }
+};
+
+const char *const DRUHY[] = {"dod_zmluvy", "rozne", "platobne"};
+
+TEST_F(NeverStale, AChangeAfterAPaymentBookedAndRecomputedElsewhereCountsWhatIsPaidNow)
+{
+    int n = 0;
+    for (const char *d : DRUHY) {
+        const QString druh = QLatin1String(d);
+        SCOPED_TRACE(d);
+        const QString id = QStringLiteral("A") + QString::number(++n);
+        agenda_ = druh;
+        ulozDoklad(druh, 1000.00, 0);
+        ASSERT_TRUE(ROZPOCETCERPANIE());
+        W_DOKLAD *f = zmena(druh);
+        ASSERT_NE(f, nullptr);
+        // While the form is open the accounting system pays 300.00 of the document's
+        // invoice, another workstation stores the document's recomputed sums, and this
+        // workstation's register draws the line again.
+        inyProcesMusi(platba(druh, id, 300.00) + ulozenyPrepocet(druh, 300.00));
+        ASSERT_TRUE(ROZPOCETCERPANIE());
+        // A change of the text only: 300.00 drawn and 700.00 committed leave 200.00.
+        type(f, QStringLiteral("POZN"), QStringLiteral("Len text"));
+        const std::optional<double> kDispozicii = ok(f);
+        EXPECT_TRUE(f->jeZatvoreny());
+        EXPECT_FALSE(f->LZAKAZZAPISU());
+        ASSERT_TRUE(kDispozicii.has_value());
+        EXPECT_DOUBLE_EQ(*kDispozicii, ROZPOCET - naRiadkuZRiadkov(druh));
+        // The sums stored are those of the rows, not those the form loaded.
+        EXPECT_DOUBLE_EQ(zaplateneZRiadkov(druh), 300.00);
+        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("UhrFakt"), KLUC).toDouble(), zaplateneZRiadkov(druh));
+        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("zvysp_dan"), KLUC).toDouble(), 1000.00 - zaplateneZRiadkov(druh));
+        EXPECT_EQ(col(druh, QStringLiteral("pozn"), KLUC).toString().trimmed(), QStringLiteral("Len text"));
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druh) + QStringLiteral(" where pol='637999'")));
+        inyProcesMusi(QStringLiteral("delete from ") + acc(QStringLiteral("trans_ro") + year()) + QStringLiteral(";\n"));
+    }
+}
+
+TEST_F(NeverStale, AChangeAfterAPaymentReversedAndRecomputedElsewhereIsRefusedOverTheLine)
+{
+    int n = 0;
+    for (const char *d : DRUHY) {
+        const QString druh = QLatin1String(d);
+        SCOPED_TRACE(d);
+        const QString id = QStringLiteral("B") + QString::number(++n);
+        agenda_ = druh;
+        // 1,100.00 of which 400.00 paid: 400.00 drawn, 700.00 committed, 100.00 free.
+        ulozDoklad(druh, 1100.00, 400.00);
+        inyProcesMusi(platba(druh, id, 400.00));
+        ASSERT_TRUE(ROZPOCETCERPANIE());
+        W_DOKLAD *f = zmena(druh);
+        ASSERT_NE(f, nullptr);
+        // While the form is open the payment is reversed, another workstation stores the
+        // recomputed sums, and this workstation's register draws the line again.
+        inyProcesMusi(QStringLiteral("delete from ") + acc(QStringLiteral("trans_ro") + year()) +
+                      QStringLiteral(" where IDPOLro=") + sql::quote(QStringLiteral("D") + id) + QStringLiteral(";\n") +
+                      ulozenyPrepocet(druh, 0));
+        ASSERT_TRUE(ROZPOCETCERPANIE());
+        // 1,250.00 unpaid on a line of 1,200.00.
+        type(f, QStringLiteral("P_DAN"), QStringLiteral("1250"));
+        const std::optional<double> kDispozicii = ok(f);
+        EXPECT_FALSE(f->jeZatvoreny());
+        EXPECT_TRUE(f->LZAKAZZAPISU());
+        ASSERT_TRUE(kDispozicii.has_value());
+        EXPECT_DOUBLE_EQ(*kDispozicii, -50.00);
+        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), KLUC).toDouble(), 1100.00);
+        EXPECT_LE(naRiadkuZRiadkov(druh), ROZPOCET);
+        zavriFormulare();
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druh) + QStringLiteral(" where pol='637999'")));
+    }
+}
+
+// A lower correction leaves more of the document committed: it is checked against the line
+// as the rows say, and a refusal writes nothing and keeps the dialog with the amount typed.
+TEST_F(NeverStale, ALowerCorrectionOverTheLineIsRefusedAndOneThatFitsIsStored)
+{
+    agenda_ = QStringLiteral("rozne");
+    // 1,000.00 of which 400.00 counts as paid by its correction; 500.00 posted on the line.
+    ulozDoklad(agenda_, 1000.00, 400.00);
+    ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(agenda_) + QStringLiteral(" set korekcia=400 where tmst=") + sql::quote(KLUC)));
+    inyProcesMusi(zauctovanie(QStringLiteral("K1"), QStringLiteral("500.00")));
+    positionOn(agenda_, tabulka(agenda_), KLUC);
+    bool stillOpen = false;
+    QString kept;
+    std::vector<double> kDispozicii;
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("0"));
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+        stillOpen = d.isRunning();
+        kept = d[QStringLiteral("SUMA")].text().trimmed();
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("300"));
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+    });
+    for (int i = 0; i < 2; ++i)
+        presenter_->onDialog([&](gui::DialogWindow &d) {
+            if (auto *k = dynamic_cast<W_CERPROZP *>(&d))
+                kDispozicii.push_back(k->KDISPOZ().toDouble());
+        });
+    KOREKCIAZREGISTRA(reg());
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(kept, QStringLiteral("0"));
+    // 500.00 drawn and 1,000.00 committed leave -300.00; with 300.00 paid, exactly 0.00.
+    EXPECT_EQ(kDispozicii, (std::vector<double>{-300.00, 0.00}));
+    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("korekcia"), KLUC).toDouble(), 300.00);
+    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("zvysp_dan"), KLUC).toDouble(), 700.00);
+    EXPECT_NEAR(cerpanieZRiadkov() + col(agenda_, QStringLiteral("zvysp_dan"), KLUC).toDouble(), ROZPOCET, 0.001);
+}
+
+// An order deleted earlier and restored: it commits its amount again, checked as a new
+// order inside the restore; a refusal leaves it deleted, with the check's dialog.
+TEST_F(NeverStale, ARestoreOverALineSpentMeanwhileIsRefusedAndTheOrderStaysDeleted)
+{
+    struct Pripad {
+        const char *nazov;
+        double cerpane; // what the accounting system has posted on the line meanwhile
+        bool obnovena;
+    };
+    const Pripad pripady[] = {{"LineSpent", 900.00, false}, {"RoomLeft", 500.00, true}};
+    int n = 0;
+    for (const Pripad &c : pripady) {
+        SCOPED_TRACE(c.nazov);
+        const QString key = QStringLiteral("03 Mar 2026 09:00:00:00") + QString::number(n);
+        const QString cislo = QString::number(9100 + n);
+        ++n;
+        const QString zmazane = tabulka(QStringLiteral("objednavky")) + QStringLiteral("_delete");
+        ASSERT_TRUE(exec(QStringLiteral("insert into ") + zmazane +
+                         QStringLiteral(" (tmst, cislo, rodcis, priezvisko, p_dan, uhrfakt, sumafakt, zvysp_dan, od, sk, tr, pt,"
+                                        " pol, hs, ucet, zdroj, kodeu, MesiacPlnenia, chkzverejnit) values (") +
+                         sql::quote(key) + u',' + cislo +
+                         QStringLiteral(", '1', 'Kancelária Plus s.r.o.', 500, 0, 0, 500, '01', '1', '1', '6', '637999', '0100',"
+                                        " '501000', '41', '1.1', 3, '.F.')")));
+        inyProcesMusi(QStringLiteral("delete from ") + acc(QStringLiteral("trans_ro") + year()) + QStringLiteral(";\n") +
+                      zauctovanie(QStringLiteral("R") + QString::number(n), sql::number(c.cerpane, 2)));
+        agenda_ = QStringLiteral("objednavky");
+        deleted_ = true;
+        positionOn(agenda_, zmazane, key);
+        presenter_->clear();
+        presenter_->answer(gui::Answer::Yes);
+        std::optional<double> kDispozicii;
+        presenter_->onDialog([&](gui::DialogWindow &d) {
+            if (auto *k = dynamic_cast<W_CERPROZP *>(&d))
+                kDispozicii = k->KDISPOZ().toDouble();
+        });
+        OBNOVZAZNAM(reg());
+        ASSERT_TRUE(kDispozicii.has_value());
+        EXPECT_DOUBLE_EQ(*kDispozicii, ROZPOCET - c.cerpane - 500.00);
+        EXPECT_EQ(count(zmazane, QStringLiteral("tmst=") + sql::quote(key)), c.obnovena ? 0 : 1);
+        EXPECT_EQ(count(tabulka(agenda_), QStringLiteral("tmst=") + sql::quote(key)), c.obnovena ? 1 : 0);
+        // Drawn and committed on the line, from the raw rows, never above its budget.
+        EXPECT_LE(cerpanieZRiadkov() +
+                      value(QStringLiteral("select isnull(sum(p_dan-isnull(uhrfakt,0)),0) from ") + tabulka(agenda_) +
+                            QStringLiteral(" where pol='637999'"))
+                          .toDouble(),
+                  ROZPOCET);
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(agenda_) + QStringLiteral(" where pol='637999'")));
+    }
+}
+
+} // namespace
