@@ -574,6 +574,8 @@ void W_DOKLAD::OBJOK()
         reg_->METREFRES(result);
     }
     zatvor();
+    if (reg_)
+        reg_->KLAVESNICAZOZNAMU();
 }
 
 bool W_DOKLAD::KONTROLUJ()

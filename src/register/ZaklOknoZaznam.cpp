@@ -13,6 +13,8 @@
 #include "register/ZaklOknoVymaz.h"
 
 #include <QDate>
+#include <QPointer>
+#include <QTimer>
 #include <QHash>
 
 namespace {
@@ -134,6 +136,20 @@ void ZAKLPROTOKOL::METREFRES(const QVariant &position)
 {
     if (reg_.JEOTVORENY() && reg_.METREFRES)
         reg_.METREFRES(position);
+}
+
+void ZAKLPROTOKOL::KLAVESNICAZOZNAMU() const
+{
+    if (!reg_.JEOTVORENY() || !reg_.ZOZNAM)
+        return;
+    // Deferred: the shell hands a closing child's keys back to the control that had them
+    // before the form opened (the button that opened it).
+    QPointer<QWidget> zoznam = reg_.ZOZNAM();
+    if (zoznam)
+        QTimer::singleShot(0, zoznam, [zoznam] {
+            if (zoznam && zoznam->isVisible())
+                zoznam->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 void REGISTRUJFORMULAR(const QString &trieda, TVORBAFORMULARA tvorba)
