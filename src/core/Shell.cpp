@@ -358,10 +358,12 @@ QString SHELLOKNO::TLAC(const QString &templateType, const QString &templatePath
 
     // The scratch folder is emptied before every print; a document a word processor holds
     // open stays, and so does its lock file, by which the merge finds it still open.
-    const QDir scratch(os::mapPath(QStringLiteral("c:\\tlac")));
+    const QDir scratch(os::mapPath(TLACOVYPRIECINOK()));
     if (scratch.exists()) {
         const QStringList files = scratch.entryList(QDir::Files | QDir::Hidden);
         auto zamok = [](const QString &file) { return file.startsWith(QLatin1String(".~lock.")) || file.startsWith(QLatin1String("~$")); };
+        // The direct path's merge table may share the folder; it is no merged document.
+        auto tabulka = [](const QString &file) { return file.startsWith(QLatin1String("hrmtlac."), Qt::CaseInsensitive); };
         auto otvoreny = [&](const QString &file) {
             for (const QString &other : files)
                 if (zamok(other)
@@ -371,7 +373,7 @@ QString SHELLOKNO::TLAC(const QString &templateType, const QString &templatePath
             return false;
         };
         for (const QString &file : files)
-            if (!zamok(file) && !otvoreny(file))
+            if (!zamok(file) && !tabulka(file) && !otvoreny(file))
                 QFile::remove(scratch.absoluteFilePath(file));
     }
 
