@@ -12,7 +12,10 @@
 #include "register/ZaklOknoFilter.h"
 #include "register/ZaklOknoVymaz.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QHash>
@@ -142,14 +145,28 @@ void ZAKLPROTOKOL::KLAVESNICAZOZNAMU() const
 {
     if (!reg_.JEOTVORENY() || !reg_.ZOZNAM)
         return;
-    // Deferred: the shell hands a closing child's keys back to the control that had them
-    // before the form opened (the button that opened it).
     QPointer<QWidget> zoznam = reg_.ZOZNAM();
+    // Only while the register is what the clerk has in front of him: a form or window opened
+    // meanwhile keeps its keys.
+    const auto daj = [zoznam] {
+        if (!zoznam || !zoznam->isVisible())
+            return;
+        if (QWidget *active = QApplication::activeWindow();
+            active && active->isVisible() && active != zoznam->window())
+            return;
+        for (QWidget *w = zoznam; w; w = w->parentWidget())
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+                if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
+                    return;
+                break;
+            }
+        zoznam->setFocus(Qt::OtherFocusReason);
+    };
+    daj();
+    // Once more when the closed form has gone: the shell hands a closing child's keys back to
+    // the control that had them before the form opened (the button that opened it).
     if (zoznam)
-        QTimer::singleShot(0, zoznam, [zoznam] {
-            if (zoznam && zoznam->isVisible())
-                zoznam->setFocus(Qt::OtherFocusReason);
-        });
+        QTimer::singleShot(0, zoznam, daj);
 }
 
 void REGISTRUJFORMULAR(const QString &trieda, TVORBAFORMULARA tvorba)
