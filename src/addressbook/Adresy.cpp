@@ -8,6 +8,8 @@
 #include "platform/gui/browse.h"
 #include "platform/sql/sql.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 QString tabulka(const char *table) { return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.") + QLatin1String(table); }
@@ -267,6 +269,27 @@ VYBERADRESY::VYBERADRESY(QWidget *owner, const QString &name, QSize sizeDu, cons
 
 VYBERADRESY::~VYBERADRESY() = default;
 
+bool VYBERADRESY::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && zoznam_) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                           && (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier);
+        if (enter)
+            for (const char *pole : {"FILT_PODNIK", "FILT_MESTO", "FILT_ICO"})
+                if (gui::Control *c = control(QLatin1String(pole)); c && c->widget() == watched) {
+                    // Leaving the field lists anew by it.
+                    gui::Browse *list = zoznam_->browser();
+                    if (list->isVisible())
+                        list->setFocus(Qt::TabFocusReason);
+                    else
+                        focusNextChild();
+                    return true;
+                }
+    }
+    return gui::DialogWindow::eventFilter(watched, event);
+}
+
 void VYBERADRESY::PRIPOJZOZNAM(gui::DataWindow *list)
 {
     zoznam_ = list;
@@ -505,7 +528,7 @@ const gui::ControlSpec W_ADRBRO::controls[] = {
     {105, "BTNVYMAZ",    gui::PushButton, "&Výmaz", {416, 137, 53, 14}},
     {106, "ZOTR",        gui::RadioGroup, " Zotriedenie ", {408, 4, 69, 48}, gui::NoOption, {.background = gui::Color::number(6)}},
     {107, "ZOTR_N",      gui::RadioButton, "Meno", {416, 17, 50, 10}, gui::NoOption, {.group = "ZOTR", .value = "N"}},
-    {108, "BTNPRENOS",   gui::PushButton, "&Prenos", {416, 174, 53, 20}},
+    {108, "BTNPRENOS",   gui::PushButton, "&Prenos", {416, 174, 53, 20}, gui::DefaultButton},
     {109, "ZOTR_M",      gui::RadioButton, "Mesto", {416, 28, 50, 10}, gui::NoOption, {.group = "ZOTR", .value = "M"}},
     {110, "ZOTR_I",      gui::RadioButton, "IČO", {416, 39, 50, 10}, gui::NoOption, {.group = "ZOTR", .value = "I"}},
     {111, "BTNNOVYINT",  gui::PushButton, "Nové &int. číslo", {416, 86, 53, 14}, gui::Disabled},
@@ -513,7 +536,7 @@ const gui::ControlSpec W_ADRBRO::controls[] = {
     {113, "FIXEDTEXT1",  gui::FixedText, "Meno:", {258, 19, 28, 10}, gui::RightAligned},
     {114, "FIXEDTEXT2",  gui::FixedText, "Mesto:", {258, 34, 28, 10}, gui::RightAligned},
     {115, "FIXEDTEXT3",  gui::FixedText, "  ADRESY ", {90, 7, 76, 22}, gui::SunkenEdge, {.textColor = gui::Color::Blue, .font = NADPIS14}},
-    {116, "BTNOPUSTI",   gui::PushButton, "&Opusti", {416, 219, 53, 19}},
+    {116, "BTNOPUSTI",   gui::PushButton, "&Opusti", {416, 219, 53, 19}, gui::CancelButton},
     {117, "SKIPTOP",     gui::PushButton, "", {16, 46, 16, 15}, gui::NoOption, {.tooltip = "Prvý záznam", .image = "IMGSKIPTOP"}},
     {118, "SKIPPREV",    gui::PushButton, "", {34, 46, 16, 15}, gui::NoOption, {.tooltip = "Predchádzajúci záznam", .image = "IMGSKIPPREV"}},
     {119, "SKIPNEXT",    gui::PushButton, "", {53, 46, 16, 15}, gui::NoOption, {.tooltip = "Nasledujúci záznam", .image = "IMGSKIPNEXT"}},
@@ -621,7 +644,7 @@ const gui::ControlSpec W_ADR_EDIT::controls[] = {
     {116, "MDAT_PO",    gui::Edit, "", {178, 31, 58, 12}, gui::Disabled | gui::NoTabStop, {.format = "PICTURE_DATUM", .picture = "@D"}},
     {117, "FIXEDTEXT6", gui::FixedText, "Dátum posl. akt.", {178, 17, 58, 10}, gui::Centered, HLAVICKA},
     {118, "BTNOK",      gui::PushButton, "O&K", {226, 142, 30, 19}},
-    {119, "BTNOPUSTI",  gui::PushButton, "&Opusti", {192, 142, 32, 19}},
+    {119, "BTNOPUSTI",  gui::PushButton, "&Opusti", {192, 142, 32, 19}, gui::CancelButton},
 };
 // clang-format on
 

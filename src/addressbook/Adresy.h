@@ -108,6 +108,9 @@ public:
     void ZATVOR();
 
 protected:
+    // Enter in a filter field lists anew and puts the keys into the list, where Enter takes
+    // the marked partner ("&Prenos", the default button) and Escape leaves ("&Opusti").
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Puts the list in its place and registers the handlers both pickers have.
     void PRIPOJZOZNAM(gui::DataWindow *list);
     // The opening search: its sort button, the buttons the installation and the user's

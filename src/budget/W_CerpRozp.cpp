@@ -97,7 +97,7 @@ QString KLUCVYBRANEHORIADKU()
 }
 
 const ControlSpec W_CERPROZP::controls[] = {
-    {100, "BTNOK", PushButton, "O&K", {156, 158, 46, 13}, DefaultButton},
+    {100, "BTNOK", PushButton, "O&K", {156, 158, 46, 13}, DefaultButton | CancelButton},
     {101, "ROZP", Edit, "", {136, 9, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
     {102, "FIXEDTEXT1", FixedText, "Rozpočtované na položku:", {13, 9, 117, 13}, RightAligned, {.font = VELKE}},
     {109, "FIXEDTEXT5", FixedText, "_____________________________________________________", {10, 22, 195, 10},

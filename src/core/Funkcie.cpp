@@ -409,6 +409,26 @@ QString READ_DUNOBASE_PARAMSAM()
     return select.value(1).toString().trimmed();
 }
 
+QString TLACOVYPRIECINOK()
+{
+    // A relative output folder is the workstation's own ("tlac" in the office's folder): the
+    // merged documents go there. An absolute one, or none, leaves them in c:\tlac.
+    QString priecinok = G_PRINT_OUTPUT_DIR.trimmed();
+    priecinok.replace(u'/', u'\\');
+    while (priecinok.endsWith(u'\\'))
+        priecinok.chop(1);
+    while (priecinok.startsWith(QStringLiteral(".\\")))
+        priecinok.remove(0, 2);
+    const bool relativny = !priecinok.isEmpty() && !priecinok.startsWith(u'\\')
+                           && !(priecinok.size() >= 2 && priecinok.at(1) == u':');
+    if (!relativny || priecinok == u"." || priecinok.startsWith(QStringLiteral("..")))
+        return QStringLiteral("c:\\tlac");
+    const qsizetype lomka = priecinok.lastIndexOf(u'\\');
+    if (lomka > 0 && priecinok.mid(lomka + 1).compare(QStringLiteral("hrmtlac"), Qt::CaseInsensitive) == 0)
+        priecinok.truncate(lomka);
+    return priecinok;
+}
+
 QString NASTAVENIE(const QString &key)
 {
     if (G_STARTED_WITH_UZIV_INI)

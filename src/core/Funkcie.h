@@ -140,6 +140,10 @@ extern bool G_PRINT_THROUGH_SQL;
 extern QString G_TEMPLATE_DIR;
 extern QString G_TEMPLATE_TYPE;
 extern QString G_PRINT_OUTPUT_DIR;
+// The folder the merged documents are saved into and shown from: c:\tlac, or, when the
+// print output folder (setting HRMTLAC) is relative ("tlac"), that folder in the office's
+// working folder (without a last part "hrmtlac", the merge table's own folder).
+QString TLACOVYPRIECINOK();
 extern QString G_PRINT_DEPARTMENT;
 extern bool G_NO_ANSI2;
 extern QString G_REPORT_TITLE;

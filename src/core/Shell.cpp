@@ -188,6 +188,24 @@ bool rovnake(const QVariant &a, const QVariant &b)
 
 } // namespace
 
+QStringList ZMENENESTLPCE(const VERZIADOKLADU &verzia, const VERZIADOKLADU &ulozena, const QStringList &poradie)
+{
+    // The invoiced, paid and remaining sums are no change of the document: every
+    // workstation's refresh rewrites them from the accounting system's invoices.
+    static const QStringList prepocitane = {QStringLiteral("sumafakt"), QStringLiteral("uhrfakt"),
+                                            QStringLiteral("zvysp_dan"), QStringLiteral("cfaktury"),
+                                            QStringLiteral("ks")};
+    QStringList zmenene;
+    for (const QString &stlpec : poradie) {
+        if (prepocitane.contains(stlpec))
+            continue;
+        const auto it = verzia.constFind(stlpec);
+        if (it != verzia.constEnd() && !rovnake(*it, ulozena.value(stlpec)))
+            zmenene << stlpec;
+    }
+    return zmenene;
+}
+
 STAVDOKLADU OVERVERZIU(const QString &tabulka, const QString &kluc, const VERZIADOKLADU &verzia)
 {
     if (!G_SHELL || !G_WRITE_CONNECTION)
@@ -203,20 +221,11 @@ STAVDOKLADU OVERVERZIU(const QString &tabulka, const QString &kluc, const VERZIA
         return STAVDOKLADU::Chyba;
     if (row.recCount() == 0)
         return STAVDOKLADU::Zmazany;
-    // The invoiced, paid and remaining sums are no change of the document: every
-    // workstation's refresh rewrites them from the accounting system's invoices.
-    static const QStringList prepocitane = {QStringLiteral("sumafakt"), QStringLiteral("uhrfakt"),
-                                            QStringLiteral("zvysp_dan"), QStringLiteral("cfaktury"),
-                                            QStringLiteral("ks")};
-    for (int i = 1; i <= row.fieldCount(); ++i) {
-        const QString stlpec = row.fieldName(i).toLower();
-        if (prepocitane.contains(stlpec))
-            continue;
-        const auto it = verzia.constFind(stlpec);
-        if (it != verzia.constEnd() && !rovnake(*it, row.value(i)))
-            return STAVDOKLADU::Zmeneny;
-    }
-    return STAVDOKLADU::Nezmeneny;
+    QStringList poradie;
+    for (int i = 1; i <= row.fieldCount(); ++i)
+        poradie << row.fieldName(i).toLower();
+    return ZMENENESTLPCE(verzia, VERZIARIADKU(row), poradie).isEmpty() ? STAVDOKLADU::Nezmeneny
+                                                                        : STAVDOKLADU::Zmeneny;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -349,10 +358,12 @@ QString SHELLOKNO::TLAC(const QString &templateType, const QString &templatePath
 
     // The scratch folder is emptied before every print; a document a word processor holds
     // open stays, and so does its lock file, by which the merge finds it still open.
-    const QDir scratch(os::mapPath(QStringLiteral("c:\\tlac")));
+    const QDir scratch(os::mapPath(TLACOVYPRIECINOK()));
     if (scratch.exists()) {
         const QStringList files = scratch.entryList(QDir::Files | QDir::Hidden);
         auto zamok = [](const QString &file) { return file.startsWith(QLatin1String(".~lock.")) || file.startsWith(QLatin1String("~$")); };
+        // The direct path's merge table may share the folder; it is no merged document.
+        auto tabulka = [](const QString &file) { return file.startsWith(QLatin1String("hrmtlac."), Qt::CaseInsensitive); };
         auto otvoreny = [&](const QString &file) {
             for (const QString &other : files)
                 if (zamok(other)
@@ -362,7 +373,7 @@ QString SHELLOKNO::TLAC(const QString &templateType, const QString &templatePath
             return false;
         };
         for (const QString &file : files)
-            if (!zamok(file) && !otvoreny(file))
+            if (!zamok(file) && !tabulka(file) && !otvoreny(file))
                 QFile::remove(scratch.absoluteFilePath(file));
     }
 

@@ -192,6 +192,9 @@ enum class STAVDOKLADU { Nezmeneny, Zmeneny, Zmazany, Chyba };
 // sums every register refresh recomputes from the invoices (sumafakt, uhrfakt, zvysp_dan,
 // cfaktury, ks) are not compared: another workstation's refresh is no change of the document.
 STAVDOKLADU OVERVERZIU(const QString &tabulka, const QString &kluc, const VERZIADOKLADU &verzia);
+// The columns the version holds that the stored row has otherwise, compared as OVERVERZIU
+// compares them (the recomputed sums left out), in the stored row's column order.
+QStringList ZMENENESTLPCE(const VERZIADOKLADU &verzia, const VERZIADOKLADU &ulozena, const QStringList &poradie);
 
 // ---------------------------------------------------------------------------------------
 // The menu classes of the other windows (tables the windows install with setMenu,

@@ -51,8 +51,8 @@ const ControlSpec SPLKALENDAR::controls[] = {
     {123, "TXTSPL10", FixedText, "10. splátka ", {103, 84, 48, 9}, RightAligned},
     {124, "TXTSPL9", FixedText, "9. splátka ", {103, 68, 48, 9}, RightAligned},
     {125, "TXTSPL8", FixedText, "8. splátka ", {103, 52, 48, 9}, RightAligned},
-    {126, "BTNOK", PushButton, "O&K", {105, 160, 46, 14}},
-    {127, "BTNNAVRAT", PushButton, "&Návrat", {155, 160, 46, 14}},
+    {126, "BTNOK", PushButton, "O&K", {105, 160, 46, 14}, DefaultButton},
+    {127, "BTNNAVRAT", PushButton, "&Návrat", {155, 160, 46, 14}, CancelButton},
 };
 
 #undef DATUM_EDIT
@@ -63,7 +63,7 @@ const ControlSpec KALENDARLIST::controls[] = {
     {103, "BTNPRIDAT", PushButton, "Pridať", {4, 202, 50, 14}, AnchorBottom},
     {100, "BTNUPRAVIT", PushButton, "Upraviť", {58, 202, 50, 14}, AnchorBottom},
     {102, "BTNVYMAZAT", PushButton, "Vymazať", {112, 202, 50, 14}, AnchorBottom},
-    {101, "BTNOPUSTIT", PushButton, "Návrat", {398, 202, 50, 14}, AnchorBottomRight},
+    {101, "BTNOPUSTIT", PushButton, "Návrat", {398, 202, 50, 14}, AnchorBottomRight | CancelButton},
 };
 
 // ---------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "platform/rt/numbers.h"
+#include "platform/rt/values.h"
 #include "platform/sql/sql.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
@@ -113,6 +114,8 @@ void W_DOKLAD::POSTINIT()
     }
     if (!PONACITANI())
         return;
+    if (mode_ == u"zmena")
+        stavPoli(nacitane_, nacitanePopisy_);
     // A read-only user, and a row opened from the deleted documents (whose update would
     // find no live row to take the change), can look and type but not save.
     if (lenNaCitanie())
@@ -497,7 +500,7 @@ bool zvysokDokladu(const QString &tabulka, const QString &kluc, double *suma)
 
 } // namespace
 
-QString W_DOKLAD::ZMENENYMEDZITYM() const
+QString W_DOKLAD::ZMENENYMEDZITYM(const QStringList &zmeny) const
 {
     const QString a = agenda().trimmed().toLower();
     QString kto;
@@ -509,8 +512,95 @@ QString W_DOKLAD::ZMENENYMEDZITYM() const
         kto = QStringLiteral("Poukaz");
     else
         kto = QStringLiteral("Doklad");
-    return kto + QStringLiteral(" medzitým zmenil iný používateľ - zmena nie je zapísaná.\n"
-                                "Formulár zatvorte a otvorte ho znova, uvidíte uložený stav.");
+    return kto + QStringLiteral(" medzitým zmenil iný používateľ - zmena nie je zapísaná.\n") + zmeny.join(u'\n')
+           + QStringLiteral("\n\nPrevziať uložený stav do formulára? Vaše zmeny v poliach, ktoré iný používateľ "
+                            "nezmenil, zostanú; zmenu potom zapíšte znova cez OK.");
+}
+
+namespace {
+
+// A stored value as the question shows it: trimmed, a long text cut.
+QString ukazHodnotu(const QVariant &v)
+{
+    if (rt::isNil(v))
+        return QStringLiteral("(prázdne)");
+    QString t = v.toString().trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("(prázdne)");
+    if (t.size() > 40)
+        t = t.left(40) + QStringLiteral("...");
+    return u'"' + t + u'"';
+}
+
+bool jePole(const Control *c)
+{
+    switch (c->kind()) {
+    case gui::Edit:
+    case gui::MultiLineEdit:
+    case gui::ComboBox:
+    case gui::CheckBox:
+    case gui::RadioButton:
+        return !c->name().isEmpty();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void W_DOKLAD::stavPoli(QHash<QString, QVariant> &hodnoty, QHash<QString, QString> &popisy) const
+{
+    hodnoty.clear();
+    popisy.clear();
+    for (Control *c : allControls()) {
+        if (jePole(c))
+            hodnoty.insert(c->name(), c->kind() == gui::CheckBox || c->kind() == gui::RadioButton
+                                          ? QVariant(c->isChecked())
+                                          : c->value());
+        else if (c->kind() == gui::FixedText && !c->name().isEmpty())
+            popisy.insert(c->name(), c->caption());
+    }
+}
+
+void W_DOKLAD::PREVEZMIULOZENY(sql::Select &row)
+{
+    QHash<QString, QVariant> moje;
+    QHash<QString, QString> mojePopisy;
+    stavPoli(moje, mojePopisy);
+    // The load fills the budget-line list again.
+    (*this)[QStringLiteral("CMBROZP")].clearItems();
+    const bool ukladanie = saving_;
+    saving_ = true;
+    NAPLN(row);
+    if (druh_.prepocet)
+        PREPOCETDANE();
+    QHash<QString, QVariant> ulozene;
+    QHash<QString, QString> ulozenePopisy;
+    stavPoli(ulozene, ulozenePopisy);
+    // A field the clerk changed keeps his value where the other left it as loaded.
+    for (auto it = moje.cbegin(); it != moje.cend(); ++it) {
+        const QVariant nacitana = nacitane_.value(it.key());
+        if (it.value() == nacitana || ulozene.value(it.key()) != nacitana)
+            continue;
+        Control &c = (*this)[it.key()];
+        if (c.kind() == gui::CheckBox || c.kind() == gui::RadioButton)
+            c.setChecked(it.value().toBool());
+        else
+            c.setValue(it.value());
+    }
+    for (auto it = mojePopisy.cbegin(); it != mojePopisy.cend(); ++it) {
+        const QString nacitany = nacitanePopisy_.value(it.key());
+        if (it.value() != nacitany && ulozenePopisy.value(it.key()) == nacitany)
+            (*this)[it.key()].setCaption(it.value());
+    }
+    // The amounts kept and taken are worked out together.
+    if (druh_.prepocet)
+        PREPOCETDANE();
+    saving_ = ukladanie;
+    verzia_ = VERZIARIADKU(row);
+    nacitane_ = ulozene;
+    nacitanePopisy_ = ulozenePopisy;
+    lZmena_ = true;
 }
 
 QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const QString &priradenia,
@@ -528,13 +618,33 @@ QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const 
             t.ROLLBACK();
             OZT(QStringLiteral("Chyba"), sprava);
             return QString();
-        case STAVDOKLADU::Zmeneny:
+        case STAVDOKLADU::Zmeneny: {
             t.ROLLBACK();
-            OZT(QStringLiteral("Upozornenie"), ZMENENYMEDZITYM());
+            // What the other changed, from the row as it is stored now.
+            sql::Select ulozeny(*G_READ_CONNECTION, QStringLiteral("select * from ") + tabulka +
+                                                        QStringLiteral(" where tmst=") + sql::quote(kluc));
+            ulozeny.execute();
+            if (!SHOWSELERROR(ulozeny, false, false))
+                return QString();
+            if (ulozeny.recCount() == 0) {
+                OZT(QStringLiteral("Chyba"), sprava);
+                return QString();
+            }
+            QStringList poradie;
+            for (int i = 1; i <= ulozeny.fieldCount(); ++i)
+                poradie << ulozeny.fieldName(i).toLower();
+            const VERZIADOKLADU teraz = VERZIARIADKU(ulozeny);
+            QStringList zmeny;
+            for (const QString &stlpec : ZMENENESTLPCE(verzia_, teraz, poradie))
+                zmeny << QStringLiteral("  ") + stlpec + QStringLiteral(": ") + ukazHodnotu(verzia_.value(stlpec))
+                             + QStringLiteral(" -> ") + ukazHodnotu(teraz.value(stlpec));
             // The register shows the document as it is stored now.
             if (reg_)
                 reg_->METREFRES(kluc);
+            if (OTAZKABOX(owner(), QStringLiteral("Upozornenie"), ZMENENYMEDZITYM(zmeny), true))
+                PREVEZMIULOZENY(ulozeny);
             return QString();
+        }
         case STAVDOKLADU::Nezmeneny:
             break;
         }
@@ -623,6 +733,8 @@ void W_DOKLAD::OBJOK()
         reg_->METREFRES(result);
     }
     zatvor();
+    if (reg_)
+        reg_->KLAVESNICAZOZNAMU();
 }
 
 bool W_DOKLAD::KONTROLUJ()

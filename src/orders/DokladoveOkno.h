@@ -304,8 +304,14 @@ protected:
     // (rolled back); the check's dialog has been shown once the transaction ended.
     QString ZAPISZMENU(const QString &tabulka, const QString &kluc, const QString &priradenia, const QString &sprava,
                        const std::function<bool()> &dalsie = {}, bool kontrola = true);
-    // The box of a change refused because another workstation changed the document.
-    QString ZMENENYMEDZITYM() const;
+    // The question of a change refused because another workstation changed the document:
+    // what the other changed (the columns, each as loaded and as stored now), and whether to
+    // take the stored document into the form.
+    QString ZMENENYMEDZITYM(const QStringList &zmeny) const;
+    // The stored document (the select on its row) taken into the open form: the fields take
+    // what is stored now, except those the clerk changed and the other did not, which keep
+    // what the clerk typed; the next save is made on this version, with the check as usual.
+    void PREVEZMIULOZENY(sql::Select &row);
     // A write of the form's own outside the save (a publication) took the column to that
     // value: the version the next change is made on has it too.
     void PRIJMIVLASTNYZAPIS(const QString &column, const QVariant &value) { verzia_.insert(column.toLower(), value); }
@@ -355,6 +361,12 @@ private:
     QString oprava_;
     // The stored row as the form loaded it for a change (empty otherwise).
     VERZIADOKLADU verzia_;
+    // What the fields showed once that row was loaded, by control name (captions of fixed
+    // texts apart): what tells the clerk's changes from what a new load brings.
+    QHash<QString, QVariant> nacitane_;
+    QHash<QString, QString> nacitanePopisy_;
+    // The fields' values and the fixed texts' captions as they are now.
+    void stavPoli(QHash<QString, QVariant> &hodnoty, QHash<QString, QString> &popisy) const;
     bool lZakazZapisu_ = false;
     bool closed_ = false;
 };

@@ -24,7 +24,6 @@
 
 namespace {
 
-const QString SCRATCH = QStringLiteral("c:\\tlac");
 
 QString anoNie(bool on)
 {
@@ -72,7 +71,7 @@ bool podAdresarom(const QString &path, const QString &folder)
 // and of the scratch folder, and nothing else.
 bool povolenaCesta(const QString &path)
 {
-    return podAdresarom(path, G_TEMPLATE_DIR) || podAdresarom(path, G_DMS) || podAdresarom(path, SCRATCH);
+    return podAdresarom(path, G_TEMPLATE_DIR) || podAdresarom(path, G_DMS) || podAdresarom(path, TLACOVYPRIECINOK());
 }
 
 bool zobraz(const QString &path)
@@ -187,7 +186,7 @@ bool pripravVzor(QString &path, QString &bare, const QString &caption)
         OZT(caption, QStringLiteral("Vzor ") + path + QStringLiteral(" nie je súbor"));
         return false;
     }
-    const QString scratch = SCRATCH + u'\\' + bare;
+    const QString scratch = TLACOVYPRIECINOK() + u'\\' + bare;
     if (QFileInfo::exists(os::mapPath(scratch)) && office::isDocumentInUse(scratch)) {
         OZT(QStringLiteral("Upozornenie"),
             QStringLiteral("Nezatvorený ") + scratch + QStringLiteral(" po predchádzajúcej tlači"));
@@ -258,7 +257,7 @@ bool zapisPrilohu(const QVariant &number, const QString &path)
 
 bool vytvorScratch()
 {
-    return QDir().mkpath(os::mapPath(SCRATCH));
+    return QDir().mkpath(os::mapPath(TLACOVYPRIECINOK()));
 }
 
 // The office-suite route of both engines: the suite's copy of the template ("OFF_" in the
@@ -266,7 +265,7 @@ bool vytvorScratch()
 // route shows its document; the automatic signature copy is only filed.
 bool kancelarskyBalik(const QString &bare, bool onlyDms)
 {
-    const QString out = SCRATCH + u'\\' + bare;
+    const QString out = TLACOVYPRIECINOK() + u'\\' + bare;
     if (OPENOFFICEREPLACE(QString(G_TEMPLATE_DIR + QStringLiteral("\\Objed\\OFF_") + bare), out,
                           QStringLiteral("c:\\tlac\\hrmtlac"))
         && !(G_AUTO_HEAD_APPROVAL && onlyDms))
@@ -382,7 +381,7 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
         return false;
 
     if (!archiv || jePrazdne(number)) {
-        const QString out = SCRATCH + u'\\' + bare;
+        const QString out = TLACOVYPRIECINOK() + u'\\' + bare;
         vytvorScratch();
         if (!ulozDo(doc, out, office::Document::Format::Docx, caption))
             return false;
@@ -448,7 +447,7 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
     vytvorScratch();
     if (!archiv) {
         // Without an archive the merged document is shown as the Word merge shows it.
-        const QString out = SCRATCH + u'\\' + bare;
+        const QString out = TLACOVYPRIECINOK() + u'\\' + bare;
         if (!ulozDo(doc, out, office::Document::Format::Docx, caption))
             return false;
         if (!(G_AUTO_HEAD_APPROVAL && onlyDms))
@@ -458,7 +457,7 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
 
     const bool poukaz = jePoukazLindavka(path);
     const QString evc = poukaz ? number.toString().trimmed() : cisloText(number);
-    const QString file = SCRATCH + u'\\' + MENODMSSUBORU(bare, evc, !poukaz, G_COST_CENTRE);
+    const QString file = TLACOVYPRIECINOK() + u'\\' + MENODMSSUBORU(bare, evc, !poukaz, G_COST_CENTRE);
     // Nothing is stored unless the merged document was really saved.
     if (!ulozDo(doc, file, doc.templateFormat(), caption))
         return false;
@@ -496,7 +495,7 @@ bool OPENOFFICEREPLACE(const QVariant &templatePath, const QVariant &outputPath,
     }
     const QString tpl = templatePath.toString();
     const QString out = outputPath.toString();
-    if (!podAdresarom(tpl, G_TEMPLATE_DIR) || !podAdresarom(out, SCRATCH)) {
+    if (!podAdresarom(tpl, G_TEMPLATE_DIR) || !podAdresarom(out, TLACOVYPRIECINOK())) {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Vzor ") + tpl + QStringLiteral(" nie je v priečinku vzorov"));
         return false;
     }

@@ -662,7 +662,8 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
         browse->goBottom();
     else
         browse->goTo(found);
-    ZOZNAM->setFocus();
+    // The list window's keys are its browse's: the arrow keys move in the rows.
+    browse->setFocus();
     STAVRIADOK();
     return this;
 }

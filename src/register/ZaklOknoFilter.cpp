@@ -109,7 +109,7 @@ const gui::ControlSpec FILTER1::controls[] = {
     {100, "FOPERATOR", gui::ComboBox, "", {120, 34, 138, 106}, gui::DropDownList},
     {101, "FTEXT", gui::Edit, "", {13, 61, 245, 13}},
     {102, "BTNNOVY", gui::PushButton, "Nový filter", {5, 130, 53, 12}},
-    {103, "BTNNAVRAT", gui::PushButton, "&Návrat", {210, 128, 54, 12}},
+    {103, "BTNNAVRAT", gui::PushButton, "&Návrat", {210, 128, 54, 12}, gui::CancelButton},
     {104, "GROUPBOX1", gui::GroupBox, "Zobraziť vety, kde:", {5, 4, 259, 94}, gui::NoOption,
      {.textColor = gui::Color::rgb(0, 0, 128), .font = {"MS Sans Serif", 8, true}}},
     {105, "FIXEDTEXT1", gui::FixedText, "Pole", {13, 22, 19, 9}},

@@ -12,7 +12,12 @@
 #include "register/ZaklOknoFilter.h"
 #include "register/ZaklOknoVymaz.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 #include <QHash>
 
 namespace {
@@ -134,6 +139,34 @@ void ZAKLPROTOKOL::METREFRES(const QVariant &position)
 {
     if (reg_.JEOTVORENY() && reg_.METREFRES)
         reg_.METREFRES(position);
+}
+
+void ZAKLPROTOKOL::KLAVESNICAZOZNAMU() const
+{
+    if (!reg_.JEOTVORENY() || !reg_.ZOZNAM)
+        return;
+    QPointer<QWidget> zoznam = reg_.ZOZNAM();
+    // Only while the register is what the clerk has in front of him: a form or window opened
+    // meanwhile keeps its keys.
+    const auto daj = [zoznam] {
+        if (!zoznam || !zoznam->isVisible())
+            return;
+        if (QWidget *active = QApplication::activeWindow();
+            active && active->isVisible() && active != zoznam->window())
+            return;
+        for (QWidget *w = zoznam; w; w = w->parentWidget())
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+                if (sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
+                    return;
+                break;
+            }
+        zoznam->setFocus(Qt::OtherFocusReason);
+    };
+    daj();
+    // Once more when the closed form has gone: the shell hands a closing child's keys back to
+    // the control that had them before the form opened (the button that opened it).
+    if (zoznam)
+        QTimer::singleShot(0, zoznam, daj);
 }
 
 void REGISTRUJFORMULAR(const QString &trieda, TVORBAFORMULARA tvorba)

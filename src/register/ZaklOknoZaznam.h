@@ -95,6 +95,9 @@ public:
     void METREFRES(const QVariant &position = QVariant());
     // The register window (nullptr once it has closed).
     gui::Window *OKNO() const { return reg_.OKNO.data(); }
+    // Once the form that saved has closed, the keys go to the register's list, where the
+    // refresh after the save put them; nothing when the register has closed.
+    void KLAVESNICAZOZNAMU() const;
 
 private:
     ZAKLREGISTER reg_;

@@ -2,7 +2,9 @@
 // its own running the real forms (tests/workstation): each change fits the line alone, both
 // together do not. Exactly one is stored, the other is vetoed by the budget check, and what
 // the line's documents commit as stored is their true sum. Two changes of one document:
-// one is stored, the other is refused because the document changed meanwhile.
+// one is stored, the other is refused because the document changed meanwhile; the clerk
+// whose change was refused takes the stored document into his open form and saves his
+// change over the other's.
 
 #include "support/test_budget_line.h"
 #include "support/workstation_process.h"
@@ -156,6 +158,44 @@ TEST_F(ManyProcessesChange, TwoChangesOfOneDocumentStoreOneAndRefuseTheOtherAsCh
     EXPECT_TRUE(odmietnuta.output.contains("medzitým zmenil iný používateľ")) << odmietnuta.output.toStdString();
     EXPECT_DOUBLE_EQ(suma(druh, prvy), ulozil(s[0]) ? 100.00 : 200.00);
     EXPECT_NEAR(zavazky(druh), suma(druh, prvy), 0.001);
+}
+
+TEST_F(ManyProcessesChange, ARefusedChangeTakenIntoTheOpenFormIsSavedWithTheOthersChangeKept)
+{
+    const QString druh = QStringLiteral("objednavky");
+    const QString kluc = novy(druh, QStringLiteral("1.00"));
+    ASSERT_FALSE(kluc.isEmpty());
+    // Both clerks open the order; the first raises its amount, the second writes a note and
+    // saves first.
+    std::vector<Stanica> s;
+    s.push_back(startWorkstation({QStringLiteral("1"), QStringLiteral("jeden"), QStringLiteral("prevezmi"), druh, kluc,
+                                  QStringLiteral("150.00"), QStringLiteral("-")}));
+    s.push_back(startWorkstation({QStringLiteral("2"), QStringLiteral("jeden"), QStringLiteral("zmena"), druh, kluc,
+                                  QStringLiteral("-"), QStringLiteral("pozn:Dodať do piatku")}));
+    for (Stanica &st : s)
+        ASSERT_TRUE(st.waitFor("READY")) << opis(st);
+    s[1].process->write("\n");
+    ASSERT_TRUE(s[1].process->waitForFinished(120000)) << opis(s[1]);
+    s[1].output += s[1].process->readAllStandardOutput();
+    ASSERT_TRUE(ulozil(s[1])) << opis(s[1]);
+    s[0].process->write("\n");
+    ASSERT_TRUE(s[0].process->waitForFinished(120000)) << opis(s[0]);
+    s[0].output += s[0].process->readAllStandardOutput();
+    EXPECT_EQ(s[0].process->exitCode(), 0) << opis(s[0]);
+
+    // The first save was refused, with what the other changed; the second, on the stored
+    // version taken into the form, is saved.
+    EXPECT_TRUE(s[0].output.contains("REFUSED ")) << opis(s[0]);
+    EXPECT_TRUE(s[0].output.contains("medzitým zmenil iný používateľ")) << opis(s[0]);
+    EXPECT_TRUE(s[0].output.contains("pozn: (prázdne) -> \"Dodať do piatku\"")) << opis(s[0]);
+    EXPECT_TRUE(ulozil(s[0])) << opis(s[0]);
+    EXPECT_DOUBLE_EQ(suma(druh, kluc), 150.00);
+    EXPECT_EQ(value(QStringLiteral("select pozn from ") + tabulka(druh) + QStringLiteral(" where tmst=") +
+                    sql::quote(kluc))
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("Dodať do piatku"));
+    EXPECT_NEAR(zavazky(druh), 150.00, 0.001);
 }
 
 } // namespace

@@ -147,7 +147,8 @@ TEST_F(ShellTest, OrdersCommandMarksOrdersOverdueForPublication)
 
 TEST_F(ShellTest, PrintDispatcher)
 {
-    // The scratch folder is emptied first.
+    // The scratch folder is emptied first: c:\tlac with an absolute output folder.
+    G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\hrmtlac");
     const QString scratch = os::mapPath(QStringLiteral("c:\\tlac"));
     QDir().mkpath(scratch);
     QFile f(scratch + QStringLiteral("/stary.doc"));

@@ -37,6 +37,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <iterator>
+
 namespace gt = gui::testing;
 using drawing::drawingFaults;
 
@@ -217,6 +220,16 @@ public:
         mailClient();
         return new EMAILWINDOWMAIN(nullptr);
     }
+    // A supplier picker opened from a new order's supplier lookup: the order form is its
+    // owner, which takes the partner over.
+    template <class PICKER>
+    PICKER *pickerOfNewOrder()
+    {
+        auto *form = document<W_OBJEDNAVKY>("objednavky");
+        pickerOwner_ = form;
+        return new PICKER(form, QString(), nullptr, QString());
+    }
+    QPointer<W_OBJEDNAVKY> pickerOwner_;
     bool fifteenLines()
     {
         G_OFFICE_NAME = QStringLiteral("Harvino");
@@ -403,4 +416,135 @@ TEST_P(WindowDrawing, TextIsDrawnWholeInsideItsWindowAndNoFieldLiesOverAnother)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowDrawing, ::testing::ValuesIn(everyWindow()),
+                         [](const ::testing::TestParamInfo<Form> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Enter and Escape: in a picker's list Enter takes the marked row, in a dialog it presses the
+// default button; Escape leaves a dialog or drill-down as its "Návrat" does.
+
+namespace {
+
+struct KeyCase
+{
+    const char *focus; // the control that has the keys; nullptr: the picker's list
+    Qt::Key key;
+    // What the key did: the window (nothing when it was deleted) and the fixture.
+    void (*check)(gui::Window *window, FormDesktop &office);
+};
+
+bool ended(gui::Window *w) { return !w || !w->isVisible(); }
+int resultOf(gui::Window *w)
+{
+    auto *d = qobject_cast<gui::DialogWindow *>(w);
+    return d ? d->result() : -1;
+}
+
+void tookThePartner(gui::Window *w, FormDesktop &o)
+{
+    EXPECT_TRUE(ended(w));
+    ASSERT_TRUE(o.pickerOwner_);
+    EXPECT_FALSE(o.pickerOwner_->RODCIS().toString().trimmed().isEmpty()) << "the order got no supplier";
+}
+void leftThePicker(gui::Window *w, FormDesktop &o)
+{
+    EXPECT_TRUE(ended(w));
+    ASSERT_TRUE(o.pickerOwner_);
+    EXPECT_TRUE(o.pickerOwner_->RODCIS().toString().trimmed().isEmpty()) << "Escape took a supplier";
+}
+void pressedOk(gui::Window *w, FormDesktop &)
+{
+    EXPECT_TRUE(ended(w));
+    EXPECT_EQ(resultOf(w), 1);
+}
+// A picker without a row marked ends as its "Zruš výber" does.
+void endedTheChoice(gui::Window *w, FormDesktop &) { EXPECT_TRUE(ended(w)); }
+void leftWithoutOk(gui::Window *w, FormDesktop &)
+{
+    EXPECT_TRUE(ended(w));
+    EXPECT_EQ(resultOf(w), 0);
+}
+void tookThePeriod(gui::Window *w, FormDesktop &o)
+{
+    pressedOk(w, o);
+    EXPECT_EQ(G_PERIOD_FROM, QDate(2026, 2, 1));
+    EXPECT_EQ(G_PERIOD_TO, QDate(2026, 2, 28));
+}
+void leftThePeriod(gui::Window *w, FormDesktop &o)
+{
+    leftWithoutOk(w, o);
+    EXPECT_FALSE(G_PERIOD_FROM.isValid());
+    EXPECT_FALSE(G_PERIOD_TO.isValid());
+}
+
+gui::Window *periodFilled(Office &)
+{
+    auto *d = new DIALOGODDO(G_SHELL);
+    d->NAPLNODDO(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    return d;
+}
+
+// clang-format off
+const Form keyForms[] = {
+    {"W_ADRESAR_Enter",    [](Office &o) -> gui::Window * { return desk(o).pickerOfNewOrder<W_ADRESAR>(); }},
+    {"W_ADRESAR_Escape",   [](Office &o) -> gui::Window * { return desk(o).pickerOfNewOrder<W_ADRESAR>(); }},
+    {"W_ADRBRO_Enter",     [](Office &o) -> gui::Window * { return desk(o).pickerOfNewOrder<W_ADRBRO>(); }},
+    {"W_ADRBRO_Escape",    [](Office &o) -> gui::Window * { return desk(o).pickerOfNewOrder<W_ADRBRO>(); }},
+    {"DIALOGODDO_Enter",   periodFilled},
+    {"DIALOGODDO_Escape",  periodFilled},
+    {"POLOZKYOKNO_Enter",  lineItems},
+    {"POLOZKYOKNO_Escape", lineItems},
+    {"W_CERPROZP_Enter",   [](Office &o) -> gui::Window * { return desk(o).budgetCheck(); }},
+    {"W_CERPROZP_Escape",  [](Office &o) -> gui::Window * { return desk(o).budgetCheck(); }},
+    {"W_KOREKCIA_Escape",  [](Office &o) -> gui::Window * { return desk(o).correction(); }},
+    {"VYBERHS_Enter",      centres},
+};
+const KeyCase keyCases[] = {
+    {nullptr,      Qt::Key_Return, tookThePartner},
+    {nullptr,      Qt::Key_Escape, leftThePicker},
+    {nullptr,      Qt::Key_Return, tookThePartner},
+    {nullptr,      Qt::Key_Escape, leftThePicker},
+    {"PODATUM",    Qt::Key_Return, tookThePeriod},
+    {"ODDATUM",    Qt::Key_Escape, leftThePeriod},
+    {"POLOZKYVIEW", Qt::Key_Return, pressedOk},
+    {"POLOZKYVIEW", Qt::Key_Escape, pressedOk},
+    {nullptr,      Qt::Key_Return, pressedOk},
+    {nullptr,      Qt::Key_Escape, pressedOk},
+    {"SUMA",       Qt::Key_Escape, leftWithoutOk},
+    {"ZOZNAMHS",   Qt::Key_Return, endedTheChoice},
+};
+// clang-format on
+static_assert(std::size(keyForms) == std::size(keyCases));
+
+class EnterAndEscape : public FormDesktop
+{};
+
+} // namespace
+
+TEST_P(EnterAndEscape, TakesTheRowPressesTheDefaultButtonOrLeaves)
+{
+    const auto at = std::find_if(std::begin(keyForms), std::end(keyForms),
+                                 [](const Form &f) { return qstrcmp(f.name, GetParam().name) == 0; });
+    const KeyCase &c = keyCases[at - std::begin(keyForms)];
+    presenter_->clear();
+    QPointer<gui::Window> window = window_;
+    QWidget *target = nullptr;
+    if (c.focus) {
+        gui::Control *control = gt::find(*window, QString::fromLatin1(c.focus));
+        ASSERT_NE(control, nullptr) << c.focus;
+        gt::focus(*control);
+        target = control->widget();
+    } else if (auto *picker = qobject_cast<VYBERADRESY *>(window.data())) {
+        target = picker->ZOZNAM()->browser();
+        target->setFocus(Qt::OtherFocusReason);
+    } else {
+        target = window->focusWidget() ? window->focusWidget() : window.data();
+    }
+    QCoreApplication::processEvents();
+    gt::pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : target, c.key);
+    QCoreApplication::processEvents();
+    c.check(window, *this);
+    EXPECT_EQ(presenter_->captionsAndTexts(), std::vector<QString>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EnterAndEscape, ::testing::ValuesIn(keyForms),
                          [](const ::testing::TestParamInfo<Form> &info) { return std::string(info.param.name); });

@@ -1,7 +1,11 @@
 // The real program on the demo office under a virtual X server with a window manager, driven
 // from outside with the real keyboard and mouse events of the X test extension: what a clerk
 // sees of the keyboard focus when dialogs come and go (the register's question, the order
-// form's supplier picker and the partner dialog over it), which no offscreen window shows.
+// form's supplier picker and the partner dialog over it, the save's budget check and the
+// wait window of the refresh after it), which no offscreen window shows.
+
+#include "officedata.h"
+#include "platform/sql/sql.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +177,30 @@ protected:
         }
     }
 
+    // A number the office's database gives for the select, read on a connection of the test's
+    // own; -1 when it cannot be read.
+    qlonglong number(const QString &select)
+    {
+        if (!db_) {
+            db_ = std::make_unique<sql::Connection>(officedata::systemSettings(folder_.path()));
+            if (!db_->connect())
+                return -1;
+        }
+        sql::Select s(*db_, select);
+        if (!s.execute() || s.recCount() == 0)
+            return -1;
+        return s.value(1).toLongLong();
+    }
+
+    // The year's table of orders, or its deleted rows ("_delete").
+    static QString orders(const char *tail = "")
+    {
+        return QStringLiteral("objednavky")
+               + officedata::YearNames::forYear(officedata::YearNames::currentYear()).suffix + QLatin1String(tail);
+    }
+
     QTemporaryDir folder_;
+    std::unique_ptr<sql::Connection> db_;
     QProcessEnvironment env_;
     Started x_, wm_, program_;
 };
@@ -218,5 +245,88 @@ TEST_F(WindowManagerDesktop, KeysReachTheOrderFormAndThePickerWhenTheirDialogsCl
     ASSERT_TRUE(waitForNoWindow(adresy)) << "Alt+O did not reach the picker";
     EXPECT_EQ(waitForActive(shell), shell);
     opensAndClosesTwice(QStringLiteral("alt+n"), QStringLiteral("^Varovanie$"), QStringLiteral("Escape"), shell);
+    EXPECT_EQ(program_.process->state(), QProcess::Running);
+}
+
+TEST_F(WindowManagerDesktop, KeyboardAfterSaveReachesTheNextOrderAndTheRegister)
+{
+    const QString shell = startWithTheRegister();
+    ASSERT_FALSE(shell.isEmpty()) << "the program's main window did not appear";
+    const qlonglong before = number(QStringLiteral("select count(*) from ") + orders());
+    ASSERT_GT(before, 1);
+
+    // A new order as a clerk types it: the supplier's IČO, taken over from the picker
+    // ("Prenos", Alt+P), which leaves the keyboard in the budget-line list; Down takes its
+    // first line; O&K saves, and the budget check's dialog takes Enter.
+    keys(QStringLiteral("alt+n"));
+    QThread::msleep(2000);
+    ASSERT_EQ(waitForActive(shell), shell);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("46123457")});
+    keys(QStringLiteral("Tab"));
+    const QString adresy = QStringLiteral("^ADRESY$");
+    const QString picker = waitForWindow(adresy, 10000);
+    ASSERT_FALSE(picker.isEmpty()) << "the number typed did not reach the order form";
+    EXPECT_EQ(waitForActive(picker), picker);
+    keys(QStringLiteral("alt+p"));
+    ASSERT_TRUE(waitForNoWindow(adresy)) << "Alt+P did not reach the picker";
+    EXPECT_EQ(waitForActive(shell), shell);
+    keys(QStringLiteral("Down"));
+    QThread::msleep(500);
+    keys(QStringLiteral("alt+k"));
+    const QString kontrola = QStringLiteral("^Kontrola v rozpo");
+    const QString check = waitForWindow(kontrola, 10000);
+    ASSERT_FALSE(check.isEmpty()) << "O&K did not save the order";
+    EXPECT_EQ(waitForActive(check), check);
+    keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForNoWindow(kontrola)) << "Enter did not reach the budget check";
+    QDeadlineTimer saved(10000);
+    while (number(QStringLiteral("select count(*) from ") + orders()) != before + 1 && !saved.hasExpired())
+        QThread::msleep(200);
+    ASSERT_EQ(number(QStringLiteral("select count(*) from ") + orders()), before + 1) << "the order was not saved";
+    const qlonglong savedNumber = number(QStringLiteral("select max(cislo) from ") + orders());
+    // The refresh after the save showed and hid its wait window.
+    QThread::msleep(2000);
+    EXPECT_EQ(waitForActive(shell), shell) << "the keyboard did not come back to the program after the save";
+
+    // The next new order takes the keys: a number typed and left brings the picker up, which
+    // Alt+O closes; "Návrat" (Alt+N) asks before it leaves what was typed, and Enter leaves.
+    keys(QStringLiteral("alt+n"));
+    QThread::msleep(2000);
+    ASSERT_EQ(waitForActive(shell), shell);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("1")});
+    keys(QStringLiteral("Tab"));
+    const QString again = waitForWindow(adresy, 10000);
+    ASSERT_FALSE(again.isEmpty()) << "after the save, the number typed did not reach the next order";
+    EXPECT_EQ(waitForActive(again), again);
+    keys(QStringLiteral("alt+o"));
+    ASSERT_TRUE(waitForNoWindow(adresy)) << "Alt+O did not reach the picker";
+    EXPECT_EQ(waitForActive(shell), shell);
+    keys(QStringLiteral("alt+n"));
+    const QString varovanie = waitForWindow(QStringLiteral("^Varovanie$"), 10000);
+    ASSERT_FALSE(varovanie.isEmpty()) << "\"Návrat\" left what was typed without asking";
+    EXPECT_EQ(waitForActive(varovanie), varovanie);
+    keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForNoWindow(QStringLiteral("^Varovanie$")));
+    QThread::msleep(1000);
+    EXPECT_EQ(waitForActive(shell), shell);
+
+    // The register stands on the saved order, its last row; Up moves to the row before, and
+    // "Výmaz" (Alt+V, answered with Enter) deletes that one, not the saved order.
+    keys(QStringLiteral("Up"));
+    QThread::msleep(500);
+    keys(QStringLiteral("alt+v"));
+    const QString vymaz = waitForWindow(QStringLiteral("maz OBJEDN"), 10000);
+    ASSERT_FALSE(vymaz.isEmpty()) << "Alt+V did not reach the register";
+    EXPECT_EQ(waitForActive(vymaz), vymaz);
+    keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForNoWindow(QStringLiteral("maz OBJEDN")));
+    QDeadlineTimer deleted(10000);
+    while (number(QStringLiteral("select count(*) from ") + orders("_delete")) != 1 && !deleted.hasExpired())
+        QThread::msleep(200);
+    ASSERT_EQ(number(QStringLiteral("select count(*) from ") + orders("_delete")), 1);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from ") + orders() + QStringLiteral(" where cislo=")
+                     + QString::number(savedNumber)),
+              1)
+        << "the arrow key did not move in the register: the saved order was deleted";
     EXPECT_EQ(program_.process->state(), QProcess::Running);
 }

@@ -49,6 +49,35 @@ TEST_F(OrderPrintTest, AnOrderIsMergedFromTheWorkTableAndShown)
     EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")), 0);
 }
 
+TEST_F(OrderPrintTest, ARelativeOutputFolderTakesTheDocumentIntoTheOfficesFolder)
+{
+    // The demo office's setting "tlac": the office's own folder, not the drive's; the direct
+    // path's merge table there outlives the emptying before the print.
+    for (const char *setting : {"tlac", "tlac\\hrmtlac", "tlac/"}) {
+        SCOPED_TRACE(setting);
+        G_PRINT_OUTPUT_DIR = QString::fromLatin1(setting);
+        QDir().mkpath(filePath(QStringLiteral("tlac")));
+        QFile table(filePath(QStringLiteral("tlac/hrmtlac.dbf")));
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.close();
+        shown_.files.clear();
+        ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+        ASSERT_EQ(shown_.files.size(), 1);
+        EXPECT_EQ(QFileInfo(shown_.files.first()).canonicalFilePath(),
+                  QFileInfo(filePath(QStringLiteral("tlac/Objednavka.docx"))).canonicalFilePath());
+        EXPECT_FALSE(QFileInfo::exists(filePath(QStringLiteral("drive_c/tlac/Objednavka.docx"))));
+        EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("tlac/hrmtlac.dbf"))));
+    }
+    // An absolute folder keeps the documents where they always were.
+    G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\hrmtlac");
+    shown_.files.clear();
+    ASSERT_TRUE(BTNTLACCEZSQL(tmst(1)));
+    ASSERT_EQ(shown_.files.size(), 1);
+    EXPECT_EQ(QFileInfo(shown_.files.first()).canonicalFilePath(),
+              QFileInfo(filePath(QStringLiteral("drive_c/tlac/Objednavka.docx"))).canonicalFilePath());
+}
+
 TEST_F(OrderPrintTest, TheKindChoosesTheTemplate)
 {
     // Order 1 totals 157.00.

@@ -19,11 +19,14 @@
 // committed and waits for a line on its standard input before that commit; then it writes
 // "BUDGET OK" (or "NOBUDGET ...") and ends.
 //
-//   workstation <office folder> <year> <table suffix> <station> jeden novy|zmena <kind> <key>|- <amount> <line>
+//   workstation <office folder> <year> <table suffix> <station> jeden novy|zmena|prevezmi <kind> <key>|- <amount> <line>
 //
 // makes one save of a new document, or a change of the stored document with the key, of
 // that amount on the budget line that begins with <line> ("-": the change keeps its line),
-// when the test says so (see jedenZapis).
+// when the test says so (see jedenZapis). A change's amount "-" keeps the amount, and a
+// <line> "pozn:<text>" types the text into the note instead of choosing a line. "prevezmi"
+// is a change that, refused because another workstation changed the document meanwhile,
+// takes the stored document into the form (the question's default) and saves once more.
 
 #include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
@@ -162,7 +165,7 @@ int jedenZapis(SHELLOKNO &shell, gui::Window &okno, gui::Browse &browse, gui::te
     reg.AGENDA = [agenda] { return agenda; };
 
     W_DOKLAD *form = nullptr;
-    if (rezim == u"zmena") {
+    if (rezim == u"zmena" || rezim == u"prevezmi") {
         // The register's list stands on the document; "Zmena" opens it as stored now.
         zoznam = std::make_unique<sql::Select>(*G_READ_CONNECTION, SELECTRIADKU(agenda, kluc, false));
         zoznam->execute();
@@ -172,12 +175,14 @@ int jedenZapis(SHELLOKNO &shell, gui::Window &okno, gui::Browse &browse, gui::te
         ZAZNAMZMENA(reg);
         form = otvorenyFormular<W_DOKLAD>(shell);
         if (form) {
-            if (!riadok.isEmpty() && riadok != u"-")
+            if (riadok.startsWith(QStringLiteral("pozn:")))
+                napis(*form, "POZN", riadok.mid(5));
+            else if (!riadok.isEmpty() && riadok != u"-")
                 vyberRiadok(*form, riadok);
-            if (agenda == u"objednavky") {
+            if (suma != u"-" && agenda == u"objednavky") {
                 napis(*form, "MNOZSTVO1", QStringLiteral("1"));
                 napis(*form, "JCENA1", suma);
-            } else {
+            } else if (suma != u"-") {
                 napis(*form, "P_DAN", suma);
             }
         }
@@ -200,6 +205,11 @@ int jedenZapis(SHELLOKNO &shell, gui::Window &okno, gui::Browse &browse, gui::te
     if (!std::fgets(answer, sizeof answer, stdin))
         return 5;
     form->runCommand(26624);
+    if (rezim == u"prevezmi" && !form->jeZatvoreny()) {
+        line(QStringLiteral("REFUSED ") + agenda + u' ' + boxy(presenter));
+        presenter.clear();
+        form->runCommand(26624);
+    }
     if (form->jeZatvoreny() && ulozene.isValid())
         line(QStringLiteral("SAVED ") + agenda + u' ' + ulozene.toString().replace(u' ', u'_') + u' ' + suma);
     else
@@ -218,7 +228,7 @@ int main(int argc, char **argv)
     const bool jeden = args.size() == 11 && args.at(5) == u"jeden";
     if (args.size() != 7 && args.size() != 8 && !jeden) {
         std::fputs("workstation <office folder> <year> <suffix> <station> <count> <kinds> [<amount>]\n"
-                   "workstation <office folder> <year> <suffix> <station> jeden novy|zmena <kind> <key>|- <amount> <line>\n",
+                   "workstation <office folder> <year> <suffix> <station> jeden novy|zmena|prevezmi <kind> <key>|- <amount> <line>\n",
                    stderr);
         return 2;
     }

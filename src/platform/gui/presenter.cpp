@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace gui {
@@ -55,9 +56,7 @@ std::unique_ptr<QMessageBox> QtPresenter::buildMessageBox(const MessageBox &box)
     // A short text would make the box narrower than its caption, and the title bar would
     // cut it; a spanning spacer keeps the box as wide as the caption with the title bar's
     // own buttons.
-    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
-    titleFont.setBold(true);
-    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(box.caption) + 120;
+    const int captionWidth = titleBarWidth(box.caption);
     if (auto *grid = qobject_cast<QGridLayout *>(mb->layout()))
         grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                       grid->rowCount(), 0, 1, grid->columnCount());
@@ -67,7 +66,11 @@ std::unique_ptr<QMessageBox> QtPresenter::buildMessageBox(const MessageBox &box)
 Answer QtPresenter::messageBox(const MessageBox &box)
 {
     const std::unique_ptr<QMessageBox> mb = buildMessageBox(box);
-    switch (mb->exec()) {
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    const int answer = mb->exec();
+    mb->hide();
+    returnKeyboard(before, box.owner);
+    switch (answer) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;
@@ -87,8 +90,12 @@ int QtPresenter::runModal(DialogWindow &dialog)
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+    const QPointer<QWidget> before = QApplication::activeWindow() != &dialog ? QApplication::activeWindow() : nullptr;
     dialog.takeKeyboard();
     dialog.waitForEnd();
+    // The keys go back to the window that had them before, or to the one that opened the
+    // dialog, never to the dialog that is gone.
+    returnKeyboard(before, dialog.parentWidget());
     return dialog.result();
 }
 

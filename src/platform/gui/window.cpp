@@ -15,12 +15,14 @@
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolBar>
@@ -212,12 +214,29 @@ Control *Window::controlOf(QWidget *w) const
 
 QString Window::caption() const { return caption_; }
 
+int titleBarWidth(const QString &caption)
+{
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(caption) + 120;
+}
+
 void Window::setCaption(const QString &caption)
 {
     caption_ = caption;
     setWindowTitle(caption);
     if (mdiFrame_)
         mdiFrame_->setWindowTitle(caption);
+    // A small dialog is made as wide as its title, so the window manager does not cut it.
+    if (placement_ == Placement::TopLevel && qobject_cast<DialogWindow *>(this)) {
+        int room = titleBarWidth(caption);
+        if (QScreen *screen = this->screen())
+            room = qMin(room, screen->availableGeometry().width());
+        if (minimumWidth() < room)
+            setMinimumWidth(room);
+        if (width() < room)
+            resize(room, height());
+    }
 }
 
 void Window::setMinimumSizeDu(int widthDu, int heightDu)
@@ -328,12 +347,67 @@ void Window::showMaximizedWindow()
 
 void Window::showActive()
 {
-    QWidget *active = QApplication::activeWindow();
-    if (active != this)
-        activeBefore_ = active;
+    // Only the first showing says where the keys go back: a wait window shown again by the
+    // next step of the same work is already the active one.
+    if (!shownActive_ || !isVisible()) {
+        QWidget *active = QApplication::activeWindow();
+        // A notice over a wait window gives the keys back where the wait window would.
+        if (auto *up = qobject_cast<Window *>(active); up && up != this && up->isVisible() && up->activeBefore_)
+            active = up->activeBefore_;
+        activeBefore_ = active != this ? active : nullptr;
+    }
+    shownActive_ = true;
     showWindow();
     activateWindow();
     setFocus();
+}
+
+namespace {
+
+// The first shown window of `w`'s window and the windows that own it, in turn.
+QWidget *shownHome(QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        QWidget *top = w->window();
+        if (top->isVisible() && !top->isMinimized())
+            return top;
+        w = top;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void returnKeyboard(QWidget *preferred, QWidget *owner)
+{
+    QWidget *home = shownHome(preferred);
+    if (!home)
+        home = shownHome(owner);
+    // A modal dialog still running keeps the keys wherever they were meant to go.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible() && modal != home
+        && !modal->isAncestorOf(home))
+        home = modal;
+    if (!home)
+        return;
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != home && active->isVisible())
+        return; // the user or the work has moved on to another shown window
+    if (active != home)
+        home->activateWindow();
+    // The control that had the keys gets them again; in the shell, the active child window's.
+    if (auto *shell = qobject_cast<ShellWindow *>(home)) {
+        if (QMdiSubWindow *child = shell->mdiArea()->activeSubWindow())
+            if (auto *w = qobject_cast<Window *>(child->widget())) {
+                w->takeKeyboard();
+                return;
+            }
+    }
+    if (auto *w = qobject_cast<Window *>(home)) {
+        w->takeKeyboard();
+        return;
+    }
+    if (QWidget *focus = home->focusWidget(); focus && focus->isVisible())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 namespace {
@@ -416,11 +490,16 @@ void Window::takeKeyboard()
 void Window::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    // A notice or wait window that took the keyboard gives it back when it goes.
-    if (!event->spontaneous() && activeBefore_ && activeBefore_->isVisible()) {
-        QWidget *active = QApplication::activeWindow();
-        if (!active || active == this)
-            activeBefore_->activateWindow();
+    // A notice or wait window that took the keyboard gives it back when it goes: to the
+    // window active before its first showing, or to the window that owns that one (a dialog
+    // that closed meanwhile), or to its own owner's window; never to a hidden window.
+    if (!event->spontaneous() && shownActive_) {
+        shownActive_ = false;
+        QPointer<QWidget> before = activeBefore_;
+        activeBefore_ = nullptr;
+        if (QApplication::activeWindow() == this || !QApplication::activeWindow()
+            || !QApplication::activeWindow()->isVisible())
+            returnKeyboard(before, owner_);
         // A window manager's late "take the focus" for the notice, sent while it was shown
         // for a moment, would hand the keys to the hidden notice and leave the window below
         // without them; with its native window gone nothing can take them (the next showing
@@ -435,10 +514,19 @@ void Window::hideEvent(QHideEvent *event)
 
 void Window::closeWindow()
 {
-    if (mdiFrame_)
+    if (mdiFrame_) {
+        QPointer<ShellWindow> shell = qobject_cast<ShellWindow *>(owner_.data());
         mdiFrame_->close();
-    else
+        // The keys go to the child window the shell shows next (the register a form was
+        // opened from), once the closed one has gone.
+        if (shell)
+            QTimer::singleShot(0, shell, [shell] {
+                if (shell)
+                    returnKeyboard(shell);
+            });
+    } else {
         close();
+    }
 }
 
 void Window::closeEvent(QCloseEvent *event)

@@ -97,7 +97,8 @@ public:
     // keys. close() ends it (for a dialog see DialogWindow::endDialog).
     virtual void showWindow();
     // Shows a top-level window (a notice or wait window) active and with the focus; when it
-    // is hidden again, the window that was active before gets the keyboard back.
+    // is hidden again, the window that was active before its first showing gets the keyboard
+    // back (see returnKeyboard). Showing it again while it is up keeps that window.
     void showActive();
     // Makes the window active and gives the keys to its focus control (see showWindow);
     // the presenters call it for a modal dialog they show.
@@ -196,9 +197,22 @@ private:
     QString caption_;
     bool closing_ = false;
     QPointer<QWidget> activeBefore_; // the window to hand the keyboard back to on hide
+    bool shownActive_ = false;       // shown by showActive and not hidden since
 
     friend class ShellWindow;
 };
+
+// How wide a window must be for the title bar to show the whole caption beside its own
+// buttons.
+int titleBarWidth(const QString &caption);
+
+// Hands the keyboard back once a window that had it went (a modal dialog ended, a wait or
+// notice window was hidden): to `preferred` when it is still shown, else to the window that
+// owns it, or the one that owns that, the first of them shown; without any, to `owner`'s
+// window in the same way. Never to a hidden window. The window chosen becomes the active one
+// unless another shown window already is, and its keys go to the control that had them, or
+// in the shell to the active child window's.
+void returnKeyboard(QWidget *preferred, QWidget *owner = nullptr);
 
 // A data server a data window can be attached to: the values of its current row by
 // field name (the browse's select object, see browse.h).
