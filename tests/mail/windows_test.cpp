@@ -493,6 +493,48 @@ TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorSto
     EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("OK...: Email bol  úspešne zaslaný"));
 }
 
+TEST_F(MailWindows, AMailSentFromTheOutboxIsNotSentAgainFromItsComposeWindow)
+{
+    open();
+    auto *compose = composeNewMail();
+    ASSERT_NE(compose, nullptr);
+    (*compose)["TOMLE"].setValue(QStringLiteral("dodavatel@firma.sk"));
+    (*compose)["SUBJECTSLE"].setValue(QStringLiteral("Objednávka 18/2026"));
+    (*compose)["BODY"].setValue(QStringLiteral("Objednávame u Vás tovar."));
+    {
+        // The first send fails: the mail waits in the Outbox, the window stays open.
+        ScriptedServer server("220 ready", {{"EHLO horka.sk", "250 mail"},
+                                            {"MAIL FROM:<obec@horka.sk>", "250 ok"},
+                                            {"RCPT TO:<dodavatel@firma.sk>", "550 unknown user"}});
+        settings(closedPort(), server.port());
+        presenter->answer(Answer::Yes); // "Chceš naozaj poslať ?"
+        compose->SENDMAIL();
+        server.finish();
+        EXPECT_EQ(records(), (QStringList{"BOX02 Objednávka 18/2026"}));
+        ASSERT_TRUE(compose->isVisible());
+    }
+    {
+        // The mailbox sends it from the Outbox.
+        ScriptedServer server("220 ready", oneMailAccepted());
+        settings(closedPort(), server.port());
+        presenter->answer(Answer::Yes); // "Send all 1 unsent messages now..."
+        presenter->answer(Answer::Yes); // "Chceš naozaj poslať ?"
+        window->SENDALLMAIL();
+        server.finish();
+        EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+        EXPECT_EQ(records(), (QStringList{"BOX04 Objednávka 18/2026 sent"}));
+    }
+    {
+        // Send in the compose window still open: nothing is stored or sent again, and the
+        // clerk is told the mail has gone.
+        presenter->answer(Answer::Yes);
+        compose->SENDMAIL();
+        EXPECT_EQ(records(), (QStringList{"BOX04 Objednávka 18/2026 sent"}));
+        EXPECT_EQ(presenter->captionsAndTexts().back(),
+                  QStringLiteral("OK...: Email už bol zaslaný (z priečinka Outbox) - znova sa neposiela"));
+    }
+}
+
 TEST_F(MailWindows, RestrictedComposeAndTheToFieldThatMustNotBeEmpty)
 {
     store(QStringLiteral("BOX01"), {letter(QStringLiteral("Otázka"))});
