@@ -194,6 +194,18 @@ protected:
         return server.data;
     }
 
+    // Send in the compose window, the server refusing the recipient.
+    void sendRefused(EMAILCOMPOSEDIALOG *compose)
+    {
+        ScriptedServer server("220 ready", {{"EHLO horka.sk", "250 mail"},
+                                            {"MAIL FROM:<obec@horka.sk>", "250 ok"},
+                                            {"RCPT TO:<dodavatel@firma.sk>", "550 unknown user"}});
+        settings(closedPort(), server.port());
+        presenter->answer(Answer::Yes); // "Chceš naozaj poslať ?"
+        compose->SENDMAIL();
+        server.finish();
+    }
+
     // The mail, alone in the Inbox, opened in a display window from the mailbox window.
     EMAILDISPLAYDIALOG *readAlone(const CEmail &mail)
     {
@@ -472,13 +484,7 @@ TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorSto
     ASSERT_TRUE(compose->grab().save(picturePath(QStringLiteral("compose.png"))));
     {
         // The server refuses the recipient: the mail stays unsent in the Outbox.
-        ScriptedServer server("220 ready", {{"EHLO horka.sk", "250 mail"},
-                                            {"MAIL FROM:<obec@horka.sk>", "250 ok"},
-                                            {"RCPT TO:<dodavatel@firma.sk>", "550 unknown user"}});
-        settings(closedPort(), server.port());
-        presenter->answer(Answer::Yes); // "Chceš naozaj poslať ?"
-        compose->SENDMAIL();
-        server.finish();
+        sendRefused(compose);
         EXPECT_EQ(records(), (QStringList{"BOX02 Objednávka 17/2026"}));
         EXPECT_TRUE(compose->isVisible());
         EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Error: Failed TO transmit email - try again"));
@@ -503,13 +509,7 @@ TEST_F(MailWindows, AMailSentFromTheOutboxIsNotSentAgainFromItsComposeWindow)
     (*compose)["BODY"].setValue(QStringLiteral("Objednávame u Vás tovar."));
     {
         // The first send fails: the mail waits in the Outbox, the window stays open.
-        ScriptedServer server("220 ready", {{"EHLO horka.sk", "250 mail"},
-                                            {"MAIL FROM:<obec@horka.sk>", "250 ok"},
-                                            {"RCPT TO:<dodavatel@firma.sk>", "550 unknown user"}});
-        settings(closedPort(), server.port());
-        presenter->answer(Answer::Yes); // "Chceš naozaj poslať ?"
-        compose->SENDMAIL();
-        server.finish();
+        sendRefused(compose);
         EXPECT_EQ(records(), (QStringList{"BOX02 Objednávka 18/2026"}));
         ASSERT_TRUE(compose->isVisible());
     }
