@@ -608,9 +608,14 @@ bool EMAILCOMPOSEDIALOG::ACCEPTANDSAVEEMAIL(bool sendNow)
         return false;
     }
     bool stored = false;
+    sentMeanwhile_ = false;
     {
         EMAILSTORE store;
-        if (store.isOpen()) {
+        // A mail this window stored that was sent from the Outbox meanwhile is not stored
+        // or sent a second time.
+        if (store.isOpen() && storedRecord_ > 0 && store.SENTMAIL(OEMAIL.messageId)) {
+            sentMeanwhile_ = true;
+        } else if (store.isOpen()) {
             // A second press after a failed send writes the same Outbox mail again rather
             // than a second copy of it. Its record is found by the mail's key: a pack of
             // the table meanwhile may have given its number to another mail.
@@ -640,9 +645,18 @@ bool EMAILCOMPOSEDIALOG::ACCEPTANDSAVEEMAIL(bool sendNow)
     return sent;
 }
 
+bool EMAILCOMPOSEDIALOG::toldSentMeanwhile()
+{
+    if (!sentMeanwhile_)
+        return false;
+    gui::messageBox(QStringLiteral("Email už bol zaslaný (z priečinka Outbox) - znova sa neposiela"), QStringLiteral("OK..."),
+                    gui::Icon::Information, gui::Buttons::Ok, gui::Answer::Ok, this);
+    return true;
+}
+
 void EMAILCOMPOSEDIALOG::SENDMAIL()
 {
-    if (ACCEPTANDSAVEEMAIL(true)) {
+    if (ACCEPTANDSAVEEMAIL(true) || toldSentMeanwhile()) {
         endAndCloseMain(!G_MAIL_COMPOSE_FULL);
         return;
     }
@@ -653,7 +667,7 @@ void EMAILCOMPOSEDIALOG::SENDMAIL()
 
 void EMAILCOMPOSEDIALOG::SENDMAILLATER()
 {
-    if (ACCEPTANDSAVEEMAIL(false))
+    if (ACCEPTANDSAVEEMAIL(false) || toldSentMeanwhile())
         closeQuietly();
 }
 

@@ -146,6 +146,10 @@ protected:
 
 private:
     void endAndCloseMain(bool alsoMain);
+    // Tells the clerk that the mail this window stored has gone meanwhile (sent from the
+    // Outbox); false when it has not.
+    bool toldSentMeanwhile();
+    bool sentMeanwhile_ = false; // the last store found the mail sent: nothing stored or sent
     int storedRecord_ = 0;
     QString storedKey_; // the stored mail's identity, which outlives a pack (EMAILSTORE::MAILKEY)
 };

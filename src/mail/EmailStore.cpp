@@ -273,6 +273,19 @@ int EMAILSTORE::FINDMAIL(int record, const QString &key)
     return 0;
 }
 
+bool EMAILSTORE::SENTMAIL(const QString &messageId)
+{
+    const QString id = messageId.trimmed();
+    if (!table_.isOpen() || id.isEmpty() || !table_.refresh())
+        return false;
+    bool sent = false;
+    for (int n = 1; n <= table_.recordCount() && !sent; ++n)
+        sent = table_.goTo(n) && !table_.isDeleted() && table_.get(QStringLiteral("E_SENT")).toBool()
+               && table_.get(QStringLiteral("E_HEADER")).toString().contains(id);
+    table_.goTo(table_.recordCount() + 1);
+    return sent;
+}
+
 bool EMAILSTORE::commitShown()
 {
     if (table_.commit())

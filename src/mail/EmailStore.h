@@ -79,6 +79,10 @@ public:
     // when it still does, else the one that does now; 0 when no record holds it any more
     // (deleted and packed away). The store stands on that record afterwards.
     int FINDMAIL(int record, const QString &key);
+    // Whether the mail of the Message-ID has gone: a record marked as sent whose header
+    // carries it. The Message-ID is the mail's identity that a send keeps (the send gives
+    // the mail a new key). The store stands on the end position afterwards.
+    bool SENTMAIL(const QString &messageId);
     // Whether the last ADDEMAILFORTRANSMISSION or ADDRECEIVEDEMAIL reached the file.
     bool LASTSTORED() const { return lastStored_; }
     // Commits the table; a failure is shown and gives false.

@@ -10,12 +10,15 @@
 #include "platform/sql/sql.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <utility>
 
 namespace {
 
@@ -526,8 +529,58 @@ bool WS_ZOBRAZDMS(qint64 id)
 
 // ---------------------------------------------------------------------------------------
 
+const gui::ControlSpec CAKANIESLUZBY::controls[] = {
+    {100, "RIADOK1", gui::FixedText, "Čakám na odpoveď služby", {5, 5, 190, 10}, gui::Centered},
+    {101, "RIADOK2", gui::FixedText, "", {5, 18, 190, 10}, gui::Centered},
+    {102, "PRERUSIT", gui::PushButton, "&Prerušiť čakanie", {65, 33, 70, 14}},
+};
+
+CAKANIESLUZBY::CAKANIESLUZBY(QWidget *owner)
+    : gui::Window(owner, QStringLiteral("CAKANIESLUZBY"), {200, 52}, {}, gui::Placement::TopLevel)
+{
+    createControls(controls);
+    setCaption(QStringLiteral("Čakaj pracujem"));
+    on(QStringLiteral("PRERUSIT"), &CAKANIESLUZBY::PRERUSIT);
+}
+
+void CAKANIESLUZBY::PRERUSIT()
+{
+    if (const auto stop = std::exchange(stop_, {}))
+        stop();
+}
+
+QString CAKANIESLUZBY::adresa() const { return (*this)[QStringLiteral("RIADOK2")].caption(); }
+
+// The services layer's waiter: the wait window, modal to the whole program while a call
+// waits, so that nothing else starts meanwhile.
+class CAKANIESLUZBYWAITER : public services::CallWaiter
+{
+public:
+    void begin(const QString &shown, const std::function<void()> &stop) override
+    {
+        if (!okno_)
+            okno_ = new CAKANIESLUZBY(G_SHELL);
+        okno_->stop_ = stop;
+        (*okno_)[QStringLiteral("RIADOK2")].setCaption(shown);
+        okno_->setWindowModality(Qt::ApplicationModal);
+        okno_->showActive();
+    }
+    void end() override
+    {
+        if (!okno_)
+            return;
+        okno_->stop_ = {};
+        okno_->hide();
+    }
+
+private:
+    QPointer<CAKANIESLUZBY> okno_;
+};
+
 void REGISTRUJWEBSLUZBY()
 {
+    static CAKANIESLUZBYWAITER waiter;
+    services::setCallWaiter(&waiter);
     ROZSIRENIA().VERSIONCHECK = [](const QString &modul, const QString &verzia, const QString &adresar,
                                    const std::function<bool()> &suhlas) {
         return VERSIONCHECK(modul, verzia, adresar, suhlas);

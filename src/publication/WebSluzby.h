@@ -15,6 +15,7 @@
 // PDF_DATABAZA, PDF_LOGIN, PDF_HESLO; all parameters (PARAMSAM), the passwords scrambled.
 // Without them the logins the installations always used apply.
 
+#include "platform/gui/window.h"
 #include "platform/services/clients.h"
 
 #include <QString>
@@ -73,4 +74,24 @@ bool WS_ZOBRAZDMS(qint64 id);
 
 // Hands the adapters that start-up calls to the core (ROZSIRENIA().VERSIONCHECK). The
 // program calls it once before the application starts.
+// The window shown while a service call waits for its answer: the service's address and
+// "Prerušiť čakanie", which stops the wait (the call ends as stopped, its outcome unknown).
+// It keeps the user's input from every other window while it is shown, and the window active
+// before it gets the keyboard back when it goes.
+class CAKANIESLUZBY : public gui::Window
+{
+    Q_OBJECT
+public:
+    explicit CAKANIESLUZBY(QWidget *owner = nullptr);
+    static const gui::ControlSpec controls[];
+    void PRERUSIT();
+    QString adresa() const;
+
+private:
+    friend class CAKANIESLUZBYWAITER;
+    std::function<void()> stop_;
+};
+
+// Hands the services layer the wait window for every call (REGISTRUJWEBSLUZBY does), with the
+// version check of the shell.
 void REGISTRUJWEBSLUZBY();

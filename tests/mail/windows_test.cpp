@@ -194,6 +194,18 @@ protected:
         return server.data;
     }
 
+    // Send in the compose window, the server refusing the recipient.
+    void sendRefused(EMAILCOMPOSEDIALOG *compose)
+    {
+        ScriptedServer server("220 ready", {{"EHLO horka.sk", "250 mail"},
+                                            {"MAIL FROM:<obec@horka.sk>", "250 ok"},
+                                            {"RCPT TO:<dodavatel@firma.sk>", "550 unknown user"}});
+        settings(closedPort(), server.port());
+        presenter->answer(Answer::Yes); // "Chceš naozaj poslať ?"
+        compose->SENDMAIL();
+        server.finish();
+    }
+
     // The mail, alone in the Inbox, opened in a display window from the mailbox window.
     EMAILDISPLAYDIALOG *readAlone(const CEmail &mail)
     {
@@ -472,13 +484,7 @@ TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorSto
     ASSERT_TRUE(compose->grab().save(picturePath(QStringLiteral("compose.png"))));
     {
         // The server refuses the recipient: the mail stays unsent in the Outbox.
-        ScriptedServer server("220 ready", {{"EHLO horka.sk", "250 mail"},
-                                            {"MAIL FROM:<obec@horka.sk>", "250 ok"},
-                                            {"RCPT TO:<dodavatel@firma.sk>", "550 unknown user"}});
-        settings(closedPort(), server.port());
-        presenter->answer(Answer::Yes); // "Chceš naozaj poslať ?"
-        compose->SENDMAIL();
-        server.finish();
+        sendRefused(compose);
         EXPECT_EQ(records(), (QStringList{"BOX02 Objednávka 17/2026"}));
         EXPECT_TRUE(compose->isVisible());
         EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Error: Failed TO transmit email - try again"));
@@ -491,6 +497,42 @@ TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorSto
     // One mail, now in Sent Items and marked as sent.
     EXPECT_EQ(records(), (QStringList{"BOX04 Objednávka 17/2026 sent"}));
     EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("OK...: Email bol  úspešne zaslaný"));
+}
+
+TEST_F(MailWindows, AMailSentFromTheOutboxIsNotSentAgainFromItsComposeWindow)
+{
+    open();
+    auto *compose = composeNewMail();
+    ASSERT_NE(compose, nullptr);
+    (*compose)["TOMLE"].setValue(QStringLiteral("dodavatel@firma.sk"));
+    (*compose)["SUBJECTSLE"].setValue(QStringLiteral("Objednávka 18/2026"));
+    (*compose)["BODY"].setValue(QStringLiteral("Objednávame u Vás tovar."));
+    {
+        // The first send fails: the mail waits in the Outbox, the window stays open.
+        sendRefused(compose);
+        EXPECT_EQ(records(), (QStringList{"BOX02 Objednávka 18/2026"}));
+        ASSERT_TRUE(compose->isVisible());
+    }
+    {
+        // The mailbox sends it from the Outbox.
+        ScriptedServer server("220 ready", oneMailAccepted());
+        settings(closedPort(), server.port());
+        presenter->answer(Answer::Yes); // "Send all 1 unsent messages now..."
+        presenter->answer(Answer::Yes); // "Chceš naozaj poslať ?"
+        window->SENDALLMAIL();
+        server.finish();
+        EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
+        EXPECT_EQ(records(), (QStringList{"BOX04 Objednávka 18/2026 sent"}));
+    }
+    {
+        // Send in the compose window still open: nothing is stored or sent again, and the
+        // clerk is told the mail has gone.
+        presenter->answer(Answer::Yes);
+        compose->SENDMAIL();
+        EXPECT_EQ(records(), (QStringList{"BOX04 Objednávka 18/2026 sent"}));
+        EXPECT_EQ(presenter->captionsAndTexts().back(),
+                  QStringLiteral("OK...: Email už bol zaslaný (z priečinka Outbox) - znova sa neposiela"));
+    }
 }
 
 TEST_F(MailWindows, RestrictedComposeAndTheToFieldThatMustNotBeEmpty)

@@ -12,10 +12,12 @@
 #include "publication_fixture.h"
 #include "support/opened_documents.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,47 @@ TEST_F(WebSluzbyTest, APublicationThatFailsIsShownAndGivesZero)
         EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("ZverejnenieObjednavky - Chyba"));
         EXPECT_TRUE(presenter_->boxes().front().text.contains(c.text)) << presenter_->boxes().front().text.toStdString();
         EXPECT_FALSE(presenter_->boxes().front().text.contains(G_PUBLICATION_PASSWORD));
+    }
+}
+
+TEST_F(WebSluzbyTest, AServiceCallShowsTheWaitWindowAndTheClerkCanStopWaiting)
+{
+    // The register takes the request and never answers: the wait window names the service,
+    // keeps the input from the other windows, and its button ends the wait; the order is
+    // told as possibly published (its outcome unknown), and nothing is sent again.
+    LoopbackServer server(QList<CannedAnswer>{CannedAnswer(200, {}, true)});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    REGISTRUJWEBSLUZBY();
+    QString shownAddress;
+    bool modal = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (server.received().isEmpty())
+            return; // the request is still on its way
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *okno = qobject_cast<CAKANIESLUZBY *>(w);
+            if (!okno || !okno->isVisible())
+                continue;
+            poll.stop();
+            shownAddress = okno->adresa();
+            modal = okno->windowModality() == Qt::ApplicationModal;
+            gui::testing::click((*okno)[QStringLiteral("PRERUSIT")]);
+        }
+    });
+    poll.start();
+    EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), -1);
+    poll.stop();
+    services::setCallWaiter(nullptr);
+    EXPECT_TRUE(shownAddress.startsWith(server.url(QStringLiteral("/register")))) << shownAddress.toStdString();
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(server.received().size(), 1);
+    ASSERT_EQ(presenter_->boxes().size(), 1u);
+    EXPECT_TRUE(presenter_->boxes().front().text.contains(QStringLiteral("bolo prerušené")))
+        << presenter_->boxes().front().text.toStdString();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *okno = qobject_cast<CAKANIESLUZBY *>(w);
+        EXPECT_FALSE(okno && okno->isVisible());
     }
 }
 

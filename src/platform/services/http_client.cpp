@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <utility>
 
 namespace services {
 
@@ -88,6 +89,15 @@ QString saveFile(const FilePayload &file, const QString &folder, QString *error)
         return QString();
     }
     return path;
+}
+
+namespace {
+CallWaiter *currentWaiter = nullptr;
+} // namespace
+
+CallWaiter *setCallWaiter(CallWaiter *waiter)
+{
+    return std::exchange(currentWaiter, waiter);
 }
 
 HttpJsonClient::HttpJsonClient(ServiceSettings settings) : settings_(std::move(settings)) {}
@@ -224,8 +234,22 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, checkSize);
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] { checkSize(reply->bytesAvailable(), -1); });
     timer.start(std::max(1, settings_.timeoutMs));
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    bool stopped = false;
+    if (!reply->isFinished()) {
+        // With a waiter the user may stop waiting (its window keeps the input from the
+        // others); without one the input waits until the call ends.
+        CallWaiter *waiter = currentWaiter;
+        if (waiter)
+            waiter->begin(shown, [&] {
+                if (!reply->isFinished()) {
+                    stopped = true;
+                    reply->abort();
+                }
+            });
+        loop.exec(waiter ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        if (waiter)
+            waiter->end();
+    }
     timer.stop();
 
     result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -241,6 +265,15 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
                              secrets);
         result.httpStatus = 0;
         result.outcomeUnknown = true;
+        return result;
+    }
+    if (stopped) {
+        result.stopped = true;
+        result.outcomeUnknown = true;
+        result.error = clean(QStringLiteral("Čakanie na odpoveď služby %1 bolo prerušené - nie je isté, či služba "
+                                            "požiadavku vykonala")
+                                 .arg(shown),
+                             secrets);
         return result;
     }
     if (timedOut) {

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 namespace services {
 
 // How a service is reached through a proxy. With none of these set, no proxy is used.
@@ -50,6 +52,7 @@ struct CallResult {
     // surely did nothing: no connection, a refusal by the protocol, a client error (4xx) or
     // "service unavailable" (503).
     bool outcomeUnknown = false;
+    bool stopped = false; // the user stopped waiting for the answer
 };
 
 // A file carried in a request or an answer: {"name": ..., "data": base64}.
@@ -73,6 +76,23 @@ bool fileFromJson(const QJsonValue &value, FilePayload *file, QString *error);
 // Writes a received file into a folder under its bare name; returns the full path, or an
 // empty text and the message.
 QString saveFile(const FilePayload &file, const QString &folder, QString *error);
+
+// What the program shows while a call waits for its answer. The system installs one that
+// shows its wait window with a way to stop waiting; without one a call waits with the
+// user's input held back (the windows are still painted).
+class CallWaiter
+{
+public:
+    virtual ~CallWaiter() = default;
+    // The request went out to the service at `shown` (its address as it may be shown).
+    // `stop` ends the wait: the call then fails, told as stopped by the user, its outcome
+    // unknown. The waiter must keep the user's input from every other window meanwhile.
+    virtual void begin(const QString &shown, const std::function<void()> &stop) = 0;
+    // The call ended; `stop` is no longer to be called.
+    virtual void end() = 0;
+};
+// Installs the waiter for every call of the process (nullptr: none); returns the one before.
+CallWaiter *setCallWaiter(CallWaiter *waiter);
 
 class HttpJsonClient
 {
