@@ -91,7 +91,15 @@ TEST(Fuzz, DocumentXml)
         R"(<w:p><w:r><w:t xml:space="preserve">Objednávka </w:t></w:r><w:fldSimple w:instr=" MERGEFIELD cislo ">)"
         R"(<w:r><w:t>«cislo»</w:t></w:r></w:fldSimple></w:p><w:tbl><w:tr><w:tc><w:p><w:r><w:t>a &amp; b</w:t></w:r>)"
         R"(</w:p></w:tc></w:tr></w:tbl><!-- c --><w:sectPr/></w:body></w:document>)";
-    fuzz::run({document}, [](const QByteArray &input) {
+    // Thousands of paragraphs, and an element of countless attributes.
+    const QByteArray paragraphs = R"(<w:document xmlns:w="w"><w:body>)"
+                                  + QByteArray(R"(<w:p><w:r><w:t>riadok</w:t></w:r></w:p>)").repeated(2000)
+                                  + "</w:body></w:document>";
+    QByteArray attributes = "<w:document><w:p";
+    for (int i = 0; i < 12000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    attributes += "/></w:document>";
+    fuzz::run({document, paragraphs, attributes}, [](const QByteArray &input) {
         office::xml::Document parsed;
         if (!office::xml::parse(input, &parsed))
             return;
@@ -163,7 +171,11 @@ TEST(Fuzz, IniFiles)
     const QString path = dir.filePath(QStringLiteral("t.ini"));
     const QByteArray ini = "[Pripojenie]\r\nServer=sql01 // hlavný\r\nDatabaza=dunobase\r\n\r\n[Tlac]\r\n"
                            "Vzory=c:\\vzory\\\r\n;komentár\r\nKluc = hodnota = druha\r\n";
-    fuzz::run({ini}, [&](const QByteArray &input) {
+    // And a file of thousands of sections, each read by its name.
+    QByteArray sections;
+    for (int i = 0; i < 5000; ++i)
+        sections += "[s" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
+    fuzz::run({ini, sections}, [&](const QByteArray &input) {
         writeAll(path, input);
         for (const bool slash : {false, true}) {
             rt::IniFile file(path, slash);
@@ -232,6 +244,10 @@ TEST(Fuzz, StatementRewriterAndTheReadOnlyCheck)
         "SELECT LEN(x.v + x.v + x.v + x.v) FROM (SELECT y.v + y.v + y.v + y.v AS v FROM (SELECT z.v + z.v + z.v + z.v "
         "AS v FROM (SELECT REPLICATE('x', 8000) AS v) AS z) AS y) AS x",
         "SELECT CONCAT(REPLICATE(a, 8000), a, b), CONCAT_WS(',', REPLICATE(a, 9000), a) + a FROM t WHERE a IN ('x', 'y')",
+        // Dates, names and shares beyond the server's ranges.
+        "SELECT DATEADD(day, 2147483647, GETDATE()), DATEADD(month, -2147483648, d), d + 1e12, DATEADD(ms, 1500, d) FROM t",
+        "SELECT TOP 10 PERCENT a AS " + QByteArray(129, 'n') + " FROM t ORDER BY a",
+        "SELECT TOP (50) PERCENT a FROM t WHERE a IN (" + QByteArray("'x', ").repeated(2000) + "'y')",
     };
     QList<QByteArray> seeds = statements;
     fuzz::run(seeds, [&](const QByteArray &input) {

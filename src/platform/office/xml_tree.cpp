@@ -156,6 +156,30 @@ Node *Document::root() const
     return nullptr;
 }
 
+namespace {
+
+// Where an element with more than maxAttributes attributes begins (an "=" counted for each
+// between its "<" and the next ">"), or -1 when none has that many.
+qsizetype crowdedElement(const QByteArray &data)
+{
+    qsizetype tag = -1;
+    int equals = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char c = data.at(i);
+        if (c == '<') {
+            tag = i;
+            equals = 0;
+        } else if (c == '>') {
+            tag = -1;
+        } else if (c == '=' && tag >= 0 && ++equals > maxAttributes) {
+            return tag;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 bool parse(const QByteArray &data, Document *document, QString *error)
 {
     document->top = Node::element(QString());
@@ -163,12 +187,26 @@ bool parse(const QByteArray &data, Document *document, QString *error)
     document->standalone.clear();
     document->dtd.clear();
 
+    if (const qsizetype at = crowdedElement(data); at >= 0) {
+        if (error)
+            *error = QStringLiteral("an element at byte %1 holds more than %2 attributes").arg(at).arg(maxAttributes);
+        document->top.reset();
+        return false;
+    }
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false); // keep prefixes and xmlns attributes as written
     Node *current = document->top.get();
     int depth = 0;
+    int nodes = 0;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if ((token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Characters
+             || token == QXmlStreamReader::Comment || token == QXmlStreamReader::ProcessingInstruction)
+            && ++nodes > maxNodes) {
+            reader.raiseError(QStringLiteral("more than %1 elements and texts").arg(maxNodes));
+            break;
+        }
+        switch (token) {
         case QXmlStreamReader::StartDocument:
             document->hasDeclaration = !reader.documentVersion().isEmpty();
             if (reader.isStandaloneDocument())

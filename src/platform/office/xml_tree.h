@@ -65,8 +65,14 @@ struct Document {
 // Elements nested deeper than this are refused by parse(): no word processor writes them.
 constexpr int maxDepth = 512;
 
-// Parses a part. False with a reason (line and column) in *error when it is not well-formed
-// or nested deeper than maxDepth.
+// Nor are more nodes (elements, texts, comments) than this in one part, or more attributes on
+// one element than maxAttributes: a document of that size would take the memory, and an
+// element's attributes are compared with each other as they are read.
+constexpr int maxNodes = 500000;
+constexpr int maxAttributes = 10000;
+
+// Parses a part. False with a reason (line and column) in *error when it is not well-formed,
+// nested deeper than maxDepth or larger than maxNodes or maxAttributes allow.
 bool parse(const QByteArray &data, Document *document, QString *error = nullptr);
 
 // Writes the part as UTF-8, escaping text and attribute values.

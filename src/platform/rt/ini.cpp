@@ -30,6 +30,7 @@ IniFile::IniFile(const QString &path, bool slashComments)
 bool IniFile::load()
 {
     m_lines.clear();
+    m_sectionsIndexed = false;
     m_error.clear();
     m_encoding = Encoding::Windows1250;
     m_bom = false;
@@ -157,13 +158,15 @@ bool IniFile::parseEntry(const QString &line, Entry *entry) const
 
 qsizetype IniFile::findSection(const QString &section) const
 {
-    const QString wanted = section.trimmed();
-    QString name;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (isSectionLine(m_lines.at(i), &name) && name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return i;
+    if (!m_sectionsIndexed) {
+        m_sections.clear();
+        QString name;
+        for (qsizetype i = 0; i < m_lines.size(); ++i)
+            if (isSectionLine(m_lines.at(i), &name) && !m_sections.contains(name.toCaseFolded()))
+                m_sections.insert(name.toCaseFolded(), i); // the first of a name counts
+        m_sectionsIndexed = true;
     }
-    return -1;
+    return m_sections.value(section.trimmed().toCaseFolded(), -1);
 }
 
 qsizetype IniFile::sectionEnd(qsizetype sectionLine) const
@@ -213,6 +216,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     Entry entry;
     if (findEntry(section, key, &entry)) {
         m_lines[entry.line] = entry.key + u'=' + value + entry.comment;
+        m_sectionsIndexed = false;
         return;
     }
     const QString line = key.trimmed() + u'=' + value;
@@ -222,6 +226,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
             m_lines.append(QString());
         m_lines.append(u'[' + section.trimmed() + u']');
         m_lines.append(line);
+        m_sectionsIndexed = false;
         return;
     }
     // After the section's last non-blank line, so a blank line before the next section stays.
@@ -229,6 +234,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     while (at > start + 1 && m_lines.at(at - 1).trimmed().isEmpty())
         --at;
     m_lines.insert(at, line);
+    m_sectionsIndexed = false;
 }
 
 bool IniFile::remove(const QString &section, const QString &key)
@@ -237,6 +243,7 @@ bool IniFile::remove(const QString &section, const QString &key)
     if (!findEntry(section, key, &entry))
         return false;
     m_lines.removeAt(entry.line);
+    m_sectionsIndexed = false;
     return true;
 }
 

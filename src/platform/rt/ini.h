@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +62,11 @@ private:
     QString m_path;
     bool m_slashComments;
     QStringList m_lines;
+    // The first line of each section by its case-folded name, made when first asked for
+    // after the lines changed: a file of many sections is not searched line by line for
+    // each value read.
+    mutable QHash<QString, qsizetype> m_sections;
+    mutable bool m_sectionsIndexed = false;
     Encoding m_encoding = Encoding::Windows1250;
     bool m_bom = false;
     QString m_lineEnd = QStringLiteral("\r\n");

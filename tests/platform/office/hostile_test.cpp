@@ -29,6 +29,35 @@ TEST(HostileXml, DeepNestingIsRefusedWithAReason)
     EXPECT_FALSE(document.top);
 }
 
+// A part of absurd size is refused with the reason before it takes the memory or the time:
+// more attributes on one element than any document carries, more nodes than any template.
+TEST(HostileXml, AnElementOfCountlessAttributesOrAPartOfCountlessNodesIsRefused)
+{
+    QByteArray fifty;
+    for (int i = 0; i < 50; ++i)
+        fifty += " a" + QByteArray::number(i) + "=\"1\"";
+    const struct {
+        QByteArray xml;
+        bool ok;
+        const char *reason;
+    } cases[] = {
+        {"<a" + fifty + " b=\"x=y\"/>", true, nullptr},
+        {"<w:document><w:p " + QByteArray().append("a=\"1\" ").repeated(200000) + "/></w:document>", false,
+         "more than 10000 attributes"},
+        {"<a>" + QByteArray("<p/>").repeated(xml::maxNodes - 1) + "</a>", true, nullptr},
+        {"<a>" + QByteArray("<p>t</p>").repeated(xml::maxNodes / 2) + "</a>", false, "more than 500000 elements"},
+    };
+    for (const auto &k : cases) {
+        xml::Document document;
+        QString error;
+        EXPECT_EQ(xml::parse(k.xml, &document, &error), k.ok) << k.xml.left(40).constData();
+        if (k.reason) {
+            EXPECT_TRUE(error.contains(QLatin1String(k.reason))) << error.toStdString();
+            EXPECT_FALSE(document.top);
+        }
+    }
+}
+
 // Trees built by the merge are not bounded by the parser: a very deep one is written,
 // copied, searched and destroyed without exhausting the stack.
 TEST(HostileXml, DeepTreesAreWalkedWithoutRecursion)

@@ -162,3 +162,28 @@ TEST_F(RtIni, AFileFarLargerThanSettingsIsRefusedUnread)
         EXPECT_EQ(ini.value(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("none")), QStringLiteral("none"));
     }
 }
+
+// A file of many sections is read section by section as a small one is, and a key written
+// into one of them leaves every other section where it was.
+TEST_F(RtIni, AFileOfManySectionsReadsAndWritesEachSection)
+{
+    QByteArray text;
+    for (int i = 0; i < 100000; ++i)
+        text += "[s" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
+    text += "[S5]\r\nk=second\r\n";
+    writeAll(path("many.ini"), text);
+    rt::IniFile ini(path("many.ini"));
+    ASSERT_TRUE(ini.load());
+    const QStringList sections = ini.sections();
+    ASSERT_EQ(sections.size(), 100001);
+    for (int i = 0; i < 100000; i += 997)
+        ASSERT_EQ(ini.value(sections.at(i), QStringLiteral("k")), QString::number(i));
+    EXPECT_EQ(ini.value(QStringLiteral("s5"), QStringLiteral("k")), QStringLiteral("5")); // the first of a name
+    ini.setValue(QStringLiteral("s10"), QStringLiteral("new"), QStringLiteral("x"));
+    ini.setValue(QStringLiteral("added"), QStringLiteral("k"), QStringLiteral("y"));
+    EXPECT_TRUE(ini.remove(QStringLiteral("s3"), QStringLiteral("k")));
+    for (int i : {0, 3, 9, 10, 11, 99999})
+        EXPECT_EQ(ini.value(QStringLiteral("s%1").arg(i), QStringLiteral("k")), i == 3 ? QString() : QString::number(i)) << i;
+    EXPECT_EQ(ini.value(QStringLiteral("s10"), QStringLiteral("new")), QStringLiteral("x"));
+    EXPECT_EQ(ini.value(QStringLiteral("ADDED"), QStringLiteral("k")), QStringLiteral("y"));
+}

@@ -228,3 +228,48 @@ TEST(HostileStatements, ANewDatabaseFileIsReadableByItsOwnerOnly)
             << file << " " << std::hex << int(QFile::permissions(path));
     }
 }
+
+// Answers beyond the server's ranges are the server's errors, never a wrapped value; TOP n
+// PERCENT gives n percent of the rows, a part of a row counted as a row.
+TEST(HostileStatements, DatesNamesAndPercentsBeyondTheServersRangesAreItsAnswers)
+{
+    QTemporaryDir dir;
+    sql::Connection c(embedded(dir));
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    ASSERT_TRUE(sql::Statement(c, QStringLiteral("CREATE TABLE t (a int)")).execute());
+    for (int i = 1; i <= 25; ++i)
+        ASSERT_TRUE(sql::Statement(c, QStringLiteral("INSERT INTO t VALUES (%1)").arg(i)).execute());
+    const QString name128(128, u'n');
+    const struct {
+        QString statement;
+        const char *answer; // the value of x, or with refusal the error's text
+        bool refusal;
+    } cases[] = {
+        {QStringLiteral("select dateadd(day, 2147483647, getdate()) as x"), "Adding a value to a 'datetime' column caused an overflow.", true},
+        {QStringLiteral("select dateadd(year, -300, '2024-01-01') as x"), "caused an overflow", true},
+        {QStringLiteral("select dateadd(month, 2147483647, '2024-01-01') as x"), "caused an overflow", true},
+        {QStringLiteral("select dateadd(day, 2147483648, getdate()) as x"), "Arithmetic overflow error converting expression to data type int.", true},
+        {QStringLiteral("select getdate() + 1e12 as x"), "caused an overflow", true},
+        {QStringLiteral("select dateadd(millisecond, 1500, '2024-01-01') as x"), "2024-01-01 00:00:01.500", false},
+        {QStringLiteral("select dateadd(day, 3, '2024-02-27') as x"), "2024-03-01 00:00:00.000", false},
+        {QStringLiteral("select 1 as ") + name128 + u'x', "The identifier that starts with 'nnnn", true},
+        {QStringLiteral("select 1 as [") + name128 + QStringLiteral("x]"), "is too long. Maximum length is 128.", true},
+        {QStringLiteral("select count(*) as x from (select 1 as ") + name128 + QStringLiteral(") as y"), "1", false},
+        {QStringLiteral("select count(*) as x from (select top 10 percent a from t) as p"), "3", false},
+        {QStringLiteral("select count(*) as x from (select top (100) percent a from t where a > 5) as p"), "20", false},
+        {QStringLiteral("select sum(a) as x from (select top 20 percent a from t order by a desc) as p"), "115", false},
+        {QStringLiteral("select count(*) as x from (select top 0 percent a from t) as p"), "0", false},
+    };
+    for (const auto &k : cases) {
+        sql::Select s(c, k.statement);
+        const bool ok = s.execute();
+        if (k.refusal) {
+            EXPECT_FALSE(ok) << k.statement.left(80).toStdString();
+            EXPECT_TRUE(s.errorInfo().message.contains(QLatin1String(k.answer)))
+                << k.statement.left(80).toStdString() << ": " << s.errorInfo().message.toStdString();
+        } else {
+            ASSERT_TRUE(ok) << k.statement.toStdString() << ": " << s.errorInfo().text().toStdString();
+            EXPECT_EQ(s.fieldGet(QStringLiteral("x")).toString(), QLatin1String(k.answer)) << k.statement.toStdString();
+        }
+    }
+}

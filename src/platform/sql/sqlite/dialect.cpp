@@ -74,7 +74,11 @@ struct Tokens {
     bool ok = true;
     bool openComment = false; // a /* without its */
     qsizetype errorAt = 0;     // where the comment or quotation that is not closed begins
+    QString tooLong;           // the first name longer than the server takes
 };
+
+// The longest name the server takes (sysname).
+constexpr qsizetype maxIdentifierLength = 128;
 
 // How deep a statement may nest. The server refuses subqueries nested deeper than 32 and
 // CASE nested deeper than 10; these are generous multiples of those, and they keep the
@@ -98,12 +102,16 @@ Tokens tokenize(const QString &s)
             out.flat << Node::string(t.value);
             break;
         case TsqlToken::Quoted:
+            if (t.value.size() > maxIdentifierLength && out.tooLong.isEmpty())
+                out.tooLong = t.value;
             out.flat << Node::quoted(t.value);
             break;
         case TsqlToken::Number:
             out.flat << Node{K::Number, s.mid(t.begin, t.end - t.begin), {}, {}, {}};
             break;
         case TsqlToken::Word:
+            if (t.end - t.begin > maxIdentifierLength && out.tooLong.isEmpty())
+                out.tooLong = s.mid(t.begin, t.end - t.begin);
             out.flat << Node::word(s.mid(t.begin, t.end - t.begin));
             break;
         case TsqlToken::Op:
@@ -856,10 +864,8 @@ struct Dialect::Impl {
             ++i;
         if (i + 1 < seq.size() && is(seq.at(i), "top")) {
             Node count = seq.at(i + 1);
-            qsizetype remove = 2;
-            if (i + 2 < seq.size() && is(seq.at(i + 2), "percent"))
-                remove = 3; // not emulated: TOP n PERCENT gives n rows
-            seq.remove(i, remove);
+            const bool percent = i + 2 < seq.size() && is(seq.at(i + 2), "percent");
+            seq.remove(i, percent ? 3 : 2);
             // LIMIT goes at the end of this select: the end of the sequence, or before a UNION.
             qsizetype end = seq.size();
             for (qsizetype k = i; k < seq.size(); ++k)
@@ -867,6 +873,22 @@ struct Dialect::Impl {
                     end = k;
                     break;
                 }
+            if (percent) {
+                // n percent of the select's rows, a part of a row counted as a row: the same
+                // select counted (written whole, so that the rewriting of select lists leaves
+                // the count as it is).
+                Node counted{K::Group, {}, {}, {}, {}};
+                counted.kids = seq.mid(at, end - at);
+                Node share{K::Group, {}, {}, {}, {}};
+                share.kids = {Node::raw(QStringLiteral("SELECT count(*) * ") + emitNode(count)
+                                        + QStringLiteral(" / 100.0 AS tsql_rows FROM")),
+                              counted};
+                Node limit{K::Group, {}, {}, {}, {}};
+                limit.kids = {Node::raw(QStringLiteral("SELECT CAST(tsql_rows AS integer) + (tsql_rows > "
+                                                       "CAST(tsql_rows AS integer)) FROM")),
+                              share};
+                count = limit;
+            }
             seq.insert(end, Node::word(QStringLiteral("LIMIT")));
             seq.insert(end + 1, count);
         }
@@ -2896,6 +2918,13 @@ bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &
     Tokens tk = tokenize(text);
     if (tk.openComment) {
         out << errorPiece("42000", 113, QStringLiteral("Missing end comment mark '*/'."));
+        return true;
+    }
+    if (!tk.tooLong.isEmpty()) {
+        out << errorPiece("42000", 103,
+                          QStringLiteral("The identifier that starts with '%1' is too long. Maximum length is %2.")
+                              .arg(tk.tooLong.left(maxIdentifierLength))
+                              .arg(maxIdentifierLength));
         return true;
     }
     if (tk.ok && caseDepth(tk.flat) > maxCaseDepth) {

@@ -718,6 +718,15 @@ bool bigintOperation(sqlite3_context *ctx)
     return (qintptr(sqlite3_user_data(ctx)) & bigintOperator) != 0;
 }
 
+// A datetime result: the server's overflow error when it falls outside the datetime's
+// years 1753 to 9999.
+void resultDateTime(sqlite3_context *ctx, const QDateTime &dt)
+{
+    if (!dt.isValid() || dt.date().year() < 1753 || dt.date().year() > 9999)
+        return resultError(ctx, "22008", 517, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
+    resultText(ctx, canonicalDateTime(dt));
+}
+
 void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     sqlite3_value *a = argv[0], *b = argv[1];
@@ -767,7 +776,8 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         bool ok = false;
         const QDateTime dt = parseDateTime(s, 0, &ok);
         const double days = sqlite3_value_double(n);
-        resultText(ctx, canonicalDateTime(dt.addMSecs(qint64(std::llround(days * 86400000.0)))));
+        // Further than the datetime's range reaches: its overflow, never a wrapped number.
+        resultDateTime(ctx, std::fabs(days) < 4e6 ? dt.addMSecs(qint64(std::llround(days * 86400000.0))) : QDateTime());
         return;
     }
     mixedArithmetic(ctx, '+', a, b, bigintOperation(ctx));
@@ -1527,17 +1537,24 @@ void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultError(ctx, "22007", 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
         return;
     }
+    // The number is an int to the server: a larger one is its overflow error.
+    const double number = sqlite3_value_double(argv[1]);
+    if (!(std::fabs(number) < 2147483648.0))
+        return resultError(ctx, "22003", 8115, QStringLiteral("Arithmetic overflow error converting expression to data type int."));
     const qlonglong n = sqlite3_value_int64(argv[1]);
     const QString part = datePart(text(argv[0]));
-    if (part == u"year") dt = dt.addYears(int(n));
-    else if (part == u"quarter") dt = dt.addMonths(int(n * 3));
-    else if (part == u"month") dt = dt.addMonths(int(n));
+    // Months and years far beyond the datetime's ten thousand years are not counted out.
+    constexpr qlonglong anyMonths = 12 * 10000;
+    if (part == u"year") dt = std::llabs(n) > anyMonths ? QDateTime() : dt.addYears(int(n));
+    else if (part == u"quarter") dt = std::llabs(n * 3) > anyMonths ? QDateTime() : dt.addMonths(int(n * 3));
+    else if (part == u"month") dt = std::llabs(n) > anyMonths ? QDateTime() : dt.addMonths(int(n));
     else if (part == u"week") dt = dt.addDays(n * 7);
     else if (part == u"hour") dt = dt.addSecs(n * 3600);
     else if (part == u"minute") dt = dt.addSecs(n * 60);
     else if (part == u"second") dt = dt.addSecs(n);
+    else if (part == u"millisecond") dt = dt.addMSecs(n);
     else dt = dt.addDays(n);
-    resultText(ctx, canonicalDateTime(dt));
+    resultDateTime(ctx, dt);
 }
 
 // DATEDIFF counts as an int (beyond it the server's error 535), DATEDIFF_BIG (the function's
