@@ -21,17 +21,21 @@
 #include <QProcess>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 bench::Office office;
-// Whether the register was opened in this process yet.
+// Whether the register was opened in this process yet, and the processor time of that first
+// opening.
 bool openedBefore = false;
+double firstOpeningMs = 0;
 
 W_ZAKL *openOrders()
 {
@@ -83,7 +87,6 @@ W_ZAKL *openOrdersListed()
 // start-up's does (startup_bench); the timed openings find them made.
 void BM_OpenOrdersRegister(benchmark::State &state)
 {
-    static double firstOpeningMs = 0;
     bench::resetPeakResident();
     if (!openedBefore) {
         const double started = bench::threadSeconds();
@@ -109,6 +112,34 @@ void BM_OpenOrdersRegister(benchmark::State &state)
     }
     counters(state, rows);
     state.counters["first_opening_ms"] = firstOpeningMs;
+}
+
+// The first opening of the register in this process as a case of its own (run first): the
+// processor time of the one opening that finds no run of the drawing, the recomputation and
+// the committed sums made in the process. When another case opened the register first, it
+// says so and times nothing.
+void BM_FirstOpeningInTheProcess(benchmark::State &state)
+{
+    bench::resetPeakResident();
+    const bool first = !openedBefore;
+    for (auto _ : state) {
+        if (!first)
+            continue;
+        const double started = bench::threadSeconds();
+        W_ZAKL *w = openOrdersListed();
+        firstOpeningMs = (bench::threadSeconds() - started) * 1000.0;
+        if (!w || !w->ZOZNAMSEL()) {
+            state.SkipWithError("the register did not open");
+            break;
+        }
+        state.PauseTiming();
+        closeWindow(w);
+        state.ResumeTiming();
+    }
+    counters(state, 0);
+    state.counters["first_opening_ms"] = firstOpeningMs;
+    if (!first)
+        state.SetLabel(std::string(bench::controlLabel()) + ", not the first opening in the process");
 }
 
 // The register's refresh; with `afterAPosting`, each after the accounting system booked a
@@ -149,6 +180,91 @@ void BM_RefreshOrdersRegisterAfterAPosting(benchmark::State &state)
 void BM_RefreshOrdersRegisterAfterAPayment(benchmark::State &state)
 {
     refresh(state, true, true);
+}
+
+// The register's refresh after a batch of payments was booked (the case's argument: 400 or
+// 2,000, as many as the year has), booked between the refreshes, not timed.
+void BM_RefreshOrdersRegisterAfterPayments(benchmark::State &state)
+{
+    bench::resetPeakResident();
+    W_ZAKL *w = openOrders();
+    int rows = 0, booked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool paid = bench::payMeanwhile(int(state.range(0)), &booked);
+        state.ResumeTiming();
+        const bool refreshed = w && listed([w] { return w->METREFRES(); });
+        if (!paid || !refreshed) {
+            state.SkipWithError("refresh failed");
+            break;
+        }
+        rows = w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0;
+    }
+    counters(state, rows);
+    state.counters["payments"] = booked;
+    if (w)
+        closeWindow(w);
+}
+
+// Milliseconds of runs: the median, the fastest and the slowest.
+struct Runs {
+    std::vector<double> ms;
+    double at(double part) const
+    {
+        if (ms.empty())
+            return 0;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::size_t(part * double(sorted.size() - 1) + 0.5)];
+    }
+    void report(benchmark::State &state, const std::string &name) const
+    {
+        state.counters[name + "_median_ms"] = at(0.5);
+        state.counters[name + "_min_ms"] = at(0);
+        state.counters[name + "_max_ms"] = at(1);
+    }
+};
+
+// The register's refresh beside one pass of the engine over the orders table with the list's
+// condition (the listed rows counted), run alternately in each iteration: the pass on a
+// connection of the bench's own (the program's page cache and memory map), warmed by a pass
+// before the first, as the program's connection is by its opening. Processor time of the
+// thread; the ratio is of the medians.
+void BM_RefreshBesideOnePassOfTheEngine(benchmark::State &state)
+{
+    bench::resetPeakResident();
+    W_ZAKL *w = openOrders();
+    bench::Engine engine;
+    if (!w || !w->ZOZNAMSEL() || !engine.open()) {
+        state.SkipWithError("the register did not open");
+        return;
+    }
+    const std::vector<bench::EngineStatement> pass = engine.rewrite(
+        {bench::Sent{false, sql::TraceKind::Select, QStringLiteral("select count(*) ") + ZDROJZOZNAMU(w->FILTRE())}});
+    if (!w->METREFRES() || !engine.run(pass)) {
+        state.SkipWithError("refresh failed");
+        return;
+    }
+    Runs program, bare;
+    for (auto _ : state) {
+        double started = bench::threadSeconds();
+        const bool refreshed = w->METREFRES() != nullptr;
+        program.ms.push_back((bench::threadSeconds() - started) * 1000.0);
+        state.PauseTiming();
+        started = bench::threadSeconds();
+        const bool passed = engine.run(pass);
+        bare.ms.push_back((bench::threadSeconds() - started) * 1000.0);
+        state.ResumeTiming();
+        if (!refreshed || !passed) {
+            state.SkipWithError("refresh failed");
+            break;
+        }
+    }
+    counters(state, w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0);
+    program.report(state, "refresh");
+    bare.report(state, "pass");
+    state.counters["ratio"] = bare.at(0.5) > 0 ? program.at(0.5) / bare.at(0.5) : 0.0;
+    closeWindow(w);
 }
 
 void BM_SortAndNavigate(benchmark::State &state)
@@ -331,7 +447,7 @@ void BM_RefreshAfterAPostingStatementsOnTheEngine(benchmark::State &state)
 
 void BM_RefreshAfterAPaymentStatementsOnTheEngine(benchmark::State &state)
 {
-    statementsOnTheEngine(state, bench::payMeanwhile);
+    statementsOnTheEngine(state, [] { return bench::payMeanwhile(); });
 }
 
 // The register's list written for SQLite by hand (the orders of the year with a key, in
@@ -354,10 +470,22 @@ void BM_NativeListQuery(benchmark::State &state)
     counters(state, office.summary.orders);
 }
 
-BENCHMARK(BM_OpenOrdersRegister)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshOrdersRegister)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshOrdersRegisterAfterAPosting)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshOrdersRegisterAfterAPayment)->Unit(benchmark::kMillisecond);
+// Several runs of a case with their spread: each repetition, and the mean, median,
+// deviation, fastest and slowest of them.
+void spread(benchmark::internal::Benchmark *b)
+{
+    b->Repetitions(3)
+        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
+}
+
+BENCHMARK(BM_FirstOpeningInTheProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenOrdersRegister)->Unit(benchmark::kMillisecond)->Apply(spread);
+BENCHMARK(BM_RefreshOrdersRegister)->Unit(benchmark::kMillisecond)->Apply(spread);
+BENCHMARK(BM_RefreshBesideOnePassOfTheEngine)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_RefreshOrdersRegisterAfterAPosting)->Unit(benchmark::kMillisecond)->Apply(spread);
+BENCHMARK(BM_RefreshOrdersRegisterAfterAPayment)->Unit(benchmark::kMillisecond)->Apply(spread);
+BENCHMARK(BM_RefreshOrdersRegisterAfterPayments)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RefreshStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterAPostingStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterAPaymentStatementsOnTheEngine)->Unit(benchmark::kMillisecond);

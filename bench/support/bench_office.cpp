@@ -216,6 +216,28 @@ bool payMeanwhile()
     return G_WRITE_CONNECTION->commit();
 }
 
+bool payMeanwhile(int payments, int *booked)
+{
+    static int calls = 0;
+    ++calls;
+    const QString ro = QStringLiteral("trans_ro") + G_YEAR, dc = QStringLiteral("trans_dc") + G_YEAR;
+    sql::Statement st(*G_WRITE_CONNECTION,
+                      QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro")
+                          + (calls % 2 ? QStringLiteral("+0.01") : QStringLiteral("-0.01"))
+                          + QStringLiteral(" where IDPOLro in (select top ") + QString::number(payments)
+                          + QStringLiteral(" IDPOLro from ") + ro
+                          + QStringLiteral(" where STAVro='U' and sumaro>1 and IDPOLro in (select iddc from ") + dc
+                          + QStringLiteral(" where idpar in (select idvl from ") + PREDPISY()
+                          + QStringLiteral(" where uhradene<>0 and len(objed)>0 and objed not like '%,%')) order by IDPOLro)"));
+    if (!st.execute() || st.rowsAffected() <= 0) {
+        G_WRITE_CONNECTION->rollback();
+        return false;
+    }
+    if (booked)
+        *booked = int(st.rowsAffected());
+    return G_WRITE_CONNECTION->commit();
+}
+
 namespace {
 
 // The part marker of the record() running, if one runs.
@@ -325,11 +347,13 @@ struct EngineConnection {
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
             if (it.key() == u"temp")
                 continue;
-            sql::Select cache(program, QStringLiteral("PRAGMA \"") + it.key() + QStringLiteral("\".cache_size"));
-            if (cache.execute() && cache.recCount() > 0)
-                exec((QStringLiteral("PRAGMA \"") + it.key() + QStringLiteral("\".cache_size=") + cache.value(1).toString())
-                         .toUtf8()
-                         .constData());
+            // The page cache and the memory map the program gives each file.
+            for (const char *pragma : {"cache_size", "mmap_size"}) {
+                const QString name = QStringLiteral("PRAGMA \"") + it.key() + QStringLiteral("\".") + QLatin1String(pragma);
+                sql::Select kept(program, name);
+                if (kept.execute() && kept.recCount() > 0)
+                    exec((name + u'=' + kept.value(1).toString()).toUtf8().constData());
+            }
         }
         return true;
     }

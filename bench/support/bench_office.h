@@ -58,6 +58,10 @@ bool changeMeanwhile(bool postings);
 // by a cent and back at alternate calls (that order's paid and remaining sums change, and the
 // drawing). False when it failed or the year has no such posting.
 bool payMeanwhile();
+// A batch of payments booked meanwhile: as payMeanwhile, for up to `payments` counted
+// postings of paid orders' invoices at once, in one transaction; `booked` is how many the
+// year had. False when it failed or the year has none.
+bool payMeanwhile(int payments, int *booked = nullptr);
 
 // One statement an operation sent, on the program's read or write connection.
 struct Sent {

@@ -53,6 +53,25 @@ TEST_F(TsqlTest, NamesResolveToDatabasesAndSchemas)
     EXPECT_EQ(one(QStringLiteral("select count(*) from obj_rpt")), QStringLiteral("1"));
 }
 
+// Every database of the office is read through a memory map, so the connections of the
+// process and of the other workstations on the machine share the file's pages and a new one
+// starts with them; the instance's work tables are not the office's.
+TEST_F(TsqlTest, TheOfficesDatabasesAreReadThroughAMemoryMap)
+{
+    run(QStringLiteral("create table doklady (cislo int, nazov varchar(40))"));
+    run(QStringLiteral("create table uctovnictvo.dbo.pohyby (cislo int)"));
+    sql::Connection second(settings());
+    ASSERT_TRUE(second.connect()) << second.lastError().text().toStdString();
+    for (sql::Connection *on : {&c, &second})
+        for (const char *schema : {"main", "uctovnictvo"}) {
+            sql::Select s(*on, QStringLiteral("PRAGMA \"") + QLatin1String(schema) + QStringLiteral("\".mmap_size"));
+            ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+            EXPECT_GE(s.value(1).toLongLong(), qlonglong(1) << 30) << schema;
+        }
+    run(second, QStringLiteral("insert into doklady values (1, 'Ťažký kôň')"));
+    EXPECT_EQ(one(QStringLiteral("select nazov from doklady")), QStringLiteral("Ťažký kôň"));
+}
+
 TEST_F(TsqlTest, LiteralsCommentsAndQuotedNamesAreNeverRewritten)
 {
     run(QStringLiteral("CREATE TABLE [dbo.x + ##y] ([a+b] char(10), \"c -- d\" varchar(20))"));

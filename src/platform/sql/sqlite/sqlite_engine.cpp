@@ -719,20 +719,29 @@ void SqliteConnection::close()
     }
 }
 
-// Each database's page cache holds the whole file, up to a bound. SQLite's default of 2 MB
-// holds a small part of an office's year (the orders of 100,000 documents take 64 MB), and
-// every statement that passes over a larger table then reads its pages from the file again
-// for each pass. The cache grows only as pages are read, so a small office spends nothing.
+// Each database's file is read through a memory map: the connections of the process (the
+// read and the write connection, a benchmark's or a tool's own) and the other workstations'
+// processes on the machine read the same pages of the system's file cache instead of each
+// filling a cache of its own page by page, so a new connection starts warm and the process
+// holds one copy of the year, not one per connection. The page cache then keeps what does
+// not come from the map (pages of the write-ahead log, pages being changed), as large as the
+// file up to a bound: SQLite's default of 2 MB would read the log's pages again for each
+// pass after a large write. It grows only as pages are read, so a small office spends
+// nothing.
 void SqliteConnection::sizePageCaches(const QString &mainFile, const QString &folder, const QStringList &attached)
 {
     constexpr qint64 defaultKiB = 2 * 1024;
     constexpr qint64 boundKiB = 256 * 1024;
+    // The engine maps at most what it was built to (2 GB on 64-bit builds) and takes the
+    // smaller of the two.
+    constexpr qint64 mapBytes = qint64(1) << 40;
     const auto size = [&](const QString &schema, const QString &path) {
         const qint64 fileKiB = QFileInfo(path).size() / 1024;
         // Room for the year to grow while the program runs.
         const qint64 kib = qBound(defaultKiB, fileKiB + fileKiB / 4, boundKiB);
         ErrorInfo ignored;
         exec(QStringLiteral("PRAGMA \"") + schema + QStringLiteral("\".cache_size=-") + QString::number(kib), ignored);
+        exec(QStringLiteral("PRAGMA \"") + schema + QStringLiteral("\".mmap_size=") + QString::number(mapBytes), ignored);
     };
     if (mainFile != u":memory:")
         size(QStringLiteral("main"), mainFile);
