@@ -3,6 +3,7 @@
 // same statements, recorded from one run, run on the engine's own C interface.
 
 #include "bench_office.h"
+#include "core/Shell.h"
 #include "reconciliation/Kontroly.h"
 
 #include <benchmark/benchmark.h>
@@ -95,6 +96,45 @@ void BM_RecomputeStatementsOnTheEngine(benchmark::State &state)
     counters(state, sent.size());
 }
 
+// The run over every document of the four agendas, each statement of it made (nothing
+// compared with an earlier run), committed: what a workstation with no state of its own
+// makes. The first in the process is a case of its own (run first).
+bool fullRun()
+{
+    TRANSAKCIA transakcia;
+    for (const char *agenda : {"objednavky", "dod_zmluvy", "rozne", "platobne"})
+        if (!PREPOCITAJAGENDU(QString::fromLatin1(agenda), QString()))
+            return false;
+    return transakcia.COMMIT();
+}
+
+void fullRunCase(benchmark::State &state)
+{
+    bench::resetPeakResident();
+    std::size_t statements = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        statements = bench::record(fullRun, &ok).size();
+        if (!ok) {
+            failed(state);
+            break;
+        }
+    }
+    counters(state, statements);
+}
+
+void BM_FullRunFirstInTheProcess(benchmark::State &state)
+{
+    fullRunCase(state);
+}
+
+void BM_FullRun(benchmark::State &state)
+{
+    fullRunCase(state);
+}
+
+BENCHMARK(BM_FullRunFirstInTheProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Recompute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeAfterAPayment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeNothingChanged)->Unit(benchmark::kMillisecond);
