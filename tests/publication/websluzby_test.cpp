@@ -256,9 +256,10 @@ TEST_F(WebSluzbyTest, TheUpdateCheckIsRegisteredAndLeavesOnlyASignedInstaller)
     unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
     crypto_sign_keypair(publicKey, secretKey);
     QByteArray signature(crypto_sign_BYTES, '\0');
+    const QByteArray signedText = services::signedUpdate(QStringLiteral("objednavka"), QStringLiteral("2022.0101"), "MZ");
     crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>("MZ"), 2, secretKey);
-    const QByteArray answer = R"({"ok":true,"newer":true,"signature":")" + signature.toBase64()
+                         reinterpret_cast<const unsigned char *>(signedText.constData()), quint64(signedText.size()), secretKey);
+    const QByteArray answer = R"({"ok":true,"newer":true,"version":"2022.0101","signature":")" + signature.toBase64()
                               + R"(","installer":{"name":"x.exe","data":")" + QByteArray("MZ").toBase64() + "\"}}";
     LoopbackServer server({{200, answer}, {200, answer}, {200, answer}});
     gateway(server);

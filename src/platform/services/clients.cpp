@@ -49,6 +49,41 @@ qint64 wholeNumber(const QJsonValue &value)
     return ok ? number : 0;
 }
 
+// A version's numbers ("2021.1209" is 2021, 1209); empty when the text is not numbers
+// separated by dots.
+QList<qint64> versionNumbers(const QString &version)
+{
+    QList<qint64> numbers;
+    for (const QString &part : version.trimmed().split(u'.')) {
+        bool ok = false;
+        const qint64 n = part.toLongLong(&ok);
+        if (!ok || n < 0 || part.isEmpty() || !part.at(0).isDigit() || part.size() > 9)
+            return {};
+        numbers.append(n);
+    }
+    return numbers;
+}
+
+// Why the offered version may not replace the installed one: a version that cannot be read, or
+// one not newer (1.2 and 1.2.0 are the same version). Empty when it is newer.
+QString notNewer(const QString &offered, const QString &installed)
+{
+    QList<qint64> a = versionNumbers(offered);
+    QList<qint64> b = versionNumbers(installed);
+    if (a.isEmpty() || b.isEmpty())
+        return QStringLiteral("Nová verzia programu sa nenainštaluje: číslo verzie \"%1\" sa nedá prečítať")
+            .arg(a.isEmpty() ? offered.left(40) : installed.left(40));
+    while (a.size() < b.size())
+        a.append(0);
+    while (b.size() < a.size())
+        b.append(0);
+    if (a > b)
+        return {};
+    return QStringLiteral("Nová verzia programu sa nenainštaluje: ponúknutá verzia %1 nie je novšia ako "
+                          "nainštalovaná verzia %2")
+        .arg(offered.trimmed(), installed.trimmed());
+}
+
 // Why the data's Ed25519 signature does not verify against the key (both base64); empty when
 // it does.
 QString verifySignature(const QByteArray &data, const QString &signature, const QString &publicKey)
@@ -162,6 +197,11 @@ BusinessRegisterEntry entryFromJson(const QJsonObject &object)
 } // namespace
 
 // ---------------------------------------------------------------------------------------
+
+QByteArray signedUpdate(const QString &module, const QString &version, const QByteArray &installer)
+{
+    return module.trimmed().toLower().toUtf8() + '\n' + version.trimmed().toUtf8() + '\n' + installer;
+}
 
 PublicationResult PublicationClient::publish(const PublicationRequest &r) const
 {
@@ -333,9 +373,14 @@ UpdateCheckResult UpdateClient::check(const QString &module, const QString &vers
         return result;
     }
     // Whoever answers in the gateway's place could send any program: only one signed with
-    // the office's key is kept, and the key never comes in the answer.
-    const QString problem = verifySignature(installer.data, call.answer.value(QLatin1String("signature")).toString(),
-                                            publicKey);
+    // the office's key is kept, and the key never comes in the answer. The signature covers
+    // the module and the version with the bytes, so an older installer of this module, signed
+    // in its day, cannot be offered again as a newer one, nor another module's as this one.
+    const QString offered = call.answer.value(QLatin1String("version")).toString().trimmed();
+    QString problem = verifySignature(signedUpdate(module, offered, installer.data),
+                                      call.answer.value(QLatin1String("signature")).toString(), publicKey);
+    if (problem.isEmpty())
+        problem = notNewer(offered, version);
     if (!problem.isEmpty()) {
         result.ok = false;
         result.error = problem;

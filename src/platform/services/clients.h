@@ -165,17 +165,23 @@ struct UpdateCheckResult {
     QString installerPath; // <folder>/<module>.exe, written when newer
 };
 
+// What the maker signs for an installer: the module's name in lower case, a line feed, the
+// version (the answer's "version"), a line feed and the installer's bytes.
+QByteArray signedUpdate(const QString &module, const QString &version, const QByteArray &installer);
+
 class UpdateClient
 {
 public:
     explicit UpdateClient(ServiceSettings settings) : http_(std::move(settings)) {}
     // Asks whether a newer version of `module` than `version` exists; when it does, the
     // installer is written into `folder` (the current folder when empty) as <module>.exe,
-    // but only when its Ed25519 signature (the answer's "signature", base64) verifies against
-    // `publicKey` (the key shipped with the program, 32 bytes in base64) and then `agree`
-    // (the user's answer) says yes. Without a key, or with a signature that does not verify,
-    // nothing is written and the result says why; when the user says no, the result is newer
-    // with no installer path and nothing is written.
+    // but only when its Ed25519 signature (the answer's "signature", base64) of
+    // signedUpdate(module, the answer's "version", installer) verifies against `publicKey`
+    // (the key shipped with the program, 32 bytes in base64), the offered version is newer
+    // than `version`, and then `agree` (the user's answer) says yes. Without a key, with a
+    // signature that does not verify or a version not newer, nothing is written and the
+    // result says why; when the user says no, the result is newer with no installer path and
+    // nothing is written.
     UpdateCheckResult check(const QString &module, const QString &version, const QString &folder,
                             const QString &publicKey, const std::function<bool()> &agree) const;
 

@@ -354,11 +354,12 @@ TEST(UpdateClient, ANewerVersionLeavesTheInstallerUnderTheModulesName)
     const SigningKey key;
     const QByteArray installer = "MZ installer";
     const QByteArray sha = QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex();
+    const QByteArray signature = key.sign(signedUpdate(QStringLiteral("objednavka"), QStringLiteral("2022.0101"), installer));
     LoopbackServer server({{200, R"({"ok":true,"newer":true,"version":"2022.0101","sha256":")" + sha +
-                                     R"(","signature":")" + key.sign(installer) +
+                                     R"(","signature":")" + signature +
                                      R"(","installer":{"name":"setup-2022.exe","data":")" + b64(installer) + "\"}}"},
                            {200, R"({"ok":true,"newer":true,"version":"2022.0101","sha256":")" + sha +
-                                     R"(","signature":")" + key.sign(installer) +
+                                     R"(","signature":")" + signature +
                                      R"(","installer":{"name":"setup-2022.exe","data":")" + b64(installer) + "\"}}"}});
     // Verified, but the user says no: the working folder stays as it was.
     const UpdateCheckResult refused = UpdateClient(settingsFor(server))
@@ -384,8 +385,8 @@ TEST(UpdateClient, OnlyAnInstallerSignedWithTheProgramsKeyIsKept)
 {
     const SigningKey office;
     const SigningKey stranger;
-    const QByteArray installer = "MZ installer";
-    const QByteArray other = "MZ something else";
+    const QByteArray installer = signedUpdate(QStringLiteral("objednavka"), QStringLiteral("2"), "MZ installer");
+    const QByteArray other = signedUpdate(QStringLiteral("objednavka"), QStringLiteral("2"), "MZ something else");
     struct Case {
         const char *what;
         QByteArray signature;
@@ -402,13 +403,64 @@ TEST(UpdateClient, OnlyAnInstallerSignedWithTheProgramsKeyIsKept)
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
-        LoopbackServer server({{200, R"({"ok":true,"newer":true,"signature":")" + c.signature +
-                                         R"(","installer":{"name":"x.exe","data":")" + b64(installer) + "\"}}"}});
+        LoopbackServer server({{200, R"({"ok":true,"newer":true,"version":"2","signature":")" + c.signature +
+                                         R"(","installer":{"name":"x.exe","data":")" + b64("MZ installer") + "\"}}"}});
         const UpdateCheckResult result =
             UpdateClient(settingsFor(server)).check(QStringLiteral("objednavka"), QStringLiteral("1"), dir.path(), c.key, yes);
         EXPECT_FALSE(result.ok) << c.what;
         EXPECT_FALSE(result.newer) << c.what;
         EXPECT_TRUE(result.installerPath.isEmpty()) << c.what;
+        EXPECT_TRUE(result.error.contains(c.expected)) << c.what << ": " << result.error.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).isEmpty()) << c.what;
+    }
+}
+
+// The signature covers the module, the version and the bytes: an older installer of the module,
+// signed with the program's key in its day, replayed by whoever answers in the gateway's place,
+// is refused as not newer, and one whose answer claims another version or module than was signed
+// does not verify.
+TEST(UpdateClient, AnOlderOrEqualSignedVersionIsRefused)
+{
+    const SigningKey key;
+    const QByteArray installer = "MZ older installer";
+    const QString module = QStringLiteral("objednavka");
+    const struct {
+        const char *what;
+        QString offered;     // the answer's "version"
+        QByteArray signedAs; // what the maker signed
+        QString expected;    // empty: written
+    } cases[] = {
+        {"an older version re-signed", QStringLiteral("2021.0101"), signedUpdate(module, QStringLiteral("2021.0101"), installer),
+         QStringLiteral("ponúknutá verzia 2021.0101 nie je novšia ako nainštalovaná verzia 2021.1209")},
+        {"the installed version", QStringLiteral("2021.1209"), signedUpdate(module, QStringLiteral("2021.1209"), installer),
+         QStringLiteral("nie je novšia")},
+        {"the installed version with a zero", QStringLiteral("2021.1209.0"),
+         signedUpdate(module, QStringLiteral("2021.1209.0"), installer), QStringLiteral("nie je novšia")},
+        {"an older one's signature under a newer version", QStringLiteral("2022.0101"),
+         signedUpdate(module, QStringLiteral("2021.0101"), installer), QStringLiteral("podpis nesúhlasí")},
+        {"the bytes alone signed", QStringLiteral("2022.0101"), installer, QStringLiteral("podpis nesúhlasí")},
+        {"another module's installer", QStringLiteral("2022.0101"),
+         signedUpdate(QStringLiteral("uctovnictvo"), QStringLiteral("2022.0101"), installer), QStringLiteral("podpis nesúhlasí")},
+        {"a version that is no number", QStringLiteral("2022.01a"), signedUpdate(module, QStringLiteral("2022.01a"), installer),
+         QStringLiteral("číslo verzie \"2022.01a\" sa nedá prečítať")},
+        {"a newer version", QStringLiteral("2021.1210"), signedUpdate(module, QStringLiteral("2021.1210"), installer), QString()},
+        {"a newer version of more parts", QStringLiteral("2021.1209.1"),
+         signedUpdate(module, QStringLiteral("2021.1209.1"), installer), QString()},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        LoopbackServer server({{200, R"({"ok":true,"newer":true,"version":")" + c.offered.toUtf8() + R"(","signature":")"
+                                         + key.sign(c.signedAs) + R"(","installer":{"name":"x.exe","data":")"
+                                         + b64(installer) + "\"}}"}});
+        const UpdateCheckResult result =
+            UpdateClient(settingsFor(server)).check(module, QStringLiteral("2021.1209"), dir.path(), key.publicText(), yes);
+        if (c.expected.isEmpty()) {
+            ASSERT_TRUE(result.ok) << c.what << ": " << result.error.toStdString();
+            EXPECT_EQ(readAll(result.installerPath).toLatin1(), installer) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_FALSE(result.newer) << c.what;
         EXPECT_TRUE(result.error.contains(c.expected)) << c.what << ": " << result.error.toStdString();
         EXPECT_TRUE(QDir(dir.path()).isEmpty()) << c.what;
     }
