@@ -273,3 +273,51 @@ TEST(HostileStatements, DatesNamesAndPercentsBeyondTheServersRangesAreItsAnswers
         }
     }
 }
+
+// An IN list is bounded as the server bounds it (it runs out of its resources with error 8623
+// at many thousands of values): beyond 65,535 values the list is refused while the text is
+// read, before its values are taken apart, and the connection goes on.
+TEST(HostileStatements, AnInListBeyondTheBoundIsRefusedWithTheServersError)
+{
+    QTemporaryDir dir;
+    sql::Connection c(embedded(dir));
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    ASSERT_TRUE(sql::Statement(c, QStringLiteral("CREATE TABLE t (a int)")).execute());
+    ASSERT_TRUE(sql::Statement(c, QStringLiteral("INSERT INTO t VALUES (1), (2), (70000)")).execute());
+    auto list = [](int items) {
+        QStringList values;
+        values.reserve(items);
+        for (int i = 1; i <= items; ++i)
+            values << QString::number(i);
+        return values.join(u',');
+    };
+    const struct {
+        const char *what;
+        QString condition;
+        int count; // -1: refused
+    } cases[] = {
+        {"65,535 values", QStringLiteral("a in (") + list(65535) + u')', 2},
+        {"65,536 values", QStringLiteral("a in (") + list(65536) + u')', -1},
+        {"a million values not in", QStringLiteral("a not in (") + list(1000000) + u')', -1},
+        {"65,535 values in a subquery's list", QStringLiteral("a in (select a from t where a in (") + list(65535) + QStringLiteral("))"), 2},
+        {"commas of calls in the list", QStringLiteral("a in (coalesce(null, 1), abs(-2), 3) /* in (1,2) */"), 2},
+        {"a list beside another", QStringLiteral("a in (1, 2) and a in (") + list(65535) + u')', 2},
+    };
+    for (const auto &k : cases) {
+        sql::Select s(c, QStringLiteral("select count(*) as n from t where ") + k.condition);
+        const bool ok = s.execute();
+        if (k.count < 0) {
+            EXPECT_FALSE(ok) << k.what;
+            EXPECT_EQ(s.errorInfo().nativeError, 8623) << k.what;
+            EXPECT_TRUE(s.errorInfo().message.startsWith(
+                QLatin1String("The query processor ran out of internal resources and could not produce a query plan.")))
+                << k.what << ": " << s.errorInfo().message.toStdString();
+        } else {
+            ASSERT_TRUE(ok) << k.what << ": " << s.errorInfo().text().toStdString();
+            EXPECT_EQ(s.fieldGet(QStringLiteral("n")).toInt(), k.count) << k.what;
+        }
+    }
+    sql::Select after(c, QStringLiteral("select count(*) as n from t"));
+    ASSERT_TRUE(after.execute());
+    EXPECT_EQ(after.fieldGet(QStringLiteral("n")).toInt(), 3);
+}

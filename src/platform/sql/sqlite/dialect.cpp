@@ -32,6 +32,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace sql::sqlite {
 
@@ -75,7 +76,16 @@ struct Tokens {
     bool openComment = false; // a /* without its */
     qsizetype errorAt = 0;     // where the comment or quotation that is not closed begins
     QString tooLong;           // the first name longer than the server takes
+    bool longInList = false;   // an IN list of more than maxInListItems (the text read no further)
 };
+
+// The most values an IN list may hold. The server names no number: a list of many thousands
+// of values runs its query processor out of resources (error 8623) at a length that depends
+// on the server and the query. 65,535 (the largest 16-bit count) lies far beyond any list the
+// program writes (a user's budget lines, a selection's numbers), and below the length at which
+// rewriting the list would take the engine seconds and hundreds of megabytes; it is counted
+// while the text is read, so a longer list is refused before its values are taken apart.
+constexpr qint64 maxInListItems = 65535;
 
 // The longest name the server takes (sysname).
 constexpr qsizetype maxIdentifierLength = 128;
@@ -91,7 +101,24 @@ constexpr int maxCaseDepth = 100;
 Tokens tokenize(const QString &s)
 {
     Tokens out;
+    // For each open parenthesis, the commas counted in it when it opens an IN list, else -1.
+    std::vector<qint64> commas;
+    bool afterIn = false;
     const TsqlError error = scanTsql(s, [&](const TsqlToken &t) {
+        if (t.kind == TsqlToken::Op) {
+            const QChar c = s.at(t.begin);
+            if (c == u'(' && t.end == t.begin + 1)
+                commas.push_back(afterIn ? 0 : -1);
+            else if (c == u')' && !commas.empty())
+                commas.pop_back();
+            else if (c == u',' && !commas.empty() && commas.back() >= 0 && ++commas.back() >= maxInListItems) {
+                out.longInList = true;
+                return false;
+            }
+        }
+        if (t.kind != TsqlToken::Comment)
+            afterIn = t.kind == TsqlToken::Word && t.end - t.begin == 2
+                && QStringView(s).mid(t.begin, 2).compare(u"in", Qt::CaseInsensitive) == 0;
         switch (t.kind) {
         case TsqlToken::Comment:
             break;
@@ -2918,6 +2945,15 @@ bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &
     Tokens tk = tokenize(text);
     if (tk.openComment) {
         out << errorPiece("42000", 113, QStringLiteral("Missing end comment mark '*/'."));
+        return true;
+    }
+    if (tk.longInList) {
+        out << errorPiece("42000", 8623,
+                          QStringLiteral("The query processor ran out of internal resources and could not produce a "
+                                         "query plan. This is a rare event and only expected for extremely complex "
+                                         "queries or queries that reference a very large number of tables or "
+                                         "partitions. Please simplify the query. If you believe you have received this "
+                                         "message in error, contact Customer Support Services for more information."));
         return true;
     }
     if (!tk.tooLong.isEmpty()) {
