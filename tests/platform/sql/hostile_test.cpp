@@ -321,3 +321,60 @@ TEST(HostileStatements, AnInListBeyondTheBoundIsRefusedWithTheServersError)
     ASSERT_TRUE(after.execute());
     EXPECT_EQ(after.fieldGet(QStringLiteral("n")).toInt(), 3);
 }
+
+// A recursive common table expression stops at 100 levels with the server's error 530, or at
+// the statement's OPTION (MAXRECURSION n), where 0 sets no bound; the statement sees the
+// expression's columns as it wrote them.
+TEST(HostileStatements, ARecursiveExpressionStopsAtTheServersMaximumRecursion)
+{
+    QTemporaryDir dir;
+    sql::Connection c(embedded(dir));
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    ASSERT_TRUE(sql::Statement(c, QStringLiteral("CREATE TABLE strom (id int, rodic int, nazov varchar(20))")).execute());
+    ASSERT_TRUE(sql::Statement(c, QStringLiteral("INSERT INTO strom VALUES (1, NULL, 'koreň'), (2, 1, 'a'), (3, 2, 'b'), (4, 3, 'c')"))
+                    .execute());
+    const QString counter = QStringLiteral("with n as (select 1 as i union all select i + 1 from n where i < %1) ");
+    const struct {
+        QString statement;
+        const char *answer; // x, or the error's text
+        int error;          // the server's number, 0 for an answer
+    } cases[] = {
+        {counter.arg(101) + QStringLiteral("select count(*) as x from n"), "101", 0},
+        {counter.arg(102) + QStringLiteral("select count(*) as x from n"),
+         "The statement terminated. The maximum recursion 100 has been exhausted before statement completion.", 530},
+        {QStringLiteral("with n as (select 1 as i union all select i + 1 from n) select max(i) as x from n"),
+         "The maximum recursion 100 has been exhausted", 530},
+        {counter.arg(5000) + QStringLiteral("select count(*) as x from n option (maxrecursion 0)"), "5000", 0},
+        {counter.arg(500) + QStringLiteral("select count(*) as x from n option (maxrecursion 499)"), "500", 0},
+        {counter.arg(500) + QStringLiteral("select count(*) as x from n option (MAXRECURSION 498)"),
+         "The maximum recursion 498 has been exhausted", 530},
+        {counter.arg(10) + QStringLiteral("select count(*) as x from n option (maxrecursion 32768)"),
+         "The value 32768 specified for the MAXRECURSION option exceeds the allowed maximum of 32767.", 310},
+        {QStringLiteral("select 7 as x option (maxrecursion 3)"), "7", 0},
+        // The expression's own columns, a column list, an alias, a join and a later expression.
+        {QStringLiteral("with cesta (id, hlbka, meno) as (select id, 0, cast(nazov as varchar(100)) from strom where rodic is null "
+                        "union all select s.id, c.hlbka + 1, cast(c.meno + '/' + s.nazov as varchar(100)) from strom as s "
+                        "join cesta c on s.rodic = c.id), posledna as (select * from cesta where hlbka = 3) "
+                        "select meno as x from posledna"),
+         "koreň/a/b/c", 0},
+        {QStringLiteral("with cesta as (select id, nazov from strom where id = 4 union all select s.id, s.nazov from cesta "
+                        "inner join strom s on s.id = (select rodic from strom where id = cesta.id)) "
+                        "select count(*) as x from cesta"),
+         "4", 0},
+        {QStringLiteral("with n as (select 1 as i union all select i + 1 from n where i < 3) select * from n order by i desc"), "3", 0},
+    };
+    for (const auto &k : cases) {
+        sql::Select s(c, k.statement);
+        const bool ok = s.execute();
+        if (k.error) {
+            EXPECT_FALSE(ok) << k.statement.toStdString();
+            EXPECT_EQ(s.errorInfo().nativeError, k.error) << k.statement.toStdString();
+            EXPECT_TRUE(s.errorInfo().message.contains(QLatin1String(k.answer)))
+                << k.statement.toStdString() << ": " << s.errorInfo().message.toStdString();
+        } else {
+            ASSERT_TRUE(ok) << k.statement.toStdString() << ": " << s.errorInfo().text().toStdString();
+            EXPECT_EQ(s.fieldGet(s.fieldName(1)).toString(), QString::fromUtf8(k.answer)) << k.statement.toStdString();
+            EXPECT_EQ(s.fieldCount(), 1) << k.statement.toStdString();
+        }
+    }
+}

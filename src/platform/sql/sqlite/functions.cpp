@@ -1897,6 +1897,23 @@ bool likeMatch(const QString &pattern, const QString &value, QChar escape)
     return run(value) || run(rtrimmed(value));
 }
 
+// The level of a recursive common table expression's row (the rewriter adds it to the rows
+// and gives the statement's MAXRECURSION, 0 for none): the level itself, or the server's error
+// once a row lies deeper than the bound.
+void fnRecursionLevel(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const sqlite3_int64 level = sqlite3_value_int64(argv[0]);
+    const sqlite3_int64 bound = sqlite3_value_int64(argv[1]);
+    if (bound > 0 && level > bound) {
+        resultError(ctx, "42000", 530,
+                    QStringLiteral("The statement terminated. The maximum recursion %1 has been exhausted before "
+                                   "statement completion.")
+                        .arg(bound));
+        return;
+    }
+    sqlite3_result_int64(ctx, level);
+}
+
 void registerScalarFunctions(sqlite3 *db, std::span<const ScalarFunction> functions)
 {
     for (const ScalarFunction &f : functions)
@@ -1959,6 +1976,7 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
     registerScalarFunctions(db, list);
     // The time of day gives another result at each call.
     sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, fnGetDate, nullptr, nullptr);
+    sqlite3_create_function(db, "tsql_recursion_level", 2, SQLITE_UTF8, nullptr, fnRecursionLevel, nullptr, nullptr);
     sqlite3_create_function(db, "sum", 1, det, nullptr, nullptr, sumStep, sumFinal);
     sqlite3_create_function(db, "avg", 1, det, nullptr, nullptr, avgStep, avgFinal);
     sqlite3_create_function(db, "binary_checksum", -1, det, nullptr, fnBinaryChecksum, nullptr, nullptr);
