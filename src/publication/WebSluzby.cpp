@@ -54,30 +54,33 @@ services::ServiceSettings pomocneSluzby()
     return s;
 }
 
-// Why the login may not go to the service's address: the address comes from the office
-// database, which more people can write than should receive the services' passwords, so it
-// must name a host the workstation's own INI names in SLUZBY_SERVERY (hosts separated by
-// commas or blanks). With none named, only a service on this computer gets the login.
-QString problemServera(const QString &url)
+// Why a login may not go to the host: the hosts the services, their proxy and the databases
+// handed to them are reached at come from the office database, which more people can write
+// than should receive the passwords, so a host must be one the workstation's own INI names in
+// SLUZBY_SERVERY (hosts separated by commas or blanks). With none named, only this computer
+// gets a login. `inam` is a host the workstation reaches by its own settings besides.
+QString problemHostu(const QString &host, const QString &inam = QString())
 {
-    const QString host = QUrl(url.trimmed()).host().toLower();
+    const QString h = host.trimmed().toLower();
     const QStringList povolene =
         KLUCHESIEL(QStringLiteral("SLUZBY_SERVERY")).toLower().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
-    if (povolene.contains(host) || (povolene.isEmpty() && services::isLoopbackHost(host)))
+    if (!h.isEmpty() && (povolene.contains(h) || (povolene.isEmpty() && services::isLoopbackHost(h)) || h == inam.toLower()))
         return {};
     return QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY tejto stanice (objednavky.ini, pri "
                           "štarte s uziv.ini PARAMEUR.INI), prihlasovacie údaje sa mu neposielajú")
-        .arg(host);
+        .arg(h);
 }
 
-// Why a service cannot be called: its address, a host the workstation does not name, or a
-// password of it stored scrambled that cannot be read for want of the key setting. Empty
-// when the call may go.
+// Why a service cannot be called: its address, a host of it or of its proxy with a login
+// that the workstation does not name, or a password of it stored scrambled that cannot be
+// read for want of the key setting. Empty when the call may go.
 QString problemSluzby(const QString &url, std::initializer_list<const char *> hesla)
 {
     QString problem = services::checkServiceUrl(url);
     if (problem.isEmpty())
-        problem = problemServera(url);
+        problem = problemHostu(QUrl(url.trimmed()).host());
+    if (const QString proxy = services::proxyLoginHost(proxyZverejnenia()); problem.isEmpty() && !proxy.isEmpty())
+        problem = problemHostu(proxy);
     for (const char *heslo : hesla)
         if (problem.isEmpty())
             problem = NECITATELNEHESLO(QString::fromLatin1(heslo));
@@ -192,13 +195,45 @@ bool menoServera(QString *server, QString *dotaz)
     return true;
 }
 
+// The host of an SQL server's name: "SRV\SQL", "tcp:srv.urad.sk,1433" are on srv and
+// srv.urad.sk.
+QString hostServeraSql(const QString &server)
+{
+    QString host = server.trimmed();
+    static const QRegularExpression protokol(QStringLiteral("^(tcp|np|lpc|admin):"), QRegularExpression::CaseInsensitiveOption);
+    host.remove(protokol);
+    const qsizetype koniec = host.indexOf(QRegularExpression(QStringLiteral("[\\\\,]")));
+    return (koniec >= 0 ? host.left(koniec) : host).trimmed();
+}
+
+// Whether a database login may be handed to the service for the SQL server: the server's
+// name comes from the office database (NAZOV_SERVERA, PDF_SERVER), so its host must be one
+// that SLUZBY_SERVERY names or the one this workstation is connected to (its @@servername);
+// with no name the service keeps to its own. False, after the message under the caption,
+// when it may not.
+bool serverDatabazyPovoleny(const QString &server, const QString &caption)
+{
+    if (hostServeraSql(server).isEmpty())
+        return true;
+    QString stanice;
+    if (G_READ_CONNECTION) {
+        sql::Select select(*G_READ_CONNECTION, QStringLiteral("select @@servername as servername"));
+        if (select.execute())
+            stanice = hostServeraSql(select.value(QStringLiteral("servername")).toString());
+    }
+    const QString problem = problemHostu(hostServeraSql(server), stanice);
+    if (!problem.isEmpty())
+        OZT(caption, problem);
+    return problem.isEmpty();
+}
+
 // The archive's database with its SQL login (parameters DMS_LOGIN and DMS_HESLO). False
-// after a message when the login is not set.
+// after a message when the login is not set or may not go to the server.
 bool databazaArchivu(const QString &server, const QString &caption, services::ArchiveDatabase *databaza)
 {
     QString login;
     QString heslo;
-    if (!prihlasenie("DMS_LOGIN", "DMS_HESLO", caption, &login, &heslo))
+    if (!prihlasenie("DMS_LOGIN", "DMS_HESLO", caption, &login, &heslo) || !serverDatabazyPovoleny(server, caption))
         return false;
     *databaza = {server, QStringLiteral("Dunobase"), G_ACCOUNTING_DATABASE, login, heslo};
     return true;
@@ -358,7 +393,7 @@ void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const Q
         server = READ_DUNOBASE_PARAMSAM();
     QString login;
     QString heslo;
-    if (!prihlasenie("PDF_LOGIN", "PDF_HESLO", caption, &login, &heslo))
+    if (!prihlasenie("PDF_LOGIN", "PDF_HESLO", caption, &login, &heslo) || !serverDatabazyPovoleny(server, caption))
         return;
     const services::PdfDatabase databaza{server, nastavenie("PDF_DATABAZA", "dunobase_lindavka"), login, heslo};
     const QString priecinok = dokumentVDocasnomPriecinku(QStringLiteral("objednavky-pdf"), caption);

@@ -48,6 +48,7 @@ protected:
     void TearDown() override
     {
         G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_HESIEL"));
+        G_OBJEDNAVKY_INI.remove(QStringLiteral("SLUZBY_SERVERY"));
         PublicationFixture::TearDown();
     }
 
@@ -368,6 +369,7 @@ TEST_F(WebSluzbyTest, TheOrdersPdfSendsTheQueryWithTheDatabaseSettings)
     LoopbackServer server({{200, R"({"ok":false,"error":"Žiadne objednávky v období"})"}});
     gateway(server);
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_SERVER', 'SRV\\SQL')"));
+    G_OBJEDNAVKY_INI.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 srv"));
     DARARE2008SLUZBAOBJEDNAVKY(QStringLiteral("select * from objednavky2021"), QStringLiteral("01.01.2021"),
                                QStringLiteral("31.01.2021"), false);
     EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Žiadne objednávky v období")});
@@ -386,6 +388,7 @@ TEST_F(WebSluzbyTest, TheArchiveShowAsksForTheDocumentOnTheConfiguredServer)
     // At the Lomnava installation the server is the parameter NAZOV_SERVERA.
     G_OFFICE_NAME = QStringLiteral("Lomnava");
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('NAZOV_SERVERA', ' SRV\\DMS ')"));
+    G_OBJEDNAVKY_INI.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 srv"));
     LoopbackServer server({{200, R"({"ok":false,"error":"Dokument 314 neexistuje"})"}});
     gateway(server);
     EXPECT_TRUE(WS_ZOBRAZDMS(314));
@@ -569,4 +572,67 @@ TEST_F(WebSluzbyTest, AServicesHostOnlyTheDatabaseNamesGetsNoPassword)
     ASSERT_EQ(server.received().size(), 2);
     EXPECT_EQ(server.received()[1].headers.value("authorization"), "Basic " + QByteArray("brana:Brana-Heslo-2").toBase64());
     G_OBJEDNAVKY_INI.remove(QStringLiteral("SLUZBY_SERVERY"));
+}
+
+// Other secrets the office database could send elsewhere: the proxy's login goes only to a
+// proxy host the workstation names, and the archive's and the PDF's database logins only for
+// an SQL server it names or is connected to. No request carries a password the database
+// directed to another host; once the workstation names the hosts, the calls go.
+TEST_F(WebSluzbyTest, TheProxyAndTheDatabasesLoginsGoOnlyToHostsTheWorkstationNames)
+{
+    G_PUBLICATION_LOGIN = QStringLiteral("zver");
+    G_PUBLICATION_PASSWORD = QStringLiteral("Zver-Heslo-1");
+    LoopbackServer server({{200, R"({"ok":false,"error":"Nič"})"}, {200, R"({"ok":false,"error":"Nič"})"},
+                           {200, R"({"ok":false,"error":"Nič"})"}});
+    gateway(server);
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    G_OFFICE_NAME = QStringLiteral("Lomnava");
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('NAZOV_SERVERA', 'sql.cudzi.sk\\DMS')"));
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_SERVER', 'tcp:zly.server.sk,1433')"));
+    const QString pdfQuery = QStringLiteral("select * from objednavky2021");
+    auto callAll = [&] {
+        presenter_->clear();
+        WS_ZOBRAZDMS(314);
+        DARARE2008SLUZBAOBJEDNAVKY(pdfQuery, QStringLiteral("01.01.2021"), QStringLiteral("31.01.2021"), false);
+        ZVEREJNENIEOBJEDNAVKY(hodnoty(0));
+        return boxes();
+    };
+
+    // The proxy with its login, on a host only the database names: nothing goes anywhere.
+    G_PUBLICATION_PROXY_DEFAULT = false;
+    G_PUBLICATION_PROXY_URL = QStringLiteral("http://proxy.cudzi.sk:3128");
+    G_PUBLICATION_PROXY_LOGIN = QStringLiteral("proxy");
+    G_PUBLICATION_PROXY_PASSWORD = QStringLiteral("Proxy-Heslo-4");
+    for (const QString &b : callAll())
+        EXPECT_TRUE(b.contains(QStringLiteral("Server proxy.cudzi.sk nie je uvedený v nastavení SLUZBY_SERVERY"))) << b.toStdString();
+    EXPECT_TRUE(server.received().isEmpty());
+
+    // Without the proxy, the archive's and the PDF's servers are the database's choice.
+    G_PUBLICATION_PROXY_URL.clear();
+    EXPECT_EQ(callAll(), (std::vector<QString>{
+                             QStringLiteral("WS_ZobrazDMS: Server sql.cudzi.sk nie je uvedený v nastavení SLUZBY_SERVERY tejto "
+                                            "stanice (objednavky.ini, pri štarte s uziv.ini PARAMEUR.INI), prihlasovacie "
+                                            "údaje sa mu neposielajú"),
+                             QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Server zly.server.sk nie je uvedený v "
+                                            "nastavení SLUZBY_SERVERY tejto stanice (objednavky.ini, pri štarte s uziv.ini "
+                                            "PARAMEUR.INI), prihlasovacie údaje sa mu neposielajú"),
+                             QStringLiteral("ZverejnenieObjednavky - Chyba: Nič")}));
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(server.received()[0].target, "/register/publication/publish");
+    for (const ReceivedRequest &r : server.received()) {
+        EXPECT_FALSE(r.body.contains("Db-Heslo-9")) << r.target.toStdString();
+        EXPECT_FALSE(r.body.contains("Pdf-Heslo-3")) << r.target.toStdString();
+        EXPECT_FALSE(r.body.contains("Proxy-Heslo-4")) << r.target.toStdString();
+    }
+
+    // The workstation names the hosts: the archive and the PDF get their logins.
+    G_OBJEDNAVKY_INI.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1, sql.cudzi.sk; zly.server.sk"));
+    EXPECT_EQ(callAll(), (std::vector<QString>{QStringLiteral("WS_ZobrazDMS: Nič"),
+                                              QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Nič"),
+                                              QStringLiteral("ZverejnenieObjednavky - Chyba: Nič")}));
+    ASSERT_EQ(server.received().size(), 4);
+    EXPECT_EQ(body(server, 1).value("connection").toObject().value("password").toString(), QStringLiteral("Db-Heslo-9"));
+    EXPECT_EQ(body(server, 2).value("connection").toObject().value("password").toString(), QStringLiteral("Pdf-Heslo-3"));
+    G_PUBLICATION_PROXY_LOGIN.clear();
+    G_PUBLICATION_PROXY_PASSWORD.clear();
 }

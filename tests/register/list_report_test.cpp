@@ -295,6 +295,10 @@ TEST_F(ListReportTest, ThePdfCommandAsksForThePeriodAndCallsTheOrdersService)
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_LOGIN', 'pdf')"));
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_HESLO', ")
          + sql::quote(rt::crypt(QStringLiteral("Pdf-Heslo-3"), KLUCHESIEL(QStringLiteral("KLUC_HESIEL")))) + u')');
+    // The database the PDF is made from lies on the office's server (the demo's DEMO), which
+    // the workstation names as one its logins may go to, with the gateway on this computer.
+    (G_STARTED_WITH_UZIV_INI ? G_PARAMEUR_GENERAL : G_OBJEDNAVKY_INI)
+        .insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1, demo"));
     const int y = year().toInt();
 
     // Návrat: nothing happens.

@@ -115,6 +115,39 @@ QString HttpJsonClient::clean(QString text, const QStringList &secrets) const
 
 namespace {
 
+// The host and port of the proxy the settings name ("proxy.office.sk", "proxy:3128",
+// "http://proxy:3128"); the port 0 when none is given.
+QString namedProxy(const ProxySettings &settings, int *port)
+{
+    QString host = settings.host.trimmed();
+    *port = settings.port;
+    if (host.contains(QLatin1String("://"))) {
+        const QUrl url(host);
+        host = url.host();
+        if (*port <= 0)
+            *port = url.port(0);
+    } else if (host.count(QLatin1Char(':')) == 1) {
+        bool numeric = false;
+        const int given = host.section(QLatin1Char(':'), 1).toInt(&numeric);
+        host = host.section(QLatin1Char(':'), 0, 0);
+        if (numeric && *port <= 0)
+            *port = given;
+    }
+    return host;
+}
+
+} // namespace
+
+QString proxyLoginHost(const ProxySettings &settings)
+{
+    if (settings.systemDefault || settings.login.isEmpty())
+        return {};
+    int port = 0;
+    return namedProxy(settings, &port);
+}
+
+namespace {
+
 QNetworkProxy proxyFor(const ProxySettings &settings, const QUrl &target)
 {
     QNetworkProxy proxy(QNetworkProxy::NoProxy);
@@ -123,20 +156,8 @@ QNetworkProxy proxyFor(const ProxySettings &settings, const QUrl &target)
         if (!list.isEmpty())
             proxy = list.first();
     } else if (!settings.host.trimmed().isEmpty()) {
-        QString host = settings.host.trimmed();
-        int port = settings.port;
-        if (host.contains(QLatin1String("://"))) {
-            const QUrl url(host);
-            host = url.host();
-            if (port <= 0)
-                port = url.port(0);
-        } else if (host.count(QLatin1Char(':')) == 1) {
-            bool numeric = false;
-            const int given = host.section(QLatin1Char(':'), 1).toInt(&numeric);
-            host = host.section(QLatin1Char(':'), 0, 0);
-            if (numeric && port <= 0)
-                port = given;
-        }
+        int port = 0;
+        const QString host = namedProxy(settings, &port);
         proxy = QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port > 0 ? port : 8080));
     }
     if (proxy.type() != QNetworkProxy::NoProxy && !settings.login.isEmpty()) {

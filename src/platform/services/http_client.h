@@ -24,6 +24,10 @@ struct ProxySettings {
     QString password;
 };
 
+// The host of the settings' own proxy when its login goes there with each call; empty when
+// the system's proxy is used, none is set, or it has no login.
+QString proxyLoginHost(const ProxySettings &settings);
+
 // Where a service is and who calls it. Comes from the caller's settings, never from code.
 struct ServiceSettings {
     QString url; // base address of the service's gateway; https, or http on this computer only
