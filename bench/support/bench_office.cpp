@@ -254,18 +254,21 @@ std::vector<Sent> record(const std::function<bool()> &operation, bool *ok)
 {
     std::vector<Sent> sent;
     // OBJEDNAVKY_BENCH_STATEMENTS: each statement's time in the operation to standard error
-    // (from its start to the next one's, so the program's work between them counts to it).
+    // (from its start to the next one's, so the program's work between them counts to it),
+    // and the processor time of the thread in it, which a loaded machine does not inflate.
     const bool show = qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS");
     QElapsedTimer timer;
+    double cpu = 0;
     // What the time since the timer's start belongs to: the last statement, or the start
     // of a part before its first statement.
     QString last;
-    const auto shown = [&last, &timer, show](const QString &next) {
+    const auto shown = [&last, &timer, &cpu, show](const QString &next) {
         if (show && !last.isEmpty())
-            std::fprintf(stderr, "%9.1f ms in the operation  %s\n", double(timer.nsecsElapsed()) / 1e6,
-                         qPrintable(last.left(160)));
+            std::fprintf(stderr, "%9.1f ms in the operation, %9.1f ms of CPU  %s\n", double(timer.nsecsElapsed()) / 1e6,
+                         (threadSeconds() - cpu) * 1e3, qPrintable(last.left(160)));
         last = next;
         timer.start();
+        cpu = threadSeconds();
     };
     sql::setStatementTrace([&sent, &shown](const sql::Connection &c, sql::TraceKind kind, const QString &text) {
         shown(kind == sql::TraceKind::Commit     ? QStringLiteral("commit")

@@ -131,7 +131,8 @@ const QString PRACOVNA = QStringLiteral("#prepocet");
 
 // While it is set, the run's statements write the work table instead of the agenda's table.
 QString g_ciel;
-// The work table holds some of the documents only (those the changed rows name).
+// The work table holds some of the documents only (those of a condition, or those the
+// changed rows name).
 bool g_niektore = false;
 
 QString ciel(const QString &agenda)
@@ -168,6 +169,21 @@ QString ine(const QString &a, const QString &b, const QString &porovnanie = QStr
 {
     return QStringLiteral("(") + a + porovnanie + QStringLiteral("<>") + b + QStringLiteral(" or (") + a + QStringLiteral(" is null and ")
            + b + QStringLiteral(" is not null) or (") + a + QStringLiteral(" is not null and ") + b + QStringLiteral(" is null))");
+}
+
+// The condition that a budget line's nine codes (the columns pol ... kodeu of `t`) are the
+// budget key of a posting (its six columns EKro ... PROGro of `ro`), compared column by column
+// as stored: each of the posting's columns is as wide as the codes it stands for (FKro is
+// od+sk+tr+pt), so the nine codes joined equal the six columns joined exactly when each
+// column equals its codes, and a NULL on either side matches nothing either way. No text is
+// joined for every row, and an index of a column can serve the comparison.
+QString rovnakyKluc(const QString &t, const QString &ro)
+{
+    const auto r = [&ro](const char *c) -> QString { return ro + u'.' + QLatin1String(c); };
+    const auto d = [&t](const char *c) -> QString { return t + u'.' + QLatin1String(c); };
+    return r("EKro") + u'=' + d("pol") + QStringLiteral(" and ") + r("FKro") + u'=' + d("od") + u'+' + d("sk") + u'+' + d("tr") + u'+'
+           + d("pt") + QStringLiteral(" and ") + r("HSro") + u'=' + d("hs") + QStringLiteral(" and ") + r("ANAro") + u'=' + d("ucet")
+           + QStringLiteral(" and ") + r("ZDROJro") + u'=' + d("zdroj") + QStringLiteral(" and ") + r("PROGro") + u'=' + d("kodeu");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -594,7 +610,7 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     // The run on the work table: it holds the tail's documents only, so the statements
     // take no tail of their own.
     {
-        Ciel naPracovnej(PRACOVNA, !poCislach.isEmpty());
+        Ciel naPracovnej(PRACOVNA, !poCislach.isEmpty() || !tail.isEmpty());
         const QString w = PRACOVNA;
         if (!(NAPLNFAKTSUMU(QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
               && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, QString())
@@ -807,9 +823,12 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // for every document. A document without an invoice keeps the 0 of the zeroing. The derived table's columns bear names no document table has, so that
     // the tail and the restriction still name the document's columns.
     const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(zmluva))") : orez(QStringLiteral("objed"));
-    // On the run's work table only the invoices of its documents' numbers are summed (the
-    // others match no document of the run): a run of one document sums its own invoices.
-    const QString svojeCisla = g_ciel.isEmpty() ? QString()
+    // On the run's work table of some documents (a condition's, or those of some numbers)
+    // only the invoices of its documents' numbers are summed (the others match no document
+    // of the run): a run of one document sums its own invoices. Over every document of the
+    // user's lines the sums are the same without that test, which would look each of the
+    // year's documents up once more.
+    const QString svojeCisla = g_ciel.isEmpty() || !g_niektore ? QString()
                                                 : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
                                                       + QStringLiteral(" from ") + t + u')';
     const QString faktury = QStringLiteral(" from (select ") + cisloFa + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,")
@@ -845,17 +864,15 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     const QString jejRiadky = g_niektore && !g_ciel.isEmpty()
                                   ? QStringLiteral(" and idpar in (select idvl from ") + PREDPISY() + ROKPREDPISU() + cislaFaktur + u')'
                                   : QString();
-    const QString jejRozpisy = jejRiadky.isEmpty() ? QString()
-                                                   : QStringLiteral(" and IDpolro in (select iddc from ") + dc + QStringLiteral(" where 1=1")
-                                                         + jejRiadky + u')';
+    // A paid invoice counts when one of its journal lines has a counted posting on one of the
+    // user's budget lines (the lines of the invoices of the work table's numbers, when it holds
+    // some documents only).
     const QString platene = ROKPREDPISU() + QStringLiteral(" and uhradene<>0 ")
                             + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"))
-                            + QStringLiteral(" and idvl in (select idpar from ") + dc
-                            + QStringLiteral(" where IDdc in (select IDpolro from ") + TRANSROKU("trans_ro")
-                            + QStringLiteral("  where STAVro IN ('N','V','U')")
-                            + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                            + G_BUDGET_HELPER_TABLE + QStringLiteral(")") + jejRozpisy + QStringLiteral(")") + jejRiadky + QStringLiteral(")")
-                            + cislaFaktur;
+                            + QStringLiteral(" and idvl in (select dc.idpar from ") + dc + QStringLiteral(" dc, ") + TRANSROKU("trans_ro")
+                            + QStringLiteral(" r, ") + G_BUDGET_HELPER_TABLE
+                            + QStringLiteral(" p where dc.IDdc=r.IDpolro and r.STAVro IN ('N','V','U') and ")
+                            + rovnakyKluc(QStringLiteral("p"), QStringLiteral("r")) + jejRiadky + QStringLiteral(")") + cislaFaktur;
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
         const QString bezPlatby = QStringLiteral(" select idvl from ") + PREDPISY() + platene
@@ -876,23 +893,21 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // 1105. A posting counts once for each invoice row it belongs to (the distinct journal
     // lines), as an amount rounded to the cent; a posting without an amount adds nothing.
     // The derived table's columns bear names no document table has, so that the tail and
-    // the restriction, written with bare column names, still name the document's columns.
+    // the restriction, written with bare column names, still name the document's columns;
+    // the budget key stays in the postings' six columns as stored (rovnakyKluc).
     // The form "update T set ... from (...) x where" reads the same on both engines.
     info(QStringLiteral("4."));
     const QString ro = TRANSROKU("trans_ro");
-    const QString klucRo = QStringLiteral("ro.EKro+ro.FKro+ro.HSro+ro.ANAro+ro.ZDROJro+ro.PROGro");
-    const QString klucT = t + QStringLiteral(".pol+") + t + QStringLiteral(".od+") + t + QStringLiteral(".sk+") + t + QStringLiteral(".tr+")
-                          + t + QStringLiteral(".pt+") + t + QStringLiteral(".hs+") + t + QStringLiteral(".ucet+") + t
-                          + QStringLiteral(".zdroj+") + t + QStringLiteral(".kodeu");
+    const QString klucRo = QStringLiteral("ro.EKro, ro.FKro, ro.HSro, ro.ANAro, ro.ZDROJro, ro.PROGro");
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from (")
-                 + QStringLiteral("select fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(" as kluc_pl, sum(round(ro.sumaro,2)) as suma_pl")
+                 + QStringLiteral("select fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_pl")
                  + QStringLiteral(" from (select idvl as idvl_pl, LTrim(RTrim(") + stlpec + QStringLiteral(")) as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ")
                  + PREDPISY() + platene + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc
                  + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc, ") + ro
                  + QStringLiteral(" ro where dc.idpar=fa.idvl_pl and ro.idpolro=dc.iddc and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
                  + QStringLiteral(" group by fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl")
                  + QStringLiteral(" where ") + orezMale(t + QStringLiteral(".cislo")) + QStringLiteral("=pl.cislo_pl and ")
-                 + orezMale(t + QStringLiteral(".rodcis")) + QStringLiteral("=pl.ico_pl and ") + klucT + QStringLiteral("=pl.kluc_pl")
+                 + orezMale(t + QStringLiteral(".rodcis")) + QStringLiteral("=pl.ico_pl and ") + rovnakyKluc(t, QStringLiteral("pl"))
                  + r + QStringLiteral(" and hs<>'1105'") + tail))
         return false;
     priebeh.reset();

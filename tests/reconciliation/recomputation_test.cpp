@@ -3,6 +3,7 @@
 // documents and the user's budget work table.
 
 #include "reconciliation/Kontroly.h"
+#include "core/Shell.h"
 #include "budget/SubRozpocet.h"
 #include "orders/W_Objednavky.h"
 #include "platform/gui/testing.h"
@@ -1280,6 +1281,96 @@ TEST_F(RecomputationTest, ARunWritesOnlyTheDocumentsWhoseSumsChange)
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
+
+// The paid postings count on the document whose nine codes joined are the posting's six key
+// columns joined, as the server compares texts (case aside, trailing blanks aside), and a
+// NULL code on either side joins to nothing: the run compares the key column by column,
+// which must give the same answer. Order 4 gains a paid invoice whose postings carry its key
+// as stored, and with each of the six columns NULL in turn;
+// order 5, its code pt made NULL, gains one posting on its key with pt blank. Both runs (over
+// every document and over the one order) leave the sums of the raw rows.
+TEST_F(RecomputationTest, ThePaidPostingsCountByTheBudgetKeyAsTheServerJoinsIt)
+{
+    startWithScenarioRecomputed();
+    if (HasFatalFailure())
+        return;
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString ro = acc(QStringLiteral("trans_ro") + y());
+    const auto recompute = [this](const QString &tail) {
+        TRANSAKCIA run;
+        return PREPOCITAJAGENDU(QStringLiteral("objednavky"), tail) && run.COMMIT();
+    };
+    // Order 5 with pt NULL pays nothing of its invoices' postings from here on.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set pt=NULL where cislo=5"));
+    ASSERT_TRUE(recompute(QString())) << boxes();
+    const Row o4 = doc(QStringLiteral("cislo=4")), o5 = doc(QStringLiteral("cislo=5"));
+    const double paid4 = stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4"));
+    const double paid5 = stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5"));
+    const QString d = QStringLiteral("20.03.") + y();
+    invoice(QStringLiteral("K4"), d, s(o4, "rodcis").trimmed(), 900, 900, QStringLiteral("4"), QString());
+    invoice(QStringLiteral("K5"), d, s(o5, "rodcis").trimmed(), 900, 900, QStringLiteral("5"), QString());
+    // The order's key as stored, then each of the six columns NULL.
+    struct Variant {
+        QString id;
+        double amount;
+        QString change; // set list of the posting after it was written on the order's key
+    };
+    std::vector<Variant> variants{{QStringLiteral("K4a"), 11, QString()}};
+    int k = 0;
+    for (const char *c : {"EKro", "FKro", "HSro", "ANAro", "ZDROJro", "PROGro"}) {
+        variants.push_back({QStringLiteral("K4n%1").arg(k), double(100 << k), QLatin1String(c) + QStringLiteral("=NULL")});
+        ++k;
+    }
+    for (const Variant &v : variants) {
+        postingOn(v.id, QStringLiteral("K4"), QString(), v.amount, o4, QStringLiteral("U"));
+        if (!v.change.isEmpty())
+            exec(QStringLiteral("update ") + ro + QStringLiteral(" set ") + v.change + QStringLiteral(" where IDPOLro=")
+                 + sql::quote(v.id));
+    }
+    Row blank = o5;
+    blank.insert(QStringLiteral("pt"), QStringLiteral(" "));
+    postingOn(QStringLiteral("K5a"), QStringLiteral("K5"), QString(), 17, blank, QStringLiteral("U"));
+
+    // What the raw rows give: each counted posting of the new invoices whose six columns,
+    // none NULL, joined equal the order's nine codes, none NULL, joined.
+    const auto joined = [](const Row &r, std::initializer_list<const char *> cs, std::initializer_list<int> widths) {
+        QString out;
+        auto w = widths.begin();
+        for (const char *c : cs) {
+            const QVariant v = r.value(QString::fromLatin1(c));
+            if (!v.isValid() || v.isNull())
+                return QString();
+            out += pad(v.toString(), *w++);
+        }
+        return out;
+    };
+    const auto added = [&](const Row &doc, const QString &idvl) {
+        const QString key = joined(doc, {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"}, {6, 2, 1, 1, 1, 4, 6, 4, 7});
+        double sum = 0;
+        for (const Row &p : rows(db(), QStringLiteral("select * from ") + ro + QStringLiteral(" where IDPOLro in (select IDdc from ")
+                                           + acc(QStringLiteral("trans_dc") + y()) + QStringLiteral(" where IDPAR=") + sql::quote(idvl)
+                                           + QStringLiteral(")"))) {
+            const QString pk = joined(p, {"ekro", "fkro", "hsro", "anaro", "zdrojro", "progro"}, {6, 5, 4, 6, 4, 7});
+            if (!key.isEmpty() && !pk.isEmpty() && eq(key, pk))
+                sum += cent(n(p, "sumaro"));
+        }
+        return sum;
+    };
+    const double want4 = paid4 + added(o4, QStringLiteral("K4"));
+    const double want5 = paid5 + added(o5, QStringLiteral("K5"));
+    // The order's own key counts, no NULL does, and nothing on order 5.
+    EXPECT_DOUBLE_EQ(want4, paid4 + 11);
+    EXPECT_DOUBLE_EQ(want5, 0);
+
+    for (const QString &tail : {QString(), QStringLiteral(" and cislo=4"), QStringLiteral(" and cislo=5")}) {
+        SCOPED_TRACE(tail.toStdString());
+        ASSERT_TRUE(recompute(tail)) << boxes();
+        EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), want4);
+        EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), want5);
+        EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=4")), cent(n(o4, "p_dan") - want4));
+    }
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
 
 // A run is made only when something it reads or writes changed since this workstation's
 // last run: run again over the same tables it sends none of its statements. Whatever
