@@ -221,6 +221,9 @@ TEST(Fuzz, StatementRewriterAndTheReadOnlyCheck)
     sql::ConnectionSettings settings;
     settings.dataSource = dir.filePath(QStringLiteral("system.db"));
     settings.engine = QStringLiteral("sqlite");
+    // A mutation can take a recursive expression's bound away (MAXRECURSION 0) or make a join
+    // without end: the statement's time limit ends it, sooner than the program's own.
+    settings.statementTimeoutSeconds = 5;
     sql::Connection c(settings);
     ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
     ASSERT_TRUE(sql::Statement(c, QStringLiteral("CREATE TABLE t (a char(10), b numeric(12,2), d datetime)")).execute());
@@ -248,6 +251,12 @@ TEST(Fuzz, StatementRewriterAndTheReadOnlyCheck)
         "SELECT DATEADD(day, 2147483647, GETDATE()), DATEADD(month, -2147483648, d), d + 1e12, DATEADD(ms, 1500, d) FROM t",
         "SELECT TOP 10 PERCENT a AS " + QByteArray(129, 'n') + " FROM t ORDER BY a",
         "SELECT TOP (50) PERCENT a FROM t WHERE a IN (" + QByteArray("'x', ").repeated(2000) + "'y')",
+        // An IN list one value beyond the bound, a recursive expression without an end, and one
+        // with a column list, a join and its own MAXRECURSION.
+        "SELECT COUNT(*) FROM t WHERE b NOT IN (" + QByteArray("1,").repeated(65535) + "2)",
+        "WITH n AS (SELECT 1 AS i UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n",
+        "WITH n (i, x) AS (SELECT 1, a FROM t UNION ALL SELECT n.i + 1, t.a FROM n JOIN t ON t.a = n.x WHERE n.i < 500) "
+        "SELECT x, MAX(i) FROM n GROUP BY x OPTION (MAXRECURSION 1000)",
     };
     QList<QByteArray> seeds = statements;
     fuzz::run(seeds, [&](const QByteArray &input) {
