@@ -864,15 +864,21 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     const QString jejRiadky = g_niektore && !g_ciel.isEmpty()
                                   ? QStringLiteral(" and idpar in (select idvl from ") + PREDPISY() + ROKPREDPISU() + cislaFaktur + u')'
                                   : QString();
+    const QString jejRozpisy = jejRiadky.isEmpty() ? QString()
+                                                   : QStringLiteral(" and IDpolro in (select iddc from ") + dc + QStringLiteral(" where 1=1")
+                                                         + jejRiadky + u')';
     // A paid invoice counts when one of its journal lines has a counted posting on one of the
-    // user's budget lines (the lines of the invoices of the work table's numbers, when it holds
-    // some documents only).
+    // user's budget lines. The postings' keys are looked up joined in the list of the lines'
+    // keys: the embedded engine makes the list once and looks each posting up in it, where a
+    // comparison column by column would look the lines up for every posting.
     const QString platene = ROKPREDPISU() + QStringLiteral(" and uhradene<>0 ")
                             + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"))
-                            + QStringLiteral(" and idvl in (select dc.idpar from ") + dc + QStringLiteral(" dc, ") + TRANSROKU("trans_ro")
-                            + QStringLiteral(" r, ") + G_BUDGET_HELPER_TABLE
-                            + QStringLiteral(" p where dc.IDdc=r.IDpolro and r.STAVro IN ('N','V','U') and ")
-                            + rovnakyKluc(QStringLiteral("p"), QStringLiteral("r")) + jejRiadky + QStringLiteral(")") + cislaFaktur;
+                            + QStringLiteral(" and idvl in (select idpar from ") + dc
+                            + QStringLiteral(" where IDdc in (select IDpolro from ") + TRANSROKU("trans_ro")
+                            + QStringLiteral("  where STAVro IN ('N','V','U')")
+                            + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+                            + G_BUDGET_HELPER_TABLE + QStringLiteral(")") + jejRozpisy + QStringLiteral(")") + jejRiadky + QStringLiteral(")")
+                            + cislaFaktur;
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
         const QString bezPlatby = QStringLiteral(" select idvl from ") + PREDPISY() + platene
