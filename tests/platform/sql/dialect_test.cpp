@@ -951,3 +951,85 @@ TEST_F(TsqlTest, ColumnMetadataFromDeclaredTypes)
 }
 
 } // namespace
+
+// The library's functions give the server's result types, as a program or a report sees them
+// in the value it reads: a whole number, a decimal or a text. LOG is the natural logarithm (or
+// to a base), a value outside a root's or a logarithm's domain is the server's error, and
+// ISNULL gives its first argument's type: the replacement of a column is converted to the
+// column's type (cut to its length, rounded to its scale, 0.5 to the int 0).
+TEST_F(TsqlTest, LibraryFunctionsGiveTheServersResultTypes)
+{
+    run(QStringLiteral("CREATE TABLE typy (i int, si smallint, n numeric(12,2), f float, m money, s varchar(8), "
+                       "c char(5), d datetime, b bit)"));
+    run(QStringLiteral("INSERT INTO typy VALUES (7, 5, 12.35, 2.5, 3.5, 'abc', 'ab', '2024-01-31 10:00:00', 1)"));
+    run(QStringLiteral("INSERT INTO typy (i) VALUES (NULL)"));
+    enum Kind { Whole, Decimal, Text, Refused };
+    const struct {
+        const char *expression;
+        Kind kind;
+        const char *value; // or the error's text
+        bool nullRow = false; // evaluated on the row of NULLs
+    } cases[] = {
+        // strings
+        {"len(s)", Whole, "3"},
+        {"datalength(s)", Whole, "3"},
+        {"charindex('b', s)", Whole, "2"},
+        {"patindex('%c%', s)", Whole, "3"},
+        {"ascii(s)", Whole, "97"},
+        {"left(s, 2)", Text, "ab"},
+        {"str(n, 8, 1)", Text, "    12.4"},
+        {"replicate(s, 2)", Text, "abcabc"},
+        // dates
+        {"datediff(day, d, '2024-03-01')", Whole, "30"},
+        {"datepart(month, d)", Whole, "1"},
+        {"year(d)", Whole, "2024"},
+        {"dateadd(day, 1, d)", Text, "2024-02-01 10:00:00.000"},
+        // math
+        {"round(i, -1)", Whole, "10"},
+        {"round(n, 1)", Decimal, "12.4"},
+        {"abs(-i)", Whole, "7"},
+        {"abs(n)", Decimal, "12.35"},
+        {"ceiling(n)", Decimal, "13"},
+        {"floor(i)", Whole, "7"},
+        {"sign(f)", Decimal, "1"},
+        {"power(i, 2)", Whole, "49"},
+        {"power(2, 0.5)", Whole, "1"},
+        {"square(i)", Decimal, "49"},
+        {"sqrt(16)", Decimal, "4"},
+        {"log(exp(2))", Decimal, "2"},
+        {"log(8, 2)", Decimal, "3"},
+        {"log10(1000)", Decimal, "3"},
+        {"log(0)", Refused, "An invalid floating point operation occurred."},
+        {"sqrt(-1)", Refused, "An invalid floating point operation occurred."},
+        // conversions
+        {"cast(n as int)", Whole, "12"},
+        {"convert(varchar(10), d, 104)", Text, "31.01.2024"},
+        {"isnull(i, 0.5)", Whole, "7"},
+        {"isnull(i, 0.5)", Whole, "0", true},
+        {"isnull(typy.i, 2.7)", Whole, "2", true},
+        {"isnull(n, 1.239)", Decimal, "1.24", true},
+        {"isnull(s, 'a longer text')", Text, "a longer", true},
+        {"isnull(c, 'abcdefgh')", Text, "abcde", true},
+        {"isnull(d, 0)", Text, "1900-01-01 00:00:00.000", true},
+        {"isnull(b, 5)", Whole, "1", true},
+        {"isnull(i, 'x')", Refused, "Conversion failed when converting the varchar value 'x' to data type int.", true},
+        {"isnull(null, 0.5)", Decimal, "0.5"},
+        {"isnull(i + 0, 0.5)", Decimal, "0.5", true},
+    };
+    for (const auto &k : cases) {
+        const QString statement = QStringLiteral("select ") + QLatin1String(k.expression) + QStringLiteral(" as x from typy where i ")
+            + (k.nullRow ? QStringLiteral("is null") : QStringLiteral("= 7"));
+        sql::Select s(c, statement);
+        const bool ok = s.execute();
+        if (k.kind == Refused) {
+            EXPECT_FALSE(ok) << k.expression;
+            EXPECT_EQ(s.errorInfo().message, QLatin1String(k.value)) << k.expression;
+            continue;
+        }
+        ASSERT_TRUE(ok) << k.expression << ": " << s.errorInfo().text().toStdString();
+        const QVariant v = s.fieldGet(QStringLiteral("x"));
+        const int expected = k.kind == Whole ? QMetaType::LongLong : k.kind == Decimal ? QMetaType::Double : QMetaType::QString;
+        EXPECT_EQ(v.typeId(), expected) << k.expression << ": " << v.typeName();
+        EXPECT_EQ(text(v).trimmed(), QString::fromUtf8(k.value).trimmed()) << k.expression;
+    }
+}

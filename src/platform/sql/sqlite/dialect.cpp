@@ -1632,6 +1632,55 @@ struct Dialect::Impl {
         trimmedComparisons(seq, scope);
         numbersComparedWithTexts(seq, scope);
         wholeNumberAggregates(seq, scope);
+        isnullOfColumns(seq, scope);
+    }
+
+    // The server's type of a column the catalog declares (as mapType wrote it); empty for a
+    // type whose values need no conversion to it (text, ntext) or that is not known.
+    static QString serverType(const QString &declared)
+    {
+        static const QRegularExpression re(
+            QStringLiteral(R"(^\s*([a-z]+)(?:\s+(?:real|int|text))?\s*(\(\s*\d+\s*(?:,\s*\d+\s*)?\))?\s*$)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto m = re.match(declared);
+        if (!m.hasMatch())
+            return QString();
+        const QString base = m.captured(1).toLower();
+        const QString size = m.captured(2).remove(u' ');
+        for (const char *sized : {"char", "varchar", "nchar", "nvarchar", "numeric", "decimal"})
+            if (base == QLatin1String(sized))
+                return size.isEmpty() ? QString() : base + size;
+        for (const char *plain : {"int", "smallint", "tinyint", "bigint", "bit", "float", "money", "smallmoney", "datetime",
+                                  "smalldatetime", "date"})
+            if (base == QLatin1String(plain) && size.isEmpty())
+                return base;
+        return QString();
+    }
+
+    // ISNULL gives the type of its first argument: the replacement of a column of a known
+    // type is converted to that type (a text cut to the column's length, a number to its
+    // scale, 0.5 to the int 0), as the server converts it.
+    static void isnullOfColumns(Seq &seq, const Scope &scope)
+    {
+        for (qsizetype i = 0; i + 1 < seq.size(); ++i) {
+            if (!is(seq.at(i), "isnull") || seq.at(i + 1).kind != K::Group)
+                continue;
+            QList<Seq> parts = splitTop(seq.at(i + 1).kids, ",");
+            if (parts.size() != 2 || parts.at(0).size() != 1 || parts.at(1).isEmpty())
+                continue;
+            const QString type = serverType(columnType(parts.at(0).at(0), scope));
+            if (type.isEmpty())
+                continue;
+            Tokens written = tokenize(type);
+            Seq typeNodes;
+            qsizetype at = 0;
+            if (!nest(written.flat, at, typeNodes, false))
+                continue;
+            Node args{K::Group, {}, {}, {}, {}};
+            args.kids << typeNodes << Node::op(QStringLiteral(",")) << parts.at(1);
+            parts[1] = Seq{Node::word(QStringLiteral("convert")), args};
+            seq[i + 1].kids = joinWith(parts, ",");
+        }
     }
 
     // Whole numbers: the engine types them by value, where the server computes an operation

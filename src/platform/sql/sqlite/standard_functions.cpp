@@ -740,6 +740,33 @@ void fnSquare(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_double(ctx, d * d);
 }
 
+// LOG(x) is the natural logarithm, LOG(x, base) the one to the base (SQLite's own LOG is the
+// decimal one, with the base first); LOG10 and SQRT as the server gives them. A value outside
+// their domain is the server's error, where SQLite gives NULL.
+void fnRootOrLogarithm(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    const double x = sqlite3_value_double(argv[0]);
+    const char kind = *static_cast<const char *>(sqlite3_user_data(ctx));
+    const double base = argc > 1 ? sqlite3_value_double(argv[1]) : 0;
+    double r = 0;
+    bool valid = true;
+    if (kind == 's') {
+        valid = x >= 0;
+        r = std::sqrt(x);
+    } else if (kind == 'd') {
+        valid = x > 0;
+        r = std::log10(x);
+    } else {
+        valid = x > 0 && (argc < 2 || (base > 0 && base != 1));
+        r = argc > 1 ? std::log(x) / std::log(base) : std::log(x);
+    }
+    if (!valid || !std::isfinite(r))
+        return giveError(ctx, "22003", 3623, QStringLiteral("An invalid floating point operation occurred."));
+    sqlite3_result_double(ctx, r);
+}
+
 } // namespace
 
 QDateTime ServerDateTime::local() const
@@ -801,6 +828,7 @@ QString serverDateTimeText(const ServerDateTime &v)
 void registerStandardFunctions(sqlite3 *db)
 {
     static int ceiling = 1, unicode = 1;
+    static char naturalLog = 'n', decimalLog = 'd', squareRoot = 's';
     const ScalarFunction list[] = {
         {"ascii", 1, fnAscii},
         {"char", 1, fnChar},
@@ -839,6 +867,10 @@ void registerStandardFunctions(sqlite3 *db)
         {"sign", 1, fnSign},
         {"power", 2, fnPower},
         {"square", 1, fnSquare},
+        {"log", 1, fnRootOrLogarithm, &naturalLog},
+        {"log", 2, fnRootOrLogarithm, &naturalLog},
+        {"log10", 1, fnRootOrLogarithm, &decimalLog},
+        {"sqrt", 1, fnRootOrLogarithm, &squareRoot},
     };
     registerScalarFunctions(db, list);
     sqlite3_create_function(db, "getutcdate", 0, SQLITE_UTF8, nullptr, fnGetUtcDate, nullptr, nullptr);
