@@ -700,15 +700,20 @@ bool SPECAKTUALIZUJPOMROZPOCET()
             return false;
     }
     if (povolene1105) {
-        for (int n = 1; n <= 99; ++n) {
-            const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-            if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=")
-                      + QStringLiteral("(select isnull(sum(suma),0) from trans_dc") + G_YEAR
-                      + QStringLiteral(" where udal='357 5") + nn + QStringLiteral("')")
-                      + QStringLiteral(" where hs='1105' and pol='642026' and od='10' and sk='7' and tr='0' and Len(pt)=0 and zdroj='111'")
-                      + QStringLiteral(" and ucet='") + nn + u'\''))
-                return zlyhanie();
-        }
+        // The lines of sub-codes 01 to 99 get the sum of the year's documents of event
+        // 357 5<sub-code> (0 without any): the documents summed by event in one pass over the
+        // journal, instead of one pass for each line.
+        QStringList podkody;
+        for (int n = 1; n <= 99; ++n)
+            podkody << u'\'' + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) + u'\'';
+        const QString riadky = QStringLiteral(" where hs='1105' and pol='642026' and od='10' and sk='7' and tr='0' and Len(pt)=0 and zdroj='111'")
+                               + QStringLiteral(" and ucet in (") + podkody.join(u',') + u')';
+        if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=0") + riadky)
+            || !STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=dc.suma_dc from (select udal as udal_dc,")
+                     + QStringLiteral(" isnull(sum(suma),0) as suma_dc from trans_dc") + G_YEAR
+                     + QStringLiteral(" where udal like '357 5%' group by udal) dc") + riadky
+                     + QStringLiteral(" and dc.udal_dc='357 5'+rtrim(ucet)")))
+            return zlyhanie();
         // No line of centre 1105 keeps a budget of 0.
         if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=1 where rozpocet=0 and hs='1105'")))
             return zlyhanie();
