@@ -270,3 +270,8 @@ CREATE UNIQUE INDEX [objednavky{SUFFIX}_tmst_jedinecny] ON objednavky{SUFFIX}([t
 GO
 CREATE UNIQUE INDEX [objednavky{SUFFIX}_cislo_jedinecny] ON objednavky{SUFFIX}([cislo]) WHERE [cislo] IS NOT NULL
 GO
+-- Indexes that serve reads, as in the ten-line table (same names).
+CREATE INDEX [objednavky{SUFFIX}_delete_tmst] ON objednavky{SUFFIX}_delete([tmst])
+GO
+CREATE INDEX [objednavky{SUFFIX}_tmst_p_dan_uhrfakt_zvysp_dan] ON objednavky{SUFFIX}([tmst],[p_dan],[uhrfakt],[zvysp_dan])
+GO

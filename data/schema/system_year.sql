@@ -521,3 +521,18 @@ CREATE UNIQUE INDEX [platobne{SUFFIX}_tmst_jedinecny] ON platobne{SUFFIX}([tmst]
 GO
 CREATE UNIQUE INDEX [platobne{SUFFIX}_cislo_jedinecny] ON platobne{SUFFIX}([cislo]) WHERE [cislo] IS NOT NULL
 GO
+
+-- Indexes that serve reads: a deleted document is found by its key (the deleted view, the
+-- restore), and the orders register's totals (the amount, paid and remaining sums of the
+-- listed orders) are read from the index of the key and the three sums alone. The start-up
+-- makes the same indexes in an older office (the names must agree).
+CREATE INDEX [objednavky{SUFFIX}_delete_tmst] ON objednavky{SUFFIX}_delete([tmst])
+GO
+CREATE INDEX [dod_zmluvy{SUFFIX}_delete_tmst] ON dod_zmluvy{SUFFIX}_delete([tmst])
+GO
+CREATE INDEX [rozne{SUFFIX}_delete_tmst] ON rozne{SUFFIX}_delete([tmst])
+GO
+CREATE INDEX [platobne{SUFFIX}_delete_tmst] ON platobne{SUFFIX}_delete([tmst])
+GO
+CREATE INDEX [objednavky{SUFFIX}_tmst_p_dan_uhrfakt_zvysp_dan] ON objednavky{SUFFIX}([tmst],[p_dan],[uhrfakt],[zvysp_dan])
+GO

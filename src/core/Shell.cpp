@@ -620,6 +620,34 @@ bool SHELLOKNO::DOPLNTABULKYSTREDISKA(sql::Connection &connection)
 
 namespace {
 
+// An index's columns as its statement lists them: "([a],[b])".
+QString stlpceIndexu(const QStringList &columns)
+{
+    QStringList bracketed;
+    for (const QString &c : columns)
+        bracketed << u'[' + c + u']';
+    return u'(' + bracketed.join(u',') + u')';
+}
+
+// Makes an index, committed; one that is there already (from an earlier start or from the
+// table's script) is left as it is. False after an error (shown).
+bool vytvorIndex(sql::Connection &connection, const QString &statement)
+{
+    sql::Statement create(connection, statement);
+    if (create.execute()) {
+        if (connection.commit())
+            return true;
+        SHOWERROR(connection.lastError());
+        return false;
+    }
+    connection.rollback();
+    if (create.errorInfo().sqlState == u"42S11")
+        return true;
+    SHOWERROR(create.errorInfo());
+    OZT(QStringLiteral("StmtExec"), create.statement());
+    return false;
+}
+
 // The keys and numbers that stay unique however many workstations save at once: the row
 // key of every document and of a payment schedule, the numbers the system gives to orders
 // and vouchers, the address book's key and its number series. Contracts and miscellaneous
@@ -689,26 +717,42 @@ bool SHELLOKNO::DOPLNJEDINECNEINDEXY(sql::Connection &connection, const QString 
         }
         duplicates.close();
 
-        QStringList bracketed;
-        for (const QString &c : columns)
-            bracketed << u'[' + c + u']';
-        sql::Statement create(connection, QStringLiteral("CREATE UNIQUE INDEX [") + index + QStringLiteral("] ON ") + full +
-                                              u'(' + bracketed.join(u',') + u')' +
-                                              (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter));
-        if (create.execute()) {
-            if (!connection.commit()) {
-                SHOWERROR(connection.lastError());
-                ok = false;
-            }
-            continue;
-        }
-        connection.rollback();
-        // 42S11: the index is there from an earlier start or from the table's script.
-        if (create.errorInfo().sqlState != u"42S11") {
-            SHOWERROR(create.errorInfo());
-            OZT(QStringLiteral("StmtExec"), create.statement());
+        const QString create = QStringLiteral("CREATE UNIQUE INDEX [") + index + QStringLiteral("] ON ") + full
+            + stlpceIndexu(columns) + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter);
+        if (!vytvorIndex(connection, create))
             ok = false;
-        }
+    }
+    return ok;
+}
+
+namespace {
+
+// The indexes that serve reads, made as the table scripts make them (same names: the table,
+// "_" and the columns): a deleted document by its key, and the orders register's totals from
+// the key and the three sums alone.
+const JEDINECNYINDEX indexyCitania[] = {
+    {"objednavky{SUFFIX}_delete", "tmst"},
+    {"dod_zmluvy{SUFFIX}_delete", "tmst"},
+    {"rozne{SUFFIX}_delete", "tmst"},
+    {"platobne{SUFFIX}_delete", "tmst"},
+    {"objednavky{SUFFIX}", "tmst,p_dan,uhrfakt,zvysp_dan"},
+};
+
+} // namespace
+
+bool SHELLOKNO::DOPLNINDEXY(sql::Connection &connection, const QString &year)
+{
+    const QString suffix = year + (G_COST_CENTRE.isEmpty() ? QString() : u'_' + G_COST_CENTRE);
+    bool ok = true;
+    for (const JEDINECNYINDEX &i : indexyCitania) {
+        const QString table = QString::fromLatin1(i.tabulka).replace(QStringLiteral("{SUFFIX}"), suffix);
+        if (!DBEXISTUJE(table))
+            continue;
+        const QStringList columns = QString::fromLatin1(i.stlpce).split(u',');
+        const QString create = QStringLiteral("CREATE INDEX [") + table + u'_' + columns.join(u'_')
+            + QStringLiteral("] ON ") + table + stlpceIndexu(columns);
+        if (!vytvorIndex(connection, create))
+            ok = false;
     }
     return ok;
 }
@@ -770,6 +814,8 @@ bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK()
         || !VYTVORTABULKYROKA(*connection, G_YEAR, next))
         ok = false;
     if (!DOPLNJEDINECNEINDEXY(*connection, G_YEAR) || !DOPLNJEDINECNEINDEXY(*connection, next))
+        ok = false;
+    if (!DOPLNINDEXY(*connection, G_YEAR) || !DOPLNINDEXY(*connection, next))
         ok = false;
     connection->disconnect();
 

@@ -119,6 +119,9 @@ public:
     // tables of no year, where missing. A table whose rows already repeat a key is reported
     // and left without its index; false then, or after an error (shown).
     bool DOPLNJEDINECNEINDEXY(sql::Connection &connection, const QString &year);
+    // The indexes that serve reads in the tables of one year (a deleted document's key, the
+    // orders register's totals), where missing; false after an error (shown).
+    bool DOPLNINDEXY(sql::Connection &connection, const QString &year);
 
     // A later subsystem's shell command; the "not available" box when none is registered.
     void SPUSTPRIKAZ(const QString &method);

@@ -156,6 +156,29 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeItsIndexesAndReportsRepeatedKeysWi
                      .execute());
 }
 
+// The indexes that serve reads (a deleted document's key, the orders register's totals) are in
+// a new office's tables, and an office from before them gets them at start-up.
+TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheIndexesThatServeReads)
+{
+    QStringList indexes;
+    for (const QString &table :
+        QStringList{QStringLiteral("objednavky") + suffix(), QStringLiteral("dod_zmluvy") + year(),
+            QStringLiteral("rozne") + year(), QStringLiteral("platobne") + year()})
+        indexes << QStringLiteral("[%1_delete_tmst] ON %1_delete([tmst])").arg(table);
+    indexes << QStringLiteral("[objednavky%1_tmst_p_dan_uhrfakt_zvysp_dan] ON "
+                              "objednavky%1([tmst],[p_dan],[uhrfakt],"
+                              "[zvysp_dan])")
+                   .arg(suffix());
+    for (const QString &index : indexes)
+        ASSERT_TRUE(exec(QStringLiteral("DROP INDEX ") + index.left(index.indexOf(u'(')))) << index.toStdString();
+    start();
+    for (const QString &index : indexes) {
+        sql::Statement again(db(), QStringLiteral("CREATE INDEX ") + index);
+        EXPECT_FALSE(again.execute()) << index.toStdString();
+        EXPECT_EQ(again.errorInfo().sqlState, QStringLiteral("42S11")) << index.toStdString();
+    }
+}
+
 // An office from before the table of the orders being published gets it at start-up, with
 // the columns and the unique key a new office's schema gives it.
 TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheTableOfTheOrdersBeingPublished)
