@@ -206,25 +206,6 @@ void BM_RefreshOrdersRegisterAfterPayments(benchmark::State &state)
         closeWindow(w);
 }
 
-// Milliseconds of runs: the median, the fastest and the slowest.
-struct Runs {
-    std::vector<double> ms;
-    double at(double part) const
-    {
-        if (ms.empty())
-            return 0;
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[std::size_t(part * double(sorted.size() - 1) + 0.5)];
-    }
-    void report(benchmark::State &state, const std::string &name) const
-    {
-        state.counters[name + "_median_ms"] = at(0.5);
-        state.counters[name + "_min_ms"] = at(0);
-        state.counters[name + "_max_ms"] = at(1);
-    }
-};
-
 // The register's refresh beside one pass of the engine over the orders table with the list's
 // condition (the listed rows counted), run alternately in each iteration: the pass on a
 // connection of the bench's own (the program's page cache and memory map), warmed by a pass
@@ -245,7 +226,7 @@ void BM_RefreshBesideOnePassOfTheEngine(benchmark::State &state)
         state.SkipWithError("refresh failed");
         return;
     }
-    Runs program, bare;
+    bench::Runs program, bare;
     for (auto _ : state) {
         double started = bench::threadSeconds();
         const bool refreshed = w->METREFRES() != nullptr;
@@ -392,6 +373,8 @@ void BM_MemoryWithRegisterOpen(benchmark::State &state)
         benchmark::DoNotOptimize(w && w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0);
     counters(state, w && w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0);
     state.counters["rss_open_MiB"] = double(bench::residentKiB()) / 1024.0;
+    state.counters["rss_anon_MiB"] = double(bench::residentAnonymousKiB()) / 1024.0;
+    state.counters["rss_file_MiB"] = double(bench::residentFileKiB()) / 1024.0;
     if (w)
         closeWindow(w);
 }
@@ -470,21 +453,12 @@ void BM_NativeListQuery(benchmark::State &state)
     counters(state, office.summary.orders);
 }
 
-// Several runs of a case with their spread: each repetition, and the mean, median,
-// deviation, fastest and slowest of them.
-void spread(benchmark::internal::Benchmark *b)
-{
-    b->Repetitions(3)
-        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
-}
-
 BENCHMARK(BM_FirstOpeningInTheProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenOrdersRegister)->Unit(benchmark::kMillisecond)->Apply(spread);
-BENCHMARK(BM_RefreshOrdersRegister)->Unit(benchmark::kMillisecond)->Apply(spread);
+BENCHMARK(BM_OpenOrdersRegister)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
+BENCHMARK(BM_RefreshOrdersRegister)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
 BENCHMARK(BM_RefreshBesideOnePassOfTheEngine)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(BM_RefreshOrdersRegisterAfterAPosting)->Unit(benchmark::kMillisecond)->Apply(spread);
-BENCHMARK(BM_RefreshOrdersRegisterAfterAPayment)->Unit(benchmark::kMillisecond)->Apply(spread);
+BENCHMARK(BM_RefreshOrdersRegisterAfterAPosting)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
+BENCHMARK(BM_RefreshOrdersRegisterAfterAPayment)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
 BENCHMARK(BM_RefreshOrdersRegisterAfterPayments)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RefreshStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterAPostingStatementsOnTheEngine)->Unit(benchmark::kMillisecond);

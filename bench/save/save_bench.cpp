@@ -1,14 +1,15 @@
 // The save of an order through the real order form on the generated year with accounting
 // control on: a new order and a change of an existing one, each with its budget check, its
 // recomputation of the orders' sums and the register's refresh on the saved order; against
-// each the same statements, recorded from one save, run on the engine's own C interface.
-// Only the save (the form's OK) is timed; opening and filling the form are not. Beside the
-// total each case reports the clerk's wait in its two parts, on the same clock: `save_ms`,
-// the save with its budget check up to its commit (from the OK until the document is stored
-// and the check's dialog closed), and `refresh_ms`, the register's refresh on the saved order
-// that follows it (the form's closing after it is in the total only); the statements on the
-// engine are split at the same place. Accounting control as the demo ships it (on) unless
-// OBJEDNAVKY_BENCH_CONTROL=off. Each case reports its own peak resident size.
+// each the same statements, recorded from one save, run on the engine's own C interface. Only
+// the save (the form's OK) is timed; opening and filling the form are not; the statements on
+// the engine run alternately with the program's saves. Beside the total each case reports the
+// clerk's wait in its two parts, on the same clock: `save_ms`, the save with its budget check
+// up to its commit (from the OK until the document is stored and the check's dialog closed),
+// and `refresh_ms`, the register's refresh on the saved order that follows it (the form's
+// closing after it is in the total only); the statements on the engine are split at the same
+// place. Accounting control as the demo ships it (on) unless OBJEDNAVKY_BENCH_CONTROL=off.
+// Each case reports its own peak resident size.
 
 #include "bench_office.h"
 #include "core/Funkcie.h"
@@ -187,9 +188,16 @@ void BM_SaveChangedOrder(benchmark::State &state)
     saves(state, true);
 }
 
-// The statements of one save on the engine's own C interface, again and again. A new order's insert would meet
-// its own number the second time: the order it made is deleted between the runs (not timed).
-void bare(benchmark::State &state, bool change)
+// The save beside the same save's statements on the engine's own C interface, run alternately
+// in each iteration: the program's save through the form (a new order, or a change of the
+// register's current one), then the statements recorded from one save, on connections of the
+// bench's own (the program's page cache and memory map), warmed by one run before the first as
+// the program's are by the register's opening. Each side's save up to its commit, the
+// register's refresh after it and the two together as median, fastest and slowest; `ratio` of
+// the medians of the whole. The recorded new order's insert would meet its own number again:
+// its row goes before each run of its statements (not timed), and stays between them, so the
+// program's saves take numbers above it.
+void beside(benchmark::State &state, bool change)
 {
     bench::resetPeakResident();
     office.presenter->clear();
@@ -233,7 +241,8 @@ void bare(benchmark::State &state, bool change)
     const auto deleteMade = [&] {
         if (change)
             return true;
-        sql::Statement d(*G_WRITE_CONNECTION, QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") + sql::quote(*made.begin()));
+        sql::Statement d(*G_WRITE_CONNECTION,
+            QStringLiteral("delete from ") + table + QStringLiteral(" where tmst=") + sql::quote(*made.begin()));
         return d.execute() && G_WRITE_CONNECTION->commit();
     };
     if (!deleteMade()) {
@@ -244,43 +253,80 @@ void bare(benchmark::State &state, bool change)
     const auto refreshStart = statements.begin() + std::ptrdiff_t(lastRefresh.statementsBefore);
     const std::vector<bench::EngineStatement> saveStatements(statements.begin(), refreshStart);
     const std::vector<bench::EngineStatement> refreshStatements(refreshStart, statements.end());
-    Parts parts;
     int failures = 0;
+    const auto runBare = [&](bench::Runs *saved, bench::Runs *refreshed) {
+        if (!deleteMade())
+            return false;
+        const double started = bench::threadSeconds();
+        engine.run(saveStatements, &failures);
+        const double done = bench::threadSeconds();
+        engine.run(refreshStatements, &failures);
+        if (saved) {
+            saved->ms.push_back((done - started) * 1e3);
+            refreshed->ms.push_back((bench::threadSeconds() - done) * 1e3);
+        }
+        return true;
+    };
+    if (!runBare(nullptr, nullptr)) {
+        report(state, "the new order could not be deleted");
+        return;
+    }
+    failures = 0;
+    bench::Runs programSave, programRefresh, programTotal, bareSave, bareRefresh, bareTotal;
+    int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!deleteMade()) {
+        office.presenter->clear();
+        W_OBJEDNAVKY *form = change ? changedOrder(++n) : newOrder(++n);
+        state.ResumeTiming();
+        const double started = bench::threadSeconds();
+        if (!form || !save(form)) {
+            report(state, change ? "the change was not saved" : "the new order was not saved");
+            break;
+        }
+        if (lastRefresh.started < started || lastRefresh.ended < lastRefresh.started) {
+            report(state, "the register was not refreshed");
+            break;
+        }
+        programSave.ms.push_back((lastRefresh.started - started) * 1e3);
+        programRefresh.ms.push_back((lastRefresh.ended - lastRefresh.started) * 1e3);
+        programTotal.ms.push_back(programSave.ms.back() + programRefresh.ms.back());
+        state.PauseTiming();
+        const bool bare = runBare(&bareSave, &bareRefresh);
+        state.ResumeTiming();
+        if (!bare) {
             report(state, "the new order could not be deleted");
             break;
         }
-        state.ResumeTiming();
-        const double started = bench::threadSeconds();
-        engine.run(saveStatements, &failures);
-        const double saved = bench::threadSeconds();
-        engine.run(refreshStatements, &failures);
-        parts.save += saved - started;
-        parts.refresh += bench::threadSeconds() - saved;
+        bareTotal.ms.push_back(bareSave.ms.back() + bareRefresh.ms.back());
     }
     engine.close();
     counters(state);
-    parts.report(state);
+    programSave.report(state, "save");
+    programRefresh.report(state, "refresh");
+    programTotal.report(state, "total");
+    bareSave.report(state, "engine_save");
+    bareRefresh.report(state, "engine_refresh");
+    bareTotal.report(state, "engine_total");
+    state.counters["ratio"] = bareTotal.at(0.5) > 0 ? programTotal.at(0.5) / bareTotal.at(0.5) : 0.0;
     state.counters["statements"] = double(sent.size());
-    state.counters["failed_again"] = double(failures) / double(state.iterations());
+    state.counters["failed_again"] = state.iterations() ? double(failures) / double(state.iterations()) : 0.0;
 }
 
-void BM_SaveNewOrderStatementsOnTheEngine(benchmark::State &state)
+void BM_SaveNewOrderBesideItsStatementsOnTheEngine(benchmark::State &state)
 {
-    bare(state, false);
+    beside(state, false);
 }
 
-void BM_SaveChangedOrderStatementsOnTheEngine(benchmark::State &state)
+void BM_SaveChangedOrderBesideItsStatementsOnTheEngine(benchmark::State &state)
 {
-    bare(state, true);
+    beside(state, true);
 }
 
-BENCHMARK(BM_SaveNewOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveNewOrderStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveChangedOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveChangedOrderStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveNewOrder)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
+BENCHMARK(BM_SaveNewOrderBesideItsStatementsOnTheEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveChangedOrder)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
+BENCHMARK(BM_SaveChangedOrderBesideItsStatementsOnTheEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 bool prepare()
 {

@@ -65,47 +65,73 @@ double childrenCpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The program as a process: from its exec to the first paint of the orders register. The
-// time is the wall time of the process; its processor time is a counter. Each process
-// starts with the workstation's cache folder empty (nothing kept of earlier processes), or
-// with `kept` after a process of its own (the one before, and one untimed before the
-// first) left there what its recomputation runs found.
+// One process of this binary to its first paint: its wall time, its processor time and the
+// peak resident size it tells; wall < 0 when it failed.
+struct ProcessRun {
+    double wallMs = -1;
+    double cpuMs = 0;
+    double peakMiB = 0;
+};
+
+ProcessRun runProcess(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double before = childrenCpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    child.start(program, arguments);
+    ProcessRun out;
+    if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return out;
+    out.wallMs = double(timer.nsecsElapsed()) / 1e6;
+    out.cpuMs = 1000.0 * (childrenCpuSeconds() - before);
+    // As the process itself tells it: the children's peak that the system keeps also counts
+    // what a child held of this process before its exec.
+    out.peakMiB = child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
+    return out;
+}
+
+// The program as a process: from its exec to the first paint of the orders register, the wall
+// time as the clerk waits for it (the case's time) and the process's processor time, each run
+// beside a bare process of this binary (Qt started and an empty main window painted: what the
+// start of any Qt process costs on this machine), the two alternately in each iteration;
+// median, fastest and slowest of each. Each process starts with the workstation's cache folder
+// empty (nothing kept of earlier processes), or with `kept` after a process of its own (the
+// one before, and one untimed before the first) left there what its runs found.
 void startUpAsAProcess(benchmark::State &state, bool kept)
 {
-    double cpu = 0;
     double peakMiB = 0;
     const QString cache = QDir(office.folder).filePath(QStringLiteral("cache"));
     DOKONCIZAPISODTLACKOV();
     QDir(cache).removeRecursively();
-    if (kept) {
-        QProcess first;
-        first.start(program, {QStringLiteral("--first-paint"), office.folder});
-        if (!first.waitForFinished(600000) || first.exitCode() != 0) {
-            state.SkipWithError("the program did not paint the register");
-            return;
-        }
+    const QStringList arguments{QStringLiteral("--first-paint"), office.folder};
+    if (kept && runProcess(arguments).wallMs < 0) {
+        state.SkipWithError("the program did not paint the register");
+        return;
     }
+    bench::Runs wall, cpu, bareWall, bareCpu;
     for (auto _ : state) {
         if (!kept)
             QDir(cache).removeRecursively();
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const double before = childrenCpuSeconds();
-        QElapsedTimer timer;
-        timer.start();
-        child.start(program, {QStringLiteral("--first-paint"), office.folder});
-        if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        const ProcessRun run = runProcess(arguments);
+        const ProcessRun bare = runProcess({QStringLiteral("--bare-paint")});
+        if (run.wallMs < 0 || bare.wallMs < 0) {
             state.SkipWithError("the program did not paint the register");
             break;
         }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        cpu += childrenCpuSeconds() - before;
-        peakMiB = qMax(peakMiB, child.readAllStandardOutput().trimmed().toDouble() / 1024.0);
+        state.SetIterationTime(run.wallMs / 1000.0);
+        wall.ms.push_back(run.wallMs);
+        cpu.ms.push_back(run.cpuMs);
+        bareWall.ms.push_back(bare.wallMs);
+        bareCpu.ms.push_back(bare.cpuMs);
+        peakMiB = qMax(peakMiB, run.peakMiB);
     }
     state.counters["orders"] = office.summary.orders;
-    state.counters["process_cpu_ms"] = state.iterations() ? 1000.0 * cpu / double(state.iterations()) : 0.0;
-    // As the process itself tells it: the children's peak that the system keeps also
-    // counts what a child held of this process before its exec.
+    wall.report(state, "wall");
+    cpu.report(state, "process_cpu");
+    bareWall.report(state, "bare_wall");
+    bareCpu.report(state, "bare_cpu");
     state.counters["process_peak_rss_MiB"] = peakMiB;
     state.SetLabel(bench::controlLabel());
 }
@@ -120,7 +146,11 @@ void BM_StartUpAsAProcessToTheFirstPaintAfterAnEarlierProcess(benchmark::State &
     startUpAsAProcess(state, true);
 }
 
-void BM_BareWindowAndStatementsOnTheEngine(benchmark::State &state)
+// The start-up in this process beside a bare Qt main window shown and the same start-up's
+// statements, recorded from one start, on the engine's own C interface (connections of the
+// bench's own, warmed by one run before the first), the two alternately in each iteration;
+// processor time of the thread, median, fastest and slowest of each, `ratio` of the medians.
+void BM_StartUpBesideItsStatementsOnTheEngine(benchmark::State &state)
 {
     bool ok = false;
     const std::vector<bench::Sent> sent = bench::record(startWithRegister, &ok);
@@ -130,27 +160,50 @@ void BM_BareWindowAndStatementsOnTheEngine(benchmark::State &state)
         return;
     }
     const std::vector<bench::EngineStatement> statements = engine.rewrite(sent);
-    // Statements that made what exists now (work tables, the start record) may fail when
-    // sent again; they are counted, not stopped at.
+    // Statements that made what exists now (work tables, the start record) may fail when sent
+    // again; they are counted, not stopped at.
     int failures = 0;
-    for (auto _ : state) {
+    const auto bare = [&] {
         QMainWindow window;
         window.resize(1024, 700);
         window.show();
         QApplication::processEvents();
         engine.run(statements, &failures);
+    };
+    bare();
+    failures = 0;
+    bench::stop(office);
+    bench::Runs started, onTheEngine;
+    for (auto _ : state) {
+        double at = bench::threadSeconds();
+        if (!startWithRegister()) {
+            state.SkipWithError("start-up failed");
+            break;
+        }
+        started.ms.push_back((bench::threadSeconds() - at) * 1e3);
+        state.PauseTiming();
+        bench::stop(office);
+        at = bench::threadSeconds();
+        bare();
+        onTheEngine.ms.push_back((bench::threadSeconds() - at) * 1e3);
+        state.ResumeTiming();
     }
     engine.close();
+    started.report(state, "start_up");
+    onTheEngine.report(state, "engine");
+    state.counters["ratio"] = onTheEngine.at(0.5) > 0 ? started.at(0.5) / onTheEngine.at(0.5) : 0.0;
     state.counters["statements"] = double(sent.size());
-    state.counters["failed_again"] = double(failures) / double(state.iterations());
+    state.counters["failed_again"] = state.iterations() ? double(failures) / double(state.iterations()) : 0.0;
     state.SetLabel(bench::controlLabel());
-    bench::stop(office);
 }
 
-BENCHMARK(BM_StartUpToTheRegister)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpAsAProcessToTheFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpAsAProcessToTheFirstPaintAfterAnEarlierProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareWindowAndStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToTheRegister)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
+BENCHMARK(BM_StartUpAsAProcessToTheFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartUpAsAProcessToTheFirstPaintAfterAnEarlierProcess)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_StartUpBesideItsStatementsOnTheEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The started program: the office's start-up as the privileged user, the orders register
 // opened, and the process ends at the register's first paint (2 when it never comes),
@@ -164,6 +217,22 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// The bare process: Qt started and an empty main window shown, ending at its first paint.
+int bareProgram(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QMainWindow window;
+    FirstPaint first;
+    window.installEventFilter(&first);
+    window.resize(1024, 700);
+    window.show();
+    QTimer::singleShot(600000, [] { QApplication::exit(2); });
+    const int code = QApplication::exec();
+    std::printf("%ld\n", bench::peakResidentKiB());
+    return code;
+}
 
 int startedProgram(int argc, char **argv)
 {
@@ -191,6 +260,8 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--first-paint") == 0)
         return startedProgram(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--bare-paint") == 0)
+        return bareProgram(argc, argv);
     program = QString::fromLocal8Bit(argv[0]);
     return bench::run(argc, argv, [] {
         program = QFileInfo(program).absoluteFilePath();

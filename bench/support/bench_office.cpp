@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -556,6 +557,39 @@ long peakResidentKiB()
 long residentKiB()
 {
     return statusKiB("VmRSS:");
+}
+
+long residentAnonymousKiB()
+{
+    return statusKiB("RssAnon:");
+}
+
+long residentFileKiB()
+{
+    return statusKiB("RssFile:");
+}
+
+double Runs::at(double part) const
+{
+    if (ms.empty())
+        return 0;
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::size_t(part * double(sorted.size() - 1) + 0.5)];
+}
+
+void Runs::report(benchmark::State &state, const std::string &name) const
+{
+    state.counters[name + "_median_ms"] = at(0.5);
+    state.counters[name + "_min_ms"] = at(0);
+    state.counters[name + "_max_ms"] = at(1);
+}
+
+void spread(benchmark::internal::Benchmark *b)
+{
+    b->Repetitions(3)
+        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
 }
 
 int run(int argc, char **argv, const std::function<bool()> &prepare, const std::function<void()> &finish)

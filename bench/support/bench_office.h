@@ -15,8 +15,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sql {
@@ -126,8 +129,25 @@ double threadSeconds();
 long peakResidentKiB();
 // The process's resident size now in KiB (VmRSS).
 long residentKiB();
+// Of that, the process's own memory (RssAnon: its heap, the engine's page caches) and the
+// pages of mapped files (RssFile: the program's libraries and the databases read through their
+// memory map, pages of the system's file cache that every process reading the file shares and
+// the system can take back).
+long residentAnonymousKiB();
+long residentFileKiB();
 // Resets the peak to what is resident now, so that the next peak is one case's.
 void resetPeakResident();
+
+// Milliseconds of the runs of a case: their median, fastest and slowest, reported as
+// `<name>_median_ms`, `_min_ms` and `_max_ms`.
+struct Runs {
+    std::vector<double> ms;
+    double at(double part) const;
+    void report(benchmark::State &state, const std::string &name) const;
+};
+// Several runs of a case with their spread: each repetition, and the mean, median, deviation,
+// fastest and slowest of them.
+void spread(benchmark::internal::Benchmark *b);
 
 // A benchmark binary's main(): offscreen Qt, prepare(), the benchmarks, finish().
 int run(int argc, char **argv, const std::function<bool()> &prepare, const std::function<void()> &finish = {});

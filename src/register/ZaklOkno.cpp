@@ -588,15 +588,15 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
     zoradenie_ = ZORADENIEZOZNAMU(f);
     G_LIST_ORDER_BY = zoradenie_;
 
-    // E. Running it. The list reads the keys of its rows in their order; a row's values are
-    // read by key when the browse shows it or a command reads it, a page of rows around it at
-    // a time, so a year of any size costs the few screens seen. The totals come from one
-    // aggregate over the same rows.
+    // E. Running it. The list reads the keys of its rows in their order, each with the three
+    // sums it adds to the totals, in one statement: the totals are of the very rows listed,
+    // whatever another workstation commits meanwhile. A row's values are read by key when the
+    // browse shows it or a command reads it, a page of rows around it at a time, so a year of
+    // any size costs the few screens seen.
     const QString source = ZDROJZOZNAMU(f);
     auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, QString());
-    select->executePaged(QStringLiteral("select tmst ") + source + zoradenie_,
-                         STLPCEZOZNAMU(f) + QStringLiteral("from ") + TABULKAZOZNAMU(f), QStringLiteral("tmst"),
-                         STRANAZOZNAMU);
+    select->executePaged(QStringLiteral("select tmst, p_dan, uhrfakt, zvysp_dan ") + source + zoradenie_,
+        STLPCEZOZNAMU(f) + QStringLiteral("from ") + TABULKAZOZNAMU(f), QStringLiteral("tmst"), STRANAZOZNAMU);
     if (!SHOWSELERROR(*select, false, false))
         return nullptr;
     gui::Browse *browse = ZOZNAM->browser();
@@ -612,12 +612,6 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
         STAVRIADOK();
         return nullptr;
     }
-    sql::Select sums(*G_READ_CONNECTION, QStringLiteral("select sum(p_dan) as p_dan, sum(uhrfakt) as uhrfakt, "
-                                                        "sum(zvysp_dan) as zvysp_dan ")
-                                             + source);
-    sums.execute();
-    if (!SHOWSELERROR(sums, false, false))
-        return nullptr;
     browse->show();
     if (!G_READ_ONLY_USER && !f.RBVYMAZANE && G_ACCOUNTING_CONTROL)
         w["BTNPARUJ"].show();
@@ -636,9 +630,9 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
         if (!G_SHELL->COMMIT())
             return nullptr;
     }
-    const double tSuma = sums.value(QStringLiteral("p_dan")).toDouble();
-    const double tUhrady = sums.value(QStringLiteral("uhrfakt")).toDouble();
-    const double tZvysok = sums.value(QStringLiteral("zvysp_dan")).toDouble();
+    const double tSuma = select->total(2);
+    const double tUhrady = select->total(3);
+    const double tZvysok = select->total(4);
     w["SUMA"].setValue(tSuma);
     w["SUMAUHRAD"].setValue(tUhrady);
     w["ZOSTATOK"].setValue(tZvysok);

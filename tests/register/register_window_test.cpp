@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QProcess>
 
 #include <cmath>
 #include <ostream>
@@ -479,6 +480,53 @@ TEST_F(RegisterWindowTest, ALongListReadsTheRowsItShowsAndSumsEveryRow)
     ASSERT_TRUE(w->runCommand(6780)); // Dopredu
     EXPECT_EQ(w->ZOZNAM->browser()->recNo(), at + 1);
     EXPECT_FALSE(w->ZOZNAM->TMST().toString().isEmpty());
+}
+
+// Another workstation (a process of its own) stores orders of 1.00, each committed at once,
+// all the while the register refreshes: every refresh's totals are those of the very rows it
+// lists, never of a list with an order more or less.
+TEST_F(RegisterWindowTest, TheTotalsAreOfTheRowsListedWhileAnotherWorkstationSaves)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const int before = count(o);
+    const double suma = value(QStringLiteral("select sum(p_dan) from ") + o).toDouble();
+    const double uhrady = value(QStringLiteral("select sum(uhrfakt) from ") + o).toDouble();
+    constexpr int stored = 1500;
+    QString script;
+    for (int i = 0; i < stored; ++i)
+        script += QStringLiteral("insert into %1 (tmst, cislo, priezvisko, p_dan, uhrfakt, "
+                                 "zvysp_dan) values "
+                                 "('%2 Apr %3 10:%4:%5:000', %6, 'Iná stanica', 1, 0, 1);\n")
+                      .arg(o)
+                      .arg(i / 3600 + 1, 2, 10, QChar(u'0'))
+                      .arg(year())
+                      .arg(i / 60 % 60, 2, 10, QChar(u'0'))
+                      .arg(i % 60, 2, 10, QChar(u'0'))
+                      .arg(90000 + i);
+    QProcess other;
+    other.start(testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql"), {QStringLiteral("--dir"), folder()});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write(script.toUtf8());
+    other.closeWriteChannel();
+    int meanwhile = 0;
+    for (int refresh = 0; refresh < 2000; ++refresh) {
+        ASSERT_NE(w->METREFRES(), nullptr) << boxes();
+        const int listed = w->ZOZNAMSEL()->recCount();
+        ASSERT_NEAR((*w)["SUMA"].value().toDouble(), suma + (listed - before), 0.001)
+            << listed - before << " of the other workstation's orders listed";
+        ASSERT_NEAR((*w)["SUMAUHRAD"].value().toDouble(), uhrady, 0.001);
+        if (listed > before && listed < before + stored)
+            ++meanwhile;
+        if (listed == before + stored)
+            break;
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(other.waitForFinished(120000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
+    EXPECT_GT(meanwhile, 5) << "refreshes while the other workstation was storing";
 }
 
 TEST_F(RegisterWindowTest, TheRefreshHandsItsConditionToTheAgendasRecomputation)

@@ -398,7 +398,8 @@ namespace detail {
 struct Pages {
     QString rowsStatement, keyColumn;
     int pageRows = 100;
-    ResultSet keys; // one column: the rows' keys in the list's order
+    ResultSet keys;             // the rows' keys in the list's order, and the numbers summed
+    std::vector<double> totals; // of the keys' further columns
     struct Page {
         int number = 0;
         ResultSet result;
@@ -490,6 +491,21 @@ bool Select::executePaged(const QString &keysStatement, const QString &rowsState
     pages->pageRows = qMax(1, pageRows);
     pages->keys = std::move(*result_);
     result_ = std::make_unique<detail::ResultSet>();
+    // The further columns summed, each with its rounding error carried (Neumaier), so a year
+    // of amounts adds up as the amounts do.
+    const detail::RowStore &keys = pages->keys.rows;
+    std::vector<double> compensation(size_t(qMax(0, keys.columns() - 1)), 0.0);
+    pages->totals.assign(compensation.size(), 0.0);
+    for (qsizetype r = 0; r < keys.size(); ++r)
+        for (int c = 1; c < keys.columns(); ++c) {
+            const double v = keys.at(r, c).toDouble();
+            double &sum = pages->totals[size_t(c - 1)];
+            const double t = sum + v;
+            compensation[size_t(c - 1)] += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+            sum = t;
+        }
+    for (size_t c = 0; c < compensation.size(); ++c)
+        pages->totals[c] += compensation[c];
     pages_ = std::move(pages);
     if (pages_->keys.rows.isEmpty()) {
         // No row to read: the columns from a select of none.
@@ -544,6 +560,13 @@ int Select::findKey(const QString &key) const
 int Select::pagesRead() const
 {
     return pages_ ? pages_->read : 0;
+}
+
+double Select::total(int position) const
+{
+    if (!pages_ || position < 2 || size_t(position - 1) > pages_->totals.size())
+        return 0;
+    return pages_->totals[size_t(position - 2)];
 }
 
 int Select::rowCount() const

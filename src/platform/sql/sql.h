@@ -175,12 +175,14 @@ public:
     bool execute(); // runs the statement; false and errorInfo() on failure
     bool execute(const QString &statement);
     // A long list read as it is shown: `keysStatement` gives the key of every row in the
-    // list's order (its first column; filtered and sorted by the statement), and a row's
-    // values come from `rowsStatement` (a select of one table without a condition) with
-    // " where " + keyColumn + " in (...)" added, for the page of `pageRows` rows around it,
-    // when the row is first moved to or read. A few pages are kept, the current row's
-    // always. A row that is gone since its key was read reads as NULLs. What fieldPut writes
-    // stays only while its page is kept. statement() is the keys statement.
+    // list's order (its first column; filtered and sorted by the statement), each further
+    // column it selects a number summed over the listed rows (total()): the totals are of the
+    // very rows listed, read by the same statement, whatever another connection commits
+    // meanwhile. A row's values come from `rowsStatement` (a select of one table without a
+    // condition) with " where " + keyColumn + " in (...)" added, for the page of `pageRows`
+    // rows around it, when the row is first moved to or read. A few pages are kept, the
+    // current row's always. A row that is gone since its key was read reads as NULLs. What
+    // fieldPut writes stays only while its page is kept. statement() is the keys statement.
     bool executePaged(const QString &keysStatement, const QString &rowsStatement, const QString &keyColumn,
                       int pageRows = 100);
     bool isPaged() const { return pages_ != nullptr; }
@@ -189,6 +191,9 @@ public:
     int findKey(const QString &key) const;
     // Of a paged list: how many times a page of rows was read so far.
     int pagesRead() const;
+    // Of a paged list: the sum over the listed rows of the keys statement's column at the
+    // position (2 the first after the key; NULLs count as nothing); 0 otherwise.
+    double total(int position) const;
     bool isExecuted() const;
     const ErrorInfo &errorInfo() const;
     bool hasError() const { return errorInfo().isError(); }
