@@ -14,7 +14,7 @@ TEST(Fuzz, GatewayAnswers)
     const QList<QByteArray> seeds = {
         R"({"ok":true,"identifier":123456,"publishedAt":"2024-03-05"})",
         R"({"ok":true,"hits":[{"ID":"7","ICO":31322832,"NAZOV":"Papier, s.r.o.","AKTIVNY":true}]})",
-        R"({"ok":true,"newer":true,"signature":"AAAA","installer":{"name":"x.exe","data":"TVo="}})",
+        R"({"ok":true,"newer":true,"version":"2022.0101","signature":"AAAA","installer":{"name":"x.exe","data":"TVo="}})",
         R"({"ok":false,"error":"Nesprávne údaje"})",
     };
     QList<QByteArray> answers;
