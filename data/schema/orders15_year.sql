@@ -275,3 +275,5 @@ CREATE INDEX [objednavky{SUFFIX}_delete_tmst] ON objednavky{SUFFIX}_delete([tmst
 GO
 CREATE INDEX [objednavky{SUFFIX}_tmst_p_dan_uhrfakt_zvysp_dan] ON objednavky{SUFFIX}([tmst],[p_dan],[uhrfakt],[zvysp_dan])
 GO
+CREATE INDEX [objednavky{SUFFIX}_cislo_rodcis_tmst_p_dan_uhrfakt_zvysp_dan] ON objednavky{SUFFIX}([cislo],[rodcis],[tmst],[p_dan],[uhrfakt],[zvysp_dan])
+GO

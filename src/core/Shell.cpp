@@ -728,14 +728,16 @@ bool SHELLOKNO::DOPLNJEDINECNEINDEXY(sql::Connection &connection, const QString 
 namespace {
 
 // The indexes that serve reads, made as the table scripts make them (same names: the table,
-// "_" and the columns): a deleted document by its key, and the orders register's totals from
-// the key and the three sums alone.
+// "_" and the columns): a deleted document by its key, the orders register's totals from the
+// key and the three sums alone, and its keys in the order by number with their sums from the
+// number, the key and the sums.
 const JEDINECNYINDEX indexyCitania[] = {
     {"objednavky{SUFFIX}_delete", "tmst"},
     {"dod_zmluvy{SUFFIX}_delete", "tmst"},
     {"rozne{SUFFIX}_delete", "tmst"},
     {"platobne{SUFFIX}_delete", "tmst"},
     {"objednavky{SUFFIX}", "tmst,p_dan,uhrfakt,zvysp_dan"},
+    {"objednavky{SUFFIX}", "cislo,rodcis,tmst,p_dan,uhrfakt,zvysp_dan"},
 };
 
 } // namespace

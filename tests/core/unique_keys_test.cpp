@@ -169,6 +169,9 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheIndexesThatServeReads)
                               "objednavky%1([tmst],[p_dan],[uhrfakt],"
                               "[zvysp_dan])")
                    .arg(suffix());
+    indexes << QStringLiteral("[objednavky%1_cislo_rodcis_tmst_p_dan_uhrfakt_zvysp_dan] ON objednavky%1([cislo],[rodcis],"
+                              "[tmst],[p_dan],[uhrfakt],[zvysp_dan])")
+                   .arg(suffix());
     for (const QString &index : indexes)
         ASSERT_TRUE(exec(QStringLiteral("DROP INDEX ") + index.left(index.indexOf(u'(')))) << index.toStdString();
     start();
