@@ -523,10 +523,12 @@ CREATE UNIQUE INDEX [platobne{SUFFIX}_cislo_jedinecny] ON platobne{SUFFIX}([cisl
 GO
 
 -- Indexes that serve reads: a deleted document is found by its key (the deleted view, the
--- restore), and the orders register's totals (the amount, paid and remaining sums of the
+-- restore), the orders register's totals (the amount, paid and remaining sums of the
 -- listed orders) are read from the index of the key and the three sums alone, and in the
--- order by number with the listed keys from the index of the number, the key and the sums.
--- The start-up makes the same indexes in an older office (the names must agree).
+-- order by number with the listed keys from the index of the number, the key and the sums;
+-- the committed sums group the orders by their nine budget codes and add up their remaining
+-- sums from the index of the codes and the remaining sum alone. The start-up makes the same
+-- indexes in an older office (the names must agree).
 CREATE INDEX [objednavky{SUFFIX}_delete_tmst] ON objednavky{SUFFIX}_delete([tmst])
 GO
 CREATE INDEX [dod_zmluvy{SUFFIX}_delete_tmst] ON dod_zmluvy{SUFFIX}_delete([tmst])
@@ -538,4 +540,6 @@ GO
 CREATE INDEX [objednavky{SUFFIX}_tmst_p_dan_uhrfakt_zvysp_dan] ON objednavky{SUFFIX}([tmst],[p_dan],[uhrfakt],[zvysp_dan])
 GO
 CREATE INDEX [objednavky{SUFFIX}_cislo_rodcis_tmst_p_dan_uhrfakt_zvysp_dan] ON objednavky{SUFFIX}([cislo],[rodcis],[tmst],[p_dan],[uhrfakt],[zvysp_dan])
+GO
+CREATE INDEX [objednavky{SUFFIX}_pol_od_sk_tr_pt_hs_ucet_zdroj_kodeu_zvysp_dan] ON objednavky{SUFFIX}([pol],[od],[sk],[tr],[pt],[hs],[ucet],[zdroj],[kodeu],[zvysp_dan])
 GO

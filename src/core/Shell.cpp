@@ -729,8 +729,9 @@ namespace {
 
 // The indexes that serve reads, made as the table scripts make them (same names: the table,
 // "_" and the columns): a deleted document by its key, the orders register's totals from the
-// key and the three sums alone, and its keys in the order by number with their sums from the
-// number, the key and the sums.
+// key and the three sums alone, its keys in the order by number with their sums from the
+// number, the key and the sums, and the orders' committed sums from the nine budget codes and
+// the remaining sum alone.
 const JEDINECNYINDEX indexyCitania[] = {
     {"objednavky{SUFFIX}_delete", "tmst"},
     {"dod_zmluvy{SUFFIX}_delete", "tmst"},
@@ -738,6 +739,7 @@ const JEDINECNYINDEX indexyCitania[] = {
     {"platobne{SUFFIX}_delete", "tmst"},
     {"objednavky{SUFFIX}", "tmst,p_dan,uhrfakt,zvysp_dan"},
     {"objednavky{SUFFIX}", "cislo,rodcis,tmst,p_dan,uhrfakt,zvysp_dan"},
+    {"objednavky{SUFFIX}", "pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan"},
 };
 
 } // namespace

@@ -156,8 +156,9 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeItsIndexesAndReportsRepeatedKeysWi
                      .execute());
 }
 
-// The indexes that serve reads (a deleted document's key, the orders register's totals) are in
-// a new office's tables, and an office from before them gets them at start-up.
+// The indexes that serve reads (a deleted document's key, the orders register's totals, the
+// committed sums) are in a new office's tables, and an office from before them gets them at
+// start-up.
 TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheIndexesThatServeReads)
 {
     QStringList indexes;
@@ -168,6 +169,9 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheIndexesThatServeReads)
     indexes << QStringLiteral("[objednavky%1_tmst_p_dan_uhrfakt_zvysp_dan] ON "
                               "objednavky%1([tmst],[p_dan],[uhrfakt],"
                               "[zvysp_dan])")
+                   .arg(suffix())
+            << QStringLiteral("[objednavky%1_pol_od_sk_tr_pt_hs_ucet_zdroj_kodeu_zvysp_dan] ON "
+                              "objednavky%1([pol],[od],[sk],[tr],[pt],[hs],[ucet],[zdroj],[kodeu],[zvysp_dan])")
                    .arg(suffix());
     indexes << QStringLiteral("[objednavky%1_cislo_rodcis_tmst_p_dan_uhrfakt_zvysp_dan] ON objednavky%1([cislo],[rodcis],"
                               "[tmst],[p_dan],[uhrfakt],[zvysp_dan])")
