@@ -12,7 +12,6 @@
 #include "core/Shell.h"
 #include "core/Start.h"
 #include "platform/sql/sql.h"
-#include "core/StavPrepoctu.h"
 #include "register/ZaklOkno.h"
 
 #include <QApplication>
@@ -301,7 +300,6 @@ void firstOpeningInANewProcess(benchmark::State &state, bool paid)
     // The program of this process stops for the others (one program per workstation
     // folder) and starts again after them.
     bench::stop(office);
-    DOKONCIZAPISODTLACKOV();
     QDir(QDir(office.folder).filePath(QStringLiteral("cache"))).removeRecursively();
     struct StartAgain {
         ~StartAgain() { bench::start(office); }

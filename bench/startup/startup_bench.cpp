@@ -8,7 +8,6 @@
 #include "bench_office.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
-#include "core/StavPrepoctu.h"
 #include "register/ZaklOkno.h"
 
 #include <QApplication>
@@ -103,7 +102,6 @@ void startUpAsAProcess(benchmark::State &state, bool kept)
 {
     double peakMiB = 0;
     const QString cache = QDir(office.folder).filePath(QStringLiteral("cache"));
-    DOKONCIZAPISODTLACKOV();
     QDir(cache).removeRecursively();
     const QStringList arguments{QStringLiteral("--first-paint"), office.folder};
     if (kept && runProcess(arguments).wallMs < 0) {

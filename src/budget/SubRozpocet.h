@@ -55,13 +55,8 @@ bool AKTUALIZUJPOMROZPOCET();
 bool SPECAKTUALIZUJPOMROZPOCET();
 
 // SHELLOKNO:ROZPOCETCERPANIE. The drawing of every line: the year's postings in the states
-// 'N', 'V' and 'U' on its budget key. Does nothing with accounting control off (true).
-// False when a statement failed (rolled back). Not worked out again when the postings'
-// columns it reads and the lines' codes and drawing sum up (SUHRNRIADKOV) as this
-// workstation left them after its last drawing. When only the postings changed since, and
-// their rows then and now (ROZPISYROKU, the rows the recomputation reads) tell which, only
-// the lines of those postings' keys, as they were and as they are, are drawn again, each as
-// the drawing of every line draws it.
+// 'N', 'V' and 'U' on its budget key, worked out from the postings as they are. Does
+// nothing with accounting control off (true). False when a statement failed (rolled back).
 bool ROZPOCETCERPANIE();
 // While one lives, ROZPOCETCERPANIE works the drawing out once: a save's budget check and
 // the register's refresh after it read the same postings, which the save does not change.
@@ -86,21 +81,9 @@ QString SUCTYCERPANIA(bool vislanka, const QStringList &kluc = {});
 bool ROZPOCETCERPANIE1105();
 // SHELLOKNO:AKTUALIZUJOZPR. The committed sums of the agenda ("objednavky", "dod_zmluvy",
 // "rozne", "platobne", or "finkontrola" for all four): the sum of zvysp_dan of the
-// documents on each line's budget key. False when a statement failed. A kind's sums are not
-// worked out again when its documents' keys and remaining sums and the lines' codes and
-// sums of that kind sum up as this workstation left them after its last run; when they sum
-// up as then with nothing changed but the documents this workstation's saves noted
-// (ZAVAZKYPREDZMENOU), only the lines of those documents' keys, before and now, are made.
+// documents on each line's budget key, worked out from the documents as they are. False
+// when a statement failed.
 bool AKTUALIZUJOZPR(const QString &agenda);
-// A save's document for the committed sums of its kind, inside the save's transaction: a
-// changed document (`novy` false) before its row is written, the row held, which is then
-// noted as it stands; a new one (`novy`) once inserted, with its key. Nothing is noted
-// while no committed sums of the table are kept.
-void ZAVAZKYPREDZMENOU(const QString &tabulka, const QString &kluc, bool novy);
-// The columns of a table's documents (TABULKAAGENDY) whose summary (SUHRNRIADKOV of the
-// whole table) tells whether the committed sums of their kind can have changed; empty for a
-// table without committed sums. A run that writes the documents sums them up with its own.
-QStringList ZAVAZKYSTLPCE(const QString &tabulka);
 // SHELLOKNO:NAPLNPOPIS (od, sk, tr, pt, pol, hs, ucet, zdroj, kodeu): the description of a
 // budget line, from the work table with accounting control on, else from the accounting
 // budget. An empty text (after a box) when the line does not exist, and without a query

@@ -184,43 +184,6 @@ std::unique_ptr<sql::Select> SQLSEL(const QString &statement)
     return select;
 }
 
-QString SUHRNRIADKOV(const QString &table, const QList<QStringList> &columnSets, const QString &condition)
-{
-    if (!G_WRITE_CONNECTION)
-        return {};
-    const QString summary = G_WRITE_CONNECTION->rowsSummary(table, columnSets, condition);
-    return summary.isEmpty() ? summary : table + u':' + summary;
-}
-
-QString SUHRNRIADKOVZMENENY(const QString &suhrn, const QStringList &predtym, const QStringList &teraz)
-{
-    if (!G_WRITE_CONNECTION)
-        return {};
-    const qsizetype koniec = suhrn.indexOf(u':');
-    if (koniec <= 0)
-        return {};
-    const QString tabulka = suhrn.left(koniec + 1);
-    const auto bezTabulky = [&tabulka](const QStringList &suhrny, QStringList *out) {
-        for (const QString &s : suhrny) {
-            if (!s.startsWith(tabulka))
-                return false;
-            *out << s.mid(tabulka.size());
-        }
-        return true;
-    };
-    QStringList p, t;
-    if (!bezTabulky(predtym, &p) || !bezTabulky(teraz, &t))
-        return {};
-    const QString celok = G_WRITE_CONNECTION->rowsSummaryChanged(suhrn.mid(tabulka.size()), p, t);
-    return celok.isEmpty() ? celok : tabulka + celok;
-}
-
-void POZNAMENAJSUHRN(const QString &table, const QList<QStringList> &columnSets, const QString &condition, const QString &suhrn)
-{
-    if (G_WRITE_CONNECTION && suhrn.startsWith(table + u':'))
-        G_WRITE_CONNECTION->noteRowsSummary(table, columnSets, condition, suhrn.mid(table.size() + 1));
-}
-
 bool DBEXISTUJE(const QString &name, const QString &database)
 {
     if (!G_READ_CONNECTION)

@@ -40,24 +40,6 @@ std::unique_ptr<sql::Select> SQLSEL(const QString &statement);
 // True when sysobjects (of the database, when given) has a table of that name.
 bool DBEXISTUJE(const QString &name, const QString &database = QString());
 
-// A short summary of the rows of a table (with the condition, " where ..." or empty):
-// their count and, for each set of columns, the checksums of the columns' values over the
-// rows (CHECKSUM_AGG of BINARY_CHECKSUM, on the server also sums of squares: whatever the
-// rows' order), as one text "table:count:set[:set...]". Read on the write
-// connection, so inside the caller's transaction; empty (and nothing shown) when the table
-// cannot be read. Two summaries differ whenever a row came, went or changed in one of the
-// columns summed, but for a change that happens to give the same checksums.
-QString SUHRNRIADKOV(const QString &table, const QList<QStringList> &columnSets, const QString &condition = QString());
-// The summary of the whole table when only some rows changed: `suhrn` (SUHRNRIADKOV of the
-// table) with the summaries of those rows as they were (`predtym`) taken out and as they
-// are (`teraz`) put in, each SUHRNRIADKOV of the same table and columns. Equal to the
-// table's summary read now when nothing but those rows changed; empty when a summary is
-// not one of this table's.
-QString SUHRNRIADKOVZMENENY(const QString &suhrn, const QStringList &predtym, const QStringList &teraz);
-// Notes the summary `suhrn` (SUHRNRIADKOV of the same table, column sets and condition) that
-// a run worked out after its own writes, inside the write connection's transaction: after
-// its commit SUHRNRIADKOV gives it without reading, while nothing changed since.
-void POZNAMENAJSUHRN(const QString &table, const QList<QStringList> &columnSets, const QString &condition, const QString &suhrn);
 
 // The SQL trace: with G_SQL_MONITOR on, shows the value under the caption as a Yes/No
 // question; No switches the trace off. Does nothing while the trace is off.

@@ -418,7 +418,7 @@ void UKAZKONTROLUDOKLADU()
         ukaz();
 }
 
-QString VLOZDOKLAD(const QString &tabulka, const std::function<QString(const QString &kluc)> &insert,
+QString VLOZDOKLAD(const QString &, const std::function<QString(const QString &kluc)> &insert,
                    const std::function<bool()> &zakaz, const std::function<bool(const QString &kluc)> &dalsie)
 {
     QString key;
@@ -428,7 +428,6 @@ QString VLOZDOKLAD(const QString &tabulka, const std::function<QString(const QSt
         key = G_SHELL->VLOZNOVYRIADOK(insert);
         if (key.isEmpty())
             return QString();
-        ZAVAZKYPREDZMENOU(tabulka, key, true);
         if (dalsie && !dalsie(key))
             return QString();
         zamietnuty = G_ACCOUNTING_CONTROL && zakaz();
@@ -648,7 +647,6 @@ QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const 
         case STAVDOKLADU::Nezmeneny:
             break;
         }
-        ZAVAZKYPREDZMENOU(tabulka, kluc, false);
         if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set ") + priradenia +
                                QStringLiteral(" where tmst=") + sql::quote(kluc)))
             return QString();

@@ -59,8 +59,7 @@ bool KONTROLUJULOZENYDOKLAD(QWidget *owner, const QString &agenda, const QString
 
 // The insert of a new document into `tabulka`: the row goes in under a key no other
 // workstation holds (VLOZNOVYRIADOK builds the statement with `insert` for each key it
-// tries) and is noted for the kind's committed sums (ZAVAZKYPREDZMENOU), what the form
-// writes with it (`dalsie`, with the new key; false when it failed) follows, and with
+// tries), what the form writes with it (`dalsie`, with the new key; false when it failed) follows, and with
 // accounting control on the budget check (`zakaz`, true on a veto) reads in the same
 // transaction on the write connection, so it counts the new document; a veto rolls the
 // whole save back, and other workstations never see or count a refused document. The key
@@ -295,8 +294,7 @@ protected:
     // The change of the row with the key, in one transaction on the write connection: the
     // stored row is taken and compared with the version the form loaded (a row another
     // workstation deleted or changed since takes no change: the box with the message, and
-    // the save fails) and noted as it stands for the kind's committed sums
-    // (ZAVAZKYPREDZMENOU), then the update with the assignments, what the form writes with it
+    // the save fails), then the update with the assignments, what the form writes with it
     // (`dalsie`; false when it failed) and, with `kontrola` and accounting control on, the
     // budget check of the row as now written, its paid and remaining sums worked out from the
     // accounting rows first (never those the form loaded), its own old commitment left out. A veto rolls

@@ -4,14 +4,12 @@
 #include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
 #include "core/Funkcie.h"
-#include "core/ObrazRiadkov.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "platform/rt/text.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/PolozkyOkno.h"
-#include "core/StavPrepoctu.h"
 #include "reconciliation/Uctovnictvo.h"
 #include "reconciliation/Uhrady.h"
 #include "reconciliation/W_Faktury.h"
@@ -93,10 +91,6 @@ struct Agenda {
     const char *line2;
     bool cerpanie;  // the budget drawing first
     bool zmluvy;    // invoices matched by their contract column
-    // Made for the documents the rows changed since the last run name. Not for the
-    // vouchers: their cash-desk payments count in centre 1105 only while any posting of the
-    // year is booked in that centre.
-    bool poCislach;
 };
 
 void skryCakanie()
@@ -118,10 +112,10 @@ private:
     QString agenda_;
 };
 
-const Agenda AGENDY[] = {{"objednavky", "Objednávky", false, false, true},
-                         {"dod_zmluvy", "Zmluvy", true, true, true},
-                         {"rozne", "Rôzne", true, false, true},
-                         {"platobne", "Platobné", true, false, false}};
+const Agenda AGENDY[] = {{"objednavky", "Objednávky", false, false},
+                         {"dod_zmluvy", "Zmluvy", true, true},
+                         {"rozne", "Rôzne", true, false},
+                         {"platobne", "Platobné", true, false}};
 
 // The run's work table: the documents a run recomputes, with the columns its statements
 // read and write, standing for the agenda's table while the sums are worked out. The
@@ -131,8 +125,7 @@ const QString PRACOVNA = QStringLiteral("#prepocet");
 
 // While it is set, the run's statements write the work table instead of the agenda's table.
 QString g_ciel;
-// The work table holds some of the documents only (those of a condition, or those the
-// changed rows name).
+// The work table holds some of the documents only (those of a condition).
 bool g_niektore = false;
 
 QString ciel(const QString &agenda)
@@ -186,361 +179,11 @@ QString rovnakyKluc(const QString &t, const QString &ro)
            + QStringLiteral(" and ") + r("ZDROJro") + u'=' + d("zdroj") + QStringLiteral(" and ") + r("PROGro") + u'=' + d("kodeu");
 }
 
-// ---------------------------------------------------------------------------------------
-// What a run's result depends on, in short
-//
-// The invoices, journal lines, postings and hand pairings are written by the accounting
-// system with no word to this program, and the documents by every workstation. The
-// columns a run reads of each, and the documents' sums and marks it writes, are summed up
-// (SUHRNRIADKOV) inside the run's transaction. A run whose tables sum up as they did when
-// this workstation's last run of the same agenda and condition ended would write nothing:
-// it is not made again. A table that cannot be summed up makes the run.
-//
-// When something changed, the rows that changed are found by comparing each changed table's
-// rows with those the last run read or left (Obraz), and the run is made for the documents
-// whose numbers those rows name (an accounting row directly, or through the invoice or
-// journal line or header it belongs to; a document by its own number, as it was and as it
-// is): the other documents' sums are made of rows that did not change. Whatever cannot be
-// told that way (the user's lines or the condition's documents changed, too many rows, a
-// row that cannot be read) makes the run over every document.
-
-// The columns of the accounting system's tables the run's statements read, and those that
-// tie a row to a document (the invoice's document numbers, the journal line's invoice, the
-// posting's journal line and header, the hand pairing's document number). The postings are
-// read as the budget drawing reads them, which ties them to budget lines too: the rows one of
-// the two read serve the other.
-QList<Citane> uctovneTabulky()
-{
-    const auto zoznam = [](std::initializer_list<const char *> c) {
-        QStringList out;
-        for (const char *x : c)
-            out << QLatin1String(x);
-        return out;
-    };
-    return {{PREDPISY(), zoznam({"idvl", "evc", "dat_pln", "ico", "sk_tot", "uhradene", "stavuhr", "objed", "zmluva"}),
-             zoznam({"objed", "zmluva"})},
-            {TRANSROKU("trans_dc"), zoznam({"iddc", "idpar", "suma", "varsymdc"}), zoznam({"idpar"})},
-            ROZPISYROKU(),
-            {QStringLiteral("trans_dc_fk"), zoznam({"id", "objed", "porro", "idpolro"}), zoznam({"objed"})}};
-}
-enum { PREDPISOVE, DENNIKOVE, ROZPISOVE, PAROVACIE };
-
-// More changed rows or documents than this make the run over every document.
-constexpr std::size_t NAJVIAC = 500;
-
-QString zoznamHodnot(const QSet<QString> &h)
-{
-    QStringList out;
-    for (const QString &x : h)
-        out << sql::quote(x);
-    out.sort();
-    return out.join(u',');
-}
-
-// The condition (without "and") that selects the documents of table `t` whose numbers
-// LTrim(RTrim(cislo)) gives one of `cisla`. On a whole-number column (the orders') it is
-// the numbers themselves, which the column's index serves: a number's text is its digits
-// with a sign, so a value of printable ASCII characters only is equal to it when it is the
-// same text (trailing blanks aside), and a value that is no number's own text names no
-// document. Any other value, or a column of another type, keeps the trimmed comparison.
-QString cislaDokladov(const QString &t, const QSet<QString> &cisla)
-{
-    const QString orezane = QStringLiteral("LTrim(RTrim(cislo)) in (") + zoznamHodnot(cisla) + u')';
-    QList<qlonglong> cele;
-    for (const QString &c : cisla) {
-        for (const QChar z : c)
-            if (z.unicode() < 0x20 || z.unicode() > 0x7e)
-                return orezane;
-        QString r = c;
-        while (r.endsWith(u' '))
-            r.chop(1);
-        bool cislo = false;
-        const qlonglong n = r.toLongLong(&cislo);
-        if (cislo && QString::number(n) == r)
-            cele << n;
-    }
-    if (cele.isEmpty())
-        return orezane;
-    sql::Select typ(*G_WRITE_CONNECTION, QStringLiteral("select cislo from ") + t + QStringLiteral(" where 1=0"));
-    if (!typ.execute() || typ.fieldCount() != 1)
-        return orezane;
-    const QString deklarovany = typ.fieldInfo(1).declaredType.trimmed().toLower();
-    if (deklarovany != QLatin1String("int") && deklarovany != QLatin1String("integer") && deklarovany != QLatin1String("bigint")
-        && deklarovany != QLatin1String("smallint"))
-        return orezane;
-    std::sort(cele.begin(), cele.end());
-    QStringList zoznam;
-    for (const qlonglong n : std::as_const(cele))
-        zoznam << QString::number(n);
-    return QStringLiteral("cislo in (") + zoznam.join(u',') + u')';
-}
-
-// The documents' rows `stare` with those of the numbers `cisla` read again (after a run
-// that took those documents only, by its condition `podmienka`), as they sum up to `suhrn`. A row kept that was read
-// again, or one left out that was not, only makes the next run take its document too.
-std::shared_ptr<const Obraz> doplneny(const Obraz &stare, const Citane &c, const QSet<QString> &cisla, const QString &podmienka,
-                                      const QString &suhrn)
-{
-    auto o = std::make_shared<Obraz>();
-    o->suhrn = suhrn;
-    o->jasne = stare.jasne;
-    // The numbers as the rows' texts hold them; a row's number is compared without the
-    // blanks it starts and ends with.
-    std::set<std::string, std::less<>> vzate;
-    for (const QString &x : cisla)
-        vzate.insert(x.toStdString());
-    o->texty.reserve(stare.texty.size());
-    o->riadky.reserve(stare.riadky.size());
-    for (std::size_t i = 0; i < stare.riadky.size(); ++i) {
-        const std::string_view r = stare.riadok(i);
-        std::string_view cislo = r.substr(r.rfind(ODDELOVACOBRAZU) + 1);
-        while (!cislo.empty() && cislo.front() == ' ')
-            cislo.remove_prefix(1);
-        while (!cislo.empty() && cislo.back() == ' ')
-            cislo.remove_suffix(1);
-        if (vzate.find(cislo) != vzate.end())
-            continue;
-        o->riadky.emplace_back(quint32(o->texty.size()), quint32(r.size()));
-        o->texty.append(r);
-    }
-    // The rows kept are in the old image's order.
-    const std::size_t ponechane = o->riadky.size();
-    // A row without a number reads as blank: dropped with a blank number, it is read again
-    // with the others without one.
-    const bool bezCisla = vzate.count(std::string()) > 0;
-    if (!CITAJRIADKYOBRAZU(c, QStringLiteral(" where ") + (bezCisla ? u'(' + podmienka + QStringLiteral(" or cislo is null)") : podmienka), *o))
-        return {};
-    return ZORADENYOBRAZ(c, std::move(o), ponechane);
-}
-
-// The values of one column of a query's rows.
-bool hodnoty(const QString &dotaz, QStringList &out)
-{
-    sql::Select q(*G_WRITE_CONNECTION, dotaz);
-    if (!q.execute())
-        return false;
-    if (q.recCount() > 0)
-        for (q.first(); !q.eof(); q.next())
-            for (int i = 1; i <= q.fieldCount(); ++i)
-                out << q.value(i).toString();
-    return true;
-}
-
-
-// The document numbers an invoice's, a journal line's or a hand pairing's number column
-// can name, as the run's statements compare them: trimmed of blanks, each of a list's
-// numbers, and a whole number also as the number itself.
-void pridajCisla(const QString &hodnota, QSet<QString> &cisla)
-{
-    QStringList kandidati{rt::allTrim(hodnota), hodnota.trimmed()};
-    for (const QString &c : hodnota.split(u','))
-        kandidati << rt::allTrim(c) << c.trimmed();
-    for (const QString &c : std::as_const(kandidati)) {
-        cisla.insert(c);
-        bool cele = false;
-        const qlonglong n = c.toLongLong(&cele);
-        if (cele)
-            cisla.insert(QString::number(n));
-    }
-}
-
-// The numbers of the documents whose sums the accounting rows changed between images
-// `stare` and `nove` can change; false when that cannot be told (too many rows changed, a
-// row that could not be read).
-bool dotknuteCisla(const QList<Citane> &tabulky, const Obrazy &stare, const Obrazy &nove, QSet<QString> &cisla)
-{
-    QSet<QString> faktury, riadky, hlavicky;
-    for (int t = 0; t < tabulky.size(); ++t) {
-        if (stare.at(t) == nove.at(t) || stare.at(t)->suhrn == nove.at(t)->suhrn)
-            continue;
-        QList<QStringList> zmeny;
-        if (!ZMENENERIADKY(*stare.at(t), *nove.at(t), NAJVIAC, zmeny))
-            return false;
-        for (const QStringList &r : std::as_const(zmeny)) {
-            if (r.size() != tabulky.at(t).vazby.size())
-                return false;
-            switch (t) {
-            case PREDPISOVE:
-                pridajCisla(r.at(0), cisla);
-                pridajCisla(r.at(1), cisla);
-                break;
-            case DENNIKOVE:
-                faktury.insert(r.at(0));
-                break;
-            case ROZPISOVE:
-                riadky.insert(r.at(0));
-                hlavicky.insert(r.at(1));
-                break;
-            case PAROVACIE:
-                pridajCisla(r.at(0), cisla);
-                break;
-            }
-        }
-    }
-    // The invoices of changed journal lines and of the journal lines of changed postings,
-    // and the hand pairings of changed postings' headers, as the tables are now (a row as it
-    // was before is among the changed rows of its own table).
-    QStringList najdene;
-    const QString predpisy = tabulky.at(PREDPISOVE).tabulka, dc = tabulky.at(DENNIKOVE).tabulka;
-    if (!riadky.isEmpty()
-        && !hodnoty(QStringLiteral("select idpar from ") + dc + QStringLiteral(" where iddc in (") + zoznamHodnot(riadky) + u')', najdene))
-        return false;
-    for (const QString &f : std::as_const(najdene))
-        faktury.insert(f);
-    najdene.clear();
-    if (!faktury.isEmpty()
-        && !hodnoty(QStringLiteral("select objed, zmluva from ") + predpisy + QStringLiteral(" where idvl in (") + zoznamHodnot(faktury)
-                        + u')',
-                    najdene))
-        return false;
-    if (!hlavicky.isEmpty()
-        && !hodnoty(QStringLiteral("select objed from ") + tabulky.at(PAROVACIE).tabulka + QStringLiteral(" where id in (")
-                        + zoznamHodnot(hlavicky) + u')',
-                    najdene))
-        return false;
-    for (const QString &c : std::as_const(najdene))
-        pridajCisla(c, cisla);
-    return std::size_t(cisla.size()) <= NAJVIAC;
-}
-
-// The summary of what a run of the agenda's table t reads (its columns `citane` of every
-// document, the documents of its condition, the user's budget lines, the accounting
-// tables) and writes (`vysledky`), the column sets `sady` (`citane`, `vysledky` and any
-// other the pass over the documents sums up besides); not valid when a table could not be
-// summed up.
-Odtlacok odtlacok(const QString &t, const QList<QStringList> &sady, const QString &podmienka)
-{
-    // One pass over the documents: their count and read columns, then their sums and marks.
-    const QStringList dokumenty = SUHRNRIADKOV(t, sady).split(u':');
-    if (dokumenty.size() != 2 + sady.size())
-        return {};
-    QStringList vstupy{dokumenty.mid(0, 3).join(u':')};
-    // The documents a condition selects by other columns; without one they are those of the
-    // user's lines, told by the columns and lines summed up here.
-    if (!podmienka.isEmpty())
-        vstupy << SUHRNRIADKOV(t, {{QStringLiteral("tmst")}}, QStringLiteral(" where 1=1") + ROZSAH() + podmienka);
-    // The user's budget lines bound the run (where the restriction names them) by their
-    // codes alone: the drawing and the committed sums written into them do not count.
-    if (!G_BUDGET_HELPER_TABLE.isEmpty() && ROZSAH().contains(G_BUDGET_HELPER_TABLE)) {
-        vstupy << SUHRNRIADKOV(G_BUDGET_HELPER_TABLE,
-                               {{QStringLiteral("pol"), QStringLiteral("od"), QStringLiteral("sk"), QStringLiteral("tr"),
-                                 QStringLiteral("pt"), QStringLiteral("hs"), QStringLiteral("ucet"), QStringLiteral("zdroj"),
-                                 QStringLiteral("kodeu")}});
-    }
-    Odtlacok o;
-    if (G_ACCOUNTING_CONTROL)
-        for (const Citane &c : uctovneTabulky())
-            o.uctovne << SUHRNRIADKOV(c.tabulka, {c.stlpce});
-    if (vstupy.contains(QString()) || o.uctovne.contains(QString()))
-        return {};
-    o.citane = vstupy.takeFirst();
-    o.ostatne = vstupy.join(u'|');
-    o.vysledky = dokumenty.at(3);
-    return o;
-}
-
-// The numbers of the documents a run must take when only some rows changed since the last
-// run `stary`: those the changed accounting rows name, and those of the documents that
-// changed (their sums written on another workstation, what the run reads of them). False:
-// the run takes every document. `pred` takes the tables' rows for the next run.
-bool dotknuteDoklady(const Odtlacok &stary, Odtlacok &pred, const Citane &doklady, QSet<QString> &cisla)
-{
-    const QList<Citane> tabulky = uctovneTabulky();
-    for (qsizetype i = 0; i < tabulky.size(); ++i) {
-        const std::size_t k = std::size_t(i);
-        const bool rovnaky = k < stary.obrazy.size() && stary.obrazy[k] && stary.obrazy[k]->suhrn == pred.uctovne.value(i);
-        auto o = rovnaky ? stary.obrazy[k] : OBRAZRIADKOV(tabulky.at(i), pred.uctovne.value(i));
-        if (!o) {
-            pred.obrazy.clear();
-            return false;
-        }
-        pred.obrazy.push_back(std::move(o));
-    }
-    if (!stary.platny() || stary.ostatne != pred.ostatne || stary.obrazy.size() != pred.obrazy.size()
-        || !dotknuteCisla(tabulky, stary.obrazy, pred.obrazy, cisla))
-        return false;
-    const bool citane = stary.citane != pred.citane;
-    if (!citane && stary.vysledky == pred.vysledky) {
-        pred.obrazDokumentov = stary.obrazDokumentov;
-        return true;
-    }
-    if (!stary.obrazDokumentov)
-        return false;
-    // Under a restriction a paid invoice of several documents counts by the budget lines of
-    // every document of the agenda: a changed document makes the run take the documents
-    // every such invoice names.
-    if (citane && !G_ACTIVE_RESTRICTION.isEmpty()) {
-        QStringList zoznamy;
-        if (!hodnoty(QStringLiteral("select objed, zmluva from ") + PREDPISY() + ROKPREDPISU()
-                         + QStringLiteral(" and stavuhr='U' and (charindex(',',objed)>0 or charindex(',',zmluva)>0)"),
-                     zoznamy))
-            return false;
-        for (const QString &z : std::as_const(zoznamy))
-            pridajCisla(z, cisla);
-    }
-    pred.obrazDokumentov = OBRAZRIADKOV(doklady, pred.citane + u'|' + pred.vysledky);
-    QList<QStringList> zmeny;
-    if (!pred.obrazDokumentov || !ZMENENERIADKY(*stary.obrazDokumentov, *pred.obrazDokumentov, NAJVIAC, zmeny))
-        return false;
-    for (const QStringList &r : std::as_const(zmeny)) {
-        // A document without a number (NULL, read as blank) is selected by no number, yet
-        // its sums are made of its own columns: the run takes every document.
-        if (r.size() != 1 || rt::allTrim(r.at(0)).isEmpty())
-            return false;
-        pridajCisla(r.at(0), cisla);
-    }
-    return std::size_t(cisla.size()) <= NAJVIAC;
-}
-
-// What a run answers to besides the tables: the agenda, the condition, the user's lines and
-// restriction and the settings that choose the statements.
-QString klucBehu(const QString &t, const QString &tail)
-{
-    return t + u'|' + tail + u'|' + ROZSAH() + u'|' + G_ACTIVE_RESTRICTION + u'|' + G_RESTRICTION_KIND + u'|'
-           + QString::number(int(G_ACCOUNTING_CONTROL)) + QString::number(int(G_HAS_INVOICE_COLUMN)) + u'|' + PREDPISY()
-           + ROKPREDPISU() + u'|' + G_BUDGET_HELPER_TABLE;
-}
-
-// A condition that reads only the documents' own columns: the documents it selects change
-// only with the documents. One that reads another table or the clock (a subquery, a
-// function of the time) may select other documents with no table of the run changed.
-bool vlastnaPodmienka(const QString &tail)
-{
-    const QString c = tail.toLower();
-    for (const char *slovo : {"select", "getdate", "getutcdate", "current_timestamp", "sysdatetime", "@@"})
-        if (c.contains(QLatin1String(slovo)))
-            return false;
-    return true;
-}
-
-// The family of a run's key whose summaries the workstation keeps in one file: the
-// database, the agenda's table, the year and the user, with what the run reads of every
-// table (the columns, as the rows' texts and summaries are made of them). Empty when the
-// database cannot be told: nothing is then kept beyond the process.
-QString rodinaBehu(const QString &t, const QStringList &citane, const QStringList &vysledky)
-{
-    const QString databaza = IDENTITADATABAZY();
-    if (databaza.isEmpty())
-        return {};
-    QStringList casti{databaza, t, PREDPISY() + ROKPREDPISU(), G_USER_CODE, citane.join(u','), vysledky.join(u',')};
-    for (const Citane &c : uctovneTabulky())
-        casti << c.tabulka + u':' + c.stlpce.join(u',') + u':' + c.vazby.join(u',');
-    return casti.join(u'|');
-}
-
-// What one run of nastavZvysok found: the summary it may leave once its work is stored.
-struct Beh {
-    QString rodina;
-    QString kluc;
-    Odtlacok po;
-    bool preskoceny = false; // not made: nothing changed
-};
-
-// The sums, the correction and the remaining sums of one agenda, uncommitted. With `beh`
-// the run is not made when its tables sum up as this workstation's last run of the same
-// agenda and condition left them; `beh` then takes the summary to keep once the run's work
-// is stored (none when the tables changed under the run).
-bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
+// The sums, the correction and the remaining sums of one agenda, uncommitted: every
+// document of the tail within the user's budget lines is worked out on the run's work table
+// from the rows as they are, and the agenda's table written where a document's sums or
+// marks come out other than stored.
+bool prepocet(const Agenda &a, const QString &tail)
 {
     ObnovAgendu obnov;
     G_AGENDA_TABLE = QString::fromLatin1(a.base);
@@ -554,49 +197,17 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
                        QStringLiteral("korekcia")};
     if (objednavky)
         vstupy << QStringLiteral("zmluva");
-    QStringList sumy{QStringLiteral("SumaFakt"), QStringLiteral("UhrFakt"), QStringLiteral("zvysp_dan")};
     QStringList znaky;
     if (G_HAS_INVOICE_COLUMN)
         znaky << QStringLiteral("cfaktury");
     if (objednavky)
         znaky << QStringLiteral("ks");
-    const QStringList vysledky = sumy + znaky;
-    // The columns of the documents' committed sums: the run sums them up with its own, and
-    // notes their summary after its writes, for the committed sums after it.
-    const QStringList zavazkove = ZAVAZKYSTLPCE(t);
+    const QStringList vysledky = QStringList{QStringLiteral("SumaFakt"), QStringLiteral("UhrFakt"), QStringLiteral("zvysp_dan")} + znaky;
 
     // The agenda's write lock first (a change of no row): a save on another workstation
     // waits for the run, instead of landing between what the run read and what it writes.
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set tmst=tmst where 1=0")))
         return false;
-    // Nothing the run reads or writes changed since this workstation's last run: it would
-    // write nothing.
-    Odtlacok pred;
-    QStringList citane{QStringLiteral("tmst")};
-    citane << vstupy;
-    QList<QStringList> sady{citane, vysledky};
-    if (!zavazkove.isEmpty())
-        sady << zavazkove;
-    const Citane doklady{t, citane + vysledky, {QStringLiteral("cislo")}};
-    QString poCislach;
-    QSet<QString> cisla;
-    if (beh) {
-        beh->kluc = klucBehu(t, tail);
-        beh->rodina = rodinaBehu(t, citane, vysledky);
-        pred = odtlacok(t, sady, tail);
-        const Odtlacok stary = ODTLACOK(beh->rodina, beh->kluc);
-        if (pred.platny() && stary == pred) {
-            beh->preskoceny = true;
-            return true;
-        }
-        if (pred.platny() && a.poCislach && G_ACCOUNTING_CONTROL && dotknuteDoklady(stary, pred, doklady, cisla)) {
-            if (cisla.isEmpty()) {
-                beh->po = pred;
-                return true;
-            }
-            poCislach = QStringLiteral(" and ") + cislaDokladov(t, cisla);
-        }
-    }
     // The documents of the tail within the user's budget lines, each with its sums and
     // marks as read, so that the end sees which of them the run changed.
     QStringList stlpce{QStringLiteral("tmst")};
@@ -604,13 +215,14 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     for (const QString &c : vysledky)
         stlpce << c + QStringLiteral(" as povodne_") + c;
     if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + PRACOVNA + QStringLiteral(" from ")
-                 + t + QStringLiteral(" where 1=1") + ROZSAH() + tail + poCislach))
+                 + t + QStringLiteral(" where 1=1") + ROZSAH() + tail))
         return false;
 
     // The run on the work table: it holds the tail's documents only, so the statements
-    // take no tail of their own.
+    // take no tail of their own; a run of some documents reads only the journal lines and
+    // postings of their invoices.
     {
-        Ciel naPracovnej(PRACOVNA, !poCislach.isEmpty() || !tail.isEmpty());
+        Ciel naPracovnej(PRACOVNA, !tail.isEmpty());
         const QString w = PRACOVNA;
         if (!(NAPLNFAKTSUMU(QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
               && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, QString())
@@ -634,66 +246,10 @@ bool prepocet(const Agenda &a, const QString &tail, Beh *beh = nullptr)
     }
     for (const QString &c : vstupy)
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.") + c);
-    // A run that took some documents notes those it may write for the committed sums, as a
-    // save does: the sums after it then make only their lines. A run over every document
-    // leaves the committed sums to their whole run. It sums up the documents it took as
-    // they are before it writes them, for the summary it leaves.
-    QString vzate, celokPred;
-    if (!poCislach.isEmpty()) {
-        if (beh && pred.platny()) {
-            // The whole table as the summary above read it (given again without reading).
-            celokPred = SUHRNRIADKOV(t, sady);
-            vzate = SUHRNRIADKOV(t, sady, QStringLiteral(" where ") + poCislach.mid(5));
-        }
-        QStringList zapisovane;
-        if (!hodnoty(QStringLiteral("select tmst from ") + PRACOVNA + QStringLiteral(" w where ") + zmena.join(QStringLiteral(" or ")),
-                     zapisovane))
-            return false;
-        for (const QString &kluc : std::as_const(zapisovane))
-            ZAVAZKYPREDZMENOU(t, kluc, false);
-    }
-    if (!(vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-                  + PRACOVNA + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and (") + zmena.join(QStringLiteral(" or "))
-                  + QStringLiteral(") and ") + akoPrecital.join(QStringLiteral(" and ")))
-          && vykonaj(QStringLiteral("drop table ") + PRACOVNA)))
-        return false;
-    // What the run read as it was before the run, with the sums and marks as the run leaves
-    // them: a change of what it reads by a writer the run's lock does not hold off makes the
-    // next run. After a run that took some documents only those can have changed: the
-    // table's summary is the one before the run with theirs as they were taken out and as
-    // they are put in (a change elsewhere meanwhile is then not in it, and makes the next
-    // run as any change does).
-    if (beh && pred.platny()) {
-        QString celok;
-        if (!vzate.isEmpty() && QString(celokPred + u':').startsWith(pred.citane + u':' + pred.vysledky + u':')) {
-            const QString teraz = SUHRNRIADKOV(t, sady, QStringLiteral(" where ") + poCislach.mid(5));
-            if (!teraz.isEmpty())
-                celok = SUHRNRIADKOVZMENENY(celokPred, {vzate}, {teraz});
-            // The committed sums' summary as the run leaves the documents, worked out as the
-            // rest: the run holds the agenda's write lock, so no other writer changed them.
-            const QStringList po = celok.split(u':');
-            if (!zavazkove.isEmpty() && po.size() == 2 + sady.size())
-                POZNAMENAJSUHRN(t, {zavazkove}, QString(), po.at(0) + u':' + po.at(1) + u':' + po.last());
-        }
-        if (celok.isEmpty())
-            celok = SUHRNRIADKOV(t, sady);
-        const QStringList po = celok.split(u':');
-        if (po.size() == 2 + sady.size()) {
-            beh->po = pred;
-            beh->po.vysledky = po.at(3);
-            // The documents' rows as the run leaves them, for telling which of them change
-            // before the next run: read again when the run wrote (those it took, when it
-            // took some only). None when what the run reads of them changed meanwhile.
-            const QString suhrn = pred.citane + u'|' + po.at(3);
-            if (po.mid(0, 3).join(u':') != pred.citane)
-                beh->po.obrazDokumentov.reset();
-            else if (a.poCislach && G_ACCOUNTING_CONTROL && (po.at(3) != pred.vysledky || !pred.obrazDokumentov))
-                beh->po.obrazDokumentov = !poCislach.isEmpty() && pred.obrazDokumentov
-                                              ? doplneny(*pred.obrazDokumentov, doklady, cisla, poCislach.mid(5), suhrn)
-                                              : OBRAZRIADKOV(doklady, suhrn);
-        }
-    }
-    return true;
+    return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+                   + PRACOVNA + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and (") + zmena.join(QStringLiteral(" or "))
+                   + QStringLiteral(") and ") + akoPrecital.join(QStringLiteral(" and ")))
+           && vykonaj(QStringLiteral("drop table ") + PRACOVNA);
 }
 
 bool nastavZvysok(const Agenda &a, const QString &tail)
@@ -708,21 +264,11 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     if (a.cerpanie)
         ROZPOCETCERPANIE();
 
+    // A failed run rolls the whole run back (the guard).
     TRANSAKCIA transakcia;
-    Beh beh;
-    // The run of one document (the register's refresh on a saved document) costs less than
-    // summing up its tables: it is always made.
-    const bool jedenDoklad = tail.contains(QLatin1String("tmst="), Qt::CaseInsensitive);
-    const bool ok = prepocet(a, tail, vlastnaPodmienka(tail) && !jedenDoklad ? &beh : nullptr);
+    const bool ok = prepocet(a, tail);
     skryCakanie();
-    // A failed run rolls the whole run back (the guard); the summary of a run is kept only
-    // once its work is stored.
-    const bool ulozene = ok && transakcia.COMMIT();
-    if (!beh.kluc.isEmpty() && ulozene && beh.po.platny())
-        ZAPAMATAJODTLACOK(beh.rodina, beh.kluc, beh.po);
-    else if (!beh.kluc.isEmpty() && !(ulozene && beh.preskoceny))
-        ZABUDNIODTLACOK(beh.rodina, beh.kluc);
-    return ulozene;
+    return ok && transakcia.COMMIT();
 }
 
 } // namespace
@@ -823,11 +369,10 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // for every document. A document without an invoice keeps the 0 of the zeroing. The derived table's columns bear names no document table has, so that
     // the tail and the restriction still name the document's columns.
     const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(zmluva))") : orez(QStringLiteral("objed"));
-    // On the run's work table of some documents (a condition's, or those of some numbers)
-    // only the invoices of its documents' numbers are summed (the others match no document
-    // of the run): a run of one document sums its own invoices. Over every document of the
-    // user's lines the sums are the same without that test, which would look each of the
-    // year's documents up once more.
+    // On the run's work table of some documents (a condition's) only the invoices of its
+    // documents' numbers are summed (the others match no document of the run): a run of one
+    // document sums its own invoices. Over every document of the user's lines the sums are the
+    // same without that test, which would look each of the year's documents up once more.
     const QString svojeCisla = g_ciel.isEmpty() || !g_niektore ? QString()
                                                 : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
                                                       + QStringLiteral(" from ") + t + u')';

@@ -20,18 +20,8 @@
 // run read it: a run over a year in which nothing was invoiced or paid writes no document.
 // It takes the agenda's write lock before it reads the documents. Documents outside the
 // user's lines keep every sum a run of a user who sees them stored, so the sums do not
-// depend on who refreshed last.
-//
-// An entry method's run over more than one document is not made when nothing it reads or
-// writes changed since this workstation's last run of the same agenda and condition: the
-// columns it reads of the documents, the documents its condition selects, the user's
-// budget lines and the accounting system's invoices, journal lines, postings and hand
-// pairings are summed up (count and checksums) inside the run's transaction and compared
-// with what the last run left. Any writer's change (another workstation, the accounting
-// system writing its tables directly) makes the next run. A condition that reads another
-// table or the clock, and the run of one document, are always made. What the last run left
-// is kept beyond the process as well, in the user's cache folder (StavPrepoctu.h): a new
-// process of the workstation compares with it as a later run of the same process would.
+// depend on who refreshed last. Every run is made from the rows as they are: nothing kept
+// from an earlier run decides what it reads or writes.
 //
 // G_AGENDA_TABLE is set to the agenda being recomputed for the run and given back its
 // value when the run ends.

@@ -428,12 +428,10 @@ TEST_F(BudgetWorkTableTest, AGeneratedYearGivesEveryLineTheDrawingAndCommittedSu
     EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
 }
 
-// The drawing and the orders' committed sums are worked out again only when the rows they
-// are made of changed since this workstation last wrote them: run again with nothing
-// changed they send none of their statements. What another process writes meanwhile with
-// plain statements (the accounting system's postings, another workstation's orders) makes
-// the next run, and every line then holds the sums of the raw rows.
-TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsAreMadeAgainWhenAnotherProcessChangedTheirRows)
+// What another process writes with plain statements (the accounting system's postings,
+// another workstation's orders) is counted by the next drawing and committed sums: every
+// line then holds the sums of the raw rows.
+TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsCountWhatAnotherProcessChanged)
 {
     yeargen::Options options;
     options.orders = 60;
@@ -446,242 +444,44 @@ TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsAreMadeAgainWhenAnotherPro
     ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
     ASSERT_TRUE(ROZPOCETCERPANIE());
 
-    int cerpanie = 0, zavazky = 0;
-    sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
-        if (kind != sql::TraceKind::Statement || !text.startsWith(QStringLiteral("update ") + t))
-            return;
-        if (text.contains(QLatin1String("set cerpanie=0")))
-            ++cerpanie;
-        if (text.contains(QLatin1String("set objednavky=0")))
-            ++zavazky;
-    });
-    const auto guard = qScopeGuard([] { sql::setStatementTrace({}); });
     Model m;
     m.zavazky = true;
     ASSERT_TRUE(ROZPOCETCERPANIE());
     ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
-    EXPECT_EQ(cerpanie + zavazky, 0);
     porovnaj(pracovna(t), model(m));
 
     const QString ro = QStringLiteral("trans_ro") + year(), o = QStringLiteral("objednavky") + suffix();
     struct Zmena {
         const char *co;
         QString prikazy;
-        int cerpanie, zavazky; // runs expected
     };
     const Zmena zmeny[] = {
         {"a posting booked on 632001/0100",
          QStringLiteral("insert into ") + ro
              + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro)")
              + QStringLiteral(" select 'NEW1', 'NEW1', 1, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, 77.7, 'U' from ") + ro
-             + QStringLiteral(" where IDPOLro='T1';\n"),
-         1, 0},
-        {"a posting no longer counted", QStringLiteral("update ") + ro + QStringLiteral(" set STAVro='X' where IDPOLro='NEW1';\n"), 1, 0},
-        // Two postings alike in every column (an import booked twice), then both corrected alike:
-        // the rows' checksums cancel out in an XOR, the count stays.
+             + QStringLiteral(" where IDPOLro='T1';\n")},
+        {"a posting no longer counted", QStringLiteral("update ") + ro + QStringLiteral(" set STAVro='X' where IDPOLro='NEW1';\n")},
+        // Two postings alike in every column (an import booked twice), then both corrected alike.
         {"a posting booked twice",
          QStringLiteral("insert into ") + ro
              + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro)")
              + QStringLiteral(" select 'NEW2', 'NEW2', 1, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, 10, 'U' from ") + ro
              + QStringLiteral(" where IDPOLro='T1' union all select 'NEW2', 'NEW2', 1, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, 10, 'U' from ")
-             + ro + QStringLiteral(" where IDPOLro='T1';\n"),
-         1, 0},
-        {"both postings booked twice corrected alike", QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=25 where IDPOLro='NEW2';\n"),
-         1, 0},
-        {"an order's remaining sum changed", QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=zvysp_dan+12.34 where cislo=1;\n"), 0,
-         1},
+             + ro + QStringLiteral(" where IDPOLro='T1';\n")},
+        {"both postings booked twice corrected alike", QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=25 where IDPOLro='NEW2';\n")},
+        {"an order's remaining sum changed", QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=zvysp_dan+12.34 where cislo=1;\n")},
         {"an order moved to another line",
-         QStringLiteral("update ") + o + QStringLiteral(" set pol='632001', hs='0100', od='01', sk='1', tr='1', pt=' ' where cislo=2;\n"), 0, 1},
-        {"an order deleted", QStringLiteral("delete from ") + o + QStringLiteral(" where cislo=3;\n"), 0, 1},
+         QStringLiteral("update ") + o + QStringLiteral(" set pol='632001', hs='0100', od='01', sk='1', tr='1', pt=' ' where cislo=2;\n")},
+        {"an order deleted", QStringLiteral("delete from ") + o + QStringLiteral(" where cislo=3;\n")},
     };
     for (const Zmena &z : zmeny) {
         const QString vystup = inyProces(z.prikazy);
         ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
-        cerpanie = zavazky = 0;
         ASSERT_TRUE(ROZPOCETCERPANIE()) << z.co;
         ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky"))) << z.co;
-        EXPECT_EQ(cerpanie, z.cerpanie) << z.co;
-        EXPECT_EQ(zavazky, z.zavazky) << z.co;
         porovnaj(pracovna(t), model(m));
-        ASSERT_TRUE(ROZPOCETCERPANIE()) << z.co;
-        ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky"))) << z.co;
-        EXPECT_EQ(cerpanie, z.cerpanie) << z.co << ": made again with nothing changed";
-        EXPECT_EQ(zavazky, z.zavazky) << z.co << ": made again with nothing changed";
     }
-    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
-}
-
-// The drawing after the accounting system booked, moved, deleted postings or changed their
-// state and codes (another process, plain statements): with nothing else changed since the
-// last drawing (told by the postings' rows that drawing was made of and those now) only the
-// lines of the changed postings' keys, before and now, are made again; too many changed
-// postings, or the work table written by another writer, make the drawing of every line.
-// After each change every line is, to the bit, what the drawing of every line then makes of
-// the same postings.
-TEST_F(BudgetWorkTableTest, TheDrawingAfterPostingsChangedMakesOnlyTheirLinesAsTheWholeDrawingDoes)
-{
-    yeargen::Options options;
-    options.orders = 200;
-    options.year = year().toInt();
-    yeargen::Summary summary;
-    QString error;
-    ASSERT_TRUE(yeargen::generate(folder(), options, &summary, &error)) << error.toStdString();
-    ASSERT_GT(summary.postings, 150);
-    gui::testing::TestPresenter presenter;
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
-    const QString t = G_BUDGET_HELPER_TABLE, ro = QStringLiteral("trans_ro") + year();
-
-    // The drawing of every line zeroes every line; that of some lines zeroes each key's lines.
-    int cele = 0, kluce = 0;
-    // What another process does while the drawing reads the postings' rows, once.
-    QString medzitym;
-    sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
-        if (kind == sql::TraceKind::Select && !medzitym.isEmpty() && text.startsWith(QStringLiteral("select binary_checksum("))
-            && text.contains(ro)) {
-            const QString vystup = inyProces(std::exchange(medzitym, QString()));
-            EXPECT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
-        }
-        if (kind != sql::TraceKind::Statement)
-            return;
-        if (text == QStringLiteral("update ") + t + QStringLiteral(" set cerpanie=0"))
-            ++cele;
-        else if (text.startsWith(QStringLiteral("update ") + t + QStringLiteral(" set cerpanie=0 from (select ")))
-            ++kluce;
-    });
-    const auto guard = qScopeGuard([] { sql::setStatementTrace({}); });
-    // Every line with its drawing exactly as stored.
-    const auto riadky = [&] {
-        QStringList out;
-        sql::Select s(db(), QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,popis,cerpanie from ") + t
-                                + QStringLiteral(" order by pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,popis"));
-        EXPECT_TRUE(s.execute());
-        for (s.first(); !s.eof(); s.next()) {
-            QStringList r;
-            for (int i = 1; i <= 10; ++i)
-                r << s.value(i).toString();
-            r << (s.value(11).isNull() ? QStringLiteral("NULL") : QString::number(s.value(11).toDouble(), 'g', 17));
-            out << r.join(u'|');
-        }
-        return out;
-    };
-    const auto kresli = [&](int celych, int klucov, const char *co) {
-        cele = kluce = 0;
-        ASSERT_TRUE(ROZPOCETCERPANIE()) << co;
-        EXPECT_EQ(cele, celych) << co;
-        EXPECT_EQ(kluce, klucov) << co;
-    };
-    // Another writer of the work table (here the test's own connection) makes the drawing of
-    // every line; it must leave every line as the drawing before it did.
-    const auto akoCela = [&](const char *co) {
-        const QStringList pred = riadky();
-        ASSERT_TRUE(exec(QStringLiteral("update ") + t + QStringLiteral(" set cerpanie=cerpanie+1 where hs='9999'")));
-        kresli(1, 0, co);
-        const QStringList po = riadky();
-        QStringList ine;
-        for (qsizetype i = 0; i < std::max(pred.size(), po.size()); ++i)
-            if (pred.value(i) != po.value(i))
-                ine << pred.value(i) + QStringLiteral(" -> ") + po.value(i);
-        EXPECT_TRUE(ine.isEmpty()) << co << ":\n" << ine.join(u'\n').toStdString();
-    };
-    kresli(0, 0, "nothing changed since start-up");
-    akoCela("after start-up");
-
-    const QString stlpce = QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro)");
-    const QString ine = QStringLiteral("(select top 1 EKro from ") + ro + QStringLiteral(" where EKro<>'632001' and STAVro='U' order by IDPOLro)");
-    // Postings of the largest amounts the column holds, one way and back, on the demo
-    // posting's line.
-    QString velke;
-    for (const char *suma : {"999999999999.99", "-999999999999.99", "999999999999.99", "-999999999999.99"})
-        velke += QStringLiteral("insert into ") + ro + stlpce + QStringLiteral(" select 'BIG") + QLatin1String(suma).left(2)
-                 + QString::number(velke.size()) + QStringLiteral("', 'HBIG', 1, EKro, FKro, HSro, ANAro, ZDROJro, '1.1', ODro, ")
-                 + QLatin1String(suma) + QStringLiteral(", 'U' from ") + ro + QStringLiteral(" where IDPOLro='T1';\n");
-    struct Zmena {
-        const char *co;
-        QString prikazy;
-        int cele, kluce; // drawings of every line, keys made again
-    };
-    const Zmena zmeny[] = {
-        {"a posting booked on a line",
-         QStringLiteral("insert into ") + ro + stlpce
-             + QStringLiteral(" select 'NEW1', 'HNEW1', 1, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, 77.70, 'U' from ") + ro
-             + QStringLiteral(" where IDPOLro='T1';\n"),
-         0, 1},
-        {"its amount changed", QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=1234.56 where IDPOLro='NEW1';\n"), 0, 1},
-        {"moved to the line of another item",
-         QStringLiteral("update ") + ro + QStringLiteral(" set EKro=") + ine + QStringLiteral(" where IDPOLro='NEW1';\n"), 0, 2},
-        {"no longer counted", QStringLiteral("update ") + ro + QStringLiteral(" set STAVro='X' where IDPOLro='NEW1';\n"), 0, 1},
-        {"counted again in another state", QStringLiteral("update ") + ro + QStringLiteral(" set STAVro='V' where IDPOLro='NEW1';\n"), 0,
-         1},
-        {"its journal line and header changed",
-         QStringLiteral("update ") + ro + QStringLiteral(" set IDPOLro='NEW2', IDHLro='HNEW2' where IDPOLro='NEW1';\n"), 0, 1},
-        {"booked on a key of no line",
-         QStringLiteral("insert into ") + ro + stlpce
-             + QStringLiteral(" select 'NEW3', 'HNEW3', 1, '999998', FKro, HSro, ANAro, ZDROJro, PROGro, ODro, 5, 'U' from ") + ro
-             + QStringLiteral(" where IDPOLro='T1';\n"),
-         0, 1},
-        {"two postings deleted", QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro in ('NEW2','NEW3');\n"), 0, 2},
-        {"a posting of the demo moved to another project",
-         QStringLiteral("update ") + ro + QStringLiteral(" set PROGro='1.2' where IDPOLro='T1';\n"), 0, 2},
-        {"most postings changed", QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+0.01 where STAVro='U';\n"), 1, 0},
-        // Sums of amounts this large may come out otherwise in another order of summing.
-        {"the largest amounts booked on a line and taken back in the same postings", velke, 1, 0},
-        {"those postings deleted", QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro like 'BIG%';\n"), 0, 1},
-    };
-    for (const Zmena &z : zmeny) {
-        const QString vystup = inyProces(z.prikazy);
-        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
-        kresli(z.cele, z.kluce, z.co);
-        kresli(0, 0, z.co); // made, nothing is made again
-        akoCela(z.co);
-    }
-
-    // A posting booked on the same line while the drawing reads the postings' rows (on the
-    // demo posting's line, which it has left), and taken back afterwards: the drawing is of the postings as they were when it began, so with the
-    // posting taken back nothing is to make again.
-    ASSERT_FALSE(inyProces(QStringLiteral("insert into ") + ro + stlpce
-                           + QStringLiteral(" select 'NEW4', 'HNEW4', 1, EKro, FKro, HSro, ANAro, ZDROJro, '1.1', ODro, 4, 'U' from ") + ro
-                           + QStringLiteral(" where IDPOLro='T1';\n"))
-                     .contains(QLatin1String("ERROR")));
-    medzitym = QStringLiteral("insert into ") + ro + stlpce
-               + QStringLiteral(" select 'NEW5', 'HNEW5', 1, EKro, FKro, HSro, ANAro, ZDROJro, '1.1', ODro, 500, 'U' from ") + ro
-               + QStringLiteral(" where IDPOLro='T1';\n");
-    kresli(0, 1, "a posting booked while the drawing read the postings");
-    ASSERT_TRUE(medzitym.isEmpty());
-    ASSERT_FALSE(inyProces(QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro='NEW5';\n")).contains(QLatin1String("ERROR")));
-    kresli(0, 0, "the posting booked meanwhile taken back");
-    akoCela("the posting booked meanwhile taken back");
-
-    // While another process books, moves and deletes postings one statement after another,
-    // the drawing is made again and again; once it has done, the last drawing is the drawing of
-    // every line.
-    QString prikazy;
-    for (int i = 1; i <= 60; ++i) {
-        const QString id = QStringLiteral("'C%1'").arg(i);
-        prikazy += QStringLiteral("insert into ") + ro + stlpce + QStringLiteral(" select ") + id
-                   + QStringLiteral(", 'HC', 1, EKro, FKro, HSro, ANAro, ZDROJro, '1.1', ODro, %1, 'U' from ").arg(i) + ro
-                   + QStringLiteral(" where IDPOLro='T1';\n");
-        if (i % 3 == 0)
-            prikazy += QStringLiteral("update ") + ro + QStringLiteral(" set EKro=") + ine + QStringLiteral(", STAVro='N' where IDPOLro=")
-                       + QStringLiteral("'C%1';\n").arg(i - 1);
-        if (i % 5 == 0)
-            prikazy += QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro=") + QStringLiteral("'C%1';\n").arg(i - 2);
-    }
-    QProcess uctovnictvo;
-    uctovnictvo.start((testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql")), {QStringLiteral("--dir"), folder()});
-    ASSERT_TRUE(uctovnictvo.waitForStarted());
-    uctovnictvo.write(prikazy.toUtf8());
-    uctovnictvo.closeWriteChannel();
-    int castocne = 0;
-    while (!uctovnictvo.waitForFinished(0)) {
-        cele = kluce = 0;
-        ASSERT_TRUE(ROZPOCETCERPANIE());
-        castocne += cele == 0 && kluce > 0 ? 1 : 0;
-    }
-    const QString vystup = QString::fromUtf8(uctovnictvo.readAllStandardOutput() + uctovnictvo.readAllStandardError());
-    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
-    EXPECT_GT(castocne, 0) << "no drawing of some lines while the postings were booked";
-    ASSERT_TRUE(ROZPOCETCERPANIE());
-    akoCela("while another process booked");
     EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
 }
 

@@ -429,28 +429,16 @@ TEST_F(OrderFormTest, AnOrderMovedToAnotherLineAndRaisedCommitsItsNewTotalThereF
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("pol='633009'")), 1);
 }
 
-// The orders' committed sums after saves through the form: with nothing but this
-// workstation's saved orders changed since the last run, only the lines of their keys
-// before and after are made again; another order another process wrote meanwhile (a
-// change, a new one) makes the whole run, and the saved order moved on by another process
-// the lines of its key before the save and now. Every line then holds the sum of its
-// orders' remaining sums, worked out here from the stored rows.
-TEST_F(OrderFormTest, CommittedSumsAfterSavesMakeOnlyTheSavedOrdersLinesUnlessAnotherProcessWroteOrders)
+// The orders' committed sums after saves through the form, with other orders written by
+// another process before or after a save (a change, a new one, the saved order moved on):
+// every line holds the sum of its orders' remaining sums, worked out here from the stored
+// rows.
+TEST_F(OrderFormTest, CommittedSumsAfterSavesHoldEveryLinesOrdersWhateverAnotherProcessWrote)
 {
     underAccountingControl();
     const QString t = G_BUDGET_HELPER_TABLE, o = objednavky();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=p_dan"));
     ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
-    int cele = 0, riadky = 0;
-    sql::setStatementTrace([&](const sql::Connection &, sql::TraceKind kind, const QString &text) {
-        if (kind != sql::TraceKind::Statement || !text.startsWith(QStringLiteral("update ") + t))
-            return;
-        if (text.contains(QLatin1String("set objednavky=0")))
-            ++cele;
-        if (text.contains(QLatin1String("set objednavky=isnull((select")))
-            ++riadky;
-    });
-    const auto guard = qScopeGuard([] { sql::setStatementTrace({}); });
     // Line by line (the nine codes, case and trailing blanks aside) the stored orders' sum,
     // and the work table's column.
     const auto porovnaj = [&](const char *co) {
@@ -467,22 +455,18 @@ TEST_F(OrderFormTest, CommittedSumsAfterSavesMakeOnlyTheSavedOrdersLinesUnlessAn
         int cislo;             // the order changed in the form, 0 for a new order
         const char *riadok;    // the line the form chooses
         QString predtym, potom; // another process's statements before and after the save
-        int cele, riadky;      // runs expected: whole, lines alone
     };
     const Pripad pripady[] = {
-        {"a new order", 0, "633006 Všeobecný", {}, {}, 0, 1},
-        {"an order moved to another line and raised", 1, "633009 Knihy, časopisy", {}, {}, 0, 2},
-        {"a new order while another process changed another order", 0, "633006 Všeobecný", {}, druhy, 1, 0},
-        {"another process changed another order before the save", 3, "633009 Knihy, časopisy", druhy, {}, 1, 0},
-        // The order's rows before the save and now are all that changed: the lines of its key
-        // before the save and of its key now.
+        {"a new order", 0, "633006 Všeobecný", {}, {}},
+        {"an order moved to another line and raised", 1, "633009 Knihy, časopisy", {}, {}},
+        {"a new order while another process changed another order", 0, "633006 Všeobecný", {}, druhy},
+        {"another process changed another order before the save", 3, "633009 Knihy, časopisy", druhy, {}},
         {"another process moved the saved order on after the save", 4, "633006 Všeobecný", {},
-         QStringLiteral("update ") + o + QStringLiteral(" set pol='637004', hs='0300', od='05', sk='1', tr='0' where cislo=4;\n"), 0, 2},
+         QStringLiteral("update ") + o + QStringLiteral(" set pol='637004', hs='0300', od='05', sk='1', tr='0' where cislo=4;\n")},
         {"another process added an order", 0, "633009 Knihy, časopisy", {},
          QStringLiteral("insert into ") + o + QStringLiteral(" (tmst, cislo, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, zvysp_dan)")
              + QStringLiteral(" select '01 Jan 2000 10:00:00:000', cislo + 1000, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, 5, 5 from ") + o
-             + QStringLiteral(" where cislo=5;\n"),
-         1, 0},
+             + QStringLiteral(" where cislo=5;\n")},
     };
     for (const Pripad &p : pripady) {
         SCOPED_TRACE(p.co);
@@ -505,15 +489,8 @@ TEST_F(OrderFormTest, CommittedSumsAfterSavesMakeOnlyTheSavedOrdersLinesUnlessAn
             const QString vystup = inyProces(p.potom);
             ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
         }
-        cele = riadky = 0;
         ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
-        EXPECT_EQ(cele, p.cele);
-        EXPECT_EQ(riadky, p.riadky);
         porovnaj(p.co);
-        // Made, nothing is made again.
-        cele = riadky = 0;
-        ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
-        EXPECT_EQ(cele + riadky, 0);
     }
 }
 

@@ -574,77 +574,6 @@ TEST_F(RecomputationTest, AGeneratedYearGivesTheSumsOfItsRawRows)
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
-namespace {
-
-// Counts the runs whose statements reach the database: each run that works its sums out
-// fills its work table first.
-class Behy
-{
-public:
-    Behy()
-    {
-        sql::setStatementTrace([this](const sql::Connection &, sql::TraceKind kind, const QString &text) {
-            if (kind != sql::TraceKind::Statement)
-                return;
-            if (text.contains(QLatin1String("into #prepocet"), Qt::CaseInsensitive)) {
-                ++pocet;
-                posledny = text;
-                behy << text;
-            }
-            // The orders' committed sums: the whole run zeroes the column first, the run of
-            // some documents' lines sets each line alone.
-            zavazkyCele += text.contains(QLatin1String("set objednavky=0"));
-            zavazkyRiadky += text.contains(QLatin1String("set objednavky=isnull((select"));
-            // The grouped run over every document, and the lines' values written back as the
-            // workstation's last process left them (a line each " as suma_zv").
-            zavazkyZoskupene += text.contains(QLatin1String("set objednavky=isnull(zv.suma_zv"));
-            if (text.contains(QLatin1String("set objednavky=zv.suma_zv from (")))
-                zavazkyObnovene += int(text.count(QLatin1String(" as suma_zv")));
-        });
-    }
-    ~Behy() { sql::setStatementTrace({}); }
-    Behy(const Behy &) = delete;
-    Behy &operator=(const Behy &) = delete;
-    // The numbers the last run took, unquoted, from its "cislo in (...)" (a list of texts
-    // or of whole numbers); none when it took every document.
-    QStringList cisla() const { return cisla(posledny); }
-    static QStringList cisla(const QString &posledny)
-    {
-        const qsizetype z = posledny.indexOf(QLatin1String("cislo)) in ("));
-        qsizetype i = z >= 0 ? z + 11 : posledny.indexOf(QLatin1String("cislo in ("));
-        if (i < 0)
-            return {};
-        i = posledny.indexOf(u'(', i) + 1;
-        QStringList out;
-        QString hodnota;
-        bool text = false;
-        for (; i < posledny.size(); ++i) {
-            const QChar c = posledny.at(i);
-            if (text && c == u'\'' && i + 1 < posledny.size() && posledny.at(i + 1) == u'\'') {
-                hodnota += c;
-                ++i;
-            } else if (c == u'\'') {
-                text = !text;
-            } else if (!text && (c == u',' || c == u')')) {
-                out << hodnota;
-                hodnota.clear();
-                if (c == u')')
-                    break;
-            } else {
-                hodnota += c;
-            }
-        }
-        return out;
-    }
-    int pocet = 0;
-    QString posledny; // the last run's statement that fills its work table
-    QStringList behy; // every run's
-    int zavazkyCele = 0, zavazkyRiadky = 0;
-    int zavazkyZoskupene = 0, zavazkyObnovene = 0;
-};
-
-} // namespace
-
 // Workstations recomputing the same office at once, each a process of its own (this test
 // binary running the workstation below): every run each one reports done, and the stored
 // sums are those of the raw rows, as after one run alone.
@@ -705,25 +634,9 @@ TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
     gui::testing::TestPresenter presenter;
     APP app;
     const auto shown = [&presenter] { return QStringList(presenter.captionsAndTexts().begin(), presenter.captionsAndTexts().end()).join(u' '); };
-    // Each run that worked its sums out, start-up's too, as "TOOK <table> <numbers>" at the
-    // end ("*": every document).
-    Behy behy;
     ASSERT_TRUE(app.SPUSTENIE()) << shown().toStdString();
-    // OBJEDNAVKY_PREPOCET_ZAVAZKY: after each run the orders' committed sums too, as
-    // "ZAVAZKY <grouped runs> <lines written back> <lines made alone> <lines other than 0>
-    // <lines that differ from their orders' sums>" (the counts since start-up).
-    const bool zavazky = qEnvironmentVariableIsSet("OBJEDNAVKY_PREPOCET_ZAVAZKY");
     const auto run = [&] {
-        bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
-        if (ok && zavazky) {
-            ok = AKTUALIZUJOZPR(QStringLiteral("objednavky"));
-            int nenulove = 0;
-            const QStringList rozdiely = committed::rozdiely(*G_WRITE_CONNECTION, G_BUDGET_HELPER_TABLE,
-                                                             TABULKAAGENDY(QStringLiteral("objednavky")),
-                                                             QStringLiteral("objednavky"), true, &nenulove);
-            std::printf("ZAVAZKY %d %d %d %d %s\n", behy.zavazkyZoskupene, behy.zavazkyObnovene, behy.zavazkyRiadky,
-                        nenulove, qPrintable(rozdiely.join(u';')));
-        }
+        const bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
         std::printf("%s\n", ok ? "RUN OK" : qPrintable(QStringLiteral("RUN FAILED ") + shown()));
         std::fflush(stdout);
         presenter.clear();
@@ -741,11 +654,6 @@ TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
             QThread::msleep(20);
         }
         run();
-    }
-    for (const QString &b : std::as_const(behy.behy)) {
-        const QString tabulka = b.mid(b.indexOf(QLatin1String(" from "), b.indexOf(QLatin1String("#prepocet"))) + 6).section(u' ', 0, 0);
-        const QStringList cisla = Behy::cisla(b);
-        std::printf("TOOK %s %s\n", qPrintable(tabulka), cisla.isEmpty() ? "*" : qPrintable(cisla.join(u',')));
     }
 }
 
@@ -807,270 +715,6 @@ TEST_F(RecomputationTest, WorkstationsRecomputingWhileTheAccountingSystemBooksLe
     }
     for (const QString &a : AGENDAS)
         expectStored(a, expected(a));
-}
-
-// A workstation's process ends and a new one starts on the same database: its runs find
-// what the last process's runs left in the user's cache folder and take only the documents
-// the rows changed meanwhile name (none when nothing changed), with the sums of the raw
-// rows. Another user's process keeps its own; a damaged file or one of another user is
-// not taken (the run over every document).
-TEST_F(RecomputationTest, AWorkstationStartedAgainTakesOnlyTheDocumentsChangedSinceItsLastProcessRan)
-{
-    startGeneratedWithScenario();
-    if (HasFatalFailure())
-        return;
-    presenter_->clear();
-    const QString o = QStringLiteral("objednavky") + suffix();
-    // The workstations' own cache folder, shared by their processes.
-    const QString cache = filePath(QStringLiteral("cache"));
-    const auto stavy = [&] {
-        QStringList out;
-        QDirIterator it(cache, {QStringLiteral("*.stav")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            out << it.next();
-        out.sort();
-        return out;
-    };
-    struct Vystup {
-        QString text;
-        // The numbers each run of the table took ("*": every document).
-        QStringList behy(const QString &tabulka) const
-        {
-            QStringList out;
-            for (const QString &r : text.split(u'\n'))
-                if (r.startsWith(QLatin1String("TOOK ")) && r.section(u' ', 1, 1).compare(tabulka, Qt::CaseInsensitive) == 0)
-                    out << r.section(u' ', 2).trimmed();
-            return out;
-        }
-        bool ziadnyBeh() const { return !text.contains(QLatin1String("TOOK ")); }
-    };
-    const auto proces = [&](const QString &user) { return Vystup{stanica(cache, user)}; };
-    const auto sumySuSurovymi = [&](const char *co) {
-        for (const QString &a : AGENDAS) {
-            SCOPED_TRACE(co);
-            expectStored(a, expected(a));
-        }
-    };
-    const auto zmen = [&](const QString &prikazy) {
-        const QString vystup = inyProces(prikazy);
-        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
-    };
-
-    // The first process: nothing kept; its runs leave the sums of the raw rows.
-    const Vystup prvy = proces(QStringLiteral("SPRAVCA"));
-    EXPECT_EQ(prvy.behy(o), QStringList{QStringLiteral("*")}) << prvy.text.toStdString();
-    sumySuSurovymi("the first process");
-    const QStringList spravcove = stavy();
-    ASSERT_FALSE(spravcove.isEmpty());
-
-    // Nothing changed: the next process makes no run.
-    const Vystup nic = proces(QStringLiteral("SPRAVCA"));
-    EXPECT_TRUE(nic.ziadnyBeh()) << nic.text.toStdString();
-
-    // A payment of order 4 booked by the accounting system: the next process takes order 4.
-    zmen(platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))));
-    const Vystup platba4 = proces(QStringLiteral("SPRAVCA"));
-    ASSERT_EQ(platba4.behy(o).size(), 1) << platba4.text.toStdString();
-    EXPECT_EQ(platba4.behy(o).front().split(u','), QStringList{QStringLiteral("4")}) << platba4.text.toStdString();
-    sumySuSurovymi("after a payment of order 4");
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
-
-    // Another user on the workstation: nothing of his kept, his runs take every document;
-    // the first user's files stay his.
-    const Vystup referent = proces(QStringLiteral("REFERENT"));
-    EXPECT_EQ(referent.behy(o), QStringList{QStringLiteral("*")}) << referent.text.toStdString();
-    QStringList referentove = stavy();
-    for (const QString &f : spravcove)
-        referentove.removeAll(f);
-    ASSERT_FALSE(referentove.isEmpty());
-    const Vystup spravca = proces(QStringLiteral("SPRAVCA"));
-    EXPECT_TRUE(spravca.ziadnyBeh()) << spravca.text.toStdString();
-
-    // The files the same user's process on another database (a copy of this one, in
-    // another folder) leaves, each by the file of this database it stands for: of the same
-    // agenda, as long as this one's.
-    const QString ina = filePath(QStringLiteral("ina"));
-    ASSERT_TRUE(QDir().mkpath(ina));
-    for (const QFileInfo &f : QDir(folder()).entryInfoList({QStringLiteral("*.db"), QStringLiteral("*.db-wal")}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(f.filePath(), QDir(ina).filePath(f.fileName())));
-    const QStringList predtym = stavy();
-    {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
-        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_USER"), QStringLiteral("SPRAVCA"));
-        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_OFFICE"), ina);
-        auto p = workstation(1, QString(), env);
-        ASSERT_TRUE(p->waitForFinished(240000));
-        ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
-    }
-    QHash<QString, QString> inejDatabazy;
-    for (const QString &f : stavy()) {
-        if (predtym.contains(f))
-            continue;
-        for (const QString &g : spravcove)
-            if (QFileInfo(g).size() == QFileInfo(f).size())
-                inejDatabazy.insert(g, f);
-    }
-    ASSERT_EQ(inejDatabazy.size(), spravcove.size());
-
-    // Such a file in place of this database's, and a file damaged: not taken.
-    const auto zmenBajt = [](const QString &f, qint64 kde) {
-        QFile x(f);
-        ASSERT_TRUE(x.open(QIODevice::ReadWrite));
-        QByteArray data = x.readAll();
-        const qsizetype i = qsizetype(kde < 0 ? data.size() + kde : kde);
-        data[i] = char(data[i] ^ 0x20);
-        ASSERT_TRUE(x.seek(0));
-        ASSERT_EQ(x.write(data), data.size());
-    };
-    struct Poskodenie {
-        const char *co;
-        std::function<void(const QString &)> urob;
-        QString zmena;
-    };
-    const Poskodenie poskodenia[] = {
-        {"the file of another database",
-         [&](const QString &f) {
-             QFile::remove(f);
-             ASSERT_TRUE(QFile::copy(inejDatabazy.value(f), f));
-         },
-         QStringLiteral("update ") + o + QStringLiteral(" set korekcia=5 where cislo=5;\n")},
-        {"a byte of its rows changed", [&](const QString &f) { zmenBajt(f, QFileInfo(f).size() / 2); },
-         platba(QStringLiteral("XD8d"), QStringLiteral("X8"), 25, doc(QStringLiteral("cislo=4")))},
-        {"a byte of its checksum changed", [&](const QString &f) { zmenBajt(f, -1); },
-         QStringLiteral("update ") + o + QStringLiteral(" set korekcia=7 where cislo=5;\n")},
-        {"cut short",
-         [](const QString &f) {
-             QFile x(f);
-             ASSERT_TRUE(x.resize(x.size() - 100));
-         },
-         QStringLiteral("update ") + o + QStringLiteral(" set korekcia=8 where cislo=5;\n")},
-    };
-    for (const Poskodenie &p : poskodenia) {
-        for (const QString &f : spravcove) {
-            p.urob(f);
-            ASSERT_FALSE(HasFatalFailure()) << p.co;
-        }
-        zmen(p.zmena);
-        const Vystup v = proces(QStringLiteral("SPRAVCA"));
-        EXPECT_EQ(v.behy(o), QStringList{QStringLiteral("*")}) << p.co << ": " << v.text.toStdString();
-        sumySuSurovymi(p.co);
-    }
-    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
-}
-
-// A workstation's process ends and a new one starts on the same database: the orders'
-// committed sums, which its first work would make over every document (the budget work
-// table is new in each process), are the values the last process left, written back by
-// their lines' codes, when the orders and the user's lines sum up as they did then. Every line equals
-// the sum of its stored orders. After a payment booked in between, the lines of the paid
-// order are made again beside them; another change made in between (an order's amount, an
-// order moved to another line, a line of the user's budget) or a damaged file makes the
-// grouped run.
-TEST_F(RecomputationTest, AWorkstationStartedAgainWritesTheCommittedSumsItsLastProcessLeft)
-{
-    startGeneratedWithScenario();
-    if (HasFatalFailure())
-        return;
-    presenter_->clear();
-    const QString o = QStringLiteral("objednavky") + suffix();
-    const QString cache = filePath(QStringLiteral("cache"));
-    struct Zavazky {
-        int zoskupene = -1, obnovene = -1, riadky = -1, nenulove = -1;
-        QString rozdiely, text;
-    };
-    const auto proces = [&] {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_ZAVAZKY"), QStringLiteral("1"));
-        Zavazky z;
-        z.text = stanica(cache, QStringLiteral("SPRAVCA"), env);
-        for (const QString &r : z.text.split(u'\n')) {
-            if (!r.startsWith(QLatin1String("ZAVAZKY ")))
-                continue;
-            z.zoskupene = r.section(u' ', 1, 1).toInt();
-            z.obnovene = r.section(u' ', 2, 2).toInt();
-            z.riadky = r.section(u' ', 3, 3).toInt();
-            z.nenulove = r.section(u' ', 4, 4).toInt();
-            z.rozdiely = r.section(u' ', 5).trimmed();
-        }
-        return z;
-    };
-    // How the process made the committed sums: the grouped run, the kept values written back
-    // (at start-up, after the work table was filled), or those with the lines of the orders
-    // its recomputation wrote made again. Each line the sum of its orders.
-    enum class Ako { Zoskupene, Obnovene, SRiadkami };
-    const auto over = [](const Zavazky &z, Ako ako, const char *co) {
-        SCOPED_TRACE(co);
-        EXPECT_EQ(z.rozdiely.toStdString(), "") << z.text.toStdString();
-        EXPECT_GT(z.nenulove, 0) << z.text.toStdString();
-        EXPECT_EQ(z.zoskupene, ako == Ako::Zoskupene ? 1 : 0) << z.text.toStdString();
-        if (ako == Ako::Zoskupene)
-            EXPECT_EQ(z.obnovene, 0) << z.text.toStdString();
-        if (ako == Ako::Obnovene)
-            EXPECT_EQ(z.obnovene, z.nenulove) << z.text.toStdString();
-        if (ako == Ako::SRiadkami)
-            EXPECT_GT(z.obnovene, 0) << z.text.toStdString();
-        EXPECT_EQ(z.riadky > 0, ako == Ako::SRiadkami) << z.text.toStdString();
-    };
-
-    over(proces(), Ako::Zoskupene, "the first process");
-    over(proces(), Ako::Obnovene, "nothing changed");
-
-    // Two orders on other lines than each other, and order A's line of the budget.
-    const auto docs = rows(db(), QStringLiteral("select * from ") + o + QStringLiteral(" where hs<>'9999' and zvysp_dan<>0 order by cislo"));
-    ASSERT_GE(docs.size(), std::size_t(2));
-    const Row &a = docs.front();
-    const auto kluc = [](const Row &d) {
-        QStringList k;
-        for (const char *c : {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"})
-            k << QLatin1String(c) + u'=' + sql::quote(s(d, c));
-        return k.join(QStringLiteral(" and "));
-    };
-    const auto b = std::find_if(docs.begin(), docs.end(), [&](const Row &d) { return kluc(d) != kluc(a); });
-    ASSERT_NE(b, docs.end());
-    const auto poradie = [](const Row &d) { return s(d, "cislo").trimmed(); };
-    QStringList presun;
-    for (const char *c : {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"})
-        presun << QLatin1String(c) + u'=' + sql::quote(s(*b, c));
-    const auto poskod = [&] {
-        QDirIterator it(cache, {QStringLiteral("*.stav")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile x(it.next());
-            ASSERT_TRUE(x.open(QIODevice::ReadWrite));
-            QByteArray data = x.readAll();
-            data[data.size() / 2] = char(data[data.size() / 2] ^ 0x20);
-            ASSERT_TRUE(x.seek(0));
-            ASSERT_EQ(x.write(data), data.size());
-        }
-    };
-    struct Zmena {
-        const char *co;
-        QString prikazy; // by another process (tsql); empty: the files damaged instead
-        Ako ako = Ako::Zoskupene;
-    };
-    const Zmena zmeny[] = {
-        {"a payment of order 4 booked", platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))), Ako::SRiadkami},
-        {"an order's amount", QStringLiteral("update ") + o + QStringLiteral(" set p_dan=p_dan+10, zvysp_dan=zvysp_dan+10 where cislo=")
-                                  + poradie(a) + QStringLiteral(";\n")},
-        {"an order moved to another line",
-         QStringLiteral("update ") + o + QStringLiteral(" set ") + presun.join(u',') + QStringLiteral(" where cislo=") + poradie(a)
-             + QStringLiteral(";\n")},
-        {"a line of the user's budget", QStringLiteral("update ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" set kodeu='X1' where rok=")
-                                            + sql::quote(y()) + QStringLiteral(" and ") + kluc(*b) + QStringLiteral(";\n")},
-        {"the files damaged", QString()},
-    };
-    for (const Zmena &z : zmeny) {
-        if (z.prikazy.isEmpty()) {
-            poskod();
-            ASSERT_FALSE(HasFatalFailure());
-        } else {
-            const QString vystup = inyProces(z.prikazy);
-            ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
-        }
-        over(proces(), z.ako, z.co);
-        over(proces(), Ako::Obnovene, z.co);
-    }
-    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
 TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLine)
@@ -1372,25 +1016,21 @@ TEST_F(RecomputationTest, ThePaidPostingsCountByTheBudgetKeyAsTheServerJoinsIt)
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
-// A run is made only when something it reads or writes changed since this workstation's
-// last run: run again over the same tables it sends none of its statements. Whatever
-// another process writes meanwhile with plain statements (the accounting system's
-// invoices, journal lines and postings, another workstation's documents) makes the next
-// run, whose sums are those of the raw rows.
-TEST_F(RecomputationTest, ARunIsMadeOnlyWhenItsTablesChangedAndCountsWhatAnotherProcessWrote)
+// Whatever another process writes with plain statements (the accounting system's invoices,
+// journal lines and postings, another workstation's documents) is counted by the next run,
+// whose sums are those of the raw rows.
+TEST_F(RecomputationTest, EveryRunCountsWhatAnotherProcessWrote)
 {
     startWithScenarioRecomputed();
     if (HasFatalFailure())
         return;
     const QStringList agendas = AGENDAS;
 
-    Behy behy;
     for (const QString &a : agendas) {
         const auto want = expected(a);
         ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
         expectStored(a, want);
     }
-    EXPECT_EQ(behy.pocet, 0);
 
     const QString o = QStringLiteral("objednavky") + suffix();
     const QString ro = acc(QStringLiteral("trans_ro") + y()), dc = acc(QStringLiteral("trans_dc") + y());
@@ -1425,23 +1065,18 @@ TEST_F(RecomputationTest, ARunIsMadeOnlyWhenItsTablesChangedAndCountsWhatAnother
         const QString vystup = inyProces(z.prikazy);
         ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
         const auto want = expected(z.agenda);
-        behy.pocet = 0;
         ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
-        EXPECT_EQ(behy.pocet, 1) << z.co;
         expectStored(z.agenda, want);
         ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
-        EXPECT_EQ(behy.pocet, 1) << z.co << ": made again with nothing changed";
     }
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
 // After the accounting system booked, deleted or moved rows (invoices, journal lines,
-// postings, hand pairings) and nothing else changed, a run takes only the documents whose
-// numbers the rows name as they were and as they are, with those of the documents changed
-// on another workstation; their sums are those of the raw rows, and a change that names no
-// document makes no run.
-TEST_F(RecomputationTest, AfterTheAccountingSystemBookedARunTakesOnlyTheDocumentsTheChangedRowsName)
+// postings, hand pairings), or a document changed on another workstation, the next run
+// leaves every document with the sums of the raw rows.
+TEST_F(RecomputationTest, AfterTheAccountingSystemBookedARunEveryDocumentHasTheSumsOfTheRawRows)
 {
     startWithScenarioRecomputed();
     if (HasFatalFailure())
@@ -1453,65 +1088,45 @@ TEST_F(RecomputationTest, AfterTheAccountingSystemBookedARunTakesOnlyTheDocument
         const char *co;
         QString agenda;
         QString prikazy;
-        QStringList cisla; // the numbers the run takes; none: no run
     };
     const Zmena zmeny[] = {
         {"a posting that names no document", QStringLiteral("objednavky"),
          QStringLiteral("insert into ") + ro
              + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, ODro, sumaro, STAVro)")
-             + QStringLiteral(" values ('NIKTO','HNIKTO',1,'637004','0510 ','0300','518000','41','3.1','05',5,'U');\n"),
-         {}},
+             + QStringLiteral(" values ('NIKTO','HNIKTO',1,'637004','0510 ','0300','518000','41','3.1','05',5,'U');\n")},
         {"a payment of order 4's invoice booked", QStringLiteral("objednavky"),
-         platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))), {QStringLiteral("4")}},
+         platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4")))},
         {"a posting of order 2 deleted", QStringLiteral("objednavky"),
-         QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro='XD7a';\n"), {QStringLiteral("2")}},
+         QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro='XD7a';\n")},
         {"a journal line moved from order 2's invoice to order 4's", QStringLiteral("objednavky"),
-         QStringLiteral("update ") + dc + QStringLiteral(" set IDPAR='X8' where IDdc='XD7b';\n"),
-         {QStringLiteral("2"), QStringLiteral("4")}},
+         QStringLiteral("update ") + dc + QStringLiteral(" set IDPAR='X8' where IDdc='XD7b';\n")},
         {"an invoice moved from order 5 to order 3", QStringLiteral("objednavky"),
-         QStringLiteral("update ") + predpisy + QStringLiteral(" set objed='3' where idvl='X2';\n"),
-         {QStringLiteral("3"), QStringLiteral("5")}},
+         QStringLiteral("update ") + predpisy + QStringLiteral(" set objed='3' where idvl='X2';\n")},
         {"a posting moved off the header order 3 is paired with by hand", QStringLiteral("objednavky"),
-         QStringLiteral("update ") + ro + QStringLiteral(" set IDHLro='HINY' where IDPOLro='XH1';\n"), {QStringLiteral("3")}},
+         QStringLiteral("update ") + ro + QStringLiteral(" set IDHLro='HINY' where IDPOLro='XH1';\n")},
         {"a hand pairing moved from order 3 to order 5", QStringLiteral("objednavky"),
-         QStringLiteral("update trans_dc_fk set objed='5' where id='HXH2';\n"), {QStringLiteral("3"), QStringLiteral("5")}},
+         QStringLiteral("update trans_dc_fk set objed='5' where id='HXH2';\n")},
         {"the invoice of orders 3 and 5 changed", QStringLiteral("objednavky"),
-         QStringLiteral("update ") + predpisy + QStringLiteral(" set sk_tot=600 where idvl='X4';\n"),
-         {QStringLiteral("3"), QStringLiteral("5")}},
+         QStringLiteral("update ") + predpisy + QStringLiteral(" set sk_tot=600 where idvl='X4';\n")},
         {"order 2's invoice deleted", QStringLiteral("objednavky"),
-         QStringLiteral("delete from ") + predpisy + QStringLiteral(" where idvl='X7';\n"), {QStringLiteral("2")}},
+         QStringLiteral("delete from ") + predpisy + QStringLiteral(" where idvl='X7';\n")},
         {"a contract's invoice no longer paid", QStringLiteral("dod_zmluvy"),
-         QStringLiteral("update ") + predpisy + QStringLiteral(" set uhradene=0 where idvl='X1';\n"), {QStringLiteral("Z-1")}},
+         QStringLiteral("update ") + predpisy + QStringLiteral(" set uhradene=0 where idvl='X1';\n")},
         {"a correction typed on another workstation, and a payment", QStringLiteral("objednavky"),
          QStringLiteral("update ") + o + QStringLiteral(" set korekcia=5 where cislo=5;\n")
-             + platba(QStringLiteral("XD8d"), QStringLiteral("X8"), 10, doc(QStringLiteral("cislo=4"))),
-         {QStringLiteral("4"), QStringLiteral("5")}},
+             + platba(QStringLiteral("XD8d"), QStringLiteral("X8"), 10, doc(QStringLiteral("cislo=4")))},
         {"a paid sum overwritten on another workstation", QStringLiteral("objednavky"),
-         QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0, zvysp_dan=1 where cislo=3;\n"), {QStringLiteral("3")}},
+         QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0, zvysp_dan=1 where cislo=3;\n")},
         {"an order moved to another number on another workstation", QStringLiteral("objednavky"),
-         QStringLiteral("update ") + o + QStringLiteral(" set cislo=77 where cislo=2;\n"), {QStringLiteral("2"), QStringLiteral("77")}},
+         QStringLiteral("update ") + o + QStringLiteral(" set cislo=77 where cislo=2;\n")},
     };
-    Behy behy;
     for (const Zmena &z : zmeny) {
         const QString vystup = inyProces(z.prikazy);
         ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
         const auto want = expected(z.agenda);
-        behy.pocet = 0;
-        behy.posledny.clear();
         ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
         expectStored(z.agenda, want);
-        EXPECT_EQ(behy.pocet, z.cisla.isEmpty() ? 0 : 1) << z.co;
-        if (!z.cisla.isEmpty()) {
-            const QStringList cisla = behy.cisla();
-            ASSERT_FALSE(cisla.isEmpty()) << z.co << ": " << behy.posledny.toStdString();
-            for (const QString &c : z.cisla)
-                EXPECT_TRUE(cisla.contains(c)) << z.co << ": " << c.toStdString() << " in " << behy.posledny.toStdString();
-            // Order 1 is named by no changed row.
-            EXPECT_FALSE(cisla.contains(QLatin1String("1"))) << z.co << ": " << behy.posledny.toStdString();
-        }
-        behy.pocet = 0;
         ASSERT_TRUE(NASTAVZVYSOK(z.agenda, QString())) << z.co << boxes();
-        EXPECT_EQ(behy.pocet, 0) << z.co << ": made again with nothing changed";
     }
     for (const QString &a : AGENDAS) {
         const auto want = expected(a);
@@ -1522,9 +1137,9 @@ TEST_F(RecomputationTest, AfterTheAccountingSystemBookedARunTakesOnlyTheDocument
 }
 
 // A document without a number (an order not numbered yet) has sums made of its own columns:
-// its correction typed on another workstation makes the run of some documents take it, and
-// its remaining sum is that of its raw row.
-TEST_F(RecomputationTest, ADocumentWithoutANumberChangedOnAnotherWorkstationIsTakenByTheRunOfSomeDocuments)
+// after its correction was typed on another workstation its remaining sum is that of its
+// raw row.
+TEST_F(RecomputationTest, ADocumentWithoutANumberChangedOnAnotherWorkstationGetsTheSumsOfItsRawRow)
 {
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
@@ -1538,35 +1153,27 @@ TEST_F(RecomputationTest, ADocumentWithoutANumberChangedOnAnotherWorkstationIsTa
     const QString vystup = inyProces(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=20, p_dan=p_dan+7 where cislo is null;\n"));
     ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
     const auto want = expected(QStringLiteral("objednavky"));
-    Behy behy;
     ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << boxes();
     expectStored(QStringLiteral("objednavky"), want);
-    EXPECT_EQ(behy.pocet, 1);
-    behy.pocet = 0;
     ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << boxes();
-    EXPECT_EQ(behy.pocet, 0) << "made again with nothing changed";
     expectStored(QStringLiteral("objednavky"), want);
     // A payment (its invoice names no contract: a blank number) and then a correction of
-    // order 5: each run takes its own order, the order without a number kept as it is.
-    for (const auto &[co, prikazy, cislo] :
-         {std::tuple{"a payment of order 4's invoice", platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))),
-                     "4"},
-          std::tuple{"a correction of order 5", QString(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=5 where cislo=5;\n")), "5"}}) {
+    // order 5, the order without a number kept as it is.
+    for (const auto &[co, prikazy] :
+         {std::pair{"a payment of order 4's invoice", platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4")))},
+          std::pair{"a correction of order 5", QString(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=5 where cislo=5;\n"))}}) {
         ASSERT_FALSE(inyProces(prikazy).contains(QLatin1String("ERROR"))) << co;
         const auto potom = expected(QStringLiteral("objednavky"));
-        behy.pocet = 0;
         ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << co << boxes();
         expectStored(QStringLiteral("objednavky"), potom);
-        EXPECT_EQ(behy.pocet, 1) << co;
-        EXPECT_TRUE(behy.cisla().contains(QLatin1String(cislo))) << co << ": " << behy.posledny.toStdString();
     }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
 // Under a restriction a paid invoice naming several documents counts by the budget lines of
 // every document of the agenda: after a document changed on another workstation the run
-// takes the documents such invoices name besides the changed one.
-TEST_F(RecomputationTest, ARestrictedUsersRunAfterADocumentChangedTakesTheDocumentsOfInvoicesNamingSeveral)
+// leaves the sums of the raw rows.
+TEST_F(RecomputationTest, ARestrictedUsersRunAfterADocumentChangedCountsInvoicesNamingSeveral)
 {
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
@@ -1579,12 +1186,8 @@ TEST_F(RecomputationTest, ARestrictedUsersRunAfterADocumentChangedTakesTheDocume
     const QString vystup = inyProces(QStringLiteral("update ") + o + QStringLiteral(" set korekcia=5 where cislo=1;\n"));
     ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
     const auto want = expected(QStringLiteral("objednavky"));
-    Behy behy;
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
     expectStored(QStringLiteral("objednavky"), want);
-    EXPECT_EQ(behy.pocet, 1);
-    for (const char *c : {"1", "3", "5"})
-        EXPECT_TRUE(behy.cisla().contains(QLatin1String(c))) << c << " in " << behy.posledny.toStdString();
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
@@ -1602,9 +1205,7 @@ TEST_F(RecomputationTest, TheRegistersRefreshAndASaveCountWhatTheAccountingSyste
     W_ZAKL *w = open();
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->METREFRES(), nullptr);
-    Behy behy;
     ASSERT_NE(w->METREFRES(), nullptr);
-    EXPECT_EQ(behy.pocet, 0);
     const auto zaplatene4 = [&] {
         const int r = int(column(*w, QStringLiteral("CISLO")).indexOf(QStringLiteral("4")));
         return r < 0 ? QStringLiteral("<order 4 not listed>") : column(*w, QStringLiteral("UHRFAKT")).at(r);
@@ -1614,18 +1215,10 @@ TEST_F(RecomputationTest, TheRegistersRefreshAndASaveCountWhatTheAccountingSyste
     const Row o4 = doc(QStringLiteral("cislo=4"));
     QString vystup = inyProces(platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, o4));
     ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
-    behy.pocet = behy.zavazkyCele = behy.zavazkyRiadky = 0;
     ASSERT_NE(w->METREFRES(), nullptr);
-    EXPECT_EQ(behy.pocet, 1);
     EXPECT_EQ(zaplatene4(), QStringLiteral("300.00"));
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
-    // The run took order 4 alone and wrote its remaining sum: the orders' committed sums
-    // after it make only the lines of order 4's key, and every line holds the sum of the
-    // stored orders on it.
-    // The orders' whole numbers select the documents by their indexed column.
-    EXPECT_THAT(behy.posledny.toStdString(), ::testing::HasSubstr(" and cislo in (4)"));
-    EXPECT_EQ(behy.zavazkyCele, 0);
-    EXPECT_EQ(behy.zavazkyRiadky, 1);
+    // Every line holds the sum of the stored orders on it.
     int nenulove = 0;
     const QStringList rozdiely = committed::rozdiely(*G_READ_CONNECTION, G_BUDGET_HELPER_TABLE, o, QStringLiteral("objednavky"), true,
                                                      &nenulove);
@@ -1633,7 +1226,6 @@ TEST_F(RecomputationTest, TheRegistersRefreshAndASaveCountWhatTheAccountingSyste
     EXPECT_GT(nenulove, 1);
     // The run's own writes make no further run.
     ASSERT_NE(w->METREFRES(), nullptr);
-    EXPECT_EQ(behy.pocet, 1);
 
     // Booked again; then the clerk changes order 4's first unit price and saves the order.
     vystup = inyProces(platba(QStringLiteral("XD8d"), QStringLiteral("X8"), 50, o4));
@@ -1708,4 +1300,174 @@ TEST_F(RecomputationTest, ARestrictedUserRecomputesOnlyTheDocumentsOfHisCentres)
     EXPECT_EQ(count(o, QStringLiteral("hs='0100' and sumafakt=999 and uhrfakt=999 and zvysp_dan=999")),
               count(o, QStringLiteral("hs='0100'")));
     EXPECT_GT(count(o, QStringLiteral("hs='0100'")), 0);
+}
+
+// A user restricted by functional code (DRUH_OBMEDZENIA 'OD'): a voucher of centre 1105
+// gains its cash-desk payment only while some posting of the year carries the voucher's
+// functional code (ODro). The accounting system changing that column alone, with one plain
+// statement, changes the voucher's paid and remaining sums; each run leaves those the rows
+// say.
+TEST_F(RecomputationTest, NeverStaleAfterAPostingsFunctionalCodeChangedForAUserRestrictedByIt)
+{
+    sKontrolou();
+    exec(QStringLiteral("update fin_kody set OBMEDZENIE='05', DRUH_OBMEDZENIA='OD' where KOD='REFERENT'"));
+    ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
+    ASSERT_EQ(G_RESTRICTION_KIND, QStringLiteral("OD"));
+    presenter_->clear();
+    const QString v = QStringLiteral("platobne") + y(), ro = acc(QStringLiteral("trans_ro") + y());
+    exec(QStringLiteral("insert into ") + v
+         + QStringLiteral(" (tmst, cislo, priezvisko, rodcis, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, korekcia) values ('07 Feb ")
+         + y() + QStringLiteral(" 10:00:00:000','P77','Pokladňa','77','642026','05','7','0',' ','1105','05','111','',50,0)"));
+    // The voucher's cash-desk line, posted on a line of another centre.
+    posting(QStringLiteral("XP77"), QString(), QStringLiteral(" 77"), 50, QStringLiteral("637004"), QStringLiteral("0510 "),
+            QStringLiteral("0300"), QStringLiteral("518000"), QStringLiteral("41"), QStringLiteral("3.1"), QStringLiteral("U"));
+    // Paid and remaining as the raw rows say: the cash-desk lines of the voucher's number
+    // that have a posting, while any posting carries the voucher's functional code.
+    const auto surove = [&] {
+        const Row d = doc(QStringLiteral("cislo='P77'"), v);
+        const auto postings = rows(db(), QStringLiteral("select * from ") + ro);
+        bool kod = false;
+        QSet<QString> zauctovane;
+        for (const Row &p : postings) {
+            kod = kod || eq(s(p, "odro"), s(d, "od"));
+            zauctovane.insert(rtrim(s(p, "idpolro")).toUpper());
+        }
+        double paid = 0;
+        for (const Row &l : rows(db(), QStringLiteral("select * from ") + acc(QStringLiteral("trans_dc") + y())))
+            if (kod && zauctovane.contains(rtrim(s(l, "iddc")).toUpper())
+                && eq(QStringLiteral("P") + s(l, "varsymdc").trimmed(), s(d, "cislo").trimmed()))
+                paid += n(l, "suma");
+        return std::pair{cent(paid + n(d, "korekcia")), cent(n(d, "p_dan") - paid - n(d, "korekcia"))};
+    };
+    const auto ulozene = [&] {
+        const Row d = doc(QStringLiteral("cislo='P77'"), v);
+        return std::pair{n(d, "uhrfakt"), n(d, "zvysp_dan")};
+    };
+    ASSERT_TRUE(NASTAVZVYSOKPLATOBNE()) << boxes();
+    EXPECT_EQ(ulozene(), surove());
+    EXPECT_EQ(ulozene(), (std::pair{50.0, 0.0}));
+    for (const auto &[co, prikaz, zaplatene] :
+         {std::tuple{"the code taken off every posting", QString(QStringLiteral("update ") + ro + QStringLiteral(" set ODro='07' where ODro='05';\n")), 0.0},
+          std::tuple{"the code put back on one posting", QString(QStringLiteral("update ") + ro + QStringLiteral(" set ODro='05' where IDPOLro='XP77';\n")), 50.0}}) {
+        const QString vystup = inyProces(prikaz);
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << co << ": " << vystup.toStdString();
+        ASSERT_TRUE(NASTAVZVYSOKPLATOBNE()) << co << boxes();
+        EXPECT_EQ(ulozene(), surove()) << co;
+        EXPECT_DOUBLE_EQ(ulozene().first, zaplatene) << co;
+    }
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// Two postings changed at once so that the postings' count and the engine's checksum of
+// them (CHECKSUM_AGG of BINARY_CHECKSUM over the columns a summary of the postings would
+// read) stay as they were: the pair is found by a search over the engine's own checksum
+// functions, as anyone could search. Order 4's paid sum follows its posting all the same.
+TEST_F(RecomputationTest, NeverStaleAfterTwoPostingsChangedSoThatTheirChecksumStays)
+{
+    startWithScenarioRecomputed();
+    if (HasFatalFailure())
+        return;
+    const QString ro = acc(QStringLiteral("trans_ro") + y());
+    const QString stlpce = QStringLiteral("IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, %1, STAVro");
+    // Order 4's posting (200, counted) and a posting in a state that counts nowhere (99).
+    const QString prvy = QStringLiteral("IDPOLro='XD8'");
+    const QString druhy = QStringLiteral("IDPOLro='DC") + y() + QStringLiteral("00001' and porro=2");
+    const auto suhrn = [&]() -> QString {
+        sql::Select q(db(), QStringLiteral("select count(*), checksum_agg(binary_checksum(") + stlpce.arg(QStringLiteral("sumaro"))
+                                + QStringLiteral(")) from ") + ro);
+        EXPECT_TRUE(q.execute());
+        return q.value(1).toString() + u':' + q.value(2).toString();
+    };
+    // Whole amounts up to `pocet` for the posting `kde`, each with its row's checksum mixed
+    // as the aggregate adds it.
+    exec(QStringLiteral("create table #cifry (c int)"));
+    exec(QStringLiteral("insert into #cifry values (0),(1),(2),(3),(4),(5),(6),(7),(8),(9)"));
+    const auto kandidati = [&](const QString &kde, int pocet) {
+        const QString x = QStringLiteral("(a.c+10*b.c+100*d.c+1000*e.c+10000*f.c+100000*g.c+1)");
+        sql::Select q(db(), QStringLiteral("select ") + x + QStringLiteral(", checksum_agg(binary_checksum(") + stlpce.arg(x)
+                                + QStringLiteral(")) from ") + ro
+                                + QStringLiteral(", #cifry a, #cifry b, #cifry d, #cifry e, #cifry f, #cifry g where ") + kde
+                                + QStringLiteral(" and ") + x + QStringLiteral("<=") + QString::number(pocet) + QStringLiteral(" group by ") + x);
+        EXPECT_TRUE(q.execute()) << q.errorInfo().message.toStdString();
+        std::vector<std::pair<qint64, quint32>> out;
+        for (q.first(); !q.eof(); q.next())
+            out.emplace_back(q.value(1).toLongLong(), quint32(q.value(2).toLongLong()));
+        return out;
+    };
+    const auto jeden = [&](const QString &kde) {
+        sql::Select q(db(), QStringLiteral("select checksum_agg(binary_checksum(") + stlpce.arg(QStringLiteral("sumaro"))
+                                + QStringLiteral(")) from ") + ro + QStringLiteral(" where ") + kde);
+        EXPECT_TRUE(q.execute());
+        return quint32(q.value(1).toLongLong());
+    };
+    const quint32 spolu = jeden(prvy) + jeden(druhy);
+    QHash<quint32, qint64> prve;
+    for (const auto &[suma, h] : kandidati(prvy, 300000))
+        prve.insert(spolu - h, suma);
+    qint64 a = 0, b = 0;
+    for (const auto &[suma, h] : kandidati(druhy, 300000))
+        if (const auto it = prve.constFind(h); it != prve.cend() && *it != 200) {
+            a = *it;
+            b = suma;
+            break;
+        }
+    ASSERT_GT(a, 0) << "no pair found";
+    const QString predtym = suhrn();
+    const QString vystup = inyProces(QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=") + QString::number(a) + QStringLiteral(" where ")
+                                     + prvy + QStringLiteral(";\nupdate ") + ro + QStringLiteral(" set sumaro=") + QString::number(b)
+                                     + QStringLiteral(" where ") + druhy + QStringLiteral(";\n"));
+    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    ASSERT_EQ(suhrn(), predtym) << "the pair " << a << ", " << b << " changed the checksum";
+    const auto want = expected(QStringLiteral("objednavky"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+    expectStored(QStringLiteral("objednavky"), want);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), double(a));
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// Whatever the workstation keeps between its processes in the user's own folders (its
+// cache folder, which the clerk can write) is edited by hand after a process ended: the
+// next process, after a payment was booked, leaves every document with the sums of the raw
+// rows.
+TEST_F(RecomputationTest, NeverStaleWhateverTheClerkEditsInTheWorkstationsOwnFolders)
+{
+    startGeneratedWithScenario();
+    if (HasFatalFailure())
+        return;
+    presenter_->clear();
+    const QString cache = filePath(QStringLiteral("cache"));
+    stanica(cache, QStringLiteral("SPRAVCA"));
+    // What the process left, as it was, and each file edited.
+    const QString kopia = filePath(QStringLiteral("cache-kopia"));
+    ASSERT_TRUE(QDir().mkpath(kopia));
+    QStringList subory;
+    for (QDirIterator it(cache, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString f = it.next();
+        subory << f;
+        ASSERT_TRUE(QFile::copy(f, QDir(kopia).filePath(QString::number(subory.size()))));
+    }
+    const auto zmen = [&](const QString &prikazy) {
+        const QString vystup = inyProces(prikazy);
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    };
+    zmen(platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))));
+    // The files put back as the first process left them, with one byte of each changed.
+    for (qsizetype i = 0; i < subory.size(); ++i) {
+        QFile::remove(subory.at(i));
+        ASSERT_TRUE(QFile::copy(QDir(kopia).filePath(QString::number(i + 1)), subory.at(i)));
+        QFile x(subory.at(i));
+        ASSERT_TRUE(x.open(QIODevice::ReadWrite));
+        QByteArray data = x.readAll();
+        if (!data.isEmpty())
+            data[data.size() / 2] = char(data[data.size() / 2] ^ 0x01);
+        ASSERT_TRUE(x.seek(0));
+        ASSERT_EQ(x.write(data), data.size());
+    }
+    stanica(cache, QStringLiteral("SPRAVCA"));
+    for (const QString &a : AGENDAS) {
+        SCOPED_TRACE(a.toStdString());
+        expectStored(a, expected(a));
+    }
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }

@@ -33,19 +33,6 @@ public:
     virtual QString name() const = 0;
     virtual QString serverName() const = 0;
 
-    // What tells whether rows read before can have changed since; the ODBC engine cannot tell
-    // (an empty list: every read reads). For each database of the connection, in a fixed
-    // order, three numbers: one that changes when another connection commits to it, one that
-    // changes when this connection writes to it or rolls back, and one that changes with the
-    // tables' definitions of a database whose tables an unqualified name may find (0 for the
-    // temporary ones). Taken before a read, they still stand after it only when nothing the
-    // read saw changed meanwhile.
-    virtual QList<quint64> versions() { return {}; }
-    // The databases the last execute read, as bits of their positions in versions(); every
-    // bit when that is not known.
-    virtual quint64 databasesRead() const { return ~quint64(0); }
-    // A transaction is open (begun by a change on a connection without autocommit).
-    virtual bool inTransaction() const { return false; }
 };
 
 // The message of a statement cancelled at its time limit, the same on both engines; it says

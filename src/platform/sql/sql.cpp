@@ -51,44 +51,6 @@ QString timeLimitMessage(int seconds, int cause)
         .arg(seconds);
 }
 
-// The table summaries a connection read or was told of, each column set's apart, with the
-// versions of the connection's databases taken before the read (EngineConnection::versions())
-// and the databases the read saw. One stands while those versions do: every database's
-// schema version, and the data and own writes of each database it read.
-struct KeptSummaries {
-    struct Kept {
-        QString count, set; // the rows' count and the set's part of the summary
-        QList<quint64> versions;
-        quint64 read = ~quint64(0);
-    };
-    QHash<QString, Kept> kept;
-    QList<std::pair<QString, Kept>> notes; // of the open transaction, kept at its commit
-
-    static QString key(const QString &table, const QString &condition, const QStringList &set)
-    {
-        return table + u'\x1f' + condition + u'\x1f' + set.join(u',');
-    }
-    static bool stands(const Kept &k, const QList<quint64> &now)
-    {
-        if (now.isEmpty() || k.versions.size() != now.size())
-            return false;
-        for (qsizetype i = 0; i + 2 < now.size(); i += 3) {
-            const qsizetype database = i / 3;
-            const bool read = database >= 64 || (k.read >> database) & 1;
-            if (k.versions.at(i + 2) != now.at(i + 2) || (read && (k.versions.at(i) != now.at(i) || k.versions.at(i + 1) != now.at(i + 1))))
-                return false;
-        }
-        return true;
-    }
-    void keep(const QString &key, const Kept &k)
-    {
-        // Summaries of conditions that are not asked again go with the rest now and then.
-        if (kept.size() >= 256)
-            kept.clear();
-        kept.insert(key, k);
-    }
-};
-
 } // namespace detail
 
 // ---------------------------------------------------------------------------------------
@@ -161,7 +123,6 @@ bool Connection::connect(const ConnectionSettings &settings)
 
 void Connection::disconnect()
 {
-    summaries_.reset();
     if (engine_) {
         engine_->close();
         engine_.reset();
@@ -186,8 +147,6 @@ bool Connection::setAutoCommit(bool on)
     if (!isConnected())
         return notConnected(error_);
     error_.clear();
-    if (summaries_)
-        summaries_->notes.clear();
     return engine_->setAutoCommit(on, error_);
 }
 
@@ -203,23 +162,7 @@ bool Connection::commit()
     error_.clear();
     if (g_trace)
         g_trace(*this, TraceKind::Commit, {});
-    // The notes of the transaction stand when nothing was written since they were made: the
-    // versions are taken again before the commit, while the transaction still holds the
-    // write lock of what it wrote (no other connection commits to those databases until it
-    // ends, and the commit itself changes no version), and kept only once it succeeded.
-    QList<std::pair<QString, detail::KeptSummaries::Kept>> notes;
-    if (summaries_ && !summaries_->notes.isEmpty()) {
-        const QList<quint64> now = engine_->versions();
-        for (const auto &note : std::as_const(summaries_->notes))
-            if (detail::KeptSummaries::stands(note.second, now))
-                notes << note;
-        summaries_->notes.clear();
-    }
-    if (!engine_->commit(error_))
-        return false;
-    for (const auto &note : std::as_const(notes))
-        summaries_->keep(note.first, note.second);
-    return true;
+    return engine_->commit(error_);
 }
 
 bool Connection::rollback()
@@ -229,8 +172,6 @@ bool Connection::rollback()
     error_.clear();
     if (g_trace)
         g_trace(*this, TraceKind::Rollback, {});
-    if (summaries_)
-        summaries_->notes.clear();
     return engine_->rollback(error_);
 }
 
@@ -252,136 +193,6 @@ QString Connection::engineName() const
 QString Connection::serverName() const
 {
     return engine_ ? engine_->serverName() : QString();
-}
-
-QString Connection::rowsSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition)
-{
-    for (const QStringList &set : columnSets)
-        if (set.isEmpty())
-            return {};
-    // The versions before the read: a commit of another connection while it reads changes
-    // them, and the summary then is not given again.
-    const QList<quint64> now = engine_ ? engine_->versions() : QList<quint64>();
-    if (!now.isEmpty() && summaries_) {
-        QString out;
-        for (const QStringList &set : columnSets) {
-            const auto it = summaries_->kept.constFind(detail::KeptSummaries::key(table, condition, set));
-            if (it == summaries_->kept.cend() || !detail::KeptSummaries::stands(*it, now)
-                || (!out.isEmpty() && !out.startsWith(it->count + u':'))) {
-                out.clear();
-                break;
-            }
-            out += (out.isEmpty() ? it->count : QString()) + u':' + it->set;
-        }
-        if (!out.isEmpty())
-            return out;
-    }
-    // The server's BINARY_CHECKSUM and CHECKSUM_AGG are both XORs, so by themselves two rows
-    // alike in every column changed alike, or two rows that swap an amount, would leave the
-    // summary as it was: there each set's row checksums are also summed as the squares of their
-    // two halves (each below 46340, so that a square stays an int). The embedded engine's
-    // CHECKSUM_AGG adds its rows' checksums mixed, which sees those changes without the
-    // arithmetic (costly there, as every operator is a function of the emulation).
-    const bool xorChecksums = engineName() != u"sqlite";
-    QString list = QStringLiteral("count(*)"), rows;
-    for (qsizetype i = 0; i < columnSets.size(); ++i) {
-        const QString h = QStringLiteral("h") + QString::number(i);
-        rows += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("binary_checksum(") + columnSets.at(i).join(u',')
-                + QStringLiteral(") as ") + h;
-        list += QStringLiteral(", checksum_agg(") + h + u')';
-        if (xorChecksums) {
-            const QString low = u'(' + h + QStringLiteral(" % 46340)"), high = u'(' + h + QStringLiteral(" / 46340 % 46340)");
-            list += QStringLiteral(", sum(cast(") + low + u'*' + low + QStringLiteral(" as bigint)), sum(cast(") + high + u'*' + high
-                    + QStringLiteral(" as bigint))");
-        }
-    }
-    Select q(*this, QStringLiteral("select ") + list + QStringLiteral(" from (select ") + rows + QStringLiteral(" from ") + table
-                        + condition + QStringLiteral(") s"));
-    if (!q.execute() || q.recCount() != 1)
-        return {};
-    const int perSet = xorChecksums ? 3 : 1;
-    QString out = q.value(1).toString();
-    for (int i = 2; i <= q.fieldCount(); ++i)
-        out += ((i - 2) % perSet ? u',' : u':') + q.value(i).toString();
-    if (!now.isEmpty())
-        keepSummary(table, columnSets, condition, out, now, engine_->databasesRead(), false);
-    return out;
-}
-
-void Connection::noteRowsSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition,
-                                 const QString &summary)
-{
-    if (!engine_ || !engine_->inTransaction())
-        return;
-    if (const QList<quint64> now = engine_->versions(); !now.isEmpty())
-        keepSummary(table, columnSets, condition, summary, now, ~quint64(0), true);
-}
-
-void Connection::keepSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition,
-                             const QString &summary, const QList<quint64> &versions, quint64 read, bool note)
-{
-    const QStringList parts = summary.split(u':');
-    if (parts.size() != columnSets.size() + 1 || columnSets.isEmpty())
-        return;
-    if (!summaries_)
-        summaries_ = std::make_unique<detail::KeptSummaries>();
-    for (qsizetype i = 0; i < columnSets.size(); ++i) {
-        const QString key = detail::KeptSummaries::key(table, condition, columnSets.at(i));
-        const detail::KeptSummaries::Kept k{parts.at(0), parts.at(i + 1), versions, read};
-        if (note)
-            summaries_->notes.append({key, k});
-        else
-            summaries_->keep(key, k);
-    }
-}
-
-QString Connection::rowsSummaryChanged(const QString &summary, const QStringList &removed, const QStringList &added) const
-{
-    // Each field as rowsSummary reads it: the count and the sums of squares add up, the
-    // server's checksums are XORs, the embedded engine's a sum modulo 2^32; a field of no
-    // row is NULL (empty).
-    const bool xorChecksums = engineName() != u"sqlite";
-    const int perSet = xorChecksums ? 3 : 1;
-    const auto fields = [perSet](const QString &s, QList<qint64> *out) {
-        out->clear();
-        const QStringList sets = s.split(u':');
-        if (sets.size() < 2)
-            return false;
-        for (qsizetype i = 0; i < sets.size(); ++i) {
-            const QStringList f = sets.at(i).split(u',');
-            if (f.size() != (i ? perSet : 1))
-                return false;
-            for (const QString &v : f) {
-                bool ok = true;
-                *out << (v.isEmpty() ? 0 : v.toLongLong(&ok));
-                if (!ok)
-                    return false;
-            }
-        }
-        return true;
-    };
-    QList<qint64> total, part;
-    if (!fields(summary, &total))
-        return {};
-    for (int sign : {-1, 1}) {
-        for (const QString &s : sign < 0 ? removed : added) {
-            if (!fields(s, &part) || part.size() != total.size())
-                return {};
-            for (qsizetype i = 0; i < total.size(); ++i) {
-                const bool checksum = i > 0 && (i - 1) % perSet == 0;
-                if (!checksum)
-                    total[i] += sign * part.at(i);
-                else if (xorChecksums)
-                    total[i] = qint32(quint32(total.at(i)) ^ quint32(part.at(i)));
-                else
-                    total[i] = qint32(quint32(total.at(i)) + quint32(sign) * quint32(part.at(i)));
-            }
-        }
-    }
-    QString out = QString::number(total.at(0));
-    for (qsizetype i = 1; i < total.size(); ++i)
-        out += ((i - 1) % perSet ? u',' : u':') + (total.at(0) > 0 ? QString::number(total.at(i)) : QString());
-    return out;
 }
 
 detail::EngineConnection *Connection::engine() const

@@ -31,7 +31,6 @@ namespace sql {
 namespace detail {
 class EngineConnection;
 struct ResultSet;
-struct KeptSummaries;
 struct Pages;
 class RowStore;
 } // namespace detail
@@ -113,38 +112,11 @@ public:
     QString engineName() const; // "sqlite" or "odbc" (diagnostics only)
     QString serverName() const; // what @@servername gives on this connection
 
-    // A short summary of a table's rows (with the condition, " where ..." or empty), for
-    // telling whether they changed: "count:set[:set...]", each set the checksums of its
-    // columns' values over the rows whatever their order. Equal summaries mean the rows are
-    // as they were, but for a change that happens to give the same checksums. Empty when the
-    // select failed (nothing shown). Within this connection's transaction.
-    // On the embedded engine a summary is kept, each column set's apart, and given again
-    // without reading while nothing it read can have changed: no other connection committed to
-    // its database and this one wrote none of it (a write of no row aside) nor rolled back.
-    QString rowsSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition = QString());
-    // Notes a table's summary (as rowsSummary reads it, of the same column sets and condition)
-    // that a run worked out after its own writes in this connection's open transaction, so
-    // that a read after its commit finds it without reading. Kept only when the commit
-    // succeeds with nothing written after the note, and given only while no database of the
-    // connection changed since. Nothing outside a transaction or on an engine that cannot tell.
-    void noteRowsSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition,
-                         const QString &summary);
-    // What a table's summary becomes when only some of its rows changed: `summary` with the
-    // summaries `removed` (of those rows as they were) taken out and `added` (of them as
-    // they are) put in, all of the same column sets on this connection. Equal to the
-    // table's summary read now when nothing but those rows changed. Empty when a summary
-    // is not of that form.
-    QString rowsSummaryChanged(const QString &summary, const QStringList &removed, const QStringList &added) const;
-
     detail::EngineConnection *engine() const; // for Select and Statement
 
 private:
-    void keepSummary(const QString &table, const QList<QStringList> &columnSets, const QString &condition,
-                     const QString &summary, const QList<quint64> &versions, quint64 read, bool note);
-
     ConnectionSettings settings_;
     std::unique_ptr<detail::EngineConnection> engine_;
-    std::unique_ptr<detail::KeptSummaries> summaries_;
     mutable ErrorInfo error_;
 };
 

@@ -608,47 +608,6 @@ TEST_F(TsqlTest, BinaryChecksumTellsValuesApartAndChecksumAggTakesNoRowOrder)
     EXPECT_EQ(one(QStringLiteral("select checksum_agg(binary_checksum(k)) from ch where 1=0")), QStringLiteral("NULL"));
 }
 
-// A table's summary after some rows changed, worked out from its summary before and the
-// summaries of those rows before and after, is the summary read afresh exactly when nothing
-// else changed: rows changed, added and deleted (the last row too, which leaves no
-// checksum), and a change of another row that the worked-out summary does not see.
-TEST_F(TsqlTest, ASummaryWithSomeRowsChangedIsTheTablesSummaryWhenNothingElseChanged)
-{
-    run(QStringLiteral("create table su (k int, n numeric(9,2), t char(5))"));
-    run(QStringLiteral("insert into su values (1, 12, 'ab')"));
-    run(QStringLiteral("insert into su values (2, 12, 'ab')"));
-    run(QStringLiteral("insert into su values (3, 7.5, 'cd')"));
-    const QList<QStringList> stlpce = {{QStringLiteral("n"), QStringLiteral("t")}};
-    const auto suhrn = [&](const QString &kde = QString()) { return c.rowsSummary(QStringLiteral("su"), stlpce, kde); };
-    struct Pripad {
-        const char *co;
-        const char *riadky;  // the rows noted, " where ..."
-        const char *zmena;   // their change
-        const char *ina;     // a change of another row besides, or nullptr
-    };
-    const Pripad pripady[] = {
-        {"one row's amount", " where k=1", "update su set n=13 where k=1", nullptr},
-        {"two rows alike changed alike", " where k in (1,2)", "update su set n=20 where k in (1,2)", nullptr},
-        {"a row added and one deleted", " where k in (3,4)", "delete from su where k=3; insert into su values (4, 1, 'x')", nullptr},
-        {"another row changed besides", " where k=1", "update su set t='zz' where k=1", "update su set n=99 where k=2"},
-        {"another row added besides", " where k=4", "update su set n=2 where k=4", "insert into su values (5, 1, 'x')"},
-        {"every row deleted", " where k in (1,2,4,5)", "delete from su", nullptr},
-    };
-    for (const Pripad &p : pripady) {
-        const QString celok = suhrn(), predtym = suhrn(QLatin1String(p.riadky));
-        ASSERT_FALSE(celok.isEmpty() || predtym.isEmpty()) << p.co;
-        for (const QString &prikaz : QString::fromLatin1(p.zmena).split(QStringLiteral("; ")))
-            run(prikaz);
-        if (p.ina)
-            run(QString::fromLatin1(p.ina));
-        const QString teraz = suhrn(QLatin1String(p.riadky)), vypocitany = c.rowsSummaryChanged(celok, {predtym}, {teraz});
-        EXPECT_FALSE(vypocitany.isEmpty()) << p.co;
-        EXPECT_EQ(vypocitany == suhrn(), p.ina == nullptr) << p.co << ": " << vypocitany.toStdString() << " / " << suhrn().toStdString();
-    }
-    EXPECT_EQ(suhrn().section(u':', 0, 0), QStringLiteral("0"));
-    EXPECT_TRUE(c.rowsSummaryChanged(QStringLiteral("1"), {}, {}).isEmpty());
-}
-
 TEST_F(TsqlTest, EveryAggregateWithAllOrDistinct)
 {
     // Whole numbers 1, 1, 2, 4 and NULL; amounts 1.50, 2.50, 2.50 and two NULLs; texts with a

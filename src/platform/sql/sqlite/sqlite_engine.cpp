@@ -197,9 +197,6 @@ public:
     QString name() const override { return QStringLiteral("sqlite"); }
     bool run(const QString &statement, detail::ResultSet &result, ErrorInfo &error);
     QString serverName() const override { return serverName_; }
-    QList<quint64> versions() override;
-    quint64 databasesRead() const override { return readMask_; }
-    bool inTransaction() const override { return db_ && !sqlite3_get_autocommit(db_); }
 
 private:
     bool exec(const QString &sql, ErrorInfo &error);
@@ -209,7 +206,6 @@ private:
 
     // Blocking check.
     static int authorize(void *self, int action, const char *a1, const char *a2, const char *db, const char *trigger);
-    void track(int action, const char *a1, const char *db);
     bool checkReads(ErrorInfo &error, const QString &statement);
     void noteWrites();
     void forgetWrites();
@@ -242,38 +238,11 @@ private:
     QSet<QString> changedDatabases_; // of the statement being prepared, lower case
     bool changesOnlyWorkTables() const;
 
-    // What tells whether a read can have changed (versions()). Each database's data version
-    // (PRAGMA data_version: it changes when another connection, of this process or another,
-    // commits to it, never with this connection's own commits) with a number of this
-    // connection's own, which every write of it takes anew (a write of no row, and a commit,
-    // change nothing this connection reads; a rollback, a failed statement and what cannot be
-    // told take every database's anew), and the schema version of the office's databases, in
-    // which a new table could stand before one that an unqualified name found so far.
-    struct Database {
-        QString name; // lower case
-        bool office = true; // not the connection's temp schema nor the instance's work tables
-        quint64 own = 0;
-        sqlite3_stmt *dataVersion = nullptr;
-        sqlite3_stmt *schemaVersion = nullptr;
-    };
-    std::vector<Database> databases_;
-    quint64 ownSequence_ = 0;
-    bool databasesChanged_ = true; // attached or detached since the list was made
-    // Of the execute running: what its statements read and write, as the authorizer saw them
-    // prepared (the dialect's own statements too).
-    QSet<QString> readFrom_, writtenTo_;
-    bool readUnknown_ = false, definitions_ = false, everything_ = false;
-    quint64 readMask_ = ~quint64(0); // of the last execute
-    void listDatabases();
-    void forgetDatabases();
-    void wroteEverything();
-    void noteExecute(bool ok, sqlite3_int64 changesBefore);
 };
 
 int SqliteConnection::authorize(void *self, int action, const char *a1, const char *, const char *db, const char *)
 {
     auto *c = static_cast<SqliteConnection *>(self);
-    c->track(action, a1, db);
     switch (action) {
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
@@ -305,163 +274,6 @@ int SqliteConnection::authorize(void *self, int action, const char *a1, const ch
     else if (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE)
         c->writes_.insert(table);
     return SQLITE_OK;
-}
-
-void SqliteConnection::track(int action, const char *a1, const char *db)
-{
-    const auto name = [](const char *n) { return n ? QString::fromUtf8(n).toLower() : QStringLiteral("main"); };
-    const bool catalog = a1 && std::strncmp(a1, "sqlite_", 7) == 0;
-    switch (action) {
-    case SQLITE_READ:
-        // A read of no column (count(*)) names no database.
-        if (catalog)
-            break;
-        if (db)
-            readFrom_.insert(name(db));
-        else
-            readUnknown_ = true;
-        break;
-    case SQLITE_INSERT:
-    case SQLITE_UPDATE:
-    case SQLITE_DELETE:
-        writtenTo_.insert(name(db));
-        definitions_ = definitions_ || catalog;
-        break;
-    case SQLITE_CREATE_INDEX:
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_TEMP_INDEX:
-    case SQLITE_CREATE_TEMP_TABLE:
-    case SQLITE_CREATE_TEMP_TRIGGER:
-    case SQLITE_CREATE_TEMP_VIEW:
-    case SQLITE_CREATE_TRIGGER:
-    case SQLITE_CREATE_VIEW:
-    case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_TEMP_INDEX:
-    case SQLITE_DROP_TEMP_TABLE:
-    case SQLITE_DROP_TEMP_TRIGGER:
-    case SQLITE_DROP_TEMP_VIEW:
-    case SQLITE_DROP_TRIGGER:
-    case SQLITE_DROP_VIEW:
-    case SQLITE_CREATE_VTABLE:
-    case SQLITE_DROP_VTABLE:
-        writtenTo_.insert(name(db));
-        definitions_ = true;
-        break;
-    case SQLITE_ALTER_TABLE: // the database comes first
-        writtenTo_.insert(name(a1));
-        definitions_ = true;
-        break;
-    case SQLITE_TRANSACTION: // "BEGIN", "COMMIT", "ROLLBACK"
-    case SQLITE_SAVEPOINT:   // "BEGIN", "RELEASE", "ROLLBACK"
-        everything_ = everything_ || (a1 && std::strcmp(a1, "ROLLBACK") == 0);
-        break;
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-        databasesChanged_ = true;
-        everything_ = true;
-        break;
-    default:
-        break;
-    }
-}
-
-void SqliteConnection::forgetDatabases()
-{
-    for (Database &d : databases_) {
-        sqlite3_finalize(d.dataVersion);
-        sqlite3_finalize(d.schemaVersion);
-    }
-    databases_.clear();
-}
-
-void SqliteConnection::listDatabases()
-{
-    forgetDatabases();
-    databasesChanged_ = false;
-    sqlite3_stmt *list = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA database_list", -1, &list, nullptr) != SQLITE_OK)
-        return;
-    QStringList names;
-    while (sqlite3_step(list) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 1))).toLower();
-    sqlite3_finalize(list);
-    for (const QString &n : std::as_const(names)) {
-        Database d;
-        d.name = n;
-        d.office = n != u"temp" && n != QLatin1String(Dialect::tempSchema);
-        d.own = ++ownSequence_;
-        const QByteArray schema = '"' + n.toUtf8().replace('"', "\"\"") + '"';
-        const QByteArray data = "PRAGMA " + schema + ".data_version", definitions = "PRAGMA " + schema + ".schema_version";
-        const bool ok = sqlite3_prepare_v2(db_, data.constData(), -1, &d.dataVersion, nullptr) == SQLITE_OK
-                        && (!d.office || sqlite3_prepare_v2(db_, definitions.constData(), -1, &d.schemaVersion, nullptr) == SQLITE_OK);
-        databases_.push_back(d);
-        if (!ok) {
-            forgetDatabases();
-            return;
-        }
-    }
-}
-
-QList<quint64> SqliteConnection::versions()
-{
-    if (!db_)
-        return {};
-    if (databasesChanged_)
-        listDatabases();
-    QList<quint64> out;
-    out.reserve(qsizetype(databases_.size() * 3));
-    const auto value = [](sqlite3_stmt *st, quint64 *v) {
-        if (!st) {
-            *v = 0;
-            return true;
-        }
-        const bool ok = sqlite3_step(st) == SQLITE_ROW;
-        if (ok)
-            *v = quint64(sqlite3_column_int64(st, 0));
-        sqlite3_reset(st);
-        return ok;
-    };
-    for (const Database &d : databases_) {
-        quint64 data = 0, schema = 0;
-        if (!value(d.dataVersion, &data) || !value(d.schemaVersion, &schema))
-            return {};
-        out << data << d.own << schema;
-    }
-    return out;
-}
-
-void SqliteConnection::wroteEverything()
-{
-    for (Database &d : databases_)
-        d.own = ++ownSequence_;
-}
-
-// After an execute: the databases it wrote take their own number anew, unless it changed no
-// row (the lock a run takes with an update of no row) and no table's definition. What it read
-// is kept for databasesRead().
-void SqliteConnection::noteExecute(bool ok, sqlite3_int64 changesBefore)
-{
-    if (!ok || everything_) {
-        wroteEverything();
-    } else if (!writtenTo_.isEmpty() && (definitions_ || sqlite3_total_changes64(db_) != changesBefore)) {
-        for (const QString &name : std::as_const(writtenTo_)) {
-            const auto it = std::find_if(databases_.begin(), databases_.end(), [&](const Database &d) { return d.name == name; });
-            if (it == databases_.end()) {
-                wroteEverything();
-                break;
-            }
-            it->own = ++ownSequence_;
-        }
-    }
-    // A statement that read no table's rows (the catalog at most) counts as reading every one.
-    readMask_ = 0;
-    if (readFrom_.isEmpty() || readUnknown_ || everything_ || databasesChanged_ || databases_.size() > 64)
-        readMask_ = ~quint64(0);
-    for (const QString &name : std::as_const(readFrom_)) {
-        const auto it = std::find_if(databases_.cbegin(), databases_.cend(), [&](const Database &d) { return d.name == name; });
-        readMask_ |= it == databases_.cend() ? ~quint64(0) : quint64(1) << (it - databases_.cbegin());
-    }
 }
 
 bool SqliteConnection::checkReads(ErrorInfo &error, const QString &statement)
@@ -584,7 +396,6 @@ void SqliteConnection::timeLimitError(ErrorInfo &error, const QString &statement
     error.message = detail::timeLimitMessage(timeoutSeconds_, timeLimitCause_);
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    wroteEverything();
     forgetWrites();
 }
 
@@ -708,8 +519,6 @@ void SqliteConnection::close()
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     forgetWrites();
-    forgetDatabases();
-    databasesChanged_ = true;
     dialect_.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -767,10 +576,8 @@ bool SqliteConnection::setAutoCommit(bool on, ErrorInfo &error)
 {
     if (on && !autoCommit_ && !sqlite3_get_autocommit(db_)) {
         // Switching autocommit on commits the pending work, as ODBC drivers do.
-        if (!exec(QStringLiteral("COMMIT"), error)) {
-            wroteEverything();
+        if (!exec(QStringLiteral("COMMIT"), error))
             return false;
-        }
         forgetWrites();
     }
     autoCommit_ = on;
@@ -781,11 +588,8 @@ bool SqliteConnection::commit(ErrorInfo &error)
 {
     if (sqlite3_get_autocommit(db_))
         return true;
-    // A commit changes nothing this connection reads; one that failed may have ended the
-    // transaction.
+    // A commit that failed may have ended the transaction.
     const bool ok = exec(QStringLiteral("COMMIT"), error);
-    if (!ok)
-        wroteEverything();
     if (sqlite3_get_autocommit(db_))
         forgetWrites();
     return ok;
@@ -796,7 +600,6 @@ bool SqliteConnection::rollback(ErrorInfo &error)
     if (sqlite3_get_autocommit(db_))
         return true;
     const bool ok = exec(QStringLiteral("ROLLBACK"), error);
-    wroteEverything();
     if (sqlite3_get_autocommit(db_))
         forgetWrites();
     return ok;
@@ -939,17 +742,10 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
     started_.start();
     timedOut_ = false;
     timeLimitCause_ = 0;
-    if (databasesChanged_)
-        listDatabases();
-    readFrom_.clear();
-    writtenTo_.clear();
-    readUnknown_ = definitions_ = everything_ = false;
-    const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     const bool ok = run(statement, result, error);
     started_.invalidate();
     if (!ok && timedOut_)
         timeLimitError(error, statement);
-    noteExecute(ok, changesBefore);
     return ok;
 }
 
