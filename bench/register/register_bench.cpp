@@ -266,9 +266,10 @@ void BM_SortAndNavigate(benchmark::State &state)
 
 // The first opening of the register in a new process of the workstation, after an earlier
 // process of it opened the register and ended (this binary started as the program, as
-// `--first-opening`): the recomputation finds what the earlier process's runs left in the
-// workstation's cache folder. Each case starts from a process run first on a cache folder
-// emptied (its first opening reported as `cold_first_opening_ms`); with `paid`, a payment
+// `--first-opening`): the recomputation, the drawing and the committed sums find the states
+// the earlier process's runs kept in the office's database. Each case starts from a process
+// run first with the office's kept states emptied, as for a new user or a new office (its
+// first opening reported as `cold_first_opening_ms`); with `paid`, a payment
 // of an order's invoice is booked before each timed process opens the register. The time is
 // the timed process's first opening, processor time of its thread, as first_opening_ms.
 QString program; // this binary
@@ -300,7 +301,11 @@ void firstOpeningInANewProcess(benchmark::State &state, bool paid)
     // The program of this process stops for the others (one program per workstation
     // folder) and starts again after them.
     bench::stop(office);
-    QDir(QDir(office.folder).filePath(QStringLiteral("cache"))).removeRecursively();
+    if (!bench::forgetKeptStates(office)) {
+        state.SkipWithError("the kept states could not be emptied");
+        bench::start(office);
+        return;
+    }
     struct StartAgain {
         ~StartAgain() { bench::start(office); }
     } startAgain;

@@ -95,14 +95,13 @@ ProcessRun runProcess(const QStringList &arguments)
 // time as the clerk waits for it (the case's time) and the process's processor time, each run
 // beside a bare process of this binary (Qt started and an empty main window painted: what the
 // start of any Qt process costs on this machine), the two alternately in each iteration;
-// median, fastest and slowest of each. Each process starts with the workstation's cache folder
-// empty (nothing kept of earlier processes), or with `kept` after a process of its own (the
-// one before, and one untimed before the first) left there what its runs found.
+// median, fastest and slowest of each. Each process starts with the office's kept states of
+// the recomputation runs emptied (a new user, a new office), or with `kept` after a process of
+// its own (the one before, and one untimed before the first) kept there what its runs found.
 void startUpAsAProcess(benchmark::State &state, bool kept)
 {
     double peakMiB = 0;
-    const QString cache = QDir(office.folder).filePath(QStringLiteral("cache"));
-    QDir(cache).removeRecursively();
+    bench::forgetKeptStates(office);
     const QStringList arguments{QStringLiteral("--first-paint"), office.folder};
     if (kept && runProcess(arguments).wallMs < 0) {
         state.SkipWithError("the program did not paint the register");
@@ -111,7 +110,7 @@ void startUpAsAProcess(benchmark::State &state, bool kept)
     bench::Runs wall, cpu, bareWall, bareCpu;
     for (auto _ : state) {
         if (!kept)
-            QDir(cache).removeRecursively();
+            bench::forgetKeptStates(office);
         const ProcessRun run = runProcess(arguments);
         const ProcessRun bare = runProcess({QStringLiteral("--bare-paint")});
         if (run.wallMs < 0 || bare.wallMs < 0) {

@@ -117,9 +117,6 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
             return false;
         }
     }
-    // The workstation's cache folder (what its recomputation runs leave for its next process)
-    // is the office's own, as new as the office: a process started by a benchmark shares it.
-    qputenv("XDG_CACHE_HOME", QDir(office.folder).filePath(QStringLiteral("cache")).toLocal8Bit());
     QDir::setCurrent(office.folder);
     return true;
 }
@@ -237,6 +234,17 @@ bool payMeanwhile(int payments, int *booked)
     if (booked)
         *booked = int(st.rowsAffected());
     return G_WRITE_CONNECTION->commit();
+}
+
+bool forgetKeptStates(const Office &office)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray file = QDir(office.folder).filePath(QStringLiteral("objednavky.db")).toUtf8();
+    bool ok = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 10000);
+    ok = ok && sqlite3_exec(db, "DELETE FROM chg_states", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok;
 }
 
 namespace {

@@ -46,6 +46,10 @@ void registerSubsystems();
 // Starts the program on the office (the INI start-up as the privileged user).
 bool start(Office &office);
 void stop(Office &office);
+// Empties the office's kept states of the recomputation runs (what lets a run whose tables
+// did not change be left out), as a program of its own on the database file would: the
+// engine writes them for its runs only. A new user or a new office starts so.
+bool forgetKeptStates(const Office &office);
 // The boxes the program has shown, caption and text, on one line (a box's text has line
 // breaks; a failed run's reason is in its last lines, e.g. a time limit behind a lock's caption).
 QString shownBoxes(const Office &office);

@@ -3,6 +3,7 @@
 #include "budget/FinKontrola.h"
 
 #include "core/Funkcie.h"
+#include "core/PrepocetPriZmene.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -14,10 +15,6 @@ namespace {
 const QString KOLACIA = QStringLiteral(" COLLATE SQL_Slovak_CP1250_CI_AS");
 
 bool ROZPOCETCERPANIEVYPOCET();
-
-// The scopes of JEDNOCERPANIE open, and whether the drawing has been worked out in them.
-int jednoCerpanieHlbka = 0;
-bool jednoCerpanieHotove = false;
 
 // The nine key codes of the budget key in their order, for the composite index.
 const char *const KLUC[] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
@@ -164,7 +161,7 @@ bool zapisZavazky(const DRUHDOKLADU &druh)
         ROLLBACK();
         return false;
     }
-    return COMMIT();
+    return true;
 }
 
 } // namespace
@@ -188,7 +185,6 @@ QString STLPCEPOMROZPOCET()
 bool SERVIS_VYTVOR_POMROZPOCET(bool notice)
 {
     const QString table = T();
-    jednoCerpanieHotove = false;
     const bool trvala = !table.startsWith(QStringLiteral("##"));
     if (trvala) {
         // A permanent table of that name from an earlier run goes first.
@@ -275,7 +271,6 @@ QString VRATSTMTROZP2004()
 bool AKTUALIZUJPOMROZPOCET()
 {
     const QString table = T();
-    jednoCerpanieHotove = false;
     // The refill always takes the year's annual rows; the provisional budget ends here.
     G_PROVISIONAL_BUDGET = false;
 
@@ -427,28 +422,11 @@ bool SPECAKTUALIZUJPOMROZPOCET()
 // ---------------------------------------------------------------------------------------
 // Drawing and committed sums
 
-JEDNOCERPANIE::JEDNOCERPANIE()
-{
-    if (jednoCerpanieHlbka++ == 0)
-        jednoCerpanieHotove = false;
-}
-
-JEDNOCERPANIE::~JEDNOCERPANIE()
-{
-    if (--jednoCerpanieHlbka == 0)
-        jednoCerpanieHotove = false;
-}
-
 bool ROZPOCETCERPANIE()
 {
     if (!G_ACCOUNTING_CONTROL)
         return true;
-    if (jednoCerpanieHlbka > 0 && jednoCerpanieHotove)
-        return true;
-    if (!ROZPOCETCERPANIEVYPOCET())
-        return false;
-    jednoCerpanieHotove = jednoCerpanieHlbka > 0;
-    return true;
+    return prepocitajPriZmene(QStringLiteral("ROZPOCETCERPANIE"), {T()}, ROZPOCETCERPANIEVYPOCET);
 }
 
 namespace {
@@ -481,8 +459,8 @@ const char *const KLUCSUCTU[] = {"ek_ro", "fk_ro", "hs_ro", "ana_ro", "zdroj_ro"
 // The drawing of every line: every line's drawing is set to 0 and committed, then the
 // postings summed by budget key in one pass (a sum for each line, each over the year's
 // postings, grows with the lines times the postings) are added, each sum to the lines of its
-// key, and committed. A key whose postings give no sum (all left out by the condition, or
-// without amounts) adds nothing.
+// key, left uncommitted for the caller. A key whose postings give no sum (all left out by the
+// condition, or without amounts) adds nothing.
 bool ROZPOCETCERPANIEVYPOCET()
 {
     if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=0"))) {
@@ -496,7 +474,7 @@ bool ROZPOCETCERPANIEVYPOCET()
         ROLLBACK();
         return false;
     }
-    return COMMIT();
+    return true;
 }
 
 } // namespace
@@ -556,7 +534,8 @@ bool AKTUALIZUJOZPR(const QString &agenda)
             else
                 G_AGENDA_TABLE = QLatin1String(druh.agenda);
         }
-        if (!zapisZavazky(druh))
+        if (!prepocitajPriZmene(QStringLiteral("AKTUALIZUJOZPR"), {QLatin1String(druh.agenda), T()},
+                                [&] { return zapisZavazky(druh); }))
             return false;
     }
     return true;

@@ -55,20 +55,10 @@ bool AKTUALIZUJPOMROZPOCET();
 bool SPECAKTUALIZUJPOMROZPOCET();
 
 // SHELLOKNO:ROZPOCETCERPANIE. The drawing of every line: the year's postings in the states
-// 'N', 'V' and 'U' on its budget key, worked out from the postings as they are. Does
+// 'N', 'V' and 'U' on its budget key, worked out from the postings as they are; made again
+// only when the postings or the work table changed since (core/PrepocetPriZmene.h). Does
 // nothing with accounting control off (true). False when a statement failed (rolled back).
 bool ROZPOCETCERPANIE();
-// While one lives, ROZPOCETCERPANIE works the drawing out once: a save's budget check and
-// the register's refresh after it read the same postings, which the save does not change.
-// A refill or a new work table in between is drawn again.
-class JEDNOCERPANIE {
-public:
-    JEDNOCERPANIE();
-    ~JEDNOCERPANIE();
-    JEDNOCERPANIE(const JEDNOCERPANIE &) = delete;
-    JEDNOCERPANIE &operator=(const JEDNOCERPANIE &) = delete;
-};
-
 // The drawing's sums: the year's postings the drawing counts (in Vislanka without those
 // with an FKUro), summed by their budget key (ek_ro, fk_ro, hs_ro, ana_ro, zdroj_ro,
 // prog_ro, suma_ro). `kluc`, the six key values of the postings in the order EKro, FKro,
@@ -81,8 +71,9 @@ QString SUCTYCERPANIA(bool vislanka, const QStringList &kluc = {});
 bool ROZPOCETCERPANIE1105();
 // SHELLOKNO:AKTUALIZUJOZPR. The committed sums of the agenda ("objednavky", "dod_zmluvy",
 // "rozne", "platobne", or "finkontrola" for all four): the sum of zvysp_dan of the
-// documents on each line's budget key, worked out from the documents as they are. False
-// when a statement failed.
+// documents on each line's budget key, worked out from the documents as they are, each kind
+// made again only when its documents or the work table changed since. False when a statement
+// failed.
 bool AKTUALIZUJOZPR(const QString &agenda);
 // SHELLOKNO:NAPLNPOPIS (od, sk, tr, pt, pol, hs, ucet, zdroj, kodeu): the description of a
 // budget line, from the work table with accounting control on, else from the accounting

@@ -711,8 +711,6 @@ void W_DOKLAD::OBJOK()
     // set the agenda last; the caller's agenda comes back when the save ends.
     const ZACHOVAJHODNOTU agendaVolajuceho(G_AGENDA_TABLE);
     G_AGENDA_TABLE = agenda();
-    // The check's drawing stands for the register's refresh after the save.
-    const JEDNOCERPANIE jednoCerpanie;
 
     const bool zmena = lZmena_;
     lZmena_ = false;

@@ -4,6 +4,7 @@
 #include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
 #include "core/Funkcie.h"
+#include "core/PrepocetPriZmene.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -263,12 +264,12 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
         G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), QString::fromUtf8(a.line2));
     if (a.cerpanie)
         ROZPOCETCERPANIE();
-
-    // A failed run rolls the whole run back (the guard).
-    TRANSAKCIA transakcia;
-    const bool ok = prepocet(a, tail);
+    // Made unless nothing it read changed since it was made with the same condition; a
+    // failed run is rolled back whole.
+    const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {TABULKAAGENDY(QLatin1String(a.base)), tail, ROZSAH()},
+                                       [&] { return prepocet(a, tail); });
     skryCakanie();
-    return ok && transakcia.COMMIT();
+    return ok;
 }
 
 } // namespace

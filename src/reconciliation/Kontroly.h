@@ -20,8 +20,9 @@
 // run read it: a run over a year in which nothing was invoiced or paid writes no document.
 // It takes the agenda's write lock before it reads the documents. Documents outside the
 // user's lines keep every sum a run of a user who sees them stored, so the sums do not
-// depend on who refreshed last. Every run is made from the rows as they are: nothing kept
-// from an earlier run decides what it reads or writes.
+// depend on who refreshed last. A run is made from the rows as they are; one with the same
+// condition is made again only when something it read changed since (core/PrepocetPriZmene.h),
+// which nothing but the rows' own changes decides.
 //
 // G_AGENDA_TABLE is set to the agenda being recomputed for the run and given back its
 // value when the run ends.

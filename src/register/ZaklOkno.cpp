@@ -258,9 +258,6 @@ void W_ZAKL::POSTINIT()
         resize(minimum);
     }
 
-    // 2. The first refresh always counts as a change of the order totals.
-    POSLSUMA = POSLZVYSOK = POSLUHRADY = 0;
-
     Window &w = *this;
     // 3.-7. Settings.
     if (G_BLOCK_PUBLICATION) {
@@ -435,7 +432,7 @@ void W_ZAKL::BUTTONCLICK(const gui::Event &event)
     const QString name = event.name.toUpper();
     Window &w = *this;
     if (TRIEDENIA.contains(name)) {
-        METREFRES(QStringLiteral("K"), true);
+        METREFRES(QStringLiteral("K"));
         WRITEPARAMMEM(1, name);
         return;
     }
@@ -448,7 +445,7 @@ void W_ZAKL::BUTTONCLICK(const gui::Event &event)
         return;
     }
     if (STAVY.contains(name)) {
-        METREFRES(QVariant(), true);
+        METREFRES();
         return;
     }
     if (name != QLatin1String("RBVYMAZANE"))
@@ -540,37 +537,21 @@ FILTREZAKL W_ZAKL::FILTRE(const QVariant &position) const
 // ---------------------------------------------------------------------------------------
 // The list query
 
-W_ZAKL *W_ZAKL::METREFRES(const QVariant &position, bool skip)
+W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
 {
     Window &w = *this;
     if (!G_READ_CONNECTION || !G_SHELL)
         return nullptr;
     const FILTREZAKL f = FILTRE(position);
 
-    // A. Have the order totals changed since the previous refresh? The three totals in one
-    // pass over the orders table.
-    const QString orders = TABULKAAGENDY(QStringLiteral("Objednavky"));
-    const QVariantList totals = SELECTVALUESNUMERIC(
-        orders,
-        {QStringLiteral("sum(p_dan) as p_dan"), QStringLiteral("sum(zvysp_dan) as zvysp_dan"), QStringLiteral("sum(uhrfakt) as uhrfakt")},
-        QStringLiteral("1=1"));
-    const double suma = totals.value(0).toDouble();
-    const double zvysok = totals.value(1).toDouble();
-    const double uhrady = totals.value(2).toDouble();
-    if (suma != POSLSUMA || zvysok != POSLZVYSOK || uhrady != POSLUHRADY) {
-        skip = false;
-        POSLSUMA = suma;
-        POSLZVYSOK = zvysok;
-        POSLUHRADY = uhrady;
-    }
-
     // B.-C. The recomputation of the agenda's sums within the filters.
     const QString condition = PODMIENKAPREPOCTU(f);
     if (agenda_ == QLatin1String("objednavky")) {
         if (G_ACCOUNTING_CONTROL) {
+            // Each made only when something it read changed since it was last made: the
+            // order totals alone would leave a payment booked meanwhile uncounted.
             ROZPOCETCERPANIE();
-            if (!skip)
-                NASTAVZVYSOK(agenda_, condition);
+            NASTAVZVYSOK(agenda_, condition);
             AKTUALIZUJOZPR(QStringLiteral("objednavky"));
         }
     } else {

@@ -105,10 +105,11 @@ public:
     void PREVALIDATE() {}
 
     // The list query: position "K" (or nothing) the last row, "Z" the first, a record
-    // key that document; skip: in the orders agenda, no recomputation of the remaining
-    // sums while the order totals are unchanged. nullptr when the query failed, found no
-    // row, or the key list could not be stored.
-    W_ZAKL *METREFRES(const QVariant &position = QVariant(), bool skip = false);
+    // key that document. The recomputation of the remaining sums is left out only where the
+    // change detector finds nothing it read changed (core/PrepocetPriZmene.h), never on the
+    // order totals alone. nullptr when the query failed, found no row, or the key list could
+    // not be stored.
+    W_ZAKL *METREFRES(const QVariant &position = QVariant());
     void BTNOBNOVIT() { METREFRES(); }
 
     // The caption's status tail; nullptr when the caption has no bracketed title.
@@ -154,9 +155,6 @@ public:
     const QString &ZOZNAMSQL() const { return zoznamSql_; }
     const QString &ZORADENIE() const { return zoradenie_; }
     bool VZOSTUPNE = false;
-    double POSLSUMA = 0;
-    double POSLZVYSOK = 0;
-    double POSLUHRADY = 0;
 
     // The names of the status radios and of the sort radios, in the order the list query
     // tests them.

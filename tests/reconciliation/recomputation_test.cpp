@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -1469,5 +1470,56 @@ TEST_F(RecomputationTest, NeverStaleWhateverTheClerkEditsInTheWorkstationsOwnFol
         expectStored(a, expected(a));
     }
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// A run of a condition is left out only while the state kept for it in the office's database
+// says nothing it read has changed. That state and the engine's change counts are written by
+// the engine alone: the clerk, through the program's own connection, can neither make the
+// state claim the rows are as the last run read them nor put the counts back after a payment
+// was booked. The next run counts the payment; every document keeps the sums of the raw rows.
+TEST_F(RecomputationTest, NeverStaleWhateverTheClerkWritesIntoTheKeptStateOfTheRuns)
+{
+    startWithScenarioRecomputed();
+    if (HasFatalFailure())
+        return;
+    const QString pred = value(QStringLiteral("select stamps from chg_states order by state_key")).toString();
+    ASSERT_FALSE(pred.isEmpty());
+    const QString vystup = inyProces(platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))));
+    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    const QString counts = acc(QStringLiteral("chg_counts"));
+    // Each state made to name the journal lines' count and tag as they stand now, as a
+    // clerk who read them would write it.
+    const QString dc = QStringLiteral("trans_dc") + y();
+    const QString teraz = QStringLiteral("c") + value(QStringLiteral("select changes from ") + counts + QStringLiteral(" where name=") + sql::quote(dc)).toString()
+                          + u'.' + value(QStringLiteral("select tag from ") + counts + QStringLiteral(" where name=") + sql::quote(dc)).toString() + u'.';
+    QStringList podvrhy;
+    for (const Row &r : rows(db(), QStringLiteral("select state_key, stamps from chg_states"))) {
+        QStringList riadky = s(r, "stamps").split(u'\n');
+        for (QString &l : riadky)
+            if (l.contains(u'\t' + dc + u'\t'))
+                l.replace(QRegularExpression(QStringLiteral("\tc\\d+\\.-?\\d+\\.")), u'\t' + teraz);
+        podvrhy << QStringLiteral("update chg_states set stamps=") + sql::quote(riadky.join(u'\n')) + QStringLiteral(" where state_key=")
+                       + sql::quote(s(r, "state_key"));
+    }
+    ASSERT_FALSE(podvrhy.isEmpty());
+    for (const QString &s : podvrhy + QStringList{
+             QStringLiteral("update chg_states set stamps=") + sql::quote(pred),
+          QStringLiteral("update chg_states set recorded=recorded"), QStringLiteral("delete from chg_states"),
+          QStringLiteral("insert into chg_states select state_key+'x', stamps, recorded from chg_states"),
+          QStringLiteral("update ") + counts + QStringLiteral(" set changes=changes-1, tag=0"),
+          QStringLiteral("delete from ") + counts, QStringLiteral("drop table chg_states")}) {
+        SCOPED_TRACE(s.toStdString());
+        sql::Statement st(*G_WRITE_CONNECTION, s);
+        EXPECT_FALSE(st.execute());
+        G_WRITE_CONNECTION->rollback();
+    }
+    const auto want = expected(QStringLiteral("objednavky"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+    expectStored(QStringLiteral("objednavky"), want);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 300.0);
+    // Run again with nothing changed, the sums stay those of the raw rows.
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+    expectStored(QStringLiteral("objednavky"), want);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }

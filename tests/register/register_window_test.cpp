@@ -584,7 +584,10 @@ namespace {
 
 class RegisterSettingsTest : public RegisterWindowFixture {};
 
-TEST_F(RegisterSettingsTest, SortAndStatusClicksSkipTheOrdersRecomputationWhileTheTotalsStand)
+// Every refresh asks for the orders' recomputation with its condition; what it leaves out
+// the change detector decides from the rows (core/PrepocetPriZmene.h), never the order totals
+// alone, which a payment booked meanwhile leaves as they were.
+TEST_F(RegisterSettingsTest, SortAndStatusClicksAskForTheOrdersRecomputationWithTheirCondition)
 {
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
@@ -598,19 +601,15 @@ TEST_F(RegisterSettingsTest, SortAndStatusClicksSkipTheOrdersRecomputationWhileT
     EXPECT_EQ(seen.size(), 1); // the first refresh
     click((*w)["RBSUMA"]);
     click((*w)["RBNEVYFAKT"]);
-    EXPECT_EQ(seen.size(), 1);
-    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"6", "1", "2", "4"}));
-    // Another instance changes an order: the next click recomputes.
-    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set p_dan=120 where cislo=6"));
-    click((*w)["RBMENO"]);
-    EXPECT_EQ(seen.size(), 2);
-    click((*w)["BTNOBNOVIT"]);
     EXPECT_EQ(seen.size(), 3);
+    EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"6", "1", "2", "4"}));
+    click((*w)["BTNOBNOVIT"]);
+    EXPECT_EQ(seen.size(), 4);
     // A save's refresh recomputes that document only.
     const QString key = value(QStringLiteral("select tmst from objednavky") + suffix() + QStringLiteral(" where cislo=4")).toString();
     w->METREFRES(key);
-    ASSERT_EQ(seen.size(), 4);
-    EXPECT_TRUE(seen[3].startsWith(QStringLiteral(" and tmst='") + key + u'\'')) << seen[3].toStdString();
+    ASSERT_EQ(seen.size(), 5);
+    EXPECT_TRUE(seen[4].startsWith(QStringLiteral(" and tmst='") + key + u'\'')) << seen[4].toStdString();
     // The deleted view recomputes nothing.
     tick((*w)["RBVYMAZANE"], true);
     EXPECT_EQ(seen.last(), QStringLiteral("bez aktualizácie"));

@@ -32,7 +32,11 @@ public:
     virtual bool execute(const QString &statement, ResultSet &result, ErrorInfo &error) = 0;
     virtual QString name() const = 0;
     virtual QString serverName() const = 0;
-
+    // Change stamps (sql::Connection::watchReads ...); an engine that cannot tell what changed
+    // remembers nothing and always says changed.
+    virtual void watchReads() {}
+    virtual bool rememberReads(const QString &, ErrorInfo &) { return false; }
+    virtual bool readsUnchanged(const QString &) { return false; }
 };
 
 // The message of a statement cancelled at its time limit, the same on both engines; it says

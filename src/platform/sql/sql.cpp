@@ -190,6 +190,25 @@ QString Connection::engineName() const
     return engine_ ? engine_->name() : settings_.resolvedEngine();
 }
 
+void Connection::watchReads()
+{
+    if (isConnected())
+        engine_->watchReads();
+}
+
+bool Connection::rememberReads(const QString &key)
+{
+    if (!isConnected())
+        return false;
+    error_.clear();
+    return engine_->rememberReads(key, error_);
+}
+
+bool Connection::readsUnchanged(const QString &key)
+{
+    return isConnected() && engine_->readsUnchanged(key);
+}
+
 QString Connection::serverName() const
 {
     return engine_ ? engine_->serverName() : QString();

@@ -112,6 +112,17 @@ public:
     QString engineName() const; // "sqlite" or "odbc" (diagnostics only)
     QString serverName() const; // what @@servername gives on this connection
 
+    // Whether a piece of work (a recomputation) needs making again: watchReads() begins
+    // noting what the statements on this connection read and write; rememberReads(key), in the
+    // work's open transaction after its writes, stores under `key` in the database how each of
+    // those tables stands now (false, nothing stored, where the engine cannot tell);
+    // readsUnchanged(key) is true only when such a state exists and every table it names
+    // stands as stored. The embedded engine counts every change of a table (see
+    // sqlite/change_stamps.h); an engine that cannot always says changed.
+    void watchReads();
+    bool rememberReads(const QString &key);
+    bool readsUnchanged(const QString &key);
+
     detail::EngineConnection *engine() const; // for Select and Statement
 
 private:

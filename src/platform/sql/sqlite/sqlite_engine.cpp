@@ -3,6 +3,7 @@
 // for the global temporary tables. The T-SQL dialect is handled by Dialect.
 
 #include "platform/sql/engine.h"
+#include "platform/sql/sqlite/change_stamps.h"
 #include "platform/sql/sqlite/dialect.h"
 #include "platform/sql/sqlite/types.h"
 #include "platform/sql/time_limit.h"
@@ -197,6 +198,13 @@ public:
     QString name() const override { return QStringLiteral("sqlite"); }
     bool run(const QString &statement, detail::ResultSet &result, ErrorInfo &error);
     QString serverName() const override { return serverName_; }
+    void watchReads() override
+    {
+        if (stamps_)
+            stamps_->watch();
+    }
+    bool rememberReads(const QString &key, ErrorInfo &error) override { return stamps_ && stamps_->remember(key, error); }
+    bool readsUnchanged(const QString &key) override { return stamps_ && stamps_->unchanged(key); }
 
 private:
     bool exec(const QString &sql, ErrorInfo &error);
@@ -220,6 +228,7 @@ private:
     QString tempKey_;
     QString serverName_;
     std::unique_ptr<Dialect> dialect_;
+    std::unique_ptr<ChangeStamps> stamps_;
 
     bool checkBlocking_ = false;
     QString name_;
@@ -240,9 +249,11 @@ private:
 
 };
 
-int SqliteConnection::authorize(void *self, int action, const char *a1, const char *, const char *db, const char *)
+int SqliteConnection::authorize(void *self, int action, const char *a1, const char *a2, const char *db, const char *trigger)
 {
     auto *c = static_cast<SqliteConnection *>(self);
+    if (c->stamps_ && c->stamps_->authorize(action, a1, a2, db, trigger) != SQLITE_OK)
+        return SQLITE_DENY;
     switch (action) {
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
@@ -497,6 +508,18 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     }
     dialect_->finishSetup();
     {
+        // The change counters of the office's databases. Where they cannot be added now (a
+        // database held by another workstation's long write), no work is remembered as
+        // unchanged on the tables that lack them.
+        stamps_ = std::make_unique<ChangeStamps>(db_, QStringList{QStringLiteral("temp"), QLatin1String(Dialect::tempSchema)});
+        QStringList databases{QStringLiteral("main")};
+        for (const QString &name : settings.attach)
+            if (!name.trimmed().isEmpty())
+                databases << name.trimmed();
+        ErrorInfo ignored;
+        stamps_->install(databases, ignored);
+    }
+    {
         sqlite3_stmt *encoding = nullptr;
         if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK && sqlite3_step(encoding) == SQLITE_ROW)
             utf8_ = std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(encoding, 0)), "UTF-8") == 0;
@@ -519,6 +542,7 @@ void SqliteConnection::close()
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     forgetWrites();
+    stamps_.reset();
     dialect_.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -823,6 +847,11 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
             error.statement = statement;
             return false;
         }
+    }
+    // A table created or altered gets its change counter's triggers in the same transaction.
+    if (!stamps_->afterStatement(error)) {
+        error.statement = statement;
+        return false;
     }
     return true;
 }

@@ -1,0 +1,39 @@
+#include "core/PrepocetPriZmene.h"
+
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "platform/sql/sql.h"
+
+namespace {
+
+bool g_bezi = false;
+
+QString kluc(const QString &nazov, const QStringList &terminy)
+{
+    QStringList k{nazov};
+    k << terminy << G_YEAR << G_TABLE_SUFFIX << G_ACCOUNTING_DATABASE << G_OFFICE_NAME << G_RESTRICTION_KIND
+      << G_ACTIVE_RESTRICTION << G_RESTRICTION_WHERE << QString::number(G_ACCOUNTING_CONTROL)
+      << QString::number(G_HAS_INVOICE_COLUMN) << QString::number(G_PROVISIONAL_BUDGET) << G_MONTH;
+    return k.join(QChar(0x1f));
+}
+
+} // namespace
+
+bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh)
+{
+    if (g_bezi || !G_WRITE_CONNECTION)
+        return beh();
+    const QString k = kluc(nazov, terminy);
+    if (G_WRITE_CONNECTION->readsUnchanged(k))
+        return true;
+    TRANSAKCIA transakcia;
+    g_bezi = true;
+    G_WRITE_CONNECTION->watchReads();
+    const bool ok = beh();
+    g_bezi = false;
+    if (!ok)
+        return false;
+    // A state that could not be stored makes the next run anyway.
+    G_WRITE_CONNECTION->rememberReads(k);
+    return transakcia.COMMIT();
+}

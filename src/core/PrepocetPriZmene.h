@@ -1,0 +1,40 @@
+#pragma once
+
+// The derived sums (the documents' invoiced, paid and remaining sums, the budget drawing and
+// the committed sums) are worked out by runs that read the rows and write what they work
+// out. Each run is wrapped from outside by one rule:
+//
+//     if nothing the last run under this key read has changed since: return
+//     run; remember what it read, in its own transaction; commit
+//
+// What "changed" means is the database engine's: on the embedded engine every table of the
+// office counts its changes (a 64-bit count and a random tag, bumped by the engine's triggers
+// on every row written) and the engine itself reports every table and column the run's
+// statements read or write, so the state names exactly what the run read, as it stood after
+// the run's own writes, taken in the run's write transaction (platform/sql/sqlite/
+// change_stamps.h says what it can and cannot see). The state lives in the office database
+// (shared by every workstation, written only by the engine); no workstation keeps one of its
+// own. An engine that cannot tell (ODBC: the accounting system's tables there take no
+// triggers) says changed, and every run is made.
+//
+// The key is the run's name, its own terms (the agenda's table, the condition, the
+// restriction clause, the work table) and the process-wide settings the statements are
+// built from (year, table suffix, accounting database, office name, restriction, accounting
+// control, the invoice column, the provisional budget and its month): a run whose statements
+// differ never finds the state of another. The rows are never in the key: they are what the
+// state compares.
+//
+// Nothing here decides money: the budget check counts the line's rows inside the write's
+// transaction, never a figure these runs wrote.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Makes `beh` unless the last run under the same name and terms read nothing that has changed
+// since (true without running). `beh` runs its statements on the write connection and leaves
+// its last transaction uncommitted; this commits it after remembering (rolls it back when
+// `beh` fails, and returns false). A run made inside another wrapped run is part of it: it
+// runs, and the enclosing run remembers and commits.
+bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh);

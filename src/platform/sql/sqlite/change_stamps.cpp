@@ -1,0 +1,393 @@
+#include "platform/sql/sqlite/change_stamps.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace sql::sqlite {
+
+namespace {
+
+const char *const counts = "chg_counts";
+const char *const states = "chg_states";
+// The three triggers of a table, by the prefix of their names.
+const char *const kinds[][2] = {{"chg_ins_", "INSERT"}, {"chg_upd_", "UPDATE"}, {"chg_del_", "DELETE"}};
+
+QString ident(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString literal(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+bool engineTable(const char *name)
+{
+    return name && (std::strcmp(name, counts) == 0 || std::strcmp(name, states) == 0);
+}
+
+QString utf8(const unsigned char *text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
+}
+
+// A statement with text parameters, stepped row by row.
+class Query {
+public:
+    Query(sqlite3 *db, const QString &sql, const QStringList &params = {})
+    {
+        ok_ = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st_, nullptr) == SQLITE_OK;
+        for (int i = 0; ok_ && i < params.size(); ++i) {
+            const QByteArray p = params.at(i).toUtf8();
+            ok_ = sqlite3_bind_text(st_, i + 1, p.constData(), int(p.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        }
+    }
+    ~Query() { sqlite3_finalize(st_); }
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+    bool next()
+    {
+        if (!ok_)
+            return false;
+        const int rc = sqlite3_step(st_);
+        ok_ = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        return rc == SQLITE_ROW;
+    }
+    bool ok() const { return ok_; }
+    QString text(int i) const { return utf8(sqlite3_column_text(st_, i)); }
+    sqlite3_int64 integer(int i) const { return sqlite3_column_int64(st_, i); }
+    sqlite3_stmt *statement() const { return st_; }
+
+private:
+    sqlite3_stmt *st_ = nullptr;
+    bool ok_ = false;
+};
+
+// A trigger's text as the database keeps it (without the database's name).
+QString triggerSql(const QString &table, int kind)
+{
+    return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN UPDATE %4 SET changes=changes+1, tag=random() WHERE name=%5; END")
+        .arg(ident(QLatin1String(kinds[kind][0]) + table), QLatin1String(kinds[kind][1]), ident(table), QLatin1String(counts),
+             literal(table.toLower()));
+}
+
+} // namespace
+
+bool ChangeStamps::run(const QString &sql, ErrorInfo &error)
+{
+    own_ = true;
+    char *msg = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    own_ = false;
+    if (rc != SQLITE_OK) {
+        error.clear();
+        error.sqlState = QStringLiteral("HY000");
+        error.nativeError = rc;
+        error.message = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errstr(rc));
+        error.statement = sql;
+    }
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+}
+
+bool ChangeStamps::install(const QStringList &databases, ErrorInfo &error)
+{
+    for (const QString &schema : databases)
+        if (!addTriggers(schema, error))
+            return false;
+    own_ = true;
+    Query q(db_, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name=?"), {QLatin1String(states)});
+    const bool present = q.next();
+    own_ = false;
+    return present
+           || run(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1 (state_key TEXT PRIMARY KEY, stamps TEXT NOT NULL, recorded TEXT NOT NULL)")
+                      .arg(QLatin1String(states)),
+                  error);
+}
+
+bool ChangeStamps::addTriggers(const QString &schema, ErrorInfo &error)
+{
+    const QString s = ident(schema);
+    QStringList tables;
+    QHash<QString, QString> present; // trigger name (lower case) -> its text
+    {
+        own_ = true;
+        Query q(db_, QStringLiteral("SELECT type, name, sql FROM %1.sqlite_master WHERE type IN ('table','trigger')").arg(s));
+        while (q.next()) {
+            const QString name = q.text(1);
+            if (q.text(0) == u"trigger")
+                present.insert(name.toLower(), q.text(2));
+            else if (!name.startsWith(u"sqlite_") && !engineTable(name.toUtf8().constData()))
+                tables << name;
+        }
+        own_ = false;
+    }
+    QString sql;
+    if (!present.isEmpty() || !tables.isEmpty()) {
+        own_ = true;
+        Query q(db_, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE name=?").arg(s), {QLatin1String(counts)});
+        if (!q.next())
+            sql += QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 (name TEXT PRIMARY KEY, changes INTEGER NOT NULL, tag INTEGER NOT NULL);")
+                       .arg(s, QLatin1String(counts));
+        own_ = false;
+    }
+    for (const QString &table : std::as_const(tables)) {
+        bool whole = true;
+        for (int k = 0; k < 3; ++k)
+            whole = whole && present.value((QLatin1String(kinds[k][0]) + table).toLower()) == triggerSql(table, k);
+        if (whole)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            sql += QStringLiteral("DROP TRIGGER IF EXISTS %1.%2;").arg(s, ident(QLatin1String(kinds[k][0]) + table))
+                   + QStringLiteral("CREATE TRIGGER ") + s + u'.' + triggerSql(table, k).mid(15) + u';';
+        // A table that gets its triggers is counted as changed: what happened to it before
+        // was not counted.
+        sql += QStringLiteral("INSERT OR IGNORE INTO %1.%2 VALUES (%3, 0, 0);").arg(s, QLatin1String(counts), literal(table.toLower()))
+               + QStringLiteral("UPDATE %1.%2 SET changes=changes+1, tag=random() WHERE name=%3;")
+                     .arg(s, QLatin1String(counts), literal(table.toLower()));
+    }
+    if (sql.isEmpty())
+        return true;
+    return run(QStringLiteral("SAVEPOINT chg_install;") + sql + QStringLiteral("RELEASE chg_install;"), error)
+           || (run(QStringLiteral("ROLLBACK TO chg_install; RELEASE chg_install;"), error), false);
+}
+
+bool ChangeStamps::hasTriggers(const QString &schema, const QString &table)
+{
+    Query q(db_, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type='trigger' AND tbl_name=? COLLATE NOCASE").arg(ident(schema)),
+            {table});
+    int found = 0;
+    while (q.next())
+        for (int k = 0; k < 3; ++k)
+            if (q.text(0).compare(QLatin1String(kinds[k][0]) + table, Qt::CaseInsensitive) == 0 && q.text(1) == triggerSql(table, k))
+                ++found;
+    return found == 3;
+}
+
+int ChangeStamps::authorize(int action, const char *a1, const char *a2, const char *db, const char *trigger)
+{
+    const bool ours = own_ || (trigger && std::strncmp(trigger, "chg_", 4) == 0);
+    // The emulation's triggers write again, in their stored form, the values of the rows the
+    // statement itself wrote.
+    const bool storing = trigger && std::strncmp(trigger, "tsql_", 5) == 0;
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (engineTable(a1) && !ours)
+            return SQLITE_DENY;
+        break;
+    case SQLITE_DROP_TABLE:
+        if (engineTable(a1) && !own_)
+            return SQLITE_DENY;
+        break;
+    case SQLITE_CREATE_TABLE:
+        if (db && !isLocal(QString::fromUtf8(db)))
+            altered_.insert(QString::fromUtf8(db));
+        break;
+    case SQLITE_ALTER_TABLE: // the database comes first
+        if (a1 && !isLocal(QString::fromUtf8(a1)))
+            altered_.insert(QString::fromUtf8(a1));
+        break;
+    default:
+        break;
+    }
+    if (!watching_ || ours || storing || !a1 || engineTable(a1))
+        return SQLITE_OK;
+    const QString table = QString::fromUtf8(db ? db : "") + u'\t' + QString::fromUtf8(a1);
+    const bool schemaTable = std::strncmp(a1, "sqlite_", 7) == 0;
+    switch (action) {
+    case SQLITE_READ:
+        read_[table].insert(a2 && *a2 ? QString::fromUtf8(a2) : QStringLiteral("*"));
+        break;
+    case SQLITE_UPDATE:
+        if (!schemaTable)
+            read_[table].insert(a2 && *a2 ? QString::fromUtf8(a2) : QStringLiteral("*"));
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_DELETE:
+        if (!schemaTable)
+            read_[table].insert(QStringLiteral("*"));
+        break;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+        created_.insert(table);
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+bool ChangeStamps::afterStatement(ErrorInfo &error)
+{
+    if (altered_.isEmpty())
+        return true;
+    const QSet<QString> schemas = std::exchange(altered_, {});
+    for (const QString &s : schemas)
+        if (!addTriggers(s, error))
+            return false;
+    return true;
+}
+
+void ChangeStamps::watch()
+{
+    read_.clear();
+    created_.clear();
+    watching_ = true;
+}
+
+QString ChangeStamps::schemaOf(const QString &table) const
+{
+    // As SQLite finds an unqualified name: temp, main, then the attached databases.
+    Query list(db_, QStringLiteral("PRAGMA database_list"));
+    QStringList order{QStringLiteral("temp")};
+    while (list.next())
+        if (list.text(1) != u"temp")
+            order << list.text(1);
+    for (const QString &s : std::as_const(order)) {
+        Query q(db_, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE name=? COLLATE NOCASE").arg(ident(s)), {table});
+        if (q.next())
+            return s;
+    }
+    return QString();
+}
+
+QString ChangeStamps::stamp(const QString &schema, const QString &table, const QStringList &columns)
+{
+    if (schema.isEmpty())
+        return QStringLiteral("absent");
+    const QString s = ident(schema);
+    Query version(db_, QStringLiteral("PRAGMA %1.schema_version").arg(s));
+    if (!version.next())
+        return QString();
+    const QString v = QStringLiteral("v") + QString::number(version.integer(0));
+    if (table.startsWith(u"sqlite_") && !isLocal(schema))
+        return v;
+    Query kind(db_, QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name=? COLLATE NOCASE").arg(s), {table});
+    if (!kind.next() && !table.startsWith(u"sqlite_"))
+        return QStringLiteral("absent");
+    if (!table.startsWith(u"sqlite_") && kind.text(0) != u"table")
+        return kind.text(0); // a view: its tables are stamped themselves
+    if (!isLocal(schema)) {
+        Query c(db_, QStringLiteral("SELECT changes, tag FROM %1.%2 WHERE name=?").arg(s, QLatin1String(counts)), {table.toLower()});
+        if (!c.next())
+            return QString();
+        return QStringLiteral("c%1.%2.").arg(c.integer(0)).arg(c.integer(1)) + v;
+    }
+    // The instance's own table: a digest of the columns, row by row, in any order.
+    // A row's rowid is no value of it: the statements find rows by it, and an equal table
+    // filled in another order, or in another process, has other rowids.
+    QStringList list;
+    for (const QString &c : columns)
+        if (c.compare(u"ROWID", Qt::CaseInsensitive) != 0)
+            list << (c == u"*" ? c : ident(c));
+    Query rows(db_, QStringLiteral("SELECT %1 FROM %2.%3").arg(list.isEmpty() ? QStringLiteral("*") : list.join(u','), s, ident(table)));
+    std::vector<std::array<char, 32>> digests;
+    while (rows.next()) {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        sqlite3_stmt *st = rows.statement();
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            // A number by its value, whether the engine keeps it as a whole number or not.
+            int type = sqlite3_column_type(st, i);
+            const sqlite3_int64 n = sqlite3_column_int64(st, i);
+            const double d = sqlite3_column_double(st, i);
+            if (type == SQLITE_INTEGER && double(n) == d && sqlite3_int64(d) == n)
+                type = SQLITE_FLOAT;
+            const char tag = char(type);
+            h.addData(QByteArrayView(&tag, 1));
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                h.addData(QByteArrayView(reinterpret_cast<const char *>(type == SQLITE_INTEGER ? static_cast<const void *>(&n)
+                                                                                                 : static_cast<const void *>(&d)),
+                                         8));
+            } else if (type != SQLITE_NULL) {
+                const auto *p = static_cast<const char *>(sqlite3_column_blob(st, i));
+                const qint64 bytes = sqlite3_column_bytes(st, i);
+                h.addData(QByteArrayView(reinterpret_cast<const char *>(&bytes), sizeof bytes));
+                h.addData(QByteArrayView(p, bytes));
+            }
+        }
+        std::array<char, 32> d{};
+        const QByteArray r = h.result();
+        std::memcpy(d.data(), r.constData(), d.size());
+        digests.push_back(d);
+    }
+    if (!rows.ok())
+        return QString();
+    std::sort(digests.begin(), digests.end());
+    QCryptographicHash all(QCryptographicHash::Sha256);
+    for (const auto &d : digests)
+        all.addData(QByteArrayView(d.data(), qsizetype(d.size())));
+    return QStringLiteral("h") + QString::fromLatin1(all.result().toHex());
+}
+
+bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
+{
+    watching_ = false;
+    const QString hashed = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
+    QStringList lines;
+    bool whole = true;
+    for (auto it = read_.cbegin(); whole && it != read_.cend(); ++it) {
+        if (created_.contains(it.key()))
+            continue;
+        const QString schema = it.key().section(u'\t', 0, 0), table = it.key().section(u'\t', 1);
+        QStringList columns = it.value().values();
+        if (columns.contains(QStringLiteral("*")))
+            columns = {QStringLiteral("*")};
+        std::sort(columns.begin(), columns.end());
+        const QString resolved = schema.isEmpty() ? schemaOf(table) : schema;
+        const QString st = stamp(resolved, table, columns);
+        // A counted table is stamped only while its triggers count every change.
+        whole = !st.isEmpty() && (!st.startsWith(u'c') || hasTriggers(resolved, table));
+        lines << schema + u'\t' + table + u'\t' + columns.join(u',') + u'\t' + st;
+    }
+    read_.clear();
+    created_.clear();
+    if (!whole) {
+        // What cannot be stamped is made again next time: an earlier state of the work goes.
+        run(QStringLiteral("DELETE FROM main.%1 WHERE state_key=%2").arg(QLatin1String(states), literal(hashed)), error);
+        return false;
+    }
+    std::sort(lines.begin(), lines.end());
+    own_ = true;
+    Query put(db_, QStringLiteral("INSERT OR REPLACE INTO main.%1 VALUES (?, ?, datetime('now'))").arg(QLatin1String(states)),
+              {hashed, lines.join(u'\n')});
+    const bool ok = put.ok() && !put.next() && put.ok();
+    own_ = false;
+    if (!ok) {
+        error.clear();
+        error.sqlState = QStringLiteral("HY000");
+        error.message = utf8(reinterpret_cast<const unsigned char *>(sqlite3_errmsg(db_)));
+        return false;
+    }
+    // States not made again for a month (a condition no longer asked for) go.
+    return run(QStringLiteral("DELETE FROM main.%1 WHERE recorded < datetime('now', '-30 days')").arg(QLatin1String(states)), error);
+}
+
+bool ChangeStamps::unchanged(const QString &key)
+{
+    const QString hashed = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
+    QString recorded;
+    {
+        Query q(db_, QStringLiteral("SELECT stamps FROM main.%1 WHERE state_key=?").arg(QLatin1String(states)), {hashed});
+        if (q.next())
+            recorded = q.text(0);
+    }
+    bool same = !recorded.isEmpty();
+    const QStringList lines = recorded.split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; same && i < lines.size(); ++i) {
+        const QStringList f = lines.at(i).split(u'\t');
+        same = f.size() == 4 && stamp(f.at(0).isEmpty() ? schemaOf(f.at(1)) : f.at(0), f.at(1), f.at(2).split(u',', Qt::SkipEmptyParts)) == f.at(3);
+    }
+    return same;
+}
+
+} // namespace sql::sqlite

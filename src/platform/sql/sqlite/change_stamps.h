@@ -1,0 +1,86 @@
+#pragma once
+
+// Change stamps of the embedded engine: how a piece of work that reads tables and writes
+// what it works out of them (a recomputation of sums) can tell, later, that nothing it read
+// has changed since it last ran.
+//
+// What it sees
+// - Every table of the office's databases (main and the attached ones) gets a change counter:
+//   a row of the database's table chg_counts that triggers of the engine (chg_ins_, chg_upd_,
+//   chg_del_ + table) bump on every insert, update and delete of a row of it: a 64-bit count
+//   that only grows, and a random tag drawn anew at each bump, so that two histories that
+//   reach the same count (a database file put back from a copy and changed again) differ. The
+//   triggers are added at every open to the tables that lack them and after every statement
+//   of this engine that creates or alters a table; adding them bumps the counter too.
+// - What the work read comes from the engine itself: the authorizer reports every table and
+//   column a statement reads or writes as it is prepared (subqueries, views and triggers
+//   included), so no list of tables or columns is kept beside the statements.
+// - A table of the office's databases is stamped by its counter and tag and the database's
+//   schema version (a table or trigger created, altered or dropped changes it). The instance's
+//   own tables (#name, ##name), which no other process writes and which have no counters, are
+//   stamped by a SHA-256 digest of the columns the work read or wrote, row by row, whatever the
+//   rows' order: equal contents give equal stamps in every process. Tables the work created
+//   itself are its scratch and not stamped.
+// - The stamps are taken on the connection that ran the work, in its open transaction, after
+//   the work's own writes, and stored in main's chg_states in that transaction: what the work
+//   read, what it wrote and what is stored are one moment (the embedded engine's write
+//   transaction is exclusive). A state is stored only when every office table read carries its
+//   three triggers as the engine writes them.
+// - Through this engine no statement writes chg_counts except its triggers, and none writes
+//   chg_states except the engine's own remembering: a statement that tries is refused.
+//
+// What it cannot see
+// - A database file changed by a program that drops or replaces the triggers and then writes
+//   rows: the schema version changes with the triggers, so the next check runs the work, and
+//   no state is stored again until this engine has added them back (at the next open); a
+//   program that writes chg_counts or chg_states directly (the sqlite3 shell) can make a state
+//   claim what is not so, as it could write the sums themselves.
+// - Reads made on another connection than the one that ran the work.
+
+#include "platform/sql/sql.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace sql::sqlite {
+
+class ChangeStamps {
+public:
+    // `localSchemas`: the instance's own databases ("temp" and the ## store).
+    ChangeStamps(sqlite3 *db, const QStringList &localSchemas) : db_(db), local_(localSchemas) {}
+
+    // The counter table of each office database and the triggers of every table lacking them.
+    bool install(const QStringList &databases, ErrorInfo &error);
+    // From the connection's authorizer: SQLITE_DENY for a write of the engine's own tables
+    // that is not the engine's, else SQLITE_OK; notes what the work reads.
+    int authorize(int action, const char *a1, const char *a2, const char *db, const char *trigger);
+    // After a statement: the triggers of the tables it created or altered.
+    bool afterStatement(ErrorInfo &error);
+
+    void watch();
+    bool remember(const QString &key, ErrorInfo &error);
+    bool unchanged(const QString &key);
+
+private:
+    bool isLocal(const QString &schema) const { return local_.contains(schema); }
+    bool addTriggers(const QString &schema, ErrorInfo &error);
+    bool hasTriggers(const QString &schema, const QString &table);
+    // The stamp of one table as it stands; empty when it cannot be stamped.
+    QString stamp(const QString &schema, const QString &table, const QStringList &columns);
+    QString schemaOf(const QString &table) const;
+    bool run(const QString &sql, ErrorInfo &error);
+
+    sqlite3 *db_;
+    QStringList local_;
+    bool watching_ = false;
+    bool own_ = false; // the engine's own statements run
+    QHash<QString, QSet<QString>> read_; // "schema\ttable" -> columns ("*" every column)
+    QSet<QString> created_;              // "schema\ttable" created by the work
+    QSet<QString> altered_;              // schemas where a statement created or altered a table
+};
+
+} // namespace sql::sqlite
