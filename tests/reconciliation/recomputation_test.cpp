@@ -661,8 +661,10 @@ TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
 // Workstations recomputing again and again, each a process of its own, while the
 // accounting system (another process) books, deletes and moves rows under them: every run
 // each reports done, and once the last change is booked and each has run once more, the
-// stored sums are those of the raw rows.
-TEST_F(RecomputationTest, WorkstationsRecomputingWhileTheAccountingSystemBooksLeaveTheSumsOfTheRawRows)
+// stored sums are those of the raw rows. Each run is left out when the state kept in the
+// office's database says nothing it read changed; a state kept by one workstation's run
+// while another process booked must never let a later run pass over what was booked.
+TEST_F(RecomputationTest, NeverStaleWhileWorkstationsRecomputeAsTheAccountingSystemBooks)
 {
     startGeneratedWithScenario();
     if (HasFatalFailure())
