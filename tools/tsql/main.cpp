@@ -19,21 +19,26 @@
 
 namespace {
 
-QString show(const QVariant &v, QChar type)
+// A value as the server shows it: a date alone, a datetime with its time.
+QString show(const sql::Select &select, int position)
 {
+    const QVariant v = select.value(position);
     if (!v.isValid())
         return QStringLiteral("NULL");
+    if (select.fieldType(position) == u'D') {
+        const bool date =
+            select.fieldInfo(position).declaredType.section(u' ', 0, 0).compare(u"date", Qt::CaseInsensitive) == 0;
+        return select.dateTime(position).toString(date ? QStringLiteral("yyyy-MM-dd")
+                                                       : QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    }
     if (v.typeId() == QMetaType::Double) {
         QString s = QString::number(v.toDouble(), 'f', 6);
         while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
             s.chop(1);
         return s;
     }
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    Q_UNUSED(type)
     return v.toString();
 }
 
@@ -161,7 +166,7 @@ int main(int argc, char **argv)
             select.goTo(r);
             QStringList row;
             for (int i = 1; i <= select.fieldCount(); ++i)
-                row << show(select.value(i), select.fieldType(i));
+                row << show(select, i);
             out << row.join(u'\t') << '\n';
         }
         out.flush();

@@ -681,7 +681,11 @@ QVariant Select::value(const QString &name) const
 
 QDateTime Select::dateTime(const QString &name) const
 {
-    const int pos = fieldPos(name);
+    return dateTime(fieldPos(name));
+}
+
+QDateTime Select::dateTime(int pos) const
+{
     QVariant v;
     qsizetype at = 0;
     if (closed_)

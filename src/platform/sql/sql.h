@@ -209,6 +209,7 @@ public:
     QVariant value(const QString &name) const;
     QVariant fieldGet(const QString &name) const { return value(name); }
     QDateTime dateTime(const QString &name) const; // a D field with its time
+    QDateTime dateTime(int position) const;
     bool isNull(int position) const;
     // A text value of the current row as the engine gave it (UTF-8), neither decoded nor
     // copied, valid while the row is not moved from; false when the value is no text kept so

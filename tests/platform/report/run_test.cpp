@@ -257,6 +257,33 @@ TEST_F(ReportRun, ADataSourceThatWouldWriteIsRefusedAndChangesNothing)
     EXPECT_EQ(count.fieldGet(QStringLiteral("n")).toInt(), 4);
 }
 
+// A date the data source computes is a date, as the server types it: dtoc() gives it, also
+// where the caller's filter and order read the statement as a derived table.
+TEST_F(ReportRun, ADateTheDataSourceComputesIsADate)
+{
+    exec("create table faktury (cislo char(6), prijata datetime)");
+    exec("insert into faktury values ('F1', '2026-03-02 09:30:00')");
+    const char *definition = "[data]\n"
+                             "sql = select cislo, dateadd(day, 30, prijata) as splatnost, eomonth(prijata) as koniec "
+                             "from faktury\n"
+                             "[columns]\n"
+                             "column = Číslo | cislo | 6\n"
+                             "column = Splatnosť | dtoc(splatnost) | 10\n"
+                             "column = Koniec | dtoc(koniec) | 10\n";
+    for (const QString &filter : {QString(), QStringLiteral("cislo = 'F1'")}) {
+        report::Report r;
+        load(r, definition);
+        r.setFilter(filter);
+        r.setOrder(filter.isEmpty() ? QString() : QStringLiteral("splatnost"));
+        ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+        const QString line = columns({{QStringLiteral("F1"), 6, Align::Left},
+                                      {QStringLiteral("01.04.2026"), 10, Align::Left},
+                                      {QStringLiteral("31.03.2026"), 10, Align::Left}});
+        EXPECT_TRUE(r.pages().first().lines().contains(line))
+            << filter.toStdString() << ": " << r.pages().first().lines().join(u'|').toStdString();
+    }
+}
+
 // An empty result still gives one page with its headings and zero totals.
 TEST_F(ReportRun, EmptyResultGivesOnePage)
 {

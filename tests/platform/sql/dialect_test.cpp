@@ -912,7 +912,8 @@ TEST_F(TsqlTest, ColumnMetadataFromDeclaredTypes)
 } // namespace
 
 // The library's functions give the server's result types, as a program or a report sees them
-// in the value it reads: a whole number, a decimal or a text. LOG is the natural logarithm (or
+// in the value it reads: a whole number, a decimal, a text or a date (a datetime with its
+// time; a date-valued expression is a date also through a derived table). LOG is the natural logarithm (or
 // to a base), a value outside a root's or a logarithm's domain is the server's error, and
 // ISNULL gives its first argument's type: the replacement of a column is converted to the
 // column's type (cut to its length, rounded to its scale, 0.5 to the int 0).
@@ -922,11 +923,11 @@ TEST_F(TsqlTest, LibraryFunctionsGiveTheServersResultTypes)
                        "c char(5), d datetime, b bit)"));
     run(QStringLiteral("INSERT INTO typy VALUES (7, 5, 12.35, 2.5, 3.5, 'abc', 'ab', '2024-01-31 10:00:00', 1)"));
     run(QStringLiteral("INSERT INTO typy (i) VALUES (NULL)"));
-    enum Kind { Whole, Decimal, Text, Refused };
+    enum Kind { Whole, Decimal, Text, Date, Refused };
     const struct {
         const char *expression;
         Kind kind;
-        const char *value; // or the error's text
+        const char *value; // or the error's text; for a date as the server shows it, nullptr: now
         bool nullRow = false; // evaluated on the row of NULLs
     } cases[] = {
         // strings
@@ -942,7 +943,22 @@ TEST_F(TsqlTest, LibraryFunctionsGiveTheServersResultTypes)
         {"datediff(day, d, '2024-03-01')", Whole, "30"},
         {"datepart(month, d)", Whole, "1"},
         {"year(d)", Whole, "2024"},
-        {"dateadd(day, 1, d)", Text, "2024-02-01 10:00:00.000"},
+        {"dateadd(day, 1, d)", Date, "2024-02-01 10:00:00.000"},
+        {"dateadd(month, 1, '2024-01-31')", Date, "2024-02-29 00:00:00.000"},
+        {"dateadd(hour, 2, convert(datetime, '31.01.2024', 104))", Date, "2024-01-31 02:00:00.000"},
+        {"getdate()", Date, nullptr},
+        {"current_timestamp", Date, nullptr},
+        {"eomonth(d)", Date, "2024-01-31"},
+        {"datefromparts(2024, 2, 29)", Date, "2024-02-29"},
+        {"datetimefromparts(2024, 1, 31, 23, 59, 59, 997)", Date, "2024-01-31 23:59:59.997"},
+        {"convert(datetime, '2024-01-31 10:30:00', 120)", Date, "2024-01-31 10:30:00.000"},
+        {"cast('20240131' as date)", Date, "2024-01-31"},
+        {"datetrunc(hour, d)", Date, "2024-01-31 10:00:00.000"},
+        {"d + 1", Date, "2024-02-01 10:00:00.000"},
+        {"max(d)", Date, "2024-01-31 10:00:00.000"},
+        {"case when i > 0 then d end", Date, "2024-01-31 10:00:00.000"},
+        {"coalesce(d, getdate())", Date, "2024-01-31 10:00:00.000"},
+        {"convert(varchar(23), d, 121)", Text, "2024-01-31 10:00:00.000"},
         // math
         {"round(i, -1)", Whole, "10"},
         {"round(n, 1)", Decimal, "12.4"},
@@ -969,7 +985,7 @@ TEST_F(TsqlTest, LibraryFunctionsGiveTheServersResultTypes)
         {"isnull(n, 1.239)", Decimal, "1.24", true},
         {"isnull(s, 'a longer text')", Text, "a longer", true},
         {"isnull(c, 'abcdefgh')", Text, "abcde", true},
-        {"isnull(d, 0)", Text, "1900-01-01 00:00:00.000", true},
+        {"isnull(d, 0)", Date, "1900-01-01 00:00:00.000", true},
         {"isnull(b, 5)", Whole, "1", true},
         {"isnull(i, 'x')", Refused, "Conversion failed when converting the varchar value 'x' to data type int.", true},
         {"isnull(null, 0.5)", Decimal, "0.5"},
@@ -987,8 +1003,26 @@ TEST_F(TsqlTest, LibraryFunctionsGiveTheServersResultTypes)
         }
         ASSERT_TRUE(ok) << k.expression << ": " << s.errorInfo().text().toStdString();
         const QVariant v = s.fieldGet(QStringLiteral("x"));
-        const int expected = k.kind == Whole ? QMetaType::LongLong : k.kind == Decimal ? QMetaType::Double : QMetaType::QString;
+        const int expected = k.kind == Whole     ? QMetaType::LongLong
+                           : k.kind == Decimal ? QMetaType::Double
+                           : k.kind == Date    ? QMetaType::QDate
+                                               : QMetaType::QString;
         EXPECT_EQ(v.typeId(), expected) << k.expression << ": " << v.typeName();
-        EXPECT_EQ(text(v).trimmed(), QString::fromUtf8(k.value).trimmed()) << k.expression;
+        if (k.kind == Date && !k.value)
+            EXPECT_LT(std::abs(s.dateTime(QStringLiteral("x")).secsTo(QDateTime::currentDateTime())), 60) << k.expression;
+        else if (k.kind == Date)
+            EXPECT_EQ(dateText(s, s.fieldPos(QStringLiteral("x"))), QLatin1String(k.value)) << k.expression;
+        else
+            EXPECT_EQ(text(v).trimmed(), QString::fromUtf8(k.value).trimmed()) << k.expression;
+    }
+
+    // Through a derived table, as a report's filter and order read its statement.
+    for (const char *statement : {"select * from (select dateadd(day, 1, d) as x, i from typy) as z where i = 7 order by x",
+                                  "select z.x from (select max(d) + 1 as x from typy) z",
+                                  "select z.* from (select i, dateadd(day, 1, d) x from typy where i = 7) as z"}) {
+        sql::Select s(c, QLatin1String(statement));
+        ASSERT_TRUE(s.execute()) << statement << ": " << s.errorInfo().text().toStdString();
+        EXPECT_EQ(s.fieldType(QStringLiteral("x")), u'D') << statement;
+        EXPECT_EQ(s.dateTime(QStringLiteral("x")), QDateTime(QDate(2024, 2, 1), QTime(10, 0))) << statement;
     }
 }

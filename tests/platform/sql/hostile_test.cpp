@@ -269,7 +269,11 @@ TEST(HostileStatements, DatesNamesAndPercentsBeyondTheServersRangesAreItsAnswers
                 << k.statement.left(80).toStdString() << ": " << s.errorInfo().message.toStdString();
         } else {
             ASSERT_TRUE(ok) << k.statement.toStdString() << ": " << s.errorInfo().text().toStdString();
-            EXPECT_EQ(s.fieldGet(QStringLiteral("x")).toString(), QLatin1String(k.answer)) << k.statement.toStdString();
+            // A date with its time, as the server shows a datetime.
+            const QString x = s.fieldType(QStringLiteral("x")) == u'D'
+                ? s.dateTime(QStringLiteral("x")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                : s.fieldGet(QStringLiteral("x")).toString();
+            EXPECT_EQ(x, QLatin1String(k.answer)) << k.statement.toStdString();
         }
     }
 }

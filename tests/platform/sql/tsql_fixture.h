@@ -36,6 +36,13 @@ protected:
         return v.toString();
     }
 
+    // A date as the server shows its type: a date alone, a datetime with its time.
+    static QString dateText(const sql::Select &s, int position)
+    {
+        const bool date = s.fieldInfo(position).declaredType.section(u' ', 0, 0).compare(u"date", Qt::CaseInsensitive) == 0;
+        return s.dateTime(position).toString(date ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    }
+
     void run(const QString &statement) { run(c, statement); }
     static void run(sql::Connection &on, const QString &statement)
     {
@@ -56,7 +63,7 @@ protected:
             s.goTo(r);
             QStringList row;
             for (int i = 1; i <= s.fieldCount(); ++i)
-                row << text(s.value(i));
+                row << (s.fieldType(i) == u'D' && !s.isNull(i) ? dateText(s, i) : text(s.value(i)));
             out << row;
         }
         return out;

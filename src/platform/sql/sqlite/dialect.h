@@ -6,6 +6,7 @@
 
 #include "platform/sql/sql.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -27,6 +28,9 @@ struct Translated {
     qint64 rowsAffected = -1;                  // Done
     ErrorInfo error;                           // Error
     std::function<bool(ErrorInfo &)> after;    // Sql: run after the text succeeded
+    // Sql: the result's columns that give dates though they are no table's column (SQLite
+    // declares no type for them), by name in lower case: "datetime", "smalldatetime", "date".
+    QHash<QString, QString> dateColumns;
 };
 
 // The file of an instance's global temporary tables (##name), shared by the connections

@@ -209,7 +209,8 @@ public:
 private:
     bool exec(const QString &sql, ErrorInfo &error);
     void sizePageCaches(const QString &mainFile, const QString &folder, const QStringList &attached);
-    bool runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error, const QString &text);
+    bool runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error, const QString &text,
+                const QHash<QString, QString> &dateColumns);
     void setError(ErrorInfo &error, int rc, const QString &statement) const;
 
     // Blocking check.
@@ -630,7 +631,7 @@ bool SqliteConnection::rollback(ErrorInfo &error)
 }
 
 bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, ErrorInfo &error,
-                              const QString &text)
+                              const QString &text, const QHash<QString, QString> &dateColumns)
 {
     // The write connection keeps its work pending: a transaction starts before the first
     // statement that changes something. Reads outside it see what others committed.
@@ -652,7 +653,10 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
     if (collect) {
         for (int i = 0; i < columns; ++i) {
             const QString name = sqliteText(sqlite3_column_name16(stmt, i));
-            const QString decl = sqliteText(sqlite3_column_decltype16(stmt, i));
+            QString decl = sqliteText(sqlite3_column_decltype16(stmt, i));
+            // An expression that gives a date, as the server types it: read as a date with its time.
+            if (decl.isEmpty())
+                decl = dateColumns.value(name.toLower());
             fields << fieldFromDeclaredType(name, decl);
         }
     }
@@ -834,7 +838,7 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
                 return false;
             }
             const QSet<QString> written = writes_;
-            const bool ok = runOne(stmt, result, error, statement);
+            const bool ok = runOne(stmt, result, error, statement, piece.dateColumns);
             sqlite3_finalize(stmt);
             writes_ = written;
             noteWrites();
