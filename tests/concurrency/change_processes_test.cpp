@@ -6,7 +6,6 @@
 // whose change was refused takes the stored document into his open form and saves his
 // change over the other's.
 
-#include "support/test_budget_line.h"
 #include "support/workstation_process.h"
 
 #include <gtest/gtest.h>
@@ -18,27 +17,16 @@ namespace {
 
 // A budget line of its own: 1,200.00, nothing drawn, nothing committed yet.
 constexpr double ROZPOCET = 1200.00;
-const char *const RIADOK = "637999";
 
 using Stanica = WorkstationProcess;
 
-class ManyProcessesChange : public WorkstationProcessOffice {
+class ManyProcessesChange : public BudgetLineProcessOffice {
 protected:
-    void SetUp() override
-    {
-        WorkstationProcessOffice::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year())));
-    }
-
     QString tabulka(const QString &druh) const { return druh + (druh == u"objednavky" ? suffix() : year()); }
 
-    // One workstation that makes one save: "novy" with the key "-", or "zmena" of the key.
     Stanica spusti(int stanica, const QString &rezim, const QString &druh, const QString &kluc, const QString &suma)
     {
-        return startWorkstation({QString::number(stanica), QStringLiteral("jeden"), rezim, druh, kluc, suma,
-                                 rezim == u"novy" ? QString::fromLatin1(RIADOK) : QStringLiteral("-")});
+        return startSave(stanica, rezim, druh, kluc, suma);
     }
 
     static std::string opis(Stanica &s) { return s.describe(); }

@@ -6,7 +6,6 @@
 // overdrawn by the save, and a change that still fits is stored.
 
 #include "support/tsql_process.h"
-#include "support/test_budget_line.h"
 #include "support/workstation_process.h"
 
 #include <gtest/gtest.h>
@@ -17,24 +16,15 @@ namespace {
 
 constexpr double ROZPOCET = 1200.00;
 
-class NeverStaleProcesses : public WorkstationProcessOffice {
+class NeverStaleProcesses : public BudgetLineProcessOffice {
 protected:
-    void SetUp() override
-    {
-        WorkstationProcessOffice::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year())));
-    }
-
     static QString acc(const QString &table) { return accountingDatabase() + QStringLiteral(".dbo.") + table; }
     QString objednavky() const { return QStringLiteral("objednavky") + suffix(); }
 
     // One workstation's save of an order: "novy" on the line, or "zmena" of the key.
     WorkstationProcess spusti(int stanica, const QString &rezim, const QString &kluc, const QString &suma)
     {
-        return startWorkstation({QString::number(stanica), QStringLiteral("jeden"), rezim, QStringLiteral("objednavky"), kluc, suma,
-                                 rezim == u"novy" ? QStringLiteral("637999") : QStringLiteral("-")});
+        return startSave(stanica, rezim, QStringLiteral("objednavky"), kluc, suma);
     }
     // Tells the workstation to save and waits for its end; its output.
     QByteArray uloz(WorkstationProcess &s)

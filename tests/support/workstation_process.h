@@ -5,6 +5,7 @@
 // to its output so far; and the demo office such workstations work in.
 
 #include "support/office_fixture.h"
+#include "support/test_budget_line.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -76,5 +77,27 @@ protected:
         WorkstationProcess w;
         EXPECT_TRUE(w.start(QStringLiteral(WORKSTATION_PROGRAM), QStringList{folder(), year(), suffix()} + arguments));
         return w;
+    }
+};
+
+// The office of workstation processes with the test's budget line of its own (1,200.00,
+// nothing drawn: test_budget_line.h), on which the workstations save.
+class BudgetLineProcessOffice : public WorkstationProcessOffice {
+protected:
+    void SetUp() override
+    {
+        WorkstationProcessOffice::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year())));
+    }
+
+    // One workstation that makes one save of a document of the kind: "novy" (the key "-"),
+    // on the test's line, or "zmena" of the key.
+    WorkstationProcess startSave(int stanica, const QString &rezim, const QString &druh, const QString &kluc,
+                                 const QString &suma)
+    {
+        return startWorkstation({QString::number(stanica), QStringLiteral("jeden"), rezim, druh, kluc, suma,
+                                 rezim == u"novy" ? QStringLiteral("637999") : QStringLiteral("-")});
     }
 };
