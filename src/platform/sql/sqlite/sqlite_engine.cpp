@@ -473,8 +473,11 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
 
     // WAL with synchronous FULL: a committed document is on the disk when the commit
     // returns, so not even a power cut takes it back. The per-instance temporary store
-    // below needs no such care.
-    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL"), error)) {
+    // below needs no such care. The connection's own temporary tables (#name) and the
+    // engine's work tables of a statement (IN lists, groups, sorts) stay in memory: they
+    // live no longer than the connection, and a run over a year's documents would
+    // otherwise write and read them again page by page through a file.
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY"), error)) {
         close();
         return false;
     }
