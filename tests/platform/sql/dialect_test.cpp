@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <random>
+
 namespace {
 
 // --- names ---------------------------------------------------------------------------------
@@ -430,6 +432,62 @@ TEST(SlovakCollation, ShortcutForPlainTextsKeepsTheFullOrder)
         for (const QString &b : texts)
             EXPECT_EQ(sql::sqlite::compareSlovak(a, b), sql::sqlite::compareSlovakFull(a, b))
                 << a.toStdString() << " / " << b.toStdString();
+}
+
+// The shortcut decides where the texts first differ when the characters up to there are
+// plain and those there stand alone; these texts differ just before, at and after marks,
+// digraphs, ignorable and other characters, and in case only.
+TEST(SlovakCollation, ShortcutAgreesWithTheFullOrderOnTrickyAndGeneratedTexts)
+{
+    const QStringList tricky = {
+        QString(), QStringLiteral(" "), QStringLiteral("  a"), QStringLiteral("c"), QStringLiteral("C"),
+        QStringLiteral("ch"), QStringLiteral("cH"), QStringLiteral("CH"), QStringLiteral("c h"), QStringLiteral("ca"),
+        QStringLiteral("cha"), QStringLiteral("chb"), QStringLiteral("chz"), QStringLiteral("hc"), QStringLiteral("h"),
+        QStringLiteral("i"), QStringLiteral("cz"), QStringLiteral("czh"), QStringLiteral("acha"), QStringLiteral("ach"),
+        QStringLiteral("ac"), QStringLiteral("aci"), QString::fromUtf8("a\u0301"), QString::fromUtf8("a\u0301b"),
+        QString::fromUtf8("a\u0308"), QString::fromUtf8("\u00e4"), QString::fromUtf8("az"), QString::fromUtf8("c\u030c"),
+        QString::fromUtf8("\u010d"), QString::fromUtf8("\u010da"), QString::fromUtf8("ca\u030c"),
+        QString::fromUtf8("\u00f4"), QString::fromUtf8("o"), QString::fromUtf8("oz"), QString::fromUtf8("a\u200b"),
+        QString::fromUtf8("a\u200bb"), QString::fromUtf8("a\u00adb"), QString::fromUtf8("a\u00a0b"), QStringLiteral("a\tb"),
+        QStringLiteral("a\x01"), QStringLiteral("a\x01" "b"), QStringLiteral("a'b"), QStringLiteral("ab"), QStringLiteral("a b"),
+        QStringLiteral("a-"), QStringLiteral("a-b"), QStringLiteral("a--"), QStringLiteral("a(b"), QStringLiteral("a+b"),
+        QStringLiteral("a1"), QStringLiteral("a10"), QStringLiteral("a9"), QStringLiteral("1/2"), QString::fromUtf8("\u00bd"),
+        QString::fromUtf8("\u00df"), QStringLiteral("ss"), QString::fromUtf8("\u00e6"), QStringLiteral("ae"),
+        QStringLiteral("611000"), QStringLiteral("6110001"), QStringLiteral("611000 "), QStringLiteral("61100a"),
+        QStringLiteral("Z"), QString::fromUtf8("\u017e"), QString::fromUtf8("\u017ea"), QStringLiteral("za")};
+
+    // Texts of plain characters with marks, digraphs and other characters among them, each
+    // with variants that share a beginning with it: the case changed, one character
+    // changed, one added or taken away.
+    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"),
+                                QStringLiteral("C"), QStringLiteral("h"), QStringLiteral("H"), QStringLiteral("z"),
+                                QStringLiteral("0"), QStringLiteral("9"), QStringLiteral(" "), QStringLiteral("-"),
+                                QStringLiteral("_"), QStringLiteral("."), QStringLiteral("/"), QStringLiteral("ch"),
+                                QString::fromUtf8("\u010d"), QString::fromUtf8("\u00e4"), QString::fromUtf8("\u0301"),
+                                QString::fromUtf8("\u030c"), QString::fromUtf8("\u200b"), QStringLiteral("'"),
+                                QStringLiteral("\t"), QStringLiteral("x")};
+    std::mt19937 random(46);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    QStringList generated;
+    for (int k = 0; k < 150; ++k) {
+        QString text;
+        for (int len = pick(9); len > 0; --len)
+            text += pieces.at(pick(int(pieces.size())));
+        generated << text << text.toUpper() << text + pieces.at(pick(int(pieces.size())));
+        if (!text.isEmpty()) {
+            QString changed = text;
+            changed[pick(int(text.size()))] = pieces.at(pick(int(pieces.size()))).at(0);
+            generated << changed << text.left(pick(int(text.size())));
+        }
+    }
+    const auto agree = [](const QStringList &texts) {
+        for (const QString &a : texts)
+            for (const QString &b : texts)
+                ASSERT_EQ(sql::sqlite::compareSlovak(a, b), sql::sqlite::compareSlovakFull(a, b))
+                    << a.toStdString() << " / " << b.toStdString();
+    };
+    agree(tricky);
+    agree(generated);
 }
 
 TEST_F(TsqlTest, LikeIsCaseInsensitiveWithClasses)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -413,45 +414,66 @@ int trimmedLength(const char *p, int n)
 // The weight of a character in the collation's order for the plain characters codes and
 // numbers are made of (blanks and the common punctuation before digits, digits before
 // letters, letters without case), or 0 for any other character. "ch" is a letter of its own.
-int plainWeight(unsigned char c)
+constexpr std::array<unsigned char, 256> plainWeights = [] {
+    std::array<unsigned char, 256> t{};
+    const char *punctuation = " _-,;:!?./";
+    for (int i = 0; punctuation[i]; ++i)
+        t[static_cast<unsigned char>(punctuation[i])] = static_cast<unsigned char>(1 + i);
+    for (int d = 0; d < 10; ++d)
+        t['0' + d] = static_cast<unsigned char>(20 + d);
+    for (int l = 0; l < 26; ++l)
+        t['a' + l] = t['A' + l] = static_cast<unsigned char>(40 + l);
+    return t;
+}();
+
+inline bool isLetterC(unsigned char c)
 {
-    static const int *const table = [] {
-        static int t[256] = {};
-        const char *punctuation = " _-,;:!?./";
-        for (int i = 0; punctuation[i]; ++i)
-            t[static_cast<unsigned char>(punctuation[i])] = 1 + i;
-        for (int d = 0; d < 10; ++d)
-            t['0' + d] = 20 + d;
-        for (int l = 0; l < 26; ++l)
-            t['a' + l] = t['A' + l] = 40 + l;
-        return t;
-    }();
-    return table[c];
+    return (c | 0x20) == 'c';
 }
 
-// Compares two texts of plain characters the way the full collation would; false when a
-// text holds anything else (or the digraph ch), which the full collation then decides.
+inline bool isLetterH(unsigned char c)
+{
+    return (c | 0x20) == 'h';
+}
+
+// The character at i of a text stands alone in the collation's order: a plain character,
+// not the h of a "ch", and not the c of one (nor followed by anything but a plain
+// character, which could be a mark or a letter of its own with it). Its weight then
+// decides the order where the texts first differ, whatever follows.
+inline bool standsAlone(const unsigned char *p, int n, int i)
+{
+    if (!plainWeights[p[i]] || (i > 0 && isLetterH(p[i]) && isLetterC(p[i - 1])))
+        return false;
+    return i + 1 >= n || (plainWeights[p[i + 1]] && !(isLetterC(p[i]) && isLetterH(p[i + 1])));
+}
+
+// Compares two texts the way the full collation would where they are made of the plain
+// characters up to where their weights first differ (or one of them ends), and the
+// characters there stand alone; false otherwise, and the full collation decides. Equal
+// weights of plain characters are the same letters of the collation (case aside), so the
+// first differing weight decides whatever follows it; a text that goes on with a plain
+// character after the other ended is the greater.
 bool comparePlain(const char *a, int n1, const char *b, int n2, int *result)
 {
+    const auto *x = reinterpret_cast<const unsigned char *>(a);
+    const auto *y = reinterpret_cast<const unsigned char *>(b);
     const int n = qMin(n1, n2);
-    for (const char *p : {a, b}) {
-        const int len = p == a ? n1 : n2;
-        for (int i = 0; i < len; ++i) {
-            const unsigned char c = static_cast<unsigned char>(p[i]);
-            if (!plainWeight(c))
-                return false;
-            if ((c == 'c' || c == 'C') && i + 1 < len && (p[i + 1] == 'h' || p[i + 1] == 'H'))
-                return false;
-        }
-    }
     for (int i = 0; i < n; ++i) {
-        const int wa = plainWeight(static_cast<unsigned char>(a[i]));
-        const int wb = plainWeight(static_cast<unsigned char>(b[i]));
+        const unsigned char wa = plainWeights[x[i]];
+        const unsigned char wb = plainWeights[y[i]];
+        if (!wa || !wb)
+            return false;
         if (wa != wb) {
+            if (!standsAlone(x, n1, i) || !standsAlone(y, n2, i))
+                return false;
             *result = wa < wb ? -1 : 1;
             return true;
         }
     }
+    // Equal up to here, case aside (a "ch" in one is a "ch" in the other). The longer goes
+    // on: greater where its next character stands alone.
+    if (n1 != n2 && (n1 > n2 ? !standsAlone(x, n1, n) : !standsAlone(y, n2, n)))
+        return false;
     *result = n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
     return true;
 }
