@@ -1,5 +1,6 @@
 #include "platform/sql/row_store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -166,6 +167,30 @@ quint64 RowStore::place(const char *bytes, qsizetype n)
     return at;
 }
 
+void RowStore::sumFrom(int column)
+{
+    summedFrom_ = column >= 0 && column < columns_ ? column : -1;
+    sums_.assign(summedFrom_ >= 0 ? size_t(columns_ - summedFrom_) : 0, 0.0);
+    carried_ = sums_;
+}
+
+double RowStore::total(int column) const
+{
+    if (summedFrom_ < 0 || column < summedFrom_ || column >= columns_)
+        return 0;
+    return sums_[size_t(column - summedFrom_)] + carried_[size_t(column - summedFrom_)];
+}
+
+void RowStore::add(double value)
+{
+    const size_t c = size_t(pendingValues_ - summedFrom_);
+    double &sum = sums_[c];
+    const double t = sum + value;
+    carried_[c] += std::fabs(sum) >= std::fabs(value) ? (sum - t) + value : (value - t) + sum;
+    sum = t;
+    endValue();
+}
+
 void RowStore::endValue()
 {
     if (columns_ <= 0 || ++pendingValues_ < columns_)
@@ -177,30 +202,40 @@ void RowStore::endValue()
 
 void RowStore::appendNull()
 {
+    if (summing())
+        return endValue();
     putTag(Null);
     endValue();
 }
 
 void RowStore::appendText(const QString &text)
 {
+    if (summing())
+        return add(text.toDouble());
     putString(text);
     endValue();
 }
 
 void RowStore::appendUtf8(const char *text, qsizetype bytes)
 {
+    if (summing())
+        return add(QString::fromUtf8(text, bytes).toDouble());
     putText(Text, text, bytes);
     endValue();
 }
 
 void RowStore::appendStoredDateTime(const char *text, qsizetype bytes)
 {
+    if (summing())
+        return endValue();
     putText(StoredDateTime, text, bytes);
     endValue();
 }
 
 void RowStore::appendInteger(qlonglong value)
 {
+    if (summing())
+        return add(double(value));
     putTag(Integer);
     putNumber(zigzag(value));
     endValue();
@@ -208,18 +243,25 @@ void RowStore::appendInteger(qlonglong value)
 
 void RowStore::appendDouble(double value)
 {
+    if (summing())
+        return add(value);
     putDouble(value);
     endValue();
 }
 
 void RowStore::appendBool(bool value)
 {
+    if (summing())
+        return add(value ? 1.0 : 0.0);
     putTag(value ? True : False);
     endValue();
 }
 
 void RowStore::append(const QVariant &value)
 {
+    if (summing())
+        return value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate ? endValue()
+                                                                                            : add(value.toDouble());
     putVariant(value);
     endValue();
 }
@@ -240,6 +282,8 @@ void RowStore::clear()
     std::vector<QVariant>().swap(others_);
     std::string().swap(pending_);
     pendingValues_ = 0;
+    std::fill(sums_.begin(), sums_.end(), 0.0);
+    std::fill(carried_.begin(), carried_.end(), 0.0);
     used_ = capacity_ = 0;
     placedRow_ = -1;
 }
@@ -275,13 +319,13 @@ const char *RowStore::skip(const char *p)
 
 const char *RowStore::valueAt(qsizetype row, int column) const
 {
-    if (row < 0 || row >= size() || column < 0 || column >= columns_)
+    if (row < 0 || row >= size() || column < 0 || column >= kept())
         return nullptr;
     const char *start = rowStart(row);
     if (placedRow_ != row) {
-        places_.resize(size_t(columns_));
+        places_.resize(size_t(kept()));
         const char *p = start;
-        for (int c = 0; c < columns_; ++c) {
+        for (int c = 0; c < kept(); ++c) {
             places_[size_t(c)] = quint32(p - start);
             p = skip(p);
         }
@@ -339,8 +383,10 @@ QVariantList RowStore::row(qsizetype r) const
     if (r < 0 || r >= size())
         return out;
     out.reserve(columns_);
-    for (const char *p = rowStart(r); out.size() < columns_; p = skip(p))
+    for (const char *p = rowStart(r); out.size() < kept(); p = skip(p))
         out << read(p);
+    while (out.size() < columns_)
+        out << QVariant(); // the summed columns
     return out;
 }
 
@@ -391,7 +437,7 @@ void RowStore::set(qsizetype row, int column, const QVariant &value)
     const char *start = rowStart(row);
     const char *after = skip(p);
     const char *end = after;
-    for (int c = column + 1; c < columns_; ++c)
+    for (int c = column + 1; c < kept(); ++c)
         end = skip(end);
     std::string keep;
     keep.swap(pending_);

@@ -37,6 +37,13 @@ public:
     // last value is added.
     void setColumns(int columns) { columns_ = columns; }
     int columns() const { return columns_; }
+    // The columns from `column` (0-based) on are summed over the rows as they are added, each
+    // with its rounding error carried (Neumaier), and not kept: a list's totals read with its
+    // keys cost no room per row. Their values read as NULL; a NULL or a date adds nothing, a
+    // text its number. Set before the first row.
+    void sumFrom(int column);
+    // The sum of a summed column over the rows added; 0 for any other column.
+    double total(int column) const;
     void appendNull();
     void appendText(const QString &text);
     // A text as UTF-8, kept as it comes (decoded when it is read).
@@ -94,6 +101,10 @@ private:
     void putDouble(double value);
     void putVariant(const QVariant &value);
     void endValue();
+    // Whether the value being added is of a summed column; add() sums it and ends it.
+    bool summing() const { return summedFrom_ >= 0 && pendingValues_ >= summedFrom_; }
+    void add(double value);
+    int kept() const { return summedFrom_ >= 0 ? summedFrom_ : columns_; } // columns kept per row
     quint64 place(const char *bytes, qsizetype n); // the bytes into the blocks; where they start
 
     // Reading.
@@ -138,6 +149,8 @@ private:
     };
 
     int columns_ = 0;
+    int summedFrom_ = -1;
+    std::vector<double> sums_, carried_; // of the summed columns
     std::string pending_; // the row being added
     int pendingValues_ = 0;
     Chunks<quint64> rows_; // where each row starts: block << 32 | offset

@@ -228,8 +228,7 @@ namespace detail {
 struct Pages {
     QString rowsStatement, keyColumn;
     int pageRows = 100;
-    ResultSet keys;             // the rows' keys in the list's order, and the numbers summed
-    std::vector<double> totals; // of the keys' further columns
+    ResultSet keys; // the rows' keys in the list's order, and the sums of the further columns
     struct Page {
         int number = 0;
         ResultSet result;
@@ -262,6 +261,11 @@ bool Select::execute(const QString &statement)
 
 bool Select::execute()
 {
+    return run(-1);
+}
+
+bool Select::run(int summedFrom)
+{
     error_.clear();
     closedRow_.clear();
     closed_ = false;
@@ -270,6 +274,7 @@ bool Select::execute()
     bof_ = eof_ = true;
     pages_.reset();
     result_ = std::make_unique<detail::ResultSet>();
+    result_->summedFrom = summedFrom;
     auto *engine = connection_->engine();
     if (!engine || !engine->isOpen()) {
         notConnected(error_);
@@ -313,7 +318,10 @@ static QString keyText(const QVariant &key)
 bool Select::executePaged(const QString &keysStatement, const QString &rowsStatement, const QString &keyColumn,
                           int pageRows)
 {
-    if (!execute(keysStatement))
+    statement_ = keysStatement;
+    // The further columns are summed as the keys are read (each with its rounding error
+    // carried, so a year of amounts adds up as the amounts do), not kept row by row.
+    if (!run(1))
         return false;
     auto pages = std::make_unique<detail::Pages>();
     pages->rowsStatement = rowsStatement;
@@ -321,21 +329,6 @@ bool Select::executePaged(const QString &keysStatement, const QString &rowsState
     pages->pageRows = qMax(1, pageRows);
     pages->keys = std::move(*result_);
     result_ = std::make_unique<detail::ResultSet>();
-    // The further columns summed, each with its rounding error carried (Neumaier), so a year
-    // of amounts adds up as the amounts do.
-    const detail::RowStore &keys = pages->keys.rows;
-    std::vector<double> compensation(size_t(qMax(0, keys.columns() - 1)), 0.0);
-    pages->totals.assign(compensation.size(), 0.0);
-    for (qsizetype r = 0; r < keys.size(); ++r)
-        for (int c = 1; c < keys.columns(); ++c) {
-            const double v = keys.at(r, c).toDouble();
-            double &sum = pages->totals[size_t(c - 1)];
-            const double t = sum + v;
-            compensation[size_t(c - 1)] += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-            sum = t;
-        }
-    for (size_t c = 0; c < compensation.size(); ++c)
-        pages->totals[c] += compensation[c];
     pages_ = std::move(pages);
     if (pages_->keys.rows.isEmpty()) {
         // No row to read: the columns from a select of none.
@@ -394,9 +387,7 @@ int Select::pagesRead() const
 
 double Select::total(int position) const
 {
-    if (!pages_ || position < 2 || size_t(position - 1) > pages_->totals.size())
-        return 0;
-    return pages_->totals[size_t(position - 2)];
+    return pages_ && position >= 2 ? pages_->keys.rows.total(position - 1) : 0.0;
 }
 
 int Select::rowCount() const

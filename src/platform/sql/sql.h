@@ -230,6 +230,7 @@ public:
     bool isClosed() const;
 
 private:
+    bool run(int summedFrom); // execute(), the columns from summedFrom on summed (RowStore::sumFrom)
     bool moveTo(int index);
     int rowCount() const;
     // The rows that hold the row of the index (0-based) and its place in them; nullptr when

@@ -323,6 +323,36 @@ TEST_P(BothEngines, APagedListReadsTheRowsItIsMovedTo)
     EXPECT_TRUE(bad.hasError());
 }
 
+// A paged list's totals: the keys statement's further columns summed over the listed rows as
+// the keys are read, NULLs as nothing, a year of cents adding up as the cents do; the rows'
+// values still read by key.
+TEST_P(BothEngines, APagedListSumsTheListedRowsWithItsKeys)
+{
+    sql::Connection c(settings());
+    ASSERT_TRUE(c.connect()) << c.lastError().text().toStdString();
+    run(c, QStringLiteral("CREATE TABLE doklady (tmst char(24), cislo int, suma numeric(14,2), uhrada numeric(14,2))"));
+    QStringList values;
+    for (int i = 1; i <= 3000; ++i)
+        values << u'(' + sql::quote(QStringLiteral("k%1").arg(i, 5, 10, QChar(u'0'))) + u',' + sql::number(qlonglong(i))
+                    + QStringLiteral(",0.10,") + (i % 3 == 0 ? QStringLiteral("NULL") : QStringLiteral("1.01")) + u')';
+    for (qsizetype at = 0; at < values.size(); at += 500)
+        run(c, QStringLiteral("INSERT INTO doklady VALUES ") + values.mid(at, 500).join(u','));
+
+    sql::Select s(c, QString());
+    ASSERT_TRUE(s.executePaged(QStringLiteral("SELECT tmst, suma, uhrada, cislo FROM doklady WHERE cislo > 1000 ORDER BY cislo"),
+                               QStringLiteral("SELECT * FROM doklady"), QStringLiteral("tmst"), 50))
+        << s.errorInfo().text().toStdString();
+    ASSERT_EQ(s.recCount(), 2000);
+    EXPECT_EQ(s.total(2), 200.0) << "2,000 times 0.10, exactly";
+    EXPECT_DOUBLE_EQ(s.total(3), 1346.33) << "1,333 times 1.01, the NULLs adding nothing";
+    EXPECT_EQ(s.total(4), 4001000.0) << "a whole number summed as well";
+    EXPECT_EQ(s.total(1), 0.0) << "the key is no sum";
+    EXPECT_EQ(s.total(5), 0.0);
+    EXPECT_EQ(s.value(QStringLiteral("cislo")).toInt(), 1001) << "the rows are read by key as before";
+    EXPECT_DOUBLE_EQ(s.value(QStringLiteral("suma")).toDouble(), 0.10);
+    EXPECT_EQ(s.findKey(QStringLiteral("k02000")), 1000);
+}
+
 TEST_P(BothEngines, ErrorsCarrySqlStateTextAndStatement)
 {
     sql::Connection c(settings());

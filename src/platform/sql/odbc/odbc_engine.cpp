@@ -386,6 +386,7 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
     declaredScales(textRun, fields, types);
     detail::RowStore rows;
     rows.setColumns(columns);
+    rows.sumFrom(result.summedFrom);
     for (;;) {
         SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)

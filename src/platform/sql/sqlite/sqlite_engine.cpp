@@ -665,11 +665,14 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
     }
     detail::RowStore rows;
     rows.setColumns(collect ? columns : 0);
+    rows.sumFrom(result.summedFrom);
+    // The columns summed are read as numbers only: a NULL reads as 0, which adds nothing.
+    const int kept = result.summedFrom >= 0 && result.summedFrom < columns ? result.summedFrom : columns;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (!collect)
             continue;
-        for (int i = 0; i < columns; ++i) {
+        for (int i = 0; i < kept; ++i) {
             const FieldInfo &f = fields.at(i);
             switch (sqlite3_column_type(stmt, i)) {
             case SQLITE_NULL:
@@ -719,6 +722,8 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
                                                 sqlite3_column_bytes(stmt, i))));
             }
         }
+        for (int i = kept; i < columns; ++i)
+            rows.appendDouble(sqlite3_column_double(stmt, i));
     }
     if (rc != SQLITE_DONE) {
         setError(error, rc, text);
