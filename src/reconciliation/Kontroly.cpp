@@ -224,25 +224,26 @@ bool prepocet(const Agenda &a, const QString &tail)
     // postings of their invoices.
     {
         Ciel naPracovnej(PRACOVNA, !tail.isEmpty());
-        const QString w = PRACOVNA;
         if (!(NAPLNFAKTSUMU(QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
-              && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, QString())
-              && vykonaj(QStringLiteral("update ") + w + QStringLiteral(" set zvysp_dan=round(p_dan-isnull(UhrFakt,0),2)")
-                         + KLAUZULAOBMEDZENIA(true))
-              && vykonaj(QStringLiteral("update ") + w + QStringLiteral(" set zvysp_dan=0 where zvysp_dan IS null")
-                         + KLAUZULAOBMEDZENIA(false))))
+              && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, QString())))
             return false;
     }
 
     // The documents whose sums or marks came out other than stored, each written only
     // while it is as the run read it: a document another workstation changed meanwhile
-    // keeps that change. A mark counts as changed in its letters' case too.
+    // keeps that change. A mark counts as changed in its letters' case too. The remaining
+    // sum is the amount less the paid sum (0 where the amount is unknown), worked out as it is
+    // written: every document of the work table is within the user's budget lines.
+    const auto novaHodnota = [](const QString &c) -> QString {
+        if (c == QLatin1String("zvysp_dan"))
+            return QStringLiteral("isnull(round(w.p_dan-isnull(w.UhrFakt,0),2),0)");
+        return QStringLiteral("w.") + c;
+    };
     QStringList nastav, zmena, akoPrecital;
     for (const QString &c : vysledky) {
-        nastav << c + QStringLiteral("=w.") + c;
+        nastav << c + u'=' + novaHodnota(c);
         const bool text = znaky.contains(c);
-        zmena << ine(QStringLiteral("w.") + c, QStringLiteral("w.povodne_") + c,
-                     text ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
+        zmena << ine(novaHodnota(c), QStringLiteral("w.povodne_") + c, text ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.povodne_") + c);
     }
     for (const QString &c : vstupy)
@@ -404,6 +405,32 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                                 // An order's contract reference with several numbers keeps its invoices out.
                                 + (v.stara ? QString() : QStringLiteral(" and isnull(zmluva,'') not like '%,%'")) + r + tail
                                 + QStringLiteral(")");
+    // The same paid invoices for every document the paid sums below can reach, found without a
+    // list of every document's number. A number without a leading blank that reaches a
+    // document is the number of that document (of the selected ones), so in the orders, whose
+    // own contract reference decides, it is left out only when every order of that number
+    // holds several contract numbers: the lists are those of the few such orders. In the
+    // other agendas the reference is the invoice's own. A number with a leading blank reaches
+    // a document of the number without it and is looked up among the documents' numbers.
+    const QString cisloDokladu = orezMale(QStringLiteral("cislo"));
+    const QString cisloFaktury = zmluvy ? QStringLiteral("rtrim(ltrim(zmluva))") : orezMale(QStringLiteral("objed"));
+    const auto cislaDokladov = [&](const QString &podmienka) -> QString {
+        return QStringLiteral("(select ") + cisloDokladu + QStringLiteral(" from ") + t + QStringLiteral(" where 1=1 ") + podmienka + r + tail
+               + u')';
+    };
+    QString cislaPlatenych;
+    if (G_AGENDA_TABLE == QLatin1String("objednavky")) {
+        const QString jedna = QStringLiteral(" and isnull(zmluva,'') not like '%,%'");
+        const QString viac = QStringLiteral(" and zmluva like '%,%' and cislo is not null");
+        cislaPlatenych = QStringLiteral(" and ((") + cisloFaktury + QStringLiteral(" not like ' %' and (") + cisloFaktury + QStringLiteral(" not in ")
+                         + cislaDokladov(viac) + QStringLiteral(" or ") + cisloFaktury + QStringLiteral(" in ")
+                         + cislaDokladov(jedna + QStringLiteral(" and ") + cisloDokladu + QStringLiteral(" in ") + cislaDokladov(viac))
+                         + QStringLiteral(")) or (") + cisloFaktury + QStringLiteral(" like ' %' and ") + cisloFaktury + QStringLiteral(" in ")
+                         + cislaDokladov(jedna) + QStringLiteral("))");
+    } else {
+        cislaPlatenych = QStringLiteral(" and isnull(zmluva,'') not like '%,%' and (") + cisloFaktury + QStringLiteral(" not like ' %' or ")
+                         + cisloFaktury + QStringLiteral(" in ") + cislaDokladov(QString()) + u')';
+    }
     // A work table of some documents only: the journal lines and postings read are those of
     // the invoices of its documents' numbers (the only ones the statements below join), so
     // that the run of a few documents does not pass over the year's postings.
@@ -417,14 +444,17 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // user's budget lines. The postings' keys are looked up joined in the list of the lines'
     // keys: the embedded engine makes the list once and looks each posting up in it, where a
     // comparison column by column would look the lines up for every posting.
-    const QString platene = ROKPREDPISU() + QStringLiteral(" and uhradene<>0 ")
-                            + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"))
-                            + QStringLiteral(" and idvl in (select idpar from ") + dc
-                            + QStringLiteral(" where IDdc in (select IDpolro from ") + TRANSROKU("trans_ro")
-                            + QStringLiteral("  where STAVro IN ('N','V','U')")
-                            + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                            + G_BUDGET_HELPER_TABLE + QStringLiteral(")") + jejRozpisy + QStringLiteral(")") + jejRiadky + QStringLiteral(")")
-                            + cislaFaktur;
+    const auto naRiadkoch = [](const QString &r) -> QString {
+        return r + QStringLiteral("EKro+") + r + QStringLiteral("FKro+") + r + QStringLiteral("HSro+") + r + QStringLiteral("ANAro+") + r
+               + QStringLiteral("ZDROJro+") + r + QStringLiteral("PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+               + G_BUDGET_HELPER_TABLE + u')';
+    };
+    const QString naRiadkochZaplatene = QStringLiteral("select idpar from ") + dc + QStringLiteral(" where IDdc in (select IDpolro from ")
+                                        + TRANSROKU("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U') and ") + naRiadkoch(QString())
+                                        + jejRozpisy + QStringLiteral(")") + jejRiadky;
+    const QString sCislom = ROKPREDPISU() + QStringLiteral(" and uhradene<>0 ")
+                            + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"));
+    const QString platene = sCislom + QStringLiteral(" and idvl in (") + naRiadkochZaplatene + QStringLiteral(")") + cislaFaktur;
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
         const QString bezPlatby = QStringLiteral(" select idvl from ") + PREDPISY() + platene
@@ -451,12 +481,16 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     info(QStringLiteral("4."));
     const QString ro = TRANSROKU("trans_ro");
     const QString klucRo = QStringLiteral("ro.EKro, ro.FKro, ro.HSro, ro.ANAro, ro.ZDROJro, ro.PROGro");
+    // An invoice counts when one of its counted postings lies on one of the user's budget
+    // lines: a posting summed here that lies on one shows it by itself, so the invoice's
+    // other postings are looked at only for a posting on a key outside the lines.
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from (")
                  + QStringLiteral("select fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_pl")
                  + QStringLiteral(" from (select idvl as idvl_pl, LTrim(RTrim(") + stlpec + QStringLiteral(")) as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ")
-                 + PREDPISY() + platene + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc
+                 + PREDPISY() + sCislom + (v.stara ? cislaFaktur : cislaPlatenych) + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc
                  + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc, ") + ro
                  + QStringLiteral(" ro where dc.idpar=fa.idvl_pl and ro.idpolro=dc.iddc and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
+                 + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro.")) + QStringLiteral(" or fa.idvl_pl in (") + naRiadkochZaplatene + QStringLiteral("))")
                  + QStringLiteral(" group by fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl")
                  + QStringLiteral(" where ") + orezMale(t + QStringLiteral(".cislo")) + QStringLiteral("=pl.cislo_pl and ")
                  + orezMale(t + QStringLiteral(".rodcis")) + QStringLiteral("=pl.ico_pl and ") + rovnakyKluc(t, QStringLiteral("pl"))

@@ -575,6 +575,66 @@ TEST_F(RecomputationTest, AGeneratedYearGivesTheSumsOfItsRawRows)
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
+// The paid invoices a document counts, where the number, the contract reference and the
+// budget key could be read more than one way: an order whose contract reference names two
+// contracts keeps its invoice out; an invoice number with a leading blank pays nothing to
+// the order of the number without it, but pays the miscellaneous document of that number
+// when a document of the number with the blank exists; a posting on an order's key outside
+// the user's lines counts when another posting of its invoice lies on one of them, and not
+// when none does. Each against the sums of the raw rows.
+TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsStored)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString d = QStringLiteral("15.03.") + y();
+    const Row o1 = doc(QStringLiteral("cislo=1")), o2 = doc(QStringLiteral("cislo=2"));
+    // Order 4 (paid 200 by its invoice) names two contracts.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set zmluva='Z-1, Z-2' where cislo=4"));
+    // A paid invoice of " 2" on order 2's line.
+    invoice(QStringLiteral("Y1"), d, s(o2, "rodcis").trimmed(), 33, 33, QStringLiteral(" 2"), QString());
+    postingOn(QStringLiteral("YD1"), QStringLiteral("Y1"), QString(), 33, o2, QStringLiteral("U"));
+    // Order 1 moved to an account no budget line has; its invoice is paid 15 on the order's
+    // key and 5 on order 2's line.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set ucet='999999' where cislo=1"));
+    const Row o1n = doc(QStringLiteral("cislo=1"));
+    invoice(QStringLiteral("Y2"), d, s(o1, "rodcis").trimmed(), 20, 20, QStringLiteral("1"), QString());
+    postingOn(QStringLiteral("YD2a"), QStringLiteral("Y2"), QString(), 15, o1n, QStringLiteral("U"));
+    postingOn(QStringLiteral("YD2b"), QStringLiteral("Y2"), QString(), 5, o2, QStringLiteral("U"));
+    // Order 6 of the same kind, its invoice paid on its own key alone.
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set ucet='999999' where cislo=6"));
+    const Row o6 = doc(QStringLiteral("cislo=6"));
+    ASSERT_FALSE(o6.isEmpty());
+    invoice(QStringLiteral("Y3"), d, s(o6, "rodcis").trimmed(), 44, 44, QStringLiteral("6"), QString());
+    postingOn(QStringLiteral("YD3"), QStringLiteral("Y3"), QString(), 44, o6, QStringLiteral("U"));
+    // Miscellaneous documents "R7" and " R7", and an invoice of " R7" paid on R7's line.
+    const QString r = QStringLiteral("rozne") + y();
+    for (const char *cislo : {"R7", " R7"})
+        exec(QStringLiteral("insert into ") + r
+             + QStringLiteral(" (tmst, cislo, priezvisko, rodcis, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, korekcia) values (")
+             + sql::quote(QStringLiteral("07 Feb ") + y() + (cislo[0] == ' ' ? QStringLiteral(" 10:00:01:000") : QStringLiteral(" 10:00:00:000")))
+             + u',' + sql::quote(QString::fromLatin1(cislo))
+             + QStringLiteral(",'Novak','R7','633006','08','2','0',' ','0400','501000','41','4.1',90,0)"));
+    const Row r7 = doc(QStringLiteral("cislo='R7'"), r);
+    invoice(QStringLiteral("Y4"), d, QStringLiteral("R7"), 12, 12, QStringLiteral(" R7"), QString());
+    postingOn(QStringLiteral("YD4"), QStringLiteral("Y4"), QString(), 12, r7, QStringLiteral("U"));
+
+    for (const QString &a : AGENDAS) {
+        const auto want = expected(a);
+        ASSERT_TRUE(NASTAVZVYSOK(a, QString())) << a.toStdString() << boxes();
+        expectStored(a, want);
+    }
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 0.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2")), 150.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=1")), 15.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=6")), n(o6, "korekcia"));
+    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo='R7'")), 12.0);
+    EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo=' R7'")), 0.0);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
 // Workstations recomputing the same office at once, each a process of its own (this test
 // binary running the workstation below): every run each one reports done, and the stored
 // sums are those of the raw rows, as after one run alone.
