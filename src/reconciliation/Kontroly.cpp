@@ -210,9 +210,12 @@ bool prepocet(const Agenda &a, const QString &tail)
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set tmst=tmst where 1=0")))
         return false;
     // The documents of the tail within the user's budget lines, each with its sums and
-    // marks as read, so that the end sees which of them the run changed.
+    // marks as read, so that the end sees which of them the run changed, and with the sums
+    // to work out at zero (the first step of the invoiced and paid sums).
     QStringList stlpce{QStringLiteral("tmst")};
-    stlpce << vstupy << vysledky;
+    stlpce << vstupy;
+    for (const QString &c : vysledky)
+        stlpce << (znaky.contains(c) ? c : QStringLiteral("convert(numeric(14,2),0) as ") + c);
     for (const QString &c : vysledky)
         stlpce << c + QStringLiteral(" as povodne_") + c;
     if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + PRACOVNA + QStringLiteral(" from ")
@@ -351,8 +354,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         return v.obojstranne || v.stara ? QStringLiteral("ltrim(rtrim(") + c + QStringLiteral("))") : QStringLiteral("rtrim(") + c + QStringLiteral(")");
     };
 
-    // C2. Zeroing.
-    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=0, UhrFakt=0,zvysp_dan=0 where 1=1 ") + r + tail))
+    // C2. Zeroing; the run's work table is made with the three sums at zero.
+    if (g_ciel.isEmpty() && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=0, UhrFakt=0,zvysp_dan=0 where 1=1 ") + r + tail))
         return false;
     if (!G_ACCOUNTING_CONTROL)
         return true;
