@@ -292,8 +292,9 @@ QString ChangeStamps::stamp(const QString &schema, const QString &table, const Q
             list << (c == u"*" ? c : ident(c));
     Query rows(db_, QStringLiteral("SELECT %1 FROM %2.%3").arg(list.isEmpty() ? QStringLiteral("*") : list.join(u','), s, ident(table)));
     std::vector<std::array<char, 32>> digests;
+    QCryptographicHash h(QCryptographicHash::Sha256); // one for every row, begun again each time
     while (rows.next()) {
-        QCryptographicHash h(QCryptographicHash::Sha256);
+        h.reset();
         sqlite3_stmt *st = rows.statement();
         for (int i = 0; i < sqlite3_column_count(st); ++i) {
             // A number by its value, whether the engine keeps it as a whole number or not.
@@ -316,8 +317,8 @@ QString ChangeStamps::stamp(const QString &schema, const QString &table, const Q
             }
         }
         std::array<char, 32> d{};
-        const QByteArray r = h.result();
-        std::memcpy(d.data(), r.constData(), d.size());
+        const QByteArrayView r = h.resultView();
+        std::memcpy(d.data(), r.data(), d.size());
         digests.push_back(d);
     }
     if (!rows.ok())
