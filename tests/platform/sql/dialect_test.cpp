@@ -13,6 +13,8 @@
 
 #include <random>
 
+#include <sqlite3.h>
+
 namespace {
 
 // --- names ---------------------------------------------------------------------------------
@@ -279,6 +281,84 @@ TEST_F(TsqlTest, AnUpdateStoresTheColumnsItSetsInTheirStoredForm)
         EXPECT_EQ(e.sqlState, QStringLiteral("22001")) << statement;
     }
     EXPECT_EQ(one(QStringLiteral("select n from u")), QStringLiteral("3.03"));
+}
+
+// The tables' triggers ask first whether a row's values are surely in their stored form
+// and check each value the full way only where that is not sure: wherever the quick answer
+// is "stored", the full check finds the value in its form and fitting, without an error.
+// Values already in their form (a row copied from a column of the same type) are seen so.
+TEST(StoredForm, TheQuickCheckIsSureOnlyWhereTheFullCheckAgrees)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sql::sqlite::registerFunctions(db, QStringLiteral("LOCAL"));
+    const auto value = [db](const QString &select, bool *failed) {
+        sqlite3_stmt *st = nullptr;
+        int result = -1;
+        *failed = sqlite3_prepare_v2(db, select.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK;
+        if (!*failed && sqlite3_step(st) == SQLITE_ROW)
+            result = sqlite3_column_int(st, 0);
+        else
+            *failed = true;
+        sqlite3_finalize(st);
+        return result;
+    };
+    struct Kind {
+        const char *kind;
+        const char *full; // the triggers' full check of the value X
+    };
+    const Kind kinds[] = {
+        {"c5", "tsql_overlong(X, 5) OR X IS NOT tsql_pad(X, 5) COLLATE BINARY"},
+        {"v5", "tsql_overlong(X, 5) OR X IS NOT substr(X, 1, 5) COLLATE BINARY"},
+        {"n2,14", "X IS NOT tsql_numeric(X, 2, 14) COLLATE BINARY"},
+        {"n2,4", "X IS NOT tsql_numeric(X, 2, 4) COLLATE BINARY"},
+        {"n0,18", "X IS NOT tsql_numeric(X, 0, 18) COLLATE BINARY"},
+        {"n4,0", "X IS NOT tsql_numeric(X, 4) COLLATE BINARY"},
+        {"i32", "X IS NOT tsql_convert('int', X) COLLATE BINARY"},
+        {"i16", "X IS NOT tsql_convert('smallint', X) COLLATE BINARY"},
+        {"u8", "X IS NOT tsql_convert('tinyint', X) COLLATE BINARY"},
+        {"i64", "X IS NOT tsql_convert('bigint', X) COLLATE BINARY"},
+        {"b", "X IS NOT tsql_convert('bit', X) COLLATE BINARY"},
+        {"d", "X IS NOT tsql_datetime(X) COLLATE BINARY"},
+    };
+    const char *const values[] = {
+        "NULL", "'abcde'", "'abc'", "'abcdef'", "'abcde   '", "'ábcd'", "'ábcde'", "'ab' || char(0) || 'de'", "''",
+        "'12345'", "12345", "0", "1", "2", "-1", "255", "256", "32767", "32768", "-32769", "2147483647", "2147483648",
+        "-2147483649", "9223372036854775807", "9007199254740993", "1.5", "1.25", "1.005", "0.125", "-0.0", "99.99",
+        "100.0", "100", "1e20", "1e308 * 10", "2.0", "'2026-03-05 14:07:09.123'", "'2026-03-05 14:07:09.124'",
+        "'2026-03-05 14:07:09.997'", "'2026-03-05 14:07:09.999'", "'2024-02-29 00:00:00.000'",
+        "'2026-02-29 00:00:00.000'", "'1752-12-31 00:00:00.000'", "'1753-01-01 00:00:00.000'",
+        "'2026-13-01 00:00:00.000'", "'2026-03-05 24:00:00.000'", "'2026-03-29 02:30:00.000'",
+        "'2026-10-25 02:30:00.000'", "'2026-03-05 14:07:09'", "'2026-03-05T14:07:09.123'", "'20260305'"};
+    int sure = 0;
+    for (const Kind &k : kinds)
+        for (const char *v : values) {
+            bool failed = false;
+            const int quick = value(QStringLiteral("select tsql_maybe_unstored('%1', %2)").arg(QLatin1String(k.kind), QLatin1String(v)),
+                                    &failed);
+            ASSERT_FALSE(failed) << k.kind << " " << v;
+            ASSERT_TRUE(quick == 0 || quick == 1) << k.kind << " " << v;
+            if (quick == 1)
+                continue;
+            ++sure;
+            const QString full = QString::fromLatin1(k.full).replace(QStringLiteral("X"), QStringLiteral("(%1)").arg(QLatin1String(v)));
+            EXPECT_EQ(value(QStringLiteral("select ") + full, &failed), 0) << k.kind << " " << v;
+            EXPECT_FALSE(failed) << k.kind << " " << v << ": " << sqlite3_errmsg(db);
+        }
+    // Each kind has values it is sure of.
+    for (const auto &[kind, v] : {std::pair{"c5", "'abcde'"}, {"v5", "'abc'"}, {"n2,14", "1.25"}, {"n4,0", "1.5"}, {"i32", "12345"},
+                                  {"u8", "255"}, {"i64", "9223372036854775807"}, {"b", "1"}, {"d", "'2026-03-05 14:07:09.123'"}}) {
+        bool failed = false;
+        EXPECT_EQ(value(QStringLiteral("select tsql_maybe_unstored('%1', %2)").arg(QLatin1String(kind), QLatin1String(v)), &failed), 0)
+            << kind << " " << v;
+    }
+    EXPECT_GT(sure, 50);
+    // Several values at once: sure only of all of them.
+    bool failed = false;
+    EXPECT_EQ(value(QStringLiteral("select tsql_maybe_unstored('c2 n2,14 i32', 'ab', 1.25, 7)"), &failed), 0);
+    EXPECT_EQ(value(QStringLiteral("select tsql_maybe_unstored('c2 n2,14 i32', 'ab', 1.255, 7)"), &failed), 1);
+    EXPECT_EQ(value(QStringLiteral("select tsql_maybe_unstored('c2 n2,14', 'ab', 1.25, 7)"), &failed), 1);
+    sqlite3_close(db);
 }
 
 TEST_F(TsqlTest, TextComparesWithoutTrailingBlanksAndCaseInSlovakOrder)

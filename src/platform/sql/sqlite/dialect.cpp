@@ -2829,11 +2829,24 @@ struct Dialect::Impl {
     }
 
     // numeric(p,s) as stored: rounded to s decimals, refused beyond p digits.
-    static QString numericStoredForm(const QString &precision, const QString &scale)
+    struct NumericType {
+        int precision;
+        int scale;
+    };
+    static NumericType numericType(const QString &precision, const QString &scale)
     {
-        const int p = precision.toInt() > 0 ? precision.toInt() : 18;
-        const int s = scale.isEmpty() ? 0 : scale.toInt();
-        return QStringLiteral("tsql_numeric(X, %1, %2)").arg(s).arg(p);
+        return {precision.toInt() > 0 ? precision.toInt() : 18, scale.isEmpty() ? 0 : scale.toInt()};
+    }
+
+    // The condition that one of the values may not be in its stored form: one call for at
+    // most a hundred values (an engine function takes no more than 127 arguments).
+    static QString maybeUnstored(const QStringList &kinds, const QStringList &values)
+    {
+        QStringList calls;
+        for (qsizetype from = 0; from < values.size(); from += 100)
+            calls << QStringLiteral("tsql_maybe_unstored('%1', %2)")
+                         .arg(kinds.mid(from, 100).join(u' '), values.mid(from, 100).join(QStringLiteral(", ")));
+        return calls.size() == 1 ? calls.at(0) : u'(' + calls.join(QStringLiteral(" OR ")) + u')';
     }
 
     // The statements that drop the emulation's triggers of a table, whatever their form.
@@ -2863,6 +2876,7 @@ struct Dialect::Impl {
             QString column;
             QString check; // refusal of an overlong value, or empty
             QString form;  // the column's stored form of the value X
+            QString kind;  // the column's kind for tsql_maybe_unstored
         };
         QList<Rule> rules;
         static const QRegularExpression typeRe(QStringLiteral(R"(^\s*(\w+)(?:\s+\w+)*\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?)"));
@@ -2872,23 +2886,33 @@ struct Dialect::Impl {
                 continue;
             const QString base = m.captured(1).toLower();
             const int n = m.captured(2).toInt();
-            Rule r{quoteIdent(c.name), QString(), QString()};
+            Rule r{quoteIdent(c.name), QString(), QString(), QStringLiteral("?")};
             if ((base == u"char" || base == u"nchar" || base == u"character") && n > 0) {
                 r.check = QStringLiteral("tsql_overlong(NEW.%1, %2)").arg(r.column).arg(n);
                 r.form = QStringLiteral("tsql_pad(X, %1)").arg(n);
+                r.kind = QStringLiteral("c%1").arg(n);
             } else if ((base == u"varchar" || base == u"nvarchar") && n > 0) {
                 r.check = QStringLiteral("tsql_overlong(NEW.%1, %2)").arg(r.column).arg(n);
                 r.form = QStringLiteral("substr(X, 1, %1)").arg(n);
+                r.kind = QStringLiteral("v%1").arg(n);
             } else if (base == u"numeric" || base == u"decimal" || base == u"dec") {
-                r.form = numericStoredForm(m.captured(2), m.captured(3));
+                const NumericType t = numericType(m.captured(2), m.captured(3));
+                r.form = QStringLiteral("tsql_numeric(X, %1, %2)").arg(t.scale).arg(t.precision);
+                r.kind = QStringLiteral("n%1,%2").arg(t.scale).arg(t.precision);
             } else if (base == u"money" || base == u"smallmoney") {
                 r.form = QStringLiteral("tsql_numeric(X, 4)");
+                r.kind = QStringLiteral("n4,0");
             } else if (base == u"datetime" || base == u"smalldatetime" || base == u"date" || base == u"datetime2") {
                 r.form = QStringLiteral("tsql_datetime(X)");
+                r.kind = QStringLiteral("d");
             } else if (base == u"int" || base == u"smallint" || base == u"tinyint" || base == u"bigint") {
                 r.form = QStringLiteral("tsql_convert('%1', X)").arg(base);
+                r.kind = base == u"int" ? QStringLiteral("i32") : base == u"smallint" ? QStringLiteral("i16")
+                    : base == u"tinyint"                         ? QStringLiteral("u8")
+                                                                 : QStringLiteral("i64");
             } else if (base == u"bit") {
                 r.form = QStringLiteral("tsql_convert('bit', X)");
+                r.kind = QStringLiteral("b");
             } else {
                 continue;
             }
@@ -2904,12 +2928,14 @@ struct Dialect::Impl {
         // The triggers this table had, whatever their form, go first.
         QString sql = dropTriggersSql(schema, table);
         if (!rules.isEmpty()) {
-            QStringList checks, sets, unstored;
+            QStringList checks, sets, unstored, kinds, values;
             for (const Rule &r : std::as_const(rules)) {
                 if (!r.check.isEmpty())
                     checks << r.check;
                 sets << r.column + QStringLiteral(" = ") + form(r, r.column);
                 unstored << QStringLiteral("NEW.%1 IS NOT %2 COLLATE BINARY").arg(r.column, form(r, QStringLiteral("NEW.") + r.column));
+                kinds << r.kind;
+                values << QStringLiteral("NEW.") + r.column;
             }
             QString body;
             if (!checks.isEmpty())
@@ -2917,9 +2943,11 @@ struct Dialect::Impl {
             body += QStringLiteral(" UPDATE ") + t + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
                 + QStringLiteral(" WHERE rowid = NEW.rowid;");
             // A row whose values are all in their stored form (one copied from another
-            // table) is not written a second time.
-            sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER INSERT ON %3 WHEN %4 BEGIN %5 END;")
-                       .arg(s, quoteIdent(QStringLiteral("tsql_ins_") + table), t, (checks + unstored).join(QStringLiteral(" OR ")), body);
+            // table) is not written a second time. One call sees most such rows at once;
+            // each value is checked on its own only where it was not sure.
+            sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER INSERT ON %3 WHEN %4 AND (%5) BEGIN %6 END;")
+                       .arg(s, quoteIdent(QStringLiteral("tsql_ins_") + table), t, maybeUnstored(kinds, values),
+                            (checks + unstored).join(QStringLiteral(" OR ")), body);
             for (qsizetype i = 0; i < rules.size(); ++i) {
                 const Rule &r = rules.at(i);
                 const QString stored = form(r, QStringLiteral("NEW.") + r.column);
@@ -2931,6 +2959,7 @@ struct Dialect::Impl {
                     when = r.check + QStringLiteral(" OR ") + when;
                     rowBody += refusal + r.check + u';';
                 }
+                when = maybeUnstored({r.kind}, {QStringLiteral("NEW.") + r.column}) + QStringLiteral(" AND (") + when + u')';
                 rowBody += QStringLiteral(" UPDATE ") + t + QStringLiteral(" SET ") + r.column + QStringLiteral(" = ")
                     + form(r, r.column) + QStringLiteral(" WHERE rowid = NEW.rowid;");
                 sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER UPDATE OF %3 ON %4 WHEN %5 BEGIN %6 END;")
