@@ -575,13 +575,14 @@ TEST_F(RecomputationTest, AGeneratedYearGivesTheSumsOfItsRawRows)
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
-// The paid invoices a document counts, where the number, the contract reference and the
-// budget key could be read more than one way: an order whose contract reference names two
+// The invoices a document counts, where the number, the partner, the contract reference and
+// the budget key could be read more than one way: an order whose contract reference names two
 // contracts keeps its invoice out; an invoice number with a leading blank pays nothing to
 // the order of the number without it, but pays the miscellaneous document of that number
 // when a document of the number with the blank exists; a posting on an order's key outside
 // the user's lines counts when another posting of its invoice lies on one of them, and not
-// when none does. Each against the sums of the raw rows.
+// when none does; a partner stored with a trailing blank matches the invoice's. Each against
+// the sums of the raw rows.
 TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsStored)
 {
     sKontrolou();
@@ -591,8 +592,10 @@ TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsSto
     const QString o = QStringLiteral("objednavky") + suffix();
     const QString d = QStringLiteral("15.03.") + y();
     const Row o1 = doc(QStringLiteral("cislo=1")), o2 = doc(QStringLiteral("cislo=2"));
-    // Order 4 (paid 200 by its invoice) names two contracts.
+    // Order 4 (paid 200 by its invoice) names two contracts; order 2's partner is stored
+    // with a trailing blank.
     exec(QStringLiteral("update ") + o + QStringLiteral(" set zmluva='Z-1, Z-2' where cislo=4"));
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set rodcis=rtrim(rodcis)+' ' where cislo=2"));
     // A paid invoice of " 2" on order 2's line.
     invoice(QStringLiteral("Y1"), d, s(o2, "rodcis").trimmed(), 33, 33, QStringLiteral(" 2"), QString());
     postingOn(QStringLiteral("YD1"), QStringLiteral("Y1"), QString(), 33, o2, QStringLiteral("U"));
@@ -628,6 +631,7 @@ TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsSto
     }
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), 0.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2")), 150.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=2")), 100.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=1")), 15.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=6")), n(o6, "korekcia"));
     EXPECT_DOUBLE_EQ(stored(r, QStringLiteral("uhrfakt"), QStringLiteral("cislo='R7'")), 12.0);
