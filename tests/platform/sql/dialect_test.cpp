@@ -185,6 +185,25 @@ TEST_F(TsqlTest, GlobalTemporaryTablesAreSharedByTheInstanceAndPrivateToIt)
     EXPECT_TRUE(error(QStringLiteral("select * from ##wordsql_jano")).isError());
 }
 
+// A batch's statements are read as the batch reaches them, as the server resolves names:
+// a table an earlier statement of the batch made (or dropped) is known to the later ones.
+TEST_F(TsqlTest, ABatchKnowsTheTablesItsEarlierStatementsMade)
+{
+    run(QStringLiteral("select 1 as a into #k; drop table #k"));
+    EXPECT_TRUE(error(QStringLiteral("select * from #k")).isError());
+    run(QStringLiteral("create table #m (a int); insert into #m values (5); select a into #n from #m; "
+                       "select a + 1 as b into #o from #n; drop table #m, #n"));
+    EXPECT_EQ(one(QStringLiteral("select b from #o")), QStringLiteral("6"));
+    run(QStringLiteral("drop table #o; create table #o (c char(3)); alter table #o add d int; insert into #o values ('x', 2)"));
+    EXPECT_EQ(one(QStringLiteral("select c + '|' from #o where d = 2")), QStringLiteral("x  |"));
+
+    // A table the batch does not have is still the server's error, after what came before it.
+    const sql::ErrorInfo e = error(QStringLiteral("select 2 as a into #p; drop table #nie_je"));
+    EXPECT_EQ(e.sqlState, QStringLiteral("42S02"));
+    EXPECT_EQ(e.nativeError, 3701);
+    EXPECT_EQ(one(QStringLiteral("select a from #p")), QStringLiteral("2"));
+}
+
 TEST_F(TsqlTest, WorkTablesBeingWrittenHoldUpNoOtherWorkstationsWrite)
 {
     run(QStringLiteral("create table ulozene (i int)"));

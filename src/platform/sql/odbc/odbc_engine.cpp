@@ -486,11 +486,19 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
     if (!dialect_)
         return run(statement, statement, result, error);
     QList<sqlite::Translated> pieces;
-    if (!dialect_->translate(statement, pieces, error)) {
+    if (!dialect_->translate(statement, pieces, error, true)) {
         error.statement = statement;
         return false;
     }
-    for (const sqlite::Translated &piece : pieces) {
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        while (i < pieces.size() && pieces.at(i).kind == sqlite::Translated::Later)
+            if (!sqlite::expandLater(pieces, i, error)) {
+                error.statement = statement;
+                return false;
+            }
+        if (i >= pieces.size())
+            break;
+        const sqlite::Translated &piece = pieces.at(i);
         if (piece.kind == sqlite::Translated::Done) {
             if (piece.rowsAffected >= 0)
                 result.rowsAffected = piece.rowsAffected;

@@ -3503,7 +3503,18 @@ void Dialect::restoreNames(ErrorInfo &error) const
         error.message = QStringLiteral("Invalid object name '%1'.").arg(it.value());
 }
 
-bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &error)
+bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)
+{
+    const Translated later = steps.takeAt(i);
+    QList<Translated> now;
+    if (!later.translateLater(now, error))
+        return false;
+    for (qsizetype k = 0; k < now.size(); ++k)
+        steps.insert(i + k, now.at(k));
+    return true;
+}
+
+bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached)
 {
     d->writtenNames.clear();
     Tokens tk = tokenize(text);
@@ -3552,9 +3563,20 @@ bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &
         out << errorPiece("42000", 102, QStringLiteral("Incorrect syntax near '%1'.").arg(unbalancedNear(tk.flat)));
         return true;
     }
+    bool first = true;
     for (const Seq &statement : splitTop(tree, ";")) {
         if (statement.isEmpty())
             continue;
+        if (whenReached && !first) {
+            Translated later;
+            later.kind = Translated::Later;
+            later.translateLater = [impl = d.get(), statement](QList<Translated> &steps, ErrorInfo &e) {
+                return impl->translateStatement(statement, steps, e);
+            };
+            out << later;
+            continue;
+        }
+        first = false;
         if (!d->translateStatement(statement, out, error))
             return false;
     }

@@ -22,7 +22,7 @@ struct DialectContext {
 
 // One step of a translated statement text.
 struct Translated {
-    enum Kind { Sql, Done, Error };
+    enum Kind { Sql, Done, Error, Later };
     Kind kind = Sql;
     QString sql;                               // Sql: run through SQLite
     qint64 rowsAffected = -1;                  // Done
@@ -31,7 +31,13 @@ struct Translated {
     // Sql: the result's columns that give dates though they are no table's column (SQLite
     // declares no type for them), by name in lower case: "datetime", "smalldatetime", "date".
     QHash<QString, QString> dateColumns;
+    // Later: a statement of a batch translated when the batch reaches it, after the ones
+    // before it ran (a table one of them made or dropped is then known).
+    std::function<bool(QList<Translated> &, ErrorInfo &)> translateLater;
 };
+
+// Puts the steps of the Later step at i in its place; false after a failed translation.
+bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error);
 
 // The file of an instance's global temporary tables (##name), shared by the connections
 // that name the same key and deleted when the last of them releases it.
@@ -55,7 +61,9 @@ public:
     void install(); // functions and collations on this connection
     void addDatabase(const QString &name);
     void finishSetup(); // after every database is attached
-    bool translate(const QString &text, QList<Translated> &out, ErrorInfo &error);
+    // Every statement of the text at once, or (whenReached) the first one, the others as
+    // Later steps.
+    bool translate(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached = false);
     // Puts back the table name as the failed statement wrote it into SQL Server's message.
     void restoreNames(ErrorInfo &error) const;
 

@@ -797,12 +797,21 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         return false;
     }
     QList<Translated> pieces;
-    if (!dialect_->translate(statement, pieces, error)) {
+    if (!dialect_->translate(statement, pieces, error, true)) {
         if (error.statement.isEmpty())
             error.statement = statement;
         return false;
     }
-    for (const Translated &piece : pieces) {
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        while (i < pieces.size() && pieces.at(i).kind == Translated::Later)
+            if (!expandLater(pieces, i, error)) {
+                if (error.statement.isEmpty())
+                    error.statement = statement;
+                return false;
+            }
+        if (i >= pieces.size())
+            break;
+        const Translated &piece = pieces.at(i);
         if (piece.kind == Translated::Done) { // handled by the dialect itself
             if (piece.rowsAffected >= 0)
                 result.rowsAffected = piece.rowsAffected;
