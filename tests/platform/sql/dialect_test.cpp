@@ -612,6 +612,46 @@ TEST_F(TsqlTest, LikeIsCaseInsensitiveWithClasses)
     EXPECT_VALUES(cases);
 }
 
+// Punctuation looked for in a list of numbers (a contract reference holding several), as
+// texts of plain characters and others, with a start, trailing blanks and no match.
+TEST_F(TsqlTest, CharIndexAndLikeFindPunctuationInAnyText)
+{
+    run(QStringLiteral("create table z (v varchar(20), c char(8))"));
+    run(QStringLiteral("insert into z values ('12,34', '12,34')"));
+    run(QStringLiteral("insert into z values ('1234', '1234')"));
+    run(QStringLiteral("insert into z values (N'čaj,ž', N'čaj,ž')"));
+    run(QStringLiteral("insert into z values (NULL, NULL)"));
+    const ValueCase cases[] = {
+        {"select charindex(',', '12,34')", "3"},
+        {"select charindex(',', '1234')", "0"},
+        {"select charindex(',', 'a,b,c', 3)", "4"},
+        {"select charindex(',', 'a,b,c', 2)", "2"},
+        {"select charindex(',', 'a,b', 4)", "0"},
+        {"select charindex(',', 'a,b', 40)", "0"},
+        {"select charindex(',', 'a,b', 0)", "2"},
+        {"select charindex(',', 'a,b', NULL)", "2"},
+        {"select charindex(', ', 'x,y, z')", "4"},
+        {"select charindex(' ', 'x y')", "2"},
+        {"select charindex(',', N'čaj,x')", "4"},
+        {"select charindex('2', 123)", "2"},
+        {"select charindex('B', 'abc')", "2"},
+        {"select charindex(',', NULL)", "NULL"},
+        {"select count(*) from z where charindex(',', v) > 0", "2"},
+        {"select sum(charindex(',', c)) from z", "7"},
+        {"select count(*) from z where v like '%,%'", "2"},
+        {"select count(*) from z where c like '%,%'", "2"},
+        {"select count(*) from z where isnull(v, '') not like '%,%'", "2"},
+        {"select case when 'a--b' like '%--%' then 1 else 0 end", "1"},
+        {"select case when 'a-b' like '%--%' then 1 else 0 end", "0"},
+        {"select case when 'a,b' like '%, %' then 1 else 0 end", "0"},
+        {"select case when 'a, b' like '%, %' then 1 else 0 end", "1"},
+        {"select case when 'a1b' like '%[0-9]%' then 1 else 0 end", "1"},
+        {"select case when 'ab,' like '%,' then 1 else 0 end", "1"},
+        {"select case when ',ab' like '%,' then 1 else 0 end", "0"},
+    };
+    EXPECT_VALUES(cases);
+}
+
 // --- operators and numbers -----------------------------------------------------------------
 
 TEST_F(TsqlTest, PlusDivisionAndNumericAsSqlServer)

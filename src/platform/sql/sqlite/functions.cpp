@@ -1177,11 +1177,39 @@ void fnSubstring(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultUtf8(ctx, rest.p, offsetOf(rest, to - from + 1));
 }
 
+// The bytes of a text of 7-bit characters without letters (each byte one character that
+// has no other case), or an empty view.
+std::string_view sevenBitText(sqlite3_value *v, bool lettersToo)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return {};
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    if (!p)
+        return {};
+    for (int i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= 0x80 || (!lettersToo && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')))
+            return {};
+    }
+    return {p, size_t(n)};
+}
+
 void fnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNull(argv[0]) || isNull(argv[1])) {
         sqlite3_result_null(ctx);
         return;
+    }
+    // Punctuation or digits looked for in a text of 7-bit characters (a list of numbers
+    // searched for its comma): byte by byte, as every character is one byte of one case.
+    if (const std::string_view what = sevenBitText(argv[0], false); !what.empty() && (argc < 3 || !isNull(argv[2]))) {
+        if (const std::string_view where = sevenBitText(argv[1], true); where.data()) {
+            const qlonglong from = argc > 2 ? qMax<qlonglong>(sqlite3_value_int64(argv[2]), 1) : 1;
+            const size_t at = qsizetype(from - 1) > qsizetype(where.size()) ? std::string_view::npos : where.find(what, size_t(from - 1));
+            sqlite3_result_int64(ctx, at == std::string_view::npos ? 0 : qlonglong(at) + 1);
+            return;
+        }
     }
     const QString find = valueText(argv[0]);
     const QString in = valueText(argv[1]);
@@ -1336,6 +1364,19 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return;
         }
         escape = e.at(0);
+    }
+    // "%<punctuation or digits>%" (no wildcard, set, blank or letter between) against a text
+    // of 7-bit characters: whether the value holds those bytes (its trailing blanks, which
+    // do not count, cannot be part of them).
+    if (escape.isNull()) {
+        const std::string_view pattern = sevenBitText(argv[0], false);
+        const std::string_view value = sevenBitText(argv[1], true);
+        if (pattern.size() >= 3 && value.data() && pattern.front() == '%' && pattern.back() == '%'
+            && pattern.substr(1, pattern.size() - 2).find_first_of("%_[] ") == std::string_view::npos
+            && std::all_of(pattern.begin(), pattern.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20; })) {
+            sqlite3_result_int(ctx, value.find(pattern.substr(1, pattern.size() - 2)) != std::string_view::npos);
+            return;
+        }
     }
     sqlite3_result_int(ctx, likeMatch(valueText(argv[0]), valueText(argv[1]), escape));
 }
