@@ -670,6 +670,7 @@ TEST_F(TsqlTest, PlusDivisionAndNumericAsSqlServer)
         {"select (1 + 2) * 3", "9"},
         {"select 10 - 2 + 1", "9"},
         {"select 'a' + 'b' + 'c' + 'd'", "abcd"},
+        {"select datalength('a' + char(0) + 'b' + 'c')", "4"},
         {"select NULL + 'x'", "NULL"},
         {"select 1 + NULL", "NULL"},
         {"select k + 'c' from n where i = 7", "ab   c"},

@@ -783,7 +783,13 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         if (lb > 0)
             std::memcpy(out + la, pb, size_t(lb));
         out[la + lb] = 0;
-        sqlite3_result_text64(ctx, out, sqlite3_uint64(la) + sqlite3_uint64(lb), sqlite3_free, SQLITE_UTF8);
+        // Told to find the end itself, the engine knows the text ends in a NUL: the next
+        // concatenation reads it as it is instead of copying it to put one after it. A text
+        // holding a NUL gives its length.
+        if (std::memchr(out, 0, size_t(la) + size_t(lb)))
+            sqlite3_result_text64(ctx, out, sqlite3_uint64(la) + sqlite3_uint64(lb), sqlite3_free, SQLITE_UTF8);
+        else
+            sqlite3_result_text(ctx, out, -1, sqlite3_free);
         return;
     }
     if (!na && !nb) {
