@@ -324,16 +324,23 @@ QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
         par = QStringLiteral(" and idHLro+str(porro) IN (select id+str(porro) from trans_dc_fk where len(idpolro)=0 and LTrim(RTrim(objed))=") + cislo;
         vyber = QStringLiteral(" where len(idpolro)=0  and id+str(porro) IN (select IDHLro+str(porro) from ") + ro;
     }
+    // Pairings of the statement's kind: where there is none the statement passes over no
+    // document, and a document whose number no pairing names is not looked up by its budget
+    // key among the postings (a list of the pairings' numbers made once, beside the list
+    // made for each document).
+    const QString druh = stara ? QString() : riadok ? QStringLiteral(" where len(idpolro)>0") : QStringLiteral(" where len(idpolro)=0");
+    const QString suPary = QStringLiteral("exists (select * from trans_dc_fk") + druh + QStringLiteral(") and ");
     if (centrum)
         return QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull((select sum(sumaro) from ") + ro
-               + QStringLiteral(" where ") + stav + par + QStringLiteral(" )),0) where  hs='1105' and ") + cislo
+               + QStringLiteral(" where ") + stav + par + QStringLiteral(" )),0) where ") + suPary + QStringLiteral("hs='1105' and ") + cislo
                + QStringLiteral(" in (select  LTrim(RTrim(objed)) from trans_dc_fk ") + vyber + QStringLiteral("))");
     const QString kluc = QStringLiteral(" and EKro=") + t + QStringLiteral(".pol and hsro=") + t + QStringLiteral(".hs and FKro=") + t
                          + QStringLiteral(".od+") + t + QStringLiteral(".sk+") + t + QStringLiteral(".tr+") + t
                          + QStringLiteral(".pt  and ANAro=") + t + QStringLiteral(".ucet and ZDROJro=") + t
                          + QStringLiteral(".zdroj and PROGro=") + t + QStringLiteral(".kodeu ");
     return QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull((select sum(sumaro) from ") + ro
-           + QStringLiteral(" where ") + stav + kluc + par + QStringLiteral(" )),0) where  hs<>'1105' and ") + cislo
+           + QStringLiteral(" where ") + stav + kluc + par + QStringLiteral(" )),0) where ") + suPary + QStringLiteral("hs<>'1105' and ") + cislo
+           + QStringLiteral(" IN (select LTrim(RTrim(objed)) from trans_dc_fk") + druh + QStringLiteral(") and ") + cislo
            + QStringLiteral(" IN (select  LTrim(RTrim(objed)) from trans_dc_fk ") + vyber + QStringLiteral(" where ") + stav + kluc
            + QStringLiteral("))");
 }
