@@ -128,6 +128,8 @@ const QString PRACOVNA = QStringLiteral("#prepocet");
 QString g_ciel;
 // The work table holds some of the documents only (those of a condition).
 bool g_niektore = false;
+// The work table was made with the invoiced sums (C5 to C7) in it.
+bool g_sFakturami = false;
 
 QString ciel(const QString &agenda)
 {
@@ -137,15 +139,17 @@ QString ciel(const QString &agenda)
 class Ciel
 {
 public:
-    Ciel(const QString &tabulka, bool niektore)
+    Ciel(const QString &tabulka, bool niektore, bool sFakturami)
     {
         g_ciel = tabulka;
         g_niektore = niektore;
+        g_sFakturami = sFakturami;
     }
     ~Ciel()
     {
         g_ciel.clear();
         g_niektore = false;
+        g_sFakturami = false;
     }
     Ciel(const Ciel &) = delete;
     Ciel &operator=(const Ciel &) = delete;
@@ -180,6 +184,32 @@ QString rovnakyKluc(const QString &t, const QString &ro)
            + QStringLiteral(" and ") + r("ZDROJro") + u'=' + d("zdroj") + QStringLiteral(" and ") + r("PROGro") + u'=' + d("kodeu");
 }
 
+// The year's invoices summed by number and partner as the derived table `fa` (one row for
+// each pair, compared as the documents' own match compares them: by the collation, trailing
+// blanks aside), with the condition that joins it to the documents of `t`. `cisla`, where
+// given, names the documents whose numbers alone are summed (a run of some documents sums
+// their own invoices only). The columns bear names no document table has, so that the tail and
+// the restriction, written with bare column names, still name the document's columns.
+struct SumyFaktur {
+    QString tabulka;  // " (select ...) fa"
+    QString podmienka; // the join to the documents of t
+};
+
+SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QString &cisla)
+{
+    const auto orez = [obojstranne](const QString &c) -> QString {
+        return obojstranne ? QStringLiteral("LTrim(RTrim(") + c + QStringLiteral("))") : QStringLiteral("RTrim(") + c + QStringLiteral(")");
+    };
+    const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(zmluva))") : orez(QStringLiteral("objed"));
+    const QString svojeCisla = cisla.isEmpty() ? QString()
+                                               : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
+                                                     + QStringLiteral(" from ") + cisla + u')';
+    return {QStringLiteral(" (select ") + cisloFa + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,")
+                + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + PREDPISY() + ROKPREDPISU()
+                + svojeCisla + QStringLiteral(" group by ") + cisloFa + QStringLiteral(", LTrim(RTrim(ico))) fa"),
+            orez(t + QStringLiteral(".cislo")) + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis")) + QStringLiteral("=fa.ico_fa")};
+}
+
 // The sums, the correction and the remaining sums of one agenda, uncommitted: every
 // document of the tail within the user's budget lines is worked out on the run's work table
 // from the rows as they are, and the agenda's table written where a document's sums or
@@ -210,23 +240,40 @@ bool prepocet(const Agenda &a, const QString &tail)
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set tmst=tmst where 1=0")))
         return false;
     // The documents of the tail within the user's budget lines, each with its sums and
-    // marks as read, so that the end sees which of them the run changed, and with the sums
-    // to work out at zero (the first step of the invoiced and paid sums).
+    // marks as read, so that the end sees which of them the run changed. With accounting
+    // control the copy joins each document with its invoices summed by number and partner
+    // (C5 to C7: the invoiced sum, the register number of one invoice where that sum is
+    // above zero, centre 1105 settled by invoice), else the sums are at zero (the zeroing).
+    // A document without an invoice gets the zeroing's 0 and keeps its register number.
+    const bool sFakturami = G_ACCOUNTING_CONTROL;
+    const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
+                                     tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + ROZSAH() + tail);
+    // The zero is a constant the embedded engine converts once, not for every document.
+    const auto vysledok = [&](const QString &c) -> QString {
+        if (sFakturami && c == QLatin1String("SumaFakt"))
+            return QStringLiteral("isnull(fa.suma_fa,convert(numeric(14,2),0)) as SumaFakt");
+        if (sFakturami && c == QLatin1String("UhrFakt"))
+            return QStringLiteral("case when hs='1105' then isnull(fa.suma_fa,0) else convert(numeric(14,2),0) end as UhrFakt");
+        if (sFakturami && c == QLatin1String("cfaktury"))
+            return QStringLiteral("case when fa.suma_fa>0 then fa.evc_fa else cfaktury end as cfaktury");
+        return znaky.contains(c) ? c : QStringLiteral("convert(numeric(14,2),0) as ") + c;
+    };
     QStringList stlpce{QStringLiteral("tmst")};
     stlpce << vstupy;
     for (const QString &c : vysledky)
-        stlpce << (znaky.contains(c) ? c : QStringLiteral("convert(numeric(14,2),0) as ") + c);
+        stlpce << vysledok(c);
     for (const QString &c : vysledky)
         stlpce << c + QStringLiteral(" as povodne_") + c;
     if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + PRACOVNA + QStringLiteral(" from ")
-                 + t + QStringLiteral(" where 1=1") + ROZSAH() + tail))
+                 + t + (sFakturami ? QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka : QString())
+                 + QStringLiteral(" where 1=1") + ROZSAH() + tail))
         return false;
 
     // The run on the work table: it holds the tail's documents only, so the statements
     // take no tail of their own; a run of some documents reads only the journal lines and
     // postings of their invoices.
     {
-        Ciel naPracovnej(PRACOVNA, !tail.isEmpty());
+        Ciel naPracovnej(PRACOVNA, !tail.isEmpty(), sFakturami);
         if (!(NAPLNFAKTSUMU(QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
               && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, QString())))
             return false;
@@ -354,9 +401,6 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // Every statement stays within the documents the zeroing reached.
     const QString r = ROZSAH();
     const QString stlpec = zmluvy ? QStringLiteral("zmluva") : QStringLiteral("objed");
-    auto orez = [&](const QString &c) -> QString {
-        return v.obojstranne || v.stara ? QStringLiteral("LTrim(RTrim(") + c + QStringLiteral("))") : QStringLiteral("RTrim(") + c + QStringLiteral(")");
-    };
     auto orezMale = [&](const QString &c) -> QString {
         return v.obojstranne || v.stara ? QStringLiteral("ltrim(rtrim(") + c + QStringLiteral("))") : QStringLiteral("rtrim(") + c + QStringLiteral(")");
     };
@@ -376,24 +420,10 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     };
 
     // Steps C5 to C7 join the documents with the year's invoices summed by number and
-    // partner (one row for each pair, compared as the documents' own match compares them:
-    // by the collation, trailing blanks aside): one pass over the invoices rather than one
-    // for every document. A document without an invoice keeps the 0 of the zeroing. The derived table's columns bear names no document table has, so that
-    // the tail and the restriction still name the document's columns.
-    const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(zmluva))") : orez(QStringLiteral("objed"));
-    // On the run's work table of some documents (a condition's) only the invoices of its
-    // documents' numbers are summed (the others match no document of the run): a run of one
-    // document sums its own invoices. Over every document of the user's lines the sums are the
-    // same without that test, which would look each of the year's documents up once more.
-    const QString svojeCisla = g_ciel.isEmpty() || !g_niektore ? QString()
-                                                : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
-                                                      + QStringLiteral(" from ") + t + u')';
-    const QString faktury = QStringLiteral(" from (select ") + cisloFa + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,")
-                            + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + PREDPISY()
-                            + ROKPREDPISU() + svojeCisla + QStringLiteral(" group by ") + cisloFa + QStringLiteral(", LTrim(RTrim(ico))) fa where ")
-                            + orez(t + QStringLiteral(".cislo")) + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis"))
-                            + QStringLiteral("=fa.ico_fa ");
-
+    // partner: one pass over the invoices rather than one for every document. A document
+    // without an invoice keeps the 0 of the zeroing. On the run's work table of some
+    // documents (a condition's) only the invoices of its documents' numbers are summed (the
+    // others match no document of the run). A work table made with these sums has them.
     // C5 to C7 in one pass: the invoiced sum; the register number of one invoice (of
     // several, the lowest) where the invoiced sum is above zero; centre 1105 settled by
     // invoice. A document's other values stay as they were.
@@ -401,10 +431,14 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     if (G_HAS_INVOICE_COLUMN)
         info(QStringLiteral("2.CFAKTURY"));
     info(QStringLiteral("3.UhrFakt=UhrFakt+"));
-    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa")
-                 + (G_HAS_INVOICE_COLUMN ? QStringLiteral(", cfaktury=case when fa.suma_fa>0 then fa.evc_fa else cfaktury end") : QString())
-                 + QStringLiteral(", UhrFakt=case when hs='1105' then isnull(UhrFakt,0)+fa.suma_fa else UhrFakt end") + faktury + r + tail))
-        return false;
+    if (!(g_sFakturami && !g_ciel.isEmpty())) {
+        const SumyFaktur fa = sumyFaktur(t, zmluvy, v.obojstranne || v.stara, g_ciel.isEmpty() || !g_niektore ? QString() : t);
+        if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa")
+                     + (G_HAS_INVOICE_COLUMN ? QStringLiteral(", cfaktury=case when fa.suma_fa>0 then fa.evc_fa else cfaktury end") : QString())
+                     + QStringLiteral(", UhrFakt=case when hs='1105' then isnull(UhrFakt,0)+fa.suma_fa else UhrFakt end from") + fa.tabulka
+                     + QStringLiteral(" where ") + fa.podmienka + u' ' + r + tail))
+            return false;
+    }
 
     // C8. The year's paid invoices paired with the selected documents: a condition on the
     // invoice table alone (its columns unqualified).
