@@ -651,9 +651,12 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     const QString t = ciel(G_AGENDA_TABLE);
     const QString ro = TRANSROKU("trans_ro");
     const QString dc = TRANSROKU("trans_dc");
-    QString dotaz = QStringLiteral(" select * from ") + PREDPISY() + ROKPREDPISU()
-                    + (zmluvy ? QStringLiteral(" and stavuhr='U' and charindex(',',zmluva)>0 ")
-                              : QStringLiteral(" and stavuhr='U' and charindex(',',objed)>0 "));
+    // Invoices naming several documents are few: that test comes first, so that the year's
+    // other invoices are passed over after one look at their number.
+    QString dotaz = QStringLiteral(" select * from ") + PREDPISY()
+                    + (zmluvy ? QStringLiteral(" where charindex(',',zmluva)>0 and stavuhr='U' and ")
+                              : QStringLiteral(" where charindex(',',objed)>0 and stavuhr='U' and "))
+                    + PODMIENKAROKUPREDPISU() + u' ';
     if (!G_ACTIVE_RESTRICTION.isEmpty())
         dotaz += QStringLiteral(" and idvl in (select idpar from ") + dc + QStringLiteral(" where IDdc in (select IDpolro from ") + ro
                  + QStringLiteral("  where STAVro IN ('N','V','U')")

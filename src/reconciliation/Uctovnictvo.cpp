@@ -13,9 +13,14 @@ QString PREDPISY()
     return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
 }
 
+QString PODMIENKAROKUPREDPISU()
+{
+    return QStringLiteral("Right(dat_pln,4)=") + sql::quote(G_YEAR);
+}
+
 QString ROKPREDPISU()
 {
-    return QStringLiteral(" where Right(dat_pln,4)=") + sql::quote(G_YEAR);
+    return QStringLiteral(" where ") + PODMIENKAROKUPREDPISU();
 }
 
 QString TRANSROKU(const char *name)

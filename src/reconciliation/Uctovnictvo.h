@@ -25,6 +25,8 @@ struct ZAKLREGISTER;
 QString PREDPISY();
 // The invoices of the working year: " where Right(dat_pln,4)='" + G_YEAR + "'".
 QString ROKPREDPISU();
+// The same condition without its "where", to follow others.
+QString PODMIENKAROKUPREDPISU();
 // A journal table of the working year: the name followed by G_YEAR ("trans_ro2021").
 QString TRANSROKU(const char *name);
 
