@@ -2,6 +2,7 @@
 
 #include "core/Funkcie.h"
 #include "core/Shell.h"
+#include "platform/os/memory.h"
 #include "platform/sql/sql.h"
 
 namespace {
@@ -35,5 +36,9 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
         return false;
     // A state that could not be stored makes the next run anyway.
     G_WRITE_CONNECTION->rememberReads(k);
-    return transakcia.COMMIT();
+    const bool ulozene = transakcia.COMMIT();
+    // The run's work tables are gone: their memory goes back to the system, so that a
+    // workstation is no larger after a run over every document than before it.
+    os::returnFreedMemory();
+    return ulozene;
 }
