@@ -2,7 +2,8 @@
 // accounting control on. Three pieces of work, as the program sends them:
 //   - the register's list query (the longest select of a refresh of the orders register),
 //   - the budget drawing (every statement of one drawing),
-//   - the recomputation's costliest statement (the paid postings by document),
+//   - the recomputation's costliest statement (the paid postings by document, on a copy of
+//     the run's work table made as the run makes it),
 // each run in five ways, all in one transaction that is rolled back, so that every way
 // finds the same data:
 //   Program     through the SQL layer on the program's write connection;
@@ -269,20 +270,39 @@ void BM_Native(benchmark::State &state, int i)
     onRaw(state, i, Way::Native);
 }
 
+// The run's work table (#prepocet) lives only during the run: the bench makes a table of its
+// own with the same statement, kept in the office's database for every way to write.
+const QString pracovna = QStringLiteral("prepocet_bench");
+
 // The recomputation's costliest write: the paid postings of the orders by document, the
 // statement that takes longest at every size measured (chosen by its text, not by one
-// timing, so that every run measures the same statement and its hand-written form). The
-// run writes it to its work table (#prepocet), which lives only during the run: here it
-// writes the orders' table itself, as the hand-written form does.
-std::vector<bench::Sent> costliest(const std::vector<bench::Sent> &sent)
+// timing, so that every run measures the same statement and its hand-written form), on the
+// bench's copy of the run's work table; `kopia` gets the run's statement that made the work
+// table, made to make the bench's.
+std::vector<bench::Sent> costliest(const std::vector<bench::Sent> &sent, QString *kopia)
 {
-    for (const bench::Sent &s : sent)
-        if (s.kind == sql::TraceKind::Statement && s.text.contains(QLatin1String("suma_pl"))) {
-            bench::Sent onOrders = s;
-            onOrders.text.replace(QStringLiteral("#prepocet"), QStringLiteral("objednavky") + G_TABLE_SUFFIX);
-            return {onOrders};
-        }
-    return {};
+    std::vector<bench::Sent> out;
+    for (const bench::Sent &s : sent) {
+        if (s.kind != sql::TraceKind::Statement)
+            continue;
+        QString text = s.text;
+        text.replace(QStringLiteral("#prepocet"), pracovna);
+        if (kopia->isEmpty() && s.text.contains(QLatin1String("into #prepocet")))
+            *kopia = text;
+        if (out.empty() && s.text.contains(QLatin1String("suma_pl")))
+            out.push_back(bench::Sent{s.onWrite, s.kind, text});
+    }
+    return out;
+}
+
+// The bench's work table, made as the run makes its own, and committed.
+bool makeWorkTable(const QString &kopia)
+{
+    TRANSAKCIA t;
+    sql::Statement drop(*G_WRITE_CONNECTION, QStringLiteral("drop table ") + pracovna);
+    drop.execute(); // none yet in a new office
+    sql::Statement copy(*G_WRITE_CONNECTION, kopia);
+    return copy.execute() && t.COMMIT();
 }
 
 // The same work written for SQLite by hand: || for text, the budget work table named in
@@ -303,7 +323,7 @@ void writeNative()
             + ro + QStringLiteral(" where ") + stav + QStringLiteral(" group by EKro, FKro, HSro, ANAro, ZDROJro, PROGro) ro")
             + QStringLiteral(" where ro.EKro=%1.pol and ro.HSro=%1.hs and ro.FKro=%1.od||%1.sk||%1.tr||%1.pt and ro.ZDROJro=%1.zdroj and ro.ANAro=%1.ucet and ro.PROGro=%1.kodeu").arg(b)};
     works[2].native = {
-            QStringLiteral("update ") + o + QStringLiteral(" set UhrFakt=ifnull(UhrFakt,0)+pl.suma_pl from (select fa.cislo_pl, fa.ico_pl, ")
+            QStringLiteral("update ") + pracovna + QStringLiteral(" set UhrFakt=ifnull(UhrFakt,0)+pl.suma_pl from (select fa.cislo_pl, fa.ico_pl, ")
             + QStringLiteral("ro.EKro||ro.FKro||ro.HSro||ro.ANAro||ro.ZDROJro||ro.PROGro as kluc_pl, sum(round(ro.sumaro,2)) as suma_pl from ")
             + QStringLiteral("(select idvl as idvl_pl, trim(objed) as cislo_pl, trim(ico) as ico_pl from uctovnictvo.predpisy where substr(dat_pln,-4)=")
             + sql::quote(G_YEAR) + QStringLiteral(" and uhradene<>0 and length(rtrim(objed))>0 and idvl in (select idpar from ") + dc
@@ -314,7 +334,7 @@ void writeNative()
             + QStringLiteral("(select distinct iddc, idpar from ") + dc + QStringLiteral(") dc, ") + ro
             + QStringLiteral(" ro where dc.idpar=fa.idvl_pl and ro.idpolro=dc.iddc and ro.") + stav
             + QStringLiteral(" and ro.sumaro is not null group by fa.cislo_pl, fa.ico_pl, ro.EKro||ro.FKro||ro.HSro||ro.ANAro||ro.ZDROJro||ro.PROGro) pl")
-            + QStringLiteral(" where rtrim(%1.cislo)=pl.cislo_pl and rtrim(%1.rodcis)=pl.ico_pl and %1.pol||%1.od||%1.sk||%1.tr||%1.pt||%1.hs||%1.ucet||%1.zdroj||%1.kodeu=pl.kluc_pl").arg(o)
+            + QStringLiteral(" where rtrim(%1.cislo)=pl.cislo_pl and rtrim(%1.rodcis)=pl.ico_pl and %1.pol||%1.od||%1.sk||%1.tr||%1.pt||%1.hs||%1.ucet||%1.zdroj||%1.kodeu=pl.kluc_pl").arg(pracovna)
             + QStringLiteral(" and hs in (select hs from ") + gb + QStringLiteral(") and hs<>'1105'")};
 }
 
@@ -340,13 +360,15 @@ bool prepareWorks()
     std::erase_if(works[1].sent, [](const bench::Sent &s) { return s.text.contains(QLatin1String("checksum_agg")); });
     // The orders' run over every document (a run after a posting is made only for the
     // documents its rows name).
+    QString kopia;
     works[2].sent = costliest(bench::record(
-        [] {
-            TRANSAKCIA t;
-            return PREPOCITAJAGENDU(QStringLiteral("objednavky"), QString()) && t.COMMIT();
-        },
-        &ok));
-    if (!ok || works[2].sent.empty())
+                                  [] {
+                                      TRANSAKCIA t;
+                                      return PREPOCITAJAGENDU(QStringLiteral("objednavky"), QString()) && t.COMMIT();
+                                  },
+                                  &ok),
+                              &kopia);
+    if (!ok || works[2].sent.empty() || kopia.isEmpty() || !makeWorkTable(kopia))
         return false;
     writeNative();
     if (qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_SHOW"))
