@@ -491,11 +491,10 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
         return false;
     }
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        while (i < pieces.size() && pieces.at(i).kind == sqlite::Translated::Later)
-            if (!sqlite::expandLater(pieces, i, error)) {
-                error.statement = statement;
-                return false;
-            }
+        if (!sqlite::expandLater(pieces, i, error)) {
+            error.statement = statement;
+            return false;
+        }
         if (i >= pieces.size())
             break;
         const sqlite::Translated &piece = pieces.at(i);

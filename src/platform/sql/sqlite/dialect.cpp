@@ -3505,12 +3505,14 @@ void Dialect::restoreNames(ErrorInfo &error) const
 
 bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)
 {
-    const Translated later = steps.takeAt(i);
-    QList<Translated> now;
-    if (!later.translateLater(now, error))
-        return false;
-    for (qsizetype k = 0; k < now.size(); ++k)
-        steps.insert(i + k, now.at(k));
+    while (i < steps.size() && steps.at(i).kind == Translated::Later) {
+        const Translated later = steps.takeAt(i);
+        QList<Translated> now;
+        if (!later.translateLater(now, error))
+            return false;
+        for (qsizetype k = 0; k < now.size(); ++k)
+            steps.insert(i + k, now.at(k));
+    }
     return true;
 }
 

@@ -36,7 +36,8 @@ struct Translated {
     std::function<bool(QList<Translated> &, ErrorInfo &)> translateLater;
 };
 
-// Puts the steps of the Later step at i in its place; false after a failed translation.
+// Puts the steps of a Later step at i in its place, until the step at i (if any) is not one;
+// false after a failed translation.
 bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error);
 
 // The file of an instance's global temporary tables (##name), shared by the connections

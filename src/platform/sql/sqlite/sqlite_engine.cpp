@@ -803,12 +803,11 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         return false;
     }
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        while (i < pieces.size() && pieces.at(i).kind == Translated::Later)
-            if (!expandLater(pieces, i, error)) {
-                if (error.statement.isEmpty())
-                    error.statement = statement;
-                return false;
-            }
+        if (!expandLater(pieces, i, error)) {
+            if (error.statement.isEmpty())
+                error.statement = statement;
+            return false;
+        }
         if (i >= pieces.size())
             break;
         const Translated &piece = pieces.at(i);
