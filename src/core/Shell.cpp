@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <functional>
 
 SHELLROZSIRENIA &ROZSIRENIA()
 {
@@ -630,8 +631,10 @@ QString stlpceIndexu(const QStringList &columns)
 }
 
 // Makes an index, committed; one that is there already (from an earlier start or from the
-// table's script) is left as it is. False after an error (shown).
-bool vytvorIndex(sql::Connection &connection, const QString &statement)
+// table's script) is left as it is. False after an error: shown, unless `vysvetli` (called
+// after the rollback) explains it in a box of its own and returns true.
+bool vytvorIndex(sql::Connection &connection, const QString &statement,
+                 const std::function<bool()> &vysvetli = {})
 {
     sql::Statement create(connection, statement);
     if (create.execute()) {
@@ -643,6 +646,8 @@ bool vytvorIndex(sql::Connection &connection, const QString &statement)
     connection.rollback();
     if (create.errorInfo().sqlState == u"42S11")
         return true;
+    if (vysvetli && vysvetli())
+        return false;
     SHOWERROR(create.errorInfo());
     OZT(QStringLiteral("StmtExec"), create.statement());
     return false;
@@ -686,21 +691,21 @@ bool SHELLOKNO::DOPLNJEDINECNEINDEXY(sql::Connection &connection, const QString 
         const QStringList columns = QString::fromLatin1(j.stlpce).split(u',');
         const QString index = table + u'_' + columns.join(u'_') + QStringLiteral("_jedinecny");
 
-        // Rows that already repeat the key are reported and left alone: the start goes on,
-        // and the index is made at the first start after they are put right.
+        // The index is made first: one there already (every start after the first) costs no
+        // pass over the rows. Rows that already repeat the key keep it from being made; they
+        // are then looked up, reported and left alone: the start goes on, and the index is
+        // made at the first start after they are put right.
         const QString list = columns.join(u',');
         const QString filter = j.bezPrazdnych ? columns.first() + QStringLiteral(" is not null") : QString();
-        sql::Select duplicates(connection, QStringLiteral("select top 5 ") + list + QStringLiteral(",pocet=count(*) from ") +
-                                               full + (filter.isEmpty() ? QString() : QStringLiteral(" where ") + filter) +
-                                               QStringLiteral(" group by ") + list + QStringLiteral(" having count(*)>1"));
-        if (!duplicates.execute()) {
-            SHOWERROR(duplicates.errorInfo());
-            ok = false;
-            continue;
-        }
-        if (duplicates.recCount() > 0) {
+        const QString create = QStringLiteral("CREATE UNIQUE INDEX [") + index + QStringLiteral("] ON ") + full
+            + stlpceIndexu(columns) + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter);
+        const auto opakovane = [&] {
+            sql::Select duplicates(connection, QStringLiteral("select top 5 ") + list + QStringLiteral(",pocet=count(*) from ")
+                                                   + full + (filter.isEmpty() ? QString() : QStringLiteral(" where ") + filter)
+                                                   + QStringLiteral(" group by ") + list + QStringLiteral(" having count(*)>1"));
+            const bool read = duplicates.execute();
             QStringList rows;
-            for (int r = 1; r <= duplicates.recCount(); ++r) {
+            for (int r = 1; read && r <= duplicates.recCount(); ++r) {
                 duplicates.goTo(r);
                 QStringList values;
                 for (const QString &c : columns)
@@ -708,18 +713,17 @@ bool SHELLOKNO::DOPLNJEDINECNEINDEXY(sql::Connection &connection, const QString 
                 rows << values.join(QStringLiteral(", ")) + QStringLiteral(" (") +
                             duplicates.value(QStringLiteral("pocet")).toString() + QStringLiteral("x)");
             }
+            duplicates.close();
+            connection.rollback();
+            if (!read || rows.isEmpty())
+                return false;
             OZT(QStringLiteral("Kontrola jedinečnosti"),
                 QStringLiteral("V tabuľke ") + full + QStringLiteral(" sa opakuje ") + list + QStringLiteral(":\n") +
                     rows.join(u'\n') +
                     QStringLiteral("\n\nKým sa opakované záznamy neopravia, databáza ich opakovanie nevylúči."));
-            ok = false;
-            continue;
-        }
-        duplicates.close();
-
-        const QString create = QStringLiteral("CREATE UNIQUE INDEX [") + index + QStringLiteral("] ON ") + full
-            + stlpceIndexu(columns) + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter);
-        if (!vytvorIndex(connection, create))
+            return true;
+        };
+        if (!vytvorIndex(connection, create, opakovane))
             ok = false;
     }
     return ok;

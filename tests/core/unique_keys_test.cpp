@@ -131,6 +131,8 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeItsIndexesAndReportsRepeatedKeysWi
     ASSERT_TRUE(app_->SPUSTENIE());
     const QStringList shown = kontroly();
     ASSERT_EQ(shown.size(), 1);
+    // The index that the repeated key kept from being made is explained by that box alone.
+    EXPECT_EQ(presenter_.boxes().size(), 1u);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Kontrola jedinečnosti: V tabuľke ") + p + QStringLiteral(" sa opakuje tmst")));
     EXPECT_TRUE(shown[0].contains(QStringLiteral("05 Mar 2026 08:00:00:000 (2x)")));
 
