@@ -334,16 +334,18 @@ bool SPECAKTUALIZUJPOMROZPOCET()
         return false;
     };
 
-    // The 99 lines of centre 1105, one per two-digit sub-code in ucet.
+    // The 99 lines of centre 1105, one per two-digit sub-code in ucet, written by one
+    // statement.
     const bool povolene1105 = OBMEDZENIEPOVOLUJE(QStringLiteral("1105"));
     if (povolene1105) {
+        QStringList riadky;
         for (int n = 1; n <= 99; ++n) {
             const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-            if (!STMT(QStringLiteral("insert into ") + table + QStringLiteral(" values ('1105',0,0")
-                      + QStringLiteral(",0,0,0,0,0,0,'") + nn
-                      + QStringLiteral("','Soc.dávky','10','7','0','','642026','111','' )")))
-                return zlyhanie();
+            riadky << QStringLiteral("('1105',0,0") + QStringLiteral(",0,0,0,0,0,0,'") + nn
+                          + QStringLiteral("','Soc.dávky','10','7','0','','642026','111','' )");
         }
+        if (!STMT(QStringLiteral("insert into ") + table + QStringLiteral(" values ") + riadky.join(u',')))
+            return zlyhanie();
     }
     if (!COMMIT())
         return false;
