@@ -9,6 +9,10 @@ namespace {
 
 bool g_bezi = false;
 
+// What the runs leave behind in the heap is given back once they have made the workstation
+// larger by this much.
+os::FreedMemory g_pamat(8u << 20);
+
 QString kluc(const QString &nazov, const QStringList &terminy)
 {
     QStringList k{nazov};
@@ -29,6 +33,7 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
         return true;
     TRANSAKCIA transakcia;
     g_bezi = true;
+    g_pamat.begin();
     G_WRITE_CONNECTION->watchReads();
     const bool ok = beh();
     g_bezi = false;
@@ -39,6 +44,6 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     const bool ulozene = transakcia.COMMIT();
     // The run's work tables are gone: their memory goes back to the system, so that a
     // workstation is no larger after a run over every document than before it.
-    os::returnFreedMemory();
+    g_pamat.end();
     return ulozene;
 }
