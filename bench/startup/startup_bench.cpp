@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
@@ -25,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -64,10 +64,22 @@ double childrenCpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// One process of this binary to its first paint: its wall time, its processor time and the
-// peak resident size it tells; wall < 0 when it failed.
+// The system's monotonic clock in nanoseconds: the same clock in this process and in the
+// processes it starts.
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// One process of this binary to its first paint: the wall time from its start to its first
+// paint as the process tells the moment, the wall time to its end (its teardown after the
+// paint included), its processor time to its end and the peak resident size it tells; wall
+// < 0 when it failed.
 struct ProcessRun {
     double wallMs = -1;
+    double endWallMs = 0;
     double cpuMs = 0;
     double peakMiB = 0;
 };
@@ -77,22 +89,28 @@ ProcessRun runProcess(const QStringList &arguments)
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double before = childrenCpuSeconds();
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 started = monotonicNs();
     child.start(program, arguments);
     ProcessRun out;
     if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return out;
-    out.wallMs = double(timer.nsecsElapsed()) / 1e6;
+    const qint64 ended = monotonicNs();
     out.cpuMs = 1000.0 * (childrenCpuSeconds() - before);
     // As the process itself tells it: the children's peak that the system keeps also counts
     // what a child held of this process before its exec.
-    out.peakMiB = child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
+    const QList<QByteArray> told = child.readAllStandardOutput().trimmed().split(' ');
+    out.peakMiB = told.value(0).toDouble() / 1024.0;
+    const qint64 painted = told.value(1).toLongLong();
+    if (painted <= started || painted > ended)
+        return out;
+    out.wallMs = double(painted - started) / 1e6;
+    out.endWallMs = double(ended - started) / 1e6;
     return out;
 }
 
 // The program as a process: from its exec to the first paint of the orders register, the wall
-// time as the clerk waits for it (the case's time) and the process's processor time, each run
+// time as the clerk waits for it (the case's time; `end_wall` to the process's end, its
+// teardown after the paint included) and the process's processor time to its end, each run
 // beside a bare process of this binary (Qt started and an empty main window painted: what the
 // start of any Qt process costs on this machine), the two alternately in each iteration;
 // median, fastest and slowest of each. Each process starts with the office's kept states of
@@ -107,7 +125,7 @@ void startUpAsAProcess(benchmark::State &state, bool kept)
         state.SkipWithError("the program did not paint the register");
         return;
     }
-    bench::Runs wall, cpu, bareWall, bareCpu;
+    bench::Runs wall, endWall, cpu, bareWall, bareCpu;
     for (auto _ : state) {
         if (!kept)
             bench::forgetKeptStates(office);
@@ -119,6 +137,7 @@ void startUpAsAProcess(benchmark::State &state, bool kept)
         }
         state.SetIterationTime(run.wallMs / 1000.0);
         wall.ms.push_back(run.wallMs);
+        endWall.ms.push_back(run.endWallMs);
         cpu.ms.push_back(run.cpuMs);
         bareWall.ms.push_back(bare.wallMs);
         bareCpu.ms.push_back(bare.cpuMs);
@@ -126,6 +145,7 @@ void startUpAsAProcess(benchmark::State &state, bool kept)
     }
     state.counters["orders"] = office.summary.orders;
     wall.report(state, "wall");
+    endWall.report(state, "end_wall");
     cpu.report(state, "process_cpu");
     bareWall.report(state, "bare_wall");
     bareCpu.report(state, "bare_cpu");
@@ -204,13 +224,17 @@ BENCHMARK(BM_StartUpBesideItsStatementsOnTheEngine)->Unit(benchmark::kMillisecon
 
 // The started program: the office's start-up as the privileged user, the orders register
 // opened, and the process ends at the register's first paint (2 when it never comes),
-// writing its peak resident size in KiB to standard output.
+// writing its peak resident size in KiB and the moment of the paint on the monotonic clock
+// in nanoseconds to standard output.
 class FirstPaint : public QObject {
 public:
+    qint64 paintedNs = 0;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && paintedNs == 0) {
+            paintedNs = monotonicNs();
             QTimer::singleShot(0, [] { QApplication::exit(0); });
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -227,7 +251,7 @@ int bareProgram(int argc, char **argv)
     window.show();
     QTimer::singleShot(600000, [] { QApplication::exit(2); });
     const int code = QApplication::exec();
-    std::printf("%ld\n", bench::peakResidentKiB());
+    std::printf("%ld %lld\n", bench::peakResidentKiB(), static_cast<long long>(first.paintedNs));
     return code;
 }
 
@@ -246,7 +270,8 @@ int startedProgram(int argc, char **argv)
     QTimer::singleShot(600000, [] { QApplication::exit(2); });
     G_REGISTER_WINDOW->update();
     const int code = QApplication::exec();
-    std::printf("%ld\n", bench::peakResidentKiB());
+    std::printf("%ld %lld\n", bench::peakResidentKiB(), static_cast<long long>(first.paintedNs));
+    std::fflush(stdout);
     bench::stop(office);
     return code;
 }
