@@ -276,6 +276,54 @@ TEST_F(TsqlTest, CharColumnsArePaddedAndOverlongValuesRefused)
     EXPECT_EQ(one(QStringLiteral("select c from t where n = 1")), QStringLiteral("ab   "));
 }
 
+// A table made by SELECT INTO holds every row as its columns store it, whatever the rows'
+// values were (a union's second part need not match the first part's declared types), refuses
+// a value longer than its column and leaves the table empty, and keeps storing later rows so;
+// a copy that failed leaves a table that does too.
+TEST_F(TsqlTest, ASelectIntoStoresItsRowsAsItsColumnsStoreThem)
+{
+    run(QStringLiteral("create table s (c char(5), v varchar(5), n numeric(14,2), k int identity)"));
+    run(QStringLiteral("insert into s (c, v, n) values ('ab', 'xy', 1.5)"));
+    run(QStringLiteral("insert into s (c, v, n) values ('cde', '7', 2.25)"));
+    const char *const copies[] = {
+        "select c, v, n, k into #plain from s",
+        "select c, v, n, k into #mixed from (select 'f' as c, 'gh  ' as v, 1.005 as n, 3 as k union all select c, v, n, k from s) x",
+    };
+    for (const char *copy : copies)
+        run(QString::fromUtf8(copy));
+    const ValueCase cases[] = {
+        {"select c + '|' + v + '|' from #plain where k = 1", "ab   |xy|"},
+        {"select sum(n) from #plain", "3.75"},
+        {"select c + '|' + v + '|' from #mixed where k = 3", "f    |gh  |"},
+        {"select n from #mixed where k = 3", "1.01"},
+        {"select sum(datalength(c)) from #mixed", "15"},
+        {"select count(*) from #mixed", "3"},
+    };
+    EXPECT_VALUES(cases);
+
+    // Later rows of the made tables are stored as their columns store them.
+    run(QStringLiteral("insert into #plain (c, v, n) values ('q', 'r', 0.125)"));
+    run(QStringLiteral("insert into #mixed (c, v, n) values ('q', 'r', 0.125)"));
+    for (const char *t : {"#plain", "#mixed"}) {
+        EXPECT_EQ(one(QStringLiteral("select c + '|' + convert(varchar(20), n) from %1 where v = 'r'").arg(QLatin1String(t))),
+                  QStringLiteral("q    |0.13"))
+            << t;
+        EXPECT_EQ(error(QStringLiteral("insert into %1 (c) values ('abcdef')").arg(QLatin1String(t))).sqlState, QStringLiteral("22001")) << t;
+    }
+
+    // Too long for its column: refused, the table left empty with its rules.
+    const sql::ErrorInfo e = error(QStringLiteral("select c into #long from (select 'abcdefg' as c union all select c from s) x"));
+    EXPECT_EQ(e.sqlState, QStringLiteral("22001"));
+    EXPECT_EQ(e.message, QStringLiteral("String or binary data would be truncated."));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from #long")), QStringLiteral("0"));
+    // A copy that failed on its way.
+    EXPECT_FALSE(error(QStringLiteral("select c, convert(int, v) as i into #failed from s")).sqlState.isEmpty());
+    for (const char *t : {"#long", "#failed"}) {
+        run(QStringLiteral("insert into %1 (c) values ('z')").arg(QLatin1String(t)));
+        EXPECT_EQ(one(QStringLiteral("select datalength(c) from %1").arg(QLatin1String(t))), QStringLiteral("5")) << t;
+    }
+}
+
 // An update stores what it sets as the column stores it, and leaves what it does not set
 // as it was.
 TEST_F(TsqlTest, AnUpdateStoresTheColumnsItSetsInTheirStoredForm)

@@ -520,6 +520,8 @@ bool OdbcConnection::execute(const QString &statement, detail::ResultSet &result
                 if (error.sqlState == u"HYT00" && !autoCommit_)
                     SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
             }
+            if (piece.failed)
+                piece.failed();
             return false;
         }
         if (piece.after && !piece.after(error)) {

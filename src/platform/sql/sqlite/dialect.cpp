@@ -2864,35 +2864,31 @@ struct Dialect::Impl {
         return sql;
     }
 
-    // The triggers that keep a table's values as SQL Server stores them. An insert writes
-    // the row again, every column in its stored form, only where a value is not yet in it;
-    // an update only the columns it set, each by a trigger of its own that writes the row
-    // again only where the value is not yet in that form, so an update of a few columns of
-    // many rows does not write every column of every row twice.
-    bool refreshTriggers(const QString &schema, const QString &table, ErrorInfo *error) const
+    // How a column's value is kept as SQL Server stores it.
+    struct StoredForm {
+        QString column;
+        int width = 0;  // a text's declared length: a longer value is refused
+        QString form;   // the column's stored form of the value X
+        QString kind;   // the column's kind for tsql_maybe_unstored
+    };
+
+    QList<StoredForm> storedForms(const QString &schema, const QString &table) const
     {
-        const QList<Column> cols = columns(schema, table);
-        struct Rule {
-            QString column;
-            QString check; // refusal of an overlong value, or empty
-            QString form;  // the column's stored form of the value X
-            QString kind;  // the column's kind for tsql_maybe_unstored
-        };
-        QList<Rule> rules;
+        QList<StoredForm> rules;
         static const QRegularExpression typeRe(QStringLiteral(R"(^\s*(\w+)(?:\s+\w+)*\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?)"));
-        for (const Column &c : cols) {
+        for (const Column &c : columns(schema, table)) {
             const auto m = typeRe.match(c.type);
             if (!m.hasMatch() || (c.pk && c.type == u"INTEGER"))
                 continue;
             const QString base = m.captured(1).toLower();
             const int n = m.captured(2).toInt();
-            Rule r{quoteIdent(c.name), QString(), QString(), QStringLiteral("?")};
+            StoredForm r{quoteIdent(c.name), 0, QString(), QStringLiteral("?")};
             if ((base == u"char" || base == u"nchar" || base == u"character") && n > 0) {
-                r.check = QStringLiteral("tsql_overlong(NEW.%1, %2)").arg(r.column).arg(n);
+                r.width = n;
                 r.form = QStringLiteral("tsql_pad(X, %1)").arg(n);
                 r.kind = QStringLiteral("c%1").arg(n);
             } else if ((base == u"varchar" || base == u"nvarchar") && n > 0) {
-                r.check = QStringLiteral("tsql_overlong(NEW.%1, %2)").arg(r.column).arg(n);
+                r.width = n;
                 r.form = QStringLiteral("substr(X, 1, %1)").arg(n);
                 r.kind = QStringLiteral("v%1").arg(n);
             } else if (base == u"numeric" || base == u"decimal" || base == u"dec") {
@@ -2918,24 +2914,57 @@ struct Dialect::Impl {
             }
             rules << r;
         }
+        return rules;
+    }
+
+    static QString storedForm(const StoredForm &r, const QString &value)
+    {
+        return QString(r.form).replace(QStringLiteral("X"), value);
+    }
+
+    // The refusal of a value longer than its column (empty where the column takes any).
+    static QString overlong(const StoredForm &r, const QString &row)
+    {
+        return r.width > 0 ? QStringLiteral("tsql_overlong(%1%2, %3)").arg(row, r.column).arg(r.width) : QString();
+    }
+
+    // The condition that a row (its columns named after `row`: "NEW." in a trigger) has a
+    // value longer than its column or not in its stored form: one call sees most rows whose
+    // values all are in their forms at once; each value is checked on its own only where it
+    // was not sure.
+    static QString rowNotStored(const QList<StoredForm> &rules, const QString &row)
+    {
+        QStringList checks, unstored, kinds, values;
+        for (const StoredForm &r : rules) {
+            if (const QString check = overlong(r, row); !check.isEmpty())
+                checks << check;
+            unstored << QStringLiteral("%1 IS NOT %2 COLLATE BINARY").arg(row + r.column, storedForm(r, row + r.column));
+            kinds << r.kind;
+            values << row + r.column;
+        }
+        return maybeUnstored(kinds, values) + QStringLiteral(" AND (") + (checks + unstored).join(QStringLiteral(" OR ")) + u')';
+    }
+
+    // The triggers that keep a table's values as SQL Server stores them. An insert writes
+    // the row again, every column in its stored form, only where a value is not yet in it;
+    // an update only the columns it set, each by a trigger of its own that writes the row
+    // again only where the value is not yet in that form, so an update of a few columns of
+    // many rows does not write every column of every row twice.
+    bool refreshTriggers(const QString &schema, const QString &table, ErrorInfo *error) const
+    {
+        const QList<StoredForm> rules = storedForms(schema, table);
         const QString s = quoteIdent(schema);
         const QString t = quoteIdent(table);
-        const auto form = [](const Rule &r, const QString &value) {
-            return QString(r.form).replace(QStringLiteral("X"), value);
-        };
         const QString refusal = QStringLiteral("SELECT RAISE(ABORT, '[22001/8152] String or binary data would be truncated.') WHERE ");
 
         // The triggers this table had, whatever their form, go first.
         QString sql = dropTriggersSql(schema, table);
         if (!rules.isEmpty()) {
-            QStringList checks, sets, unstored, kinds, values;
-            for (const Rule &r : std::as_const(rules)) {
-                if (!r.check.isEmpty())
-                    checks << r.check;
-                sets << r.column + QStringLiteral(" = ") + form(r, r.column);
-                unstored << QStringLiteral("NEW.%1 IS NOT %2 COLLATE BINARY").arg(r.column, form(r, QStringLiteral("NEW.") + r.column));
-                kinds << r.kind;
-                values << QStringLiteral("NEW.") + r.column;
+            QStringList checks, sets;
+            for (const StoredForm &r : std::as_const(rules)) {
+                if (const QString check = overlong(r, QStringLiteral("NEW.")); !check.isEmpty())
+                    checks << check;
+                sets << r.column + QStringLiteral(" = ") + storedForm(r, r.column);
             }
             QString body;
             if (!checks.isEmpty())
@@ -2943,25 +2972,24 @@ struct Dialect::Impl {
             body += QStringLiteral(" UPDATE ") + t + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
                 + QStringLiteral(" WHERE rowid = NEW.rowid;");
             // A row whose values are all in their stored form (one copied from another
-            // table) is not written a second time. One call sees most such rows at once;
-            // each value is checked on its own only where it was not sure.
-            sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER INSERT ON %3 WHEN %4 AND (%5) BEGIN %6 END;")
-                       .arg(s, quoteIdent(QStringLiteral("tsql_ins_") + table), t, maybeUnstored(kinds, values),
-                            (checks + unstored).join(QStringLiteral(" OR ")), body);
+            // table) is not written a second time.
+            sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER INSERT ON %3 WHEN %4 BEGIN %5 END;")
+                       .arg(s, quoteIdent(QStringLiteral("tsql_ins_") + table), t, rowNotStored(rules, QStringLiteral("NEW.")), body);
             for (qsizetype i = 0; i < rules.size(); ++i) {
-                const Rule &r = rules.at(i);
-                const QString stored = form(r, QStringLiteral("NEW.") + r.column);
+                const StoredForm &r = rules.at(i);
+                const QString stored = storedForm(r, QStringLiteral("NEW.") + r.column);
+                const QString check = overlong(r, QStringLiteral("NEW."));
                 // Byte by byte: the column's own collation would take a value and its padded
                 // form for equal.
                 QString when = QStringLiteral("NEW.%1 IS NOT %2 COLLATE BINARY").arg(r.column, stored);
                 QString rowBody;
-                if (!r.check.isEmpty()) {
-                    when = r.check + QStringLiteral(" OR ") + when;
-                    rowBody += refusal + r.check + u';';
+                if (!check.isEmpty()) {
+                    when = check + QStringLiteral(" OR ") + when;
+                    rowBody += refusal + check + u';';
                 }
                 when = maybeUnstored({r.kind}, {QStringLiteral("NEW.") + r.column}) + QStringLiteral(" AND (") + when + u')';
                 rowBody += QStringLiteral(" UPDATE ") + t + QStringLiteral(" SET ") + r.column + QStringLiteral(" = ")
-                    + form(r, r.column) + QStringLiteral(" WHERE rowid = NEW.rowid;");
+                    + storedForm(r, r.column) + QStringLiteral(" WHERE rowid = NEW.rowid;");
                 sql += QStringLiteral(" CREATE TRIGGER %1.%2 AFTER UPDATE OF %3 ON %4 WHEN %5 BEGIN %6 END;")
                            .arg(s, quoteIdent(QStringLiteral("tsql_upd_") + table + QStringLiteral("_") + QString::number(i + 1)),
                                 r.column, t, when, rowBody);
@@ -2970,9 +2998,47 @@ struct Dialect::Impl {
         return sql.isEmpty() || execQuiet(sql, error);
     }
 
+    // A table filled before its triggers were made gets them now. Where a row's values are
+    // not all in their stored forms (each row checked as the insert's trigger checks one), or
+    // one is too long for its column, the table is emptied and filled again by `insert`
+    // through the triggers, as if they had been there first.
+    bool triggersAfterFill(const QString &schema, const QString &table, const QString &insert, ErrorInfo &error) const
+    {
+        const QList<StoredForm> rules = storedForms(schema, table);
+        const QString s = quoteIdent(schema);
+        const QString t = quoteIdent(table);
+        int rc = SQLITE_DONE;
+        ErrorInfo probeError;
+        if (!rules.isEmpty()) {
+            sqlite3_stmt *st = nullptr;
+            const QString probe = QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3 LIMIT 1").arg(s, t, rowNotStored(rules, QString()));
+            rc = sqlite3_prepare16_v2(db, probe.utf16(), -1, &st, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_step(st);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                probeError.message = QString::fromUtf8(sqlite3_errmsg(db));
+                probeError.nativeError = rc;
+                translateError(probeError, rc);
+            }
+            sqlite3_finalize(st);
+        }
+        // The triggers first, whatever comes next.
+        if (!refreshTriggers(schema, table, &error))
+            return false;
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW) {
+            error = probeError;
+            return false;
+        }
+        // (An identity column is copied with its values: filled again, it counts on as before.)
+        return execQuiet(QStringLiteral("DELETE FROM %1.%2").arg(s, t), &error) && execQuiet(insert, &error);
+    }
+
     // Statements ------------------------------------------------------------------------
     bool translateStatement(Seq seq, QList<Translated> &out, ErrorInfo &error);
-    bool createTable(Seq &seq, QList<Translated> &out);
+    bool createTable(Seq &seq, QList<Translated> &out, bool triggersLater = false);
+    QString schemaOfCreated(const QString &schema, const QString &table) const;
     bool createIndex(Seq &seq, QList<Translated> &out);
     bool dropTable(Seq &seq, QList<Translated> &out);
     bool alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &error);
@@ -3018,7 +3084,18 @@ QString lastPart(const Node &n)
 
 } // namespace
 
-bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out)
+// The schema of a table just made: the one its name gives, else the one it was made in.
+QString Dialect::Impl::schemaOfCreated(const QString &schema, const QString &table) const
+{
+    QString s = schema;
+    if (s.isEmpty()) {
+        QString t2;
+        s = schemaOf(Node::word(table), &t2);
+    }
+    return s.isEmpty() ? QStringLiteral("main") : s;
+}
+
+bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersLater)
 {
     // CREATE TABLE name ( definitions ) [ON [PRIMARY]] [TEXTIMAGE_ON ...]
     if (seq.size() < 4 || seq.at(3).kind != K::Group)
@@ -3066,20 +3143,14 @@ bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out)
     table = lastPart(name);
     Translated t = sqlPiece(QStringLiteral("CREATE TABLE ") + emitNode(name) + QStringLiteral(" (")
                             + outDefs.join(QStringLiteral(", ")) + u')');
-    t.after = [this, schema, table, seed](ErrorInfo &e) {
-        QString s = schema;
-        if (s.isEmpty()) {
-            QString t2;
-            s = schemaOf(Node::word(table), &t2);
-        }
-        if (s.isEmpty())
-            s = QStringLiteral("main");
+    t.after = [this, schema, table, seed, triggersLater](ErrorInfo &e) {
+        const QString s = schemaOfCreated(schema, table);
         if (seed != 1
             && !execQuiet(QStringLiteral("INSERT INTO ") + quoteIdent(s) + QStringLiteral(".sqlite_sequence(name, seq) VALUES (")
                               + quote(table) + u',' + QString::number(seed - 1) + u')',
                           &e))
             return false;
-        return refreshTriggers(s, table, &e);
+        return triggersLater || refreshTriggers(s, table, &e);
     };
     out << t;
     return true;
@@ -3338,9 +3409,24 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
         return false;
     mergeNames(create);
     create[2] = target; // already resolved
-    if (!createTable(create, out))
+    // The rows are copied before the table gets its triggers, and then checked all at once:
+    // a copied row's values are mostly in their stored forms already, and a trigger run for
+    // every row costs more than the one look at them all.
+    if (!createTable(create, out, true))
         return false;
-    out << sqlPiece(QStringLiteral("INSERT INTO ") + emitNode(target) + u'(' + names.join(u',') + QStringLiteral(") ") + select);
+    const QString schema = schemaOfName(target);
+    const QString table = lastPart(target);
+    const QString insert = QStringLiteral("INSERT INTO ") + emitNode(target) + u'(' + names.join(u',') + QStringLiteral(") ") + select;
+    Translated fill = sqlPiece(insert);
+    fill.after = [this, schema, table, insert](ErrorInfo &e) {
+        return triggersAfterFill(schemaOfCreated(schema, table), table, insert, e);
+    };
+    // A copy that failed leaves the table empty, with its triggers.
+    fill.failed = [this, schema, table] {
+        ErrorInfo ignored;
+        refreshTriggers(schemaOfCreated(schema, table), table, &ignored);
+    };
+    out << fill;
     return true;
 }
 

@@ -28,6 +28,7 @@ struct Translated {
     qint64 rowsAffected = -1;                  // Done
     ErrorInfo error;                           // Error
     std::function<bool(ErrorInfo &)> after;    // Sql: run after the text succeeded
+    std::function<void()> failed;              // Sql: run after the text failed, its error taken
     // Sql: the result's columns that give dates though they are no table's column (SQLite
     // declares no type for them), by name in lower case: "datetime", "smalldatetime", "date".
     QHash<QString, QString> dateColumns;

@@ -826,6 +826,16 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
             std::fprintf(stderr, "sqlite: %s\n", text.constData());
         const char *tail = text.constData();
         const char *end = tail + text.size();
+        // What the piece leaves behind when its text fails, once the failure is reported.
+        struct OnFailure {
+            const Translated &piece;
+            bool ran = false;
+            ~OnFailure()
+            {
+                if (!ran && piece.failed)
+                    piece.failed();
+            }
+        } onFailure{piece};
         while (tail < end) {
             sqlite3_stmt *stmt = nullptr;
             const char *next = nullptr;
@@ -863,6 +873,7 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
                 return false;
             }
         }
+        onFailure.ran = true;
         if (piece.after && !piece.after(error)) {
             error.statement = statement;
             return false;
