@@ -66,6 +66,9 @@ GO
 -- The recomputation of invoiced sums looks the invoices up by their order number.
 CREATE INDEX [predpisy_objed] ON predpisy([objed])
 GO
+-- The recomputation of paid sums looks each journal line's invoice up by its id.
+CREATE INDEX [predpisy_idvl] ON predpisy([idvl])
+GO
 
 -- Postings paired with documents by hand: id is the posting's journal header (IDHLro).
 CREATE TABLE trans_dc_fk (

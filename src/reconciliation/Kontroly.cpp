@@ -462,17 +462,22 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         return QStringLiteral("(select ") + cisloDokladu + QStringLiteral(" from ") + t + QStringLiteral(" where 1=1 ") + podmienka + r + tail
                + u')';
     };
+    // Whether the number starts with a blank: it differs from itself without its leading
+    // blanks (a trailing blank does not count, as in a LIKE ' %'; on the embedded engine this
+    // costs a fraction of the pattern's test, made for every paid invoice).
+    const QString bezMedzery = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")=") + cisloFaktury;
+    const QString sMedzerou = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")<>") + cisloFaktury;
     QString cislaPlatenych;
     if (G_AGENDA_TABLE == QLatin1String("objednavky")) {
         const QString jedna = QStringLiteral(" and isnull(zmluva,'') not like '%,%'");
         const QString viac = QStringLiteral(" and zmluva like '%,%' and cislo is not null");
-        cislaPlatenych = QStringLiteral(" and ((") + cisloFaktury + QStringLiteral(" not like ' %' and (") + cisloFaktury + QStringLiteral(" not in ")
+        cislaPlatenych = QStringLiteral(" and ((") + bezMedzery + QStringLiteral(" and (") + cisloFaktury + QStringLiteral(" not in ")
                          + cislaDokladov(viac) + QStringLiteral(" or ") + cisloFaktury + QStringLiteral(" in ")
                          + cislaDokladov(jedna + QStringLiteral(" and ") + cisloDokladu + QStringLiteral(" in ") + cislaDokladov(viac))
-                         + QStringLiteral(")) or (") + cisloFaktury + QStringLiteral(" like ' %' and ") + cisloFaktury + QStringLiteral(" in ")
+                         + QStringLiteral(")) or (") + sMedzerou + QStringLiteral(" and ") + cisloFaktury + QStringLiteral(" in ")
                          + cislaDokladov(jedna) + QStringLiteral("))");
     } else {
-        cislaPlatenych = QStringLiteral(" and isnull(zmluva,'') not like '%,%' and (") + cisloFaktury + QStringLiteral(" not like ' %' or ")
+        cislaPlatenych = QStringLiteral(" and isnull(zmluva,'') not like '%,%' and (") + bezMedzery + QStringLiteral(" or ")
                          + cisloFaktury + QStringLiteral(" in ") + cislaDokladov(QString()) + u')';
     }
     // A work table of some documents only: the journal lines and postings read are those of
