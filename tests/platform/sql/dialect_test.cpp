@@ -696,6 +696,56 @@ TEST_F(TsqlTest, CharIndexAndLikeFindPunctuationInAnyText)
         {"select case when 'a1b' like '%[0-9]%' then 1 else 0 end", "1"},
         {"select case when 'ab,' like '%,' then 1 else 0 end", "1"},
         {"select case when ',ab' like '%,' then 1 else 0 end", "0"},
+        {"select case when ' a' like ' %' then 1 else 0 end", "1"},
+        {"select case when 'a ' like ' %' then 1 else 0 end", "0"},
+        {"select case when '' like ' %' then 1 else 0 end", "0"},
+        {"select case when '   ' like ' %' then 1 else 0 end", "1"},
+        {"select case when '12,5' like '12,%' then 1 else 0 end", "1"},
+        {"select case when '1' like '12%' then 1 else 0 end", "0"},
+        {"select case when 12 like '1%' then 1 else 0 end", "1"},
+        {"select case when N' čaj' like ' %' then 1 else 0 end", "1"},
+        {"select case when 'x-' like '-%' then 1 else 0 end", "0"},
+        {"select count(*) from z where rtrim(v) not like ' %'", "3"},
+    };
+    EXPECT_VALUES(cases);
+}
+
+// Texts the functions give, short and long (on either side of what a result keeps on the
+// stack), read again by the next function, with blanks, a tab, a NUL and marks inside, and
+// from rows of a table one after another.
+TEST_F(TsqlTest, TrimmedAndCutTextsKeepEveryCharacterAtAnyLength)
+{
+    run(QStringLiteral("create table t (v varchar(400))"));
+    run(QStringLiteral("insert into t values ('a')"));
+    run(QStringLiteral("insert into t values (replicate('b', 300) + '  ')"));
+    run(QStringLiteral("insert into t values ('  c')"));
+    run(QStringLiteral("insert into t values (NULL)"));
+    run(QStringLiteral("insert into t values (replicate(' ', 10))"));
+    const ValueCase cases[] = {
+        {"select datalength(rtrim(replicate('x', 300) + '   '))", "300"},
+        {"select datalength(ltrim('   ' + replicate('x', 300)))", "300"},
+        {"select datalength(ltrim(rtrim('  ' + replicate('y', 255) + '  ')))", "255"},
+        {"select datalength(ltrim(rtrim('  ' + replicate('y', 256) + '  ')))", "256"},
+        {"select case when rtrim(replicate('ab', 200)) = replicate('ab', 200) then 1 else 0 end", "1"},
+        {"select rtrim('   ') + '|'", "|"},
+        {"select ltrim('') + '|'", "|"},
+        {"select rtrim(NULL)", "NULL"},
+        {"select ltrim(rtrim(NULL)) + 'x'", "NULL"},
+        {"select rtrim(12) + 'x'", "12x"},
+        {"select ltrim(' ' + 'a b ') + '|'", "a b |"},
+        {"select datalength(ltrim(char(9) + 'a'))", "2"},
+        {"select datalength(rtrim('a' + char(0) + 'b '))", "3"},
+        {"select rtrim(N'čaj  ') + '|'", "čaj|"},
+        {"select ltrim(N'  ťava') + '|'", "ťava|"},
+        {"select datalength(left(replicate('z', 400), 300))", "300"},
+        {"select right(replicate('z', 400) + 'q', 2)", "zq"},
+        {"select substring(replicate('k', 500) + 'end', 500, 4)", "kend"},
+        {"select datalength(replicate('a', 200) + replicate('b', 100))", "300"},
+        {"select right(replicate('a', 200) + replicate('b', 100) + 'c', 3)", "bbc"},
+        {"select sum(datalength(ltrim(rtrim(v)))) from t", "302"},
+        {"select count(*) from t where ltrim(rtrim(v)) = ''", "1"},
+        {"select count(distinct rtrim(v)) from t", "4"},
+        {"select max(ltrim(rtrim(v)) + '|') from t", "c|"},
     };
     EXPECT_VALUES(cases);
 }

@@ -150,9 +150,45 @@ qlonglong charCount(const char *p, int n)
     return count;
 }
 
+// A text result the function made in `out` (n bytes and a NUL after them), of its own
+// (`owned`, from sqlite3_malloc) or to be copied. Told to find the end itself, the engine
+// keeps the result as ending in a NUL, so that a function reading it next (LTRIM(RTRIM(x)),
+// a concatenation of a budget key) takes it as it is instead of copying it to end it; a copy
+// goes into the result's own buffer, which the engine keeps from row to row. A text holding
+// a NUL gives its length.
+void resultMade(sqlite3_context *ctx, char *out, size_t n, bool owned)
+{
+    if (std::memchr(out, 0, n))
+        sqlite3_result_text64(ctx, out, sqlite3_uint64(n), owned ? sqlite3_free : SQLITE_TRANSIENT, SQLITE_UTF8);
+    else
+        sqlite3_result_text(ctx, out, -1, owned ? sqlite3_free : SQLITE_TRANSIENT);
+}
+
+// Room for a short text result on the stack; a longer one is allocated.
+struct ResultBuffer {
+    char small[256];
+    char *p = small;
+    explicit ResultBuffer(size_t n)
+    {
+        if (n >= sizeof small)
+            p = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(n) + 1));
+    }
+    ResultBuffer(const ResultBuffer &) = delete;
+    ResultBuffer &operator=(const ResultBuffer &) = delete;
+    bool owned() const { return p != small; }
+};
+
 void resultUtf8(sqlite3_context *ctx, const char *p, int n)
 {
-    sqlite3_result_text(ctx, p, n, SQLITE_TRANSIENT);
+    ResultBuffer out(size_t(qMax(n, 0)));
+    if (!out.p) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (n > 0)
+        std::memcpy(out.p, p, size_t(n));
+    out.p[qMax(n, 0)] = 0;
+    resultMade(ctx, out.p, size_t(qMax(n, 0)), out.owned());
 }
 
 // --- dates ---------------------------------------------------------------------------
@@ -773,23 +809,17 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
             const qsizetype room = library::maxVarcharLength - QString::fromUtf8(pa, la).size();
             lb = int(library::utf8PrefixBytes(pb, lb, room));
         }
-        char *out = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(la) + sqlite3_uint64(lb) + 1));
-        if (!out) {
+        ResultBuffer out(size_t(la) + size_t(lb));
+        if (!out.p) {
             sqlite3_result_error_nomem(ctx);
             return;
         }
         if (la > 0)
-            std::memcpy(out, pa, size_t(la));
+            std::memcpy(out.p, pa, size_t(la));
         if (lb > 0)
-            std::memcpy(out + la, pb, size_t(lb));
-        out[la + lb] = 0;
-        // Told to find the end itself, the engine knows the text ends in a NUL: the next
-        // concatenation reads it as it is instead of copying it to put one after it. A text
-        // holding a NUL gives its length.
-        if (std::memchr(out, 0, size_t(la) + size_t(lb)))
-            sqlite3_result_text64(ctx, out, sqlite3_uint64(la) + sqlite3_uint64(lb), sqlite3_free, SQLITE_UTF8);
-        else
-            sqlite3_result_text(ctx, out, -1, sqlite3_free);
+            std::memcpy(out.p + la, pb, size_t(lb));
+        out.p[la + lb] = 0;
+        resultMade(ctx, out.p, size_t(la) + size_t(lb), out.owned());
         return;
     }
     if (!na && !nb) {
@@ -1156,6 +1186,31 @@ void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultUtf8(ctx, t.p + from, t.n - from);
 }
 
+// LTRIM and RTRIM of one text: without its leading or trailing blanks, as the engine's own
+// give it (a number as its text), the result kept as resultUtf8 keeps it. Which one is the
+// function's data.
+void fnTrimBlanks(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    if (!p) // out of memory, which the engine reports for the statement
+        return;
+    int n = sqlite3_value_bytes(argv[0]);
+    if (sqlite3_user_data(ctx)) {
+        while (n > 0 && *p == ' ') {
+            ++p;
+            --n;
+        }
+    } else {
+        while (n > 0 && p[n - 1] == ' ')
+            --n;
+    }
+    resultUtf8(ctx, p, n);
+}
+
 void fnSubstring(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) {
@@ -1373,14 +1428,23 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     // "%<punctuation or digits>%" (no wildcard, set, blank or letter between) against a text
     // of 7-bit characters: whether the value holds those bytes (its trailing blanks, which
-    // do not count, cannot be part of them).
+    // do not count, cannot be part of them). "<blanks, punctuation or digits>%": whether the
+    // value begins with those bytes (a value that does, trimmed or not, matches; one that
+    // does not, trimmed neither).
     if (escape.isNull()) {
         const std::string_view pattern = sevenBitText(argv[0], false);
         const std::string_view value = sevenBitText(argv[1], true);
+        const auto plain = [](std::string_view p, unsigned char lowest) {
+            return p.find_first_of("%_[]") == std::string_view::npos
+                && std::all_of(p.begin(), p.end(), [lowest](char c) { return static_cast<unsigned char>(c) >= lowest; });
+        };
         if (pattern.size() >= 3 && value.data() && pattern.front() == '%' && pattern.back() == '%'
-            && pattern.substr(1, pattern.size() - 2).find_first_of("%_[] ") == std::string_view::npos
-            && std::all_of(pattern.begin(), pattern.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20; })) {
+            && plain(pattern.substr(1, pattern.size() - 2), 0x21)) {
             sqlite3_result_int(ctx, value.find(pattern.substr(1, pattern.size() - 2)) != std::string_view::npos);
+            return;
+        }
+        if (pattern.size() >= 2 && value.data() && pattern.back() == '%' && plain(pattern.substr(0, pattern.size() - 1), 0x20)) {
+            sqlite3_result_int(ctx, value.substr(0, pattern.size() - 1) == pattern.substr(0, pattern.size() - 1));
             return;
         }
     }
@@ -2152,6 +2216,8 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
         {"tsql_convert", 3, fnConvert},
         {"tsql_left", 2, fnLeft},
         {"tsql_right", 2, fnRight},
+        {"ltrim", 1, fnTrimBlanks, tag(1)},
+        {"rtrim", 1, fnTrimBlanks},
         {"substring", 3, fnSubstring},
         {"charindex", 2, fnCharIndex},
         {"charindex", 3, fnCharIndex},
