@@ -256,6 +256,10 @@ bool prepocet(const Agenda &a, const QString &tail)
             return QStringLiteral("case when hs='1105' then isnull(fa.suma_fa,0) else convert(numeric(14,2),0) end as UhrFakt");
         if (sFakturami && c == QLatin1String("cfaktury"))
             return QStringLiteral("case when fa.suma_fa>0 then fa.evc_fa else cfaktury end as cfaktury");
+        // The correction's mark as the correction sets it: '*' where there is one, emptied
+        // where there is none.
+        if (c == QLatin1String("ks"))
+            return QStringLiteral("case when korekcia<>0 then '*' when len(ks)>0 then '' else ks end as ks");
         return znaky.contains(c) ? c : QStringLiteral("convert(numeric(14,2),0) as ") + c;
     };
     QStringList stlpce{QStringLiteral("tmst")};
@@ -293,7 +297,11 @@ bool prepocet(const Agenda &a, const QString &tail)
     for (const QString &c : vysledky) {
         nastav << c + u'=' + novaHodnota(c);
         const bool text = znaky.contains(c);
-        zmena << ine(novaHodnota(c), QStringLiteral("w.povodne_") + c, text ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
+        // The remaining sum as written is never NULL: it differs where the stored one is NULL.
+        if (c == QLatin1String("zvysp_dan"))
+            zmena << QStringLiteral("(") + novaHodnota(c) + QStringLiteral("<>w.povodne_zvysp_dan or w.povodne_zvysp_dan is null)");
+        else
+            zmena << ine(novaHodnota(c), QStringLiteral("w.povodne_") + c, text ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.povodne_") + c);
     }
     for (const QString &c : vstupy)
@@ -617,16 +625,19 @@ bool ZOHLADNIKOREKCIU(const QString &agenda, const QString &tail)
 {
     if (tail == BEZAKTUALIZACIE)
         return true;
-    const bool objednavky = agenda.toLower() == QLatin1String("objednavky");
+    // The run's work table holds only documents within the user's budget lines, its
+    // orders' marks made as the two statements below make them when it was copied.
+    const bool pracovna = !g_ciel.isEmpty();
+    const bool znacky = agenda.toLower() == QLatin1String("objednavky") && !pracovna;
     const QString t = ciel(agenda);
+    const QString obmedzenie = pracovna ? QStringLiteral(" where 1=1") : KLAUZULAOBMEDZENIA(true);
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+Korekcia")
-                 + (objednavky ? QStringLiteral(", ks='*'") : QString()) + KLAUZULAOBMEDZENIA(true)
-                 + QStringLiteral(" and korekcia<>0") + tail)) {
+                 + (znacky ? QStringLiteral(", ks='*'") : QString()) + obmedzenie + QStringLiteral(" and korekcia<>0") + tail)) {
         skryCakanie();
         return false;
     }
-    if (objednavky
-        && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ks=''") + KLAUZULAOBMEDZENIA(true)
+    if (znacky
+        && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ks=''") + obmedzenie
                     + QStringLiteral(" and len(ks)>0 and isnull(korekcia,0)=0") + tail)) {
         skryCakanie();
         return false;

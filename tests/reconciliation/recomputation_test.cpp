@@ -929,6 +929,37 @@ TEST_F(RecomputationTest, WithoutAccountingControlOnlyTheCorrectionCountsAndNull
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=4")), 0.0);
 }
 
+// The correction's mark of every kind of stored mark and correction: '*' where the order has
+// a correction, emptied where it has none and the mark holds a letter, left as it is (NULL
+// or blanks) otherwise; the correction counts as paid.
+TEST_F(RecomputationTest, TheCorrectionsMarkIsSetOrEmptiedForEveryKindOfStoredMark)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    struct Case {
+        int cislo;
+        const char *korekcia;
+        const char *ks;
+        const char *mark; // as stored after the run, "NULL" for none
+    };
+    const Case cases[] = {
+        {1, "NULL", "'x'", ""},   {2, "0", "'*'", ""},      {3, "12.5", "NULL", "*"},
+        {4, "NULL", "NULL", "NULL"}, {5, "0", "'  '", "  "}, {6, "-3", "'ab'", "*"},
+    };
+    for (const Case &c : cases)
+        exec(QStringLiteral("update %1 set korekcia=%2, ks=%3 where cislo=%4")
+                 .arg(o, QLatin1String(c.korekcia), QLatin1String(c.ks))
+                 .arg(c.cislo));
+    const auto want = expected(QStringLiteral("objednavky"));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
+    expectStored(QStringLiteral("objednavky"), want);
+    for (const Case &c : cases) {
+        const QVariant mark = value(QStringLiteral("select ks from %1 where cislo=%2").arg(o).arg(c.cislo));
+        EXPECT_EQ(mark.isNull() ? QStringLiteral("NULL") : mark.toString(), QLatin1String(c.mark)) << c.cislo;
+    }
+}
+
 TEST_F(RecomputationTest, ThePostingWithoutAnAmountDoesNotWipeThePaidSum)
 {
     sKontrolou();
