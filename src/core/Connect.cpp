@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <future>
 #include <limits>
+#include <system_error>
 
 namespace {
 
@@ -150,15 +152,75 @@ void ZATVORSPOJENIA()
     g_read.reset();
 }
 
-std::unique_ptr<sql::Connection> SERVISNESPOJENIE()
+namespace {
+
+sql::ConnectionSettings nastavenieServisu()
 {
     sql::ConnectionSettings settings = NASTAVENIESPOJENIA(G_MAINTENANCE_LOGIN_USER, G_MAINTENANCE_LOGIN_PASSWORD);
     settings.name = QStringLiteral("SERVISNESPOJENIE");
-    auto connection = std::make_unique<sql::Connection>(settings);
-    if (!connection->connect() || !connection->setAutoCommit(false)) {
-        SHOWERROR(connection->lastError());
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze ") + ZDROJNAZOBRAZENIE(G_DATA_SOURCE));
-        return nullptr;
+    return settings;
+}
+
+// The maintenance connection opened, or the error that kept it from opening; nothing is
+// shown here, so that it can run on a thread of its own.
+struct OtvoreneSpojenie {
+    std::unique_ptr<sql::Connection> connection;
+    sql::ErrorInfo error;
+};
+
+OtvoreneSpojenie otvorServis(const sql::ConnectionSettings &settings)
+{
+    OtvoreneSpojenie out;
+    out.connection = std::make_unique<sql::Connection>(settings);
+    if (!out.connection->connect() || !out.connection->setAutoCommit(false)) {
+        out.error = out.connection->lastError();
+        out.connection.reset();
     }
-    return connection;
+    return out;
+}
+
+std::unique_ptr<sql::Connection> odovzdajServis(OtvoreneSpojenie opened)
+{
+    if (!opened.connection) {
+        SHOWERROR(opened.error);
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze ") + ZDROJNAZOBRAZENIE(G_DATA_SOURCE));
+    }
+    return std::move(opened.connection);
+}
+
+} // namespace
+
+std::unique_ptr<sql::Connection> SERVISNESPOJENIE()
+{
+    return odovzdajServis(otvorServis(nastavenieServisu()));
+}
+
+struct SERVISNESPOJENIEVOPRED::Otvaranie {
+    std::future<OtvoreneSpojenie> opening;
+};
+
+SERVISNESPOJENIEVOPRED::SERVISNESPOJENIEVOPRED()
+    : otvaranie_(std::make_unique<Otvaranie>())
+{
+    // The settings are read here, on the caller's thread: they may ask the read connection.
+    // Where no thread can be started, take() opens the connection itself.
+    try {
+        otvaranie_->opening = std::async(std::launch::async, otvorServis, nastavenieServisu());
+    } catch (const std::system_error &) {
+        otvaranie_->opening = {};
+    }
+}
+
+SERVISNESPOJENIEVOPRED::~SERVISNESPOJENIEVOPRED()
+{
+    // An opening not taken is waited for and its connection closed on this thread.
+    if (otvaranie_->opening.valid())
+        otvaranie_->opening.get();
+}
+
+std::unique_ptr<sql::Connection> SERVISNESPOJENIEVOPRED::take()
+{
+    if (!otvaranie_->opening.valid())
+        return SERVISNESPOJENIE();
+    return odovzdajServis(otvaranie_->opening.get());
 }

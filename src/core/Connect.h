@@ -29,6 +29,25 @@ void ZATVORSPOJENIA();
 // (after a box) when it cannot be opened. The caller commits and closes it.
 std::unique_ptr<sql::Connection> SERVISNESPOJENIE();
 
+// SERVISNESPOJENIE opened ahead on a thread of its own, while the caller goes on with other
+// work (the start-up reads its settings and checks the login's password meanwhile). The
+// settings are taken when it begins; the connection is handed over by take(), which waits
+// for the opening's end and shows its failure as SERVISNESPOJENIE would, and is used by the
+// caller's thread alone from then on. Not taken, it is closed when this ends.
+class SERVISNESPOJENIEVOPRED
+{
+public:
+    SERVISNESPOJENIEVOPRED();
+    ~SERVISNESPOJENIEVOPRED();
+    SERVISNESPOJENIEVOPRED(const SERVISNESPOJENIEVOPRED &) = delete;
+    SERVISNESPOJENIEVOPRED &operator=(const SERVISNESPOJENIEVOPRED &) = delete;
+    std::unique_ptr<sql::Connection> take();
+
+private:
+    struct Otvaranie;
+    std::unique_ptr<Otvaranie> otvaranie_;
+};
+
 // The data source as a message may show it or a file may name it: a password in an ODBC
 // connection string is never shown.
 QString ZDROJNAZOBRAZENIE(const QString &dataSource);

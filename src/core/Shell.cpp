@@ -767,7 +767,11 @@ bool SHELLOKNO::DOPLNINDEXY(sql::Connection &connection, const QString &year)
 
 bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK()
 {
-    std::unique_ptr<sql::Connection> connection = SERVISNESPOJENIE();
+    return DOPLNSTRUKTURUTABULIEK(SERVISNESPOJENIE());
+}
+
+bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connection)
+{
     if (!connection)
         return false;
     bool ok = true;

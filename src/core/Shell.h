@@ -106,8 +106,10 @@ public:
     bool PREZERANIEZOSTAVYZAPISU(const QString &path, const QVariant &where = QVariant(),
                                  const QVariant &order = QVariant(), const QVariant &title = QVariant());
 
-    // Schema upgrade at start-up (on the maintenance connection), with the year roll-over.
+    // Schema upgrade at start-up (on the maintenance connection), with the year roll-over;
+    // false without a connection (its failure was shown where it was opened).
     bool DOPLNSTRUKTURUTABULIEK();
+    bool DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connection);
     // Creates the per-year tables of one year from those of another, where missing: same
     // columns in the same order, emptied, indexed and granted.
     bool VYTVORTABULKYROKA(sql::Connection &connection, const QString &fromYear, const QString &toYear);

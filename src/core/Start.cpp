@@ -293,6 +293,9 @@ bool APP::SPUSTENIE()
     NACITAJLOGINY();
     if (!PRIPOJ())
         return false;
+    // The maintenance connection of the schema upgrade below opens meanwhile: opening a
+    // connection reads the whole schema, and the login's check of the password takes longer.
+    SERVISNESPOJENIEVOPRED servis;
     G_LOGGED_USER = G_USER_CODE.trimmed();
     if (!NACITAJNASTAVENIA())
         return false;
@@ -337,7 +340,7 @@ bool APP::SPUSTENIE()
             G_SIGNATURE_FILE = (folder + QStringLiteral("empty.jpg")).toLower();
     }
 
-    shell_->DOPLNSTRUKTURUTABULIEK();
+    shell_->DOPLNSTRUKTURUTABULIEK(servis.take());
     shell_->ZISTISTLPCEOBJEDNAVOK();
     NACITAJKONTAKTY();
 

@@ -120,6 +120,42 @@ TEST_F(SqlHelpersTest, TheProgramsConnectionsWaitForALockUntilTheTimeLimit)
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
 }
 
+// The maintenance connection opened ahead on a thread of its own while this one works on:
+// handed over, it writes and commits on this thread as the one SERVISNESPOJENIE opens; not
+// taken, it is closed; a failure to open it is shown when it is taken, as SERVISNESPOJENIE
+// shows it.
+TEST_F(SqlHelpersTest, TheMaintenanceConnectionOpenedAheadIsHandedOverOrItsFailureShownWhenTaken)
+{
+    {
+        SERVISNESPOJENIEVOPRED ahead;
+        EXPECT_EQ(count(QStringLiteral("skuska")), 2);
+        const std::unique_ptr<sql::Connection> servis = ahead.take();
+        ASSERT_TRUE(servis) << boxes(presenter_);
+        EXPECT_EQ(servis->settings().name, QStringLiteral("SERVISNESPOJENIE"));
+        EXPECT_FALSE(servis->autoCommit());
+        sql::Statement insert(*servis, QStringLiteral("insert into skuska values ('S1', 2, 'servis')"));
+        ASSERT_TRUE(insert.execute()) << insert.errorInfo().text().toStdString();
+        ASSERT_TRUE(servis->commit());
+        EXPECT_EQ(count(QStringLiteral("skuska")), 3);
+    }
+    { SERVISNESPOJENIEVOPRED notTaken; }
+    EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
+
+    const QString dataSource = G_DATA_SOURCE;
+    G_DATA_SOURCE = filePath(QStringLiteral("nejestvuje/objednavky.db"));
+    EXPECT_FALSE(SERVISNESPOJENIE());
+    const std::vector<QString> direct = presenter_.captionsAndTexts();
+    presenter_.clear();
+    {
+        SERVISNESPOJENIEVOPRED ahead;
+        EXPECT_FALSE(ahead.take());
+    }
+    G_DATA_SOURCE = dataSource;
+    EXPECT_EQ(presenter_.captionsAndTexts(), direct);
+    ASSERT_FALSE(direct.empty());
+    EXPECT_TRUE(direct.back().contains(QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze"))) << boxes(presenter_);
+}
+
 TEST_F(SqlHelpersTest, AStatementThatRanTooLongIsToldApartFromALockWait)
 {
     const struct {
