@@ -601,7 +601,13 @@ TEST(SlovakCollation, ShortcutAgreesWithTheFullOrderOnTrickyAndGeneratedTexts)
         QStringLiteral("a1"), QStringLiteral("a10"), QStringLiteral("a9"), QStringLiteral("1/2"), QString::fromUtf8("\u00bd"),
         QString::fromUtf8("\u00df"), QStringLiteral("ss"), QString::fromUtf8("\u00e6"), QStringLiteral("ae"),
         QStringLiteral("611000"), QStringLiteral("6110001"), QStringLiteral("611000 "), QStringLiteral("61100a"),
-        QStringLiteral("Z"), QString::fromUtf8("\u017e"), QString::fromUtf8("\u017ea"), QStringLiteral("za")};
+        QStringLiteral("Z"), QString::fromUtf8("\u017e"), QString::fromUtf8("\u017ea"), QStringLiteral("za"),
+        // longer than a word of eight bytes, differing before, at and after its end
+        QStringLiteral("63300611-1105"), QStringLiteral("63300611-1106"), QStringLiteral("63300612-1105"),
+        QStringLiteral("6330061-11050"), QStringLiteral("abcdefgCHa"), QStringLiteral("abcdefgcha"),
+        QStringLiteral("abcdefgh"), QStringLiteral("ABCDEFGHI"), QStringLiteral("abcdefghi "),
+        QString::fromUtf8("abcdefgh\u010d"), QString::fromUtf8("abcdefg\u010d"), QStringLiteral("abcdefghijklmnopQ"),
+        QStringLiteral("ABCDEFGHIJKLMNOPq"), QStringLiteral("abcdefghijklmnop-")};
 
     // Texts of plain characters with marks, digraphs and other characters among them, each
     // with variants that share a beginning with it: the case changed, one character

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -487,18 +488,39 @@ inline bool standsAlone(const unsigned char *p, int n, int i)
     return i + 1 >= n || (plainWeights[p[i + 1]] && !(isLetterC(p[i]) && isLetterH(p[i + 1])));
 }
 
+// The first byte at which two texts of at least n bytes differ, or n; eight bytes at a time.
+int firstDifference(const unsigned char *x, const unsigned char *y, int n)
+{
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            quint64 a = 0, b = 0;
+            std::memcpy(&a, x + i, 8);
+            std::memcpy(&b, y + i, 8);
+            if (a != b)
+                return i + std::countr_zero(a ^ b) / 8;
+        }
+    }
+    for (; i < n; ++i)
+        if (x[i] != y[i])
+            return i;
+    return n;
+}
+
 // Compares two texts the way the full collation would where they are made of the plain
 // characters up to where their weights first differ (or one of them ends), and the
 // characters there stand alone; false otherwise, and the full collation decides. Equal
 // weights of plain characters are the same letters of the collation (case aside), so the
 // first differing weight decides whatever follows it; a text that goes on with a plain
-// character after the other ended is the greater.
-bool comparePlain(const char *a, int n1, const char *b, int n2, int *result)
+// character after the other ended is the greater. The texts' first `same` bytes are the
+// same in both.
+bool comparePlain(const unsigned char *x, int n1, const unsigned char *y, int n2, int same, int *result)
 {
-    const auto *x = reinterpret_cast<const unsigned char *>(a);
-    const auto *y = reinterpret_cast<const unsigned char *>(b);
+    for (int i = 0; i < same; ++i)
+        if (!plainWeights[x[i]])
+            return false;
     const int n = qMin(n1, n2);
-    for (int i = 0; i < n; ++i) {
+    for (int i = same; i < n; ++i) {
         const unsigned char wa = plainWeights[x[i]];
         const unsigned char wb = plainWeights[y[i]];
         if (!wa || !wb)
@@ -518,19 +540,26 @@ bool comparePlain(const char *a, int n1, const char *b, int n2, int *result)
     return true;
 }
 
-int slovakCollate(void *, int n1, const void *p1, int n2, const void *p2)
+// The full comparison, kept out of the way of the plain texts' one.
+[[gnu::noinline]] int compareSlovakTexts(const char *a, int n1, const char *b, int n2)
 {
-    const char *a = static_cast<const char *>(p1);
-    const char *b = static_cast<const char *>(p2);
-    n1 = trimmedLength(a, n1);
-    n2 = trimmedLength(b, n2);
-    if (n1 == n2 && std::memcmp(a, b, size_t(n1)) == 0)
-        return 0;
-    int plain = 0;
-    if (comparePlain(a, n1, b, n2, &plain))
-        return plain;
     const int c = slovakCollator().compare(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int slovakCollate(void *, int n1, const void *p1, int n2, const void *p2)
+{
+    const auto *x = static_cast<const unsigned char *>(p1);
+    const auto *y = static_cast<const unsigned char *>(p2);
+    n1 = trimmedLength(static_cast<const char *>(p1), n1);
+    n2 = trimmedLength(static_cast<const char *>(p2), n2);
+    const int same = firstDifference(x, y, qMin(n1, n2));
+    if (same == n1 && n1 == n2)
+        return 0;
+    int plain = 0;
+    if (comparePlain(x, n1, y, n2, same, &plain))
+        return plain;
+    return compareSlovakTexts(static_cast<const char *>(p1), n1, static_cast<const char *>(p2), n2);
 }
 
 bool storedForm(const char *p, int n)
