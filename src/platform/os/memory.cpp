@@ -20,7 +20,7 @@ void returnFreedMemory()
 #endif
 }
 
-std::size_t residentBytes()
+std::size_t ownResidentBytes()
 {
 #if defined(__linux__)
     std::FILE *statm = std::fopen("/proc/self/statm", "r");
@@ -28,9 +28,10 @@ std::size_t residentBytes()
         return 0;
     unsigned long size = 0;
     unsigned long resident = 0;
-    const bool read = std::fscanf(statm, "%lu %lu", &size, &resident) == 2;
+    unsigned long shared = 0;
+    const bool read = std::fscanf(statm, "%lu %lu %lu", &size, &resident, &shared) == 3 && resident > shared;
     std::fclose(statm);
-    return read ? std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
+    return read ? std::size_t(resident - shared) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
 #else
     return 0;
 #endif
@@ -38,14 +39,14 @@ std::size_t residentBytes()
 
 void FreedMemory::begin()
 {
-    const std::size_t now = residentBytes();
+    const std::size_t now = ownResidentBytes();
     if (now > 0 && (low_ == 0 || now < low_))
         low_ = now;
 }
 
 bool FreedMemory::end()
 {
-    const std::size_t now = residentBytes();
+    const std::size_t now = ownResidentBytes();
     if (now > 0 && low_ > 0 && now <= low_ + allowance_)
         return false;
     returnFreedMemory();

@@ -10,17 +10,19 @@ namespace os {
 // nothing where the C library has no such call.
 void returnFreedMemory();
 
-// The process's resident size in bytes now; 0 where the system does not tell it.
-std::size_t residentBytes();
+// The process's own resident memory in bytes now: its heap and other anonymous memory, not
+// the pages of mapped files (the office's databases read through their map), which the
+// system shares and takes back by itself; 0 where the system does not tell it.
+std::size_t ownResidentBytes();
 
 // Gives the freed heap back after pieces of work that left the process larger. Giving back
 // walks every free block of the heap and costs tens of milliseconds where much was freed in
 // small blocks, also after a piece of work that took and freed only blocks that were already
-// the process's own and left it no larger. begin() notes the resident size as a piece of work
-// begins; end() gives back (returnFreedMemory) only when the resident size has grown by more
-// than the allowance over the lowest begin() saw since memory was last given back, so what
+// the process's own and left it no larger. begin() notes the own resident memory as a piece
+// of work begins; end() gives back (returnFreedMemory) only when it has grown by more than
+// the allowance over the lowest begin() saw since memory was last given back, so what
 // pieces of work leave behind adds up to at most the allowance between two givings back.
-// Where the resident size is not known, end() always gives back.
+// Where it is not known, end() always gives back.
 class FreedMemory
 {
 public:

@@ -44,7 +44,7 @@ TEST(OsMemory, FreedHeapIsGivenBackOnlyOnceTheProcessGrewBeyondTheAllowance)
 #if !defined(__linux__) || !defined(__GLIBC__)
     GTEST_SKIP() << "the resident size and the giving back are known only on Linux with the GNU C library";
 #else
-    ASSERT_GT(os::residentBytes(), 0u);
+    ASSERT_GT(os::ownResidentBytes(), 0u);
     os::FreedMemory memory(8 * MiB);
 
     // Work that left the process no larger gives nothing back.
@@ -58,12 +58,12 @@ TEST(OsMemory, FreedHeapIsGivenBackOnlyOnceTheProcessGrewBeyondTheAllowance)
 
     // Work that made it larger by 32 MiB of freed blocks gives them back.
     memory.begin();
-    const std::size_t before = os::residentBytes();
+    const std::size_t before = os::ownResidentBytes();
     Fragments large(64 * MiB);
-    const std::size_t grown = os::residentBytes();
+    const std::size_t grown = os::ownResidentBytes();
     ASSERT_GT(grown, before + 48 * MiB);
     EXPECT_TRUE(memory.end());
-    EXPECT_LT(os::residentBytes(), grown - 24 * MiB);
+    EXPECT_LT(os::ownResidentBytes(), grown - 24 * MiB);
 
     // Given back, the next piece of work is measured from where the process stands then.
     memory.begin();
