@@ -741,6 +741,7 @@ TEST_F(TsqlTest, TrimmedAndCutTextsKeepEveryCharacterAtAnyLength)
         {"select ltrim(' ' + 'a b ') + '|'", "a b |"},
         {"select datalength(ltrim(char(9) + 'a'))", "2"},
         {"select datalength(rtrim('a' + char(0) + 'b '))", "3"},
+        {"select datalength(ltrim('a' + char(0) + 'b')) + datalength(rtrim(' a' + char(0)))", "6"},
         {"select rtrim(N'čaj  ') + '|'", "čaj|"},
         {"select ltrim(N'  ťava') + '|'", "ťava|"},
         {"select datalength(left(replicate('z', 400), 300))", "300"},

@@ -1237,6 +1237,12 @@ void fnTrimBlanks(sqlite3_context *ctx, int, sqlite3_value **argv)
         while (n > 0 && p[n - 1] == ' ')
             --n;
     }
+    // Nothing cut off at the end (the engine ends every text it hands a function in a NUL):
+    // the engine copies the text as it stands.
+    if (p[n] == 0 && !std::memchr(p, 0, size_t(n))) {
+        sqlite3_result_text(ctx, p, -1, SQLITE_TRANSIENT);
+        return;
+    }
     resultUtf8(ctx, p, n);
 }
 
