@@ -64,6 +64,9 @@ CREATE INDEX [trans_ro{YEAR}_idpolro] ON trans_ro{YEAR}([IDPOLro])
 GO
 CREATE INDEX [trans_dc{YEAR}_iddc] ON trans_dc{YEAR}([IDdc])
 GO
--- The drawing of the budget work table reads the postings by their budget item.
-CREATE INDEX [trans_ro{YEAR}_ekro] ON trans_ro{YEAR}([EKro])
+-- The drawing of the budget work table sums the postings by their budget key: the key's six
+-- columns in the order the drawing groups them, then the columns its condition and its sum
+-- read, so the sums are read from this index in the key's order, with no sort and no visit
+-- to the table. Lookups by the budget item alone use it too.
+CREATE INDEX [trans_ro{YEAR}_rozpis] ON trans_ro{YEAR}([EKro],[FKro],[HSro],[ANAro],[ZDROJro],[PROGro],[STAVro],[FKUro],[sumaro])
 GO
