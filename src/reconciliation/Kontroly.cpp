@@ -59,11 +59,34 @@ private:
     QPointer<HODINYTEST> okno_;
 };
 
+// The restriction clause: the documents of the user's budget lines, whether a restriction
+// is in force or not. `poRadoch` names the restricting column as a value of each row rather
+// than as the column, so that the documents are read in the table's order instead of through
+// the column's index, which would look each document up by its row again.
+QString obmedzenie(bool opening, bool poRadoch)
+{
+    // Without accounting control the budget work table is not built: there is then no
+    // budget line to restrict by, and every document of the tail is recomputed.
+    if (!G_ACCOUNTING_CONTROL) {
+        sql::Select probe(*G_READ_CONNECTION, QStringLiteral("select 1 from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where 1=0"));
+        if (!probe.execute())
+            return opening ? QStringLiteral(" where 1=1") : QString();
+    }
+    QString column = QStringLiteral("hs");
+    if (G_RESTRICTION_KIND == QLatin1String("OD"))
+        column = QStringLiteral("od");
+    else if (G_RESTRICTION_KIND == QLatin1String("PROGRAM"))
+        column = QStringLiteral("kodeu");
+    return QStringLiteral("%1%2%4 in (select %2 from %3)")
+        .arg(opening ? QStringLiteral(" where ") : QStringLiteral(" and "), column, G_BUDGET_HELPER_TABLE,
+             poRadoch ? QStringLiteral("+''") : QString());
+}
+
 // The restriction clause that bounds every statement of a run: the documents of the user's
 // budget lines, whether a restriction is in force or not.
 QString ROZSAH()
 {
-    return KLAUZULAOBMEDZENIA(false);
+    return obmedzenie(false, false);
 }
 
 bool vykonaj(const QString &statement)
@@ -270,7 +293,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         stlpce << c + QStringLiteral(" as povodne_") + c;
     if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + PRACOVNA + QStringLiteral(" from ")
                  + t + (sFakturami ? QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka : QString())
-                 + QStringLiteral(" where 1=1") + ROZSAH() + tail))
+                 + QStringLiteral(" where 1=1") + obmedzenie(false, true) + tail))
         return false;
 
     // The run on the work table: it holds the tail's documents only, so the statements
@@ -335,20 +358,7 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
 
 QString KLAUZULAOBMEDZENIA(bool opening)
 {
-    // Without accounting control the budget work table is not built: there is then no
-    // budget line to restrict by, and every document of the tail is recomputed.
-    if (!G_ACCOUNTING_CONTROL) {
-        sql::Select probe(*G_READ_CONNECTION, QStringLiteral("select 1 from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where 1=0"));
-        if (!probe.execute())
-            return opening ? QStringLiteral(" where 1=1") : QString();
-    }
-    QString column = QStringLiteral("hs");
-    if (G_RESTRICTION_KIND == QLatin1String("OD"))
-        column = QStringLiteral("od");
-    else if (G_RESTRICTION_KIND == QLatin1String("PROGRAM"))
-        column = QStringLiteral("kodeu");
-    return QStringLiteral("%1%2 in (select %2 from %3)")
-        .arg(opening ? QStringLiteral(" where ") : QStringLiteral(" and "), column, G_BUDGET_HELPER_TABLE);
+    return obmedzenie(opening, false);
 }
 
 
@@ -406,8 +416,9 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         return true;
     const bool zmluvy = !v.stara && marker == QLatin1String("dod_zmluvy");
     const QString t = ciel(G_AGENDA_TABLE);
-    // Every statement stays within the documents the zeroing reached.
-    const QString r = ROZSAH();
+    // Every statement stays within the documents the zeroing reached: on the run's work
+    // table, which holds only documents within the user's budget lines, that is every one.
+    const QString r = g_ciel.isEmpty() ? ROZSAH() : QString();
     const QString stlpec = zmluvy ? QStringLiteral("zmluva") : QStringLiteral("objed");
     auto orezMale = [&](const QString &c) -> QString {
         return v.obojstranne || v.stara ? QStringLiteral("ltrim(rtrim(") + c + QStringLiteral("))") : QStringLiteral("rtrim(") + c + QStringLiteral(")");
