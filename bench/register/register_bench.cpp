@@ -378,6 +378,7 @@ void BM_MemoryWithRegisterOpen(benchmark::State &state)
     state.counters["rss_open_MiB"] = double(bench::residentKiB()) / 1024.0;
     state.counters["rss_anon_MiB"] = double(bench::residentAnonymousKiB()) / 1024.0;
     state.counters["rss_file_MiB"] = double(bench::residentFileKiB()) / 1024.0;
+    state.counters["pss_open_MiB"] = double(bench::proportionalKiB()) / 1024.0;
     if (w)
         closeWindow(w);
 }

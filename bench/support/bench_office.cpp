@@ -543,9 +543,9 @@ void resetPeakResident()
 
 namespace {
 
-long statusKiB(const char *key)
+long statusKiB(const char *key, const QString &file = QStringLiteral("/proc/self/status"))
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(file);
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     const qsizetype n = qsizetype(std::strlen(key));
@@ -575,6 +575,11 @@ long residentAnonymousKiB()
 long residentFileKiB()
 {
     return statusKiB("RssFile:");
+}
+
+long proportionalKiB()
+{
+    return statusKiB("Pss:", QStringLiteral("/proc/self/smaps_rollup"));
 }
 
 double Runs::at(double part) const

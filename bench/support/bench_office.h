@@ -139,6 +139,11 @@ long residentKiB();
 // the system can take back).
 long residentAnonymousKiB();
 long residentFileKiB();
+// The process's proportional set size in KiB (Pss): each page counted once however many of
+// the process's own maps hold it (the read and the write connection each map the office's
+// files, and the resident size counts a page once for each map), a page shared with other
+// processes by its share.
+long proportionalKiB();
 // Resets the peak to what is resident now, so that the next peak is one case's.
 void resetPeakResident();
 
