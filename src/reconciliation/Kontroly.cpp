@@ -151,8 +151,6 @@ const QString PRACOVNA = QStringLiteral("#prepocet");
 QString g_ciel;
 // The work table holds some of the documents only (those of a condition).
 bool g_niektore = false;
-// The work table was made with the invoiced sums (C5 to C7) in it.
-bool g_sFakturami = false;
 
 QString ciel(const QString &agenda)
 {
@@ -162,17 +160,15 @@ QString ciel(const QString &agenda)
 class Ciel
 {
 public:
-    Ciel(const QString &tabulka, bool niektore, bool sFakturami)
+    Ciel(const QString &tabulka, bool niektore)
     {
         g_ciel = tabulka;
         g_niektore = niektore;
-        g_sFakturami = sFakturami;
     }
     ~Ciel()
     {
         g_ciel.clear();
         g_niektore = false;
-        g_sFakturami = false;
     }
     Ciel(const Ciel &) = delete;
     Ciel &operator=(const Ciel &) = delete;
@@ -300,7 +296,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     // take no tail of their own; a run of some documents reads only the journal lines and
     // postings of their invoices.
     {
-        Ciel naPracovnej(PRACOVNA, !tail.isEmpty(), sFakturami);
+        Ciel naPracovnej(PRACOVNA, !tail.isEmpty());
         if (!(NAPLNFAKTSUMU(QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
               && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, QString())))
             return false;
@@ -440,9 +436,9 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
 
     // Steps C5 to C7 join the documents with the year's invoices summed by number and
     // partner: one pass over the invoices rather than one for every document. A document
-    // without an invoice keeps the 0 of the zeroing. On the run's work table of some
-    // documents (a condition's) only the invoices of its documents' numbers are summed (the
-    // others match no document of the run). A work table made with these sums has them.
+    // without an invoice keeps the 0 of the zeroing. The run's work table is made with these
+    // sums (with accounting control, the only case that reaches here), so they are made here
+    // on the agenda's own table only.
     // C5 to C7 in one pass: the invoiced sum; the register number of one invoice (of
     // several, the lowest) where the invoiced sum is above zero; centre 1105 settled by
     // invoice. A document's other values stay as they were.
@@ -450,8 +446,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     if (G_HAS_INVOICE_COLUMN)
         info(QStringLiteral("2.CFAKTURY"));
     info(QStringLiteral("3.UhrFakt=UhrFakt+"));
-    if (!(g_sFakturami && !g_ciel.isEmpty())) {
-        const SumyFaktur fa = sumyFaktur(t, zmluvy, v.obojstranne || v.stara, g_ciel.isEmpty() || !g_niektore ? QString() : t);
+    if (g_ciel.isEmpty()) {
+        const SumyFaktur fa = sumyFaktur(t, zmluvy, v.obojstranne || v.stara, QString());
         if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=fa.suma_fa")
                      + (G_HAS_INVOICE_COLUMN ? QStringLiteral(", cfaktury=case when fa.suma_fa>0 then fa.evc_fa else cfaktury end") : QString())
                      + QStringLiteral(", UhrFakt=case when hs='1105' then isnull(UhrFakt,0)+fa.suma_fa else UhrFakt end from") + fa.tabulka
