@@ -214,6 +214,23 @@ struct SumyFaktur {
     QString podmienka; // the join to the documents of t
 };
 
+// Whether the documents of the agenda on the table are numbered by whole numbers (the
+// orders' `cislo` is an int column; the other agendas' a text).
+bool celeCisla()
+{
+    return G_AGENDA_TABLE == QLatin1String("objednavky");
+}
+
+// An invoice's number `cislo` (trimmed) read as a whole number, NULL where it is none. Where
+// the documents' numbers are whole numbers, a document's number matches an invoice's only
+// where it equals this number too, so the joins compare it first: the engine's index of the
+// invoices' sums then finds a document's by a number, with the text compared by the collation
+// only for the few invoices of that number.
+QString cisloAkoCele(const QString &cislo)
+{
+    return QStringLiteral("try_convert(bigint, ") + cislo + u')';
+}
+
 SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QString &cisla)
 {
     const auto orez = [obojstranne](const QString &c) -> QString {
@@ -223,10 +240,15 @@ SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QSt
     const QString svojeCisla = cisla.isEmpty() ? QString()
                                                : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
                                                      + QStringLiteral(" from ") + cisla + u')';
-    return {QStringLiteral(" (select ") + cisloFa + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,")
+    const bool cele = celeCisla();
+    const QString celeFa = cele ? cisloAkoCele(cisloFa) : QString();
+    return {QStringLiteral(" (select ") + (cele ? celeFa + QStringLiteral(" as cislo_n, ") : QString()) + cisloFa
+                + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,")
                 + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + PREDPISY() + ROKPREDPISU()
-                + svojeCisla + QStringLiteral(" group by ") + cisloFa + QStringLiteral(", LTrim(RTrim(ico))) fa"),
-            orez(t + QStringLiteral(".cislo")) + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis")) + QStringLiteral("=fa.ico_fa")};
+                + svojeCisla + QStringLiteral(" group by ") + (cele ? celeFa + QStringLiteral(", ") : QString()) + cisloFa
+                + QStringLiteral(", LTrim(RTrim(ico))) fa"),
+            (cele ? QStringLiteral("fa.cislo_n=") + t + QStringLiteral(".cislo and ") : QString()) + orez(t + QStringLiteral(".cislo"))
+                + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis")) + QStringLiteral("=fa.ico_fa")};
 }
 
 // The sums, the correction and the remaining sums of one agenda, uncommitted: every
@@ -545,18 +567,25 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     info(QStringLiteral("4."));
     const QString ro = TRANSROKU("trans_ro");
     const QString klucRo = QStringLiteral("ro.EKro, ro.FKro, ro.HSro, ro.ANAro, ro.ZDROJro, ro.PROGro");
+    // The orders' numbers are whole numbers: the invoice's number read as one leads the
+    // grouping and the join (cisloAkoCele).
+    const bool cele = celeCisla();
+    const QString cisloPl = QStringLiteral("LTrim(RTrim(") + stlpec + QStringLiteral("))");
+    const QString celePl = cele ? QStringLiteral("fa.cislo_n, ") : QString();
     // An invoice counts when one of its counted postings lies on one of the user's budget
     // lines: a posting summed here that lies on one shows it by itself, so the invoice's
     // other postings are looked at only for a posting on a key outside the lines.
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from (")
-                 + QStringLiteral("select fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_pl")
-                 + QStringLiteral(" from (select idvl as idvl_pl, LTrim(RTrim(") + stlpec + QStringLiteral(")) as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ")
+                 + QStringLiteral("select ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_pl")
+                 + QStringLiteral(" from (select idvl as idvl_pl, ") + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString())
+                 + cisloPl + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ")
                  + PREDPISY() + sCislom + (v.stara ? cislaFaktur : cislaPlatenych) + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc
                  + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc, ") + ro
                  + QStringLiteral(" ro where dc.idpar=fa.idvl_pl and ro.idpolro=dc.iddc and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
                  + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro.")) + QStringLiteral(" or fa.idvl_pl in (") + naRiadkochZaplatene + QStringLiteral("))")
-                 + QStringLiteral(" group by fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl")
-                 + QStringLiteral(" where ") + orezMale(t + QStringLiteral(".cislo")) + QStringLiteral("=pl.cislo_pl and ")
+                 + QStringLiteral(" group by ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl")
+                 + QStringLiteral(" where ") + (cele ? QStringLiteral("pl.cislo_n=") + t + QStringLiteral(".cislo and ") : QString())
+                 + orezMale(t + QStringLiteral(".cislo")) + QStringLiteral("=pl.cislo_pl and ")
                  + orezMale(t + QStringLiteral(".rodcis")) + QStringLiteral("=pl.ico_pl and ") + rovnakyKluc(t, QStringLiteral("pl"))
                  + r + QStringLiteral(" and hs<>'1105'") + tail))
         return false;

@@ -639,6 +639,44 @@ TEST_F(RecomputationTest, PaidInvoicesCountByTheirNumbersReferencesAndLinesAsSto
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
+// An invoice counts for the order whose number it names as written (trailing blanks aside;
+// a leading blank pays, as the paid postings compare the number without it): a number that
+// reads as the same whole number in another form ("03", "+3", "3.0") is another number. Orders
+// numbered by a negative number and by the greatest int are paid by their own invoices.
+TEST_F(RecomputationTest, AnInvoiceCountsForTheOrderOfItsNumberAsWrittenNotAsReadAsANumber)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString d = QStringLiteral("15.03.") + y();
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set cislo=-5 where cislo=5"));
+    exec(QStringLiteral("update ") + o + QStringLiteral(" set cislo=2147483647 where cislo=6"));
+    const struct {
+        const char *cislo; // the order's number
+        const char *objed; // the invoice's
+        double suma;
+    } invoices[] = {{"3", "03", 11}, {"3", "+3", 12}, {"3", "3.0", 13}, {"3", "3x", 14}, {"3", "3 ", 15},
+                    {"3", " 3", 16}, {"-5", "-5", 17}, {"-5", "-05", 18}, {"2147483647", "2147483647", 19},
+                    {"2147483647", "2147483647.", 20}};
+    int k = 0;
+    for (const auto &c : invoices) {
+        const Row r = doc(QStringLiteral("cislo=") + QLatin1String(c.cislo));
+        ASSERT_FALSE(r.isEmpty()) << c.cislo;
+        const QString id = QStringLiteral("N") + QString::number(++k);
+        invoice(id, d, s(r, "rodcis").trimmed(), c.suma, c.suma, QString::fromLatin1(c.objed), QString());
+        postingOn(id + QStringLiteral("D"), id, QString(), c.suma, r, QStringLiteral("U"));
+    }
+    const auto want = expected(QStringLiteral("objednavky"));
+    ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << boxes();
+    expectStored(QStringLiteral("objednavky"), want);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=-5")), 17.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=-5")), 17.0 + n(doc(QStringLiteral("cislo=-5")), "korekcia"));
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=2147483647")), 19.0);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
 // Workstations recomputing the same office at once, each a process of its own (this test
 // binary running the workstation below): every run each one reports done, and the stored
 // sums are those of the raw rows, as after one run alone.

@@ -801,6 +801,38 @@ TEST_F(TsqlTest, PlusDivisionAndNumericAsSqlServer)
     EXPECT_EQ(e.sqlState, QStringLiteral("22018"));
 }
 
+// TRY_CONVERT and TRY_CAST to a whole-number type: the value CONVERT makes, NULL where CONVERT
+// fails; the result compares with a column and a text as a number of the type does.
+TEST_F(TsqlTest, TryConvertGivesTheWholeNumberOrNullWhereConvertFails)
+{
+    run(QStringLiteral("create table tc (i int, t varchar(20))"));
+    run(QStringLiteral("insert into tc values (3, '3')"));
+    run(QStringLiteral("insert into tc values (-5, '-05')"));
+    run(QStringLiteral("insert into tc values (2147483647, ' 2147483647 ')"));
+    const ValueCase cases[] = {
+        {"select try_convert(int, '123')", "123"},
+        {"select try_convert(int, ' +12 ')", "12"},
+        {"select try_convert(int, '')", "0"},
+        {"select try_convert(int, '-2147483648')", "-2147483648"},
+        {"select try_convert(bigint, '9223372036854775807')", "9223372036854775807"},
+        {"select try_convert(int, 12.9)", "12"},
+        {"select try_cast('7' as smallint)", "7"},
+        {"select isnull(try_convert(int, '12.5'), -1)", "-1"},
+        {"select isnull(try_convert(int, '1e3'), -1)", "-1"},
+        {"select isnull(try_convert(int, 'x1'), -1)", "-1"},
+        {"select isnull(try_convert(int, '2147483648'), -1)", "-1"},
+        {"select isnull(try_convert(bigint, '9223372036854775808'), -1)", "-1"},
+        {"select isnull(try_convert(tinyint, 256), -1)", "-1"},
+        {"select isnull(try_cast('1 2' as int), -1)", "-1"},
+        {"select isnull(try_convert(int, NULL), -1)", "-1"},
+        {"select count(*) from tc where i = try_convert(bigint, t)", "3"},
+        {"select count(*) from tc a join tc b on try_convert(int, a.t) = b.i", "3"},
+        {"select count(*) from tc where try_convert(int, t) = '3'", "1"},
+        {"select try_convert(varchar(5), 1)", "ERROR: TRY_CONVERT to varchar is not supported by this engine."},
+    };
+    EXPECT_VALUES(cases);
+}
+
 TEST_F(TsqlTest, ANumberComparedWithATextConvertsTheTextOrFails)
 {
     run(QStringLiteral("create table nt (i int, n numeric(10,2), f float, s smallint, b bigint, t varchar(10), c char(4), v varchar(10))"));

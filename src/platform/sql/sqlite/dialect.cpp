@@ -1043,6 +1043,38 @@ struct Dialect::Impl {
                         break;
                     }
                 }
+            } else if (w == u"try_convert" || w == u"try_cast") {
+                // TRY_CONVERT(type, x[, style]) and TRY_CAST(x AS type). A whole-number result is
+                // typed as one, as a column of the type would be: compared with a whole-number
+                // column, it can then be looked up in an index the engine makes for a join.
+                QList<Seq> a;
+                QString type;
+                if (w == u"try_convert") {
+                    a = splitTop(args, ",");
+                    if (a.size() >= 2) {
+                        type = emit(a[0]);
+                        a[0] = Seq{Node::string(type)};
+                    }
+                } else {
+                    for (qsizetype k = args.size() - 1; k > 0; --k)
+                        if (is(args.at(k), "as")) {
+                            type = emit(args.mid(k + 1));
+                            a = {Seq{Node::string(type)}, args.mid(0, k)};
+                            break;
+                        }
+                }
+                if (a.size() >= 2) {
+                    type = type.trimmed().toLower();
+                    const bool whole = type == u"int" || type == u"integer" || type == u"bigint" || type == u"smallint" || type == u"tinyint";
+                    if (whole) {
+                        Node call{K::Group, {}, joinWith(a, ","), {}, {}};
+                        seq[i] = Node::raw(QStringLiteral("CAST"));
+                        seq[i + 1].kids = Seq{Node::word(QStringLiteral("tsql_try_convert")), call, Node::raw(QStringLiteral("AS INTEGER"))};
+                    } else {
+                        args = joinWith(a, ",");
+                        n.text = QStringLiteral("tsql_try_convert");
+                    }
+                }
             } else if (w == u"isnull") {
                 n.text = QStringLiteral("ifnull");
             } else if (w == u"count_big") { // the engine's count is a 64-bit one already
@@ -1899,13 +1931,13 @@ struct Dialect::Impl {
             if (f == QLatin1String(w))
                 return QStringLiteral("text");
         const QList<Seq> parts = splitTop(args, ",");
-        if (f == u"cast" && !args.isEmpty()) {
+        if ((f == u"cast" || f == u"try_cast") && !args.isEmpty()) {
             for (qsizetype k = args.size() - 1; k > 0; --k)
                 if (is(args.at(k), "as"))
                     return typeKind(emit(args.mid(k + 1)));
             return QString();
         }
-        if (f == u"convert" && !parts.isEmpty())
+        if ((f == u"convert" || f == u"try_convert") && !parts.isEmpty())
             return typeKind(emit(parts.at(0)));
         // The type of the first argument: ISNULL's, and the numbers' of ABS, ROUND,
         // CEILING, FLOOR, SIGN.

@@ -1041,6 +1041,49 @@ bool numericOverflow(sqlite3_context *ctx, double rounded, int precision, int sc
     return true;
 }
 
+// TRY_CONVERT(type, value[, style]) and TRY_CAST(value AS type) to a whole-number type: the
+// value as CONVERT makes it, NULL where CONVERT would fail (a text that is no whole number of
+// the type, a value beyond the type's range). Other target types are refused by name.
+void fnTryConvert(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const TypeSpec type = parseType(text(argv[0]));
+    const QString &b = type.base;
+    const QByteArray kind = b == u"integer" ? QByteArrayLiteral("int") : b.toLatin1();
+    if (kind != "int" && kind != "bigint" && kind != "smallint" && kind != "tinyint") {
+        resultError(ctx, "42000", 0, QStringLiteral("TRY_CONVERT to %1 is not supported by this engine.").arg(b));
+        return;
+    }
+    sqlite3_value *v = argv[1];
+    if (isNull(v)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const qlonglong low = kind == "tinyint" ? 0 : kind == "smallint" ? -32768 : kind == "int" ? -2147483648LL : std::numeric_limits<qlonglong>::min();
+    const qlonglong high = kind == "tinyint" ? 255 : kind == "smallint" ? 32767 : kind == "int" ? 2147483647LL : std::numeric_limits<qlonglong>::max();
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        const qlonglong i = sqlite3_value_int64(v);
+        if (i >= low && i <= high)
+            sqlite3_result_int64(ctx, i);
+        else
+            sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+        const double d = std::trunc(sqlite3_value_double(v));
+        if (d >= double(low) && d < double(high) + 1.0)
+            sqlite3_result_int64(ctx, qlonglong(d));
+        else
+            sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const ComparedNumber n = comparedNumber(kind, QByteArrayView(p, sqlite3_value_bytes(v)));
+    if (n.ok && n.whole)
+        sqlite3_result_int64(ctx, n.integer);
+    else
+        sqlite3_result_null(ctx);
+}
+
 // CONVERT(type, value[, style]) and CAST(value AS type); the rewriter passes the type as text.
 void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
@@ -2249,6 +2292,8 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
         {"tsql_bigint_mod", 2, fnArithmetic, tag('%' | bigintOperator)},
         {"tsql_convert", 2, fnConvert},
         {"tsql_convert", 3, fnConvert},
+        {"tsql_try_convert", 2, fnTryConvert},
+        {"tsql_try_convert", 3, fnTryConvert},
         {"tsql_left", 2, fnLeft},
         {"tsql_right", 2, fnRight},
         {"ltrim", 1, fnTrimBlanks, tag(1)},
