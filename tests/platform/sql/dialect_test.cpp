@@ -828,7 +828,7 @@ TEST_F(TsqlTest, TryConvertGivesTheWholeNumberOrNullWhereConvertFails)
         {"select count(*) from tc where i = try_convert(bigint, t)", "3"},
         {"select count(*) from tc a join tc b on try_convert(int, a.t) = b.i", "3"},
         {"select count(*) from tc where try_convert(int, t) = '3'", "1"},
-        {"select try_convert(varchar(5), 1)", "ERROR: TRY_CONVERT to varchar is not supported by this engine."},
+        {"select try_convert(varchar(5), 1)", "ERROR: TRY_CONVERT to varchar(5) is not supported by this engine."},
     };
     EXPECT_VALUES(cases);
 }

@@ -1043,24 +1043,38 @@ bool numericOverflow(sqlite3_context *ctx, double rounded, int precision, int sc
 
 // TRY_CONVERT(type, value[, style]) and TRY_CAST(value AS type) to a whole-number type: the
 // value as CONVERT makes it, NULL where CONVERT would fail (a text that is no whole number of
-// the type, a value beyond the type's range). Other target types are refused by name.
+// the type: blanks around an optional sign and digits, the empty text being 0; a value beyond
+// the type's range). Other target types are refused by name. Made for every row of a join, so
+// the type's name is read without a pattern and the text without a copy.
 void fnTryConvert(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    const TypeSpec type = parseType(text(argv[0]));
-    const QString &b = type.base;
-    const QByteArray kind = b == u"integer" ? QByteArrayLiteral("int") : b.toLatin1();
-    if (kind != "int" && kind != "bigint" && kind != "smallint" && kind != "tinyint") {
-        resultError(ctx, "42000", 0, QStringLiteral("TRY_CONVERT to %1 is not supported by this engine.").arg(b));
+    const auto *type = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    if (!type)
+        type = "";
+    while (*type == ' ')
+        ++type;
+    qlonglong low = 0, high = 0;
+    if (qstricmp(type, "int") == 0 || qstricmp(type, "integer") == 0) {
+        low = -2147483648LL;
+        high = 2147483647LL;
+    } else if (qstricmp(type, "bigint") == 0) {
+        low = std::numeric_limits<qlonglong>::min();
+        high = std::numeric_limits<qlonglong>::max();
+    } else if (qstricmp(type, "smallint") == 0) {
+        low = -32768;
+        high = 32767;
+    } else if (qstricmp(type, "tinyint") == 0) {
+        high = 255;
+    } else {
+        resultError(ctx, "42000", 0, QStringLiteral("TRY_CONVERT to %1 is not supported by this engine.").arg(QString::fromUtf8(type)));
         return;
     }
     sqlite3_value *v = argv[1];
-    if (isNull(v)) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
         sqlite3_result_null(ctx);
         return;
-    }
-    const qlonglong low = kind == "tinyint" ? 0 : kind == "smallint" ? -32768 : kind == "int" ? -2147483648LL : std::numeric_limits<qlonglong>::min();
-    const qlonglong high = kind == "tinyint" ? 255 : kind == "smallint" ? 32767 : kind == "int" ? 2147483647LL : std::numeric_limits<qlonglong>::max();
-    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+    case SQLITE_INTEGER: {
         const qlonglong i = sqlite3_value_int64(v);
         if (i >= low && i <= high)
             sqlite3_result_int64(ctx, i);
@@ -1068,7 +1082,7 @@ void fnTryConvert(sqlite3_context *ctx, int, sqlite3_value **argv)
             sqlite3_result_null(ctx);
         return;
     }
-    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+    case SQLITE_FLOAT: {
         const double d = std::trunc(sqlite3_value_double(v));
         if (d >= double(low) && d < double(high) + 1.0)
             sqlite3_result_int64(ctx, qlonglong(d));
@@ -1076,10 +1090,28 @@ void fnTryConvert(sqlite3_context *ctx, int, sqlite3_value **argv)
             sqlite3_result_null(ctx);
         return;
     }
+    default:
+        break;
+    }
     const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    const ComparedNumber n = comparedNumber(kind, QByteArrayView(p, sqlite3_value_bytes(v)));
-    if (n.ok && n.whole)
-        sqlite3_result_int64(ctx, n.integer);
+    int e = sqlite3_value_bytes(v);
+    int i = 0;
+    while (i < e && p[i] == ' ')
+        ++i;
+    while (e > i && p[e - 1] == ' ')
+        --e;
+    const bool negative = i < e && p[i] == '-';
+    if (i < e && (p[i] == '-' || p[i] == '+'))
+        ++i;
+    qlonglong value = 0;
+    bool whole = i < e || !(negative || (i > 0 && p[i - 1] == '+'));
+    for (; whole && i < e; ++i) {
+        const int d = p[i] - '0';
+        whole = d >= 0 && d <= 9 && !__builtin_mul_overflow(value, 10, &value)
+                && !__builtin_add_overflow(value, negative ? -d : d, &value);
+    }
+    if (whole && value >= low && value <= high)
+        sqlite3_result_int64(ctx, value);
     else
         sqlite3_result_null(ctx);
 }
