@@ -643,6 +643,129 @@ TEST(SlovakCollation, ShortcutAgreesWithTheFullOrderOnTrickyAndGeneratedTexts)
     agree(generated);
 }
 
+// Texts on which the shortcut and the full collation disagree, the first few.
+struct Disagreements {
+    QStringList found;
+    void check(const QString &a, const QString &b)
+    {
+        const int shortcut = sql::sqlite::compareSlovak(a, b), full = sql::sqlite::compareSlovakFull(a, b);
+        if (shortcut != full && found.size() < 10)
+            found << QStringLiteral("%1 / %2: %3, the full order %4").arg(a, b).arg(shortcut).arg(full);
+    }
+};
+
+// The shortcut passes over the texts' common beginning where it ends with a plain
+// character, whatever the beginning holds. These hold letters with marks and marks of their
+// own, a c before an h, ignorable and control characters, digits of other scripts,
+// fullwidth forms, CJK, Thai, Hangul, and U+FDD1, which joins a 4 or an L after it into one
+// element; after them the texts differ at once or later, in case only, or one ends.
+TEST(SlovakCollation, ShortcutAgreesAfterACommonBeginningOfAnyCharacters)
+{
+    const QStringList marked = {
+        QString::fromUtf8("\u00e1"), QString::fromUtf8("\u010c"), QString::fromUtf8("\u010d"),
+        QString::fromUtf8("\u00f4"), QString::fromUtf8("\u00e4"), QString::fromUtf8("a\u0301"),
+        QString::fromUtf8("c\u030c"), QString::fromUtf8("\u0301"), QString::fromUtf8("c\u0301"),
+        QString::fromUtf8("\u00e7"), QStringLiteral("c"), QStringLiteral("C"), QStringLiteral("ch"),
+        QString::fromUtf8("\u200b"), QString::fromUtf8("\u00ad"), QStringLiteral("\x01"), QStringLiteral("\t"),
+        QStringLiteral("'"), QStringLiteral("("), QString::fromUtf8("\u0664"), QString::fromUtf8("\u0966"),
+        QString::fromUtf8("\uff43"), QString::fromUtf8("\uff10"), QString::fromUtf8("\uff2c"),
+        QString::fromUtf8("\u4e2d"), QString::fromUtf8("\u0e40"), QString::fromUtf8("\u0e40\u0e01"),
+        QString::fromUtf8("\u1100"), QString::fromUtf8("\u0438"), QString::fromUtf8("\u00df"),
+        QString::fromUtf8("\ufdd0"), QString::fromUtf8("\ufdd1"), QString::fromUtf8("\U0001F600")};
+    QStringList beginnings;
+    for (const QString &m : marked)
+        beginnings << m << m + QStringLiteral("FA20260000") << QString::fromUtf8("\u00fa\u010det ") + m
+                   << m + QStringLiteral("c") << m + QStringLiteral("4");
+    const QStringList endings = {
+        QString(), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("K"),
+        QStringLiteral("L"), QStringLiteral("l"), QStringLiteral("h"), QStringLiteral("H"), QStringLiteral("hA"),
+        QStringLiteral("ha"), QStringLiteral("i"), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral(" "),
+        QStringLiteral("-"), QStringLiteral("/"), QString::fromUtf8("\u0301"), QStringLiteral("4a"),
+        QString::fromUtf8("L\u0301"), QStringLiteral("ch"), QStringLiteral("Ch"), QStringLiteral("cha"),
+        QStringLiteral("c"), QStringLiteral("a 2")};
+    Disagreements disagreements;
+    for (const QString &beginning : beginnings)
+        for (const QString &a : endings)
+            for (const QString &b : endings)
+                disagreements.check(beginning + a, beginning + b);
+
+    // Beginnings of one to four pieces, plain or not, each with two endings of plain
+    // characters, the second one also the first with a character's case changed.
+    const QStringList plain = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("c"), QStringLiteral("C"),
+                               QStringLiteral("h"), QStringLiteral("H"), QStringLiteral("3"), QStringLiteral("4"),
+                               QStringLiteral("K"), QStringLiteral("L"), QStringLiteral("l"), QStringLiteral(" "),
+                               QStringLiteral("-"), QStringLiteral(".")};
+    const QStringList pieces = marked + plain;
+    std::mt19937 random(4614);
+    const auto pick = [&](const QStringList &from) { return from.at(int(random() % unsigned(from.size()))); };
+    const auto ending = [&] {
+        QString text;
+        for (int len = int(random() % 4u); len > 0; --len)
+            text += pick(plain);
+        return text;
+    };
+    for (int k = 0; k < 5000; ++k) {
+        QString beginning;
+        for (int len = 1 + int(random() % 4u); len > 0; --len)
+            beginning += pick(pieces);
+        const QString a = ending(), b = ending();
+        QString recased = a;
+        if (!a.isEmpty()) {
+            const int at = int(random() % unsigned(a.size()));
+            recased[at] = a.at(at).isUpper() ? a.at(at).toLower() : a.at(at).toUpper();
+        }
+        disagreements.check(beginning + a, beginning + b);
+        disagreements.check(beginning + a, beginning + recased);
+    }
+    EXPECT_TRUE(disagreements.found.isEmpty()) << disagreements.found.join(u'\n').toStdString();
+}
+
+// Every character of the basic plane as the texts' common beginning, alone and before a
+// plain character, with endings that some characters join into one element with them.
+TEST(SlovakCollation, ShortcutAgreesAfterEveryCharacterOfTheBasicPlane)
+{
+    const QStringList endings = {QString(),         QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("K"),
+                                 QStringLiteral("L"), QStringLiteral("l"), QStringLiteral("h"), QStringLiteral("H"),
+                                 QStringLiteral("i"), QStringLiteral("a"), QStringLiteral(" ")};
+    Disagreements disagreements;
+    for (char32_t c = 1; c <= 0xffff; ++c) {
+        if (c >= 0xd800 && c <= 0xdfff)
+            continue;
+        const QString character = QString::fromUcs4(&c, 1);
+        for (const QString &beginning : QStringList{character, character + u'a'})
+            for (qsizetype i = 1; i < endings.size(); ++i) {
+                disagreements.check(beginning + endings.at(i), beginning);
+                disagreements.check(beginning + endings.at(i), beginning + endings.at(i % (endings.size() - 1) + 1));
+            }
+    }
+    EXPECT_TRUE(disagreements.found.isEmpty()) << disagreements.found.join(u'\n').toStdString();
+}
+
+// Texts of every length up to a few words, the same but for one character anywhere, for
+// case, or for one being the other's beginning, each with and without trailing blanks.
+TEST(SlovakCollation, ShortcutFindsTheFirstDifferenceAnywhere)
+{
+    Disagreements disagreements;
+    const QStringList blanks = {QString(), QStringLiteral(" "), QStringLiteral("   ")};
+    for (int n = 0; n <= 20; ++n) {
+        const QString text = QStringLiteral("FA2026000123456789ab").left(n);
+        QStringList others = {text.toLower(), text + u'0', text + QStringLiteral(" a"), text.left(n - 1)};
+        for (int at = 0; at < n; ++at)
+            for (const QChar c : {QChar(u'0'), QChar(u'Z'), QChar(u'f'), QChar(u' '), QChar(u'\u010d')}) {
+                QString changed = text;
+                changed[at] = c;
+                others << changed;
+            }
+        for (const QString &other : others)
+            for (const QString &a : blanks)
+                for (const QString &b : blanks) {
+                    disagreements.check(text + a, other + b);
+                    disagreements.check(other + a, text.toLower() + b);
+                }
+    }
+    EXPECT_TRUE(disagreements.found.isEmpty()) << disagreements.found.join(u'\n').toStdString();
+}
+
 TEST_F(TsqlTest, LikeIsCaseInsensitiveWithClasses)
 {
     run(QStringLiteral("create table l (c char(12))"));

@@ -467,82 +467,117 @@ constexpr std::array<unsigned char, 256> plainWeights = [] {
     return t;
 }();
 
-inline bool isLetterC(unsigned char c)
-{
-    return (c | 0x20) == 'c';
-}
+constexpr unsigned char weightOfC = plainWeights['c'], weightOfH = plainWeights['h'];
 
-inline bool isLetterH(unsigned char c)
-{
-    return (c | 0x20) == 'h';
-}
-
-// The character at i of a text stands alone in the collation's order: a plain character,
-// not the h of a "ch", and not the c of one (nor followed by anything but a plain
-// character, which could be a mark or a letter of its own with it). Its weight then
+// The character at i of a text, of weight w, stands alone in the collation's order: a plain
+// character, not the h of a "ch", and not the c of one (nor followed by anything but a
+// plain character, which could be a mark or a letter of its own with it). Its weight then
 // decides the order where the texts first differ, whatever follows.
-inline bool standsAlone(const unsigned char *p, int n, int i)
+inline bool standsAlone(const unsigned char *p, int n, int i, unsigned char w)
 {
-    if (!plainWeights[p[i]] || (i > 0 && isLetterH(p[i]) && isLetterC(p[i - 1])))
+    if (!w || (w == weightOfH && i > 0 && plainWeights[p[i - 1]] == weightOfC))
         return false;
-    return i + 1 >= n || (plainWeights[p[i + 1]] && !(isLetterC(p[i]) && isLetterH(p[i + 1])));
+    if (i + 1 >= n)
+        return true;
+    const unsigned char next = plainWeights[p[i + 1]];
+    return next && !(w == weightOfC && next == weightOfH);
 }
 
-// The first byte at which two texts of at least n bytes differ, or n; eight bytes at a time.
-int firstDifference(const unsigned char *x, const unsigned char *y, int n)
+inline int firstDifferentByte(const unsigned char *x, const unsigned char *y, int n)
 {
-    int i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
-            quint64 a = 0, b = 0;
-            std::memcpy(&a, x + i, 8);
-            std::memcpy(&b, y + i, 8);
-            if (a != b)
-                return i + std::countr_zero(a ^ b) / 8;
-        }
-    }
-    for (; i < n; ++i)
+    for (int i = 0; i < n; ++i)
         if (x[i] != y[i])
             return i;
-    return n;
+    return -1;
 }
 
-// Compares two texts the way the full collation would where they are made of the plain
-// characters up to where their weights first differ (or one of them ends), and the
-// characters there stand alone; false otherwise, and the full collation decides. Equal
-// weights of plain characters are the same letters of the collation (case aside), so the
-// first differing weight decides whatever follows it; a text that goes on with a plain
-// character after the other ended is the greater. The texts' first `same` bytes are the
-// same in both.
-bool comparePlain(const unsigned char *x, int n1, const unsigned char *y, int n2, int same, int *result)
+template <typename Word>
+inline int differenceInWord(const unsigned char *x, const unsigned char *y, int at)
 {
-    for (int i = 0; i < same; ++i)
-        if (!plainWeights[x[i]])
-            return false;
+    Word a = 0, b = 0;
+    std::memcpy(&a, x + at, sizeof(Word));
+    std::memcpy(&b, y + at, sizeof(Word));
+    return a == b ? -1 : at + std::countr_zero(a ^ b) / 8;
+}
+
+// The first byte at which two texts of at least n bytes differ, or n; eight bytes at a time,
+// the last ones (or those of a shorter text) in a word that overlaps the bytes found the same.
+int firstDifference(const unsigned char *x, const unsigned char *y, int n)
+{
+    int d = -1;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n >= 8) {
+            int i = 0;
+            for (; i <= n - 8; i += 8)
+                if ((d = differenceInWord<quint64>(x, y, i)) >= 0)
+                    return d;
+            if (i < n)
+                d = differenceInWord<quint64>(x, y, n - 8);
+        } else if (n >= 4) {
+            d = differenceInWord<quint32>(x, y, 0);
+            if (d < 0)
+                d = differenceInWord<quint32>(x, y, n - 4);
+        } else
+            d = firstDifferentByte(x, y, n);
+    } else
+        d = firstDifferentByte(x, y, n);
+    return d >= 0 ? d : n;
+}
+
+// Told where the plain texts' comparison cannot tell the order.
+constexpr int notPlain = 2;
+
+// Weighs two texts the way the full collation would from their first `same` bytes (the
+// same in both) while both go on: their order (-1 or 1) where they are made of the plain
+// characters up to where their weights first differ and the characters there stand alone,
+// 0 where one of them ends before, notPlain otherwise. A common beginning that ends with a
+// plain character weighs the same in both texts, whatever characters it holds: a plain
+// character joins a plain one that follows it into one element of the collation only as
+// the c of a "ch", which the h's standing alone looks at. Other characters do join some
+// (U+FDD1 with a 4 or an L), so a beginning that ends with one is left to the full
+// collation. Equal weights of plain characters are the same letters of the collation (case
+// aside), so the first differing weight decides whatever follows it.
+[[gnu::always_inline]] inline int weighPlain(const unsigned char *x, int n1, const unsigned char *y, int n2, int same)
+{
+    if (same > 0 && !plainWeights[x[same - 1]])
+        return notPlain;
     const int n = qMin(n1, n2);
     for (int i = same; i < n; ++i) {
         const unsigned char wa = plainWeights[x[i]];
         const unsigned char wb = plainWeights[y[i]];
         if (!wa || !wb)
-            return false;
-        if (wa != wb) {
-            if (!standsAlone(x, n1, i) || !standsAlone(y, n2, i))
-                return false;
-            *result = wa < wb ? -1 : 1;
-            return true;
-        }
+            return notPlain;
+        if (wa != wb)
+            return standsAlone(x, n1, i, wa) && standsAlone(y, n2, i, wb) ? (wa < wb ? -1 : 1) : notPlain;
     }
-    // Equal up to here, case aside (a "ch" in one is a "ch" in the other). The longer goes
-    // on: greater where its next character stands alone.
-    if (n1 != n2 && (n1 > n2 ? !standsAlone(x, n1, n) : !standsAlone(y, n2, n)))
-        return false;
-    *result = n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-    return true;
+    return 0;
 }
 
-// The full comparison, kept out of the way of the plain texts' one.
-[[gnu::noinline]] int compareSlovakTexts(const char *a, int n1, const char *b, int n2)
+// Compares two texts without trailing blanks as the full collation would where they weigh
+// as plain texts, or notPlain, and the full collation decides. Equal up to where one ends,
+// the longer is the greater where its next character stands alone.
+int comparePlain(const unsigned char *x, int n1, const unsigned char *y, int n2, int same)
 {
+    const int weighed = weighPlain(x, n1, y, n2, same);
+    if (weighed != 0 || n1 == n2)
+        return weighed;
+    const int n = qMin(n1, n2);
+    if (n1 > n2 ? !standsAlone(x, n1, n, plainWeights[x[n]]) : !standsAlone(y, n2, n, plainWeights[y[n]]))
+        return notPlain;
+    return n1 < n2 ? -1 : 1;
+}
+
+// The comparison of texts that differ where the plain texts' one cannot tell, or only in
+// trailing blanks, kept out of its way: without the blanks, as plain texts where they are,
+// else by the full collation.
+[[gnu::noinline]] int compareTrimmed(const char *a, int n1, const char *b, int n2, int same)
+{
+    n1 = trimmedLength(a, n1);
+    n2 = trimmedLength(b, n2);
+    const int order = comparePlain(reinterpret_cast<const unsigned char *>(a), n1,
+                                   reinterpret_cast<const unsigned char *>(b), n2, qMin(same, qMin(n1, n2)));
+    if (order != notPlain)
+        return order;
     const int c = slovakCollator().compare(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -551,15 +586,16 @@ int slovakCollate(void *, int n1, const void *p1, int n2, const void *p2)
 {
     const auto *x = static_cast<const unsigned char *>(p1);
     const auto *y = static_cast<const unsigned char *>(p2);
-    n1 = trimmedLength(static_cast<const char *>(p1), n1);
-    n2 = trimmedLength(static_cast<const char *>(p2), n2);
     const int same = firstDifference(x, y, qMin(n1, n2));
     if (same == n1 && n1 == n2)
         return 0;
-    int plain = 0;
-    if (comparePlain(x, n1, y, n2, same, &plain))
-        return plain;
-    return compareSlovakTexts(static_cast<const char *>(p1), n1, static_cast<const char *>(p2), n2);
+    // Trailing blanks do not count, but they need not be found where the weights differ
+    // before either text ends: a blank weighs the least of the plain characters, and so
+    // orders a text as its end would, before any character that stands alone.
+    const int order = weighPlain(x, n1, y, n2, same);
+    if (order == -1 || order == 1)
+        return order;
+    return compareTrimmed(static_cast<const char *>(p1), n1, static_cast<const char *>(p2), n2, same);
 }
 
 bool storedForm(const char *p, int n)
