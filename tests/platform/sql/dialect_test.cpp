@@ -324,6 +324,30 @@ TEST_F(TsqlTest, ASelectIntoStoresItsRowsAsItsColumnsStoreThem)
     }
 }
 
+// A copy is stored as its columns store it also where the rows come from a table another
+// program wrote without the engine's rules.
+TEST_F(TsqlTest, ASelectIntoStoresWhatAnotherProgramWrote)
+{
+    run(QStringLiteral("create table s (c char(5), n numeric(14,2))"));
+    run(QStringLiteral("insert into s values ('ab', 1.5)"));
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(settings().dataSource.toUtf8().constData(), &raw), SQLITE_OK);
+    sqlite3_busy_timeout(raw, 5000);
+    EXPECT_EQ(sqlite3_exec(raw, "CREATE TABLE cudzia (c char(5), n numeric(14,2)); INSERT INTO cudzia VALUES ('ab', 1.005)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    run(QStringLiteral("select c, n into #z_cudzej from cudzia"));
+    run(QStringLiteral("select s.c, s.n, x.c as c2 into #zo_svojej from s join (select c from s) x on x.c = s.c"));
+    const ValueCase cases[] = {
+        {"select datalength(c) from #z_cudzej", "5"},
+        {"select n from #z_cudzej", "1.01"},
+        {"select c + '|' + c2 + '|' from #zo_svojej", "ab   |ab   |"},
+        {"select n from #zo_svojej", "1.5"},
+    };
+    EXPECT_VALUES(cases);
+}
+
 // An update stores what it sets as the column stores it, and leaves what it does not set
 // as it was.
 TEST_F(TsqlTest, AnUpdateStoresTheColumnsItSetsInTheirStoredForm)

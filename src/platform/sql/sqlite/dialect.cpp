@@ -3034,9 +3034,13 @@ struct Dialect::Impl {
     // not all in their stored forms (each row checked as the insert's trigger checks one), or
     // one is too long for its column, the table is emptied and filled again by `insert`
     // through the triggers, as if they had been there first.
-    bool triggersAfterFill(const QString &schema, const QString &table, const QString &insert, ErrorInfo &error) const
+    // `stored`: columns (as quoted) whose values were copied as they stand from a column of
+    // that kind that keeps its values stored (see copiedStored): they are in their form.
+    bool triggersAfterFill(const QString &schema, const QString &table, const QString &insert, const QHash<QString, QString> &stored,
+                           ErrorInfo &error) const
     {
-        const QList<StoredForm> rules = storedForms(schema, table);
+        QList<StoredForm> rules = storedForms(schema, table);
+        rules.removeIf([&stored](const StoredForm &r) { return stored.value(r.column) == r.kind; });
         const QString s = quoteIdent(schema);
         const QString t = quoteIdent(table);
         int rc = SQLITE_DONE;
@@ -3065,6 +3069,84 @@ struct Dialect::Impl {
         }
         // (An identity column is copied with its values: filled again, it counts on as before.)
         return execQuiet(QStringLiteral("DELETE FROM %1.%2").arg(s, t), &error) && execQuiet(insert, &error);
+    }
+
+    // The columns of a select whose values are copied as they stand from a column of a
+    // table that keeps that column's values in their stored form, each with the column's
+    // kind: such a table carries the insert trigger and the column's update trigger, which
+    // store anew each row written through the engine whose value is not in its form. The
+    // engine names the column a result comes from also through a subquery, where the result
+    // is that column's value; through a compound select or a view it names the column of one
+    // of the parts only, so such a select has none.
+    QHash<QString, QString> copiedStored(sqlite3_stmt *st, const QString &select) const
+    {
+        QHash<QString, QString> out;
+        static const QRegularExpression compound(QStringLiteral(R"(\b(union|except|intersect)\b)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        if (select.contains(compound))
+            return out;
+        // Any view whose name the text holds (even as part of another name) counts as read.
+        sqlite3_stmt *v = nullptr;
+        QStringList views;
+        if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &v, nullptr) == SQLITE_OK)
+            while (sqlite3_step(v) == SQLITE_ROW)
+                views << QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='view'")
+                             .arg(quoteIdent(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(v, 1)))));
+        sqlite3_finalize(v);
+        for (const QString &list : std::as_const(views)) {
+            bool named = false;
+            if (sqlite3_prepare16_v2(db, list.utf16(), -1, &v, nullptr) == SQLITE_OK)
+                while (!named && sqlite3_step(v) == SQLITE_ROW)
+                    named = select.contains(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(v, 0))), Qt::CaseInsensitive);
+            sqlite3_finalize(v);
+            if (named)
+                return out;
+        }
+        QHash<QString, QHash<QString, QString>> kept; // "schema\ttable" -> column (quoted) -> kind kept stored
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const char *d = sqlite3_column_database_name(st, i);
+            const char *t = sqlite3_column_table_name(st, i);
+            const char *c = sqlite3_column_origin_name(st, i);
+            if (!d || !t || !c)
+                continue;
+            const QString schema = QString::fromUtf8(d), table = QString::fromUtf8(t);
+            const QString key = schema + u'\t' + table;
+            if (!kept.contains(key))
+                kept.insert(key, keptStored(schema, table));
+            const QString kind = kept.value(key).value(quoteIdent(QString::fromUtf8(c)));
+            if (!kind.isEmpty())
+                out.insert(quoteIdent(QString::fromUtf8(sqlite3_column_name(st, i))), kind);
+        }
+        return out;
+    }
+
+    // The columns (as quoted) of a table whose values its triggers keep in their stored
+    // form, with their kinds: those with their update trigger, where the insert trigger is
+    // there too.
+    QHash<QString, QString> keptStored(const QString &schema, const QString &table) const
+    {
+        QHash<QString, QString> out;
+        QStringList triggers;
+        bool inserts = false;
+        const QString list = QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type='trigger' AND tbl_name=%2 COLLATE NOCASE")
+                                 .arg(quoteIdent(schema), quote(table));
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare16_v2(db, list.utf16(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                inserts = inserts || name.compare(QStringLiteral("tsql_ins_") + table, Qt::CaseInsensitive) == 0;
+                if (name.startsWith(QStringLiteral("tsql_upd_"), Qt::CaseInsensitive))
+                    triggers << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            }
+        sqlite3_finalize(st);
+        if (!inserts)
+            return out;
+        for (const StoredForm &r : storedForms(schema, table)) {
+            const QString of = QStringLiteral(" AFTER UPDATE OF ") + r.column + QStringLiteral(" ON ");
+            if (std::any_of(triggers.cbegin(), triggers.cend(), [&of](const QString &sql) { return sql.contains(of); }))
+                out.insert(r.column, r.kind);
+        }
+        return out;
     }
 
     // Statements ------------------------------------------------------------------------
@@ -3432,6 +3514,7 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
         defs << quoteIdent(name) + u' ' + decl;
         names << quoteIdent(name);
     }
+    const QHash<QString, QString> stored = copiedStored(st, select);
     sqlite3_finalize(st);
     Seq create;
     const QString ddl = QStringLiteral("CREATE TABLE ") + emitNode(target) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + u')';
@@ -3450,8 +3533,8 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
     const QString table = lastPart(target);
     const QString insert = QStringLiteral("INSERT INTO ") + emitNode(target) + u'(' + names.join(u',') + QStringLiteral(") ") + select;
     Translated fill = sqlPiece(insert);
-    fill.after = [this, schema, table, insert](ErrorInfo &e) {
-        return triggersAfterFill(schemaOfCreated(schema, table), table, insert, e);
+    fill.after = [this, schema, table, insert, stored](ErrorInfo &e) {
+        return triggersAfterFill(schemaOfCreated(schema, table), table, insert, stored, e);
     };
     // A copy that failed leaves the table empty, with its triggers.
     fill.failed = [this, schema, table] {
