@@ -174,18 +174,12 @@ public:
     Ciel &operator=(const Ciel &) = delete;
 };
 
-// Equal, or both NULL.
-QString rovnake(const QString &a, const QString &b)
+// Equal (compared as `porovnanie` says, where given), or both NULL; unknown where one of
+// them is NULL and the other not.
+QString rovnake(const QString &a, const QString &b, const QString &porovnanie = QString())
 {
-    return QStringLiteral("(") + a + QStringLiteral("=") + b + QStringLiteral(" or (") + a + QStringLiteral(" is null and ") + b
+    return QStringLiteral("(") + a + porovnanie + QStringLiteral("=") + b + QStringLiteral(" or (") + a + QStringLiteral(" is null and ") + b
            + QStringLiteral(" is null))");
-}
-
-// Unequal, or one of them NULL and the other not (true or false, never unknown).
-QString ine(const QString &a, const QString &b, const QString &porovnanie = QString())
-{
-    return QStringLiteral("(") + a + porovnanie + QStringLiteral("<>") + b + QStringLiteral(" or (") + a + QStringLiteral(" is null and ")
-           + b + QStringLiteral(" is not null) or (") + a + QStringLiteral(" is not null and ") + b + QStringLiteral(" is null))");
 }
 
 // The condition that a budget line's nine codes (the columns pol ... kodeu of `t`) are the
@@ -334,22 +328,25 @@ bool prepocet(const Agenda &a, const QString &tail)
             return QStringLiteral("isnull(round(w.p_dan-isnull(w.UhrFakt,0),2),0)");
         return QStringLiteral("w.") + c;
     };
-    QStringList nastav, zmena, akoPrecital;
+    // A document is changed unless each of its results is as read: the case counts a result
+    // compared with a NULL (unknown) as changed, and a document whose first results are as
+    // read is looked at no further than one comparison for each, the remaining sum, which is
+    // worked out, last.
+    QStringList nastav, akoBolo, akoPrecital;
     for (const QString &c : vysledky) {
         nastav << c + u'=' + novaHodnota(c);
-        const bool text = znaky.contains(c);
         // The remaining sum as written is never NULL: it differs where the stored one is NULL.
-        if (c == QLatin1String("zvysp_dan"))
-            zmena << QStringLiteral("(") + novaHodnota(c) + QStringLiteral("<>w.povodne_zvysp_dan or w.povodne_zvysp_dan is null)");
-        else
-            zmena << ine(novaHodnota(c), QStringLiteral("w.povodne_") + c, text ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
+        if (c != QLatin1String("zvysp_dan"))
+            akoBolo << rovnake(novaHodnota(c), QStringLiteral("w.povodne_") + c,
+                               znaky.contains(c) ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.povodne_") + c);
     }
+    akoBolo << novaHodnota(QStringLiteral("zvysp_dan")) + QStringLiteral("=w.povodne_zvysp_dan");
     for (const QString &c : vstupy)
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.") + c);
     return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-                   + PRACOVNA + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and (") + zmena.join(QStringLiteral(" or "))
-                   + QStringLiteral(") and ") + akoPrecital.join(QStringLiteral(" and ")))
+                   + PRACOVNA + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and case when ")
+                   + akoBolo.join(QStringLiteral(" and ")) + QStringLiteral(" then 0 else 1 end=1 and ") + akoPrecital.join(QStringLiteral(" and ")))
            && vykonaj(QStringLiteral("drop table ") + PRACOVNA);
 }
 
