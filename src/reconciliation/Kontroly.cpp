@@ -245,6 +245,129 @@ SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QSt
                 + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis")) + QStringLiteral("=fa.ico_fa")};
 }
 
+// How the retired forms of the invoice sums differ from the live one.
+struct Varianta {
+    bool obojstranne = false; // numbers and partners trimmed on both sides
+    int y = 500;              // the progress window's origin
+    bool stara = false;       // no tail, no contract column, no progress, older pairing
+};
+
+// The year's paid invoices of the documents of `t` that meet `doklady` (a condition on t's
+// columns, unqualified: the restriction and the tail), and their counted postings summed by
+// the invoice's number and partner and by budget key as the derived table `pl` with the
+// condition that joins it to the documents of t (outside centre 1105 the condition adds).
+// `niektore`: the documents are some only, so the journal lines and postings read are those of
+// their invoices.
+struct PlateneFaktury {
+    QString platene;             // the condition of those of them with a counted posting
+    QString tabulka;             // " (select ... group by ...) pl"
+    QString podmienka;           // the join to the documents of t
+};
+
+PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zmluvy, const Varianta &v, bool niektore)
+{
+    const QString stlpec = zmluvy ? QStringLiteral("zmluva") : QStringLiteral("objed");
+    auto orezMale = [&](const QString &c) -> QString {
+        return v.obojstranne || v.stara ? QStringLiteral("ltrim(rtrim(") + c + QStringLiteral("))") : QStringLiteral("rtrim(") + c + QStringLiteral(")");
+    };
+    // C8. The year's paid invoices paired with the selected documents: a condition on the
+    // invoice table alone (its columns unqualified).
+    const QString dc = TRANSROKU("trans_dc");
+    const QString cislaFaktur = (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(zmluva)) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
+                                        : QStringLiteral(" and ") + orezMale(QStringLiteral("objed")) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
+                                + t + QStringLiteral(" where 1=1 ")
+                                // An order's contract reference with several numbers keeps its invoices out.
+                                + (v.stara ? QString() : QStringLiteral(" and isnull(zmluva,'') not like '%,%'")) + doklady
+                                + QStringLiteral(")");
+    // The same paid invoices for every document the paid sums below can reach, found without a
+    // list of every document's number. A number without a leading blank that reaches a
+    // document is the number of that document (of the selected ones), so in the orders, whose
+    // own contract reference decides, it is left out only when every order of that number
+    // holds several contract numbers: the lists are those of the few such orders. In the
+    // other agendas the reference is the invoice's own. A number with a leading blank reaches
+    // a document of the number without it and is looked up among the documents' numbers.
+    const QString cisloDokladu = orezMale(QStringLiteral("cislo"));
+    const QString cisloFaktury = zmluvy ? QStringLiteral("rtrim(ltrim(zmluva))") : orezMale(QStringLiteral("objed"));
+    const auto cislaDokladov = [&](const QString &podmienka) -> QString {
+        return QStringLiteral("(select ") + cisloDokladu + QStringLiteral(" from ") + t + QStringLiteral(" where 1=1 ") + podmienka + doklady
+               + u')';
+    };
+    // Whether the number starts with a blank: it differs from itself without its leading
+    // blanks (a trailing blank does not count, as in a LIKE ' %'; on the embedded engine this
+    // costs a fraction of the pattern's test, made for every paid invoice).
+    const QString bezMedzery = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")=") + cisloFaktury;
+    const QString sMedzerou = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")<>") + cisloFaktury;
+    QString cislaPlatenych;
+    if (G_AGENDA_TABLE == QLatin1String("objednavky")) {
+        const QString jedna = QStringLiteral(" and isnull(zmluva,'') not like '%,%'");
+        const QString viac = QStringLiteral(" and zmluva like '%,%' and cislo is not null");
+        cislaPlatenych = QStringLiteral(" and ((") + bezMedzery + QStringLiteral(" and (") + cisloFaktury + QStringLiteral(" not in ")
+                         + cislaDokladov(viac) + QStringLiteral(" or ") + cisloFaktury + QStringLiteral(" in ")
+                         + cislaDokladov(jedna + QStringLiteral(" and ") + cisloDokladu + QStringLiteral(" in ") + cislaDokladov(viac))
+                         + QStringLiteral(")) or (") + sMedzerou + QStringLiteral(" and ") + cisloFaktury + QStringLiteral(" in ")
+                         + cislaDokladov(jedna) + QStringLiteral("))");
+    } else {
+        cislaPlatenych = QStringLiteral(" and isnull(zmluva,'') not like '%,%' and (") + bezMedzery + QStringLiteral(" or ")
+                         + cisloFaktury + QStringLiteral(" in ") + cislaDokladov(QString()) + u')';
+    }
+    // A work table of some documents only: the journal lines and postings read are those of
+    // the invoices of its documents' numbers (the only ones the statements below join), so
+    // that the run of a few documents does not pass over the year's postings.
+    const QString jejRiadky = niektore
+                                  ? QStringLiteral(" and idpar in (select idvl from ") + PREDPISY() + ROKPREDPISU() + cislaFaktur + u')'
+                                  : QString();
+    const QString jejRozpisy = jejRiadky.isEmpty() ? QString()
+                                                   : QStringLiteral(" and IDpolro in (select iddc from ") + dc + QStringLiteral(" where 1=1")
+                                                         + jejRiadky + u')';
+    // A paid invoice counts when one of its journal lines has a counted posting on one of the
+    // user's budget lines. The postings' keys are looked up joined in the list of the lines'
+    // keys: the embedded engine makes the list once and looks each posting up in it, where a
+    // comparison column by column would look the lines up for every posting.
+    const auto naRiadkoch = [](const QString &r) -> QString {
+        return r + QStringLiteral("EKro+") + r + QStringLiteral("FKro+") + r + QStringLiteral("HSro+") + r + QStringLiteral("ANAro+") + r
+               + QStringLiteral("ZDROJro+") + r + QStringLiteral("PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+               + G_BUDGET_HELPER_TABLE + u')';
+    };
+    const QString naRiadkochZaplatene = QStringLiteral("select idpar from ") + dc + QStringLiteral(" where IDdc in (select IDpolro from ")
+                                        + TRANSROKU("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U') and ") + naRiadkoch(QString())
+                                        + jejRozpisy + QStringLiteral(")") + jejRiadky;
+    const QString sCislom = ROKPREDPISU() + QStringLiteral(" and uhradene<>0 ")
+                            + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"));
+    const QString platene = sCislom + QStringLiteral(" and idvl in (") + naRiadkochZaplatene + QStringLiteral(")") + cislaFaktur;
+    // C9's sums: the counted postings of the paid invoices summed by the invoice's number and
+    // partner and by budget key, each sum to be added to the documents of that number,
+    // partner and key outside centre 1105. A posting counts once for each invoice row it
+    // belongs to (the distinct journal lines), as an amount rounded to the cent; a posting
+    // without an amount adds nothing. The derived table's columns bear names no document
+    // table has, so that the tail and the restriction, written with bare column names, still
+    // name the document's columns; the budget key stays in the postings' six columns as
+    // stored (rovnakyKluc).
+    const QString ro = TRANSROKU("trans_ro");
+    const QString klucRo = QStringLiteral("ro.EKro, ro.FKro, ro.HSro, ro.ANAro, ro.ZDROJro, ro.PROGro");
+    // The orders' numbers are whole numbers: the invoice's number read as one leads the
+    // grouping and the join (cisloAkoCele).
+    const bool cele = celeCisla();
+    const QString cisloPl = QStringLiteral("LTrim(RTrim(") + stlpec + QStringLiteral("))");
+    const QString celePl = cele ? QStringLiteral("fa.cislo_n, ") : QString();
+    // An invoice counts when one of its counted postings lies on one of the user's budget
+    // lines: a posting summed here that lies on one shows it by itself, so the invoice's
+    // other postings are looked at only for a posting on a key outside the lines.
+    PlateneFaktury pf;
+    pf.platene = platene;
+    pf.tabulka = QStringLiteral(" (select ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_pl")
+                 + QStringLiteral(" from (select idvl as idvl_pl, ") + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString())
+                 + cisloPl + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ")
+                 + PREDPISY() + sCislom + (v.stara ? cislaFaktur : cislaPlatenych) + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc
+                 + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc, ") + ro
+                 + QStringLiteral(" ro where dc.idpar=fa.idvl_pl and ro.idpolro=dc.iddc and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
+                 + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro.")) + QStringLiteral(" or fa.idvl_pl in (") + naRiadkochZaplatene + QStringLiteral("))")
+                 + QStringLiteral(" group by ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl");
+    pf.podmienka = (cele ? QStringLiteral("pl.cislo_n=") + t + QStringLiteral(".cislo and ") : QString())
+                   + orezMale(t + QStringLiteral(".cislo")) + QStringLiteral("=pl.cislo_pl and ")
+                   + orezMale(t + QStringLiteral(".rodcis")) + QStringLiteral("=pl.ico_pl and ") + rovnakyKluc(t, QStringLiteral("pl"));
+    return pf;
+}
+
 // The sums, the correction and the remaining sums of one agenda, uncommitted: every
 // document of the tail within the user's budget lines is worked out on the run's work table
 // from the rows as they are, and the agenda's table written where a document's sums or
@@ -280,15 +403,21 @@ bool prepocet(const Agenda &a, const QString &tail)
     // (C5 to C7: the invoiced sum, the register number of one invoice where that sum is
     // above zero, centre 1105 settled by invoice), else the sums are at zero (the zeroing).
     // A document without an invoice gets the zeroing's 0 and keeps its register number.
+    // Outside centre 1105 the copy joins each document also with the counted postings of its
+    // paid invoices on its own budget line (C9, plateneFaktury), made from the same
+    // documents as the copy: a document of none is paid 0 here.
     const bool sFakturami = G_ACCOUNTING_CONTROL;
+    const QString doklady = obmedzenie(false, true) + tail;
     const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
                                      tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + ROZSAH() + tail);
+    const PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty()) : PlateneFaktury{};
     // The zero is a constant the embedded engine converts once, not for every document.
     const auto vysledok = [&](const QString &c) -> QString {
         if (sFakturami && c == QLatin1String("SumaFakt"))
             return QStringLiteral("isnull(fa.suma_fa,convert(numeric(14,2),0)) as SumaFakt");
         if (sFakturami && c == QLatin1String("UhrFakt"))
-            return QStringLiteral("case when hs='1105' then isnull(fa.suma_fa,0) else convert(numeric(14,2),0) end as UhrFakt");
+            return QStringLiteral("case when hs='1105' then isnull(fa.suma_fa,0) when pl.suma_pl is null then convert(numeric(14,2),0)"
+                                  " else convert(numeric(14,2),0)+pl.suma_pl end as UhrFakt");
         if (sFakturami && c == QLatin1String("cfaktury"))
             return QStringLiteral("case when fa.suma_fa>0 then fa.evc_fa else cfaktury end as cfaktury");
         // The correction's mark as the correction sets it: '*' where there is one, emptied
@@ -304,8 +433,11 @@ bool prepocet(const Agenda &a, const QString &tail)
     for (const QString &c : vysledky)
         stlpce << c + QStringLiteral(" as povodne_") + c;
     if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + PRACOVNA + QStringLiteral(" from ")
-                 + t + (sFakturami ? QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka : QString())
-                 + QStringLiteral(" where 1=1") + obmedzenie(false, true) + tail))
+                 + t
+                 + (sFakturami ? QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join")
+                                     + pl.tabulka + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ") + t + QStringLiteral(".hs<>'1105'")
+                               : QString())
+                 + QStringLiteral(" where 1=1") + doklady))
         return false;
 
     // The run on the work table: it holds the tail's documents only, so the statements
@@ -379,13 +511,6 @@ QString KLAUZULAOBMEDZENIA(bool opening)
 
 namespace {
 
-// How the retired forms of the invoice sums differ from the live one.
-struct Varianta {
-    bool obojstranne = false; // numbers and partners trimmed on both sides
-    int y = 500;              // the progress window's origin
-    bool stara = false;       // no tail, no contract column, no progress, older pairing
-};
-
 // A hand-pairing addition: rows without (statement 1 and 3) or with a posting id
 // (2 and 4), outside centre 1105 on the document's own budget line, or in it on any line.
 QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
@@ -434,10 +559,6 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // Every statement stays within the documents the zeroing reached: on the run's work
     // table, which holds only documents within the user's budget lines, that is every one.
     const QString r = g_ciel.isEmpty() ? ROZSAH() : QString();
-    const QString stlpec = zmluvy ? QStringLiteral("zmluva") : QStringLiteral("objed");
-    auto orezMale = [&](const QString &c) -> QString {
-        return v.obojstranne || v.stara ? QStringLiteral("ltrim(rtrim(") + c + QStringLiteral("))") : QStringLiteral("rtrim(") + c + QStringLiteral(")");
-    };
 
     // C2. Zeroing; the run's work table is made with the three sums at zero.
     if (g_ciel.isEmpty() && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=0, UhrFakt=0,zvysp_dan=0 where 1=1 ") + r + tail))
@@ -474,73 +595,11 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
             return false;
     }
 
-    // C8. The year's paid invoices paired with the selected documents: a condition on the
-    // invoice table alone (its columns unqualified).
-    const QString dc = TRANSROKU("trans_dc");
-    const QString cislaFaktur = (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(zmluva)) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
-                                        : QStringLiteral(" and ") + orezMale(QStringLiteral("objed")) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
-                                + t + QStringLiteral(" where 1=1 ")
-                                // An order's contract reference with several numbers keeps its invoices out.
-                                + (v.stara ? QString() : QStringLiteral(" and isnull(zmluva,'') not like '%,%'")) + r + tail
-                                + QStringLiteral(")");
-    // The same paid invoices for every document the paid sums below can reach, found without a
-    // list of every document's number. A number without a leading blank that reaches a
-    // document is the number of that document (of the selected ones), so in the orders, whose
-    // own contract reference decides, it is left out only when every order of that number
-    // holds several contract numbers: the lists are those of the few such orders. In the
-    // other agendas the reference is the invoice's own. A number with a leading blank reaches
-    // a document of the number without it and is looked up among the documents' numbers.
-    const QString cisloDokladu = orezMale(QStringLiteral("cislo"));
-    const QString cisloFaktury = zmluvy ? QStringLiteral("rtrim(ltrim(zmluva))") : orezMale(QStringLiteral("objed"));
-    const auto cislaDokladov = [&](const QString &podmienka) -> QString {
-        return QStringLiteral("(select ") + cisloDokladu + QStringLiteral(" from ") + t + QStringLiteral(" where 1=1 ") + podmienka + r + tail
-               + u')';
-    };
-    // Whether the number starts with a blank: it differs from itself without its leading
-    // blanks (a trailing blank does not count, as in a LIKE ' %'; on the embedded engine this
-    // costs a fraction of the pattern's test, made for every paid invoice).
-    const QString bezMedzery = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")=") + cisloFaktury;
-    const QString sMedzerou = QStringLiteral("ltrim(") + cisloFaktury + QStringLiteral(")<>") + cisloFaktury;
-    QString cislaPlatenych;
-    if (G_AGENDA_TABLE == QLatin1String("objednavky")) {
-        const QString jedna = QStringLiteral(" and isnull(zmluva,'') not like '%,%'");
-        const QString viac = QStringLiteral(" and zmluva like '%,%' and cislo is not null");
-        cislaPlatenych = QStringLiteral(" and ((") + bezMedzery + QStringLiteral(" and (") + cisloFaktury + QStringLiteral(" not in ")
-                         + cislaDokladov(viac) + QStringLiteral(" or ") + cisloFaktury + QStringLiteral(" in ")
-                         + cislaDokladov(jedna + QStringLiteral(" and ") + cisloDokladu + QStringLiteral(" in ") + cislaDokladov(viac))
-                         + QStringLiteral(")) or (") + sMedzerou + QStringLiteral(" and ") + cisloFaktury + QStringLiteral(" in ")
-                         + cislaDokladov(jedna) + QStringLiteral("))");
-    } else {
-        cislaPlatenych = QStringLiteral(" and isnull(zmluva,'') not like '%,%' and (") + bezMedzery + QStringLiteral(" or ")
-                         + cisloFaktury + QStringLiteral(" in ") + cislaDokladov(QString()) + u')';
-    }
-    // A work table of some documents only: the journal lines and postings read are those of
-    // the invoices of its documents' numbers (the only ones the statements below join), so
-    // that the run of a few documents does not pass over the year's postings.
-    const QString jejRiadky = g_niektore && !g_ciel.isEmpty()
-                                  ? QStringLiteral(" and idpar in (select idvl from ") + PREDPISY() + ROKPREDPISU() + cislaFaktur + u')'
-                                  : QString();
-    const QString jejRozpisy = jejRiadky.isEmpty() ? QString()
-                                                   : QStringLiteral(" and IDpolro in (select iddc from ") + dc + QStringLiteral(" where 1=1")
-                                                         + jejRiadky + u')';
-    // A paid invoice counts when one of its journal lines has a counted posting on one of the
-    // user's budget lines. The postings' keys are looked up joined in the list of the lines'
-    // keys: the embedded engine makes the list once and looks each posting up in it, where a
-    // comparison column by column would look the lines up for every posting.
-    const auto naRiadkoch = [](const QString &r) -> QString {
-        return r + QStringLiteral("EKro+") + r + QStringLiteral("FKro+") + r + QStringLiteral("HSro+") + r + QStringLiteral("ANAro+") + r
-               + QStringLiteral("ZDROJro+") + r + QStringLiteral("PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-               + G_BUDGET_HELPER_TABLE + u')';
-    };
-    const QString naRiadkochZaplatene = QStringLiteral("select idpar from ") + dc + QStringLiteral(" where IDdc in (select IDpolro from ")
-                                        + TRANSROKU("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U') and ") + naRiadkoch(QString())
-                                        + jejRozpisy + QStringLiteral(")") + jejRiadky;
-    const QString sCislom = ROKPREDPISU() + QStringLiteral(" and uhradene<>0 ")
-                            + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"));
-    const QString platene = sCislom + QStringLiteral(" and idvl in (") + naRiadkochZaplatene + QStringLiteral(")") + cislaFaktur;
+    // C8. The year's paid invoices paired with the selected documents (plateneFaktury).
+    const PlateneFaktury pf = plateneFaktury(t, r + tail, zmluvy, v, g_niektore && !g_ciel.isEmpty());
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
-        const QString bezPlatby = QStringLiteral(" select idvl from ") + PREDPISY() + platene
+        const QString bezPlatby = QStringLiteral(" select idvl from ") + PREDPISY() + pf.platene
                                   + QStringLiteral(" and idvl not in (select idpar from ") + TRANSROKU("trans_dc")
                                   + QStringLiteral(" where iddc in (select idpolro from ") + TRANSROKU("trans_ro")
                                   + QStringLiteral(" where STAVro IN ('N','V','U')) and idpar is not null) order by idvl");
@@ -552,39 +611,17 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                 OZT(QStringLiteral("Platba TRANS_RO sa nenašla"), text(sel, QStringLiteral("idvl")));
     }
 
+
     // C9. The counted postings of the paid invoices on their documents' own budget lines, in
     // one statement: the postings summed by the invoice's number and partner and by budget
-    // key, each sum added to the documents of that number, partner and key outside centre
-    // 1105. A posting counts once for each invoice row it belongs to (the distinct journal
-    // lines), as an amount rounded to the cent; a posting without an amount adds nothing.
-    // The derived table's columns bear names no document table has, so that the tail and
-    // the restriction, written with bare column names, still name the document's columns;
-    // the budget key stays in the postings' six columns as stored (rovnakyKluc).
+    // key (plateneFaktury), each sum added to the documents of that number, partner and key
+    // outside centre 1105. The run's work table is made with these sums, so they are added
+    // here on the agenda's own table only.
     // The form "update T set ... from (...) x where" reads the same on both engines.
     info(QStringLiteral("4."));
-    const QString ro = TRANSROKU("trans_ro");
-    const QString klucRo = QStringLiteral("ro.EKro, ro.FKro, ro.HSro, ro.ANAro, ro.ZDROJro, ro.PROGro");
-    // The orders' numbers are whole numbers: the invoice's number read as one leads the
-    // grouping and the join (cisloAkoCele).
-    const bool cele = celeCisla();
-    const QString cisloPl = QStringLiteral("LTrim(RTrim(") + stlpec + QStringLiteral("))");
-    const QString celePl = cele ? QStringLiteral("fa.cislo_n, ") : QString();
-    // An invoice counts when one of its counted postings lies on one of the user's budget
-    // lines: a posting summed here that lies on one shows it by itself, so the invoice's
-    // other postings are looked at only for a posting on a key outside the lines.
-    if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from (")
-                 + QStringLiteral("select ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_pl")
-                 + QStringLiteral(" from (select idvl as idvl_pl, ") + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString())
-                 + cisloPl + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ")
-                 + PREDPISY() + sCislom + (v.stara ? cislaFaktur : cislaPlatenych) + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc
-                 + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc, ") + ro
-                 + QStringLiteral(" ro where dc.idpar=fa.idvl_pl and ro.idpolro=dc.iddc and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
-                 + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro.")) + QStringLiteral(" or fa.idvl_pl in (") + naRiadkochZaplatene + QStringLiteral("))")
-                 + QStringLiteral(" group by ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl")
-                 + QStringLiteral(" where ") + (cele ? QStringLiteral("pl.cislo_n=") + t + QStringLiteral(".cislo and ") : QString())
-                 + orezMale(t + QStringLiteral(".cislo")) + QStringLiteral("=pl.cislo_pl and ")
-                 + orezMale(t + QStringLiteral(".rodcis")) + QStringLiteral("=pl.ico_pl and ") + rovnakyKluc(t, QStringLiteral("pl"))
-                 + r + QStringLiteral(" and hs<>'1105'") + tail))
+    if (g_ciel.isEmpty()
+        && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from") + pf.tabulka
+                    + QStringLiteral(" where ") + pf.podmienka + r + QStringLiteral(" and hs<>'1105'") + tail))
         return false;
     priebeh.reset();
 
