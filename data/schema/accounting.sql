@@ -66,8 +66,9 @@ GO
 -- The recomputation of invoiced sums looks the invoices up by their order number.
 CREATE INDEX [predpisy_objed] ON predpisy([objed])
 GO
--- The recomputation of paid sums looks each journal line's invoice up by its id.
-CREATE INDEX [predpisy_idvl] ON predpisy([idvl])
+-- The recomputation of paid sums looks each journal line's invoice up by its id and reads its
+-- year, paid amount, document numbers and partner from this index alone.
+CREATE INDEX [predpisy_idvl] ON predpisy([idvl],[dat_pln],[uhradene],[objed],[ico],[zmluva])
 GO
 
 -- Postings paired with documents by hand: id is the posting's journal header (IDHLro).

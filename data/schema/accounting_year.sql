@@ -62,7 +62,9 @@ GO
 
 CREATE INDEX [trans_ro{YEAR}_idpolro] ON trans_ro{YEAR}([IDPOLro])
 GO
-CREATE INDEX [trans_dc{YEAR}_iddc] ON trans_dc{YEAR}([IDdc])
+-- The journal lines' distinct pairs of line and invoice are read in this index's order, with no
+-- sort and no visit to the table.
+CREATE INDEX [trans_dc{YEAR}_iddc] ON trans_dc{YEAR}([IDdc],[IDPAR])
 GO
 -- The drawing of the budget work table sums the postings by their budget key: the key's six
 -- columns in the order the drawing groups them, then the columns its condition and its sum
