@@ -274,24 +274,22 @@ void BM_Native(benchmark::State &state, int i)
 // own with the same statement, kept in the office's database for every way to write.
 const QString pracovna = QStringLiteral("prepocet_bench");
 
-// The recomputation's costliest write: the paid postings of the orders by document, the
-// statement that takes longest at every size measured (chosen by its text, not by one
-// timing, so that every run measures the same statement and its hand-written form), on the
-// bench's copy of the run's work table; `kopia` gets the run's statement that made the work
-// table, made to make the bench's.
-std::vector<bench::Sent> costliest(const std::vector<bench::Sent> &sent, QString *kopia)
+// The recomputation's costliest write: the paid postings of the orders by document. The run
+// over every document makes them with its work table's copy; on the agenda's own table they
+// are a statement of their own, which the bench takes (chosen by its text, not by one
+// timing, so that every run measures the same statement and its hand-written form) and
+// points at the bench's copy of the run's work table. `kopia` gets the run's statement that
+// made the work table, made to make the bench's.
+std::vector<bench::Sent> costliest(const std::vector<bench::Sent> &run, const std::vector<bench::Sent> &onTable, QString *kopia)
 {
+    for (const bench::Sent &s : run)
+        if (kopia->isEmpty() && s.kind == sql::TraceKind::Statement && s.text.contains(QLatin1String("into #prepocet")))
+            *kopia = QString(s.text).replace(QStringLiteral("#prepocet"), pracovna);
     std::vector<bench::Sent> out;
-    for (const bench::Sent &s : sent) {
-        if (s.kind != sql::TraceKind::Statement)
-            continue;
-        QString text = s.text;
-        text.replace(QStringLiteral("#prepocet"), pracovna);
-        if (kopia->isEmpty() && s.text.contains(QLatin1String("into #prepocet")))
-            *kopia = text;
-        if (out.empty() && s.text.contains(QLatin1String("suma_pl")))
-            out.push_back(bench::Sent{s.onWrite, s.kind, text});
-    }
+    const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
+    for (const bench::Sent &s : onTable)
+        if (out.empty() && s.kind == sql::TraceKind::Statement && s.text.contains(QLatin1String("suma_pl")))
+            out.push_back(bench::Sent{s.onWrite, s.kind, QString(s.text).replace(table, pracovna)});
     return out;
 }
 
@@ -361,13 +359,23 @@ bool prepareWorks()
     // The orders' run over every document (a run after a posting is made only for the
     // documents its rows name).
     QString kopia;
-    works[2].sent = costliest(bench::record(
-                                  [] {
-                                      TRANSAKCIA t;
-                                      return PREPOCITAJAGENDU(QStringLiteral("objednavky"), QString()) && t.COMMIT();
-                                  },
-                                  &ok),
-                              &kopia);
+    const std::vector<bench::Sent> run = bench::record(
+        [] {
+            TRANSAKCIA t;
+            return PREPOCITAJAGENDU(QStringLiteral("objednavky"), QString()) && t.COMMIT();
+        },
+        &ok);
+    if (!ok)
+        return false;
+    // The paid postings on the agenda's own table, recorded in a transaction left uncommitted.
+    const std::vector<bench::Sent> onTable = bench::record(
+        [] {
+            TRANSAKCIA t;
+            const bool made = NAPLNFAKTSUMU(QString());
+            return t.ROLLBACK() && made;
+        },
+        &ok);
+    works[2].sent = costliest(run, onTable, &kopia);
     if (!ok || works[2].sent.empty() || kopia.isEmpty() || !makeWorkTable(kopia))
         return false;
     writeNative();
