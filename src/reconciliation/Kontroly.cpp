@@ -595,8 +595,10 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
             return false;
     }
 
-    // C8. The year's paid invoices paired with the selected documents (plateneFaktury).
-    const PlateneFaktury pf = plateneFaktury(t, r + tail, zmluvy, v, g_niektore && !g_ciel.isEmpty());
+    // C8. The year's paid invoices paired with the selected documents (plateneFaktury). The
+    // run's work table is made with C9's sums, so on it only the older form looks at them.
+    const bool naPracovnej = !g_ciel.isEmpty();
+    const PlateneFaktury pf = naPracovnej && !v.stara ? PlateneFaktury{} : plateneFaktury(t, r + tail, zmluvy, v, g_niektore && naPracovnej);
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
         const QString bezPlatby = QStringLiteral(" select idvl from ") + PREDPISY() + pf.platene
@@ -611,7 +613,6 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                 OZT(QStringLiteral("Platba TRANS_RO sa nenašla"), text(sel, QStringLiteral("idvl")));
     }
 
-
     // C9. The counted postings of the paid invoices on their documents' own budget lines, in
     // one statement: the postings summed by the invoice's number and partner and by budget
     // key (plateneFaktury), each sum added to the documents of that number, partner and key
@@ -619,7 +620,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // here on the agenda's own table only.
     // The form "update T set ... from (...) x where" reads the same on both engines.
     info(QStringLiteral("4."));
-    if (g_ciel.isEmpty()
+    if (!naPracovnej
         && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+pl.suma_pl from") + pf.tabulka
                     + QStringLiteral(" where ") + pf.podmienka + r + QStringLiteral(" and hs<>'1105'") + tail))
         return false;

@@ -1137,10 +1137,12 @@ void fnTryConvert(sqlite3_context *ctx, int, sqlite3_value **argv)
     while (e > i && p[e - 1] == ' ')
         --e;
     const bool negative = i < e && p[i] == '-';
-    if (i < e && (p[i] == '-' || p[i] == '+'))
+    const bool sign = i < e && (p[i] == '-' || p[i] == '+');
+    if (sign)
         ++i;
     qlonglong value = 0;
-    bool whole = i < e || !(negative || (i > 0 && p[i - 1] == '+'));
+    // The empty text is 0; a sign alone is no number.
+    bool whole = !(sign && i == e);
     for (; whole && i < e; ++i) {
         const int d = p[i] - '0';
         whole = d >= 0 && d <= 9 && !__builtin_mul_overflow(value, 10, &value)
