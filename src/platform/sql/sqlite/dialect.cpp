@@ -1,0 +1,318 @@
+// The T-SQL dialect on SQLite.
+//
+// A statement text is cut into tokens (string literals, comments and quoted identifiers are
+// single tokens, so nothing inside them is ever changed), the tokens are nested by
+// parentheses, and the statement is rewritten on that tree:
+//   - names: <db>.dbo.<table> to the attached database, schema prefixes dropped in table
+//     positions, ##name to the instance's temporary database, sysobjects to a view;
+//   - statements: CREATE TABLE (types with SQLite affinity, the Slovak collation on text,
+//     identity, triggers that pad char(n), refuse overlong values, round numeric(p,s) and
+//     normalise datetime), CREATE/DROP INDEX (names made unique per table), DROP TABLE (SQL
+//     Server's error for a missing table), ALTER TABLE ADD/DROP/ALTER COLUMN, SELECT INTO,
+//     positional INSERT beside an identity, DELETE without FROM, UPDATE/DELETE with the target
+//     joined in FROM, TRUNCATE, USE, GRANT, SET;
+//   - expressions: binary + (text or number by the operands' types), - * / % as the server
+//     computes them (overflow and division by zero are errors), CONVERT/CAST, ISNULL,
+//     LEFT/RIGHT, @@IDENTITY, @@servername, CURRENT_TIMESTAMP, !< and !>, TOP n,
+//     SELECT alias = expr, ORDER/GROUP BY on expressions under the Slovak collation; by
+//     the declared types of the columns: a number compared with a text (the text converted
+//     to the number's type), SUM and AVG of an int column (added up as an int).
+//   - library calls with a syntax of their own: TRIM(chars FROM s), STRING_AGG ... WITHIN
+//     GROUP (ORDER BY ...), STRING_SPLIT and CROSS/OUTER APPLY of it.
+// Whatever is not recognised passes to SQLite unchanged and SQLite's error is reported.
+//
+// Each of those rewrites lives in a file of its own (dialect_*.cpp, declared together in
+// dialect_internal.h); this file runs them in their order for each statement of a text.
+
+#include "platform/sql/sqlite/dialect.h"
+
+#include "platform/sql/sqlite/dialect_internal.h"
+#include "platform/sql/sqlite/functions.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace sql::sqlite {
+
+using namespace dialect;
+
+Translated dialect::sqlPiece(const QString &sql)
+{
+    Translated t;
+    t.sql = sql;
+    return t;
+}
+
+Translated dialect::donePiece()
+{
+    Translated t;
+    t.kind = Translated::Done;
+    return t;
+}
+
+Translated dialect::errorPiece(const char *state, int native, const QString &message)
+{
+    Translated t;
+    t.kind = Translated::Error;
+    t.error.sqlState = QLatin1String(state);
+    t.error.nativeError = native;
+    t.error.message = message;
+    return t;
+}
+
+// `dates`, when given, receives the columns of the statement's result that give dates.
+void Dialect::Impl::expressions(Seq &seq, QHash<QString, QString> *dates) const
+{
+    selects(seq);
+    types.newStatement();
+    if (dates)
+        *dates = types.dateColumns(seq, nullptr);
+    types.typedExpressions(seq, nullptr);
+    serverFunctions(seq);
+    aggregateQuantifiers(seq);
+    collations(seq);
+    plus(seq);
+    collateCalls(seq);
+}
+
+bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInfo &error)
+{
+    if (seq.isEmpty())
+        return true;
+    mergeNames(seq);
+    if (!libraryCalls(seq, &error))
+        return false;
+    int maxRecursion = defaultMaxRecursion;
+    if (!takeMaxRecursion(seq, &maxRecursion, &error))
+        return false;
+    boundRecursion(seq, maxRecursion);
+    const Node &first = seq.at(0);
+    auto word = [&](qsizetype i, const char *w) { return i < seq.size() && is(seq.at(i), w); };
+
+    if (word(0, "use") || word(0, "grant") || word(0, "revoke") || word(0, "deny") || word(0, "print")
+        || (word(0, "set") && !word(1, "transaction"))) {
+        out << donePiece();
+        return true;
+    }
+    // The engine's own settings are no T-SQL: they go to it as written.
+    if (word(0, "pragma")) {
+        out << sqlPiece(emit(seq));
+        return true;
+    }
+    if ((word(0, "begin") || word(0, "commit") || word(0, "rollback")) && (word(1, "tran") || word(1, "transaction")
+                                                                           || seq.size() == 1 || word(1, "work"))) {
+        out << sqlPiece(first.text.toUpper());
+        return true;
+    }
+    if (word(0, "update"))
+        updateWithJoinedTarget(seq);
+    if (word(0, "delete"))
+        deleteWithJoinedTarget(seq);
+    tables.resolveNames(seq);
+    if (word(0, "truncate") && word(1, "table") && seq.size() == 3) {
+        QString table;
+        const QString schema = catalog.schemaOf(seq.at(2), &table);
+        if (schema.isEmpty()) {
+            out << sqlPiece(QStringLiteral("DELETE FROM ") + emitNode(seq.at(2)));
+            return true;
+        }
+        Translated t = sqlPiece(QStringLiteral("DELETE FROM ") + quoteIdent(schema) + u'.' + quoteIdent(table));
+        t.after = [this, schema, table](ErrorInfo &) {
+            catalog.execQuiet(QStringLiteral("DELETE FROM ") + quoteIdent(schema) + QStringLiteral(".sqlite_sequence WHERE name = ")
+                      + quote(table));
+            return true;
+        };
+        out << t;
+        return true;
+    }
+    if (word(0, "create") && word(1, "table")) {
+        expressions(seq);
+        if (createTable(seq, out))
+            return true;
+    }
+    if (word(0, "create") && (word(1, "index") || word(2, "index") || word(3, "index"))) {
+        if (createIndex(seq, out))
+            return true;
+    }
+    if (word(0, "drop") && word(1, "table")) {
+        if (dropTable(seq, out))
+            return true;
+    }
+    if (word(0, "drop") && word(1, "index") && seq.size() >= 3) {
+        // DROP INDEX t.i | DROP INDEX i ON t
+        QString index, tableText;
+        Node tableNode;
+        if (seq.size() == 3 && seq.at(2).kind == K::Name) {
+            QStringList p = seq.at(2).parts;
+            index = p.takeLast();
+            tableNode = Node::name(p, p.join(u'.'));
+            if (p.size() == 1)
+                tableNode = Node::word(p.at(0));
+        } else if (seq.size() == 5 && word(3, "on")) {
+            index = lastPart(seq.at(2));
+            tableNode = seq.at(4);
+        }
+        if (!index.isEmpty()) {
+            const Node t = tables.tableName(tableNode);
+            QString table;
+            const QString schema = catalog.schemaOf(t, &table);
+            out << sqlPiece(QStringLiteral("DROP INDEX ") + (schema.isEmpty() ? QString() : quoteIdent(schema) + u'.')
+                            + quoteIdent(lastPart(t) + QStringLiteral("__") + index));
+            return true;
+        }
+    }
+    if (word(0, "alter") && word(1, "table")) {
+        expressions(seq);
+        if (alterTable(seq, out, error))
+            return !error.isError();
+    }
+    if (word(0, "delete") && seq.size() >= 2 && !word(1, "from"))
+        seq.insert(1, Node::word(QStringLiteral("FROM")));
+    if (word(0, "insert"))
+        insert(seq);
+    if (word(0, "select")) {
+        for (qsizetype i = 1; i + 1 < seq.size(); ++i) {
+            if (is(seq.at(i), "from"))
+                break;
+            if (is(seq.at(i), "into"))
+                return selectInto(seq, i, out, error);
+        }
+    }
+    QHash<QString, QString> dates;
+    expressions(seq, word(0, "select") ? &dates : nullptr);
+    Translated t = sqlPiece(emit(seq));
+    t.dateColumns = dates;
+    out << t;
+    return true;
+}
+
+Dialect::Dialect(sqlite3 *db, const DialectContext &context) : d(std::make_unique<Impl>(db, context))
+{
+}
+
+Dialect::~Dialect() = default;
+
+void Dialect::install()
+{
+    registerFunctions(d->catalog.db, d->catalog.context.serverName);
+}
+
+void Dialect::addDatabase(const QString &name)
+{
+    d->catalog.databases << name;
+}
+
+void Dialect::finishSetup()
+{
+    // sysobjects of each database: its tables (xtype 'U') and views ('V').
+    QStringList schemas{QStringLiteral("main")};
+    schemas << d->catalog.databases;
+    for (const QString &s : schemas) {
+        d->catalog.execQuiet(QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS ") + quoteIdent(Catalog::sysobjectsView(s))
+                     + QStringLiteral(" AS SELECT name COLLATE ") + quoteIdent(QLatin1String(slovakCollation))
+                     + QStringLiteral(" AS name, CASE type WHEN 'table' THEN 'U' ELSE 'V' END AS xtype,"
+                                      " CASE type WHEN 'table' THEN 'U' ELSE 'V' END AS type, rowid AS id, 1 AS uid FROM ")
+                     + quoteIdent(s)
+                     + QStringLiteral(".sqlite_master WHERE type IN ('table','view') AND substr(name, 1, 7) <> 'sqlite_'"));
+    }
+}
+
+void Dialect::restoreNames(ErrorInfo &error) const
+{
+    if (error.nativeError != 208)
+        return;
+    static const QRegularExpression re(QStringLiteral(R"(^Invalid object name '(.*)'\.$)"));
+    const auto m = re.match(error.message);
+    if (!m.hasMatch())
+        return;
+    const QString name = m.captured(1);
+    const QString table = name.mid(name.lastIndexOf(u'.') + 1).toLower();
+    const auto it = d->tables.writtenNames.constFind(table);
+    if (it != d->tables.writtenNames.constEnd())
+        error.message = QStringLiteral("Invalid object name '%1'.").arg(it.value());
+}
+
+bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)
+{
+    while (i < steps.size() && steps.at(i).kind == Translated::Later) {
+        const Translated later = steps.takeAt(i);
+        QList<Translated> now;
+        if (!later.translateLater(now, error))
+            return false;
+        for (qsizetype k = 0; k < now.size(); ++k)
+            steps.insert(i + k, now.at(k));
+    }
+    return true;
+}
+
+bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached)
+{
+    d->tables.writtenNames.clear();
+    Tokens tk = tokenize(text);
+    if (tk.openComment) {
+        out << errorPiece("42000", 113, QStringLiteral("Missing end comment mark '*/'."));
+        return true;
+    }
+    if (tk.longInList) {
+        out << errorPiece("42000", 8623,
+                          QStringLiteral("The query processor ran out of internal resources and could not produce a "
+                                         "query plan. This is a rare event and only expected for extremely complex "
+                                         "queries or queries that reference a very large number of tables or "
+                                         "partitions. Please simplify the query. If you believe you have received this "
+                                         "message in error, contact Customer Support Services for more information."));
+        return true;
+    }
+    if (!tk.tooLong.isEmpty()) {
+        out << errorPiece("42000", 103,
+                          QStringLiteral("The identifier that starts with '%1' is too long. Maximum length is %2.")
+                              .arg(tk.tooLong.left(maxIdentifierLength))
+                              .arg(maxIdentifierLength));
+        return true;
+    }
+    if (tk.ok && caseDepth(tk.flat) > maxCaseDepth) {
+        out << errorPiece("42000", 125, QStringLiteral("Case expressions may only be nested to level %1.").arg(maxCaseDepth));
+        return true;
+    }
+    Seq tree;
+    qsizetype pos = 0;
+    bool tooDeep = false;
+    if (!tk.ok || !nest(tk.flat, pos, tree, false, &tooDeep)) {
+        if (tooDeep) {
+            out << errorPiece("42000", 191,
+                              QStringLiteral("Some part of your SQL statement is nested too deeply. Rewrite the query or "
+                                             "break it up into smaller queries."));
+            return true;
+        }
+        // Never handed to SQLite as written: its own reader would find other statements in it
+        // than this one did.
+        if (!tk.ok) {
+            const qsizetype from = tk.errorAt + (text.at(tk.errorAt) == u'N' || text.at(tk.errorAt) == u'n' ? 2 : 1);
+            out << errorPiece("42000", 105,
+                              QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(text.mid(from)));
+            return true;
+        }
+        out << errorPiece("42000", 102, QStringLiteral("Incorrect syntax near '%1'.").arg(unbalancedNear(tk.flat)));
+        return true;
+    }
+    bool first = true;
+    for (const Seq &statement : splitTop(tree, ";")) {
+        if (statement.isEmpty())
+            continue;
+        if (whenReached && !first) {
+            Translated later;
+            later.kind = Translated::Later;
+            later.translateLater = [impl = d.get(), statement](QList<Translated> &steps, ErrorInfo &e) {
+                return impl->translateStatement(statement, steps, e);
+            };
+            out << later;
+            continue;
+        }
+        first = false;
+        if (!d->translateStatement(statement, out, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace sql::sqlite

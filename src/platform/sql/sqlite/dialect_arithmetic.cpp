@@ -1,0 +1,157 @@
+// The T-SQL dialect: binary arithmetic as the server computes it.
+
+#include "platform/sql/sqlite/dialect_internal.h"
+
+#include "platform/sql/sqlite/functions.h"
+
+#include <algorithm>
+
+namespace sql::sqlite::dialect {
+
+// Binary arithmetic: + joins texts or adds numbers (tsql_add decides by the operands'
+// types), the other operators compute as the server does (arithmeticCall).
+qsizetype operandEnd(const Seq &seq, qsizetype p)
+{
+    while (p < seq.size() && (isOp(seq.at(p), "-") || isOp(seq.at(p), "+") || isOp(seq.at(p), "~")))
+        ++p;
+    if (p >= seq.size())
+        return -1;
+    const Node &n = seq.at(p);
+    qsizetype e = -1;
+    switch (n.kind) {
+    case K::Word:
+        if (isStopWord(n))
+            return -1;
+        e = (p + 1 < seq.size() && seq.at(p + 1).kind == K::Group) ? p + 2 : p + 1;
+        break;
+    case K::Name:
+        e = (p + 1 < seq.size() && seq.at(p + 1).kind == K::Group) ? p + 2 : p + 1;
+        break;
+    case K::Quoted:
+    case K::String:
+    case K::Number:
+    case K::Raw:
+    case K::Group:
+        e = p + 1;
+        break;
+    default:
+        return -1;
+    }
+    if (e + 1 < seq.size() && is(seq.at(e), "collate"))
+        e += 2;
+    return e;
+}
+
+bool isMultiplicative(const Node &n)
+{
+    return isOp(n, "*") || isOp(n, "/") || isOp(n, "%");
+}
+
+bool isBinary(const Node &n)
+{
+    if (n.kind != K::Op)
+        return false;
+    for (const char *op : {"+", "-", "*", "/", "%", "&", "|", "^"})
+        if (n.text == QLatin1String(op))
+            return true;
+    return false;
+}
+
+// The END of the CASE at `at` (before `to`), or -1.
+qsizetype caseEnd(const Seq &seq, qsizetype at, qsizetype to)
+{
+    int depth = 0;
+    for (qsizetype k = at; k < to; ++k) {
+        if (is(seq.at(k), "case"))
+            ++depth;
+        else if (is(seq.at(k), "end") && --depth == 0)
+            return k;
+    }
+    return -1;
+}
+
+namespace {
+
+void collapseCase(Seq &seq)
+{
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        if (!is(seq.at(i), "case"))
+            continue;
+        const qsizetype end = caseEnd(seq, i, seq.size());
+        if (end < 0)
+            return;
+        Seq inner = seq.mid(i + 1, end - i - 1);
+        plus(inner);
+        seq[i] = Node::raw(QStringLiteral("CASE ") + emit(inner) + QStringLiteral(" END"));
+        seq.remove(i + 1, end - i);
+    }
+}
+
+// The arithmetic operators as SQL Server computes them (functions.cpp: its result types,
+// overflow and division by zero), in their bigint form where the statement types an
+// operand bigint (bigintArithmetic); nullptr for the bitwise ones, which SQLite computes alike.
+const char *arithmeticCall(const Node &op)
+{
+    static const char *const calls[][2] = {{"tsql_add(", "tsql_bigint_add("}, {"tsql_sub(", "tsql_bigint_sub("},
+                                           {"tsql_mul(", "tsql_bigint_mul("}, {"tsql_div(", "tsql_bigint_div("},
+                                           {"tsql_mod(", "tsql_bigint_mod("}};
+    const qsizetype at = QStringView(u"+-*/%").indexOf(op.text.size() == 1 ? op.text.at(0) : QChar());
+    return at < 0 ? nullptr : calls[at][op.bigint ? 1 : 0];
+}
+
+} // namespace
+
+void plus(Seq &seq)
+{
+    for (Node &n : seq)
+        if (n.kind == K::Group)
+            plus(n.kids);
+    collapseCase(seq);
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const qsizetype first = operandEnd(seq, i);
+        if (first < 0)
+            continue;
+        // operand (op operand)*
+        QList<Seq> terms{seq.mid(i, first - i)};
+        Seq ops;
+        qsizetype j = first;
+        while (j < seq.size() && isBinary(seq.at(j))) {
+            const qsizetype e = operandEnd(seq, j + 1);
+            if (e < 0)
+                break;
+            ops << seq.at(j);
+            terms << seq.mid(j + 1, e - j - 1);
+            j = e;
+        }
+        if (!std::any_of(ops.cbegin(), ops.cend(), [](const Node &op) { return arithmeticCall(op) != nullptr; })) {
+            i = j - 1;
+            continue;
+        }
+        // Multiplicative operators bind first, then + and - from the left.
+        QStringList products{emit(terms.at(0))};
+        Seq addOps;
+        for (qsizetype k = 0; k < ops.size(); ++k) {
+            const Node &op = ops.at(k);
+            if (isMultiplicative(op))
+                products.last() = QLatin1String(arithmeticCall(op)) + products.last() + QStringLiteral(", ") + emit(terms.at(k + 1)) + u')';
+            else {
+                addOps << op;
+                products << emit(terms.at(k + 1));
+            }
+        }
+        QString acc = products.at(0);
+        for (qsizetype k = 0; k < addOps.size(); ++k) {
+            if (const char *call = arithmeticCall(addOps.at(k)))
+                acc = QLatin1String(call) + acc + QStringLiteral(", ") + products.at(k + 1) + u')';
+            else
+                acc = u'(' + acc + u' ' + addOps.at(k).text + u' ' + products.at(k + 1) + u')';
+        }
+        // A text joined by + compares by the collation, as the server's result does.
+        if (std::any_of(ops.cbegin(), ops.cend(), [](const Node &op) { return isOp(op, "+"); }))
+            acc = u'(' + acc + QStringLiteral(" COLLATE ") + QLatin1String(slovakCollation) + u')';
+        seq[i] = Node::raw(acc);
+        seq.remove(i + 1, j - i - 1);
+    }
+}
+
+} // namespace sql::sqlite::dialect

@@ -1,0 +1,505 @@
+// The T-SQL dialect: CREATE, ALTER and DROP of tables and indexes, INSERT beside an identity,
+// SELECT INTO.
+
+#include "platform/sql/sqlite/dialect_internal.h"
+
+#include "platform/sql/sqlite/functions.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace sql::sqlite {
+
+using namespace dialect;
+
+namespace {
+
+// Column types ------------------------------------------------------------------------
+struct MappedType {
+    QString sql;      // the declared type SQLite gets
+    bool text = false;
+    bool datetime = false;
+};
+
+MappedType mapType(const QString &base, const Node *args)
+{
+    const QString b = base.toLower();
+    const QString a = args ? emitNode(*args) : QString();
+    MappedType m;
+    if (b == u"char" || b == u"varchar" || b == u"nchar" || b == u"nvarchar" || b == u"character"
+        || b == u"text" || b == u"ntext" || b == u"uniqueidentifier" || b == u"sysname") {
+        m.sql = b + a;
+        if (b == u"uniqueidentifier")
+            m.sql = QStringLiteral("char(36)");
+        if (b == u"sysname")
+            m.sql = QStringLiteral("nvarchar(128)");
+        m.text = true;
+    } else if (b == u"numeric" || b == u"decimal" || b == u"dec") {
+        m.sql = b + QStringLiteral(" real") + (a.isEmpty() ? QStringLiteral("(18,0)") : a);
+    } else if (b == u"money" || b == u"smallmoney") {
+        m.sql = b + QStringLiteral(" real");
+    } else if (b == u"float" || b == u"real") {
+        m.sql = QStringLiteral("float");
+    } else if (b == u"int" || b == u"integer") {
+        m.sql = QStringLiteral("int");
+    } else if (b == u"smallint" || b == u"tinyint" || b == u"bigint") {
+        m.sql = b;
+    } else if (b == u"bit") {
+        m.sql = QStringLiteral("bit int");
+    } else if (b == u"datetime" || b == u"smalldatetime" || b == u"date" || b == u"datetime2") {
+        m.sql = b + QStringLiteral(" text");
+        m.datetime = true;
+    } else if (b == u"image" || b == u"varbinary" || b == u"binary" || b == u"timestamp" || b == u"rowversion") {
+        m.sql = b + QStringLiteral(" blob");
+    } else {
+        m.sql = b + a;
+    }
+    return m;
+}
+
+// One column definition of CREATE TABLE or ALTER TABLE ADD, in SQLite's form.
+// identityTaken tells whether the table already has its rowid identity.
+QString columnDefinition(const Seq &def, bool &identity, bool removePrimaryKey)
+{
+    QString out = emitNode(def.at(0).kind == K::Word ? Node::quoted(def.at(0).text) : def.at(0));
+    qsizetype i = 1;
+    MappedType type;
+    bool hasType = false;
+    if (i < def.size() && def.at(i).kind == K::Word && !isStopWord(def.at(i)) && !is(def.at(i), "null")
+        && !is(def.at(i), "not") && !is(def.at(i), "identity")) {
+        QString base = def.at(i).text;
+        ++i;
+        if (is(def.at(i - 1), "double") && i < def.size() && is(def.at(i), "precision")) {
+            base = QStringLiteral("float");
+            ++i;
+        }
+        const Node *args = (i < def.size() && def.at(i).kind == K::Group) ? &def.at(i) : nullptr;
+        if (args)
+            ++i;
+        type = mapType(base, args);
+        hasType = true;
+    }
+    Seq rest = def.mid(i);
+    bool isIdentity = false;
+    bool collated = false;
+    Seq kept;
+    for (qsizetype k = 0; k < rest.size(); ++k) {
+        const Node &n = rest.at(k);
+        if (is(n, "identity")) {
+            isIdentity = true;
+            if (k + 1 < rest.size() && rest.at(k + 1).kind == K::Group)
+                ++k;
+            continue;
+        }
+        if (is(n, "clustered") || is(n, "nonclustered") || is(n, "rowguidcol"))
+            continue;
+        if (is(n, "collate") && k + 1 < rest.size()) {
+            // The collation the script names; the engine serves it as far as its name tells.
+            kept << Node::word(QStringLiteral("COLLATE")) << Node::quoted(rest.at(k + 1).text);
+            collated = true;
+            ++k;
+            continue;
+        }
+        if (is(n, "default") && k + 1 < rest.size()) {
+            kept << n;
+            const Node &v = rest.at(k + 1);
+            if ((v.kind == K::Word || v.kind == K::Raw) && k + 2 < rest.size() && rest.at(k + 2).kind == K::Group) {
+                Node g{K::Group, {}, {v, rest.at(k + 2)}, {}, {}};
+                kept << g;
+                k += 2;
+            } else if (v.kind == K::Raw) {
+                Node g{K::Group, {}, {v}, {}, {}};
+                kept << g;
+                ++k;
+            }
+            continue;
+        }
+        if (removePrimaryKey && is(n, "primary") && k + 1 < rest.size() && is(rest.at(k + 1), "key")) {
+            kept << Node::word(QStringLiteral("UNIQUE"));
+            ++k;
+            continue;
+        }
+        kept << n;
+    }
+    if (isIdentity && !identity) {
+        identity = true;
+        // The rowid column: numbered by the engine, never reused, read by @@IDENTITY.
+        Seq withoutPk;
+        for (qsizetype k = 0; k < kept.size(); ++k) {
+            if (is(kept.at(k), "primary") && k + 1 < kept.size() && is(kept.at(k + 1), "key")) {
+                ++k;
+                continue;
+            }
+            withoutPk << kept.at(k);
+        }
+        return out + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT ") + emit(withoutPk);
+    }
+    if (hasType)
+        out += u' ' + type.sql;
+    if (!kept.isEmpty())
+        out += u' ' + emit(kept);
+    if (type.text && !collated)
+        out += QStringLiteral(" COLLATE ") + quoteIdent(QLatin1String(slovakCollation));
+    if (type.datetime)
+        out += QStringLiteral(" COLLATE ") + quoteIdent(QLatin1String(dateTimeCollation));
+    return out;
+}
+
+bool isTableConstraint(const Seq &def)
+{
+    return !def.isEmpty()
+        && (is(def.at(0), "constraint") || is(def.at(0), "primary") || is(def.at(0), "unique")
+            || is(def.at(0), "check") || is(def.at(0), "foreign") || is(def.at(0), "index"));
+}
+
+} // namespace
+
+// The schema of a table just made: the one its name gives, else the one it was made in.
+QString Dialect::Impl::schemaOfCreated(const QString &schema, const QString &table) const
+{
+    QString s = schema;
+    if (s.isEmpty()) {
+        QString t2;
+        s = catalog.schemaOf(Node::word(table), &t2);
+    }
+    return s.isEmpty() ? QStringLiteral("main") : s;
+}
+
+bool Dialect::Impl::createTable(Seq &seq, QList<Translated> &out, bool triggersLater)
+{
+    // CREATE TABLE name ( definitions ) [ON [PRIMARY]] [TEXTIMAGE_ON ...]
+    if (seq.size() < 4 || seq.at(3).kind != K::Group)
+        return false;
+    const Node name = seq.at(2);
+    QList<Seq> defs = splitTop(seq.at(3).kids, ",");
+    bool identity = false;
+    qlonglong seed = 1; // IDENTITY(seed, increment): the first number; the increment is always 1 here
+    for (const Seq &d : defs)
+        for (qsizetype k = 0; k < d.size(); ++k)
+            if (is(d.at(k), "identity") && !isTableConstraint(d)) {
+                identity = true;
+                if (k + 1 < d.size() && d.at(k + 1).kind == K::Group && !d.at(k + 1).kids.isEmpty()
+                    && d.at(k + 1).kids.at(0).kind == K::Number)
+                    seed = d.at(k + 1).kids.at(0).text.toLongLong();
+            }
+    QStringList outDefs;
+    bool identityTaken = false;
+    for (Seq &d : defs) {
+        if (d.isEmpty())
+            continue;
+        if (isTableConstraint(d)) {
+            Seq kept;
+            for (qsizetype k = 0; k < d.size(); ++k) {
+                if (is(d.at(k), "clustered") || is(d.at(k), "nonclustered"))
+                    continue;
+                if (is(d.at(k), "primary") && k + 1 < d.size() && is(d.at(k + 1), "key")) {
+                    kept << Node::word(identity ? QStringLiteral("UNIQUE") : QStringLiteral("PRIMARY KEY"));
+                    ++k;
+                    continue;
+                }
+                if (is(d.at(k), "with") || is(d.at(k), "on"))
+                    break;
+                kept << d.at(k);
+            }
+            outDefs << emit(kept);
+            continue;
+        }
+        bool taken = identityTaken;
+        outDefs << columnDefinition(d, taken, identity);
+        identityTaken = taken;
+    }
+    QString table;
+    const QString schema = schemaOfName(name);
+    table = lastPart(name);
+    Translated t = sqlPiece(QStringLiteral("CREATE TABLE ") + emitNode(name) + QStringLiteral(" (")
+                            + outDefs.join(QStringLiteral(", ")) + u')');
+    t.after = [this, schema, table, seed, triggersLater](ErrorInfo &e) {
+        const QString s = schemaOfCreated(schema, table);
+        if (seed != 1
+            && !catalog.execQuiet(QStringLiteral("INSERT INTO ") + quoteIdent(s) + QStringLiteral(".sqlite_sequence(name, seq) VALUES (")
+                              + quote(table) + u',' + QString::number(seed - 1) + u')',
+                          &e))
+            return false;
+        return triggersLater || forms.refreshTriggers(s, table, &e);
+    };
+    out << t;
+    return true;
+}
+
+bool Dialect::Impl::createIndex(Seq &seq, QList<Translated> &out)
+{
+    // CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] INDEX name ON table (columns) [WITH ...] [ON ...]
+    qsizetype i = 1;
+    bool unique = false;
+    while (i < seq.size() && !is(seq.at(i), "index")) {
+        if (is(seq.at(i), "unique"))
+            unique = true;
+        ++i;
+    }
+    if (i + 4 > seq.size() || !is(seq.at(i + 2), "on"))
+        return false;
+    const QString index = lastPart(seq.at(i + 1));
+    const Node table = tables.tableName(seq.at(i + 3));
+    if (i + 4 >= seq.size() || seq.at(i + 4).kind != K::Group)
+        return false;
+    const QString tableOnly = table.parts.last();
+    QString schema = table.parts.size() >= 2 ? table.parts.at(0) : QString();
+    if (schema.isEmpty()) {
+        QString t;
+        schema = catalog.schemaOf(table, &t);
+    }
+    // Index names are per table on SQL Server, per database on SQLite.
+    const QString indexName = tableOnly + QStringLiteral("__") + index;
+    // An index on an expression matches the expression as statements have it rewritten.
+    serverFunctions(seq[i + 4].kids);
+    collateCalls(seq[i + 4].kids);
+    QString sql = QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ")
+        + (schema.isEmpty() ? QString() : quoteIdent(schema) + u'.') + quoteIdent(indexName) + QStringLiteral(" ON ")
+        + quoteIdent(tableOnly) + emitNode(seq.at(i + 4));
+    // A filtered index (WHERE ...) keeps its filter, up to WITH or ON of the storage options.
+    if (i + 5 < seq.size() && is(seq.at(i + 5), "where")) {
+        qsizetype end = i + 6;
+        while (end < seq.size() && !is(seq.at(end), "with") && !is(seq.at(end), "on"))
+            ++end;
+        Seq filter = seq.mid(i + 6, end - i - 6);
+        serverFunctions(filter);
+        sql += QStringLiteral(" WHERE ") + emit(filter);
+    }
+    out << sqlPiece(sql);
+    return true;
+}
+
+bool Dialect::Impl::dropTable(Seq &seq, QList<Translated> &out)
+{
+    // DROP TABLE name[, name...]: a missing table is SQL Server's error 3701.
+    QList<Seq> names = splitTop(seq.mid(2), ",");
+    for (const Seq &n : names) {
+        if (n.size() != 1)
+            return false;
+        QString table;
+        const QString schema = catalog.schemaOf(n.at(0), &table);
+        const QString written = n.at(0).written.isEmpty() ? lastPart(n.at(0)) : n.at(0).written;
+        if (schema.isEmpty()) {
+            out << errorPiece("42S02", 3701,
+                              QStringLiteral("Cannot drop the table '%1', because it does not exist or you do not have permission.")
+                                  .arg(written));
+            return true;
+        }
+        out << sqlPiece(QStringLiteral("DROP TABLE ") + quoteIdent(schema) + u'.' + quoteIdent(table));
+    }
+    return true;
+}
+
+bool Dialect::Impl::alterTable(Seq &seq, QList<Translated> &out, ErrorInfo &error)
+{
+    // ALTER TABLE t ADD def[, def] | DROP COLUMN c | ALTER COLUMN c type
+    if (seq.size() < 4)
+        return false;
+    QString table;
+    const QString schema = catalog.schemaOf(seq.at(2), &table);
+    if (schema.isEmpty())
+        return false; // SQLite reports the missing table
+    const QString qualified = quoteIdent(schema) + u'.' + quoteIdent(table);
+    auto refresh = [this, schema, table](ErrorInfo &e) { return forms.refreshTriggers(schema, table, &e); };
+    if (is(seq.at(3), "add")) {
+        QList<Seq> defs = splitTop(seq.mid(4), ",");
+        for (Seq &d : defs) {
+            if (!d.isEmpty() && is(d.at(0), "column"))
+                d.removeFirst();
+            if (d.isEmpty() || isTableConstraint(d))
+                continue;
+            bool identity = false;
+            // Values already in the table get the column's stored form through the triggers.
+            out << sqlPiece(QStringLiteral("ALTER TABLE ") + qualified + QStringLiteral(" ADD COLUMN ")
+                            + columnDefinition(d, identity, true));
+        }
+        if (out.isEmpty())
+            return false;
+        out.last().after = refresh;
+        return true;
+    }
+    if (is(seq.at(3), "drop") && seq.size() >= 5) {
+        Seq cols = seq.mid(is(seq.at(4), "column") ? 5 : 4);
+        Translated first = donePiece();
+        out << first;
+        // Triggers name every column: they go first and come back for the columns left.
+        if (const QString drops = forms.dropTriggersSql(schema, table); !drops.isEmpty() && !catalog.execQuiet(drops, &error))
+            return true;
+        for (const Seq &c : splitTop(cols, ","))
+            if (c.size() == 1)
+                out << sqlPiece(QStringLiteral("ALTER TABLE ") + qualified + QStringLiteral(" DROP COLUMN ")
+                                + quoteIdent(lastPart(c.at(0))));
+        out.last().after = refresh;
+        return true;
+    }
+    if (is(seq.at(3), "alter") && seq.size() >= 6 && is(seq.at(4), "column")) {
+        // SQLite cannot change a column's type in place: the table is rebuilt with the
+        // same columns in the same order, its rows copied, its indexes made again.
+        const QString column = lastPart(seq.at(5));
+        Seq def = seq.mid(5);
+        const QList<Column> cols = catalog.columns(schema, table);
+        if (cols.isEmpty())
+            return false;
+        // The current definitions, read back from the stored CREATE TABLE.
+        sqlite3_stmt *st = nullptr;
+        QString createSql;
+        QStringList indexSql;
+        const QString q = QStringLiteral("SELECT type, sql FROM ") + quoteIdent(schema)
+            + QStringLiteral(".sqlite_master WHERE lower(tbl_name) = lower(?1) AND sql IS NOT NULL");
+        if (sqlite3_prepare16_v2(catalog.db, q.utf16(), -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text16(st, 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+                if (type == u"table")
+                    createSql = sql;
+                else if (type == u"index")
+                    indexSql << sql;
+            }
+        }
+        sqlite3_finalize(st);
+        Tokens tk = tokenize(createSql);
+        Seq tree;
+        qsizetype pos = 0;
+        if (!tk.ok || !nest(tk.flat, pos, tree, false) || tree.size() < 4 || tree.at(3).kind != K::Group)
+            return false;
+        QList<Seq> defs = splitTop(tree.at(3).kids, ",");
+        bool found = false;
+        bool identity = true; // never a second identity
+        for (Seq &d : defs) {
+            if (!d.isEmpty() && (d.at(0).kind == K::Quoted || d.at(0).kind == K::Word)
+                && d.at(0).text.compare(column, Qt::CaseInsensitive) == 0 && !isTableConstraint(d)) {
+                Seq nd = def;
+                nd[0] = Node::quoted(d.at(0).text);
+                d = Seq{Node::raw(columnDefinition(nd, identity, false))};
+                found = true;
+            }
+        }
+        if (!found)
+            return false;
+        const QString temp = table + QStringLiteral("__rebuild");
+        QStringList names;
+        for (const Column &c : cols)
+            names << quoteIdent(c.name);
+        out << sqlPiece(QStringLiteral("CREATE TABLE ") + quoteIdent(schema) + u'.' + quoteIdent(temp) + QStringLiteral(" (")
+                        + emit(joinWith(defs, ",")) + u')');
+        out << sqlPiece(QStringLiteral("INSERT INTO ") + quoteIdent(schema) + u'.' + quoteIdent(temp) + u'('
+                        + names.join(u',') + QStringLiteral(") SELECT ") + names.join(u',') + QStringLiteral(" FROM ")
+                        + qualified);
+        out << sqlPiece(QStringLiteral("DROP TABLE ") + qualified);
+        Translated rename = sqlPiece(QStringLiteral("ALTER TABLE ") + quoteIdent(schema) + u'.' + quoteIdent(temp)
+                                     + QStringLiteral(" RENAME TO ") + quoteIdent(table));
+        rename.after = [this, schema, table, indexSql](ErrorInfo &e) {
+            for (const QString &sql : indexSql) {
+                // CREATE INDEX "x" ON "t"(...) is stored without its schema.
+                QString s = sql;
+                s.replace(QRegularExpression(QStringLiteral(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+)"),
+                                             QRegularExpression::CaseInsensitiveOption),
+                          QStringLiteral("CREATE \\1INDEX ") + quoteIdent(schema) + u'.');
+                if (!catalog.execQuiet(s, &e))
+                    return false;
+            }
+            return forms.refreshTriggers(schema, table, &e);
+        };
+        out << rename;
+        // The new type applies to the values already stored (the update trigger stores them anew).
+        out << sqlPiece(QStringLiteral("UPDATE ") + qualified + QStringLiteral(" SET ") + quoteIdent(column) + u'='
+                        + quoteIdent(column));
+        return true;
+    }
+    return false;
+}
+
+void Dialect::Impl::insert(Seq &seq) const
+{
+    // INSERT [INTO] t [(columns)] VALUES|SELECT ...: positional values skip an identity.
+    if (seq.size() < 3)
+        return;
+    if (!is(seq.at(1), "into"))
+        seq.insert(1, Node::word(QStringLiteral("INTO")));
+    if (seq.size() < 4)
+        return;
+    const Node &target = seq.at(2);
+    const Node &next = seq.at(3);
+    if (next.kind == K::Group && !(next.kids.size() && is(next.kids.at(0), "select")))
+        return; // a column list
+    QString table;
+    const QString schema = catalog.schemaOf(target, &table);
+    if (schema.isEmpty())
+        return;
+    const QList<Column> cols = catalog.columns(schema, table);
+    const QString identity = Catalog::identityColumn(cols);
+    if (identity.isEmpty())
+        return;
+    Node list{K::Group, {}, {}, {}, {}};
+    for (const Column &c : cols) {
+        if (c.name == identity)
+            continue;
+        if (!list.kids.isEmpty())
+            list.kids << Node::op(QStringLiteral(","));
+        list.kids << Node::quoted(c.name);
+    }
+    seq.insert(3, list);
+}
+
+bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error)
+{
+    // SELECT list INTO t FROM ...: the new table takes the source's declared column types.
+    const Node target = seq.at(intoAt + 1);
+    seq.remove(intoAt, 2);
+    expressions(seq);
+    const QString select = emit(seq);
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare16_v2(catalog.db, select.utf16(), -1, &st, nullptr) != SQLITE_OK) {
+        error.clear();
+        error.message = QString::fromUtf8(sqlite3_errmsg(catalog.db));
+        error.nativeError = sqlite3_extended_errcode(catalog.db);
+        translateError(error, sqlite3_errcode(catalog.db));
+        return false;
+    }
+    QStringList defs, names;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+        const char *d = sqlite3_column_decltype(st, i);
+        QString decl = d ? QString::fromUtf8(d) : QString();
+        // Back from the stored form to the declared T-SQL type.
+        if (decl == u"INTEGER")
+            decl = QStringLiteral("int identity");
+        decl.replace(QRegularExpression(QStringLiteral(R"(\s+(real|text|int|blob)\b)"), QRegularExpression::CaseInsensitiveOption),
+                     QString());
+        defs << quoteIdent(name) + u' ' + decl;
+        names << quoteIdent(name);
+    }
+    const QHash<QString, QString> stored = forms.copiedStored(st, select);
+    sqlite3_finalize(st);
+    Seq create;
+    const QString ddl = QStringLiteral("CREATE TABLE ") + emitNode(target) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + u')';
+    Tokens tk = tokenize(ddl);
+    qsizetype pos = 0;
+    if (!tk.ok || !nest(tk.flat, pos, create, false))
+        return false;
+    mergeNames(create);
+    create[2] = target; // already resolved
+    // The rows are copied before the table gets its triggers, and then checked all at once:
+    // a copied row's values are mostly in their stored forms already, and a trigger run for
+    // every row costs more than the one look at them all.
+    if (!createTable(create, out, true))
+        return false;
+    const QString schema = schemaOfName(target);
+    const QString table = lastPart(target);
+    const QString insert = QStringLiteral("INSERT INTO ") + emitNode(target) + u'(' + names.join(u',') + QStringLiteral(") ") + select;
+    Translated fill = sqlPiece(insert);
+    fill.after = [this, schema, table, insert, stored](ErrorInfo &e) {
+        return forms.triggersAfterFill(schemaOfCreated(schema, table), table, insert, stored, e);
+    };
+    // A copy that failed leaves the table empty, with its triggers.
+    fill.failed = [this, schema, table] {
+        ErrorInfo ignored;
+        forms.refreshTriggers(schemaOfCreated(schema, table), table, &ignored);
+    };
+    out << fill;
+    return true;
+}
+
+} // namespace sql::sqlite

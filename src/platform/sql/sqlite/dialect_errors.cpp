@@ -1,0 +1,92 @@
+// The T-SQL dialect: SQLite's failures as SQL Server reports them.
+
+#include "platform/sql/sqlite/dialect.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace sql::sqlite {
+
+void translateError(ErrorInfo &error, int sqliteCode)
+{
+    const int primary = sqliteCode & 0xff;
+    QString &m = error.message;
+    // Messages raised by the emulation carry SQL Server's state and number: "[22001/8152] ...".
+    static const QRegularExpression own(QStringLiteral(R"(^\[(\w{5})/(\d+)\] (.*)$)"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    const auto o = own.match(m);
+    if (o.hasMatch()) {
+        error.sqlState = o.captured(1);
+        error.nativeError = o.captured(2).toInt();
+        m = o.captured(3);
+        return;
+    }
+    static const QRegularExpression noTable(QStringLiteral(R"(^no such table: (?:\w+\.)?(.*)$)"));
+    static const QRegularExpression noColumn(QStringLiteral(R"(^no such column: (.*)$)"));
+    static const QRegularExpression exists(QStringLiteral(R"re(^table "?(.*?)"? already exists$)re"));
+    static const QRegularExpression indexExists(QStringLiteral(R"re(^index "?(.*?)"? already exists$)re"));
+    static const QRegularExpression notNull(QStringLiteral(R"(^NOT NULL constraint failed: (\S+)\.(\S+)$)"));
+    static const QRegularExpression unique(QStringLiteral(R"(^UNIQUE constraint failed: (\S+?)\.)"));
+    static const QRegularExpression ambiguous(QStringLiteral(R"(^ambiguous column name: (.*)$)"));
+    static const QRegularExpression nearSyntax(QStringLiteral(R"re(^near "(.*)": syntax error$)re"));
+    QRegularExpressionMatch r;
+    if ((r = noTable.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("42S02");
+        error.nativeError = 208;
+        m = QStringLiteral("Invalid object name '%1'.").arg(r.captured(1));
+    } else if ((r = noColumn.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("42S22");
+        error.nativeError = 207;
+        m = QStringLiteral("Invalid column name '%1'.").arg(r.captured(1));
+    } else if ((r = exists.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("42S01");
+        error.nativeError = 2714;
+        m = QStringLiteral("There is already an object named '%1' in the database.").arg(r.captured(1));
+    } else if ((r = indexExists.match(m)).hasMatch()) {
+        // The index's stored name is "table__index"; SQL Server names the index alone.
+        const QString index = r.captured(1);
+        const qsizetype cut = index.indexOf(QStringLiteral("__"));
+        error.sqlState = QStringLiteral("42S11");
+        error.nativeError = 1913;
+        m = QStringLiteral("The operation failed because an index or statistics with name '%1' already exists.")
+                .arg(cut >= 0 ? index.mid(cut + 2) : index);
+    } else if ((r = notNull.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("23000");
+        error.nativeError = 515;
+        m = QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not allow nulls. INSERT fails.")
+                .arg(r.captured(2), r.captured(1));
+    } else if ((r = unique.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("23000");
+        error.nativeError = 2627;
+        m = QStringLiteral("Violation of UNIQUE KEY constraint. Cannot insert duplicate key in object '%1'.")
+                .arg(r.captured(1));
+    } else if (primary == SQLITE_CONSTRAINT) {
+        error.sqlState = QStringLiteral("23000");
+    } else if ((r = ambiguous.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 209;
+        m = QStringLiteral("Ambiguous column name '%1'.").arg(r.captured(1));
+    } else if ((r = nearSyntax.match(m)).hasMatch()) {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 102;
+        m = QStringLiteral("Incorrect syntax near '%1'.").arg(r.captured(1));
+    } else if (m.contains(u"syntax error") || m.contains(u"incomplete input")) {
+        error.sqlState = QStringLiteral("42000");
+    } else if (primary == SQLITE_NOMEM) {
+        // The engine's memory bound (or the process's) reached.
+        error.sqlState = QStringLiteral("HY001");
+        error.nativeError = 701;
+        m = QStringLiteral("There is insufficient system memory in resource pool 'default' to run this query.");
+    } else if (primary == SQLITE_TOOBIG && !m.contains(u"statement too long")) {
+        error.sqlState = QStringLiteral("HY000");
+        error.nativeError = 7119;
+        m = QStringLiteral("Attempting to grow LOB beyond maximum allowed size of %1 bytes.").arg(maxValueBytes);
+    } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        error.sqlState = QStringLiteral("HYT00");
+    } else {
+        error.sqlState = QStringLiteral("HY000");
+    }
+}
+
+} // namespace sql::sqlite

@@ -1,0 +1,333 @@
+#pragma once
+
+// What the parts of the T-SQL dialect's translation share: a statement's tree of tokens, the
+// rewrites each part makes on it, the connection's catalog they read, and the translator
+// (Dialect::Impl) that runs them in their order.
+
+#include "platform/sql/sqlite/dialect.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct sqlite3_stmt;
+
+namespace sql::sqlite::dialect {
+
+// --- tokens and the tree (dialect_tokens.cpp, dialect_tree.cpp) ---------------------------
+
+enum class K { Word, Quoted, String, Number, Op, Group, Raw, Name };
+
+struct Node {
+    K kind = K::Raw;
+    QString text;          // Word/Number/Op/Raw: as written; Quoted: the identifier; String: the literal
+    QList<Node> kids;      // Group
+    QStringList parts;     // Name: identifier parts ("" for db..t)
+    QString written;       // Name/Word: the name as the statement wrote it
+    bool bigint = false;   // Op (arithmetic): the statement types an operand bigint
+
+    static Node raw(const QString &t) { return Node{K::Raw, t, {}, {}, {}}; }
+    static Node word(const QString &t) { return Node{K::Word, t, {}, {}, t}; }
+    static Node op(const QString &t) { return Node{K::Op, t, {}, {}, {}}; }
+    static Node quoted(const QString &t) { return Node{K::Quoted, t, {}, {}, t}; }
+    static Node string(const QString &t) { return Node{K::String, quote(t), {}, {}, {}}; }
+    static Node name(const QStringList &p, const QString &w) { return Node{K::Name, {}, {}, p, w}; }
+};
+
+using Seq = QList<Node>;
+
+inline bool is(const Node &n, const char *keyword)
+{
+    return n.kind == K::Word && n.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+}
+
+inline bool isOp(const Node &n, const char *op)
+{
+    return n.kind == K::Op && n.text == QLatin1String(op);
+}
+
+struct Tokens {
+    Seq flat;
+    bool ok = true;
+    bool openComment = false; // a /* without its */
+    qsizetype errorAt = 0;     // where the comment or quotation that is not closed begins
+    QString tooLong;           // the first name longer than the server takes
+    bool longInList = false;   // an IN list of more than maxInListItems (the text read no further)
+};
+
+// The most values an IN list may hold. The server names no number: a list of many thousands
+// of values runs its query processor out of resources (error 8623) at a length that depends
+// on the server and the query. 65,535 (the largest 16-bit count) lies far beyond any list the
+// program writes (a user's budget lines, a selection's numbers), and below the length at which
+// rewriting the list would take the engine seconds and hundreds of megabytes; it is counted
+// while the text is read, so a longer list is refused before its values are taken apart.
+inline constexpr qint64 maxInListItems = 65535;
+
+// The longest name the server takes (sysname).
+inline constexpr qsizetype maxIdentifierLength = 128;
+
+// How deep a statement may nest. The server refuses subqueries nested deeper than 32 and
+// CASE nested deeper than 10; these are generous multiples of those, and they keep the
+// rewriter's recursion and work bounded for any text it is given.
+inline constexpr int maxParenthesesDepth = 256;
+inline constexpr int maxCaseDepth = 100;
+
+// Cuts a text into tokens as the read-only check does (the one T-SQL reader); comments are
+// dropped, a line holding only GO ends a statement.
+Tokens tokenize(const QString &s);
+
+// The deepest nesting of CASE ... END in the tokens, counted in one pass.
+int caseDepth(const Seq &flat);
+
+// Nests the tokens by parentheses; false when they do not balance or nest deeper than
+// maxParenthesesDepth (then *tooDeep is set).
+bool nest(const Seq &flat, qsizetype &i, Seq &out, bool inner, bool *tooDeep = nullptr, int depth = 0);
+
+// The token the server names for parentheses that do not pair up: the first ")" without
+// its "(", else the last token (a "(" left open).
+QString unbalancedNear(const Seq &flat);
+
+// Joins identifier chains (a.b.c, db..t, t.*) into Name nodes.
+void mergeNames(Seq &seq);
+
+QString quoteIdent(const QString &id);
+QString emitNode(const Node &n);
+QString emit(const Seq &seq);
+QList<Seq> splitTop(const Seq &seq, const char *op);
+Seq joinWith(const QList<Seq> &parts, const char *op);
+bool isStopWord(const Node &n);
+
+// The schema part of a name ("" when it has none) and its last part.
+QString schemaOfName(const Node &n);
+QString lastPart(const Node &n);
+
+// --- statements with a form of their own ------------------------------------------------
+
+// UPDATE and DELETE with the target joined in their FROM clause (dialect_joined_targets.cpp).
+bool updateWithJoinedTarget(Seq &seq);
+bool deleteWithJoinedTarget(Seq &seq);
+
+// Recursive common table expressions bounded as the server bounds them (dialect_recursion.cpp).
+inline constexpr int defaultMaxRecursion = 100;
+bool takeMaxRecursion(Seq &seq, int *bound, ErrorInfo *error);
+void boundRecursion(Seq &seq, int bound);
+
+// --- expressions ---------------------------------------------------------------------------
+
+// Calls (dialect_calls.cpp): the library's calls with a syntax of their own, before names are
+// resolved (a false return sets *error to the refusal); the server's functions, variables and
+// operators as the engine has them; an aggregate's ALL.
+bool libraryCalls(Seq &seq, ErrorInfo *error);
+void serverFunctions(Seq &seq);
+void aggregateQuantifiers(Seq &seq);
+
+// Select lists (dialect_select_lists.cpp): TOP n, alias = expr, expressions named by their
+// text; ORDER/GROUP BY expressions under the collation.
+void selects(Seq &seq);
+bool endsSelectList(const Node &n);
+// An item of a select list ends in an alias, with or without AS.
+bool hasAlias(const Seq &item);
+
+// Arithmetic (dialect_arithmetic.cpp): + - * / % as the server computes them.
+qsizetype operandEnd(const Seq &seq, qsizetype p);
+bool isMultiplicative(const Node &n);
+bool isBinary(const Node &n);
+// The END of the CASE at `at` (before `to`), or -1.
+qsizetype caseEnd(const Seq &seq, qsizetype at, qsizetype to);
+void plus(Seq &seq);
+
+// Collations (dialect_collations.cpp): what compares and orders by the Slovak collation.
+void collateTerms(Seq &seq, qsizetype from);
+void collateCalls(Seq &seq);
+void collations(Seq &seq);
+bool isComparison(const Node &n);
+// Where the comparand before the operator at k starts, and where the one from k ends.
+qsizetype comparandStart(const Seq &seq, qsizetype k);
+qsizetype comparandEnd(const Seq &seq, qsizetype k);
+
+// --- the catalog (dialect_catalog.cpp) ------------------------------------------------------
+
+struct Column {
+    QString name;
+    QString type;
+    bool pk = false;
+};
+
+// The connection's databases and what their catalogs say.
+struct Catalog {
+    Catalog(sqlite3 *db, const DialectContext &context) : db(db), context(context) {}
+
+    sqlite3 *db = nullptr;
+    DialectContext context;
+    QStringList databases; // attached, besides main
+
+    QString databaseFor(const QString &db) const;
+    static QString sysobjectsView(const QString &database) { return QStringLiteral("sysobjects_") + database.toLower(); }
+    QList<Column> columns(const QString &schema, const QString &table) const;
+    // The schema that holds a table: the one named, else main, then the attached ones.
+    QString schemaOf(const Node &name, QString *table) const;
+    bool exists(const QString &schema, const QString &table) const;
+    static QString identityColumn(const QList<Column> &cols);
+    bool execQuiet(const QString &sql, ErrorInfo *error = nullptr) const;
+};
+
+// --- names (dialect_names.cpp) ----------------------------------------------------------------
+
+// Table names in table positions put to the engine's databases, names in expressions cut to
+// table.column.
+class TableNames {
+public:
+    explicit TableNames(const Catalog &catalog) : catalog(catalog) {}
+
+    // A table name in a table position: [schema, table] or [table].
+    Node tableName(const Node &n) const;
+    void resolveNames(Seq &seq) const;
+
+    // Table names as the statement wrote them, for SQL Server's messages.
+    mutable QHash<QString, QString> writtenNames;
+
+private:
+    const Catalog &catalog;
+};
+
+// --- types (dialect_types.cpp, dialect_dates.cpp) ---------------------------------------------
+
+// The tables a level of a statement names, with their columns' declared types.
+struct Scope {
+    QHash<QString, QHash<QString, QString>> byQualifier; // table or alias -> column -> type
+    QHash<QString, QString> unqualified;                 // column -> type, when one table has it
+    QHash<QString, QString> derived;                     // the same for the derived tables' columns
+    const Scope *parent = nullptr;
+};
+
+// The declared types of the statement's columns, and what depends on them.
+class StatementTypes {
+public:
+    explicit StatementTypes(const Catalog &catalog) : catalog(catalog) {}
+
+    // Forgets what the catalog said before this statement.
+    void newStatement() const;
+    void typedExpressions(Seq &seq, const Scope *parent) const;
+    // The columns of a select (one, no UNION) that give dates, by their names.
+    QHash<QString, QString> dateColumns(const Seq &query, const Scope *parent) const;
+
+private:
+    struct DateColumns;
+
+    const QHash<QString, QString> *tableColumns(const Node &n, QString *name) const;
+    Scope scopeOf(const Seq &seq, const Scope *parent) const;
+    QHash<QString, QString> derivedColumns(const Seq &query, const Scope *parent) const;
+    void numbersComparedWithTexts(Seq &seq, const Scope &scope) const;
+    qsizetype comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const;
+    QString dateOfCall(const QString &function, const Seq &args, const Scope &scope, const DateColumns &dates) const;
+    QString dateOfCase(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope, const DateColumns &dates) const;
+    QString dateOf(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope, const DateColumns &dates) const;
+    QString dateOfColumn(const Node &n, const Scope &scope, const DateColumns &dates) const;
+
+    const Catalog &catalog;
+    // The declared types of a named table's columns, read from the catalog once per statement
+    // (the scopes of a statement's levels and subqueries name the same tables again and
+    // again); nullptr for no table. *name is the table's name.
+    mutable QHash<QString, std::optional<QHash<QString, QString>>> statementTables;
+    mutable QHash<QString, QString> statementTableNames;
+};
+
+// What the statement tells of its values' types, beside the scope's columns.
+QString serverType(const QString &declared);
+QString columnType(const Node &n, const Scope &scope);
+int kindRank(const QString &kind);
+QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope);
+bool combinesSelects(const Seq &query);
+// The items of a select's list.
+QList<Seq> selectListItems(const Seq &query);
+// The name of a select list's item, its alias taken off the item; empty when it has none.
+QString itemName(Seq &item);
+
+// Calls `take(from, to)` with the nodes of each result of the CASE at `from` whose END is
+// at `end`.
+template <typename Take>
+void caseResults(const Seq &seq, qsizetype from, qsizetype end, Take take)
+{
+    int depth = 0;
+    qsizetype result = -1; // where the current result starts
+    for (qsizetype k = from + 1; k <= end; ++k) {
+        const Node &n = seq.at(k);
+        const bool closing = k == end;
+        if (is(n, "case"))
+            ++depth;
+        else if (is(n, "end") && !closing)
+            --depth;
+        if (depth > 0)
+            continue;
+        if (result >= 0 && (is(n, "when") || is(n, "else") || closing)) {
+            take(result, k);
+            result = -1;
+        }
+        if (is(n, "then") || is(n, "else"))
+            result = k + 1;
+    }
+}
+
+// --- stored forms (dialect_stored_forms.cpp) ----------------------------------------------------
+
+// How a column's value is kept as SQL Server stores it.
+struct StoredForm;
+
+// The triggers that keep a table's values as SQL Server stores them.
+class StoredForms {
+public:
+    explicit StoredForms(const Catalog &catalog) : catalog(catalog), db(catalog.db) {}
+
+    // The statements that drop the emulation's triggers of a table, whatever their form.
+    QString dropTriggersSql(const QString &schema, const QString &table) const;
+    bool refreshTriggers(const QString &schema, const QString &table, ErrorInfo *error) const;
+    bool triggersAfterFill(const QString &schema, const QString &table, const QString &insert, const QHash<QString, QString> &stored,
+                           ErrorInfo &error) const;
+    QHash<QString, QString> copiedStored(sqlite3_stmt *st, const QString &select) const;
+
+private:
+    QList<StoredForm> storedForms(const QString &schema, const QString &table) const;
+    QHash<QString, QString> keptStored(const QString &schema, const QString &table) const;
+
+    const Catalog &catalog;
+    sqlite3 *const db;
+};
+
+// --- steps of a translation (dialect.cpp) -----------------------------------------------------
+
+Translated sqlPiece(const QString &sql);
+Translated donePiece();
+Translated errorPiece(const char *state, int native, const QString &message);
+
+} // namespace sql::sqlite::dialect
+
+namespace sql::sqlite {
+
+// The translator of one connection: the statement's parts in their order (dialect.cpp), its
+// DDL (dialect_ddl.cpp).
+struct Dialect::Impl {
+    Impl(sqlite3 *db, const DialectContext &context) : catalog(db, context), tables(catalog), types(catalog), forms(catalog) {}
+
+    dialect::Catalog catalog;
+    dialect::TableNames tables;
+    dialect::StatementTypes types;
+    dialect::StoredForms forms;
+
+    bool translateStatement(dialect::Seq seq, QList<Translated> &out, ErrorInfo &error);
+    // `dates`, when given, receives the columns of the statement's result that give dates.
+    void expressions(dialect::Seq &seq, QHash<QString, QString> *dates = nullptr) const;
+
+    bool createTable(dialect::Seq &seq, QList<Translated> &out, bool triggersLater = false);
+    QString schemaOfCreated(const QString &schema, const QString &table) const;
+    bool createIndex(dialect::Seq &seq, QList<Translated> &out);
+    bool dropTable(dialect::Seq &seq, QList<Translated> &out);
+    bool alterTable(dialect::Seq &seq, QList<Translated> &out, ErrorInfo &error);
+    bool selectInto(dialect::Seq &seq, qsizetype intoAt, QList<Translated> &out, ErrorInfo &error);
+    void insert(dialect::Seq &seq) const;
+};
+
+} // namespace sql::sqlite

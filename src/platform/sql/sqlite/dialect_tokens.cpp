@@ -1,0 +1,78 @@
+// The T-SQL dialect: a statement text cut into tokens.
+
+#include "platform/sql/sqlite/dialect_internal.h"
+
+#include "platform/sql/tsql_tokens.h"
+
+#include <vector>
+
+namespace sql::sqlite::dialect {
+
+Tokens tokenize(const QString &s)
+{
+    Tokens out;
+    // For each open parenthesis, the commas counted in it when it opens an IN list, else -1.
+    std::vector<qint64> commas;
+    bool afterIn = false;
+    const TsqlError error = scanTsql(s, [&](const TsqlToken &t) {
+        if (t.kind == TsqlToken::Op) {
+            const QChar c = s.at(t.begin);
+            if (c == u'(' && t.end == t.begin + 1)
+                commas.push_back(afterIn ? 0 : -1);
+            else if (c == u')' && !commas.empty())
+                commas.pop_back();
+            else if (c == u',' && !commas.empty() && commas.back() >= 0 && ++commas.back() >= maxInListItems) {
+                out.longInList = true;
+                return false;
+            }
+        }
+        if (t.kind != TsqlToken::Comment)
+            afterIn = t.kind == TsqlToken::Word && t.end - t.begin == 2
+                && QStringView(s).mid(t.begin, 2).compare(u"in", Qt::CaseInsensitive) == 0;
+        switch (t.kind) {
+        case TsqlToken::Comment:
+            break;
+        case TsqlToken::BatchEnd:
+            out.flat << Node::op(QStringLiteral(";"));
+            break;
+        case TsqlToken::String:
+            out.flat << Node::string(t.value);
+            break;
+        case TsqlToken::Quoted:
+            if (t.value.size() > maxIdentifierLength && out.tooLong.isEmpty())
+                out.tooLong = t.value;
+            out.flat << Node::quoted(t.value);
+            break;
+        case TsqlToken::Number:
+            out.flat << Node{K::Number, s.mid(t.begin, t.end - t.begin), {}, {}, {}};
+            break;
+        case TsqlToken::Word:
+            if (t.end - t.begin > maxIdentifierLength && out.tooLong.isEmpty())
+                out.tooLong = s.mid(t.begin, t.end - t.begin);
+            out.flat << Node::word(s.mid(t.begin, t.end - t.begin));
+            break;
+        case TsqlToken::Op:
+            out.flat << Node::op(s.mid(t.begin, t.end - t.begin));
+            break;
+        }
+        return true;
+    }, &out.errorAt);
+    out.ok = error == TsqlError::None;
+    out.openComment = error == TsqlError::OpenComment;
+    return out;
+}
+
+int caseDepth(const Seq &flat)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (const Node &t : flat) {
+        if (is(t, "case"))
+            deepest = std::max(deepest, ++depth);
+        else if (depth > 0 && is(t, "end"))
+            --depth;
+    }
+    return deepest;
+}
+
+} // namespace sql::sqlite::dialect
