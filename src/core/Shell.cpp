@@ -663,6 +663,9 @@ struct JEDINECNYINDEX {
     const char *tabulka;
     const char *stlpce;
     bool bezPrazdnych = false;
+    // Columns the index carries besides its key (INCLUDE), and the name they give it.
+    const char *pridane = nullptr;
+    const char *nazovPridanych = nullptr;
 };
 const JEDINECNYINDEX jedinecneIndexy[] = {
     {"objednavky{SUFFIX}", "tmst"},  {"objednavky{SUFFIX}", "cislo", true}, {"dod_zmluvy{SUFFIX}", "tmst"},
@@ -735,7 +738,8 @@ namespace {
 // "_" and the columns): a deleted document by its key, the orders register's totals from the
 // key and the three sums alone, its keys in the order by number with their sums from the
 // number, the key and the sums, and the orders' committed sums from the nine budget codes and
-// the remaining sum alone.
+// the remaining sum alone; the recomputation of the orders reads every column it copies from
+// the one index by number that carries them, not from the orders' wide rows.
 const JEDINECNYINDEX indexyCitania[] = {
     {"objednavky{SUFFIX}_delete", "tmst"},
     {"dod_zmluvy{SUFFIX}_delete", "tmst"},
@@ -744,6 +748,8 @@ const JEDINECNYINDEX indexyCitania[] = {
     {"objednavky{SUFFIX}", "tmst,p_dan,uhrfakt,zvysp_dan"},
     {"objednavky{SUFFIX}", "cislo,rodcis,tmst,p_dan,uhrfakt,zvysp_dan"},
     {"objednavky{SUFFIX}", "pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan"},
+    {"objednavky{SUFFIX}", "cislo,rodcis", false,
+     "tmst,pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,p_dan,korekcia,zmluva,SumaFakt,UhrFakt,zvysp_dan,cfaktury,ks", "prepocet"},
 };
 
 } // namespace
@@ -757,8 +763,11 @@ bool SHELLOKNO::DOPLNINDEXY(sql::Connection &connection, const QString &year)
         if (!DBEXISTUJE(table))
             continue;
         const QStringList columns = QString::fromLatin1(i.stlpce).split(u',');
-        const QString create = QStringLiteral("CREATE INDEX [") + table + u'_' + columns.join(u'_')
-            + QStringLiteral("] ON ") + table + stlpceIndexu(columns);
+        QString create = QStringLiteral("CREATE INDEX [") + table + u'_' + columns.join(u'_')
+            + (i.pridane ? u'_' + QString::fromLatin1(i.nazovPridanych) : QString()) + QStringLiteral("] ON ") + table
+            + stlpceIndexu(columns);
+        if (i.pridane)
+            create += QStringLiteral(" INCLUDE ") + stlpceIndexu(QString::fromLatin1(i.pridane).split(u','));
         if (!vytvorIndex(connection, create))
             ok = false;
     }

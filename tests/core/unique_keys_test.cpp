@@ -159,7 +159,7 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeItsIndexesAndReportsRepeatedKeysWi
 }
 
 // The indexes that serve reads (a deleted document's key, the orders register's totals, the
-// committed sums) are in a new office's tables, and an office from before them gets them at
+// committed sums, the recomputation's copy of the orders) are in a new office's tables, and an office from before them gets them at
 // start-up.
 TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheIndexesThatServeReads)
 {
@@ -177,6 +177,10 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeTheIndexesThatServeReads)
                    .arg(suffix());
     indexes << QStringLiteral("[objednavky%1_cislo_rodcis_tmst_p_dan_uhrfakt_zvysp_dan] ON objednavky%1([cislo],[rodcis],"
                               "[tmst],[p_dan],[uhrfakt],[zvysp_dan])")
+                   .arg(suffix());
+    indexes << QStringLiteral("[objednavky%1_cislo_rodcis_prepocet] ON objednavky%1([cislo],[rodcis]) INCLUDE ([tmst],"
+                              "[pol],[od],[sk],[tr],[pt],[hs],[ucet],[zdroj],[kodeu],[p_dan],[korekcia],[zmluva],[SumaFakt],"
+                              "[UhrFakt],[zvysp_dan],[cfaktury],[ks])")
                    .arg(suffix());
     for (const QString &index : indexes)
         ASSERT_TRUE(exec(QStringLiteral("DROP INDEX ") + index.left(index.indexOf(u'(')))) << index.toStdString();

@@ -142,6 +142,27 @@ TEST_F(TsqlTest, UniqueIndexesRefuseADuplicateKeepTheirFilterAndExistOnce)
               QStringLiteral("The operation failed because an index or statistics with name 'uk_tmst_jedinecny' already exists."));
 }
 
+// An index's included columns follow its key, so a read of the key and those columns alone is
+// served by the index; a unique index is unique by its key alone, its filter after them.
+TEST_F(TsqlTest, AnIndexCarriesItsIncludedColumns)
+{
+    run(QStringLiteral("create table ic (cislo int NULL, rodcis varchar(11), suma numeric(14,2), pozn varchar(80))"));
+    run(QStringLiteral("CREATE INDEX [ic_cislo_sumy] ON ic([cislo]) INCLUDE ([suma],[rodcis])"));
+    run(QStringLiteral("CREATE UNIQUE INDEX [ic_rodcis] ON ic([rodcis]) INCLUDE ([suma]) WHERE [cislo] IS NOT NULL"));
+    run(QStringLiteral("insert into ic values (1, 'A', 10, 'x')"));
+    run(QStringLiteral("insert into ic values (NULL, 'A', 5, 'y')"));
+    EXPECT_EQ(error(QStringLiteral("insert into ic values (2, 'A', 1, 'z')")).nativeError, 2627);
+    const ValueCase sums[] = {
+        {"select sum(suma) from ic where cislo > 0", "10"},
+        {"select count(*) from ic where rodcis = 'A'", "2"},
+    };
+    EXPECT_VALUES(sums);
+    bool covered = false;
+    for (const QStringList &r : rows(QStringLiteral("explain query plan select cislo, rodcis, suma from ic where cislo > 0")))
+        covered = covered || r.last().contains(QStringLiteral("COVERING INDEX"));
+    EXPECT_TRUE(covered);
+}
+
 // --- global temporary tables ---------------------------------------------------------------
 
 TEST_F(TsqlTest, GlobalTemporaryTablesAreSharedByTheInstanceAndPrivateToIt)

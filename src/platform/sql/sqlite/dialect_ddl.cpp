@@ -254,15 +254,27 @@ bool Dialect::Impl::createIndex(Seq &seq, QList<Translated> &out)
     // An index on an expression matches the expression as statements have it rewritten.
     serverFunctions(seq[i + 4].kids);
     collateCalls(seq[i + 4].kids);
+    // The columns an index carries besides its key (INCLUDE (...)) follow the key's columns:
+    // the engine has no other way to keep them in the index, and an index read alone still
+    // finds every column it names. A unique index keeps its key alone, which alone is unique.
+    qsizetype next = i + 5;
+    if (next + 1 < seq.size() && is(seq.at(next), "include") && seq.at(next + 1).kind == K::Group) {
+        if (!unique && !seq.at(next + 1).kids.isEmpty()) {
+            seq[i + 4].kids << Node::op(QStringLiteral(","));
+            seq[i + 4].kids << seq.at(next + 1).kids;
+        }
+        next += 2;
+    }
     QString sql = QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ")
         + (schema.isEmpty() ? QString() : quoteIdent(schema) + u'.') + quoteIdent(indexName) + QStringLiteral(" ON ")
         + quoteIdent(tableOnly) + emitNode(seq.at(i + 4));
     // A filtered index (WHERE ...) keeps its filter, up to WITH or ON of the storage options.
-    if (i + 5 < seq.size() && is(seq.at(i + 5), "where")) {
-        qsizetype end = i + 6;
+    if (next < seq.size() && is(seq.at(next), "where")) {
+        const qsizetype from = next + 1;
+        qsizetype end = from;
         while (end < seq.size() && !is(seq.at(end), "with") && !is(seq.at(end), "on"))
             ++end;
-        Seq filter = seq.mid(i + 6, end - i - 6);
+        Seq filter = seq.mid(from, end - from);
         serverFunctions(filter);
         sql += QStringLiteral(" WHERE ") + emit(filter);
     }
