@@ -1,7 +1,7 @@
 #pragma once
 
 // The one reader of T-SQL text into tokens. The read-only check (statement_check.h) and the
-// embedded engine's rewriter (sqlite/dialect.cpp) both read a statement through it, so a
+// embedded engine's rewriter (sqlite/dialect_tokens.cpp) both read a statement through it, so a
 // statement the check takes for one select is the statement the engine runs: a comment, a
 // literal or a quoted name ends for both where it ends on SQL Server.
 //
