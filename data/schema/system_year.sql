@@ -2,8 +2,9 @@
 -- script runs:
 --   {SUFFIX}  the table suffix: the year, or the year, '_' and the cost centre; every
 --             agenda's tables carry it
--- The shape is that of the years from 2019 on. The inserts of the document forms are
--- positional: the column order of each table is its insert's value order.
+-- The shape is that of the years from 2019 on. The tables are the ones the program's
+-- description of the per-year tables gives for that shape (a test keeps them alike); the
+-- inserts name their columns.
 
 -- Orders. Positions 63, 64, 73 and 78 are the bookkeeping columns uhrfakt, zvysp_dan,
 -- sumafakt and korekcia; chkbezDPH and cfaktury are present (the tail of an ordinary

@@ -3,6 +3,7 @@
 #include "core/Connect.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
+#include "core/TabulkyRoka.h"
 #include "core/UTILITY.h"
 #include "platform/gui/images.h"
 #include "platform/gui/window.h"
@@ -496,28 +497,34 @@ bool KLADIEPATNASTRIADKOV()
 
 QString STLPCEOBJEDNAVOK15(const QStringList &source)
 {
-    // The columns both tables share, up to the contacts; then the contract, the lines 11
-    // to 15 and the total quantity (typed as line 10's columns and mnozstvo11), then the
-    // optional columns and the publication date in the ten-line table's order.
-    const auto has = [&source](const char *name) { return source.contains(QLatin1String(name), Qt::CaseInsensitive); };
+    // The columns both tables share, up to the contacts, as the ten-line year has them; then
+    // the fifteen-line table's own: the contract, the lines 11 to 15 and the total quantity
+    // (made from line 10's columns and mnozstvo11), then the optional columns and the
+    // publication date where the ten-line year has them.
+    const auto has = [&source](const QString &name) { return source.contains(name, Qt::CaseInsensitive); };
     QStringList list;
     for (const QString &c : source) {
         list << c;
         if (c.compare(u"cmbOdberatel", Qt::CaseInsensitive) == 0)
             break;
     }
-    list << QStringLiteral("zmluva");
-    for (int n = 11; n <= 15; ++n)
-        list << QStringLiteral("predmet10 as predmet%1").arg(n);
-    for (int n = 12; n <= 15; ++n)
-        list << QStringLiteral("mnozstvo10 as mnozstvo%1").arg(n);
-    for (const char *c : {"mj", "jcena", "spolu"})
-        for (int n = 11; n <= 15; ++n)
-            list << QLatin1String(c) + QStringLiteral("10 as ") + QLatin1String(c) + QString::number(n);
-    list << QStringLiteral("mnozstvo11 as mnozstvospolu");
-    for (const char *c : {"chkbezDPH", "cfaktury", "DatZverej", "StavObehu"})
-        if (has(c))
-            list << QLatin1String(c);
+    TvarTabulky patnast;
+    patnast.rok = 9999;
+    patnast.bezDph = patnast.cislaFaktur = patnast.patnastRiadkov = true;
+    bool vlastne = false;
+    bool povinne = true;
+    for (const Stlpec &s : stlpceTabulky(QStringLiteral("objednavky"), patnast)) {
+        if (!vlastne) {
+            vlastne = s.meno.compare(u"cmbOdberatel", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!s.zDesatRiadkov.isEmpty())
+            list << s.zDesatRiadkov + QStringLiteral(" as ") + s.meno;
+        else if (povinne || has(s.meno))
+            list << s.meno;
+        if (s.meno == u"mnozstvospolu")
+            povinne = false;
+    }
     return list.join(QStringLiteral(", "));
 }
 
@@ -807,8 +814,7 @@ bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connecti
     }
 
     // The orders being published, shared by the workstations (its unique index follows with
-    // the others). The orders tables themselves keep their columns: their inserts are
-    // positional.
+    // the others). The orders tables themselves keep their columns.
     if (ok && !DBEXISTUJE(QStringLiteral("ObjZverejnenie"))) {
         if (servisStmt(*connection, QStringLiteral("CREATE TABLE ObjZverejnenie (tabulka varchar(40) NOT NULL, "
                                                    "tmst char(24) NOT NULL, stav varchar(10) NOT NULL, "

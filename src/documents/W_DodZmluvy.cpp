@@ -5,6 +5,7 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
+#include "core/TabulkyRoka.h"
 #include "core/UTILITY.h"
 #include "documents/UlozenieDokladu.h"
 #include "platform/rt/numbers.h"
@@ -211,29 +212,50 @@ void W_DODZMLUVY::NAPLNDODZMLUVY(sql::Select &row)
 // ---------------------------------------------------------------------------------------
 // Saving
 
+// The columns a new contract and a changed one take from the form alike.
+HodnotyRiadku W_DODZMLUVY::hodnotyZmluvy() const
+{
+    const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
+    HodnotyRiadku v;
+    const auto set = [&v](const char *column, const QString &value) { v.nastav(QLatin1String(column), value); };
+    hodnotyPoli(v, *this, {"rodcis"}, true);
+    set("ico_rc", G_ADDRESS_BOOK ? ts("ICO_RC") : ts("RODCIS"));
+    hodnotyPoli(v, *this, {"priezvisko", "ulica", "pscmesto"}, true);
+    set("prav", lg((*this)[QStringLiteral("PRAV")].isChecked()));
+    set("cislo", ts("CISLO"));
+    set("DatVystav", dt(DATVYSTAV()));
+    set("predmet", ts("PREDMET"));
+    set("PlatnDo", dt(PLATNDO()));
+    set("p_dan", sql::number(num("P_DAN"), 2));
+    set("pozn", ts("POZN"));
+    kodyZPoli(v, *this);
+    set("kodeu", sql::quote(fieldGet(QStringLiteral("PROGRAM")).toString()));
+    set("cmbRozp", sql::quote(G_SELECTED_ITEM_TEXT));
+    return v;
+}
+
+// The shape of the working year's contracts table.
+TvarTabulky W_DODZMLUVY::tvarTabulky() const { return {rok(), false, G_HAS_INVOICE_COLUMN}; }
+
 QString W_DODZMLUVY::INSDODZMLUVY()
 {
-    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
-    const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
-    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
-    const auto amount = [this](const char *name) { return sql::number(num(name), 2); };
-    const QString nuly = QStringLiteral("0,0,0,0,0,0,0,0,0,0,0,0");
-    const QString prazdne = QStringLiteral("'','','','','','','','','','','',''");
-
-    QStringList v;
-    v << tt("RODCIS") << tt("PRIEZVISKO") << tt("ULICA") << tt("PSCMESTO") << tt("KS")
-      << lg((*this)[QStringLiteral("PRAV")].isChecked()) << ts("CISLO") << dt(DATVYSTAV()) << ts("PREDMET")
-      << dt(PLATNDO()) << amount("P_DAN") << QStringLiteral("0,0") << amount("ZVYSP_DAN") << ts("POZN") << tx("OD")
-      << tx("SK") << tx("TR") << tx("PT") << tx("POL") << tx("HS") << nuly << prazdne << nuly
-      << sql::quote(G_SELECTED_ITEM_TEXT) << QStringLiteral("''")
-      << sql::number(qlonglong(rt::round(num("ZVYS_SPLATNE"), 0))) << QStringLiteral("0") << QStringLiteral("'.F.'")
-      << tx("UCET") << tx("ZDROJ") << QStringLiteral("0") << tx("PROGRAM");
-    if (rok() >= 2011)
-        v << (G_ADDRESS_BOOK ? ts("ICO_RC") : ts("RODCIS"));
-    if (G_HAS_INVOICE_COLUMN)
-        v << QStringLiteral("''");
-    if (rok() >= 2019)
-        v << QStringLiteral("''");
+    HodnotyRiadku v = hodnotyZmluvy();
+    const auto set = [&v](const char *column, const QString &value) { v.nastav(QLatin1String(column), value); };
+    hodnotyPoli(v, *this, {"ks"}, true);
+    set("SumaFakt", QStringLiteral("0"));
+    set("UhrFakt", QStringLiteral("0"));
+    set("zvysp_dan", sql::number(num("ZVYSP_DAN"), 2));
+    // A new contract has no instalments yet.
+    v.nastavRiadky(QStringLiteral("spl"), 1, QStringList(12, QStringLiteral("0")));
+    v.nastavRiadky(QStringLiteral("datspl"), 1, QStringList(12, QStringLiteral("''")));
+    v.nastavRiadky(QStringLiteral("splzvys"), 1, QStringList(12, QStringLiteral("0")));
+    set("splkalendar", QStringLiteral("''"));
+    set("zvys_splatne", sql::number(qlonglong(rt::round(num("ZVYS_SPLATNE"), 0))));
+    set("pocetsplatok", QStringLiteral("0"));
+    set("chksplatky", QStringLiteral("'.F.'"));
+    set("korekcia", QStringLiteral("0"));
+    set("cfaktury", QStringLiteral("''"));
+    set("StavObehu", QStringLiteral("''"));
 
     // The sums of the stored contracts are brought up to date as a new contract's save does;
     // the check itself works the line's sums out from the accounting rows again inside the
@@ -241,8 +263,9 @@ QString W_DODZMLUVY::INSDODZMLUVY()
     NASTAVZVYSOK(QStringLiteral("dod_zmluvy"), QString());
     const QString key = VLOZDOKLAD(tabulka(),
         [&](const QString &kluc) -> QString {
-            return QStringLiteral("insert into ") + tabulka() + QStringLiteral(" values(") + sql::quote(kluc) + u',' +
-                   v.join(u',') + u')';
+            HodnotyRiadku riadok = v;
+            riadok.nastav(QStringLiteral("tmst"), sql::quote(kluc));
+            return vlozRiadok(tabulka(), QStringLiteral("dod_zmluvy"), tvarTabulky(), riadok);
         },
         [this] {
             return ZAKAZANE(QVariant(), 0.0);
@@ -255,46 +278,16 @@ QString W_DODZMLUVY::INSDODZMLUVY()
 QString W_DODZMLUVY::UPDDODZMLUVY(sql::Select *row)
 {
     const QString key = row ? row->value(QStringLiteral("tmst")).toString() : tmst_;
-    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
-    const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
-    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
-    const auto amount = [this](const char *name) { return sql::number(num(name), 2); };
-
-    QStringList s;
-    const auto set = [&s](const char *column, const QString &value) { s << QLatin1String(column) + u'=' + value; };
-    set("rodcis", tt("RODCIS"));
-    // The tables of 2009 and 2010 have no ico_rc column.
-    if (rok() >= 2011)
-        set("ico_rc", G_ADDRESS_BOOK ? ts("ICO_RC") : ts("RODCIS"));
-    set("priezvisko", tt("PRIEZVISKO"));
-    set("ulica", tt("ULICA"));
-    set("pscmesto", tt("PSCMESTO"));
-    set("prav", lg((*this)[QStringLiteral("PRAV")].isChecked()));
-    set("cislo", ts("CISLO"));
-    set("DatVystav", dt(DATVYSTAV()));
-    set("predmet", ts("PREDMET"));
-    set("PlatnDo", dt(PLATNDO()));
-    set("p_dan", amount("P_DAN"));
+    HodnotyRiadku v = hodnotyZmluvy();
     // The invoiced and paid sums stay as stored (another workstation's recomputation may
     // have brought them up to date since the form loaded them); what the contract still
     // commits moves with its amount: the new amount less what is paid on it as stored.
-    set("zvysp_dan", zvysokPoZmene(num("P_DAN")));
-    set("pozn", ts("POZN"));
-    set("od", tx("OD"));
-    set("sk", tx("SK"));
-    set("tr", tx("TR"));
-    set("pt", tx("PT"));
-    set("pol", tx("POL"));
-    set("hs", tx("HS"));
-    set("ucet", tx("UCET"));
-    set("zdroj", tx("ZDROJ"));
-    set("kodeu", tx("PROGRAM"));
-    set("cmbRozp", sql::quote(G_SELECTED_ITEM_TEXT));
+    v.nastav(QStringLiteral("zvysp_dan"), zvysokPoZmene(num("P_DAN")));
 
     // The budget check runs after the update in its transaction; a contract another
     // workstation deleted or changed meanwhile takes no change: the save fails and the form
     // keeps what was typed.
-    return ZAPISZMENU(tabulka(), key, s.join(u','),
+    return ZAPISZMENU(tabulka(), key, v.priradenia(QStringLiteral("dod_zmluvy"), tvarTabulky()),
                       QStringLiteral("Zmluva už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná"));
 }
 

@@ -47,6 +47,8 @@ public:
     // Saving.
     QString INSDODZMLUVY();
     QString UPDDODZMLUVY(sql::Select *row = nullptr);
+    HodnotyRiadku hodnotyZmluvy() const;
+    TvarTabulky tvarTabulky() const;
 
     // The contract's own fields.
     POLEOKNA(PLATNDO)

@@ -7,6 +7,7 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
+#include "core/TabulkyRoka.h"
 #include "core/UTILITY.h"
 #include "documents/Korekcia.h"
 #include "documents/UlozenieDokladu.h"
@@ -291,33 +292,37 @@ QVariant dalsiPoukaz(sql::Connection &connection)
 
 QVariant W_ROZNEPLATOBNE::ZISTIMAXCISLO() { return dalsiPoukaz(*G_READ_CONNECTION); }
 
-QString W_ROZNEPLATOBNE::hodnotyInsert(const QString &key, const QString &cislo) const
+QString W_ROZNEPLATOBNE::vlozenie(const QString &table, const QString &key, const QString &cislo) const
 {
     const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
-    const QString nula = QStringLiteral("0");
-    const QString prazdne = QStringLiteral("''");
-
-    QStringList v;
-    v << sql::quote(key) << tt("RODCIS") << tt("PRIEZVISKO");
-    if (platobne())
-        v << tt("ULICA") << tt("PSCMESTO");
-    v << tx("PREDMET") << dt(DATVYSTAV()) << suma(num("P_DAN")) << tx("POZN") << tx("OD") << tx("SK") << tx("TR")
-      << tx("PT") << tx("POL") << tx("HS") << sql::quote(G_SELECTED_ITEM_TEXT) << suma(num("UHRFAKT"))
-      << suma(num("SUMAFAKT")) << suma(num("ZVYSP_DAN")) << sql::quote(cislo.trimmed()) << tx("UCET");
-    if (platobne())
-        v << tx("CMBDRUHPLATBY") << tx("ZDROJ") << nula
-          << sql::number(qlonglong(rt::round(fieldGet(QStringLiteral("MESIACPLNENIA")).toDouble(), 0)));
-    else
-        v << tx("ZDROJ") << nula;
-    v << tx("PROGRAM");
-    if (rok() >= 2011)
-        v << (G_ADDRESS_BOOK ? tt("ICO_RC") : tt("RODCIS"));
-    if (G_HAS_INVOICE_COLUMN)
-        v << prazdne;
-    if (!platobne() && rok() >= 2019)
-        v << prazdne;
-    return v.join(u',');
+    HodnotyRiadku v;
+    const auto set = [&v](const char *column, const QString &value) { v.nastav(QLatin1String(column), value); };
+    set("tmst", sql::quote(key));
+    // A miscellaneous document's table has no address: the voucher's alone takes it.
+    hodnotyPoli(v, *this, {"rodcis", "priezvisko", "ulica", "pscmesto"}, true);
+    set("predmet", tx("PREDMET"));
+    set("datvystav", dt(DATVYSTAV()));
+    set("p_dan", suma(num("P_DAN")));
+    set("pozn", tx("POZN"));
+    kodyZPoli(v, *this);
+    set("cmbRozp", sql::quote(G_SELECTED_ITEM_TEXT));
+    set("UhrFakt", suma(num("UHRFAKT")));
+    set("SumaFakt", suma(num("SUMAFAKT")));
+    set("zvysp_dan", suma(num("ZVYSP_DAN")));
+    set("cislo", sql::quote(cislo.trimmed()));
+    set("korekcia", QStringLiteral("0"));
+    set("kodeu", tx("PROGRAM"));
+    set("ico_rc", G_ADDRESS_BOOK ? tt("ICO_RC") : tt("RODCIS"));
+    set("cfaktury", QStringLiteral("''"));
+    if (platobne()) {
+        set("DruhPlatby", tx("CMBDRUHPLATBY"));
+        set("MesiacPlnenia", sql::number(qlonglong(rt::round(fieldGet(QStringLiteral("MESIACPLNENIA")).toDouble(), 0))));
+    } else {
+        set("StavObehu", QStringLiteral("''"));
+    }
+    return vlozRiadok(table, platobne() ? QStringLiteral("platobne") : QStringLiteral("rozne"),
+                      {rok(), false, G_HAS_INVOICE_COLUMN}, v);
 }
 
 QString W_ROZNEPLATOBNE::priradeniaUpdate() const
@@ -378,7 +383,7 @@ QString W_ROZNEPLATOBNE::INS()
                     return QString();
                 cislo = n.toString();
             }
-            return QStringLiteral("insert into ") + table + QStringLiteral(" values(") + hodnotyInsert(kluc, cislo) + u')';
+            return vlozenie(table, kluc, cislo);
         },
         [this] { return ZAKAZANE(QVariant(), 0.0); });
     if (key.isEmpty() || key == u"BAD")

@@ -45,7 +45,7 @@ protected:
     bool platobne() const { return platobne_; }
 
 private:
-    QString hodnotyInsert(const QString &key, const QString &cislo) const;
+    QString vlozenie(const QString &table, const QString &key, const QString &cislo) const;
     QString priradeniaUpdate() const;
 
     bool platobne_;

@@ -33,6 +33,20 @@ constexpr int PRIKAZOK = 26624;
 
 QString doklad::lg(bool on) { return sql::quote(on ? QStringLiteral(".T.") : QStringLiteral(".F.")); }
 
+void doklad::hodnotyPoli(HodnotyRiadku &v, const gui::DataWindow &form, std::initializer_list<const char *> stlpce,
+                         bool orez)
+{
+    for (const char *stlpec : stlpce) {
+        const QString pole = form.fieldGet(QString::fromLatin1(stlpec).toUpper()).toString();
+        v.nastav(QLatin1String(stlpec), sql::quote(orez ? pole.trimmed() : pole));
+    }
+}
+
+void doklad::kodyZPoli(HodnotyRiadku &v, const gui::DataWindow &form)
+{
+    hodnotyPoli(v, form, {"od", "sk", "tr", "pt", "pol", "hs", "ucet", "zdroj"}, false);
+}
+
 QString doklad::dt(const QVariant &value)
 {
     const QDate d = value.toDate();

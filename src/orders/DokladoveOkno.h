@@ -17,6 +17,7 @@
 
 #include "addressbook/ADRESAVLASTNIK.h"
 #include "core/Shell.h"
+#include "core/TabulkyRoka.h"
 #include "core/Zoznamy.h"
 #include "platform/gui/window.h"
 #include "register/ZaklOknoZaznam.h"
@@ -90,6 +91,11 @@ int rok();                              // the working year
 // new amount less what is paid on it as the row stores it (uhrfakt), to the cent; never the
 // paid sum the form loaded, which another workstation's recomputation may have changed since.
 QString zvysokPoZmene(double amount);
+// Columns filled from the form's fields of the same name in upper case ("rodcis" from
+// RODCIS): the field's text quoted, trimmed when `orez`.
+void hodnotyPoli(HodnotyRiadku &v, const gui::DataWindow &form, std::initializer_list<const char *> stlpce, bool orez);
+// The budget codes of a document (od, sk, tr, pt, pol, hs, ucet, zdroj) from its fields.
+void kodyZPoli(HodnotyRiadku &v, const gui::DataWindow &form);
 
 inline constexpr gui::FontSpec SYSTEM10B{"System", 10, true};
 inline constexpr gui::FontSpec SYSTEM8B{"System", 8, true};

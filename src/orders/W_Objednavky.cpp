@@ -925,116 +925,83 @@ QString W_OBJEDNAVKY::popisRozpoctu() const
     return sql::quote(G_SELECTED_ITEM_TEXT);
 }
 
-// One value per line from..to of a grid column, in the form the row keeps it.
-void W_OBJEDNAVKY::hodnotyRiadkov(QStringList &v, const char *column, int from, int to) const
+// The values of the lines from..to of a grid column, in the form the row keeps them.
+void W_OBJEDNAVKY::hodnotyRiadkov(HodnotyRiadku &v, const char *column, int from, int to) const
 {
     const int cenaDec = desatinneCeny();
     const int spoluDec = desatinneSpolu();
+    QStringList hodnoty;
     for (int n = from; n <= to; ++n) {
         const QString name = g(column, n);
         if (qstrcmp(column, "PREDMET") == 0)
-            v << tq(fieldGet(name).toString());
+            hodnoty << tq(fieldGet(name).toString());
         else if (qstrcmp(column, "MJ") == 0)
-            v << sql::quote(fieldGet(name).toString().trimmed());
+            hodnoty << sql::quote(fieldGet(name).toString().trimmed());
         else
-            v << sql::number(num(name), qstrcmp(column, "JCENA") == 0   ? cenaDec
-                                        : qstrcmp(column, "SPOLU") == 0 ? spoluDec
-                                                                        : 2);
+            hodnoty << sql::number(num(name), qstrcmp(column, "JCENA") == 0   ? cenaDec
+                                              : qstrcmp(column, "SPOLU") == 0 ? spoluDec
+                                                                              : 2);
     }
+    v.nastavRiadky(QString::fromLatin1(column).toLower(), from, hodnoty);
 }
 
-// The values both tables keep in the same places: the key to the programme code, and the
-// publication data from 2011 on. Position 30 is mnozstvo11 in both, the total quantity of
-// the ten-line table and line 11's quantity of the fifteen-line one.
-QStringList W_OBJEDNAVKY::spolocneHodnoty(const QString &key, qlonglong number) const
+// The shape of the working year's orders table at this office.
+TvarTabulky W_OBJEDNAVKY::tvarTabulky() const
+{
+    return {rok(), G_HAS_NO_VAT_COLUMN, G_HAS_INVOICE_COLUMN, instalacia("Pelonka"), patnast()};
+}
+
+// The new order's row, by column: the insert names the columns the year's table holds.
+// mnozstvo11 is the total quantity of the ten-line form and line 11's quantity of the
+// fifteen-line one, whose total is mnozstvospolu.
+QString W_OBJEDNAVKY::vlozenieObjednavky(const QString &table, const QString &key, qlonglong number) const
 {
     const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
     const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
-    QStringList v;
-    v << sql::quote(key) << tt("RODCIS") << tt("PRIEZVISKO") << tt("ULICA") << tt("PSCMESTO") << tt("KS")
-      << chk("PRAV") << sql::number(number) << dt(DATVYSTAV());
-    hodnotyRiadkov(v, "PREDMET", 1, 10);
-    hodnotyRiadkov(v, "MNOZSTVO", 1, 11);
-    hodnotyRiadkov(v, "MJ", 1, 10);
-    hodnotyRiadkov(v, "JCENA", 1, 10);
-    hodnotyRiadkov(v, "SPOLU", 1, 10);
-    v << sql::number(num(QStringLiteral("P_DAN")), 2) << tt("POZN") << QStringLiteral("0") << QStringLiteral("0")
-      << tx("OD") << tx("SK") << tx("TR") << tx("PT") << tx("POL") << tx("HS")
-      << (patnast() ? popisRozpoctu15(false) : popisRozpoctu()) << tt("DODLEHOTA") << QStringLiteral("0")
-      << chk("CHKTEXTOVA") << tq(TEXTOVACAST().toString()) << tx("UCET") << tx("ZDROJ") << QStringLiteral("0")
-      << sql::number(qlonglong(rt::round(num(QStringLiteral("MESIACPLNENIA")), 0))) << tx("VYSTAVOVATEL")
-      << tx("PROGRAM");
-    if (rok() >= 2011)
-        v << tx("LOCATION") << chk("CHKZVEREJNIT") << (G_ADDRESS_BOOK ? tt("ICO_RC") : tt("RODCIS"))
-          << sql::number(qlonglong(rt::round(num(QStringLiteral("IDZVEREJNENE")), 0)));
-    return v;
-}
-
-QString W_OBJEDNAVKY::stlpceHodnoty(const QString &key, qlonglong number) const
-{
-    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
-    const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
-    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
-    QStringList v = spolocneHodnoty(key, number);
-    v << tx("CMBVYBAVUJE") << tx("CMBODBERATEL");
-    const QString zmluva = tx("ZMLUVA");
-    const QString datZverej = dt(DATZVEREJ());
-    const QString bezDph = chk("CHKBEZDPH");
-    const QString empty = QStringLiteral("''");
-    if (instalacia("Zimrava")) {
-        v << zmluva;
-        if (G_HAS_INVOICE_COLUMN)
-            v << empty;
-        v << datZverej;
-        if (G_HAS_NO_VAT_COLUMN)
-            v << bezDph;
-    } else if (G_HAS_NO_VAT_COLUMN && (instalacia("OÚ Zervice") || instalacia("Sedlava"))) {
-        v << zmluva << bezDph;
-        if (G_HAS_INVOICE_COLUMN)
-            v << empty;
-        v << datZverej;
-    } else if (G_HAS_NO_VAT_COLUMN) {
-        v << bezDph << zmluva;
-        if (G_HAS_INVOICE_COLUMN)
-            v << empty;
-        v << datZverej;
-    } else {
-        v << zmluva;
-        if (G_HAS_INVOICE_COLUMN)
-            v << empty;
-        v << datZverej;
-    }
-    if (rok() >= 2019)
-        v << empty;
-    if (instalacia("Pelonka"))
-        v << tt("DICO");
-    return v.join(u',');
-}
-
-// The fifteen-line table's values in its column order: the columns both tables share up
-// to the publication data, then the contacts and the contract, the lines 11 to 15, the
-// total quantity, the optional columns and the publication date.
-QString W_OBJEDNAVKY::stlpceHodnoty15(const QString &key, qlonglong number) const
-{
-    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
-    const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
-    QStringList v = spolocneHodnoty(key, number);
-    v << tx("CMBVYBAVUJE") << tx("CMBODBERATEL") << tx("ZMLUVA");
-    hodnotyRiadkov(v, "PREDMET", 11, 15);
-    hodnotyRiadkov(v, "MNOZSTVO", 12, 15);
-    hodnotyRiadkov(v, "MJ", 11, 15);
-    hodnotyRiadkov(v, "JCENA", 11, 15);
-    hodnotyRiadkov(v, "SPOLU", 11, 15);
-    v << sql::number(num(QStringLiteral("MNOZSTVOSPOLU")), 2);
-    if (G_HAS_NO_VAT_COLUMN)
-        v << chk("CHKBEZDPH");
-    if (G_HAS_INVOICE_COLUMN)
-        v << QStringLiteral("''");
-    v << dt(DATZVEREJ());
-    if (rok() >= 2019)
-        v << QStringLiteral("''");
-    return v.join(u',');
+    const TvarTabulky tvar = tvarTabulky();
+    const int riadky = patnast() ? 15 : 10;
+    HodnotyRiadku v;
+    const auto set = [&v](const char *column, const QString &value) { v.nastav(QLatin1String(column), value); };
+    set("tmst", sql::quote(key));
+    hodnotyPoli(v, *this, {"rodcis", "priezvisko", "ulica", "pscmesto", "ks"}, true);
+    set("prav", chk("PRAV"));
+    set("cislo", sql::number(number));
+    set("DatVystav", dt(DATVYSTAV()));
+    hodnotyRiadkov(v, "PREDMET", 1, riadky);
+    hodnotyRiadkov(v, "MNOZSTVO", 1, patnast() ? 15 : 11);
+    hodnotyRiadkov(v, "MJ", 1, riadky);
+    hodnotyRiadkov(v, "JCENA", 1, riadky);
+    hodnotyRiadkov(v, "SPOLU", 1, riadky);
+    if (patnast())
+        set("mnozstvospolu", sql::number(num(QStringLiteral("MNOZSTVOSPOLU")), 2));
+    set("p_dan", sql::number(num(QStringLiteral("P_DAN")), 2));
+    set("pozn", tt("POZN"));
+    for (const char *c : {"uhrfakt", "zvysp_dan", "sumafakt", "korekcia"})
+        set(c, QStringLiteral("0"));
+    kodyZPoli(v, *this);
+    set("kodeu", tx("PROGRAM"));
+    set("cmbRozp", patnast() ? popisRozpoctu15(false) : popisRozpoctu());
+    set("DodLehota", tt("DODLEHOTA"));
+    set("chktextova", chk("CHKTEXTOVA"));
+    set("textovacast", tq(TEXTOVACAST().toString()));
+    set("MesiacPlnenia", sql::number(qlonglong(rt::round(num(QStringLiteral("MESIACPLNENIA")), 0))));
+    set("vystavovatel", tx("VYSTAVOVATEL"));
+    set("location", tx("LOCATION"));
+    set("chkzverejnit", chk("CHKZVEREJNIT"));
+    set("ico_rc", G_ADDRESS_BOOK ? tt("ICO_RC") : tt("RODCIS"));
+    set("idzverejnene", sql::number(qlonglong(rt::round(num(QStringLiteral("IDZVEREJNENE")), 0))));
+    set("cmbVybavuje", tx("CMBVYBAVUJE"));
+    set("cmbOdberatel", tx("CMBODBERATEL"));
+    if (tvar.bezDph)
+        set("chkbezDPH", chk("CHKBEZDPH"));
+    set("zmluva", tx("ZMLUVA"));
+    set("cfaktury", QStringLiteral("''"));
+    set("DatZverej", dt(DATZVEREJ()));
+    set("StavObehu", QStringLiteral("''"));
+    if (tvar.dic)
+        set("dico", tt("DICO"));
+    return vlozRiadok(table, QStringLiteral("objednavky"), tvar, v);
 }
 
 // The fifteen-line form's budget-line text: the bare description when the combo holds the
@@ -1057,6 +1024,21 @@ QString W_OBJEDNAVKY::popisRozpoctu15(bool update) const
     return sql::quote(popis);
 }
 
+namespace {
+
+// A new companion row: the VAT rate of "Lomnava" or the workflow text of "Lindavka".
+QString vlozSpolocnika(const QString &table, const QString &number, const QString &percDph, const QString &reserva2)
+{
+    HodnotyRiadku v;
+    v.nastav(QStringLiteral("cislo"), number);
+    v.nastav(QStringLiteral("PercDPH"), percDph);
+    v.nastav(QStringLiteral("reserva1"), QStringLiteral("0"));
+    v.nastav(QStringLiteral("reserva2"), reserva2);
+    return vlozRiadok(table, QStringLiteral("objednavky_1"), {}, v);
+}
+
+} // namespace
+
 // The companion row of the two installations that keep one; true when nothing was due or
 // the statement ran. The caller commits or rolls back with the order row.
 bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
@@ -1077,15 +1059,13 @@ bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
             stmt = QStringLiteral("update ") + table + QStringLiteral(" set PercDPH=") + sql::number(percDph) +
                    QStringLiteral(" where cislo=") + number;
         else if (percDph > 0)
-            stmt = QStringLiteral("insert into ") + table + QStringLiteral(" values (") + number + u',' +
-                   sql::number(percDph) + QStringLiteral(",0,'')");
+            stmt = vlozSpolocnika(table, number, sql::number(percDph), QStringLiteral("''"));
     } else if (instalacia("Lindavka")) {
         if (count != 0)
             stmt = QStringLiteral("update ") + table + QStringLiteral(" set reserva2=") + sql::quote(obeh.trimmed()) +
                    QStringLiteral(" where cislo=") + number;
         else if (!obeh.trimmed().isEmpty())
-            stmt = QStringLiteral("insert into ") + table + QStringLiteral(" values (") + number +
-                   QStringLiteral(",'',0,") + sql::quote(insert ? obeh.trimmed() : obeh) + u')';
+            stmt = vlozSpolocnika(table, number, QStringLiteral("''"), sql::quote(insert ? obeh.trimmed() : obeh));
     }
     return stmt.isEmpty() || G_SHELL->STMTEXEC(stmt);
 }
@@ -1111,9 +1091,7 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
             if (!cislo.isValid())
                 return QString();
             cisloText = sql::number(cislo.toLongLong());
-            return QStringLiteral("insert into ") + table + QStringLiteral(" values (") +
-                   (patnast() ? stlpceHodnoty15(kluc, cislo.toLongLong()) : stlpceHodnoty(kluc, cislo.toLongLong())) +
-                   u')';
+            return vlozenieObjednavky(table, kluc, cislo.toLongLong());
         },
         [&] { return kontrolovat && ZAKAZANE(QVariant(), 0.0); },
         [&](const QString &kluc) {
@@ -1221,9 +1199,12 @@ QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previou
     if (G_SHELL->ZISTITIMESTAMP().isEmpty())
         return QString();
     TRANSAKCIA t;
-    if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ObjUpravySumy") + G_TABLE_SUFFIX + QStringLiteral(" values (") +
-                           sql::quote(tmst) + u',' + sql::number(rt::textToNumber(previousTotal), 2) + u',' +
-                           sql::quote(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))) + u')'))
+    HodnotyRiadku v;
+    v.nastav(QStringLiteral("objtmst"), sql::quote(tmst));
+    v.nastav(QStringLiteral("povp_dan"), sql::number(rt::textToNumber(previousTotal), 2));
+    v.nastav(QStringLiteral("datum_zmeny"), sql::quote(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    if (!G_SHELL->STMTEXEC(vlozRiadok(QStringLiteral("ObjUpravySumy") + G_TABLE_SUFFIX, QStringLiteral("ObjUpravySumy"),
+                                      tvarTabulky(), v)))
         return QString();
     if (!t.COMMIT())
         return QString();

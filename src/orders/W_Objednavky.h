@@ -158,16 +158,15 @@ protected:
 
 private:
     bool patnast() const { return popis_.PATNAST; }
-    void hodnotyRiadkov(QStringList &v, const char *column, int from, int to) const;
-    QStringList spolocneHodnoty(const QString &key, qlonglong number) const;
-    QString stlpceHodnoty15(const QString &key, qlonglong number) const;
+    void hodnotyRiadkov(HodnotyRiadku &v, const char *column, int from, int to) const;
+    TvarTabulky tvarTabulky() const;
+    QString vlozenieObjednavky(const QString &table, const QString &key, qlonglong number) const;
     QString popisRozpoctu15(bool update) const;
     QString textTrim(const char *name) const;
     bool jeTextova() const;
     bool jeMimoRozpoctu() const;
     QString kodyRozpoctu() const;
     QString popisRozpoctu() const;
-    QString stlpceHodnoty(const QString &key, qlonglong number) const;
     bool zapisSpolocnik(bool insert, const QString &number);
     bool zapisZverejnenie(qint64 id, const QString &znacka);
     // The form shows an order stored in a table that keeps its publication (2011 on).

@@ -1,0 +1,283 @@
+#include "core/TabulkyRoka.h"
+
+#include <QSet>
+
+#include <span>
+
+namespace {
+
+using enum StlpecRoka::Potrebuje;
+
+using Cast = std::span<const StlpecRoka>;
+
+// The supplier of an order or a contract.
+const StlpecRoka dodavatel[] = {
+    {"tmst", "char(24) NOT NULL"},
+    {"rodcis", "varchar(11)"},
+    {"priezvisko", "varchar(100)"},
+    {"ulica", "varchar(60)"},
+    {"pscmesto", "varchar(60)"},
+    {"ks", "varchar(20)"},
+    {"prav", "char(3)"},
+};
+
+// The functional classification, the budget item and the economic centre of a document.
+const StlpecRoka kody[] = {
+    {"od", "char(2)"}, {"sk", "char(1)"}, {"tr", "char(1)"}, {"pt", "char(1)"}, {"pol", "char(6)"}, {"hs", "char(4)"},
+};
+
+// Orders. The ten-line table ends with the contacts, the contract and the optional
+// columns; the fifteen-line one holds its lines 11 to 15 and the total quantity after the
+// contract, and mnozstvo11 there is line 11's quantity (the ten-line table's total). The
+// four bookkeeping columns uhrfakt, zvysp_dan, sumafakt and korekcia stand among the
+// order's own, where the accounting's first years put them.
+const StlpecRoka objednavkaRiadky[] = {
+    {"cislo", "int"},
+    {"DatVystav", "char(10)"},
+    {"predmet", "varchar(200)", vzdy, 1, 10},
+    {"mnozstvo", "numeric(12,2)", vzdy, 1, 11},
+    {"mj", "varchar(10)", vzdy, 1, 10},
+    {"jcena", "numeric(13,2)", vzdy, 1, 10},
+    {"spolu", "numeric(14,2)", vzdy, 1, 10},
+    {"p_dan", "numeric(14,2)"},
+    {"pozn", "varchar(80)"},
+    {"uhrfakt", "numeric(14,2)"},
+    {"zvysp_dan", "numeric(14,2)"},
+};
+
+const StlpecRoka objednavkaDalej[] = {
+    {"cmbRozp", "varchar(100)"},
+    {"DodLehota", "varchar(50)"},
+    {"sumafakt", "numeric(14,2)"},
+    {"chktextova", "char(3)"},
+    {"textovacast", "text"},
+    {"ucet", "char(6)"},
+    {"zdroj", "char(4)"},
+    {"korekcia", "numeric(14,2)"},
+    {"MesiacPlnenia", "int"},
+    {"vystavovatel", "varchar(40)"},
+    {"kodeu", "char(7)"},
+    {"location", "varchar(150)", od2011},
+    {"chkzverejnit", "char(3)", od2011},
+    {"ico_rc", "varchar(15)", od2011},
+    {"idzverejnene", "numeric(11,0)", od2011},
+    {"cmbVybavuje", "varchar(100)"},
+    {"cmbOdberatel", "varchar(100)"},
+    {"chkbezDPH", "char(3)", bezDph | desatRiadkov},
+    {"zmluva", "varchar(20)"},
+    {"predmet", "varchar(200)", patnastRiadkov, 11, 15, "predmet10"},
+    {"mnozstvo", "numeric(12,2)", patnastRiadkov, 12, 15, "mnozstvo10"},
+    {"mj", "varchar(10)", patnastRiadkov, 11, 15, "mj10"},
+    {"jcena", "numeric(13,2)", patnastRiadkov, 11, 15, "jcena10"},
+    {"spolu", "numeric(14,2)", patnastRiadkov, 11, 15, "spolu10"},
+    {"mnozstvospolu", "numeric(12,2)", patnastRiadkov, 0, 0, "mnozstvo11"},
+    {"chkbezDPH", "char(3)", bezDph | patnastRiadkov},
+    {"cfaktury", "varchar(20)", cislaFaktur},
+    {"DatZverej", "char(10)"},
+    {"StavObehu", "varchar(50)", od2019},
+    {"dico", "char(14)", dic | desatRiadkov},
+};
+
+// The orders' companion rows, kept by two installations.
+const StlpecRoka objednavkaSpolocnik[] = {
+    {"cislo", "int NOT NULL"},
+    {"PercDPH", "int"},
+    {"reserva1", "numeric(14,2)"},
+    {"reserva2", "varchar(100)"},
+};
+
+// The history of order total changes.
+const StlpecRoka upravySumy[] = {
+    {"objtmst", "char(24) NOT NULL"},
+    {"povp_dan", "numeric(14,2)"},
+    {"datum_zmeny", "char(10)"},
+};
+
+// Supplier contracts: twelve instalments with their dates and remaining sums.
+const StlpecRoka zmluva[] = {
+    {"cislo", "varchar(20)"},
+    {"DatVystav", "char(10)"},
+    {"predmet", "varchar(300)"},
+    {"PlatnDo", "char(10)"},
+    {"p_dan", "numeric(14,2)"},
+    {"SumaFakt", "numeric(14,2)"},
+    {"UhrFakt", "numeric(14,2)"},
+    {"zvysp_dan", "numeric(14,2)"},
+    {"pozn", "varchar(140)"},
+};
+
+const StlpecRoka zmluvaSplatky[] = {
+    {"spl", "numeric(14,2)", vzdy, 1, 12},
+    {"datspl", "char(10)", vzdy, 1, 12},
+    {"splzvys", "numeric(14,2)", vzdy, 1, 12},
+    {"cmbRozp", "varchar(100)"},
+    {"splkalendar", "varchar(50)"},
+    {"zvys_splatne", "int"},
+    {"pocetsplatok", "int"},
+    {"chksplatky", "char(3)"},
+    {"ucet", "char(6)"},
+};
+
+// The end of a contract's and of a miscellaneous document's row.
+const StlpecRoka koniecDokladu[] = {
+    {"zdroj", "char(4)"},
+    {"korekcia", "numeric(14,2)"},
+    {"kodeu", "char(7)"},
+    {"ico_rc", "varchar(15)", od2011},
+    {"cfaktury", "varchar(20)", cislaFaktur},
+    {"StavObehu", "varchar(50)", od2019},
+};
+
+// Vouchers and miscellaneous documents: what the document is and what it draws.
+const StlpecRoka predmetDokladu[] = {
+    {"predmet", "varchar(300)"},
+    {"datvystav", "char(10)"},
+    {"p_dan", "numeric(14,2)"},
+    {"pozn", "varchar(140)"},
+};
+
+const StlpecRoka sumyDokladu[] = {
+    {"cmbRozp", "varchar(100)"},
+    {"UhrFakt", "numeric(14,2)"},
+    {"SumaFakt", "numeric(14,2)"},
+    {"zvysp_dan", "numeric(14,2)"},
+    {"cislo", "varchar(20)"},
+    {"ucet", "char(6)"},
+};
+
+// Payment vouchers for the cash desk (cislo is 'P' and a number) and what is particular
+// to them.
+const StlpecRoka poukaz[] = {
+    {"DruhPlatby", "varchar(30)"},
+    {"zdroj", "char(4)"},
+    {"korekcia", "numeric(14,2)"},
+    {"MesiacPlnenia", "int"},
+    {"kodeu", "char(7)"},
+    {"ico_rc", "varchar(15)", od2011},
+    {"cfaktury", "varchar(20)", cislaFaktur},
+};
+
+// A voucher's supplier has an address, a miscellaneous document's has none.
+const Cast adresa = Cast(dodavatel).first(5);
+const Cast bezAdresy = Cast(dodavatel).first(3);
+
+const Cast objednavky[] = {dodavatel, objednavkaRiadky, kody, objednavkaDalej};
+const Cast spolocnik[] = {objednavkaSpolocnik};
+const Cast zmenySumy[] = {upravySumy};
+const Cast zmluvy[] = {dodavatel, zmluva, kody, zmluvaSplatky, koniecDokladu};
+const Cast platobne[] = {adresa, predmetDokladu, kody, sumyDokladu, poukaz};
+const Cast rozne[] = {bezAdresy, predmetDokladu, kody, sumyDokladu, koniecDokladu};
+
+struct Tabulka {
+    const char *meno;
+    std::span<const Cast> casti;
+};
+
+const Tabulka tabulky[] = {
+    {"objednavky", objednavky}, {"objednavky_1", spolocnik}, {"ObjUpravySumy", zmenySumy},
+    {"dod_zmluvy", zmluvy},     {"platobne", platobne},      {"rozne", rozne},
+};
+
+unsigned priznaky(const TvarTabulky &tvar)
+{
+    unsigned p = tvar.patnastRiadkov ? patnastRiadkov : desatRiadkov;
+    if (tvar.rok >= 2011)
+        p |= od2011;
+    if (tvar.rok >= 2019)
+        p |= od2019;
+    if (tvar.bezDph)
+        p |= bezDph;
+    if (tvar.cislaFaktur)
+        p |= cislaFaktur;
+    if (tvar.dic)
+        p |= dic;
+    return p;
+}
+
+} // namespace
+
+QList<Stlpec> stlpceTabulky(const QString &tabulka, const TvarTabulky &tvar)
+{
+    QString meno = tabulka;
+    if (meno.endsWith(QStringLiteral("_delete"), Qt::CaseInsensitive))
+        meno.chop(7);
+    const unsigned p = priznaky(tvar);
+    QList<Stlpec> list;
+    for (const Tabulka &t : tabulky) {
+        if (meno.compare(QLatin1String(t.meno), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const Cast &cast : t.casti)
+            for (const StlpecRoka &s : cast) {
+                if ((s.potrebuje & p) != s.potrebuje)
+                    continue;
+                const QString typ = QString::fromLatin1(s.typ);
+                const QString model = QString::fromLatin1(s.zDesatRiadkov);
+                if (s.od == 0)
+                    list.append({QString::fromLatin1(s.meno), typ, model});
+                for (int n = s.od; n > 0 && n <= s.po; ++n)
+                    list.append({QString::fromLatin1(s.meno) + QString::number(n), typ, model});
+            }
+    }
+    return list;
+}
+
+QString ddlStlpcov(const QString &tabulka, const TvarTabulky &tvar)
+{
+    QStringList riadky;
+    for (const Stlpec &s : stlpceTabulky(tabulka, tvar))
+        riadky << QStringLiteral("    ") + s.meno + u' ' + s.typ
+                      + (s.typ.endsWith(QStringLiteral("NULL")) ? QString() : QStringLiteral(" NULL"));
+    return riadky.join(QStringLiteral(",\n"));
+}
+
+void HodnotyRiadku::nastav(const QString &stlpec, const QString &hodnota)
+{
+    const QString kluc = stlpec.toLower();
+    const auto it = poradie_.constFind(kluc);
+    if (it != poradie_.cend()) {
+        hodnoty_[it.value()].second = hodnota;
+        return;
+    }
+    poradie_.insert(kluc, hodnoty_.size());
+    hodnoty_.append({stlpec, hodnota});
+}
+
+void HodnotyRiadku::nastavRiadky(const QString &stlpec, int from, const QStringList &hodnoty)
+{
+    for (int i = 0; i < hodnoty.size(); ++i)
+        nastav(stlpec + QString::number(from + i), hodnoty.at(i));
+}
+
+const QString *HodnotyRiadku::hodnota(const QString &stlpec) const
+{
+    const auto it = poradie_.constFind(stlpec.toLower());
+    return it == poradie_.cend() ? nullptr : &hodnoty_.at(it.value()).second;
+}
+
+QString HodnotyRiadku::priradenia(const QString &tabulka, const TvarTabulky &tvar) const
+{
+    QSet<QString> ma;
+    for (const Stlpec &s : stlpceTabulky(tabulka, tvar))
+        ma.insert(s.meno.toLower());
+    QStringList list;
+    for (const auto &[stlpec, hodnota] : hodnoty_)
+        if (ma.contains(stlpec.toLower()))
+            list << stlpec + u'=' + hodnota;
+    return list.join(u',');
+}
+
+QString vlozRiadok(const QString &ciel, const QString &tabulka, const TvarTabulky &tvar, const HodnotyRiadku &hodnoty)
+{
+    QStringList stlpce, hodnotyStlpcov;
+    for (const Stlpec &s : stlpceTabulky(tabulka, tvar)) {
+        const QString *h = hodnoty.hodnota(s.meno);
+        if (!h)
+            return QString();
+        stlpce << s.meno;
+        hodnotyStlpcov << *h;
+    }
+    if (stlpce.isEmpty())
+        return QString();
+    return QStringLiteral("insert into ") + ciel + QStringLiteral(" (") + stlpce.join(u',') + QStringLiteral(") values (")
+           + hodnotyStlpcov.join(u',') + u')';
+}
