@@ -1,57 +1,22 @@
-#include "budget/W_CerpRozp.h"
+#include "budget/KontrolaVRozpocte.h"
 
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
-#include "platform/gui/images.h"
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 
-#include <QPainter>
-#include <QPixmap>
+#include <QStringList>
 
 namespace {
 
-using namespace gui;
-
-constexpr FontSpec VELKE{"Times New Roman", 12, true};
-constexpr FontSpec MALE{"Times New Roman", 8, true};
-// The longest label a point smaller, so it fits its place at the left edge.
-constexpr FontSpec STREDNE{"Times New Roman", 11, true};
-constexpr Options HODNOTA = RightAligned | ReadOnly;
-constexpr Color CERVENA = Color(207, 5, 81);
-
-// The warning picture "ImgVystraha": a red disc with a white diagonal cross on grey.
-void REGISTRUJVYSTRAHU()
-{
-    if (gui::hasImage(QStringLiteral("ImgVystraha")))
-        return;
-    QPixmap pixmap(43, 44);
-    pixmap.fill(QColor(192, 192, 192));
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(200, 0, 0));
-    p.drawEllipse(QRectF(2.5, 3, 38, 38));
-    QPen cross(Qt::white, 5, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(cross);
-    p.drawLine(QPointF(13, 14), QPointF(30, 31));
-    p.drawLine(QPointF(30, 14), QPointF(13, 31));
-    p.end();
-    gui::registerImage(QStringLiteral("ImgVystraha"), pixmap);
-}
-
 // The value of the first row's first column as an amount; NULL and no row count as 0.
-// False when the select failed (its box has been shown). The check reads on the write
-// connection: a save runs it inside its own transaction, so the document being saved
-// counts and nobody else sees it before the verdict.
-bool SUMA(const QString &statement, double *value)
+// False when the select failed (its box has been shown).
+bool SUMA(sql::Connection &spojenie, const QString &statement, double *value)
 {
     *value = 0;
-    if (!G_WRITE_CONNECTION)
-        return false;
-    sql::Select select(*G_WRITE_CONNECTION, statement);
+    sql::Select select(spojenie, statement);
     select.execute();
     if (!SHOWSELERROR(select, false, false))
         return false;
@@ -66,19 +31,25 @@ QString KOD(const QString &code, int width)
     return code.leftJustified(width, u' ', false);
 }
 
-// The selected line's nine codes, each compared with its own column: the documents whose
-// joined key is the line's (every code column is as wide as its code), found through the
-// columns' indexes instead of a key joined for every document.
-QString podmienkaVybranehoRiadku()
+// The four kinds of document on the line, in the order the check counts them.
+struct DRUH {
+    const char *stem;
+    const char *sucet;
+    const char *monthColumn;
+    const char *caption; // nullptr: the orders', which names the agenda's table
+    std::optional<double> VerdiktRozpoctu::*field;
+};
+const DRUH druhy[] = {
+    {"objednavky", "select obj=sum(zvysp_dan) from ", "MesiacPlnenia", nullptr, &VerdiktRozpoctu::objednavky},
+    {"dod_zmluvy", "select zml=sum(zvysp_dan) from ", "zvys_splatne", "Chyba pri overovaní v dod. zmluvách", &VerdiktRozpoctu::zmluvy},
+    {"rozne", "select zml=sum(zvysp_dan) from ", nullptr, "Chyba pri overovaní v Rôzne", &VerdiktRozpoctu::rozne},
+    {"platobne", "select zml=sum(zvysp_dan) from ", "MesiacPlnenia", "Chyba pri overovaní v Platobné", &VerdiktRozpoctu::platobne},
+};
+
+// The caption of a failure of a kind's query; the orders' names the document's agenda.
+QString popisChyby(const DRUH &druh, const QString &agenda)
 {
-    const std::pair<const char *, QString> kody[] = {
-        {"pol", KOD(G_SELECTED_POL, 6)},  {"od", KOD(G_SELECTED_OD, 2)},     {"sk", KOD(G_SELECTED_SK, 1)},
-        {"tr", KOD(G_SELECTED_TR, 1)},    {"pt", KOD(G_SELECTED_PT, 1)},     {"hs", KOD(G_SELECTED_HS, 4)},
-        {"ucet", KOD(G_SELECTED_UCET, 6)}, {"zdroj", KOD(G_SELECTED_ZDROJ, 4)}, {"kodeu", KOD(G_SELECTED_KODEU, 7)}};
-    QStringList out;
-    for (const auto &[stlpec, kod] : kody)
-        out << QLatin1String(stlpec) + u'=' + sql::quote(kod);
-    return u' ' + out.join(QStringLiteral(" and "));
+    return druh.caption ? QString::fromUtf8(druh.caption) : QStringLiteral("Chyba pri overovaní v ") + agenda;
 }
 
 } // namespace
@@ -89,105 +60,51 @@ std::function<bool(const QString &agenda, const QString &condition)> &PREPOCETDO
     return f;
 }
 
-QString KLUCVYBRANEHORIADKU()
+RiadokRozpoctu RiadokRozpoctu::vybrany()
 {
-    return KOD(G_SELECTED_POL, 6) + KOD(G_SELECTED_OD, 2) + KOD(G_SELECTED_SK, 1) + KOD(G_SELECTED_TR, 1)
-        + KOD(G_SELECTED_PT, 1) + KOD(G_SELECTED_HS, 4) + KOD(G_SELECTED_UCET, 6) + KOD(G_SELECTED_ZDROJ, 4)
-        + KOD(G_SELECTED_KODEU, 7);
+    return {G_SELECTED_POL, G_SELECTED_OD,   G_SELECTED_SK,    G_SELECTED_TR,   G_SELECTED_PT,
+            G_SELECTED_HS,  G_SELECTED_UCET, G_SELECTED_ZDROJ, G_SELECTED_KODEU};
 }
 
-const ControlSpec W_CERPROZP::controls[] = {
-    {100, "BTNOK", PushButton, "O&K", {156, 158, 46, 13}, DefaultButton | CancelButton},
-    {101, "ROZP", Edit, "", {136, 9, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {102, "FIXEDTEXT1", FixedText, "Rozpočtované na položku:", {13, 9, 117, 13}, RightAligned, {.font = VELKE}},
-    {109, "FIXEDTEXT5", FixedText, "_____________________________________________________", {10, 22, 195, 10},
-     RightAligned, {.font = MALE}},
-    {103, "CERP", Edit, "", {136, 39, 69, 12}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {104, "FIXEDTEXT2", FixedText, "Vyčerpané na položku:", {13, 39, 117, 12}, RightAligned, {.font = VELKE}},
-    {105, "OBJED", Edit, "", {136, 56, 69, 12}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {106, "FIXEDTEXT3", FixedText, "Objednávky na položku:", {13, 56, 117, 12}, RightAligned, {.font = VELKE}},
-    {107, "ZMLUVY", Edit, "", {136, 73, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {108, "FIXEDTEXT4", FixedText, "Zmluvy na položku:", {13, 73, 117, 13}, RightAligned, {.font = VELKE}},
-    {118, "PLATOBNE", Edit, "", {136, 89, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {117, "FIXEDTEXT9", FixedText, "Platobné poukazy na položku:", {0, 90, 131, 12}, RightAligned, {.font = STREDNE}},
-    {115, "ROZNE", Edit, "", {136, 105, 69, 12}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {116, "FIXEDTEXT8", FixedText, "Rôzne na položku:", {13, 105, 117, 12}, RightAligned, {.font = VELKE}},
-    {112, "FIXEDTEXT7", FixedText, "_____________________________________________________", {10, 118, 195, 10},
-     RightAligned, {.font = MALE}},
-    {113, "FIXEDBITMAP1", Picture, "", {11, 132, 43, 39}, NoOption, {.image = "ImgVystraha"}},
-    {111, "FIXEDTEXT6", FixedText, "K dispozícii:", {71, 140, 59, 13}, RightAligned, {.font = VELKE}},
-    {114, "TXTKDISPOZ", FixedText, "", {136, 140, 69, 12}, RightAligned, {.font = VELKE}},
-    {110, "KDISPOZ", Edit, "", {71, 157, 59, 15}, HODNOTA | Hidden, {.format = "SK14", .font = VELKE}},
-};
-
-W_CERPROZP::W_CERPROZP(QWidget *owner, const QVariant &tmst, gui::DataServer *server, const QVariant &amount)
-    : DialogWindow(owner, QStringLiteral("W_CERPROZP"), {220, 182}, {"MS Shell Dlg", 8, false})
+QString RiadokRozpoctu::kluc() const
 {
-    REGISTRUJVYSTRAHU();
-    createControls(controls);
-    setCaption(QStringLiteral("Kontrola v rozpočte"));
-    on(QStringLiteral("BTNOK"), &W_CERPROZP::BTNOK);
-    if (server)
-        use(server);
-    POSTINIT(tmst, amount);
+    return KOD(pol, 6) + KOD(od, 2) + KOD(sk, 1) + KOD(tr, 1) + KOD(pt, 1) + KOD(hs, 4) + KOD(ucet, 6) + KOD(zdroj, 4)
+        + KOD(kodeu, 7);
 }
 
-void W_CERPROZP::POSTINIT(const QVariant &tmst, const QVariant &amount)
+QString RiadokRozpoctu::podmienka() const
 {
-    const double n = amount.isValid() && !amount.isNull() ? amount.toDouble() : 0.0;
-    const QString key = tmst.isValid() && !tmst.isNull() ? tmst.toString() : QString();
-    OVERVROZPOCTE(n, key);
+    const std::pair<const char *, QString> kody[] = {
+        {"pol", KOD(pol, 6)},  {"od", KOD(od, 2)},     {"sk", KOD(sk, 1)},
+        {"tr", KOD(tr, 1)},    {"pt", KOD(pt, 1)},     {"hs", KOD(hs, 4)},
+        {"ucet", KOD(ucet, 6)}, {"zdroj", KOD(zdroj, 4)}, {"kodeu", KOD(kodeu, 7)}};
+    QStringList out;
+    for (const auto &[stlpec, kod] : kody)
+        out << QLatin1String(stlpec) + u'=' + sql::quote(kod);
+    return u' ' + out.join(QStringLiteral(" and "));
 }
 
-void W_CERPROZP::BTNOK() { endDialog(1); }
+bool RiadokRozpoctu::centrum1105() const { return hs.trimmed() == QLatin1String("1105"); }
 
-void W_CERPROZP::POVEDZVLASTNIKOVI(bool forbid)
+VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie)
 {
-    zakaz_ = forbid;
-    if (auto *form = dynamic_cast<gui::Dispatcher *>(owner())) {
-        gui::Event e;
-        e.name = QStringLiteral("ZAKAZZAPISU");
-        e.window = this;
-        e.value = forbid;
-        form->dispatch(QStringLiteral("ZAKAZZAPISU"), e);
-    }
-}
-
-QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
-{
-    if (!G_ACCOUNTING_CONTROL)
-        return true;
-
+    VerdiktRozpoctu v;
     // Centre 1105 only warns about an overdraft. That holds for this check alone: the
     // setting that lets every overdraft through stays as start-up read it.
-    const bool centrum1105 = G_SELECTED_HS.trimmed() == QLatin1String("1105");
+    const bool centrum1105 = riadok.centrum1105();
     const bool lenVarovat = G_NO_OVERDRAW_BLOCK || centrum1105;
-    const double n = rt::round(amount, 2);
-    const QString agenda = G_AGENDA_TABLE.trimmed().toLower();
-    const QString kluc = QStringLiteral(" pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu=") + sql::quote(KLUCVYBRANEHORIADKU());
+    const double n = rt::round(doklad.suma, 2);
+    const QString agenda = doklad.agenda.trimmed().toLower();
+    const QString kluc = QStringLiteral(" pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu=") + sql::quote(riadok.kluc());
+    const QString naRiadku = riadok.podmienka();
 
     // A failed select has shown its own box; the check names the query, shows the
-    // statement and refuses the save: a failure is never enough budget.
-    auto zlyhanie = [this](const QString &caption, const QString &statement) {
+    // statement and refuses the write: a failure is never enough budget.
+    const auto zlyhanie = [&v](const QString &caption, const QString &statement) {
         OZT(caption, statement);
-        POVEDZVLASTNIKOVI(true);
-        return QVariant();
-    };
-
-    // The four kinds of document on the line.
-    const QString mesiac = QString::number(G_MONTH.toInt());
-    struct DRUH {
-        const char *stem;
-        const char *sucet;
-        const char *monthColumn;
-        QString caption;
-        const char *field;
-    };
-    const DRUH druhy[] = {
-        {"objednavky", "select obj=sum(zvysp_dan) from ", "MesiacPlnenia", QStringLiteral("Chyba pri overovaní v ") + G_AGENDA_TABLE, "OBJED"},
-        {"dod_zmluvy", "select zml=sum(zvysp_dan) from ", "zvys_splatne", QStringLiteral("Chyba pri overovaní v dod. zmluvách"), "ZMLUVY"},
-        {"rozne", "select zml=sum(zvysp_dan) from ", nullptr, QStringLiteral("Chyba pri overovaní v Rôzne"), "ROZNE"},
-        {"platobne", "select zml=sum(zvysp_dan) from ", "MesiacPlnenia", QStringLiteral("Chyba pri overovaní v Platobné"), "PLATOBNE"},
+        v.zakaz = true;
+        v.zlyhala = true;
+        return v;
     };
 
     // What the documents of the line have paid and still commit, worked out from the
@@ -195,8 +112,8 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
     // recomputation stored by another workstation since the documents' sums were last
     // written counts, and no stored remainder is taken on trust. In centre 1105 that is
     // every document of the centre on the line's sub-code, whose paid sums are its drawing.
-    const QString dokladyRiadku = centrum1105 ? QStringLiteral(" and hs='1105' and ucet=") + sql::quote(G_SELECTED_UCET)
-                                              : QStringLiteral(" and") + podmienkaVybranehoRiadku();
+    const QString dokladyRiadku = centrum1105 ? QStringLiteral(" and hs='1105' and ucet=") + sql::quote(riadok.ucet)
+                                              : QStringLiteral(" and") + naRiadku;
     // A kind without a document there has nothing to work out.
     if (const auto &prepocet = PREPOCETDOKLADOVRIADKU()) {
         for (const DRUH &druh : druhy) {
@@ -204,19 +121,19 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
             const QString pocet = QStringLiteral("select count(*) from ") + TABULKAAGENDY(stem) + QStringLiteral(" where 1=1")
                 + dokladyRiadku;
             double doklady = 0;
-            if (!SUMA(pocet, &doklady))
-                return zlyhanie(druh.caption, pocet);
+            if (!SUMA(spojenie, pocet, &doklady))
+                return zlyhanie(popisChyby(druh, doklad.agenda), pocet);
             if (doklady > 0 && !prepocet(stem, dokladyRiadku))
-                return zlyhanie(druh.caption, TABULKAAGENDY(stem) + dokladyRiadku);
+                return zlyhanie(popisChyby(druh, doklad.agenda), TABULKAAGENDY(stem) + dokladyRiadku);
         }
     }
 
     // Budget of the line.
     const QString rozpocet = QStringLiteral("select rozpocet from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where ") + kluc;
     double b = 0;
-    if (!SUMA(rozpocet, &b))
+    if (!SUMA(spojenie, rozpocet, &b))
         return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), rozpocet);
-    ROZP(b);
+    v.rozpocet = b;
 
     // The drawing: in centre 1105 what the centre's documents on the account have paid,
     // elsewhere the line's postings as the drawing of every line sums them.
@@ -224,56 +141,74 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
     if (centrum1105) {
         for (const char *stem : {"platobne", "rozne", "objednavky", "dod_zmluvy"}) {
             const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + TABULKAAGENDY(QLatin1String(stem))
-                + QStringLiteral(" where hs='1105' and ucet=") + sql::quote(G_SELECTED_UCET);
+                + QStringLiteral(" where hs='1105' and ucet=") + sql::quote(riadok.ucet);
             double part = 0;
-            if (!SUMA(statement, &part))
+            if (!SUMA(spojenie, statement, &part))
                 return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
             d += part;
         }
     } else {
-        const QStringList rozpis{KOD(G_SELECTED_POL, 6),
-                                 KOD(G_SELECTED_OD, 2) + KOD(G_SELECTED_SK, 1) + KOD(G_SELECTED_TR, 1) + KOD(G_SELECTED_PT, 1),
-                                 KOD(G_SELECTED_HS, 4),
-                                 KOD(G_SELECTED_UCET, 6),
-                                 KOD(G_SELECTED_ZDROJ, 4),
-                                 KOD(G_SELECTED_KODEU, 7)};
+        const QStringList rozpis{KOD(riadok.pol, 6),
+                                 KOD(riadok.od, 2) + KOD(riadok.sk, 1) + KOD(riadok.tr, 1) + KOD(riadok.pt, 1),
+                                 KOD(riadok.hs, 4),
+                                 KOD(riadok.ucet, 6),
+                                 KOD(riadok.zdroj, 4),
+                                 KOD(riadok.kodeu, 7)};
         const QString statement = QStringLiteral("select sum(ro.suma_ro) from (")
             + SUCTYCERPANIA(INSTALACIA(QStringLiteral("Vislanka")), rozpis) + QStringLiteral(") ro");
-        if (!SUMA(statement, &d))
+        if (!SUMA(spojenie, statement, &d))
             return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
     }
     d = rt::round(d, 2);
-    CERP(d);
+    v.cerpanie = d;
 
-    // What the four kinds of document commit on the line. The document being updated
+    // What the four kinds of document commit on the line. The document being changed
     // leaves its own kind's sum; its new amount counts instead.
+    const QString mesiac = QString::number(G_MONTH.toInt());
     double zavazky = 0;
     for (const DRUH &druh : druhy) {
         const bool vlastny = agenda == QLatin1String(druh.stem);
-        QString statement = QLatin1String(druh.sucet) + TABULKAAGENDY(QLatin1String(druh.stem)) + QStringLiteral(" where") + podmienkaVybranehoRiadku();
+        QString statement = QLatin1String(druh.sucet) + TABULKAAGENDY(QLatin1String(druh.stem)) + QStringLiteral(" where") + naRiadku;
         if (G_PROVISIONAL_BUDGET && druh.monthColumn)
             statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
-        if (!tmst.isEmpty() && vlastny)
-            statement += QStringLiteral(" and tmst <> ") + sql::quote(tmst);
+        if (!doklad.tmst.isEmpty() && vlastny)
+            statement += QStringLiteral(" and tmst <> ") + sql::quote(doklad.tmst);
         double sum = 0;
-        if (!SUMA(statement, &sum))
-            return zlyhanie(druh.caption, statement);
+        if (!SUMA(spojenie, statement, &sum))
+            return zlyhanie(popisChyby(druh, doklad.agenda), statement);
         zavazky += sum;
-        fieldPut(QLatin1String(druh.field), vlastny ? rt::round(sum + n, 2) : sum);
+        v.*druh.field = vlastny ? rt::round(sum + n, 2) : sum;
     }
 
     // What stays available, to the cent: 0 itself passes.
     const double a = rt::round(b - (d + zavazky + n), 2);
-    KDISPOZ(a);
-    Control &text = (*this)["TXTKDISPOZ"];
-    text.setCaption((*this)["KDISPOZ"].text().trimmed());
-    if (a < 0) {
-        text.setTextColor(CERVENA);
-        (*this)["FIXEDBITMAP1"].show();
-        POVEDZVLASTNIKOVI(!lenVarovat);
-    } else {
-        (*this)["FIXEDBITMAP1"].hide();
-        POVEDZVLASTNIKOVI(false);
+    v.kDispozicii = a;
+    v.prekrocene = a < 0;
+    v.zakaz = v.prekrocene && !lenVarovat;
+    return v;
+}
+
+bool overUlozenyDoklad(const QString &agenda, const QString &tmst, sql::Connection &spojenie,
+                       std::optional<VerdiktRozpoctu> *verdikt)
+{
+    const QString stem = agenda.trimmed().toLower();
+    RiadokRozpoctu riadok;
+    {
+        sql::Select sel(spojenie, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu from ") + TABULKAAGENDY(stem)
+                                      + QStringLiteral(" where tmst=") + sql::quote(tmst));
+        sel.execute();
+        if (!SHOWSELERROR(sel, false, false))
+            return true;
+        if (sel.recCount() == 0)
+            return false;
+        QString *const kody[] = {&riadok.pol, &riadok.od,   &riadok.sk,    &riadok.tr,   &riadok.pt,
+                                 &riadok.hs,  &riadok.ucet, &riadok.zdroj, &riadok.kodeu};
+        for (int i = 0; i < 9; ++i)
+            *kody[i] = sel.value(i + 1).toString();
+        sel.close();
     }
-    return QVariant::fromValue(static_cast<QObject *>(this));
+    if (stem == u"objednavky" && riadok.hs.trimmed() == u"9999" && riadok.pol.trimmed() == u"999999")
+        return false;
+    *verdikt = overRozpocet(riadok, {stem, QString(), 0.0}, spojenie);
+    return (*verdikt)->zakaz;
 }

@@ -1,10 +1,10 @@
 #include "documents/Korekcia.h"
 
+#include "budget/W_CerpRozp.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
-#include "orders/DokladoveOkno.h"
 #include "platform/rt/numbers.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
@@ -57,6 +57,7 @@ void W_KOREKCIA::BTNOK()
     }
     const double suma = rt::round(SUMA().toDouble(), 2);
     bool zamietnuta = false;
+    std::optional<VerdiktRozpoctu> verdikt;
     {
         TRANSAKCIA t;
         // The correction counts as paid: a lower one leaves more of the document committed.
@@ -79,16 +80,16 @@ void W_KOREKCIA::BTNOK()
             return; // rolled back; the dialog stays with the amount typed
         // A correction that commits more of the document is checked against its budget line
         // as a changed document is, and a refusal writes nothing.
-        zamietnuta = suma < stara && KONTROLUJULOZENYDOKLAD(this, stem_, key_);
+        zamietnuta = suma < stara && G_ACCOUNTING_CONTROL && overUlozenyDoklad(stem_, key_, *G_WRITE_CONNECTION, &verdikt);
         if (zamietnuta)
             t.ROLLBACK();
         else if (!t.COMMIT()) {
-            UKAZKONTROLUDOKLADU();
+            ukazKontroluVRozpocte(this, verdikt);
             return; // shown; the dialog stays with the amount typed
         }
     }
     // The check's dialog shows once the transaction has ended.
-    UKAZKONTROLUDOKLADU();
+    ukazKontroluVRozpocte(this, verdikt);
     if (zamietnuta)
         return; // the dialog stays with the amount typed
     endDialog(1);

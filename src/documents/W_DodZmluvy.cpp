@@ -20,20 +20,8 @@ using namespace doklad;
 
 namespace {
 
-KONTROLAZMLUVY &kontrola()
-{
-    static KONTROLAZMLUVY k;
-    return k;
-}
-
-void kontrolaZmluvy(gui::Window *form, const QVariant &tmst, double amount)
-{
-    if (kontrola())
-        kontrola()(form, tmst, amount);
-}
-
 const W_DOKLAD::DRUH ZMLUVA{"W_DODZMLUVY", "dod_zmluvy", "[Zmluvy]", "[Dodávateľské zmluvy - oprava]", "CISLO",
-                            PRIPRAVPOMROZPOCET, kontrolaZmluvy, true};
+                            PRIPRAVPOMROZPOCET, true};
 
 } // namespace
 
@@ -118,13 +106,11 @@ const ControlSpec W_DODZMLUVY::controls[] = {
 
 // ---------------------------------------------------------------------------------------
 
-void NASTAVKONTROLUZMLUVY(KONTROLAZMLUVY k) { kontrola() = std::move(k); }
+void NASTAVKONTROLUZMLUVY(KONTROLAROZPOCTU k) { nahradKontroluRozpoctu(QStringLiteral("dod_zmluvy"), std::move(k)); }
 
 void REGISTRUJDODZMLUVY()
 {
-    // The verdict comes while the check is built, inside the save's transaction; the
-    // dialog shows once the transaction has ended.
-    NASTAVKONTROLUZMLUVY(KONTROLUJDOKLAD);
+    obnovKontroluRozpoctu(QStringLiteral("dod_zmluvy"));
     REGISTRUJDOKLAD<W_DODZMLUVY>(QStringLiteral("W_DODZMLUVY"));
 }
 

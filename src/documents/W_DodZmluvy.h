@@ -11,18 +11,11 @@
 
 #include "orders/DokladoveOkno.h"
 
-#include <functional>
+// A budget check put in place of the system's for the contract form (nahradKontroluRozpoctu);
+// REGISTRUJDODZMLUVY gives it the system's again.
+void NASTAVKONTROLUZMLUVY(KONTROLAROZPOCTU kontrola);
 
-// The budget check the contract form runs on a save: creates the check owned by the form
-// with the record key (none for an insert) and the amount the contract commits (0 for an
-// insert, whose new row the check reads inside the save's transaction); the check gives
-// its verdict through the form's handler "ZAKAZZAPISU" before it returns, and its dialog
-// shows once the save's transaction has ended. REGISTRUJDODZMLUVY installs the system's
-// check (W_CERPROZP); a test may put its own.
-using KONTROLAZMLUVY = std::function<void(gui::Window *form, const QVariant &tmst, double amount)>;
-void NASTAVKONTROLUZMLUVY(KONTROLAZMLUVY kontrola);
-
-// Registers the form with the register window ("W_DODZMLUVY") and installs the budget
+// Registers the form with the register window ("W_DODZMLUVY"), with the system's budget
 // check. The program calls it once before start-up.
 void REGISTRUJDODZMLUVY();
 

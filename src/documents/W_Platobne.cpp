@@ -81,7 +81,7 @@ const std::span<const ControlSpec> W_PLATOBNE::controls = OVLADACE_PLATOBNE;
 W_PLATOBNE::W_PLATOBNE(OTVORENIE o)
     : W_ROZNEPLATOBNE(std::move(o),
                       {"W_PLATOBNE", "platobne", "[[Platobné poukazy]", "[Platobné-oprava]", "CMBROZP",
-                       PRIPRAVPOMROZPOCET, KONTROLUJDOKLAD},
+                       PRIPRAVPOMROZPOCET},
                       true, controls)
 {
     POSTINIT();

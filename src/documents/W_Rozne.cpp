@@ -135,7 +135,7 @@ W_ROZNEPLATOBNE::~W_ROZNEPLATOBNE() = default;
 
 W_ROZNE::W_ROZNE(OTVORENIE o)
     : W_ROZNEPLATOBNE(std::move(o),
-                      {"W_ROZNE", "rozne", "[[Rôzne]", "[Rôzne-oprava]", "CMBROZP", PRIPRAVPOMROZPOCET, KONTROLUJDOKLAD},
+                      {"W_ROZNE", "rozne", "[[Rôzne]", "[Rôzne-oprava]", "CMBROZP", PRIPRAVPOMROZPOCET},
                       false, controls)
 {
     POSTINIT();

@@ -368,72 +368,43 @@ void W_DOKLAD::NASTAVFOCUS(const QString &where)
 
 namespace {
 
-std::function<void()> &odlozenaKontrola()
+// The checks put in place of the system's, by agenda.
+QHash<QString, KONTROLAROZPOCTU> &nahradyKontroly()
 {
-    static std::function<void()> f;
-    return f;
+    static QHash<QString, KONTROLAROZPOCTU> nahrady;
+    return nahrady;
 }
 
 } // namespace
 
+void nahradKontroluRozpoctu(const QString &agenda, KONTROLAROZPOCTU kontrola)
+{
+    nahradyKontroly().insert(agenda, std::move(kontrola));
+}
+
+void obnovKontroluRozpoctu(const QString &agenda) { nahradyKontroly().remove(agenda); }
+
 void KONTROLUJDOKLAD(gui::Window *form, const QVariant &tmst, double amount)
 {
-    auto check = std::make_shared<W_CERPROZP>(form, tmst, nullptr, amount);
-    odlozenaKontrola() = [check] { check->Show(); };
+    if (auto *doklad = dynamic_cast<W_DOKLAD *>(form))
+        doklad->kontrolujRozpocet(tmst, amount);
 }
 
-bool KONTROLUJULOZENYDOKLAD(QWidget *owner, const QString &agenda, const QString &tmst)
+void W_DOKLAD::kontrolujRozpocet(const QVariant &tmst, double amount)
 {
-    if (!G_ACCOUNTING_CONTROL || !G_WRITE_CONNECTION)
-        return false;
-    const QString stem = agenda.trimmed().toLower();
-    QString *const kody[] = {&G_SELECTED_POL,  &G_SELECTED_OD,   &G_SELECTED_SK,    &G_SELECTED_TR,   &G_SELECTED_PT,
-                             &G_SELECTED_HS,   &G_SELECTED_UCET, &G_SELECTED_ZDROJ, &G_SELECTED_KODEU};
-    const char *const stlpce[] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
-    QStringList riadok;
-    {
-        QStringList zoznam;
-        for (const char *c : stlpce)
-            zoznam << QLatin1String(c);
-        sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select ") + zoznam.join(u',') + QStringLiteral(" from ")
-                                                 + TABULKAAGENDY(stem) + QStringLiteral(" where tmst=") + sql::quote(tmst));
-        sel.execute();
-        if (!SHOWSELERROR(sel, false, false))
-            return true;
-        if (sel.recCount() == 0)
-            return false;
-        for (int i = 1; i <= 9; ++i)
-            riadok << sel.value(i).toString();
-        sel.close();
-    }
-    if (stem == u"objednavky" && riadok.at(5).trimmed() == u"9999" && riadok.at(0).trimmed() == u"999999")
-        return false;
-    // The document's line for the check, and the agenda its own sums belong to; both as they
-    // were for whatever comes next.
-    const ZACHOVAJHODNOTU agendaVolajuceho(G_AGENDA_TABLE);
-    QStringList povodne;
-    for (int i = 0; i < 9; ++i) {
-        povodne << *kody[i];
-        *kody[i] = riadok.at(i);
-    }
-    G_AGENDA_TABLE = stem;
-    auto check = std::make_shared<W_CERPROZP>(owner, QVariant(), nullptr, 0.0);
-    for (int i = 0; i < 9; ++i)
-        *kody[i] = povodne.at(i);
-    odlozenaKontrola() = [check] { check->Show(); };
-    return check->ZAKAZ().value_or(true);
+    verdikt_ = overRozpocet(RiadokRozpoctu::vybrany(), {agenda(), tmst.toString(), amount}, *G_WRITE_CONNECTION);
+    ZAKAZZAPISU(verdikt_->zakaz);
 }
 
-void UKAZKONTROLUDOKLADU()
+void W_DOKLAD::ukazKontrolu()
 {
-    std::function<void()> ukaz;
-    std::swap(ukaz, odlozenaKontrola());
-    if (ukaz)
-        ukaz();
+    std::optional<VerdiktRozpoctu> verdikt;
+    std::swap(verdikt, verdikt_);
+    ukazKontroluVRozpocte(this, verdikt);
 }
 
-QString VLOZDOKLAD(const QString &, const std::function<QString(const QString &kluc)> &insert,
-                   const std::function<bool()> &zakaz, const std::function<bool(const QString &kluc)> &dalsie)
+QString W_DOKLAD::VLOZDOKLAD(const QString &, const std::function<QString(const QString &kluc)> &insert,
+                             const std::function<bool()> &zakaz, const std::function<bool(const QString &kluc)> &dalsie)
 {
     QString key;
     bool zamietnuty = false;
@@ -451,7 +422,7 @@ QString VLOZDOKLAD(const QString &, const std::function<QString(const QString &k
             key.clear();
     }
     // The dialog shows once the transaction has ended.
-    UKAZKONTROLUDOKLADU();
+    ukazKontrolu();
     return zamietnuty ? QStringLiteral("BAD") : key;
 }
 
@@ -488,8 +459,13 @@ std::optional<qlonglong> DALSIECISLO(sql::Connection &connection, const QString 
 bool W_DOKLAD::ZAKAZANE(const QVariant &tmst, double amount)
 {
     lZakazZapisu_ = false;
-    if (druh_.kontrola)
-        druh_.kontrola(this, tmst, rt::round(amount, 2));
+    verdikt_.reset();
+    const double suma = rt::round(amount, 2);
+    const auto nahrada = nahradyKontroly().constFind(agenda());
+    if (nahrada == nahradyKontroly().cend())
+        kontrolujRozpocet(tmst, suma);
+    else if (*nahrada)
+        (*nahrada)(this, tmst, suma);
     return lZakazZapisu_;
 }
 
@@ -679,12 +655,12 @@ QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const 
         if (zamietnuta) {
             t.ROLLBACK();
         } else if (!t.COMMIT()) {
-            UKAZKONTROLUDOKLADU();
+            ukazKontrolu();
             return QString();
         }
     }
     // The dialog shows once the transaction has ended.
-    UKAZKONTROLUDOKLADU();
+    ukazKontrolu();
     if (zamietnuta)
         return QStringLiteral("BAD");
     zmenaZapisana();

@@ -16,6 +16,7 @@
 // record command of the register cannot turn an open change into an insert.
 
 #include "addressbook/ADRESAVLASTNIK.h"
+#include "budget/KontrolaVRozpocte.h"
 #include "core/Shell.h"
 #include "core/TabulkyRoka.h"
 #include "core/Zoznamy.h"
@@ -43,31 +44,15 @@ class Connection;
 class Select;
 } // namespace sql
 
-// The budget check of a save (W_CERPROZP). It gives the form its verdict (the form's
-// ZAKAZZAPISU) while it is built, on the write connection, so an insert runs it inside its
-// own transaction: the new row counts, and no other workstation sees it before the
-// verdict. Its dialog is shown by UKAZKONTROLUDOKLADU once the transaction has ended, so
-// no lock is held while the clerk reads it.
+// A budget check put in place of the system's for the forms of one agenda (the tests put their
+// own): it gets the form, the document's key (none for one just written) and the amount it
+// commits, and answers through the form's ZAKAZZAPISU; an empty one checks nothing.
+// obnovKontroluRozpoctu gives the agenda the system's check again.
+using KONTROLAROZPOCTU = std::function<void(gui::Window *form, const QVariant &tmst, double amount)>;
+void nahradKontroluRozpoctu(const QString &agenda, KONTROLAROZPOCTU kontrola);
+void obnovKontroluRozpoctu(const QString &agenda);
+// The system's check in that form, for a document form (W_DOKLAD::kontrolujRozpocet).
 void KONTROLUJDOKLAD(gui::Window *form, const QVariant &tmst, double amount);
-void UKAZKONTROLUDOKLADU();
-// The same check of the agenda's document with the key as its row now stands (a restored
-// order, a lowered correction), its budget line read from the row on the write connection
-// inside the caller's transaction: true when it forbids the write (also when the row cannot
-// be read: shown). Orders on the non-budget line and anything with accounting control off are
-// not checked. The dialog, owned by `owner`, shows at UKAZKONTROLUDOKLADU. The current-document
-// globals and G_AGENDA_TABLE are as they were when it returns.
-bool KONTROLUJULOZENYDOKLAD(QWidget *owner, const QString &agenda, const QString &tmst);
-
-// The insert of a new document into `tabulka`: the row goes in under a key no other
-// workstation holds (VLOZNOVYRIADOK builds the statement with `insert` for each key it
-// tries), what the form writes with it (`dalsie`, with the new key; false when it failed) follows, and with
-// accounting control on the budget check (`zakaz`, true on a veto) reads in the same
-// transaction on the write connection, so it counts the new document; a veto rolls the
-// whole save back, and other workstations never see or count a refused document. The key
-// on success, "BAD" after a veto, an empty text after a failure (rolled back); the check's
-// dialog has been shown either way.
-QString VLOZDOKLAD(const QString &tabulka, const std::function<QString(const QString &kluc)> &insert,
-                   const std::function<bool()> &zakaz, const std::function<bool(const QString &kluc)> &dalsie = {});
 
 // The next number of a year's table: the statement's column maxcislo (the highest number
 // counted) plus one, 1 when it is empty, read on the given connection (a save reads it on
@@ -173,9 +158,6 @@ public:
         // Prepares the user's budget list before the budget-line combo is filled; false when
         // it could not (shown). None: the list is ready.
         bool (*pripravRozpocet)() = nullptr;
-        // The budget check of a save (the form, the document's key or nothing, the amount);
-        // it gives its verdict through the form's ZAKAZZAPISU before it returns.
-        void (*kontrola)(gui::Window *form, const QVariant &tmst, double amount) = nullptr;
         // Emptying both the supplier's key and name blanks the street and the town.
         bool prazdnaAdresa = false;
         // The dialog in dialog units.
@@ -212,6 +194,12 @@ public:
     void EDITFOCUSCHANGE(const gui::Event &event);
     void LISTBOXSELECT(const gui::Event &event);
     void ZAKAZZAPISU(bool forbid) { lZakazZapisu_ = forbid; }
+    // The system's budget check of the document being saved: the verdict on the line in
+    // G_SELECTED_POL ... G_SELECTED_KODEU, read on the write connection inside the save's
+    // transaction (the form's own document counts as written, its stored commitment left out
+    // for a change with the key, the amount in its place), told to ZAKAZZAPISU and kept for
+    // its dialog, which shows once the transaction has ended.
+    void kontrolujRozpocet(const QVariant &tmst, double amount);
 
     // Supplier.
     virtual void BTNCISADRIES(const QString &byName = QString(), const QString &byIco = QString());
@@ -297,6 +285,16 @@ protected:
     // first, so the verdict is always this check's: a check that fails forbids the save
     // itself.
     bool ZAKAZANE(const QVariant &tmst, double amount);
+    // The insert of a new document into `tabulka`: the row goes in under a key no other
+    // workstation holds (VLOZNOVYRIADOK builds the statement with `insert` for each key it
+    // tries), what the form writes with it (`dalsie`, with the new key; false when it failed)
+    // follows, and with accounting control on the budget check (`zakaz`, true on a veto) reads
+    // in the same transaction on the write connection, so it counts the new document; a veto
+    // rolls the whole save back, and other workstations never see or count a refused document.
+    // The key on success, "BAD" after a veto, an empty text after a failure (rolled back); the
+    // check's dialog has been shown once the transaction ended.
+    QString VLOZDOKLAD(const QString &tabulka, const std::function<QString(const QString &kluc)> &insert,
+                       const std::function<bool()> &zakaz, const std::function<bool(const QString &kluc)> &dalsie = {});
     // The change of the row with the key, in one transaction on the write connection: the
     // stored row is taken and compared with the version the form loaded (a row another
     // workstation deleted or changed since takes no change: the box with the message, and
@@ -371,7 +369,12 @@ private:
     QHash<QString, QString> nacitanePopisy_;
     // The fields' values and the fixed texts' captions as they are now.
     void stavPoli(QHash<QString, QVariant> &hodnoty, QHash<QString, QString> &popisy) const;
+    // The dialog of the budget check's verdict, shown once the save's transaction has ended.
+    void ukazKontrolu();
+
     bool lZakazZapisu_ = false;
+    // The verdict of this save's budget check, until its dialog shows.
+    std::optional<VerdiktRozpoctu> verdikt_;
     bool closed_ = false;
 };
 

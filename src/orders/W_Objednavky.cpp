@@ -35,12 +35,6 @@ namespace {
 
 using namespace doklad;
 
-KONTROLAROZPOCTU &kontrola()
-{
-    static KONTROLAROZPOCTU k;
-    return k;
-}
-
 // Item texts and the text part keep no apostrophe: it becomes a double quote.
 QString tq(const QString &text)
 {
@@ -252,17 +246,16 @@ bool instalacia(const char *name) { return INSTALACIA(QString::fromUtf8(name)); 
 
 // ---------------------------------------------------------------------------------------
 
-void NASTAVKONTROLUROZPOCTU(KONTROLAROZPOCTU k) { kontrola() = std::move(k); }
-KONTROLAROZPOCTU &KONTROLAROZPOCTUOBJEDNAVKY() { return kontrola(); }
+void NASTAVKONTROLUROZPOCTU(KONTROLAROZPOCTU k) { nahradKontroluRozpoctu(QStringLiteral("objednavky"), std::move(k)); }
 
 void REGISTRUJOBJEDNAVKY()
 {
-    // The check gives its verdict while it is built, inside the save's transaction; the
-    // clerk sees its dialog after the transaction has ended, so no lock is held while the
-    // dialog waits.
-    NASTAVKONTROLUROZPOCTU(KONTROLUJDOKLAD);
+    // The order forms run the system's budget check.
+    obnovKontroluRozpoctu(QStringLiteral("objednavky"));
     // A restored order is checked as a new one.
-    KONTROLAOBNOVENEHO() = {KONTROLUJULOZENYDOKLAD, UKAZKONTROLUDOKLADU};
+    KONTROLAOBNOVENEHO() = [](const QString &agenda, const QString &tmst, std::optional<VerdiktRozpoctu> *verdikt) {
+        return overUlozenyDoklad(agenda, tmst, *G_WRITE_CONNECTION, verdikt);
+    };
     REGISTRUJDOKLAD<W_OBJEDNAVKY>(QStringLiteral("W_OBJEDNAVKY"));
     REGISTRUJOBJEDNAVKY15();
 }
@@ -278,16 +271,10 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(OTVORENIE o) : W_OBJEDNAVKY(POPIS_OBJEDNAVKY10, std::
 namespace {
 
 // The order forms among the document forms: the orders' agenda, their captions, the focus on
-// the budget line after a supplier is taken over, the installed budget check, and an address
-// blanked with the supplier.
+// the budget line after a supplier is taken over, and an address blanked with the supplier.
 W_DOKLAD::DRUH druhObjednavky(const POPISOBJEDNAVKY &popis)
 {
-    W_DOKLAD::DRUH d{popis.TRIEDA, "objednavky", "[[Objednávky]", "[Objednávky-oprava]", "CMBROZP", nullptr,
-                     [](gui::Window *form, const QVariant &tmst, double amount) {
-                         if (kontrola())
-                             kontrola()(form, tmst, amount);
-                     },
-                     true};
+    W_DOKLAD::DRUH d{popis.TRIEDA, "objednavky", "[[Objednávky]", "[Objednávky-oprava]", "CMBROZP", nullptr, true};
     d.rozmer = popis.ROZMER;
     // An order's stored totals stand until a field is edited.
     d.prepocet = false;

@@ -22,16 +22,12 @@
 #include <span>
 #include <vector>
 
-// The budget check the form runs on a save: creates the check dialog owned by the form
-// with the record key (none after an insert) and the amount the order commits (0 after an
-// insert), shows it and returns; the check gives its verdict through the form's handler
-// "ZAKAZZAPISU". REGISTRUJOBJEDNAVKY installs the system's check; a test may put its own.
-using KONTROLAROZPOCTU = std::function<void(gui::Window *form, const QVariant &tmst, double amount)>;
+// A budget check put in place of the system's for the order forms (nahradKontroluRozpoctu);
+// REGISTRUJOBJEDNAVKY gives them the system's again.
 void NASTAVKONTROLUROZPOCTU(KONTROLAROZPOCTU kontrola);
-KONTROLAROZPOCTU &KONTROLAROZPOCTUOBJEDNAVKY();
 
-// Registers the form with the register window ("W_OBJEDNAVKY") and installs the budget
-// check. The program calls it once before start-up.
+// Registers the form with the register window ("W_OBJEDNAVKY"), with the system's budget
+// check, also of a restored order. The program calls it once before start-up.
 void REGISTRUJOBJEDNAVKY();
 
 // Opens an attached file with the desktop's program for its type. Only a local document

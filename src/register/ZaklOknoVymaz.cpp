@@ -1,5 +1,6 @@
 #include "register/ZaklOknoVymaz.h"
 
+#include "budget/W_CerpRozp.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -250,7 +251,8 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
     const QString cislo = cisloRiadku(reg);
     // The restored order commits its amount again: the budget check runs on it as on a new
     // order, inside the move's transaction, and a refusal leaves the order deleted.
-    const KONTROLAOBNOVENIA &r = KONTROLAOBNOVENEHO();
+    const KONTROLAOBNOVENIA &kontrola = KONTROLAOBNOVENEHO();
+    std::optional<VerdiktRozpoctu> verdikt;
     presun(
         reg, tabulka + QStringLiteral("_delete"), key,
         [&] {
@@ -272,11 +274,10 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
         // What the restored order commits is recomputed with it, in the same transaction.
         [&] {
             return PREPOCITAJDOKLAD(agenda(reg), key)
-                   && !(r.KONTROLUJ && r.KONTROLUJ(reg.OKNO.data(), agenda(reg), key));
+                   && !(kontrola && G_ACCOUNTING_CONTROL && G_WRITE_CONNECTION && kontrola(agenda(reg), key, &verdikt));
         });
     // The check's dialog shows once the move's transaction has ended.
-    if (r.UKAZ)
-        r.UKAZ();
+    ukazKontroluVRozpocte(reg.OKNO.data(), verdikt);
 }
 
 QStringList VYMAZDOKUMENTYDMS(const QString &cislo, const QString &tmst)

@@ -9,22 +9,24 @@
 // Deleting an order also removes its archive records of the working year and their
 // files, when an archive is configured (G_DMS).
 
+#include "budget/KontrolaVRozpocte.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 struct ZAKLREGISTER;
 
-// The budget check of a restored order, handed over by the order forms: the restored order
-// commits its amount again and is checked as a new one, inside the restore's transaction.
-// KONTROLUJ (owner, agenda, key) gives true when the check forbids the restore; UKAZ shows
-// its dialog once the transaction has ended. Empty: a restore is not checked.
-struct KONTROLAOBNOVENIA {
-    std::function<bool(QWidget *owner, const QString &agenda, const QString &tmst)> KONTROLUJ;
-    std::function<void()> UKAZ;
-};
+// The budget check of a restored order, handed over by the order forms (overUlozenyDoklad):
+// with accounting control on, the restored order commits its amount again and is checked as
+// a new one, inside the restore's transaction. It gets the agenda and the key, gives true
+// when it forbids the restore, and its verdict, whose dialog shows once the transaction has
+// ended. Empty: a restore is not checked.
+using KONTROLAOBNOVENIA =
+    std::function<bool(const QString &agenda, const QString &tmst, std::optional<VerdiktRozpoctu> *verdikt)>;
 KONTROLAOBNOVENIA &KONTROLAOBNOVENEHO();
 
 // BTNVYMAZ: delete in the live view, restore in the deleted-records view.

@@ -1,0 +1,94 @@
+#pragma once
+
+// The budget check of a write that commits money: how much of the document's budget line
+// stays available once the document counts, and whether the write is refused. It is a plain
+// function of the line, the document and the connection; it shows nothing but the boxes of
+// its own failures, and its verdict is what the dialog "Kontrola v rozpočte" (W_CERPROZP)
+// shows.
+//
+// It counts the line as the rows say at that moment, read on the given connection: a save
+// passes its write connection and calls it inside its own transaction, after its write, so
+// the document counts as written, and another workstation's write of the same line waits
+// for the end of this one and counts it in turn. The line's budget comes from the budget work
+// table; its drawing from the year's postings of the line's key, by the drawing's own
+// statement narrowed to that key (never the work table's kept drawing); and what the four
+// kinds of document still commit on it, once the line's documents' paid and remaining sums
+// have been worked out again from the accounting rows (PREPOCETDOKLADOVRIADKU), so that a
+// payment booked or a sum stored by another workstation since counts, and no remainder a
+// form or a skipped run left is trusted.
+//
+// Where the check runs: a document form's insert and change (W_DOKLAD::VLOZDOKLAD,
+// W_DOKLAD::ZAPISZMENU through W_DOKLAD::ZAKAZANE), a restored order (the register's
+// KONTROLAOBNOVENEHO) and a correction that commits more (W_KOREKCIA), each only with
+// accounting control on; the dialog's own POSTINIT for a form that builds W_CERPROZP itself.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace sql {
+class Connection;
+}
+
+// A budget line: its nine codes as the document stores them.
+struct RiadokRozpoctu {
+    QString pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu;
+
+    // The line of the document being saved: G_SELECTED_POL ... G_SELECTED_KODEU, which the
+    // form's save command sets from its fields.
+    static RiadokRozpoctu vybrany();
+    // The 32-character key: each code filled on the right to its column's width (a code
+    // given without its trailing blanks still names its line).
+    QString kluc() const;
+    // The documents on the line, each code compared with its own column (so the columns'
+    // indexes find them): " pol='...' and od='...' ...".
+    QString podmienka() const;
+    // Centre 1105 only warns about an overdraft, and counts as its drawing what its
+    // documents on the account have paid.
+    bool centrum1105() const;
+};
+
+// The document the check counts.
+struct KontrolovanyDoklad {
+    // The stem of its year's table ("objednavky", "dod_zmluvy", "rozne", "platobne"): the
+    // kind whose sum the amount joins.
+    QString agenda;
+    // The key of a document whose own stored commitment is left out (a change); empty for
+    // one that counts as its row stands (just written).
+    QString tmst;
+    // What it commits in place of its row (0 when it counts as its row stands).
+    double suma = 0;
+};
+
+// The verdict. A figure the check did not reach (it failed before) is empty.
+struct VerdiktRozpoctu {
+    std::optional<double> rozpocet;   // the line's budget
+    std::optional<double> cerpanie;   // its drawing
+    // What each kind commits on the line; the document's own kind with its amount.
+    std::optional<double> objednavky, zmluvy, platobne, rozne;
+    std::optional<double> kDispozicii; // what stays available, to the cent: 0 itself passes
+    bool prekrocene = false;           // the line is overdrawn (available below 0)
+    bool zakaz = false;                // the write is refused (also after a failure)
+    bool zlyhala = false;              // a query failed: its boxes have been shown
+};
+
+// The check of the document on the line, read on the connection. A failed query never counts
+// as enough budget: after its boxes (the select's own, then one naming the query with the
+// statement) the verdict refuses the write. Amounts are compared after rounding to two
+// decimals. The caller decides that the check runs (accounting control on).
+VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie);
+
+// The check of the agenda's document with the key as its row now stands (a restored order, a
+// correction that commits more), its line read from the row on the connection. True when it
+// refuses the write, also when the row cannot be read (shown); the verdict to show, where the
+// check ran, into `verdikt`. A missing row and an order on the non-budget line are not checked.
+bool overUlozenyDoklad(const QString &agenda, const QString &tmst, sql::Connection &spojenie,
+                       std::optional<VerdiktRozpoctu> *verdikt);
+
+// The paid and remaining sums of an agenda's documents ("objednavky", ...) that the
+// condition selects (terms beginning " and "), worked out from the accounting rows inside
+// the caller's transaction on the write connection and left uncommitted: the reconciliation
+// hands its run over here, and the check runs it on the line's documents before it counts
+// them. False after a reported failure. Empty: the check counts the remainders as stored.
+std::function<bool(const QString &agenda, const QString &condition)> &PREPOCETDOKLADOVRIADKU();

@@ -1,0 +1,160 @@
+#include "budget/W_CerpRozp.h"
+
+#include "core/Funkcie.h"
+#include "core/UTILITY.h"
+#include "platform/gui/images.h"
+#include "platform/sql/sql.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+using namespace gui;
+
+constexpr FontSpec VELKE{"Times New Roman", 12, true};
+constexpr FontSpec MALE{"Times New Roman", 8, true};
+// The longest label a point smaller, so it fits its place at the left edge.
+constexpr FontSpec STREDNE{"Times New Roman", 11, true};
+constexpr Options HODNOTA = RightAligned | ReadOnly;
+constexpr Color CERVENA = Color(207, 5, 81);
+
+// The warning picture "ImgVystraha": a red disc with a white diagonal cross on grey.
+void REGISTRUJVYSTRAHU()
+{
+    if (gui::hasImage(QStringLiteral("ImgVystraha")))
+        return;
+    QPixmap pixmap(43, 44);
+    pixmap.fill(QColor(192, 192, 192));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 0, 0));
+    p.drawEllipse(QRectF(2.5, 3, 38, 38));
+    QPen cross(Qt::white, 5, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(cross);
+    p.drawLine(QPointF(13, 14), QPointF(30, 31));
+    p.drawLine(QPointF(30, 14), QPointF(13, 31));
+    p.end();
+    gui::registerImage(QStringLiteral("ImgVystraha"), pixmap);
+}
+
+} // namespace
+
+const ControlSpec W_CERPROZP::controls[] = {
+    {100, "BTNOK", PushButton, "O&K", {156, 158, 46, 13}, DefaultButton | CancelButton},
+    {101, "ROZP", Edit, "", {136, 9, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
+    {102, "FIXEDTEXT1", FixedText, "Rozpočtované na položku:", {13, 9, 117, 13}, RightAligned, {.font = VELKE}},
+    {109, "FIXEDTEXT5", FixedText, "_____________________________________________________", {10, 22, 195, 10},
+     RightAligned, {.font = MALE}},
+    {103, "CERP", Edit, "", {136, 39, 69, 12}, HODNOTA, {.format = "SK14", .font = VELKE}},
+    {104, "FIXEDTEXT2", FixedText, "Vyčerpané na položku:", {13, 39, 117, 12}, RightAligned, {.font = VELKE}},
+    {105, "OBJED", Edit, "", {136, 56, 69, 12}, HODNOTA, {.format = "SK14", .font = VELKE}},
+    {106, "FIXEDTEXT3", FixedText, "Objednávky na položku:", {13, 56, 117, 12}, RightAligned, {.font = VELKE}},
+    {107, "ZMLUVY", Edit, "", {136, 73, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
+    {108, "FIXEDTEXT4", FixedText, "Zmluvy na položku:", {13, 73, 117, 13}, RightAligned, {.font = VELKE}},
+    {118, "PLATOBNE", Edit, "", {136, 89, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
+    {117, "FIXEDTEXT9", FixedText, "Platobné poukazy na položku:", {0, 90, 131, 12}, RightAligned, {.font = STREDNE}},
+    {115, "ROZNE", Edit, "", {136, 105, 69, 12}, HODNOTA, {.format = "SK14", .font = VELKE}},
+    {116, "FIXEDTEXT8", FixedText, "Rôzne na položku:", {13, 105, 117, 12}, RightAligned, {.font = VELKE}},
+    {112, "FIXEDTEXT7", FixedText, "_____________________________________________________", {10, 118, 195, 10},
+     RightAligned, {.font = MALE}},
+    {113, "FIXEDBITMAP1", Picture, "", {11, 132, 43, 39}, NoOption, {.image = "ImgVystraha"}},
+    {111, "FIXEDTEXT6", FixedText, "K dispozícii:", {71, 140, 59, 13}, RightAligned, {.font = VELKE}},
+    {114, "TXTKDISPOZ", FixedText, "", {136, 140, 69, 12}, RightAligned, {.font = VELKE}},
+    {110, "KDISPOZ", Edit, "", {71, 157, 59, 15}, HODNOTA | Hidden, {.format = "SK14", .font = VELKE}},
+};
+
+W_CERPROZP::W_CERPROZP(QWidget *owner, const QVariant &tmst, gui::DataServer *server, const QVariant &amount)
+    : DialogWindow(owner, QStringLiteral("W_CERPROZP"), {220, 182}, {"MS Shell Dlg", 8, false})
+{
+    vytvor();
+    if (server)
+        use(server);
+    POSTINIT(tmst, amount);
+}
+
+W_CERPROZP::W_CERPROZP(QWidget *owner, const VerdiktRozpoctu &verdikt)
+    : DialogWindow(owner, QStringLiteral("W_CERPROZP"), {220, 182}, {"MS Shell Dlg", 8, false})
+{
+    vytvor();
+    ukaz(verdikt);
+    zakaz_ = verdikt.zakaz;
+}
+
+void W_CERPROZP::vytvor()
+{
+    REGISTRUJVYSTRAHU();
+    createControls(controls);
+    setCaption(QStringLiteral("Kontrola v rozpočte"));
+    on(QStringLiteral("BTNOK"), &W_CERPROZP::BTNOK);
+}
+
+void W_CERPROZP::POSTINIT(const QVariant &tmst, const QVariant &amount)
+{
+    const double n = amount.isValid() && !amount.isNull() ? amount.toDouble() : 0.0;
+    const QString key = tmst.isValid() && !tmst.isNull() ? tmst.toString() : QString();
+    OVERVROZPOCTE(n, key);
+}
+
+void W_CERPROZP::BTNOK() { endDialog(1); }
+
+void W_CERPROZP::POVEDZVLASTNIKOVI(bool forbid)
+{
+    zakaz_ = forbid;
+    if (auto *form = dynamic_cast<gui::Dispatcher *>(owner())) {
+        gui::Event e;
+        e.name = QStringLiteral("ZAKAZZAPISU");
+        e.window = this;
+        e.value = forbid;
+        form->dispatch(QStringLiteral("ZAKAZZAPISU"), e);
+    }
+}
+
+QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
+{
+    if (!G_ACCOUNTING_CONTROL)
+        return true;
+    VerdiktRozpoctu verdikt;
+    if (G_WRITE_CONNECTION) {
+        verdikt = overRozpocet(RiadokRozpoctu::vybrany(), {G_AGENDA_TABLE, tmst, amount}, *G_WRITE_CONNECTION);
+    } else {
+        // Not logged in to the office: nothing can be counted, and nothing is enough budget.
+        OZT(QStringLiteral("Chyba pri overovaní v rozpočte"), QString());
+        verdikt.zakaz = verdikt.zlyhala = true;
+    }
+    ukaz(verdikt);
+    POVEDZVLASTNIKOVI(verdikt.zakaz);
+    if (verdikt.zlyhala)
+        return QVariant();
+    return QVariant::fromValue(static_cast<QObject *>(this));
+}
+
+void W_CERPROZP::ukaz(const VerdiktRozpoctu &verdikt)
+{
+    const std::pair<const char *, const std::optional<double> &> polia[] = {
+        {"ROZP", verdikt.rozpocet},     {"CERP", verdikt.cerpanie},   {"OBJED", verdikt.objednavky},
+        {"ZMLUVY", verdikt.zmluvy},     {"PLATOBNE", verdikt.platobne}, {"ROZNE", verdikt.rozne},
+        {"KDISPOZ", verdikt.kDispozicii}};
+    for (const auto &[pole, hodnota] : polia)
+        if (hodnota)
+            fieldPut(QLatin1String(pole), *hodnota);
+    if (!verdikt.kDispozicii)
+        return;
+    Control &text = (*this)["TXTKDISPOZ"];
+    text.setCaption((*this)["KDISPOZ"].text().trimmed());
+    if (verdikt.prekrocene) {
+        text.setTextColor(CERVENA);
+        (*this)["FIXEDBITMAP1"].show();
+    } else {
+        (*this)["FIXEDBITMAP1"].hide();
+    }
+}
+
+void ukazKontroluVRozpocte(QWidget *owner, const std::optional<VerdiktRozpoctu> &verdikt)
+{
+    if (!verdikt)
+        return;
+    W_CERPROZP dialog(owner, *verdikt);
+    dialog.Show();
+}
