@@ -135,7 +135,7 @@ void Window::createControls(std::span<const ControlSpec> specs)
 
 Control *Window::createControl(const ControlSpec &spec)
 {
-    auto *c = new Control(this, spec, form_);
+    auto *c = Control::create(this, spec, form_);
     const QString key = c->name().toUpper();
     if (!key.isEmpty())
         byName_.insert(key, c);
@@ -158,7 +158,7 @@ void Window::finishRadioGroups()
 {
     QButtonGroup *loose = nullptr;
     for (Control *c : ordered_) {
-        if (c->kind() != RadioButton || c->buttonGroup_ /*already placed*/)
+        if (c->kind() != RadioButton)
             continue;
         auto *button = static_cast<QAbstractButton *>(c->widget());
         if (button->group())

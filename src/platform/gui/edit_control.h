@@ -1,0 +1,32 @@
+#pragma once
+
+#include "field_control.h"
+
+class QLineEdit;
+
+namespace gui {
+
+// A single-line edit: typing within the field specification's picture, or within its
+// length and the keys it accepts.
+class EditControl : public FieldControl
+{
+    Q_OBJECT
+public:
+    EditControl(Window *window, const ControlSpec &spec) : FieldControl(window, spec) {}
+
+protected:
+    QWidget *createWidget(const ControlSpec &spec, QWidget *parent) override;
+    void connectEvents() override;
+    QString shownText() const override;
+    void showValue(const QVariant &value) override;
+    void applyFieldSpec() override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    int typingLimit(const FieldSpec &s) const;
+    void fitMaxLength();
+
+    QPointer<QLineEdit> edit_;
+};
+
+} // namespace gui
