@@ -5,6 +5,7 @@
 
 #include "officedata.h"
 #include "platform/sql/sql.h"
+#include "support/test_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +47,7 @@ void workstations(benchmark::State &state)
         std::vector<std::unique_ptr<QProcess>> processes;
         for (int i = 0; i < stations; ++i) {
             auto p = std::make_unique<QProcess>();
-            p->start(QStringLiteral(WORKSTATION_PROGRAM),
+            p->start(testpaths::binaryDir() + QStringLiteral("/tests/workstation/workstation"),
                      {dir.path(), names.year, names.suffix, QString::number(i + 1), QString::number(saves),
                       QStringLiteral("objednavky,dod_zmluvy,platobne")});
             processes.push_back(std::move(p));

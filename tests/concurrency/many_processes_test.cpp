@@ -4,6 +4,7 @@
 // the registers must be the sums the workstations report.
 
 #include "support/office_fixture.h"
+#include "support/test_paths.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -50,7 +51,7 @@ protected:
     std::unique_ptr<QProcess> spusti(int stanica, int pocet, const QString &druhy)
     {
         auto p = std::make_unique<QProcess>();
-        p->setProgram(QStringLiteral(WORKSTATION_PROGRAM));
+        p->setProgram(testpaths::binaryDir() + QStringLiteral("/tests/workstation/workstation"));
         p->setArguments({folder(), year(), suffix(), QString::number(stanica), QString::number(pocet), druhy});
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->start();

@@ -6,6 +6,7 @@
 
 #include "officedata.h"
 #include "platform/sql/sql.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ protected:
         ASSERT_TRUE(wm_.process->waitForStarted(5000));
 
         QProcess demo;
-        demo.start(QStringLiteral(MAKE_DEMO_PROGRAM), {folder_.path()});
+        demo.start(testpaths::binaryDir() + QStringLiteral("/tools/demo/make-demo"), {folder_.path()});
         ASSERT_TRUE(demo.waitForFinished(60000));
         ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
     }
@@ -136,7 +137,7 @@ protected:
         program_.process->setProcessEnvironment(env_);
         program_.process->setWorkingDirectory(folder_.path());
         program_.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program_.process->start(QStringLiteral(OBJEDNAVKY_PROGRAM), {});
+        program_.process->start(testpaths::binaryDir() + QStringLiteral("/src/objednavky"), {});
         if (!program_.process->waitForStarted(5000))
             return QString();
         QString shell;

@@ -5,6 +5,7 @@
 
 #include "support/office_fixture.h"
 #include "support/report_stations.h"
+#include "support/test_paths.h"
 
 #include <QFile>
 
@@ -34,7 +35,7 @@ TEST_F(ReportProcesses, UsersPrintingAtOnceEachSeeOnlyTheRowsTheyList)
         for (const auto &[stanica, user] : stanice)
             ASSERT_TRUE(reportstations::priprav(folder(), stanica, user));
         const std::vector<QStringList> vystup = reportstations::spusti(
-            QStringLiteral(REPORTSTATION_PROGRAM), folder(), stanice, QString::fromLatin1(c.report), c.prints);
+            testpaths::binaryDir() + QStringLiteral("/tests/reportstation/reportstation"), folder(), stanice, QString::fromLatin1(c.report), c.prints);
         ASSERT_EQ(vystup.size(), 2u);
         QStringList pripravene;
         for (const QStringList &riadky : vystup) {

@@ -6,6 +6,7 @@
 
 #include "support/office_fixture.h"
 #include "support/test_budget_line.h"
+#include "support/test_paths.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -58,8 +59,7 @@ struct WorkstationProcess {
 };
 
 // The demo office, with the cash desk's payment kind that the voucher form offers, for
-// workstations of their own processes. A test binary that uses it names the workstation
-// program in WORKSTATION_PROGRAM.
+// workstations of their own processes (the build folder's tests/workstation/workstation).
 class WorkstationProcessOffice : public DemoOfficeFixture {
 protected:
     void SetUp() override
@@ -75,7 +75,7 @@ protected:
     WorkstationProcess startWorkstation(const QStringList &arguments)
     {
         WorkstationProcess w;
-        EXPECT_TRUE(w.start(QStringLiteral(WORKSTATION_PROGRAM), QStringList{folder(), year(), suffix()} + arguments));
+        EXPECT_TRUE(w.start(testpaths::binaryDir() + QStringLiteral("/tests/workstation/workstation"), QStringList{folder(), year(), suffix()} + arguments));
         return w;
     }
 };
