@@ -194,7 +194,7 @@ private:
     const Catalog &catalog;
 };
 
-// --- types (dialect_types.cpp, dialect_dates.cpp) ---------------------------------------------
+// --- types (dialect_types.cpp, dialect_typed_expressions.cpp, dialect_dates.cpp) ---------------
 
 // The tables a level of a statement names, with their columns' declared types.
 struct Scope {
@@ -236,10 +236,15 @@ private:
     mutable QHash<QString, QString> statementTableNames;
 };
 
-// What the statement tells of its values' types, beside the scope's columns.
+// What the statement tells of its values' types, beside the scope's columns: a number kind
+// ("tinyint" ... "float"), "text", "null", or empty when it is not known.
+bool isTextType(const QString &type);
 QString serverType(const QString &declared);
 QString columnType(const Node &n, const Scope &scope);
+QString numberKind(const QString &declaredType);
+QString literalKind(const QString &number);
 int kindRank(const QString &kind);
+QString widerKind(const QString &a, const QString &b);
 QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope);
 bool combinesSelects(const Seq &query);
 // The items of a select's list.

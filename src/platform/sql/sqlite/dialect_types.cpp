@@ -1,5 +1,5 @@
 // The T-SQL dialect: the types of the values a statement compares, adds up and computes, as
-// far as its columns' declared types and its literals tell them, and what depends on them.
+// far as its columns' declared types and its literals tell them.
 
 #include "platform/sql/sqlite/dialect_internal.h"
 
@@ -12,30 +12,11 @@
 
 namespace sql::sqlite::dialect {
 
-namespace {
-
-bool isTextType(const QString &type);
-bool joinedColumn(const Seq &seq, qsizetype at, const Scope &scope);
-void isnullOfColumns(Seq &seq, const Scope &scope);
-void bigintArithmetic(Seq &seq, const Scope &scope);
-void trimmedComparisons(Seq &seq, const Scope &scope);
-QString numberKind(const QString &declaredType);
-QString literalKind(const QString &number);
-QString widerKind(const QString &a, const QString &b);
-QString typeKind(const QString &declared);
-QString callKind(const QString &function, const Seq &args, const Scope &scope);
-QString caseKind(const Seq &seq, qsizetype from, qsizetype end, const Scope &scope);
-void wholeNumberAggregates(Seq &seq, const Scope &scope);
-
-} // namespace
-
 void StatementTypes::newStatement() const
 {
     statementTables.clear();
     statementTableNames.clear();
 }
-
-namespace {
 
 bool isTextType(const QString &type)
 {
@@ -43,8 +24,6 @@ bool isTextType(const QString &type)
     return t.startsWith(u"char") || t.startsWith(u"varchar") || t.startsWith(u"nchar") || t.startsWith(u"nvarchar")
         || t.startsWith(u"text") || t.startsWith(u"character");
 }
-
-} // namespace
 
 const QHash<QString, QString> *StatementTypes::tableColumns(const Node &n, QString *name) const
 {
@@ -204,77 +183,6 @@ QString columnType(const Node &n, const Scope &scope)
     return QString();
 }
 
-namespace {
-
-bool textColumn(const Node &n, const Scope &scope)
-{
-    const QString type = columnType(n, scope);
-    return !type.isEmpty() && isTextType(type);
-}
-
-bool isTrimmedTextColumn(const Seq &seq, qsizetype at, const Scope &scope)
-{
-    if (at < 0 || at + 1 >= seq.size() || !is(seq.at(at), "rtrim") || seq.at(at + 1).kind != K::Group)
-        return false;
-    const Seq &args = seq.at(at + 1).kids;
-    return args.size() == 1 && textColumn(args.at(0), scope);
-}
-
-// A bare column of a table of this level of the statement: a named table's, or one of a
-// derived table (whose alias no level knows). An outer level's column is a value here.
-bool joinedColumn(const Seq &seq, qsizetype at, const Scope &scope)
-{
-    if (at < 0 || at >= seq.size())
-        return false;
-    if (at + 1 < seq.size() && seq.at(at + 1).kind == K::Group)
-        return false; // a function call
-    const Node &n = seq.at(at);
-    if (n.kind == K::Word || n.kind == K::Quoted)
-        return !isStopWord(n) && scope.unqualified.contains(n.text.toLower());
-    if (n.kind != K::Name || n.parts.size() != 2)
-        return false;
-    const QString qualifier = n.parts.at(0).toLower();
-    if (scope.byQualifier.contains(qualifier))
-        return true;
-    for (const Scope *s = scope.parent; s; s = s->parent)
-        if (s->byQualifier.contains(qualifier))
-            return false;
-    return true;
-}
-
-bool boundaryBefore(const Seq &seq, qsizetype at)
-{
-    return at < 0 || (isStopWord(seq.at(at)) && !is(seq.at(at), "collate")) || isOp(seq.at(at), ",");
-}
-
-bool boundaryAfter(const Seq &seq, qsizetype at)
-{
-    return at >= seq.size() || (isStopWord(seq.at(at)) && !is(seq.at(at), "collate")) || isOp(seq.at(at), ",")
-        || isOp(seq.at(at), ";");
-}
-
-} // namespace
-
-// What depends on the declared types of the columns a statement compares and adds up:
-// RTRIM(column) in a comparison, a number compared with a text, SUM and AVG of an int
-// column. Runs after the select lists are rewritten, so that alias = expr is no
-// comparison any more.
-void StatementTypes::typedExpressions(Seq &seq, const Scope *parent) const
-{
-    const bool ownTables = std::any_of(seq.cbegin(), seq.cend(), [](const Node &n) {
-        return is(n, "from") || is(n, "update");
-    });
-    const Scope scope = ownTables ? scopeOf(seq, parent) : (parent ? *parent : Scope());
-    for (Node &n : seq)
-        if (n.kind == K::Group)
-            typedExpressions(n.kids, &scope);
-    bigintArithmetic(seq, scope);
-    trimmedComparisons(seq, scope);
-    numbersComparedWithTexts(seq, scope);
-    wholeNumberAggregates(seq, scope);
-    isnullOfColumns(seq, scope);
-}
-
 // The server's type of a column the catalog declares (as mapType wrote it); empty for a
 // type whose values need no conversion to it (text, ntext) or that is not known.
 QString serverType(const QString &declared)
@@ -297,131 +205,7 @@ QString serverType(const QString &declared)
     return QString();
 }
 
-namespace {
-
-// ISNULL gives the type of its first argument: the replacement of a column of a known
-// type is converted to that type (a text cut to the column's length, a number to its
-// scale, 0.5 to the int 0), as the server converts it.
-void isnullOfColumns(Seq &seq, const Scope &scope)
-{
-    for (qsizetype i = 0; i + 1 < seq.size(); ++i) {
-        if (!is(seq.at(i), "isnull") || seq.at(i + 1).kind != K::Group)
-            continue;
-        QList<Seq> parts = splitTop(seq.at(i + 1).kids, ",");
-        if (parts.size() != 2 || parts.at(0).size() != 1 || parts.at(1).isEmpty())
-            continue;
-        const QString type = serverType(columnType(parts.at(0).at(0), scope));
-        if (type.isEmpty())
-            continue;
-        Tokens written = tokenize(type);
-        Seq typeNodes;
-        qsizetype at = 0;
-        if (!nest(written.flat, at, typeNodes, false))
-            continue;
-        Node args{K::Group, {}, {}, {}, {}};
-        args.kids << typeNodes << Node::op(QStringLiteral(",")) << parts.at(1);
-        parts[1] = Seq{Node::word(QStringLiteral("convert")), args};
-        seq[i + 1].kids = joinWith(parts, ",");
-    }
-}
-
-// Whole numbers: the engine types them by value, where the server computes an operation
-// as a bigint when an operand is one (a bigint column, CAST/CONVERT to bigint, COUNT_BIG,
-// DATEDIFF_BIG, arithmetic of those), so that CAST(i AS bigint) * 2 is no int's overflow.
-// Each such operator, with the operands it has in the operators' order (*, / and % first,
-// then + and - from the left), is marked for plus(). An operation of int operands stays
-// typed by value.
-void bigintArithmetic(Seq &seq, const Scope &scope)
-{
-    // The end of the term at p (its signs, a CASE ... END too), or -1.
-    const auto termEnd = [&seq](qsizetype p) {
-        qsizetype q = p;
-        while (q < seq.size() && (isOp(seq.at(q), "-") || isOp(seq.at(q), "+") || isOp(seq.at(q), "~")))
-            ++q;
-        if (q < seq.size() && is(seq.at(q), "case")) {
-            const qsizetype end = caseEnd(seq, q, seq.size());
-            return end < 0 ? qsizetype(-1) : end + 1;
-        }
-        return operandEnd(seq, p);
-    };
-    // The kind of `a op b`, marked where it is a bigint.
-    const auto operation = [&seq](qsizetype op, const QString &a, const QString &b) {
-        const QString kind = widerKind(a, b);
-        if (kind == u"bigint" && !isOp(seq.at(op), "&") && !isOp(seq.at(op), "|") && !isOp(seq.at(op), "^"))
-            seq[op].bigint = true;
-        return kind;
-    };
-    for (qsizetype i = 0; i < seq.size(); ++i) {
-        qsizetype end = termEnd(i);
-        if (end < 0)
-            continue;
-        QString sum, product = expressionKind(seq, i, end, scope);
-        qsizetype pendingAdd = -1; // the + or - whose right side is the product being made
-        while (end < seq.size() && isBinary(seq.at(end))) {
-            const qsizetype op = end, next = termEnd(op + 1);
-            if (next < 0)
-                break;
-            const QString term = expressionKind(seq, op + 1, next, scope);
-            if (isMultiplicative(seq.at(op))) {
-                product = operation(op, product, term);
-            } else {
-                sum = pendingAdd < 0 ? product : operation(pendingAdd, sum, product);
-                pendingAdd = op;
-                product = term;
-            }
-            end = next;
-        }
-        if (pendingAdd >= 0)
-            operation(pendingAdd, sum, product);
-        i = end - 1;
-    }
-}
-
-// column = value after SET (or after the comma of the next one) assigns, it compares nothing.
-bool isAssignment(const Seq &seq, qsizetype k, qsizetype leftFrom)
-{
-    return isOp(seq.at(k), "=") && leftFrom > 0 && (is(seq.at(leftFrom - 1), "set") || isOp(seq.at(leftFrom - 1), ","));
-}
-
-// RTRIM(column) compared with something compares as the text column itself: SQL Server
-// ignores trailing blanks in comparisons anyway, and the column's collation then decides
-// (case-insensitive, as on the server) and its index can serve the comparison, which
-// turns the correlated "RTrim(objed)=RTrim(T.cislo)" lookups from scans into searches.
-// Only text columns of the tables the statement names qualify.
-void trimmedComparisons(Seq &seq, const Scope &scope)
-{
-    for (qsizetype k = 0; k < seq.size(); ++k) {
-        const bool in = is(seq.at(k), "in") || (is(seq.at(k), "not") && k + 1 < seq.size() && is(seq.at(k + 1), "in"));
-        if (!isComparison(seq.at(k)) && !in)
-            continue;
-        if (!in && isAssignment(seq, k, k - 1))
-            continue;
-        // Against a column of a table joined at the same level the trim stays: the
-        // comparison then joins two tables, and with both columns bare the planner may
-        // drive the join through an index of the wrong side (a supplier's number, shared
-        // by thousands of documents) where the trimmed side makes it search the other.
-        const bool joinLeft = !in && k >= 1 && joinedColumn(seq, k - 1, scope) && boundaryBefore(seq, k - 2);
-        const bool joinRight = !in && joinedColumn(seq, k + 1, scope) && boundaryAfter(seq, k + 2);
-        if (!in && !joinLeft && isTrimmedTextColumn(seq, k + 1, scope) && boundaryAfter(seq, k + 3)) {
-            seq[k + 1] = Node(seq.at(k + 2).kids.at(0));
-            seq.remove(k + 2);
-        }
-        if (!joinRight && isTrimmedTextColumn(seq, k - 2, scope) && boundaryBefore(seq, k - 3)) {
-            seq[k - 2] = Node(seq.at(k - 1).kids.at(0));
-            seq.remove(k - 1);
-            --k;
-        }
-    }
-}
-
-// A number compared with a text: SQL Server converts the text to the number's type and
-// fails when it is no such number (errors 245, 248, 8114); SQLite compares a text column
-// with a number as texts and holds any number smaller than a text that is no number, with
-// no error. Where the emulation knows the types (declared column types, literals), in
-// comparisons and IN lists of single values, a literal text becomes the number it converts
-// to, or tsql_number(kind, 'text'), which fails as the server does; a text column becomes
-// tsql_number(kind, column), converted row by row. The kind is the widest of the numbers
-// compared (float, numeric, bigint, int, smallint, tinyint), as the server's type order.
+// The kind of number a declared type holds ("int" ... "float"); empty for no number.
 QString numberKind(const QString &declaredType)
 {
     const QString base = declaredType.trimmed().section(u' ', 0, 0).section(u'(', 0, 0).toLower();
@@ -447,8 +231,6 @@ QString literalKind(const QString &number)
     return ok && v <= std::numeric_limits<qint32>::max() ? QStringLiteral("int") : QStringLiteral("numeric");
 }
 
-} // namespace
-
 int kindRank(const QString &kind)
 {
     static const char *const order[] = {"tinyint", "smallint", "int", "bigint", "numeric", "float"};
@@ -456,46 +238,6 @@ int kindRank(const QString &kind)
         if (kind == QLatin1String(order[r]))
             return r;
     return -1;
-}
-
-namespace {
-
-struct Comparand {
-    enum What { Other, Number, TextLiteral, TextColumn, TextExpression };
-    qsizetype from = 0, to = 0; // its nodes
-    What what = Other;
-    QString kind; // of a Number
-};
-
-// seq[from, to) when it is a literal or a column of a known type.
-Comparand comparand(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope)
-{
-    Comparand c{from, to, Comparand::Other, {}};
-    if (to - from == 2 && (isOp(seq.at(from), "-") || isOp(seq.at(from), "+")) && seq.at(from + 1).kind == K::Number) {
-        c.what = Comparand::Number;
-        c.kind = literalKind(seq.at(from + 1).text);
-    } else if (to - from == 1 && seq.at(from).kind == K::Number) {
-        c.what = Comparand::Number;
-        c.kind = literalKind(seq.at(from).text);
-    } else if (to - from == 1 && seq.at(from).kind == K::String) {
-        c.what = Comparand::TextLiteral;
-    } else if (to - from == 1) {
-        const QString type = columnType(seq.at(from), scope);
-        if (isTextType(type)) {
-            c.what = Comparand::TextColumn;
-        } else if (!(c.kind = numberKind(type)).isEmpty()) {
-            c.what = Comparand::Number;
-        }
-    }
-    if (c.what == Comparand::Other && to > from) {
-        // An expression whose type the statement tells.
-        const QString kind = expressionKind(seq, from, to, scope);
-        if (kind == u"text")
-            c.what = Comparand::TextExpression;
-        else if (kindRank(kind) >= 0)
-            c = Comparand{from, to, Comparand::Number, kind};
-    }
-    return c;
 }
 
 // The type of the expression seq[from, to) as far as the statement tells it: a number
@@ -514,6 +256,8 @@ QString widerKind(const QString &a, const QString &b)
         return QString();
     return kindRank(a) >= kindRank(b) ? a : b;
 }
+
+namespace {
 
 QString typeKind(const QString &declared)
 {
@@ -643,183 +387,5 @@ QString expressionKind(const Seq &seq, qsizetype from, qsizetype to, const Scope
     }
     return kind;
 }
-
-namespace {
-
-QString literalText(const Node &string)
-{
-    return string.text.mid(1, string.text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-}
-
-// The nodes a text comparand becomes; how many nodes it grew by.
-qsizetype convertText(Seq &seq, const Comparand &c, const QString &kind)
-{
-    if (c.what == Comparand::TextLiteral) {
-        const QByteArray value = literalText(seq.at(c.from)).toUtf8();
-        const ComparedNumber n = comparedNumber(QByteArrayView(kind.toLatin1()), value);
-        if (n.ok) {
-            // The number as written (SQLite reads it alike), a whole one as its value.
-            QString number = n.whole ? QString::number(n.integer) : QString::fromUtf8(value).trimmed();
-            if (number.startsWith(u'+'))
-                number.remove(0, 1);
-            if (number.isEmpty()) // a float's empty text
-                number = QStringLiteral("0");
-            seq[c.from] = Node{K::Number, number, {}, {}, {}};
-            return 0;
-        }
-    }
-    // A literal that is no number fails when the statement runs, as on the server; a
-    // column or an expression converts row by row.
-    const Seq value = seq.mid(c.from, c.to - c.from);
-    const Node argument = value.size() == 1 ? value.at(0) : Node{K::Group, {}, value, {}, {}};
-    const Node call{K::Group, {}, Seq{Node::string(kind), Node::op(QStringLiteral(",")), argument}, {}, {}};
-    seq.remove(c.from, c.to - c.from);
-    seq.insert(c.from, Node::word(QStringLiteral("tsql_number")));
-    seq.insert(c.from + 1, call);
-    return 2 - (c.to - c.from);
-}
-
-} // namespace
-
-void StatementTypes::numbersComparedWithTexts(Seq &seq, const Scope &scope) const
-{
-    for (qsizetype k = 0; k < seq.size(); ++k) {
-        const Node &op = seq.at(k);
-        const bool compares = isComparison(op) || isOp(op, "!<") || isOp(op, "!>");
-        const bool in = is(op, "in") && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group
-            && !seq.at(k + 1).kids.isEmpty() && !is(seq.at(k + 1).kids.at(0), "select");
-        const bool between = is(op, "between");
-        const bool caseWhen = is(op, "case") && k + 1 < seq.size() && !is(seq.at(k + 1), "when");
-        if (is(op, "in") && !in && k + 1 < seq.size() && seq.at(k + 1).kind == K::Group) {
-            k += comparedWithSubquery(seq, k, scope);
-            continue;
-        }
-        if (!compares && !in && !between && !caseWhen)
-            continue;
-        Comparand left;
-        QList<Comparand> right; // in `seq`, or in the IN list
-        Seq &list = in ? seq[k + 1].kids : seq;
-        if (caseWhen) {
-            // CASE x WHEN a THEN ... WHEN b ...: x compared with each value.
-            left = comparand(seq, k + 1, comparandEnd(seq, k + 1), scope);
-            int depth = 0;
-            for (qsizetype w = k + 1; w < seq.size(); ++w) {
-                if (is(seq.at(w), "case"))
-                    ++depth;
-                else if (is(seq.at(w), "end") && depth-- == 0)
-                    break;
-                else if (depth == 0 && is(seq.at(w), "when"))
-                    right << comparand(seq, w + 1, comparandEnd(seq, w + 1), scope);
-            }
-        } else {
-            const qsizetype leftEnd = (in || between) && k > 0 && is(seq.at(k - 1), "not") ? k - 1 : k;
-            left = comparand(seq, comparandStart(seq, leftEnd), leftEnd, scope);
-            if (compares && isAssignment(seq, k, left.from))
-                continue;
-            if (compares) {
-                right << comparand(seq, k + 1, comparandEnd(seq, k + 1), scope);
-            } else if (between) {
-                const qsizetype low = comparandEnd(seq, k + 1);
-                if (low >= seq.size() || !is(seq.at(low), "and"))
-                    continue;
-                right << comparand(seq, k + 1, low, scope) << comparand(seq, low + 1, comparandEnd(seq, low + 1), scope);
-            } else {
-                qsizetype from = 0;
-                for (qsizetype i = 0; i <= list.size(); ++i) {
-                    if (i < list.size() && !isOp(list.at(i), ","))
-                        continue;
-                    right << comparand(list, from, i, scope);
-                    from = i + 1;
-                }
-            }
-        }
-        if (left.what == Comparand::Other || left.to <= left.from)
-            continue;
-        // The number's type: for BETWEEN and CASE the left one's (each value is compared
-        // with it), else the widest of the numbers compared.
-        QString kind = left.what == Comparand::Number ? left.kind : QString();
-        bool texts = left.what != Comparand::Number;
-        bool known = true;
-        for (const Comparand &c : right) {
-            known = known && c.what != Comparand::Other && c.to > c.from;
-            texts = texts || c.what != Comparand::Number;
-            const bool pairwise = (between || caseWhen) && left.what == Comparand::Number;
-            if (c.what == Comparand::Number && !pairwise && kindRank(c.kind) > kindRank(kind))
-                kind = c.kind;
-        }
-        if (!known || !texts || kind.isEmpty())
-            continue;
-        // From the last value back, so that the positions before stay valid.
-        for (qsizetype r = right.size() - 1; r >= 0; --r)
-            if (right.at(r).what != Comparand::Number)
-                convertText(list, right.at(r), kind);
-        if (left.what != Comparand::Number) {
-            const qsizetype grown = convertText(seq, left, kind);
-            if (!caseWhen)
-                k += grown;
-        }
-    }
-}
-
-// x IN (SELECT y FROM ...): a number compared with the texts the subquery selects, or a
-// text with its numbers, converts as a comparison does. Returns the growth of seq.
-qsizetype StatementTypes::comparedWithSubquery(Seq &seq, qsizetype k, const Scope &scope) const
-{
-    const qsizetype leftEnd = k > 0 && is(seq.at(k - 1), "not") ? k - 1 : k;
-    const Comparand left = comparand(seq, comparandStart(seq, leftEnd), leftEnd, scope);
-    Seq &query = seq[k + 1].kids;
-    if (combinesSelects(query))
-        return 0; // each select of the union would need its own conversion
-    qsizetype from = 1;
-    if (from < query.size() && (is(query.at(from), "distinct") || is(query.at(from), "all")))
-        ++from;
-    if (from + 1 < query.size() && is(query.at(from), "top"))
-        from += 2;
-    qsizetype to = from;
-    while (to < query.size() && !endsSelectList(query.at(to))) {
-        if (isOp(query.at(to), ","))
-            return 0; // more than one column: the server's error, not a comparison
-        ++to;
-    }
-    const Seq item = query.mid(from, to - from);
-    if (item.size() >= 2 && is(item.at(item.size() - 2), "as"))
-        to -= 2;
-    else if (hasAlias(item))
-        to -= 1;
-    if (left.what == Comparand::Other || to <= from)
-        return 0;
-    const Scope inner = scopeOf(query, &scope);
-    const Comparand selected = comparand(query, from, to, inner);
-    if (selected.what == Comparand::Other || (left.what == Comparand::Number) == (selected.what == Comparand::Number))
-        return 0;
-    if (left.what == Comparand::Number) {
-        convertText(query, selected, left.kind);
-        return 0;
-    }
-    return convertText(seq, left, selected.kind);
-}
-
-namespace {
-
-// SUM and AVG of an int expression (a column of an int type, or arithmetic, CASE or a
-// function of a known int result) add up as an int on SQL Server (a bigint one as a
-// bigint): a total beyond int's range is its overflow error.
-void wholeNumberAggregates(Seq &seq, const Scope &scope)
-{
-    for (qsizetype i = 0; i + 1 < seq.size(); ++i) {
-        Node &f = seq[i];
-        if (!(is(f, "sum") || is(f, "avg")) || seq.at(i + 1).kind != K::Group)
-            continue;
-        const Seq &args = seq.at(i + 1).kids;
-        const qsizetype at = !args.isEmpty() && (is(args.at(0), "all") || is(args.at(0), "distinct")) ? 1 : 0;
-        if (args.size() <= at)
-            continue;
-        const QString kind = expressionKind(args, at, args.size(), scope);
-        if (kind == u"int" || kind == u"smallint" || kind == u"tinyint")
-            f.text = is(f, "sum") ? QStringLiteral("tsql_sum_int") : QStringLiteral("tsql_avg_int");
-    }
-}
-
-} // namespace
 
 } // namespace sql::sqlite::dialect
