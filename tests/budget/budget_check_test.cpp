@@ -324,6 +324,40 @@ TEST_F(BudgetCheckTest, DialogShowsItsFiguresAndClosesWithOK)
     EXPECT_TRUE(form.zakaz);
 }
 
+// The check is a function of the line, the document and the connection: the selected line,
+// the agenda and the owner play no part, and the dialog built on its verdict shows its figures.
+TEST_F(BudgetCheckTest, VerdictComesFromTheLineTheDocumentAndTheConnectionAlone)
+{
+    nastavVybranyRiadok({"611000", "01", "1", "1", "1", "0100", "502000", "41", ""});
+    G_AGENDA_TABLE = QStringLiteral("platobne");
+    gui::testing::TestPresenter presenter;
+    const RiadokRozpoctu riadok{QStringLiteral("632001"), QStringLiteral("01"),   QStringLiteral("1"),
+                                QStringLiteral("1"),      QStringLiteral("6"),    QStringLiteral("0100"),
+                                QStringLiteral("502000"), QStringLiteral("41"),   QStringLiteral("1.1")};
+    const VerdiktRozpoctu v =
+        overRozpocet(riadok, {QStringLiteral("objednavky"), QStringLiteral("MENENA"), 1500}, *G_WRITE_CONNECTION);
+
+    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+    EXPECT_EQ(v.rozpocet, std::optional<double>(10000.0));
+    EXPECT_EQ(v.cerpanie, std::optional<double>(6000.0));
+    EXPECT_EQ(v.objednavky, std::optional<double>(4000.0)); // 2,500.00 of the others and the new 1,500.00
+    EXPECT_EQ(v.platobne, std::optional<double>(300.0));
+    EXPECT_EQ(v.zmluvy, std::optional<double>(0.0));
+    EXPECT_EQ(v.rozne, std::optional<double>(0.0));
+    EXPECT_EQ(v.kDispozicii, std::optional<double>(-300.0));
+    EXPECT_TRUE(v.prekrocene);
+    EXPECT_TRUE(v.zakaz);
+    EXPECT_FALSE(v.zlyhala);
+    EXPECT_EQ(G_SELECTED_POL, QStringLiteral("611000"));
+    EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("platobne"));
+
+    W_CERPROZP dialog(nullptr, v);
+    EXPECT_EQ(dialog.ZAKAZ(), std::optional<bool>(true));
+    EXPECT_EQ(dialog[QStringLiteral("TXTKDISPOZ")].caption(), QStringLiteral("-300.00"));
+    EXPECT_EQ(dialog[QStringLiteral("OBJED")].text().trimmed(), QStringLiteral("4,000.00"));
+    EXPECT_TRUE(dialog[QStringLiteral("FIXEDBITMAP1")].isVisible());
+}
+
 TEST_F(BudgetCheckTest, EnterClosesTheDialogAsOKDoes)
 {
     G_AGENDA_TABLE = QStringLiteral("objednavky");
