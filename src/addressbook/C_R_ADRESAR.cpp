@@ -204,7 +204,7 @@ bool C_R_ADRESAR::zapisKirt(qlonglong key)
                                 + QStringLiteral("Ua = ") + sql::quote(ULICA()) + QStringLiteral(",")
                                 + QStringLiteral("Ubc = ") + sql::quote(ULICA_BC()) + QStringLiteral(" WHERE KIRI = ")
                                 + kiri);
-    return micro_->STMTEXEC(QStringLiteral("INSERT INTO ") + TABULKA(QStringLiteral("KIRT")) + QStringLiteral(" Values(")
+    return micro_->STMTEXEC(QStringLiteral("INSERT INTO ") + TABULKA(QStringLiteral("KIRT")) + QStringLiteral(" (KIRI,Ua,Ubc) Values(")
                             + kiri + QStringLiteral(",") + sql::quote(ULICA()) + QStringLiteral(",")
                             + sql::quote(ULICA_BC()) + QStringLiteral(")"));
 }

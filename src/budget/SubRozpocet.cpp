@@ -166,17 +166,41 @@ bool zapisZavazky(const DRUHDOKLADU &druh)
 
 } // namespace
 
+namespace {
+
+// The work table's columns, in its order: the centre, the amounts of the line, and its
+// budget key and description; the texts with the server collation.
+const struct {
+    const char *meno;
+    const char *typ;
+} stlpcePomRozpoctu[] = {
+    {"HS", "char(4)"},          {"rozpocet", "numeric(14,2)"}, {"cerpanie", "numeric(14,2)"},
+    {"objednavky", "numeric(14,2)"}, {"zmluvy", "numeric(14,2)"}, {"platobne", "numeric(14,2)"},
+    {"rozne", "numeric(14,2)"}, {"perc_cerpanie", "numeric(9,1)"}, {"zvysok", "numeric(14,2)"},
+    {"ucet", "char(6)"},        {"popis", "char(40)"},         {"od", "char(2)"},
+    {"sk", "char(1)"},          {"tr", "char(1)"},             {"pt", "char(1)"},
+    {"pol", "char(6)"},         {"zdroj", "char(4)"},          {"kodeu", "char(7)"},
+};
+
+// "insert into <table> (<the work table's columns>) ": the values or the select follow.
+QString vlozDoPomRozpoctu(const QString &table)
+{
+    QStringList mena;
+    for (const auto &s : stlpcePomRozpoctu)
+        mena << QLatin1String(s.meno);
+    return QStringLiteral("insert into ") + table + QStringLiteral(" (") + mena.join(u',') + QStringLiteral(") ");
+}
+
+} // namespace
+
 QString STLPCEPOMROZPOCET()
 {
-    return QStringLiteral("HS char(4)") + KOLACIA + QStringLiteral(", rozpocet numeric(14,2)")
-        + QStringLiteral(", cerpanie numeric(14,2)") + QStringLiteral(", objednavky numeric(14,2)")
-        + QStringLiteral(", zmluvy numeric(14,2)") + QStringLiteral(", platobne numeric(14,2)")
-        + QStringLiteral(", rozne numeric(14,2)") + QStringLiteral(", perc_cerpanie numeric(9,1)")
-        + QStringLiteral(", zvysok numeric(14,2)") + QStringLiteral(", ucet char(6)") + KOLACIA
-        + QStringLiteral(", popis char(40)") + KOLACIA + QStringLiteral(", od char(2)") + KOLACIA
-        + QStringLiteral(", sk char(1)") + KOLACIA + QStringLiteral(", tr char(1)") + KOLACIA
-        + QStringLiteral(", pt char(1)") + KOLACIA + QStringLiteral(", pol char(6)") + KOLACIA
-        + QStringLiteral(", zdroj char(4)") + KOLACIA + QStringLiteral(", kodeu char(7)") + KOLACIA;
+    QStringList stlpce;
+    for (const auto &s : stlpcePomRozpoctu) {
+        const QString typ = QLatin1String(s.typ);
+        stlpce << QLatin1String(s.meno) + u' ' + typ + (typ.startsWith(u"char") ? KOLACIA : QString());
+    }
+    return stlpce.join(QStringLiteral(", "));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -282,8 +306,8 @@ bool AKTUALIZUJPOMROZPOCET()
     if (!COMMIT())
         return false;
 
-    const QString nerozpoctova = QStringLiteral("insert into ") + table
-        + QStringLiteral(" values ('9999',0,0,0,0,0,0,0,0,")
+    const QString nerozpoctova = vlozDoPomRozpoctu(table)
+        + QStringLiteral("values ('9999',0,0,0,0,0,0,0,0,")
         + QStringLiteral("'','Nerozpočtová položka','  ',' ',' ',' ','999999','',''") + u')';
 
     if (INSTALACIA(QStringLiteral("Sedlava")) && G_COST_CENTRE == QLatin1String("6")) {
@@ -295,7 +319,7 @@ bool AKTUALIZUJPOMROZPOCET()
         return COMMIT();
     }
 
-    QString insert = QStringLiteral("insert into ") + table + QStringLiteral(" select hs,ru,cerp_rs")
+    QString insert = vlozDoPomRozpoctu(table) + QStringLiteral("select hs,ru,cerp_rs")
         + QStringLiteral(",0,0,0,0,0,0,ucet,popis,od,sk,tr,pt,pol,zdroj,kodeu") + QStringLiteral(" from ")
         + G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.rozp2004 where rok='") + G_YEAR + u'\''
         + QStringLiteral(" and UZIV=' '") + QStringLiteral(" and AKT='A'")
@@ -344,7 +368,7 @@ bool SPECAKTUALIZUJPOMROZPOCET()
             riadky << QStringLiteral("('1105',0,0") + QStringLiteral(",0,0,0,0,0,0,'") + nn
                           + QStringLiteral("','Soc.dávky','10','7','0','','642026','111','' )");
         }
-        if (!STMT(QStringLiteral("insert into ") + table + QStringLiteral(" values ") + riadky.join(u',')))
+        if (!STMT(vlozDoPomRozpoctu(table) + QStringLiteral("values ") + riadky.join(u',')))
             return zlyhanie();
     }
     if (!COMMIT())
@@ -370,7 +394,7 @@ bool SPECAKTUALIZUJPOMROZPOCET()
             rows = s.recCount();
         }
         if (rows == 0
-            && !STMT(QStringLiteral("insert into ") + table + QStringLiteral(" values ('") + hs + QStringLiteral("',0,0")
+            && !STMT(vlozDoPomRozpoctu(table) + QStringLiteral("values ('") + hs + QStringLiteral("',0,0")
                      + QStringLiteral(",0,0,0,0,0,0,'") + QLatin1String(r.ucet) + QStringLiteral("','")
                      + QString::fromUtf8(r.popis) + QStringLiteral("','10','7','0','','") + QLatin1String(r.pol)
                      + QStringLiteral("','111','' )")))

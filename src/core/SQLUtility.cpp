@@ -230,7 +230,7 @@ bool DEBUGWRITE(int counter, const QString &kind, const QString &text1, const QS
             return false;
     }
     // The texts are cut to the columns' widths: the trace must not fail on a long text.
-    const QString insert = QStringLiteral("insert into dbo.debugwrite Values (") + QString::number(counter) + u','
+    const QString insert = QStringLiteral("insert into dbo.debugwrite (pocc,DruhDebug,txt1,txt2,txt3) Values (") + QString::number(counter) + u','
                            + sql::quote(kind.left(20)) + u',' + sql::quote(text1.left(150)) + u','
                            + sql::quote(text2.left(150)) + u',' + sql::quote(text3.left(150)) + u')';
     if (!G_SHELL->STMTEXEC(insert)) {
@@ -253,7 +253,7 @@ bool NAPLNPROTOKOL(const QString &kind)
         OZT(QStringLiteral("Iba upozornenie"), QStringLiteral("Neexistuje ") + PROTOKOLTABULKA());
         return false;
     }
-    const QString insert = QStringLiteral("insert into ") + PROTOKOLTABULKA() + QStringLiteral(" values (")
+    const QString insert = QStringLiteral("insert into ") + PROTOKOLTABULKA() + QStringLiteral(" (uzivatel,datum,cas,akcia) values (")
                            + sql::quote(G_LOGGED_USER.left(20)) + u','
                            + sql::quote(rt::dateToText(QDate::currentDate())) + u','
                            + sql::quote(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))) + u','

@@ -138,13 +138,17 @@ QString SPLKALENDAR::INSSPLKALENDAR()
     const QString chyba = overenie();
     if (!chyba.isEmpty())
         return chyba;
+    QStringList stlpce{QStringLiteral("tmst"), QStringLiteral("druh"), QStringLiteral("popis")};
     QStringList v;
     v << QStringLiteral("''") << sql::quote(fieldGet(QStringLiteral("POPIS")).toString());
-    for (int n = 1; n <= 12; ++n)
+    for (int n = 1; n <= 12; ++n) {
+        stlpce << QStringLiteral("DatSpl") + QString::number(n);
         v << hodnotaDatumu(n);
+    }
     TRANSAKCIA t;
     const QString key = G_SHELL->VLOZNOVYRIADOK([&](const QString &kluc) -> QString {
-        return QStringLiteral("insert into SplatkovyKalendar values (") + sql::quote(kluc) + u',' + v.join(u',') + u')';
+        return QStringLiteral("insert into SplatkovyKalendar (") + stlpce.join(u',') + QStringLiteral(") values (")
+               + sql::quote(kluc) + u',' + v.join(u',') + u')';
     });
     if (key.isEmpty() || !t.COMMIT())
         return QString();

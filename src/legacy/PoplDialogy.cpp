@@ -154,7 +154,8 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
             for (POLOZKA *used : {n, pe, po, u})
                 if (used)
                     used->rodcis = -1;
-            if (!POPLKROK(QStringLiteral("insert into celkzost values(") + v.join(QLatin1Char(',')) + QStringLiteral(")")))
+            if (!POPLKROK(QStringLiteral("insert into celkzost (rodcis,meno,nedopl,suma,spl1,spl2,spl3,spl4,penale,pokuta,uhrada,")
+                          + QStringLiteral("datuhr,druh,saldo) values(") + v.join(QLatin1Char(',')) + QStringLiteral(")")))
                 return false;
         }
         if (!POPLCOMMIT()) {

@@ -183,7 +183,7 @@ bool P_ZURNAL(const QString &tmstpov, const QString &kod, qlonglong rodcis, cons
         saldo = PREM(QStringLiteral("G_MAXSTART")).toDouble();
     }
     const QString code = ks.isEmpty() ? PREM1TEXT(QStringLiteral("G_INDKS")) : ks;
-    const QString statement = QStringLiteral("insert into p_zurnal Values (") + sql::quote(tmstpov) + QStringLiteral(",")
+    const QString statement = QStringLiteral("insert into p_zurnal (tmstpov,datum,cas,kod,rodcis,cinnost,skupina,objekt,saldo,ks) Values (") + sql::quote(tmstpov) + QStringLiteral(",")
                               + sql::quote(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))) + QStringLiteral(",")
                               + sql::quote(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))) + QStringLiteral(",")
                               + sql::quote(kod) + QStringLiteral(",") + sql::number(rodcis) + QStringLiteral(",")

@@ -227,7 +227,9 @@ bool GETEMAILCONFIG()
         // value goes through the quoting helper.
         const QString password = sql::quote(EMAILZASIFRUJ(defaultPassword()));
         const QString insert =
-            QStringLiteral("insert into EmailConfig values (") + sql::quote(QStringLiteral("obec@example.com")) + u','
+            QStringLiteral("insert into EmailConfig (ADDRESS,SMTPSERVER,POPSERVER,FULLNAME,ACCOUNT,PASSWORD,ATTACHPATH,")
+            + QStringLiteral("HEADERS,DELETEMAIL,DELAY,SMTPAUTH,SMTPNAME,SMTPPASSWD,STARTINBOX) values (")
+            + sql::quote(QStringLiteral("obec@example.com")) + u','
             + sql::quote(QStringLiteral("smtp.example.com")) + u',' + sql::quote(QStringLiteral("pop3.example.com"))
             + u',' + sql::quote(QStringLiteral("Meno Priezvisko")) + u',' + sql::quote(QStringLiteral("obec")) + u','
             + password + u',' + sql::quote(QStringLiteral("c:\\posta")) + QStringLiteral(",0,0,0,0,")

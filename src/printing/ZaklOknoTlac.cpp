@@ -66,10 +66,12 @@ class ZOSTAVA
 public:
     void add(const QString &name, const QString &type, const QString &value, bool collate = false)
     {
+        mena << name;
         stlpce << name + u' ' + type + (collate ? COLLATE : QString());
         hodnoty << value;
     }
-    QStringList stlpce;
+    QStringList mena;    // the columns, as the insert names them
+    QStringList stlpce;  // their definitions, as the create writes them
     QStringList hodnoty;
 };
 
@@ -326,8 +328,8 @@ TLACOBJEDNAVKA NAPLNTLACTABULKU(TLACVARIANT variant, const QString &tmst)
     o.hodnoty = z.hodnoty;
     {
         TRANSAKCIA t;
-        if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + table + QStringLiteral(" values (") + zlozene(z.hodnoty)
-                               + u')')) {
+        if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + table + QStringLiteral(" (") + zlozene(z.mena)
+                               + QStringLiteral(") values (") + zlozene(z.hodnoty) + u')')) {
             t.ROLLBACK();
             o.vysledok = TLACOBJEDNAVKA::CHYBAVLOZENIA;
             return o;
