@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QTreeWidget>
 
-QString G_MAIL_CONTACTS_PATH;
-
 namespace {
 
 const char *const fieldNames[] = {"CONTACT", "COMPANY", "STREET", "CITY", "STATE", "PHONE", "FAX", "MOBILE", "EMAIL"};

@@ -3,6 +3,7 @@
 // The mail client's address book: CONTACTS.DBF, the look-up window that assembles a
 // recipient text, and the entry dialog of one contact.
 
+#include "core/Posta.h" // G_MAIL_CONTACTS_PATH
 #include "platform/dbf/table.h"
 #include "platform/gui/window.h"
 
@@ -10,8 +11,6 @@
 
 #include <memory>
 
-// Folder of CONTACTS.DBF; empty: the mail folder, where EMAIL.DBF lies.
-extern QString G_MAIL_CONTACTS_PATH;
 
 QList<dbf::Field> CONTACTSFIELDS();
 

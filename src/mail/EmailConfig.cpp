@@ -12,12 +12,6 @@
 #include "platform/rt/crypt.h"
 #include "platform/sql/sql.h"
 
-QVariantList G_MAIL_SETTINGS;
-EMAILSTORE *G_MAIL_STORE = nullptr;
-sql::Connection *G_MAIL_WRITE_CONNECTION = nullptr;
-sql::Connection *G_MAIL_READ_CONNECTION = nullptr;
-QString G_MAIL_DATA_PATH;
-
 namespace {
 
 constexpr int settingsCount = 14;

@@ -1,7 +1,10 @@
 #pragma once
 
 // The mail client's start-up hooks, its settings row EmailConfig with the process-wide
-// settings array, and its own small SQL functions.
+// settings array (core's G_MAIL_SETTINGS), and its own small SQL functions. The mail
+// client's process-wide values are core's (core/Posta.h).
+
+#include "core/Posta.h"
 
 #include <QString>
 #include <QVariant>
@@ -20,9 +23,6 @@ class CONTAINER;
 class MYSTORAGE;
 class EMAILSTORE;
 
-// The settings array: 14 items read by number (1 ... 14). Empty (invalid) items until
-// GETEMAILCONFIG has read the row.
-extern QVariantList G_MAIL_SETTINGS;
 // Item n (from 1) of G_MAIL_SETTINGS; an empty value when there is none.
 QVariant MAILSETTING(int item);
 
@@ -43,16 +43,6 @@ enum MAILSETTINGITEM {
     MAIL_SMTPPASSWD,
     MAIL_STARTINBOX,
 };
-
-// The mailbox window's store (made by the mailbox window's start).
-extern EMAILSTORE *G_MAIL_STORE;
-// The connections of the mail SQL functions; never set, so the functions run on the
-// application's connections: statements on G_WRITE_CONNECTION, selects on
-// G_READ_CONNECTION.
-extern sql::Connection *G_MAIL_WRITE_CONNECTION;
-extern sql::Connection *G_MAIL_READ_CONNECTION;
-// Folder of EMAIL.DBF and of the attachment store; never set (empty).
-extern QString G_MAIL_DATA_PATH;
 
 // The process-wide objects of core's G_MAIL_WINDOWS, G_MAIL_ATTACHMENT_STORE and
 // G_MAIL_DIALER with their types; null before start-up.

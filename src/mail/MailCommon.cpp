@@ -13,10 +13,6 @@
 #include <QToolButton>
 #include <QWidget>
 
-bool G_MAIL_COMPOSE_FULL = false;
-QString G_NEW_MAIL_SUBJECT;
-QString G_NEW_MAIL_RECIPIENTS;
-
 QString FILESIZESTRING(const QVariant &size, bool trim)
 {
     QString text;

@@ -1,9 +1,10 @@
 #pragma once
 
 // Small pieces the mail windows share: the size text, the temporary folder, the registry
-// settings, the images, the folder tree's colours, the pop-up menus and the switches of
-// a new mail.
+// settings, the images, the folder tree's colours and the pop-up menus. The switches of a
+// new mail are core's process-wide values.
 
+#include "core/Posta.h" // G_MAIL_COMPOSE_FULL, G_NEW_MAIL_SUBJECT, G_NEW_MAIL_RECIPIENTS
 #include "platform/gui/menu.h"
 
 #include <QString>
@@ -12,13 +13,6 @@
 #include <span>
 
 class QWidget;
-
-// Whether the compose window offers all it can (recipients, Bcc, Print); false: the
-// restricted form. Nothing in the program sets it.
-extern bool G_MAIL_COMPOSE_FULL;
-// Subject and recipients with which a new mail starts; nothing in the program sets them.
-extern QString G_NEW_MAIL_SUBJECT;
-extern QString G_NEW_MAIL_RECIPIENTS;
 
 // A size in bytes as the mail windows show it: "   512", "    1KB", "   10MB"; a text
 // comes back as it is. With trim, without blanks.
