@@ -4,6 +4,7 @@
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
 #include "platform/os/paths.h"
+#include "platform/sql/data_source.h"
 #include "platform/sql/sql.h"
 
 #include <QDir>
@@ -23,10 +24,7 @@ std::unique_ptr<sql::Connection> g_write;
 // source name itself.
 QString menoZdroja(const QString &dataSource)
 {
-    const sql::ConnectionSettings s = sql::ConnectionSettings::fromDataSource(dataSource);
-    if (s.resolvedEngine() == QLatin1String("sqlite"))
-        return QFileInfo(s.dataSource).completeBaseName();
-    return s.dataSource;
+    return sql::databaseName(sql::ConnectionSettings::fromDataSource(dataSource));
 }
 
 // SQL_TIMEOUT: how many seconds a statement may run or wait for another workstation's lock
@@ -68,9 +66,10 @@ void NACITAJLOGINY()
 sql::ConnectionSettings NASTAVENIESPOJENIA(const QString &user, const QString &password)
 {
     sql::ConnectionSettings s = sql::ConnectionSettings::fromDataSource(G_DATA_SOURCE);
-    if (s.resolvedEngine() == QLatin1String("sqlite")) {
+    if (sql::namesDatabaseFile(s)) {
+        // The file's path as this computer writes it, served by the same engine.
+        s.engine = s.resolvedEngine();
         s.dataSource = os::mapPath(s.dataSource);
-        s.engine = QStringLiteral("sqlite");
         if (s.folder.isEmpty())
             s.folder = QFileInfo(s.dataSource).absolutePath();
     }

@@ -11,6 +11,7 @@
 #include "platform/os/paths.h"
 #include "platform/rt/codepage.h"
 #include "platform/rt/dates.h"
+#include "platform/sql/data_source.h"
 #include "platform/sql/sql.h"
 
 #include <QApplication>
@@ -179,9 +180,7 @@ bool APP::NACITAJINI()
     }
     if (G_ACCOUNTING_DATABASE.isEmpty()) {
         // Without a configured accounting database the data source's name stands for it.
-        const sql::ConnectionSettings s = sql::ConnectionSettings::fromDataSource(G_DATA_SOURCE);
-        G_ACCOUNTING_DATABASE = s.resolvedEngine() == QLatin1String("sqlite") ? QFileInfo(s.dataSource).completeBaseName()
-                                                                             : s.dataSource;
+        G_ACCOUNTING_DATABASE = sql::databaseName(sql::ConnectionSettings::fromDataSource(G_DATA_SOURCE));
     }
     return true;
 }

@@ -49,4 +49,23 @@ QString timeLimitMessage(int seconds, int cause = 0);
 std::unique_ptr<EngineConnection> makeSqliteEngine();
 std::unique_ptr<EngineConnection> makeOdbcEngine();
 
+// What an engine knows of a data source before it connects to it, and the connection it
+// makes: one object per engine (sqlite/sqlite_kind.cpp, odbc/odbc_kind.cpp).
+class EngineKind {
+public:
+    virtual ~EngineKind() = default;
+    virtual QString name() const = 0; // as the settings name it ("sqlite", "odbc")
+    virtual std::unique_ptr<EngineConnection> makeConnection() const = 0;
+    // Whether the data source is a database file of this computer, rather than a source a
+    // driver reaches by its name.
+    virtual bool namesDatabaseFile() const = 0;
+    // The name the data source's database answers to in <db>.dbo.<table>.
+    virtual QString databaseName(const ConnectionSettings &settings) const = 0;
+};
+const EngineKind &sqliteKind();
+const EngineKind &odbcKind();
+// The engine that serves the settings (ConnectionSettings::resolvedEngine); null for a name
+// no engine answers to.
+const EngineKind *engineKind(const ConnectionSettings &settings);
+
 } // namespace sql::detail

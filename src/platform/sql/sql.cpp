@@ -1,6 +1,7 @@
 #include "platform/sql/sql.h"
 
 #include "platform/rt/numbers.h"
+#include "platform/sql/data_source.h"
 #include "platform/sql/engine.h"
 #include "platform/sql/time_limit.h"
 #include "platform/sql/trace.h"
@@ -82,6 +83,27 @@ QString ConnectionSettings::resolvedEngine() const
     return QStringLiteral("odbc");
 }
 
+bool namesDatabaseFile(const ConnectionSettings &settings)
+{
+    const detail::EngineKind *kind = detail::engineKind(settings);
+    return kind && kind->namesDatabaseFile();
+}
+
+QString databaseName(const ConnectionSettings &settings)
+{
+    const detail::EngineKind *kind = detail::engineKind(settings);
+    return kind ? kind->databaseName(settings) : settings.dataSource;
+}
+
+const detail::EngineKind *detail::engineKind(const ConnectionSettings &settings)
+{
+    const QString name = settings.resolvedEngine();
+    for (const EngineKind *kind : {&sqliteKind(), &odbcKind()})
+        if (kind->name() == name)
+            return kind;
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------
 // Connection
 
@@ -104,16 +126,13 @@ bool Connection::connect(const ConnectionSettings &settings)
     disconnect();
     settings_ = settings;
     error_.clear();
-    const QString kind = settings_.resolvedEngine();
-    if (kind == u"sqlite")
-        engine_ = detail::makeSqliteEngine();
-    else if (kind == u"odbc")
-        engine_ = detail::makeOdbcEngine();
-    else {
+    const detail::EngineKind *kind = detail::engineKind(settings_);
+    if (!kind) {
         error_.sqlState = QStringLiteral("IM002");
-        error_.message = QStringLiteral("Unknown database engine: ") + kind;
+        error_.message = QStringLiteral("Unknown database engine: ") + settings_.resolvedEngine();
         return false;
     }
+    engine_ = kind->makeConnection();
     if (!engine_->open(settings_, error_)) {
         engine_.reset();
         return false;
