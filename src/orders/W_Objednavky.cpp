@@ -3,7 +3,7 @@
 
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
-#include "addressbook/C_R_ADRESAR.h"
+#include "addressbook/ObchodnyRegister.h"
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
 #include "core/Funkcie.h"
@@ -15,8 +15,6 @@
 #include "platform/os/desktop.h"
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
-#include "publication/WebSluzby.h"
-#include "publication/Zverejnenie.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoVymaz.h"
 #include "register/ZaklOknoZaznam.h"
@@ -58,10 +56,6 @@ int desatinneCeny()
 
 // The decimals of the line totals, as the orders table keeps them.
 int desatinneSpolu() { return G_TOTAL_DECIMALS == 4 ? 4 : 2; }
-
-// The box of a change whose order another workstation deleted meanwhile.
-const QString ZMAZANA =
-    QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná");
 
 } // namespace
 
@@ -315,6 +309,11 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, OTVORENIE o)
 }
 
 W_OBJEDNAVKY::~W_OBJEDNAVKY() = default;
+
+QString W_OBJEDNAVKY::zmazana()
+{
+    return QStringLiteral("Objednávka už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná");
+}
 
 QString W_OBJEDNAVKY::textTrim(const char *name) const { return text(name).trimmed(); }
 bool W_OBJEDNAVKY::jeTextova() const { return (*this)[QStringLiteral("CHKTEXTOVA")].isChecked(); }
@@ -774,20 +773,9 @@ void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
             if (firma.isEmpty()) {
                 OZT(QStringLiteral("Upozornenie"),
                     QStringLiteral("Zadané IČO sa nenašlo v centrálnom adresári ani v obchodnom registri"));
-            } else if (OZNAMOTAZKA(QStringLiteral("Nová firma z obchodného registra"),
-                                   ZOBRAZFIRMAORSR(firma) + QStringLiteral("\r\n\r\n") +
-                                       QStringLiteral("Chceš zaradiť do centrálneho číselníka adries ?"))) {
-                const QString ulica = firma.at(3) + u' ' + firma.at(5);
-                // The postcode and the town come from the register's own fields, not cut
-                // from the joined text by position.
-                const QString psc = PSCSMEDZEROU(firma.value(8));
-                const QString mesto = firma.value(9);
-                const QString id = INSERTADRESAR(ico, firma.at(1), ulica, psc, mesto, firma.at(4));
-                if (id.isEmpty()) {
-                    OZT(QStringLiteral("Chyba pri inserte do ADRESAR"), QStringLiteral("IČO:") + ico);
-                    return;
-                }
-                PRENOSADRESY({id, firma.at(1), ulica, QString(psc + u' ' + mesto).trimmed(), QStringLiteral("P"), ico});
+            } else if (const std::optional<QStringList> adresa = zaradFirmuZOrsr(ico, firma)) {
+                if (!adresa->isEmpty())
+                    PRENOSADRESY(*adresa);
                 return;
             }
         }
@@ -795,85 +783,7 @@ void W_OBJEDNAVKY::BTNCISADRIES(const QString &first, const QString &second)
     ukazAdresar(meno, ico);
 }
 
-QStringList W_OBJEDNAVKY::BTN_ORSR(const QString &ico)
-{
-    const std::optional<services::BusinessRegisterEntry> e = ORSR(ico);
-    if (!e)
-        return {};
-    const auto f = [&e](const char *name) { return e->value(QLatin1String(name)).trimmed(); };
-    const QString psc = f("SIDLO_PSC");
-    const QString mesto = f("SIDLO_MESTO");
-    return {f("ICO"),
-            f("OBCHODNEMENO"),
-            f("PRAVNAFORMA"),
-            f("SIDLO_ULICA"),
-            f("SIDLO_CISLO_SUPISNE"),
-            f("SIDLO_CISLO_ORIENTACNE"),
-            (!psc.isEmpty() && !mesto.isEmpty()) ? psc + u' ' + mesto : QString(),
-            f("DEN_ZAPISU"),
-            psc,
-            mesto};
-}
-
-QString PSCSMEDZEROU(const QString &psc)
-{
-    QString cislice = psc;
-    cislice.remove(u' ');
-    if (cislice.isEmpty())
-        return QString();
-    return cislice.left(3) + u' ' + cislice.mid(3);
-}
-
-QString ZOBRAZFIRMAORSR(const QStringList &firma)
-{
-    static const char *const popisy[] = {"IČO: ", "Obchodné meno: ", "Právna forma: ", "Ulica: ",
-                                         "Súpisné číslo: ", "Orientačné číslo: ", "PSČ Mesto: ", "Deň zápisu: "};
-    QString text;
-    for (int i = 0; i < 8; ++i)
-        text += QString::fromUtf8(popisy[i]) + (i < firma.size() ? firma.at(i) : QString()) + QStringLiteral("\r\n");
-    return text;
-}
-
-QString INSERTADRESAR(const QString &ico, const QString &nazov, const QString &ulica, const QString &psc,
-                      const QString &mesto, const QString &cisloSupisne)
-{
-    // The street text splits at its last blank or dot before the final character into the
-    // street name and the house number; without one the whole text is the street name.
-    int p = 0;
-    for (int i = int(ulica.size()) - 2; i >= 0; --i)
-        if (ulica.at(i) == u' ' || ulica.at(i) == u'.') {
-            p = i + 1;
-            break;
-        }
-    const QString cisloOr = p > 0 ? ulica.mid(p) : QString();
-    const QString ulicaBc = p > 0 ? ulica.left(p - 1) : ulica;
-    const QString pscKratke = PSCSMEDZEROU(psc);
-
-    // The partner record allocates the key, re-checks it and writes the street row of the
-    // personal-data mode in the same transaction.
-    C_R_ADRESAR r;
-    r.AKCIA(QStringLiteral("NOVY_ZAZNAM"));
-    r.DRUH(QStringLiteral("P"));
-    r.TYP(QStringLiteral("O"));
-    r.T_Z(QStringLiteral("SK"));
-    r.NAZFIR1(nazov);
-    r.ULICA(ulica);
-    r.PSCMES(QString(pscKratke + u' ' + mesto).trimmed());
-    r.ULICA_BC(ulicaBc);
-    r.CISLO_OR(cisloOr);
-    r.CISLO_SU(cisloSupisne);
-    r.PSC(pscKratke);
-    r.MESTO(mesto);
-    r.ICO_ORG(ico);
-    r.POZN(QStringLiteral("ORSR"));
-    r.ZPROGRAMU(QStringLiteral("OBJEDNAVKY"));
-    r.DOPLNIL(G_LOGGED_USER);
-    r.DAP_RODCIS(0);
-    r.DAP_RODCIS2(0);
-    if (!r.INSERT())
-        return QString();
-    return QString::number(r.ID_ADR());
-}
+QStringList W_OBJEDNAVKY::BTN_ORSR(const QString &ico) { return firmaZOrsr(ico); }
 
 void W_OBJEDNAVKY::PRENOSADRESY(const QStringList &v)
 {
@@ -1171,7 +1081,7 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     // The row, its companion row and the budget check of the order's line (not for the
     // non-budget line) in one transaction; an order another workstation deleted or changed
     // meanwhile takes no change, and the form keeps what was typed.
-    const QString vysledok = ZAPISZMENU(table, key, s.join(u','), ZMAZANA,
+    const QString vysledok = ZAPISZMENU(table, key, s.join(u','), zmazana(),
                                         [&] { return zapisSpolocnik(false, cisloText); }, !jeMimoRozpoctu());
     if (vysledok.isEmpty() || vysledok == u"BAD")
         return vysledok;
@@ -1294,7 +1204,7 @@ QString W_OBJEDNAVKY::UPD()
 }
 
 // ---------------------------------------------------------------------------------------
-// Attachment and publication
+// Attachment (the publication command is the publication's, publication/ZverejnenieFormulara.cpp)
 
 void W_OBJEDNAVKY::BTNPRIPOJIT()
 {
@@ -1318,98 +1228,3 @@ void W_OBJEDNAVKY::BTNZOBRAZIT()
 }
 
 void W_OBJEDNAVKY::BTNNULUJLOCATION() { LOCATION(QString()); }
-
-void W_OBJEDNAVKY::BTNZVEREJNIT()
-{
-    if (G_ZVER_URL.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
-        return;
-    }
-    const qlonglong cislo = qlonglong(rt::round(num(QStringLiteral("CISLO")), 0));
-    const QString table = TABULKAAGENDY(QStringLiteral("objednavky"));
-    const QString cond = QStringLiteral("cislo=") + sql::number(cislo);
-    QVariant bezDph;
-    if (G_HAS_NO_VAT_COLUMN)
-        bezDph = SELECTVALUESTRING(table, QStringLiteral("chkbezDPH"), cond).trimmed() == u".T."
-                     ? QStringLiteral("T")
-                     : QStringLiteral("F");
-    const QString ulica = SELECTVALUESTRING(table, QStringLiteral("rtrim(ULICA) as ULICA"), cond);
-    const QString pscMesto = SELECTVALUESTRING(table, QStringLiteral("rtrim(pscmesto) as PSCMESTO"), cond);
-    const QString adresa = SELECTVALUESTRING(table, QStringLiteral("rtrim(ULICA)+','+rtrim(pscmesto) as ADRESA"), cond);
-    QString predmet = SELECTVALUESTRING(table, QStringLiteral("rtrim(cmbrozp) AS CMBROZP"), cond);
-    if (predmet.isEmpty())
-        predmet = CMBROZP().toString().mid(7, 40);
-    const double id = num(QStringLiteral("IDZVEREJNENE"));
-    const bool ano = ((*this)[QStringLiteral("CHKZVEREJNIT")].isChecked() && id > 0)
-                         ? OZNAMOTAZKA(QStringLiteral("Upozornenie"),
-                                       QStringLiteral("Objednávka už bola zverejnená, chceš naozaj zmenu zverejnených údajov ?"))
-                         : OZNAMOTAZKA(QStringLiteral("Objednávka č.") + QString::number(cislo),
-                                       QStringLiteral("Chceš naozaj zverejnenie tejto objednávky ?"));
-    if (!ano)
-        return;
-    const QDate vystav = DATVYSTAV().toDate();
-    QVariantList hodnoty = {qlonglong(rt::round(id, 0)),
-                            cislo,
-                            vystav.toString(QStringLiteral("dd.MM.yyyy")),
-                            vystav.addDays(14).toString(QStringLiteral("dd.MM.yyyy")),
-                            predmet,
-                            ICO_RC().toString(),
-                            PRIEZVISKO().toString().trimmed(),
-                            adresa,
-                            rt::round(num(QStringLiteral("P_DAN")), 2),
-                            POZN().toString().trimmed(),
-                            LOCATION().toString().trimmed(),
-                            bezDph,
-                            ZMLUVA().toString().trimmed(),
-                            CMBVYBAVUJE().toString().trimmed(),
-                            ulica,
-                            pscMesto.left(6),
-                            pscMesto.mid(7)};
-    // A stored order is marked as being published for the other workstations, as the
-    // register's command does it; a new one is not in the database yet.
-    QString znacka;
-    const qint64 vysledok = ulozena()
-                                ? ZVEREJNENIEZFORMULARA(tmst_, cislo, qlonglong(rt::round(id, 0)), hodnoty, znacka)
-                                : ZVEREJNENIEOBJEDNAVKY(hodnoty);
-    if (vysledok > 0) {
-        IDZVEREJNENE(double(vysledok));
-        CHKZVEREJNIT(true);
-        // The stored order takes the identifier at once: leaving the form without saving
-        // must not lose it, or the next publication would make a second entry.
-        if (!zapisZverejnenie(vysledok, znacka))
-            OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
-                QStringLiteral("Objednávka bola zverejnená, ale identifikátor zverejnenia ") + QString::number(vysledok) +
-                    QStringLiteral(" sa nepodarilo zapísať - zapíše sa uložením objednávky"));
-        else
-            OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), QStringLiteral("Objednávka bola zverejnená"));
-    }
-}
-
-bool W_OBJEDNAVKY::ulozena() const
-{
-    return mode_ == u"zmena" && !tmst_.isEmpty() && rok() >= 2011;
-}
-
-// Writes the publication identifier and the published mark into the stored order, and
-// removes the order's mark of the publication (`znacka`) with them; true when they were
-// committed, and for an order not stored yet (its insert writes them).
-bool W_OBJEDNAVKY::zapisZverejnenie(qint64 id, const QString &znacka)
-{
-    if (!ulozena())
-        return true;
-    TRANSAKCIA t;
-    if (!G_SHELL->STMTEXEC(QStringLiteral("update objednavky") + G_TABLE_SUFFIX + QStringLiteral(" set idzverejnene=") +
-                           sql::number(qlonglong(id)) + QStringLiteral(",chkzverejnit=") + lg(true) +
-                           QStringLiteral(" where tmst=") + sql::quote(tmst_)))
-        return false;
-    if (!ZMAZZNACKUZVEREJNENIA(tmst_, znacka))
-        return false;
-    if (DOKLADCHYBA(tabulka(), tmst_, ZMAZANA))
-        return false;
-    if (!t.COMMIT())
-        return false;
-    // The form's own write: a later change of the order is not refused for it.
-    PRIJMIVLASTNYZAPIS(QStringLiteral("idzverejnene"), double(id));
-    PRIJMIVLASTNYZAPIS(QStringLiteral("chkzverejnit"), QStringLiteral(".T."));
-    return true;
-}

@@ -34,19 +34,6 @@ void REGISTRUJOBJEDNAVKY();
 // file opens; anything else is refused with a box. True when the file was opened.
 bool OTVORPRILOHU(const QString &path);
 
-// The business-register record (IČO, name, legal form, street, land-registry and
-// orientation numbers, postcode and town, date of registration) as display text, one line
-// each. BTN_ORSR's two further items, the postcode and the town as the register gives
-// them, are not shown.
-QString ZOBRAZFIRMAORSR(const QStringList &firma);
-// A postcode written as the address book keeps it: three digits, a blank, the rest
-// ("81101" and "811 01" give "811 01"); empty for none.
-QString PSCSMEDZEROU(const QString &psc);
-// Enters a company found in the business register into the address book; its new
-// partner key, or an empty text after a failure (shown).
-QString INSERTADRESAR(const QString &ico, const QString &nazov, const QString &ulica, const QString &psc,
-                      const QString &mesto, const QString &cisloSupisne);
-
 // What makes one order form differ from the other: its dialog, the controls around the item
 // grid, the number of item lines and where each line stands, the field and column of the
 // total quantity, and the rules the fifteen-line form keeps of its own.
@@ -96,6 +83,7 @@ public:
 
     // Supplier.
     void BTNCISADRIES(const QString &first = QString(), const QString &second = QString()) override;
+    // The business-register record of an IČO (addressbook/ObchodnyRegister.h, firmaZOrsr).
     QStringList BTN_ORSR(const QString &ico);
     void PRENOSADRESY(const QStringList &values) override;
     QString P_ID_ADR() const override { return pIdAdr_; }
@@ -106,7 +94,9 @@ public:
     QString UPDOBJEDNAVKY();
     QString ZAPISZMENUSUMY(const QString &tmst, const QString &previousTotal);
 
-    // Attachment and publication.
+    // Attachment and publication. The publication command is carried by the publication
+    // subsystem (publication/ZverejnenieFormulara.cpp), which sends the order to the public
+    // register; the form only names it.
     void BTNPRIPOJIT();
     void BTNZOBRAZIT();
     void BTNNULUJLOCATION();
@@ -164,8 +154,12 @@ private:
     QString kodyRozpoctu() const;
     QString popisRozpoctu() const;
     bool zapisSpolocnik(bool insert, const QString &number);
+    // The box of a change whose order another workstation deleted meanwhile.
+    static QString zmazana();
+    // The publication's own (publication/ZverejnenieFormulara.cpp): the identifier written
+    // into the stored order, and whether the form shows an order stored in a table that
+    // keeps its publication (2011 on).
     bool zapisZverejnenie(qint64 id, const QString &znacka);
-    // The form shows an order stored in a table that keeps its publication (2011 on).
     bool ulozena() const;
 
     const POPISOBJEDNAVKY &popis_;

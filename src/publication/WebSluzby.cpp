@@ -2,6 +2,7 @@
 
 #include "core/Funkcie.h"
 #include "core/KlucHesiel.h"
+#include "core/PomocneSluzby.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -22,17 +23,6 @@
 
 namespace {
 
-services::ProxySettings proxyZverejnenia()
-{
-    services::ProxySettings p;
-    p.systemDefault = G_PUBLICATION_PROXY_DEFAULT;
-    p.host = G_PUBLICATION_PROXY_URL;
-    p.port = G_PUBLICATION_PROXY_PORT;
-    p.login = G_PUBLICATION_PROXY_LOGIN;
-    p.password = G_PUBLICATION_PROXY_PASSWORD;
-    return p;
-}
-
 services::ServiceSettings sluzbaZverejnenia()
 {
     services::ServiceSettings s;
@@ -43,58 +33,9 @@ services::ServiceSettings sluzbaZverejnenia()
     return s;
 }
 
-// The gateway of the other helper services.
-services::ServiceSettings pomocneSluzby()
-{
-    services::ServiceSettings s;
-    s.url = PARAMSAM(QStringLiteral("SLUZBY_URL"), true);
-    s.login = PARAMSAM(QStringLiteral("SLUZBY_MENO"), true);
-    s.password = ODSIFRUJ(PARAMSAM(QStringLiteral("SLUZBY_HESLO"), true));
-    s.proxy = proxyZverejnenia();
-    return s;
-}
-
-// Why a login may not go to the host: the hosts the services, their proxy and the databases
-// handed to them are reached at come from the office database, which more people can write
-// than should receive the passwords, so a host must be one the workstation's own INI names in
-// SLUZBY_SERVERY (hosts separated by commas or blanks). With none named, only this computer
-// gets a login. `inam` is a host the workstation reaches by its own settings besides.
-QString problemHostu(const QString &host, const QString &inam = QString())
-{
-    const QString h = host.trimmed().toLower();
-    const QStringList povolene =
-        KLUCHESIEL(QStringLiteral("SLUZBY_SERVERY")).toLower().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
-    if (!h.isEmpty() && (povolene.contains(h) || (povolene.isEmpty() && services::isLoopbackHost(h)) || h == inam.toLower()))
-        return {};
-    return QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY tejto stanice (objednavky.ini, pri "
-                          "štarte s uziv.ini PARAMEUR.INI), prihlasovacie údaje sa mu neposielajú")
-        .arg(h);
-}
-
-// Why a service cannot be called: its address, a host of it or of its proxy with a login
-// that the workstation does not name, or a password of it stored scrambled that cannot be
-// read for want of the key setting. Empty when the call may go.
-QString problemSluzby(const QString &url, std::initializer_list<const char *> hesla)
-{
-    QString problem = services::checkServiceUrl(url);
-    if (problem.isEmpty())
-        problem = problemHostu(QUrl(url.trimmed()).host());
-    if (const QString proxy = services::proxyLoginHost(proxyZverejnenia()); problem.isEmpty() && !proxy.isEmpty())
-        problem = problemHostu(proxy);
-    for (const char *heslo : hesla)
-        if (problem.isEmpty())
-            problem = NECITATELNEHESLO(QString::fromLatin1(heslo));
-    return problem;
-}
-
 QString problemZverejnenia()
 {
     return problemSluzby(G_ZVER_URL, {"ZVER_HESLO", "ZVER_PROXY_HESLO"});
-}
-
-QString problemPomocnychSluzieb(const services::ServiceSettings &settings)
-{
-    return problemSluzby(settings.url, {"SLUZBY_HESLO", "ZVER_PROXY_HESLO"});
 }
 
 // A parameter with the value the installation used before it became a setting.
@@ -407,42 +348,6 @@ void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const Q
         return;
     }
     OTVORULOZENYSUBOR(result.path, caption);
-}
-
-// ---------------------------------------------------------------------------------------
-// Business register
-
-std::optional<services::BusinessRegisterEntry> ORSR(const QString &ico)
-{
-    const services::ServiceSettings settings = pomocneSluzby();
-    const QString problem = problemPomocnychSluzieb(settings);
-    if (!problem.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"),
-            QStringLiteral("Chyba pri inicializácii volania pre Obchodný register SR - ") + problem);
-        return std::nullopt;
-    }
-    const services::BusinessRegisterClient client(settings);
-    // The register's own "not found" or error stays silent (the caller says that nothing was
-    // found); a register that cannot be reached is named.
-    const services::BusinessRegisterSearch search = client.searchByCompanyNumber(ico);
-    if (!search.ok) {
-        if (!search.serviceRefused)
-            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Obchodný register SR: ") + search.error);
-        return std::nullopt;
-    }
-    if (search.hits.isEmpty())
-        return std::nullopt;
-    services::BusinessRegisterEntry hit = search.hits.last();
-    if (!hit.value(QStringLiteral("OBCHODNEMENO")).isEmpty()) {
-        const services::BusinessRegisterExtract extract = client.loadExtract(hit);
-        if (!extract.ok) {
-            if (!extract.serviceRefused)
-                OZT(QStringLiteral("Upozornenie"), QStringLiteral("Obchodný register SR: ") + extract.error);
-            return std::nullopt;
-        }
-        hit = extract.entry;
-    }
-    return hit;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 
 
 // The adapters to the helper services: publication of an order on the public register and
-// its withdrawal, the update check, the PDF of a period's orders, the business-register
-// lookup and the archive client. Each reads the office's settings, makes one call through
+// its withdrawal, the update check, the PDF of a period's orders and the archive client (the
+// business-register lookup is the address book's, addressbook/ObchodnyRegister.h). Each reads the office's settings, makes one call through
 // the services layer (platform/services) and hands the result back as the system expects
 // it; failures are shown where they happen and give 0, FALSE, -1 or nothing.
 //
@@ -16,6 +16,7 @@
 // Without them the logins the installations always used apply.
 
 #include "platform/gui/window.h"
+#include "register/ZaklOknoZostava.h"
 #include "platform/services/clients.h"
 
 #include <QString>
@@ -50,14 +51,8 @@ bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &ad
 // not be able to choose which programs this workstation runs.
 QString &SUBORKLUCAAKTUALIZACIE();
 
-// The PDF of the orders selected by `dotaz` issued between the two dates (dd.mm.yyyy),
-// shown with the desktop's application.
-void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const QString &do_,
-                                bool priznak);
-
-// The business-register entry of a company number: the last hit, with its full extract
-// when it has a business name. Nothing when the register has none or the lookup failed.
-std::optional<services::BusinessRegisterEntry> ORSR(const QString &ico);
+// The PDF of a period's orders, DARARE2008SLUZBAOBJEDNAVKY, is declared with the register's
+// "PDF" command that calls it (register/ZaklOknoZostava.h).
 
 // Stores a merged document with its archive metadata; the new archive row's ID, or -1.
 // Arguments as the mail merge into the SQL archive passes them: tmst, number, user, file,

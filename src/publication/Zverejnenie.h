@@ -3,6 +3,8 @@
 // Publication of an order of the year's orders table from the register window, its
 // withdrawal, and the automatic publication of one order.
 
+#include "register/ZaklOknoVymaz.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -22,11 +24,8 @@ class W_ZAKL;
 // off, or a first publication whose answer was lost on the way) is sent only after the
 // clerk, told who started it and when, says so.
 bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst);
-// 1 when the order has a publication its row does not show yet: a mark in the office
-// database (a publication under way, cut off, or the register's answer not written into
-// the row) or an answer this workstation keeps; 0 when none; -1 when the read failed
-// (shown). Read on the write connection, so that a delete asks it inside its transaction.
-int ZVEREJNENIEROZPRACOVANE(const QString &tmst);
+// ZVEREJNENIEROZPRACOVANE, which the register's delete asks, is declared with it
+// (register/ZaklOknoVymaz.h).
 // ZVEREJNITFUNCTION(TRUE, tmst) followed by the protocol record "AutZverejnenie".
 bool AUTOMATICKYZVEREJNIT(const QString &tmst);
 // The automatic publication run at the opening of the orders agenda: every order marked

@@ -10,7 +10,6 @@
 #include "platform/os/paths.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
-#include "publication/Zverejnenie.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 

@@ -29,6 +29,14 @@ using KONTROLAOBNOVENIA =
     std::function<bool(const QString &agenda, const QString &tmst, std::optional<VerdiktRozpoctu> *verdikt)>;
 KONTROLAOBNOVENIA &KONTROLAOBNOVENEHO();
 
+// Whether an order is being published, which its delete asks inside its transaction: 1 when
+// the order has a publication its row does not show yet (a mark in the office database: a
+// publication under way, cut off, or the register's answer not written into the row; or an
+// answer this workstation keeps), 0 when none, -1 when the read failed (shown). Read on the
+// write connection. The publication carries it (publication/Zverejnenie.cpp), as it keeps
+// the marks and the answers.
+int ZVEREJNENIEROZPRACOVANE(const QString &tmst);
+
 // BTNVYMAZ: delete in the live view, restore in the deleted-records view.
 void VYMAZOBNOV(const ZAKLREGISTER &reg);
 // The two halves.

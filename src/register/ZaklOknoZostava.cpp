@@ -6,7 +6,6 @@
 #include "core/UTILITY.h"
 #include "platform/os/paths.h"
 #include "platform/sql/sql.h"
-#include "publication/WebSluzby.h"
 #include "register/ZaklOkno.h"
 
 #include <QFileInfo>

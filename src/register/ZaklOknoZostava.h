@@ -45,5 +45,11 @@ QString DOTAZPDFOBJEDNAVOK(const QDate &od, const QDate &do_);
 // "PDF": the period dialog, then the orders PDF service; another agenda is told that the
 // list is not available.
 void TLACPDFZOZNAMU(W_ZAKL &okno);
+// The orders PDF service: the PDF of the orders selected by `dotaz` issued between the two
+// dates (dd.mm.yyyy), shown with the desktop's application. One of the helper services,
+// whose adapters the publication carries (publication/WebSluzby.cpp): the register names it
+// here and needs nothing else of the publication's.
+void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const QString &do_,
+                                bool priznak);
 
 void REGISTRUJZOSTAVY();

@@ -1,6 +1,7 @@
 // The system's helper-service adapters (publication, withdrawal, business register, update
 // check, archive) over a loopback gateway, with the office's settings, database and shell.
 
+#include "addressbook/ObchodnyRegister.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"

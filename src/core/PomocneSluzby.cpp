@@ -1,0 +1,58 @@
+#include "core/PomocneSluzby.h"
+
+#include "core/Funkcie.h"
+#include "core/KlucHesiel.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+services::ProxySettings proxyZverejnenia()
+{
+    services::ProxySettings p;
+    p.systemDefault = G_PUBLICATION_PROXY_DEFAULT;
+    p.host = G_PUBLICATION_PROXY_URL;
+    p.port = G_PUBLICATION_PROXY_PORT;
+    p.login = G_PUBLICATION_PROXY_LOGIN;
+    p.password = G_PUBLICATION_PROXY_PASSWORD;
+    return p;
+}
+
+services::ServiceSettings pomocneSluzby()
+{
+    services::ServiceSettings s;
+    s.url = PARAMSAM(QStringLiteral("SLUZBY_URL"), true);
+    s.login = PARAMSAM(QStringLiteral("SLUZBY_MENO"), true);
+    s.password = ODSIFRUJ(PARAMSAM(QStringLiteral("SLUZBY_HESLO"), true));
+    s.proxy = proxyZverejnenia();
+    return s;
+}
+
+QString problemHostu(const QString &host, const QString &inam)
+{
+    const QString h = host.trimmed().toLower();
+    const QStringList povolene =
+        KLUCHESIEL(QStringLiteral("SLUZBY_SERVERY")).toLower().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
+    if (!h.isEmpty() && (povolene.contains(h) || (povolene.isEmpty() && services::isLoopbackHost(h)) || h == inam.toLower()))
+        return {};
+    return QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY tejto stanice (objednavky.ini, pri "
+                          "štarte s uziv.ini PARAMEUR.INI), prihlasovacie údaje sa mu neposielajú")
+        .arg(h);
+}
+
+QString problemSluzby(const QString &url, std::initializer_list<const char *> hesla)
+{
+    QString problem = services::checkServiceUrl(url);
+    if (problem.isEmpty())
+        problem = problemHostu(QUrl(url.trimmed()).host());
+    if (const QString proxy = services::proxyLoginHost(proxyZverejnenia()); problem.isEmpty() && !proxy.isEmpty())
+        problem = problemHostu(proxy);
+    for (const char *heslo : hesla)
+        if (problem.isEmpty())
+            problem = NECITATELNEHESLO(QString::fromLatin1(heslo));
+    return problem;
+}
+
+QString problemPomocnychSluzieb(const services::ServiceSettings &settings)
+{
+    return problemSluzby(settings.url, {"SLUZBY_HESLO", "ZVER_PROXY_HESLO"});
+}
