@@ -7,6 +7,7 @@
 // Slovak names and designators it cannot vouch for) is refused with an error of its own,
 // never formatted another way.
 
+#include "platform/sql/sqlite/function_callbacks.h"
 #include "platform/sql/sqlite/functions.h"
 #include "platform/sql/sqlite/library_values.h"
 
@@ -21,9 +22,9 @@
 
 namespace sql::sqlite {
 
-namespace {
-
 using namespace library;
+
+namespace {
 
 // --- cultures --------------------------------------------------------------------------
 
@@ -800,6 +801,8 @@ const Culture *cultureFor(sqlite3_context *ctx, sqlite3_value *arg)
     return nullptr;
 }
 
+} // namespace
+
 void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (argc < 2 || argc > 3)
@@ -831,15 +834,6 @@ void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
                   QStringLiteral("FORMAT with '%1' in the culture '%2' is not available in the embedded engine.")
                       .arg(n.what, QLatin1String(culture->name)));
     }
-}
-
-} // namespace
-
-void registerFormatFunction(sqlite3 *db)
-{
-    // Any number of arguments, so that the wrong number is the server's error, not another
-    // function of the same name.
-    sqlite3_create_function(db, "format", -1, SQLITE_UTF8, nullptr, fnFormat, nullptr, nullptr);
 }
 
 } // namespace sql::sqlite

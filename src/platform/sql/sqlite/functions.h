@@ -7,8 +7,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <span>
-
 struct sqlite3;
 struct sqlite3_context;
 struct sqlite3_value;
@@ -22,21 +20,9 @@ inline constexpr const char *slovakCollation = "SQL_Slovak_CP1250_CI_AS";
 // literal form they were written in.
 inline constexpr const char *dateTimeCollation = "TSQL_DATETIME";
 
+// Registers the functions, aggregates, tables and collations on a connection; @@SERVERNAME
+// gives serverName.
 void registerFunctions(sqlite3 *db, const QString &serverName);
-
-// A row of a table of scalar functions: the name, how many arguments (-1: any), the function
-// and what it reads as its user data.
-struct ScalarFunction {
-    const char *name;
-    int args;
-    void (*fn)(sqlite3_context *, int, sqlite3_value **);
-    void *data = nullptr;
-};
-// Registers the table's functions; each gives the same result for the same arguments.
-void registerScalarFunctions(sqlite3 *db, std::span<const ScalarFunction> functions);
-// The server's library of string, date and small numeric functions (standard_functions.cpp);
-// registerFunctions registers them too.
-void registerStandardFunctions(sqlite3 *db);
 
 // Text comparison under the Slovak collation (exposed for tests of the ordering).
 int compareSlovak(const QString &a, const QString &b);
@@ -86,10 +72,5 @@ bool parseServerDateTime(const QString &text, ServerDateTime *out);
 // The server's text of a datetime2 (or datetimeoffset, with its offset) of the value's
 // precision.
 QString serverDateTimeText(const ServerDateTime &v);
-
-// FORMAT(value, format[, culture]) (format.cpp) and STRING_AGG, STRING_SPLIT
-// (string_lists.cpp); registerStandardFunctions registers them.
-void registerFormatFunction(sqlite3 *db);
-void registerStringLists(sqlite3 *db);
 
 } // namespace sql::sqlite

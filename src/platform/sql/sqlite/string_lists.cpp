@@ -6,6 +6,7 @@
 // table tsql_string_split (its column `value`), STRING_SPLIT(text, sep, 1) the table
 // tsql_string_split_ordinal (`value` and `ordinal`).
 
+#include "platform/sql/sqlite/function_callbacks.h"
 #include "platform/sql/sqlite/functions.h"
 #include "platform/sql/sqlite/library_values.h"
 
@@ -17,9 +18,9 @@
 
 namespace sql::sqlite {
 
-namespace {
-
 using namespace library;
+
+namespace {
 
 // --- STRING_AGG ----------------------------------------------------------------------------
 
@@ -66,6 +67,8 @@ Group *groupOf(sqlite3_context *ctx, bool make)
         *slot = new Group;
     return *slot;
 }
+
+} // namespace
 
 void stringAggStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
@@ -122,6 +125,8 @@ void stringAggFinal(sqlite3_context *ctx)
                                         "avoid result truncation."));
     giveText(ctx, out);
 }
+
+namespace {
 
 // --- STRING_SPLIT --------------------------------------------------------------------------
 
@@ -274,14 +279,10 @@ sqlite3_module splitModule()
 
 } // namespace
 
-void registerStringLists(sqlite3 *db)
+const sqlite3_module &stringSplitModule()
 {
-    sqlite3_create_function(db, "tsql_string_agg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                            stringAggStep, stringAggFinal);
     static const sqlite3_module module = splitModule();
-    static int ordinal = 1;
-    sqlite3_create_module(db, "tsql_string_split", &module, nullptr);
-    sqlite3_create_module(db, "tsql_string_split_ordinal", &module, &ordinal);
+    return module;
 }
 
 } // namespace sql::sqlite

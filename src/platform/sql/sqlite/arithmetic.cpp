@@ -1,0 +1,219 @@
+// The server's arithmetic operators: + (which also joins texts and moves a datetime by
+// days), -, *, / and %, in the types the server computes them in, with its errors where a
+// result does not fit or a divisor is zero.
+
+#include "platform/sql/sqlite/conversions.h"
+#include "platform/sql/sqlite/date_time.h"
+#include "platform/sql/sqlite/function_callbacks.h"
+#include "platform/sql/sqlite/functions.h"
+#include "platform/sql/sqlite/library_values.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace sql::sqlite {
+
+using namespace library;
+
+namespace {
+
+void divideByZero(sqlite3_context *ctx)
+{
+    giveError(ctx, "22012", 8134, QStringLiteral("Divide by zero error encountered."));
+}
+
+void wholeArithmetic(sqlite3_context *ctx, char op, qlonglong a, qlonglong b, bool bigint)
+{
+    const bool asInt = !bigint && fitsInt(a) && fitsInt(b);
+    qlonglong r = 0;
+    bool overflow = false;
+    switch (op) {
+    case '+':
+        overflow = __builtin_add_overflow(a, b, &r);
+        break;
+    case '-':
+        overflow = __builtin_sub_overflow(a, b, &r);
+        break;
+    case '*':
+        overflow = __builtin_mul_overflow(a, b, &r);
+        break;
+    case '/':
+    case '%':
+        if (b == 0)
+            return divideByZero(ctx);
+        if (b == -1 && a == std::numeric_limits<qlonglong>::min())
+            overflow = true;
+        else
+            r = op == '/' ? a / b : a % b; // toward zero, as the server divides
+        break;
+    default:
+        break;
+    }
+    if (overflow || (asInt && !fitsInt(r)))
+        return overflowError(ctx, asInt ? "int" : "bigint");
+    sqlite3_result_int64(ctx, r);
+}
+
+void decimalArithmetic(sqlite3_context *ctx, char op, double a, double b)
+{
+    switch (op) {
+    case '+':
+        return sqlite3_result_double(ctx, a + b);
+    case '-':
+        return sqlite3_result_double(ctx, a - b);
+    case '*':
+        return sqlite3_result_double(ctx, a * b);
+    case '/':
+        if (b == 0)
+            return divideByZero(ctx);
+        return sqlite3_result_double(ctx, a / b);
+    case '%':
+        if (b == 0)
+            return divideByZero(ctx);
+        return sqlite3_result_double(ctx, std::fmod(a, b));
+    default:
+        return sqlite3_result_null(ctx);
+    }
+}
+
+// Two numbers.
+void arithmetic(sqlite3_context *ctx, char op, sqlite3_value *a, sqlite3_value *b, bool bigint)
+{
+    if (sqlite3_value_type(a) == SQLITE_INTEGER && sqlite3_value_type(b) == SQLITE_INTEGER)
+        wholeArithmetic(ctx, op, sqlite3_value_int64(a), sqlite3_value_int64(b), bigint);
+    else
+        decimalArithmetic(ctx, op, sqlite3_value_double(a), sqlite3_value_double(b));
+}
+
+// Numbers, texts that convert to the other operand's type, datetime - n.
+void mixedArithmetic(sqlite3_context *ctx, char op, sqlite3_value *a, sqlite3_value *b, bool bigint)
+{
+    if (null(a) || null(b))
+        return sqlite3_result_null(ctx);
+    const bool na = number(a), nb = number(b);
+    if (na && nb)
+        return arithmetic(ctx, op, a, b, bigint);
+    if (!na && op == '-') {
+        bool ok = false;
+        const QDateTime dt = storedDateTime(a, &ok);
+        if (ok && nb)
+            return giveText(ctx, canonicalDateTime(dt.addMSecs(-qint64(std::llround(sqlite3_value_double(b) * 86400000.0)))));
+        bool ok2 = false;
+        const QDateTime dt2 = nb ? QDateTime() : storedDateTime(b, &ok2);
+        if (ok && ok2) // the difference as a datetime after the server's day zero
+            return giveText(ctx, canonicalDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(dt2.msecsTo(dt))));
+    }
+    // A text takes the type of the number beside it; two texts cannot be computed with.
+    if (!na && !nb) {
+        giveError(ctx, "42000", 8117,
+                    QStringLiteral("Operand data type varchar is invalid for %1 operator.")
+                        .arg(op == '-' ? QStringLiteral("subtract") : op == '*' ? QStringLiteral("multiply")
+                                 : op == '/'                          ? QStringLiteral("divide")
+                                                                      : QStringLiteral("modulo")));
+        return;
+    }
+    sqlite3_value *t = na ? b : a;
+    sqlite3_value *n = na ? a : b;
+    const bool intTarget = sqlite3_value_type(n) == SQLITE_INTEGER;
+    const QString s = text(t);
+    bool integral = false;
+    const auto v = toNumber(s, &integral);
+    if (!v || (intTarget && !integral)) {
+        giveError(ctx, "22018", 245,
+                    QStringLiteral("Conversion failed when converting the varchar value '%1' to data type %2.")
+                        .arg(s, intTarget ? QStringLiteral("int") : QStringLiteral("numeric")));
+        return;
+    }
+    if (intTarget) {
+        const qlonglong tv = qlonglong(*v), nv = sqlite3_value_int64(n);
+        return na ? wholeArithmetic(ctx, op, nv, tv, bigint) : wholeArithmetic(ctx, op, tv, nv, bigint);
+    }
+    const double nv = sqlite3_value_double(n);
+    return na ? decimalArithmetic(ctx, op, nv, *v) : decimalArithmetic(ctx, op, *v, nv);
+}
+
+// Where the operator's data says bigint, the operands' whole-number type is bigint (the
+// statement tells it); where it does not, their values decide.
+bool bigintOperation(sqlite3_context *ctx)
+{
+    return (qintptr(sqlite3_user_data(ctx)) & bigintOperator) != 0;
+}
+
+} // namespace
+
+void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *a = argv[0], *b = argv[1];
+    if (null(a) || null(b)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool na = number(a), nb = number(b);
+    if (sqlite3_value_type(a) == SQLITE_TEXT && sqlite3_value_type(b) == SQLITE_TEXT) {
+        // Two texts (the budget keys the statements put together): their bytes side by side,
+        // as long as a varchar holds.
+        const auto *pa = reinterpret_cast<const char *>(sqlite3_value_text(a));
+        int la = sqlite3_value_bytes(a);
+        const auto *pb = reinterpret_cast<const char *>(sqlite3_value_text(b));
+        int lb = sqlite3_value_bytes(b);
+        if (la + qsizetype(lb) > library::maxVarcharLength) {
+            la = int(library::utf8PrefixBytes(pa, la, library::maxVarcharLength));
+            const qsizetype room = library::maxVarcharLength - QString::fromUtf8(pa, la).size();
+            lb = int(library::utf8PrefixBytes(pb, lb, room));
+        }
+        ResultBuffer out(size_t(la) + size_t(lb));
+        if (!out.p) {
+            sqlite3_result_error_nomem(ctx);
+            return;
+        }
+        if (la > 0)
+            std::memcpy(out.p, pa, size_t(la));
+        if (lb > 0)
+            std::memcpy(out.p + la, pb, size_t(lb));
+        out.p[la + lb] = 0;
+        resultMade(ctx, out.p, size_t(la) + size_t(lb), out.owned());
+        return;
+    }
+    if (!na && !nb) {
+        giveText(ctx, QString(text(a) + text(b)).left(library::maxVarcharLength));
+        return;
+    }
+    if (na && nb) {
+        arithmetic(ctx, '+', a, b, bigintOperation(ctx));
+        return;
+    }
+    // Text and a number: a datetime moves by days, any other text becomes the number's type.
+    sqlite3_value *t = na ? b : a;
+    sqlite3_value *n = na ? a : b;
+    const QString s = text(t);
+    if (looksLikeStoredDateTime(s)) {
+        bool ok = false;
+        const QDateTime dt = parseDateTime(s, 0, &ok);
+        const double days = sqlite3_value_double(n);
+        // Further than the datetime's range reaches: its overflow, never a wrapped number.
+        resultDateTime(ctx, std::fabs(days) < 4e6 ? dt.addMSecs(qint64(std::llround(days * 86400000.0))) : QDateTime());
+        return;
+    }
+    mixedArithmetic(ctx, '+', a, b, bigintOperation(ctx));
+}
+
+// The other arithmetic operators. Whole numbers compute as SQL Server's int (bigint once a
+// value is beyond int's range, or where the statement types an operand bigint: the
+// tsql_bigint_ forms) and a result beyond the type is its overflow error, never a
+// wider value; a division or remainder by zero is its error, never NULL; a whole number
+// divided by a whole number is a whole number, a decimal makes the result decimal. A text
+// operand converts to the other operand's type (datetime - n moves back by days).
+// tsql_sub, tsql_mul, tsql_div and tsql_mod; the operator is the function's data.
+void fnArithmetic(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const qintptr data = qintptr(sqlite3_user_data(ctx));
+    mixedArithmetic(ctx, char(data & ~bigintOperator), argv[0], argv[1], bigintOperation(ctx));
+}
+
+} // namespace sql::sqlite

@@ -1,0 +1,123 @@
+#pragma once
+
+// The engine's functions, aggregates and collations as SQLite calls them, by the file that
+// defines them; registerFunctions (functions.cpp) registers them all.
+
+#include <QtGlobal>
+
+struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_module;
+struct sqlite3_value;
+
+namespace sql::sqlite {
+
+// collations.cpp
+int slovakCollate(void *, int n1, const void *p1, int n2, const void *p2);
+int dateTimeCollate(void *, int n1, const void *p1, int n2, const void *p2);
+// Makes a collation a statement names when the engine first needs it.
+void collationNeeded(void *, sqlite3 *db, int, const char *name);
+
+// arithmetic.cpp: tsql_add and, with the operator as the function's data, tsql_sub,
+// tsql_mul, tsql_div and tsql_mod. The data of an operator whose operands the statement
+// types bigint (the tsql_bigint_ forms) holds bigintOperator too.
+inline constexpr qintptr bigintOperator = 0x100;
+void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnArithmetic(sqlite3_context *ctx, int, sqlite3_value **argv);
+
+// conversions.cpp
+void fnTryConvert(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnNumber(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnIsNumeric(sqlite3_context *ctx, int, sqlite3_value **argv);
+
+// stored_forms.cpp
+void fnPad(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnOverlong(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnNumeric(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnDateTimeValue(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnMaybeUnstored(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+
+// text_functions.cpp
+void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnTrimBlanks(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnSubstring(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnDataLength(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnUpper(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnLower(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnAscii(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnChar(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnSpace(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnReplicate(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnStuff(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnReverse(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnReplace(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnQuoteName(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnTranslate(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnSoundex(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnDifference(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnStringEscape(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnConcatWs(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+
+// like.cpp
+void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnPatIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+
+// number_functions.cpp
+void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnChoose(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnCeilingFloor(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnSign(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnPower(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnSquare(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnRootOrLogarithm(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+
+// date_functions.cpp
+void fnGetDate(sqlite3_context *ctx, int, sqlite3_value **);
+void fnGetUtcDate(sqlite3_context *ctx, int, sqlite3_value **);
+void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnYearMonthDay(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnDateName(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnEoMonth(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnDateFromParts(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnIsDate(sqlite3_context *ctx, int, sqlite3_value **argv);
+
+// date_parts.cpp
+void fnDateTimeFromParts(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnSmallDateTimeFromParts(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnDateTime2FromParts(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnTimeFromParts(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnDateTimeOffsetFromParts(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnSysDateTimeOffset(sqlite3_context *ctx, int, sqlite3_value **);
+void fnToDateTimeOffset(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnSwitchOffset(sqlite3_context *ctx, int, sqlite3_value **argv);
+void fnDateTrunc(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+
+// aggregates.cpp: SUM and AVG; the user data of tsql_sum_int and tsql_avg_int marks the
+// sums of an int column.
+void sumStep(sqlite3_context *ctx, int, sqlite3_value **argv);
+void sumFinal(sqlite3_context *ctx);
+void avgStep(sqlite3_context *ctx, int, sqlite3_value **argv);
+void avgFinal(sqlite3_context *ctx);
+
+// checksums.cpp
+void fnBinaryChecksum(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void checksumAggStep(sqlite3_context *ctx, int, sqlite3_value **argv);
+void checksumAggFinal(sqlite3_context *ctx);
+
+// format.cpp
+void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+
+// string_lists.cpp: STRING_AGG and the tables of STRING_SPLIT.
+void stringAggStep(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void stringAggFinal(sqlite3_context *ctx);
+const sqlite3_module &stringSplitModule();
+
+} // namespace sql::sqlite

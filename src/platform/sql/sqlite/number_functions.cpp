@@ -1,0 +1,170 @@
+// The server's numeric functions: ROUND, STR, CEILING, FLOOR, SIGN, POWER, SQUARE, LOG,
+// LOG10 and SQRT, each in the type the server gives, and CHOOSE.
+
+#include "platform/rt/numbers.h"
+#include "platform/sql/sqlite/conversions.h"
+#include "platform/sql/sqlite/function_callbacks.h"
+#include "platform/sql/sqlite/library_values.h"
+
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sql::sqlite {
+
+using namespace library;
+
+void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (null(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    double v = 0;
+    if (!decimalValue(ctx, argv[0], &v, 8114, QStringLiteral("Error converting data type varchar to float.")))
+        return;
+    const qlonglong length = argc > 1 && !null(argv[1]) ? sqlite3_value_int64(argv[1]) : 10;
+    int decimals = argc > 2 && !null(argv[2]) ? int(std::clamp<qlonglong>(sqlite3_value_int64(argv[2]), 0, 16)) : 0;
+    // A varchar ends at 8000 characters: a wider STR is refused as an empty one is.
+    if (length <= 0 || length > 8000) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    decimals = qBound(0, decimals, 16);
+    QString s = QString::number(rt::round(v, decimals), 'f', decimals);
+    if (s.startsWith(u"-") && s.mid(1).count(u'0') + s.count(u'.') == s.size() - 1)
+        s.remove(0, 1);
+    if (s.size() > length) {
+        // Fewer decimals when the integer part fits, else asterisks.
+        const qsizetype dot = s.indexOf(u'.');
+        const qsizetype intPart = dot < 0 ? s.size() : dot;
+        if (intPart > length) {
+            giveText(ctx, QString(length, u'*'));
+            return;
+        }
+        const int fit = qMax(0, int(length - intPart - 1));
+        s = QString::number(rt::round(v, fit), 'f', fit);
+        if (s.size() > length)
+            s = QString::number(rt::round(v, 0), 'f', 0);
+    }
+    giveText(ctx, s.rightJustified(length, u' '));
+}
+
+void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (null(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // Beyond 38 places either way (the widest numeric) the result no longer changes; the
+    // bound also keeps the negation below defined for any number given.
+    const int places = argc > 1 && !null(argv[1])
+        ? int(std::clamp<sqlite3_int64>(sqlite3_value_int64(argv[1]), -38, 38))
+        : 0;
+    const bool truncate = argc > 2 && !null(argv[2]) && sqlite3_value_int(argv[2]) != 0;
+    const bool integer = sqlite3_value_type(argv[0]) == SQLITE_INTEGER;
+    double v = number(argv[0]) ? sqlite3_value_double(argv[0]) : toNumber(text(argv[0])).value_or(0.0);
+    if (places >= 0) {
+        if (truncate) {
+            const double f = std::pow(10.0, places);
+            v = std::trunc(v * f) / f;
+        } else {
+            v = rt::round(v, places);
+        }
+    } else {
+        const double f = std::pow(10.0, -places);
+        v = truncate ? std::trunc(v / f) * f : std::copysign(std::floor(std::fabs(v) / f + 0.5), v) * f;
+    }
+    if (integer)
+        sqlite3_result_int64(ctx, qlonglong(v));
+    else
+        sqlite3_result_double(ctx, v);
+}
+
+// CHOOSE(index, a, b, ...): the index-th value, NULL outside.
+void fnChoose(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc < 2 || null(argv[0]))
+        return sqlite3_result_null(ctx);
+    const qlonglong k = sqlite3_value_int64(argv[0]);
+    if (k < 1 || k >= argc)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, argv[k]);
+}
+
+// CEILING and FLOOR keep a whole number whole; SIGN gives -1, 0 or 1 of the value's type.
+void fnCeilingFloor(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+        return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+    const double d = sqlite3_value_double(argv[0]);
+    sqlite3_result_double(ctx, sqlite3_user_data(ctx) ? std::ceil(d) : std::floor(d));
+}
+
+void fnSign(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    const double d = sqlite3_value_double(argv[0]);
+    const int s = d > 0 ? 1 : d < 0 ? -1 : 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+        sqlite3_result_int(ctx, s);
+    else
+        sqlite3_result_double(ctx, s);
+}
+
+void fnPower(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    const double r = std::pow(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1]));
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        if (std::fabs(r) > 2147483647.0)
+            return giveError(ctx, "22003", 232, QStringLiteral("Arithmetic overflow error for type int, value = %1.")
+                                                    .arg(QString::number(r, 'f', 6)));
+        return sqlite3_result_int64(ctx, qlonglong(std::trunc(r)));
+    }
+    sqlite3_result_double(ctx, r);
+}
+
+void fnSquare(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    const double d = sqlite3_value_double(argv[0]);
+    sqlite3_result_double(ctx, d * d);
+}
+
+// LOG(x) is the natural logarithm, LOG(x, base) the one to the base (SQLite's own LOG is the
+// decimal one, with the base first); LOG10 and SQRT as the server gives them. A value outside
+// their domain is the server's error, where SQLite gives NULL.
+void fnRootOrLogarithm(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(ctx, argc, argv))
+        return;
+    const double x = sqlite3_value_double(argv[0]);
+    const char kind = *static_cast<const char *>(sqlite3_user_data(ctx));
+    const double base = argc > 1 ? sqlite3_value_double(argv[1]) : 0;
+    double r = 0;
+    bool valid = true;
+    if (kind == 's') {
+        valid = x >= 0;
+        r = std::sqrt(x);
+    } else if (kind == 'd') {
+        valid = x > 0;
+        r = std::log10(x);
+    } else {
+        valid = x > 0 && (argc < 2 || (base > 0 && base != 1));
+        r = argc > 1 ? std::log(x) / std::log(base) : std::log(x);
+    }
+    if (!valid || !std::isfinite(r))
+        return giveError(ctx, "22003", 3623, QStringLiteral("An invalid floating point operation occurred."));
+    sqlite3_result_double(ctx, r);
+}
+
+} // namespace sql::sqlite
