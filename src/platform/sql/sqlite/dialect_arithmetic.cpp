@@ -87,7 +87,7 @@ void collapseCase(Seq &seq)
     }
 }
 
-// The arithmetic operators as SQL Server computes them (functions.cpp: its result types,
+// The arithmetic operators as SQL Server computes them (arithmetic.cpp: its result types,
 // overflow and division by zero), in their bigint form where the statement types an
 // operand bigint (bigintArithmetic); nullptr for the bitwise ones, which SQLite computes alike.
 const char *arithmeticCall(const Node &op)
