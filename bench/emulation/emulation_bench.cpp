@@ -296,7 +296,7 @@ std::vector<bench::Sent> costliest(const std::vector<bench::Sent> &run, const st
 // The bench's work table, made as the run makes its own, and committed.
 bool makeWorkTable(const QString &kopia)
 {
-    TRANSAKCIA t;
+    Transakcia t;
     sql::Statement drop(*G_WRITE_CONNECTION, QStringLiteral("drop table ") + pracovna);
     drop.execute(); // none yet in a new office
     sql::Statement copy(*G_WRITE_CONNECTION, kopia);
@@ -361,8 +361,8 @@ bool prepareWorks()
     QString kopia;
     const std::vector<bench::Sent> run = bench::record(
         [] {
-            TRANSAKCIA t;
-            return PREPOCITAJAGENDU(QStringLiteral("objednavky"), QString()) && t.COMMIT();
+            Transakcia t;
+            return prepocitajAgendu(QStringLiteral("objednavky"), QString()) && t.COMMIT();
         },
         &ok);
     if (!ok)
@@ -370,7 +370,7 @@ bool prepareWorks()
     // The paid postings on the agenda's own table, recorded in a transaction left uncommitted.
     const std::vector<bench::Sent> onTable = bench::record(
         [] {
-            TRANSAKCIA t;
+            Transakcia t;
             const bool made = NAPLNFAKTSUMU(QString());
             return t.ROLLBACK() && made;
         },

@@ -101,9 +101,9 @@ void BM_RecomputeStatementsOnTheEngine(benchmark::State &state)
 // makes. The first in the process is a case of its own (run first).
 bool fullRun()
 {
-    TRANSAKCIA transakcia;
+    Transakcia transakcia;
     for (const char *agenda : {"objednavky", "dod_zmluvy", "rozne", "platobne"})
-        if (!PREPOCITAJAGENDU(QString::fromLatin1(agenda), QString()))
+        if (!prepocitajAgendu(QString::fromLatin1(agenda), QString()))
             return false;
     return transakcia.COMMIT();
 }

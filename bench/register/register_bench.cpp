@@ -220,7 +220,7 @@ void BM_RefreshBesideOnePassOfTheEngine(benchmark::State &state)
         return;
     }
     const std::vector<bench::EngineStatement> pass = engine.rewrite(
-        {bench::Sent{false, sql::TraceKind::Select, QStringLiteral("select count(*) ") + ZDROJZOZNAMU(w->FILTRE())}});
+        {bench::Sent{false, sql::TraceKind::Select, QStringLiteral("select count(*) ") + zdrojZoznamu(w->filtre())}});
     if (!w->METREFRES() || !engine.run(pass)) {
         state.SkipWithError("refresh failed");
         return;

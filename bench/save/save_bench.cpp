@@ -74,7 +74,7 @@ W_OBJEDNAVKY *openForm(bool change)
             delete w;
     // The form calls the register's refresh through what it is handed: the refresh's start
     // and end are noted there.
-    ZAKLREGISTER reg = ZAKLREGISTERZOKNA(*registerWindow);
+    ZaklRegister reg = zaklRegisterZOkna(*registerWindow);
     reg.METREFRES = [metrefres = reg.METREFRES](const QVariant &position) {
         lastRefresh.statementsBefore = bench::recordPart("the register's refresh");
         lastRefresh.started = bench::threadSeconds();
@@ -82,9 +82,9 @@ W_OBJEDNAVKY *openForm(bool change)
         lastRefresh.ended = bench::threadSeconds();
     };
     if (change)
-        ZAZNAMZMENA(reg);
+        zaznamZmena(reg);
     else
-        ZAZNAMNOVY(reg);
+        zaznamNovy(reg);
     for (QMdiSubWindow *w : G_SHELL->findChildren<QMdiSubWindow *>())
         if (auto *f = qobject_cast<W_OBJEDNAVKY *>(w->widget()); f && !f->jeZatvoreny()) {
             gui::testing::activate(f);

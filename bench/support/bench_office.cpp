@@ -124,11 +124,11 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
 void registerSubsystems()
 {
     registerFieldFormats();
-    REGISTRUJADMIN();
-    REGISTRUJROZPOCET();
-    REGISTRUJZAKLOKNO();
-    REGISTRUJKONTROLY();
-    REGISTRUJOBJEDNAVKY();
+    registrujAdmin();
+    registrujRozpocet();
+    registrujZaklOkno();
+    registrujKontroly();
+    registrujObjednavky();
 }
 
 bool start(Office &office)
@@ -136,7 +136,7 @@ bool start(Office &office)
     registerSubsystems();
     office.presenter = std::make_unique<gui::testing::TestPresenter>();
     office.app = std::make_unique<APP>();
-    if (!office.app->SPUSTENIE()) {
+    if (!office.app->spustenie()) {
         std::fprintf(stderr, "%s\n", qPrintable(shownBoxes(office)));
         return false;
     }
@@ -174,9 +174,9 @@ bool changeMeanwhile(bool postings)
         statements << QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=") + QString::number(calls)
                           + QStringLiteral(" where IDPOLro='BENCH'");
     } else {
-        statements << QStringLiteral("update ") + TABULKAAGENDY(QStringLiteral("objednavky")) + QStringLiteral(" set zvysp_dan=zvysp_dan")
+        statements << QStringLiteral("update ") + tabulkaAgendy(QStringLiteral("objednavky")) + QStringLiteral(" set zvysp_dan=zvysp_dan")
                           + (calls % 2 ? QStringLiteral("+0.01") : QStringLiteral("-0.01"))
-                          + QStringLiteral(" where cislo=(select min(cislo) from ") + TABULKAAGENDY(QStringLiteral("objednavky"))
+                          + QStringLiteral(" where cislo=(select min(cislo) from ") + tabulkaAgendy(QStringLiteral("objednavky"))
                           + QStringLiteral(")");
     }
     for (const QString &text : statements) {

@@ -5,11 +5,11 @@
 
 #include <QWidget>
 
-ADRESAVLASTNIK::~ADRESAVLASTNIK() = default;
+AdresaVlastnik::~AdresaVlastnik() = default;
 
-void PRENOSADRESYVLASTNIKOVI(QWidget *owner, const QStringList &values)
+void prenosAdresyVlastnikovi(QWidget *owner, const QStringList &values)
 {
-    if (auto *v = dynamic_cast<ADRESAVLASTNIK *>(owner)) {
+    if (auto *v = dynamic_cast<AdresaVlastnik *>(owner)) {
         v->PRENOSADRESY(values);
     } else if (auto *d = dynamic_cast<gui::Dispatcher *>(owner)) {
         gui::Event e;
@@ -19,17 +19,17 @@ void PRENOSADRESYVLASTNIKOVI(QWidget *owner, const QStringList &values)
     }
 }
 
-void NASTAVFOCUSVLASTNIKOVI(QWidget *owner)
+void nastavFocusVlastnikovi(QWidget *owner)
 {
-    if (auto *v = dynamic_cast<ADRESAVLASTNIK *>(owner))
+    if (auto *v = dynamic_cast<AdresaVlastnik *>(owner))
         v->NASTAVFOCUS();
     else if (auto *d = dynamic_cast<gui::Dispatcher *>(owner))
         d->dispatch(QStringLiteral("NASTAVFOCUS"));
 }
 
-QString P_ID_ADRVLASTNIKA(QWidget *owner)
+QString pIdAdrVlastnika(QWidget *owner)
 {
-    if (auto *v = dynamic_cast<ADRESAVLASTNIK *>(owner))
+    if (auto *v = dynamic_cast<AdresaVlastnik *>(owner))
         return v->P_ID_ADR();
     return QString();
 }

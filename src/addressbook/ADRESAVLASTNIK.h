@@ -10,10 +10,10 @@
 
 class QWidget;
 
-class ADRESAVLASTNIK
+class AdresaVlastnik
 {
 public:
-    virtual ~ADRESAVLASTNIK();
+    virtual ~AdresaVlastnik();
     // Seven texts from the address-book picker (key, name, street, postal code and town,
     // kind, IČO, DIČ DPH), six from the legacy picker (IČO, name, street, postal code and
     // town, kind, DIČO or empty).
@@ -23,6 +23,6 @@ public:
 };
 
 // The calls on a picker's owner, whichever way it takes them.
-void PRENOSADRESYVLASTNIKOVI(QWidget *owner, const QStringList &values);
-void NASTAVFOCUSVLASTNIKOVI(QWidget *owner);
-QString P_ID_ADRVLASTNIKA(QWidget *owner);
+void prenosAdresyVlastnikovi(QWidget *owner, const QStringList &values);
+void nastavFocusVlastnikovi(QWidget *owner);
+QString pIdAdrVlastnika(QWidget *owner);

@@ -10,7 +10,7 @@
 #include "platform/sql/sql.h"
 
 namespace {
-constexpr gui::FontSpec NADPIS14{"MS Sans Serif", 14, true};
+constexpr gui::FontSpec nadpis14{"MS Sans Serif", 14, true};
 } // namespace
 
 // clang-format off
@@ -30,7 +30,7 @@ const gui::ControlSpec W_ADRESAR::controls[] = {
     {112, "GROUPBOX2",   gui::GroupBox, "Filtrovanie ", {253, 4, 147, 73}, gui::NoOption, {.background = gui::Color::number(6)}},
     {113, "FIXEDTEXT1",  gui::FixedText, "Meno:", {258, 19, 28, 10}, gui::RightAligned},
     {114, "FIXEDTEXT2",  gui::FixedText, "Mesto:", {258, 34, 28, 10}, gui::RightAligned},
-    {115, "FIXEDTEXT3",  gui::FixedText, "  ADRESÁR", {90, 7, 86, 22}, gui::SunkenEdge, {.textColor = gui::Color::Blue, .font = NADPIS14}},
+    {115, "FIXEDTEXT3",  gui::FixedText, "  ADRESÁR", {90, 7, 86, 22}, gui::SunkenEdge, {.textColor = gui::Color::Blue, .font = nadpis14}},
     {116, "BTNOPUSTI",   gui::PushButton, "&Opusti", {468, 256, 53, 19}, gui::CancelButton},
     {117, "SKIPTOP",     gui::PushButton, "", {16, 46, 16, 15}, gui::NoOption, {.tooltip = "Prvý záznam", .image = "IMGSKIPTOP"}},
     {118, "SKIPPREV",    gui::PushButton, "", {34, 46, 16, 15}, gui::NoOption, {.tooltip = "Predchádzajúci záznam", .image = "IMGSKIPPREV"}},
@@ -47,7 +47,7 @@ const gui::ControlSpec W_ADRESAR_SUB::controls[] = {
 // clang-format on
 
 W_ADRESAR_SUB::W_ADRESAR_SUB(gui::Window *owner, int placeholderId)
-    : ZOZNAMADRIES(owner, QStringLiteral("W_ADRESAR_SUB"), {333, 131}, placeholderId, controls,
+    : ZoznamAdries(owner, QStringLiteral("W_ADRESAR_SUB"), {333, 131}, placeholderId, controls,
                    QStringLiteral("ICO_ORG"), 22)
 {
     gui::Browse *b = browser();
@@ -58,14 +58,14 @@ W_ADRESAR_SUB::W_ADRESAR_SUB(gui::Window *owner, int placeholderId)
 }
 
 W_ADRESAR::W_ADRESAR(QWidget *owner, const QString &name, gui::DataServer *server, const QString &key)
-    : VYBERADRESY(owner, QStringLiteral("W_ADRESAR"), {532, 292}, {"ico_org", "ID_ADR", "ID_ADR"})
+    : VyberAdresy(owner, QStringLiteral("W_ADRESAR"), {532, 292}, {"ico_org", "ID_ADR", "ID_ADR"})
 {
     createControls(controls);
     setCaption(QStringLiteral("ADRESY"));
     if (server)
         use(server);
     viewAsForm();
-    PRIPOJZOZNAM(new W_ADRESAR_SUB(this, 100));
+    pripojZoznam(new W_ADRESAR_SUB(this, 100));
     on(QStringLiteral("BTNNOVY"), &W_ADRESAR::BTNNOVY);
     on(QStringLiteral("BTNZMENA"), &W_ADRESAR::BTNZMENA);
     POSTINIT(owner, name, server, key);
@@ -75,35 +75,35 @@ void W_ADRESAR::POSTINIT(QWidget *owner, const QString &name, gui::DataServer *,
 {
     const QString kluc = key.trimmed();
     if (kluc == QLatin1String("ID_ADR"))
-        ZACNI(kluc, P_ID_ADRVLASTNIKA(owner));
+        zacni(kluc, pIdAdrVlastnika(owner));
     else if (!kluc.isEmpty())
-        ZACNI(QStringLiteral("ICO"), kluc);
+        zacni(QStringLiteral("ICO"), kluc);
     else
-        ZACNI(QStringLiteral("NAZOV"), name.trimmed());
+        zacni(QStringLiteral("NAZOV"), name.trimmed());
 }
 
 W_ADRESAR *W_ADRESAR::BTNREFRES(const QString &position, const QString &keyKind, const QString &value)
 {
     const QString db = G_ACCOUNTING_DATABASE;
     QString query;
-    if (!C_R_ADRESAR::REZIMGDPR()) {
+    if (!C_R_ADRESAR::rezimGdpr()) {
         query = QStringLiteral("select * from ") + db + QStringLiteral(".dbo.ADRESAR where id_adr>0");
     } else {
         // The street of KIRT is listed and transferred under the name ULICA. The columns
         // are named one by one, so no reader meets two columns of that name.
         QStringList stlpce;
-        for (const C_R_ADRESAR::STLPEC &s : C_R_ADRESAR::STLPCE())
+        for (const C_R_ADRESAR::Stlpec &s : C_R_ADRESAR::Stlpce())
             stlpce << (qstrcmp(s.meno, "ULICA") == 0 ? QStringLiteral("k.ua as ULICA")
                                                      : QStringLiteral("a.") + QLatin1String(s.meno));
         query = QStringLiteral("SELECT ") + stlpce.join(u',') + QStringLiteral(" FROM ") + db
                 + QStringLiteral(".dbo.ADRESAR A,") + db + QStringLiteral(".dbo.KIRT K  WHERE ID_ADR>0")
                 + QStringLiteral(" and k.kiri=a.id_adr*3");
     }
-    OBNOV(query, position, keyKind, value);
+    obnov(query, position, keyKind, value);
     return this;
 }
 
-QString W_ADRESAR::PODMIENKAKLUCA(const QString &keyKind, const QString &value) const
+QString W_ADRESAR::podmienkaKluca(const QString &keyKind, const QString &value) const
 {
     if (keyKind != QLatin1String("ID_ADR"))
         return QString();
@@ -113,7 +113,7 @@ QString W_ADRESAR::PODMIENKAKLUCA(const QString &keyKind, const QString &value) 
     return ok ? QStringLiteral(" and id_adr=") + sql::number(kluc) : QStringLiteral(" and 1=0");
 }
 
-void W_ADRESAR::DETAIL(const QString &akcia, std::optional<qlonglong> key)
+void W_ADRESAR::detailAdresy(const QString &akcia, std::optional<qlonglong> key)
 {
     C_R_ADRESAR zaznam;
     zaznam.AKCIA(akcia);
@@ -129,17 +129,17 @@ void W_ADRESAR::DETAIL(const QString &akcia, std::optional<qlonglong> key)
 
 void W_ADRESAR::BTNNOVY()
 {
-    if (!ZAPISBLOKOVANY())
-        DETAIL(QStringLiteral("NOVY_ZAZNAM"), std::nullopt);
+    if (!zapisBlokovany())
+        detailAdresy(QStringLiteral("NOVY_ZAZNAM"), std::nullopt);
 }
 
 void W_ADRESAR::BTNZMENA()
 {
-    if (!ZAPISBLOKOVANY() && OZNACENA())
-        DETAIL(QStringLiteral("ZMENA_ZAZNAM"), ZOZNAM()->fieldGet(QStringLiteral("ID_ADR")).toLongLong());
+    if (!zapisBlokovany() && oznacena())
+        detailAdresy(QStringLiteral("ZMENA_ZAZNAM"), ZOZNAM()->fieldGet(QStringLiteral("ID_ADR")).toLongLong());
 }
 
-QStringList W_ADRESAR::PRENASANE() const
+QStringList W_ADRESAR::prenasane() const
 {
     auto hodnota = [this](const char *c) { return ZOZNAM()->fieldGet(QLatin1String(c)); };
     return {QString::number(hodnota("ID_ADR").toLongLong()),

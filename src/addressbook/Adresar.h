@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class W_ADRESAR_SUB : public ZOZNAMADRIES
+class W_ADRESAR_SUB : public ZoznamAdries
 {
     Q_OBJECT
 public:
@@ -18,7 +18,7 @@ public:
     static const gui::ControlSpec controls[];
 };
 
-class W_ADRESAR : public VYBERADRESY
+class W_ADRESAR : public VyberAdresy
 {
     Q_OBJECT
 public:
@@ -38,19 +38,19 @@ public:
     void BTNNOVY();
     void BTNZMENA();
     // Retired: the delete of the older address list; no button reaches it.
-    void XXXBTNVYMAZ() { VYMAZ(); }
+    void XXXBTNVYMAZ() { vymaz(); }
 
 protected:
-    QString PODMIENKAKLUCA(const QString &keyKind, const QString &value) const override;
-    QStringList PRENASANE() const override;
-    void OBNOVPO(const QString &position, const QString &keyKind, const QString &value) override
+    QString podmienkaKluca(const QString &keyKind, const QString &value) const override;
+    QStringList prenasane() const override;
+    void obnovPo(const QString &position, const QString &keyKind, const QString &value) override
     {
         BTNREFRES(position, keyKind, value);
     }
 
 private:
     // The partner's detail dialog for a new or the marked partner; lists anew on it.
-    void DETAIL(const QString &akcia, std::optional<qlonglong> key);
+    void detailAdresy(const QString &akcia, std::optional<qlonglong> key);
 };
 
 // Retired copies of the legacy edit dialog; nothing creates them.
@@ -69,8 +69,8 @@ public:
     // Built by the layout's constructor alone: none of the set-up below runs and no button
     // or focus change reaches a method.
     W_ADRESAR_EDIT_ZD(QWidget *owner, const QVariant &controlId, gui::DataServer *row, const QString &akcia);
-    void XXXINIT(gui::DataServer *row, const QString &akcia) { NASTAV(row, akcia, QStringLiteral("ICO_ORG")); }
-    void XXXEDITFOCUSCHANGE(const gui::Event &event) { UPRAVICO(event); }
-    void XXXBTNOPUSTI() { OPUSTI(); }
-    void XXXBTNOK() { ULOZ(QStringLiteral("ICO_ORG")); }
+    void XXXINIT(gui::DataServer *row, const QString &akcia) { nastav(row, akcia, QStringLiteral("ICO_ORG")); }
+    void XXXEDITFOCUSCHANGE(const gui::Event &event) { upravIco(event); }
+    void XXXBTNOPUSTI() { opusti(); }
+    void XXXBTNOK() { uloz(QStringLiteral("ICO_ORG")); }
 };

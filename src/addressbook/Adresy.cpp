@@ -23,7 +23,7 @@ QString zarovnaj(const QString &kind, qlonglong n)
 
 // A number of the series taken by another workstation between the read and the write is
 // read again.
-constexpr int POKUSY = 50;
+constexpr int pokusy = 50;
 
 // A select on the write connection, inside the writer's transaction; null after a failure
 // (shown by the result check).
@@ -49,12 +49,12 @@ void skryInfo()
 // ---------------------------------------------------------------------------------------
 // List functions
 
-QString DATUMADRESY(const QDate &date)
+QString datumAdresy(const QDate &date)
 {
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("  /  /    ");
 }
 
-bool ZAPISBLOKOVANY()
+bool zapisBlokovany()
 {
     if (!G_READ_ONLY_USER)
         return false;
@@ -68,8 +68,8 @@ QString ACIS_OBSAD(const QString &kind)
         return QString();
     const QString t = tabulka("ACIS");
     const QString dd = sql::quote(kind);
-    for (int pokus = 0; pokus < POKUSY; ++pokus) {
-        TRANSAKCIA transakcia;
+    for (int pokus = 0; pokus < pokusy; ++pokus) {
+        Transakcia transakcia;
         auto volne = citajNaZapis(QStringLiteral("select * from ") + t + QStringLiteral(" where dd=") + dd
                                   + QStringLiteral(" AND PRIZNAK='F' ORDER BY DOKLAD"));
         if (!volne)
@@ -106,11 +106,11 @@ QString ACIS_OBSAD(const QString &kind)
             const QString vloz = QStringLiteral("INSERT INTO ") + t + QStringLiteral(" VALUES (") + dd
                                  + QStringLiteral(",'',''," ) + sql::number(n) + QStringLiteral(",'U')");
             if (!G_SHELL->STMTEXEC(vloz, false)) {
-                if (JEDUPLICITA(G_SHELL->POSLEDNACHYBA())) {
+                if (jeDuplicita(G_SHELL->poslednaChyba())) {
                     transakcia.ROLLBACK();
                     continue;
                 }
-                SHOWERROR(G_SHELL->POSLEDNACHYBA());
+                SHOWERROR(G_SHELL->poslednaChyba());
                 OZT(QStringLiteral("StmtExec"), vloz);
                 return QString();
             }
@@ -194,11 +194,11 @@ bool ZAPISADRESY(const QString &key, const QString &ico, const QString &dico, co
     for (const QString &v : {ico, dico, druh, nazfir1, nazfir2, ulica, pscmes})
         values += u',' + sql::quote(v);
     values += QStringLiteral(",' ',' ',' ',' ',' ',");
-    values += sql::quote(DATUMADRESY(datPo)) + QStringLiteral(",' ',' ',' ',' ',' ',' ',0,' ',' ',' '") + QStringLiteral(",' ')");
+    values += sql::quote(datumAdresy(datPo)) + QStringLiteral(",' ',' ',' ',' ',' ',' ',0,' ',' ',' '") + QStringLiteral(",' ')");
     // The key taken when the dialog opened goes first; a row never goes in without a key.
     QString used;
     bool prvy = !key.trimmed().isEmpty();
-    const QString inserted = G_SHELL->VLOZNOVYRIADOK([&](const QString &fresh) -> QString {
+    const QString inserted = G_SHELL->vlozNovyRiadok([&](const QString &fresh) -> QString {
         used = prvy ? key : fresh;
         prvy = false;
         return QStringLiteral("INSERT INTO ") + tabulka("ADRESY") + QStringLiteral(" VALUES (") + sql::quote(used) + values;
@@ -229,7 +229,7 @@ bool ZMENAADRESY(const QString &key, const std::optional<QString> &ico, const st
     for (const auto &[stlpec, hodnota] : polia)
         if (hodnota->has_value())
             stmt += QLatin1String(stlpec) + sql::quote(**hodnota) + u',';
-    stmt += QStringLiteral("DAT_PO=") + sql::quote(DATUMADRESY(QDate::currentDate()));
+    stmt += QStringLiteral("DAT_PO=") + sql::quote(datumAdresy(QDate::currentDate()));
     stmt += QStringLiteral(" where ID=") + sql::quote(key);
     if (!G_SHELL->STMTEXEC(stmt)) {
         G_SHELL->ROLLBACK();
@@ -239,20 +239,20 @@ bool ZMENAADRESY(const QString &key, const std::optional<QString> &ico, const st
 }
 
 // ---------------------------------------------------------------------------------------
-// VYBERADRESY
+// VyberAdresy
 
 namespace {
-constexpr gui::FontSpec SYSTEM8{"System", 8, false};
+constexpr gui::FontSpec system8{"System", 8, false};
 } // namespace
 
-ZOZNAMADRIES::ZOZNAMADRIES(gui::Window *owner, const QString &name, QSize sizeDu, int placeholderId,
+ZoznamAdries::ZoznamAdries(gui::Window *owner, const QString &name, QSize sizeDu, int placeholderId,
                            std::span<const gui::ControlSpec> controls, const QString &icoColumn, int seatWidth)
-    : gui::DataWindow(owner, name, sizeDu, SYSTEM8, gui::Placement::Placeholder, placeholderId)
+    : gui::DataWindow(owner, name, sizeDu, system8, gui::Placement::Placeholder, placeholderId)
 {
     createControls(controls);
     setCaption(QStringLiteral("DataWindow Caption"));
     gui::Browse *b = browser();
-    b->setFont(gui::makeFont(SYSTEM8));
+    b->setFont(gui::makeFont(system8));
     b->addColumn({.name = icoColumn, .caption = QStringLiteral("IČO / RČ"), .widthChars = 11,
                   .textColor = gui::Color::Blue});
     b->addColumn({.name = QStringLiteral("NAZFIR1"), .caption = QStringLiteral("Meno/Firma"), .widthChars = 23,
@@ -261,15 +261,15 @@ ZOZNAMADRIES::ZOZNAMADRIES(gui::Window *owner, const QString &name, QSize sizeDu
     b->addColumn(QStringLiteral("PSCMES"), QStringLiteral("Sídlo"), seatWidth);
 }
 
-VYBERADRESY::VYBERADRESY(QWidget *owner, const QString &name, QSize sizeDu, const STLPCE &stlpce)
+VyberAdresy::VyberAdresy(QWidget *owner, const QString &name, QSize sizeDu, const Stlpce &stlpce)
     : gui::DialogWindow(owner, name, sizeDu), stlpce_(stlpce)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-VYBERADRESY::~VYBERADRESY() = default;
+VyberAdresy::~VyberAdresy() = default;
 
-bool VYBERADRESY::eventFilter(QObject *watched, QEvent *event)
+bool VyberAdresy::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && zoznam_) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -290,40 +290,40 @@ bool VYBERADRESY::eventFilter(QObject *watched, QEvent *event)
     return gui::DialogWindow::eventFilter(watched, event);
 }
 
-void VYBERADRESY::PRIPOJZOZNAM(gui::DataWindow *list)
+void VyberAdresy::pripojZoznam(gui::DataWindow *list)
 {
     zoznam_ = list;
     list->showWindow();
-    on(QStringLiteral("BTNNOVYINT"), &VYBERADRESY::BTNNOVYINT);
-    on(QStringLiteral("BTNPRENOS"), &VYBERADRESY::BTNPRENOS);
-    on(QStringLiteral("BTNOPUSTI"), &VYBERADRESY::BTNOPUSTI);
-    on(QStringLiteral("SKIPTOP"), &VYBERADRESY::SKIPTOP);
-    on(QStringLiteral("SKIPPREV"), &VYBERADRESY::SKIPPREV);
-    on(QStringLiteral("SKIPNEXT"), &VYBERADRESY::SKIPNEXT);
-    on(QStringLiteral("SKIPBOTTOM"), &VYBERADRESY::SKIPBOTTOM);
-    on(QStringLiteral("BUTTONCLICK"), &VYBERADRESY::BUTTONCLICK);
-    on(QStringLiteral("EDITFOCUSCHANGE"), &VYBERADRESY::EDITFOCUSCHANGE);
+    on(QStringLiteral("BTNNOVYINT"), &VyberAdresy::BTNNOVYINT);
+    on(QStringLiteral("BTNPRENOS"), &VyberAdresy::BTNPRENOS);
+    on(QStringLiteral("BTNOPUSTI"), &VyberAdresy::BTNOPUSTI);
+    on(QStringLiteral("SKIPTOP"), &VyberAdresy::SKIPTOP);
+    on(QStringLiteral("SKIPPREV"), &VyberAdresy::SKIPPREV);
+    on(QStringLiteral("SKIPNEXT"), &VyberAdresy::SKIPNEXT);
+    on(QStringLiteral("SKIPBOTTOM"), &VyberAdresy::SKIPBOTTOM);
+    on(QStringLiteral("BUTTONCLICK"), &VyberAdresy::BUTTONCLICK);
+    on(QStringLiteral("EDITFOCUSCHANGE"), &VyberAdresy::EDITFOCUSCHANGE);
     // The edit dialog's call after a save, with the key of the row it wrote.
-    onEvent(QStringLiteral("BTNREFRES"), [this](const gui::Event &e) { OBNOVPO(e.value.toString()); });
+    onEvent(QStringLiteral("BTNREFRES"), [this](const gui::Event &e) { obnovPo(e.value.toString()); });
 }
 
-void VYBERADRESY::ZACNI(const QString &kind, const QString &value)
+void VyberAdresy::zacni(const QString &kind, const QString &value)
 {
     TRIED = kind;
     fieldPut(QStringLiteral("ZOTR"), kind == QLatin1String("NAZOV") ? QStringLiteral("N") : QStringLiteral("I"));
-    if (INSTALACIA(QStringLiteral("Zimrava")))
+    if (jeToInstalacia(QStringLiteral("Zimrava")))
         (*this)[QStringLiteral("BTNNOVYINT")].enable();
     // The addresses are shared with the accounting: a user who may only read changes no
     // partner in them.
     if (G_READ_ONLY_USER)
         for (const char *n : {"BTNNOVY", "BTNNOVYINT", "BTNZMENA", "BTNVYMAZ"})
             (*this)[QLatin1String(n)].disable();
-    OBNOVPO(QStringLiteral("Z"), kind, value);
+    obnovPo(QStringLiteral("Z"), kind, value);
 }
 
-QString VYBERADRESY::PODMIENKAKLUCA(const QString &, const QString &) const { return QString(); }
+QString VyberAdresy::podmienkaKluca(const QString &, const QString &) const { return QString(); }
 
-void VYBERADRESY::OBNOV(const QString &base, const QString &position, const QString &keyKind, const QString &value)
+void VyberAdresy::obnov(const QString &base, const QString &position, const QString &keyKind, const QString &value)
 {
     const QString pozicia = position.isEmpty() ? QStringLiteral("K") : position;
     const QString ico = QLatin1String(stlpce_.ico);
@@ -334,7 +334,7 @@ void VYBERADRESY::OBNOV(const QString &base, const QString &position, const QStr
     if (keyKind == QLatin1String("ICO"))
         query += QStringLiteral(" and ltrim(rtrim(") + ico + QStringLiteral(")) like ") + sql::quote(value + u'%');
     else
-        query += PODMIENKAKLUCA(keyKind, value);
+        query += podmienkaKluca(keyKind, value);
     if (!meno.isEmpty())
         query += QStringLiteral(" and NAZFIR1 like ") + sql::quote(u'%' + meno + u'%');
     if (!mesto.isEmpty())
@@ -342,7 +342,7 @@ void VYBERADRESY::OBNOV(const QString &base, const QString &position, const QStr
     if (!filtIco.isEmpty())
         query += QStringLiteral(" and rtrim(ltrim(") + ico + QStringLiteral(")) like ") + sql::quote(u'%' + filtIco + u'%');
     // The name search narrows the same rows: the filters hold for it too.
-    const QString predpona = keyKind == QLatin1String("NAZOV") ? PREDPONA(query, value) : QString();
+    const QString predpona = keyKind == QLatin1String("NAZOV") ? predponaHodnoty(query, value) : QString();
     const QString zotr = fieldGet(QStringLiteral("ZOTR")).toString();
     QString poradie;
     if (zotr == QLatin1String("N") || keyKind == QLatin1String("NAZOV"))
@@ -351,34 +351,34 @@ void VYBERADRESY::OBNOV(const QString &base, const QString &position, const QStr
         poradie = QStringLiteral(" ORDER BY ") + QLatin1String(stlpce_.poradieIco);
     else if (zotr == QLatin1String("M"))
         poradie = QStringLiteral(" ORDER BY substring(PSCMES,9,21)");
-    ZOBRAZ(predpona.isEmpty() ? query + poradie : predpona, pozicia, QLatin1String(stlpce_.kluc));
+    zobraz(predpona.isEmpty() ? query + poradie : predpona, pozicia, QLatin1String(stlpce_.kluc));
 }
 
-void VYBERADRESY::BUTTONCLICK(const gui::Event &event)
+void VyberAdresy::BUTTONCLICK(const gui::Event &event)
 {
     const QString meno = event.name.toLower();
     if (meno == QLatin1String("zotr_n") || meno == QLatin1String("zotr_m") || meno == QLatin1String("zotr_i"))
-        OBNOVPO(QStringLiteral("K"));
+        obnovPo(QStringLiteral("K"));
 }
 
-void VYBERADRESY::EDITFOCUSCHANGE(const gui::Event &event)
+void VyberAdresy::EDITFOCUSCHANGE(const gui::Event &event)
 {
     const QString meno = event.name.toLower();
     if (!event.gotFocus && event.changed
         && (meno == QLatin1String("filt_podnik") || meno == QLatin1String("filt_mesto") || meno == QLatin1String("filt_ico")))
-        OBNOVPO(QString());
+        obnovPo(QString());
 }
 
-void VYBERADRESY::BTNNOVYINT()
+void VyberAdresy::BTNNOVYINT()
 {
-    if (ZAPISBLOKOVANY())
+    if (zapisBlokovany())
         return;
     auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("I"));
     d->moveTo(240, 30);
     d->showWindow();
 }
 
-bool VYBERADRESY::OZNACENA() const
+bool VyberAdresy::oznacena() const
 {
     if (zoznam_->server())
         return true;
@@ -386,16 +386,16 @@ bool VYBERADRESY::OZNACENA() const
     return false;
 }
 
-void VYBERADRESY::VYMAZ()
+void VyberAdresy::vymaz()
 {
-    if (ZAPISBLOKOVANY())
+    if (zapisBlokovany())
         return;
     const QString id = zoznam_->server() ? zoznam_->fieldGet(QStringLiteral("ID")).toString() : QString();
     if (id.trimmed().isEmpty()) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
         return;
     }
-    if (!OTAZKABOX(this, QStringLiteral("Výmaz adresy"),
+    if (!otazkaBox(this, QStringLiteral("Výmaz adresy"),
                    QStringLiteral("Adresa --> ") + zoznam_->fieldGet(QStringLiteral("NAZFIR1")).toString(), true))
         return;
     const QString stmt = QStringLiteral("DELETE from ") + tabulka("ADRESY") + QStringLiteral(" WHERE ID=") + sql::quote(id);
@@ -411,33 +411,33 @@ void VYBERADRESY::VYMAZ()
     }
     if (!G_SHELL->COMMIT())
         return;
-    OBNOVPO(pozicia);
+    obnovPo(pozicia);
 }
 
-void VYBERADRESY::BTNPRENOS()
+void VyberAdresy::BTNPRENOS()
 {
     QWidget *vlastnik = owner();
     if (!zoznam_->server()) {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Dodávateľ neexistuje v číselníku adries - prenos nie je možný"));
-        ZATVOR();
-        NASTAVFOCUSVLASTNIKOVI(vlastnik);
+        zatvor();
+        nastavFocusVlastnikovi(vlastnik);
         return;
     }
-    const QStringList hodnoty = PRENASANE();
-    ZATVOR();
-    PRENOSADRESYVLASTNIKOVI(vlastnik, hodnoty);
+    const QStringList hodnoty = prenasane();
+    zatvor();
+    prenosAdresyVlastnikovi(vlastnik, hodnoty);
 }
 
-void VYBERADRESY::BTNOPUSTI()
+void VyberAdresy::BTNOPUSTI()
 {
     QWidget *vlastnik = owner();
-    ZATVOR();
-    NASTAVFOCUSVLASTNIKOVI(vlastnik);
+    zatvor();
+    nastavFocusVlastnikovi(vlastnik);
 }
 
-QString VYBERADRESY::FILTER(const QString &field) const { return fieldGet(field).toString().trimmed().toUpper(); }
+QString VyberAdresy::FILTER(const QString &field) const { return fieldGet(field).toString().trimmed().toUpper(); }
 
-QString VYBERADRESY::PREDPONA(const QString &base, const QString &value)
+QString VyberAdresy::predponaHodnoty(const QString &base, const QString &value)
 {
     QString query;
     for (int n = int(value.size()); n >= 1; --n) {
@@ -454,7 +454,7 @@ QString VYBERADRESY::PREDPONA(const QString &base, const QString &value)
     return query;
 }
 
-void VYBERADRESY::ZOBRAZ(const QString &query, const QString &position, const QString &keyColumn)
+void VyberAdresy::zobraz(const QString &query, const QString &position, const QString &keyColumn)
 {
     query_ = query;
     auto s = std::make_unique<sql::Select>(*G_READ_CONNECTION, query);
@@ -499,12 +499,12 @@ void VYBERADRESY::ZOBRAZ(const QString &query, const QString &position, const QS
     skryInfo();
 }
 
-void VYBERADRESY::SKIPTOP() { zoznam_->browser()->goTop(); }
-void VYBERADRESY::SKIPPREV() { zoznam_->browser()->skip(-1); }
-void VYBERADRESY::SKIPNEXT() { zoznam_->browser()->skip(1); }
-void VYBERADRESY::SKIPBOTTOM() { zoznam_->browser()->goBottom(); }
+void VyberAdresy::SKIPTOP() { zoznam_->browser()->goTop(); }
+void VyberAdresy::SKIPPREV() { zoznam_->browser()->skip(-1); }
+void VyberAdresy::SKIPNEXT() { zoznam_->browser()->skip(1); }
+void VyberAdresy::SKIPBOTTOM() { zoznam_->browser()->goBottom(); }
 
-void VYBERADRESY::ZATVOR()
+void VyberAdresy::zatvor()
 {
     if (isRunning())
         endDialog(0);
@@ -515,7 +515,7 @@ void VYBERADRESY::ZATVOR()
 // W_ADRBRO
 
 namespace {
-constexpr gui::FontSpec NADPIS14{"MS Sans Serif", 14, true};
+constexpr gui::FontSpec nadpis14{"MS Sans Serif", 14, true};
 } // namespace
 
 // clang-format off
@@ -535,7 +535,7 @@ const gui::ControlSpec W_ADRBRO::controls[] = {
     {112, "GROUPBOX2",   gui::GroupBox, "Filtrovanie ", {253, 4, 147, 48}, gui::NoOption, {.background = gui::Color::number(6)}},
     {113, "FIXEDTEXT1",  gui::FixedText, "Meno:", {258, 19, 28, 10}, gui::RightAligned},
     {114, "FIXEDTEXT2",  gui::FixedText, "Mesto:", {258, 34, 28, 10}, gui::RightAligned},
-    {115, "FIXEDTEXT3",  gui::FixedText, "  ADRESY ", {90, 7, 76, 22}, gui::SunkenEdge, {.textColor = gui::Color::Blue, .font = NADPIS14}},
+    {115, "FIXEDTEXT3",  gui::FixedText, "  ADRESY ", {90, 7, 76, 22}, gui::SunkenEdge, {.textColor = gui::Color::Blue, .font = nadpis14}},
     {116, "BTNOPUSTI",   gui::PushButton, "&Opusti", {416, 219, 53, 19}, gui::CancelButton},
     {117, "SKIPTOP",     gui::PushButton, "", {16, 46, 16, 15}, gui::NoOption, {.tooltip = "Prvý záznam", .image = "IMGSKIPTOP"}},
     {118, "SKIPPREV",    gui::PushButton, "", {34, 46, 16, 15}, gui::NoOption, {.tooltip = "Predchádzajúci záznam", .image = "IMGSKIPPREV"}},
@@ -550,21 +550,21 @@ const gui::ControlSpec W_ADRBRO_SUB::controls[] = {
 // clang-format on
 
 W_ADRBRO_SUB::W_ADRBRO_SUB(gui::Window *owner, int placeholderId)
-    : ZOZNAMADRIES(owner, QStringLiteral("W_ADRBRO_SUB"), {303, 131}, placeholderId, controls, QStringLiteral("ICO"), 24)
+    : ZoznamAdries(owner, QStringLiteral("W_ADRBRO_SUB"), {303, 131}, placeholderId, controls, QStringLiteral("ICO"), 24)
 {
     browser()->addColumn(QStringLiteral("ID"), QString(), 1);
     viewAsBrowse();
 }
 
 W_ADRBRO::W_ADRBRO(QWidget *owner, const QString &name, gui::DataServer *server, const QString &ico)
-    : VYBERADRESY(owner, QStringLiteral("W_ADRBRO"), {487, 248}, {"ico", "ID", "ICO"})
+    : VyberAdresy(owner, QStringLiteral("W_ADRBRO"), {487, 248}, {"ico", "ID", "ICO"})
 {
     createControls(controls);
     setCaption(QStringLiteral("ADRESY"));
     if (server)
         use(server);
     viewAsForm();
-    PRIPOJZOZNAM(new W_ADRBRO_SUB(this, 100));
+    pripojZoznam(new W_ADRBRO_SUB(this, 100));
     on(QStringLiteral("BTNNOVY"), &W_ADRBRO::BTNNOVY);
     on(QStringLiteral("BTNZMENA"), &W_ADRBRO::BTNZMENA);
     on(QStringLiteral("BTNVYMAZ"), &W_ADRBRO::BTNVYMAZ);
@@ -575,20 +575,20 @@ void W_ADRBRO::POSTINIT(QWidget *, const QString &name, gui::DataServer *, const
 {
     const QString kluc = ico.trimmed();
     if (!kluc.isEmpty())
-        ZACNI(QStringLiteral("ICO"), kluc);
+        zacni(QStringLiteral("ICO"), kluc);
     else
-        ZACNI(QStringLiteral("NAZOV"), name.trimmed());
+        zacni(QStringLiteral("NAZOV"), name.trimmed());
 }
 
 W_ADRBRO *W_ADRBRO::BTNREFRES(const QString &position, const QString &keyKind, const QString &value)
 {
-    OBNOV(QStringLiteral("select * from ") + tabulka("ADRESY") + QStringLiteral(" where 1=1"), position, keyKind, value);
+    obnov(QStringLiteral("select * from ") + tabulka("ADRESY") + QStringLiteral(" where 1=1"), position, keyKind, value);
     return this;
 }
 
 void W_ADRBRO::BTNNOVY()
 {
-    if (ZAPISBLOKOVANY())
+    if (zapisBlokovany())
         return;
     auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("N"));
     d->moveTo(240, 30);
@@ -597,45 +597,45 @@ void W_ADRBRO::BTNNOVY()
 
 void W_ADRBRO::BTNZMENA()
 {
-    if (ZAPISBLOKOVANY() || !OZNACENA())
+    if (zapisBlokovany() || !oznacena())
         return;
     auto *d = new W_ADR_EDIT_ZD(this, QVariant(), ZOZNAM()->server(), QStringLiteral("E"));
     d->moveTo(240, 30);
     d->showWindow();
 }
 
-void W_ADRBRO::BTNVYMAZ() { VYMAZ(); }
+void W_ADRBRO::BTNVYMAZ() { vymaz(); }
 
-QStringList W_ADRBRO::PRENASANE() const
+QStringList W_ADRBRO::prenasane() const
 {
     auto text = [this](const char *c) { return ZOZNAM()->fieldGet(QLatin1String(c)).toString(); };
     return {text("ICO"), text("NAZFIR1"), text("ULICA"), text("PSCMES"), text("DRUH"),
-            INSTALACIA(QStringLiteral("Pelonka")) ? text("DICO") : QString()};
+            jeToInstalacia(QStringLiteral("Pelonka")) ? text("DICO") : QString()};
 }
 
 // ---------------------------------------------------------------------------------------
 // W_ADR_EDIT and W_ADR_EDIT_ZD
 
 namespace {
-constexpr gui::FontSpec TUCNE{"System", 8, true};
-constexpr gui::Color SEDA(128, 128, 128);
-constexpr gui::ControlExtra MENOVE{.textColor = gui::Color::Black, .background = gui::Color::Cyan, .textLimit = 30, .font = TUCNE};
-constexpr gui::ControlExtra HLAVICKA{.textColor = gui::Color::White, .background = SEDA};
+constexpr gui::FontSpec tucne{"System", 8, true};
+constexpr gui::Color seda(128, 128, 128);
+constexpr gui::ControlExtra menove{.textColor = gui::Color::Black, .background = gui::Color::Cyan, .textLimit = 30, .font = tucne};
+constexpr gui::ControlExtra HLAVICKA{.textColor = gui::Color::White, .background = seda};
 } // namespace
 
 // clang-format off
 const gui::ControlSpec W_ADR_EDIT::controls[] = {
-    {100, "MICO",       gui::Edit, "", {8, 14, 58, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::Cyan, .textLimit = 11, .font = TUCNE}},
+    {100, "MICO",       gui::Edit, "", {8, 14, 58, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::Cyan, .textLimit = 11, .font = tucne}},
     {101, "MDICO",      gui::Edit, "", {8, 38, 58, 12}, gui::NoOption, {.textLimit = 14}},
     {102, "MDRUH",      gui::RadioGroup, " Osoba ", {80, 2, 82, 49}, gui::NoOption, {.background = gui::Color::number(6)}},
     {103, "MDRUH_F",    gui::RadioButton, "Fyzická", {88, 13, 66, 10}, gui::NoTabStop, {.group = "MDRUH", .value = "F"}},
     {104, "MDRUH_P",    gui::RadioButton, "Právnická", {88, 25, 66, 10}, gui::NoTabStop, {.group = "MDRUH", .value = "P"}},
     {105, "MDRUH_Z",    gui::RadioButton, "Zamestnanec", {88, 37, 66, 10}, gui::NoTabStop, {.group = "MDRUH", .value = "Z"}},
     {106, "GROUPBOX1",  gui::GroupBox, " Adresa ", {8, 54, 248, 81}, gui::NoOption, {.background = gui::Color::number(6)}},
-    {107, "MNAZFIR1",   gui::Edit, "", {68, 66, 180, 12}, gui::NoOption, MENOVE},
-    {108, "MNAZFIR2",   gui::Edit, "", {68, 82, 180, 12}, gui::NoOption, MENOVE},
-    {109, "MULICA",     gui::Edit, "", {68, 98, 180, 12}, gui::NoOption, MENOVE},
-    {110, "MPSCMES",    gui::Edit, "", {68, 114, 180, 12}, gui::NoOption, MENOVE},
+    {107, "MNAZFIR1",   gui::Edit, "", {68, 66, 180, 12}, gui::NoOption, menove},
+    {108, "MNAZFIR2",   gui::Edit, "", {68, 82, 180, 12}, gui::NoOption, menove},
+    {109, "MULICA",     gui::Edit, "", {68, 98, 180, 12}, gui::NoOption, menove},
+    {110, "MPSCMES",    gui::Edit, "", {68, 114, 180, 12}, gui::NoOption, menove},
     {111, "FIXEDTEXT1", gui::FixedText, "IČO/RČ/INT Č", {8, 2, 58, 10}, gui::Centered, HLAVICKA},
     {112, "FIXEDTEXT2", gui::FixedText, "DIČO", {8, 27, 58, 10}, gui::Centered, HLAVICKA},
     {113, "FIXEDTEXT3", gui::FixedText, "Podnik / meno:", {12, 68, 52, 10}, gui::RightAligned},
@@ -670,14 +670,14 @@ void W_ADR_EDIT::vytvor(const QString &, gui::DataServer *server)
     Q_UNUSED(server);
 }
 
-void W_ADR_EDIT::NASTAV(gui::DataServer *row, const QString &akcia, const QString &icoColumn)
+void W_ADR_EDIT::nastav(gui::DataServer *row, const QString &akcia, const QString &icoColumn)
 {
     const QString cas = G_SHELL ? G_SHELL->ZISTITIMESTAMP() : QString();
     akcia_ = akcia;
     gui::Control &ico = (*this)[QStringLiteral("MICO")];
     if (akcia == QLatin1String("N") || akcia == QLatin1String("I")) {
         kluc_ = cas;
-        POLE(QStringLiteral("MDRUH"), QStringLiteral("F"));
+        hodnotaPola(QStringLiteral("MDRUH"), QStringLiteral("F"));
         if (akcia == QLatin1String("N")) {
             ico.setValue(QString());
             ico.enable();
@@ -687,20 +687,20 @@ void W_ADR_EDIT::NASTAV(gui::DataServer *row, const QString &akcia, const QStrin
             ico.disable();
         }
         for (const char *c : {"MDICO", "MNAZFIR1", "MNAZFIR2", "MULICA", "MPSCMES"})
-            POLE(QLatin1String(c), QString());
-        POLE(QStringLiteral("MDAT_PO"), QDate::currentDate());
+            hodnotaPola(QLatin1String(c), QString());
+        hodnotaPola(QStringLiteral("MDAT_PO"), QDate::currentDate());
     } else if (akcia == QLatin1String("E") && row) {
         auto text = [row](const QString &c) { return row->fieldGet(c).toString(); };
         kluc_ = text(QStringLiteral("ID"));
-        POLE(QStringLiteral("MDRUH"), text(QStringLiteral("DRUH")).trimmed());
+        hodnotaPola(QStringLiteral("MDRUH"), text(QStringLiteral("DRUH")).trimmed());
         ico.setValue(text(icoColumn));
-        POLE(QStringLiteral("MDICO"), text(QStringLiteral("DICO")));
-        POLE(QStringLiteral("MNAZFIR1"), text(QStringLiteral("NAZFIR1")));
-        POLE(QStringLiteral("MNAZFIR2"), text(QStringLiteral("NAZFIR2")));
-        POLE(QStringLiteral("MULICA"), text(QStringLiteral("ULICA")));
-        POLE(QStringLiteral("MPSCMES"), text(QStringLiteral("PSCMES")));
+        hodnotaPola(QStringLiteral("MDICO"), text(QStringLiteral("DICO")));
+        hodnotaPola(QStringLiteral("MNAZFIR1"), text(QStringLiteral("NAZFIR1")));
+        hodnotaPola(QStringLiteral("MNAZFIR2"), text(QStringLiteral("NAZFIR2")));
+        hodnotaPola(QStringLiteral("MULICA"), text(QStringLiteral("ULICA")));
+        hodnotaPola(QStringLiteral("MPSCMES"), text(QStringLiteral("PSCMES")));
         const QDate d = QDate::fromString(text(QStringLiteral("DAT_PO")).trimmed(), QStringLiteral("dd/MM/yyyy"));
-        POLE(QStringLiteral("MDAT_PO"), d.isValid() ? QVariant(d) : QVariant(QString()));
+        hodnotaPola(QStringLiteral("MDAT_PO"), d.isValid() ? QVariant(d) : QVariant(QString()));
         ico.enable();
     } else {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neznáma akcia: ") + akcia);
@@ -709,7 +709,7 @@ void W_ADR_EDIT::NASTAV(gui::DataServer *row, const QString &akcia, const QStrin
         (*this)[QStringLiteral("BTNOK")].disable();
 }
 
-void W_ADR_EDIT::UPRAVICO(const gui::Event &event)
+void W_ADR_EDIT::upravIco(const gui::Event &event)
 {
     if (event.gotFocus || !event.changed || event.name.toLower() != QLatin1String("mico"))
         return;
@@ -717,11 +717,11 @@ void W_ADR_EDIT::UPRAVICO(const gui::Event &event)
     ico.setValue(ico.text().trimmed().rightJustified(11, u' '));
 }
 
-void W_ADR_EDIT::ULOZ(const QString &icoColumn)
+void W_ADR_EDIT::uloz(const QString &icoColumn)
 {
-    if (ZAPISBLOKOVANY())
+    if (zapisBlokovany())
         return;
-    const QString druh = POLE(QStringLiteral("MDRUH")).toString() == QLatin1String("P") ? QStringLiteral("P")
+    const QString druh = hodnotaPola(QStringLiteral("MDRUH")).toString() == QLatin1String("P") ? QStringLiteral("P")
                                                                                          : QStringLiteral("F");
     const QString pscmes = (*this)[QStringLiteral("MPSCMES")].text();
     auto znak = [&pscmes](int position) { return position <= pscmes.size() ? pscmes.at(position - 1) : QChar(u' '); };
@@ -748,7 +748,7 @@ void W_ADR_EDIT::ULOZ(const QString &icoColumn)
             return;
         }
         zapisane = ZAPISADRESY(kluc_, ico, text("MDICO"), druh, text("MNAZFIR1"), text("MNAZFIR2"), text("MULICA"),
-                               pscmes, POLE(QStringLiteral("MDAT_PO")).toDate(), &kluc_);
+                               pscmes, hodnotaPola(QStringLiteral("MDAT_PO")).toDate(), &kluc_);
     } else if (akcia_ == QLatin1String("E")) {
         zapisane = ZMENAADRESY(kluc_, ico, text("MDICO"), druh, text("MNAZFIR1"), text("MNAZFIR2"), text("MULICA"),
                                pscmes);
@@ -766,7 +766,7 @@ void W_ADR_EDIT::ULOZ(const QString &icoColumn)
     closeWindow();
 }
 
-void W_ADR_EDIT::OPUSTI()
+void W_ADR_EDIT::opusti()
 {
     if (akcia_ == QLatin1String("I") && !rezervovane_.isEmpty())
         ACIS_UVOLNI(QStringLiteral("ICO"), rezervovane_);
@@ -786,7 +786,7 @@ bool W_ADR_EDIT::queryClose()
 W_ADR_EDIT_ZD::W_ADR_EDIT_ZD(QWidget *owner, const QVariant &controlId, gui::DataServer *row, const QString &akcia)
     : W_ADR_EDIT(owner, controlId, nullptr)
 {
-    NASTAV(row, akcia, QStringLiteral("ICO"));
+    nastav(row, akcia, QStringLiteral("ICO"));
     on(QStringLiteral("BTNOK"), &W_ADR_EDIT_ZD::BTNOK);
     on(QStringLiteral("BTNOPUSTI"), &W_ADR_EDIT_ZD::BTNOPUSTI);
     on(QStringLiteral("EDITFOCUSCHANGE"), &W_ADR_EDIT_ZD::EDITFOCUSCHANGE);

@@ -2,7 +2,7 @@
 
 // The older address list ADRESY of the accounting database with its number series ACIS:
 // the list functions, the legacy picker W_ADRBRO and the legacy edit dialog W_ADR_EDIT_ZD;
-// and VYBERADRESY, what the legacy picker and the address-book picker share.
+// and VyberAdresy, what the legacy picker and the address-book picker share.
 
 #include "platform/gui/window.h"
 
@@ -51,9 +51,9 @@ bool ZMENAADRESY(const QString &key, const std::optional<QString> &ico, const st
                  const std::optional<QString> &nazfir2 = {}, const std::optional<QString> &ulica = {},
                  const std::optional<QString> &pscmes = {});
 // DAT_PO as the list keeps it: dd/mm/yyyy, blanks in place of the digits for no date.
-QString DATUMADRESY(const QDate &date);
+QString datumAdresy(const QDate &date);
 // A user who may only read writes no address: he is told so, and the answer is true.
-bool ZAPISBLOKOVANY();
+bool zapisBlokovany();
 
 // ---------------------------------------------------------------------------------------
 // What both pickers share: the list window in the place of control 100, its filters, sort
@@ -62,35 +62,35 @@ bool ZAPISBLOKOVANY();
 // table's query, key and IČO column, and its own list columns.
 
 // The list under a picker: the IČO, name, street and seat columns both lists begin with.
-class ZOZNAMADRIES : public gui::DataWindow
+class ZoznamAdries : public gui::DataWindow
 {
     Q_OBJECT
 public:
-    ZOZNAMADRIES(gui::Window *owner, const QString &name, QSize sizeDu, int placeholderId,
+    ZoznamAdries(gui::Window *owner, const QString &name, QSize sizeDu, int placeholderId,
                  std::span<const gui::ControlSpec> controls, const QString &icoColumn, int seatWidth);
 };
 
-class VYBERADRESY : public gui::DialogWindow
+class VyberAdresy : public gui::DialogWindow
 {
     Q_OBJECT
 public:
     // The list's columns: the IČO column (searched by the IČO key and the IČO filter), the
     // key that a position names, and the order of the "IČO" sort.
-    struct STLPCE {
+    struct Stlpce {
         const char *ico;
         const char *kluc;
         const char *poradieIco;
     };
 
-    VYBERADRESY(QWidget *owner, const QString &name, QSize sizeDu, const STLPCE &stlpce);
-    ~VYBERADRESY() override;
+    VyberAdresy(QWidget *owner, const QString &name, QSize sizeDu, const Stlpce &stlpce);
+    ~VyberAdresy() override;
 
     // The search the picker opened with: "ICO", "ID_ADR" or "NAZOV".
     QString TRIED;
 
     gui::DataWindow *ZOZNAM() const { return zoznam_; }
     sql::Select *VYBER() const { return vyber_.get(); }
-    const QString &QUERY() const { return query_; }
+    const QString &dotaz() const { return query_; }
 
     void SKIPTOP();
     void SKIPPREV();
@@ -105,44 +105,44 @@ public:
     void BTNPRENOS();
     void BTNOPUSTI();
     // Closes the picker (a modal run ends first).
-    void ZATVOR();
+    void zatvor();
 
 protected:
     // Enter in a filter field lists anew and puts the keys into the list, where Enter takes
     // the marked partner ("&Prenos", the default button) and Escape leaves ("&Opusti").
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Puts the list in its place and registers the handlers both pickers have.
-    void PRIPOJZOZNAM(gui::DataWindow *list);
+    void pripojZoznam(gui::DataWindow *list);
     // The opening search: its sort button, the buttons the installation and the user's
     // rights allow, and the list positioned on the first row.
-    void ZACNI(const QString &kind, const QString &value);
+    void zacni(const QString &kind, const QString &value);
     // Lists the rows of the base query (its table and conditions) under the filters, the
     // search of the kind and value and the sort order, positioned on "Z" (first), "K"
     // (last, also for an empty position) or the row of that key.
-    void OBNOV(const QString &base, const QString &position, const QString &keyKind, const QString &value);
+    void obnov(const QString &base, const QString &position, const QString &keyKind, const QString &value);
     // The condition of a search by a kind the picker has of its own; empty for none.
-    virtual QString PODMIENKAKLUCA(const QString &keyKind, const QString &value) const;
+    virtual QString podmienkaKluca(const QString &keyKind, const QString &value) const;
     // The values the form takes over from the marked row.
-    virtual QStringList PRENASANE() const = 0;
+    virtual QStringList prenasane() const = 0;
     // True when a row is marked; otherwise says so.
-    bool OZNACENA() const;
+    bool oznacena() const;
     // Deletes the marked ADRESY row (asked first) and lists anew on the row above it.
-    void VYMAZ();
+    void vymaz();
     // A filter field's text, trimmed and in upper case.
     QString FILTER(const QString &field) const;
     // The name-prefix search over the rows of the base query (its table, join and
     // conditions): the query of the longest prefix of the value that begins some NAZFIR1
     // among them, else the one-character query; empty for an empty value.
-    QString PREDPONA(const QString &base, const QString &value);
+    QString predponaHodnoty(const QString &base, const QString &value);
     // Runs the query and shows its rows positioned on "Z" (first), "K" (last) or the row
     // whose key column equals the position; a search without rows hides the list and keeps
     // the rows of the last search that found some.
-    void ZOBRAZ(const QString &query, const QString &position, const QString &keyColumn);
+    void zobraz(const QString &query, const QString &position, const QString &keyColumn);
     // Lists anew: BTNREFRES of the picker.
-    virtual void OBNOVPO(const QString &position, const QString &keyKind = QString(), const QString &value = QString()) = 0;
+    virtual void obnovPo(const QString &position, const QString &keyKind = QString(), const QString &value = QString()) = 0;
 
 private:
-    STLPCE stlpce_;
+    Stlpce stlpce_;
     gui::DataWindow *zoznam_ = nullptr;
     std::unique_ptr<sql::Select> vyber_;
     QString query_;
@@ -150,7 +150,7 @@ private:
 
 // ---------------------------------------------------------------------------------------
 // The legacy picker over ADRESY.
-class W_ADRBRO_SUB : public ZOZNAMADRIES
+class W_ADRBRO_SUB : public ZoznamAdries
 {
     Q_OBJECT
 public:
@@ -158,7 +158,7 @@ public:
     static const gui::ControlSpec controls[];
 };
 
-class W_ADRBRO : public VYBERADRESY
+class W_ADRBRO : public VyberAdresy
 {
     Q_OBJECT
 public:
@@ -174,8 +174,8 @@ public:
     void BTNVYMAZ();
 
 protected:
-    QStringList PRENASANE() const override;
-    void OBNOVPO(const QString &position, const QString &keyKind, const QString &value) override
+    QStringList prenasane() const override;
+    void obnovPo(const QString &position, const QString &keyKind, const QString &value) override
     {
         BTNREFRES(position, keyKind, value);
     }
@@ -191,22 +191,22 @@ public:
                const QVariant &extra = QVariant());
     static const gui::ControlSpec controls[];
 
-    QVariant POLE(const QString &name) const { return fieldGet(name); }
-    QVariant POLE(const QString &name, const QVariant &value) { return fieldPut(name, value); }
+    QVariant hodnotaPola(const QString &name) const { return fieldGet(name); }
+    QVariant hodnotaPola(const QString &name, const QVariant &value) { return fieldPut(name, value); }
 
     const QString &AKCIA() const { return akcia_; }
-    const QString &KLUC() const { return kluc_; }
-    const QString &REZERVOVANE() const { return rezervovane_; }
+    const QString &klucZaznamu() const { return kluc_; }
+    const QString &rezervovane() const { return rezervovane_; }
 
 protected:
     W_ADR_EDIT(QWidget *owner, const QString &windowName, gui::DataServer *server);
 
     // The logic, shared by the live dialog and its retired copy (which names the IČO column
     // of the address book).
-    void NASTAV(gui::DataServer *row, const QString &akcia, const QString &icoColumn);
-    void ULOZ(const QString &icoColumn);
-    void OPUSTI();
-    void UPRAVICO(const gui::Event &event);
+    void nastav(gui::DataServer *row, const QString &akcia, const QString &icoColumn);
+    void uloz(const QString &icoColumn);
+    void opusti();
+    void upravIco(const gui::Event &event);
     // Closing by the frame gives a reserved number back, as "&Opusti" does.
     bool queryClose() override;
 
@@ -226,7 +226,7 @@ public:
     // owner (a picker), control id (empty), the row to change (action "E"), the action
     // "N", "I" or "E".
     W_ADR_EDIT_ZD(QWidget *owner, const QVariant &controlId, gui::DataServer *row, const QString &akcia);
-    void EDITFOCUSCHANGE(const gui::Event &event) { UPRAVICO(event); }
-    void BTNOPUSTI() { OPUSTI(); }
-    void BTNOK() { ULOZ(QStringLiteral("ICO")); }
+    void EDITFOCUSCHANGE(const gui::Event &event) { upravIco(event); }
+    void BTNOPUSTI() { opusti(); }
+    void BTNOK() { uloz(QStringLiteral("ICO")); }
 };

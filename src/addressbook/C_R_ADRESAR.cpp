@@ -12,13 +12,13 @@ bool prazdne(const QString &text) { return text.trimmed().isEmpty(); }
 bool jednaHodnota(sql::Connection *connection, const QString &statement, QVariant *out)
 {
     if (!connection) {
-        UKAZBOX(nullptr, QStringLiteral("Chyba"), QStringLiteral("Connected  NIE"), TYPBOXU::Chyba);
+        ukazBox(nullptr, QStringLiteral("Chyba"), QStringLiteral("Connected  NIE"), TypBoxu::Chyba);
         return false;
     }
     sql::Select select(*connection, statement);
     if (!select.execute()) {
-        UKAZBOX(nullptr, QStringLiteral("Chyba"), select.errorInfo().text() + QStringLiteral("\n\n") + statement,
-                TYPBOXU::Chyba);
+        ukazBox(nullptr, QStringLiteral("Chyba"), select.errorInfo().text() + QStringLiteral("\n\n") + statement,
+                TypBoxu::Chyba);
         return false;
     }
     *out = select.recCount() > 0 ? select.value(1) : QVariant();
@@ -28,13 +28,13 @@ bool jednaHodnota(sql::Connection *connection, const QString &statement, QVarian
 
 // A new partner's key is the highest plus one; when another workstation took the same key
 // between the read and the insert, the insert is undone and the key read again.
-constexpr int POKUSY = 50;
+constexpr int pokusy = 50;
 
 } // namespace
 
-const std::array<C_R_ADRESAR::STLPEC, C_R_ADRESAR::POCETSTLPCOV> &C_R_ADRESAR::STLPCE()
+const std::array<C_R_ADRESAR::Stlpec, C_R_ADRESAR::pocetStlpcov> &C_R_ADRESAR::Stlpce()
 {
-    static const std::array<STLPEC, POCETSTLPCOV> stlpce = {{
+    static const std::array<Stlpec, pocetStlpcov> stlpce = {{
         {"ID_ADR", true, ""},
         {"DRUH", false, "DRUH = "},
         {"TYP", false, "TYP = "},
@@ -91,10 +91,10 @@ const std::array<C_R_ADRESAR::STLPEC, C_R_ADRESAR::POCETSTLPCOV> &C_R_ADRESAR::S
     return stlpce;
 }
 
-int C_R_ADRESAR::POZICIA(const QString &column)
+int C_R_ADRESAR::pozicia(const QString &column)
 {
-    const auto &s = STLPCE();
-    for (int i = 0; i < POCETSTLPCOV; ++i)
+    const auto &s = Stlpce();
+    for (int i = 0; i < pocetStlpcov; ++i)
         if (column.compare(QLatin1String(s[i].meno), Qt::CaseInsensitive) == 0)
             return i;
     return -1;
@@ -102,49 +102,49 @@ int C_R_ADRESAR::POZICIA(const QString &column)
 
 C_R_ADRESAR::C_R_ADRESAR() : micro_(std::make_unique<SQL_MICRO>(G_WRITE_CONNECTION))
 {
-    const auto &s = STLPCE();
-    for (int i = 0; i < POCETSTLPCOV; ++i)
+    const auto &s = Stlpce();
+    for (int i = 0; i < pocetStlpcov; ++i)
         polia_[i] = s[i].cislo ? QVariant(0) : QVariant(QString());
 }
 
 C_R_ADRESAR::~C_R_ADRESAR() = default;
 
-QVariant C_R_ADRESAR::POLE(const QString &column) const
+QVariant C_R_ADRESAR::hodnotaPola(const QString &column) const
 {
-    const int i = POZICIA(column);
+    const int i = pozicia(column);
     return i < 0 ? QVariant() : polia_[i];
 }
 
-void C_R_ADRESAR::POLE(const QString &column, const QVariant &value)
+void C_R_ADRESAR::hodnotaPola(const QString &column, const QVariant &value)
 {
-    const int i = POZICIA(column);
+    const int i = pozicia(column);
     if (i < 0)
         return;
-    if (STLPCE()[i].cislo)
+    if (Stlpce()[i].cislo)
         polia_[i] = int(value.toLongLong());
     else
         polia_[i] = value.isValid() ? value.toString() : QString();
 }
 
-bool C_R_ADRESAR::REZIMGDPR() { return G_GDPR == QLatin1String("ANO"); }
+bool C_R_ADRESAR::rezimGdpr() { return G_GDPR == QLatin1String("ANO"); }
 
-QString C_R_ADRESAR::TABULKA(const QString &table) { return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.") + table; }
+QString C_R_ADRESAR::Tabulka(const QString &table) { return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.") + table; }
 
 bool C_R_ADRESAR::KONTROLA(const QString &akcia)
 {
     auto vyprazdni = [this](const char *column) {
         if (prazdne(TEXT(QLatin1String(column))))
-            POLE(QLatin1String(column), QString());
+            hodnotaPola(QLatin1String(column), QString());
     };
     auto predvolba = [this](const char *column, const char *value) {
         if (prazdne(TEXT(QLatin1String(column))))
-            POLE(QLatin1String(column), QString::fromUtf8(value));
+            hodnotaPola(QLatin1String(column), QString::fromUtf8(value));
     };
     // Cut to `width` characters from the first one, when the significant text is longer.
     auto orez = [this](const char *column, int width) {
         const QString v = TEXT(QLatin1String(column));
         if (v.trimmed().size() > width)
-            POLE(QLatin1String(column), v.left(width));
+            hodnotaPola(QLatin1String(column), v.left(width));
     };
 
     predvolba("DRUH", "F");
@@ -163,8 +163,8 @@ bool C_R_ADRESAR::KONTROLA(const QString &akcia)
     // An untouched birth-number mask leaves only "/".
     if (RODCIS().trimmed().size() < 5)
         RODCIS(QString());
-    for (int i = POZICIA(QStringLiteral("DAT_NAR")); i <= POZICIA(QStringLiteral("SIDLO_DU")); ++i)
-        vyprazdni(STLPCE()[i].meno);
+    for (int i = pozicia(QStringLiteral("DAT_NAR")); i <= pozicia(QStringLiteral("SIDLO_DU")); ++i)
+        vyprazdni(Stlpce()[i].meno);
     predvolba("ZPROGRAMU", "OBJEDNAVKY");
     predvolba("DOPLNIL", "doplnil");
     for (const char *c : {"UKONCENA", "RABAT", "VYBER", "ICO", "ROZNE"})
@@ -175,7 +175,7 @@ bool C_R_ADRESAR::KONTROLA(const QString &akcia)
 int C_R_ADRESAR::SQLMAX_ID_ADR()
 {
     QVariant max;
-    if (!jednaHodnota(micro_->OCONN(), QStringLiteral("Select hodn=max(ID_ADR) from ") + TABULKA(QStringLiteral("ADRESAR")),
+    if (!jednaHodnota(micro_->OCONN(), QStringLiteral("Select hodn=max(ID_ADR) from ") + Tabulka(QStringLiteral("ADRESAR")),
                       &max))
         return -1;
     return max.isValid() ? max.toInt() : 0;
@@ -183,7 +183,7 @@ int C_R_ADRESAR::SQLMAX_ID_ADR()
 
 QString C_R_ADRESAR::hodnota(int position) const
 {
-    if (STLPCE()[position].cislo)
+    if (Stlpce()[position].cislo)
         return sql::number(polia_[position].toLongLong());
     return sql::quote(polia_[position].toString());
 }
@@ -193,18 +193,18 @@ bool C_R_ADRESAR::zapisKirt(qlonglong key)
     const QString kiri = sql::number(key * 3);
     QVariant pocet;
     if (!jednaHodnota(micro_->OCONN(),
-                      QStringLiteral("select pocet=count(*) from ") + TABULKA(QStringLiteral("KIRT"))
+                      QStringLiteral("select pocet=count(*) from ") + Tabulka(QStringLiteral("KIRT"))
                           + QStringLiteral(" WHERE KIRI = ") + kiri,
                       &pocet))
         return false;
     // A partner written while the mode was off has no street row yet: it gets one, so the
     // street is kept and the partner stays listed.
     if (pocet.toInt() > 0)
-        return micro_->STMTEXEC(QStringLiteral("UPDATE ") + TABULKA(QStringLiteral("KIRT")) + QStringLiteral(" SET ")
+        return micro_->STMTEXEC(QStringLiteral("UPDATE ") + Tabulka(QStringLiteral("KIRT")) + QStringLiteral(" SET ")
                                 + QStringLiteral("Ua = ") + sql::quote(ULICA()) + QStringLiteral(",")
                                 + QStringLiteral("Ubc = ") + sql::quote(ULICA_BC()) + QStringLiteral(" WHERE KIRI = ")
                                 + kiri);
-    return micro_->STMTEXEC(QStringLiteral("INSERT INTO ") + TABULKA(QStringLiteral("KIRT")) + QStringLiteral(" (KIRI,Ua,Ubc) Values(")
+    return micro_->STMTEXEC(QStringLiteral("INSERT INTO ") + Tabulka(QStringLiteral("KIRT")) + QStringLiteral(" (KIRI,Ua,Ubc) Values(")
                             + kiri + QStringLiteral(",") + sql::quote(ULICA()) + QStringLiteral(",")
                             + sql::quote(ULICA_BC()) + QStringLiteral(")"));
 }
@@ -213,7 +213,7 @@ int C_R_ADRESAR::pocetKluca(qlonglong key)
 {
     QVariant pocet;
     if (jednaHodnota(micro_->OCONN(),
-                     QStringLiteral("select pocet=count(*) from ") + TABULKA(QStringLiteral("ADRESAR"))
+                     QStringLiteral("select pocet=count(*) from ") + Tabulka(QStringLiteral("ADRESAR"))
                          + QStringLiteral(" WHERE ID_ADR = ") + sql::number(key),
                      &pocet))
         return pocet.toInt();
@@ -232,33 +232,33 @@ bool C_R_ADRESAR::dokonci(bool ok)
 bool C_R_ADRESAR::INSERT()
 {
     KONTROLA();
-    const bool gdpr = REZIMGDPR();
-    const int ulica = POZICIA(QStringLiteral("ULICA"));
-    const int ulicaBc = POZICIA(QStringLiteral("ULICA_BC"));
-    for (int pokus = 0; pokus < POKUSY; ++pokus) {
+    const bool gdpr = rezimGdpr();
+    const int ulica = pozicia(QStringLiteral("ULICA"));
+    const int ulicaBc = pozicia(QStringLiteral("ULICA_BC"));
+    for (int pokus = 0; pokus < pokusy; ++pokus) {
         // A failed read is -1; an empty address book reads 0 and its first partner gets 1.
         const int max = SQLMAX_ID_ADR();
         if (max < 0) {
             micro_->ROLLBACK();
-            UKAZBOX(nullptr, QStringLiteral("iID_ADR = 0, zápis bude ukončený."), QString(), TYPBOXU::Informacia);
+            ukazBox(nullptr, QStringLiteral("iID_ADR = 0, zápis bude ukončený."), QString(), TypBoxu::Informacia);
             return false;
         }
         const qlonglong key = qlonglong(max) + 1;
-        QString stmt = QStringLiteral("INSERT INTO ") + TABULKA(QStringLiteral("ADRESAR")) + QStringLiteral(" Values(")
+        QString stmt = QStringLiteral("INSERT INTO ") + Tabulka(QStringLiteral("ADRESAR")) + QStringLiteral(" Values(")
                        + sql::number(key);
-        for (int i = 1; i < POCETSTLPCOV; ++i)
+        for (int i = 1; i < pocetStlpcov; ++i)
             stmt += QStringLiteral(",")
                     + ((gdpr && (i == ulica || i == ulicaBc)) ? QStringLiteral("''") : hodnota(i));
         stmt += QStringLiteral(")");
         // A key another workstation stored first is refused by the table's unique index:
         // undo and read the highest key again.
         if (!micro_->STMTEXEC(stmt, false)) {
-            const bool duplicita = micro_->DUPLICITA();
+            const bool duplicita = micro_->najdenaDuplicita();
             micro_->ROLLBACK();
             if (duplicita)
                 continue;
-            UKAZBOX(nullptr, QStringLiteral("SQLStatement"), micro_->CHYBA() + QStringLiteral("\n\n") + stmt,
-                    TYPBOXU::Chyba);
+            ukazBox(nullptr, QStringLiteral("SQLStatement"), micro_->chyba() + QStringLiteral("\n\n") + stmt,
+                    TypBoxu::Chyba);
             return false;
         }
         const int pocet = pocetKluca(key);
@@ -270,15 +270,15 @@ bool C_R_ADRESAR::INSERT()
         }
         // A street row left behind by a deleted partner of the same key goes first.
         if (!dokonci(!gdpr
-                     || (micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("KIRT"))
+                     || (micro_->STMTEXEC(QStringLiteral("DELETE ") + Tabulka(QStringLiteral("KIRT"))
                                           + QStringLiteral(" WHERE KIRI = ") + sql::number(key * 3))
                          && zapisKirt(key))))
             return false;
         ID_ADR(key);
         return true;
     }
-    UKAZBOX(nullptr, QStringLiteral("Adresár"), QStringLiteral("Číslo adresy sa nepodarilo prideliť, opakujte operáciu ..."),
-            TYPBOXU::Upozornenie);
+    ukazBox(nullptr, QStringLiteral("Adresár"), QStringLiteral("Číslo adresy sa nepodarilo prideliť, opakujte operáciu ..."),
+            TypBoxu::Upozornenie);
     return false;
 }
 
@@ -286,27 +286,27 @@ bool C_R_ADRESAR::UPDATE()
 {
     if (!KONTROLA(QStringLiteral("update")))
         return false;
-    const bool gdpr = REZIMGDPR();
+    const bool gdpr = rezimGdpr();
     const qlonglong key = ID_ADR();
     const int pocet = pocetKluca(key);
     if (pocet < 0)
         return false;
     if (pocet == 0) {
         micro_->ROLLBACK();
-        UKAZBOX(nullptr, QStringLiteral("Adresár"),
+        ukazBox(nullptr, QStringLiteral("Adresár"),
                 QStringLiteral("Adresa ") + QString::number(key) + QStringLiteral(" v adresári už nie je, zmena nebola zapísaná."),
-                TYPBOXU::Upozornenie);
+                TypBoxu::Upozornenie);
         return false;
     }
-    const int ulica = POZICIA(QStringLiteral("ULICA"));
-    const int ulicaBc = POZICIA(QStringLiteral("ULICA_BC"));
+    const int ulica = pozicia(QStringLiteral("ULICA"));
+    const int ulicaBc = pozicia(QStringLiteral("ULICA_BC"));
     QStringList priradenia;
-    for (int i = 1; i < POCETSTLPCOV; ++i) {
+    for (int i = 1; i < pocetStlpcov; ++i) {
         if (gdpr && (i == ulica || i == ulicaBc))
             continue;
-        priradenia << QLatin1String(STLPCE()[i].priradenie) + hodnota(i);
+        priradenia << QLatin1String(Stlpce()[i].priradenie) + hodnota(i);
     }
-    const QString stmt = QStringLiteral("UPDATE ") + TABULKA(QStringLiteral("ADRESAR")) + QStringLiteral(" SET ")
+    const QString stmt = QStringLiteral("UPDATE ") + Tabulka(QStringLiteral("ADRESAR")) + QStringLiteral(" SET ")
                          + priradenia.join(QStringLiteral(",")) + QStringLiteral(" WHERE ID_ADR = ") + sql::number(key);
     return dokonci(micro_->STMTEXEC(stmt) && (!gdpr || zapisKirt(key)));
 }
@@ -316,23 +316,23 @@ bool C_R_ADRESAR::DELETE()
     const qlonglong key = ID_ADR();
     // The table is named with its database: the write connection's current database is
     // the accounting one on the server, and the embedded engine has no "use".
-    return dokonci(micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("ADRESAR"))
+    return dokonci(micro_->STMTEXEC(QStringLiteral("DELETE ") + Tabulka(QStringLiteral("ADRESAR"))
                                     + QStringLiteral(" WHERE ID_ADR = ") + sql::number(key))
-                   && micro_->STMTEXEC(QStringLiteral("DELETE ") + TABULKA(QStringLiteral("KIRT"))
+                   && micro_->STMTEXEC(QStringLiteral("DELETE ") + Tabulka(QStringLiteral("KIRT"))
                                        + QStringLiteral(" WHERE KIRI = ") + sql::number(key * 3)));
 }
 
-void C_R_ADRESAR::NACITAJ(const sql::Select &row)
+void C_R_ADRESAR::nacitaj(const sql::Select &row)
 {
-    const auto &s = STLPCE();
-    for (int i = 0; i < POCETSTLPCOV; ++i) {
+    const auto &s = Stlpce();
+    for (int i = 0; i < pocetStlpcov; ++i) {
         const QString column = QLatin1String(s[i].meno);
         if (row.fieldPos(column) <= 0)
             continue;
         const QVariant v = row.value(column);
         polia_[i] = s[i].cislo ? QVariant(int(v.toLongLong())) : QVariant(v.isValid() ? v.toString() : QString());
     }
-    if (REZIMGDPR() && row.fieldPos(QStringLiteral("Ua")) > 0 && row.value(QStringLiteral("Ua")).isValid()) {
+    if (rezimGdpr() && row.fieldPos(QStringLiteral("Ua")) > 0 && row.value(QStringLiteral("Ua")).isValid()) {
         ULICA(row.value(QStringLiteral("Ua")).toString());
         ULICA_BC(row.value(QStringLiteral("Ubc")).toString());
     }

@@ -22,14 +22,14 @@ class C_R_ADRESAR
 public:
     // The 52 columns of ADRESAR in their order; `cislo` marks the numeric ones, `priradenie`
     // is the assignment text of the update.
-    struct STLPEC {
+    struct Stlpec {
         const char *meno;
         bool cislo;
         const char *priradenie;
     };
-    static constexpr int POCETSTLPCOV = 52;
-    static const std::array<STLPEC, POCETSTLPCOV> &STLPCE();
-    static int POZICIA(const QString &column); // 0-based; -1 when unknown
+    static constexpr int pocetStlpcov = 52;
+    static const std::array<Stlpec, pocetStlpcov> &Stlpce();
+    static int pozicia(const QString &column); // 0-based; -1 when unknown
 
     C_R_ADRESAR();
     ~C_R_ADRESAR();
@@ -43,16 +43,16 @@ public:
 
     // A column by name: text for the text columns, a whole number for ID_ADR, DAP_RODCIS
     // and DAP_RODCIS2.
-    QVariant POLE(const QString &column) const;
-    void POLE(const QString &column, const QVariant &value);
-    QString TEXT(const QString &column) const { return POLE(column).toString(); }
+    QVariant hodnotaPola(const QString &column) const;
+    void hodnotaPola(const QString &column, const QVariant &value);
+    QString TEXT(const QString &column) const { return hodnotaPola(column).toString(); }
 
-    int ID_ADR() const { return POLE(QStringLiteral("ID_ADR")).toInt(); }
-    void ID_ADR(qlonglong key) { POLE(QStringLiteral("ID_ADR"), key); }
+    int ID_ADR() const { return hodnotaPola(QStringLiteral("ID_ADR")).toInt(); }
+    void ID_ADR(qlonglong key) { hodnotaPola(QStringLiteral("ID_ADR"), key); }
 
 #define ADRESAR_TEXT(n)                                                                          \
     QString n() const { return TEXT(QStringLiteral(#n)); }                                       \
-    void n(const QString &v) { POLE(QStringLiteral(#n), v); }
+    void n(const QString &v) { hodnotaPola(QStringLiteral(#n), v); }
     ADRESAR_TEXT(DRUH) ADRESAR_TEXT(TYP) ADRESAR_TEXT(T_Z) ADRESAR_TEXT(T_OBCAN) ADRESAR_TEXT(T_POPL)
     ADRESAR_TEXT(SKUPINA) ADRESAR_TEXT(NAZFIR1) ADRESAR_TEXT(NAZFIR2) ADRESAR_TEXT(ULICA) ADRESAR_TEXT(PSCMES)
     ADRESAR_TEXT(PRIEZVISKO) ADRESAR_TEXT(MENO) ADRESAR_TEXT(PREDCH_PRIEZV) ADRESAR_TEXT(RODCIS)
@@ -65,10 +65,10 @@ public:
     ADRESAR_TEXT(ZPROGRAMU) ADRESAR_TEXT(DOPLNIL) ADRESAR_TEXT(UKONCENA) ADRESAR_TEXT(RABAT) ADRESAR_TEXT(VYBER)
     ADRESAR_TEXT(ICO) ADRESAR_TEXT(ROZNE)
 #undef ADRESAR_TEXT
-    int DAP_RODCIS() const { return POLE(QStringLiteral("DAP_RODCIS")).toInt(); }
-    void DAP_RODCIS(qlonglong v) { POLE(QStringLiteral("DAP_RODCIS"), v); }
-    int DAP_RODCIS2() const { return POLE(QStringLiteral("DAP_RODCIS2")).toInt(); }
-    void DAP_RODCIS2(qlonglong v) { POLE(QStringLiteral("DAP_RODCIS2"), v); }
+    int DAP_RODCIS() const { return hodnotaPola(QStringLiteral("DAP_RODCIS")).toInt(); }
+    void DAP_RODCIS(qlonglong v) { hodnotaPola(QStringLiteral("DAP_RODCIS"), v); }
+    int DAP_RODCIS2() const { return hodnotaPola(QStringLiteral("DAP_RODCIS2")).toInt(); }
+    void DAP_RODCIS2(qlonglong v) { hodnotaPola(QStringLiteral("DAP_RODCIS2"), v); }
 
     // Normalises the fields (defaults, cuts); false only for an update without a key.
     bool KONTROLA(const QString &akcia = QString());
@@ -87,10 +87,10 @@ public:
     // Takes every column of the current row of a select of ADRESAR (joined with KIRT in the
     // personal-data mode: its street then comes from KIRT when the partner has a street
     // row), so an update keeps what no window shows.
-    void NACITAJ(const sql::Select &row);
+    void nacitaj(const sql::Select &row);
 
-    static bool REZIMGDPR();
-    static QString TABULKA(const QString &table); // "<accounting db>.dbo.<table>"
+    static bool rezimGdpr();
+    static QString Tabulka(const QString &table); // "<accounting db>.dbo.<table>"
 
 private:
     // The column's value as a literal of the statement.
@@ -105,5 +105,5 @@ private:
 
     std::unique_ptr<SQL_MICRO> micro_;
     QString akcia_;
-    std::array<QVariant, POCETSTLPCOV> polia_;
+    std::array<QVariant, pocetStlpcov> polia_;
 };

@@ -58,7 +58,7 @@ QStringList firmaZOrsr(const QString &ico)
             mesto};
 }
 
-QString PSCSMEDZEROU(const QString &psc)
+QString pscSMedzerou(const QString &psc)
 {
     QString cislice = psc;
     cislice.remove(u' ');
@@ -90,7 +90,7 @@ QString INSERTADRESAR(const QString &ico, const QString &nazov, const QString &u
         }
     const QString cisloOr = p > 0 ? ulica.mid(p) : QString();
     const QString ulicaBc = p > 0 ? ulica.left(p - 1) : ulica;
-    const QString pscKratke = PSCSMEDZEROU(psc);
+    const QString pscKratke = pscSMedzerou(psc);
 
     // The partner record allocates the key, re-checks it and writes the street row of the
     // personal-data mode in the same transaction.
@@ -127,7 +127,7 @@ std::optional<QStringList> zaradFirmuZOrsr(const QString &ico, const QStringList
     const QString ulica = firma.at(3) + u' ' + firma.at(5);
     // The postcode and the town come from the register's own fields, not cut from the
     // joined text by position.
-    const QString psc = PSCSMEDZEROU(firma.value(8));
+    const QString psc = pscSMedzerou(firma.value(8));
     const QString mesto = firma.value(9);
     const QString id = INSERTADRESAR(ico, firma.at(1), ulica, psc, mesto, firma.at(4));
     if (id.isEmpty()) {

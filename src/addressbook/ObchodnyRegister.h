@@ -28,7 +28,7 @@ QStringList firmaZOrsr(const QString &ico);
 QString ZOBRAZFIRMAORSR(const QStringList &firma);
 // A postcode written as the address book keeps it: three digits, a blank, the rest
 // ("81101" and "811 01" give "811 01"); empty for none.
-QString PSCSMEDZEROU(const QString &psc);
+QString pscSMedzerou(const QString &psc);
 // Enters a company found in the business register into the address book; its new
 // partner key, or an empty text after a failure (shown).
 QString INSERTADRESAR(const QString &ico, const QString &nazov, const QString &ulica, const QString &psc,

@@ -22,9 +22,9 @@ public:
     // caller asks for silence (a step it retries itself).
     bool STMTEXEC(const QString &statement, bool showErrors = true);
     // True when the last STMTEXEC failed on a key that another workstation stored first.
-    bool DUPLICITA() const { return duplicita_; }
+    bool najdenaDuplicita() const { return duplicita_; }
     // The last STMTEXEC's error as "[SQLSTATE] message" (empty after a success).
-    const QString &CHYBA() const { return chyba_; }
+    const QString &chyba() const { return chyba_; }
     // End the connection's transaction. A refused commit is shown and gives false, so a
     // write is never reported as saved when the database did not keep it.
     bool COMMIT();
@@ -38,9 +38,9 @@ private:
 
 // The executor's error display: caption the SQL state, text the database's message.
 // Nothing for an empty error.
-void SQL_MICRO_SHOWERROR(const sql::ErrorInfo &error);
+void sqlMicroShowError(const sql::ErrorInfo &error);
 // The text of a run-time error raised while a statement was prepared or run: four lines,
 // each ended by CR LF: "Subsys: ", "MethodSelf: ", "FuncSym: " and "CallFuncSym: " with
 // their values.
-QString SQL_MICRO_BEHOVACHYBA(const QString &subsys, const QString &methodSelf, const QString &funcSym,
+QString sqlMicroBehovaChyba(const QString &subsys, const QString &methodSelf, const QString &funcSym,
                               const QString &callFuncSym);

@@ -10,20 +10,20 @@
 
 namespace {
 
-constexpr gui::Color POZADIE(227, 239, 255);
-constexpr gui::Color POZADIEID(230, 237, 247);
+constexpr gui::Color pozadie(227, 239, 255);
+constexpr gui::Color pozadieId(230, 237, 247);
 constexpr gui::Color CIARA(55, 141, 200);
-constexpr gui::FontSpec TUCNE{"System", 8, true};
-constexpr gui::FontSpec DRUHOSOBY{"Microsoft Sans Serif", 10, true};
+constexpr gui::FontSpec tucne{"System", 8, true};
+constexpr gui::FontSpec druhOsoby{"Microsoft Sans Serif", 10, true};
 
 // Label, heading and rule rows of the control table.
-constexpr gui::ControlExtra NAPIS{.background = POZADIE};
-constexpr gui::ControlExtra NADPIS{.textColor = gui::Color::Blue, .background = POZADIE, .font = TUCNE};
-constexpr gui::ControlExtra CIARAX{.background = CIARA};
+constexpr gui::ControlExtra napis{.background = pozadie};
+constexpr gui::ControlExtra NADPIS{.textColor = gui::Color::Blue, .background = pozadie, .font = tucne};
+constexpr gui::ControlExtra ciaraX{.background = CIARA};
 
 bool prazdne(const QString &text) { return text.trimmed().isEmpty(); }
 
-const char *const EDITY[] = {"NAZFIR1", "NAZFIR2", "ICO_ORG", "DICO", "DANICO", "TITUL_PRED", "MENO",
+const char *const edity[] = {"NAZFIR1", "NAZFIR2", "ICO_ORG", "DICO", "DANICO", "TITUL_PRED", "MENO",
                              "PRIEZVISKO", "PREDCH_PRIEZV", "TITUL_ZA", "RODCIS", "DAT_NAR", "ULICA_BC",
                              "CISLO_OR", "CISLO_ORZ", "CISLO_SU", "PSC", "MESTO", "TEL", "FAX", "EMAIL",
                              "KONATEL", "POZN", "ID_ADR", "CISLO_OR1", "ULICA_BC1", "CISLO_ORZ1",
@@ -37,26 +37,26 @@ const char *const EDITY[] = {"NAZFIR1", "NAZFIR2", "ICO_ORG", "DICO", "DANICO", 
 const gui::ControlSpec W_ADRESAR_POD::controls[] = {
     // Natural person
     {100, "MENO",          gui::Edit, "", {85, 62, 162, 12}},
-    {101, "PRIEZVISKO",    gui::Edit, "", {85, 76, 162, 12}, gui::NoOption, {.format = "PICTURE_CHAR30", .font = TUCNE}},
-    {102, "PREDCH_PRIEZV", gui::Edit, "", {85, 90, 162, 12}, gui::NoOption, {.format = "PICTURE_CHAR30", .font = TUCNE}},
+    {101, "PRIEZVISKO",    gui::Edit, "", {85, 76, 162, 12}, gui::NoOption, {.format = "PICTURE_CHAR30", .font = tucne}},
+    {102, "PREDCH_PRIEZV", gui::Edit, "", {85, 90, 162, 12}, gui::NoOption, {.format = "PICTURE_CHAR30", .font = tucne}},
     {103, "RODCIS",        gui::Edit, "", {85, 104, 62, 12}, gui::NoOption, {.format = "PICTURE_CHAR11", .picture = "999999/9999"}},
     {104, "DAT_NAR",       gui::Edit, "", {85, 118, 62, 12}, gui::NoOption, {.format = "PICTURE_DATUM", .picture = "@D"}},
-    {105, "TITUL_PRED",    gui::Edit, "", {85, 48, 72, 12}, gui::NoOption, {.format = "PICTURE_CHAR20", .textLimit = 20, .font = TUCNE}},
-    {106, "TITUL_ZA",      gui::Edit, "", {175, 48, 72, 12}, gui::NoOption, {.format = "PICTURE_CHAR20", .textLimit = 20, .font = TUCNE}},
+    {105, "TITUL_PRED",    gui::Edit, "", {85, 48, 72, 12}, gui::NoOption, {.format = "PICTURE_CHAR20", .textLimit = 20, .font = tucne}},
+    {106, "TITUL_ZA",      gui::Edit, "", {175, 48, 72, 12}, gui::NoOption, {.format = "PICTURE_CHAR20", .textLimit = 20, .font = tucne}},
     // Legal person
-    {107, "NAZFIR1",       gui::Edit, "", {85, 183, 200, 12}, gui::NoOption, {.format = "PICTURE_CHAR50", .textLimit = 50, .font = TUCNE}},
-    {108, "NAZFIR2",       gui::Edit, "", {85, 197, 200, 12}, gui::NoOption, {.format = "PICTURE_CHAR50", .textLimit = 30, .font = TUCNE}},
-    {109, "ICO_ORG",       gui::Edit, "", {85, 211, 62, 12}, gui::NoOption, {.format = "PICTURE_CHAR10", .textLimit = 10, .font = TUCNE}},
+    {107, "NAZFIR1",       gui::Edit, "", {85, 183, 200, 12}, gui::NoOption, {.format = "PICTURE_CHAR50", .textLimit = 50, .font = tucne}},
+    {108, "NAZFIR2",       gui::Edit, "", {85, 197, 200, 12}, gui::NoOption, {.format = "PICTURE_CHAR50", .textLimit = 30, .font = tucne}},
+    {109, "ICO_ORG",       gui::Edit, "", {85, 211, 62, 12}, gui::NoOption, {.format = "PICTURE_CHAR10", .textLimit = 10, .font = tucne}},
     {110, "DICO",          gui::Edit, "", {85, 225, 80, 12}, gui::NoOption, {.format = "PICTURE_CHAR15", .textLimit = 14}},
     {111, "DANICO",        gui::Edit, "", {85, 239, 80, 12}, gui::NoOption, {.format = "PICTURE_CHAR15", .textLimit = 14}},
     {112, "KONATEL",       gui::Edit, "", {85, 253, 162, 12}, gui::NoOption, {.format = "PICTURE_CHAR30", .textLimit = 30}},
     // Last address
-    {113, "ULICA_BC",      gui::Edit, "", {420, 48, 167, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR30", .font = TUCNE}},
-    {114, "CISLO_OR",      gui::Edit, "", {420, 62, 42, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR10", .font = TUCNE}},
-    {115, "CISLO_ORZ",     gui::Edit, "", {465, 62, 14, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR1", .font = TUCNE}},
-    {116, "CISLO_SU",      gui::Edit, "", {545, 62, 42, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR6", .font = TUCNE}},
-    {117, "PSC",           gui::Edit, "", {420, 76, 36, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR6", .picture = "XXX XX", .font = TUCNE}},
-    {118, "MESTO",         gui::Edit, "", {459, 76, 128, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR30", .font = TUCNE}},
+    {113, "ULICA_BC",      gui::Edit, "", {420, 48, 167, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR30", .font = tucne}},
+    {114, "CISLO_OR",      gui::Edit, "", {420, 62, 42, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR10", .font = tucne}},
+    {115, "CISLO_ORZ",     gui::Edit, "", {465, 62, 14, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR1", .font = tucne}},
+    {116, "CISLO_SU",      gui::Edit, "", {545, 62, 42, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR6", .font = tucne}},
+    {117, "PSC",           gui::Edit, "", {420, 76, 36, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR6", .picture = "XXX XX", .font = tucne}},
+    {118, "MESTO",         gui::Edit, "", {459, 76, 128, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR30", .font = tucne}},
     // Second address
     {119, "ULICA_BC1",     gui::Edit, "", {420, 126, 167, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR30"}},
     {120, "CISLO_OR1",     gui::Edit, "", {420, 140, 42, 12}, gui::NoOption, {.textColor = gui::Color::Black, .background = gui::Color::White, .format = "PICTURE_CHAR10"}},
@@ -72,50 +72,50 @@ const gui::ControlSpec W_ADRESAR_POD::controls[] = {
     {129, "BTN_OK",        gui::PushButton, "Uložiť", {502, 332, 92, 17}},
     {130, "FILEEXIT",      gui::PushButton, "Návrat", {600, 332, 43, 17}, gui::CancelButton},
     // Labels of the natural person
-    {131, "FIXEDTEXT1",    gui::FixedText, "Titul pred / za:", {12, 49, 70, 11}, gui::NoOption, NAPIS},
-    {132, "FIXEDTEXT2",    gui::FixedText, "/", {159, 49, 14, 11}, gui::Centered, NAPIS},
-    {133, "FIXEDTEXT3",    gui::FixedText, "Meno:", {12, 63, 70, 11}, gui::NoOption, NAPIS},
-    {134, "FIXEDTEXT4",    gui::FixedText, "Priezvisko:", {12, 77, 70, 11}, gui::NoOption, NAPIS},
-    {135, "FIXEDTEXT5",    gui::FixedText, "Predchádzajúce:", {12, 91, 70, 11}, gui::NoOption, NAPIS},
-    {136, "FIXEDTEXT6",    gui::FixedText, "Rodné číslo:", {12, 105, 70, 11}, gui::NoOption, NAPIS},
-    {137, "FIXEDTEXT7",    gui::FixedText, "Dátum narodenia:", {12, 119, 70, 11}, gui::NoOption, NAPIS},
-    {138, "FIXEDTEXT8",    gui::FixedText, " Interné číslo adresy:", {470, 11, 90, 11}, gui::NoOption, NAPIS},
-    {139, "ID_ADR",        gui::Edit, "", {563, 10, 62, 12}, gui::Disabled, {.textColor = gui::Color(0, 0, 128), .background = POZADIEID, .format = "PICTURE_NUM8", .font = TUCNE}},
+    {131, "FIXEDTEXT1",    gui::FixedText, "Titul pred / za:", {12, 49, 70, 11}, gui::NoOption, napis},
+    {132, "FIXEDTEXT2",    gui::FixedText, "/", {159, 49, 14, 11}, gui::Centered, napis},
+    {133, "FIXEDTEXT3",    gui::FixedText, "Meno:", {12, 63, 70, 11}, gui::NoOption, napis},
+    {134, "FIXEDTEXT4",    gui::FixedText, "Priezvisko:", {12, 77, 70, 11}, gui::NoOption, napis},
+    {135, "FIXEDTEXT5",    gui::FixedText, "Predchádzajúce:", {12, 91, 70, 11}, gui::NoOption, napis},
+    {136, "FIXEDTEXT6",    gui::FixedText, "Rodné číslo:", {12, 105, 70, 11}, gui::NoOption, napis},
+    {137, "FIXEDTEXT7",    gui::FixedText, "Dátum narodenia:", {12, 119, 70, 11}, gui::NoOption, napis},
+    {138, "FIXEDTEXT8",    gui::FixedText, " Interné číslo adresy:", {470, 11, 90, 11}, gui::NoOption, napis},
+    {139, "ID_ADR",        gui::Edit, "", {563, 10, 62, 12}, gui::Disabled, {.textColor = gui::Color(0, 0, 128), .background = pozadieId, .format = "PICTURE_NUM8", .font = tucne}},
     // Labels of the legal person
-    {140, "FIXEDTEXT9",    gui::FixedText, " Firma:", {12, 184, 70, 11}, gui::NoOption, NAPIS},
-    {141, "FIXEDTEXT10",   gui::FixedText, " IČO:", {12, 212, 70, 11}, gui::NoOption, NAPIS},
-    {142, "FIXEDTEXT11",   gui::FixedText, "IČ DPH:", {12, 226, 70, 11}, gui::NoOption, NAPIS},
-    {143, "FIXEDTEXT12",   gui::FixedText, "DIČ:", {12, 240, 70, 11}, gui::NoOption, NAPIS},
-    {144, "FIXEDTEXT13",   gui::FixedText, "Konateľ:", {12, 254, 70, 11}, gui::NoOption, NAPIS},
+    {140, "FIXEDTEXT9",    gui::FixedText, " Firma:", {12, 184, 70, 11}, gui::NoOption, napis},
+    {141, "FIXEDTEXT10",   gui::FixedText, " IČO:", {12, 212, 70, 11}, gui::NoOption, napis},
+    {142, "FIXEDTEXT11",   gui::FixedText, "IČ DPH:", {12, 226, 70, 11}, gui::NoOption, napis},
+    {143, "FIXEDTEXT12",   gui::FixedText, "DIČ:", {12, 240, 70, 11}, gui::NoOption, napis},
+    {144, "FIXEDTEXT13",   gui::FixedText, "Konateľ:", {12, 254, 70, 11}, gui::NoOption, napis},
     // Labels of the two addresses
-    {145, "FIXEDTEXT14",   gui::FixedText, "Ulica , číslo", {345, 49, 72, 11}, gui::NoOption, NAPIS},
-    {146, "FIXEDTEXT15",   gui::FixedText, "Orientačné číslo:", {345, 63, 72, 11}, gui::NoOption, NAPIS},
-    {147, "FIXEDTEXT16",   gui::FixedText, "Súpisné číslo:", {486, 63, 57, 11}, gui::NoOption, NAPIS},
-    {148, "FIXEDTEXT17",   gui::FixedText, "PSČ, mesto:", {345, 77, 72, 11}, gui::NoOption, NAPIS},
-    {149, "FIXEDTEXT18",   gui::FixedText, "Ulica , číslo", {345, 127, 72, 11}, gui::NoOption, NAPIS},
-    {150, "FIXEDTEXT19",   gui::FixedText, "Orientačné číslo:", {345, 141, 72, 11}, gui::NoOption, NAPIS},
-    {151, "FIXEDTEXT20",   gui::FixedText, "Súpisné číslo:", {486, 141, 57, 11}, gui::NoOption, NAPIS},
-    {152, "FIXEDTEXT21",   gui::FixedText, "PSČ, mesto:", {345, 155, 72, 11}, gui::NoOption, NAPIS},
+    {145, "FIXEDTEXT14",   gui::FixedText, "Ulica , číslo", {345, 49, 72, 11}, gui::NoOption, napis},
+    {146, "FIXEDTEXT15",   gui::FixedText, "Orientačné číslo:", {345, 63, 72, 11}, gui::NoOption, napis},
+    {147, "FIXEDTEXT16",   gui::FixedText, "Súpisné číslo:", {486, 63, 57, 11}, gui::NoOption, napis},
+    {148, "FIXEDTEXT17",   gui::FixedText, "PSČ, mesto:", {345, 77, 72, 11}, gui::NoOption, napis},
+    {149, "FIXEDTEXT18",   gui::FixedText, "Ulica , číslo", {345, 127, 72, 11}, gui::NoOption, napis},
+    {150, "FIXEDTEXT19",   gui::FixedText, "Orientačné číslo:", {345, 141, 72, 11}, gui::NoOption, napis},
+    {151, "FIXEDTEXT20",   gui::FixedText, "Súpisné číslo:", {486, 141, 57, 11}, gui::NoOption, napis},
+    {152, "FIXEDTEXT21",   gui::FixedText, "PSČ, mesto:", {345, 155, 72, 11}, gui::NoOption, napis},
     // Labels of the other data
-    {153, "FIXEDTEXT22",   gui::FixedText, "Telefón:", {345, 204, 72, 11}, gui::NoOption, NAPIS},
-    {154, "FIXEDTEXT23",   gui::FixedText, "Fax:", {345, 218, 72, 11}, gui::NoOption, NAPIS},
-    {155, "FIXEDTEXT24",   gui::FixedText, "Email:", {345, 232, 72, 11}, gui::NoOption, NAPIS},
-    {156, "FIXEDTEXT25",   gui::FixedText, "Poznámka", {345, 248, 72, 11}, gui::NoOption, NAPIS},
+    {153, "FIXEDTEXT22",   gui::FixedText, "Telefón:", {345, 204, 72, 11}, gui::NoOption, napis},
+    {154, "FIXEDTEXT23",   gui::FixedText, "Fax:", {345, 218, 72, 11}, gui::NoOption, napis},
+    {155, "FIXEDTEXT24",   gui::FixedText, "Email:", {345, 232, 72, 11}, gui::NoOption, napis},
+    {156, "FIXEDTEXT25",   gui::FixedText, "Poznámka", {345, 248, 72, 11}, gui::NoOption, napis},
     // Headings and rules
     {157, "FIXEDTEXT26",   gui::FixedText, "Fyzická osoba:", {10, 32, 120, 10}, gui::NoOption, NADPIS},
-    {158, "FIXEDTEXT27",   gui::FixedText, "", {10, 43, 247, 1}, gui::NoOption, CIARAX},
+    {158, "FIXEDTEXT27",   gui::FixedText, "", {10, 43, 247, 1}, gui::NoOption, ciaraX},
     {159, "FIXEDTEXT28",   gui::FixedText, "Právnická osoba:", {10, 167, 120, 10}, gui::NoOption, NADPIS},
-    {160, "FIXEDTEXT29",   gui::FixedText, "", {10, 178, 247, 1}, gui::NoOption, CIARAX},
+    {160, "FIXEDTEXT29",   gui::FixedText, "", {10, 178, 247, 1}, gui::NoOption, ciaraX},
     {161, "FIXEDTEXT30",   gui::FixedText, " Adresa  - posledná:", {343, 32, 120, 10}, gui::NoOption, NADPIS},
-    {162, "FIXEDTEXT31",   gui::FixedText, "", {343, 43, 246, 1}, gui::NoOption, CIARAX},
+    {162, "FIXEDTEXT31",   gui::FixedText, "", {343, 43, 246, 1}, gui::NoOption, ciaraX},
     {163, "FIXEDTEXT32",   gui::FixedText, "Adresa 1:", {343, 110, 120, 10}, gui::NoOption, NADPIS},
-    {164, "FIXEDTEXT33",   gui::FixedText, "", {343, 121, 246, 1}, gui::NoOption, CIARAX},
+    {164, "FIXEDTEXT33",   gui::FixedText, "", {343, 121, 246, 1}, gui::NoOption, ciaraX},
     {165, "CHB_ZOMREL",    gui::CheckBox, "Zomrel", {160, 118, 60, 12}},
     {166, "FIXEDTEXT34",   gui::FixedText, "Ostatné údaje:", {343, 187, 120, 10}, gui::NoOption, NADPIS},
-    {167, "FIXEDTEXT35",   gui::FixedText, "", {343, 198, 246, 1}, gui::NoOption, CIARAX},
-    {168, "FIXEDTEXT36",   gui::FixedText, "", {10, 324, 631, 2}, gui::NoOption, CIARAX},
-    {169, "CHB_PRAVNICKA", gui::CheckBox, "Právnická osoba", {79, 19, 130, 12}, gui::NoOption, {.background = POZADIE, .font = DRUHOSOBY}},
-    {170, "CHB_FYZICKA",   gui::CheckBox, "Fyzická osoba", {79, 6, 130, 12}, gui::NoOption, {.background = POZADIE, .font = DRUHOSOBY}},
+    {167, "FIXEDTEXT35",   gui::FixedText, "", {343, 198, 246, 1}, gui::NoOption, ciaraX},
+    {168, "FIXEDTEXT36",   gui::FixedText, "", {10, 324, 631, 2}, gui::NoOption, ciaraX},
+    {169, "CHB_PRAVNICKA", gui::CheckBox, "Právnická osoba", {79, 19, 130, 12}, gui::NoOption, {.background = pozadie, .font = druhOsoby}},
+    {170, "CHB_FYZICKA",   gui::CheckBox, "Fyzická osoba", {79, 6, 130, 12}, gui::NoOption, {.background = pozadie, .font = druhOsoby}},
 };
 // clang-format on
 
@@ -124,7 +124,7 @@ W_ADRESAR_POD::W_ADRESAR_POD(QWidget *owner, const QVariant &controlId, gui::Dat
 {
     createControls(controls);
     setCaption(QStringLiteral("DataDialog Caption"));
-    setBackground(POZADIE);
+    setBackground(pozadie);
     if (server)
         use(server);
     on(QStringLiteral("BTN_OK"), &W_ADRESAR_POD::BTN_OK);
@@ -164,8 +164,8 @@ W_ADRESAR_POD *W_ADRESAR_POD::NULUJ()
 {
     (*this)[QStringLiteral("CHB_FYZICKA")].setChecked(true);
     (*this)[QStringLiteral("CHB_PRAVNICKA")].setChecked(false);
-    for (const char *e : EDITY)
-        POLE(QLatin1String(e), QString());
+    for (const char *e : edity)
+        hodnotaPola(QLatin1String(e), QString());
     (*this)[QStringLiteral("CHB_ZOMREL")].setChecked(false);
     return this;
 }
@@ -174,34 +174,34 @@ bool W_ADRESAR_POD::SELECT()
 {
     const QString kluc = sql::number(qlonglong(record_->ID_ADR())).rightJustified(10, u' ');
     QString stmt;
-    if (C_R_ADRESAR::REZIMGDPR())
+    if (C_R_ADRESAR::rezimGdpr())
         // A partner written while the mode was off has no street row yet; it is read with
         // its own street, and saving gives it the row.
-        stmt = QStringLiteral("SELECT * FROM ") + C_R_ADRESAR::TABULKA(QStringLiteral("ADRESAR"))
-               + QStringLiteral(" A LEFT JOIN ") + C_R_ADRESAR::TABULKA(QStringLiteral("KIRT"))
+        stmt = QStringLiteral("SELECT * FROM ") + C_R_ADRESAR::Tabulka(QStringLiteral("ADRESAR"))
+               + QStringLiteral(" A LEFT JOIN ") + C_R_ADRESAR::Tabulka(QStringLiteral("KIRT"))
                + QStringLiteral(" K ON k.kiri=a.id_adr*3 WHERE ID_ADR = ") + kluc;
     else
-        stmt = QStringLiteral("SELECT * FROM ") + C_R_ADRESAR::TABULKA(QStringLiteral("ADRESAR"))
+        stmt = QStringLiteral("SELECT * FROM ") + C_R_ADRESAR::Tabulka(QStringLiteral("ADRESAR"))
                + QStringLiteral("  WHERE ID_ADR = ") + kluc;
     std::unique_ptr<sql::Select> select = SQLSEL(stmt);
     if (!select)
         return false;
     if (select->hasError()) {
-        UKAZBOX(this, QStringLiteral("Chyba"), QStringLiteral("Načítanie záznamu - ") + select->errorInfo().message,
-                TYPBOXU::Chyba);
+        ukazBox(this, QStringLiteral("Chyba"), QStringLiteral("Načítanie záznamu - ") + select->errorInfo().message,
+                TypBoxu::Chyba);
         select->close();
         return false;
     }
     if (select->recCount() == 0) {
         select->close();
-        UKAZBOX(this, QStringLiteral("Chyba"), QStringLiteral("Načítanie záznamu - "), TYPBOXU::Chyba);
+        ukazBox(this, QStringLiteral("Chyba"), QStringLiteral("Načítanie záznamu - "), TypBoxu::Chyba);
         return false;
     }
     select->first();
     // The whole row goes into the record, so the change writes back what the dialog does
     // not show (bank, group, codes of the accounting system) as it was.
-    record_->NACITAJ(*select);
-    POLE(QStringLiteral("ID_ADR"), record_->ID_ADR());
+    record_->nacitaj(*select);
+    hodnotaPola(QStringLiteral("ID_ADR"), record_->ID_ADR());
 
     const bool fyzicka = record_->DRUH().trimmed() == QLatin1String("F");
     (*this)[QStringLiteral("CHB_FYZICKA")].setChecked(fyzicka);
@@ -213,12 +213,12 @@ bool W_ADRESAR_POD::SELECT()
 
     for (const char *c : {"NAZFIR1", "NAZFIR2", "ICO_ORG", "DICO", "DANICO", "TITUL_PRED", "MENO", "PRIEZVISKO",
                           "PREDCH_PRIEZV", "TITUL_ZA", "RODCIS"})
-        POLE(QLatin1String(c), record_->TEXT(QLatin1String(c)).trimmed());
+        hodnotaPola(QLatin1String(c), record_->TEXT(QLatin1String(c)).trimmed());
     const QDate narodenie = QDate::fromString(record_->DAT_NAR().trimmed(), QStringLiteral("dd.MM.yyyy"));
-    POLE(QStringLiteral("DAT_NAR"), narodenie.isValid() ? QVariant(narodenie) : QVariant(QString()));
+    hodnotaPola(QStringLiteral("DAT_NAR"), narodenie.isValid() ? QVariant(narodenie) : QVariant(QString()));
     for (const char *c : {"ULICA_BC", "CISLO_OR", "CISLO_ORZ", "CISLO_SU", "PSC", "MESTO", "TEL", "FAX", "EMAIL",
                           "KONATEL", "POZN", "CISLO_OR1", "ULICA_BC1", "CISLO_ORZ1", "CISLO_SU1", "PSC1", "MESTO1"})
-        POLE(QLatin1String(c), record_->TEXT(QLatin1String(c)).trimmed());
+        hodnotaPola(QLatin1String(c), record_->TEXT(QLatin1String(c)).trimmed());
     (*this)[QStringLiteral("CHB_ZOMREL")].setChecked(record_->UKONCENA().trimmed() == QLatin1String("1"));
     select->close();
     return true;
@@ -236,7 +236,7 @@ W_ADRESAR_POD *W_ADRESAR_POD::UPDATE()
     const QString zlozene = TEXT(QStringLiteral("PRIEZVISKO")).trimmed() + u' ' + TEXT(QStringLiteral("MENO")).trimmed()
                             + u' ' + TEXT(QStringLiteral("TITUL_PRED")).trimmed() + u' '
                             + TEXT(QStringLiteral("TITUL_ZA")).trimmed();
-    if (INSTALACIA(QStringLiteral("Sedlava"))) {
+    if (jeToInstalacia(QStringLiteral("Sedlava"))) {
         r.NAZFIR1(TEXT(QStringLiteral("NAZFIR1")).trimmed());
         if (r.DRUH() == QLatin1String("F") && r.NAZFIR1().isEmpty())
             r.NAZFIR1(zlozene);
@@ -245,12 +245,12 @@ W_ADRESAR_POD *W_ADRESAR_POD::UPDATE()
     }
     for (const char *c : {"NAZFIR2", "ICO_ORG", "DICO", "DANICO", "TITUL_PRED", "MENO", "PRIEZVISKO", "PREDCH_PRIEZV",
                           "TITUL_ZA", "RODCIS"})
-        r.POLE(QLatin1String(c), TEXT(QLatin1String(c)).trimmed());
-    const QDate narodenie = POLE(QStringLiteral("DAT_NAR")).toDate();
+        r.hodnotaPola(QLatin1String(c), TEXT(QLatin1String(c)).trimmed());
+    const QDate narodenie = hodnotaPola(QStringLiteral("DAT_NAR")).toDate();
     r.DAT_NAR(narodenie.isValid() ? narodenie.toString(QStringLiteral("dd.MM.yyyy")) : QString());
     for (const char *c : {"ULICA_BC", "CISLO_OR", "CISLO_ORZ", "CISLO_SU", "PSC", "MESTO", "TEL", "FAX", "KONATEL", "POZN",
                           "EMAIL", "CISLO_OR1", "ULICA_BC1", "CISLO_ORZ1", "CISLO_SU1", "PSC1", "MESTO1"})
-        r.POLE(QLatin1String(c), TEXT(QLatin1String(c)).trimmed());
+        r.hodnotaPola(QLatin1String(c), TEXT(QLatin1String(c)).trimmed());
     r.UKONCENA((*this)[QStringLiteral("CHB_ZOMREL")].isChecked() ? QStringLiteral("1") : QString());
     r.PSCMES(TEXT(QStringLiteral("PSC")).left(30) + QStringLiteral("  ") + TEXT(QStringLiteral("MESTO")));
 
@@ -294,14 +294,14 @@ bool W_ADRESAR_POD::KONTROLA()
         chyba = "Nie je zadané mesto, opakujte operáciu ...";
     if (!chyba)
         return true;
-    UKAZBOX(this, QStringLiteral("Adresár"), QString::fromUtf8(chyba), TYPBOXU::Upozornenie);
+    ukazBox(this, QStringLiteral("Adresár"), QString::fromUtf8(chyba), TypBoxu::Upozornenie);
     return false;
 }
 
 void W_ADRESAR_POD::BTN_OK()
 {
     saved_ = false;
-    if (ZAPISBLOKOVANY())
+    if (zapisBlokovany())
         return;
     UPDATE();
     if (!KONTROLA())
@@ -371,14 +371,14 @@ W_ADRESAR_POD *W_ADRESAR_POD::ZAKAZ_POVOL_FYZICKA(const QString &letter)
 W_ADRESAR_POD *W_ADRESAR_POD::ZAKAZ_POVOL_PRAVNICKA(const QString &letter)
 {
     const bool povol = letter != QLatin1String("Z");
-    if (!povol && INSTALACIA(QStringLiteral("Sedlava")))
+    if (!povol && jeToInstalacia(QStringLiteral("Sedlava")))
         return this;
     for (const char *c : {"NAZFIR1", "NAZFIR2"})
         (*this)[QLatin1String(c)].setEnabled(povol);
     return this;
 }
 
-QDate DATUMZRODNEHOCISLA(const QString &birthNumber)
+QDate datumZrodnehoCisla(const QString &birthNumber)
 {
     if (birthNumber.left(6).trimmed().isEmpty())
         return {};
@@ -406,8 +406,8 @@ W_ADRESAR_POD *W_ADRESAR_POD::NAPLNDATUMNARODENIA()
     const QString rc = TEXT(QStringLiteral("RODCIS"));
     if (rc.left(6).trimmed().isEmpty())
         return this;
-    const QDate d = DATUMZRODNEHOCISLA(rc);
-    POLE(QStringLiteral("DAT_NAR"), d.isValid() ? QVariant(d) : QVariant(QString()));
+    const QDate d = datumZrodnehoCisla(rc);
+    hodnotaPola(QStringLiteral("DAT_NAR"), d.isValid() ? QVariant(d) : QVariant(QString()));
     return this;
 }
 

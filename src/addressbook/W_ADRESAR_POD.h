@@ -20,11 +20,11 @@ public:
     W_ADRESAR_POD(QWidget *owner, const QVariant &controlId, gui::DataServer *server, C_R_ADRESAR *record);
     static const gui::ControlSpec controls[];
 
-    C_R_ADRESAR *ZAZNAM() const { return record_; }
+    C_R_ADRESAR *zaznam() const { return record_; }
 
     // The dialog's fields by name (the control of that name, typed by its field format).
-    QVariant POLE(const QString &name) const { return fieldGet(name); }
-    QVariant POLE(const QString &name, const QVariant &value) { return fieldPut(name, value); }
+    QVariant hodnotaPola(const QString &name) const { return fieldGet(name); }
+    QVariant hodnotaPola(const QString &name, const QVariant &value) { return fieldPut(name, value); }
     QString TEXT(const QString &name) const { return fieldGet(name).toString(); }
 
     void POSTINIT(QWidget *owner, const QVariant &controlId, gui::DataServer *server, C_R_ADRESAR *record);
@@ -42,7 +42,7 @@ public:
     W_ADRESAR_POD *NAPLNDATUMNARODENIA();
 
     // True when the last "Uložiť" wrote the partner.
-    bool ULOZENE() const { return saved_; }
+    bool ulozene() const { return saved_; }
 
 private:
     C_R_ADRESAR *record_ = nullptr;
@@ -65,4 +65,4 @@ private:
 // The birth date a birth number stands for (day from characters 5-6, month from 3-4, less
 // 50 for a woman, two-digit year from 1-2 in the century window); an invalid date when
 // the number gives none.
-QDate DATUMZRODNEHOCISLA(const QString &birthNumber);
+QDate datumZrodnehoCisla(const QString &birthNumber);

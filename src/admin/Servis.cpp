@@ -11,9 +11,9 @@ void SERVIS_MONITOR()
     OZT(QStringLiteral("Oznam"), G_SQL_MONITOR ? QStringLiteral("Monitor zapnutý") : QStringLiteral("Monitor vypnutý"));
 }
 
-void REGISTRUJADMIN()
+void registrujAdmin()
 {
-    SHELLROZSIRENIA &r = ROZSIRENIA();
-    r.PRIHLASENIE = &PRIHLASENIE;
-    r.PRIKAZY.insert(QStringLiteral("SERVIS_MONITOR"), &SERVIS_MONITOR);
+    ShellRozsirenia &r = rozsirenia();
+    r.prihlasenie = &prihlasenie;
+    r.prikazyTlacidiel.insert(QStringLiteral("SERVIS_MONITOR"), &SERVIS_MONITOR);
 }

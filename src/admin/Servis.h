@@ -7,6 +7,6 @@
 // the box "Oznam": "Monitor zapnutý" or "Monitor vypnutý".
 void SERVIS_MONITOR();
 
-// Hands the login (PRIHLASENIE) to start-up and the service commands to the shell
-// window (ROZSIRENIA()). The program calls it once before the application starts.
-void REGISTRUJADMIN();
+// Hands the login (prihlasenie) to start-up and the service commands to the shell
+// window (rozsirenia()). The program calls it once before the application starts.
+void registrujAdmin();

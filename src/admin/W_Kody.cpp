@@ -21,15 +21,15 @@ namespace {
 // Whether the login found fin_kody.triedenie.
 bool g_paramMemInTable = false;
 
-const QString HASH_PREFIX = QStringLiteral("sha256:");
-const QString ARGON_PREFIX = QStringLiteral("$argon2id$");
+const QString hashPrefix = QStringLiteral("sha256:");
+const QString argonPrefix = QStringLiteral("$argon2id$");
 
 // The older form of a stored password: the unsalted SHA-256 of code and password.
 QString staryTvarHesla(const QString &userCode, const QString &password)
 {
     const QByteArray digest = QCryptographicHash::hash((userCode.trimmed().toUpper() + u':' + password).toUtf8(),
                                                        QCryptographicHash::Sha256);
-    return HASH_PREFIX + QString::fromLatin1(digest.toHex());
+    return hashPrefix + QString::fromLatin1(digest.toHex());
 }
 
 // Compares two texts in a time that does not depend on where they first differ.
@@ -45,7 +45,7 @@ bool rovnakeBezCasovania(const QByteArray &a, const QByteArray &b)
 
 // The user's full row of fin_kody, or nothing: no such code (found false) or a failed
 // select (shown; error true).
-struct RIADOKKODU {
+struct RiadokKodu {
     bool found = false;
     bool error = false;
     bool hasTriedenie = false;
@@ -59,9 +59,9 @@ struct RIADOKKODU {
     QString podmienka;
 };
 
-RIADOKKODU citajRiadok(const QString &userCode)
+RiadokKodu citajRiadok(const QString &userCode)
 {
-    RIADOKKODU r;
+    RiadokKodu r;
     if (!G_READ_CONNECTION) {
         r.error = true;
         return r;
@@ -102,7 +102,7 @@ void prepocitajPodlaKodu(const QString &previousLogin)
     G_LOGGED_USER = G_USER_CODE.trimmed();
     if (G_LOGGED_USER == previousLogin)
         return;
-    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+    G_BUDGET_HELPER_TABLE = menoPomrozpocet(G_USER_CODE, QTime::currentTime());
     if (!G_SIGNATURE_FILE.isEmpty()) {
         const QString folder = G_SIGNATURE_FILE.left(G_SIGNATURE_FILE.lastIndexOf(u'\\') + 1);
         G_SIGNATURE_FILE = (folder + G_LOGGED_USER + QStringLiteral(".jpg")).toLower();
@@ -130,12 +130,12 @@ bool otvorParFk(dbf::Table &table)
     if (path.isEmpty()) {
         OZT(QStringLiteral("PAR_FK.dbf"),
             QStringLiteral("Súbor parametrov sa nenašiel v aktuálnom adresári ani na c:\\"));
-        UKONCIPROGRAM();
+        ukonciProgram();
         return false;
     }
     if (!table.open(path) || table.fieldIndex(QStringLiteral("POPIS")) < 0) {
         OZT(QStringLiteral("PAR_FK.dbf"), QStringLiteral("Chyba pri otvorení"));
-        UKONCIPROGRAM();
+        ukonciProgram();
         return false;
     }
     return true;
@@ -146,7 +146,7 @@ bool otvorParFk(dbf::Table &table)
 // ---------------------------------------------------------------------------------------
 // Passwords
 
-QString HESLOTVAR(const QString &, const QString &password)
+QString hesloTvar(const QString &, const QString &password)
 {
     // The salt is random and part of the text, so the user code need not be mixed in.
     const QByteArray p = password.toUtf8();
@@ -159,7 +159,7 @@ QString HESLOTVAR(const QString &, const QString &password)
     return QString::fromLatin1(out);
 }
 
-bool HESLOSEZHODUJE(const QString &userCode, const QString &password, const QVariant &stored, bool *zastarany)
+bool hesloSezhoduje(const QString &userCode, const QString &password, const QVariant &stored, bool *zastarany)
 {
     if (zastarany)
         *zastarany = false;
@@ -167,7 +167,7 @@ bool HESLOSEZHODUJE(const QString &userCode, const QString &password, const QVar
     // A user without a password gets in only without one.
     if (form.isEmpty())
         return password.isEmpty();
-    if (form.startsWith(ARGON_PREFIX)) {
+    if (form.startsWith(argonPrefix)) {
         const QByteArray hash = form.toLatin1();
         const QByteArray p = password.toUtf8();
         if (sodium_init() < 0
@@ -179,10 +179,10 @@ bool HESLOSEZHODUJE(const QString &userCode, const QString &password, const QVar
                          != 0;
         return true;
     }
-    if (!form.startsWith(HASH_PREFIX, Qt::CaseInsensitive))
+    if (!form.startsWith(hashPrefix, Qt::CaseInsensitive))
         return false;
-    const QByteArray expected = form.mid(HASH_PREFIX.size()).toLower().toLatin1();
-    const QByteArray given = staryTvarHesla(userCode, password).mid(HASH_PREFIX.size()).toLatin1();
+    const QByteArray expected = form.mid(hashPrefix.size()).toLower().toLatin1();
+    const QByteArray given = staryTvarHesla(userCode, password).mid(hashPrefix.size()).toLatin1();
     if (!rovnakeBezCasovania(expected, given))
         return false;
     if (zastarany)
@@ -197,7 +197,7 @@ namespace {
 // changes nothing and the login stands: the next one tries again.
 void ulozHesloVNovomTvare(const QString &kod, const QString &password, const QVariant &stare)
 {
-    const QString nove = HESLOTVAR(kod, password);
+    const QString nove = hesloTvar(kod, password);
     if (nove.isEmpty() || !G_WRITE_CONNECTION)
         return;
     sql::Statement update(*G_WRITE_CONNECTION,
@@ -212,7 +212,7 @@ void ulozHesloVNovomTvare(const QString &kod, const QString &password, const QVa
 // ---------------------------------------------------------------------------------------
 // Rights
 
-QString ZOZNAMOBMEDZENIA(const QString &codes)
+QString zoznamObmedzenia(const QString &codes)
 {
     QStringList quoted;
     const QStringList items = codes.split(u',');
@@ -224,7 +224,7 @@ QString ZOZNAMOBMEDZENIA(const QString &codes)
     return quoted.join(u',');
 }
 
-QString ZOZNAMPODMIENKY(const QString &names)
+QString zoznamPodmienky(const QString &names)
 {
     // Each name quoted on its own, without the outer quotes that the reader's IN list
     // brings; so a name with an apostrophe stays one name.
@@ -237,29 +237,29 @@ QString ZOZNAMPODMIENKY(const QString &names)
     return names.trimmed().isEmpty() ? QString() : inner.join(QStringLiteral("','"));
 }
 
-OVERENIE OVERPOUZIVATELA(const QString &userCode, const QString &password)
+Overenie overPouzivatela(const QString &userCode, const QString &password)
 {
     if (userCode.trimmed().isEmpty())
-        return OVERENIE::Odmietnuty;
-    const RIADOKKODU r = citajRiadok(userCode);
+        return Overenie::Odmietnuty;
+    const RiadokKodu r = citajRiadok(userCode);
     if (r.error)
-        return OVERENIE::Chyba;
+        return Overenie::Chyba;
     bool zastarany = false;
-    if (!r.found || !HESLOSEZHODUJE(r.kod, password, r.heslo, &zastarany))
-        return OVERENIE::Odmietnuty;
+    if (!r.found || !hesloSezhoduje(r.kod, password, r.heslo, &zastarany))
+        return Overenie::Odmietnuty;
     if (zastarany)
         ulozHesloVNovomTvare(r.kod, password, r.heslo);
 
     G_USER_NAME = r.meno;
-    G_PRIVILEGED_USER = JETRUE(r.privileg);
-    G_READ_ONLY_USER = JETRUE(r.citanie);
+    G_PRIVILEGED_USER = jeTrue(r.privileg);
+    G_READ_ONLY_USER = jeTrue(r.citanie);
     G_RESTRICTION_KIND = r.druhObmedzenia.toUpper();
-    G_RESTRICTION_LIST = ZOZNAMOBMEDZENIA(r.obmedzenie);
+    G_RESTRICTION_LIST = zoznamObmedzenia(r.obmedzenie);
     G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
-    G_RESTRICTION_WHERE = PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
-    G_USER_CONDITION = G_USER_CONDITIONS_ON ? ZOZNAMPODMIENKY(r.podmienka) : QString();
+    G_RESTRICTION_WHERE = podmienkaObmedzenia(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
+    G_USER_CONDITION = G_USER_CONDITIONS_ON ? zoznamPodmienky(r.podmienka) : QString();
     g_paramMemInTable = r.hasTriedenie;
-    return OVERENIE::Prihlaseny;
+    return Overenie::Prihlaseny;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -297,12 +297,12 @@ void DLGPRIHLASENIE::OK()
 
 void DLGPRIHLASENIE::NÁVRAT()
 {
-    ZABUDNI();
+    zabudni();
     (*this)[QStringLiteral("HESLO")].setValue(QString());
     endDialog(0);
 }
 
-void DLGPRIHLASENIE::ZABUDNI()
+void DLGPRIHLASENIE::zabudni()
 {
     heslo_.fill(u'\0');
     heslo_.clear();
@@ -311,43 +311,43 @@ void DLGPRIHLASENIE::ZABUDNI()
 // ---------------------------------------------------------------------------------------
 // The login
 
-bool PRIHLASENIE()
+bool prihlasenie()
 {
     const QString previousLogin = G_LOGGED_USER;
     g_paramMemInTable = false;
     QString code = G_USER_CODE;
-    QString password = G_USER_PASSWORD;
+    QString password = g_userPassword;
     // The password of uziv.ini is needed for this check only.
-    G_USER_PASSWORD.fill(u'\0');
-    G_USER_PASSWORD.clear();
-    bool fromFile = G_STARTED_WITH_UZIV_INI && !code.trimmed().isEmpty();
+    g_userPassword.fill(u'\0');
+    g_userPassword.clear();
+    bool fromFile = g_startedWithUzivIni && !code.trimmed().isEmpty();
 
     const QString wrong = QStringLiteral("Nesprávny kód používateľa alebo heslo.");
-    for (int attempt = 1; attempt <= PRIHLASENIE_POKUSY; ++attempt) {
+    for (int attempt = 1; attempt <= prihlaseniePokusy; ++attempt) {
         if (!fromFile) {
             DLGPRIHLASENIE dialog(G_SHELL.data(), code);
             if (dialog.showModal() != 1)
                 return false; // the user gave up the login
             code = dialog.KOD();
             password = dialog.HESLO();
-            dialog.ZABUDNI();
+            dialog.zabudni();
         }
         fromFile = false;
 
-        const OVERENIE result = OVERPOUZIVATELA(code, password);
+        const Overenie result = overPouzivatela(code, password);
         password.fill(u'\0');
         password.clear();
-        if (result == OVERENIE::Prihlaseny) {
+        if (result == Overenie::Prihlaseny) {
             G_USER_CODE = code;
             prepocitajPodlaKodu(previousLogin);
             return true;
         }
-        if (result == OVERENIE::Chyba) {
+        if (result == Overenie::Chyba) {
             OZT(QStringLiteral("Chyba"), QStringLiteral("Tabuľku používateľov fin_kody nie je možné čítať.\n"
                                                         "Prihlásenie sa nepodarilo, program sa ukončí."));
             return false;
         }
-        if (attempt < PRIHLASENIE_POKUSY)
+        if (attempt < prihlaseniePokusy)
             OZT(QStringLiteral("Upozornenie"), wrong);
     }
     OZT(QStringLiteral("Chyba"), wrong + QStringLiteral("\nPrihlásenie sa nepodarilo, program sa ukončí."));
@@ -357,7 +357,7 @@ bool PRIHLASENIE()
 // ---------------------------------------------------------------------------------------
 // Parameter memory
 
-bool PARAMMEMVTABULKE()
+bool paramMemVTabulke()
 {
     return g_paramMemInTable;
 }
@@ -410,7 +410,7 @@ bool WRITEPARAMMEM(int n, const QString &text)
     return true;
 }
 
-void UKONCIPROGRAM()
+void ukonciProgram()
 {
     if (G_SHELL)
         G_SHELL->close();

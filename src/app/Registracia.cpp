@@ -15,21 +15,21 @@
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoZostava.h"
 
-void REGISTRUJSUBSYSTEMY()
+void registrujSubsystemy()
 {
     registerFieldFormats();
-    REGISTRUJADMIN();
-    REGISTRUJROZPOCET();
-    REGISTRUJZAKLOKNO();
-    REGISTRUJZOSTAVY();
-    REGISTRUJKONTROLY();
-    REGISTRUJOBJEDNAVKY();
-    REGISTRUJDODZMLUVY();
-    REGISTRUJROZNEPLATOBNE();
+    registrujAdmin();
+    registrujRozpocet();
+    registrujZaklOkno();
+    registrujZostavy();
+    registrujKontroly();
+    registrujObjednavky();
+    registrujDodZmluvy();
+    registrujRoznePlatobne();
     // The print commands wrap what the register already has on their buttons.
-    REGISTRUJTLAC();
-    REGISTRUJTLACPRIAMU();
-    REGISTRUJWEBSLUZBY();
-    REGISTRUJDMS();
-    REGISTRUJEMAIL();
+    registrujTlac();
+    registrujTlacPriamu();
+    registrujWebSluzby();
+    registrujDms();
+    registrujEmail();
 }

@@ -6,4 +6,4 @@
 // recomputation of the agendas' sums, the document forms, printing, the web services,
 // publication and the mail client. The program calls it once before APP::START; a test that
 // starts the program as it starts calls it too.
-void REGISTRUJSUBSYSTEMY();
+void registrujSubsystemy();

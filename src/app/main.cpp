@@ -9,7 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    REGISTRUJSUBSYSTEMY();
+    registrujSubsystemy();
     APP app;
     return app.START();
 }

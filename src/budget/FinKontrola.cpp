@@ -19,23 +19,23 @@ namespace {
 using namespace gui;
 
 constexpr FontSpec SKUPINA{"Microsoft Sans Serif", 8, true};
-constexpr FontSpec PEVNE{"Courier New", 8, false};
-constexpr FontSpec SANS{"MS Sans Serif", 8, false};
+constexpr FontSpec pevne{"Courier New", 8, false};
+constexpr FontSpec sans{"MS Sans Serif", 8, false};
 constexpr FontSpec ZALOZKY{"MS Sans Serif", 8, true};
-constexpr Color HLAVICKA_TEXT = Color::number(7);
+constexpr Color hlavickaText = Color::number(7);
 constexpr Color HLAVICKA = Color(128, 128, 128);
-constexpr Color KODY = Color(215, 242, 255);
-constexpr Color SIVA = Color(192, 192, 192);
-constexpr Color ZVYSOKFARBA = Color(204, 255, 204);
-constexpr Color ZLTA = Color(255, 255, 193);
-constexpr Color OZNACENE = Color(232, 238, 247);
-constexpr Options SUCET = RightAligned | ReadOnly;
+constexpr Color vsetkyKody = Color(215, 242, 255);
+constexpr Color siva = Color(192, 192, 192);
+constexpr Color zvysokFarba = Color(204, 255, 204);
+constexpr Color zlta = Color(255, 255, 193);
+constexpr Color oznacene = Color(232, 238, 247);
+constexpr Options sucet = RightAligned | ReadOnly;
 
-const QString VSETKYSTREDISKA = QStringLiteral("xxxx všetky strediská");
-const QString VSETKYPROGRAMY = QStringLiteral("xxxx všetky programy");
-const QString VSETKYPOLOZKY = QStringLiteral("xxxx všetky položky");
+const QString vsetkyStrediska = QStringLiteral("xxxx všetky strediská");
+const QString vsetkyProgramy = QStringLiteral("xxxx všetky programy");
+const QString vsetkyPolozky = QStringLiteral("xxxx všetky položky");
 
-void SKRYINFO()
+void skryInfo()
 {
     if (G_NOTICE_WINDOW)
         G_NOTICE_WINDOW->HIDE();
@@ -47,7 +47,7 @@ void CAKAJ(const QString &text)
         G_WAIT_WINDOW->INFO(text);
 }
 
-void SKRYCAKAJ()
+void skryCakaj()
 {
     if (G_WAIT_WINDOW)
         G_WAIT_WINDOW->HIDE();
@@ -58,30 +58,30 @@ bool STMT(const QString &statement)
     return G_SHELL && G_SHELL->STMTEXEC(statement);
 }
 
-bool JEDRUHSTREDISKO()
+bool jeDruhStredisko()
 {
     const QString k = G_RESTRICTION_KIND.trimmed().toUpper();
     return k != QLatin1String("OD") && k != QLatin1String("PROGRAM");
 }
 
-const char *const TOTALY[] = {"ROZPOCET", "CERPANIE", "OBJEDNAVKY", "ZMLUVY", "PLATOBNE", "ROZNE", "ZVYSOK"};
-const char *const SUCTOVESTLPCE[] = {"SRozpocet", "SCerpanie", "SObjednavky", "Szmluvy", "SPlatobne", "SRozne", "Szvysok"};
-const char *const KODOVEPOLIA[] = {"HS", "OD", "SK", "TR", "PT", "POL", "UCET", "ZDROJ", "PROGRAM"};
-const char *const TRIEDENIA[] = {"RBTRIEDPROGRAM", "RBTRIEDHS", "RBTRIEDRU", "RBTRIEDCERP_RS", "RBTRIEDZVYSOK"};
+const char *const totaly[] = {"ROZPOCET", "CERPANIE", "OBJEDNAVKY", "ZMLUVY", "PLATOBNE", "ROZNE", "ZVYSOK"};
+const char *const suctoveStlpce[] = {"SRozpocet", "SCerpanie", "SObjednavky", "Szmluvy", "SPlatobne", "SRozne", "Szvysok"};
+const char *const kodovePolia[] = {"HS", "OD", "SK", "TR", "PT", "POL", "UCET", "ZDROJ", "PROGRAM"};
+const char *const triedenia[] = {"RBTRIEDPROGRAM", "RBTRIEDHS", "RBTRIEDRU", "RBTRIEDCERP_RS", "RBTRIEDZVYSOK"};
 
 } // namespace
 
-ROZSIRENIAROZPOCTU &ROZSIRENIAFINKONTROLY()
+RozsireniaRozpoctu &rozsireniaFinKontroly()
 {
-    static ROZSIRENIAROZPOCTU r;
+    static RozsireniaRozpoctu r;
     return r;
 }
 
 // ---------------------------------------------------------------------------------------
 // The budget browse
 
-const STLPECOKNA W_ROZP_SUBJ::stlpce[18] = {
-    {"HS", "HS", 5, nullptr, {}, OZNACENE},
+const StlpecOkna W_ROZP_SUBJ::stlpce[18] = {
+    {"HS", "HS", 5, nullptr, {}, oznacene},
     {"POL", "pol", 7},
     {"OD", "od", 3},
     {"SK", "s", 2},
@@ -90,22 +90,22 @@ const STLPECOKNA W_ROZP_SUBJ::stlpce[18] = {
     {"UCET", "Účet", 8},
     {"ZDROJ", "Zdroj", 6},
     {"KODEU", "Program", 10},
-    {"ROZPOCET", "Rozpočet", 12, "SK15", {}, OZNACENE},
-    {"CERPANIE", "Čerpanie", 12, "SK15", {}, OZNACENE},
+    {"ROZPOCET", "Rozpočet", 12, "SK15", {}, oznacene},
+    {"CERPANIE", "Čerpanie", 12, "SK15", {}, oznacene},
     {"OBJEDNAVKY", "Objednávky", 13, "SK15"},
     {"ZMLUVY", "Zmluvy", 12, "SK15"},
     {"PLATOBNE", "Platobné", 11, "SK15"},
     {"ROZNE", "Rôzne", 11, "SK15"},
-    {"ZVYSOK", "Zvyšok", 13, "SK15", {}, OZNACENE},
+    {"ZVYSOK", "Zvyšok", 13, "SK15", {}, oznacene},
     {"POPIS", "Popis", 33},
-    {"PERC_CERPANIE", "Č.v %", 9, "NUM8_1", {}, OZNACENE},
+    {"PERC_CERPANIE", "Č.v %", 9, "NUM8_1", {}, oznacene},
 };
 
 W_ROZP_SUBJ::W_ROZP_SUBJ(QWidget *owner, int controlId)
     : DataWindow(owner, QStringLiteral("W_ROZP_SUBJ"), {603, 235}, {}, gui::Placement::Placeholder, controlId)
 {
     setCaption(QStringLiteral("Rozpočet"));
-    PRIDAJSTLPCE(*browser(), stlpce);
+    pridajStlpce(*browser(), stlpce);
     viewAsBrowse();
 }
 
@@ -114,17 +114,17 @@ W_ROZP_SUBJ::W_ROZP_SUBJ(QWidget *owner, int controlId)
 
 const ControlSpec SUBROZPOCET::controls[] = {
     // The budget-line list with its caption row, the programme and centre lists.
-    {113, "CMBROZPOCET", ComboBox, "", {4, 12, 430, 150}, DropDown | Sorted, {.font = PEVNE}},
-    {114, "TXTPOL", FixedText, "Pol", {8, 3, 30, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
-    {115, "TXTPOPIS", FixedText, "Popis", {39, 3, 179, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
-    {116, "TXTOD", FixedText, "Od", {219, 3, 12, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
-    {117, "TXTSK", FixedText, "Sk", {232, 3, 8, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
-    {118, "TXTTR", FixedText, "Tr", {241, 3, 8, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
-    {119, "TXTPT", FixedText, "Pt", {250, 3, 8, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
-    {120, "TXTHS", FixedText, "HS", {259, 3, 20, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
-    {178, "TXTUCET", FixedText, "Účet", {280, 3, 30, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
-    {121, "TXTHS1", FixedText, "Zdroj", {311, 3, 21, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
-    {122, "TXTHS2", FixedText, "Program", {333, 3, 34, 9}, NoOption, {.textColor = HLAVICKA_TEXT, .background = HLAVICKA}},
+    {113, "CMBROZPOCET", ComboBox, "", {4, 12, 430, 150}, DropDown | Sorted, {.font = pevne}},
+    {114, "TXTPOL", FixedText, "Pol", {8, 3, 30, 9}, NoOption, {.textColor = hlavickaText, .background = HLAVICKA}},
+    {115, "TXTPOPIS", FixedText, "Popis", {39, 3, 179, 9}, NoOption, {.textColor = hlavickaText, .background = HLAVICKA}},
+    {116, "TXTOD", FixedText, "Od", {219, 3, 12, 9}, NoOption, {.textColor = hlavickaText, .background = HLAVICKA}},
+    {117, "TXTSK", FixedText, "Sk", {232, 3, 8, 9}, NoOption, {.textColor = hlavickaText, .background = HLAVICKA}},
+    {118, "TXTTR", FixedText, "Tr", {241, 3, 8, 9}, NoOption, {.textColor = hlavickaText, .background = HLAVICKA}},
+    {119, "TXTPT", FixedText, "Pt", {250, 3, 8, 9}, NoOption, {.textColor = hlavickaText, .background = HLAVICKA}},
+    {120, "TXTHS", FixedText, "HS", {259, 3, 20, 9}, NoOption, {.textColor = hlavickaText, .background = HLAVICKA}},
+    {178, "TXTUCET", FixedText, "Účet", {280, 3, 30, 9}, NoOption, {.textColor = hlavickaText, .background = HLAVICKA}},
+    {121, "TXTHS1", FixedText, "Zdroj", {311, 3, 21, 9}, NoOption, {.textColor = hlavickaText, .background = HLAVICKA}},
+    {122, "TXTHS2", FixedText, "Program", {333, 3, 34, 9}, NoOption, {.textColor = hlavickaText, .background = HLAVICKA}},
     {170, "FIXEDTEXT29", FixedText, "Výber progr.", {442, 4, 44, 9}, RightAligned | AnchorRight},
     {169, "CMBPROGRAM", ComboBox, "", {488, 2, 150, 120}, DropDown | Sorted | AnchorRight},
     {140, "FIXEDTEXT18", FixedText, "Výber HS", {442, 19, 44, 9}, RightAligned | AnchorRight},
@@ -132,23 +132,23 @@ const ControlSpec SUBROZPOCET::controls[] = {
 
     // The codes of the chosen budget line.
     {150, "FIXEDTEXT13", FixedText, "Od", {4, 33, 12, 9}, RightAligned},
-    {151, "OD", Edit, "", {18, 31, 14, 11}, ReadOnly | Centered, {.background = KODY}},
+    {151, "OD", Edit, "", {18, 31, 14, 11}, ReadOnly | Centered, {.background = vsetkyKody}},
     {152, "FIXEDTEXT15", FixedText, "Sk", {36, 33, 12, 9}, RightAligned},
-    {153, "SK", Edit, "", {50, 31, 10, 11}, ReadOnly | Centered, {.background = KODY}},
+    {153, "SK", Edit, "", {50, 31, 10, 11}, ReadOnly | Centered, {.background = vsetkyKody}},
     {154, "FIXEDTEXT16", FixedText, "Tr", {64, 33, 12, 9}, RightAligned},
-    {155, "TR", Edit, "", {78, 31, 10, 11}, ReadOnly | Centered, {.background = KODY}},
+    {155, "TR", Edit, "", {78, 31, 10, 11}, ReadOnly | Centered, {.background = vsetkyKody}},
     {156, "FIXEDTEXT17", FixedText, "Pt", {92, 33, 12, 9}, RightAligned},
-    {157, "PT", Edit, "", {106, 31, 10, 11}, ReadOnly | Centered, {.background = KODY}},
+    {157, "PT", Edit, "", {106, 31, 10, 11}, ReadOnly | Centered, {.background = vsetkyKody}},
     {158, "FIXEDTEXT14", FixedText, "Pol", {120, 33, 14, 9}, RightAligned},
-    {159, "POL", Edit, "", {136, 31, 30, 11}, ReadOnly, {.background = KODY}},
+    {159, "POL", Edit, "", {136, 31, 30, 11}, ReadOnly, {.background = vsetkyKody}},
     {160, "FIXEDTEXT12", FixedText, "Hs", {170, 33, 12, 9}, RightAligned},
-    {161, "HS", Edit, "", {184, 31, 22, 11}, ReadOnly, {.background = KODY}},
+    {161, "HS", Edit, "", {184, 31, 22, 11}, ReadOnly, {.background = vsetkyKody}},
     {162, "FIXEDTEXT19", FixedText, "Účet", {210, 33, 18, 9}, RightAligned},
-    {163, "UCET", Edit, "", {230, 31, 30, 11}, ReadOnly, {.background = KODY}},
+    {163, "UCET", Edit, "", {230, 31, 30, 11}, ReadOnly, {.background = vsetkyKody}},
     {164, "FIXEDTEXT20", FixedText, "Zdroj", {264, 33, 22, 9}, RightAligned},
-    {165, "ZDROJ", Edit, "", {288, 31, 22, 11}, ReadOnly, {.background = KODY}},
+    {165, "ZDROJ", Edit, "", {288, 31, 22, 11}, ReadOnly, {.background = vsetkyKody}},
     {166, "FIXEDTEXT28", FixedText, "Program", {314, 33, 30, 9}, RightAligned},
-    {167, "PROGRAM", Edit, "", {346, 31, 34, 11}, ReadOnly, {.background = KODY}},
+    {167, "PROGRAM", Edit, "", {346, 31, 34, 11}, ReadOnly, {.background = vsetkyKody}},
 
     // The browse.
     {104, "ZOZNAM", Placeholder, "", {4, 46, 578, 269}},
@@ -188,20 +188,20 @@ const ControlSpec SUBROZPOCET::controls[] = {
     {175, "FIXEDTEXT25", FixedText, "Platobné", {332, 318, 80, 9}, Centered | AnchorBottom},
     {176, "FIXEDTEXT26", FixedText, "Rôzne", {414, 318, 80, 9}, Centered | AnchorBottom},
     {177, "FIXEDTEXT27", FixedText, "Zvyšok", {496, 318, 80, 9}, Centered | AnchorBottom},
-    {123, "ROZPOCET", Edit, "", {4, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15", .font = SANS}},
-    {124, "CERPANIE", Edit, "", {86, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15", .font = SANS}},
-    {125, "OBJEDNAVKY", Edit, "", {168, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15", .font = SANS}},
-    {126, "ZMLUVY", Edit, "", {250, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15", .font = SANS}},
-    {127, "PLATOBNE", Edit, "", {332, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15"}},
-    {128, "ROZNE", Edit, "", {414, 328, 80, 12}, SUCET | AnchorBottom, {.background = SIVA, .format = "SK15"}},
-    {129, "ZVYSOK", Edit, "", {496, 328, 80, 12}, SUCET | Bold | AnchorBottom, {.background = ZVYSOKFARBA, .format = "SK15"}},
-    {130, "EROZPOCET", Edit, "", {4, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15", .font = SANS}},
-    {131, "ECERPANIE", Edit, "", {86, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15", .font = SANS}},
-    {132, "EOBJEDNAVKY", Edit, "", {168, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15", .font = SANS}},
-    {134, "EZMLUVY", Edit, "", {250, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15", .font = SANS}},
-    {135, "EPLATOBNE", Edit, "", {332, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15"}},
-    {136, "EROZNE", Edit, "", {414, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15"}},
-    {137, "EZVYSOK", Edit, "", {496, 342, 80, 12}, SUCET | AnchorBottom, {.background = ZLTA, .format = "SK15"}},
+    {123, "ROZPOCET", Edit, "", {4, 328, 80, 12}, sucet | AnchorBottom, {.background = siva, .format = "SK15", .font = sans}},
+    {124, "CERPANIE", Edit, "", {86, 328, 80, 12}, sucet | AnchorBottom, {.background = siva, .format = "SK15", .font = sans}},
+    {125, "OBJEDNAVKY", Edit, "", {168, 328, 80, 12}, sucet | AnchorBottom, {.background = siva, .format = "SK15", .font = sans}},
+    {126, "ZMLUVY", Edit, "", {250, 328, 80, 12}, sucet | AnchorBottom, {.background = siva, .format = "SK15", .font = sans}},
+    {127, "PLATOBNE", Edit, "", {332, 328, 80, 12}, sucet | AnchorBottom, {.background = siva, .format = "SK15"}},
+    {128, "ROZNE", Edit, "", {414, 328, 80, 12}, sucet | AnchorBottom, {.background = siva, .format = "SK15"}},
+    {129, "ZVYSOK", Edit, "", {496, 328, 80, 12}, sucet | Bold | AnchorBottom, {.background = zvysokFarba, .format = "SK15"}},
+    {130, "EROZPOCET", Edit, "", {4, 342, 80, 12}, sucet | AnchorBottom, {.background = zlta, .format = "SK15", .font = sans}},
+    {131, "ECERPANIE", Edit, "", {86, 342, 80, 12}, sucet | AnchorBottom, {.background = zlta, .format = "SK15", .font = sans}},
+    {132, "EOBJEDNAVKY", Edit, "", {168, 342, 80, 12}, sucet | AnchorBottom, {.background = zlta, .format = "SK15", .font = sans}},
+    {134, "EZMLUVY", Edit, "", {250, 342, 80, 12}, sucet | AnchorBottom, {.background = zlta, .format = "SK15", .font = sans}},
+    {135, "EPLATOBNE", Edit, "", {332, 342, 80, 12}, sucet | AnchorBottom, {.background = zlta, .format = "SK15"}},
+    {136, "EROZNE", Edit, "", {414, 342, 80, 12}, sucet | AnchorBottom, {.background = zlta, .format = "SK15"}},
+    {137, "EZVYSOK", Edit, "", {496, 342, 80, 12}, sucet | AnchorBottom, {.background = zlta, .format = "SK15"}},
 };
 
 SUBROZPOCET::SUBROZPOCET(QWidget *owner, int controlId)
@@ -216,7 +216,7 @@ SUBROZPOCET::SUBROZPOCET(QWidget *owner, int controlId)
     // The payment checks: the command handed in under the button's name.
     for (const char *n : {"BTNNESPUHRADY", "BTNVSETKYUHRADY", "BTNBADUHRADY"}) {
         const QString name = QLatin1String(n);
-        on(name, [this, name] { SPUSTIPRIKAZ(ROZSIRENIAFINKONTROLY().PRIKAZY.value(name), *this, name); });
+        on(name, [this, name] { spustiPrikaz(rozsireniaFinKontroly().prikazyTlacidiel.value(name), *this, name); });
     }
     on(QStringLiteral("BTNTLAC"), [this] { BTNTLAC(); });
     viewAsForm();
@@ -229,7 +229,7 @@ SUBROZPOCET::SUBROZPOCET(QWidget *owner, int controlId)
 SUBROZPOCET::~SUBROZPOCET()
 {
     // The browse reads the list's rows: it lets go of them first.
-    ODVIAZZOZNAM();
+    odviazZoznam();
 }
 
 void SUBROZPOCET::POSTINIT()
@@ -238,8 +238,8 @@ void SUBROZPOCET::POSTINIT()
     G_BUDGET_PAGE_WINDOW = this;
     G_BUDGET_PAGE_SERVER = nullptr;
 
-    stav_.PODMIENKA = PODMIENKADRUHU(G_RESTRICTION_LIST);
-    if (!JEDRUHSTREDISKO()) {
+    stav_.PODMIENKA = podmienkaDruhu(G_RESTRICTION_LIST);
+    if (!jeDruhStredisko()) {
         w["CHKIBAHS"].disable();
         w["CMBHS"].disable();
     }
@@ -248,7 +248,7 @@ void SUBROZPOCET::POSTINIT()
     w["RBTRIEDHS"].setChecked(true);
     w["RBVSETKY"].setChecked(true);
     w["CHKNULROZP"].setChecked(true);
-    stav_.IBAHS = false;
+    stav_.ibaHs = false;
 
     if (!G_EURO)
         for (const char *n : {"EROZPOCET", "ECERPANIE", "EOBJEDNAVKY", "EZMLUVY", "EROZNE", "EPLATOBNE", "EZVYSOK"})
@@ -263,11 +263,11 @@ void SUBROZPOCET::POSTINIT()
 
     // Without accounting control start-up builds no work table: the page makes its own
     // (the refill below fills it), or says once that it cannot and lists nothing.
-    if (!POMROZPOCETEXISTUJE() && !SERVIS_VYTVOR_POMROZPOCET(false)) {
+    if (!pomrozpocetExistuje() && !SERVIS_VYTVOR_POMROZPOCET(false)) {
         OZT(QStringLiteral("Finančná kontrola"),
             QStringLiteral("Pracovná tabuľka rozpočtu ") + G_BUDGET_HELPER_TABLE
                 + QStringLiteral(" sa nedá vytvoriť. Skontrolujte pripojenie k databáze a spustite program znova."));
-        PRAZDNYZOZNAM();
+        prazdnyZoznam();
         return;
     }
 
@@ -279,22 +279,22 @@ void SUBROZPOCET::POSTINIT()
 
     CAKAJ(QStringLiteral("Čakaj pracujem"));
     SUMAROZP();
-    SKRYCAKAJ();
+    skryCakaj();
 }
 
-FILTREROZPOCTU SUBROZPOCET::FILTRE() const
+FiltreRozpoctu SUBROZPOCET::filtre() const
 {
     const Window &w = *this;
-    FILTREROZPOCTU f = stav_;
+    FiltreRozpoctu f = stav_;
     f.STAV.clear();
     if (w["RBPRECERP"].isChecked())
         f.STAV = QStringLiteral("RBPRECERP");
     else if (w["RBNEVYCERP"].isChecked())
         f.STAV = QStringLiteral("RBNEVYCERP");
-    f.NULROZP = w["CHKNULROZP"].isChecked();
-    for (const char *n : TRIEDENIA)
+    f.nulovyRozpocet = w["CHKNULROZP"].isChecked();
+    for (const char *n : triedenia)
         if (w[QString::fromLatin1(n)].isChecked()) {
-            f.TRIEDENIE = QString::fromLatin1(n);
+            f.stlaceneTriedenie = QString::fromLatin1(n);
             break;
         }
     return f;
@@ -303,7 +303,7 @@ FILTREROZPOCTU SUBROZPOCET::FILTRE() const
 // ---------------------------------------------------------------------------------------
 // The list and its totals
 
-void SUBROZPOCET::ODVIAZZOZNAM()
+void SUBROZPOCET::odviazZoznam()
 {
     if (ZOZNAM) {
         if (G_BUDGET_PAGE_SERVER && G_BUDGET_PAGE_SERVER == ZOZNAM->server())
@@ -313,18 +313,18 @@ void SUBROZPOCET::ODVIAZZOZNAM()
     zoznamSel_.reset();
 }
 
-void SUBROZPOCET::PRAZDNYZOZNAM()
+void SUBROZPOCET::prazdnyZoznam()
 {
     ZOZNAM->browser()->hide();
-    ODVIAZZOZNAM();
+    odviazZoznam();
     // An empty list has no totals: the previous list's would stand beside no rows.
-    for (const char *n : TOTALY) {
+    for (const char *n : totaly) {
         (*this)[QString::fromLatin1(n)].setValue(0.0);
         (*this)[u'E' + QString::fromLatin1(n)].setValue(0.0);
     }
 }
 
-void SUBROZPOCET::ZVIAZZOZNAM(std::unique_ptr<sql::Select> select)
+void SUBROZPOCET::zviazZoznam(std::unique_ptr<sql::Select> select)
 {
     gui::Browse *b = ZOZNAM->browser();
     b->show();
@@ -336,17 +336,17 @@ void SUBROZPOCET::ZVIAZZOZNAM(std::unique_ptr<sql::Select> select)
     b->goTop();
 }
 
-bool SUBROZPOCET::NAPLNSUCTY(const QString &statement)
+bool SUBROZPOCET::naplnSucty(const QString &statement)
 {
-    const auto select = CITAJROZPOCET(statement);
+    const auto select = citajRozpocet(statement);
     if (!select)
         return false;
     Window &w = *this;
-    for (size_t i = 0; i < std::size(TOTALY); ++i) {
-        const double v = rt::round(select->value(QString::fromLatin1(SUCTOVESTLPCE[i])).toDouble(), 2);
-        w[QString::fromLatin1(TOTALY[i])].setValue(v);
+    for (size_t i = 0; i < std::size(totaly); ++i) {
+        const double v = rt::round(select->value(QString::fromLatin1(suctoveStlpce[i])).toDouble(), 2);
+        w[QString::fromLatin1(totaly[i])].setValue(v);
         if (G_EURO)
-            w[u'E' + QString::fromLatin1(TOTALY[i])].setValue(ZAOKRDUALSK(v * G_EURO_RATE));
+            w[u'E' + QString::fromLatin1(totaly[i])].setValue(ZAOKRDUALSK(v * G_EURO_RATE));
     }
     select->close();
     return true;
@@ -355,21 +355,21 @@ bool SUBROZPOCET::NAPLNSUCTY(const QString &statement)
 SUBROZPOCET *SUBROZPOCET::REFRESHROZPOCET()
 {
     // One row per centre: the condition stands for the restriction alone.
-    if (stav_.IBAHS && !stav_.OBMEDZENIE.isEmpty())
-        stav_.PODMIENKA = PODMIENKADRUHU(stav_.OBMEDZENIE);
-    const FILTREROZPOCTU f = FILTRE();
-    zoznamSql_ = ZOZNAMROZPOCTU(f);
-    auto select = CITAJROZPOCET(zoznamSql_);
+    if (stav_.ibaHs && !stav_.OBMEDZENIE.isEmpty())
+        stav_.PODMIENKA = podmienkaDruhu(stav_.OBMEDZENIE);
+    const FiltreRozpoctu f = filtre();
+    zoznamSql_ = zoznamRozpoctu(f);
+    auto select = citajRozpocet(zoznamSql_);
     if (!select)
         return nullptr;
     if (select->recCount() == 0) {
         OZT(QStringLiteral("Prázdny výber"), zoznamSql_);
         select->close();
-        PRAZDNYZOZNAM();
+        prazdnyZoznam();
         return nullptr;
     }
-    ZVIAZZOZNAM(std::move(select));
-    if (!NAPLNSUCTY(SUCTYROZPOCTU(f)))
+    zviazZoznam(std::move(select));
+    if (!naplnSucty(suctyRozpoctu(f)))
         return nullptr;
     return this;
 }
@@ -379,10 +379,10 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
     // The work table from the accounting data and the documents; each step reports its
     // own failure and the next one runs. The remaining-sum commands move the agenda to
     // their own table; the user's agenda comes back afterwards.
-    const ZACHOVAJHODNOTU agenda(G_AGENDA_TABLE);
+    const ZachovajHodnotu agenda(G_AGENDA_TABLE);
     AKTUALIZUJPOMROZPOCET();
     ROZPOCETCERPANIE();
-    if (const auto zvysky = ROZSIRENIA().PRIKAZY.value(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY")))
+    if (const auto zvysky = rozsirenia().prikazyTlacidiel.value(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY")))
         zvysky();
     AKTUALIZUJOZPR(QStringLiteral("finkontrola"));
     ROZPOCETCERPANIE1105();
@@ -397,28 +397,28 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
               + QStringLiteral(",perc_cerpanie=CASE when rozpocet=0 then 0 when ") + podiel
               + QStringLiteral(">=99999999.9 then 99999999.9 when ") + podiel
               + QStringLiteral("<=-99999999.9 then -99999999.9 ELSE ") + podiel + QStringLiteral(" END"))) {
-        SKRYINFO();
+        skryInfo();
         if (G_SHELL)
             G_SHELL->ROLLBACK();
         return nullptr;
     }
     if (!G_SHELL->COMMIT()) {
-        SKRYINFO();
+        skryInfo();
         return nullptr;
     }
 
-    const FILTREROZPOCTU f = FILTRE();
-    zoznamSql_ = ZOZNAMPREPOCTU(f);
-    auto select = CITAJROZPOCET(zoznamSql_);
+    const FiltreRozpoctu f = filtre();
+    zoznamSql_ = zoznamPrepoctu(f);
+    auto select = citajRozpocet(zoznamSql_);
     if (!select)
         return nullptr;
     if (select->recCount() == 0) {
         select->close();
-        PRAZDNYZOZNAM();
+        prazdnyZoznam();
         return nullptr;
     }
-    ZVIAZZOZNAM(std::move(select));
-    if (!NAPLNSUCTY(SUCTYPREPOCTU(f)))
+    zviazZoznam(std::move(select));
+    if (!naplnSucty(suctyPrepoctu(f)))
         return nullptr;
     return this;
 }
@@ -430,15 +430,15 @@ void SUBROZPOCET::BTNAKTUALIZUJROZPOCET()
     // never the page's choice); the page then lists its own choice again.
     SUMAROZP();
     REFRESHROZPOCET();
-    SKRYCAKAJ();
+    skryCakaj();
 }
 
 // ---------------------------------------------------------------------------------------
 // The lists and the choices in them
 
-bool SUBROZPOCET::NAPLNZOZNAM(gui::Control &list, const QString &statement, const QString &all)
+bool SUBROZPOCET::naplnZoznam(gui::Control &list, const QString &statement, const QString &all)
 {
-    const auto select = CITAJROZPOCET(statement);
+    const auto select = citajRozpocet(statement);
     if (!select)
         return false;
     list.clearItems();
@@ -457,13 +457,13 @@ bool SUBROZPOCET::NAPLNCMBHS()
     w["CMBROZPOCET"].clearItems();
     QString centres = QStringLiteral("select hs+' '+nazstr as riadrozp from ") + G_ACCOUNTING_DATABASE
         + QStringLiteral(".dbo.stred where rok=") + sql::quote(G_YEAR);
-    if (!G_RESTRICTION_LIST.isEmpty() && JEDRUHSTREDISKO())
+    if (!G_RESTRICTION_LIST.isEmpty() && jeDruhStredisko())
         centres += QStringLiteral(" and hs in(") + G_RESTRICTION_LIST + u')';
     centres += QStringLiteral(" order by nazstr");
-    if (!NAPLNZOZNAM(w["CMBHS"], centres, VSETKYSTREDISKA))
+    if (!naplnZoznam(w["CMBHS"], centres, vsetkyStrediska))
         return false;
 
-    return NAPLNZOZNAM(w["CMBROZPOCET"], STMTZOZNAMUROZPOCTU(true, QString(), QStringLiteral("pol")), VSETKYPOLOZKY);
+    return naplnZoznam(w["CMBROZPOCET"], stmtZoznamuRozpoctu(true, QString(), QStringLiteral("pol")), vsetkyPolozky);
 }
 
 bool SUBROZPOCET::NAPLNCMBPROGRAM()
@@ -472,12 +472,12 @@ bool SUBROZPOCET::NAPLNCMBPROGRAM()
     w["CMBROZPOCET"].clearItems();
     const QString programmes = QStringLiteral("select kod+' '+popis as popis from ") + G_ACCOUNTING_DATABASE
         + QStringLiteral(".dbo.pr_program where rok=") + sql::quote(G_YEAR) + QStringLiteral(" order by 1");
-    if (!NAPLNZOZNAM(w["CMBPROGRAM"], programmes, VSETKYPROGRAMY))
+    if (!naplnZoznam(w["CMBPROGRAM"], programmes, vsetkyProgramy))
         return false;
-    return NAPLNZOZNAM(w["CMBROZPOCET"], STMTZOZNAMUROZPOCTU(true, QString(), QStringLiteral("pol")), VSETKYPOLOZKY);
+    return naplnZoznam(w["CMBROZPOCET"], stmtZoznamuRozpoctu(true, QString(), QStringLiteral("pol")), vsetkyPolozky);
 }
 
-bool SUBROZPOCET::OVERVYBER(gui::Control &list, const QString &chosen)
+bool SUBROZPOCET::overVyber(gui::Control &list, const QString &chosen)
 {
     for (int i = 0; i < list.itemCount(); ++i)
         if (list.itemText(i) == chosen) {
@@ -497,7 +497,7 @@ void SUBROZPOCET::LISTBOXSELECT(const gui::Event &event)
     Window &w = *this;
     Control &list = w[name];
     const QString chosen = event.value.toString();
-    if (!OVERVYBER(list, chosen))
+    if (!overVyber(list, chosen))
         return;
     const bool all = chosen.startsWith(QLatin1String("xxxx"));
 
@@ -506,60 +506,60 @@ void SUBROZPOCET::LISTBOXSELECT(const gui::Event &event)
             w["PROGRAM"].setValue(QString());
             stav_.PROGRAM.clear();
         } else {
-            stav_.PROGRAM = FILTERPROGRAMU(chosen.left(7));
+            stav_.PROGRAM = filterProgramu(chosen.left(7));
         }
-        stav_.PODMIENKA = OBMEDZENIEPOPROGRAME(stav_);
+        stav_.PODMIENKA = obmedzeniePoPrograme(stav_);
         REFRESHROZPOCET();
         return;
     }
 
     if (name == QLatin1String("CMBHS")) {
         // The centre list names centres; a restriction of another kind keeps it shut.
-        if (!JEDRUHSTREDISKO())
+        if (!jeDruhStredisko())
             return;
         if (all) {
             stav_.OBMEDZENIE = G_RESTRICTION_LIST;
         } else {
             const QString code = sql::quote(chosen.left(4));
-            if (!KODPOVOLENY(code)) {
+            if (!kodPovoleny(code)) {
                 OZT(QStringLiteral("Upozornenie"), QStringLiteral("Stredisko ") + chosen.left(4) + QStringLiteral(" nemáte povolené."));
-                list.setValue(VSETKYSTREDISKA);
-                vybrane_[name] = VSETKYSTREDISKA;
+                list.setValue(vsetkyStrediska);
+                vybrane_[name] = vsetkyStrediska;
                 return;
             }
             stav_.OBMEDZENIE = code;
         }
-        stav_.PODMIENKA = OBMEDZENIEPOSTREDISKU(stav_);
+        stav_.PODMIENKA = obmedzeniePoStredisku(stav_);
         REFRESHROZPOCET();
         return;
     }
 
     // A budget line.
-    const KODYROZPOCTU riadok = KODYROZPOCTU::ZRIADKU(chosen);
+    const KodyRozpoctu riadok = KodyRozpoctu::zRiadku(chosen);
     if (all) {
         w["HS"].setValue(QString());
-        w["CMBHS"].setValue(VSETKYSTREDISKA);
-        vybrane_[QStringLiteral("CMBHS")] = VSETKYSTREDISKA;
+        w["CMBHS"].setValue(vsetkyStrediska);
+        vybrane_[QStringLiteral("CMBHS")] = vsetkyStrediska;
         stav_.OBMEDZENIE = G_RESTRICTION_LIST;
-        if (JEDRUHSTREDISKO())
+        if (jeDruhStredisko())
             w["CMBHS"].enable();
         w["PROGRAM"].setValue(QString());
-        w["CMBPROGRAM"].setValue(VSETKYPROGRAMY);
-        vybrane_[QStringLiteral("CMBPROGRAM")] = VSETKYPROGRAMY;
+        w["CMBPROGRAM"].setValue(vsetkyProgramy);
+        vybrane_[QStringLiteral("CMBPROGRAM")] = vsetkyProgramy;
         stav_.PROGRAM.clear();
         w["CMBPROGRAM"].enable();
     } else {
-        const QString code = riadok.KODOBMEDZENIA();
+        const QString code = riadok.kodObmedzenia();
         w["HS"].setValue(code);
         stav_.OBMEDZENIE = sql::quote(code);
-        w["CMBPROGRAM"].setValue(VSETKYPROGRAMY);
-        vybrane_[QStringLiteral("CMBPROGRAM")] = VSETKYPROGRAMY;
+        w["CMBPROGRAM"].setValue(vsetkyProgramy);
+        vybrane_[QStringLiteral("CMBPROGRAM")] = vsetkyProgramy;
         w["CMBPROGRAM"].disable();
-        w["CMBHS"].setValue(VSETKYSTREDISKA);
-        vybrane_[QStringLiteral("CMBHS")] = VSETKYSTREDISKA;
+        w["CMBHS"].setValue(vsetkyStrediska);
+        vybrane_[QStringLiteral("CMBHS")] = vsetkyStrediska;
         w["CMBHS"].disable();
     }
-    stav_.PODMIENKA = PODMIENKADRUHU(stav_.OBMEDZENIE);
+    stav_.PODMIENKA = podmienkaDruhu(stav_.OBMEDZENIE);
 
     for (const char *n : {"OD", "SK", "TR", "PT", "POL", "UCET", "ZDROJ", "PROGRAM"})
         w[QString::fromLatin1(n)].setValue(QString());
@@ -606,8 +606,8 @@ void SUBROZPOCET::BUTTONCLICK(const gui::Event &event)
     if (name != QLatin1String("CHKIBAHS"))
         return;
 
-    stav_.IBAHS = w["CHKIBAHS"].isChecked();
-    if (stav_.IBAHS) {
+    stav_.ibaHs = w["CHKIBAHS"].isChecked();
+    if (stav_.ibaHs) {
         w["CMBROZPOCET"].disable();
         w["BTNPOLOZKY"].hide();
     } else {
@@ -615,21 +615,21 @@ void SUBROZPOCET::BUTTONCLICK(const gui::Event &event)
         if (G_ACCOUNTING_CONTROL)
             w["BTNPOLOZKY"].show();
     }
-    if (JEDRUHSTREDISKO())
+    if (jeDruhStredisko())
         w["CMBHS"].enable();
     stav_.OBMEDZENIE = G_RESTRICTION_LIST;
-    w["CMBHS"].setValue(VSETKYSTREDISKA);
-    vybrane_[QStringLiteral("CMBHS")] = VSETKYSTREDISKA;
-    w["CMBROZPOCET"].setValue(VSETKYPOLOZKY);
-    vybrane_[QStringLiteral("CMBROZPOCET")] = VSETKYPOLOZKY;
+    w["CMBHS"].setValue(vsetkyStrediska);
+    vybrane_[QStringLiteral("CMBHS")] = vsetkyStrediska;
+    w["CMBROZPOCET"].setValue(vsetkyPolozky);
+    vybrane_[QStringLiteral("CMBROZPOCET")] = vsetkyPolozky;
     // The programme choice goes with the others: the condition is rebuilt from the
     // restriction alone.
-    w["CMBPROGRAM"].setValue(VSETKYPROGRAMY);
-    vybrane_[QStringLiteral("CMBPROGRAM")] = VSETKYPROGRAMY;
+    w["CMBPROGRAM"].setValue(vsetkyProgramy);
+    vybrane_[QStringLiteral("CMBPROGRAM")] = vsetkyProgramy;
     w["CMBPROGRAM"].enable();
     stav_.PROGRAM.clear();
-    stav_.PODMIENKA = PODMIENKADRUHU(stav_.OBMEDZENIE);
-    for (const char *n : KODOVEPOLIA)
+    stav_.PODMIENKA = podmienkaDruhu(stav_.OBMEDZENIE);
+    for (const char *n : kodovePolia)
         w[QString::fromLatin1(n)].setValue(QString());
     REFRESHROZPOCET();
 }
@@ -651,10 +651,10 @@ void SUBROZPOCET::BTNPOLOZKY()
     G_SELECTED_UCET = LEFTJUSTIFY(ZOZNAM->UCET().toString(), 6);
     G_SELECTED_ZDROJ = LEFTJUSTIFY(ZOZNAM->ZDROJ().toString(), 4);
     G_SELECTED_KODEU = LEFTJUSTIFY(ZOZNAM->KODEU().toString(), 7);
-    if (ROZSIRENIAFINKONTROLY().POLOZKYOKNO)
-        ROZSIRENIAFINKONTROLY().POLOZKYOKNO(this, false);
+    if (rozsireniaFinKontroly().POLOZKYOKNO)
+        rozsireniaFinKontroly().POLOZKYOKNO(this, false);
     else
-        NEDOSTUPNE(QStringLiteral("Predpisy a účtovné položky"));
+        nedostupne(QStringLiteral("Predpisy a účtovné položky"));
 }
 
 bool SUBROZPOCET::BTNTLAC()
@@ -665,7 +665,7 @@ bool SUBROZPOCET::BTNTLAC()
     // report in one transaction, so another user's print waits instead of putting its
     // lines (perhaps of centres this user may not see) into this user's report. A failed
     // copy leaves the previous rows.
-    if (!STMT(QStringLiteral("delete from PomTlacRozpocet")) || !STMT(KOPIAZOSTAVY(stav_)) || !G_READ_CONNECTION) {
+    if (!STMT(QStringLiteral("delete from PomTlacRozpocet")) || !STMT(kopiaZostavy(stav_)) || !G_READ_CONNECTION) {
         G_SHELL->ROLLBACK();
         return false;
     }
@@ -690,15 +690,15 @@ bool SUBROZPOCET::BTNTLAC()
 
     // The report's title and header count for this preview only; the next report starts
     // from the values it found.
-    const ZACHOVAJHODNOTU nadpis(G_REPORT_TITLE);
-    const ZACHOVAJHODNOTU hlavicka(G_REPORT_HEADER);
+    const ZachovajHodnotu nadpis(G_REPORT_TITLE);
+    const ZachovajHodnotu hlavicka(G_REPORT_HEADER);
     G_REPORT_TITLE = QStringLiteral("Zostava rozpočtu");
     // The column header a payment check of the page left behind is not this report's.
     G_REPORT_HEADER.clear();
     const QString title = QStringLiteral("Zostava rozpočtu");
     // The preview reads the rows inside the transaction and ends it.
-    if (stav_.IBAHS)
-        return G_SHELL->PREZERANIEZOSTAVYZAPISU(G_TEMPLATE_DIR + QStringLiteral("\\rozpocet_hs.rpt"), QString(), QString(), title);
+    if (stav_.ibaHs)
+        return G_SHELL->prezeranieZostavyZapisu(G_TEMPLATE_DIR + QStringLiteral("\\rozpocet_hs.rpt"), QString(), QString(), title);
     const QString path = G_TEMPLATE_DIR + QStringLiteral("\\rozpocet_pol.rpt");
     if (!QFileInfo::exists(os::mapPath(path))) {
         if (!G_SHELL->COMMIT())
@@ -706,7 +706,7 @@ bool SUBROZPOCET::BTNTLAC()
         OZT(QStringLiteral("Chyba"), QStringLiteral("Zostava ") + path + QStringLiteral(" sa nenašla"));
         return false;
     }
-    return G_SHELL->PREZERANIEZOSTAVYZAPISU(path, QString(), QString(), title);
+    return G_SHELL->prezeranieZostavyZapisu(path, QString(), QString(), title);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -750,7 +750,7 @@ FINKONTROLA::FINKONTROLA(QWidget *owner, int controlId, gui::DataServer *server)
     tab.selectPage(QStringLiteral("SUBROZPOCET"));
 }
 
-gui::DataWindow *FINKONTROLA::ZOZNAMSTRANY() const
+gui::DataWindow *FINKONTROLA::zoznamStrany() const
 {
     if (!strana_ || (*this)["TabControl1"].currentPage().compare(QLatin1String("SUBROZPOCET"), Qt::CaseInsensitive) != 0)
         return nullptr;
@@ -761,25 +761,25 @@ gui::DataWindow *FINKONTROLA::ZOZNAMSTRANY() const
 
 void FINKONTROLA::RÔZNE_DOPREDU()
 {
-    if (gui::DataWindow *z = ZOZNAMSTRANY())
+    if (gui::DataWindow *z = zoznamStrany())
         z->browser()->skip(1);
 }
 
 void FINKONTROLA::RÔZNE_SPÄŤ()
 {
-    if (gui::DataWindow *z = ZOZNAMSTRANY())
+    if (gui::DataWindow *z = zoznamStrany())
         z->browser()->skip(-1);
 }
 
 void FINKONTROLA::RÔZNE_ZAČIATOK()
 {
-    if (gui::DataWindow *z = ZOZNAMSTRANY())
+    if (gui::DataWindow *z = zoznamStrany())
         z->browser()->goTop();
 }
 
 void FINKONTROLA::RÔZNE_KONIEC()
 {
-    if (gui::DataWindow *z = ZOZNAMSTRANY())
+    if (gui::DataWindow *z = zoznamStrany())
         z->browser()->goBottom();
 }
 
@@ -794,7 +794,7 @@ void FINKONTROLA::_KONIEC() { closeWindow(); }
 // With its one page the selection never changes after the window is built.
 void FINKONTROLA::TABSELECT(const gui::Event &event) { Q_UNUSED(event); }
 
-void REGISTRUJFINKONTROLU()
+void registrujFinKontrolu()
 {
-    ROZSIRENIA().FINKONTROLA = [](QWidget *owner) -> QWidget * { return new FINKONTROLA(owner); };
+    rozsirenia().FINKONTROLA = [](QWidget *owner) -> QWidget * { return new FINKONTROLA(owner); };
 }

@@ -38,12 +38,12 @@ class SUBROZPOCET;
 // What the later subsystems hand to the budget page: the postings dialog of a budget line
 // (POLOZKYOKNO with its owner and document flag) and the three payment checks. A command
 // not handed in says that it is not available.
-struct ROZSIRENIAROZPOCTU {
+struct RozsireniaRozpoctu {
     std::function<void(QWidget *owner, bool document)> POLOZKYOKNO;
     // BTNNESPUHRADY, BTNVSETKYUHRADY and BTNBADUHRADY by their buttons' names.
-    QHash<QString, std::function<void()>> PRIKAZY;
+    QHash<QString, std::function<void()>> prikazyTlacidiel;
 };
-ROZSIRENIAROZPOCTU &ROZSIRENIAFINKONTROLY();
+RozsireniaRozpoctu &rozsireniaFinKontroly();
 
 // The budget browse: the lines of the list with their codes, amounts, description and
 // percentage.
@@ -53,7 +53,7 @@ class W_ROZP_SUBJ : public gui::DataWindow
 public:
     W_ROZP_SUBJ(QWidget *owner, int controlId = 104);
 
-    static const STLPECOKNA stlpce[18];
+    static const StlpecOkna stlpce[18];
 
     POLEOKNA(HS)
     POLEOKNA(POL)
@@ -106,25 +106,25 @@ public:
     bool BTNTLAC();
 
     // The filters as the page's controls say them now.
-    FILTREROZPOCTU FILTRE() const;
+    FiltreRozpoctu filtre() const;
 
     W_ROZP_SUBJ *ZOZNAM = nullptr;
     sql::Select *ZOZNAMSEL() const { return zoznamSel_.get(); }
     // The list statement the page ran last.
-    const QString &ZOZNAMSQL() const { return zoznamSql_; }
+    const QString &zoznamSql() const { return zoznamSql_; }
 
 private:
-    void ZVIAZZOZNAM(std::unique_ptr<sql::Select> select);
-    void ODVIAZZOZNAM();
+    void zviazZoznam(std::unique_ptr<sql::Select> select);
+    void odviazZoznam();
     // The list came back empty: the browse goes, and so do the totals.
-    void PRAZDNYZOZNAM();
-    bool NAPLNSUCTY(const QString &statement);
+    void prazdnyZoznam();
+    bool naplnSucty(const QString &statement);
     // Refuses a list choice that is not one of the list's lines: a box, and the list
     // shows its previous choice again. True when the choice stands.
-    bool OVERVYBER(gui::Control &list, const QString &chosen);
-    bool NAPLNZOZNAM(gui::Control &list, const QString &statement, const QString &all);
+    bool overVyber(gui::Control &list, const QString &chosen);
+    bool naplnZoznam(gui::Control &list, const QString &statement, const QString &all);
 
-    FILTREROZPOCTU stav_; // the page's narrowing (OBMEDZENIE, PODMIENKA, PROGRAM, IBAHS)
+    FiltreRozpoctu stav_; // the page's narrowing (OBMEDZENIE, PODMIENKA, PROGRAM, ibaHs)
     QString zoznamSql_;
     std::unique_ptr<sql::Select> zoznamSel_;
     QHash<QString, QString> vybrane_; // the choice that stands in each list
@@ -147,14 +147,14 @@ public:
     void _KONIEC();
     void TABSELECT(const gui::Event &event);
 
-    SUBROZPOCET *STRANA() const { return strana_; }
+    SUBROZPOCET *strana() const { return strana_; }
 
 private:
     // The page's browse when the budget page is the current tab.
-    gui::DataWindow *ZOZNAMSTRANY() const;
+    gui::DataWindow *zoznamStrany() const;
 
     QPointer<SUBROZPOCET> strana_;
 };
 
 // Hands the window to the shell's command "Finančná kontrola".
-void REGISTRUJFINKONTROLU();
+void registrujFinKontrolu();

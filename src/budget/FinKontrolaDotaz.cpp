@@ -11,9 +11,9 @@ const QString ZVYSOK = QStringLiteral("(rozpocet-cerpanie-objednavky-zmluvy-rozn
 // zero-budget check, the exclusion of the non-budget line and, when asked, the page's
 // restriction term. The list and its totals both take it from here, so the totals are
 // always those of the lines the list shows.
-QString PODMIENKARIADKOV(const FILTREROZPOCTU &f, bool obmedzenie)
+QString podmienkaRiadkov(const FiltreRozpoctu &f, bool obmedzenie)
 {
-    const QString nul = f.NULROZP ? QString() : QStringLiteral(" and rozpocet > 0");
+    const QString nul = f.nulovyRozpocet ? QString() : QStringLiteral(" and rozpocet > 0");
     QString w;
     if (f.STAV == QLatin1String("RBPRECERP"))
         w = QStringLiteral(" where ") + ZVYSOK + QStringLiteral(" <= 0") + nul + QStringLiteral(" and hs<>'9999'");
@@ -23,13 +23,13 @@ QString PODMIENKARIADKOV(const FILTREROZPOCTU &f, bool obmedzenie)
         w = QStringLiteral(" where hs<>'9999'") + nul;
     // The restriction term of the page's statements in detailed mode; one row per centre
     // groups the whole work table, which holds only the user's lines.
-    if (obmedzenie && !f.IBAHS && (!f.OBMEDZENIE.isEmpty() || !f.PROGRAM.isEmpty()))
+    if (obmedzenie && !f.ibaHs && (!f.OBMEDZENIE.isEmpty() || !f.PROGRAM.isEmpty()))
         w += QStringLiteral(" and ") + f.PODMIENKA;
     return w;
 }
 
 // The totals of the lines the condition chooses.
-QString SUCTYRIADKOV(const QString &podmienka)
+QString suctyRiadkov(const QString &podmienka)
 {
     return QStringLiteral("select SRozpocet=sum(rozpocet),SCerpanie=sum(cerpanie)")
         + QStringLiteral(" ,SObjednavky=sum(objednavky),Szmluvy=sum(zmluvy),SPlatobne=sum(platobne),SRozne=sum(rozne),Szvysok=sum(zvysok)")
@@ -55,19 +55,19 @@ QString poradie(const QString &button, const QString &program, const QString &hs
 
 } // namespace
 
-QString PODMIENKADRUHU(const QString &list)
+QString podmienkaDruhu(const QString &list)
 {
-    return u' ' + STLPECOBMEDZENIA() + QStringLiteral(" IN (") + list + u')';
+    return u' ' + stlpecObmedzenia() + QStringLiteral(" IN (") + list + u')';
 }
 
-bool KODPOVOLENY(const QString &code)
+bool kodPovoleny(const QString &code)
 {
     if (G_RESTRICTION_LIST.trimmed().isEmpty())
         return true;
     return QString(u',' + G_RESTRICTION_LIST + u',').contains(QString(u',' + code + u','));
 }
 
-QString FILTERPROGRAMU(const QString &code)
+QString filterProgramu(const QString &code)
 {
     const QString c = code.trimmed();
     if (c.isEmpty())
@@ -77,42 +77,42 @@ QString FILTERPROGRAMU(const QString &code)
     return u' ' + c;
 }
 
-QString PODMIENKAPROGRAMU(const QString &filter)
+QString podmienkaProgramu(const QString &filter)
 {
     return QStringLiteral(" (kodeu like ") + sql::quote(u'%' + filter + u'%') + QStringLiteral(" or ltrim(kodeu)=")
         + sql::quote(filter.trimmed()) + u')';
 }
 
-QString OBMEDZENIEPOPROGRAME(const FILTREROZPOCTU &f)
+QString obmedzeniePoPrograme(const FiltreRozpoctu &f)
 {
     if (!f.PROGRAM.isEmpty()) {
-        QString w = PODMIENKAPROGRAMU(f.PROGRAM);
+        QString w = podmienkaProgramu(f.PROGRAM);
         if (!f.OBMEDZENIE.isEmpty())
-            w += QStringLiteral(" and ") + STLPECOBMEDZENIA() + QStringLiteral(" in (") + f.OBMEDZENIE + u')';
+            w += QStringLiteral(" and ") + stlpecObmedzenia() + QStringLiteral(" in (") + f.OBMEDZENIE + u')';
         return w;
     }
     if (!f.OBMEDZENIE.isEmpty())
-        return PODMIENKADRUHU(f.OBMEDZENIE);
+        return podmienkaDruhu(f.OBMEDZENIE);
     return {};
 }
 
-QString OBMEDZENIEPOSTREDISKU(const FILTREROZPOCTU &f)
+QString obmedzeniePoStredisku(const FiltreRozpoctu &f)
 {
     if (!f.OBMEDZENIE.isEmpty()) {
-        QString w = PODMIENKADRUHU(f.OBMEDZENIE);
+        QString w = podmienkaDruhu(f.OBMEDZENIE);
         if (!f.PROGRAM.isEmpty())
-            w += QStringLiteral(" and") + PODMIENKAPROGRAMU(f.PROGRAM);
+            w += QStringLiteral(" and") + podmienkaProgramu(f.PROGRAM);
         return w;
     }
     if (!f.PROGRAM.isEmpty())
-        return PODMIENKAPROGRAMU(f.PROGRAM);
+        return podmienkaProgramu(f.PROGRAM);
     return {};
 }
 
-QString ZOZNAMROZPOCTU(const FILTREROZPOCTU &f)
+QString zoznamRozpoctu(const FiltreRozpoctu &f)
 {
     QString s;
-    if (f.IBAHS)
+    if (f.ibaHs)
         s = QStringLiteral("select distinct hs,rozpocet=sum(rozpocet)")
             + QStringLiteral(",cerpanie=sum(cerpanie),objednavky=sum(objednavky),zmluvy=sum(zmluvy)")
             + QStringLiteral(",platobne=sum(platobne),rozne=sum(rozne)")
@@ -125,31 +125,31 @@ QString ZOZNAMROZPOCTU(const FILTREROZPOCTU &f)
             + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE;
     else
         s = QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE;
-    s += PODMIENKARIADKOV(f, true);
-    if (f.IBAHS)
+    s += podmienkaRiadkov(f, true);
+    if (f.ibaHs)
         s += QStringLiteral(" group by hs");
 
-    return s + poradie(f.TRIEDENIE, QStringLiteral("kodeu"),
-                       f.IBAHS ? QStringLiteral("hs") : QStringLiteral("hs,pol,od,sk,tr,pt,ucet,zdroj,kodeu"));
+    return s + poradie(f.stlaceneTriedenie, QStringLiteral("kodeu"),
+                       f.ibaHs ? QStringLiteral("hs") : QStringLiteral("hs,pol,od,sk,tr,pt,ucet,zdroj,kodeu"));
 }
 
-QString SUCTYROZPOCTU(const FILTREROZPOCTU &f)
+QString suctyRozpoctu(const FiltreRozpoctu &f)
 {
-    return SUCTYRIADKOV(PODMIENKARIADKOV(f, true));
+    return suctyRiadkov(podmienkaRiadkov(f, true));
 }
 
-QString ZOZNAMPREPOCTU(const FILTREROZPOCTU &f)
+QString zoznamPrepoctu(const FiltreRozpoctu &f)
 {
-    return QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE + PODMIENKARIADKOV(f, false)
-           + poradie(f.TRIEDENIE, QStringLiteral("kodeu,pol,od,sk,tr,pt,ucet"), QStringLiteral("hs,pol,od,sk,tr,pt,ucet"));
+    return QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE + podmienkaRiadkov(f, false)
+           + poradie(f.stlaceneTriedenie, QStringLiteral("kodeu,pol,od,sk,tr,pt,ucet"), QStringLiteral("hs,pol,od,sk,tr,pt,ucet"));
 }
 
-QString SUCTYPREPOCTU(const FILTREROZPOCTU &f)
+QString suctyPrepoctu(const FiltreRozpoctu &f)
 {
-    return SUCTYRIADKOV(PODMIENKARIADKOV(f, false));
+    return suctyRiadkov(podmienkaRiadkov(f, false));
 }
 
-QString KOPIAZOSTAVY(const FILTREROZPOCTU &f)
+QString kopiaZostavy(const FiltreRozpoctu &f)
 {
     QString s = QStringLiteral("insert into PomTlacRozpocet select * from ") + G_BUDGET_HELPER_TABLE;
     if (f.PODMIENKA.size() > 9) {
@@ -161,6 +161,6 @@ QString KOPIAZOSTAVY(const FILTREROZPOCTU &f)
         s += QStringLiteral(" where kodeu=") + sql::quote(f.PROGRAM);
     if (!f.OBMEDZENIE.isEmpty())
         s += (s.contains(QLatin1String("where")) ? QStringLiteral(" and ") : QStringLiteral(" where "))
-            + STLPECOBMEDZENIA() + QStringLiteral(" IN (") + f.OBMEDZENIE + u')';
+            + stlpecObmedzenia() + QStringLiteral(" IN (") + f.OBMEDZENIE + u')';
     return s;
 }

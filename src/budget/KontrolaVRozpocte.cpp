@@ -54,7 +54,7 @@ QString popisChyby(const DRUH &druh, const QString &agenda)
 
 } // namespace
 
-std::function<bool(const QString &agenda, const QString &condition)> &PREPOCETDOKLADOVRIADKU()
+std::function<bool(const QString &agenda, const QString &condition)> &prepocetDokladovRiadku()
 {
     static std::function<bool(const QString &, const QString &)> f;
     return f;
@@ -115,16 +115,16 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     const QString dokladyRiadku = centrum1105 ? QStringLiteral(" and hs='1105' and ucet=") + sql::quote(riadok.ucet)
                                               : QStringLiteral(" and") + naRiadku;
     // A kind without a document there has nothing to work out.
-    if (const auto &prepocet = PREPOCETDOKLADOVRIADKU()) {
+    if (const auto &prepocet = prepocetDokladovRiadku()) {
         for (const DRUH &druh : druhy) {
             const QString stem = QLatin1String(druh.stem);
-            const QString pocet = QStringLiteral("select count(*) from ") + TABULKAAGENDY(stem) + QStringLiteral(" where 1=1")
+            const QString pocet = QStringLiteral("select count(*) from ") + tabulkaAgendy(stem) + QStringLiteral(" where 1=1")
                 + dokladyRiadku;
             double doklady = 0;
             if (!SUMA(spojenie, pocet, &doklady))
                 return zlyhanie(popisChyby(druh, doklad.agenda), pocet);
             if (doklady > 0 && !prepocet(stem, dokladyRiadku))
-                return zlyhanie(popisChyby(druh, doklad.agenda), TABULKAAGENDY(stem) + dokladyRiadku);
+                return zlyhanie(popisChyby(druh, doklad.agenda), tabulkaAgendy(stem) + dokladyRiadku);
         }
     }
 
@@ -140,7 +140,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     double d = 0;
     if (centrum1105) {
         for (const char *stem : {"platobne", "rozne", "objednavky", "dod_zmluvy"}) {
-            const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + TABULKAAGENDY(QLatin1String(stem))
+            const QString statement = QStringLiteral("select sum(uhrfakt) as uhrfakt from ") + tabulkaAgendy(QLatin1String(stem))
                 + QStringLiteral(" where hs='1105' and ucet=") + sql::quote(riadok.ucet);
             double part = 0;
             if (!SUMA(spojenie, statement, &part))
@@ -155,7 +155,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
                                  KOD(riadok.zdroj, 4),
                                  KOD(riadok.kodeu, 7)};
         const QString statement = QStringLiteral("select sum(ro.suma_ro) from (")
-            + SUCTYCERPANIA(INSTALACIA(QStringLiteral("Vislanka")), rozpis) + QStringLiteral(") ro");
+            + suctyCerpania(jeToInstalacia(QStringLiteral("Vislanka")), rozpis) + QStringLiteral(") ro");
         if (!SUMA(spojenie, statement, &d))
             return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
     }
@@ -168,7 +168,7 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     double zavazky = 0;
     for (const DRUH &druh : druhy) {
         const bool vlastny = agenda == QLatin1String(druh.stem);
-        QString statement = QLatin1String(druh.sucet) + TABULKAAGENDY(QLatin1String(druh.stem)) + QStringLiteral(" where") + naRiadku;
+        QString statement = QLatin1String(druh.sucet) + tabulkaAgendy(QLatin1String(druh.stem)) + QStringLiteral(" where") + naRiadku;
         if (G_PROVISIONAL_BUDGET && druh.monthColumn)
             statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
         if (!doklad.tmst.isEmpty() && vlastny)
@@ -194,7 +194,7 @@ bool overUlozenyDoklad(const QString &agenda, const QString &tmst, sql::Connecti
     const QString stem = agenda.trimmed().toLower();
     RiadokRozpoctu riadok;
     {
-        sql::Select sel(spojenie, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu from ") + TABULKAAGENDY(stem)
+        sql::Select sel(spojenie, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu from ") + tabulkaAgendy(stem)
                                       + QStringLiteral(" where tmst=") + sql::quote(tmst));
         sel.execute();
         if (!SHOWSELERROR(sel, false, false))

@@ -13,13 +13,13 @@
 // table; its drawing from the year's postings of the line's key, by the drawing's own
 // statement narrowed to that key (never the work table's kept drawing); and what the four
 // kinds of document still commit on it, once the line's documents' paid and remaining sums
-// have been worked out again from the accounting rows (PREPOCETDOKLADOVRIADKU), so that a
+// have been worked out again from the accounting rows (prepocetDokladovRiadku), so that a
 // payment booked or a sum stored by another workstation since counts, and no remainder a
 // form or a skipped run left is trusted.
 //
-// Where the check runs: a document form's insert and change (W_DOKLAD::VLOZDOKLAD,
-// W_DOKLAD::ZAPISZMENU through W_DOKLAD::ZAKAZANE), a restored order (the register's
-// KONTROLAOBNOVENEHO) and a correction that commits more (W_KOREKCIA), each only with
+// Where the check runs: a document form's insert and change (DokladoveOkno::vlozDoklad,
+// DokladoveOkno::zapisZmenu through DokladoveOkno::ZAKAZANE), a restored order (the register's
+// kontrolaObnoveneho) and a correction that commits more (W_KOREKCIA), each only with
 // accounting control on; the dialog's own POSTINIT for a form that builds W_CERPROZP itself.
 
 #include <QString>
@@ -91,4 +91,4 @@ bool overUlozenyDoklad(const QString &agenda, const QString &tmst, sql::Connecti
 // the caller's transaction on the write connection and left uncommitted: the reconciliation
 // hands its run over here, and the check runs it on the line's documents before it counts
 // them. False after a reported failure. Empty: the check counts the remainders as stored.
-std::function<bool(const QString &agenda, const QString &condition)> &PREPOCETDOKLADOVRIADKU();
+std::function<bool(const QString &agenda, const QString &condition)> &prepocetDokladovRiadku();

@@ -12,25 +12,25 @@
 
 namespace {
 
-const QString KOLACIA = QStringLiteral(" COLLATE SQL_Slovak_CP1250_CI_AS");
+const QString kolacia = QStringLiteral(" COLLATE SQL_Slovak_CP1250_CI_AS");
 
-bool ROZPOCETCERPANIEVYPOCET();
+bool rozpocetCerpanieVypocet();
 
 // The nine key codes of the budget key in their order, for the composite index.
-const char *const KLUC[] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
+const char *const klucZaznamu[] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
 // The single-column indexes in the order they are created.
-const char *const JEDNOINDEXY[] = {"ucet", "zdroj", "kodeu", "od", "sk", "tr", "pt", "hs", "pol"};
+const char *const jednoIndexy[] = {"ucet", "zdroj", "kodeu", "od", "sk", "tr", "pt", "hs", "pol"};
 
 // The fixed social-benefit lines of the centres 1102 to 1104: centre, account, item,
 // description and the journal's account text their budget comes from.
-struct PEVNYRIADOK {
+struct PevnyRiadok {
     const char *hs;
     const char *ucet;
     const char *pol;
     const char *popis;
     const char *udal;
 };
-const PEVNYRIADOK PEVNERIADKY[] = {
+const PevnyRiadok pevneRiadky[] = {
     {"1102", "357600", "637014", "Stravovanie", "357 600"},
     {"1103", "357410", "642026", "Na dávku v hmot. núdzi a prísp. k dávke", "357 410"},
     {"1104", "357420", "642026", "Na dávku v hmot. núdzi a prísp. k dávke", "357 420"},
@@ -41,7 +41,7 @@ QString T()
     return G_BUDGET_HELPER_TABLE;
 }
 
-void SKRYINFO()
+void skryInfo()
 {
     if (G_NOTICE_WINDOW)
         G_NOTICE_WINDOW->HIDE();
@@ -66,7 +66,7 @@ void ROLLBACK()
 // The name of an index of the work table. The table's own name goes into it, so the
 // indexes of one user's table never clash with those of another user's table in the
 // server's temporary database.
-QString MENOINDEXU(const QString &table, const QString &index)
+QString menoIndexu(const QString &table, const QString &index)
 {
     QString stem = table;
     while (stem.startsWith(u'#'))
@@ -83,10 +83,10 @@ QString MESIAC()
 }
 
 // The nine code columns of the budget key, in their order.
-QStringList KODY()
+QStringList vsetkyKody()
 {
     QStringList kody;
-    for (const char *c : KLUC)
+    for (const char *c : klucZaznamu)
         kody << QLatin1String(c);
     return kody;
 }
@@ -98,14 +98,14 @@ QString TS(const char *column)
 }
 
 // One kind of document for the committed sums.
-struct DRUHDOKLADU {
+struct DruhDokladu {
     const char *agenda;  // the agenda's table stem
     const char *stlpec;  // the work table's column
     const char *mesiac;  // the month column of the provisional budget, or nullptr
     bool sufix;          // orders: the non-budget line does not count
     const char *zvysok;  // the remaining-sum command that brings zvysp_dan up to date first
 };
-const DRUHDOKLADU DRUHY[] = {
+const DruhDokladu druhyDokladov[] = {
     {"objednavky", "objednavky", "MesiacPlnenia", true, nullptr},
     {"dod_zmluvy", "zmluvy", "zvys_splatne", false, "NASTAVZVYSOKZMLUVY"},
     {"rozne", "rozne", nullptr, false, "NASTAVZVYSOKROZNE"},
@@ -114,13 +114,13 @@ const DRUHDOKLADU DRUHY[] = {
 
 // The lines a kind's committed sums write, a condition ("hs<>'9999'"), or empty for every
 // line: orders leave the non-budget line alone.
-QString riadkyZavazkov(const DRUHDOKLADU &druh)
+QString riadkyZavazkov(const DruhDokladu &druh)
 {
     return druh.sufix ? QStringLiteral("hs<>'9999'") : QString();
 }
 
 // The documents' condition of a kind's committed sums, " where ...".
-QString podmienkaZavazkov(const DRUHDOKLADU &druh)
+QString podmienkaZavazkov(const DruhDokladu &druh)
 {
     QString podmienka = QStringLiteral(" where 1=1");
     if (druh.sufix)
@@ -137,15 +137,15 @@ QString podmienkaZavazkov(const DRUHDOKLADU &druh)
 // sum for each line, each over every document, grows with the lines times the documents);
 // a key of the documents is the key of the line by the nine codes, each compared as the
 // columns compare.
-bool zapisZavazky(const DRUHDOKLADU &druh)
+bool zapisZavazky(const DruhDokladu &druh)
 {
-    const QString table = TABULKAAGENDY(QLatin1String(druh.agenda));
+    const QString table = tabulkaAgendy(QLatin1String(druh.agenda));
     const QString podmienka = podmienkaZavazkov(druh);
     const QString stlpec = QLatin1String(druh.stlpec);
     const QString riadky = riadkyZavazkov(druh);
-    const QStringList kluc = KODY();
+    const QStringList kluc = vsetkyKody();
     QStringList zhoda;
-    for (const char *c : KLUC)
+    for (const char *c : klucZaznamu)
         zhoda << QStringLiteral("zv.") + QLatin1String(c) + QStringLiteral("_zv=") + TS(c);
     QString sucty = QStringLiteral("select ");
     for (const QString &k : std::as_const(kluc))
@@ -157,7 +157,7 @@ bool zapisZavazky(const DRUHDOKLADU &druh)
         || !STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=isnull(zv.suma_zv,0) from (")
                  + sucty + QStringLiteral(") zv where ") + zhoda.join(QStringLiteral(" and "))
                  + (riadky.isEmpty() ? QString() : QStringLiteral(" and ") + riadky))) {
-        SKRYINFO();
+        skryInfo();
         ROLLBACK();
         return false;
     }
@@ -193,12 +193,12 @@ QString vlozDoPomRozpoctu(const QString &table)
 
 } // namespace
 
-QString STLPCEPOMROZPOCET()
+QString stlpcePomrozpocet()
 {
     QStringList stlpce;
     for (const auto &s : stlpcePomRozpoctu) {
         const QString typ = QLatin1String(s.typ);
-        stlpce << QLatin1String(s.meno) + u' ' + typ + (typ.startsWith(u"char") ? KOLACIA : QString());
+        stlpce << QLatin1String(s.meno) + u' ' + typ + (typ.startsWith(u"char") ? kolacia : QString());
     }
     return stlpce.join(QStringLiteral(", "));
 }
@@ -217,14 +217,14 @@ bool SERVIS_VYTVOR_POMROZPOCET(bool notice)
     }
 
     QStringList statements;
-    statements << QStringLiteral("create table ") + table + QStringLiteral(" (") + STLPCEPOMROZPOCET() + u')';
+    statements << QStringLiteral("create table ") + table + QStringLiteral(" (") + stlpcePomrozpocet() + u')';
     QStringList key;
-    for (const char *c : KLUC)
+    for (const char *c : klucZaznamu)
         key << u'[' + QLatin1String(c) + u']';
-    statements << QStringLiteral("create index ") + MENOINDEXU(table, QStringLiteral("spol")) + QStringLiteral(" on ") + table
+    statements << QStringLiteral("create index ") + menoIndexu(table, QStringLiteral("spol")) + QStringLiteral(" on ") + table
             + u'(' + key.join(u',') + u')';
-    for (const char *c : JEDNOINDEXY)
-        statements << QStringLiteral("create index ") + MENOINDEXU(table, QLatin1String(c)) + QStringLiteral(" on ")
+    for (const char *c : jednoIndexy)
+        statements << QStringLiteral("create index ") + menoIndexu(table, QLatin1String(c)) + QStringLiteral(" on ")
                 + table + QStringLiteral("([") + QLatin1String(c) + QStringLiteral("])");
     for (const QString &statement : std::as_const(statements)) {
         if (!STMT(statement)) {
@@ -251,13 +251,13 @@ bool SERVIS_VYTVOR_POMROZPOCET(bool notice)
 bool SERVIS_VYTVOR_POMTLACROZPOCET()
 {
     if (DBEXISTUJE(QStringLiteral("PomTlacRozpocet"))) {
-        if (!OTAZKABOX(G_SHELL.data(), QStringLiteral("Tabuľka dbo.PomTlacRozpocet už existuje"),
+        if (!otazkaBox(G_SHELL.data(), QStringLiteral("Tabuľka dbo.PomTlacRozpocet už existuje"),
                        QStringLiteral("Chceš drop a create ?"), false))
             return false;
         if (!STMT(QStringLiteral("drop table dbo.PomTlacRozpocet"), false))
             return false;
     }
-    if (!STMT(QStringLiteral("create table dbo.PomTlacRozpocet (") + STLPCEPOMROZPOCET() + u')')) {
+    if (!STMT(QStringLiteral("create table dbo.PomTlacRozpocet (") + stlpcePomrozpocet() + u')')) {
         ROLLBACK();
         return false;
     }
@@ -286,7 +286,7 @@ QString VRATSTMTROZP2004()
         text += QStringLiteral(" and AKT='A'");
     text += QStringLiteral(" and  convert(int,left(pol,1))>=6") + QStringLiteral(" and  rozbor=''")
         + QStringLiteral(" and len(org)=0");
-    const QString obmedzenie = OBMEDZENIEUZIVATELA();
+    const QString obmedzenie = obmedzenieUzivatela();
     if (!obmedzenie.isEmpty())
         text += QStringLiteral(" and ") + obmedzenie;
     return text;
@@ -299,7 +299,7 @@ bool AKTUALIZUJPOMROZPOCET()
     G_PROVISIONAL_BUDGET = false;
 
     if (!STMT(QStringLiteral("delete from ") + table)) {
-        SKRYINFO();
+        skryInfo();
         ROLLBACK();
         return false;
     }
@@ -310,9 +310,9 @@ bool AKTUALIZUJPOMROZPOCET()
         + QStringLiteral("values ('9999',0,0,0,0,0,0,0,0,")
         + QStringLiteral("'','Nerozpočtová položka','  ',' ',' ',' ','999999','',''") + u')';
 
-    if (INSTALACIA(QStringLiteral("Sedlava")) && G_COST_CENTRE == QLatin1String("6")) {
+    if (jeToInstalacia(QStringLiteral("Sedlava")) && G_COST_CENTRE == QLatin1String("6")) {
         if (!STMT(nerozpoctova)) {
-            SKRYINFO();
+            skryInfo();
             ROLLBACK();
             return false;
         }
@@ -325,21 +325,21 @@ bool AKTUALIZUJPOMROZPOCET()
         + QStringLiteral(" and UZIV=' '") + QStringLiteral(" and AKT='A'")
         + QStringLiteral(" and  convert(int,left(pol,1))>=6") + QStringLiteral(" and  rozbor=''");
     // The user's whole restriction, whatever a window shows at the moment.
-    const QString obmedzenie = OBMEDZENIEUZIVATELA();
+    const QString obmedzenie = obmedzenieUzivatela();
     if (!obmedzenie.isEmpty())
         insert += QStringLiteral(" and ") + obmedzenie;
     insert += QStringLiteral(" and len(org)=0") + QStringLiteral(" order by HS,POL,od,sk,tr,pt,ucet,zdroj,kodeu");
     if (!STMT(insert)) {
-        SKRYINFO();
+        skryInfo();
         ROLLBACK();
         return false;
     }
     if (!COMMIT())
         return false;
 
-    if (OBMEDZENIEPOVOLUJE(QStringLiteral("9999"))) {
+    if (obmedzeniePovoluje(QStringLiteral("9999"))) {
         if (!STMT(nerozpoctova)) {
-            SKRYINFO();
+            skryInfo();
             ROLLBACK();
             return false;
         }
@@ -353,14 +353,14 @@ bool SPECAKTUALIZUJPOMROZPOCET()
 {
     const QString table = T();
     auto zlyhanie = [] {
-        SKRYINFO();
+        skryInfo();
         ROLLBACK();
         return false;
     };
 
     // The 99 lines of centre 1105, one per two-digit sub-code in ucet, written by one
     // statement.
-    const bool povolene1105 = OBMEDZENIEPOVOLUJE(QStringLiteral("1105"));
+    const bool povolene1105 = obmedzeniePovoluje(QStringLiteral("1105"));
     if (povolene1105) {
         QStringList riadky;
         for (int n = 1; n <= 99; ++n) {
@@ -375,9 +375,9 @@ bool SPECAKTUALIZUJPOMROZPOCET()
         return false;
 
     // The lines of the centres 1102 to 1104, when the accounting budget has none.
-    for (const PEVNYRIADOK &r : PEVNERIADKY) {
+    for (const PevnyRiadok &r : pevneRiadky) {
         const QString hs = QLatin1String(r.hs);
-        if (!OBMEDZENIEPOVOLUJE(hs))
+        if (!obmedzeniePovoluje(hs))
             continue;
         const QString select = QStringLiteral("select hs from ") + table + QStringLiteral(" where hs='") + hs
             + QStringLiteral("' and pol='") + QLatin1String(r.pol) + QStringLiteral("' and ucet='")
@@ -408,9 +408,9 @@ bool SPECAKTUALIZUJPOMROZPOCET()
 
     // Their budgets from the accounting documents of the year, for every line the refill
     // wrote: a line without its budget would leave every document on it over budget.
-    for (const PEVNYRIADOK &r : PEVNERIADKY) {
+    for (const PevnyRiadok &r : pevneRiadky) {
         const QString hs = QLatin1String(r.hs);
-        if (!OBMEDZENIEPOVOLUJE(hs))
+        if (!obmedzeniePovoluje(hs))
             continue;
         if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=(select isnull(sum(suma),0) from trans_dc")
                   + G_YEAR + QStringLiteral(" where udal='") + QLatin1String(r.udal) + QStringLiteral("') ")
@@ -452,7 +452,7 @@ bool ROZPOCETCERPANIE()
 {
     if (!G_ACCOUNTING_CONTROL)
         return true;
-    return prepocitajPriZmene(QStringLiteral("ROZPOCETCERPANIE"), {T()}, ROZPOCETCERPANIEVYPOCET);
+    return prepocitajPriZmene(QStringLiteral("ROZPOCETCERPANIE"), {T()}, rozpocetCerpanieVypocet);
 }
 
 namespace {
@@ -479,15 +479,15 @@ QString riadokKluca()
 }
 
 // The postings' key columns in the order of the sum's columns ek_ro ... prog_ro.
-const char *const KLUCROZPISU[] = {"EKro", "FKro", "HSro", "ANAro", "ZDROJro", "PROGro"};
-const char *const KLUCSUCTU[] = {"ek_ro", "fk_ro", "hs_ro", "ana_ro", "zdroj_ro", "prog_ro"};
+const char *const klucRozpisu[] = {"EKro", "FKro", "HSro", "ANAro", "ZDROJro", "PROGro"};
+const char *const klucSuctu[] = {"ek_ro", "fk_ro", "hs_ro", "ana_ro", "zdroj_ro", "prog_ro"};
 
 // The drawing of every line: every line's drawing is set to 0 and committed, then the
 // postings summed by budget key in one pass (a sum for each line, each over the year's
 // postings, grows with the lines times the postings) are added, each sum to the lines of its
 // key, left uncommitted for the caller. A key whose postings give no sum (all left out by the
 // condition, or without amounts) adds nothing.
-bool ROZPOCETCERPANIEVYPOCET()
+bool rozpocetCerpanieVypocet()
 {
     if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=0"))) {
         ROLLBACK();
@@ -496,7 +496,7 @@ bool ROZPOCETCERPANIEVYPOCET()
     if (!COMMIT())
         return false;
     if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=cerpanie + isnull(ro.suma_ro,0) from (")
-              + SUCTYCERPANIA(INSTALACIA(QStringLiteral("Vislanka"))) + QStringLiteral(") ro") + riadokKluca())) {
+              + suctyCerpania(jeToInstalacia(QStringLiteral("Vislanka"))) + QStringLiteral(") ro") + riadokKluca())) {
         ROLLBACK();
         return false;
     }
@@ -505,25 +505,25 @@ bool ROZPOCETCERPANIEVYPOCET()
 
 } // namespace
 
-QString SUCTYCERPANIA(bool vislanka, const QStringList &kluc)
+QString suctyCerpania(bool vislanka, const QStringList &kluc)
 {
     QStringList stlpce;
     for (int i = 0; i < 6; ++i)
-        stlpce << QLatin1String(KLUCROZPISU[i]) + QStringLiteral(" as ") + QLatin1String(KLUCSUCTU[i]);
+        stlpce << QLatin1String(klucRozpisu[i]) + QStringLiteral(" as ") + QLatin1String(klucSuctu[i]);
     QString sucty = QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(", sum(sumaro) as suma_ro from trans_ro")
         + G_YEAR + podmienkaCerpania(vislanka);
     for (qsizetype i = 0; i < kluc.size(); ++i)
-        sucty += QStringLiteral(" and ") + QLatin1String(KLUCROZPISU[i]) + u'=' + sql::quote(kluc.at(i));
+        sucty += QStringLiteral(" and ") + QLatin1String(klucRozpisu[i]) + u'=' + sql::quote(kluc.at(i));
     return sucty + QStringLiteral(" group by EKro, FKro, HSro, ANAro, ZDROJro, PROGro");
 }
 
 bool ROZPOCETCERPANIE1105()
 {
-    if (!G_ACCOUNTING_CONTROL || !OBMEDZENIEPOVOLUJE(QStringLiteral("1105")))
+    if (!G_ACCOUNTING_CONTROL || !obmedzeniePovoluje(QStringLiteral("1105")))
         return true;
     const QString table = T();
-    const QString tables[] = {TABULKAAGENDY(QStringLiteral("platobne")), TABULKAAGENDY(QStringLiteral("objednavky")),
-                              TABULKAAGENDY(QStringLiteral("rozne")), TABULKAAGENDY(QStringLiteral("dod_zmluvy"))};
+    const QString tables[] = {tabulkaAgendy(QStringLiteral("platobne")), tabulkaAgendy(QStringLiteral("objednavky")),
+                              tabulkaAgendy(QStringLiteral("rozne")), tabulkaAgendy(QStringLiteral("dod_zmluvy"))};
     for (const QString &documents : tables) {
         // What the documents paid on the line's sub-code is added to the posted drawing;
         // a line whose sub-code has no paid sum keeps its drawing.
@@ -547,14 +547,14 @@ bool AKTUALIZUJOZPR(const QString &agenda)
     const bool vsetky = a == QLatin1String("finkontrola");
     // The remaining-sum commands move the agenda to their own table; the caller's agenda
     // comes back when the sums are written.
-    const ZACHOVAJHODNOTU agendaVolajuceho(G_AGENDA_TABLE);
-    for (const DRUHDOKLADU &druh : DRUHY) {
+    const ZachovajHodnotu agendaVolajuceho(G_AGENDA_TABLE);
+    for (const DruhDokladu &druh : druhyDokladov) {
         if (!vsetky && a != QLatin1String(druh.agenda))
             continue;
         if (druh.zvysok) {
             // The remaining sums of the table first; that command also runs the drawing
             // and leaves the agenda on its table.
-            const auto command = ROZSIRENIA().PRIKAZY.value(QLatin1String(druh.zvysok));
+            const auto command = rozsirenia().prikazyTlacidiel.value(QLatin1String(druh.zvysok));
             if (command)
                 command();
             else
@@ -591,7 +591,7 @@ QVariant NAPLNPOPIS(const QString &od, const QString &sk, const QString &tr, con
         statement = QStringLiteral("select popis ") + VRATSTMTROZP2004() + kluc;
         chyba = QStringLiteral("Neexistuje v rozpočte ");
     }
-    const auto select = CITAJROZPOCET(statement);
+    const auto select = citajRozpocet(statement);
     if (!select)
         return false;
     if (select->recCount() == 0) {
@@ -604,16 +604,16 @@ QVariant NAPLNPOPIS(const QString &od, const QString &sk, const QString &tr, con
     return popis;
 }
 
-std::unique_ptr<sql::Select> CITAJROZPOCET(const QString &statement)
+std::unique_ptr<sql::Select> citajRozpocet(const QString &statement)
 {
     if (!G_READ_CONNECTION) {
-        SKRYINFO();
+        skryInfo();
         return nullptr;
     }
     auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
     select->execute();
     if (!SHOWSELERROR(*select, false, false)) {
-        SKRYINFO();
+        skryInfo();
         return nullptr;
     }
     return select;
@@ -621,25 +621,25 @@ std::unique_ptr<sql::Select> CITAJROZPOCET(const QString &statement)
 
 // ---------------------------------------------------------------------------------------
 
-void REGISTRUJROZPOCET()
+void registrujRozpocet()
 {
-    SHELLROZSIRENIA &r = ROZSIRENIA();
+    ShellRozsirenia &r = rozsirenia();
     r.SERVIS_VYTVOR_POMROZPOCET = [](bool notice) { SERVIS_VYTVOR_POMROZPOCET(notice); };
     r.AKTUALIZUJPOMROZPOCET = [] { AKTUALIZUJPOMROZPOCET(); };
     r.ROZPOCETCERPANIE = [] { return ROZPOCETCERPANIE(); };
     r.SERVIS_VYTVOR_POMTLACROZPOCET = [] { SERVIS_VYTVOR_POMTLACROZPOCET(); };
     // The service menu runs the two commands without an argument: the work table's with
     // its notice.
-    r.PRIKAZY.insert(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"), [] { SERVIS_VYTVOR_POMROZPOCET(true); });
-    r.PRIKAZY.insert(QStringLiteral("SERVIS_VYTVOR_POMTLACROZPOCET"), [] { SERVIS_VYTVOR_POMTLACROZPOCET(); });
-    r.PRIKAZY.insert(QStringLiteral("AKTUALIZUJPOMROZPOCET"), [] { AKTUALIZUJPOMROZPOCET(); });
-    r.PRIKAZY.insert(QStringLiteral("ROZPOCETCERPANIE"), [] { ROZPOCETCERPANIE(); });
-    r.PRIKAZY.insert(QStringLiteral("ROZPOCETCERPANIE1105"), [] { ROZPOCETCERPANIE1105(); });
+    r.prikazyTlacidiel.insert(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"), [] { SERVIS_VYTVOR_POMROZPOCET(true); });
+    r.prikazyTlacidiel.insert(QStringLiteral("SERVIS_VYTVOR_POMTLACROZPOCET"), [] { SERVIS_VYTVOR_POMTLACROZPOCET(); });
+    r.prikazyTlacidiel.insert(QStringLiteral("AKTUALIZUJPOMROZPOCET"), [] { AKTUALIZUJPOMROZPOCET(); });
+    r.prikazyTlacidiel.insert(QStringLiteral("ROZPOCETCERPANIE"), [] { ROZPOCETCERPANIE(); });
+    r.prikazyTlacidiel.insert(QStringLiteral("ROZPOCETCERPANIE1105"), [] { ROZPOCETCERPANIE1105(); });
     // The main menu's "Finančná kontrola".
-    REGISTRUJFINKONTROLU();
+    registrujFinKontrolu();
 }
 
-bool POMROZPOCETEXISTUJE()
+bool pomrozpocetExistuje()
 {
     if (!G_READ_CONNECTION || G_BUDGET_HELPER_TABLE.isEmpty())
         return false;

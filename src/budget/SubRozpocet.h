@@ -24,7 +24,7 @@ class Select;
 
 // The 18 column definitions of the work table and of the report table, in their order
 // (inserts are positional), each text column with the server collation.
-QString STLPCEPOMROZPOCET();
+QString stlpcePomrozpocet();
 
 // SHELLOKNO:SERVIS_VYTVOR_POMROZPOCET. Creates the work table with its ten indexes. With
 // notice (the service menu's call without an argument) a successful creation ends with
@@ -33,7 +33,7 @@ QString STLPCEPOMROZPOCET();
 bool SERVIS_VYTVOR_POMROZPOCET(bool notice = true);
 
 // True when the user's budget work table can be read; asks quietly.
-bool POMROZPOCETEXISTUJE();
+bool pomrozpocetExistuje();
 
 // SHELLOKNO:SERVIS_VYTVOR_POMTLACROZPOCET. Creates dbo.PomTlacRozpocet (asking first
 // whether to drop and create an existing one) and grants it to PUBLIC. True when created.
@@ -64,7 +64,7 @@ bool ROZPOCETCERPANIE();
 // prog_ro, suma_ro). `kluc`, the six key values of the postings in the order EKro, FKro,
 // HSro, ANAro, ZDROJro, PROGro (FKro is a line's od+sk+tr+pt), narrows them to that key: the
 // drawing of one line, as the drawing of every line makes it.
-QString SUCTYCERPANIA(bool vislanka, const QStringList &kluc = {});
+QString suctyCerpania(bool vislanka, const QStringList &kluc = {});
 
 // SHELLOKNO:ROZPOCETCERPANIE1105. Adds to the drawing of the lines of centre 1105 what the
 // documents of that centre have paid on their sub-code. True when nothing was to do.
@@ -85,10 +85,10 @@ QVariant NAPLNPOPIS(const QString &od, const QString &sk, const QString &tr, con
 
 // A select on the read connection, run; null when there is no connection or the select
 // failed (shown), the notice window hidden.
-std::unique_ptr<sql::Select> CITAJROZPOCET(const QString &statement);
+std::unique_ptr<sql::Select> citajRozpocet(const QString &statement);
 
 // Hands the budget operations to the shell and to start-up: the creation of the work table,
 // the refill and the drawing at start-up, the report table for the schema upgrade, the
 // service menu's two commands and the budget commands by name (ROZPOCETCERPANIE,
 // ROZPOCETCERPANIE1105, AKTUALIZUJPOMROZPOCET). The program calls it before start-up.
-void REGISTRUJROZPOCET();
+void registrujRozpocet();

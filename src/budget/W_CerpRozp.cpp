@@ -12,15 +12,15 @@ namespace {
 
 using namespace gui;
 
-constexpr FontSpec VELKE{"Times New Roman", 12, true};
-constexpr FontSpec MALE{"Times New Roman", 8, true};
+constexpr FontSpec velke{"Times New Roman", 12, true};
+constexpr FontSpec male{"Times New Roman", 8, true};
 // The longest label a point smaller, so it fits its place at the left edge.
-constexpr FontSpec STREDNE{"Times New Roman", 11, true};
+constexpr FontSpec stredne{"Times New Roman", 11, true};
 constexpr Options HODNOTA = RightAligned | ReadOnly;
-constexpr Color CERVENA = Color(207, 5, 81);
+constexpr Color cervena = Color(207, 5, 81);
 
 // The warning picture "ImgVystraha": a red disc with a white diagonal cross on grey.
-void REGISTRUJVYSTRAHU()
+void registrujVystrahu()
 {
     if (gui::hasImage(QStringLiteral("ImgVystraha")))
         return;
@@ -43,26 +43,26 @@ void REGISTRUJVYSTRAHU()
 
 const ControlSpec W_CERPROZP::controls[] = {
     {100, "BTNOK", PushButton, "O&K", {156, 158, 46, 13}, DefaultButton | CancelButton},
-    {101, "ROZP", Edit, "", {136, 9, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {102, "FIXEDTEXT1", FixedText, "Rozpočtované na položku:", {13, 9, 117, 13}, RightAligned, {.font = VELKE}},
+    {101, "ROZP", Edit, "", {136, 9, 69, 13}, HODNOTA, {.format = "SK14", .font = velke}},
+    {102, "FIXEDTEXT1", FixedText, "Rozpočtované na položku:", {13, 9, 117, 13}, RightAligned, {.font = velke}},
     {109, "FIXEDTEXT5", FixedText, "_____________________________________________________", {10, 22, 195, 10},
-     RightAligned, {.font = MALE}},
-    {103, "CERP", Edit, "", {136, 39, 69, 12}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {104, "FIXEDTEXT2", FixedText, "Vyčerpané na položku:", {13, 39, 117, 12}, RightAligned, {.font = VELKE}},
-    {105, "OBJED", Edit, "", {136, 56, 69, 12}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {106, "FIXEDTEXT3", FixedText, "Objednávky na položku:", {13, 56, 117, 12}, RightAligned, {.font = VELKE}},
-    {107, "ZMLUVY", Edit, "", {136, 73, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {108, "FIXEDTEXT4", FixedText, "Zmluvy na položku:", {13, 73, 117, 13}, RightAligned, {.font = VELKE}},
-    {118, "PLATOBNE", Edit, "", {136, 89, 69, 13}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {117, "FIXEDTEXT9", FixedText, "Platobné poukazy na položku:", {0, 90, 131, 12}, RightAligned, {.font = STREDNE}},
-    {115, "ROZNE", Edit, "", {136, 105, 69, 12}, HODNOTA, {.format = "SK14", .font = VELKE}},
-    {116, "FIXEDTEXT8", FixedText, "Rôzne na položku:", {13, 105, 117, 12}, RightAligned, {.font = VELKE}},
+     RightAligned, {.font = male}},
+    {103, "CERP", Edit, "", {136, 39, 69, 12}, HODNOTA, {.format = "SK14", .font = velke}},
+    {104, "FIXEDTEXT2", FixedText, "Vyčerpané na položku:", {13, 39, 117, 12}, RightAligned, {.font = velke}},
+    {105, "OBJED", Edit, "", {136, 56, 69, 12}, HODNOTA, {.format = "SK14", .font = velke}},
+    {106, "FIXEDTEXT3", FixedText, "Objednávky na položku:", {13, 56, 117, 12}, RightAligned, {.font = velke}},
+    {107, "ZMLUVY", Edit, "", {136, 73, 69, 13}, HODNOTA, {.format = "SK14", .font = velke}},
+    {108, "FIXEDTEXT4", FixedText, "Zmluvy na položku:", {13, 73, 117, 13}, RightAligned, {.font = velke}},
+    {118, "PLATOBNE", Edit, "", {136, 89, 69, 13}, HODNOTA, {.format = "SK14", .font = velke}},
+    {117, "FIXEDTEXT9", FixedText, "Platobné poukazy na položku:", {0, 90, 131, 12}, RightAligned, {.font = stredne}},
+    {115, "ROZNE", Edit, "", {136, 105, 69, 12}, HODNOTA, {.format = "SK14", .font = velke}},
+    {116, "FIXEDTEXT8", FixedText, "Rôzne na položku:", {13, 105, 117, 12}, RightAligned, {.font = velke}},
     {112, "FIXEDTEXT7", FixedText, "_____________________________________________________", {10, 118, 195, 10},
-     RightAligned, {.font = MALE}},
+     RightAligned, {.font = male}},
     {113, "FIXEDBITMAP1", Picture, "", {11, 132, 43, 39}, NoOption, {.image = "ImgVystraha"}},
-    {111, "FIXEDTEXT6", FixedText, "K dispozícii:", {71, 140, 59, 13}, RightAligned, {.font = VELKE}},
-    {114, "TXTKDISPOZ", FixedText, "", {136, 140, 69, 12}, RightAligned, {.font = VELKE}},
-    {110, "KDISPOZ", Edit, "", {71, 157, 59, 15}, HODNOTA | Hidden, {.format = "SK14", .font = VELKE}},
+    {111, "FIXEDTEXT6", FixedText, "K dispozícii:", {71, 140, 59, 13}, RightAligned, {.font = velke}},
+    {114, "TXTKDISPOZ", FixedText, "", {136, 140, 69, 12}, RightAligned, {.font = velke}},
+    {110, "KDISPOZ", Edit, "", {71, 157, 59, 15}, HODNOTA | Hidden, {.format = "SK14", .font = velke}},
 };
 
 W_CERPROZP::W_CERPROZP(QWidget *owner, const QVariant &tmst, gui::DataServer *server, const QVariant &amount)
@@ -84,7 +84,7 @@ W_CERPROZP::W_CERPROZP(QWidget *owner, const VerdiktRozpoctu &verdikt)
 
 void W_CERPROZP::vytvor()
 {
-    REGISTRUJVYSTRAHU();
+    registrujVystrahu();
     createControls(controls);
     setCaption(QStringLiteral("Kontrola v rozpočte"));
     on(QStringLiteral("BTNOK"), &W_CERPROZP::BTNOK);
@@ -99,7 +99,7 @@ void W_CERPROZP::POSTINIT(const QVariant &tmst, const QVariant &amount)
 
 void W_CERPROZP::BTNOK() { endDialog(1); }
 
-void W_CERPROZP::POVEDZVLASTNIKOVI(bool forbid)
+void W_CERPROZP::povedzVlastnikovi(bool forbid)
 {
     zakaz_ = forbid;
     if (auto *form = dynamic_cast<gui::Dispatcher *>(owner())) {
@@ -124,7 +124,7 @@ QVariant W_CERPROZP::OVERVROZPOCTE(double amount, const QString &tmst)
         verdikt.zakaz = verdikt.zlyhala = true;
     }
     ukaz(verdikt);
-    POVEDZVLASTNIKOVI(verdikt.zakaz);
+    povedzVlastnikovi(verdikt.zakaz);
     if (verdikt.zlyhala)
         return QVariant();
     return QVariant::fromValue(static_cast<QObject *>(this));
@@ -144,7 +144,7 @@ void W_CERPROZP::ukaz(const VerdiktRozpoctu &verdikt)
     Control &text = (*this)["TXTKDISPOZ"];
     text.setCaption((*this)["KDISPOZ"].text().trimmed());
     if (verdikt.prekrocene) {
-        text.setTextColor(CERVENA);
+        text.setTextColor(cervena);
         (*this)["FIXEDBITMAP1"].show();
     } else {
         (*this)["FIXEDBITMAP1"].hide();

@@ -10,7 +10,7 @@
 //
 //   std::optional<VerdiktRozpoctu> verdikt;
 //   {
-//       TRANSAKCIA t;
+//       Transakcia t;
 //       ...the write...
 //       verdikt = overRozpocet(RiadokRozpoctu::vybrany(), {agenda, tmst, amount}, *G_WRITE_CONNECTION);
 //       ...t.ROLLBACK() when verdikt->zakaz, else t.COMMIT()...
@@ -73,11 +73,11 @@ public:
 
     // The verdict given to the owner: true forbidden, false allowed; nothing when the
     // check did not run (accounting control off).
-    std::optional<bool> ZAKAZ() const { return zakaz_; }
+    std::optional<bool> zakazZapisu() const { return zakaz_; }
 
 private:
     void vytvor();
-    void POVEDZVLASTNIKOVI(bool forbid);
+    void povedzVlastnikovi(bool forbid);
 
     std::optional<bool> zakaz_;
 };

@@ -4,9 +4,9 @@
 #include "core/Funkcie.h"
 #include "core/UTILITY.h"
 
-KODYROZPOCTU KODYROZPOCTU::ZRIADKU(const QString &entry)
+KodyRozpoctu KodyRozpoctu::zRiadku(const QString &entry)
 {
-    KODYROZPOCTU k;
+    KodyRozpoctu k;
     k.POL = entry.mid(0, 6);
     k.POPIS = entry.mid(7, 40);
     k.OD = entry.mid(48, 2);
@@ -20,9 +20,9 @@ KODYROZPOCTU KODYROZPOCTU::ZRIADKU(const QString &entry)
     return k;
 }
 
-QString KODYROZPOCTU::KODOBMEDZENIA() const
+QString KodyRozpoctu::kodObmedzenia() const
 {
-    const QString column = STLPECOBMEDZENIA();
+    const QString column = stlpecObmedzenia();
     if (column == QLatin1String("od"))
         return OD;
     if (column == QLatin1String("kodeu"))
@@ -30,7 +30,7 @@ QString KODYROZPOCTU::KODOBMEDZENIA() const
     return HS;
 }
 
-QString RIADOKROZPOCTU(const QString &pol, const QString &popis, const QString &od, const QString &sk,
+QString riadokRozpoctu(const QString &pol, const QString &popis, const QString &od, const QString &sk,
                        const QString &tr, const QString &pt, const QString &hs, const QString &ucet,
                        const QString &zdroj, const QString &kodeu)
 {
@@ -39,17 +39,17 @@ QString RIADOKROZPOCTU(const QString &pol, const QString &popis, const QString &
            + LEFTJUSTIFY(kodeu, 7) + u' ';
 }
 
-QString VYBERRIADKAROZPOCTU()
+QString vyberRiadkaRozpoctu()
 {
     return QStringLiteral("select pol+' '+popis+' '+od+' '+sk+' '+tr+' '+pt+' '+hs+' '+ucet+' '+zdroj+' '+kodeu as riadrozp");
 }
 
-QString STMTZOZNAMUROZPOCTU(bool pracovna, const QString &terms, const QString &order)
+QString stmtZoznamuRozpoctu(bool pracovna, const QString &terms, const QString &order)
 {
-    QString s = VYBERRIADKAROZPOCTU();
+    QString s = vyberRiadkaRozpoctu();
     if (pracovna) {
         s += QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where 1=1") + terms;
-        const QString r = OBMEDZENIEUZIVATELA();
+        const QString r = obmedzenieUzivatela();
         if (!r.isEmpty())
             s += QStringLiteral(" and") + r;
     } else {

@@ -10,25 +10,25 @@
 
 // The codes of one list entry, cut at their fixed positions (an entry shorter than a
 // field gives what it has of it).
-struct KODYROZPOCTU {
+struct KodyRozpoctu {
     QString POL, POPIS, OD, SK, TR, PT, HS, UCET, ZDROJ, KODEU;
 
-    static KODYROZPOCTU ZRIADKU(const QString &entry);
+    static KodyRozpoctu zRiadku(const QString &entry);
     // The code that the user's restriction names (od, kodeu or hs by G_RESTRICTION_KIND).
-    QString KODOBMEDZENIA() const;
+    QString kodObmedzenia() const;
 };
 
 // The entry text of a budget line: each code at its width, one blank between them and one
 // after.
-QString RIADOKROZPOCTU(const QString &pol, const QString &popis, const QString &od, const QString &sk,
+QString riadokRozpoctu(const QString &pol, const QString &popis, const QString &od, const QString &sk,
                        const QString &tr, const QString &pt, const QString &hs, const QString &ucet,
                        const QString &zdroj, const QString &kodeu);
 
 // The select list that makes the entry of a row: "select pol+' '+popis+...+kodeu as riadrozp".
-QString VYBERRIADKAROZPOCTU();
+QString vyberRiadkaRozpoctu();
 
 // The statement of a budget-line list: the entries of the user's work table (pracovna) or
 // of the year's accounting budget, with the further terms (each beginning " and "), the
 // user's restriction (never a window's narrower choice; no condition without a restriction)
 // and " order by " followed by the order.
-QString STMTZOZNAMUROZPOCTU(bool pracovna, const QString &terms, const QString &order);
+QString stmtZoznamuRozpoctu(bool pracovna, const QString &terms, const QString &order);

@@ -33,8 +33,8 @@ QString menoZdroja(const QString &dataSource)
 // parameter table, which is read once a connection is open.
 int limitPrikazu()
 {
-    QString value = NASTAVENIE(QStringLiteral("SQL_TIMEOUT"));
-    if (value.isEmpty() && !G_STARTED_WITH_UZIV_INI && G_READ_CONNECTION)
+    QString value = nastavenie(QStringLiteral("SQL_TIMEOUT"));
+    if (value.isEmpty() && !g_startedWithUzivIni && G_READ_CONNECTION)
         value = PARAMSAM(QStringLiteral("SQL_TIMEOUT"), true);
     bool ok = false;
     const int limit = value.trimmed().toInt(&ok);
@@ -43,7 +43,7 @@ int limitPrikazu()
 
 } // namespace
 
-QString ZDROJNAZOBRAZENIE(const QString &dataSource)
+QString zdrojNaZobrazenie(const QString &dataSource)
 {
     static const QRegularExpression password(QStringLiteral("((?:PWD|PASSWORD)\\s*=)[^;]*"),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -52,20 +52,20 @@ QString ZDROJNAZOBRAZENIE(const QString &dataSource)
     return shown;
 }
 
-void NACITAJLOGINY()
+void nacitajLoginy()
 {
     // The logins are settings of the office (the demo's PARAMEUR.INI carries them); the
     // program knows none of its own. Without them the data source's own sign-on applies.
     // They are never shown or written anywhere.
-    G_TECHNICAL_LOGIN_USER = NASTAVENIE(QStringLiteral("TECH_LOGIN"));
-    G_TECHNICAL_LOGIN_PASSWORD = NASTAVENIE(QStringLiteral("TECH_HESLO"));
-    G_MAINTENANCE_LOGIN_USER = NASTAVENIE(QStringLiteral("SERVIS_LOGIN"));
-    G_MAINTENANCE_LOGIN_PASSWORD = NASTAVENIE(QStringLiteral("SERVIS_HESLO"));
+    G_TECHNICAL_LOGIN_USER = nastavenie(QStringLiteral("TECH_LOGIN"));
+    G_TECHNICAL_LOGIN_PASSWORD = nastavenie(QStringLiteral("TECH_HESLO"));
+    g_maintenanceLoginUser = nastavenie(QStringLiteral("SERVIS_LOGIN"));
+    g_maintenanceLoginPassword = nastavenie(QStringLiteral("SERVIS_HESLO"));
 }
 
-sql::ConnectionSettings NASTAVENIESPOJENIA(const QString &user, const QString &password)
+sql::ConnectionSettings nastavenieSpojenia(const QString &user, const QString &password)
 {
-    sql::ConnectionSettings s = sql::ConnectionSettings::fromDataSource(G_DATA_SOURCE);
+    sql::ConnectionSettings s = sql::ConnectionSettings::fromDataSource(g_dataSource);
     if (sql::namesDatabaseFile(s)) {
         // The file's path as this computer writes it, served by the same engine.
         s.engine = s.resolvedEngine();
@@ -83,16 +83,16 @@ sql::ConnectionSettings NASTAVENIESPOJENIA(const QString &user, const QString &p
     // budget work on a slow or busy machine while the setting still allows the wait.
     s.busyTimeoutMs = std::numeric_limits<int>::max();
     if (!G_ACCOUNTING_DATABASE.isEmpty()
-        && G_ACCOUNTING_DATABASE.compare(menoZdroja(G_DATA_SOURCE), Qt::CaseInsensitive) != 0)
+        && G_ACCOUNTING_DATABASE.compare(menoZdroja(g_dataSource), Qt::CaseInsensitive) != 0)
         s.attach = QStringList{G_ACCOUNTING_DATABASE};
     return s;
 }
 
-bool PRIPOJ()
+bool pripoj()
 {
-    ZATVORSPOJENIA();
+    zatvorSpojenia();
     G_USE_TECHNICAL_LOGIN = true;
-    sql::ConnectionSettings settings = NASTAVENIESPOJENIA(G_TECHNICAL_LOGIN_USER, G_TECHNICAL_LOGIN_PASSWORD);
+    sql::ConnectionSettings settings = nastavenieSpojenia(G_TECHNICAL_LOGIN_USER, G_TECHNICAL_LOGIN_PASSWORD);
 
     settings.name = QStringLiteral("G_READ_CONNECTION");
     auto otvorCitacie = [&settings] {
@@ -100,8 +100,8 @@ bool PRIPOJ()
         if (g_read->connect() && g_read->setAutoCommit(true))
             return true;
         SHOWERROR(g_read->lastError());
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + ZDROJNAZOBRAZENIE(G_DATA_SOURCE));
-        ZATVORSPOJENIA();
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + zdrojNaZobrazenie(g_dataSource));
+        zatvorSpojenia();
         return false;
     };
     if (!otvorCitacie())
@@ -121,15 +121,15 @@ bool PRIPOJ()
     g_write = std::make_unique<sql::Connection>(settings);
     if (!g_write->connect() || !g_write->setAutoCommit(false)) {
         SHOWERROR(g_write->lastError());
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + ZDROJNAZOBRAZENIE(G_DATA_SOURCE));
-        ZATVORSPOJENIA();
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa pripojiť k databáze ") + zdrojNaZobrazenie(g_dataSource));
+        zatvorSpojenia();
         return false;
     }
     G_READ_CONNECTION = g_read.get();
     G_WRITE_CONNECTION = g_write.get();
 
     if (!G_ACCOUNTING_DATABASE.isEmpty()
-        && G_ACCOUNTING_DATABASE.compare(menoZdroja(G_DATA_SOURCE), Qt::CaseInsensitive) != 0) {
+        && G_ACCOUNTING_DATABASE.compare(menoZdroja(g_dataSource), Qt::CaseInsensitive) != 0) {
         sql::Statement use(*G_WRITE_CONNECTION, QStringLiteral("use ") + G_ACCOUNTING_DATABASE);
         if (!use.execute()) {
             SHOWERROR(use.errorInfo());
@@ -139,7 +139,7 @@ bool PRIPOJ()
     return true;
 }
 
-void ZATVORSPOJENIA()
+void zatvorSpojenia()
 {
     G_READ_CONNECTION = nullptr;
     G_WRITE_CONNECTION = nullptr;
@@ -155,7 +155,7 @@ namespace {
 
 sql::ConnectionSettings nastavenieServisu()
 {
-    sql::ConnectionSettings settings = NASTAVENIESPOJENIA(G_MAINTENANCE_LOGIN_USER, G_MAINTENANCE_LOGIN_PASSWORD);
+    sql::ConnectionSettings settings = nastavenieSpojenia(g_maintenanceLoginUser, g_maintenanceLoginPassword);
     settings.name = QStringLiteral("SERVISNESPOJENIE");
     return settings;
 }
@@ -182,7 +182,7 @@ std::unique_ptr<sql::Connection> odovzdajServis(OtvoreneSpojenie opened)
 {
     if (!opened.connection) {
         SHOWERROR(opened.error);
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze ") + ZDROJNAZOBRAZENIE(G_DATA_SOURCE));
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze ") + zdrojNaZobrazenie(g_dataSource));
     }
     return std::move(opened.connection);
 }
@@ -194,11 +194,11 @@ std::unique_ptr<sql::Connection> SERVISNESPOJENIE()
     return odovzdajServis(otvorServis(nastavenieServisu()));
 }
 
-struct SERVISNESPOJENIEVOPRED::Otvaranie {
+struct ServisneSpojenieVoPred::Otvaranie {
     std::future<OtvoreneSpojenie> opening;
 };
 
-SERVISNESPOJENIEVOPRED::SERVISNESPOJENIEVOPRED()
+ServisneSpojenieVoPred::ServisneSpojenieVoPred()
     : otvaranie_(std::make_unique<Otvaranie>())
 {
     // The settings are read here, on the caller's thread: they may ask the read connection.
@@ -210,14 +210,14 @@ SERVISNESPOJENIEVOPRED::SERVISNESPOJENIEVOPRED()
     }
 }
 
-SERVISNESPOJENIEVOPRED::~SERVISNESPOJENIEVOPRED()
+ServisneSpojenieVoPred::~ServisneSpojenieVoPred()
 {
     // An opening not taken is waited for and its connection closed on this thread.
     if (otvaranie_->opening.valid())
         otvaranie_->opening.get();
 }
 
-std::unique_ptr<sql::Connection> SERVISNESPOJENIEVOPRED::take()
+std::unique_ptr<sql::Connection> ServisneSpojenieVoPred::take()
 {
     if (!otvaranie_->opening.valid())
         return SERVISNESPOJENIE();

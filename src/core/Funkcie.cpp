@@ -36,11 +36,11 @@ QString G_MONTH;
 QString G_TABLE_SUFFIX;
 QString G_COST_CENTRE;
 QString G_ACCOUNTING_DATABASE;
-QString G_DATA_SOURCE;
-bool G_STARTED_WITH_UZIV_INI = false;
+QString g_dataSource;
+bool g_startedWithUzivIni = false;
 
 QString G_USER_CODE;
-QString G_USER_PASSWORD;
+QString g_userPassword;
 QString G_LOGGED_USER;
 QString G_USER_NAME;
 bool G_PRIVILEGED_USER = false;
@@ -55,8 +55,8 @@ QString G_RESTRICTION_WHERE;
 bool G_USE_TECHNICAL_LOGIN = true;
 QString G_TECHNICAL_LOGIN_USER;
 QString G_TECHNICAL_LOGIN_PASSWORD;
-QString G_MAINTENANCE_LOGIN_USER;
-QString G_MAINTENANCE_LOGIN_PASSWORD;
+QString g_maintenanceLoginUser;
+QString g_maintenanceLoginPassword;
 
 QString G_AGENDA_TABLE;
 QString G_RECORD_ACTION;
@@ -66,7 +66,7 @@ QString G_LIST_ORDER_BY;
 QString G_LAST_FOCUS_FIELD;
 QString G_ATTACHMENT_FILE;
 QStringList G_HANDLERS;
-QStringList G_NOTICES_GIVEN;
+QStringList g_noticesGiven;
 QStringList G_RECIPIENTS;
 
 QString G_SELECTED_PARTNER;
@@ -85,7 +85,7 @@ QString G_SELECTED_KODEU;
 QString G_SELECTED_ITEM_TEXT;
 
 bool G_ACCOUNTING_CONTROL = false;
-QStringList G_CONTROL_SETTINGS_NOTICE;
+QStringList g_controlSettingsNotice;
 bool G_NO_BUDGET = false;
 bool G_NO_OVERDRAW_BLOCK = false;
 bool G_PROVISIONAL_BUDGET = false;
@@ -97,7 +97,7 @@ bool G_HAS_INVOICE_COLUMN = false;
 bool G_HAS_NO_VAT_COLUMN = false;
 int G_QUANTITY_DECIMALS = 0;
 int G_TOTAL_DECIMALS = 0;
-int G_UNIT_PRICE_DECIMALS = 0;
+int g_unitPriceDecimals = 0;
 bool G_UNIT_PRICE_4_DECIMALS = false;
 bool G_UNIT_PRICE_3_DECIMALS = false;
 bool G_PRICE_4_DECIMALS = false;
@@ -161,8 +161,8 @@ QString G_VYMERC;
 QVariantList G_FEE_TABLES;
 QVariantList G_FEE_LIST;
 
-QHash<QString, QString> G_PARAMEUR_GENERAL;
-QHash<QString, QString> G_OBJEDNAVKY_INI;
+QHash<QString, QString> g_parameurGeneral;
+QHash<QString, QString> g_objednavkyIni;
 
 // ---------------------------------------------------------------------------------------
 void NAPLNGLOBAL()
@@ -178,21 +178,21 @@ void NAPLNGLOBAL()
     G_BUDGET_PAGE_SERVER = nullptr;
     G_SHELL = nullptr; // owned by the application object
     // The mail client's objects are made before the reset and live with the application
-    // object (NAPLNGLOBAL leaves them; ZRUSEMAILOBJEKTY drops them).
-    ZATVORSPOJENIA();
+    // object (NAPLNGLOBAL leaves them; zrusEmailObjekty drops them).
+    zatvorSpojenia();
 
-    G_APP_TITLE = QString::fromUtf8(APP_NAZOV);
+    G_APP_TITLE = QString::fromUtf8(appNazov);
     G_OFFICE_NAME.clear();
     G_YEAR.clear();
     G_MONTH.clear();
     G_TABLE_SUFFIX.clear();
     G_COST_CENTRE.clear();
     G_ACCOUNTING_DATABASE.clear();
-    G_DATA_SOURCE.clear();
-    G_STARTED_WITH_UZIV_INI = false;
+    g_dataSource.clear();
+    g_startedWithUzivIni = false;
 
     G_USER_CODE.clear();
-    G_USER_PASSWORD.clear();
+    g_userPassword.clear();
     G_LOGGED_USER.clear();
     G_USER_NAME.clear();
     G_PRIVILEGED_USER = false;
@@ -207,8 +207,8 @@ void NAPLNGLOBAL()
     G_USE_TECHNICAL_LOGIN = true;
     G_TECHNICAL_LOGIN_USER.clear();
     G_TECHNICAL_LOGIN_PASSWORD.clear();
-    G_MAINTENANCE_LOGIN_USER.clear();
-    G_MAINTENANCE_LOGIN_PASSWORD.clear();
+    g_maintenanceLoginUser.clear();
+    g_maintenanceLoginPassword.clear();
 
     G_AGENDA_TABLE.clear();
     G_RECORD_ACTION.clear();
@@ -219,7 +219,7 @@ void NAPLNGLOBAL()
     G_ATTACHMENT_FILE = QStringLiteral("*.*");
     G_HANDLERS.clear();
     G_RECIPIENTS.clear();
-    G_NOTICES_GIVEN.clear();
+    g_noticesGiven.clear();
 
     G_SELECTED_PARTNER.clear();
     G_SELECTED_AMOUNT = 0;
@@ -237,7 +237,7 @@ void NAPLNGLOBAL()
     G_SELECTED_ITEM_TEXT.clear();
 
     G_ACCOUNTING_CONTROL = false;
-    G_CONTROL_SETTINGS_NOTICE.clear();
+    g_controlSettingsNotice.clear();
     G_NO_BUDGET = false;
     G_NO_OVERDRAW_BLOCK = false;
     G_PROVISIONAL_BUDGET = false;
@@ -249,7 +249,7 @@ void NAPLNGLOBAL()
     G_HAS_NO_VAT_COLUMN = false;
     G_QUANTITY_DECIMALS = 0;
     G_TOTAL_DECIMALS = 0;
-    G_UNIT_PRICE_DECIMALS = 0;
+    g_unitPriceDecimals = 0;
     G_UNIT_PRICE_4_DECIMALS = false;
     G_UNIT_PRICE_3_DECIMALS = false;
     G_PRICE_4_DECIMALS = false;
@@ -312,11 +312,11 @@ void NAPLNGLOBAL()
     G_FEE_TABLES.clear();
     G_FEE_LIST.clear();
 
-    G_PARAMEUR_GENERAL.clear();
-    G_OBJEDNAVKY_INI.clear();
+    g_parameurGeneral.clear();
+    g_objednavkyIni.clear();
 }
 
-void ZRUSEMAILOBJEKTY()
+void zrusEmailObjekty()
 {
     G_MAIL_WINDOWS.reset();
     G_MAIL_ATTACHMENT_STORE.reset();
@@ -326,7 +326,7 @@ void ZRUSEMAILOBJEKTY()
 // ---------------------------------------------------------------------------------------
 // INI files
 
-QHash<QString, QString> CITAJPARAMEUR(const QString &path)
+QHash<QString, QString> citajParameur(const QString &path)
 {
     QHash<QString, QString> values;
     rt::IniFile ini(path, true);
@@ -342,7 +342,7 @@ QHash<QString, QString> CITAJPARAMEUR(const QString &path)
     return values;
 }
 
-QHash<QString, QString> CITAJOBJEDNAVKYINI(const QString &text)
+QHash<QString, QString> citajObjednavkyIni(const QString &text)
 {
     QHash<QString, QString> values;
     const QStringList pairs = text.split(QRegularExpression(QStringLiteral("[;\r\n]")));
@@ -358,7 +358,7 @@ QHash<QString, QString> CITAJOBJEDNAVKYINI(const QString &text)
     return values;
 }
 
-void CITAJUZIVINI(const QString &text, QString *userCode, QString *password)
+void citajUzivIni(const QString &text, QString *userCode, QString *password)
 {
     QString line = text.section(QRegularExpression(QStringLiteral("\r\n|\n|\r")), 0, 0);
     if (userCode)
@@ -390,8 +390,8 @@ QString hodnotaParametra(const QString &key)
 QString PARAMSAM(const QString &key, bool keepCase)
 {
     QString value;
-    if (G_STARTED_WITH_UZIV_INI)
-        value = G_PARAMEUR_GENERAL.value(key.trimmed().toUpper()).trimmed();
+    if (g_startedWithUzivIni)
+        value = g_parameurGeneral.value(key.trimmed().toUpper()).trimmed();
     if (value.isEmpty())
         value = hodnotaParametra(key).trimmed();
     return keepCase ? value : value.toUpper();
@@ -409,7 +409,7 @@ QString READ_DUNOBASE_PARAMSAM()
     return select.value(1).toString().trimmed();
 }
 
-QString TLACOVYPRIECINOK()
+QString tlacovyPriecinok()
 {
     // A relative output folder is the workstation's own ("tlac" in the office's folder): the
     // merged documents go there. An absolute one, or none, leaves them in c:\tlac.
@@ -429,18 +429,18 @@ QString TLACOVYPRIECINOK()
     return priecinok;
 }
 
-QString NASTAVENIE(const QString &key)
+QString nastavenie(const QString &key)
 {
-    if (G_STARTED_WITH_UZIV_INI)
+    if (g_startedWithUzivIni)
         return PARAMSAM(key, true);
-    return G_OBJEDNAVKY_INI.value(key.trimmed().toUpper()).trimmed();
+    return g_objednavkyIni.value(key.trimmed().toUpper()).trimmed();
 }
 
-QString NASTAVENIEKONTROLY(const QString &key)
+QString nastavenieKontroly(const QString &key)
 {
-    const QString value = NASTAVENIE(key);
+    const QString value = nastavenie(key);
     // The uziv.ini start reads PARAMEUR.INI and then the parameter table already.
-    if (!value.isEmpty() || G_STARTED_WITH_UZIV_INI)
+    if (!value.isEmpty() || g_startedWithUzivIni)
         return value;
     // objednavky.ini lacks the key: the office's parameter table holds the setting for
     // every workstation, whichever way it starts.
@@ -450,69 +450,69 @@ QString NASTAVENIEKONTROLY(const QString &key)
         text += QStringLiteral(" aj v parametroch programu - kontrola v účtovníctve je vypnutá.");
     else
         text += QStringLiteral(", platí hodnota z parametrov programu: ") + tabulka + u'.';
-    G_CONTROL_SETTINGS_NOTICE << text;
+    g_controlSettingsNotice << text;
     return tabulka;
 }
 
-bool JEANO(const QString &value)
+bool jeAno(const QString &value)
 {
     return value.trimmed().compare(QStringLiteral("ano"), Qt::CaseInsensitive) == 0;
 }
 
-bool INSTALACIA(const QString &name)
+bool jeToInstalacia(const QString &name)
 {
     return !name.isEmpty() && G_OFFICE_NAME.trimmed().startsWith(name);
 }
 
-bool JETRUE(const QVariant &value)
+bool jeTrue(const QVariant &value)
 {
     return value.toString().trimmed().compare(QStringLiteral(".T."), Qt::CaseInsensitive) == 0;
 }
 
-QString KLUCHESIEL(const QString &setting)
+QString klucHesiel(const QString &setting)
 {
     // Only the workstation's own INI file: a key kept beside the scrambled passwords in the
     // office database would open them to anyone who can read it.
     const QString key = setting.trimmed().toUpper();
-    return (G_STARTED_WITH_UZIV_INI ? G_PARAMEUR_GENERAL.value(key) : G_OBJEDNAVKY_INI.value(key)).trimmed();
+    return (g_startedWithUzivIni ? g_parameurGeneral.value(key) : g_objednavkyIni.value(key)).trimmed();
 }
 
-QString CHYBAKLUCAHESIEL(const QString &setting, const QString &password)
+QString chybaKlucaHesiel(const QString &setting, const QString &password)
 {
     return QStringLiteral("Nie je nastavený kľúč uložených hesiel ") + setting
         + QStringLiteral(" (v objednavky.ini, pri štarte s uziv.ini v PARAMEUR.INI), ") + password
         + QStringLiteral(" sa preto nedá použiť.\nNastavte kľúč, ktorým boli heslá zašifrované.");
 }
 
-QString ODSIFRUJ(const QString &scrambled)
+QString odsifruj(const QString &scrambled)
 {
     if (scrambled.isEmpty())
         return {};
-    const QString key = KLUCHESIEL(QStringLiteral("KLUC_HESIEL"));
+    const QString key = klucHesiel(QStringLiteral("KLUC_HESIEL"));
     if (key.isEmpty())
         return {};
     return rt::crypt(scrambled, key);
 }
 
-QString NECITATELNEHESLO(const QString &parameter)
+QString necitatelneHeslo(const QString &parameter)
 {
-    if (PARAMSAM(parameter, true).isEmpty() || !KLUCHESIEL(QStringLiteral("KLUC_HESIEL")).isEmpty())
+    if (PARAMSAM(parameter, true).isEmpty() || !klucHesiel(QStringLiteral("KLUC_HESIEL")).isEmpty())
         return {};
-    return CHYBAKLUCAHESIEL(QStringLiteral("KLUC_HESIEL"), QStringLiteral("heslo z parametra ") + parameter);
+    return chybaKlucaHesiel(QStringLiteral("KLUC_HESIEL"), QStringLiteral("heslo z parametra ") + parameter);
 }
 
 // ---------------------------------------------------------------------------------------
 // Derived settings
 
-void NASTAVROK(const QDate &today)
+void nastavRok(const QDate &today)
 {
     const int year = qMax(today.year(), 2009);
     G_YEAR = QString::number(year);
     G_MONTH = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
-    G_TABLE_SUFFIX = SUFIXROKA(G_YEAR);
+    G_TABLE_SUFFIX = sufixRoka(G_YEAR);
 }
 
-void ADRESARDMSROKA()
+void adresarDmsRoka()
 {
     if (G_DMS.trimmed().isEmpty() || GDMSCezSQL)
         return;
@@ -521,17 +521,17 @@ void ADRESARDMSROKA()
         QDir().mkpath(folder);
 }
 
-QString SUFIXROKA(const QString &year)
+QString sufixRoka(const QString &year)
 {
     return G_COST_CENTRE.isEmpty() ? year : year % u'_' % G_COST_CENTRE;
 }
 
-QString TABULKAAGENDY(const QString &agenda)
+QString tabulkaAgendy(const QString &agenda)
 {
     return agenda.trimmed().toLower() + G_TABLE_SUFFIX;
 }
 
-QString MENOPOMROZPOCET(const QString &userCode, const QTime &now)
+QString menoPomrozpocet(const QString &userCode, const QTime &now)
 {
     QString name = QStringLiteral("##PomRozpocet_") + userCode;
     // The batch user runs several instances at once; each gets a table of its own.
@@ -552,24 +552,24 @@ QString stlpecDruhu(const QString &kind)
 }
 } // namespace
 
-QString PODMIENKAOBMEDZENIA(const QString &kind, const QString &list)
+QString podmienkaObmedzenia(const QString &kind, const QString &list)
 {
     if (list.trimmed().isEmpty())
         return {};
     return u' ' + stlpecDruhu(kind) + QStringLiteral(" IN (") + list + u')';
 }
 
-QString STLPECOBMEDZENIA()
+QString stlpecObmedzenia()
 {
     return stlpecDruhu(G_RESTRICTION_KIND);
 }
 
-QString OBMEDZENIEUZIVATELA()
+QString obmedzenieUzivatela()
 {
-    return PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
+    return podmienkaObmedzenia(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
 }
 
-bool OBMEDZENIEPOVOLUJE(const QString &code)
+bool obmedzeniePovoluje(const QString &code)
 {
     if (G_RESTRICTION_LIST.trimmed().isEmpty())
         return true;
@@ -588,17 +588,17 @@ bool OBMEDZENIEPOVOLUJE(const QString &code)
 
 namespace {
 
-bool hasColumn(const RIADOKNASTAVENI &row, const char *name)
+bool hasColumn(const RiadokNastaveni &row, const char *name)
 {
     return row.contains(QString::fromLatin1(name).toUpper());
 }
 
-QVariant column(const RIADOKNASTAVENI &row, const char *name)
+QVariant column(const RiadokNastaveni &row, const char *name)
 {
     return row.value(QString::fromLatin1(name).toUpper());
 }
 
-bool columnIsEmpty(const RIADOKNASTAVENI &row, const char *name)
+bool columnIsEmpty(const RiadokNastaveni &row, const char *name)
 {
     const QVariant v = column(row, name);
     return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
@@ -613,84 +613,84 @@ int toInt(const QString &text)
 
 } // namespace
 
-void ODVODNASTAVENIA(const RIADOKNASTAVENI &row)
+void odvodNastavenia(const RiadokNastaveni &row)
 {
     const int year = G_YEAR.toInt();
 
     // Settings of the INI files (or the parameter table on the uziv.ini path).
-    G_TEMPLATE_DIR = NASTAVENIE(QStringLiteral("TlacVzor"));
+    G_TEMPLATE_DIR = nastavenie(QStringLiteral("TlacVzor"));
     if (G_TEMPLATE_DIR.isEmpty())
         G_TEMPLATE_DIR = QStringLiteral("c:\\morvaxe\\ObjednavkyVzory");
-    G_TEMPLATE_TYPE = NASTAVENIE(QStringLiteral("TypVzor"));
-    G_PRINT_OUTPUT_DIR = NASTAVENIE(QStringLiteral("HRMTLAC"));
+    G_TEMPLATE_TYPE = nastavenie(QStringLiteral("TypVzor"));
+    G_PRINT_OUTPUT_DIR = nastavenie(QStringLiteral("HRMTLAC"));
     if (G_PRINT_OUTPUT_DIR.isEmpty())
         G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\hrmtlac");
     else if (G_PRINT_OUTPUT_DIR.compare(QStringLiteral("c:\\tlac"), Qt::CaseInsensitive) == 0)
         G_PRINT_OUTPUT_DIR += QStringLiteral("\\hrmtlac");
-    G_PRINT_DEPARTMENT = NASTAVENIE(QStringLiteral("TlacOddelenie"));
-    G_NO_ANSI2 = JEANO(NASTAVENIE(QStringLiteral("BezANSI2")));
-    G_BLOCK_PUBLICATION = JEANO(NASTAVENIE(QStringLiteral("BlokujZverejnenie")));
-    G_PRICE_4_DECIMALS = JEANO(NASTAVENIE(QStringLiteral("CENA_DEC4")));
-    G_EURO = JEANO(NASTAVENIE(QStringLiteral("Euro")));
-    G_EURO_RATE = G_EURO ? EURO_KURZ : 0;
+    G_PRINT_DEPARTMENT = nastavenie(QStringLiteral("TlacOddelenie"));
+    G_NO_ANSI2 = jeAno(nastavenie(QStringLiteral("BezANSI2")));
+    G_BLOCK_PUBLICATION = jeAno(nastavenie(QStringLiteral("BlokujZverejnenie")));
+    G_PRICE_4_DECIMALS = jeAno(nastavenie(QStringLiteral("CENA_DEC4")));
+    G_EURO = jeAno(nastavenie(QStringLiteral("Euro")));
+    G_EURO_RATE = G_EURO ? euroKurz : 0;
     G_EURO_RATE_TEXT = QStringLiteral("30.126");
-    G_MESSAGE_QUIT_OPTION = NASTAVENIE(QStringLiteral("G_OZT_KILL")).toLower();
-    G_SQL_MONITOR = JEANO(NASTAVENIE(QStringLiteral("MONITOR")));
-    G_DEBUG_KINDS = NASTAVENIE(QStringLiteral("DEBUG"));
-    G_CONTROL_SETTINGS_NOTICE.clear();
-    G_ACCOUNTING_CONTROL = JEANO(NASTAVENIEKONTROLY(QStringLiteral("KontrolaUcto")));
-    G_PUBLICATION_DAYS = toInt(NASTAVENIE(QStringLiteral("ZverejnitDni")));
-    if (G_STARTED_WITH_UZIV_INI)
+    G_MESSAGE_QUIT_OPTION = nastavenie(QStringLiteral("G_OZT_KILL")).toLower();
+    G_SQL_MONITOR = jeAno(nastavenie(QStringLiteral("MONITOR")));
+    G_DEBUG_KINDS = nastavenie(QStringLiteral("DEBUG"));
+    g_controlSettingsNotice.clear();
+    G_ACCOUNTING_CONTROL = jeAno(nastavenieKontroly(QStringLiteral("KontrolaUcto")));
+    G_PUBLICATION_DAYS = toInt(nastavenie(QStringLiteral("ZverejnitDni")));
+    if (g_startedWithUzivIni)
         G_DOCUMENT_CIRCULATION =
             PARAMSAM(QStringLiteral("OBEH_DOKL")) == QLatin1String("ANO") ? QStringLiteral("ANO") : QStringLiteral("NIE");
     else
-        G_DOCUMENT_CIRCULATION = NASTAVENIE(QStringLiteral("OBEH_DOKL"));
+        G_DOCUMENT_CIRCULATION = nastavenie(QStringLiteral("OBEH_DOKL"));
 
     // Printing through SQL: the default follows the year; the settings row and the INI
     // files switch it.
     G_PRINT_THROUGH_SQL = year >= 2021;
     if (!columnIsEmpty(row, "Tlac_cez_SQL"))
-        G_PRINT_THROUGH_SQL = JETRUE(column(row, "Tlac_cez_SQL"));
-    const QString tlacCezSql = NASTAVENIE(QStringLiteral("Tlac_cez_SQL"));
-    if (JEANO(tlacCezSql))
+        G_PRINT_THROUGH_SQL = jeTrue(column(row, "Tlac_cez_SQL"));
+    const QString tlacCezSql = nastavenie(QStringLiteral("Tlac_cez_SQL"));
+    if (jeAno(tlacCezSql))
         G_PRINT_THROUGH_SQL = true;
     else if (tlacCezSql.compare(QStringLiteral("nie"), Qt::CaseInsensitive) == 0)
         G_PRINT_THROUGH_SQL = false;
 
     // The settings row.
     G_OFFICE_NAME = column(row, "Verzia").toString().trimmed();
-    G_ISSUER_OPTION = JETRUE(column(row, "Vystavovatel"));
-    G_USER_CONDITIONS_ON = JETRUE(column(row, "podmienka"));
+    G_ISSUER_OPTION = jeTrue(column(row, "Vystavovatel"));
+    G_USER_CONDITIONS_ON = jeTrue(column(row, "podmienka"));
     if (!columnIsEmpty(row, "BEZROZPOCTU")) {
-        G_NO_BUDGET = JETRUE(column(row, "BEZROZPOCTU"));
+        G_NO_BUDGET = jeTrue(column(row, "BEZROZPOCTU"));
     } else {
         const int orgType = toInt(column(row, "TYP_ORG").toString());
         G_NO_BUDGET = orgType == 11 || orgType == 12;
     }
     if (hasColumn(row, "BEZ_ZAKAZU"))
-        G_NO_OVERDRAW_BLOCK = JETRUE(column(row, "BEZ_ZAKAZU"));
+        G_NO_OVERDRAW_BLOCK = jeTrue(column(row, "BEZ_ZAKAZU"));
     G_ADDRESS_BOOK = year >= 2021;
     if (!columnIsEmpty(row, "ADRESAR"))
-        G_ADDRESS_BOOK = JETRUE(column(row, "ADRESAR"));
-    G_UNIT_PRICE_4_DECIMALS = JETRUE(column(row, "JEDCENA4"));
-    G_UNIT_PRICE_3_DECIMALS = JETRUE(column(row, "JEDCENA3"));
+        G_ADDRESS_BOOK = jeTrue(column(row, "ADRESAR"));
+    G_UNIT_PRICE_4_DECIMALS = jeTrue(column(row, "JEDCENA4"));
+    G_UNIT_PRICE_3_DECIMALS = jeTrue(column(row, "JEDCENA3"));
     G_DMS = column(row, "DMS").toString().trimmed();
-    GDMSCezSQL = JETRUE(column(row, "DMSCezSQL")) && PARAMSAM(QStringLiteral("DMS_sql")) == QLatin1String("ANO");
-    G_AUTO_ATTACHMENT = JETRUE(column(row, "AUTPRILOHA"));
-    G_AUTO_HEAD_APPROVAL = JETRUE(column(row, "AutPrednosta"));
-    G_PUBLISH_TEXT_PART = JETRUE(column(row, "ZverejniTextovuCast"));
-    G_PUBLISH_ITEMS_AND_TEXT = JETRUE(column(row, "Zverejni_cmb_aj_TextovuCast"));
-    G_UPDATE_CHECK = JETRUE(column(row, "NovaVerziaFTP"));
+    GDMSCezSQL = jeTrue(column(row, "DMSCezSQL")) && PARAMSAM(QStringLiteral("DMS_sql")) == QLatin1String("ANO");
+    G_AUTO_ATTACHMENT = jeTrue(column(row, "AUTPRILOHA"));
+    G_AUTO_HEAD_APPROVAL = jeTrue(column(row, "AutPrednosta"));
+    G_PUBLISH_TEXT_PART = jeTrue(column(row, "ZverejniTextovuCast"));
+    G_PUBLISH_ITEMS_AND_TEXT = jeTrue(column(row, "Zverejni_cmb_aj_TextovuCast"));
+    G_UPDATE_CHECK = jeTrue(column(row, "NovaVerziaFTP"));
 
     // The parameter table.
     G_PROVISIONAL_BUDGET = PARAMSAM(QStringLiteral("PROVIZORIUM") + G_YEAR) == QLatin1String("ANO");
     G_ZVER_URL = PARAMSAM(QStringLiteral("ZVER_URL"), true);
     G_PUBLICATION_LOGIN = PARAMSAM(QStringLiteral("ZVER_MENO"), true);
     G_PUBLICATION_CHANNEL = PARAMSAM(QStringLiteral("ZVER_FTP"), true);
-    G_PUBLICATION_PROXY_DEFAULT = JEANO(PARAMSAM(QStringLiteral("ZVER_PROXY_DEFAULT")));
+    G_PUBLICATION_PROXY_DEFAULT = jeAno(PARAMSAM(QStringLiteral("ZVER_PROXY_DEFAULT")));
     G_PUBLICATION_PROXY_LOGIN = PARAMSAM(QStringLiteral("ZVER_PROXY_MENO"), true);
     G_PUBLICATION_PROXY_URL = PARAMSAM(QStringLiteral("ZVER_PROXY_URL"), true);
     G_PUBLICATION_PROXY_PORT = toInt(PARAMSAM(QStringLiteral("ZVER_PROXY_PORT")));
-    G_PUBLICATION_PASSWORD = ODSIFRUJ(PARAMSAM(QStringLiteral("ZVER_HESLO"), true));
-    G_PUBLICATION_PROXY_PASSWORD = ODSIFRUJ(PARAMSAM(QStringLiteral("ZVER_PROXY_HESLO"), true));
+    G_PUBLICATION_PASSWORD = odsifruj(PARAMSAM(QStringLiteral("ZVER_HESLO"), true));
+    G_PUBLICATION_PROXY_PASSWORD = odsifruj(PARAMSAM(QStringLiteral("ZVER_PROXY_HESLO"), true));
 }

@@ -53,13 +53,13 @@ extern QString G_MONTH;        // "MM"
 extern QString G_TABLE_SUFFIX; // G_YEAR, or G_YEAR + "_" + G_COST_CENTRE
 extern QString G_COST_CENTRE;
 extern QString G_ACCOUNTING_DATABASE;
-extern QString G_DATA_SOURCE; // the data source both connections are opened on
-extern bool G_STARTED_WITH_UZIV_INI;
+extern QString g_dataSource; // the data source both connections are opened on
+extern bool g_startedWithUzivIni;
 
 // ---------------------------------------------------------------------------------------
 // Login identity and rights
 extern QString G_USER_CODE;
-extern QString G_USER_PASSWORD; // from uziv.ini; never shown or logged
+extern QString g_userPassword; // from uziv.ini; never shown or logged
 extern QString G_LOGGED_USER;
 extern QString G_USER_NAME;
 extern bool G_PRIVILEGED_USER;
@@ -74,8 +74,8 @@ extern QString G_RESTRICTION_WHERE;
 extern bool G_USE_TECHNICAL_LOGIN;
 extern QString G_TECHNICAL_LOGIN_USER;
 extern QString G_TECHNICAL_LOGIN_PASSWORD;
-extern QString G_MAINTENANCE_LOGIN_USER;
-extern QString G_MAINTENANCE_LOGIN_PASSWORD;
+extern QString g_maintenanceLoginUser;
+extern QString g_maintenanceLoginPassword;
 
 // ---------------------------------------------------------------------------------------
 // Register and documents
@@ -89,7 +89,7 @@ extern QString G_ATTACHMENT_FILE;
 extern QStringList G_HANDLERS;
 extern QStringList G_RECIPIENTS;
 // What a notice said once a run has already been said about (a table's name, ...).
-extern QStringList G_NOTICES_GIVEN;
+extern QStringList g_noticesGiven;
 
 // The document or budget line chosen last.
 extern QString G_SELECTED_PARTNER;
@@ -112,7 +112,7 @@ extern QString G_SELECTED_ITEM_TEXT;
 extern bool G_ACCOUNTING_CONTROL;
 // What start-up has to say about the settings that decide whether money is checked: one
 // line for each such key the start-up path's own source lacked (empty: nothing to say).
-extern QStringList G_CONTROL_SETTINGS_NOTICE;
+extern QStringList g_controlSettingsNotice;
 extern bool G_NO_BUDGET;
 extern bool G_NO_OVERDRAW_BLOCK;
 extern bool G_PROVISIONAL_BUDGET;
@@ -127,7 +127,7 @@ extern bool G_HAS_NO_VAT_COLUMN;
 extern int G_QUANTITY_DECIMALS;
 extern int G_TOTAL_DECIMALS;
 // The decimals of the unit prices as the orders table keeps them (0: not probed).
-extern int G_UNIT_PRICE_DECIMALS;
+extern int g_unitPriceDecimals;
 extern bool G_UNIT_PRICE_4_DECIMALS;
 extern bool G_UNIT_PRICE_3_DECIMALS;
 extern bool G_PRICE_4_DECIMALS;
@@ -143,7 +143,7 @@ extern QString G_PRINT_OUTPUT_DIR;
 // The folder the merged documents are saved into and shown from: c:\tlac, or, when the
 // print output folder (setting HRMTLAC) is relative ("tlac"), that folder in the office's
 // working folder (without a last part "hrmtlac", the merge table's own folder).
-QString TLACOVYPRIECINOK();
+QString tlacovyPriecinok();
 extern QString G_PRINT_DEPARTMENT;
 extern bool G_NO_ANSI2;
 extern QString G_REPORT_TITLE;
@@ -205,36 +205,36 @@ extern QVariantList G_FEE_TABLES;
 extern QVariantList G_FEE_LIST;
 
 // The fixed conversion rate of the dual display.
-inline constexpr double EURO_KURZ = 30.126;
+inline constexpr double euroKurz = 30.126;
 
 // The program's name and build in the title; the update check reads the nine characters
 // after "[".
-inline const char *const APP_NAZOV = " Objednávky [2021.1209]";
+inline const char *const appNazov = " Objednávky [2021.1209]";
 
 // Resets every process-wide variable to its value before start-up. Connections and
 // windows are dropped (closed and deleted where this module owns them).
 void NAPLNGLOBAL();
 // Drops the mail client's process-wide objects (the end of the application object).
-void ZRUSEMAILOBJEKTY();
+void zrusEmailObjekty();
 
 // ---------------------------------------------------------------------------------------
 // Settings
 
 // The values of PARAMEUR.INI section [GENERAL] (keys upper-cased, "//" comments cut,
 // trimmed), loaded by start-up on the uziv.ini path.
-extern QHash<QString, QString> G_PARAMEUR_GENERAL;
+extern QHash<QString, QString> g_parameurGeneral;
 // The KEY=value; pairs of objednavky.ini (keys upper-cased), loaded on the other path.
-extern QHash<QString, QString> G_OBJEDNAVKY_INI;
+extern QHash<QString, QString> g_objednavkyIni;
 
 // Reads PARAMEUR.INI's section [GENERAL]: keys upper-cased, text from "//" on cut,
 // values trimmed.
-QHash<QString, QString> CITAJPARAMEUR(const QString &path);
+QHash<QString, QString> citajParameur(const QString &path);
 // Parses objednavky.ini: KEY=value pairs separated by ";" or line ends; keys upper-cased,
 // values trimmed.
-QHash<QString, QString> CITAJOBJEDNAVKYINI(const QString &text);
+QHash<QString, QString> citajObjednavkyIni(const QString &text);
 // uziv.ini: the user code in columns 1-20 and the password in columns 21-28 of the first
 // line, each trimmed.
-void CITAJUZIVINI(const QString &text, QString *userCode, QString *password);
+void citajUzivIni(const QString &text, QString *userCode, QString *password);
 
 // The value of a key: from PARAMEUR.INI [GENERAL] when the program started with uziv.ini,
 // else (or when that is empty) the column HODNOTA of the parameter table's row whose KOD
@@ -245,61 +245,61 @@ QString READ_DUNOBASE_PARAMSAM();
 
 // A start-up setting by its key: the objednavky.ini pair on that path, else PARAMSAM with
 // the case kept. Empty when absent.
-QString NASTAVENIE(const QString &key);
-// A setting that decides whether money is checked ("KontrolaUcto"), as NASTAVENIE reads it.
+QString nastavenie(const QString &key);
+// A setting that decides whether money is checked ("KontrolaUcto"), as nastavenie reads it.
 // It is never off only because objednavky.ini lacks the key: the start without uziv.ini
 // then takes the office's parameter table's value, as the start with uziv.ini does, and a
-// line of G_CONTROL_SETTINGS_NOTICE says that objednavky.ini lacked it and what holds.
-QString NASTAVENIEKONTROLY(const QString &key);
+// line of g_controlSettingsNotice says that objednavky.ini lacked it and what holds.
+QString nastavenieKontroly(const QString &key);
 // True when a setting's text is "ano" (compared case-insensitively).
-bool JEANO(const QString &value);
+bool jeAno(const QString &value);
 // The one test of the installation that every installation rule asks: true when the
 // installation name (G_OFFICE_NAME, the settings row's Verzia, with which the application
 // title also begins) begins with the given name, letter case as written. An empty name is
 // no installation.
-bool INSTALACIA(const QString &name);
+bool jeToInstalacia(const QString &name);
 // True when a flag column holds ".T.".
-bool JETRUE(const QVariant &value);
+bool jeTrue(const QVariant &value);
 
 // A password stored scrambled in the parameter table, in clear (the run time's reversible
 // Crypt with the key KLUC_HESIEL, core/KlucHesiel.h); empty when no key is set.
-QString ODSIFRUJ(const QString &scrambled);
+QString odsifruj(const QString &scrambled);
 
 // The settings row: column name (upper-cased) to value; a missing column is absent.
-using RIADOKNASTAVENI = QHash<QString, QVariant>;
+using RiadokNastaveni = QHash<QString, QVariant>;
 
 // Derives every setting that comes from the INI values, the parameter table and the
-// settings row. Reads NASTAVENIE / PARAMSAM and the row given; sets the G_ variables.
-void ODVODNASTAVENIA(const RIADOKNASTAVENI &row);
+// settings row. Reads nastavenie / PARAMSAM and the row given; sets the G_ variables.
+void odvodNastavenia(const RiadokNastaveni &row);
 // The working year from a date: its year, never below 2009; sets G_YEAR, G_MONTH and
 // G_TABLE_SUFFIX (with G_COST_CENTRE).
-void NASTAVROK(const QDate &today);
+void nastavRok(const QDate &today);
 // "##PomRozpocet_" + user code, with minutes and seconds for the batch user "citajob".
-QString MENOPOMROZPOCET(const QString &userCode, const QTime &now);
+QString menoPomrozpocet(const QString &userCode, const QTime &now);
 // The restriction condition by kind: " od IN (" / " kodeu IN (" / " hs IN (" + list + ")";
 // empty without a list.
-QString PODMIENKAOBMEDZENIA(const QString &kind, const QString &list);
+QString podmienkaObmedzenia(const QString &kind, const QString &list);
 // The column the user's restriction names: "od", "kodeu" or "hs" by G_RESTRICTION_KIND.
-QString STLPECOBMEDZENIA();
+QString stlpecObmedzenia();
 // The logged-in user's restriction condition, built from G_RESTRICTION_KIND and
 // G_RESTRICTION_LIST alone (" hs IN ('0101','0102')"), empty for a user without one. Every
 // statement that keeps to the user's lines appends it after " and "; no window's narrower
 // choice ever reaches it.
-QString OBMEDZENIEUZIVATELA();
+QString obmedzenieUzivatela();
 // True when the user's restriction lets the code through: no restriction, or the list
 // names exactly that code.
-bool OBMEDZENIEPOVOLUJE(const QString &code);
+bool obmedzeniePovoluje(const QString &code);
 
 // Keeps a process-wide value for the length of a scope: a run that changes it for its own
 // use puts the caller's value back however it ends.
 template <typename T>
-class ZACHOVAJHODNOTU
+class ZachovajHodnotu
 {
 public:
-    explicit ZACHOVAJHODNOTU(T &value) : value_(value), saved_(value) {}
-    ~ZACHOVAJHODNOTU() { value_ = saved_; }
-    ZACHOVAJHODNOTU(const ZACHOVAJHODNOTU &) = delete;
-    ZACHOVAJHODNOTU &operator=(const ZACHOVAJHODNOTU &) = delete;
+    explicit ZachovajHodnotu(T &value) : value_(value), saved_(value) {}
+    ~ZachovajHodnotu() { value_ = saved_; }
+    ZachovajHodnotu(const ZachovajHodnotu &) = delete;
+    ZachovajHodnotu &operator=(const ZachovajHodnotu &) = delete;
 
 private:
     T &value_;
@@ -307,9 +307,9 @@ private:
 };
 
 // The table suffix of a year: the year, or the year, "_" and the configured cost centre.
-QString SUFIXROKA(const QString &year);
+QString sufixRoka(const QString &year);
 // The per-year table of an agenda ("objednavky", "dod_zmluvy", "rozne", "platobne", also
 // "ObjUpravySumy"): the base name followed by G_TABLE_SUFFIX. Every statement on a
 // document table names it through here, so forms, register, recomputation, prints and the
 // schema agree at an office with a cost centre too.
-QString TABULKAAGENDY(const QString &agenda);
+QString tabulkaAgendy(const QString &agenda);

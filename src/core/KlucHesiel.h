@@ -8,10 +8,10 @@
 // The key by the setting's name (KLUC_HESIEL for the parameter table's passwords, KLUC_EMAIL
 // for the mail settings row's): from objednavky.ini, or from PARAMEUR.INI [GENERAL] when the
 // program started with uziv.ini; never from the database. Empty when the file has none.
-QString KLUCHESIEL(const QString &setting);
+QString klucHesiel(const QString &setting);
 // What to tell the user when a stored password cannot be used for want of the key setting:
 // names the setting and what the password is for.
-QString CHYBAKLUCAHESIEL(const QString &setting, const QString &password);
+QString chybaKlucaHesiel(const QString &setting, const QString &password);
 // The message for a password parameter (ZVER_HESLO, SLUZBY_HESLO, ...) that holds a
 // scrambled password while no key KLUC_HESIEL is set; empty when it can be read.
-QString NECITATELNEHESLO(const QString &parameter);
+QString necitatelneHeslo(const QString &parameter);

@@ -22,7 +22,7 @@ services::ServiceSettings pomocneSluzby()
     services::ServiceSettings s;
     s.url = PARAMSAM(QStringLiteral("SLUZBY_URL"), true);
     s.login = PARAMSAM(QStringLiteral("SLUZBY_MENO"), true);
-    s.password = ODSIFRUJ(PARAMSAM(QStringLiteral("SLUZBY_HESLO"), true));
+    s.password = odsifruj(PARAMSAM(QStringLiteral("SLUZBY_HESLO"), true));
     s.proxy = proxyZverejnenia();
     return s;
 }
@@ -31,7 +31,7 @@ QString problemHostu(const QString &host, const QString &inam)
 {
     const QString h = host.trimmed().toLower();
     const QStringList povolene =
-        KLUCHESIEL(QStringLiteral("SLUZBY_SERVERY")).toLower().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
+        klucHesiel(QStringLiteral("SLUZBY_SERVERY")).toLower().split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
     if (!h.isEmpty() && (povolene.contains(h) || (povolene.isEmpty() && services::isLoopbackHost(h)) || h == inam.toLower()))
         return {};
     return QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY tejto stanice (objednavky.ini, pri "
@@ -48,7 +48,7 @@ QString problemSluzby(const QString &url, std::initializer_list<const char *> he
         problem = problemHostu(proxy);
     for (const char *heslo : hesla)
         if (problem.isEmpty())
-            problem = NECITATELNEHESLO(QString::fromLatin1(heslo));
+            problem = necitatelneHeslo(QString::fromLatin1(heslo));
     return problem;
 }
 

@@ -14,7 +14,7 @@ class EMAILSTORE;
 
 // The mailbox window's store (made by the mailbox window's start).
 extern EMAILSTORE *G_MAIL_STORE;
-// The settings array: 14 items read by number (1 ... 14, MAILSETTING). Empty (invalid)
+// The settings array: 14 items read by number (1 ... 14, mailSetting). Empty (invalid)
 // items until the mail client has read its settings row (GETEMAILCONFIG).
 extern QVariantList G_MAIL_SETTINGS;
 // The connections of the mail SQL functions; never set, so the functions run on the

@@ -31,7 +31,7 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     const QString k = kluc(nazov, terminy);
     if (G_WRITE_CONNECTION->readsUnchanged(k))
         return true;
-    TRANSAKCIA transakcia;
+    Transakcia transakcia;
     g_bezi = true;
     g_pamat.begin();
     G_WRITE_CONNECTION->watchReads();

@@ -17,15 +17,15 @@ void MONITOR(const QString &caption, const QVariant &value)
 {
     if (!G_SQL_MONITOR)
         return;
-    if (!OZNAMOTAZKA(caption, OZTTEXT(value)))
+    if (!OZNAMOTAZKA(caption, oztText(value)))
         G_SQL_MONITOR = false;
 }
 
-void MONITORSTMT(const QString &caption, const QString &statement)
+void monitorStmt(const QString &caption, const QString &statement)
 {
     if (!G_SQL_MONITOR)
         return;
-    SCHRANKA(statement);
+    schranka(statement);
     MONITOR(caption, statement);
 }
 
@@ -35,26 +35,26 @@ void SHOWERROR(const sql::ErrorInfo &error)
         return;
     if (sql::ranTooLong(error)) {
         // Nobody held it up: the statement itself took longer than the office allows.
-        UKAZBOX(nullptr, QStringLiteral("Príkaz trval príliš dlho"),
+        ukazBox(nullptr, QStringLiteral("Príkaz trval príliš dlho"),
                 QStringLiteral("Príkaz databázy bežal dlhšie, ako dovoľuje nastavený časový limit, a bol zrušený.\n"
                                "Nič z neho nebolo uložené. Ak sa to opakuje, zúžte výber alebo požiadajte "
                                "správcu o dlhší limit (SQL_TIMEOUT).\n\n")
                     + error.text(),
-                TYPBOXU::Upozornenie);
+                TypBoxu::Upozornenie);
         return;
     }
-    if (JECAKANIE(error)) {
-        UKAZBOX(nullptr, QStringLiteral("Databáza je obsadená"),
+    if (jeCakanie(error)) {
+        ukazBox(nullptr, QStringLiteral("Databáza je obsadená"),
                 QStringLiteral("Databázu práve zapisuje iná pracovná stanica a v určenom čase ju neuvoľnila.\n"
                                "Zápis sa neuskutočnil, nič z neho nebolo uložené. Zopakujte ho, prosím.\n\n")
                     + error.text(),
-                TYPBOXU::Upozornenie);
+                TypBoxu::Upozornenie);
         return;
     }
-    UKAZBOX(nullptr, error.sqlState, error.message, TYPBOXU::Informacia);
+    ukazBox(nullptr, error.sqlState, error.message, TypBoxu::Informacia);
 }
 
-bool JEDUPLICITA(const sql::ErrorInfo &error)
+bool jeDuplicita(const sql::ErrorInfo &error)
 {
     // 2627: a unique key or primary key, 2601: a unique index, 1505: a unique index that
     // could not be made because rows already repeat its key.
@@ -62,15 +62,15 @@ bool JEDUPLICITA(const sql::ErrorInfo &error)
            && (error.nativeError == 2627 || error.nativeError == 2601 || error.nativeError == 1505);
 }
 
-bool JECAKANIE(const sql::ErrorInfo &error) { return error.sqlState == u"HYT00"; }
+bool jeCakanie(const sql::ErrorInfo &error) { return error.sqlState == u"HYT00"; }
 
 void SHOWERROR(const QString &subsystem, const QString &methodSelf, const QString &funcSym,
                const QString &callFuncSym, const QString &description)
 {
-    UKAZBOX(nullptr, description,
+    ukazBox(nullptr, description,
             QStringLiteral("Subsys: ") + subsystem + QStringLiteral(" MethodSelf: ") + methodSelf
                 + QStringLiteral(" FuncSym: ") + funcSym + QStringLiteral(" CallFuncSym: ") + callFuncSym,
-            TYPBOXU::Informacia);
+            TypBoxu::Informacia);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -78,7 +78,7 @@ void SHOWERROR(const QString &subsystem, const QString &methodSelf, const QStrin
 
 bool SHOWSELERROR(sql::Select &select, bool showEmpty, bool failEmpty)
 {
-    MONITORSTMT(QStringLiteral("ShowSelError"), select.statement());
+    monitorStmt(QStringLiteral("ShowSelError"), select.statement());
     if (select.hasError() || !select.isExecuted()) {
         OZT(QStringLiteral("SQLSelect"), select.errorInfo().message);
         return false;
@@ -129,10 +129,10 @@ QString SELECTVALUESTRING(const QString &table, const QString &column, const QSt
 
 QVariant SELECTVALUENUMERIC(const QString &table, const QString &column, const QString &condition)
 {
-    return SELECTVALUESNUMERIC(table, {column}, condition).value(0);
+    return selectValuesNumeric(table, {column}, condition).value(0);
 }
 
-QVariantList SELECTVALUESNUMERIC(const QString &table, const QStringList &columns, const QString &condition)
+QVariantList selectValuesNumeric(const QString &table, const QStringList &columns, const QString &condition)
 {
     QVariantList values(columns.size(), QVariant(0));
     if (!G_READ_CONNECTION)
@@ -172,7 +172,7 @@ std::unique_ptr<sql::Select> SQLSEL(const QString &statement)
     if (!G_READ_CONNECTION)
         return nullptr;
     if (G_SQL_MONITOR) {
-        SCHRANKA(statement);
+        schranka(statement);
         MONITOR(QStringLiteral("Monitor"), statement);
     }
     auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
@@ -240,7 +240,7 @@ bool DEBUGWRITE(int counter, const QString &kind, const QString &text1, const QS
     return G_SHELL->COMMIT();
 }
 
-QString PROTOKOLTABULKA()
+QString protokolTabulka()
 {
     return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.protokol") + G_YEAR;
 }
@@ -250,10 +250,10 @@ bool NAPLNPROTOKOL(const QString &kind)
     if (!G_SHELL)
         return false;
     if (!DBEXISTUJE(QStringLiteral("protokol") + G_YEAR, G_ACCOUNTING_DATABASE)) {
-        OZT(QStringLiteral("Iba upozornenie"), QStringLiteral("Neexistuje ") + PROTOKOLTABULKA());
+        OZT(QStringLiteral("Iba upozornenie"), QStringLiteral("Neexistuje ") + protokolTabulka());
         return false;
     }
-    const QString insert = QStringLiteral("insert into ") + PROTOKOLTABULKA() + QStringLiteral(" (uzivatel,datum,cas,akcia) values (")
+    const QString insert = QStringLiteral("insert into ") + protokolTabulka() + QStringLiteral(" (uzivatel,datum,cas,akcia) values (")
                            + sql::quote(G_LOGGED_USER.left(20)) + u','
                            + sql::quote(rt::dateToText(QDate::currentDate())) + u','
                            + sql::quote(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))) + u','

@@ -32,7 +32,7 @@ QString SELECTVALUESTRING(const QString &table, const QString &column, const QSt
 QVariant SELECTVALUENUMERIC(const QString &table, const QString &column, const QString &condition = QString());
 // Several columns of the first row alike, read in one statement: one value for each
 // column, 0 where SELECTVALUENUMERIC would give 0.
-QVariantList SELECTVALUESNUMERIC(const QString &table, const QStringList &columns, const QString &condition = QString());
+QVariantList selectValuesNumeric(const QString &table, const QStringList &columns, const QString &condition = QString());
 // The number of rows of "select * from table where condition"; -1 after a failure.
 int SELECTPOCET(const QString &table, const QString &condition);
 // An executed select standing on its first row, or nothing after a failure (shown).
@@ -45,16 +45,16 @@ bool DBEXISTUJE(const QString &name, const QString &database = QString());
 // question; No switches the trace off. Does nothing while the trace is off.
 void MONITOR(const QString &caption, const QVariant &value);
 // The trace of a statement before it runs: to the clipboard, then MONITOR.
-void MONITORSTMT(const QString &caption, const QString &statement);
+void monitorStmt(const QString &caption, const QString &statement);
 // Shows an SQL error: caption its SQLSTATE, text its message. Nothing for no error. A
 // statement that waited in vain for another workstation's lock (the wait of the embedded
 // engine, the statement time limit of the server) is told in plain words.
 void SHOWERROR(const sql::ErrorInfo &error);
 // True for the error of a row refused by a unique index or key (a key or a number that
 // another workstation stored first).
-bool JEDUPLICITA(const sql::ErrorInfo &error);
+bool jeDuplicita(const sql::ErrorInfo &error);
 // True for the error of a statement that waited in vain for another workstation's lock.
-bool JECAKANIE(const sql::ErrorInfo &error);
+bool jeCakanie(const sql::ErrorInfo &error);
 // Shows any other error object with the labels the system uses.
 void SHOWERROR(const QString &subsystem, const QString &methodSelf, const QString &funcSym,
                const QString &callFuncSym, const QString &description);
@@ -64,6 +64,6 @@ void SHOWERROR(const QString &subsystem, const QString &methodSelf, const QStrin
 bool DEBUGWRITE(int counter, const QString &kind, const QString &text1 = QString(),
                 const QString &text2 = QString(), const QString &text3 = QString());
 // The name of the year's protocol table of the accounting database.
-QString PROTOKOLTABULKA();
+QString protokolTabulka();
 // One record (user, date, time, kind) in the protocol table of the year, committed.
 bool NAPLNPROTOKOL(const QString &kind);

@@ -22,9 +22,9 @@
 #include <cmath>
 #include <functional>
 
-SHELLROZSIRENIA &ROZSIRENIA()
+ShellRozsirenia &rozsirenia()
 {
-    static SHELLROZSIRENIA registry;
+    static ShellRozsirenia registry;
     return registry;
 }
 
@@ -37,7 +37,7 @@ bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
         OZT(QStringLiteral("StmtExec"), QStringLiteral("Nulové stmt"));
         return false;
     }
-    MONITORSTMT(QStringLiteral("StmtExec"), statement);
+    monitorStmt(QStringLiteral("StmtExec"), statement);
     if (!G_WRITE_CONNECTION) {
         if (showErrors)
             OZT(QStringLiteral("StmtExec"), statement);
@@ -58,7 +58,7 @@ bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
     return true;
 }
 
-const sql::ErrorInfo &SHELLOKNO::POSLEDNACHYBA() const
+const sql::ErrorInfo &SHELLOKNO::poslednaChyba() const
 {
     static const sql::ErrorInfo none;
     return chyba_ ? *chyba_ : none;
@@ -93,7 +93,7 @@ bool SHELLOKNO::ROLLBACK()
     return true;
 }
 
-QString SHELLOKNO::VLOZNOVYRIADOK(const std::function<QString(const QString &key)> &insert)
+QString SHELLOKNO::vlozNovyRiadok(const std::function<QString(const QString &key)> &insert)
 {
     // Each refusal means another workstation stored a row meanwhile; the next attempt
     // reads the numbers again and takes a later time stamp.
@@ -107,8 +107,8 @@ QString SHELLOKNO::VLOZNOVYRIADOK(const std::function<QString(const QString &key
             return {};
         if (STMTEXEC(statement, false))
             return key;
-        if (!JEDUPLICITA(POSLEDNACHYBA())) {
-            SHOWERROR(POSLEDNACHYBA());
+        if (!jeDuplicita(poslednaChyba())) {
+            SHOWERROR(poslednaChyba());
             OZT(QStringLiteral("StmtExec"), statement);
             return {};
         }
@@ -145,27 +145,27 @@ QString SHELLOKNO::ZISTITIMESTAMP()
     return {};
 }
 
-TRANSAKCIA::~TRANSAKCIA()
+Transakcia::~Transakcia()
 {
     if (open_)
         ROLLBACK();
 }
 
-bool TRANSAKCIA::COMMIT()
+bool Transakcia::COMMIT()
 {
     open_ = false;
     return G_SHELL && G_SHELL->COMMIT();
 }
 
-bool TRANSAKCIA::ROLLBACK()
+bool Transakcia::ROLLBACK()
 {
     open_ = false;
     return G_SHELL && G_SHELL->ROLLBACK();
 }
 
-VERZIADOKLADU VERZIARIADKU(const sql::Select &row)
+VerziaDokladu verziaRiadku(const sql::Select &row)
 {
-    VERZIADOKLADU v;
+    VerziaDokladu v;
     for (int i = 1; i <= row.fieldCount(); ++i)
         v.insert(row.fieldName(i).toLower(), row.value(i));
     return v;
@@ -190,7 +190,7 @@ bool rovnake(const QVariant &a, const QVariant &b)
 
 } // namespace
 
-QStringList ZMENENESTLPCE(const VERZIADOKLADU &verzia, const VERZIADOKLADU &ulozena, const QStringList &poradie)
+QStringList zmeneneStlpce(const VerziaDokladu &verzia, const VerziaDokladu &ulozena, const QStringList &poradie)
 {
     // The invoiced, paid and remaining sums are no change of the document: every
     // workstation's refresh rewrites them from the accounting system's invoices.
@@ -208,26 +208,26 @@ QStringList ZMENENESTLPCE(const VERZIADOKLADU &verzia, const VERZIADOKLADU &uloz
     return zmenene;
 }
 
-STAVDOKLADU OVERVERZIU(const QString &tabulka, const QString &kluc, const VERZIADOKLADU &verzia)
+StavDokladu overVerziu(const QString &tabulka, const QString &kluc, const VerziaDokladu &verzia)
 {
     if (!G_SHELL || !G_WRITE_CONNECTION)
-        return STAVDOKLADU::Chyba;
+        return StavDokladu::Chyba;
     const QString kde = QStringLiteral(" where tmst=") + sql::quote(kluc);
     // The write that names the row holds it until the transaction ends; what is read next
     // is what the change will replace.
     if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set tmst=tmst") + kde))
-        return STAVDOKLADU::Chyba;
+        return StavDokladu::Chyba;
     sql::Select row(*G_WRITE_CONNECTION, QStringLiteral("select * from ") + tabulka + kde);
     row.execute();
     if (!SHOWSELERROR(row, false, false))
-        return STAVDOKLADU::Chyba;
+        return StavDokladu::Chyba;
     if (row.recCount() == 0)
-        return STAVDOKLADU::Zmazany;
+        return StavDokladu::Zmazany;
     QStringList poradie;
     for (int i = 1; i <= row.fieldCount(); ++i)
         poradie << row.fieldName(i).toLower();
-    return ZMENENESTLPCE(verzia, VERZIARIADKU(row), poradie).isEmpty() ? STAVDOKLADU::Nezmeneny
-                                                                        : STAVDOKLADU::Zmeneny;
+    return zmeneneStlpce(verzia, verziaRiadku(row), poradie).isEmpty() ? StavDokladu::Nezmeneny
+                                                                        : StavDokladu::Zmeneny;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -236,11 +236,11 @@ STAVDOKLADU OVERVERZIU(const QString &tabulka, const QString &kluc, const VERZIA
 SHELLOKNO *SHELLOKNO::OPENZAKL()
 {
     G_REGISTER_FILTER.clear();
-    if (!ROZSIRENIA().W_ZAKL) {
-        NEDOSTUPNE(QStringLiteral("Register dokladov"));
+    if (!rozsirenia().W_ZAKL) {
+        nedostupne(QStringLiteral("Register dokladov"));
         return this;
     }
-    QWidget *window = ROZSIRENIA().W_ZAKL(this);
+    QWidget *window = rozsirenia().W_ZAKL(this);
     G_REGISTER_WINDOW = window;
     if (!window)
         return this;
@@ -263,7 +263,7 @@ void SHELLOKNO::_OBJEDNÁVKY()
     G_AGENDA_TABLE = QStringLiteral("objednavky");
     G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
     // Orders marked as overdue for publication are marked afresh on every opening.
-    const QString reset = QStringLiteral(" update ") + TABULKAAGENDY(QStringLiteral("objednavky"))
+    const QString reset = QStringLiteral(" update ") + tabulkaAgendy(QStringLiteral("objednavky"))
                           + QStringLiteral(" set chkzverejnit='.F.' where Left(chkzverejnit,1)='>'");
     if (!STMTEXEC(reset)) {
         ROLLBACK();
@@ -275,7 +275,7 @@ void SHELLOKNO::_OBJEDNÁVKY()
         // The issue date dd.mm.yyyy is compared as yyyymmdd text: an order whose date text
         // is blank or malformed is left alone instead of failing the whole statement.
         const QDate limit = QDate::currentDate().addDays(-G_PUBLICATION_DAYS);
-        const QString mark = QStringLiteral("update ") + TABULKAAGENDY(QStringLiteral("objednavky")) + QStringLiteral(" set chkzverejnit=")
+        const QString mark = QStringLiteral("update ") + tabulkaAgendy(QStringLiteral("objednavky")) + QStringLiteral(" set chkzverejnit=")
                              + sql::quote(u'>' + QString::number(G_PUBLICATION_DAYS).left(2))
                              + QStringLiteral(" where chkzverejnit='.F.' and len(rtrim(DatVystav))=10"
                                               " and right(DatVystav,4)+substring(DatVystav,4,2)+left(DatVystav,2)<")
@@ -287,8 +287,8 @@ void SHELLOKNO::_OBJEDNÁVKY()
         if (!COMMIT())
             return;
     }
-    if (ROZSIRENIA().AUTZVEREJNENIE)
-        ROZSIRENIA().AUTZVEREJNENIE();
+    if (rozsirenia().AUTZVEREJNENIE)
+        rozsirenia().AUTZVEREJNENIE();
     OPENZAKL();
 }
 
@@ -317,13 +317,13 @@ void SHELLOKNO::_FINANČNÁ_KONTROLA()
 {
     // The window is built under its own agenda; a register opened later, and the forms of
     // registers still open, keep finding the user's agenda.
-    const ZACHOVAJHODNOTU agenda(G_AGENDA_TABLE);
+    const ZachovajHodnotu agenda(G_AGENDA_TABLE);
     G_AGENDA_TABLE = QStringLiteral("finkontrola");
-    if (!ROZSIRENIA().FINKONTROLA) {
-        NEDOSTUPNE(QStringLiteral("Finančná kontrola"));
+    if (!rozsirenia().FINKONTROLA) {
+        nedostupne(QStringLiteral("Finančná kontrola"));
         return;
     }
-    QWidget *window = ROZSIRENIA().FINKONTROLA(this);
+    QWidget *window = rozsirenia().FINKONTROLA(this);
     G_FINCONTROL_WINDOW = window;
     if (auto *w = qobject_cast<gui::Window *>(window))
         w->showWindow();
@@ -336,13 +336,13 @@ void SHELLOKNO::_KONIEC()
     close();
 }
 
-void SHELLOKNO::SPUSTPRIKAZ(const QString &method)
+void SHELLOKNO::spustPrikaz(const QString &method)
 {
-    const auto command = ROZSIRENIA().PRIKAZY.value(method.toUpper());
+    const auto command = rozsirenia().prikazyTlacidiel.value(method.toUpper());
     if (command)
         command();
     else
-        NEDOSTUPNE(method);
+        nedostupne(method);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -360,7 +360,7 @@ QString SHELLOKNO::TLAC(const QString &templateType, const QString &templatePath
 
     // The scratch folder is emptied before every print; a document a word processor holds
     // open stays, and so does its lock file, by which the merge finds it still open.
-    const QDir scratch(os::mapPath(TLACOVYPRIECINOK()));
+    const QDir scratch(os::mapPath(tlacovyPriecinok()));
     if (scratch.exists()) {
         const QStringList files = scratch.entryList(QDir::Files | QDir::Hidden);
         auto zamok = [](const QString &file) { return file.startsWith(QLatin1String(".~lock.")) || file.startsWith(QLatin1String("~$")); };
@@ -387,13 +387,13 @@ QString SHELLOKNO::TLAC(const QString &templateType, const QString &templatePath
     if (type == QLatin1String("rpt")) {
         PREZERANIEZOSTAVY(path);
     } else if (type == QLatin1String("doc")) {
-        if (ROZSIRENIA().HLADAJDOKUMENTDMS && ROZSIRENIA().HLADAJDOKUMENTDMS(path, number, kind))
+        if (rozsirenia().HLADAJDOKUMENTDMS && rozsirenia().HLADAJDOKUMENTDMS(path, number, kind))
             return QStringLiteral("existuje v DMS");
-        const auto &merge = GDMSCezSQL ? ROZSIRENIA().RUNWORD_DMSSQL : ROZSIRENIA().RUNWORD;
+        const auto &merge = GDMSCezSQL ? rozsirenia().RUNWORD_DMSSQL : rozsirenia().RUNWORD;
         if (merge)
             merge(path, QStringLiteral("TlacHromadna"), number, onlyDms);
         else
-            NEDOSTUPNE(QStringLiteral("Tlač dokumentu cez Word"));
+            nedostupne(QStringLiteral("Tlač dokumentu cez Word"));
     } else {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neznámy typ vzoru ") + templateType);
     }
@@ -404,18 +404,18 @@ QString SHELLOKNO::TLAC(const QString &templateType, const QString &templatePath
 SHELLOKNO *SHELLOKNO::PREZERANIEZOSTAVY(const QString &path, const QVariant &where, const QVariant &order,
                                          const QVariant &title)
 {
-    if (ROZSIRENIA().PREZERANIEZOSTAVY)
-        ROZSIRENIA().PREZERANIEZOSTAVY(path, where, order, title);
+    if (rozsirenia().PREZERANIEZOSTAVY)
+        rozsirenia().PREZERANIEZOSTAVY(path, where, order, title);
     else
-        NEDOSTUPNE(QStringLiteral("Prezeranie zostavy"));
+        nedostupne(QStringLiteral("Prezeranie zostavy"));
     return this;
 }
 
-bool SHELLOKNO::PREZERANIEZOSTAVYZAPISU(const QString &path, const QVariant &where, const QVariant &order,
+bool SHELLOKNO::prezeranieZostavyZapisu(const QString &path, const QVariant &where, const QVariant &order,
                                         const QVariant &title)
 {
-    if (ROZSIRENIA().PREZERANIEZOSTAVYZAPISU)
-        return ROZSIRENIA().PREZERANIEZOSTAVYZAPISU(path, where, order, title);
+    if (rozsirenia().prezeranieZostavyZapisu)
+        return rozsirenia().prezeranieZostavyZapisu(path, where, order, title);
     // Without the report layer the rows are committed and the preview asked as usual.
     if (!COMMIT())
         return false;
@@ -426,16 +426,16 @@ bool SHELLOKNO::PREZERANIEZOSTAVYZAPISU(const QString &path, const QVariant &whe
 // ---------------------------------------------------------------------------------------
 // Orders table probes
 
-void SHELLOKNO::ZISTISTLPCEOBJEDNAVOK()
+void SHELLOKNO::zistiStlpceObjednavok()
 {
     G_HAS_INVOICE_COLUMN = false;
     G_HAS_NO_VAT_COLUMN = false;
     G_QUANTITY_DECIMALS = 0;
     G_TOTAL_DECIMALS = 0;
-    G_UNIT_PRICE_DECIMALS = 0;
+    g_unitPriceDecimals = 0;
     if (!G_READ_CONNECTION)
         return;
-    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from ") + TABULKAAGENDY(QStringLiteral("objednavky")));
+    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from ") + tabulkaAgendy(QStringLiteral("objednavky")));
     select.execute();
     if (!SHOWSELERROR(select, false, false))
         return;
@@ -446,7 +446,7 @@ void SHELLOKNO::ZISTISTLPCEOBJEDNAVOK()
     if (select.fieldPos(QStringLiteral("spolu1")) > 0)
         G_TOTAL_DECIMALS = select.fieldDecimals(QStringLiteral("spolu1")) == 4 ? 4 : 0;
     if (select.fieldPos(QStringLiteral("jcena1")) > 0)
-        G_UNIT_PRICE_DECIMALS = select.fieldDecimals(QStringLiteral("jcena1"));
+        g_unitPriceDecimals = select.fieldDecimals(QStringLiteral("jcena1"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -457,7 +457,7 @@ namespace {
 // A statement on the maintenance connection; its error is shown with the statement.
 bool servisStmt(sql::Connection &connection, const QString &statement)
 {
-    MONITORSTMT(QStringLiteral("StmtExec"), statement);
+    monitorStmt(QStringLiteral("StmtExec"), statement);
     sql::Statement stmt(connection, statement);
     if (!stmt.execute()) {
         SHOWERROR(stmt.errorInfo());
@@ -468,11 +468,11 @@ bool servisStmt(sql::Connection &connection, const QString &statement)
 }
 
 // Columns of the settings row that start-up reads; a missing one is added.
-struct STLPECNASTAVENI {
+struct StlpecNastaveni {
     const char *name;
     const char *type;
 };
-const STLPECNASTAVENI stlpceNastaveni[] = {
+const StlpecNastaveni stlpceNastaveni[] = {
     {"Verzia", "varchar(60)"},          {"TYP_ORG", "int"},
     {"BEZROZPOCTU", "char(3)"},         {"BEZ_ZAKAZU", "char(3)"},
     {"Vystavovatel", "char(3)"},        {"podmienka", "char(3)"},
@@ -490,12 +490,12 @@ const char *const indexyObjednavok[] = {"RODCIS", "cislo", "pol", "od", "sk", "t
 
 } // namespace
 
-bool KLADIEPATNASTRIADKOV()
+bool kladiePatnastRiadkov()
 {
-    return INSTALACIA(QStringLiteral("Harvino"));
+    return jeToInstalacia(QStringLiteral("Harvino"));
 }
 
-QString STLPCEOBJEDNAVOK15(const QStringList &source)
+QString stlpceObjednavok15(const QStringList &source)
 {
     // The columns both tables share, up to the contacts, as the ten-line year has them; then
     // the fifteen-line table's own: the contract, the lines 11 to 15 and the total quantity
@@ -530,7 +530,7 @@ QString STLPCEOBJEDNAVOK15(const QStringList &source)
 
 namespace {
 
-struct TABULKA {
+struct Tabulka {
     QString from;
     QString to;
     bool indexes;
@@ -538,23 +538,23 @@ struct TABULKA {
 
 // Makes each missing table from its model (columns in the model's order, no rows), one
 // commit per table; false after the first failure, rolled back.
-bool vytvorTabulky(sql::Connection &connection, const QList<TABULKA> &tables)
+bool vytvorTabulky(sql::Connection &connection, const QList<Tabulka> &tables)
 {
-    for (const TABULKA &t : tables) {
+    for (const Tabulka &t : tables) {
         if (!DBEXISTUJE(t.from) || DBEXISTUJE(t.to))
             continue;
         // The new table is made from the old one, so its columns keep their order from
         // year to year; the copied row goes again. An office that keeps fifteen lines gets
         // its orders tables in the fifteen-line shape when the old year had ten.
         QString columns = QStringLiteral("*");
-        if (KLADIEPATNASTRIADKOV() && t.from.startsWith(QStringLiteral("objednavky"), Qt::CaseInsensitive)
+        if (kladiePatnastRiadkov() && t.from.startsWith(QStringLiteral("objednavky"), Qt::CaseInsensitive)
             && !t.from.endsWith(QStringLiteral("_1"))) {
             sql::Select probe(connection, QStringLiteral("select top 1 * from ") + t.from);
             if (probe.execute() && probe.fieldPos(QStringLiteral("mnozstvospolu")) == 0) {
                 QStringList names;
                 for (int i = 1; i <= probe.fieldCount(); ++i)
                     names << probe.fieldName(i);
-                columns = STLPCEOBJEDNAVOK15(names);
+                columns = stlpceObjednavok15(names);
             }
             probe.close();
         }
@@ -589,13 +589,13 @@ const char *const agendyRoka[] = {"objednavky", "dod_zmluvy", "rozne", "platobne
 
 } // namespace
 
-bool SHELLOKNO::VYTVORTABULKYROKA(sql::Connection &connection, const QString &fromYear, const QString &toYear)
+bool SHELLOKNO::vytvorTabulkyRoka(sql::Connection &connection, const QString &fromYear, const QString &toYear)
 {
-    const QString fromSuffix = SUFIXROKA(fromYear);
-    const QString toSuffix = SUFIXROKA(toYear);
-    // Every agenda's tables take the table suffix (TABULKAAGENDY); orders also have their
+    const QString fromSuffix = sufixRoka(fromYear);
+    const QString toSuffix = sufixRoka(toYear);
+    // Every agenda's tables take the table suffix (tabulkaAgendy); orders also have their
     // companion table and the history of total changes.
-    QList<TABULKA> tables;
+    QList<Tabulka> tables;
     for (const char *agenda : agendyRoka) {
         const QString a = QString::fromLatin1(agenda);
         tables.append({a + fromSuffix, a + toSuffix, a == QLatin1String("objednavky")});
@@ -608,20 +608,20 @@ bool SHELLOKNO::VYTVORTABULKYROKA(sql::Connection &connection, const QString &fr
     return vytvorTabulky(connection, tables);
 }
 
-bool SHELLOKNO::DOPLNTABULKYSTREDISKA(sql::Connection &connection)
+bool SHELLOKNO::doplnTabulkyStrediska(sql::Connection &connection)
 {
     // At an office with a cost centre, contracts, miscellaneous documents and vouchers of
     // the working year may still sit in tables named with the year alone. The centre's own
     // tables are made with their columns; the rows stay where they are.
     if (G_COST_CENTRE.isEmpty())
         return true;
-    QList<TABULKA> tables;
+    QList<Tabulka> tables;
     for (const char *agenda : agendyRoka) {
         const QString a = QString::fromLatin1(agenda);
         if (a == QLatin1String("objednavky"))
             continue;
-        tables.append({a + G_YEAR, TABULKAAGENDY(a), false});
-        tables.append({a + G_YEAR + QStringLiteral("_delete"), TABULKAAGENDY(a) + QStringLiteral("_delete"), false});
+        tables.append({a + G_YEAR, tabulkaAgendy(a), false});
+        tables.append({a + G_YEAR + QStringLiteral("_delete"), tabulkaAgendy(a) + QStringLiteral("_delete"), false});
     }
     return vytvorTabulky(connection, tables);
 }
@@ -666,7 +666,7 @@ bool vytvorIndex(sql::Connection &connection, const QString &statement,
 // documents carry the number the user typed, which may repeat. {SUFFIX} and {YEAR} as in
 // the table scripts; {UCT} is the accounting database.
 // A number's index leaves out the rows without a number: they share none.
-struct JEDINECNYINDEX {
+struct JedinecnyIndex {
     const char *tabulka;
     const char *stlpce;
     bool bezPrazdnych = false;
@@ -674,7 +674,7 @@ struct JEDINECNYINDEX {
     const char *pridane = nullptr;
     const char *nazovPridanych = nullptr;
 };
-const JEDINECNYINDEX jedinecneIndexy[] = {
+const JedinecnyIndex jedinecneIndexy[] = {
     {"objednavky{SUFFIX}", "tmst"},  {"objednavky{SUFFIX}", "cislo", true}, {"dod_zmluvy{SUFFIX}", "tmst"},
     {"rozne{SUFFIX}", "tmst"},         {"platobne{SUFFIX}", "tmst"},            {"platobne{SUFFIX}", "cislo", true},
     {"SplatkovyKalendar", "tmst"},   {"{UCT}.dbo.ADRESAR", "ID_ADR"},       {"{UCT}.dbo.ACIS", "DD,DOKLAD"},
@@ -683,11 +683,11 @@ const JEDINECNYINDEX jedinecneIndexy[] = {
 
 } // namespace
 
-bool SHELLOKNO::DOPLNJEDINECNEINDEXY(sql::Connection &connection, const QString &year)
+bool SHELLOKNO::doplnJedinecneIndexy(sql::Connection &connection, const QString &year)
 {
     const QString centre = G_COST_CENTRE.isEmpty() ? QString() : u'_' + G_COST_CENTRE;
     bool ok = true;
-    for (const JEDINECNYINDEX &j : jedinecneIndexy) {
+    for (const JedinecnyIndex &j : jedinecneIndexy) {
         QString table = QString::fromLatin1(j.tabulka);
         table.replace(QStringLiteral("{SUFFIX}"), year + centre).replace(QStringLiteral("{YEAR}"), year);
         QString database;
@@ -747,7 +747,7 @@ namespace {
 // number, the key and the sums, and the orders' committed sums from the nine budget codes and
 // the remaining sum alone; the recomputation of the orders reads every column it copies from
 // the one index by number that carries them, not from the orders' wide rows.
-const JEDINECNYINDEX indexyCitania[] = {
+const JedinecnyIndex indexyCitania[] = {
     {"objednavky{SUFFIX}_delete", "tmst"},
     {"dod_zmluvy{SUFFIX}_delete", "tmst"},
     {"rozne{SUFFIX}_delete", "tmst"},
@@ -761,11 +761,11 @@ const JEDINECNYINDEX indexyCitania[] = {
 
 } // namespace
 
-bool SHELLOKNO::DOPLNINDEXY(sql::Connection &connection, const QString &year)
+bool SHELLOKNO::doplnIndexy(sql::Connection &connection, const QString &year)
 {
     const QString suffix = year + (G_COST_CENTRE.isEmpty() ? QString() : u'_' + G_COST_CENTRE);
     bool ok = true;
-    for (const JEDINECNYINDEX &i : indexyCitania) {
+    for (const JedinecnyIndex &i : indexyCitania) {
         const QString table = QString::fromLatin1(i.tabulka).replace(QStringLiteral("{SUFFIX}"), suffix);
         if (!DBEXISTUJE(table))
             continue;
@@ -796,7 +796,7 @@ bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connecti
     {
         sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from nastavenia"));
         if (select.execute()) {
-            for (const STLPECNASTAVENI &c : stlpceNastaveni) {
+            for (const StlpecNastaveni &c : stlpceNastaveni) {
                 if (select.fieldPos(QString::fromLatin1(c.name)) > 0)
                     continue;
                 if (!servisStmt(*connection, QStringLiteral("alter table nastavenia add ") + QString::fromLatin1(c.name)
@@ -837,17 +837,17 @@ bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connecti
     // tables are still missing makes them from the previous year's first.
     const QString previous = QString::number(G_YEAR.toInt() - 1);
     const QString next = QString::number(G_YEAR.toInt() + 1);
-    if (!DOPLNTABULKYSTREDISKA(*connection) || !VYTVORTABULKYROKA(*connection, previous, G_YEAR)
-        || !VYTVORTABULKYROKA(*connection, G_YEAR, next))
+    if (!doplnTabulkyStrediska(*connection) || !vytvorTabulkyRoka(*connection, previous, G_YEAR)
+        || !vytvorTabulkyRoka(*connection, G_YEAR, next))
         ok = false;
-    if (!DOPLNJEDINECNEINDEXY(*connection, G_YEAR) || !DOPLNJEDINECNEINDEXY(*connection, next))
+    if (!doplnJedinecneIndexy(*connection, G_YEAR) || !doplnJedinecneIndexy(*connection, next))
         ok = false;
-    if (!DOPLNINDEXY(*connection, G_YEAR) || !DOPLNINDEXY(*connection, next))
+    if (!doplnIndexy(*connection, G_YEAR) || !doplnIndexy(*connection, next))
         ok = false;
     connection->disconnect();
 
-    if (!DBEXISTUJE(QStringLiteral("PomTlacRozpocet")) && ROZSIRENIA().SERVIS_VYTVOR_POMTLACROZPOCET)
-        ROZSIRENIA().SERVIS_VYTVOR_POMTLACROZPOCET();
+    if (!DBEXISTUJE(QStringLiteral("PomTlacRozpocet")) && rozsirenia().SERVIS_VYTVOR_POMTLACROZPOCET)
+        rozsirenia().SERVIS_VYTVOR_POMTLACROZPOCET();
     return ok;
 }
 
@@ -857,12 +857,12 @@ bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connecti
 namespace {
 
 const gui::MenuItemSpec shellMenuItems[] = {
-    {SHELLOKNO::IDM_OBJEDNAVKY, "Objednávky", "_OBJEDNÁVKY", nullptr, "Register objednávok"},
-    {SHELLOKNO::IDM_DODZMLUVY, "Dodávateľské zmluvy", "_DODÁVATEĽSKÉ_ZMLUVY", nullptr, "Register dodávateľských zmlúv"},
-    {SHELLOKNO::IDM_PLATOBNE, "Plat. poukazy pre pokladňu", "_PLATOBNÉ_POUKAZY", nullptr, "Platobné poukazy"},
-    {SHELLOKNO::IDM_ROZNE, "Rôzne", "_RÔZNE", nullptr, "Rôzne doklady"},
-    {SHELLOKNO::IDM_FINKONTROLA, "Finančná kontrola", "_FINANČNÁ_KONTROLA", nullptr, "Finančná kontrola"},
-    {SHELLOKNO::IDM_KONIEC, "Koniec", "_KONIEC", nullptr, "Ukončenie programu"},
+    {SHELLOKNO::idmObjednavky, "Objednávky", "_OBJEDNÁVKY", nullptr, "Register objednávok"},
+    {SHELLOKNO::idmDodZmluvy, "Dodávateľské zmluvy", "_DODÁVATEĽSKÉ_ZMLUVY", nullptr, "Register dodávateľských zmlúv"},
+    {SHELLOKNO::idmPlatobne, "Plat. poukazy pre pokladňu", "_PLATOBNÉ_POUKAZY", nullptr, "Platobné poukazy"},
+    {SHELLOKNO::idmRozne, "Rôzne", "_RÔZNE", nullptr, "Rôzne doklady"},
+    {SHELLOKNO::idmFinKontrola, "Finančná kontrola", "_FINANČNÁ_KONTROLA", nullptr, "Finančná kontrola"},
+    {SHELLOKNO::idmKoniec, "Koniec", "_KONIEC", nullptr, "Ukončenie programu"},
 };
 
 const gui::MenuItemSpec objedMenuItems[] = {
@@ -926,7 +926,7 @@ std::span<const gui::ToolBarSpec> OBJEDITMENU::toolbar() { return objEditMenuToo
 std::span<const gui::MenuItemSpec> SHELLCONTMENU::items() { return shellContMenuItems; }
 std::span<const gui::MenuItemSpec> SHELLMANKONTMENU::items() { return shellManKontMenuItems; }
 
-void REGISTRUJOBRAZKY()
+void registrujObrazky()
 {
     QStyle *style = QApplication::style();
     const struct {
@@ -947,7 +947,7 @@ void REGISTRUJOBRAZKY()
 SHELLOKNO::SHELLOKNO() : gui::ShellWindow(G_APP_TITLE)
 {
     setObjectName(QStringLiteral("SHELLOKNO"));
-    REGISTRUJOBRAZKY();
+    registrujObrazky();
     on(QStringLiteral("_OBJEDNÁVKY"), &SHELLOKNO::_OBJEDNÁVKY);
     on(QStringLiteral("_DODÁVATEĽSKÉ_ZMLUVY"), &SHELLOKNO::_DODÁVATEĽSKÉ_ZMLUVY);
     on(QStringLiteral("_RÔZNE"), &SHELLOKNO::_RÔZNE);
@@ -956,15 +956,15 @@ SHELLOKNO::SHELLOKNO() : gui::ShellWindow(G_APP_TITLE)
     on(QStringLiteral("_KONIEC"), &SHELLOKNO::_KONIEC);
     // The shell commands of the later subsystems reach the shell by name; the service
     // commands its menus name say that they are not available until then.
-    QStringList commands = ROZSIRENIA().PRIKAZY.keys();
+    QStringList commands = rozsirenia().prikazyTlacidiel.keys();
     for (const char *method : {"SERVIS_VYTVOR_POMROZPOCET", "SERVIS_VYTVOR_POMTLACROZPOCET", "SERVIS_MONITOR"})
         commands << QString::fromLatin1(method);
     for (const QString &name : std::as_const(commands))
-        on(name, [this, name] { SPUSTPRIKAZ(name); });
+        on(name, [this, name] { spustPrikaz(name); });
     setMenu(shellMenu());
     // Start-up removes the registers of contracts, vouchers and miscellaneous documents
     // from the main menu; their commands stay.
-    for (int id = IDM_DODZMLUVY; id <= IDM_ROZNE; ++id)
+    for (int id = idmDodZmluvy; id <= idmRozne; ++id)
         menu()->removeItem(id);
     refreshMenus();
 }

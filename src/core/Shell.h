@@ -23,7 +23,7 @@ struct ErrorInfo;
 // What later subsystems hand to the shell and to start-up. Each slot stays empty until
 // its subsystem fills it; a menu command whose slot is empty says that the function is
 // not available, a start-up step whose slot is empty is left out.
-struct SHELLROZSIRENIA {
+struct ShellRozsirenia {
     // Start-up
     std::function<void()> EMAILINITIALISEAPPLICATION; // mail client: its objects and user info
     // TRUE when a newer, verified version was written into the folder after `agree` said yes.
@@ -31,7 +31,7 @@ struct SHELLROZSIRENIA {
                        const std::function<bool()> &agree)>
         VERSIONCHECK;
     // The login; false ends the program. Without it the user code of the INI files is used.
-    std::function<bool()> PRIHLASENIE;
+    std::function<bool()> prihlasenie;
     std::function<void(bool)> SERVIS_VYTVOR_POMROZPOCET;
     std::function<void()> AKTUALIZUJPOMROZPOCET;
     std::function<bool()> ROZPOCETCERPANIE;
@@ -48,15 +48,15 @@ struct SHELLROZSIRENIA {
     std::function<void(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)>
         PREZERANIEZOSTAVY;
     // The preview of rows the caller has just written and not yet committed: see
-    // SHELLOKNO::PREZERANIEZOSTAVYZAPISU.
+    // SHELLOKNO::prezeranieZostavyZapisu.
     std::function<bool(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)>
-        PREZERANIEZOSTAVYZAPISU;
+        prezeranieZostavyZapisu;
     std::function<void()> AUTZVEREJNENIE;
     // Further shell commands by method name in upper case (service commands,
     // recomputations ...), registered before the shell window is made.
-    QHash<QString, std::function<void()>> PRIKAZY;
+    QHash<QString, std::function<void()>> prikazyTlacidiel;
 };
-SHELLROZSIRENIA &ROZSIRENIA();
+ShellRozsirenia &rozsirenia();
 
 class SHELLOKNO : public gui::ShellWindow
 {
@@ -68,7 +68,7 @@ public:
     // Statements on the write connection; the caller commits or rolls back.
     bool STMTEXEC(const QString &statement, bool showErrors = true);
     // The error of the last statement STMTEXEC ran (empty after a success).
-    const sql::ErrorInfo &POSLEDNACHYBA() const;
+    const sql::ErrorInfo &poslednaChyba() const;
     // True only when the write connection's work is stored. A commit that fails is shown
     // ("Chyba pri Commit" and the server's error) and its work rolled back, so nothing of
     // it stays pending or is taken for saved.
@@ -82,7 +82,7 @@ public:
     // another workstation stored that key or number first, the table's unique index refuses
     // it and the row is built again with a new key and number. Returns the key the row was
     // stored under, or an empty text after an error (shown) or an empty statement.
-    QString VLOZNOVYRIADOK(const std::function<QString(const QString &key)> &insert);
+    QString vlozNovyRiadok(const std::function<QString(const QString &key)> &insert);
 
     // Agenda commands of the main menu.
     SHELLOKNO *OPENZAKL();
@@ -103,7 +103,7 @@ public:
     // workstation's fill gets between, then the transaction is committed and the preview
     // shows what was read. Ends the caller's transaction in every case; false when the rows
     // could not be read or committed (said in a box).
-    bool PREZERANIEZOSTAVYZAPISU(const QString &path, const QVariant &where = QVariant(),
+    bool prezeranieZostavyZapisu(const QString &path, const QVariant &where = QVariant(),
                                  const QVariant &order = QVariant(), const QVariant &title = QVariant());
 
     // Schema upgrade at start-up (on the maintenance connection), with the year roll-over;
@@ -112,33 +112,33 @@ public:
     bool DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connection);
     // Creates the per-year tables of one year from those of another, where missing: same
     // columns in the same order, emptied, indexed and granted.
-    bool VYTVORTABULKYROKA(sql::Connection &connection, const QString &fromYear, const QString &toYear);
+    bool vytvorTabulkyRoka(sql::Connection &connection, const QString &fromYear, const QString &toYear);
     // At an office with a cost centre: the working year's contract, miscellaneous and
     // voucher tables under the table suffix, made from those named with the year alone.
-    bool DOPLNTABULKYSTREDISKA(sql::Connection &connection);
+    bool doplnTabulkyStrediska(sql::Connection &connection);
 
     // The unique indexes of the keys and numbers in the tables of one year and in the
     // tables of no year, where missing. A table whose rows already repeat a key is reported
     // and left without its index; false then, or after an error (shown).
-    bool DOPLNJEDINECNEINDEXY(sql::Connection &connection, const QString &year);
+    bool doplnJedinecneIndexy(sql::Connection &connection, const QString &year);
     // The indexes that serve reads in the tables of one year (a deleted document's key, the
     // orders register's totals), where missing; false after an error (shown).
-    bool DOPLNINDEXY(sql::Connection &connection, const QString &year);
+    bool doplnIndexy(sql::Connection &connection, const QString &year);
 
     // A later subsystem's shell command; the "not available" box when none is registered.
-    void SPUSTPRIKAZ(const QString &method);
+    void spustPrikaz(const QString &method);
 
     // The year's orders table probes: cfaktury, chkbezDPH, decimals of the order columns.
-    void ZISTISTLPCEOBJEDNAVOK();
+    void zistiStlpceObjednavok();
 
     // The main menu's ids.
     enum : int {
-        IDM_FINKONTROLA = 29437,
-        IDM_OBJEDNAVKY = 29438,
-        IDM_DODZMLUVY = 29439,
-        IDM_PLATOBNE = 29440,
-        IDM_ROZNE = 29441,
-        IDM_KONIEC = 29442,
+        idmFinKontrola = 29437,
+        idmObjednavky = 29438,
+        idmDodZmluvy = 29439,
+        idmPlatobne = 29440,
+        idmRozne = 29441,
+        idmKoniec = 29442,
     };
     static std::span<const gui::MenuItemSpec> shellMenu();
 
@@ -152,25 +152,25 @@ private:
 };
 
 // True at the office that keeps fifteen item lines per order ("Harvino").
-bool KLADIEPATNASTRIADKOV();
+bool kladiePatnastRiadkov();
 // The select list that makes a fifteen-line orders table from a ten-line one whose columns
 // are given in their order.
-QString STLPCEOBJEDNAVOK15(const QStringList &source);
+QString stlpceObjednavok15(const QStringList &source);
 
 // A write that spans statements: rolls the write connection back when the scope ends
 // before COMMIT() was reached, so an early return or a failed step leaves nothing behind.
 //
-//   TRANSAKCIA t;
+//   Transakcia t;
 //   if (!G_SHELL->STMTEXEC(insert)) return false;   // rolled back
 //   if (!G_SHELL->STMTEXEC(update)) return false;   // rolled back
 //   if (!t.COMMIT()) return false;                  // shown, nothing stored
-class TRANSAKCIA
+class Transakcia
 {
 public:
-    TRANSAKCIA() = default;
-    ~TRANSAKCIA();
-    TRANSAKCIA(const TRANSAKCIA &) = delete;
-    TRANSAKCIA &operator=(const TRANSAKCIA &) = delete;
+    Transakcia() = default;
+    ~Transakcia();
+    Transakcia(const Transakcia &) = delete;
+    Transakcia &operator=(const Transakcia &) = delete;
     // True only when the work is stored (see SHELLOKNO::COMMIT).
     bool COMMIT();
     bool ROLLBACK();
@@ -182,12 +182,12 @@ private:
 
 // A stored document as a form or the register read it: its columns by their names in
 // lower case, as the row's select gave them.
-using VERZIADOKLADU = QHash<QString, QVariant>;
+using VerziaDokladu = QHash<QString, QVariant>;
 // The columns of the select's current row.
-VERZIADOKLADU VERZIARIADKU(const sql::Select &row);
+VerziaDokladu verziaRiadku(const sql::Select &row);
 
 // What a write finds of the document it is about to change.
-enum class STAVDOKLADU { Nezmeneny, Zmeneny, Zmazany, Chyba };
+enum class StavDokladu { Nezmeneny, Zmeneny, Zmazany, Chyba };
 // Inside the write's transaction: takes the row of the key for the transaction (another
 // workstation's write of it waits until this one ends, and this one waited for any write
 // of it still open), then reads it on the write connection and compares it with the
@@ -196,10 +196,10 @@ enum class STAVDOKLADU { Nezmeneny, Zmeneny, Zmazany, Chyba };
 // Chyba after a failed statement (shown). A version without columns compares nothing. The
 // sums every register refresh recomputes from the invoices (sumafakt, uhrfakt, zvysp_dan,
 // cfaktury, ks) are not compared: another workstation's refresh is no change of the document.
-STAVDOKLADU OVERVERZIU(const QString &tabulka, const QString &kluc, const VERZIADOKLADU &verzia);
-// The columns the version holds that the stored row has otherwise, compared as OVERVERZIU
+StavDokladu overVerziu(const QString &tabulka, const QString &kluc, const VerziaDokladu &verzia);
+// The columns the version holds that the stored row has otherwise, compared as overVerziu
 // compares them (the recomputed sums left out), in the stored row's column order.
-QStringList ZMENENESTLPCE(const VERZIADOKLADU &verzia, const VERZIADOKLADU &ulozena, const QStringList &poradie);
+QStringList zmeneneStlpce(const VerziaDokladu &verzia, const VerziaDokladu &ulozena, const QStringList &poradie);
 
 // ---------------------------------------------------------------------------------------
 // The menu classes of the other windows (tables the windows install with setMenu,
@@ -224,4 +224,4 @@ std::span<const gui::MenuItemSpec> items();
 
 // The bitmaps by their resource names (IMGFILTER, IMGZRUSFILTER, IMGASC, IMGDESC,
 // IMGSKIPTOP, IMGSKIPPREV, IMGSKIPNEXT, IMGSKIPBOTTOM), registered with the GUI layer.
-void REGISTRUJOBRAZKY();
+void registrujObrazky();

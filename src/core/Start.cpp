@@ -59,18 +59,18 @@ QString citajText(const QString &path)
 // The program's icon is compiled into the core library from data/icons.
 static void nacitajIkony() { Q_INIT_RESOURCE(icons); }
 
-QIcon IKONAPROGRAMU()
+QIcon ikonaProgramu()
 {
     nacitajIkony();
     return QIcon(QStringLiteral(":/objednavky/objednavky.png"));
 }
 
-void NASTAVFORMATY()
+void nastavFormaty()
 {
     QApplication::setApplicationName(QStringLiteral("Objednávky"));
     // Every window of the program shows the program's own icon.
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::setWindowIcon(IKONAPROGRAMU());
+        QApplication::setWindowIcon(ikonaProgramu());
     // Numbers are shown and read with "." as the decimal separator; dates are dd.mm.yyyy
     // throughout the run time, two-digit years from 2000.
     QLocale c = QLocale::c();
@@ -109,11 +109,11 @@ APP::~APP()
 {
     shell_.reset();
     NAPLNGLOBAL();
-    ZRUSEMAILOBJEKTY();
+    zrusEmailObjekty();
     lock_.reset();
 }
 
-QDate APP::DNES() const
+QDate APP::dnes() const
 {
     return today_.isValid() ? today_ : QDate::currentDate();
 }
@@ -125,12 +125,12 @@ SHELLOKNO *APP::shell() const
 
 int APP::START()
 {
-    if (!SPUSTENIE())
+    if (!spustenie())
         return 1;
-    return SLUCKA();
+    return slucka();
 }
 
-int APP::SLUCKA()
+int APP::slucka()
 {
     if (!shell_)
         return 1;
@@ -138,12 +138,12 @@ int APP::SLUCKA()
     return code;
 }
 
-bool APP::NACITAJINI()
+bool APP::nacitajIni()
 {
     const QString uziv = suborPracovnehoPriecinka(QStringLiteral("uziv.ini"));
     if (!uziv.isEmpty()) {
-        G_STARTED_WITH_UZIV_INI = true;
-        CITAJUZIVINI(citajText(uziv), &G_USER_CODE, &G_USER_PASSWORD);
+        g_startedWithUzivIni = true;
+        citajUzivIni(citajText(uziv), &G_USER_CODE, &g_userPassword);
         // One instance per uziv.ini: the lock stands in for the named mutex of that path.
         lock_ = std::make_unique<os::InstanceLock>(QFileInfo(uziv).absoluteFilePath() + QStringLiteral(".lock"));
         if (!lock_->tryLock()) {
@@ -155,9 +155,9 @@ bool APP::NACITAJINI()
         }
         const QString parameur = suborPracovnehoPriecinka(QStringLiteral("PARAMEUR.INI"));
         if (!parameur.isEmpty())
-            G_PARAMEUR_GENERAL = CITAJPARAMEUR(parameur);
-        G_DATA_SOURCE = G_PARAMEUR_GENERAL.value(QStringLiteral("DSN"));
-        G_ACCOUNTING_DATABASE = G_PARAMEUR_GENERAL.value(QStringLiteral("UCTZDROJ"));
+            g_parameurGeneral = citajParameur(parameur);
+        g_dataSource = g_parameurGeneral.value(QStringLiteral("DSN"));
+        G_ACCOUNTING_DATABASE = g_parameurGeneral.value(QStringLiteral("UCTZDROJ"));
     } else {
         QString ini = suborPracovnehoPriecinka(QStringLiteral("objednavky.ini"));
         if (ini.isEmpty()) {
@@ -169,28 +169,28 @@ bool APP::NACITAJINI()
             OZT(QStringLiteral("Chyba"), QStringLiteral("Nenašiel sa súbor uziv.ini ani objednavky.ini"));
             return false;
         }
-        G_OBJEDNAVKY_INI = CITAJOBJEDNAVKYINI(citajText(ini));
-        G_USER_CODE = G_OBJEDNAVKY_INI.value(QStringLiteral("SQL_KOD"));
-        G_DATA_SOURCE = G_OBJEDNAVKY_INI.value(QStringLiteral("SQL_DSN"));
-        G_ACCOUNTING_DATABASE = G_OBJEDNAVKY_INI.value(QStringLiteral("SQL_UCTZDROJ"));
+        g_objednavkyIni = citajObjednavkyIni(citajText(ini));
+        G_USER_CODE = g_objednavkyIni.value(QStringLiteral("SQL_KOD"));
+        g_dataSource = g_objednavkyIni.value(QStringLiteral("SQL_DSN"));
+        G_ACCOUNTING_DATABASE = g_objednavkyIni.value(QStringLiteral("SQL_UCTZDROJ"));
     }
-    if (G_DATA_SOURCE.isEmpty()) {
+    if (g_dataSource.isEmpty()) {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Nie je zadaný zdroj údajov (DSN)"));
         return false;
     }
     if (G_ACCOUNTING_DATABASE.isEmpty()) {
         // Without a configured accounting database the data source's name stands for it.
-        G_ACCOUNTING_DATABASE = sql::databaseName(sql::ConnectionSettings::fromDataSource(G_DATA_SOURCE));
+        G_ACCOUNTING_DATABASE = sql::databaseName(sql::ConnectionSettings::fromDataSource(g_dataSource));
     }
     return true;
 }
 
-bool APP::NACITAJNASTAVENIA()
+bool APP::nacitajNastavenia()
 {
-    G_COST_CENTRE = NASTAVENIE(QStringLiteral("Stredisko"));
-    NASTAVROK(DNES());
+    G_COST_CENTRE = nastavenie(QStringLiteral("Stredisko"));
+    nastavRok(dnes());
 
-    RIADOKNASTAVENI row;
+    RiadokNastaveni row;
     {
         sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from nastavenia"));
         select.execute();
@@ -198,7 +198,7 @@ bool APP::NACITAJNASTAVENIA()
             for (int i = 1; i <= select.fieldCount(); ++i)
                 row.insert(select.fieldName(i).toUpper(), select.value(i));
     }
-    ODVODNASTAVENIA(row);
+    odvodNastavenia(row);
 
     // GDPR is kept as the table holds it.
     {
@@ -226,13 +226,13 @@ bool APP::NACITAJNASTAVENIA()
     G_OLD_HELPER_DLL_DATE = older.isEmpty() ? QDate() : QFileInfo(older).lastModified().date();
 
     // The archive's folder of the year.
-    ADRESARDMSROKA();
+    adresarDmsRoka();
 
     signatureFolder_ = row.value(QStringLiteral("PODPIS")).toString().trimmed();
     return true;
 }
 
-void APP::NACITAJKONTAKTY()
+void APP::nacitajKontakty()
 {
     G_HANDLERS.clear();
     G_RECIPIENTS.clear();
@@ -242,7 +242,7 @@ void APP::NACITAJKONTAKTY()
     select.execute();
     if (!SHOWSELERROR(select, false, false))
         return;
-    const bool tarvesko = INSTALACIA(QStringLiteral("Tarvesko"));
+    const bool tarvesko = jeToInstalacia(QStringLiteral("Tarvesko"));
     bool userHasRow = false;
     for (select.first(); !select.eof(); select.next()) {
         const QString meno = select.value(1).toString().trimmed();
@@ -261,7 +261,7 @@ void APP::NACITAJKONTAKTY()
         G_HANDLERS = QStringList{QString(), G_USER_NAME.trimmed()};
 }
 
-void APP::NASTAVCAPTION()
+void APP::nastavCaption()
 {
     QString caption = G_APP_TITLE;
     if (G_PROVISIONAL_BUDGET)
@@ -269,15 +269,15 @@ void APP::NASTAVCAPTION()
     shell_->setWindowTitle(caption);
 }
 
-bool APP::SPUSTENIE()
+bool APP::spustenie()
 {
-    NASTAVFORMATY();
+    nastavFormaty();
 
     // The mail client's start-up: its objects and the user information, before the reset
     // of the other process-wide values.
-    ZRUSEMAILOBJEKTY();
-    if (ROZSIRENIA().EMAILINITIALISEAPPLICATION)
-        ROZSIRENIA().EMAILINITIALISEAPPLICATION();
+    zrusEmailObjekty();
+    if (rozsirenia().EMAILINITIALISEAPPLICATION)
+        rozsirenia().EMAILINITIALISEAPPLICATION();
 
     shell_.reset();
     NAPLNGLOBAL();
@@ -287,33 +287,33 @@ bool APP::SPUSTENIE()
     G_NOTICE_WINDOW = new INFOZNAM(shell_.get());
     G_WAIT_WINDOW = new HODINYOKNO(shell_.get());
 
-    if (!NACITAJINI())
+    if (!nacitajIni())
         return false;
-    NACITAJLOGINY();
-    if (!PRIPOJ())
+    nacitajLoginy();
+    if (!pripoj())
         return false;
     // The maintenance connection of the schema upgrade below opens meanwhile: opening a
     // connection reads the whole schema, and the login's check of the password takes longer.
-    SERVISNESPOJENIEVOPRED servis;
+    ServisneSpojenieVoPred servis;
     G_LOGGED_USER = G_USER_CODE.trimmed();
-    if (!NACITAJNASTAVENIA())
+    if (!nacitajNastavenia())
         return false;
-    if (!G_CONTROL_SETTINGS_NOTICE.isEmpty())
-        OZT(QStringLiteral("Upozornenie"), G_CONTROL_SETTINGS_NOTICE.join(u'\n'));
+    if (!g_controlSettingsNotice.isEmpty())
+        OZT(QStringLiteral("Upozornenie"), g_controlSettingsNotice.join(u'\n'));
 
     // The title begins with the installation's name.
     G_APP_TITLE = G_OFFICE_NAME + u' ' + G_APP_TITLE;
 
     // Update check: a newer, signed version starts its installer from the working folder
     // when the user agrees, and the program ends for it; otherwise the program starts as it is.
-    if (G_UPDATE_CHECK && ROZSIRENIA().VERSIONCHECK) {
+    if (G_UPDATE_CHECK && rozsirenia().VERSIONCHECK) {
         const int bracket = G_APP_TITLE.indexOf(u'[');
         const QString version = bracket >= 0 ? G_APP_TITLE.mid(bracket + 1, 9) : QString();
         const auto agree = [] {
             return OZNAMOTAZKA(QStringLiteral("Nová verzia"),
                                QStringLiteral("Je k dispozícii nová verzia programu. Nainštalovať ju teraz ?"));
         };
-        if (ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), version, QDir::currentPath(), agree)
+        if (rozsirenia().VERSIONCHECK(QStringLiteral("objednavka"), version, QDir::currentPath(), agree)
             && os::startProgram(QDir::current().absoluteFilePath(QStringLiteral("objednavka.exe")), {},
                                 QDir::currentPath()))
             return false;
@@ -321,15 +321,15 @@ bool APP::SPUSTENIE()
 
     // The login checks the user and loads the rights. Nobody works unchecked: a program
     // built without its login ends here.
-    if (!ROZSIRENIA().PRIHLASENIE) {
+    if (!rozsirenia().prihlasenie) {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Prihlásenie nie je k dispozícii, program sa ukončí."));
         return false;
     }
-    if (!ROZSIRENIA().PRIHLASENIE())
+    if (!rozsirenia().prihlasenie())
         return false;
     G_APP_TITLE += QStringLiteral("  ") + G_USER_CODE.trimmed();
     // Named after the user who logged in.
-    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+    G_BUDGET_HELPER_TABLE = menoPomrozpocet(G_USER_CODE, QTime::currentTime());
     if (!signatureFolder_.isEmpty()) {
         QString folder = signatureFolder_;
         if (!folder.endsWith(u'\\'))
@@ -340,19 +340,19 @@ bool APP::SPUSTENIE()
     }
 
     shell_->DOPLNSTRUKTURUTABULIEK(servis.take());
-    shell_->ZISTISTLPCEOBJEDNAVOK();
-    NACITAJKONTAKTY();
+    shell_->zistiStlpceObjednavok();
+    nacitajKontakty();
 
     if (G_ACCOUNTING_CONTROL) {
-        if (ROZSIRENIA().SERVIS_VYTVOR_POMROZPOCET)
-            ROZSIRENIA().SERVIS_VYTVOR_POMROZPOCET(false);
-        if (ROZSIRENIA().AKTUALIZUJPOMROZPOCET)
-            ROZSIRENIA().AKTUALIZUJPOMROZPOCET();
-        if (ROZSIRENIA().ROZPOCETCERPANIE)
-            ROZSIRENIA().ROZPOCETCERPANIE();
+        if (rozsirenia().SERVIS_VYTVOR_POMROZPOCET)
+            rozsirenia().SERVIS_VYTVOR_POMROZPOCET(false);
+        if (rozsirenia().AKTUALIZUJPOMROZPOCET)
+            rozsirenia().AKTUALIZUJPOMROZPOCET();
+        if (rozsirenia().ROZPOCETCERPANIE)
+            rozsirenia().ROZPOCETCERPANIE();
     }
 
-    NASTAVCAPTION();
+    nastavCaption();
     NAPLNPROTOKOL(QStringLiteral("Start Objednávky"));
     // The whole screen, also where no window manager maximises it.
     if (const QScreen *screen = QGuiApplication::primaryScreen())

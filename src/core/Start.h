@@ -29,21 +29,21 @@ public:
 
     // Start-up up to the shown shell window; false when the program must end (the reason
     // has been shown).
-    bool SPUSTENIE();
+    bool spustenie();
     // Runs the event loop until the shell window closes.
-    int SLUCKA();
+    int slucka();
 
     // The date start-up takes the working year from (today unless set).
-    void NASTAVDNES(const QDate &today) { today_ = today; }
-    QDate DNES() const;
+    void nastavDnes(const QDate &today) { today_ = today; }
+    QDate dnes() const;
 
     SHELLOKNO *shell() const;
 
 private:
-    bool NACITAJINI();
-    bool NACITAJNASTAVENIA();
-    void NACITAJKONTAKTY();
-    void NASTAVCAPTION();
+    bool nacitajIni();
+    bool nacitajNastavenia();
+    void nacitajKontakty();
+    void nastavCaption();
 
     QDate today_;
     QString signatureFolder_; // column Podpis of the settings row
@@ -53,7 +53,7 @@ private:
 
 // Global start-up settings of the process: date format dd.mm.yyyy, "." as the decimal
 // separator, the century window from 2000, the program's icon on every window.
-void NASTAVFORMATY();
+void nastavFormaty();
 
 // The program's own icon (data/icons).
-QIcon IKONAPROGRAMU();
+QIcon ikonaProgramu();

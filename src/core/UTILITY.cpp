@@ -42,7 +42,7 @@ double ZAOKRDUALSK(double value)
     return rt::round(value, 0);
 }
 
-QString OZTTEXT(const QVariant &value)
+QString oztText(const QVariant &value)
 {
     if (rt::isNil(value))
         return QStringLiteral("NIL");
@@ -70,20 +70,20 @@ QString OZTTEXT(const QVariant &value)
 }
 
 // ---------------------------------------------------------------------------------------
-void UKAZBOX(QWidget *owner, const QString &caption, const QString &text, TYPBOXU icon)
+void ukazBox(QWidget *owner, const QString &caption, const QString &text, TypBoxu icon)
 {
     gui::MessageBox box;
     box.caption = caption;
     box.text = text;
-    box.icon = icon == TYPBOXU::Otazka        ? gui::Icon::Question
-               : icon == TYPBOXU::Upozornenie ? gui::Icon::Warning
-               : icon == TYPBOXU::Chyba       ? gui::Icon::Error
+    box.icon = icon == TypBoxu::Otazka        ? gui::Icon::Question
+               : icon == TypBoxu::Upozornenie ? gui::Icon::Warning
+               : icon == TypBoxu::Chyba       ? gui::Icon::Error
                                               : gui::Icon::Information;
     box.owner = owner;
     gui::presenter().messageBox(box);
 }
 
-bool OTAZKABOX(QWidget *owner, const QString &caption, const QString &text, bool yesDefault)
+bool otazkaBox(QWidget *owner, const QString &caption, const QString &text, bool yesDefault)
 {
     gui::MessageBox box;
     box.caption = caption;
@@ -95,31 +95,31 @@ bool OTAZKABOX(QWidget *owner, const QString &caption, const QString &text, bool
     return gui::presenter().messageBox(box) == gui::Answer::Yes;
 }
 
-void SCHRANKA(const QString &text)
+void schranka(const QString &text)
 {
     os::setClipboardText(text);
 }
 
 void OZT(const QVariant &caption, const QVariant &text)
 {
-    const QString c = OZTTEXT(caption);
-    const QString t = OZTTEXT(text);
-    if (JEANO(G_MESSAGE_QUIT_OPTION))
-        OTAZKABOX(nullptr, c, t, false);
+    const QString c = oztText(caption);
+    const QString t = oztText(text);
+    if (jeAno(G_MESSAGE_QUIT_OPTION))
+        otazkaBox(nullptr, c, t, false);
     else
-        UKAZBOX(nullptr, c, t, DRUHBOXU(c));
+        ukazBox(nullptr, c, t, druhBoxu(c));
 }
 
-TYPBOXU DRUHBOXU(const QString &caption)
+TypBoxu druhBoxu(const QString &caption)
 {
     // The question mark belongs to questions; a plain box takes its icon from what its
     // caption says it is.
     const QString c = caption.trimmed().toUpper();
     if (c.startsWith(QStringLiteral("CHYB")))
-        return TYPBOXU::Chyba;
+        return TypBoxu::Chyba;
     if (c.startsWith(QStringLiteral("UPOZORNENIE")) || c.startsWith(QStringLiteral("POZOR")))
-        return TYPBOXU::Upozornenie;
-    return TYPBOXU::Informacia;
+        return TypBoxu::Upozornenie;
+    return TypBoxu::Informacia;
 }
 
 void OZT(const QString &caption, const QString &text)
@@ -127,7 +127,7 @@ void OZT(const QString &caption, const QString &text)
     OZT(QVariant(caption), QVariant(text));
 }
 
-bool OTVORULOZENYSUBOR(const QString &path, const QString &caption)
+bool otvorUlozenySubor(const QString &path, const QString &caption)
 {
     const QString meno = QDir::toNativeSeparators(path.trimmed());
     QString dovod;
@@ -154,14 +154,14 @@ bool OTVORULOZENYSUBOR(const QString &path, const QString &caption)
 
 bool OZNAMOTAZKA(const QString &caption, const QString &text)
 {
-    return OTAZKABOX(G_SHELL.data(), caption, text, true);
+    return otazkaBox(G_SHELL.data(), caption, text, true);
 }
 
-void NEDOSTUPNE(const QString &command)
+void nedostupne(const QString &command)
 {
-    UKAZBOX(G_SHELL.data(), QStringLiteral("Upozornenie"),
+    ukazBox(G_SHELL.data(), QStringLiteral("Upozornenie"),
             QStringLiteral("Funkcia ") + command + QStringLiteral(" nie je v tejto verzii programu k dispozícii."),
-            TYPBOXU::Upozornenie);
+            TypBoxu::Upozornenie);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -169,7 +169,7 @@ namespace {
 
 QString text1OrTime(const QVariant &value)
 {
-    return rt::isEmptyValue(value) ? QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) : OZTTEXT(value);
+    return rt::isEmptyValue(value) ? QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) : oztText(value);
 }
 
 } // namespace
@@ -191,7 +191,7 @@ INFOZNAM::INFOZNAM(QWidget *owner)
 INFOZNAM *INFOZNAM::INFO(const QVariant &text1, const QVariant &text2)
 {
     (*this)[QStringLiteral("DOLNY")].setCaption(text1OrTime(text1));
-    (*this)[QStringLiteral("HORNY")].setValue(rt::isEmptyValue(text2) ? rt::dateToText(QDate::currentDate()) : OZTTEXT(text2));
+    (*this)[QStringLiteral("HORNY")].setValue(rt::isEmptyValue(text2) ? rt::dateToText(QDate::currentDate()) : oztText(text2));
     QPoint origin(200, 200);
     if (QWidget *o = owner())
         origin = o->mapToGlobal(origin);
@@ -242,8 +242,8 @@ HODINYTEST::HODINYTEST(QWidget *owner)
 
 HODINYTEST *HODINYTEST::INFO(const QVariant &text1, const QVariant &text2)
 {
-    (*this)[QStringLiteral("RIADOK1")].setCaption(rt::isNil(text1) ? QString() : OZTTEXT(text1));
-    (*this)[QStringLiteral("RIADOK2")].setCaption(rt::isNil(text2) ? QString() : OZTTEXT(text2));
+    (*this)[QStringLiteral("RIADOK1")].setCaption(rt::isNil(text1) ? QString() : oztText(text1));
+    (*this)[QStringLiteral("RIADOK2")].setCaption(rt::isNil(text2) ? QString() : oztText(text2));
     showWindow();
     return this;
 }
@@ -524,17 +524,17 @@ void VYBERHS::BTNOK()
     }
     G_ACTIVE_RESTRICTION = codes.join(u',');
     G_RESTRICTION_WHERE = QStringLiteral(" hs IN (") + G_ACTIVE_RESTRICTION + u')';
-    if (G_ACCOUNTING_CONTROL && ROZSIRENIA().AKTUALIZUJPOMROZPOCET)
-        ROZSIRENIA().AKTUALIZUJPOMROZPOCET();
+    if (G_ACCOUNTING_CONTROL && rozsirenia().AKTUALIZUJPOMROZPOCET)
+        rozsirenia().AKTUALIZUJPOMROZPOCET();
     endDialog(1);
 }
 
 void VYBERHS::BTNZRUSVYBER()
 {
     G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
-    G_RESTRICTION_WHERE = PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
-    if (G_ACCOUNTING_CONTROL && ROZSIRENIA().AKTUALIZUJPOMROZPOCET)
-        ROZSIRENIA().AKTUALIZUJPOMROZPOCET();
+    G_RESTRICTION_WHERE = podmienkaObmedzenia(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
+    if (G_ACCOUNTING_CONTROL && rozsirenia().AKTUALIZUJPOMROZPOCET)
+        rozsirenia().AKTUALIZUJPOMROZPOCET();
     endDialog(0);
 }
 
@@ -560,11 +560,11 @@ void VYBEROBDOBIA::BTNOK()
         return;
     }
     G_YEAR = QString::number(year);
-    G_TABLE_SUFFIX = SUFIXROKA(G_YEAR);
-    ADRESARDMSROKA();
+    G_TABLE_SUFFIX = sufixRoka(G_YEAR);
+    adresarDmsRoka();
     if (G_SHELL)
-        G_SHELL->ZISTISTLPCEOBJEDNAVOK();
-    if (G_ACCOUNTING_CONTROL && ROZSIRENIA().AKTUALIZUJPOMROZPOCET)
-        ROZSIRENIA().AKTUALIZUJPOMROZPOCET();
+        G_SHELL->zistiStlpceObjednavok();
+    if (G_ACCOUNTING_CONTROL && rozsirenia().AKTUALIZUJPOMROZPOCET)
+        rozsirenia().AKTUALIZUJPOMROZPOCET();
     endDialog(1);
 }

@@ -24,13 +24,13 @@ double ZAOKRDUALSK(double value);
 // A value of any type as the message boxes show it: a text unchanged, nil "NIL", a number
 // "[N]" and its text, a date "[D]" and dd.mm.yyyy, anything else
 // (a logical too) "[?]".
-QString OZTTEXT(const QVariant &value);
+QString oztText(const QVariant &value);
 
 // ---------------------------------------------------------------------------------------
 // Boxes
 
 // A modal message box with the caption and the text, each of any type. An OK button and
-// the icon of DRUHBOXU(caption); Yes and No buttons with the question icon when
+// the icon of druhBoxu(caption); Yes and No buttons with the question icon when
 // G_MESSAGE_QUIT_OPTION is "ano". The caller goes
 // on whatever the answer.
 void OZT(const QVariant &caption, const QVariant &text = QVariant());
@@ -40,23 +40,23 @@ void OZT(const QString &caption, const QString &text);
 bool OZNAMOTAZKA(const QString &caption = QStringLiteral("Upozornenie"),
                  const QString &text = QStringLiteral("Chceš pokračovať ?"));
 // The box of a command whose window is not part of this build yet.
-void NEDOSTUPNE(const QString &command);
+void nedostupne(const QString &command);
 // Opens a stored file (an attachment, a scan, a document from the archive) with the
 // desktop's program for its type. Only a local document file opens; an address, a folder,
 // a program, a script or a file of an unknown type is refused with a box under the
 // caption, and so is a missing file. True when the file was handed to the desktop.
-bool OTVORULOZENYSUBOR(const QString &path, const QString &caption);
+bool otvorUlozenySubor(const QString &path, const QString &caption);
 
 // A box with an explicit icon and owner, used by the helpers above and by SHOWERROR.
-enum class TYPBOXU { Informacia, Otazka, Upozornenie, Chyba };
-void UKAZBOX(QWidget *owner, const QString &caption, const QString &text, TYPBOXU icon);
+enum class TypBoxu { Informacia, Otazka, Upozornenie, Chyba };
+void ukazBox(QWidget *owner, const QString &caption, const QString &text, TypBoxu icon);
 // The icon a plain box of that caption calls for: an error for "Chyba...", a warning for
 // "Upozornenie" and "Pozor", else information.
-TYPBOXU DRUHBOXU(const QString &caption);
+TypBoxu druhBoxu(const QString &caption);
 // A Yes/No box with the question icon; true on Yes.
-bool OTAZKABOX(QWidget *owner, const QString &caption, const QString &text, bool yesDefault);
+bool otazkaBox(QWidget *owner, const QString &caption, const QString &text, bool yesDefault);
 // The text to the clipboard (the SQL trace).
-void SCHRANKA(const QString &text);
+void schranka(const QString &text);
 
 // ---------------------------------------------------------------------------------------
 // The notice window "Čakaj - pracujem" (G_NOTICE_WINDOW), modeless.

@@ -6,9 +6,9 @@
 #include "platform/gui/field_spec.h"
 #include "platform/gui/window.h"
 
-void PRIDAJSTLPCE(gui::Browse &browse, std::span<const STLPECOKNA> columns)
+void pridajStlpce(gui::Browse &browse, std::span<const StlpecOkna> columns)
 {
-    for (const STLPECOKNA &s : columns) {
+    for (const StlpecOkna &s : columns) {
         gui::BrowseColumn c;
         c.name = QString::fromLatin1(s.name);
         c.caption = QString::fromUtf8(s.caption);
@@ -22,9 +22,9 @@ void PRIDAJSTLPCE(gui::Browse &browse, std::span<const STLPECOKNA> columns)
     }
 }
 
-void PRIDAJSTLPCE(gui::Control &list, std::span<const STLPECOKNA> columns)
+void pridajStlpce(gui::Control &list, std::span<const StlpecOkna> columns)
 {
-    for (const STLPECOKNA &s : columns) {
+    for (const StlpecOkna &s : columns) {
         const QString name = QString::fromUtf8(s.name);
         list.addColumn(name, QString::fromUtf8(s.caption), s.width);
         if (s.width == 0)
@@ -32,12 +32,12 @@ void PRIDAJSTLPCE(gui::Control &list, std::span<const STLPECOKNA> columns)
     }
 }
 
-void SPUSTIPRIKAZ(const std::function<void()> &command, const gui::Window &window, const QString &name)
+void spustiPrikaz(const std::function<void()> &command, const gui::Window &window, const QString &name)
 {
     if (command) {
         command();
         return;
     }
     const gui::Control *c = window.control(name);
-    NEDOSTUPNE(c && !c->caption().isEmpty() ? c->caption().remove(u'&') : name);
+    nedostupne(c && !c->caption().isEmpty() ? c->caption().remove(u'&') : name);
 }

@@ -19,7 +19,7 @@ class Window;
 
 // A column as a window's table describes it: the field, the caption, the width in
 // characters, the named field format (none for nullptr), the text and background colour.
-struct STLPECOKNA {
+struct StlpecOkna {
     const char *name;
     const char *caption;
     int width;
@@ -35,11 +35,11 @@ struct STLPECOKNA {
     QVariant NAME(const QVariant &v) { return fieldPut(QStringLiteral(#NAME), v); }
 
 // Adds the table's columns to the browse, in their order.
-void PRIDAJSTLPCE(gui::Browse &browse, std::span<const STLPECOKNA> columns);
+void pridajStlpce(gui::Browse &browse, std::span<const StlpecOkna> columns);
 // Adds the table's columns to the list view, in their order; a column of width 0 holds
 // the row's key and is hidden.
-void PRIDAJSTLPCE(gui::Control &list, std::span<const STLPECOKNA> columns);
+void pridajStlpce(gui::Control &list, std::span<const StlpecOkna> columns);
 
 // Runs the command handed in for the window's button; without one, the box that the
 // function is not available, named by the button's caption (else by the name).
-void SPUSTIPRIKAZ(const std::function<void()> &command, const gui::Window &window, const QString &name);
+void spustiPrikaz(const std::function<void()> &command, const gui::Window &window, const QString &name);

@@ -39,11 +39,11 @@ void W_KOREKCIA::NAPLN(const QString &key, const QString &stem)
     stem_ = stem.trimmed().toLower();
 }
 
-QString W_KOREKCIA::TABULKA() const { return TABULKAKOREKCIE(stem_); }
+QString W_KOREKCIA::Tabulka() const { return tabulkaKorekcie(stem_); }
 
-QString TABULKAKOREKCIE(const QString &stem)
+QString tabulkaKorekcie(const QString &stem)
 {
-    return TABULKAAGENDY(stem);
+    return tabulkaAgendy(stem);
 }
 
 void W_KOREKCIA::BTNOK()
@@ -59,11 +59,11 @@ void W_KOREKCIA::BTNOK()
     bool zamietnuta = false;
     std::optional<VerdiktRozpoctu> verdikt;
     {
-        TRANSAKCIA t;
+        Transakcia t;
         // The correction counts as paid: a lower one leaves more of the document committed.
         double stara = 0;
         {
-            sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select korekcia from ") + TABULKA() +
+            sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select korekcia from ") + Tabulka() +
                                                      QStringLiteral(" where tmst=") + sql::quote(key_));
             sel.execute();
             if (!SHOWSELERROR(sel, false, false))
@@ -72,11 +72,11 @@ void W_KOREKCIA::BTNOK()
                 stara = rt::round(sel.value(QStringLiteral("korekcia")).toDouble(), 2);
             sel.close();
         }
-        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + TABULKA() + QStringLiteral(" set korekcia=") +
+        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + Tabulka() + QStringLiteral(" set korekcia=") +
                                sql::number(suma, 2) + QStringLiteral(" where tmst=") + sql::quote(key_)))
             return; // rolled back; the dialog stays with the amount typed
         // What the document still commits follows its correction in the same transaction.
-        if (!PREPOCITAJDOKLAD(stem_, key_))
+        if (!prepocitajDoklad(stem_, key_))
             return; // rolled back; the dialog stays with the amount typed
         // A correction that commits more of the document is checked against its budget line
         // as a changed document is, and a refusal writes nothing.
@@ -99,12 +99,12 @@ void W_KOREKCIA::BTNOK()
 
 void W_KOREKCIA::BTNNAVRAT() { endDialog(0); }
 
-void KOREKCIAZREGISTRA(const ZAKLREGISTER &reg)
+void korekciaZRegistra(const ZaklRegister &reg)
 {
     G_RECORD_ACTION = QStringLiteral("zmena");
-    const QString stem = reg.AGENDAOKNA().trimmed().toLower();
+    const QString stem = reg.agendaOkna().trimmed().toLower();
     G_AGENDA_TABLE = stem;
-    const QVariant tmst = reg.POLE(QStringLiteral("TMST"));
+    const QVariant tmst = reg.hodnotaPola(QStringLiteral("TMST"));
     if (rt::isNil(tmst)) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
         return;
@@ -115,14 +115,14 @@ void KOREKCIAZREGISTRA(const ZAKLREGISTER &reg)
         return;
     }
     const QString key = tmst.toString();
-    sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select korekcia from ") + TABULKAKOREKCIE(stem) +
+    sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select korekcia from ") + tabulkaKorekcie(stem) +
                                             QStringLiteral(" where tmst=") + sql::quote(key));
     sel.execute();
     SHOWSELERROR(sel, false, false);
     const QVariant korekcia = sel.recCount() > 0 ? sel.value(QStringLiteral("korekcia")) : QVariant();
-    const ZAKLREGISTER r = reg;
-    W_KOREKCIA dialog(reg.OKNO.data(), korekcia, [r](const QVariant &position) {
-        if (r.JEOTVORENY() && r.METREFRES)
+    const ZaklRegister r = reg;
+    W_KOREKCIA dialog(reg.oknoRegistra.data(), korekcia, [r](const QVariant &position) {
+        if (r.jeOtvoreny() && r.METREFRES)
             r.METREFRES(position);
     });
     dialog.NAPLN(key, stem);

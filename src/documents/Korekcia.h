@@ -8,7 +8,7 @@
 // budget line as a changed document is, in the same transaction, and a refusal writes
 // nothing and keeps the dialog with the amount typed.
 //
-// The register's button "Korekcia" runs KOREKCIAZREGISTRA, which reads the row's present
+// The register's button "Korekcia" runs korekciaZRegistra, which reads the row's present
 // correction, opens the dialog modally and closes its query.
 
 #include "platform/gui/window.h"
@@ -18,7 +18,7 @@
 
 #include <functional>
 
-struct ZAKLREGISTER;
+struct ZaklRegister;
 
 class W_KOREKCIA : public gui::DialogWindow
 {
@@ -40,11 +40,11 @@ public:
 
     QVariant SUMA() const { return fieldGet(QStringLiteral("SUMA")); }
     QVariant SUMA(const QVariant &v) { return fieldPut(QStringLiteral("SUMA"), v); }
-    QString KLUC() const { return key_; }
-    QString AGENDA() const { return stem_; }
+    QString klucZaznamu() const { return key_; }
+    QString menoAgendy() const { return stem_; }
     // The table the dialog writes: the orders' table by the table suffix, the other
     // agendas' tables by the working year, as their forms and the schema name them.
-    QString TABULKA() const;
+    QString Tabulka() const;
 
 private:
     std::function<void(const QVariant &)> refresh_;
@@ -53,7 +53,7 @@ private:
 };
 
 // The table of an agenda's stem that the correction is written to.
-QString TABULKAKOREKCIE(const QString &stem);
+QString tabulkaKorekcie(const QString &stem);
 
 // The register's "Korekcia": the dialog for the current row of the register's agenda.
-void KOREKCIAZREGISTRA(const ZAKLREGISTER &reg);
+void korekciaZRegistra(const ZaklRegister &reg);

@@ -4,11 +4,11 @@
 #include "core/Funkcie.h"
 #include "core/UTILITY.h"
 
-bool PRIPRAVPOMROZPOCET()
+bool pripravPomrozpocet()
 {
-    if (G_ACCOUNTING_CONTROL || POMROZPOCETEXISTUJE())
+    if (G_ACCOUNTING_CONTROL || pomrozpocetExistuje())
         return true;
-    if (SERVIS_VYTVOR_POMROZPOCET(false) && AKTUALIZUJPOMROZPOCET() && POMROZPOCETEXISTUJE())
+    if (SERVIS_VYTVOR_POMROZPOCET(false) && AKTUALIZUJPOMROZPOCET() && pomrozpocetExistuje())
         return true;
     OZT(QStringLiteral("UPOZORNENIE"),
         QStringLiteral("Pracovná tabuľka rozpočtu ") + G_BUDGET_HELPER_TABLE

@@ -9,4 +9,4 @@
 // accounting control on, start-up has made and filled it; without, start-up makes none,
 // so the first list makes it and fills it from the year's budget. True when the table can
 // be read; false after one box that says so (the list then stays empty).
-bool PRIPRAVPOMROZPOCET();
+bool pripravPomrozpocet();

@@ -20,31 +20,31 @@ using namespace doklad;
 
 namespace {
 
-const W_DOKLAD::DRUH ZMLUVA{"W_DODZMLUVY", "dod_zmluvy", "[Zmluvy]", "[Dodávateľské zmluvy - oprava]", "CISLO",
-                            PRIPRAVPOMROZPOCET, true};
+const DokladoveOkno::DRUH ZMLUVA{"W_DODZMLUVY", "dod_zmluvy", "[Zmluvy]", "[Dodávateľské zmluvy - oprava]", "CISLO",
+                            pripravPomrozpocet, true};
 
 } // namespace
 
 const ControlSpec W_DODZMLUVY::controls[] = {
     // Supplier block.
-    {128, "GROUPBOX17", GroupBox, "", {3, 3, 657, 45}, NoOption, {.font = MSSANS8B}},
+    {128, "GROUPBOX17", GroupBox, "", {3, 3, 657, 45}, NoOption, {.font = msSans8b}},
     {102, "BTNCISADRIES", PushButton, "Číselník adries", {8, 10, 33, 31}, MultiLineCaption},
-    {119, "SC_RODCIS1", FixedText, "RČ / IČO", {46, 13, 36, 9}, NoOption, {.font = MSSANS8B}},
-    {169, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
-    {100, "RODCIS", Edit, "", {152, 11, 46, 13}, ReadOnly | NoTabStop, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
-    {125, "PRAV", CheckBox, "Právn. osoba", {204, 12, 60, 11}, Disabled, {.textColor = BLACK}},
-    {120, "SC_NAZOV1", FixedText, "Názov", {46, 30, 36, 9}, NoOption, {.font = MSSANS8B}},
-    {101, "PRIEZVISKO", Edit, "", {84, 28, 176, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = SYSTEM10B}},
-    {129, "NAZOVULICA", FixedText, "Ulica", {270, 13, 40, 9}, Hidden, {.font = MSSANS8B}},
-    {130, "NAZOVPSC", FixedText, "PSČ, mesto", {270, 30, 42, 9}, Hidden, {.font = MSSANS8B}},
-    {147, "FIXEDTEXT_ULICA", FixedText, "", {314, 12, 340, 11}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
-    {146, "FIXEDTEXT_PSC", FixedText, "", {314, 29, 340, 11}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
-    {165, "ULICA", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = SYSTEM10B}},
-    {166, "PSCMESTO", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = SYSTEM10B}},
-    {131, "KS", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly | NoTabStop, {.background = WHITE}},
+    {119, "SC_RODCIS1", FixedText, "RČ / IČO", {46, 13, 36, 9}, NoOption, {.font = msSans8b}},
+    {169, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 11, .font = system10b}},
+    {100, "RODCIS", Edit, "", {152, 11, 46, 13}, ReadOnly | NoTabStop, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 11, .font = system10b}},
+    {125, "PRAV", CheckBox, "Právn. osoba", {204, 12, 60, 11}, Disabled, {.textColor = farbaCierna}},
+    {120, "SC_NAZOV1", FixedText, "Názov", {46, 30, 36, 9}, NoOption, {.font = msSans8b}},
+    {101, "PRIEZVISKO", Edit, "", {84, 28, 176, 13}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .format = "PRIEZVISKO", .font = system10b}},
+    {129, "NAZOVULICA", FixedText, "Ulica", {270, 13, 40, 9}, Hidden, {.font = msSans8b}},
+    {130, "NAZOVPSC", FixedText, "PSČ, mesto", {270, 30, 42, 9}, Hidden, {.font = msSans8b}},
+    {147, "FIXEDTEXT_ULICA", FixedText, "", {314, 12, 340, 11}, NoOption, {.textColor = farbaModra, .font = microSans10b}},
+    {146, "FIXEDTEXT_PSC", FixedText, "", {314, 29, 340, 11}, NoOption, {.textColor = farbaModra, .font = microSans10b}},
+    {165, "ULICA", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 30, .font = system10b}},
+    {166, "PSCMESTO", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 30, .font = system10b}},
+    {131, "KS", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly | NoTabStop, {.background = farbaBiela}},
     // Contract block: number, budget line, dates.
     {121, "TXTCISLO", FixedText, "Číslo", {8, 58, 24, 9}},
-    {103, "CISLO", Edit, "", {34, 56, 90, 14}, ReadOnly, {.textColor = YELLOW, .background = RED, .textLimit = 20, .font = SYSTEM8B}},
+    {103, "CISLO", Edit, "", {34, 56, 90, 14}, ReadOnly, {.textColor = farbaZlta, .background = farbaCervena, .textLimit = 20, .font = system8b}},
     {141, "TXTPOPIS", FixedText, "Popis", {168, 60, 30, 8}, Hidden},
     {135, "TXTOD", FixedText, "Od", {361, 60, 12, 8}, Hidden},
     {136, "TXTSK", FixedText, "Sk", {375, 60, 10, 8}, Hidden},
@@ -52,7 +52,7 @@ const ControlSpec W_DODZMLUVY::controls[] = {
     {138, "TXTPT", FixedText, "Pt", {394, 60, 10, 8}, Hidden},
     {139, "TXTPOL", FixedText, "Pol", {135, 60, 20, 8}, Hidden},
     {140, "TXTHS", FixedText, "HS", {403, 60, 14, 8}, Hidden},
-    {104, "CMBROZP", ComboBox, "", {132, 70, 410, 200}, Hidden | DropDown | Sorted | VerticalScroll, {.font = COURIER8}},
+    {104, "CMBROZP", ComboBox, "", {132, 70, 410, 200}, Hidden | DropDown | Sorted | VerticalScroll, {.font = courier8}},
     {132, "FIXEDTEXT_POL", FixedText, "Pol", {132, 88, 30, 8}},
     {109, "POL", Edit, "", {132, 97, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     {133, "FIXEDTEXT_OD", FixedText, "Od", {172, 88, 14, 8}},
@@ -72,13 +72,13 @@ const ControlSpec W_DODZMLUVY::controls[] = {
     {168, "FIXEDTEXT_PROGRAM", FixedText, "Program", {334, 88, 36, 8}},
     {167, "PROGRAM", Edit, "", {334, 97, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {122, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {550, 72, 60, 9}},
-    {111, "DATVYSTAV", Edit, "", {610, 70, 48, 12}, ReadOnly, {.background = WHITE, .format = "DATUM"}},
+    {111, "DATVYSTAV", Edit, "", {610, 70, 48, 12}, ReadOnly, {.background = farbaBiela, .format = "DATUM"}},
     {124, "TXTPLATNDO", FixedText, "Platnosť do", {550, 86, 60, 9}},
     {113, "PLATNDO", Edit, "", {610, 84, 48, 12}, NoOption, {.format = "DATUM"}},
     {157, "TXTZVYS_SPLATNE", FixedText, "Mesiac plnenia", {550, 100, 60, 9}},
-    {156, "ZVYS_SPLATNE", Edit, "", {610, 98, 18, 12}, ReadOnly | NoTabStop, {.background = WHITE, .format = "NUM2"}},
+    {156, "ZVYS_SPLATNE", Edit, "", {610, 98, 18, 12}, ReadOnly | NoTabStop, {.background = farbaBiela, .format = "NUM2"}},
     // Subject.
-    {118, "GROUPBOX15", GroupBox, "Predmet zmluvy", {3, 118, 440, 126}, NoOption, {.font = MSSANS8B}},
+    {118, "GROUPBOX15", GroupBox, "Predmet zmluvy", {3, 118, 440, 126}, NoOption, {.font = msSans8b}},
     {112, "PREDMET", MultiLineEdit, "", {10, 130, 426, 108}, VerticalScroll | WantReturn, {.textLimit = 300}},
     // Amounts.
     {126, "TXTP_DAN", FixedText, "Zmluvná suma", {456, 130, 60, 9}},
@@ -89,8 +89,8 @@ const ControlSpec W_DODZMLUVY::controls[] = {
     {148, "UHRFAKT", Edit, "", {520, 144, 70, 12}, ReadOnly | RightAligned | NoTabStop, {.format = "SK14"}},
     {154, "TXTKOREKCIA", FixedText, "Korekcia", {456, 162, 60, 9}},
     {153, "KOREKCIA", Edit, "", {520, 160, 70, 12}, ReadOnly | RightAligned | NoTabStop, {.format = "SK14"}},
-    {155, "TXTZVYSP_DAN", FixedText, "Saldo", {456, 178, 60, 11}, NoOption, {.font = MICROSANS10B}},
-    {116, "ZVYSP_DAN", Edit, "", {520, 176, 70, 12}, ReadOnly | RightAligned | NoTabStop, {.textColor = YELLOW, .background = RED, .format = "SK14", .font = MSSANS8B}},
+    {155, "TXTZVYSP_DAN", FixedText, "Saldo", {456, 178, 60, 11}, NoOption, {.font = microSans10b}},
+    {116, "ZVYSP_DAN", Edit, "", {520, 176, 70, 12}, ReadOnly | RightAligned | NoTabStop, {.textColor = farbaZlta, .background = farbaCervena, .format = "SK14", .font = msSans8b}},
     // The conversion block.
     {164, "BOXEUR", GroupBox, "Sk", {452, 196, 150, 60}, NoOption, {.background = EUR}},
     {159, "TXTEP_DAN", FixedText, "Suma", {458, 208, 56, 9}},
@@ -101,23 +101,23 @@ const ControlSpec W_DODZMLUVY::controls[] = {
     {158, "EZVYSP_DAN", Edit, "", {520, 234, 70, 12}, ReadOnly | RightAligned | NoTabStop, {.background = EUR, .format = "SK15"}},
     // Note.
     {127, "TXTPOZN", FixedText, "Poznámka", {8, 254, 40, 9}},
-    {117, "POZN", Edit, "", {50, 252, 604, 12}, ReadOnly, {.background = WHITE, .textLimit = 140}},
+    {117, "POZN", Edit, "", {50, 252, 604, 12}, ReadOnly, {.background = farbaBiela, .textLimit = 140}},
 };
 
 // ---------------------------------------------------------------------------------------
 
-void NASTAVKONTROLUZMLUVY(KONTROLAROZPOCTU k) { nahradKontroluRozpoctu(QStringLiteral("dod_zmluvy"), std::move(k)); }
+void nastavKontroluZmluvy(KontrolaRozpoctu k) { nahradKontroluRozpoctu(QStringLiteral("dod_zmluvy"), std::move(k)); }
 
-void REGISTRUJDODZMLUVY()
+void registrujDodZmluvy()
 {
     obnovKontroluRozpoctu(QStringLiteral("dod_zmluvy"));
-    REGISTRUJDOKLAD<W_DODZMLUVY>(QStringLiteral("W_DODZMLUVY"));
+    registrujDoklad<W_DODZMLUVY>(QStringLiteral("W_DODZMLUVY"));
 }
 
 // ---------------------------------------------------------------------------------------
 
-W_DODZMLUVY::W_DODZMLUVY(OTVORENIE o)
-    : W_DOKLAD(std::move(o), ZMLUVA, controls)
+W_DODZMLUVY::W_DODZMLUVY(Otvorenie o)
+    : DokladoveOkno(std::move(o), ZMLUVA, controls)
 {
     on("BTNCISADRIES", [this] {
         BUTTONCLICK(gui::Event{.name = QStringLiteral("BTNCISADRIES")});
@@ -131,7 +131,7 @@ W_DODZMLUVY::~W_DODZMLUVY() = default;
 
 void W_DODZMLUVY::ENABLEDODZMLUVY()
 {
-    ENABLEPOLIA({"PRIEZVISKO", "ULICA", "PSCMESTO", "CISLO", "DATVYSTAV", "PREDMET", "PLATNDO", "P_DAN", "POZN"});
+    enablePolia({"PRIEZVISKO", "ULICA", "PSCMESTO", "CISLO", "DATVYSTAV", "PREDMET", "PLATNDO", "P_DAN", "POZN"});
 }
 
 void W_DODZMLUVY::BUTTONCLICK(const gui::Event &event)
@@ -180,7 +180,7 @@ void W_DODZMLUVY::NAPLNDODZMLUVY(sql::Select &row)
     CISLO(str("cislo").trimmed());
     PREDMET(str("predmet").trimmed());
     POZN(str("pozn").trimmed());
-    PRAV(JETRUE(row.value(QStringLiteral("prav"))));
+    PRAV(jeTrue(row.value(QStringLiteral("prav"))));
     KS(str("ks"));
     DATVYSTAV(datumZTextu(str("DatVystav")));
     PLATNDO(datumZTextu(str("PlatnDo")));
@@ -189,10 +189,10 @@ void W_DODZMLUVY::NAPLNDODZMLUVY(sql::Select &row)
     UHRFAKT(cis("UhrFakt"));
     KOREKCIA(cis("korekcia"));
     ZVYSP_DAN(cis("zvysp_dan"));
-    const QString riadok = NAPLNKODY(row);
+    const QString riadok = naplnKody(row);
     ZVYS_SPLATNE(cis("zvys_splatne"));
     CMBROZP(riadok);
-    PREPOCITAJEUR();
+    prepocitajEur();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -247,7 +247,7 @@ QString W_DODZMLUVY::INSDODZMLUVY()
     // the check itself works the line's sums out from the accounting rows again inside the
     // insert's transaction.
     NASTAVZVYSOK(QStringLiteral("dod_zmluvy"), QString());
-    const QString key = VLOZDOKLAD(tabulka(),
+    const QString key = vlozDoklad(tabulka(),
         [&](const QString &kluc) -> QString {
             HodnotyRiadku riadok = v;
             riadok.nastav(QStringLiteral("tmst"), sql::quote(kluc));
@@ -273,7 +273,7 @@ QString W_DODZMLUVY::UPDDODZMLUVY(sql::Select *row)
     // The budget check runs after the update in its transaction; a contract another
     // workstation deleted or changed meanwhile takes no change: the save fails and the form
     // keeps what was typed.
-    return ZAPISZMENU(tabulka(), key, v.priradenia(QStringLiteral("dod_zmluvy"), tvarTabulky()),
+    return zapisZmenu(tabulka(), key, v.priradenia(QStringLiteral("dod_zmluvy"), tvarTabulky()),
                       QStringLiteral("Zmluva už neexistuje, medzitým ju vymazal iný používateľ - zmena nie je zapísaná"));
 }
 

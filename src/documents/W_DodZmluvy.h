@@ -7,24 +7,24 @@
 // user's budget list, keeps the balance current, and saves (insert or update with the
 // budget check) or leaves.
 //
-// What every document form does lives in W_DOKLAD (orders/DokladoveOkno.h).
+// What every document form does lives in DokladoveOkno (orders/DokladoveOkno.h).
 
 #include "orders/DokladoveOkno.h"
 
 // A budget check put in place of the system's for the contract form (nahradKontroluRozpoctu);
-// REGISTRUJDODZMLUVY gives it the system's again.
-void NASTAVKONTROLUZMLUVY(KONTROLAROZPOCTU kontrola);
+// registrujDodZmluvy gives it the system's again.
+void nastavKontroluZmluvy(KontrolaRozpoctu kontrola);
 
 // Registers the form with the register window ("W_DODZMLUVY"), with the system's budget
 // check. The program calls it once before start-up.
-void REGISTRUJDODZMLUVY();
+void registrujDodZmluvy();
 
 
-class W_DODZMLUVY : public W_DOKLAD
+class W_DODZMLUVY : public DokladoveOkno
 {
     Q_OBJECT
 public:
-    explicit W_DODZMLUVY(OTVORENIE o);
+    explicit W_DODZMLUVY(Otvorenie o);
     ~W_DODZMLUVY() override;
 
     static const gui::ControlSpec controls[];
@@ -51,6 +51,6 @@ public:
 
 protected:
     void NAPLN(sql::Select &row) override { NAPLNDODZMLUVY(row); }
-    QString INS() override { return INSDODZMLUVY(); }
-    QString UPD() override { return UPDDODZMLUVY(); }
+    QString prikazInsert() override { return INSDODZMLUVY(); }
+    QString prikazUpdate() override { return UPDDODZMLUVY(); }
 };

@@ -8,21 +8,21 @@
 
 #include "documents/W_Rozne.h"
 
-class W_PLATOBNE : public W_ROZNEPLATOBNE
+class W_PLATOBNE : public RoznePlatobneOkno
 {
     Q_OBJECT
 public:
-    explicit W_PLATOBNE(OTVORENIE o);
+    explicit W_PLATOBNE(Otvorenie o);
 
     static const std::span<const gui::ControlSpec> controls;
 
-    void ENABLEPLATOBNE() { ENABLE(); }
+    void ENABLEPLATOBNE() { povolOvladace(); }
     void NAPLNPLATOBNE(sql::Select &row) { NAPLN(row); }
-    bool NAPLNDRUHPLATBY() { return W_ROZNEPLATOBNE::NAPLNDRUHPLATBY(); }
-    QString INSPLATOBNE() { return INS(); }
-    QString UPDPLATOBNE() { return UPD(); }
+    bool NAPLNDRUHPLATBY() { return RoznePlatobneOkno::NAPLNDRUHPLATBY(); }
+    QString INSPLATOBNE() { return prikazInsert(); }
+    QString UPDPLATOBNE() { return prikazUpdate(); }
     // "P" and the next number of the year's vouchers; nothing when the query failed (shown).
-    QVariant ZISTIMAXCISLO() { return W_ROZNEPLATOBNE::ZISTIMAXCISLO(); }
+    QVariant ZISTIMAXCISLO() { return RoznePlatobneOkno::ZISTIMAXCISLO(); }
 
     POLEOKNA(CMBDRUHPLATBY)
     POLEOKNA(MESIACPLNENIA)

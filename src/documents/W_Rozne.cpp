@@ -33,37 +33,37 @@ QString suma(double value) { return sql::number(rt::round(value, 2), 2); }
 
 // ---------------------------------------------------------------------------------------
 
-constexpr auto OVLADACE_ROZNE = TABULKA(
+constexpr auto ovladaceRozne = Tabulka(
     std::to_array<ControlSpec>({
-    {100, "RODCIS", Edit, "", {128, 14, 46, 13}, ReadOnly | NoTabStop, {.textLimit = 11, .font = SYSTEM10B}},
-    {101, "PRIEZVISKO", Edit, "", {61, 29, 176, 12}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = SYSTEM10B}},
+    {100, "RODCIS", Edit, "", {128, 14, 46, 13}, ReadOnly | NoTabStop, {.textLimit = 11, .font = system10b}},
+    {101, "PRIEZVISKO", Edit, "", {61, 29, 176, 12}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .format = "PRIEZVISKO", .font = system10b}},
     {102, "PRAV", CheckBox, "Právn. osoba", {180, 14, 58, 11}, Disabled},
-    {103, "CISLO", Edit, "", {36, 55, 90, 17}, ReadOnly | SunkenEdge, {.textColor = YELLOW, .background = RED, .textLimit = 20, .font = SYSTEM8B}},
-    {104, "CMBROZP", ComboBox, "", {72, 77, 433, 107}, Hidden | DropDown | Sorted | VerticalScroll, {.font = COURIER8}},
+    {103, "CISLO", Edit, "", {36, 55, 90, 17}, ReadOnly | SunkenEdge, {.textColor = farbaZlta, .background = farbaCervena, .textLimit = 20, .font = system8b}},
+    {104, "CMBROZP", ComboBox, "", {72, 77, 433, 107}, Hidden | DropDown | Sorted | VerticalScroll, {.font = courier8}},
     {105, "OD", Edit, "", {25, 98, 13, 12}, ReadOnly | Centered | NoTabStop, {.textLimit = 2}},
     {106, "SK", Edit, "", {54, 98, 11, 12}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
     {107, "TR", Edit, "", {78, 98, 11, 12}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
     {108, "PT", Edit, "", {105, 98, 11, 12}, ReadOnly | Centered | NoTabStop, {.textLimit = 1}},
     {109, "POL", Edit, "", {137, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     {110, "HS", Edit, "", {185, 98, 21, 12}, ReadOnly | NoTabStop, {.textLimit = 4}},
-    {111, "DATVYSTAV", Edit, "", {448, 98, 42, 12}, ReadOnly, {.background = WHITE, .format = "DATUM"}},
-    {112, "PREDMET", Edit, "", {98, 134, 167, 13}, ReadOnly, {.background = WHITE, .textLimit = 30}},
-    {113, "P_DAN", Edit, "", {97, 155, 54, 15}, ReadOnly | RightAligned, {.textColor = YELLOW, .background = RED, .format = "SK14"}},
+    {111, "DATVYSTAV", Edit, "", {448, 98, 42, 12}, ReadOnly, {.background = farbaBiela, .format = "DATUM"}},
+    {112, "PREDMET", Edit, "", {98, 134, 167, 13}, ReadOnly, {.background = farbaBiela, .textLimit = 30}},
+    {113, "P_DAN", Edit, "", {97, 155, 54, 15}, ReadOnly | RightAligned, {.textColor = farbaZlta, .background = farbaCervena, .format = "SK14"}},
     {114, "SUMAFAKT", Edit, "", {296, 176, 53, 13}, Hidden | ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
     {115, "UHRFAKT", Edit, "", {96, 188, 53, 13}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
     {116, "ZVYSP_DAN", Edit, "", {98, 216, 53, 13}, ReadOnly | RightAligned | NoTabStop, {.format = "SK15"}},
-    {117, "POZN", Edit, "", {59, 251, 443, 13}, ReadOnly, {.background = WHITE, .textLimit = 80}},
-    {118, "SC_NAZOV1", FixedText, "Názov", {18, 32, 32, 9}, NoOption, {.font = MSSANS8B}},
-    {119, "SC_RODCIS1", FixedText, "RČ / IČO", {18, 17, 40, 10}, NoOption, {.font = MSSANS8B}},
-    {120, "GROUPBOX16", GroupBox, "", {4, 3, 508, 45}, NoOption, {.textColor = RED, .font = MSSANS8B}},
-    {121, "GROUPBOX6", GroupBox, "Rôzne", {4, 48, 510, 236}, NoOption, {.textColor = BLUE, .font = MSSANS8B}},
+    {117, "POZN", Edit, "", {59, 251, 443, 13}, ReadOnly, {.background = farbaBiela, .textLimit = 80}},
+    {118, "SC_NAZOV1", FixedText, "Názov", {18, 32, 32, 9}, NoOption, {.font = msSans8b}},
+    {119, "SC_RODCIS1", FixedText, "RČ / IČO", {18, 17, 40, 10}, NoOption, {.font = msSans8b}},
+    {120, "GROUPBOX16", GroupBox, "", {4, 3, 508, 45}, NoOption, {.textColor = farbaCervena, .font = msSans8b}},
+    {121, "GROUPBOX6", GroupBox, "Rôzne", {4, 48, 510, 236}, NoOption, {.textColor = farbaModra, .font = msSans8b}},
     {122, "TXTCISLO", FixedText, "Číslo", {12, 59, 21, 9}},
     {123, "TXTPOZN", FixedText, "Poznámka", {20, 252, 37, 10}},
     {124, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {389, 100, 58, 10}},
     {125, "TXTMNOZSTVO", FixedText, "", {186, 120, 35, 9}},
     }),
     // Hs, Pol; the headings Od, Sk, Tr, Pt, Pol, HS, Popis; Od, Sk, Tr, Pt.
-    POPISKY({126, "HS", false,
+    ovladacePopisov({126, "HS", false,
              {{172, 100, 10, 8}, {124, 100, 13, 10}, {356, 61, 10, 7}, {370, 61, 11, 7}, {386, 61, 11, 7},
               {400, 61, 11, 7}, {132, 66, 18, 7}, {421, 61, 11, 7}, {156, 66, 28, 9},
               {12, 100, 13, 8}, {44, 100, 10, 8}, {69, 100, 8, 8}, {95, 100, 9, 9}}}),
@@ -71,17 +71,17 @@ constexpr auto OVLADACE_ROZNE = TABULKA(
     {139, "TXTSPOLU1", FixedText, "Suma", {70, 159, 24, 9}},
     {140, "GROUPBOX3", GroupBox, "", {20, 113, 336, 133}},
     {141, "BTNCISADRIES", PushButton, "Číselník adries", {469, 14, 37, 27}, MultiLineCaption},
-    {142, "NAZOVULICA", FixedText, "Ulica", {245, 14, 23, 10}, Hidden, {.font = MSSANS8B}},
-    {143, "NAZOVPSC", FixedText, "PSČ, mesto", {245, 27, 27, 17}, Hidden, {.font = MSSANS8B}},
-    {144, "FIXEDTEXT_PSC", FixedText, "", {274, 28, 186, 13}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
-    {145, "FIXEDTEXT_ULICA", FixedText, "", {274, 13, 186, 12}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
+    {142, "NAZOVULICA", FixedText, "Ulica", {245, 14, 23, 10}, Hidden, {.font = msSans8b}},
+    {143, "NAZOVPSC", FixedText, "PSČ, mesto", {245, 27, 27, 17}, Hidden, {.font = msSans8b}},
+    {144, "FIXEDTEXT_PSC", FixedText, "", {274, 28, 186, 13}, NoOption, {.textColor = farbaModra, .font = microSans10b}},
+    {145, "FIXEDTEXT_ULICA", FixedText, "", {274, 13, 186, 12}, NoOption, {.textColor = farbaModra, .font = microSans10b}},
     {146, "FIXEDTEXT2", FixedText, "Predmet", {64, 134, 32, 13}},
     {147, "FIXEDTEXT7", FixedText, "Uhradené", {56, 188, 36, 11}},
     {148, "FIXEDTEXT28", FixedText, "Fakturované", {300, 161, 42, 12}, Hidden},
     {149, "FIXEDTEXT29", FixedText, "Zvyšok", {55, 216, 35, 12}},
-    {150, "PSCMESTO", Edit, "", {485, 142, 14, 13}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = SYSTEM10B}},
-    {151, "ULICA", Edit, "", {485, 128, 15, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 30, .font = SYSTEM10B}},
-    {152, "KS", Edit, "", {485, 113, 17, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = BLACK, .background = WHITE, .font = MSSANS10B}},
+    {150, "PSCMESTO", Edit, "", {485, 142, 14, 13}, Hidden | ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 30, .font = system10b}},
+    {151, "ULICA", Edit, "", {485, 128, 15, 12}, Hidden | ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 30, .font = system10b}},
+    {152, "KS", Edit, "", {485, 113, 17, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = farbaCierna, .background = farbaBiela, .font = msSans10b}},
     {154, "FIXEDTEXT30", FixedText, "Účet", {212, 98, 18, 12}},
     {155, "UCET", Edit, "", {233, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     {156, "ZDROJ", Edit, "", {294, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
@@ -97,26 +97,26 @@ constexpr auto OVLADACE_ROZNE = TABULKA(
     {166, "BOXEUR", GroupBox, "Sk", {164, 150, 108, 88}, NoOption, {.background = EUR}},
     {167, "PROGRAM", Edit, "", {356, 98, 29, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {168, "FIXEDTEXT32", FixedText, "Program", {328, 98, 28, 12}},
-    {169, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
+    {169, "ICO_RC", Edit, "", {60, 14, 64, 13}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 11, .font = system10b}},
     }));
 
-const std::span<const ControlSpec> W_ROZNE::controls = OVLADACE_ROZNE;
+const std::span<const ControlSpec> W_ROZNE::controls = ovladaceRozne;
 
 // ---------------------------------------------------------------------------------------
 
-void REGISTRUJROZNEPLATOBNE()
+void registrujRoznePlatobne()
 {
-    REGISTRUJDOKLAD<W_ROZNE>(QStringLiteral("W_ROZNE"));
-    REGISTRUJDOKLAD<W_PLATOBNE>(QStringLiteral("W_PLATOBNE"));
-    PRIKAZYZAKL().insert(QStringLiteral("BTNKOREKCIA"), [](W_ZAKL &w) { KOREKCIAZREGISTRA(ZAKLREGISTERZOKNA(w)); });
+    registrujDoklad<W_ROZNE>(QStringLiteral("W_ROZNE"));
+    registrujDoklad<W_PLATOBNE>(QStringLiteral("W_PLATOBNE"));
+    prikazyZakl().insert(QStringLiteral("BTNKOREKCIA"), [](W_ZAKL &w) { korekciaZRegistra(zaklRegisterZOkna(w)); });
 }
 
 // ---------------------------------------------------------------------------------------
 // Construction
 
-W_ROZNEPLATOBNE::W_ROZNEPLATOBNE(OTVORENIE o, const DRUH &druh, bool platobne,
+RoznePlatobneOkno::RoznePlatobneOkno(Otvorenie o, const DRUH &druh, bool platobne,
                                  std::span<const gui::ControlSpec> controls)
-    : W_DOKLAD(std::move(o), druh, controls), platobne_(platobne)
+    : DokladoveOkno(std::move(o), druh, controls), platobne_(platobne)
 {
     // The browse view is built as the window always had it; nothing shows it.
     Browse *b = browser();
@@ -131,26 +131,26 @@ W_ROZNEPLATOBNE::W_ROZNEPLATOBNE(OTVORENIE o, const DRUH &druh, bool platobne,
     }
 }
 
-W_ROZNEPLATOBNE::~W_ROZNEPLATOBNE() = default;
+RoznePlatobneOkno::~RoznePlatobneOkno() = default;
 
-W_ROZNE::W_ROZNE(OTVORENIE o)
-    : W_ROZNEPLATOBNE(std::move(o),
-                      {"W_ROZNE", "rozne", "[[Rôzne]", "[Rôzne-oprava]", "CMBROZP", PRIPRAVPOMROZPOCET},
+W_ROZNE::W_ROZNE(Otvorenie o)
+    : RoznePlatobneOkno(std::move(o),
+                      {"W_ROZNE", "rozne", "[[Rôzne]", "[Rôzne-oprava]", "CMBROZP", pripravPomrozpocet},
                       false, controls)
 {
     POSTINIT();
 }
 
-void W_ROZNEPLATOBNE::ENABLE()
+void RoznePlatobneOkno::povolOvladace()
 {
-    ENABLEPOLIA({"PRIEZVISKO", "CISLO", "PREDMET", "DATVYSTAV", "P_DAN", "POZN"});
+    enablePolia({"PRIEZVISKO", "CISLO", "PREDMET", "DATVYSTAV", "P_DAN", "POZN"});
     if (platobne())
         (*this)[QStringLiteral("RODCIS")].setReadOnly(false);
 }
 
-void W_ROZNEPLATOBNE::NAPLNEMPTY()
+void RoznePlatobneOkno::NAPLNEMPTY()
 {
-    ENABLE();
+    povolOvladace();
     NAPLNCMBROZP();
     if (platobne())
         NAPLNDRUHPLATBY();
@@ -170,12 +170,12 @@ void W_ROZNEPLATOBNE::NAPLNEMPTY()
     CMBROZP(QString());
 }
 
-void W_ROZNEPLATOBNE::NAPLN(sql::Select &row)
+void RoznePlatobneOkno::NAPLN(sql::Select &row)
 {
     const auto str = [&row](const char *name) { return row.value(QLatin1String(name)).toString(); };
     const auto dbl = [&row](const char *name) { return row.value(QLatin1String(name)).toDouble(); };
 
-    ENABLE();
+    povolOvladace();
     NAPLNCMBROZP();
     if (platobne())
         NAPLNDRUHPLATBY();
@@ -198,7 +198,7 @@ void W_ROZNEPLATOBNE::NAPLN(sql::Select &row)
     DATVYSTAV(datumZTextu(str("datvystav")));
     if (platobne())
         fieldPut(QStringLiteral("MESIACPLNENIA"), row.value(QStringLiteral("mesiacplnenia")).toInt());
-    const QString riadok = NAPLNKODY(row);
+    const QString riadok = naplnKody(row);
     CMBROZP(riadok);
     CISLO(str("cislo").trimmed());
     CMBROZP(riadok.trimmed());
@@ -207,23 +207,23 @@ void W_ROZNEPLATOBNE::NAPLN(sql::Select &row)
         (*this)[QStringLiteral("FIXEDTEXT_PSC")].setCaption(str("pscmesto"));
         fieldPut(QStringLiteral("CMBDRUHPLATBY"), str("druhplatby"));
     }
-    PREPOCITAJEUR();
+    prepocitajEur();
 }
 
-QString W_ROZNEPLATOBNE::PODMIENKAROZPOCTU() const
+QString RoznePlatobneOkno::podmienkaRozpoctu() const
 {
     // Vouchers of the social-benefit centres also list their lines without a budget.
     if (!platobne())
-        return W_DOKLAD::PODMIENKAROZPOCTU();
+        return DokladoveOkno::podmienkaRozpoctu();
     bool strediska = false;
     for (const char *hs : {"1105", "1102", "1103", "1104"})
         if (G_RESTRICTION_LIST.contains(QLatin1String(hs)))
             strediska = true;
     const bool rozpocet = G_ACCOUNTING_CONTROL || (!G_RESTRICTION_LIST.isEmpty() && !strediska);
-    return rozpocet ? W_DOKLAD::PODMIENKAROZPOCTU() : QString();
+    return rozpocet ? DokladoveOkno::podmienkaRozpoctu() : QString();
 }
 
-bool W_ROZNEPLATOBNE::NAPLNDRUHPLATBY()
+bool RoznePlatobneOkno::NAPLNDRUHPLATBY()
 {
     Control &combo = (*this)[QStringLiteral("CMBDRUHPLATBY")];
     sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select druhplatby from druhplatby"));
@@ -269,18 +269,18 @@ QVariant dalsiPoukaz(sql::Connection &connection)
     const QString c = QStringLiteral("ltrim(rtrim(cislo))");
     const QString tvar = c + QStringLiteral(" like 'P[0-9]%' and len(") + c + QStringLiteral(")<=10 and substring(") + c
         + QStringLiteral(",2,9) not like '%[^0-9]%'");
-    const QString table = TABULKAAGENDY(QStringLiteral("platobne"));
+    const QString table = tabulkaAgendy(QStringLiteral("platobne"));
     const QString stmt = QStringLiteral("select maxcislo=Max(CASE when ") + tvar + QStringLiteral(" then convert(numeric,substring(")
         + c + QStringLiteral(",2,9)) END),inecisla=sum(CASE when ") + tvar
         + QStringLiteral(" then 0 when len(isnull(cislo,''))=0 then 0 else 1 END) from ") + table;
     qlonglong ine = 0;
-    const std::optional<qlonglong> n = DALSIECISLO(connection, stmt, &ine);
+    const std::optional<qlonglong> n = dalsieCisloDokladu(connection, stmt, &ine);
     if (!n)
         return {};
     // Said once a run for each table, not at every new voucher.
     const QString oznam = QStringLiteral("cisla poukazov ") + table.toLower();
-    if (ine > 0 && !G_NOTICES_GIVEN.contains(oznam)) {
-        G_NOTICES_GIVEN << oznam;
+    if (ine > 0 && !g_noticesGiven.contains(oznam)) {
+        g_noticesGiven << oznam;
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Tabuľka ") + table + QStringLiteral(" má ") + QString::number(ine)
                                                + QStringLiteral(" poukaz(ov) s číslom, ktoré nie je v tvare P a poradové číslo. ")
                                                + QStringLiteral("Číslovanie nových poukazov ich vynecháva."));
@@ -290,9 +290,9 @@ QVariant dalsiPoukaz(sql::Connection &connection)
 
 } // namespace
 
-QVariant W_ROZNEPLATOBNE::ZISTIMAXCISLO() { return dalsiPoukaz(*G_READ_CONNECTION); }
+QVariant RoznePlatobneOkno::ZISTIMAXCISLO() { return dalsiPoukaz(*G_READ_CONNECTION); }
 
-QString W_ROZNEPLATOBNE::vlozenie(const QString &table, const QString &key, const QString &cislo) const
+QString RoznePlatobneOkno::vlozenie(const QString &table, const QString &key, const QString &cislo) const
 {
     const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
@@ -325,7 +325,7 @@ QString W_ROZNEPLATOBNE::vlozenie(const QString &table, const QString &key, cons
                       {rok(), false, G_HAS_INVOICE_COLUMN}, v);
 }
 
-QString W_ROZNEPLATOBNE::priradeniaUpdate() const
+QString RoznePlatobneOkno::priradeniaUpdate() const
 {
     const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
     const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
@@ -361,21 +361,21 @@ QString W_ROZNEPLATOBNE::priradeniaUpdate() const
     return s.join(u',');
 }
 
-QString W_ROZNEPLATOBNE::INS()
+QString RoznePlatobneOkno::prikazInsert()
 {
     const QString table = tabulka();
     // The agenda's invoiced, paid and remaining sums, when the reconciliation is present,
     // are brought up to date as a new document's save does; the check itself works the
     // line's sums out from the accounting rows again inside the insert's transaction.
     const QString prepocet = platobne() ? QStringLiteral("NASTAVZVYSOKPLATOBNE") : QStringLiteral("NASTAVZVYSOKROZNE");
-    if (const auto command = ROZSIRENIA().PRIKAZY.value(prepocet))
+    if (const auto command = rozsirenia().prikazyTlacidiel.value(prepocet))
         command();
 
     // A voucher's number is taken and the row written in the save's transaction. The
     // table's unique indexes refuse a key or a voucher number that another workstation
     // stored first; the row is then built again with the next ones.
     QString cislo = text("CISLO");
-    const QString key = VLOZDOKLAD(table,
+    const QString key = vlozDoklad(table,
         [&](const QString &kluc) -> QString {
             if (platobne()) {
                 const QVariant n = dalsiPoukaz(*G_WRITE_CONNECTION);
@@ -394,23 +394,23 @@ QString W_ROZNEPLATOBNE::INS()
     return key;
 }
 
-QString W_ROZNEPLATOBNE::UPD()
+QString RoznePlatobneOkno::prikazUpdate()
 {
     const QString key = tmst_;
     if (key.trimmed().isEmpty())
         return QString();
-    const QString table = platobne() ? TABULKAAGENDY(QStringLiteral("Platobne")) : tabulka();
+    const QString table = platobne() ? tabulkaAgendy(QStringLiteral("Platobne")) : tabulka();
     // The budget check runs after the update in its transaction; a document another
     // workstation deleted or changed meanwhile takes no change: the save fails and the form
     // keeps what was typed.
-    return ZAPISZMENU(table, key, priradeniaUpdate(),
+    return zapisZmenu(table, key, priradeniaUpdate(),
                       (platobne() ? QStringLiteral("Poukaz") : QStringLiteral("Doklad")) +
                           QStringLiteral(" už neexistuje, medzitým ho vymazal iný používateľ - zmena nie je zapísaná"));
 }
 
-bool W_ROZNEPLATOBNE::KONTROLAULOZENIA()
+bool RoznePlatobneOkno::kontrolaUlozenia()
 {
-    if (platobne() && MODE() != u"novy") {
+    if (platobne() && rezim() != u"novy") {
         // A changed voucher number keeps the form "P" and digits, which the numbering of
         // the next vouchers reads as a number, and must not be another voucher's.
         const QString cislo = text("CISLO").trimmed();

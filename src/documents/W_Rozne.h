@@ -9,18 +9,18 @@
 // current, looks the supplier up in the address book, checks and saves the document
 // (voucher numbering, insert or update, budget check) and refreshes the register.
 //
-// What the two forms share beyond every document form's W_DOKLAD (orders/DokladoveOkno.h)
-// lives in W_ROZNEPLATOBNE; each form gives its control table, its captions and the columns
+// What the two forms share beyond every document form's DokladoveOkno (orders/DokladoveOkno.h)
+// lives in RoznePlatobneOkno; each form gives its control table, its captions and the columns
 // of its table. The form has no data server: its record is loaded into the controls and
 // saved from them by explicit statements.
 
 #include "orders/DokladoveOkno.h"
 
-class W_ROZNEPLATOBNE : public W_DOKLAD
+class RoznePlatobneOkno : public DokladoveOkno
 {
     Q_OBJECT
 public:
-    ~W_ROZNEPLATOBNE() override;
+    ~RoznePlatobneOkno() override;
 
     void NAPLNEMPTY() override;
 
@@ -30,15 +30,15 @@ public:
 
 protected:
     // What tells the twins apart beyond the form's description.
-    W_ROZNEPLATOBNE(OTVORENIE o, const DRUH &druh, bool platobne, std::span<const gui::ControlSpec> controls);
+    RoznePlatobneOkno(Otvorenie o, const DRUH &druh, bool platobne, std::span<const gui::ControlSpec> controls);
 
     // The twins' own operations under their own names.
-    void ENABLE();
+    void povolOvladace();
     void NAPLN(sql::Select &row) override;
-    QString INS() override;
-    QString UPD() override;
-    bool KONTROLAULOZENIA() override;
-    QString PODMIENKAROZPOCTU() const override;
+    QString prikazInsert() override;
+    QString prikazUpdate() override;
+    bool kontrolaUlozenia() override;
+    QString podmienkaRozpoctu() const override;
     bool NAPLNDRUHPLATBY();
     QVariant ZISTIMAXCISLO();
 
@@ -51,20 +51,20 @@ private:
     bool platobne_;
 };
 
-class W_ROZNE : public W_ROZNEPLATOBNE
+class W_ROZNE : public RoznePlatobneOkno
 {
     Q_OBJECT
 public:
-    explicit W_ROZNE(OTVORENIE o);
+    explicit W_ROZNE(Otvorenie o);
 
     static const std::span<const gui::ControlSpec> controls;
 
-    void ENABLEROZNE() { ENABLE(); }
+    void ENABLEROZNE() { povolOvladace(); }
     void NAPLNROZNE(sql::Select &row) { NAPLN(row); }
-    QString INSROZNE() { return INS(); }
-    QString UPDROZNE() { return UPD(); }
+    QString INSROZNE() { return prikazInsert(); }
+    QString UPDROZNE() { return prikazUpdate(); }
 };
 
 // Registers both forms with the register window ("W_ROZNE", "W_PLATOBNE") and the
 // register's "Korekcia" command. The program calls it once before start-up.
-void REGISTRUJROZNEPLATOBNE();
+void registrujRoznePlatobne();

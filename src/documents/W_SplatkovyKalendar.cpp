@@ -12,21 +12,21 @@ using namespace gui;
 
 namespace {
 
-constexpr Color C7 = Color::number(7);
-constexpr Color ZOZNAMFARBA{235, 234, 203};
+constexpr Color c7 = Color::number(7);
+constexpr Color zoznamFarba{235, 234, 203};
 
-const QString KALENDAR = QStringLiteral("Splátkový kalendár");
+const QString kalendar = QStringLiteral("Splátkový kalendár");
 
 QString g(const char *base, int n) { return QLatin1String(base) + QString::number(n); }
 
 } // namespace
 
 #define DATUM_EDIT(id, n, x, y)                                                                                        \
-    {id, "DATSPL" #n, Edit, "", {x, y, 48, 12}, NoOption, {.background = C7, .format = "DATUM", .textLimit = 10}}
+    {id, "DATSPL" #n, Edit, "", {x, y, 48, 12}, NoOption, {.background = c7, .format = "DATUM", .textLimit = 10}}
 
 const ControlSpec SPLKALENDAR::controls[] = {
     {101, "FIXEDTEXT1", FixedText, "Popis", {8, 4, 40, 9}},
-    {100, "POPIS", Edit, "", {8, 14, 193, 12}, NoOption, {.background = C7, .textLimit = 40}},
+    {100, "POPIS", Edit, "", {8, 14, 193, 12}, NoOption, {.background = c7, .textLimit = 40}},
     DATUM_EDIT(102, 1, 52, 34),
     DATUM_EDIT(103, 2, 52, 50),
     DATUM_EDIT(104, 3, 52, 66),
@@ -59,7 +59,7 @@ const ControlSpec SPLKALENDAR::controls[] = {
 
 const ControlSpec KALENDARLIST::controls[] = {
     {104, "KALENDARLISTVIEW", ListView, "", {4, 4, 444, 190}, FullRowSelect | GridLines | ShowSelectionAlways | StretchWidth | StretchHeight,
-     {.background = ZOZNAMFARBA}},
+     {.background = zoznamFarba}},
     {103, "BTNPRIDAT", PushButton, "Pridať", {4, 202, 50, 14}, AnchorBottom},
     {100, "BTNUPRAVIT", PushButton, "Upraviť", {58, 202, 50, 14}, AnchorBottom},
     {102, "BTNVYMAZAT", PushButton, "Vymazať", {112, 202, 50, 14}, AnchorBottom},
@@ -73,7 +73,7 @@ SPLKALENDAR::SPLKALENDAR(KALENDARLIST *owner, const QString &key, gui::DataServe
     : DialogWindow(owner, QStringLiteral("SplKalendar"), {209, 182}, FontSpec{"MS Shell Dlg", 8, false}), owner_(owner)
 {
     createControls(controls);
-    setCaption(KALENDAR);
+    setCaption(kalendar);
     setEnterMovesToNext(true);
     if (server)
         use(server);
@@ -145,8 +145,8 @@ QString SPLKALENDAR::INSSPLKALENDAR()
         stlpce << QStringLiteral("DatSpl") + QString::number(n);
         v << hodnotaDatumu(n);
     }
-    TRANSAKCIA t;
-    const QString key = G_SHELL->VLOZNOVYRIADOK([&](const QString &kluc) -> QString {
+    Transakcia t;
+    const QString key = G_SHELL->vlozNovyRiadok([&](const QString &kluc) -> QString {
         return QStringLiteral("insert into SplatkovyKalendar (") + stlpce.join(u',') + QStringLiteral(") values (")
                + sql::quote(kluc) + u',' + v.join(u',') + u')';
     });
@@ -164,7 +164,7 @@ QString SPLKALENDAR::UPDATESPLKALENDAR()
     s << QStringLiteral("popis=") + sql::quote(fieldGet(QStringLiteral("POPIS")).toString());
     for (int n = 1; n <= 12; ++n)
         s << g("DatSpl", n) + u'=' + hodnotaDatumu(n);
-    TRANSAKCIA t;
+    Transakcia t;
     if (!G_SHELL->STMTEXEC(QStringLiteral("update SplatkovyKalendar set ") + s.join(u',') +
                            QStringLiteral(" where tmst=") + sql::quote(key_)))
         return QString();
@@ -223,7 +223,7 @@ KALENDARLIST::KALENDARLIST(QWidget *owner, int id, gui::DataServer *server, cons
     Q_UNUSED(id);
     Q_UNUSED(extra);
     createControls(controls);
-    setCaption(KALENDAR);
+    setCaption(kalendar);
     if (server)
         use(server);
     on("BTNPRIDAT", &KALENDARLIST::BTNPRIDAT);
@@ -240,7 +240,7 @@ void KALENDARLIST::POSTINIT()
     for (int n = 1; n <= 12; ++n)
         PRIDAJCOLUMN(this, list, g("DATSPL", n), 8, QString::number(n) + QStringLiteral(". splátka"));
     PRIDAJCOLUMN(this, list, QStringLiteral("TMST"), 0, QString());
-    list.setBackground(ZOZNAMFARBA);
+    list.setBackground(zoznamFarba);
     NAPLNLISTVIEW(1);
 }
 
@@ -319,18 +319,18 @@ void KALENDARLIST::BTNVYMAZAT()
         OZT(QStringLiteral("Chyba"), QStringLiteral("Neoznačená položka"));
         return;
     }
-    if (!OTAZKABOX(this, QStringLiteral("Vymazanie"), QStringLiteral("Skutočne chceš vymazať ?"), false)) {
+    if (!otazkaBox(this, QStringLiteral("Vymazanie"), QStringLiteral("Skutočne chceš vymazať ?"), false)) {
         list.setFocus();
         return;
     }
     if (G_WAIT_WINDOW)
-        G_WAIT_WINDOW->INFO(KALENDAR, QStringLiteral("Vymazanie"));
+        G_WAIT_WINDOW->INFO(kalendar, QStringLiteral("Vymazanie"));
     const QString key = list.cellText(row, QStringLiteral("TMST"));
     // The row above the deleted one is selected afterwards, the first row when it was first.
     const int position = row == 0 ? 1 : row;
     bool ok = false;
     {
-        TRANSAKCIA t;
+        Transakcia t;
         if (G_SHELL->STMTEXEC(QStringLiteral("delete from SplatkovyKalendar where tmst=") + sql::quote(key)))
             ok = t.COMMIT();
     }

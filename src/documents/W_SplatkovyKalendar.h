@@ -39,8 +39,8 @@ public:
     QString KEY() const { return key_; }
 
     // The dialog's fields: POPIS and DATSPL1 to DATSPL12.
-    QVariant POLE(const QString &name) const { return fieldGet(name); }
-    QVariant POLE(const QString &name, const QVariant &v) { return fieldPut(name, v); }
+    QVariant hodnotaPola(const QString &name) const { return fieldGet(name); }
+    QVariant hodnotaPola(const QString &name, const QVariant &v) { return fieldPut(name, v); }
 
 private:
     QString overenie() const;

@@ -18,8 +18,8 @@ const QString kChybaSpojenia = QStringLiteral("Chyba spojenia  - výber z tabuľ
 const QString kVyber = QStringLiteral("Výber z tabuľky R_IMPORT ");
 const QString kZalozenie = QStringLiteral("Založenie spisu poplatníka z agendy Korvat");
 
-void infoBox(const QString &caption, const QString &text) { UKAZBOX(nullptr, caption, text, TYPBOXU::Informacia); }
-void errorBox(const QString &caption, const QString &text) { UKAZBOX(nullptr, caption, text, TYPBOXU::Chyba); }
+void infoBox(const QString &caption, const QString &text) { ukazBox(nullptr, caption, text, TypBoxu::Informacia); }
+void errorBox(const QString &caption, const QString &text) { ukazBox(nullptr, caption, text, TypBoxu::Chyba); }
 
 // One record: every field followed by "|", the line ended by CR LF. A value never carries a
 // line break or a field separator into the file, so it cannot make records of its own.
@@ -38,14 +38,14 @@ QString cut(const sql::Select &s, const char *column, int n) { return text(s, co
 QString cisloText(const sql::Select &s, const char *column) { return QString::number(s.value(QLatin1String(column)).toLongLong()); }
 
 // The row's values that the records share.
-struct RIADOK {
+struct Riadok {
     QString vs, id, pid, d, y, p, adr, note, org, kind, type, env;
     bool platnyDatum = false;
 };
 
-RIADOK hodnoty(const sql::Select &s)
+Riadok hodnoty(const sql::Select &s)
 {
-    RIADOK r;
+    Riadok r;
     r.vs = cisloText(s, "VARSYM");
     r.id = cisloText(s, "ID");
     r.pid = QStringLiteral("Z") + r.id.rightJustified(11, QLatin1Char('0'));
@@ -71,7 +71,7 @@ RIADOK hodnoty(const sql::Select &s)
     return r;
 }
 
-QString davka1Zaznamy(const RIADOK &r, const C_R_IMPORT::KONSTANTY &k)
+QString davka1Zaznamy(const Riadok &r, const C_R_IMPORT::Konstanty &k)
 {
     const QString e;
     const QString zsd = QStringLiteral("#TZSD") + r.vs, ts = QStringLiteral("#TS") + r.vs;
@@ -88,7 +88,7 @@ QString davka1Zaznamy(const RIADOK &r, const C_R_IMPORT::KONSTANTY &k)
 }
 
 // The six batch 2 records of a row; the older writer's variant when `stara`.
-QString davka2Zaznamy(const sql::Select &s, const RIADOK &r, const C_R_IMPORT::KONSTANTY &k, bool stara)
+QString davka2Zaznamy(const sql::Select &s, const Riadok &r, const C_R_IMPORT::Konstanty &k, bool stara)
 {
     const QString e;
     const QString td = QStringLiteral("#TD") + r.id;
@@ -154,17 +154,17 @@ bool otvor(QFile &file, const QString &path)
 }
 
 // The connection's own transaction for a run: autocommit off until the object is done.
-class BEZAUTOCOMMIT
+class BezAutocommit
 {
 public:
-    explicit BEZAUTOCOMMIT(sql::Connection *c) : c_(c)
+    explicit BezAutocommit(sql::Connection *c) : c_(c)
     {
         if (c_ && c_->autoCommit()) {
             c_->setAutoCommit(false);
             restore_ = true;
         }
     }
-    ~BEZAUTOCOMMIT()
+    ~BezAutocommit()
     {
         if (restore_)
             c_->setAutoCommit(true);
@@ -294,7 +294,7 @@ bool C_R_IMPORT::VYTVOR_DAVKU(bool kontrola, bool lenDavka1)
     for (tabImport_->first(); !tabImport_->eof(); tabImport_->next())
         idDavky_ << sql::number(tabImport_->value(QStringLiteral("ID")).toLongLong());
     tabImport_->first();
-    BEZAUTOCOMMIT transakcia(conn_);
+    BezAutocommit transakcia(conn_);
     vDavke_ = true;
     IPORADOVECISLO = CISLODAVKY() + 1;
     // A batch number that could not be read (the error has been shown) would repeat an
@@ -340,7 +340,7 @@ bool C_R_IMPORT::VYTVOR_DAVKA_3(bool lenDavka1)
     if (!s || !exec_)
         return false;
     s->first();
-    const RIADOK prvy = hodnoty(*s);
+    const Riadok prvy = hodnoty(*s);
     const QString n = QString::number(IPORADOVECISLO);
     davka1_ = cesta(konstanty.predponaSuboru + QStringLiteral("D1_Korvat_") + n + QStringLiteral("_") + prvy.d + QStringLiteral(".500"));
     davka2_ = cesta(konstanty.predponaSuboru + QStringLiteral("D2_Korvat_") + n + QStringLiteral("_") + prvy.d + QStringLiteral(".500"));
@@ -358,7 +358,7 @@ bool C_R_IMPORT::VYTVOR_DAVKA_3(bool lenDavka1)
     for (; !s->eof() && s->recCount() > 0; s->next(), ++spracovane) {
         if (vlastnik_)
             vlastnik_->setWindowTitle(QString::number(spracovane));
-        const RIADOK r = hodnoty(*s);
+        const Riadok r = hodnoty(*s);
         if (r.p.isEmpty()) {
             infoBox(QStringLiteral("Vytvorenie dávky číslo 1"), QStringLiteral("Nie je zadaný PID v GINIS "));
             return false;
@@ -393,12 +393,12 @@ bool C_R_IMPORT::VYTVOR_DAVKA_1()
     if (!s || !exec_ || s->recCount() == 0)
         return false;
     s->first();
-    const RIADOK prvy = hodnoty(*s);
+    const Riadok prvy = hodnoty(*s);
     davka1_ = cesta(QStringLiteral("D1_Korvat_") + QString::number(IPORADOVECISLO) + QStringLiteral("_") + prvy.d + QStringLiteral(".500"));
     QFile f1;
     bool result = true;
     for (; !s->eof(); s->next()) {
-        const RIADOK r = hodnoty(*s);
+        const Riadok r = hodnoty(*s);
         const bool novy = !EXISTUJEVARSYM(s->value(QStringLiteral("VARSYM")).toLongLong());
         if (novy && !f1.isOpen() && !otvor(f1, davka1_)) {
             infoBox(QStringLiteral("Vytvorenie súboru"), QStringLiteral("Súbor ") + davka1_ + QStringLiteral(" sa nevytvoril"));
@@ -422,7 +422,7 @@ bool C_R_IMPORT::VYTVOR_DAVKA_2(const QVariant &)
     if (!s || !exec_ || s->recCount() == 0)
         return false;
     s->first();
-    const RIADOK prvy = hodnoty(*s);
+    const Riadok prvy = hodnoty(*s);
     davka2_ = cesta(QStringLiteral("D2_Korvat_") + QString::number(IPORADOVECISLO) + QStringLiteral("_") + prvy.d + QStringLiteral(".500"));
     QFile f2;
     if (!otvor(f2, davka2_)) {
@@ -431,7 +431,7 @@ bool C_R_IMPORT::VYTVOR_DAVKA_2(const QVariant &)
         return false;
     }
     for (; !s->eof(); s->next()) {
-        const RIADOK r = hodnoty(*s);
+        const Riadok r = hodnoty(*s);
         if (r.p.isEmpty() || !r.platnyDatum) {
             infoBox(QStringLiteral("Vytvorenie dávky číslo 1"), QStringLiteral("Nie je zadaný PID v GINIS "));
             continue;
@@ -539,7 +539,7 @@ bool C_R_IMPORT::SPRACUJ_SUBOR_503(const QString &name)
         return false;
     // The file's updates are one transaction: all of them or none. Every record of the file
     // is read, however many it holds, before the file counts as processed.
-    BEZAUTOCOMMIT transakcia(conn_);
+    BezAutocommit transakcia(conn_);
     for (qsizetype from = 0;;) {
         const qsizetype at = obsah.indexOf(QStringLiteral("SS5"), from);
         if (at < 0)

@@ -28,7 +28,7 @@ class C_R_IMPORT
 public:
     // The sending office's constants in the registry. Settings of the installation; the
     // values here are those of the office the exchange was set up for.
-    struct KONSTANTY {
+    struct Konstanty {
         QString predponaSuboru = QStringLiteral("MUKORVATPOPL0001"); // 16 characters, file names
         QString idRegistra = QStringLiteral("KORVATGIN001");         // 12 characters
         QString psc = QStringLiteral("81101");                       // 5 digits
@@ -52,7 +52,7 @@ public:
     void SZDROJ(const QString &source) { zdroj_ = source; }
 
     int IPORADOVECISLO = 0;
-    KONSTANTY konstanty;
+    Konstanty konstanty;
 
     // The whole export; true when both batch files were written and every row marked.
     bool VYTVOR_DAVKU(bool kontrola = false, bool lenDavka1 = false);

@@ -46,21 +46,21 @@ std::function<bool(bool)> &OEVIDOKNO_RÔZNE_KONTROLA()
 
 QVariant CELKOVAZOSTAVA(const QVariant &)
 {
-    if (!OTAZKABOX(G_SHELL, QStringLiteral("Celková zostava "), QStringLiteral("Chceš vytvorenie novej celkovej zostavy ?"), true))
+    if (!otazkaBox(G_SHELL, QStringLiteral("Celková zostava "), QStringLiteral("Chceš vytvorenie novej celkovej zostavy ?"), true))
         return true;
     if (!OEVIDOKNO_RÔZNE_KONTROLA() || !OEVIDOKNO_RÔZNE_KONTROLA()(true))
         return false;
-    if (!JEMENOTABULKY(G_VYMERC)) {
+    if (!jeMenoTabulky(G_VYMERC)) {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Neplatný názov tabuľky výmerov: ") + G_VYMERC);
         return false;
     }
-    POPLOZNAM(QStringLiteral("Celková zostava"), QStringLiteral("Čakaj - pracujem"));
-    const QString vyber = VYBERPOPLATNIKOV();
+    poplOznam(QStringLiteral("Celková zostava"), QStringLiteral("Čakaj - pracujem"));
+    const QString vyber = vyberPoplatnikov();
     QList<POLOZKA> poplatnici;
     {
-        auto s = POPLSELECT(QStringLiteral("select rodcis,meno,titul,prav from evidpopl where rodcis in ") + vyber);
+        auto s = poplSelect(QStringLiteral("select rodcis,meno,titul,prav from evidpopl where rodcis in ") + vyber);
         if (!s) {
-            POPLSKRY();
+            poplSkry();
             return QVariant();
         }
         for (; !s->eof() && s->recCount() > 0; s->next())
@@ -68,14 +68,14 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
                                s->value(QStringLiteral("titul")).toString().trimmed(), s->value(QStringLiteral("prav")).toString(), {}, {}});
         s->close();
     }
-    if (!POPLKROK(QStringLiteral("truncate table celkzost")) || !POPLCOMMIT()) {
-        POPLSKRY();
+    if (!poplKrok(QStringLiteral("truncate table celkzost")) || !poplCommit()) {
+        poplSkry();
         return false;
     }
-    const QString kod = sql::quote(PREM1TEXT(QStringLiteral("G_INDKS")));
+    const QString kod = sql::quote(prem1Text(QStringLiteral("G_INDKS")));
     auto nacitaj = [&](const QString &label, const QString &statement, const QStringList &columns, QList<POLOZKA> &list) {
-        POPLOZNAM(label, QStringLiteral("Čakaj - pracujem"));
-        auto s = POPLSELECT(statement);
+        poplOznam(label, QStringLiteral("Čakaj - pracujem"));
+        auto s = poplSelect(statement);
         if (!s)
             return false;
         for (; !s->eof() && s->recCount() > 0; s->next()) {
@@ -107,13 +107,13 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
         || !nacitaj(QStringLiteral("Penale"),
                     QStringLiteral("select rodcis,sumapen from penale where ks=") + kod + QStringLiteral(" and rodcis IN ") + vyber,
                     {QStringLiteral("sumapen")}, penale)) {
-        POPLSKRY();
+        poplSkry();
         return false;
     }
-    auto vymer = POPLSELECT(QStringLiteral("select * from ") + G_VYMERC
+    auto vymer = poplSelect(QStringLiteral("select * from ") + G_VYMERC
                             + QStringLiteral(" where dan<>0 or nedopl<>0 or pokuta<>0 or penale<>0 or urok<>0 or uhradene<>0 order by priezvisko"));
     if (!vymer) {
-        POPLSKRY();
+        poplSkry();
         return false;
     }
     auto dalsi = [](QList<POLOZKA> &list, qlonglong rodcis) -> POLOZKA * {
@@ -125,14 +125,14 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
     int pocitadlo = 0;
     for (; !vymer->eof() && vymer->recCount() > 0; vymer->next()) {
         ++pocitadlo;
-        POPLOZNAM(QString::number(pocitadlo).rightJustified(5), QStringLiteral("Celková zostava"));
+        poplOznam(QString::number(pocitadlo).rightJustified(5), QStringLiteral("Celková zostava"));
         const double saldo = vymer->value(QStringLiteral("saldo")).toDouble();
         const qlonglong rodcis = vymer->value(QStringLiteral("rodcis")).toLongLong();
         QString meno = vymer->value(QStringLiteral("priezvisko")).toString().trimmed();
         POLOZKA *poplatnik = dalsi(poplatnici, rodcis);
         if (!poplatnik) {
             OZT(QString::number(rodcis), QStringLiteral("Neexistuje v EvidPopl"));
-            POPLSKRY();
+            poplSkry();
             return QVariant();
         }
         if (poplatnik->c.toString() == QStringLiteral(".F."))
@@ -143,38 +143,38 @@ QVariant CELKOVAZOSTAVA(const QVariant &)
                 break;
             QStringList v;
             v << (k == 1 ? sql::number(rodcis) : QStringLiteral("' '")) << sql::quote(meno);
-            v << SUMA2(n ? n->a.toDouble() : 0);
+            v << suma2(n ? n->a.toDouble() : 0);
             const POLOZKA *sp = k == 1 ? dalsi(splatky, rodcis) : nullptr;
-            v << SUMA2(sp ? sp->a.toDouble() : 0) << SUMA2(sp ? sp->b.toDouble() : 0) << SUMA2(sp ? sp->c.toDouble() : 0)
-              << SUMA2(sp ? sp->d.toDouble() : 0) << SUMA2(sp ? sp->e.toDouble() : 0);
-            v << SUMA2(pe ? pe->a.toDouble() : 0) << SUMA2(po ? po->a.toDouble() : 0);
-            v << SUMA2(u ? u->a.toDouble() : 0) << sql::quote(u ? u->b.toString().trimmed() : QStringLiteral(" "))
+            v << suma2(sp ? sp->a.toDouble() : 0) << suma2(sp ? sp->b.toDouble() : 0) << suma2(sp ? sp->c.toDouble() : 0)
+              << suma2(sp ? sp->d.toDouble() : 0) << suma2(sp ? sp->e.toDouble() : 0);
+            v << suma2(pe ? pe->a.toDouble() : 0) << suma2(po ? po->a.toDouble() : 0);
+            v << suma2(u ? u->a.toDouble() : 0) << sql::quote(u ? u->b.toString().trimmed() : QStringLiteral(" "))
               << sql::quote(u ? u->c.toString().trimmed() : QStringLiteral(" "));
-            v << SUMA2(k == 1 ? saldo : 0);
+            v << suma2(k == 1 ? saldo : 0);
             for (POLOZKA *used : {n, pe, po, u})
                 if (used)
                     used->rodcis = -1;
-            if (!POPLKROK(QStringLiteral("insert into celkzost (rodcis,meno,nedopl,suma,spl1,spl2,spl3,spl4,penale,pokuta,uhrada,")
+            if (!poplKrok(QStringLiteral("insert into celkzost (rodcis,meno,nedopl,suma,spl1,spl2,spl3,spl4,penale,pokuta,uhrada,")
                           + QStringLiteral("datuhr,druh,saldo) values(") + v.join(QLatin1Char(',')) + QStringLiteral(")")))
                 return false;
         }
-        if (!POPLCOMMIT()) {
-            POPLSKRY();
+        if (!poplCommit()) {
+            poplSkry();
             return false;
         }
     }
     vymer->close();
-    POPLSKRY();
+    poplSkry();
     return true;
 }
 
 void NAPLNCISELNIK(const QString &table)
 {
-    PREMNASTAV(QStringLiteral("G_CISELNIK"), QVariantList());
-    if (!JEMENOTABULKY(table))
+    premNastav(QStringLiteral("G_CISELNIK"), QVariantList());
+    if (!jeMenoTabulky(table))
         return;
-    auto s = POPLSELECT(QStringLiteral("select * from ") + table + QStringLiteral(" where (ks IS NULL or Len(ks)=0 or ks=")
-                        + sql::quote(PREM1TEXT(QStringLiteral("G_INDKS")))
+    auto s = poplSelect(QStringLiteral("select * from ") + table + QStringLiteral(" where (ks IS NULL or Len(ks)=0 or ks=")
+                        + sql::quote(prem1Text(QStringLiteral("G_INDKS")))
                         + QStringLiteral(") order by convert(datetime,tmst,103),substring(tmst,13,12)"));
     if (!s)
         return;
@@ -184,7 +184,7 @@ void NAPLNCISELNIK(const QString &table)
     for (; !s->eof() && s->recCount() > 0; s->next())
         list << s->value(QStringLiteral("popis")).toString();
     s->close();
-    PREMNASTAV(QStringLiteral("G_CISELNIK"), list);
+    premNastav(QStringLiteral("G_CISELNIK"), list);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -192,7 +192,7 @@ void NAPLNCISELNIK(const QString &table)
 
 void KATASTER(qlonglong rodcis, const QString &nazovKatastra, const QString &kodKatastra, const QString &parcela, bool lenParcela)
 {
-    auto t = POPLSELECT(QStringLiteral("select name from sysobjects where RTrim(name)='kataster'"));
+    auto t = poplSelect(QStringLiteral("select name from sysobjects where RTrim(name)='kataster'"));
     if (!t)
         return;
     const bool existuje = t->recCount() > 0;
@@ -203,7 +203,7 @@ void KATASTER(qlonglong rodcis, const QString &nazovKatastra, const QString &kod
     }
     // Installation data: the cadastral areas of the two installations with fixed areas.
     QString kod = kodKatastra;
-    if (INSTALACIA(QStringLiteral("Harvino"))) {
+    if (jeToInstalacia(QStringLiteral("Harvino"))) {
         const QString z = nazovKatastra.left(2).toLower();
         if (z == QStringLiteral("ha"))
             kod = QStringLiteral("808881");
@@ -215,10 +215,10 @@ void KATASTER(qlonglong rodcis, const QString &nazovKatastra, const QString &kod
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nezadaný názov katastra"));
             return;
         }
-    } else if (INSTALACIA(QStringLiteral("Tarvesko"))) {
+    } else if (jeToInstalacia(QStringLiteral("Tarvesko"))) {
         kod = QStringLiteral("870001");
     }
-    auto s = POPLSELECT(QStringLiteral("select * from kataster where parcela=") + sql::quote(parcela) + QStringLiteral(" and kataster=")
+    auto s = poplSelect(QStringLiteral("select * from kataster where parcela=") + sql::quote(parcela) + QStringLiteral(" and kataster=")
                         + sql::quote(kod));
     if (!s)
         return;
@@ -230,13 +230,13 @@ void KATASTER(qlonglong rodcis, const QString &nazovKatastra, const QString &kod
             OZT(parcela, QStringLiteral("Parcela neexistuje"));
             return;
         }
-        auto e = POPLSELECT(QStringLiteral("select rc from evidpopl where rodcis=") + sql::number(rodcis));
+        auto e = poplSelect(QStringLiteral("select rc from evidpopl where rodcis=") + sql::number(rodcis));
         if (!e)
             return;
         const QString rc = e->value(QStringLiteral("rc")).toString().trimmed().remove(QLatin1Char('/'));
         e->close();
-        PREMNASTAV(QStringLiteral("RC"), rc);
-        s = POPLSELECT(QStringLiteral("select * from kataster where vl_ico=") + sql::quote(rc));
+        premNastav(QStringLiteral("RC"), rc);
+        s = poplSelect(QStringLiteral("select * from kataster where vl_ico=") + sql::quote(rc));
         if (!s)
             return;
         if (s->recCount() == 0) {
@@ -288,17 +288,17 @@ DLGUHRADY *DLGUHRADY::PRIDAJCOLUMN(gui::Control &list, const QString &name, int 
     return this;
 }
 
-QString DLGUHRADY::DRUHTEXT(const QString &druh)
+QString DLGUHRADY::druhText(const QString &druh)
 {
-    if (ROVNAKE(druh, QStringLiteral("9")))
+    if (rovnake(druh, QStringLiteral("9")))
         return QStringLiteral("Nedoplatok");
-    if (ROVNAKE(druh, QStringLiteral("8")))
+    if (rovnake(druh, QStringLiteral("8")))
         return QStringLiteral("Pokuta");
-    if (ROVNAKE(druh, QStringLiteral("7")))
+    if (rovnake(druh, QStringLiteral("7")))
         return QStringLiteral("Penále");
-    if (ROVNAKE(druh, QStringLiteral("5")))
-        return INSTALACIA(QStringLiteral("Vartelsko")) ? QStringLiteral("Kolky") : QStringLiteral("Záloha");
-    if (ROVNAKE(druh, QStringLiteral("4")))
+    if (rovnake(druh, QStringLiteral("5")))
+        return jeToInstalacia(QStringLiteral("Vartelsko")) ? QStringLiteral("Kolky") : QStringLiteral("Záloha");
+    if (rovnake(druh, QStringLiteral("4")))
         return QStringLiteral("Úrok");
     return QStringLiteral("Daň");
 }
@@ -307,7 +307,7 @@ void DLGUHRADY::naplnZoznam(const QString &name, const QString &p, const QString
 {
     gui::Control &list = (*this)[name];
     list.clearRows();
-    auto s = POPLSELECT(statement);
+    auto s = poplSelect(statement);
     if (!s) {
         list.setVisible(false);
         return;
@@ -323,10 +323,10 @@ void DLGUHRADY::naplnZoznam(const QString &name, const QString &p, const QString
             const int row = list.addRow();
             const QVariant r1 = s->value(QStringLiteral("rodcis1"));
             const QVariant suma = s->value(QStringLiteral("suma"));
-            PREMNASTAV(QStringLiteral("LIST1"), DRUHTEXT(s->value(QStringLiteral("druh")).toString()));
+            premNastav(QStringLiteral("LIST1"), druhText(s->value(QStringLiteral("druh")).toString()));
             list.setCell(row, p + QStringLiteral("RODCIS1"), QString::number(r1.toLongLong()), r1);
             list.setCell(row, p + QStringLiteral("UHRADA"), rt::numberToText(suma.toDouble(), 0, 2), suma);
-            list.setCell(row, p + QStringLiteral("DRUH"), PREM(QStringLiteral("LIST1")).toString());
+            list.setCell(row, p + QStringLiteral("DRUH"), prem(QStringLiteral("LIST1")).toString());
             list.setCell(row, p + QStringLiteral("DATUHR"), s->value(QStringLiteral("datuhr")).toString());
             list.setCell(row, p + QStringLiteral("DATPREV"), s->value(QStringLiteral("datprev")).toString());
             list.setCell(row, p + QStringLiteral("POPIS"), s->value(QStringLiteral("popis")).toString());
@@ -338,7 +338,7 @@ void DLGUHRADY::naplnZoznam(const QString &name, const QString &p, const QString
 
 void DLGUHRADY::NAPLNVIEW(qlonglong rodcis, qlonglong rodcis1)
 {
-    const QString kody = SKUPINAKODOV(QStringLiteral("kspopl"));
+    const QString kody = skupinaKodov(QStringLiteral("kspopl"));
     naplnZoznam(QStringLiteral("SPAUHRVIEW"), QStringLiteral("S"),
                 QStringLiteral("select * from uhrady where rodcis=") + sql::number(rodcis) + QStringLiteral(" and rodcis1=") + sql::number(rodcis1)
                     + QStringLiteral(" and (") + kody + QStringLiteral(") and druh<>'9' and druh<>'7' and druh<>'4'"));
@@ -380,7 +380,7 @@ void DLGUPDTYP::NAPLNBOX(const QString &current)
 
 void DLGUPDTYP::BTNOK()
 {
-    PREMNASTAV(QStringLiteral("G_PRE_PRENOS"), (*this)[QStringLiteral("TYPOBJ")].text());
+    premNastav(QStringLiteral("G_PRE_PRENOS"), (*this)[QStringLiteral("TYPOBJ")].text());
     endDialog(1);
 }
 
@@ -428,31 +428,31 @@ DLGKATASTER *DLGKATASTER::PRIDAJCOLUMN(gui::Control &list, const QString &name, 
 
 void DLGKATASTER::BTNOK()
 {
-    PREMNASTAV(QStringLiteral("G_PARAM1"), (*this)[QStringLiteral("PARCELA")].text().trimmed());
-    PREMNASTAV(QStringLiteral("G_PARAM2"), (*this)[QStringLiteral("ICO")].text().trimmed());
-    if (PREM(QStringLiteral("G_PARAM1")).toString().isEmpty() && PREM(QStringLiteral("G_PARAM2")).toString().isEmpty())
+    premNastav(QStringLiteral("G_PARAM1"), (*this)[QStringLiteral("PARCELA")].text().trimmed());
+    premNastav(QStringLiteral("G_PARAM2"), (*this)[QStringLiteral("ICO")].text().trimmed());
+    if (prem(QStringLiteral("G_PARAM1")).toString().isEmpty() && prem(QStringLiteral("G_PARAM2")).toString().isEmpty())
         return;
     NAPLNDLGKATASTER();
 }
 
 void DLGKATASTER::BTNNAVRAT()
 {
-    PREMNASTAV(QStringLiteral("G_PARAM1"), QString());
-    PREMNASTAV(QStringLiteral("G_PARAM2"), QString());
+    premNastav(QStringLiteral("G_PARAM1"), QString());
+    premNastav(QStringLiteral("G_PARAM2"), QString());
     endDialog(0);
 }
 
 void DLGKATASTER::NAPLNDLGKATASTER()
 {
-    const QString p1 = PREM(QStringLiteral("G_PARAM1")).toString();
-    const QString p2 = PREM(QStringLiteral("G_PARAM2")).toString();
+    const QString p1 = prem(QStringLiteral("G_PARAM1")).toString();
+    const QString p2 = prem(QStringLiteral("G_PARAM2")).toString();
     QString statement = QStringLiteral("select * from kataster ");
     if (!p1.isEmpty())
         statement += QStringLiteral(" where parcela like ") + likePredpona(p1);
     if (!p2.isEmpty())
         statement += (statement.contains(QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where "))
                      + QStringLiteral(" vl_ico like ") + likePredpona(p2);
-    auto s = POPLSELECT(statement);
+    auto s = poplSelect(statement);
     if (!s)
         return;
     if (s->recCount() == 0) {

@@ -37,7 +37,7 @@ public:
     DLGUHRADY *PRIDAJCOLUMN(gui::Control &list, const QString &name, int width, const QString &caption, bool right = false);
     void BTNNAVRAT() { endDialog(0); }
     // The label of a payment kind.
-    static QString DRUHTEXT(const QString &druh);
+    static QString druhText(const QString &druh);
 
 private:
     void naplnZoznam(const QString &list, const QString &prefix, const QString &statement);

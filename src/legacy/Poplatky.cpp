@@ -14,21 +14,21 @@
 // ---------------------------------------------------------------------------------------
 // Named values
 
-QVariantHash &G_PREMENNE()
+QVariantHash &g_premenne()
 {
     static QVariantHash store;
     return store;
 }
 
-void NAPLNPREMENNE() { G_PREMENNE().clear(); }
+void naplnPremenne() { g_premenne().clear(); }
 
-QVariant PREM(const QString &name) { return G_PREMENNE().value(name.toUpper()); }
+QVariant prem(const QString &name) { return g_premenne().value(name.toUpper()); }
 
-void PREMNASTAV(const QString &name, const QVariant &value) { G_PREMENNE().insert(name.toUpper(), value); }
+void premNastav(const QString &name, const QVariant &value) { g_premenne().insert(name.toUpper(), value); }
 
-QVariant PREM1(const QString &name)
+QVariant prem1(const QString &name)
 {
-    const QVariant v = PREM(name);
+    const QVariant v = prem(name);
     if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList) {
         const QVariantList list = v.toList();
         return list.isEmpty() ? QVariant() : list.first();
@@ -36,18 +36,18 @@ QVariant PREM1(const QString &name)
     return v;
 }
 
-QString PREM1TEXT(const QString &name) { return PREM1(name).toString(); }
-double PREM1CISLO(const QString &name) { return PREM1(name).toDouble(); }
-bool PREMLOG(const QString &name) { return PREM(name).toBool(); }
+QString prem1Text(const QString &name) { return prem1(name).toString(); }
+double prem1Cislo(const QString &name) { return prem1(name).toDouble(); }
+bool premLog(const QString &name) { return prem(name).toBool(); }
 
-bool ROVNAKE(const QString &left, const QString &right) { return left.startsWith(right, Qt::CaseSensitive); }
+bool rovnake(const QString &left, const QString &right) { return left.startsWith(right, Qt::CaseSensitive); }
 
 // ---------------------------------------------------------------------------------------
 // Statement pieces
 
-QString SUMA2(double amount) { return sql::number(amount, 2); }
+QString suma2(double amount) { return sql::number(amount, 2); }
 
-bool KLUCPOPLATNIKA(const QString &text, qlonglong *key)
+bool klucPoplatnika(const QString &text, qlonglong *key)
 {
     bool ok = false;
     const qlonglong k = text.trimmed().toLongLong(&ok);
@@ -59,24 +59,24 @@ bool KLUCPOPLATNIKA(const QString &text, qlonglong *key)
     return true;
 }
 
-QString SKUPINAKODOV(const QString &column)
+QString skupinaKodov(const QString &column)
 {
     QStringList parts;
-    const QVariant codes = PREM(QStringLiteral("G_INDKS"));
+    const QVariant codes = prem(QStringLiteral("G_INDKS"));
     for (const QVariant &code : codes.toList())
         parts << QStringLiteral(" substring(ltrim(") + column + QStringLiteral("),1,5)=") + sql::quote(code.toString());
     return parts.join(QStringLiteral(" or "));
 }
 
-QString VYBERPOPLATNIKOV() { return QStringLiteral("(") + PREM(QStringLiteral("EVIDSTMT")).toString() + QStringLiteral(")"); }
+QString vyberPoplatnikov() { return QStringLiteral("(") + prem(QStringLiteral("EVIDSTMT")).toString() + QStringLiteral(")"); }
 
-bool JEMENOTABULKY(const QString &name)
+bool jeMenoTabulky(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
     return plain.match(name).hasMatch();
 }
 
-std::unique_ptr<sql::Select> POPLSELECT(const QString &statement, bool naZapise)
+std::unique_ptr<sql::Select> poplSelect(const QString &statement, bool naZapise)
 {
     sql::Connection *connection = naZapise ? G_WRITE_CONNECTION : G_READ_CONNECTION;
     if (!connection) {
@@ -90,17 +90,17 @@ std::unique_ptr<sql::Select> POPLSELECT(const QString &statement, bool naZapise)
     return select;
 }
 
-bool POPLKROK(const QString &statement)
+bool poplKrok(const QString &statement)
 {
     if (G_SHELL && G_SHELL->STMTEXEC(statement))
         return true;
-    POPLSKRY();
+    poplSkry();
     if (G_SHELL)
         G_SHELL->ROLLBACK();
     return false;
 }
 
-bool POPLCOMMIT()
+bool poplCommit()
 {
     if (!G_SHELL || !G_WRITE_CONNECTION)
         return false;
@@ -108,13 +108,13 @@ bool POPLCOMMIT()
     return G_SHELL->COMMIT();
 }
 
-void POPLOZNAM(const QString &text1, const QString &text2)
+void poplOznam(const QString &text1, const QString &text2)
 {
     if (G_NOTICE_WINDOW)
         G_NOTICE_WINDOW->INFO(text1, text2);
 }
 
-void POPLSKRY()
+void poplSkry()
 {
     if (G_NOTICE_WINDOW)
         G_NOTICE_WINDOW->HIDE();
@@ -125,12 +125,12 @@ void POPLSKRY()
 
 bool ZISTIIDENTUDAJE()
 {
-    const QVariantMap server = PREM(QStringLiteral("OEVIDOKNOBR")).toMap();
-    PREMNASTAV(QStringLiteral("G_RODCIS"), server.value(QStringLiteral("RODCIS")));
+    const QVariantMap server = prem(QStringLiteral("OEVIDOKNOBR")).toMap();
+    premNastav(QStringLiteral("G_RODCIS"), server.value(QStringLiteral("RODCIS")));
     G_TAXPAYER_NAME = server.value(QStringLiteral("PRIEZVISKO")).toString().left(35);
-    PREMNASTAV(QStringLiteral("G_PRAV"), server.value(QStringLiteral("PRAV")));
-    PREMNASTAV(QStringLiteral("G_ULICA"), server.value(QStringLiteral("ULICA")));
-    G_FEE_KIND_CODE = PREM1TEXT(QStringLiteral("G_INDKS"));
+    premNastav(QStringLiteral("G_PRAV"), server.value(QStringLiteral("PRAV")));
+    premNastav(QStringLiteral("G_ULICA"), server.value(QStringLiteral("ULICA")));
+    G_FEE_KIND_CODE = prem1Text(QStringLiteral("G_INDKS"));
     return true;
 }
 
@@ -160,7 +160,7 @@ bool JEPOMOCNA(const QString &name)
     static const char16_t *const views[] = {u"[Splátky]", u"[Penále]", u"[Úhrady]", u"[Pokuty]",
                                             u"[Nedoplatok]", u"[Dovyrubený predpis]", u"[Doklady]"};
     for (const char16_t *view : views)
-        if (ROVNAKE(name, QString::fromUtf16(view)))
+        if (rovnake(name, QString::fromUtf16(view)))
             return true;
     return false;
 }
@@ -168,27 +168,27 @@ bool JEPOMOCNA(const QString &name)
 bool P_ZURNAL(const QString &tmstpov, const QString &kod, qlonglong rodcis, const QString &cinnost,
               const QString &skupina, const QString &objekt, double saldo, const QString &ks)
 {
-    if (!PREMLOG(QStringLiteral("G_ZURNAL")))
+    if (!premLog(QStringLiteral("G_ZURNAL")))
         return false;
     MONITOR(QStringLiteral("P_Zurnal(tmstpov,kod,rodcis,cinnost,skupina,OBJEkt,saldo)"), cinnost);
     const QString start = QStringLiteral("Š");
     if (cinnost == start && skupina == start) {
-        auto select = POPLSELECT(QStringLiteral("select SelectInt=max(saldo) from p_zurnal where kod=") + sql::quote(kod)
+        auto select = poplSelect(QStringLiteral("select SelectInt=max(saldo) from p_zurnal where kod=") + sql::quote(kod)
                                  + QStringLiteral(" and cinnost='Š' and skupina='Š'"));
         if (!select)
             return false;
         if (!select->isNull(QStringLiteral("SelectInt")))
-            PREMNASTAV(QStringLiteral("G_MAXSTART"), select->value(QStringLiteral("SelectInt")).toLongLong() + 1);
+            premNastav(QStringLiteral("G_MAXSTART"), select->value(QStringLiteral("SelectInt")).toLongLong() + 1);
         select->close();
-        saldo = PREM(QStringLiteral("G_MAXSTART")).toDouble();
+        saldo = prem(QStringLiteral("G_MAXSTART")).toDouble();
     }
-    const QString code = ks.isEmpty() ? PREM1TEXT(QStringLiteral("G_INDKS")) : ks;
+    const QString code = ks.isEmpty() ? prem1Text(QStringLiteral("G_INDKS")) : ks;
     const QString statement = QStringLiteral("insert into p_zurnal (tmstpov,datum,cas,kod,rodcis,cinnost,skupina,objekt,saldo,ks) Values (") + sql::quote(tmstpov) + QStringLiteral(",")
                               + sql::quote(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))) + QStringLiteral(",")
                               + sql::quote(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))) + QStringLiteral(",")
                               + sql::quote(kod) + QStringLiteral(",") + sql::number(rodcis) + QStringLiteral(",")
                               + sql::quote(cinnost) + QStringLiteral(",") + sql::quote(skupina) + QStringLiteral(",")
-                              + sql::quote(objekt) + QStringLiteral(",") + SUMA2(saldo) + QStringLiteral(",")
+                              + sql::quote(objekt) + QStringLiteral(",") + suma2(saldo) + QStringLiteral(",")
                               + sql::quote(code) + QStringLiteral(")");
     return G_SHELL && G_SHELL->STMTEXEC(statement);
 }

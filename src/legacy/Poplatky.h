@@ -22,7 +22,7 @@ class Select;
 
 // ---------------------------------------------------------------------------------------
 // The host's named values (OEVIDOKNOBR, G_INDKS, EVIDSTMT, G_ZURNAL, G_MAXSTART, G_DANZNEHN,
-// ...). The host or a caller fills them; NAPLNPREMENNE() empties the store.
+// ...). The host or a caller fills them; naplnPremenne() empties the store.
 //
 // Beside the register's own values the host sets, at the Harvino installation only:
 //   G_HARVINO_KS  text, that office's five-digit register code. The object update keeps the
@@ -30,52 +30,52 @@ class Select;
 //                 value no register keeps that date.
 // The instalment calendar takes the due dates of instalments 5 to 12 from G_DATSPL5 to
 // G_DATSPL12 (item [1], like G_DATSPL1 to G_DATSPL4) where the host sets them.
-QVariantHash &G_PREMENNE();
-void NAPLNPREMENNE();
-QVariant PREM(const QString &name);
-void PREMNASTAV(const QString &name, const QVariant &value);
+QVariantHash &g_premenne();
+void naplnPremenne();
+QVariant prem(const QString &name);
+void premNastav(const QString &name, const QVariant &value);
 // Item [1] of an array value (the value itself when it is not an array; invalid when the
 // array is empty).
-QVariant PREM1(const QString &name);
-QString PREM1TEXT(const QString &name);
-double PREM1CISLO(const QString &name);
-bool PREMLOG(const QString &name);
+QVariant prem1(const QString &name);
+QString prem1Text(const QString &name);
+double prem1Cislo(const QString &name);
+bool premLog(const QString &name);
 
 // The block's text equality: the left text matches when it begins with the right one,
 // case-sensitively.
-bool ROVNAKE(const QString &left, const QString &right);
+bool rovnake(const QString &left, const QString &right);
 
 // ---------------------------------------------------------------------------------------
 // Statement pieces. Every outside value goes through sql::quote / sql::number.
 
 // An amount as the block writes it: two decimals, "." separator, rounded half away from zero.
-QString SUMA2(double amount);
+QString suma2(double amount);
 // A taxpayer key given as text, read as a whole number; false (with a box) when it is not one.
-bool KLUCPOPLATNIKA(const QString &text, qlonglong *key);
+bool klucPoplatnika(const QString &text, qlonglong *key);
 // " substring(ltrim(<column>),1,5)='K1' or ..." over every code of G_INDKS.
-QString SKUPINAKODOV(const QString &column = QStringLiteral("ks"));
+QString skupinaKodov(const QString &column = QStringLiteral("ks"));
 // The host's selection as an IN list: "(" + EVIDSTMT + ")". EVIDSTMT is the host's own select
 // of taxpayer keys and stands in the statement as it is.
-QString VYBERPOPLATNIKOV();
+QString vyberPoplatnikov();
 
 // True for a plain table name (letters, digits, "_", "."): the only names that may stand
 // in a statement as the host's object tables.
-bool JEMENOTABULKY(const QString &name);
+bool jeMenoTabulky(const QString &name);
 
 // The select on the read connection, executed and checked without the empty-result box;
 // nothing after a failure (the box has been shown). A select inside a chain of changes runs
 // on the write connection (naZapise), so that it sees the chain's own pending rows.
-std::unique_ptr<sql::Select> POPLSELECT(const QString &statement, bool naZapise = false);
+std::unique_ptr<sql::Select> poplSelect(const QString &statement, bool naZapise = false);
 
-// A chain of changes is one transaction: its steps run through POPLKROK, which on a failure
-// hides the notice window, rolls the whole chain back and gives false; POPLCOMMIT ends it
+// A chain of changes is one transaction: its steps run through poplKrok, which on a failure
+// hides the notice window, rolls the whole chain back and gives false; poplCommit ends it
 // and gives false (the box shown, the work rolled back) when the database refused the commit.
-bool POPLKROK(const QString &statement);
-bool POPLCOMMIT();
+bool poplKrok(const QString &statement);
+bool poplCommit();
 
 // The notice window of the long operations: the two texts, and hidden again.
-void POPLOZNAM(const QString &text1, const QString &text2 = QString());
-void POPLSKRY();
+void poplOznam(const QString &text1, const QString &text2 = QString());
+void poplSkry();
 
 // ---------------------------------------------------------------------------------------
 // Context and journal
@@ -119,32 +119,32 @@ bool AKTUALIZUJUROK(const QVariant &rodcis = QVariant());
 bool AKTUALIZUJPOPLATOK(const QVariant &rodcis = QVariant());
 // The steps of the distribution and of the arrears update inside a caller's chain: no
 // commit of their own; false after a failure, the chain rolled back.
-bool SPLATKYKROKY(const QString &rodcis, bool nedoplAno);
-bool NEDOPLATOKKROKY(const QVariant &rodcis);
+bool splatkyKroky(const QString &rodcis, bool nedoplAno);
+bool nedoplatokKroky(const QVariant &rodcis);
 
 // ---------------------------------------------------------------------------------------
 // Account sums (read only)
 
 // A two-row result {{a},{b}}.
-using DVARIADKY = QVariantList;
+using DvaRiadky = QVariantList;
 double SUMAUHRAD(const QVariant &rodcis = QVariant(), const QVariant &druh = QVariant(),
                  const QVariant &rodcis1 = QVariant());
 QVariantList SUMANEDOPL(const QVariant &rodcis = QVariant(), const QVariant &rodcis1 = QVariant(),
                         const QVariant &lenZaporne = QVariant());
-DVARIADKY SUMAPENALE(const QVariant &rodcis = QVariant(), const QVariant &rodcis1 = QVariant());
-DVARIADKY SUMAPOKUTY(const QVariant &rodcis = QVariant(), const QVariant &rodcis1 = QVariant());
-DVARIADKY SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1 = QVariant());
-DVARIADKY SUMADANZOSPLATOK(const QVariant &rodcis = QVariant());
+DvaRiadky SUMAPENALE(const QVariant &rodcis = QVariant(), const QVariant &rodcis1 = QVariant());
+DvaRiadky SUMAPOKUTY(const QVariant &rodcis = QVariant(), const QVariant &rodcis1 = QVariant());
+DvaRiadky SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1 = QVariant());
+DvaRiadky SUMADANZOSPLATOK(const QVariant &rodcis = QVariant());
 // The tax of the taxed objects (of one register code when kod is given); 0 and *ok false
 // when a table could not be read or none is named, so that a tax not known is never taken
 // for a tax of 0.
 double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok = nullptr, const QString &kod = QString());
 // Whether the host has named at least one object table for the tax sums.
-bool OBJEKTOVETABULKY();
-DVARIADKY SUMAUROK(const QVariant &rodcis = QVariant());
+bool maObjektoveTabulky();
+DvaRiadky SUMAUROK(const QVariant &rodcis = QVariant());
 bool JEOBJEKT(const QString &name);
 // Reads row r (1 or 2) of a two-row result.
-double DVARIADOK(const DVARIADKY &result, int row);
+double dvaRiadok(const DvaRiadky &result, int row);
 
 // The select class of the sum family: its accessors return their initial values.
 class SQL_SUMA

@@ -38,13 +38,13 @@ int pocetSplatok(const QString &pocet)
 
 // The due date of instalment i as the host gives it (G_DATSPL<i> item [1]); invalid when the
 // host gives none.
-QVariant datumSplatky(int i) { return PREM1(QStringLiteral("G_DATSPL") + QString::number(i)); }
+QVariant datumSplatky(int i) { return prem1(QStringLiteral("G_DATSPL") + QString::number(i)); }
 
 // Whether a row of splatky already holds the key; read on the write connection, so that the
 // check sees what this transaction and every committed one wrote.
 bool klucObsadeny(const QString &key, bool *chyba)
 {
-    auto select = POPLSELECT(QStringLiteral("select pocet=count(*) from splatky where tmst=") + sql::quote(key), true);
+    auto select = poplSelect(QStringLiteral("select pocet=count(*) from splatky where tmst=") + sql::quote(key), true);
     if (!select) {
         *chyba = true;
         return false;
@@ -58,15 +58,15 @@ bool klucObsadeny(const QString &key, bool *chyba)
 
 bool ZISTISUMY1(double dan, const QString &prav)
 {
-    QVariantList sumy = PREM(QStringLiteral("G_SUMASPL")).toList();
+    QVariantList sumy = prem(QStringLiteral("G_SUMASPL")).toList();
     while (sumy.size() < 12)
         sumy << 0.0;
-    QString pocet = PREM(QStringLiteral("G_POCETSPL")).toString();
-    if (PREMLOG(QStringLiteral("G_DANZNEHN")) && pocet != QStringLiteral("z") && pocet != QStringLiteral("o")) {
-        const double limit = prav == QStringLiteral(".T.") ? PREM1CISLO(QStringLiteral("G_PLIMIT"))
-                                                          : PREM1CISLO(QStringLiteral("G_FLIMIT"));
+    QString pocet = prem(QStringLiteral("G_POCETSPL")).toString();
+    if (premLog(QStringLiteral("G_DANZNEHN")) && pocet != QStringLiteral("z") && pocet != QStringLiteral("o")) {
+        const double limit = prav == QStringLiteral(".T.") ? prem1Cislo(QStringLiteral("G_PLIMIT"))
+                                                          : prem1Cislo(QStringLiteral("G_FLIMIT"));
         pocet = dan > limit ? QStringLiteral("4") : QStringLiteral("1");
-        PREMNASTAV(QStringLiteral("G_POCETSPL"), pocet);
+        premNastav(QStringLiteral("G_POCETSPL"), pocet);
     }
     bool ok = false;
     const int n = pocet.toInt(&ok);
@@ -95,32 +95,32 @@ bool ZISTISUMY1(double dan, const QString &prav)
         sumy[3] = rt::round(dan - druha - tretia, 2);
     } else {
         OZT(QStringLiteral("Splátky"), QStringLiteral("Neplatný počet splátok(1-12,z)"));
-        PREMNASTAV(QStringLiteral("G_SUMASPL"), sumy);
+        premNastav(QStringLiteral("G_SUMASPL"), sumy);
         return false;
     }
-    PREMNASTAV(QStringLiteral("G_SUMASPL"), sumy);
+    premNastav(QStringLiteral("G_SUMASPL"), sumy);
     return true;
 }
 
 bool AKTPOCETSPLATOK(const QString &rodcis)
 {
     MONITOR(QStringLiteral("AktPocetSplatok(rodcis)"), rodcis);
-    PREMNASTAV(QStringLiteral("G_SUMASPL"), nuly(12));
-    PREMNASTAV(QStringLiteral("G_POCETSPL"), QString());
+    premNastav(QStringLiteral("G_SUMASPL"), nuly(12));
+    premNastav(QStringLiteral("G_POCETSPL"), QString());
     // A user who may only read changes no calendar.
     if (G_READ_ONLY_USER) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Používateľ má právo len na čítanie - zápis je blokovaný"));
         return false;
     }
     qlonglong key = 0;
-    if (!KLUCPOPLATNIKA(rodcis, &key))
+    if (!klucPoplatnika(rodcis, &key))
         return false;
-    const QString kod = PREM1TEXT(QStringLiteral("G_INDKS"));
+    const QString kod = prem1Text(QStringLiteral("G_INDKS"));
 
     // A tax that is not known (no object table named) or could not be read is no tax of 0:
     // the calendar stays as it is. Nothing of this calendar is open yet, so nothing is
     // rolled back either. The calendar of a register code holds the tax of that code's objects.
-    if (!OBJEKTOVETABULKY()) {
+    if (!maObjektoveTabulky()) {
         OZT(QStringLiteral("Splátky"), QStringLiteral("Nie je zadaná tabuľka objektov poplatku - splátkový kalendár sa nemení"));
         return false;
     }
@@ -132,25 +132,25 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
     }
     if (rt::numberToText(dan, 0, 2) != rt::numberToText(std::trunc(dan), 0, 2))
         dan = std::trunc(dan) + 1;
-    const double minimum = PREM1CISLO(QStringLiteral("G_DANLIMIT"));
+    const double minimum = prem1Cislo(QStringLiteral("G_DANLIMIT"));
     if (minimum > 0 && dan < minimum)
         dan = 0;
 
-    const QVariantMap poplatnik = PREM(QStringLiteral("DBEVIDPOPL")).toMap();
+    const QVariantMap poplatnik = prem(QStringLiteral("DBEVIDPOPL")).toMap();
     const QString priezv = poplatnik.value(QStringLiteral("PRIEZVISKO")).toString().left(35);
     const QString prav = poplatnik.value(QStringLiteral("PRAV")).toString();
-    PREMNASTAV(QStringLiteral("PRIEZV"), priezv);
-    PREMNASTAV(QStringLiteral("PRAV"), prav);
+    premNastav(QStringLiteral("PRIEZV"), priezv);
+    premNastav(QStringLiteral("PRAV"), prav);
 
-    if (PREM1TEXT(QStringLiteral("G_INDSPLATKY")).trimmed().isEmpty())
+    if (prem1Text(QStringLiteral("G_INDSPLATKY")).trimmed().isEmpty())
         return true;
 
     // The taxpayer's own row: every change names it by its key, the taxpayer and the code.
     const QString riadok = QStringLiteral(" and rodcis = ") + sql::number(key) + QStringLiteral(" and substring(ltrim(ks),1,5)=")
                            + sql::quote(kod);
-    auto select = POPLSELECT(QStringLiteral("select suma,pocet,tmst,ulava from splatky where rodcis = ") + sql::number(key)
+    auto select = poplSelect(QStringLiteral("select suma,pocet,tmst,ulava from splatky where rodcis = ") + sql::number(key)
                              + QStringLiteral(" and substring(ltrim(ks),1,5)=") + sql::quote(kod)
-                             + QStringLiteral(" and rodcis IN ") + VYBERPOPLATNIKOV());
+                             + QStringLiteral(" and rodcis IN ") + vyberPoplatnikov());
     if (!select)
         return false;
     const bool existuje = select->recCount() > 0;
@@ -170,18 +170,18 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
     if (ulava != 0) {
         // The full tax is kept before anything is asked, so that no question is answered
         // while this workstation holds the table.
-        if (!POPLKROK(QStringLiteral("update splatky set povspl=") + SUMA2(dan) + tenRiadok) || !POPLCOMMIT())
+        if (!poplKrok(QStringLiteral("update splatky set povspl=") + suma2(dan) + tenRiadok) || !poplCommit())
             return false;
         dan = rt::round(dan - ulava, 2);
     }
     if (existuje && rt::round(dan, 2) == rt::round(staraSuma, 2))
         return true;
-    if (PREM1TEXT(QStringLiteral("G_INDSPLATKY")).toLower() == QStringLiteral("r")
+    if (prem1Text(QStringLiteral("G_INDSPLATKY")).toLower() == QStringLiteral("r")
         && !OZNAMOTAZKA(QStringLiteral("Splátky"), QStringLiteral("Zmenila sa suma dane - chceš prepočítať splátky ?")))
         return true;
 
     if (existuje) {
-        PREMNASTAV(QStringLiteral("G_POCETSPL"), pocet.trimmed());
+        premNastav(QStringLiteral("G_POCETSPL"), pocet.trimmed());
         if (pocet.trimmed().toLower() == QStringLiteral("o")) {
             OZT(QStringLiteral("Var.symbol:") + rodcis.trimmed(),
                 QStringLiteral("Odložená daň - je možná iba manuálna zmena splátkového kalendára"));
@@ -193,9 +193,9 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
 
     // Every instalment of the count is written with its due date, those above it are
     // cleared, and the total is the sum of them all: the tax.
-    const QString pocetSpl = PREM(QStringLiteral("G_POCETSPL")).toString();
+    const QString pocetSpl = prem(QStringLiteral("G_POCETSPL")).toString();
     const int n = pocetSplatok(pocetSpl);
-    QVariantList s = PREM(QStringLiteral("G_SUMASPL")).toList();
+    QVariantList s = prem(QStringLiteral("G_SUMASPL")).toList();
     double spolu = 0;
     for (int i = 0; i < 12; ++i) {
         if (i >= qMax(n, 4))
@@ -203,12 +203,12 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
         spolu += s[i].toDouble();
     }
     spolu = rt::round(spolu, 2);
-    PREMNASTAV(QStringLiteral("G_SUMASPL"), s);
-    auto suma = [&](int i) { return SUMA2(s[i - 1].toDouble()); };
+    premNastav(QStringLiteral("G_SUMASPL"), s);
+    auto suma = [&](int i) { return suma2(s[i - 1].toDouble()); };
     auto datum = [](int i) { return sql::quote(datumSplatky(i).toString()); };
 
     if (existuje) {
-        QString update = QStringLiteral("update splatky set pocet=") + sql::quote(pocetSpl) + QStringLiteral(",suma=") + SUMA2(spolu);
+        QString update = QStringLiteral("update splatky set pocet=") + sql::quote(pocetSpl) + QStringLiteral(",suma=") + suma2(spolu);
         for (int i = 1; i <= 12; ++i)
             update += QStringLiteral(",spl") + QString::number(i) + QStringLiteral("=") + suma(i);
         for (int i = 1; i <= 12; ++i) {
@@ -220,40 +220,40 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
                       + (i > 4 && i > n ? sql::quote(QStringLiteral(" ")) : datum(i));
         }
         update += tenRiadok;
-        if (!POPLKROK(update) || !SPLATKYKROKY(QString::number(key), true))
+        if (!poplKrok(update) || !splatkyKroky(QString::number(key), true))
             return false;
-        if (PREMLOG(QStringLiteral("G_ZURNAL"))
+        if (premLog(QStringLiteral("G_ZURNAL"))
             && !P_ZURNAL(tmst, G_LOGGED_USER, key, QStringLiteral("U"), QStringLiteral("P"), QStringLiteral("splatky"), spolu)) {
             G_SHELL->ROLLBACK();
             return false;
         }
-        return POPLCOMMIT();
+        return poplCommit();
     }
 
     // The new row, by position: its values after the key.
     QStringList v;
-    v << sql::number(key) << sql::quote(QStringLiteral(" ")) << sql::quote(kod) << sql::quote(prav) << SUMA2(dan) << SUMA2(dan)
+    v << sql::number(key) << sql::quote(QStringLiteral(" ")) << sql::quote(kod) << sql::quote(prav) << suma2(dan) << suma2(dan)
       << sql::quote(pocetSpl);
     for (int i = 1; i <= 4; ++i)
         v << suma(i) << suma(i);
     for (int i = 1; i <= 4; ++i)
         v << datum(i);
-    v << sql::quote(PREM(QStringLiteral("A_ROK")).toString());
+    v << sql::quote(prem(QStringLiteral("A_ROK")).toString());
     for (int i = 5; i <= 12; ++i)
         v << suma(i) << suma(i);
     for (int i = 5; i <= 12; ++i)
         v << (i <= n ? datum(i) : sql::quote(QStringLiteral(" ")));
     v << sql::quote(priezv);
     for (int i = 0; i < 12; ++i)
-        v << SUMA2(0) << sql::quote(QStringLiteral(" ")) << sql::quote(QStringLiteral(" ")) << SUMA2(0) << SUMA2(0) << SUMA2(0);
-    v << SUMA2(0) << SUMA2(0) << SUMA2(0) << sql::quote(QStringLiteral(".F.")) << SUMA2(0) << SUMA2(0) << SUMA2(0)
-      << sql::quote(QString()) << SUMA2(0) << SUMA2(0) << sql::quote(QString()) << SUMA2(0);
+        v << suma2(0) << sql::quote(QStringLiteral(" ")) << sql::quote(QStringLiteral(" ")) << suma2(0) << suma2(0) << suma2(0);
+    v << suma2(0) << suma2(0) << suma2(0) << sql::quote(QStringLiteral(".F.")) << suma2(0) << suma2(0) << suma2(0)
+      << sql::quote(QString()) << suma2(0) << suma2(0) << sql::quote(QString()) << suma2(0);
     const QString hodnoty = v.join(QLatin1Char(','));
 
     // The key: the host's date part, the time, ":" and a three-digit counter, the first one
     // whose key no row holds. The unique index on tmst refuses a key that another
     // workstation took in the meantime; the next counter is then tried.
-    const QString predpona = PREM(QStringLiteral("G_AKTDATUM")).toString()
+    const QString predpona = prem(QStringLiteral("G_AKTDATUM")).toString()
                              + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(":");
     QString novyKluc;
     for (int citac = 1; citac <= 999 && novyKluc.isEmpty(); ++citac) {
@@ -274,7 +274,7 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
         if (klucObsadeny(kandidat, &chyba) && !chyba)
             continue;
         // Not a taken key: the insert runs once more to show the database's reason.
-        if (chyba || !POPLKROK(insert)) {
+        if (chyba || !poplKrok(insert)) {
             G_SHELL->ROLLBACK();
             return false;
         }
@@ -285,70 +285,70 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
         OZT(QStringLiteral("Splátky"), QStringLiteral("Nepodarilo sa prideliť kľúč novému splátkovému kalendáru"));
         return false;
     }
-    if (PREMLOG(QStringLiteral("G_ZURNAL"))
+    if (premLog(QStringLiteral("G_ZURNAL"))
         && !P_ZURNAL(novyKluc, G_LOGGED_USER, key, QStringLiteral("N"), QStringLiteral("P"), QStringLiteral("splatky"), spolu)) {
         G_SHELL->ROLLBACK();
         return false;
     }
-    return POPLCOMMIT();
+    return poplCommit();
 }
 
 bool AKTUALIZUJSPLATKY(const QString &rodcis, bool nedoplAno)
 {
     if (G_READ_ONLY_USER)
         return true;
-    return SPLATKYKROKY(rodcis, nedoplAno) && POPLCOMMIT();
+    return splatkyKroky(rodcis, nedoplAno) && poplCommit();
 }
 
-bool SPLATKYKROKY(const QString &rodcis, bool nedoplAno)
+bool splatkyKroky(const QString &rodcis, bool nedoplAno)
 {
     MONITOR(QStringLiteral("AktualizujSplatky(p_rodcis,NedoplAno)"), rodcis);
     const bool jeden = !rodcis.trimmed().isEmpty();
     qlonglong key = 0;
-    if (jeden && !KLUCPOPLATNIKA(rodcis, &key))
+    if (jeden && !klucPoplatnika(rodcis, &key))
         return false;
     const bool ukaz = !jeden;
     auto oznam = [ukaz](const QString &text) {
         if (ukaz)
-            POPLOZNAM(QStringLiteral("Splátky"), text);
+            poplOznam(QStringLiteral("Splátky"), text);
     };
-    const QString c = QStringLiteral("(") + SKUPINAKODOV() + QStringLiteral(" )")
+    const QString c = QStringLiteral("(") + skupinaKodov() + QStringLiteral(" )")
                       + (jeden ? QStringLiteral(" and rodcis = ") + sql::number(key)
-                               : QStringLiteral(" and rodcis IN ") + VYBERPOPLATNIKOV());
-    const bool zaloha = PREMLOG(QStringLiteral("G_ZALOHA_DO_DANE"));
+                               : QStringLiteral(" and rodcis IN ") + vyberPoplatnikov());
+    const bool zaloha = premLog(QStringLiteral("G_ZALOHA_DO_DANE"));
     // Each calendar takes the payments of its own register code: the scope holds every
     // code of the register, and a payment under one code never pays another code's calendar.
     const QString p = QStringLiteral("rodcis=splatky.rodcis and substring(LTrim(kspopl),1,5)=substring(LTrim(splatky.ks),1,5)")
                       + QStringLiteral(" and (okruh='DA' or okruh='PO') and (druh='6' or ")
                       + (zaloha ? QStringLiteral("druh='5' or ") : QString()) + QStringLiteral("druh=' ')");
-    const bool danZNehn = PREMLOG(QStringLiteral("G_DANZNEHN"));
-    const bool doDane = PREMLOG(QStringLiteral("G_PREPL_DO_DANE"));
+    const bool danZNehn = premLog(QStringLiteral("G_DANZNEHN"));
+    const bool doDane = premLog(QStringLiteral("G_PREPL_DO_DANE"));
 
     QString zvysky;
     for (int i = 1; i <= 12; ++i)
         zvysky += (i > 1 ? QStringLiteral(",") : QString()) + QStringLiteral("splzvys") + QString::number(i) + QStringLiteral("=0");
 
     if (jeden && danZNehn && doDane && !nedoplAno) {
-        if (!POPLKROK(QStringLiteral("update splatky set splzvysok=0, ") + zvysky + QStringLiteral(" where ") + c))
+        if (!poplKrok(QStringLiteral("update splatky set splzvysok=0, ") + zvysky + QStringLiteral(" where ") + c))
             return false;
     } else {
         oznam(QStringLiteral("Zvyšok"));
         // The calendar's credit of overpaid arrears stays: the arrears step owns it and
         // sets it anew when it runs below; without it the credit is still the one that
         // the arrears record shows as moved here, and clearing it would lose that money.
-        if (!POPLKROK(QStringLiteral("update splatky set uhrady=0,splzvysok=0, ") + zvysky + QStringLiteral(" where ") + c))
+        if (!poplKrok(QStringLiteral("update splatky set uhrady=0,splzvysok=0, ") + zvysky + QStringLiteral(" where ") + c))
             return false;
-        if (!POPLKROK(QStringLiteral("update splatky set uhrady=(select sum(suma) from uhrady where ") + p
+        if (!poplKrok(QStringLiteral("update splatky set uhrady=(select sum(suma) from uhrady where ") + p
                       + QStringLiteral(") where rodcis in (select rodcis from uhrady where ") + p + QStringLiteral(") and ") + c))
             return false;
     }
-    if (!POPLKROK(QStringLiteral("update splatky set splzvysok=uhrady where uhrady<>0 and ") + c))
+    if (!poplKrok(QStringLiteral("update splatky set splzvysok=uhrady where uhrady<>0 and ") + c))
         return false;
     oznam(QStringLiteral("Preplatok"));
     if (danZNehn && doDane) {
-        if (nedoplAno && !NEDOPLATOKKROKY(jeden ? QVariant(key) : QVariant()))
+        if (nedoplAno && !nedoplatokKroky(jeden ? QVariant(key) : QVariant()))
             return false;
-        if (!POPLKROK(QStringLiteral("update splatky set splzvysok=splzvysok+preplatok where preplatok <> 0 and ") + c))
+        if (!poplKrok(QStringLiteral("update splatky set splzvysok=splzvysok+preplatok where preplatok <> 0 and ") + c))
             return false;
     }
     static const char *const rimske[] = {"I.", "II.", "III.", "IV.", "V.", "VI.", "VII.", "VIII.", "IX.", "X.", "XI.", "XII."};
@@ -366,36 +366,36 @@ bool SPLATKYKROKY(const QString &rodcis, bool nedoplAno)
     };
     for (int n = 1; n <= 4; ++n) {
         oznam(QString::fromLatin1(rimske[n - 1]));
-        if (!POPLKROK(splatka(n)))
+        if (!poplKrok(splatka(n)))
             return false;
     }
     if (danZNehn) {
-        auto select = POPLSELECT(QStringLiteral("select pocet from splatky where rtrim(pocet)='o' and ") + c, true);
+        auto select = poplSelect(QStringLiteral("select pocet from splatky where rtrim(pocet)='o' and ") + c, true);
         if (!select) {
-            POPLSKRY();
+            poplSkry();
             G_SHELL->ROLLBACK();
             return false;
         }
         const bool odlozena = select->recCount() > 0;
         select->close();
         if (!odlozena) {
-            POPLSKRY();
-            return POPLKROK(QStringLiteral("update splatky set splzvysok = CASE when splzvysok>0 then -splzvysok else "
+            poplSkry();
+            return poplKrok(QStringLiteral("update splatky set splzvysok = CASE when splzvysok>0 then -splzvysok else "
                                            "splzvys1+splzvys2+splzvys3+splzvys4 end where ")
                             + c);
         }
     }
     for (int n = 5; n <= 12; ++n) {
         oznam(QString::fromLatin1(rimske[n - 1]));
-        if (!POPLKROK(splatka(n)))
+        if (!poplKrok(splatka(n)))
             return false;
     }
     QString vsetky;
     for (int i = 1; i <= 12; ++i)
         vsetky += (i > 1 ? QStringLiteral("+") : QString()) + QStringLiteral("splzvys") + QString::number(i);
-    if (!POPLKROK(QStringLiteral("update splatky set splzvysok = case when splzvysok>0 then -splzvysok else ") + vsetky
+    if (!poplKrok(QStringLiteral("update splatky set splzvysok = case when splzvysok>0 then -splzvysok else ") + vsetky
                   + QStringLiteral(" end where ") + c))
         return false;
-    POPLSKRY();
+    poplSkry();
     return true;
 }

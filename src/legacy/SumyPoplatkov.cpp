@@ -16,7 +16,7 @@ bool dany(const QVariant &v) { return v.isValid() && !v.isNull(); }
 
 QString cislo(const QVariant &v) { return sql::number(v.toLongLong()); }
 
-DVARIADKY dvaRiadky(double a = 0, double b = 0)
+DvaRiadky dvaRiadky(double a = 0, double b = 0)
 {
     return {QVariant(QVariantList{rt::round(a, 2)}), QVariant(QVariantList{rt::round(b, 2)})};
 }
@@ -29,19 +29,19 @@ QString chvost(const QVariant &rodcis, const QVariant &rodcis1 = QVariant())
     if (dany(rodcis))
         s += QStringLiteral(" and rodcis=") + cislo(rodcis);
     else
-        s += QStringLiteral(" and rodcis IN ") + VYBERPOPLATNIKOV();
+        s += QStringLiteral(" and rodcis IN ") + vyberPoplatnikov();
     return s;
 }
 
 // Runs the select on the read connection. A failed read is the reader's own failure: the
 // caller's open work on the write connection is left as it is.
-std::unique_ptr<sql::Select> spusti(const QString &statement) { return POPLSELECT(statement); }
+std::unique_ptr<sql::Select> spusti(const QString &statement) { return poplSelect(statement); }
 
-DVARIADKY dvojica(const QString &caption, const QVariant &rodcis, const QString &statement, const QString &a, const QString &b,
+DvaRiadky dvojica(const QString &caption, const QVariant &rodcis, const QString &statement, const QString &a, const QString &b,
                   bool obaPodlaPrvej)
 {
     MONITOR(caption, rodcis);
-    DVARIADKY result = dvaRiadky();
+    DvaRiadky result = dvaRiadky();
     auto select = spusti(statement);
     if (!select)
         return result;
@@ -62,7 +62,7 @@ DVARIADKY dvojica(const QString &caption, const QVariant &rodcis, const QString 
 // read (shown), never a table without tax.
 bool menoObjektu(const QString &name)
 {
-    if (JEMENOTABULKY(name))
+    if (jeMenoTabulky(name))
         return true;
     OZT(QStringLiteral("Chyba"), QStringLiteral("Neplatný názov tabuľky objektov: ") + name);
     return false;
@@ -83,7 +83,7 @@ QStringList objektoveTabulky()
 
 } // namespace
 
-double DVARIADOK(const DVARIADKY &result, int row)
+double dvaRiadok(const DvaRiadky &result, int row)
 {
     if (row < 1 || row > result.size())
         return 0;
@@ -96,13 +96,13 @@ double SUMAUHRAD(const QVariant &rodcis, const QVariant &druh, const QVariant &r
     MONITOR(QStringLiteral("SumaUhrad(p_rodcis,p_druh,p_rodcis1)"), rodcis);
     QString s = dany(rodcis) ? QStringLiteral("select UhrSuma=sum(suma) from uhrady where rodcis=") + cislo(rodcis) + QStringLiteral(" and (")
                              : QStringLiteral("select UhrSuma=sum(suma) from uhrady where (");
-    s += SKUPINAKODOV(QStringLiteral("kspopl")) + QStringLiteral(")");
+    s += skupinaKodov(QStringLiteral("kspopl")) + QStringLiteral(")");
     s += QStringLiteral(" and (okruh='DA' or okruh='PO') ");
-    const bool zaloha = PREMLOG(QStringLiteral("G_ZALOHA_DO_DANE"));
+    const bool zaloha = premLog(QStringLiteral("G_ZALOHA_DO_DANE"));
     if (!dany(druh)) {
         if (!zaloha)
             s += QStringLiteral(" and druh<>'5'");
-    } else if (ROVNAKE(druh.toString(), QStringLiteral("6"))) {
+    } else if (rovnake(druh.toString(), QStringLiteral("6"))) {
         s += zaloha ? QStringLiteral(" and (druh='6' or druh='5' or druh=' ')") : QStringLiteral(" and (druh='6' or druh=' ')");
     } else {
         s += QStringLiteral(" and druh=") + sql::quote(druh.toString());
@@ -121,7 +121,7 @@ QVariantList SUMANEDOPL(const QVariant &rodcis, const QVariant &rodcis1, const Q
 {
     MONITOR(QStringLiteral("SumaNedopl(p_rodcis,p_rodcis1)"), rodcis);
     const QString s = QStringLiteral("select SumaNedopl=sum(nedopl),PoplSuma=sum(zvysok),PresnaSuma=sum(preplatok) from nedopl ")
-                      + QStringLiteral(" where (") + SKUPINAKODOV() + QStringLiteral(")")
+                      + QStringLiteral(" where (") + skupinaKodov() + QStringLiteral(")")
                       + (dany(lenZaporne) && lenZaporne.toBool() ? QStringLiteral(" and nedopl < 0 ") : QString())
                       + chvost(rodcis, rodcis1);
     auto select = spusti(s);
@@ -135,38 +135,38 @@ QVariantList SUMANEDOPL(const QVariant &rodcis, const QVariant &rodcis1, const Q
     return result;
 }
 
-DVARIADKY SUMAPENALE(const QVariant &rodcis, const QVariant &rodcis1)
+DvaRiadky SUMAPENALE(const QVariant &rodcis, const QVariant &rodcis1)
 {
     return dvojica(QStringLiteral("SumaPenale(p_rodcis,p_rodcis1)"), rodcis,
-                   QStringLiteral("select PenaleSuma=sum(sumapen),PoplSuma=sum(zvysok) from penale  where (") + SKUPINAKODOV()
+                   QStringLiteral("select PenaleSuma=sum(sumapen),PoplSuma=sum(zvysok) from penale  where (") + skupinaKodov()
                        + QStringLiteral(")") + chvost(rodcis, rodcis1),
                    QStringLiteral("PenaleSuma"), QStringLiteral("PoplSuma"), false);
 }
 
-DVARIADKY SUMAPOKUTY(const QVariant &rodcis, const QVariant &rodcis1)
+DvaRiadky SUMAPOKUTY(const QVariant &rodcis, const QVariant &rodcis1)
 {
     return dvojica(QStringLiteral("SumaPokuty(p_rodcis,p_rodcis1)"), rodcis,
-                   QStringLiteral("select PokutaSuma=sum(pokuta),PoplSuma=sum(zvysok) from pokuty  where (") + SKUPINAKODOV()
+                   QStringLiteral("select PokutaSuma=sum(pokuta),PoplSuma=sum(zvysok) from pokuty  where (") + skupinaKodov()
                        + QStringLiteral(")") + chvost(rodcis, rodcis1),
                    QStringLiteral("PokutaSuma"), QStringLiteral("PoplSuma"), false);
 }
 
-DVARIADKY SUMADANZOSPLATOK(const QVariant &rodcis)
+DvaRiadky SUMADANZOSPLATOK(const QVariant &rodcis)
 {
     return dvojica(QStringLiteral("SumaDanZoSplatok(p_rodcis)"), rodcis,
-                   QStringLiteral("select suma,splzvysok from splatky  where (") + SKUPINAKODOV() + QStringLiteral(")") + chvost(rodcis),
+                   QStringLiteral("select suma,splzvysok from splatky  where (") + skupinaKodov() + QStringLiteral(")") + chvost(rodcis),
                    QStringLiteral("suma"), QStringLiteral("splzvysok"), true);
 }
 
-DVARIADKY SUMAUROK(const QVariant &rodcis)
+DvaRiadky SUMAUROK(const QVariant &rodcis)
 {
     return dvojica(QStringLiteral("SumaUrok(p_rodcis)"), rodcis,
-                   QStringLiteral("select urokcelkom,urokzvysok from splatky  where (") + SKUPINAKODOV() + QStringLiteral(")")
+                   QStringLiteral("select urokcelkom,urokzvysok from splatky  where (") + skupinaKodov() + QStringLiteral(")")
                        + chvost(rodcis),
                    QStringLiteral("urokcelkom"), QStringLiteral("urokzvysok"), true);
 }
 
-DVARIADKY SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1)
+DvaRiadky SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1)
 {
     MONITOR(QStringLiteral("SumaPoplatok(p_rodcis)"), rodcis);
     double a = 0, b = 0;
@@ -187,7 +187,7 @@ DVARIADKY SUMAPOPLATOK(qlonglong rodcis, const QVariant &rodcis1)
     return dvaRiadky(rt::round(a, 2), rt::round(b, 2));
 }
 
-bool OBJEKTOVETABULKY() { return !objektoveTabulky().isEmpty(); }
+bool maObjektoveTabulky() { return !objektoveTabulky().isEmpty(); }
 
 double SUMADANZOBJEKTOV(qlonglong rodcis, bool *ok, const QString &kod)
 {
@@ -219,7 +219,7 @@ bool JEOBJEKT(const QString &name)
 {
     static const char *const objekty[] = {"byt", "chaty", "garaze", "podnik", "pozemky", "obytne", "ostatne"};
     for (const char *o : objekty)
-        if (ROVNAKE(name, QLatin1String(o)))
+        if (rovnake(name, QLatin1String(o)))
             return true;
     return false;
 }

@@ -36,7 +36,7 @@ const gui::ControlSpec CHOOSEDOWNLOADDIALOG::controls[] = {
 CHOOSEDOWNLOADDIALOG::CHOOSEDOWNLOADDIALOG(QWidget *owner)
     : DialogWindow(owner, QStringLiteral("CHOOSEDOWNLOADDIALOG"), {404, 200}, {"MS Shell Dlg", 8})
 {
-    REGISTERMAILIMAGES();
+    registerMailImages();
     createControls(controls);
     setCaption(QStringLiteral("Choose Mail to Download or Delete"));
     on("REPROCESSHEADERS", &CHOOSEDOWNLOADDIALOG::REPROCESSHEADERS);
@@ -49,16 +49,16 @@ CHOOSEDOWNLOADDIALOG::CHOOSEDOWNLOADDIALOG(QWidget *owner)
     on("CLOSEBUTTON", &CHOOSEDOWNLOADDIALOG::CLOSEBUTTON);
     gui::Control &list = (*this)["LISTVIEW1"];
     list.setImageList({QStringLiteral("BOX_ICON"), QStringLiteral("BOXTICK_ICON")});
-    static const STLPECOKNA stlpce[] = {
+    static const StlpecOkna stlpce[] = {
         {"MailDate", "Date", 10},         {"MailTime", "Time", 6}, {"MAILSENDER", "Sender", 20},
         {"MAILSUBJECT", "Subject", 25}, {"MAILSIZE", "Size", 7}, {"MAILNUM", "Number", 0},
     };
-    PRIDAJSTLPCE(list, stlpce);
+    pridajStlpce(list, stlpce);
     if (auto *tree = qobject_cast<QTreeWidget *>(list.widget()))
         connect(tree, &QTreeWidget::itemPressed, this, [this, tree](QTreeWidgetItem *item) {
-            TOGGLEROW(tree->indexOfTopLevelItem(item));
+            toggleRow(tree->indexOfTopLevelItem(item));
         });
-    (*this)["DELETEDOWNLOADEDMAIL"].setChecked(MAILSETTING(MAIL_DELETEMAIL).toBool());
+    (*this)["DELETEDOWNLOADEDMAIL"].setChecked(mailSetting(mailDeleteMail).toBool());
     (*this)["SELECTIONOPTIONS"].setValue(QStringLiteral("DOWNLOAD"));
 }
 
@@ -81,7 +81,7 @@ void CHOOSEDOWNLOADDIALOG::setTick(int row, bool ticked)
     (*this)["LISTVIEW1"].setRowImage(row, ticked ? 2 : 1);
 }
 
-void CHOOSEDOWNLOADDIALOG::TOGGLEROW(int row)
+void CHOOSEDOWNLOADDIALOG::toggleRow(int row)
 {
     if (row >= 0 && row < (*this)["LISTVIEW1"].rowCount())
         setTick(row, !isTicked(row));
@@ -124,8 +124,8 @@ void CHOOSEDOWNLOADDIALOG::POSTSHOWDIALOG()
     PROGRESSWINDOW progress(this, QStringLiteral("Downloading Email Headers"), QStringLiteral("Logging on to mail server..."));
     progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
     progress.SHOW();
-    MYPOP pop(owner(), MAILSETTING(MAIL_POPSERVER).toString());
-    if (!pop.LogOn(MAILSETTING(MAIL_ACCOUNT).toString(), MAILSETTING(MAIL_PASSWORD).toString())) {
+    MYPOP pop(owner(), mailSetting(mailPopServer).toString());
+    if (!pop.LogOn(mailSetting(mailAccount).toString(), mailSetting(mailPassword).toString())) {
         caption = QStringLiteral("Download Failure");
         text = QStringLiteral("Failed to log on to a server - TRY AGAIN");
     } else {
@@ -211,8 +211,8 @@ void CHOOSEDOWNLOADDIALOG::OKBUTTON()
     PROGRESSWINDOW progress(this, QStringLiteral("Processing Selected Mail"), QStringLiteral("Logging on to mail server..."));
     progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
     progress.SHOW();
-    MYPOP pop(this, MAILSETTING(MAIL_POPSERVER).toString());
-    if (!pop.LogOn(MAILSETTING(MAIL_ACCOUNT).toString(), MAILSETTING(MAIL_PASSWORD).toString())) {
+    MYPOP pop(this, mailSetting(mailPopServer).toString());
+    if (!pop.LogOn(mailSetting(mailAccount).toString(), mailSetting(mailPassword).toString())) {
         failures = QStringLiteral("Failed to log on to a server - TRY AGAIN");
         logonFailed = true;
     } else {
@@ -236,7 +236,7 @@ void CHOOSEDOWNLOADDIALOG::OKBUTTON()
                 const int number = numberFor(chosen.at(j - 1));
                 bool stored = false;
                 if (number > 0 && pop.GetMail(number) && G_MAIL_STORE)
-                    stored = G_MAIL_STORE->ADDRECEIVEDEMAIL(pop.Email())->LASTSTORED();
+                    stored = G_MAIL_STORE->ADDRECEIVEDEMAIL(pop.Email())->lastStored();
                 if (stored) {
                     downloaded << number;
                 } else {
@@ -286,8 +286,8 @@ void CHOOSEDOWNLOADDIALOG::TESTMAILIDBUTTON()
     PROGRESSWINDOW progress(this, QStringLiteral("Downloading Email IDs"), QStringLiteral("Logging on to mail server..."));
     progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
     progress.SHOW();
-    MYPOP pop(owner(), MAILSETTING(MAIL_POPSERVER).toString());
-    if (!pop.LogOn(MAILSETTING(MAIL_ACCOUNT).toString(), MAILSETTING(MAIL_PASSWORD).toString())) {
+    MYPOP pop(owner(), mailSetting(mailPopServer).toString());
+    if (!pop.LogOn(mailSetting(mailAccount).toString(), mailSetting(mailPassword).toString())) {
         caption = QStringLiteral("Download Failure");
         result = QStringLiteral("Failed to log on to a server - TRY AGAIN");
     } else {

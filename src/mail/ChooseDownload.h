@@ -19,7 +19,7 @@ public:
     void SELECTALLBUTTON();
     void UNSELECTALLBUTTON();
     void INVERTSELECTIONBUTTON();
-    void TOGGLEROW(int row);
+    void toggleRow(int row);
     void BUTTONCLICK(const gui::Event &event);
     void OKBUTTON();
     void TESTMAILIDBUTTON();

@@ -17,7 +17,7 @@ const char *const fieldNames[] = {"CONTACT", "COMPANY", "STREET", "CITY", "STATE
 
 } // namespace
 
-QList<dbf::Field> CONTACTSFIELDS()
+QList<dbf::Field> contactsFields()
 {
     return {
         {QStringLiteral("CONTACT"), 'C', 40, 0}, {QStringLiteral("COMPANY"), 'C', 40, 0},
@@ -36,7 +36,7 @@ CONTACTS::CONTACTS()
         folder = G_MAIL_DATA_PATH.trimmed();
     const QString path = os::mapPath(folder.isEmpty() ? QStringLiteral("CONTACTS.DBF")
                                                       : QDir(os::mapPath(folder)).filePath(QStringLiteral("CONTACTS.DBF")));
-    bool ok = QFileInfo::exists(path) ? table_.open(path) : table_.create(path, CONTACTSFIELDS());
+    bool ok = QFileInfo::exists(path) ? table_.open(path) : table_.create(path, contactsFields());
     if (ok) {
         table_.setSkipDeleted(true);
         if (table_.orderExpression(QStringLiteral("CONTACT")).isEmpty())
@@ -73,7 +73,7 @@ ADDRESSFROMBOOK::ADDRESSFROMBOOK(QWidget *owner, std::unique_ptr<CONTACTS> serve
     on("PBEXIT", &ADDRESSFROMBOOK::PBEXIT);
     on("PBNEW", &ADDRESSFROMBOOK::PBNEW);
     on("PBEDIT", &ADDRESSFROMBOOK::PBEDIT);
-    on("LISTVIEWMOUSEBUTTONDOUBLECLICK", &ADDRESSFROMBOOK::LOOKUPCELLDOUBLECLICK);
+    on("LISTVIEWMOUSEBUTTONDOUBLECLICK", &ADDRESSFROMBOOK::lookupCellDoubleClick);
     on("LISTVIEWITEMCHANGED", [this] {
         const int row = (*this)["LOOKUP"].selectedRow();
         if (row >= 0 && row < rowRecords_.size())
@@ -88,7 +88,7 @@ ADDRESSFROMBOOK::ADDRESSFROMBOOK(QWidget *owner, std::unique_ptr<CONTACTS> serve
             event.control = &(*this)["SLELOOKUP"];
             EDITCHANGE(event);
         });
-    REFRESHLIST();
+    refreshList();
     if (!target_) {
         (*this)["PBMOVE"].disable();
         (*this)["MULTILINEEDIT1"].disable();
@@ -98,7 +98,7 @@ ADDRESSFROMBOOK::ADDRESSFROMBOOK(QWidget *owner, std::unique_ptr<CONTACTS> serve
     }
 }
 
-void ADDRESSFROMBOOK::REFRESHLIST()
+void ADDRESSFROMBOOK::refreshList()
 {
     dbf::Table &table = server_->server();
     const int current = table.recordNumber();
@@ -151,7 +151,7 @@ void ADDRESSFROMBOOK::PBMOVE()
     (*this)["MULTILINEEDIT1"].setValue(current.isEmpty() ? entry : current + QStringLiteral("; ") + entry);
 }
 
-void ADDRESSFROMBOOK::LOOKUPCELLDOUBLECLICK()
+void ADDRESSFROMBOOK::lookupCellDoubleClick()
 {
     PBMOVE();
 }
@@ -167,7 +167,7 @@ void ADDRESSFROMBOOK::PBNEW()
 {
     EMAILADDRESSBOOK entry(this, server_.get(), true);
     entry.showModal();
-    REFRESHLIST();
+    refreshList();
 }
 
 void ADDRESSFROMBOOK::PBEDIT()
@@ -176,7 +176,7 @@ void ADDRESSFROMBOOK::PBEDIT()
         return;
     EMAILADDRESSBOOK entry(this, server_.get(), false);
     entry.showModal();
-    REFRESHLIST();
+    refreshList();
 }
 
 // ---------------------------------------------------------------------------------------

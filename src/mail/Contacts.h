@@ -12,7 +12,7 @@
 #include <memory>
 
 
-QList<dbf::Field> CONTACTSFIELDS();
+QList<dbf::Field> contactsFields();
 
 class CONTACTS
 {
@@ -41,13 +41,13 @@ public:
     void PBNEW();
     void PBEDIT();
     // Shows the contacts in name order with the current one selected.
-    void REFRESHLIST();
+    void refreshList();
     CONTACTS &contacts() { return *server_; }
 
     static const gui::ControlSpec controls[];
 
 private:
-    void LOOKUPCELLDOUBLECLICK();
+    void lookupCellDoubleClick();
     std::unique_ptr<CONTACTS> server_;
     QPointer<QWidget> targetWidget_;
     gui::Control *target_ = nullptr;

@@ -38,52 +38,52 @@ void monitor(const QString &statement)
 // the user fills it in with the other mail settings.
 QString defaultPassword()
 {
-    return NASTAVENIE(QStringLiteral("EMAIL_HESLO"));
+    return nastavenie(QStringLiteral("EMAIL_HESLO"));
 }
 
 } // namespace
 
-QVariant MAILSETTING(int item)
+QVariant mailSetting(int item)
 {
     return item >= 1 && item <= G_MAIL_SETTINGS.size() ? G_MAIL_SETTINGS.at(item - 1) : QVariant();
 }
 
-CONTAINER *MAILWINDOWS()
+CONTAINER *mailWindows()
 {
     return static_cast<CONTAINER *>(G_MAIL_WINDOWS.get());
 }
 
-MYSTORAGE *MAILATTACHMENTSTORE()
+MYSTORAGE *mailAttachmentStore()
 {
     return static_cast<MYSTORAGE *>(G_MAIL_ATTACHMENT_STORE.get());
 }
 
-net::Dialer *MAILDIALER()
+net::Dialer *mailDialer()
 {
     return static_cast<net::Dialer *>(G_MAIL_DIALER.get());
 }
 
-QString EMAILKLUC()
+QString emailKluc()
 {
-    return KLUCHESIEL(QStringLiteral("KLUC_EMAIL"));
+    return klucHesiel(QStringLiteral("KLUC_EMAIL"));
 }
 
-QString EMAILCHYBAKLUCA()
+QString emailChybaKluca()
 {
-    if (!EMAILKLUC().isEmpty())
+    if (!emailKluc().isEmpty())
         return {};
-    return CHYBAKLUCAHESIEL(QStringLiteral("KLUC_EMAIL"), QStringLiteral("heslo pošty"));
+    return chybaKlucaHesiel(QStringLiteral("KLUC_EMAIL"), QStringLiteral("heslo pošty"));
 }
 
-QString EMAILZASIFRUJ(const QString &password)
+QString emailZasifruj(const QString &password)
 {
-    const QString key = EMAILKLUC();
+    const QString key = emailKluc();
     return key.isEmpty() ? QString() : rt::crypt(password.trimmed(), key);
 }
 
-QString EMAILODSIFRUJ(const QString &stored)
+QString emailOdsifruj(const QString &stored)
 {
-    const QString key = EMAILKLUC();
+    const QString key = emailKluc();
     if (key.isEmpty())
         return {};
     QString scrambled = stored;
@@ -101,17 +101,17 @@ void EMAILSETUSERINFO()
 
 void EMAILINITIALISEAPPLICATION() {}
 
-void EMAILSTARTUP()
+void emailStartup()
 {
     EMAILINITIALISEAPPLICATION();
     EMAILSETUSERINFO();
     G_MAIL_WINDOWS = std::make_shared<CONTAINER>();
     G_MAIL_ATTACHMENT_STORE = std::make_shared<MYSTORAGE>();
     G_MAIL_DIALER =
-        std::make_shared<net::Dialer>([](int code, net::Dialer &dialer) { return EMAILNOTIFY(code, &dialer); });
+        std::make_shared<net::Dialer>([](int code, net::Dialer &dialer) { return emailNotify(code, &dialer); });
 }
 
-bool EMAILNOTIFY(int code, net::Dialer *dialer)
+bool emailNotify(int code, net::Dialer *dialer)
 {
     switch (code) {
     case 1: {
@@ -219,7 +219,7 @@ bool GETEMAILCONFIG()
         }
         // The scrambled password may hold any printable character, a quote too: every
         // value goes through the quoting helper.
-        const QString password = sql::quote(EMAILZASIFRUJ(defaultPassword()));
+        const QString password = sql::quote(emailZasifruj(defaultPassword()));
         const QString insert =
             QStringLiteral("insert into EmailConfig (ADDRESS,SMTPSERVER,POPSERVER,FULLNAME,ACCOUNT,PASSWORD,ATTACHPATH,")
             + QStringLiteral("HEADERS,DELETEMAIL,DELAY,SMTPAUTH,SMTPNAME,SMTPPASSWD,STARTINBOX) values (")
@@ -255,16 +255,16 @@ bool GETEMAILCONFIG()
     };
     QVariantList settings;
     settings << text("ADDRESS") << text("SMTPSERVER") << text("POPSERVER") << text("FULLNAME") << text("ACCOUNT")
-             << EMAILODSIFRUJ(select->fieldGet(QStringLiteral("PASSWORD")).toString()) << text("ATTACHPATH")
+             << emailOdsifruj(select->fieldGet(QStringLiteral("PASSWORD")).toString()) << text("ATTACHPATH")
              << logic("HEADERS") << logic("DELETEMAIL") << select->fieldGet(QStringLiteral("DELAY"))
              << logic("SMTPAUTH") << text("SMTPNAME")
-             << EMAILODSIFRUJ(select->fieldGet(QStringLiteral("SMTPPASSWD")).toString()) << logic("STARTINBOX");
+             << emailOdsifruj(select->fieldGet(QStringLiteral("SMTPPASSWD")).toString()) << logic("STARTINBOX");
     G_MAIL_SETTINGS = settings;
     select->close();
     return true;
 }
 
-void REGISTRUJEMAIL()
+void registrujEmail()
 {
-    ROZSIRENIA().EMAILINITIALISEAPPLICATION = &EMAILSTARTUP;
+    rozsirenia().EMAILINITIALISEAPPLICATION = &emailStartup;
 }

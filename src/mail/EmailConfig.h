@@ -24,31 +24,31 @@ class MYSTORAGE;
 class EMAILSTORE;
 
 // Item n (from 1) of G_MAIL_SETTINGS; an empty value when there is none.
-QVariant MAILSETTING(int item);
+QVariant mailSetting(int item);
 
 // Settings item numbers.
-enum MAILSETTINGITEM {
-    MAIL_ADDRESS = 1,
-    MAIL_SMTPSERVER,
-    MAIL_POPSERVER,
-    MAIL_FULLNAME,
-    MAIL_ACCOUNT,
-    MAIL_PASSWORD,
-    MAIL_ATTACHPATH,
-    MAIL_HEADERS,
-    MAIL_DELETEMAIL,
-    MAIL_DELAY,
-    MAIL_SMTPAUTH,
-    MAIL_SMTPNAME,
-    MAIL_SMTPPASSWD,
-    MAIL_STARTINBOX,
+enum MailSettingItem {
+    mailAddress = 1,
+    mailSmtpServer,
+    mailPopServer,
+    mailFullname,
+    mailAccount,
+    mailPassword,
+    mailAttachPath,
+    mailHeaders,
+    mailDeleteMail,
+    mailDelay,
+    mailSmtpAuth,
+    mailSmtpName,
+    mailSmtpPasswd,
+    mailStartInbox,
 };
 
 // The process-wide objects of core's G_MAIL_WINDOWS, G_MAIL_ATTACHMENT_STORE and
 // G_MAIL_DIALER with their types; null before start-up.
-CONTAINER *MAILWINDOWS();
-MYSTORAGE *MAILATTACHMENTSTORE();
-net::Dialer *MAILDIALER();
+CONTAINER *mailWindows();
+MYSTORAGE *mailAttachmentStore();
+net::Dialer *mailDialer();
 
 // Start-up: a new settings array of 14 empty items.
 void EMAILSETUSERINFO();
@@ -57,9 +57,9 @@ void EMAILSETUSERINFO();
 void EMAILINITIALISEAPPLICATION();
 // The whole start-up of the mail client in its order: the two hooks, then the window
 // register, the attachment store and the dial-up object.
-void EMAILSTARTUP();
+void emailStartup();
 // The dial-up object's owner notification (codes 1, 2, 5 ask the user; others give true).
-bool EMAILNOTIFY(int code, net::Dialer *dialer);
+bool emailNotify(int code, net::Dialer *dialer);
 
 // Reads the settings row into G_MAIL_SETTINGS; creates the table with a default row when
 // it cannot be read and the user agrees. True when the array now holds the row.
@@ -73,15 +73,15 @@ bool EMAILCOMMIT();
 void EMAILROLLBACK();
 
 // The key of the stored mail passwords: the setting KLUC_EMAIL, else the office's parameter
-// row KLUC_EMAIL (see KLUCHESIEL). Empty when neither holds one.
-QString EMAILKLUC();
+// row KLUC_EMAIL (see klucHesiel). Empty when neither holds one.
+QString emailKluc();
 // The message for the user when no mail key is set (the stored mail passwords cannot be
 // read or written); empty when one is.
-QString EMAILCHYBAKLUCA();
+QString emailChybaKluca();
 // A password as the table keeps it (trimmed, scrambled) and back (trailing blanks cut,
 // unscrambled). Both give an empty text when no key is set.
-QString EMAILZASIFRUJ(const QString &password);
-QString EMAILODSIFRUJ(const QString &stored);
+QString emailZasifruj(const QString &password);
+QString emailOdsifruj(const QString &stored);
 
 // Hands the mail client's start-up to core's registry; the program's main() calls it.
-void REGISTRUJEMAIL();
+void registrujEmail();

@@ -67,23 +67,23 @@ void EMAILCONFIG::POSTINIT()
         SETSMTPAUTHENTICATION(false);
         return;
     }
-    auto text = [](int item) { return MAILSETTING(item).toString(); };
-    (*this)["SLEEMAIL"].setValue(text(MAIL_ADDRESS));
-    (*this)["SLESMTPSERVER"].setValue(text(MAIL_SMTPSERVER));
-    (*this)["SLEPOPSERVER"].setValue(text(MAIL_POPSERVER));
-    (*this)["SLEFULLNAME"].setValue(text(MAIL_FULLNAME));
-    (*this)["SLEACCOUNT"].setValue(text(MAIL_ACCOUNT));
-    (*this)["SLEPASSWORD"].setValue(text(MAIL_PASSWORD));
-    (*this)["SLEDIRECTORY"].setValue(text(MAIL_ATTACHPATH));
-    (*this)["INSPECTHEADERS"].setChecked(MAILSETTING(MAIL_HEADERS).toBool());
-    (*this)["DELETEDOWNLOADS"].setChecked(MAILSETTING(MAIL_DELETEMAIL).toBool());
-    (*this)["PERIOD"].setValue(QString::number(qlonglong(MAILSETTING(MAIL_DELAY).toDouble())));
-    (*this)["AUTHENTICATION"].setChecked(MAILSETTING(MAIL_SMTPAUTH).toBool());
-    (*this)["SLESMTPUSERNAME"].setValue(text(MAIL_SMTPNAME));
-    (*this)["SLESMTPPASSWORD"].setValue(text(MAIL_SMTPPASSWD));
-    (*this)["INBOXSTARTUP"].setChecked(MAILSETTING(MAIL_STARTINBOX).toBool());
+    auto text = [](int item) { return mailSetting(item).toString(); };
+    (*this)["SLEEMAIL"].setValue(text(mailAddress));
+    (*this)["SLESMTPSERVER"].setValue(text(mailSmtpServer));
+    (*this)["SLEPOPSERVER"].setValue(text(mailPopServer));
+    (*this)["SLEFULLNAME"].setValue(text(mailFullname));
+    (*this)["SLEACCOUNT"].setValue(text(mailAccount));
+    (*this)["SLEPASSWORD"].setValue(text(mailPassword));
+    (*this)["SLEDIRECTORY"].setValue(text(mailAttachPath));
+    (*this)["INSPECTHEADERS"].setChecked(mailSetting(mailHeaders).toBool());
+    (*this)["DELETEDOWNLOADS"].setChecked(mailSetting(mailDeleteMail).toBool());
+    (*this)["PERIOD"].setValue(QString::number(qlonglong(mailSetting(mailDelay).toDouble())));
+    (*this)["AUTHENTICATION"].setChecked(mailSetting(mailSmtpAuth).toBool());
+    (*this)["SLESMTPUSERNAME"].setValue(text(mailSmtpName));
+    (*this)["SLESMTPPASSWORD"].setValue(text(mailSmtpPasswd));
+    (*this)["INBOXSTARTUP"].setChecked(mailSetting(mailStartInbox).toBool());
     SETSMTPAUTHENTICATION((*this)["AUTHENTICATION"].isChecked());
-    if (const QString problem = EMAILCHYBAKLUCA(); !problem.isEmpty())
+    if (const QString problem = emailChybaKluca(); !problem.isEmpty())
         OZT(QStringLiteral("Zabezpečenie pošty"), problem);
 }
 
@@ -107,24 +107,24 @@ void EMAILCONFIG::PBOK()
     };
     bool numeric = false;
     const qulonglong delay = text("PERIOD").trimmed().toULongLong(&numeric);
-    if (numeric && delay > MAILMAXDELAY) {
+    if (numeric && delay > mailMaxDelay) {
         // Its milliseconds would not fit the timer: refused before anything is written.
         OZT(QStringLiteral("Chyba"), QStringLiteral("Kontrola novej pošty môže byť najviac každých %1 minút.")
-                                         .arg(MAILMAXDELAY));
+                                         .arg(mailMaxDelay));
         (*this)["PERIOD"].setFocus();
         return;
     }
     // Without the mail key no password can be stored: a typed one is refused with the text
     // kept, and the stored ones (which the dialog could not show) stay as they are.
-    const bool bezKluca = EMAILKLUC().isEmpty();
+    const bool bezKluca = emailKluc().isEmpty();
     if (bezKluca && !(text("SLEPASSWORD").trimmed().isEmpty() && text("SLESMTPPASSWORD").trimmed().isEmpty())) {
-        OZT(QStringLiteral("Chyba"), EMAILCHYBAKLUCA());
+        OZT(QStringLiteral("Chyba"), emailChybaKluca());
         (*this)["SLEPASSWORD"].setFocus();
         return;
     }
     const auto heslo = [&](const char *column, const char *name) {
         return bezKluca ? QString()
-                        : u',' + QLatin1String(column) + u'=' + sql::quote(EMAILZASIFRUJ(text(name).trimmed()));
+                        : u',' + QLatin1String(column) + u'=' + sql::quote(emailZasifruj(text(name).trimmed()));
     };
     // Every typed value reaches the statement quoted, the scrambled passwords too.
     const QString statement =
@@ -148,7 +148,7 @@ void EMAILCONFIG::PBOK()
         return;
     }
     GETEMAILCONFIG();
-    if (auto *timerOwner = dynamic_cast<MAILTIMEROWNER *>(owner())) {
+    if (auto *timerOwner = dynamic_cast<MailTimerOwner *>(owner())) {
         timerOwner->KILLTHETIMER();
         timerOwner->SETMYTIMER();
     }

@@ -5,17 +5,17 @@
 #include "platform/gui/window.h"
 
 // What the settings dialog needs of its owner: the receive timer.
-class MAILTIMEROWNER
+class MailTimerOwner
 {
 public:
-    virtual ~MAILTIMEROWNER() = default;
+    virtual ~MailTimerOwner() = default;
     virtual void KILLTHETIMER() = 0;
     virtual void SETMYTIMER() = 0;
 };
 
 // The longest check interval in minutes: its milliseconds must fit an unsigned 32-bit
 // timer interval.
-constexpr quint32 MAILMAXDELAY = 71582;
+constexpr quint32 mailMaxDelay = 71582;
 
 class EMAILCONFIG : public gui::DialogWindow
 {

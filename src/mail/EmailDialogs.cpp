@@ -88,7 +88,7 @@ void ATTACHMENTLISTVIEW::SELECTALL()
     list_->setFocus();
 }
 
-QString SAVEATTACHMENTAS(const CEmail &mail, const QString &folder, const QString &name, int number)
+QString saveAttachmentAs(const CEmail &mail, const QString &folder, const QString &name, int number)
 {
     if (number < 1 || number > mail.attachments.size())
         return {};
@@ -101,7 +101,7 @@ QString SAVEATTACHMENTAS(const CEmail &mail, const QString &folder, const QStrin
     return path;
 }
 
-bool ISRUNNABLEATTACHMENT(const QString &path)
+bool isRunnableAttachment(const QString &path)
 {
     static const QStringList runnable = {
         QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("scr"),
@@ -123,7 +123,7 @@ void ATTACHMENTLISTVIEW::SAVE(CEmail &mail, const QString &folder)
     if (target.isEmpty()) {
         gui::FileDialog dialog;
         dialog.caption = QStringLiteral("Choose Save Location");
-        dialog.directory = os::mapPath(MAILSETTING(MAIL_ATTACHPATH).toString());
+        dialog.directory = os::mapPath(mailSetting(mailAttachPath).toString());
         target = gui::presenter().folder(dialog);
         if (target.isEmpty())
             return;
@@ -139,7 +139,7 @@ void ATTACHMENTLISTVIEW::SAVE(CEmail &mail, const QString &folder)
         const QString name = mail.attachments.value(n - 1).fileName;
         progress.MESSAGE(QString(target + name));
         progress.STEPIT(quint32(1));
-        if (SAVEATTACHMENTAS(mail, target, name, n).isEmpty())
+        if (saveAttachmentAs(mail, target, name, n).isEmpty())
             failed << name;
         progress.STEPIT(quint32(1));
     }
@@ -171,7 +171,7 @@ void ATTACHMENTLISTVIEW::OPEN(CEmail &mail)
         return;
     }
     // A received program or script is never started from here: it can only be saved.
-    if (ISRUNNABLEATTACHMENT(path) || ISRUNNABLEATTACHMENT(name)) {
+    if (isRunnableAttachment(path) || isRunnableAttachment(name)) {
         gui::messageBox(QStringLiteral("Príloha %1 je program alebo skript a nebude spustená. Uložte ju a skontrolujte.").arg(name),
                         QStringLiteral("File Open Error"), gui::Icon::Error);
         return;
@@ -318,7 +318,7 @@ EMAILDIALOG::EMAILDIALOG(QWidget *owner, const QString &name, QSize sizeDu, cons
     : DataWindow(owner, name, sizeDu, {"MS Shell Dlg", 8}, gui::Placement::TopLevel), OMAINWINDOW(mainWindow),
       OEMAIL(mail)
 {
-    REGISTERMAILIMAGES();
+    registerMailImages();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(gui::icon(QStringLiteral("AAP_EMAIL_ICON")));
     on("OPENBUTTON", &EMAILDIALOG::OPENBUTTON);
@@ -603,7 +603,7 @@ bool EMAILCOMPOSEDIALOG::ACCEPTANDSAVEEMAIL(bool sendNow)
     OEMAIL.bcc = splitRecipients((*this)["BCCMLE"].text());
     OEMAIL.subject = rt::rightTrim((*this)["SUBJECTSLE"].text());
     // Refused once here, before the Outbox record is written anew or added.
-    if (!EMAILSTORE::HEADERACCEPTED(OEMAIL)) {
+    if (!EMAILSTORE::headerAccepted(OEMAIL)) {
         unsetCursor();
         return false;
     }
@@ -613,14 +613,14 @@ bool EMAILCOMPOSEDIALOG::ACCEPTANDSAVEEMAIL(bool sendNow)
         EMAILSTORE store;
         // A mail this window stored that was sent from the Outbox meanwhile is not stored
         // or sent a second time.
-        if (store.isOpen() && storedRecord_ > 0 && store.SENTMAIL(OEMAIL.messageId)) {
+        if (store.isOpen() && storedRecord_ > 0 && store.sentMail(OEMAIL.messageId)) {
             sentMeanwhile_ = true;
         } else if (store.isOpen()) {
             // A second press after a failed send writes the same Outbox mail again rather
             // than a second copy of it. Its record is found by the mail's key: a pack of
             // the table meanwhile may have given its number to another mail.
-            const int record = storedRecord_ > 0 ? store.FINDMAIL(storedRecord_, storedKey_) : 0;
-            if (record > 0 && store.REPLACEEMAIL(record, OEMAIL)) {
+            const int record = storedRecord_ > 0 ? store.findMail(storedRecord_, storedKey_) : 0;
+            if (record > 0 && store.replaceEmail(record, OEMAIL)) {
                 storedRecord_ = record;
                 stored = true;
             } else if (store.ADDEMAILFORTRANSMISSION(OEMAIL)) {
@@ -628,7 +628,7 @@ bool EMAILCOMPOSEDIALOG::ACCEPTANDSAVEEMAIL(bool sendNow)
                 stored = true;
             }
             if (stored)
-                storedKey_ = store.MAILKEY();
+                storedKey_ = store.mailKey();
         }
     }
     unsetCursor();
@@ -636,7 +636,7 @@ bool EMAILCOMPOSEDIALOG::ACCEPTANDSAVEEMAIL(bool sendNow)
         return false;
     if (!sendNow)
         return true;
-    net::Dialer *dialer = MAILDIALER();
+    net::Dialer *dialer = mailDialer();
     if (dialer && !dialer->verifyConnection())
         return false;
     const bool sent = OMAINWINDOW && OMAINWINDOW->SENDEMAILS(storedRecord_);
@@ -677,7 +677,7 @@ void EMAILCOMPOSEDIALOG::ADDATTACHMENT()
     dialog.owner = this;
     dialog.fileName = QStringLiteral("*.*");
     dialog.caption = QStringLiteral("Select Email Attachments");
-    dialog.directory = os::mapPath(MAILSETTING(MAIL_ATTACHPATH).toString());
+    dialog.directory = os::mapPath(mailSetting(mailAttachPath).toString());
     dialog.filter = QStringLiteral("All Files (*.*)");
     const QStringList files = gui::presenter().openFileNames(dialog);
     if (files.isEmpty())
@@ -797,8 +797,8 @@ EMAILDISPLAYDIALOG::EMAILDISPLAYDIALOG(QWidget *owner, const CEmail &mail, EMAIL
         on(QStringLiteral("_CMD%1").arg(command), [this, command] { MENUCOMMAND(command); });
     on("MAILREPLY", &EMAILDISPLAYDIALOG::MAILREPLY);
     on("MAILREPLYALL", &EMAILDISPLAYDIALOG::MAILREPLYALL);
-    if (MAILWINDOWS())
-        MAILWINDOWS()->REGISTER(this);
+    if (mailWindows())
+        mailWindows()->REGISTER(this);
     OATTACHLABEL = &(*this)["ATTACH_FT"];
     OATTACHMENTLIST = &(*this)["ATTACHMENTS"];
     browser_ = new WEBBROWSER((*this)["SUBJECTTEXT"].widget()->parentWidget());
@@ -818,7 +818,7 @@ EMAILDISPLAYDIALOG::EMAILDISPLAYDIALOG(QWidget *owner, const CEmail &mail, EMAIL
             OSERVER = std::make_unique<EMAILSTORE>();
             OSERVER->server().setOrder(QStringLiteral("BOXDATE"));
             OSERVER->server().goTo(record_);
-            key_ = OSERVER->MAILKEY();
+            key_ = OSERVER->mailKey();
         }
     }
     (*this)["FROMTEXT"].setCaption(OEMAIL.from());
@@ -842,8 +842,8 @@ EMAILDISPLAYDIALOG::EMAILDISPLAYDIALOG(QWidget *owner, const CEmail &mail, EMAIL
 
 EMAILDISPLAYDIALOG::~EMAILDISPLAYDIALOG()
 {
-    if (MAILWINDOWS())
-        MAILWINDOWS()->UNREGISTER(this);
+    if (mailWindows())
+        mailWindows()->UNREGISTER(this);
 }
 
 void EMAILDISPLAYDIALOG::SETTOOLBAR()
@@ -911,7 +911,7 @@ int EMAILDISPLAYDIALOG::currentRecord()
         return 0;
     // Found by its key: a pack of EMAIL.DBF since the window opened renumbers the records,
     // and the number it opened with may now be another mail's.
-    const int record = G_MAIL_STORE->FINDMAIL(record_, key_);
+    const int record = G_MAIL_STORE->findMail(record_, key_);
     if (!record) {
         gui::messageBox(QStringLiteral("Email sa v schránke už nenachádza - bol medzitým vymazaný."), QStringLiteral("Email"),
                         gui::Icon::Information, gui::Buttons::Ok, gui::Answer::Ok, this);
@@ -929,7 +929,7 @@ void EMAILDISPLAYDIALOG::MAILREPLY()
     const int record = currentRecord();
     closeWindow();
     if (main && record)
-        main->CREATENEWMAILFROMRECORD(1, record);
+        main->createNewMailFromRecord(1, record);
 }
 
 void EMAILDISPLAYDIALOG::MAILREPLYALL()
@@ -938,7 +938,7 @@ void EMAILDISPLAYDIALOG::MAILREPLYALL()
     const int record = currentRecord();
     closeWindow();
     if (main && record)
-        main->CREATENEWMAILFROMRECORD(2, record);
+        main->createNewMailFromRecord(2, record);
 }
 
 void EMAILDISPLAYDIALOG::MAILFORWARD()
@@ -947,7 +947,7 @@ void EMAILDISPLAYDIALOG::MAILFORWARD()
     const int record = currentRecord();
     closeWindow();
     if (main && record)
-        main->CREATENEWMAILFROMRECORD(3, record);
+        main->createNewMailFromRecord(3, record);
 }
 
 void EMAILDISPLAYDIALOG::MAILNEWFROM()
@@ -956,13 +956,13 @@ void EMAILDISPLAYDIALOG::MAILNEWFROM()
     const int record = currentRecord();
     closeWindow();
     if (main && record)
-        main->CREATENEWMAILFROMRECORD(0, record);
+        main->createNewMailFromRecord(0, record);
 }
 
 void EMAILDISPLAYDIALOG::DELETEMAIL()
 {
     if (const int record = currentRecord()) {
-        OMAINWINDOW->DELETERECORD(record);
+        OMAINWINDOW->deleteMail(record);
         OMAINWINDOW->FILLLISTVIEW();
     }
     closeWindow();
@@ -973,7 +973,7 @@ void EMAILDISPLAYDIALOG::SENDMAIL()
     const int record = currentRecord();
     if (!record)
         return;
-    net::Dialer *dialer = MAILDIALER();
+    net::Dialer *dialer = mailDialer();
     if (dialer && !dialer->verifyConnection())
         return;
     OMAINWINDOW->SENDEMAILS(record);
@@ -981,7 +981,7 @@ void EMAILDISPLAYDIALOG::SENDMAIL()
         dialer->hangUp();
     // A sent mail carries the header it went with: the window keeps its mail by that.
     if (G_MAIL_STORE && G_MAIL_STORE->server().goTo(record))
-        key_ = G_MAIL_STORE->MAILKEY();
+        key_ = G_MAIL_STORE->mailKey();
 }
 
 void EMAILDISPLAYDIALOG::ATTACHBUTTON()
@@ -1029,7 +1029,7 @@ ATTACHMENTSDIALOG::ATTACHMENTSDIALOG(QWidget *owner, const CEmail &mail)
     on("LISTVIEWMOUSEBUTTONDOUBLECLICK", &ATTACHMENTSDIALOG::OPENBUTTON);
     (*this)["ATTACHMENTS"].addColumn(QStringLiteral("FILESATTACHED"), QStringLiteral("Attached Files"), 40);
     ATTACHMENTLISTVIEW(&(*this)["ATTACHMENTS"]).FILL(this->mail);
-    QString location = MAILSETTING(MAIL_ATTACHPATH).toString();
+    QString location = mailSetting(mailAttachPath).toString();
     if (location.endsWith(QLatin1Char('\\')))
         location.chop(1);
     (*this)["LOCATION"].setValue(location);

@@ -37,11 +37,11 @@ private:
 // Writes attachment n (from 1) of the mail into the folder under a plain file name made
 // from the name; a name from a mail never leads outside the folder. The path written, or
 // empty after a failure.
-QString SAVEATTACHMENTAS(const CEmail &mail, const QString &folder, const QString &name, int number);
+QString saveAttachmentAs(const CEmail &mail, const QString &folder, const QString &name, int number);
 // The icon of a file type, from the name alone; a null icon when there is none.
 QIcon GETASSOCIATEDICON(const QString &fileName, bool large);
 // Whether a file is a program or script that opening would run.
-bool ISRUNNABLEATTACHMENT(const QString &path);
+bool isRunnableAttachment(const QString &path);
 
 // The body of a mail: the text written to a private temporary file and shown from it;
 // HTML without scripts and without anything fetched from outside the file.
@@ -151,7 +151,7 @@ private:
     bool toldSentMeanwhile();
     bool sentMeanwhile_ = false; // the last store found the mail sent: nothing stored or sent
     int storedRecord_ = 0;
-    QString storedKey_; // the stored mail's identity, which outlives a pack (EMAILSTORE::MAILKEY)
+    QString storedKey_; // the stored mail's identity, which outlives a pack (EMAILSTORE::mailKey)
 };
 
 class EMAILDISPLAYDIALOG : public EMAILDIALOG

@@ -17,7 +17,7 @@ namespace {
 // The attachment store of the process; a store of its own when start-up has not run.
 net::Storage &attachmentStore()
 {
-    if (MYSTORAGE *store = MAILATTACHMENTSTORE())
+    if (MYSTORAGE *store = mailAttachmentStore())
         return *store;
     static MYSTORAGE fallback;
     return fallback;
@@ -56,7 +56,7 @@ MYSTORAGE::MYSTORAGE()
     }
 }
 
-QList<dbf::Field> EMAILSTOREFIELDS()
+QList<dbf::Field> emailStoreFields()
 {
     return {
         {QStringLiteral("BOXID"), 'C', 5, 0},       {QStringLiteral("E_DATE"), 'D', 8, 0},
@@ -75,7 +75,7 @@ EMAILSTORE::EMAILSTORE()
     const QString folder = G_MAIL_DATA_PATH.trimmed().isEmpty() ? QString() : os::mapPath(G_MAIL_DATA_PATH);
     const QString path = os::mapPath(folder.isEmpty() ? QStringLiteral("EMAIL.DBF")
                                                       : QDir(folder).filePath(QStringLiteral("EMAIL.DBF")));
-    bool ok = QFileInfo::exists(path) ? table_.open(path) : table_.create(path, EMAILSTOREFIELDS());
+    bool ok = QFileInfo::exists(path) ? table_.open(path) : table_.create(path, emailStoreFields());
     if (ok)
         table_.setSkipDeleted(true);
     // The box order: the windows walk one box at a time by its scope. A table made before
@@ -93,7 +93,7 @@ EMAILSTORE::~EMAILSTORE()
     table_.close();
 }
 
-bool EMAILSTORE::HEADERACCEPTED(const CEmail &mail)
+bool EMAILSTORE::headerAccepted(const CEmail &mail)
 {
     if (mail.headerProblem().isEmpty())
         return true;
@@ -147,20 +147,20 @@ bool EMAILSTORE::putMail(CEmail &mail, const QString &box, const QString &user, 
     return true;
 }
 
-bool EMAILSTORE::REPLACEEMAIL(int record, CEmail &mail)
+bool EMAILSTORE::replaceEmail(int record, CEmail &mail)
 {
     table_.refresh();
     if (!table_.goTo(record) || table_.get(QStringLiteral("BOXID")).toString() != u"BOX02"
         || table_.get(QStringLiteral("E_SENT")).toBool())
         return false;
-    lastStored_ = HEADERACCEPTED(mail) && mail.writeHeader()
+    lastStored_ = headerAccepted(mail) && mail.writeHeader()
                   && putMail(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false) && commitShown();
     return lastStored_;
 }
 
 bool EMAILSTORE::ADDEMAILFORTRANSMISSION(CEmail &mail)
 {
-    lastStored_ = HEADERACCEPTED(mail) && mail.writeHeader()
+    lastStored_ = headerAccepted(mail) && mail.writeHeader()
                   && ADDEMAIL(mail, QStringLiteral("BOX02"), QStringLiteral("ADMIN"), false) && commitShown();
     return lastStored_;
 }
@@ -199,7 +199,7 @@ EMAILSTORE *EMAILSTORE::FILESAVEAS(QWidget *owner, const CEmail *mail)
 {
     gui::FileDialog dialog;
     dialog.fileName = QStringLiteral("*.eml");
-    dialog.directory = os::mapPath(MAILSETTING(MAIL_ATTACHPATH).toString());
+    dialog.directory = os::mapPath(mailSetting(mailAttachPath).toString());
     dialog.filter = QStringLiteral("Email plain text (*.txt);;Email html text (*.htm);;Email file (*.eml)");
     dialog.owner = owner;
     const QString fileName = gui::presenter().saveFileName(dialog);
@@ -241,7 +241,7 @@ EMAILSTORE *EMAILSTORE::FILESAVEAS(QWidget *owner, const CEmail *mail)
 
 EMAILSTORE *EMAILSTORE::SENDMAILASFILE(const QString &fileName, const CEmail &mail)
 {
-    if (!HEADERACCEPTED(mail))
+    if (!headerAccepted(mail))
         return this;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -250,7 +250,7 @@ EMAILSTORE *EMAILSTORE::SENDMAILASFILE(const QString &fileName, const CEmail &ma
     return this;
 }
 
-QString EMAILSTORE::MAILKEY() const
+QString EMAILSTORE::mailKey() const
 {
     if (!table_.isOpen() || table_.eof())
         return {};
@@ -258,11 +258,11 @@ QString EMAILSTORE::MAILKEY() const
            + table_.get(QStringLiteral("E_TIME")).toString() + u'|' + table_.get(QStringLiteral("E_HEADER")).toString();
 }
 
-int EMAILSTORE::FINDMAIL(int record, const QString &key)
+int EMAILSTORE::findMail(int record, const QString &key)
 {
     if (!table_.isOpen() || key.isEmpty() || !table_.refresh())
         return 0;
-    auto holds = [this, &key](int n) { return table_.goTo(n) && !table_.isDeleted() && MAILKEY() == key; };
+    auto holds = [this, &key](int n) { return table_.goTo(n) && !table_.isDeleted() && mailKey() == key; };
     if (record > 0 && holds(record))
         return record;
     // Walked by record number, whatever order and scope the store stands in.
@@ -273,7 +273,7 @@ int EMAILSTORE::FINDMAIL(int record, const QString &key)
     return 0;
 }
 
-bool EMAILSTORE::SENTMAIL(const QString &messageId)
+bool EMAILSTORE::sentMail(const QString &messageId)
 {
     const QString id = messageId.trimmed();
     if (!table_.isOpen() || id.isEmpty() || !table_.refresh())

@@ -25,7 +25,7 @@ public:
 };
 
 // EMAIL.DBF's fields as a new table gets them.
-QList<dbf::Field> EMAILSTOREFIELDS();
+QList<dbf::Field> emailStoreFields();
 
 class EMAILSTORE
 {
@@ -46,11 +46,11 @@ public:
 
     // True when every header value and attachment name of the mail is free of line breaks;
     // otherwise says so in a box and gives false, and the mail is neither stored nor sent.
-    static bool HEADERACCEPTED(const CEmail &mail);
+    static bool headerAccepted(const CEmail &mail);
     // Appends one record from the mail; does not commit.
     bool ADDEMAIL(CEmail &mail, const QString &box, const QString &user, bool unread);
     // Builds the mail's header, stores it in "BOX02" as read, commits; true when it reached
-    // the file. A header that cannot be built (HEADERACCEPTED) stores nothing.
+    // the file. A header that cannot be built (headerAccepted) stores nothing.
     bool ADDEMAILFORTRANSMISSION(CEmail &mail);
     // Stores a received mail in "BOX01" as unread, commits.
     EMAILSTORE *ADDRECEIVEDEMAIL(CEmail &mail);
@@ -68,23 +68,23 @@ public:
     QString APPLYSENTBOXRULES() const { return QStringLiteral("BOX04"); }
     // Writes the mail anew into its Outbox record (a second save of the same mail, not a
     // second mail); false when the record is no longer an unsent Outbox mail.
-    bool REPLACEEMAIL(int record, CEmail &mail);
+    bool replaceEmail(int record, CEmail &mail);
     // The identity of the current record's mail: its stored day, time and header. Packing
     // EMAIL.DBF renumbers the records; this key stays with the mail, so that a window that
-    // took a record number finds its own mail again (FINDMAIL). Receiving, moving to another
+    // took a record number finds its own mail again (findMail). Receiving, moving to another
     // box and marking as read keep it; a send and a new save of an Outbox mail give the
     // mail a new one (read it again after them).
-    QString MAILKEY() const;
+    QString mailKey() const;
     // The record that holds the mail of the key, read anew from the file: the given record
     // when it still does, else the one that does now; 0 when no record holds it any more
     // (deleted and packed away). The store stands on that record afterwards.
-    int FINDMAIL(int record, const QString &key);
+    int findMail(int record, const QString &key);
     // Whether the mail of the Message-ID has gone: a record marked as sent whose header
     // carries it. The Message-ID is the mail's identity that a send keeps (the send gives
     // the mail a new key). The store stands on the end position afterwards.
-    bool SENTMAIL(const QString &messageId);
+    bool sentMail(const QString &messageId);
     // Whether the last ADDEMAILFORTRANSMISSION or ADDRECEIVEDEMAIL reached the file.
-    bool LASTSTORED() const { return lastStored_; }
+    bool lastStored() const { return lastStored_; }
     // Commits the table; a failure is shown and gives false.
     bool commitShown();
 

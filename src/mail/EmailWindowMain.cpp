@@ -49,7 +49,7 @@ const int commandNumbers[] = {20771, 20772, 20773, 20774, 20775, 20776, 20777,
 
 QString fullName()
 {
-    return MAILSETTING(MAIL_FULLNAME).toString();
+    return mailSetting(mailFullname).toString();
 }
 
 } // namespace
@@ -70,9 +70,9 @@ const gui::ControlSpec EMAILWINDOWMAIN::controls[] = {
 
 EMAILWINDOWMAIN *EMAILWINDOWMAIN::START()
 {
-    if (!MAILWINDOWS())
-        EMAILSTARTUP();
-    REGISTERMAILIMAGES();
+    if (!mailWindows())
+        emailStartup();
+    registerMailImages();
     auto *store = new EMAILSTORE;
     store->server().setOrder(QStringLiteral("BOXDATE"));
     G_MAIL_STORE = store;
@@ -80,7 +80,7 @@ EMAILWINDOWMAIN *EMAILWINDOWMAIN::START()
     window->ownsStore_ = true;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showMaximizedWindow();
-    if (MAILSETTING(MAIL_PASSWORD).toString().isEmpty()) {
+    if (mailSetting(mailPassword).toString().isEmpty()) {
         EMAILCONFIG dialog(window);
         dialog.showModal();
     }
@@ -90,7 +90,7 @@ EMAILWINDOWMAIN *EMAILWINDOWMAIN::START()
 EMAILWINDOWMAIN::EMAILWINDOWMAIN(QWidget *owner)
     : DataWindow(owner, QStringLiteral("EMAILWINDOWMAIN"), {419, 222}, {"MS Shell Dlg", 8}, gui::Placement::TopLevel)
 {
-    REGISTERMAILIMAGES();
+    registerMailImages();
     createControls(controls);
     setCaption(QStringLiteral("Pošta"));
     setWindowIcon(gui::icon(QStringLiteral("AAP_EMAIL_ICON")));
@@ -134,7 +134,7 @@ EMAILWINDOWMAIN::EMAILWINDOWMAIN(QWidget *owner)
         }
         if (timerChained_)
             SETMYTIMER(); // the next full delay, as a repeating timer would start it
-        DISPATCHTIMER(receiveTimerId);
+        dispatchTimer(receiveTimerId);
     });
     SETMYTIMER();
 
@@ -143,7 +143,7 @@ EMAILWINDOWMAIN::EMAILWINDOWMAIN(QWidget *owner)
     BUILDTREE();
     MAILBOX = QStringLiteral("ROOT");
     BUILDLIST();
-    if (MAILSETTING(MAIL_STARTINBOX).toBool()) {
+    if (mailSetting(mailStartInbox).toBool()) {
         ODCEMAILTREEVIEW().expandTreeItem(QStringLiteral("EMAILNAME"));
         ODCEMAILTREEVIEW().selectTreeItem(QStringLiteral("INBOX"));
     }
@@ -155,7 +155,7 @@ EMAILWINDOWMAIN::~EMAILWINDOWMAIN()
     if (ownsStore_ && G_MAIL_STORE) {
         delete G_MAIL_STORE;
         G_MAIL_STORE = nullptr;
-        if (net::Dialer *dialer = MAILDIALER())
+        if (net::Dialer *dialer = mailDialer())
             dialer->hangUp();
     }
 }
@@ -227,7 +227,7 @@ void EMAILWINDOWMAIN::FILLLISTVIEW(const QString &treeItem)
                      table.recordNumber());
         // The row keeps its mail's key beside the record number, which a pack may give to
         // another mail.
-        list.setCell(row, QStringLiteral("E_TIME"), table.get(QStringLiteral("E_TIME")).toString(), mailStore->MAILKEY());
+        list.setCell(row, QStringLiteral("E_TIME"), table.get(QStringLiteral("E_TIME")).toString(), mailStore->mailKey());
         list.setColumnCaption(QStringLiteral("E_FROM"), box == u"BOX01" ? QStringLiteral("From") : QStringLiteral("To"));
         list.setCell(row, QStringLiteral("E_FROM"),
                      table.get(box == u"BOX01" ? QStringLiteral("E_FROM") : QStringLiteral("E_TO")).toString());
@@ -299,7 +299,7 @@ void EMAILWINDOWMAIN::MENUCOMMAND(int command)
     SETMYTIMER();
 }
 
-int EMAILWINDOWMAIN::DISPATCHTIMER(int id)
+int EMAILWINDOWMAIN::dispatchTimer(int id)
 {
     if (id != receiveTimerId)
         return 0;
@@ -309,10 +309,10 @@ int EMAILWINDOWMAIN::DISPATCHTIMER(int id)
 
 void EMAILWINDOWMAIN::SETMYTIMER()
 {
-    const double minutes = MAILSETTING(MAIL_DELAY).toDouble();
+    const double minutes = mailSetting(mailDelay).toDouble();
     if (minutes <= 0)
         return;
-    if (minutes > MAILMAXDELAY) {
+    if (minutes > mailMaxDelay) {
         // Its milliseconds do not fit the timer; no timer rather than a wrong one.
         KILLTHETIMER();
         statusBar()->setMessage(QStringLiteral("Kontrola novej pošty: interval %1 minút je príliš dlhý.").arg(minutes));
@@ -359,7 +359,7 @@ bool EMAILWINDOWMAIN::INTERNETSTATUS(int code, const QString &text)
 
 bool EMAILWINDOWMAIN::queryClose()
 {
-    const QList<QPointer<QObject>> windows = MAILWINDOWS() ? MAILWINDOWS()->ELEMENTS() : QList<QPointer<QObject>>();
+    const QList<QPointer<QObject>> windows = mailWindows() ? mailWindows()->ELEMENTS() : QList<QPointer<QObject>>();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         if (auto *window = qobject_cast<gui::Window *>(it->data()))
             window->closeWindow();
@@ -417,7 +417,7 @@ int EMAILWINDOWMAIN::recordOfRow(int row)
     if (key.isEmpty() || !mailStore)
         return record;
     // The mail of the row wherever it stands now; none when it is gone.
-    return mailStore->FINDMAIL(record, key);
+    return mailStore->findMail(record, key);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -426,9 +426,9 @@ int EMAILWINDOWMAIN::recordOfRow(int row)
 void EMAILWINDOWMAIN::SENDRECEIVE()
 {
     KILLTHETIMER();
-    net::Dialer *dialer = MAILDIALER();
+    net::Dialer *dialer = mailDialer();
     if (!dialer || dialer->verifyConnection()) {
-        if (MAILSETTING(MAIL_HEADERS).toBool()) {
+        if (mailSetting(mailHeaders).toBool()) {
             if (gui::messageBox(QStringLiteral("Confirm Header Only Download"), QStringLiteral("Download all available headers"),
                                 gui::Icon::Information, gui::Buttons::YesNo, gui::Answer::Yes)
                 == gui::Answer::Yes)
@@ -448,8 +448,8 @@ void EMAILWINDOWMAIN::SENDRECEIVE()
 void EMAILWINDOWMAIN::CHECKEMAILS()
 {
     QString failure, caption;
-    MYPOP pop(this, MAILSETTING(MAIL_POPSERVER).toString());
-    if (!pop.LogOn(MAILSETTING(MAIL_ACCOUNT).toString(), MAILSETTING(MAIL_PASSWORD).toString())) {
+    MYPOP pop(this, mailSetting(mailPopServer).toString());
+    if (!pop.LogOn(mailSetting(mailAccount).toString(), mailSetting(mailPassword).toString())) {
         caption = QStringLiteral("Email Download Failure");
         failure = QStringLiteral("Failed to log on to a server - TRY AGAIN LATER");
     } else {
@@ -464,10 +464,10 @@ void EMAILWINDOWMAIN::CHECKEMAILS()
             progress.MESSAGE(QStringLiteral("Downloading %1 of %2").arg(i).arg(count));
             if (pop.GetMail(i)) {
                 EMAILSTORE *mailStore = store();
-                const bool stored = mailStore && mailStore->ADDRECEIVEDEMAIL(pop.Email())->LASTSTORED();
+                const bool stored = mailStore && mailStore->ADDRECEIVEDEMAIL(pop.Email())->lastStored();
                 FILLLISTVIEW();
                 // A mail that did not reach the store stays on the server.
-                if (stored && MAILSETTING(MAIL_DELETEMAIL).toBool() && !pop.DeleteMail(i)) {
+                if (stored && mailSetting(mailDeleteMail).toBool() && !pop.DeleteMail(i)) {
                     caption = QStringLiteral("Email Deletion Failure");
                     failure = QStringLiteral("Could not delete the message from the server.");
                 }
@@ -523,15 +523,15 @@ bool EMAILWINDOWMAIN::SENDEMAILS(const QList<int> &records, double totalSize)
         return false;
     dbf::Table &table = mailStore->server();
     const int remembered = table.recordNumber();
-    MYSMTP smtp(this, nullptr, MAILSETTING(MAIL_SMTPSERVER).toString());
-    smtp.SecureSMTP = MAILSETTING(MAIL_SMTPAUTH).toBool();
+    MYSMTP smtp(this, nullptr, mailSetting(mailSmtpServer).toString());
+    smtp.SecureSMTP = mailSetting(mailSmtpAuth).toBool();
     // The log-on's password was not read without the mail key: every mail stays unsent.
-    if (const QString problem = EMAILCHYBAKLUCA(); smtp.SecureSMTP && !problem.isEmpty()) {
+    if (const QString problem = emailChybaKluca(); smtp.SecureSMTP && !problem.isEmpty()) {
         OZT(QStringLiteral("Zabezpečenie pošty"), problem);
         return false;
     }
-    smtp.UserName = MAILSETTING(MAIL_SMTPNAME).toString();
-    smtp.PassWord = MAILSETTING(MAIL_SMTPPASSWD).toString();
+    smtp.UserName = mailSetting(mailSmtpName).toString();
+    smtp.PassWord = mailSetting(mailSmtpPasswd).toString();
     PROGRESSWINDOW progress(this, QStringLiteral("Zasielanie emailu"), QString(), totalSize);
     progress.AVIRESOURCE(QStringLiteral("WebSendAVI"));
     progress.SHOW();
@@ -550,7 +550,7 @@ bool EMAILWINDOWMAIN::SENDEMAILS(const QList<int> &records, double totalSize)
         if (OZNAMOTAZKA(QStringLiteral("EmailWindowMain - oSmtp:SendMail()"), QStringLiteral("Chceš naozaj poslať ?"))) {
             sent = smtp.SendMail();
         } else {
-            OZT(MAILSETTING(MAIL_SMTPNAME).toString(),
+            OZT(mailSetting(mailSmtpName).toString(),
                 QStringLiteral("Predmet:") + mail.subject + u'\n' + QStringLiteral("From:") + mail.fromName + u'\n'
                     + QStringLiteral("Komu:") + (mail.to.isEmpty() ? QString() : mail.to.first()) + u'\n'
                     + QStringLiteral("Email:") + mail.body + u'\n' + QStringLiteral("Haeder:") + mail.mailHeader + u'\n');
@@ -625,10 +625,10 @@ void EMAILWINDOWMAIN::EMAILDELETE(int row)
 
 void EMAILWINDOWMAIN::DELETESINGLE(int row)
 {
-    DELETERECORD(recordOfRow(row));
+    deleteMail(recordOfRow(row));
 }
 
-void EMAILWINDOWMAIN::DELETERECORD(int record)
+void EMAILWINDOWMAIN::deleteMail(int record)
 {
     EMAILSTORE *mailStore = store();
     if (!record || !mailStore)
@@ -771,10 +771,10 @@ QString CREATEREPLYBODY(const CEmail &mail)
 
 void EMAILWINDOWMAIN::__CREATENEWMAILFROM(int mode)
 {
-    CREATENEWMAILFROMRECORD(mode, recordOfRow(ODCEMAILLISTVIEW().selectedRow()));
+    createNewMailFromRecord(mode, recordOfRow(ODCEMAILLISTVIEW().selectedRow()));
 }
 
-void EMAILWINDOWMAIN::CREATENEWMAILFROMRECORD(int mode, int record)
+void EMAILWINDOWMAIN::createNewMailFromRecord(int mode, int record)
 {
     if (!record)
         return;
@@ -811,9 +811,9 @@ void EMAILWINDOWMAIN::CREATENEWMAILFROMRECORD(int mode, int record)
         caption = QStringLiteral(" New EMail from: ") + subject;
         break;
     }
-    mail.fromAddress = MAILSETTING(MAIL_ADDRESS).toString();
+    mail.fromAddress = mailSetting(mailAddress).toString();
     mail.fromName = fullName();
-    mail.replyTo = MAILSETTING(MAIL_ADDRESS).toString();
+    mail.replyTo = mailSetting(mailAddress).toString();
     mail.bcc.clear();
     mail.mailHeader.clear();
     mail.messageId.clear();
@@ -836,10 +836,10 @@ void EMAILWINDOWMAIN::REPLYMENU()
 
 void EMAILWINDOWMAIN::NEWMAIL()
 {
-    CEmail mail = MAILATTACHMENTSTORE() ? MAILATTACHMENTSTORE()->CREATENEWEMAIL() : CEmail();
-    mail.fromAddress = MAILSETTING(MAIL_ADDRESS).toString();
+    CEmail mail = mailAttachmentStore() ? mailAttachmentStore()->CREATENEWEMAIL() : CEmail();
+    mail.fromAddress = mailSetting(mailAddress).toString();
     mail.fromName = fullName();
-    mail.replyTo = MAILSETTING(MAIL_ADDRESS).toString();
+    mail.replyTo = mailSetting(mailAddress).toString();
     mail.subject = G_NEW_MAIL_SUBJECT;
     mail.to = G_NEW_MAIL_RECIPIENTS.isEmpty() ? QStringList() : net::splitAddressList(G_NEW_MAIL_RECIPIENTS);
     mail.body = QStringLiteral("Vlož text emailu");
@@ -852,7 +852,7 @@ void EMAILWINDOWMAIN::IMPORTMAIL()
     dialog.owner = this;
     dialog.fileName = QStringLiteral("*.eml");
     dialog.caption = QStringLiteral("Import email");
-    dialog.directory = os::mapPath(MAILSETTING(MAIL_ATTACHPATH).toString());
+    dialog.directory = os::mapPath(mailSetting(mailAttachPath).toString());
     dialog.filter = QStringLiteral("Email eml-files (*.eml);;Email text files (*.txt)");
     const QString fileName = gui::presenter().openFileName(dialog);
     if (fileName.isEmpty())

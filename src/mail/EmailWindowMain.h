@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QVariant>
 
-class EMAILWINDOWMAIN : public gui::DataWindow, public INTERNETSTATUSOWNER, public MAILTIMEROWNER
+class EMAILWINDOWMAIN : public gui::DataWindow, public InternetStatusOwner, public MailTimerOwner
 {
     Q_OBJECT
 public:
@@ -38,7 +38,7 @@ public:
     void SETMENUAVAILABLE(const QString &treeItem = QString());
     void MENUCOMMAND(int command);
     // The window's timer message; 1 when it was the receive timer.
-    int DISPATCHTIMER(int id);
+    int dispatchTimer(int id);
     void SETMYTIMER() override;
     void KILLTHETIMER() override;
     bool INTERNETSTATUS(int code, const QString &text) override;
@@ -71,10 +71,10 @@ public:
     void MAILFORWARD() { __CREATENEWMAILFROM(3); }
     void __CREATENEWMAILFROM(int mode);
     // The same for the mail of a record, whatever the list shows.
-    void CREATENEWMAILFROMRECORD(int mode, int record);
+    void createNewMailFromRecord(int mode, int record);
     // Deletes the mail of a record after the question: for good when it lies in the
     // Deleted box, else moved there.
-    void DELETERECORD(int record);
+    void deleteMail(int record);
     void REPLYMENU();
     void NEWMAIL();
     void IMPORTMAIL();

@@ -105,7 +105,7 @@ QPixmap drawnIcon(const QColor &colour, const QString &letter, bool open = false
 
 } // namespace
 
-void REGISTERMAILIMAGES()
+void registerMailImages()
 {
     if (gui::hasImage(QStringLiteral("AAP_EMAIL_ICON")))
         return;

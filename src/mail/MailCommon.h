@@ -38,7 +38,7 @@ private:
 
 // Registers the mail client's icons in the image registry (AAP_EMAIL_ICON, BOOK,
 // OPENBOOK, READICO, UNREADICO, SENTICO, BOX_ICON, BOXTICK_ICON, ...); harmless twice.
-void REGISTERMAILIMAGES();
+void registerMailImages();
 
 // The folder tree's look: the selected item white on navy, the others black on light
 // cyan, focused or not.

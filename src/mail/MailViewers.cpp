@@ -18,7 +18,7 @@ const gui::ControlSpec VIEWERDLG::controls[] = {
 
 VIEWERDLG::VIEWERDLG(QWidget *owner) : DialogWindow(owner, QStringLiteral("VIEWERDLG"), {262, 127}, {"MS Shell Dlg", 8})
 {
-    REGISTERMAILIMAGES();
+    registerMailImages();
     createControls(controls);
     setCaption(QString());
     setWindowIcon(gui::icon(QStringLiteral("AAP_EMAIL_ICON")));
@@ -63,7 +63,7 @@ const gui::ControlSpec HELPABOUT::controls[] = {
 HELPABOUT::HELPABOUT(QWidget *owner)
     : DialogWindow(owner, QStringLiteral("HELPABOUT"), {298, 95}, {"MS Shell Dlg", 8})
 {
-    REGISTERMAILIMAGES();
+    registerMailImages();
     createControls(controls);
     setCaption(QStringLiteral("About Standard Application"));
     on("PUSHBUTTON1", &HELPABOUT::PUSHBUTTON1);
@@ -103,7 +103,7 @@ const gui::ControlSpec EMAILPROPERTIESDIALOG::controls[] = {
 EMAILPROPERTIESDIALOG::EMAILPROPERTIESDIALOG(QWidget *owner, int record)
     : DialogWindow(owner, QStringLiteral("EMAILPROPERTIESDIALOG"), {280, 228}, {"MS Shell Dlg", 8})
 {
-    REGISTERMAILIMAGES();
+    registerMailImages();
     createControls(controls);
     setCaption(QStringLiteral("Email Properties"));
     on("CLOSEBUTTON", &EMAILPROPERTIESDIALOG::CLOSEBUTTON);

@@ -8,9 +8,9 @@
 
 namespace {
 
-INTERNETSTATUSOWNER *statusOwner(QObject *owner)
+InternetStatusOwner *statusOwner(QObject *owner)
 {
-    return dynamic_cast<INTERNETSTATUSOWNER *>(owner);
+    return dynamic_cast<InternetStatusOwner *>(owner);
 }
 
 // The number a status text carries; 0 for a text that is not a number.
@@ -34,12 +34,12 @@ void showClearTextRefused(const net::Error &error, const QString &host)
 
 } // namespace
 
-bool MAILCLEARTEXTALLOWED()
+bool mailClearTextAllowed()
 {
-    return JEANO(NASTAVENIE(QStringLiteral("EMAIL_BEZ_SIFROVANIA")));
+    return jeAno(nastavenie(QStringLiteral("EMAIL_BEZ_SIFROVANIA")));
 }
 
-net::Endpoint MAILENDPOINT(const QString &server, int timeoutMs)
+net::Endpoint mailEndpoint(const QString &server, int timeoutMs)
 {
     net::Endpoint endpoint;
     QString host = server.trimmed();
@@ -57,14 +57,14 @@ net::Endpoint MAILENDPOINT(const QString &server, int timeoutMs)
                         : endpoint.port == 587                       ? net::Security::StartTls
                                                                      : net::Security::None;
     endpoint.timeoutMs = timeoutMs;
-    endpoint.clearTextAllowed = MAILCLEARTEXTALLOWED();
+    endpoint.clearTextAllowed = mailClearTextAllowed();
     return endpoint;
 }
 
 MYPOP::MYPOP(QObject *owner, const QString &server, int port, int security, int timeoutMs)
     : owner_(statusOwner(owner)), ownerObject_(owner_ ? owner : nullptr)
 {
-    net::Endpoint endpoint = MAILENDPOINT(server, timeoutMs > 0 ? timeoutMs : 30000);
+    net::Endpoint endpoint = mailEndpoint(server, timeoutMs > 0 ? timeoutMs : 30000);
     if (port > 0)
         endpoint.port = quint16(port);
     if (security >= 0)
@@ -104,7 +104,7 @@ bool MYPOP::check(const net::Error &error)
 bool MYPOP::LogOn(const QString &account, const QString &password)
 {
     // The settings' password was not read without the mail key: no log-on with an empty one.
-    if (const QString problem = EMAILCHYBAKLUCA(); !problem.isEmpty()) {
+    if (const QString problem = emailChybaKluca(); !problem.isEmpty()) {
         OZT(QStringLiteral("Zabezpečenie pošty"), problem);
         error_ = net::Error{net::ErrorKind::Authentication, problem, {}};
         return false;
@@ -200,7 +200,7 @@ bool MYSMTP::INTERNETSTATUS(int code, const QString &text)
 bool MYSMTP::SendMail()
 {
     net::SmtpSettings settings;
-    settings.endpoint = MAILENDPOINT(server_, TimeOut);
+    settings.endpoint = mailEndpoint(server_, TimeOut);
     if (port_ > 0)
         settings.endpoint.port = quint16(port_);
     settings.authenticate = SecureSMTP;

@@ -14,18 +14,18 @@
 #include <QString>
 
 // An owner that wants to see the transfer status (the mailbox window).
-class INTERNETSTATUSOWNER
+class InternetStatusOwner
 {
 public:
-    virtual ~INTERNETSTATUSOWNER() = default;
+    virtual ~InternetStatusOwner() = default;
     virtual bool INTERNETSTATUS(int code, const QString &text) = 0;
 };
 
 // What the transfer clients use of the progress window (PROGRESSWINDOW).
-class PROGRESSTARGET
+class ProgressTarget
 {
 public:
-    virtual ~PROGRESSTARGET() = default;
+    virtual ~ProgressTarget() = default;
     virtual void STEPIT(qint64 bytes) = 0;
     virtual bool CANCEL() const = 0;
 };
@@ -33,11 +33,11 @@ public:
 // A server setting "host" or "host:port": the port chooses the security (995 and 465
 // implicit TLS, 587 STARTTLS), the protocol's usual port otherwise. On the usual port the
 // connection is upgraded whenever the server offers it; a server that offers no upgrade
-// is refused (with a message) unless MAILCLEARTEXTALLOWED().
-net::Endpoint MAILENDPOINT(const QString &server, int timeoutMs);
+// is refused (with a message) unless mailClearTextAllowed().
+net::Endpoint mailEndpoint(const QString &server, int timeoutMs);
 // The setting EMAIL_BEZ_SIFROVANIA is "ano": the log-on and the mail may go in clear to a
 // server that offers no encryption. Off when unset.
-bool MAILCLEARTEXTALLOWED();
+bool mailClearTextAllowed();
 
 class MYPOP
 {
@@ -48,7 +48,7 @@ public:
     MYPOP(QObject *owner, const QString &server, int port = 0, int security = -1, int timeoutMs = 0);
     ~MYPOP();
 
-    void PROGRESS(PROGRESSTARGET *window) { progress_ = window; }
+    void PROGRESS(ProgressTarget *window) { progress_ = window; }
     bool INTERNETSTATUS(int code, const QString &text);
 
     // The operations of the platform's POP3 client.
@@ -74,9 +74,9 @@ public:
 private:
     bool check(const net::Error &error);
 
-    INTERNETSTATUSOWNER *owner_ = nullptr;
+    InternetStatusOwner *owner_ = nullptr;
     QPointer<QObject> ownerObject_;
-    PROGRESSTARGET *progress_ = nullptr;
+    ProgressTarget *progress_ = nullptr;
     net::Pop3Client client_;
     net::Error error_;
     int mailCount_ = 0;
@@ -90,7 +90,7 @@ public:
     // The mail may be null; the further value is the port (0 = by the server setting).
     MYSMTP(QObject *owner, const CEmail *mail, const QString &server, int port = 0);
 
-    void PROGRESS(PROGRESSTARGET *window) { progress_ = window; }
+    void PROGRESS(ProgressTarget *window) { progress_ = window; }
     bool INTERNETSTATUS(int code, const QString &text);
 
     // Settings of the platform's SMTP client.
@@ -107,9 +107,9 @@ public:
     QString ErrorDescription() const { return error_.text; }
 
 private:
-    INTERNETSTATUSOWNER *owner_ = nullptr;
+    InternetStatusOwner *owner_ = nullptr;
     QPointer<QObject> ownerObject_;
-    PROGRESSTARGET *progress_ = nullptr;
+    ProgressTarget *progress_ = nullptr;
     QString server_;
     int port_ = 0;
     net::Error error_;

@@ -17,7 +17,7 @@ public:
     static const gui::ControlSpec controls[];
 };
 
-class PROGRESSWINDOW : public PROGRESSWINDOW_ZE, public PROGRESSTARGET
+class PROGRESSWINDOW : public PROGRESSWINDOW_ZE, public ProgressTarget
 {
     Q_OBJECT
 public:

@@ -22,12 +22,12 @@ using namespace gui;
 namespace {
 
 // The crown-equivalent block, hidden when the office does not convert.
-const char *const EURBLOK[] = {"BOXEUR", "EP_DAN", "EUHRFAKT", "EZVYSP_DAN", "TXTEP_DAN", "TXTEUHRFAKT", "TXTEZVYSP_DAN"};
+const char *const eurBlok[] = {"BOXEUR", "EP_DAN", "EUHRFAKT", "EZVYSP_DAN", "TXTEP_DAN", "TXTEUHRFAKT", "TXTEZVYSP_DAN"};
 // The headings of the budget-line combo's columns, shown with the combo.
-const char *const HLAVICKY[] = {"TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTPOL", "TXTHS"};
+const char *const hlavicky[] = {"TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTPOL", "TXTHS"};
 
 // The command "O&K" of the edit menu.
-constexpr int PRIKAZOK = 26624;
+constexpr int prikazOk = 26624;
 
 } // namespace
 
@@ -62,7 +62,7 @@ QString doklad::zvysokPoZmene(double amount)
     return QStringLiteral("round(") + sql::number(rt::round(amount, 2), 2) + QStringLiteral("-isnull(uhrfakt,0),2)");
 }
 
-W_DOKLAD::W_DOKLAD(OTVORENIE o, const DRUH &druh, std::span<const gui::ControlSpec> controls)
+DokladoveOkno::DokladoveOkno(Otvorenie o, const DRUH &druh, std::span<const gui::ControlSpec> controls)
     : DataWindow(o.owner, QString::fromLatin1(druh.meno), druh.rozmer, FontSpec{"MS Shell Dlg", 8, false}),
       reg_(std::move(o.reg)), row_(std::move(o.row)), druh_(druh), oprava_(QString::fromUtf8(druh.oprava))
 {
@@ -73,23 +73,23 @@ W_DOKLAD::W_DOKLAD(OTVORENIE o, const DRUH &druh, std::span<const gui::ControlSp
         use(o.server);
 
     on("BTNCISADRIES", [this] { BTNCISADRIES(); });
-    on("OBJOK", &W_DOKLAD::OBJOK);
-    on("OBJOPUSTIŤ", &W_DOKLAD::OBJOPUSTIŤ);
-    on("LISTBOXSELECT", &W_DOKLAD::LISTBOXSELECT);
-    on("EDITFOCUSCHANGE", &W_DOKLAD::EDITFOCUSCHANGE);
-    on("PREVALIDATE", &W_DOKLAD::PREVALIDATE);
+    on("OBJOK", &DokladoveOkno::OBJOK);
+    on("OBJOPUSTIŤ", &DokladoveOkno::OBJOPUSTIŤ);
+    on("LISTBOXSELECT", &DokladoveOkno::LISTBOXSELECT);
+    on("EDITFOCUSCHANGE", &DokladoveOkno::EDITFOCUSCHANGE);
+    on("PREVALIDATE", &DokladoveOkno::PREVALIDATE);
     onEvent("ZAKAZZAPISU", [this](const gui::Event &e) { ZAKAZZAPISU(e.value.toBool()); });
 }
 
-W_DOKLAD::~W_DOKLAD() = default;
+DokladoveOkno::~DokladoveOkno() = default;
 
-QString W_DOKLAD::text(const char *name) const { return (*this)[QLatin1String(name)].text(); }
-double W_DOKLAD::num(const QString &name) const { return fieldGet(name).toDouble(); }
+QString DokladoveOkno::text(const char *name) const { return (*this)[QLatin1String(name)].text(); }
+double DokladoveOkno::num(const QString &name) const { return fieldGet(name).toDouble(); }
 
 // The forms name their table with the working year alone, as the schema creates it.
-QString W_DOKLAD::tabulka() const { return TABULKAAGENDY(agenda()); }
+QString DokladoveOkno::tabulka() const { return tabulkaAgendy(agenda()); }
 
-void W_DOKLAD::zatvor()
+void DokladoveOkno::zatvor()
 {
     closed_ = true;
     closeWindow();
@@ -98,7 +98,7 @@ void W_DOKLAD::zatvor()
 // ---------------------------------------------------------------------------------------
 // Set-up
 
-void W_DOKLAD::POSTINIT()
+void DokladoveOkno::POSTINIT()
 {
     viewAsForm();
     mode_ = reg_ ? reg_->ZISTICIJENOVY() : QString();
@@ -110,10 +110,10 @@ void W_DOKLAD::POSTINIT()
     setToolBar(OBJEDITMENU::toolbar());
     // The crown-equivalent block, where the form has one.
     if (!G_EURO)
-        for (const char *name : EURBLOK)
+        for (const char *name : eurBlok)
             if (Control *c = control(QLatin1String(name)))
                 c->hide();
-    PREDNACITANIM();
+    predNacitanim();
     setBackground(Color(190, 190, 190));
     setCaption(oprava_);
     if (mode_ == u"novy") {
@@ -121,26 +121,26 @@ void W_DOKLAD::POSTINIT()
     } else if (row_) {
         // What a change will be made on: the stored row as it was loaded.
         if (mode_ == u"zmena")
-            verzia_ = VERZIARIADKU(*row_);
+            verzia_ = verziaRiadku(*row_);
         NAPLN(*row_);
         if (druh_.prepocet)
             PREPOCETDANE();
     }
-    if (!PONACITANI())
+    if (!poNacitani())
         return;
     if (mode_ == u"zmena")
         stavPoli(nacitane_, nacitanePopisy_);
     // A read-only user, and a row opened from the deleted documents (whose update would
     // find no live row to take the change), can look and type but not save.
     if (lenNaCitanie())
-        disableCommand(PRIKAZOK);
+        disableCommand(prikazOk);
     if (!G_ADDRESS_BOOK)
         (*this)[QStringLiteral("ICO_RC")].hide();
 }
 
-bool W_DOKLAD::lenNaCitanie() const { return G_READ_ONLY_USER || (reg_ && !reg_->MOZEZAPISOVAT()); }
+bool DokladoveOkno::lenNaCitanie() const { return G_READ_ONLY_USER || (reg_ && !reg_->mozeZapisovat()); }
 
-void W_DOKLAD::ENABLEPOLIA(std::initializer_list<const char *> names)
+void DokladoveOkno::enablePolia(std::initializer_list<const char *> names)
 {
     if (G_ADDRESS_BOOK)
         (*this)[QStringLiteral("ICO_RC")].setReadOnly(false);
@@ -149,31 +149,31 @@ void W_DOKLAD::ENABLEPOLIA(std::initializer_list<const char *> names)
     (*this)[QStringLiteral("CMBROZP")].show();
     // Without a budget the combo's codes and their headings stay hidden.
     if (!BEZROZPOCTU())
-        for (const char *name : HLAVICKY)
+        for (const char *name : hlavicky)
             (*this)[QLatin1String(name)].show();
 }
 
 // ---------------------------------------------------------------------------------------
 // The budget line
 
-QString W_DOKLAD::PODMIENKAROZPOCTU() const { return QStringLiteral(" and rozpocet>0"); }
+QString DokladoveOkno::podmienkaRozpoctu() const { return QStringLiteral(" and rozpocet>0"); }
 
-W_DOKLAD::ZOZNAM W_DOKLAD::ZOZNAMRIADKOV() const
+DokladoveOkno::ZOZNAM DokladoveOkno::zoznamRiadkov() const
 {
     ZOZNAM z;
-    z.podmienka = PODMIENKAROZPOCTU();
+    z.podmienka = podmienkaRozpoctu();
     return z;
 }
 
-bool W_DOKLAD::NAPLNCMBROZP()
+bool DokladoveOkno::NAPLNCMBROZP()
 {
-    const ZOZNAM z = ZOZNAMRIADKOV();
+    const ZOZNAM z = zoznamRiadkov();
     if (!z.naplnit)
         return true;
     Control &combo = (*this)[QStringLiteral("CMBROZP")];
     if (druh_.pripravRozpocet && !druh_.pripravRozpocet())
         return false;
-    const QString stmt = STMTZOZNAMUROZPOCTU(z.pracovna, z.podmienka, z.poradie);
+    const QString stmt = stmtZoznamuRozpoctu(z.pracovna, z.podmienka, z.poradie);
 
     sql::Select sel(*G_READ_CONNECTION, stmt);
     sel.execute();
@@ -201,7 +201,7 @@ bool W_DOKLAD::NAPLNCMBROZP()
     return true;
 }
 
-QString W_DOKLAD::NAPLNKODY(sql::Select &row, QString *popisRiadku)
+QString DokladoveOkno::naplnKody(sql::Select &row, QString *popisRiadku)
 {
     const auto str = [&row](const char *name) { return row.value(QLatin1String(name)).toString(); };
     OD(str("od"));
@@ -225,10 +225,10 @@ QString W_DOKLAD::NAPLNKODY(sql::Select &row, QString *popisRiadku)
     }
     if (popisRiadku)
         *popisRiadku = popis;
-    return RIADOKROZPOCTU(pol, popis, od, sk, tr, pt, hs, ucet, zdroj, program);
+    return riadokRozpoctu(pol, popis, od, sk, tr, pt, hs, ucet, zdroj, program);
 }
 
-void W_DOKLAD::NASTAVRIADOK(const QString &riadok)
+void DokladoveOkno::nastavRiadok(const QString &riadok)
 {
     // An office without a budget charges the non-budget line whatever the combo shows.
     if (BEZROZPOCTU()) {
@@ -236,7 +236,7 @@ void W_DOKLAD::NASTAVRIADOK(const QString &riadok)
         HS(QStringLiteral("9999"));
         return;
     }
-    const KODYROZPOCTU v = KODYROZPOCTU::ZRIADKU(riadok);
+    const KodyRozpoctu v = KodyRozpoctu::zRiadku(riadok);
     OD(v.OD);
     SK(v.SK);
     TR(v.TR);
@@ -248,18 +248,18 @@ void W_DOKLAD::NASTAVRIADOK(const QString &riadok)
     PROGRAM(v.KODEU);
 }
 
-void W_DOKLAD::LISTBOXSELECT(const gui::Event &event)
+void DokladoveOkno::LISTBOXSELECT(const gui::Event &event)
 {
     if (event.name.toUpper() != u"CMBROZP")
         return;
-    NASTAVRIADOK(CMBROZP().toString());
+    nastavRiadok(CMBROZP().toString());
     (*this)[QStringLiteral("DATVYSTAV")].setFocus();
 }
 
 // ---------------------------------------------------------------------------------------
 // Editing
 
-void W_DOKLAD::PREPOCITAJEUR()
+void DokladoveOkno::prepocitajEur()
 {
     if (!G_EURO)
         return;
@@ -268,14 +268,14 @@ void W_DOKLAD::PREPOCITAJEUR()
     EZVYSP_DAN(ZAOKRDUALSK(num("ZVYSP_DAN") * G_EURO_RATE));
 }
 
-double W_DOKLAD::PREPOCETDANE()
+double DokladoveOkno::PREPOCETDANE()
 {
     ZVYSP_DAN(rt::round(num("P_DAN") - num("UHRFAKT"), 2));
-    PREPOCITAJEUR();
+    prepocitajEur();
     return num("P_DAN");
 }
 
-void W_DOKLAD::PREVALIDATE(const gui::Event &event)
+void DokladoveOkno::PREVALIDATE(const gui::Event &event)
 {
     if (caption() != oprava_ || saving_)
         return;
@@ -302,7 +302,7 @@ void W_DOKLAD::PREVALIDATE(const gui::Event &event)
     }
 }
 
-void W_DOKLAD::EDITFOCUSCHANGE(const gui::Event &event)
+void DokladoveOkno::EDITFOCUSCHANGE(const gui::Event &event)
 {
     if (event.gotFocus && event.control)
         G_LAST_FOCUS_FIELD = event.control->name();
@@ -311,7 +311,7 @@ void W_DOKLAD::EDITFOCUSCHANGE(const gui::Event &event)
 // ---------------------------------------------------------------------------------------
 // Supplier
 
-void W_DOKLAD::hladanyDodavatel(const QString &byName, const QString &byIco, QString &meno, QString &ico) const
+void DokladoveOkno::hladanyDodavatel(const QString &byName, const QString &byIco, QString &meno, QString &ico) const
 {
     ico = (G_ADDRESS_BOOK ? ICO_RC() : RODCIS()).toString().trimmed();
     meno = PRIEZVISKO().toString().trimmed();
@@ -321,14 +321,14 @@ void W_DOKLAD::hladanyDodavatel(const QString &byName, const QString &byIco, QSt
         meno.clear();
 }
 
-void W_DOKLAD::BTNCISADRIES(const QString &byName, const QString &byIco)
+void DokladoveOkno::BTNCISADRIES(const QString &byName, const QString &byIco)
 {
     QString meno, ico;
     hladanyDodavatel(byName, byIco, meno, ico);
     ukazAdresar(meno, ico);
 }
 
-void W_DOKLAD::ukazAdresar(const QString &meno, const QString &ico)
+void DokladoveOkno::ukazAdresar(const QString &meno, const QString &ico)
 {
     if (G_ADDRESS_BOOK) {
         W_ADRESAR picker(this, meno, nullptr, ico);
@@ -339,7 +339,7 @@ void W_DOKLAD::ukazAdresar(const QString &meno, const QString &ico)
     }
 }
 
-void W_DOKLAD::PRENOSADRESY(const QStringList &v)
+void DokladoveOkno::PRENOSADRESY(const QStringList &v)
 {
     const auto at = [&v](int i) { return i < v.size() ? v.at(i) : QString(); };
     RODCIS(at(0));
@@ -355,7 +355,7 @@ void W_DOKLAD::PRENOSADRESY(const QStringList &v)
     (*this)[QLatin1String(druh_.poAdrese)].setFocus();
 }
 
-void W_DOKLAD::NASTAVFOCUS(const QString &where)
+void DokladoveOkno::NASTAVFOCUS(const QString &where)
 {
     if (where == u"cislo")
         (*this)[QStringLiteral("CISLO")].setFocus();
@@ -369,48 +369,48 @@ void W_DOKLAD::NASTAVFOCUS(const QString &where)
 namespace {
 
 // The checks put in place of the system's, by agenda.
-QHash<QString, KONTROLAROZPOCTU> &nahradyKontroly()
+QHash<QString, KontrolaRozpoctu> &nahradyKontroly()
 {
-    static QHash<QString, KONTROLAROZPOCTU> nahrady;
+    static QHash<QString, KontrolaRozpoctu> nahrady;
     return nahrady;
 }
 
 } // namespace
 
-void nahradKontroluRozpoctu(const QString &agenda, KONTROLAROZPOCTU kontrola)
+void nahradKontroluRozpoctu(const QString &agenda, KontrolaRozpoctu kontrola)
 {
     nahradyKontroly().insert(agenda, std::move(kontrola));
 }
 
 void obnovKontroluRozpoctu(const QString &agenda) { nahradyKontroly().remove(agenda); }
 
-void KONTROLUJDOKLAD(gui::Window *form, const QVariant &tmst, double amount)
+void kontrolujDoklad(gui::Window *form, const QVariant &tmst, double amount)
 {
-    if (auto *doklad = dynamic_cast<W_DOKLAD *>(form))
+    if (auto *doklad = dynamic_cast<DokladoveOkno *>(form))
         doklad->kontrolujRozpocet(tmst, amount);
 }
 
-void W_DOKLAD::kontrolujRozpocet(const QVariant &tmst, double amount)
+void DokladoveOkno::kontrolujRozpocet(const QVariant &tmst, double amount)
 {
     verdikt_ = overRozpocet(RiadokRozpoctu::vybrany(), {agenda(), tmst.toString(), amount}, *G_WRITE_CONNECTION);
     ZAKAZZAPISU(verdikt_->zakaz);
 }
 
-void W_DOKLAD::ukazKontrolu()
+void DokladoveOkno::ukazKontrolu()
 {
     std::optional<VerdiktRozpoctu> verdikt;
     std::swap(verdikt, verdikt_);
     ukazKontroluVRozpocte(this, verdikt);
 }
 
-QString W_DOKLAD::VLOZDOKLAD(const QString &, const std::function<QString(const QString &kluc)> &insert,
+QString DokladoveOkno::vlozDoklad(const QString &, const std::function<QString(const QString &kluc)> &insert,
                              const std::function<bool()> &zakaz, const std::function<bool(const QString &kluc)> &dalsie)
 {
     QString key;
     bool zamietnuty = false;
     {
-        TRANSAKCIA t;
-        key = G_SHELL->VLOZNOVYRIADOK(insert);
+        Transakcia t;
+        key = G_SHELL->vlozNovyRiadok(insert);
         if (key.isEmpty())
             return QString();
         if (dalsie && !dalsie(key))
@@ -426,7 +426,7 @@ QString W_DOKLAD::VLOZDOKLAD(const QString &, const std::function<QString(const 
     return zamietnuty ? QStringLiteral("BAD") : key;
 }
 
-bool DOKLADCHYBA(const QString &tabulka, const QString &kluc, const QString &sprava)
+bool dokladChyba(const QString &tabulka, const QString &kluc, const QString &sprava)
 {
     sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + tabulka +
                                              QStringLiteral(" where tmst=") + sql::quote(kluc));
@@ -441,7 +441,7 @@ bool DOKLADCHYBA(const QString &tabulka, const QString &kluc, const QString &spr
     return true;
 }
 
-std::optional<qlonglong> DALSIECISLO(sql::Connection &connection, const QString &stmt, qlonglong *ine)
+std::optional<qlonglong> dalsieCisloDokladu(sql::Connection &connection, const QString &stmt, qlonglong *ine)
 {
     sql::Select sel(connection, stmt);
     sel.execute();
@@ -456,7 +456,7 @@ std::optional<qlonglong> DALSIECISLO(sql::Connection &connection, const QString 
     return (max.isValid() && !max.isNull()) ? qlonglong(rt::round(max.toDouble(), 0)) + 1 : 1;
 }
 
-bool W_DOKLAD::ZAKAZANE(const QVariant &tmst, double amount)
+bool DokladoveOkno::ZAKAZANE(const QVariant &tmst, double amount)
 {
     lZakazZapisu_ = false;
     verdikt_.reset();
@@ -489,7 +489,7 @@ bool zvysokDokladu(const QString &tabulka, const QString &kluc, double *suma)
 
 } // namespace
 
-QString W_DOKLAD::ZMENENYMEDZITYM(const QStringList &zmeny) const
+QString DokladoveOkno::zmenenyMedzitym(const QStringList &zmeny) const
 {
     const QString a = agenda().trimmed().toLower();
     QString kto;
@@ -537,7 +537,7 @@ bool jePole(const Control *c)
 
 } // namespace
 
-void W_DOKLAD::stavPoli(QHash<QString, QVariant> &hodnoty, QHash<QString, QString> &popisy) const
+void DokladoveOkno::stavPoli(QHash<QString, QVariant> &hodnoty, QHash<QString, QString> &popisy) const
 {
     hodnoty.clear();
     popisy.clear();
@@ -551,7 +551,7 @@ void W_DOKLAD::stavPoli(QHash<QString, QVariant> &hodnoty, QHash<QString, QStrin
     }
 }
 
-void W_DOKLAD::PREVEZMIULOZENY(sql::Select &row)
+void DokladoveOkno::prevezmiUlozeny(sql::Select &row)
 {
     QHash<QString, QVariant> moje;
     QHash<QString, QString> mojePopisy;
@@ -586,28 +586,28 @@ void W_DOKLAD::PREVEZMIULOZENY(sql::Select &row)
     if (druh_.prepocet)
         PREPOCETDANE();
     saving_ = ukladanie;
-    verzia_ = VERZIARIADKU(row);
+    verzia_ = verziaRiadku(row);
     nacitane_ = ulozene;
     nacitanePopisy_ = ulozenePopisy;
     lZmena_ = true;
 }
 
-QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const QString &priradenia,
+QString DokladoveOkno::zapisZmenu(const QString &tabulka, const QString &kluc, const QString &priradenia,
                              const QString &sprava, const std::function<bool()> &dalsie, bool kontrola)
 {
     bool zamietnuta = false;
     {
-        TRANSAKCIA t;
+        Transakcia t;
         // The change is made on the row as the form loaded it: a row another workstation
         // deleted or changed since is refused, never overwritten.
-        switch (OVERVERZIU(tabulka, kluc, verzia_)) {
-        case STAVDOKLADU::Chyba:
+        switch (overVerziu(tabulka, kluc, verzia_)) {
+        case StavDokladu::Chyba:
             return QString();
-        case STAVDOKLADU::Zmazany:
+        case StavDokladu::Zmazany:
             t.ROLLBACK();
             OZT(QStringLiteral("Chyba"), sprava);
             return QString();
-        case STAVDOKLADU::Zmeneny: {
+        case StavDokladu::Zmeneny: {
             t.ROLLBACK();
             // What the other changed, from the row as it is stored now.
             sql::Select ulozeny(*G_READ_CONNECTION, QStringLiteral("select * from ") + tabulka +
@@ -622,19 +622,19 @@ QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const 
             QStringList poradie;
             for (int i = 1; i <= ulozeny.fieldCount(); ++i)
                 poradie << ulozeny.fieldName(i).toLower();
-            const VERZIADOKLADU teraz = VERZIARIADKU(ulozeny);
+            const VerziaDokladu teraz = verziaRiadku(ulozeny);
             QStringList zmeny;
-            for (const QString &stlpec : ZMENENESTLPCE(verzia_, teraz, poradie))
+            for (const QString &stlpec : zmeneneStlpce(verzia_, teraz, poradie))
                 zmeny << QStringLiteral("  ") + stlpec + QStringLiteral(": ") + ukazHodnotu(verzia_.value(stlpec))
                              + QStringLiteral(" -> ") + ukazHodnotu(teraz.value(stlpec));
             // The register shows the document as it is stored now.
             if (reg_)
                 reg_->METREFRES(kluc);
-            if (OTAZKABOX(owner(), QStringLiteral("Upozornenie"), ZMENENYMEDZITYM(zmeny), true))
-                PREVEZMIULOZENY(ulozeny);
+            if (otazkaBox(owner(), QStringLiteral("Upozornenie"), zmenenyMedzitym(zmeny), true))
+                prevezmiUlozeny(ulozeny);
             return QString();
         }
-        case STAVDOKLADU::Nezmeneny:
+        case StavDokladu::Nezmeneny:
             break;
         }
         if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + tabulka + QStringLiteral(" set ") + priradenia +
@@ -648,7 +648,7 @@ QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const 
         // its end and then counts this one.
         if (kontrola && G_ACCOUNTING_CONTROL) {
             double suma = 0;
-            if (!PREPOCITAJDOKLAD(agenda(), kluc) || !zvysokDokladu(tabulka, kluc, &suma))
+            if (!prepocitajDoklad(agenda(), kluc) || !zvysokDokladu(tabulka, kluc, &suma))
                 return QString();
             zamietnuta = ZAKAZANE(kluc, suma);
         }
@@ -667,9 +667,9 @@ QString W_DOKLAD::ZAPISZMENU(const QString &tabulka, const QString &kluc, const 
     return kluc;
 }
 
-void W_DOKLAD::OBJOK()
+void DokladoveOkno::OBJOK()
 {
-    if (saving_ || closed_ || mode_.isEmpty() || !isCommandEnabled(PRIKAZOK))
+    if (saving_ || closed_ || mode_.isEmpty() || !isCommandEnabled(prikazOk))
         return;
     // The field the user is still in counts as left: the balance is worked out and a
     // lookup starts before the checks, as on Tab, so a command from the menu or the tool
@@ -678,7 +678,7 @@ void W_DOKLAD::OBJOK()
     const QString mode = reg_ ? reg_->ZISTICIJENOVY() : mode_;
     // A refused or failed save keeps the form and what the user typed, and leaving it
     // afterwards still asks.
-    if (!KONTROLUJ())
+    if (!kontroluj())
         return;
 
     // The balance stored is the one of the amounts stored.
@@ -699,14 +699,14 @@ void W_DOKLAD::OBJOK()
     }
     // The budget check sums the other documents of the form's own agenda, whatever window
     // set the agenda last; the caller's agenda comes back when the save ends.
-    const ZACHOVAJHODNOTU agendaVolajuceho(G_AGENDA_TABLE);
+    const ZachovajHodnotu agendaVolajuceho(G_AGENDA_TABLE);
     G_AGENDA_TABLE = agenda();
 
     const bool zmena = lZmena_;
     lZmena_ = false;
     saving_ = true;
     // A copy is a new document: it never overwrites the document it was made from.
-    const QString result = (mode == u"novy" || mode == u"kopia") ? INS() : UPD();
+    const QString result = (mode == u"novy" || mode == u"kopia") ? prikazInsert() : prikazUpdate();
     saving_ = false;
     if (result.isEmpty() || result.toUpper() == u"BAD") {
         lZmena_ = zmena;
@@ -720,10 +720,10 @@ void W_DOKLAD::OBJOK()
     }
     zatvor();
     if (reg_)
-        reg_->KLAVESNICAZOZNAMU();
+        reg_->klavesnicaZoznamu();
 }
 
-bool W_DOKLAD::KONTROLUJ()
+bool DokladoveOkno::kontroluj()
 {
     // A field holding what its format refuses (an impossible date, a text that is no number,
     // an amount too wide for its field) is not saved as empty or as 0.
@@ -746,7 +746,7 @@ bool W_DOKLAD::KONTROLUJ()
         return chyba("Chyba", "Dodávateľ neexistuje v číselníku adries");
     if (!BEZROZPOCTU() && CMBROZP().toString().trimmed().isEmpty())
         return chyba("UPOZORNENIE", "Nezadaná položka z rozpočtu!");
-    if (!KONTROLAPOLI())
+    if (!kontrolaPoli())
         return false;
     const QDate vystav = DATVYSTAV().toDate();
     if (vystav.isValid() && vystav < QDate(2000, 1, 1)) {
@@ -754,10 +754,10 @@ bool W_DOKLAD::KONTROLUJ()
             QStringLiteral("Neplatný dátum vystavenia"));
         return false;
     }
-    return KONTROLAULOZENIA();
+    return kontrolaUlozenia();
 }
 
-Control *W_DOKLAD::rozpisanePole() const
+Control *DokladoveOkno::rozpisanePole() const
 {
     for (Control *c : allControls())
         if ((c->kind() == Edit || c->kind() == MultiLineEdit) && c->hasFocus() && c->isModified())
@@ -765,7 +765,7 @@ Control *W_DOKLAD::rozpisanePole() const
     return nullptr;
 }
 
-void W_DOKLAD::dokonciRozpisanePole()
+void DokladoveOkno::dokonciRozpisanePole()
 {
     Control *c = rozpisanePole();
     if (!c)
@@ -776,12 +776,12 @@ void W_DOKLAD::dokonciRozpisanePole()
     dispatch(QStringLiteral("PREVALIDATE"), e);
 }
 
-void W_DOKLAD::OBJOPUSTIŤ()
+void DokladoveOkno::OBJOPUSTIŤ()
 {
     // Text typed into the field still being edited is a change too.
     if (lZmena_ || rozpisanePole()) {
         // The form's owner is the shell window.
-        if (!OTAZKABOX(owner(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"), true))
+        if (!otazkaBox(owner(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"), true))
             return;
         if (G_SHELL)
             G_SHELL->ROLLBACK();

@@ -1,6 +1,6 @@
 #pragma once
 
-// W_DOKLAD: what every document form of the system shares (contracts, miscellaneous
+// DokladoveOkno: what every document form of the system shares (contracts, miscellaneous
 // documents, payment vouchers, and the order forms as they come onto it).
 //
 // A document form edits one row of its agenda's year table. The register window opens it
@@ -38,7 +38,7 @@
 #include <optional>
 #include <span>
 
-class ZAKLPROTOKOL;
+class ZaklProtokol;
 namespace sql {
 class Connection;
 class Select;
@@ -48,22 +48,22 @@ class Select;
 // own): it gets the form, the document's key (none for one just written) and the amount it
 // commits, and answers through the form's ZAKAZZAPISU; an empty one checks nothing.
 // obnovKontroluRozpoctu gives the agenda the system's check again.
-using KONTROLAROZPOCTU = std::function<void(gui::Window *form, const QVariant &tmst, double amount)>;
-void nahradKontroluRozpoctu(const QString &agenda, KONTROLAROZPOCTU kontrola);
+using KontrolaRozpoctu = std::function<void(gui::Window *form, const QVariant &tmst, double amount)>;
+void nahradKontroluRozpoctu(const QString &agenda, KontrolaRozpoctu kontrola);
 void obnovKontroluRozpoctu(const QString &agenda);
-// The system's check in that form, for a document form (W_DOKLAD::kontrolujRozpocet).
-void KONTROLUJDOKLAD(gui::Window *form, const QVariant &tmst, double amount);
+// The system's check in that form, for a document form (DokladoveOkno::kontrolujRozpocet).
+void kontrolujDoklad(gui::Window *form, const QVariant &tmst, double amount);
 
 // The next number of a year's table: the statement's column maxcislo (the highest number
 // counted) plus one, 1 when it is empty, read on the given connection (a save reads it on
 // the write connection, inside its transaction); the statement's column inecisla, where
 // asked, into `ine`. Nothing after a failure (shown with the statement).
-std::optional<qlonglong> DALSIECISLO(sql::Connection &connection, const QString &stmt, qlonglong *ine = nullptr);
+std::optional<qlonglong> dalsieCisloDokladu(sql::Connection &connection, const QString &stmt, qlonglong *ine = nullptr);
 
 // True, after a box with the message, when the row with the key is no longer in the table
 // (another workstation deleted it) or cannot be looked for. Read on the write connection,
 // within the save's transaction, right after the update that named the row.
-bool DOKLADCHYBA(const QString &tabulka, const QString &kluc, const QString &sprava);
+bool dokladChyba(const QString &tabulka, const QString &kluc, const QString &sprava);
 
 // The fonts and colours of the document forms' control tables, and the values of their
 // tables as the statements write them and the loads read them.
@@ -82,27 +82,27 @@ void hodnotyPoli(HodnotyRiadku &v, const gui::DataWindow &form, std::initializer
 // The budget codes of a document (od, sk, tr, pt, pol, hs, ucet, zdroj) from its fields.
 void kodyZPoli(HodnotyRiadku &v, const gui::DataWindow &form);
 
-inline constexpr gui::FontSpec SYSTEM10B{"System", 10, true};
-inline constexpr gui::FontSpec SYSTEM8B{"System", 8, true};
-inline constexpr gui::FontSpec COURIER8{"Courier New", 8, false};
-inline constexpr gui::FontSpec MSSANS8B{"MS Sans Serif", 8, true};
-inline constexpr gui::FontSpec MSSANS10B{"MS Sans Serif", 10, true};
-inline constexpr gui::FontSpec MSSANS12B{"MS Sans Serif", 12, true};
-inline constexpr gui::FontSpec MICROSANS10B{"Microsoft Sans Serif", 10, true};
-inline constexpr gui::FontSpec MICROSANS8B{"Microsoft Sans Serif", 8, true};
+inline constexpr gui::FontSpec system10b{"System", 10, true};
+inline constexpr gui::FontSpec system8b{"System", 8, true};
+inline constexpr gui::FontSpec courier8{"Courier New", 8, false};
+inline constexpr gui::FontSpec msSans8b{"MS Sans Serif", 8, true};
+inline constexpr gui::FontSpec msSans10b{"MS Sans Serif", 10, true};
+inline constexpr gui::FontSpec msSans12b{"MS Sans Serif", 12, true};
+inline constexpr gui::FontSpec microSans10b{"Microsoft Sans Serif", 10, true};
+inline constexpr gui::FontSpec microSans8b{"Microsoft Sans Serif", 8, true};
 
-inline constexpr gui::Color BLACK = gui::Color::number(0);
-inline constexpr gui::Color BLUE = gui::Color::number(1);
-inline constexpr gui::Color RED = gui::Color::number(4);
-inline constexpr gui::Color YELLOW = gui::Color::number(6);
-inline constexpr gui::Color WHITE = gui::Color::number(7);
+inline constexpr gui::Color farbaCierna = gui::Color::number(0);
+inline constexpr gui::Color farbaModra = gui::Color::number(1);
+inline constexpr gui::Color farbaCervena = gui::Color::number(4);
+inline constexpr gui::Color farbaZlta = gui::Color::number(6);
+inline constexpr gui::Color farbaBiela = gui::Color::number(7);
 // The background of the crown-equivalent block.
 inline constexpr gui::Color EUR{255, 255, 193};
 
 // A control table from its parts in their order: rows written out and rows made from a
 // description.
 template <std::size_t... N>
-constexpr std::array<gui::ControlSpec, (N + ...)> TABULKA(const std::array<gui::ControlSpec, N> &...casti)
+constexpr std::array<gui::ControlSpec, (N + ...)> Tabulka(const std::array<gui::ControlSpec, N> &...casti)
 {
     std::array<gui::ControlSpec, (N + ...)> t{};
     auto *koniec = t.begin();
@@ -115,13 +115,13 @@ constexpr std::array<gui::ControlSpec, (N + ...)> TABULKA(const std::array<gui::
 // the headings of the budget-line list (hidden: they show with the list; `hs` is the
 // centre's), and Od, Sk, Tr, Pt beside their fields. `skryte` hides the captions beside the
 // fields too. `miesta` gives each its box.
-struct POPISKYKODOV {
+struct PopiskyKodov {
     int id;
     const char *hs;
     bool skryte;
     gui::DuRect miesta[13];
 };
-constexpr std::array<gui::ControlSpec, 13> POPISKY(const POPISKYKODOV &p)
+constexpr std::array<gui::ControlSpec, 13> ovladacePopisov(const PopiskyKodov &p)
 {
     struct Popiska {
         const char *meno;
@@ -144,7 +144,7 @@ constexpr std::array<gui::ControlSpec, 13> POPISKY(const POPISKYKODOV &p)
 }
 } // namespace doklad
 
-class W_DOKLAD : public gui::DataWindow, public ADRESAVLASTNIK
+class DokladoveOkno : public gui::DataWindow, public AdresaVlastnik
 {
     Q_OBJECT
 public:
@@ -172,14 +172,14 @@ public:
     // What the register window opens a document form with: the owner (the shell window),
     // the form's protocol object (its mode and its register), the data server (none: the
     // form loads and saves by its own statements) and the register's row.
-    struct OTVORENIE {
+    struct Otvorenie {
         QWidget *owner = nullptr;
-        std::shared_ptr<ZAKLPROTOKOL> reg;
+        std::shared_ptr<ZaklProtokol> reg;
         gui::DataServer *server = nullptr;
         std::shared_ptr<sql::Select> row;
     };
 
-    ~W_DOKLAD() override;
+    ~DokladoveOkno() override;
 
     // Set-up after construction: the mode check, menus, conversion block, caption, the load
     // and the read-only disable.
@@ -211,13 +211,13 @@ public:
     void OBJOPUSTIŤ();
 
     // State.
-    QString MODE() const { return mode_; }
+    QString rezim() const { return mode_; }
     QString TMST() const { return tmst_; }
     bool LZMENA() const { return lZmena_; }
     bool LZAKAZZAPISU() const { return lZakazZapisu_; }
     bool jeZatvoreny() const { return closed_; }
     // The caption of a ready form.
-    QString OPRAVA() const { return oprava_; }
+    QString opravaText() const { return oprava_; }
 
     // The fields every document form has.
     POLEOKNA(RODCIS)
@@ -251,20 +251,20 @@ public:
     POLEOKNA(EZVYSP_DAN)
 
 protected:
-    W_DOKLAD(OTVORENIE o, const DRUH &druh, std::span<const gui::ControlSpec> controls);
+    DokladoveOkno(Otvorenie o, const DRUH &druh, std::span<const gui::ControlSpec> controls);
 
     // The form's own parts.
     virtual void NAPLN(sql::Select &row) = 0;          // the stored row into the fields
-    virtual QString INS() = 0;                          // the key, "BAD" or nothing
-    virtual QString UPD() = 0;                          // the key, "BAD" or nothing
+    virtual QString prikazInsert() = 0;                          // the key, "BAD" or nothing
+    virtual QString prikazUpdate() = 0;                          // the key, "BAD" or nothing
     // The form's own checks of a save, each after a box: those that come before the issue
     // date's, and those that come after it.
-    virtual bool KONTROLAPOLI() { return true; }
-    virtual bool KONTROLAULOZENIA() { return true; }
+    virtual bool kontrolaPoli() { return true; }
+    virtual bool kontrolaUlozenia() { return true; }
     // The office works without a budget: the form asks for no budget line, hands the budget
     // check only the item and the centre, and charges the non-budget line.
     virtual bool BEZROZPOCTU() const { return false; }
-    virtual QString PODMIENKAROZPOCTU() const;          // the budget-line list's term
+    virtual QString podmienkaRozpoctu() const;          // the budget-line list's term
     // What the budget-line list holds.
     struct ZOZNAM {
         bool naplnit = true;  // false: the list stays empty
@@ -275,25 +275,25 @@ protected:
         bool mimoRozpoctu = false;
     };
     // The user's work table with the form's term.
-    virtual ZOZNAM ZOZNAMRIADKOV() const;
+    virtual ZOZNAM zoznamRiadkov() const;
     // The form's own set-up around the load: before it (once the menu is set), and after it
     // (false when the form closed itself).
-    virtual void PREDNACITANIM() {}
-    virtual bool PONACITANI() { return true; }
+    virtual void predNacitanim() {}
+    virtual bool poNacitani() { return true; }
 
     // Runs the form's budget check; true when it forbade the save. The flag is cleared
     // first, so the verdict is always this check's: a check that fails forbids the save
     // itself.
     bool ZAKAZANE(const QVariant &tmst, double amount);
     // The insert of a new document into `tabulka`: the row goes in under a key no other
-    // workstation holds (VLOZNOVYRIADOK builds the statement with `insert` for each key it
+    // workstation holds (vlozNovyRiadok builds the statement with `insert` for each key it
     // tries), what the form writes with it (`dalsie`, with the new key; false when it failed)
     // follows, and with accounting control on the budget check (`zakaz`, true on a veto) reads
     // in the same transaction on the write connection, so it counts the new document; a veto
     // rolls the whole save back, and other workstations never see or count a refused document.
     // The key on success, "BAD" after a veto, an empty text after a failure (rolled back); the
     // check's dialog has been shown once the transaction ended.
-    QString VLOZDOKLAD(const QString &tabulka, const std::function<QString(const QString &kluc)> &insert,
+    QString vlozDoklad(const QString &tabulka, const std::function<QString(const QString &kluc)> &insert,
                        const std::function<bool()> &zakaz, const std::function<bool(const QString &kluc)> &dalsie = {});
     // The change of the row with the key, in one transaction on the write connection: the
     // stored row is taken and compared with the version the form loaded (a row another
@@ -304,36 +304,36 @@ protected:
     // accounting rows first (never those the form loaded), its own old commitment left out. A veto rolls
     // everything back. The key, "BAD" after a veto, or an empty text after a failure
     // (rolled back); the check's dialog has been shown once the transaction ended.
-    QString ZAPISZMENU(const QString &tabulka, const QString &kluc, const QString &priradenia, const QString &sprava,
+    QString zapisZmenu(const QString &tabulka, const QString &kluc, const QString &priradenia, const QString &sprava,
                        const std::function<bool()> &dalsie = {}, bool kontrola = true);
     // The question of a change refused because another workstation changed the document:
     // what the other changed (the columns, each as loaded and as stored now), and whether to
     // take the stored document into the form.
-    QString ZMENENYMEDZITYM(const QStringList &zmeny) const;
+    QString zmenenyMedzitym(const QStringList &zmeny) const;
     // The stored document (the select on its row) taken into the open form: the fields take
     // what is stored now, except those the clerk changed and the other did not, which keep
     // what the clerk typed; the next save is made on this version, with the check as usual.
-    void PREVEZMIULOZENY(sql::Select &row);
+    void prevezmiUlozeny(sql::Select &row);
     // A write of the form's own outside the save (a publication) took the column to that
     // value: the version the next change is made on has it too.
-    void PRIJMIVLASTNYZAPIS(const QString &column, const QVariant &value) { verzia_.insert(column.toLower(), value); }
+    void prijmiVlastnyZapis(const QString &column, const QVariant &value) { verzia_.insert(column.toLower(), value); }
     // A form being filled: the given fields (and the IČO with the address book) become
     // writable, the budget-line combo and, with a budget, its headings show.
-    void ENABLEPOLIA(std::initializer_list<const char *> names);
+    void enablePolia(std::initializer_list<const char *> names);
     // What the supplier look-up searches by: the name and the IČO (the key without the
     // address book); "priezv" searches by the name alone, "ico" by the IČO alone.
     void hladanyDodavatel(const QString &byName, const QString &byIco, QString &meno, QString &ico) const;
     // The address book's picker on the name and the IČO.
     void ukazAdresar(const QString &meno, const QString &ico);
     // The crown equivalents of the amount, the paid sum and the balance.
-    void PREPOCITAJEUR();
+    void prepocitajEur();
     // The budget line's key parts from a stored row; returns the line as the budget list
     // shows it, and its description where asked. A line the lookup cannot find (it has left
     // the budget) keeps the description the document was stored with, so a change does not
     // write blanks over it.
-    QString NAPLNKODY(sql::Select &row, QString *popis = nullptr);
+    QString naplnKody(sql::Select &row, QString *popis = nullptr);
     // The budget line's key parts from the chosen line of the budget list.
-    void NASTAVRIADOK(const QString &riadok);
+    void nastavRiadok(const QString &riadok);
     // The year's table of the form's agenda.
     QString tabulka() const;
     QString agenda() const { return QString::fromLatin1(druh_.agenda); }
@@ -348,7 +348,7 @@ protected:
     // That edit counts as left: the edit hook runs for it, as on Tab.
     void dokonciRozpisanePole();
 
-    std::shared_ptr<ZAKLPROTOKOL> reg_;
+    std::shared_ptr<ZaklProtokol> reg_;
     std::shared_ptr<sql::Select> row_;
     QString tmst_;
     QString mode_;
@@ -357,12 +357,12 @@ protected:
 
 private:
     // The checks of a save in their order; false after the box of the first that fails.
-    bool KONTROLUJ();
+    bool kontroluj();
 
     DRUH druh_;
     QString oprava_;
     // The stored row as the form loaded it for a change (empty otherwise).
-    VERZIADOKLADU verzia_;
+    VerziaDokladu verzia_;
     // What the fields showed once that row was loaded, by control name (captions of fixed
     // texts apart): what tells the clerk's changes from what a new load brings.
     QHash<QString, QVariant> nacitane_;
@@ -382,11 +382,11 @@ private:
 // builds the form with its protocol object and the row; a form that closed itself while it
 // set itself up gives none.
 template <class FORM>
-void REGISTRUJDOKLAD(const QString &trieda)
+void registrujDoklad(const QString &trieda)
 {
-    REGISTRUJFORMULAR(trieda, [](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *server,
+    registrujFormular(trieda, [](QWidget *owner, std::shared_ptr<ZaklProtokol> reg, gui::DataServer *server,
                                  std::shared_ptr<sql::Select> row) -> gui::Window * {
-        auto *form = new FORM(W_DOKLAD::OTVORENIE{owner, std::move(reg), server, std::move(row)});
+        auto *form = new FORM(DokladoveOkno::Otvorenie{owner, std::move(reg), server, std::move(row)});
         if (form->jeZatvoreny())
             return nullptr;
         return form;

@@ -51,7 +51,7 @@ int ziadaneDesatinneCeny() { return G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3
 // where the table was not looked at.
 int desatinneCeny()
 {
-    return G_UNIT_PRICE_DECIMALS > 0 ? std::clamp(G_UNIT_PRICE_DECIMALS, 2, 4) : ziadaneDesatinneCeny();
+    return g_unitPriceDecimals > 0 ? std::clamp(g_unitPriceDecimals, 2, 4) : ziadaneDesatinneCeny();
 }
 
 // The decimals of the line totals, as the orders table keeps them.
@@ -63,21 +63,21 @@ namespace {
 
 // The ten-line form's controls before the item grid and after it (the grid itself is
 // generated from the line description below).
-const ControlSpec PRED10[] = {
+const ControlSpec pred10[] = {
     // Supplier block.
-    {100, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
-    {101, "PRIEZVISKO", Edit, "", {84, 28, 176, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = SYSTEM10B}},
-    {102, "ULICA", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 60, .font = SYSTEM10B}},
-    {103, "PSCMESTO", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 60, .font = SYSTEM10B}},
-    {104, "KS", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = BLACK, .background = WHITE, .font = MSSANS10B}},
-    {105, "PRAV", CheckBox, "Právn. osoba", {204, 12, 60, 11}, Disabled, {.textColor = BLACK}},
+    {100, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 11, .font = system10b}},
+    {101, "PRIEZVISKO", Edit, "", {84, 28, 176, 13}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .format = "PRIEZVISKO", .font = system10b}},
+    {102, "ULICA", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 60, .font = system10b}},
+    {103, "PSCMESTO", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 60, .font = system10b}},
+    {104, "KS", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = farbaCierna, .background = farbaBiela, .font = msSans10b}},
+    {105, "PRAV", CheckBox, "Právn. osoba", {204, 12, 60, 11}, Disabled, {.textColor = farbaCierna}},
     // Order block: number, budget line, contacts, dates.
-    {106, "CISLO", Edit, "", {34, 57, 61, 17}, ReadOnly | RightAligned, {.textColor = YELLOW, .background = RED, .format = "NUM8", .textLimit = 8, .font = SYSTEM8B}},
-    {107, "CMBROZP", ComboBox, "", {100, 70, 540, 265}, Hidden | DropDown | VerticalScroll, {.font = COURIER8}},
-    {108, "CMBVYBAVUJE", ComboBox, "", {184, 102, 124, 103}, Hidden | DropDown | Sorted, {.font = COURIER8}},
-    {109, "CMBODBERATEL", ComboBox, "", {352, 102, 144, 104}, Hidden | DropDown | Sorted, {.font = COURIER8}},
-    {110, "DATVYSTAV", Edit, "", {568, 102, 50, 12}, ReadOnly, {.background = WHITE, .format = "DATUM"}},
-    {111, "MESIACPLNENIA", Edit, "", {438, 117, 18, 12}, ReadOnly | DigitsOnly, {.background = WHITE, .format = "NUM2", .textLimit = 2}},
+    {106, "CISLO", Edit, "", {34, 57, 61, 17}, ReadOnly | RightAligned, {.textColor = farbaZlta, .background = farbaCervena, .format = "NUM8", .textLimit = 8, .font = system8b}},
+    {107, "CMBROZP", ComboBox, "", {100, 70, 540, 265}, Hidden | DropDown | VerticalScroll, {.font = courier8}},
+    {108, "CMBVYBAVUJE", ComboBox, "", {184, 102, 124, 103}, Hidden | DropDown | Sorted, {.font = courier8}},
+    {109, "CMBODBERATEL", ComboBox, "", {352, 102, 144, 104}, Hidden | DropDown | Sorted, {.font = courier8}},
+    {110, "DATVYSTAV", Edit, "", {568, 102, 50, 12}, ReadOnly, {.background = farbaBiela, .format = "DATUM"}},
+    {111, "MESIACPLNENIA", Edit, "", {438, 117, 18, 12}, ReadOnly | DigitsOnly, {.background = farbaBiela, .format = "NUM2", .textLimit = 2}},
     {112, "DODLEHOTA", Edit, "", {486, 152, 144, 12}, NoOption, {.textLimit = 50}},
     {113, "ZMLUVA", Edit, "", {486, 178, 144, 12}, NoOption, {.textLimit = 20}},
     {114, "CHKTEXTOVA", CheckBox, "Textová objednávka", {8, 118, 80, 10}},
@@ -92,18 +92,18 @@ const ControlSpec PRED10[] = {
     {123, "PROGRAM", Edit, "", {302, 84, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 7}},
     {124, "UCET", Edit, "", {228, 84, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     // Item area: the text part over the grid, the ten lines, the order total.
-    {125, "TEXTOVACAST", MultiLineEdit, "", {24, 155, 442, 125}, Hidden | ReadOnly | VerticalScroll | WantReturn, {.background = WHITE}},
+    {125, "TEXTOVACAST", MultiLineEdit, "", {24, 155, 442, 125}, Hidden | ReadOnly | VerticalScroll | WantReturn, {.background = farbaBiela}},
 };
 
-constexpr auto ZA10 = TABULKA(
+constexpr auto za10 = Tabulka(
     std::to_array<ControlSpec>({
-    {177, "P_DAN", Edit, "", {410, 282, 56, 11}, ReadOnly | RightAligned, {.textColor = YELLOW, .background = RED, .format = "SK14"}},
-    {178, "POZN", Edit, "", {50, 316, 604, 12}, ReadOnly, {.background = WHITE, .textLimit = 80}},
+    {177, "P_DAN", Edit, "", {410, 282, 56, 11}, ReadOnly | RightAligned, {.textColor = farbaZlta, .background = farbaCervena, .format = "SK14"}},
+    {178, "POZN", Edit, "", {50, 316, 604, 12}, ReadOnly, {.background = farbaBiela, .textLimit = 80}},
     // Frames and captions.
-    {179, "SC_NAZOV1", FixedText, "Názov", {46, 30, 36, 9}, NoOption, {.font = MSSANS8B}},
-    {180, "SC_RODCIS1", FixedText, "RČ / IČO", {46, 13, 36, 9}, NoOption, {.font = MSSANS8B}},
-    {181, "GROUPBOX16", GroupBox, "", {3, 3, 657, 45}, NoOption, {.textColor = RED, .font = MSSANS8B}},
-    {182, "GROUPBOX6", GroupBox, "Objednávka", {3, 48, 657, 284}, NoOption, {.textColor = BLACK, .font = MSSANS8B}},
+    {179, "SC_NAZOV1", FixedText, "Názov", {46, 30, 36, 9}, NoOption, {.font = msSans8b}},
+    {180, "SC_RODCIS1", FixedText, "RČ / IČO", {46, 13, 36, 9}, NoOption, {.font = msSans8b}},
+    {181, "GROUPBOX16", GroupBox, "", {3, 3, 657, 45}, NoOption, {.textColor = farbaCervena, .font = msSans8b}},
+    {182, "GROUPBOX6", GroupBox, "Objednávka", {3, 48, 657, 284}, NoOption, {.textColor = farbaCierna, .font = msSans8b}},
     {183, "TXTCISLO", FixedText, "Číslo", {8, 61, 24, 9}},
     {184, "TXTPOZN", FixedText, "Poznámka", {8, 318, 40, 9}},
     {185, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {502, 104, 64, 9}},
@@ -112,7 +112,7 @@ constexpr auto ZA10 = TABULKA(
     {188, "TXTSPOLU", FixedText, "Spolu", {428, 147, 24, 8}},
     }),
     // Hs, Pol; the headings Od, Sk, Tr, Pt, Pol, Hs, Popis; Od, Sk, Tr, Pt.
-    POPISKY({189, "Hs", true,
+    ovladacePopisov({189, "Hs", true,
              {{200, 96, 20, 8}, {100, 96, 20, 8}, {311, 60, 12, 8}, {324, 60, 10, 8}, {333, 60, 10, 8},
               {342, 60, 10, 8}, {102, 60, 20, 8}, {351, 60, 14, 8}, {133, 60, 30, 8},
               {140, 96, 14, 8}, {158, 96, 10, 8}, {172, 96, 10, 8}, {186, 96, 10, 8}}}),
@@ -122,10 +122,10 @@ constexpr auto ZA10 = TABULKA(
     {204, "TXTSPOLU1", FixedText, "Spolu:", {272, 284, 24, 8}},
     {205, "GROUPBOX3", GroupBox, "", {20, 140, 460, 156}},
     {206, "BTNCISADRIES", PushButton, "Číselník adries", {8, 10, 33, 31}, MultiLineCaption},
-    {207, "NAZOVULICA", FixedText, "Ulica", {270, 13, 28, 9}, Hidden, {.font = MSSANS8B}},
-    {208, "NAZOVPSC", FixedText, "PSČ, mesto", {270, 30, 42, 9}, Hidden, {.font = MSSANS8B}},
-    {209, "FIXEDTEXT_PSC", FixedText, "", {314, 29, 340, 11}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
-    {210, "FIXEDTEXT_ULICA", FixedText, "", {314, 12, 340, 11}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
+    {207, "NAZOVULICA", FixedText, "Ulica", {270, 13, 28, 9}, Hidden, {.font = msSans8b}},
+    {208, "NAZOVPSC", FixedText, "PSČ, mesto", {270, 30, 42, 9}, Hidden, {.font = msSans8b}},
+    {209, "FIXEDTEXT_PSC", FixedText, "", {314, 29, 340, 11}, NoOption, {.textColor = farbaModra, .font = microSans10b}},
+    {210, "FIXEDTEXT_ULICA", FixedText, "", {314, 12, 340, 11}, NoOption, {.textColor = farbaModra, .font = microSans10b}},
     {211, "TXTDODLEHOTA", FixedText, "Dodacia lehota", {486, 143, 100, 9}},
     {213, "TXTAN", FixedText, "Analytika", {228, 96, 36, 8}, Hidden},
     {214, "UPRAVYSUMYVIEW", ListView, "", {486, 206, 168, 69}, NoTabStop | FullRowSelect},
@@ -141,21 +141,21 @@ constexpr auto ZA10 = TABULKA(
     {224, "BTNZVEREJNIT", PushButton, "Zverejniť", {8, 336, 40, 21}, Hidden | MultiLineCaption},
     {225, "LOCATION", Edit, "", {272, 340, 370, 12}, ReadOnly | NoTabStop, {.textLimit = 150}},
     {226, "BTNNULUJLOCATION", PushButton, "X", {645, 339, 13, 13}},
-    {227, "CHKZVEREJNIT", CheckBox, "Zverejnené", {52, 341, 56, 10}, Disabled | NoTabStop, {.textColor = BLACK, .font = MICROSANS8B}},
-    {228, "GROUPBOX17", GroupBox, "", {3, 331, 657, 28}, NoOption, {.font = MSSANS8B}},
+    {227, "CHKZVEREJNIT", CheckBox, "Zverejnené", {52, 341, 56, 10}, Disabled | NoTabStop, {.textColor = farbaCierna, .font = microSans8b}},
+    {228, "GROUPBOX17", GroupBox, "", {3, 331, 657, 28}, NoOption, {.font = msSans8b}},
     {229, "TXTDODLEHOTA1", FixedText, "Zmeny sumy objednávky", {486, 196, 100, 9}},
-    {230, "IDZVEREJNENE", Edit, "", {110, 340, 68, 12}, ReadOnly | NoTabStop | DigitsOnly, {.background = WHITE, .format = "NUM11"}},
+    {230, "IDZVEREJNENE", Edit, "", {110, 340, 68, 12}, ReadOnly | NoTabStop | DigitsOnly, {.background = farbaBiela, .format = "NUM11"}},
     {231, "TXTVYBAVUJE", FixedText, "Vybavuje", {148, 104, 34, 9}, Hidden},
     {232, "TXTODBERATEL", FixedText, "Odberatel", {314, 104, 36, 9}, Hidden},
     {233, "TXTDATVYSTAV2", FixedText, "Zmluva", {486, 169, 60, 9}},
-    {234, "RODCIS", Edit, "", {152, 11, 46, 13}, ReadOnly | NoTabStop, {.textLimit = 11, .font = SYSTEM10B}},
-    {235, "DATZVEREJ", Edit, "", {568, 117, 50, 12}, ReadOnly, {.background = WHITE, .format = "DATUM"}},
+    {234, "RODCIS", Edit, "", {152, 11, 46, 13}, ReadOnly | NoTabStop, {.textLimit = 11, .font = system10b}},
+    {235, "DATZVEREJ", Edit, "", {568, 117, 50, 12}, ReadOnly, {.background = farbaBiela, .format = "DATUM"}},
     {236, "TXTDATVYSTAV3", FixedText, "Dátum zverejnenia", {502, 119, 64, 9}},
     {237, "STAVOBEHU", Edit, "", {50, 299, 120, 12}, Hidden | NoTabStop, {.textLimit = 50}},
     {238, "TXTSTAVOBEHU", FixedText, "StavObehu", {8, 301, 40, 9}, Hidden},
     {239, "PERCDPH", Edit, "", {172, 117, 20, 12}, Hidden | NoTabStop | RightAligned, {.format = "NUM2"}},
     {240, "TXTPERCDPH", FixedText, "DPH", {150, 119, 20, 9}, Hidden},
-    {241, "OBEH_PREDMET", Edit, "", {240, 299, 300, 12}, Hidden | ReadOnly, {.background = WHITE, .textLimit = 50}},
+    {241, "OBEH_PREDMET", Edit, "", {240, 299, 300, 12}, Hidden | ReadOnly, {.background = farbaBiela, .textLimit = 50}},
     {242, "TXTOBEH_PREDMET", FixedText, "Predmet pre Obeh", {178, 301, 60, 9}, Hidden},
     {243, "DICO", Edit, "", {582, 299, 74, 12}, Hidden, {.textLimit = 50}},
     {244, "TXTDICO", FixedText, "IČO DPH", {546, 301, 34, 9}, Hidden},
@@ -163,14 +163,14 @@ constexpr auto ZA10 = TABULKA(
     }));
 
 // One item line: subject, quantity, unit, unit price, line total, at these columns.
-struct STLPECRIADKU {
+struct StlpecRiadku {
     const char *meno;
     int left;
     int width;
     Options options;
     ControlExtra extra;
 };
-const STLPECRIADKU RIADOK[] = {
+const StlpecRiadku Riadok[] = {
     {"PREDMET", 24, 272, NoOption, {.textLimit = 200}},
     {"MNOZSTVO", 301, 32, RightAligned, {.format = "NUM5"}},
     {"MJ", 336, 20, NoOption, {.textLimit = 5}},
@@ -187,23 +187,23 @@ int idRiadku10(int n)
 
 } // namespace
 
-const POPISOBJEDNAVKY POPIS_OBJEDNAVKY10 = {"W_OBJEDNAVKY", {663, 360}, PRED10, ZA10, 10, idRiadku10, 157, 37.0 / 3,
+const PopisObjednavky popisObjednavky10 = {"W_OBJEDNAVKY", {663, 360}, pred10, za10, 10, idRiadku10, 157, 37.0 / 3,
                                             "MNOZSTVO11", "mnozstvo11", false};
 
-std::span<const ControlSpec> POPISOBJEDNAVKY::ovladace() const
+std::span<const ControlSpec> PopisObjednavky::ovladace() const
 {
     // Built once per description; the generated names live as long as the program.
-    static std::map<const POPISOBJEDNAVKY *, std::vector<ControlSpec>> tables;
+    static std::map<const PopisObjednavky *, std::vector<ControlSpec>> tables;
     static std::deque<QByteArray> names;
     std::vector<ControlSpec> &t = tables[this];
     if (!t.empty())
         return t;
-    t.assign(PRED.begin(), PRED.end());
-    for (int n = 1; n <= RIADKY; ++n) {
+    t.assign(predMriezkou.begin(), predMriezkou.end());
+    for (int n = 1; n <= pocetRiadkov; ++n) {
         // Rows are placed to the nearest unit on a pitch of thirds.
-        const int top = HORE + int(std::lround((n - 1) * ROZSTUP));
-        int id = IDRIADKU(n);
-        for (const STLPECRIADKU &c : RIADOK) {
+        const int top = hore + int(std::lround((n - 1) * rozstup));
+        int id = idRiadku(n);
+        for (const StlpecRiadku &c : Riadok) {
             // A line's edits are consecutive; neither dialog uses the id 157.
             if (id == 157)
                 ++id;
@@ -218,47 +218,47 @@ std::span<const ControlSpec> POPISOBJEDNAVKY::ovladace() const
             t.push_back(spec);
         }
     }
-    t.insert(t.end(), ZA.begin(), ZA.end());
+    t.insert(t.end(), zaMriezkou.begin(), zaMriezkou.end());
     return t;
 }
 
 namespace {
 
-const char *const GRID_COLUMNS[] = {"PREDMET", "MNOZSTVO", "MJ", "JCENA", "SPOLU"};
-const char *const BUDGET_CODES[] = {"POL", "OD", "SK", "TR", "PT", "HS", "ZDROJ", "PROGRAM", "UCET"};
-const char *const BUDGET_CAPTIONS[] = {"TXTPOL", "TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTHS", "TXTHS1",
+const char *const gridColumns[] = {"PREDMET", "MNOZSTVO", "MJ", "JCENA", "SPOLU"};
+const char *const budgetCodes[] = {"POL", "OD", "SK", "TR", "PT", "HS", "ZDROJ", "PROGRAM", "UCET"};
+const char *const budgetCaptions[] = {"TXTPOL", "TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTHS", "TXTHS1",
                                        "TXTHS2", "FIXEDTEXT11", "FIXEDTEXT12", "FIXEDTEXT13", "FIXEDTEXT14",
                                        "FIXEDTEXT15", "FIXEDTEXT16", "TXTAN", "FIXEDTEXT30", "FIXEDTEXT32"};
-const char *const SCAN_ROW[] = {"BTNPRIPOJIT", "BTNZOBRAZIT", "BTNZVEREJNIT", "CHKZVEREJNIT", "BTNNULUJLOCATION",
+const char *const scanRow[] = {"BTNPRIPOJIT", "BTNZOBRAZIT", "BTNZVEREJNIT", "CHKZVEREJNIT", "BTNNULUJLOCATION",
                                 "LOCATION"};
 
 QString g(const char *base, int n) { return QLatin1String(base) + QString::number(n); }
 
-bool instalacia(const char *name) { return INSTALACIA(QString::fromUtf8(name)); }
+bool instalacia(const char *name) { return jeToInstalacia(QString::fromUtf8(name)); }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 
-void NASTAVKONTROLUROZPOCTU(KONTROLAROZPOCTU k) { nahradKontroluRozpoctu(QStringLiteral("objednavky"), std::move(k)); }
+void nastavKontroluRozpoctu(KontrolaRozpoctu k) { nahradKontroluRozpoctu(QStringLiteral("objednavky"), std::move(k)); }
 
-void REGISTRUJOBJEDNAVKY()
+void registrujObjednavky()
 {
     // The order forms run the system's budget check.
     obnovKontroluRozpoctu(QStringLiteral("objednavky"));
     // A restored order is checked as a new one.
-    KONTROLAOBNOVENEHO() = [](const QString &agenda, const QString &tmst, std::optional<VerdiktRozpoctu> *verdikt) {
+    kontrolaObnoveneho() = [](const QString &agenda, const QString &tmst, std::optional<VerdiktRozpoctu> *verdikt) {
         return overUlozenyDoklad(agenda, tmst, *G_WRITE_CONNECTION, verdikt);
     };
-    REGISTRUJDOKLAD<W_OBJEDNAVKY>(QStringLiteral("W_OBJEDNAVKY"));
-    REGISTRUJOBJEDNAVKY15();
+    registrujDoklad<W_OBJEDNAVKY>(QStringLiteral("W_OBJEDNAVKY"));
+    registrujObjednavky15();
 }
 
-bool OTVORPRILOHU(const QString &path) { return OTVORULOZENYSUBOR(path, QStringLiteral("Príloha")); }
+bool OTVORPRILOHU(const QString &path) { return otvorUlozenySubor(path, QStringLiteral("Príloha")); }
 
 // ---------------------------------------------------------------------------------------
 
-W_OBJEDNAVKY::W_OBJEDNAVKY(OTVORENIE o) : W_OBJEDNAVKY(POPIS_OBJEDNAVKY10, std::move(o))
+W_OBJEDNAVKY::W_OBJEDNAVKY(Otvorenie o) : W_OBJEDNAVKY(popisObjednavky10, std::move(o))
 {
 }
 
@@ -266,21 +266,21 @@ namespace {
 
 // The order forms among the document forms: the orders' agenda, their captions, the focus on
 // the budget line after a supplier is taken over, and an address blanked with the supplier.
-W_DOKLAD::DRUH druhObjednavky(const POPISOBJEDNAVKY &popis)
+DokladoveOkno::DRUH druhObjednavky(const PopisObjednavky &popis)
 {
-    W_DOKLAD::DRUH d{popis.TRIEDA, "objednavky", "[[Objednávky]", "[Objednávky-oprava]", "CMBROZP", nullptr, true};
-    d.rozmer = popis.ROZMER;
+    DokladoveOkno::DRUH d{popis.trieda, "objednavky", "[[Objednávky]", "[Objednávky-oprava]", "CMBROZP", nullptr, true};
+    d.rozmer = popis.rozmerDialogu;
     // An order's stored totals stand until a field is edited.
     d.prepocet = false;
     // The ten-line form leaves the register's budget-line filter as it is.
-    d.vsetkyRiadky = popis.PATNAST;
+    d.vsetkyRiadky = popis.patnastRiadkov;
     return d;
 }
 
 } // namespace
 
-W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, OTVORENIE o)
-    : W_DOKLAD(std::move(o), druhObjednavky(popis), popis.ovladace()), popis_(popis)
+W_OBJEDNAVKY::W_OBJEDNAVKY(const PopisObjednavky &popis, Otvorenie o)
+    : DokladoveOkno(std::move(o), druhObjednavky(popis), popis.ovladace()), popis_(popis)
 {
     for (const QString &h : G_HANDLERS)
         (*this)[QStringLiteral("CMBVYBAVUJE")].addItem(h);
@@ -288,12 +288,12 @@ W_OBJEDNAVKY::W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, OTVORENIE o)
         (*this)[QStringLiteral("CMBODBERATEL")].addItem(r);
     // The browse view: supplier, number, total and balance ("Saldo"). The form never
     // switches to it and has no server, so it stays empty.
-    static const STLPECOKNA stlpce[] = {{"RODCIS", "IČO", 15},
-                                        {"PRIEZVISKO", "Názov", 27, "PRIEZVISKO", WHITE, BLUE},
-                                        {"CISLO", "číslo", 14, "NUM8", YELLOW, RED},
-                                        {"P_DAN", "Poplatok", 18, "SK14", YELLOW, RED},
-                                        {"SPOLU", "Saldo", 18, "SK14", YELLOW, RED}};
-    PRIDAJSTLPCE(*browser(), stlpce);
+    static const StlpecOkna stlpce[] = {{"RODCIS", "IČO", 15},
+                                        {"PRIEZVISKO", "Názov", 27, "PRIEZVISKO", farbaBiela, farbaModra},
+                                        {"CISLO", "číslo", 14, "NUM8", farbaZlta, farbaCervena},
+                                        {"P_DAN", "Poplatok", 18, "SK14", farbaZlta, farbaCervena},
+                                        {"SPOLU", "Saldo", 18, "SK14", farbaZlta, farbaCervena}};
+    pridajStlpce(*browser(), stlpce);
     viewAsForm();
 
     on("BTNPRIPOJIT", &W_OBJEDNAVKY::BTNPRIPOJIT);
@@ -321,7 +321,7 @@ bool W_OBJEDNAVKY::jeTextova() const { return (*this)[QStringLiteral("CHKTEXTOVA
 QString W_OBJEDNAVKY::kodyRozpoctu() const
 {
     QString kluc;
-    for (const char *name : BUDGET_CODES)
+    for (const char *name : budgetCodes)
         kluc += fieldGet(QLatin1String(name)).toString() + u'|';
     return kluc;
 }
@@ -334,7 +334,7 @@ bool W_OBJEDNAVKY::jeMimoRozpoctu() const
 // ---------------------------------------------------------------------------------------
 // Opening
 
-void W_OBJEDNAVKY::PREDNACITANIM()
+void W_OBJEDNAVKY::predNacitanim()
 {
     if (instalacia("Lindavka")) {
         (*this)[QStringLiteral("OBEH_PREDMET")].show();
@@ -344,7 +344,7 @@ void W_OBJEDNAVKY::PREDNACITANIM()
         for (int n = 1; n <= 11; ++n)
             (*this)[g("MNOZSTVO", n)].setPicture(QStringLiteral("@R 99999.99"));
     const int cena = desatinneCeny();
-    for (int n = 1; n <= popis_.RIADKY; ++n) {
+    for (int n = 1; n <= popis_.pocetRiadkov; ++n) {
         Control &c = (*this)[g("JCENA", n)];
         if (cena == 4) {
             c.setFormat(QStringLiteral("NUM12_4"));
@@ -365,15 +365,15 @@ void W_OBJEDNAVKY::PREDNACITANIM()
                 .arg(ziadaneDesatinneCeny())
                 .arg(cena));
     if (G_BLOCK_PUBLICATION)
-        for (const char *name : SCAN_ROW)
+        for (const char *name : scanRow)
             (*this)[QLatin1String(name)].hide();
     if (BEZROZPOCTU()) {
-        for (const char *name : BUDGET_CODES)
+        for (const char *name : budgetCodes)
             (*this)[QLatin1String(name)].hide();
-        for (const char *name : BUDGET_CAPTIONS)
+        for (const char *name : budgetCaptions)
             (*this)[QLatin1String(name)].hide();
     }
-    if (rok() >= 2019 && JEANO(G_DOCUMENT_CIRCULATION)) {
+    if (rok() >= 2019 && jeAno(G_DOCUMENT_CIRCULATION)) {
         (*this)[QStringLiteral("STAVOBEHU")].show();
         (*this)[QStringLiteral("TXTSTAVOBEHU")].show();
     }
@@ -391,7 +391,7 @@ void W_OBJEDNAVKY::PREDNACITANIM()
         (*this)[QStringLiteral("RODCIS")].hide();
 }
 
-bool W_OBJEDNAVKY::PONACITANI()
+bool W_OBJEDNAVKY::poNacitani()
 {
     if (instalacia("Tarvesko")) {
         (*this)[QStringLiteral("TXTODBERATEL")].setCaption(QStringLiteral("Zverejnil"));
@@ -445,7 +445,7 @@ bool W_OBJEDNAVKY::PONACITANI()
 
 void W_OBJEDNAVKY::ENABLEOBJEDNAVKY()
 {
-    ENABLEPOLIA({"PRIEZVISKO", "ULICA", "PSCMESTO", "DATVYSTAV", "POZN", "DODLEHOTA", "TEXTOVACAST", "ZMLUVA"});
+    enablePolia({"PRIEZVISKO", "ULICA", "PSCMESTO", "DATVYSTAV", "POZN", "DODLEHOTA", "TEXTOVACAST", "ZMLUVA"});
     (*this)[QStringLiteral("CISLO")].setReadOnly(mode_ == u"novy");
     // Without the address book the fifteen-line form takes the supplier's key as typed.
     if (!G_ADDRESS_BOOK && patnast())
@@ -454,7 +454,7 @@ void W_OBJEDNAVKY::ENABLEOBJEDNAVKY()
     // what publication wrote.
     if (!patnast())
         (*this)[QStringLiteral("DATZVEREJ")].setReadOnly(false);
-    for (int n = 1; n <= popis_.RIADKY; ++n)
+    for (int n = 1; n <= popis_.pocetRiadkov; ++n)
         for (const char *c : {"PREDMET", "MNOZSTVO", "MJ", "JCENA"})
             (*this)[g(c, n)].setReadOnly(false);
     if (instalacia("Lindavka"))
@@ -465,8 +465,8 @@ void W_OBJEDNAVKY::PREPNIOBJEDNAVKU(const QString &layout)
 {
     const bool textova = layout.startsWith(QStringLiteral("TEXTOVA"));
     (*this)[QStringLiteral("TEXTOVACAST")].setVisible(textova);
-    for (int n = 1; n <= popis_.RIADKY; ++n)
-        for (const char *c : GRID_COLUMNS)
+    for (int n = 1; n <= popis_.pocetRiadkov; ++n)
+        for (const char *c : gridColumns)
             (*this)[g(c, n)].setVisible(!textova);
     for (const char *name : {popis_.MNOZSTVOSPOLU, "TXTMNOZSTVO", "TXTMJ", "TXTJEDCENA", "TXTSPOLU"})
         (*this)[QLatin1String(name)].setVisible(!textova);
@@ -476,7 +476,7 @@ void W_OBJEDNAVKY::PREPNIOBJEDNAVKU(const QString &layout)
 namespace {
 void formatRiadkov(W_OBJEDNAVKY &f, const char *column, const QString &format)
 {
-    for (int n = 1; n <= f.popis().RIADKY; ++n)
+    for (int n = 1; n <= f.popis().pocetRiadkov; ++n)
         f[g(column, n)].setFormat(format);
 }
 QString orvalka4(const char *four, const char *three)
@@ -529,7 +529,7 @@ void W_OBJEDNAVKY::NAPLNEMPTY()
     IDZVEREJNENE(0);
     PRAV(false);
     CISLO(ZISTIMAXCISLO());
-    for (const char *name : BUDGET_CODES)
+    for (const char *name : budgetCodes)
         fieldPut(QLatin1String(name), QString());
     DATVYSTAV(QDate::currentDate());
     MESIACPLNENIA(G_MONTH.toInt());
@@ -537,7 +537,7 @@ void W_OBJEDNAVKY::NAPLNEMPTY()
         POL(QStringLiteral("999999"));
         HS(QStringLiteral("9999"));
     }
-    for (int n = 1; n <= popis_.RIADKY; ++n) {
+    for (int n = 1; n <= popis_.pocetRiadkov; ++n) {
         fieldPut(g("PREDMET", n), QString());
         fieldPut(g("MJ", n), QString());
         fieldPut(g("MNOZSTVO", n), 0.0);
@@ -588,7 +588,7 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
     if (!str("pscmesto").trimmed().isEmpty())
         (*this)[QStringLiteral("NAZOVPSC")].show();
     KS(str("ks"));
-    PRAV(JETRUE(col("prav")));
+    PRAV(jeTrue(col("prav")));
     if (!kopia) {
         CISLO(col("cislo").toDouble());
         DATZVEREJ(datumZTextu(str("DatZverej")));
@@ -611,7 +611,7 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
         LOCATION(QString());
     }
     QString popisText;
-    const QString text = NAPLNKODY(row, &popisText);
+    const QString text = naplnKody(row, &popisText);
     const QString stored = str("cmbRozp");
     kodyNacitane_ = kodyRozpoctu();
     ulozenyPopis_ = stored;
@@ -625,20 +625,20 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
     else
         CMBROZP(text);
 
-    for (int n = 1; n <= popis_.RIADKY; ++n) {
+    for (int n = 1; n <= popis_.pocetRiadkov; ++n) {
         fieldPut(g("PREDMET", n), row.value(g("predmet", n)).toString().trimmed());
         fieldPut(g("MJ", n), row.value(g("mj", n)).toString().trimmed());
         fieldPut(g("JCENA", n), row.value(g("jcena", n)).toDouble());
         fieldPut(g("SPOLU", n), row.value(g("spolu", n)).toDouble());
         fieldPut(g("MNOZSTVO", n), row.value(g("mnozstvo", n)).toDouble());
     }
-    fieldPut(QLatin1String(popis_.MNOZSTVOSPOLU), row.value(QLatin1String(popis_.STLPECMNOZSTVASPOLU)).toDouble());
+    fieldPut(QLatin1String(popis_.MNOZSTVOSPOLU), row.value(QLatin1String(popis_.stlpecMnozstvaSpolu)).toDouble());
     P_DAN(col("p_dan").toDouble());
     cPovSuma_ = cislo14(col("p_dan").toDouble());
     POZN(str("pozn").trimmed());
     DODLEHOTA(str("DodLehota").trimmed());
     ZMLUVA(str("zmluva").trimmed());
-    const bool textova = JETRUE(col("chktextova"));
+    const bool textova = jeTrue(col("chktextova"));
     CHKTEXTOVA(textova);
     PREPNIOBJEDNAVKU(textova ? QStringLiteral("TEXTOVA") : QString());
     TEXTOVACAST(str("textovacast").trimmed());
@@ -648,13 +648,13 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
         if (!kopia) {
             LOCATION(str("location").trimmed());
             IDZVEREJNENE(col("idzverejnene").toDouble());
-            CHKZVEREJNIT(JETRUE(col("chkzverejnit")));
+            CHKZVEREJNIT(jeTrue(col("chkzverejnit")));
         }
     }
     CMBVYBAVUJE(str("cmbVybavuje").trimmed());
     CMBODBERATEL(str("cmbOdberatel").trimmed());
     if (G_HAS_NO_VAT_COLUMN)
-        CHKBEZDPH(JETRUE(col("chkbezDPH")));
+        CHKBEZDPH(jeTrue(col("chkbezDPH")));
     if (rok() >= 2019)
         STAVOBEHU(str("StavObehu").trimmed());
     if (instalacia("Lindavka"))
@@ -669,14 +669,14 @@ void W_OBJEDNAVKY::NAPLNOBJEDNAVKY(sql::Select &row)
 // With accounting control the user's work table, else the year's accounting budget (an
 // office without a budget then lists none), in the order of the programme codes at Pelonka;
 // the non-budget line closes the list where the user's restriction allows it.
-W_DOKLAD::ZOZNAM W_OBJEDNAVKY::ZOZNAMRIADKOV() const
+DokladoveOkno::ZOZNAM W_OBJEDNAVKY::zoznamRiadkov() const
 {
     ZOZNAM z;
     z.pracovna = G_ACCOUNTING_CONTROL;
     z.naplnit = z.pracovna || !BEZROZPOCTU();
     if (z.pracovna && instalacia("Pelonka"))
         z.poradie = QStringLiteral("kodeu");
-    z.mimoRozpoctu = OBMEDZENIEPOVOLUJE(QStringLiteral("9999"));
+    z.mimoRozpoctu = obmedzeniePovoluje(QStringLiteral("9999"));
     return z;
 }
 
@@ -716,7 +716,7 @@ double W_OBJEDNAVKY::PREPOCETDANE()
     const int dec = desatinneSpolu();
     double mnozstvo = 0;
     double spolu = 0;
-    for (int n = 1; n <= popis_.RIADKY; ++n) {
+    for (int n = 1; n <= popis_.pocetRiadkov; ++n) {
         const double m = num(g("MNOZSTVO", n));
         mnozstvo += m;
         const double s = rt::round(m * num(g("JCENA", n)), dec);
@@ -730,9 +730,9 @@ double W_OBJEDNAVKY::PREPOCETDANE()
 
 void W_OBJEDNAVKY::PREVALIDATE(const gui::Event &event)
 {
-    if (caption() != OPRAVA() || saving_)
+    if (caption() != opravaText() || saving_)
         return;
-    W_DOKLAD::PREVALIDATE(event);
+    DokladoveOkno::PREVALIDATE(event);
     // An order's blanked address hides its captions too.
     if (RODCIS().toString().trimmed().isEmpty() && PRIEZVISKO().toString().trimmed().isEmpty()) {
         (*this)[QStringLiteral("NAZOVULICA")].hide();
@@ -787,7 +787,7 @@ QStringList W_OBJEDNAVKY::BTN_ORSR(const QString &ico) { return firmaZOrsr(ico);
 
 void W_OBJEDNAVKY::PRENOSADRESY(const QStringList &v)
 {
-    W_DOKLAD::PRENOSADRESY(v);
+    DokladoveOkno::PRENOSADRESY(v);
     // An order keeps the supplier's VAT number too.
     DICO(v.value(6));
 }
@@ -801,7 +801,7 @@ namespace {
 QVariant dalsieCislo(sql::Connection &connection)
 {
     const std::optional<qlonglong> n =
-        DALSIECISLO(connection, QStringLiteral("select maxcislo=max(cislo) from objednavky") + G_TABLE_SUFFIX);
+        dalsieCisloDokladu(connection, QStringLiteral("select maxcislo=max(cislo) from objednavky") + G_TABLE_SUFFIX);
     return n ? QVariant(*n) : QVariant();
 }
 
@@ -982,7 +982,7 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
     // number that another workstation stored first; the row is then built again with the
     // next ones.
     QString cisloText;
-    const QString key = VLOZDOKLAD(table,
+    const QString key = vlozDoklad(table,
         [&](const QString &kluc) -> QString {
             const QVariant cislo = dalsieCislo(*G_WRITE_CONNECTION);
             if (!cislo.isValid())
@@ -1031,12 +1031,12 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     set(QStringLiteral("ks"), tt("KS"));
     set(QStringLiteral("prav"), chk("PRAV"));
     set(QStringLiteral("cislo"), cisloText);
-    const int riadky = popis_.RIADKY;
+    const int riadky = popis_.pocetRiadkov;
     for (int n = 1; n <= riadky; ++n)
         set(g("predmet", n), tq(fieldGet(g("PREDMET", n)).toString()));
     for (int n = 1; n <= riadky; ++n)
         set(g("mnozstvo", n), sql::number(num(g("MNOZSTVO", n)), 2));
-    set(QLatin1String(popis_.STLPECMNOZSTVASPOLU), sql::number(num(QLatin1String(popis_.MNOZSTVOSPOLU)), 2));
+    set(QLatin1String(popis_.stlpecMnozstvaSpolu), sql::number(num(QLatin1String(popis_.MNOZSTVOSPOLU)), 2));
     for (int n = 1; n <= riadky; ++n)
         set(g("mj", n), sql::quote((*this)[g("MJ", n)].text().trimmed()));
     for (int n = 1; n <= riadky; ++n)
@@ -1081,7 +1081,7 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     // The row, its companion row and the budget check of the order's line (not for the
     // non-budget line) in one transaction; an order another workstation deleted or changed
     // meanwhile takes no change, and the form keeps what was typed.
-    const QString vysledok = ZAPISZMENU(table, key, s.join(u','), zmazana(),
+    const QString vysledok = zapisZmenu(table, key, s.join(u','), zmazana(),
                                         [&] { return zapisSpolocnik(false, cisloText); }, !jeMimoRozpoctu());
     if (vysledok.isEmpty() || vysledok == u"BAD")
         return vysledok;
@@ -1095,7 +1095,7 @@ QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previou
 {
     if (G_SHELL->ZISTITIMESTAMP().isEmpty())
         return QString();
-    TRANSAKCIA t;
+    Transakcia t;
     HodnotyRiadku v;
     v.nastav(QStringLiteral("objtmst"), sql::quote(tmst));
     v.nastav(QStringLiteral("povp_dan"), sql::number(rt::textToNumber(previousTotal), 2));
@@ -1111,7 +1111,7 @@ QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previou
 // Without a budget the order asks for no budget line; with one the line needs its item.
 bool W_OBJEDNAVKY::BEZROZPOCTU() const { return G_NO_BUDGET; }
 
-bool W_OBJEDNAVKY::KONTROLAPOLI()
+bool W_OBJEDNAVKY::kontrolaPoli()
 {
     if (!BEZROZPOCTU() && POL().toString().trimmed().isEmpty()) {
         OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Nezadaná položka z rozpočtu!"));
@@ -1127,7 +1127,7 @@ bool W_OBJEDNAVKY::KONTROLAPOLI()
     // An itemised order is stored with its lines' sum, whatever total it was given while it
     // was textual.
     double spolu = 0;
-    for (int n = 1; n <= popis_.RIADKY; ++n)
+    for (int n = 1; n <= popis_.pocetRiadkov; ++n)
         spolu += num(g("SPOLU", n));
     P_DAN(rt::round(spolu, 2));
     // A total worked out from the lines that its field cannot hold is not stored as 0.
@@ -1139,7 +1139,7 @@ bool W_OBJEDNAVKY::KONTROLAPOLI()
         OZT(QStringLiteral("Chyba"), what.arg(c.text().trimmed()) + u' ' + chyba);
         return true;
     };
-    for (int n = 1; n <= popis_.RIADKY; ++n)
+    for (int n = 1; n <= popis_.pocetRiadkov; ++n)
         if (nezmesti(g("SPOLU", n), QStringLiteral("Riadok %1: suma riadku %2 sa do poľa Spolu nezmestí.").arg(n)))
             return false;
     if (nezmesti(QStringLiteral("P_DAN"), QStringLiteral("Suma objednávky %1 sa do poľa Spolu nezmestí.")))
@@ -1147,7 +1147,7 @@ bool W_OBJEDNAVKY::KONTROLAPOLI()
     return true;
 }
 
-bool W_OBJEDNAVKY::KONTROLAULOZENIA()
+bool W_OBJEDNAVKY::kontrolaUlozenia()
 {
     if (!patnast() && !DATZVEREJ().toDate().isValid() && num(QStringLiteral("IDZVEREJNENE")) != 0) {
         OZT(QStringLiteral("Nezadaný dátum zverejnenia"),
@@ -1177,7 +1177,7 @@ bool W_OBJEDNAVKY::KONTROLAULOZENIA()
             return false;
         }
     }
-    if (MODE() == u"novy" || MODE() == u"kopia")
+    if (rezim() == u"novy" || rezim() == u"kopia")
         return true;
     // A change keeps a number no other order of the year has; a new order or a copy takes
     // the next number when it is inserted.
@@ -1197,7 +1197,7 @@ bool W_OBJEDNAVKY::KONTROLAULOZENIA()
     return true;
 }
 
-QString W_OBJEDNAVKY::UPD()
+QString W_OBJEDNAVKY::prikazUpdate()
 {
     NASTAVFOCUS(QStringLiteral("rodcis"));
     return UPDOBJEDNAVKY();

@@ -2,7 +2,7 @@
 
 // The order form W_OBJEDNAVKY: the editor of one purchase order with up to ten item lines
 // (W_OBJEDNAVKY15, the fifteen-line form of the office that keeps fifteen, is the same
-// class built from another description, POPISOBJEDNAVKY). The register window opens it through its edit-window protocol in the mode
+// class built from another description, PopisObjednavky). The register window opens it through its edit-window protocol in the mode
 // "novy", "zmena" or "kopia"; the form loads the defaults or the stored row, keeps the
 // totals current while the user edits, looks the supplier up in the address book, checks
 // and saves the order (numbering, insert or update, companion row, budget check, history
@@ -23,12 +23,12 @@
 #include <vector>
 
 // A budget check put in place of the system's for the order forms (nahradKontroluRozpoctu);
-// REGISTRUJOBJEDNAVKY gives them the system's again.
-void NASTAVKONTROLUROZPOCTU(KONTROLAROZPOCTU kontrola);
+// registrujObjednavky gives them the system's again.
+void nastavKontroluRozpoctu(KontrolaRozpoctu kontrola);
 
 // Registers the form with the register window ("W_OBJEDNAVKY"), with the system's budget
 // check, also of a restored order. The program calls it once before start-up.
-void REGISTRUJOBJEDNAVKY();
+void registrujObjednavky();
 
 // Opens an attached file with the desktop's program for its type. Only a local document
 // file opens; anything else is refused with a box. True when the file was opened.
@@ -37,31 +37,31 @@ bool OTVORPRILOHU(const QString &path);
 // What makes one order form differ from the other: its dialog, the controls around the item
 // grid, the number of item lines and where each line stands, the field and column of the
 // total quantity, and the rules the fifteen-line form keeps of its own.
-struct POPISOBJEDNAVKY {
-    const char *TRIEDA;                           // "W_OBJEDNAVKY", "W_OBJEDNAVKY15"
-    QSize ROZMER;                                 // the dialog in dialog units
-    std::span<const gui::ControlSpec> PRED;       // controls created before the grid
-    std::span<const gui::ControlSpec> ZA;         // and after it
-    int RIADKY;                                   // item lines
-    int (*IDRIADKU)(int n);                       // resource id of line n's first edit
-    int HORE;                                     // top of line 1
-    double ROZSTUP;                               // pitch of the lines
+struct PopisObjednavky {
+    const char *trieda;                           // "W_OBJEDNAVKY", "W_OBJEDNAVKY15"
+    QSize rozmerDialogu;                                 // the dialog in dialog units
+    std::span<const gui::ControlSpec> predMriezkou;       // controls created before the grid
+    std::span<const gui::ControlSpec> zaMriezkou;         // and after it
+    int pocetRiadkov;                                   // item lines
+    int (*idRiadku)(int n);                       // resource id of line n's first edit
+    int hore;                                     // top of line 1
+    double rozstup;                               // pitch of the lines
     const char *MNOZSTVOSPOLU;                    // field of the total quantity
-    const char *STLPECMNOZSTVASPOLU;              // its column
-    bool PATNAST;                                 // the fifteen-line form's own rules
+    const char *stlpecMnozstvaSpolu;              // its column
+    bool patnastRiadkov;                                 // the fifteen-line form's own rules
     // The control table: PRED, the grid generated from the one line description, ZA.
     std::span<const gui::ControlSpec> ovladace() const;
 };
-extern const POPISOBJEDNAVKY POPIS_OBJEDNAVKY10;
+extern const PopisObjednavky popisObjednavky10;
 
-class W_OBJEDNAVKY : public W_DOKLAD
+class W_OBJEDNAVKY : public DokladoveOkno
 {
     Q_OBJECT
 public:
-    explicit W_OBJEDNAVKY(OTVORENIE o);
+    explicit W_OBJEDNAVKY(Otvorenie o);
     ~W_OBJEDNAVKY() override;
 
-    const POPISOBJEDNAVKY &popis() const { return popis_; }
+    const PopisObjednavky &popis() const { return popis_; }
 
     // Configuration around the loading, and the loading.
     void ENABLEOBJEDNAVKY();
@@ -126,24 +126,24 @@ public:
     POLEOKNA(MNOZSTVO11)
     POLEOKNA(SPOLU)
     // The item lines: PREDMETn, MNOZSTVOn, MJn, JCENAn, SPOLUn (n = 1 to the form's lines).
-    QVariant POLE(const QString &name) const { return fieldGet(name); }
-    QVariant POLE(const QString &name, const QVariant &v) { return fieldPut(name, v); }
+    QVariant hodnotaPola(const QString &name) const { return fieldGet(name); }
+    QVariant hodnotaPola(const QString &name, const QVariant &v) { return fieldPut(name, v); }
 
 protected:
     void NAPLN(sql::Select &row) override { NAPLNOBJEDNAVKY(row); }
-    void PREDNACITANIM() override;
-    ZOZNAM ZOZNAMRIADKOV() const override;
-    bool PONACITANI() override;
-    QString INS() override { return INSOBJEDNAVKY(); }
-    QString UPD() override;
+    void predNacitanim() override;
+    ZOZNAM zoznamRiadkov() const override;
+    bool poNacitani() override;
+    QString prikazInsert() override { return INSOBJEDNAVKY(); }
+    QString prikazUpdate() override;
     bool BEZROZPOCTU() const override;
-    bool KONTROLAPOLI() override;
-    bool KONTROLAULOZENIA() override;
+    bool kontrolaPoli() override;
+    bool kontrolaUlozenia() override;
 
-    W_OBJEDNAVKY(const POPISOBJEDNAVKY &popis, OTVORENIE o);
+    W_OBJEDNAVKY(const PopisObjednavky &popis, Otvorenie o);
 
 private:
-    bool patnast() const { return popis_.PATNAST; }
+    bool patnast() const { return popis_.patnastRiadkov; }
     void hodnotyRiadkov(HodnotyRiadku &v, const char *column, int from, int to) const;
     TvarTabulky tvarTabulky() const;
     QString vlozenieObjednavky(const QString &table, const QString &key, qlonglong number) const;
@@ -162,7 +162,7 @@ private:
     bool zapisZverejnenie(qint64 id, const QString &znacka);
     bool ulozena() const;
 
-    const POPISOBJEDNAVKY &popis_;
+    const PopisObjednavky &popis_;
     QString pIdAdr_;
     QString cPovSuma_;
     QString kodyNacitane_; // the budget codes the stored order was loaded with

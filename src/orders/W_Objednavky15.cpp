@@ -11,27 +11,27 @@ using namespace doklad;
 // The dialog above the fifteen item lines, top to bottom: supplier, number and budget
 // line, classification and dates, issuer and contacts, switches and delivery term, the
 // headings of the lines.
-const ControlSpec PRED15[] = {
-    {171, "GROUPBOX16", GroupBox, "", {3, 4, 657, 45}, NoOption, {.textColor = RED, .font = MSSANS8B}},
+const ControlSpec pred15[] = {
+    {171, "GROUPBOX16", GroupBox, "", {3, 4, 657, 45}, NoOption, {.textColor = farbaCervena, .font = msSans8b}},
     {222, "BTNCISADRIES", PushButton, "Číselník adries", {8, 10, 33, 31}, MultiLineCaption},
-    {170, "SC_RODCIS1", FixedText, "RČ / IČO", {46, 13, 36, 9}, NoOption, {.font = MSSANS8B}},
-    {100, "RODCIS", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
-    {249, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 11, .font = SYSTEM10B}},
-    {169, "SC_NAZOV1", FixedText, "Názov", {46, 30, 36, 9}, NoOption, {.font = MSSANS8B}},
-    {101, "PRIEZVISKO", Edit, "", {84, 28, 176, 13}, ReadOnly, {.textColor = WHITE, .background = BLUE, .format = "PRIEZVISKO", .font = SYSTEM10B}},
-    {105, "PRAV", CheckBox, "Právn. osoba", {204, 12, 60, 11}, Disabled, {.textColor = BLACK}},
-    {223, "NAZOVULICA", FixedText, "Ulica", {270, 13, 28, 9}, Hidden, {.font = MSSANS8B}},
-    {224, "NAZOVPSC", FixedText, "PSČ, mesto", {270, 30, 42, 9}, Hidden, {.font = MSSANS8B}},
-    {226, "FIXEDTEXT_ULICA", FixedText, "", {314, 12, 340, 11}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
-    {225, "FIXEDTEXT_PSC", FixedText, "", {314, 29, 340, 11}, NoOption, {.textColor = BLUE, .font = MICROSANS10B}},
-    {102, "ULICA", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 60, .font = SYSTEM10B}},
-    {103, "PSCMESTO", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = WHITE, .background = BLUE, .textLimit = 60, .font = SYSTEM10B}},
-    {104, "KS", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = BLACK, .background = WHITE, .font = MSSANS12B}},
+    {170, "SC_RODCIS1", FixedText, "RČ / IČO", {46, 13, 36, 9}, NoOption, {.font = msSans8b}},
+    {100, "RODCIS", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 11, .font = system10b}},
+    {249, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 11, .font = system10b}},
+    {169, "SC_NAZOV1", FixedText, "Názov", {46, 30, 36, 9}, NoOption, {.font = msSans8b}},
+    {101, "PRIEZVISKO", Edit, "", {84, 28, 176, 13}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .format = "PRIEZVISKO", .font = system10b}},
+    {105, "PRAV", CheckBox, "Právn. osoba", {204, 12, 60, 11}, Disabled, {.textColor = farbaCierna}},
+    {223, "NAZOVULICA", FixedText, "Ulica", {270, 13, 28, 9}, Hidden, {.font = msSans8b}},
+    {224, "NAZOVPSC", FixedText, "PSČ, mesto", {270, 30, 42, 9}, Hidden, {.font = msSans8b}},
+    {226, "FIXEDTEXT_ULICA", FixedText, "", {314, 12, 340, 11}, NoOption, {.textColor = farbaModra, .font = microSans10b}},
+    {225, "FIXEDTEXT_PSC", FixedText, "", {314, 29, 340, 11}, NoOption, {.textColor = farbaModra, .font = microSans10b}},
+    {102, "ULICA", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 60, .font = system10b}},
+    {103, "PSCMESTO", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 60, .font = system10b}},
+    {104, "KS", Edit, "", {640, 4, 12, 12}, Hidden | ReadOnly | NoTabStop | SunkenEdge, {.textColor = farbaCierna, .background = farbaBiela, .font = msSans12b}},
     {263, "DICO", Edit, "", {640, 4, 12, 12}, Hidden, {.textLimit = 50}},
-    {172, "GROUPBOX6", GroupBox, "Objednávka", {3, 51, 657, 296}, NoOption, {.textColor = BLACK, .font = MSSANS8B}},
+    {172, "GROUPBOX6", GroupBox, "Objednávka", {3, 51, 657, 296}, NoOption, {.textColor = farbaCierna, .font = msSans8b}},
     {173, "TXTCISLO", FixedText, "Číslo", {8, 66, 24, 9}},
-    {107, "CISLO", Edit, "", {34, 62, 61, 17}, ReadOnly | RightAligned, {.textColor = YELLOW, .background = RED, .format = "NUM8", .textLimit = 8, .font = SYSTEM8B}},
-    {108, "CMBROZP", ComboBox, "", {100, 67, 540, 265}, Hidden | DropDown | Sorted | VerticalScroll, {.font = COURIER8}},
+    {107, "CISLO", Edit, "", {34, 62, 61, 17}, ReadOnly | RightAligned, {.textColor = farbaZlta, .background = farbaCervena, .format = "NUM8", .textLimit = 8, .font = system8b}},
+    {108, "CMBROZP", ComboBox, "", {100, 67, 540, 265}, Hidden | DropDown | Sorted | VerticalScroll, {.font = courier8}},
     {185, "TXTPOL", FixedText, "Pol", {102, 58, 20, 8}, Hidden},
     {187, "TXTPOPIS", FixedText, "Popis", {133, 58, 30, 8}, Hidden},
     {181, "TXTOD", FixedText, "Od", {311, 58, 12, 8}, Hidden},
@@ -60,15 +60,15 @@ const ControlSpec PRED15[] = {
     {229, "TXTAN", FixedText, "Analytika", {302, 80, 36, 8}},
     {230, "UCET", Edit, "", {302, 88, 36, 12}, ReadOnly | NoTabStop, {.textLimit = 6}},
     {175, "TXTDATVYSTAV", FixedText, "Dátum vystavenia", {350, 90, 64, 9}},
-    {115, "DATVYSTAV", Edit, "", {416, 88, 50, 12}, ReadOnly, {.background = WHITE, .format = "DATUM"}},
+    {115, "DATVYSTAV", Edit, "", {416, 88, 50, 12}, ReadOnly, {.background = farbaBiela, .format = "DATUM"}},
     {260, "TXTDATVYSTAV3", FixedText, "Dátum zverejnenia", {480, 90, 64, 9}},
-    {259, "DATZVEREJ", Edit, "", {546, 88, 50, 12}, ReadOnly, {.background = WHITE, .format = "DATUM"}},
+    {259, "DATZVEREJ", Edit, "", {546, 88, 50, 12}, ReadOnly, {.background = farbaBiela, .format = "DATUM"}},
     {238, "FIXEDTEXT31", FixedText, "Vystavovateľ", {8, 109, 44, 9}},
     {237, "VYSTAVOVATEL", Edit, "", {54, 107, 88, 12}, ReadOnly | NoTabStop, {.textLimit = 40}},
     {253, "TXTVYBAVUJE", FixedText, "Vybavuje", {148, 109, 34, 9}, Hidden},
-    {252, "CMBVYBAVUJE", ComboBox, "", {184, 107, 124, 103}, Hidden | DropDown | Sorted, {.font = COURIER8}},
+    {252, "CMBVYBAVUJE", ComboBox, "", {184, 107, 124, 103}, Hidden | DropDown | Sorted, {.font = courier8}},
     {255, "TXTODBERATEL", FixedText, "Schválil", {314, 109, 36, 9}, Hidden},
-    {254, "CMBODBERATEL", ComboBox, "", {352, 107, 144, 104}, Hidden | DropDown | Sorted, {.font = COURIER8}},
+    {254, "CMBODBERATEL", ComboBox, "", {352, 107, 144, 104}, Hidden | DropDown | Sorted, {.font = courier8}},
     {106, "CHKTEXTOVA", CheckBox, "Textová objednávka", {8, 121, 80, 10}},
     {256, "CHKBEZDPH", CheckBox, "Bez DPH", {92, 121, 44, 10}},
     {227, "TXTDODLEHOTA", FixedText, "Dodacia lehota", {150, 122, 56, 9}},
@@ -79,16 +79,16 @@ const ControlSpec PRED15[] = {
     {177, "TXTJEDCENA", FixedText, "Jedn. cena", {364, 136, 38, 8}},
     {178, "TXTSPOLU", FixedText, "Spolu", {428, 136, 24, 8}},
     {236, "TXTDATVYSTAV1", FixedText, "Mesiac plnenia", {504, 138, 52, 9}},
-    {234, "MESIACPLNENIA", Edit, "", {558, 136, 18, 12}, ReadOnly | DigitsOnly, {.background = WHITE, .format = "NUM2", .textLimit = 2}},
-    {116, "TEXTOVACAST", MultiLineEdit, "", {24, 146, 442, 183}, Hidden | ReadOnly | VerticalScroll | WantReturn, {.background = WHITE}},
+    {234, "MESIACPLNENIA", Edit, "", {558, 136, 18, 12}, ReadOnly | DigitsOnly, {.background = farbaBiela, .format = "NUM2", .textLimit = 2}},
+    {116, "TEXTOVACAST", MultiLineEdit, "", {24, 146, 442, 183}, Hidden | ReadOnly | VerticalScroll | WantReturn, {.background = farbaBiela}},
 };
 
 // Below the lines: totals, the history of totals, contract and publication at the right,
 // the note and the attachment row.
-const ControlSpec ZA15[] = {
+const ControlSpec za15[] = {
     {221, "TXTSPOLU1", FixedText, "Spolu:", {272, 334, 24, 8}},
     {217, "MNOZSTVOSPOLU", Edit, "", {301, 332, 32, 11}, RightAligned, {.format = "NUM5"}},
-    {158, "P_DAN", Edit, "", {410, 332, 56, 11}, ReadOnly | RightAligned, {.textColor = YELLOW, .background = RED, .format = "SK14"}},
+    {158, "P_DAN", Edit, "", {410, 332, 56, 11}, ReadOnly | RightAligned, {.textColor = farbaZlta, .background = farbaCervena, .format = "SK14"}},
     {250, "TXTDODLEHOTA1", FixedText, "Zmeny sumy objednávky", {504, 156, 100, 9}},
     {231, "UPRAVYSUMYVIEW", ListView, "", {504, 166, 126, 69}, NoTabStop | FullRowSelect},
     {257, "TXTDATVYSTAV2", FixedText, "Zmluva", {504, 242, 60, 9}},
@@ -96,10 +96,10 @@ const ControlSpec ZA15[] = {
     {262, "TXTSTAVOBEHU", FixedText, "StavObehu", {504, 272, 40, 9}, Hidden},
     {261, "STAVOBEHU", Edit, "", {504, 282, 126, 12}, Hidden | NoTabStop, {.textLimit = 50}},
     {245, "BTNZVEREJNIT", PushButton, "Zverejniť", {504, 302, 40, 19}, Hidden | MultiLineCaption},
-    {248, "CHKZVEREJNIT", CheckBox, "Zverejnené", {548, 302, 56, 10}, Disabled | NoTabStop, {.textColor = BLACK, .font = MICROSANS8B}},
-    {251, "IDZVEREJNENE", Edit, "", {548, 314, 68, 12}, ReadOnly | NoTabStop | DigitsOnly, {.background = WHITE, .format = "NUM11"}},
+    {248, "CHKZVEREJNIT", CheckBox, "Zverejnené", {548, 302, 56, 10}, Disabled | NoTabStop, {.textColor = farbaCierna, .font = microSans8b}},
+    {251, "IDZVEREJNENE", Edit, "", {548, 314, 68, 12}, ReadOnly | NoTabStop | DigitsOnly, {.background = farbaBiela, .format = "NUM11"}},
     {174, "TXTPOZN", FixedText, "Poznámka", {8, 352, 40, 9}},
-    {218, "POZN", Edit, "", {50, 350, 604, 12}, ReadOnly, {.background = WHITE, .textLimit = 80}},
+    {218, "POZN", Edit, "", {50, 350, 604, 12}, ReadOnly, {.background = farbaBiela, .textLimit = 80}},
     {258, "TXTSCAN", FixedText, "Scan:", {8, 369, 24, 9}},
     {243, "BTNPRIPOJIT", PushButton, "Pripojiť", {34, 366, 40, 14}},
     {244, "BTNZOBRAZIT", PushButton, "Zobraziť", {78, 366, 40, 14}},
@@ -119,9 +119,9 @@ int idRiadku15(int n)
 
 } // namespace
 
-const POPISOBJEDNAVKY POPIS_OBJEDNAVKY15 = {"W_OBJEDNAVKY15", {663, 383}, PRED15, ZA15, 15, idRiadku15, 146,
+const PopisObjednavky popisObjednavky15 = {"W_OBJEDNAVKY15", {663, 383}, pred15, za15, 15, idRiadku15, 146,
                                             172.0 / 14, "MNOZSTVOSPOLU", "mnozstvospolu", true};
 
-W_OBJEDNAVKY15::W_OBJEDNAVKY15(OTVORENIE o) : W_OBJEDNAVKY(POPIS_OBJEDNAVKY15, std::move(o)) {}
+W_OBJEDNAVKY15::W_OBJEDNAVKY15(Otvorenie o) : W_OBJEDNAVKY(popisObjednavky15, std::move(o)) {}
 
-void REGISTRUJOBJEDNAVKY15() { REGISTRUJDOKLAD<W_OBJEDNAVKY15>(QStringLiteral("W_OBJEDNAVKY15")); }
+void registrujObjednavky15() { registrujDoklad<W_OBJEDNAVKY15>(QStringLiteral("W_OBJEDNAVKY15")); }

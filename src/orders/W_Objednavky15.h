@@ -7,16 +7,16 @@
 
 #include "orders/W_Objednavky.h"
 
-extern const POPISOBJEDNAVKY POPIS_OBJEDNAVKY15;
+extern const PopisObjednavky popisObjednavky15;
 
 class W_OBJEDNAVKY15 : public W_OBJEDNAVKY
 {
     Q_OBJECT
 public:
-    explicit W_OBJEDNAVKY15(OTVORENIE o);
+    explicit W_OBJEDNAVKY15(Otvorenie o);
 
     POLEOKNA(MNOZSTVOSPOLU)
 };
 
-// Registers the form with the register window ("W_OBJEDNAVKY15"); REGISTRUJOBJEDNAVKY calls it.
-void REGISTRUJOBJEDNAVKY15();
+// Registers the form with the register window ("W_OBJEDNAVKY15"); registrujObjednavky calls it.
+void registrujObjednavky15();

@@ -32,7 +32,7 @@ Slova slova()
                  u"ŠTYRITISÍC"_qs, u"PÄŤTISÍC"_qs, u"ŠESŤTISÍC"_qs, u"SEDEMTISÍC"_qs,
                  u"OSEMTISÍC"_qs, u"DEVÄŤTISÍC"_qs};
     s.tisic = u"TISÍC"_qs;
-    if (INSTALACIA(u"Lindavka"_qs) || INSTALACIA(u"Harvino"_qs)) {
+    if (jeToInstalacia(u"Lindavka"_qs) || jeToInstalacia(u"Harvino"_qs)) {
         for (QStringList *t : {&s.jednotky, &s.nasty, &s.desiatky, &s.stovky, &s.tisicky})
             for (QString &w : *t)
                 w = w.toLower();
@@ -53,7 +53,7 @@ bool dlhsiAko(const QString &text, const QVariant &limit)
 
 } // namespace
 
-QString SLOVOMSUMA(const QVariant &amount, const QString &x3, const QVariant &lengthLimit)
+QString slovomSuma(const QVariant &amount, const QString &x3, const QVariant &lengthLimit)
 {
     const bool cislo = report::isNumber(amount);
     const double hodnota = cislo ? amount.toDouble() : 0.0;

@@ -13,4 +13,4 @@
 // above 999999 a box and "!!! Prekročené maximum". A text longer than the length limit (a
 // number; nil skips the test) or than the line width gives a warning box and stays whole.
 // The words are in lower case in the Lindavka and Harvino installations (G_APP_TITLE).
-QString SLOVOMSUMA(const QVariant &amount, const QString &x3, const QVariant &lengthLimit);
+QString slovomSuma(const QVariant &amount, const QString &x3, const QVariant &lengthLimit);

@@ -71,7 +71,7 @@ bool podAdresarom(const QString &path, const QString &folder)
 // and of the scratch folder, and nothing else.
 bool povolenaCesta(const QString &path)
 {
-    return podAdresarom(path, G_TEMPLATE_DIR) || podAdresarom(path, G_DMS) || podAdresarom(path, TLACOVYPRIECINOK());
+    return podAdresarom(path, G_TEMPLATE_DIR) || podAdresarom(path, G_DMS) || podAdresarom(path, tlacovyPriecinok());
 }
 
 bool zobraz(const QString &path)
@@ -106,7 +106,7 @@ bool pracovnyZaznam(office::Document &doc, const QString &caption, office::Recor
 {
     if (!G_READ_CONNECTION)
         return false;
-    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + tlacTabulka());
     s.execute();
     if (!SHOWSELERROR(s, false, false))
         return false;
@@ -181,12 +181,12 @@ bool pripravVzor(QString &path, QString &bare, const QString &caption)
         OZT(caption, QStringLiteral("Vzor ") + path + QStringLiteral(" nie je v priečinku vzorov ani v archíve"));
         return false;
     }
-    bare = HOLEMENO(path);
+    bare = holeMeno(path);
     if (bare.isEmpty()) {
         OZT(caption, QStringLiteral("Vzor ") + path + QStringLiteral(" nie je súbor"));
         return false;
     }
-    const QString scratch = TLACOVYPRIECINOK() + u'\\' + bare;
+    const QString scratch = tlacovyPriecinok() + u'\\' + bare;
     if (QFileInfo::exists(os::mapPath(scratch)) && office::isDocumentInUse(scratch)) {
         OZT(QStringLiteral("Upozornenie"),
             QStringLiteral("Nezatvorený ") + scratch + QStringLiteral(" po predchádzajúcej tlači"));
@@ -197,7 +197,7 @@ bool pripravVzor(QString &path, QString &bare, const QString &caption)
 
 bool jePoukazLindavka(const QString &path)
 {
-    return INSTALACIA(QStringLiteral("Lindavka")) && path.toLower().contains(QLatin1String("poukaz"));
+    return jeToInstalacia(QStringLiteral("Lindavka")) && path.toLower().contains(QLatin1String("poukaz"));
 }
 
 // The kind under which the archive records the document and the lookup looks for it.
@@ -207,18 +207,18 @@ QString druhDokladu(bool poukaz)
 }
 
 // What the archive records of an order or a payment voucher.
-struct DOKLADDMS {
+struct DokladDms {
     QString tmst, cmbrozp, pozn, priezvisko, vystavovatel, vybavuje, typ, popis, rodcis;
     double suma = 0;
 };
 
-DOKLADDMS nacitajDoklad(const QVariant &number, bool poukaz)
+DokladDms nacitajDoklad(const QVariant &number, bool poukaz)
 {
-    const QString t = TABULKAAGENDY(poukaz ? QStringLiteral("platobne") : QStringLiteral("objednavky"));
+    const QString t = tabulkaAgendy(poukaz ? QStringLiteral("platobne") : QStringLiteral("objednavky"));
     const QString c = QStringLiteral("cislo=")
         + (poukaz ? sql::quote(number.toString().trimmed()) : sql::number(qlonglong(number.toDouble())));
     auto text = [&t, &c](const char *column) { return SELECTVALUESTRING(t, QLatin1String(column), c); };
-    DOKLADDMS d;
+    DokladDms d;
     d.tmst = text("tmst");
     d.cmbrozp = text("cmbrozp").trimmed();
     d.pozn = text("pozn").trimmed();
@@ -242,12 +242,12 @@ DOKLADDMS nacitajDoklad(const QVariant &number, bool poukaz)
 bool zapisPrilohu(const QVariant &number, const QString &path)
 {
     const QString c = QStringLiteral("cislo=") + sql::number(qlonglong(number.toDouble()));
-    if (!SELECTVALUESTRING(TABULKAAGENDY(QStringLiteral("objednavky")), QStringLiteral("location"), c).trimmed().isEmpty())
+    if (!SELECTVALUESTRING(tabulkaAgendy(QStringLiteral("objednavky")), QStringLiteral("location"), c).trimmed().isEmpty())
         return true;
     // A NULL location is as empty as a blank one.
-    const QString stmt = QStringLiteral(" update ") + TABULKAAGENDY(QStringLiteral("objednavky")) + QStringLiteral(" set location=")
+    const QString stmt = QStringLiteral(" update ") + tabulkaAgendy(QStringLiteral("objednavky")) + QStringLiteral(" set location=")
         + sql::quote(path) + QStringLiteral(" where ") + c + QStringLiteral(" and (location is null or len(location)=0)");
-    TRANSAKCIA t;
+    Transakcia t;
     if (!G_SHELL->STMTEXEC(stmt)) {
         t.ROLLBACK();
         return false;
@@ -257,7 +257,7 @@ bool zapisPrilohu(const QVariant &number, const QString &path)
 
 bool vytvorScratch()
 {
-    return QDir().mkpath(os::mapPath(TLACOVYPRIECINOK()));
+    return QDir().mkpath(os::mapPath(tlacovyPriecinok()));
 }
 
 // The office-suite route of both engines: the suite's copy of the template ("OFF_" in the
@@ -265,7 +265,7 @@ bool vytvorScratch()
 // route shows its document; the automatic signature copy is only filed.
 bool kancelarskyBalik(const QString &bare, bool onlyDms)
 {
-    const QString out = TLACOVYPRIECINOK() + u'\\' + bare;
+    const QString out = tlacovyPriecinok() + u'\\' + bare;
     if (OPENOFFICEREPLACE(QString(G_TEMPLATE_DIR + QStringLiteral("\\Objed\\OFF_") + bare), out,
                           QStringLiteral("c:\\tlac\\hrmtlac"))
         && !(G_AUTO_HEAD_APPROVAL && onlyDms))
@@ -278,7 +278,7 @@ bool kancelarskyBalik(const QString &bare, bool onlyDms)
 // ---------------------------------------------------------------------------------------
 // The work table and the order text
 
-QString TLACTABULKA()
+QString tlacTabulka()
 {
     QString login;
     for (const QChar c : G_LOGGED_USER.trimmed())
@@ -287,7 +287,7 @@ QString TLACTABULKA()
     return QStringLiteral("##wordsql_") + login + u'_' + QString::number(QCoreApplication::applicationPid());
 }
 
-QStringList ROZDELTEXTOBJEDNAVKY(const QString &text)
+QStringList rozdelTextObjednavky(const QString &text)
 {
     const int n = int(text.size());
     QStringList pieces;
@@ -306,12 +306,12 @@ QStringList ROZDELTEXTOBJEDNAVKY(const QString &text)
 QString PRIPRAVINSERTTEXTUOBJEDNAVKY(const QString &text)
 {
     QString out;
-    for (const QString &piece : ROZDELTEXTOBJEDNAVKY(text))
+    for (const QString &piece : rozdelTextObjednavky(text))
         out += u',' + sql::quote(piece);
     return out;
 }
 
-QString HOLEMENO(const QString &path)
+QString holeMeno(const QString &path)
 {
     // The last part of the path however many folders come before it, written with
     // backslashes or slashes: the name always stays in the folder it is put in.
@@ -323,7 +323,7 @@ QString HOLEMENO(const QString &path)
     return name == QLatin1String(".") || name == QLatin1String("..") ? QString() : name;
 }
 
-QString MENODMSSUBORU(const QString &bareName, const QString &numberText, bool order, const QString &centre)
+QString menoDmsSuboru(const QString &bareName, const QString &numberText, bool order, const QString &centre)
 {
     const QString lower = bareName.toLower();
     const QString ext = lower.contains(QLatin1String(".docx")) ? QStringLiteral(".docx") : QStringLiteral(".doc");
@@ -381,7 +381,7 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
         return false;
 
     if (!archiv || jePrazdne(number)) {
-        const QString out = TLACOVYPRIECINOK() + u'\\' + bare;
+        const QString out = tlacovyPriecinok() + u'\\' + bare;
         vytvorScratch();
         if (!ulozDo(doc, out, office::Document::Format::Docx, caption))
             return false;
@@ -392,15 +392,15 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
 
     const bool poukaz = jePoukazLindavka(path);
     // The year's folder, also for a year chosen after start-up.
-    ADRESARDMSROKA();
+    adresarDmsRoka();
     const QString folder = G_DMS.trimmed() + QStringLiteral("\\objednavky\\") + G_YEAR;
     const QString evc = poukaz ? number.toString().trimmed() : cisloText(number);
-    const QString name = MENODMSSUBORU(bare, evc, !poukaz, G_COST_CENTRE);
+    const QString name = menoDmsSuboru(bare, evc, !poukaz, G_COST_CENTRE);
     const QString full = folder + u'\\' + name;
     // The record is written only for a document that was really saved.
     if (!ulozDo(doc, full, doc.templateFormat(), caption))
         return false;
-    const DOKLADDMS d = nacitajDoklad(number, poukaz);
+    const DokladDms d = nacitajDoklad(number, poukaz);
     NAPLN_DMS_METADATA(d.tmst, QStringLiteral("Vlastný"), druhDokladu(poukaz),
                        d.typ, d.cmbrozp, d.popis, evc, name, folder, d.pozn, G_YEAR.toInt(), d.suma, G_LOGGED_USER,
                        d.priezvisko, d.rodcis, d.vystavovatel, d.vybavuje);
@@ -447,7 +447,7 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
     vytvorScratch();
     if (!archiv) {
         // Without an archive the merged document is shown as the Word merge shows it.
-        const QString out = TLACOVYPRIECINOK() + u'\\' + bare;
+        const QString out = tlacovyPriecinok() + u'\\' + bare;
         if (!ulozDo(doc, out, office::Document::Format::Docx, caption))
             return false;
         if (!(G_AUTO_HEAD_APPROVAL && onlyDms))
@@ -457,12 +457,12 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
 
     const bool poukaz = jePoukazLindavka(path);
     const QString evc = poukaz ? number.toString().trimmed() : cisloText(number);
-    const QString file = TLACOVYPRIECINOK() + u'\\' + MENODMSSUBORU(bare, evc, !poukaz, G_COST_CENTRE);
+    const QString file = tlacovyPriecinok() + u'\\' + menoDmsSuboru(bare, evc, !poukaz, G_COST_CENTRE);
     // Nothing is stored unless the merged document was really saved.
     if (!ulozDo(doc, file, doc.templateFormat(), caption))
         return false;
     DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("RunWord_DMSSQL"), QStringLiteral("saveas ") + file);
-    const DOKLADDMS d = nacitajDoklad(number, poukaz);
+    const DokladDms d = nacitajDoklad(number, poukaz);
     if (poukaz)
         zobraz(file);
     const int id = WS_ZAPISDODMS(d.tmst, number, G_LOGGED_USER, os::mapPath(file), d.typ, d.popis, d.cmbrozp, d.pozn,
@@ -495,7 +495,7 @@ bool OPENOFFICEREPLACE(const QVariant &templatePath, const QVariant &outputPath,
     }
     const QString tpl = templatePath.toString();
     const QString out = outputPath.toString();
-    if (!podAdresarom(tpl, G_TEMPLATE_DIR) || !podAdresarom(out, TLACOVYPRIECINOK())) {
+    if (!podAdresarom(tpl, G_TEMPLATE_DIR) || !podAdresarom(out, tlacovyPriecinok())) {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Vzor ") + tpl + QStringLiteral(" nie je v priečinku vzorov"));
         return false;
     }
@@ -523,12 +523,12 @@ bool OPENOFFICEREPLACE(const QVariant &templatePath, const QVariant &outputPath,
 // ---------------------------------------------------------------------------------------
 // The report preview
 
-bool SIROKAOBRAZOVKA(const QSize &screen)
+bool sirokaObrazovka(const QSize &screen)
 {
     return screen.height() > 0 && double(screen.width()) / double(screen.height()) >= 1.6;
 }
 
-bool PRIPRAVZOSTAVU(report::Report &r, const QString &path, const QVariant &where, const QVariant &order,
+bool pripravZostavu(report::Report &r, const QString &path, const QVariant &where, const QVariant &order,
                     const QVariant &title)
 {
     if (!r.open(path))
@@ -539,7 +539,7 @@ bool PRIPRAVZOSTAVU(report::Report &r, const QString &path, const QVariant &wher
     r.setConnection(G_READ_CONNECTION);
     const report::Source &zdroj = r.definition().source;
     if (zdroj.kind == report::Source::Kind::Dbf
-        && HOLEMENO(zdroj.table).compare(QLatin1String("hrmtlac.dbf"), Qt::CaseInsensitive) == 0)
+        && holeMeno(zdroj.table).compare(QLatin1String("hrmtlac.dbf"), Qt::CaseInsensitive) == 0)
         r.setTablePath(G_PRINT_OUTPUT_DIR + QStringLiteral("\\HRMTLAC.dbf"));
     if (!jePrazdne(where))
         r.setFilter(where.toString());
@@ -564,7 +564,7 @@ static void ukazZostavu(report::Report &r)
     report::PreviewOptions options;
     options.caption = QStringLiteral("Zostava");
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        options.facingPages = SIROKAOBRAZOVKA(screen->size());
+        options.facingPages = sirokaObrazovka(screen->size());
     // The report is read now: the wait and notice windows of its preparation do not stay
     // over it and the menu.
     if (G_WAIT_WINDOW)
@@ -579,7 +579,7 @@ static void ukazZostavu(report::Report &r)
 void PREZERANIEZOSTAVY(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)
 {
     report::Report r;
-    if (!PRIPRAVZOSTAVU(r, path, where, order, title)) {
+    if (!pripravZostavu(r, path, where, order, title)) {
         // The definition could not be read: the report layer says why.
         OZT(QStringLiteral("Chyba"), r.errorText());
         r.close();
@@ -588,12 +588,12 @@ void PREZERANIEZOSTAVY(const QString &path, const QVariant &where, const QVarian
     ukazZostavu(r);
 }
 
-bool PREZERANIEZOSTAVYZAPISU(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)
+bool prezeranieZostavyZapisu(const QString &path, const QVariant &where, const QVariant &order, const QVariant &title)
 {
     // The rows are read on the write connection, inside the transaction that wrote them:
     // another workstation's fill of the same report table waits until it ends.
     report::Report r;
-    bool nacitana = PRIPRAVZOSTAVU(r, path, where, order, title);
+    bool nacitana = pripravZostavu(r, path, where, order, title);
     if (nacitana) {
         r.setConnection(G_WRITE_CONNECTION);
         nacitana = r.run();
@@ -615,9 +615,9 @@ bool PREZERANIEZOSTAVYZAPISU(const QString &path, const QVariant &where, const Q
 
 // ---------------------------------------------------------------------------------------
 
-void REGISTRUJTLAC()
+void registrujTlac()
 {
-    auto &x = ROZSIRENIA();
+    auto &x = rozsirenia();
     x.RUNWORD = [](const QString &path, const QString &mode, const QVariant &number, bool onlyDms) {
         RUNWORD(path, mode, number, onlyDms);
     };
@@ -627,7 +627,7 @@ void REGISTRUJTLAC()
     x.PREZERANIEZOSTAVY = [](const QString &path, const QVariant &where, const QVariant &order, const QVariant &title) {
         PREZERANIEZOSTAVY(path, where, order, title);
     };
-    x.PREZERANIEZOSTAVYZAPISU = [](const QString &path, const QVariant &where, const QVariant &order,
-                                   const QVariant &title) { return PREZERANIEZOSTAVYZAPISU(path, where, order, title); };
-    REGISTRUJTLACZAKL();
+    x.prezeranieZostavyZapisu = [](const QString &path, const QVariant &where, const QVariant &order,
+                                   const QVariant &title) { return prezeranieZostavyZapisu(path, where, order, title); };
+    registrujTlacZakl();
 }

@@ -3,7 +3,7 @@
 // Printing through the SQL work table: the work table's name, the order text splitting,
 // the mail-merge engines (RUNWORD, RUNWORD_DMSSQL), the office-suite merge
 // (OPENOFFICEREPLACE), the report preview behind SHELLOKNO:PREZERANIEZOSTAVY, and the
-// hand-over of all of it to the shell and to the register window (REGISTRUJTLAC).
+// hand-over of all of it to the shell and to the register window (registrujTlac).
 //
 // The merge engines read the work table on the program's own read connection: the
 // merge layer (platform/office) stands where the word processor read it through a
@@ -17,12 +17,12 @@
 // The print work table of this instance and login: "##wordsql_" + the login. The login is
 // reduced to the characters an identifier may carry, and the instance's process number
 // follows it, so two instances under one login never fill or merge each other's row.
-QString TLACTABULKA();
+QString tlacTabulka();
 
 // The order text in the five pieces of 254 characters that the work table's Text to Text4
 // hold. A rest beyond the five pieces that is not blank is shown to the user ("Text
 // objednávky presahuje 1271 znakov") and dropped.
-QStringList ROZDELTEXTOBJEDNAVKY(const QString &text);
+QStringList rozdelTextObjednavky(const QString &text);
 // The same pieces as one ready part of the insert's value list: ",'p1','p2','p3','p4','p5'",
 // each piece quoted (an apostrophe inside the text reaches the table unchanged).
 QString PRIPRAVINSERTTEXTUOBJEDNAVKY(const QString &text);
@@ -47,27 +47,27 @@ class Report;
 // sort order and the variables hlavicka, nadpis, sucet and GEuroKurz, modal.
 void PREZERANIEZOSTAVY(const QString &path, const QVariant &where = QVariant(), const QVariant &order = QVariant(),
                        const QVariant &title = QVariant());
-// SHELLOKNO:PREZERANIEZOSTAVYZAPISU: the same preview over rows the caller has written in
+// SHELLOKNO:prezeranieZostavyZapisu: the same preview over rows the caller has written in
 // the write connection's open transaction; they are read inside it, the transaction is
 // committed, and then shown. False (after a box) when they could not be read or committed.
-bool PREZERANIEZOSTAVYZAPISU(const QString &path, const QVariant &where = QVariant(), const QVariant &order = QVariant(),
+bool prezeranieZostavyZapisu(const QString &path, const QVariant &where = QVariant(), const QVariant &order = QVariant(),
                              const QVariant &title = QVariant());
 // The preview's report: the definition read, pointed at the system's database, with the
 // filter, the sort order and the four variables set. False when the definition could not
 // be read (the reason in the report's errorText()).
-bool PRIPRAVZOSTAVU(report::Report &report, const QString &path, const QVariant &where = QVariant(),
+bool pripravZostavu(report::Report &report, const QString &path, const QVariant &where = QVariant(),
                     const QVariant &order = QVariant(), const QVariant &title = QVariant());
 // A screen of ratio 1.6 or wider shows the preview's pages side by side.
-bool SIROKAOBRAZOVKA(const QSize &screen);
+bool sirokaObrazovka(const QSize &screen);
 
 // The name a merged document gets in the archive: the bare template name in lower case
 // without its extension (for an order "_bezdph" dropped and "kat" made "ka"), "_" and the
 // office's cost centre when it has one, "_", the number in five digits at least (a longer
 // one whole) and the extension.
-QString MENODMSSUBORU(const QString &bareName, const QString &numberText, bool order, const QString &centre = QString());
+QString menoDmsSuboru(const QString &bareName, const QString &numberText, bool order, const QString &centre = QString());
 // The template path's file name: every folder part cut off; empty for "." and "..".
-QString HOLEMENO(const QString &path);
+QString holeMeno(const QString &path);
 
-// Hands the engines and the preview to the shell (ROZSIRENIA()) and the print buttons to
-// the register window (PRIKAZYZAKL()). The program calls it once before start-up.
-void REGISTRUJTLAC();
+// Hands the engines and the preview to the shell (rozsirenia()) and the print buttons to
+// the register window (prikazyZakl()). The program calls it once before start-up.
+void registrujTlac();

@@ -118,7 +118,7 @@ public:
         QVariant v = sucet();
         medzery();
         if (i_ < t_.size())
-            throw Chyba{CHYBA_SYNTAX, QStringLiteral("Syntax error")};
+            throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
         return v;
     }
 
@@ -160,7 +160,7 @@ private:
             } else if (je(u'/')) {
                 const double b = cislo(unarny());
                 if (b == 0)
-                    throw Chyba{CHYBA_TYP, QStringLiteral("Zero divide")};
+                    throw Chyba{chybaTyp, QStringLiteral("Zero divide")};
                 a = cislo(a) / b;
             } else {
                 return a;
@@ -178,7 +178,7 @@ private:
     static double cislo(const QVariant &v)
     {
         if (!jeCislo(v))
-            throw Chyba{CHYBA_TYP, QStringLiteral("Argument error")};
+            throw Chyba{chybaTyp, QStringLiteral("Argument error")};
         return v.toDouble();
     }
     static QVariant plus(const QVariant &a, const QVariant &b)
@@ -189,7 +189,7 @@ private:
             return QString(a.toString() + b.toString());
         if (a.typeId() == QMetaType::QDate && jeCislo(b))
             return a.toDate().addDays(qint64(b.toDouble()));
-        throw Chyba{CHYBA_TYP, QStringLiteral("Argument error")};
+        throw Chyba{chybaTyp, QStringLiteral("Argument error")};
     }
     static QVariant minus(const QVariant &a, const QVariant &b)
     {
@@ -199,26 +199,26 @@ private:
             return a.toDate().addDays(-qint64(b.toDouble()));
         if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
             return double(b.toDate().daysTo(a.toDate()));
-        throw Chyba{CHYBA_TYP, QStringLiteral("Argument error")};
+        throw Chyba{chybaTyp, QStringLiteral("Argument error")};
     }
 
     QVariant zaklad()
     {
         medzery();
         if (i_ >= t_.size())
-            throw Chyba{CHYBA_SYNTAX, QStringLiteral("Syntax error")};
+            throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
         const QChar c = t_.at(i_);
         if (c == u'(') {
             ++i_;
             QVariant v = sucet();
             if (!je(u')'))
-                throw Chyba{CHYBA_SYNTAX, QStringLiteral("Syntax error")};
+                throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
             return v;
         }
         if (c == u'\'' || c == u'"') {
             const int koniec = t_.indexOf(c, i_ + 1);
             if (koniec < 0)
-                throw Chyba{CHYBA_SYNTAX, QStringLiteral("Syntax error")};
+                throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
             const QString s = t_.mid(i_ + 1, koniec - i_ - 1);
             i_ = koniec + 1;
             return s;
@@ -235,7 +235,7 @@ private:
             bool ok = false;
             const double d = t_.mid(zac, i_ - zac).toDouble(&ok);
             if (!ok)
-                throw Chyba{CHYBA_SYNTAX, QStringLiteral("Syntax error")};
+                throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
             return d;
         }
         if (c.isLetter() || c == u'_') {
@@ -246,19 +246,19 @@ private:
             if (je(u'('))
                 return funkcia(meno.toUpper());
             bool existuje = false;
-            const QVariant v = PREMENNATLAC(meno, &existuje);
+            const QVariant v = premennaTlac(meno, &existuje);
             if (!existuje)
-                throw Chyba{CHYBA_NEEXISTUJE, QStringLiteral("Variable does not exist")};
+                throw Chyba{chybaNeexistuje, QStringLiteral("Variable does not exist")};
             return v;
         }
-        throw Chyba{CHYBA_SYNTAX, QStringLiteral("Syntax error")};
+        throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
     }
 
     QVariant funkcia(const QString &meno)
     {
         const QVariant a = sucet();
         if (!je(u')'))
-            throw Chyba{CHYBA_SYNTAX, QStringLiteral("Syntax error")};
+            throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
         const bool textovy = a.typeId() == QMetaType::QString;
         if (meno == u"VAL" && textovy)
             return rt::textToNumber(a.toString());
@@ -269,8 +269,8 @@ private:
         if (meno == u"UPPER" && textovy)
             return a.toString().toUpper();
         if (meno == u"VAL" || meno == u"CTOD" || meno == u"ALLTRIM" || meno == u"UPPER")
-            throw Chyba{CHYBA_TYP, QStringLiteral("Argument error")};
-        throw Chyba{CHYBA_SYNTAX, QStringLiteral("Undefined function")};
+            throw Chyba{chybaTyp, QStringLiteral("Argument error")};
+        throw Chyba{chybaSyntax, QStringLiteral("Undefined function")};
     }
 
     QString t_;
@@ -297,7 +297,7 @@ QString cisloVPravo(double cislo)
 
 // ---------------------------------------------------------------------------------------
 
-QVariant PREMENNATLAC(const QString &name, bool *exists)
+QVariant premennaTlac(const QString &name, bool *exists)
 {
     const QString kluc = name.trimmed().toUpper();
     const auto g = globalne().constFind(kluc);
@@ -312,7 +312,7 @@ QVariant PREMENNATLAC(const QString &name, bool *exists)
     return s != store().constEnd() ? *s : QVariant();
 }
 
-bool NASTAVPREMENNUTLAC(const QString &name, const QVariant &value)
+bool nastavPremennuTlac(const QString &name, const QVariant &value)
 {
     const QString kluc = name.trimmed().toUpper();
     if (!platneMeno(kluc))
@@ -325,7 +325,7 @@ bool NASTAVPREMENNUTLAC(const QString &name, const QVariant &value)
     return true;
 }
 
-void ZRUSPREMENNETLAC()
+void zrusPremenneTlac()
 {
     store().clear();
     aktualny().reset();
@@ -350,7 +350,7 @@ QVariant EVALMAKRO(const QString &expression, const QString &caller, bool quiet)
         return value;
     if (quiet)
         return expression;
-    if (G_EVAL_ERROR_CODE == CHYBA_NEEXISTUJE)
+    if (G_EVAL_ERROR_CODE == chybaNeexistuje)
         OZT(caller, QStringLiteral("Globálna premenná ") + expression + QStringLiteral(" neexistuje"));
     else
         OZT(caller + QStringLiteral("/") + expression,
@@ -423,7 +423,7 @@ std::unique_ptr<sql::Select> vyber(const QString &statement)
 
 QString indksPodmienka(const QString &otvor, bool uhrady)
 {
-    const QVariant indks = PREMENNATLAC(QStringLiteral("G_INDKS"));
+    const QVariant indks = premennaTlac(QStringLiteral("G_INDKS"));
     QVariantList prvky = indks.typeId() == QMetaType::QVariantList ? indks.toList() : QVariantList();
     if (indks.isValid() && indks.typeId() != QMetaType::QVariantList)
         prvky << indks;
@@ -439,7 +439,7 @@ QString indksPodmienka(const QString &otvor, bool uhrady)
 
 QString evidstmt()
 {
-    return QStringLiteral(" and rodcis IN (") + text(PREMENNATLAC(QStringLiteral("EVIDSTMT"))) + QStringLiteral(")");
+    return QStringLiteral(" and rodcis IN (") + text(premennaTlac(QStringLiteral("EVIDSTMT"))) + QStringLiteral(")");
 }
 
 QString cisloText(const QVariant &v)
@@ -450,7 +450,7 @@ QString cisloText(const QVariant &v)
 void ukazPolozku(Volanie &c, const QVariant &hodnota, bool nastavitAjVysledok = true)
 {
     if (c.dane(3))
-        NASTAVPREMENNUTLAC(c.x[3], hodnota);
+        nastavPremennuTlac(c.x[3], hodnota);
     if (c.navrat && nastavitAjVysledok)
         c.vysledok = hodnota;
 }
@@ -559,8 +559,8 @@ bool sqlPrikaz(Volanie &c)
     const QString t = c.tabulka;
     const bool uhrady = t.toUpper().startsWith(QStringLiteral("UHRADY"));
     const QString oblast = uhrady ? QStringLiteral(" and (okruh='DA' or okruh='PO')") : QString();
-    const QString n = cisloText(PREMENNATLAC(QStringLiteral("G_RODCIS")));
-    const QString n1 = cisloText(PREMENNATLAC(QStringLiteral("G_RODCIS1")));
+    const QString n = cisloText(premennaTlac(QStringLiteral("G_RODCIS")));
+    const QString n1 = cisloText(premennaTlac(QStringLiteral("G_RODCIS1")));
     const QString suma = QStringLiteral("select PoplSuma = SUM(") + c.x[1] + QStringLiteral(") ")
                          + QStringLiteral(" from ") + t;
     const QString podm2 = c.dane(2) ? c.x[2] + QStringLiteral(" and ") : QString();
@@ -578,7 +578,7 @@ bool sqlPrikaz(Volanie &c)
             stmt += indksPodmienka(QStringLiteral(" and ("), uhrady);
         if (k == u"SelectPreRodcis") {
             riadok = true;
-            const QVariant d = PREMENNATLAC(QStringLiteral("G_TLAC_CISDOKL"));
+            const QVariant d = premennaTlac(QStringLiteral("G_TLAC_CISDOKL"));
             const QString dt = jeCislo(d) ? cisloText(d) : doLiteralu(text(d).trimmed());
             stmt.replace(QStringLiteral("G_TLAC_CISDOKL"), dt);
         }
@@ -610,7 +610,7 @@ bool sqlPrikaz(Volanie &c)
         } else {
             const bool znak = ma && sel->fieldType(c.x[1]) == u'C';
             if (c.dane(3))
-                NASTAVPREMENNUTLAC(c.x[3], znak ? QVariant(QStringLiteral(" ")) : QVariant(0.0));
+                nastavPremennuTlac(c.x[3], znak ? QVariant(QStringLiteral(" ")) : QVariant(0.0));
             if (c.navrat)
                 c.vysledok = QStringLiteral(" ");
         }
@@ -654,13 +654,13 @@ bool fieldGet(Volanie &c)
 {
     G_EVAL_ERROR_CODE = 0;
     if (!c.dotaz || c.dotaz->fieldPos(c.x[1]) == 0) {
-        MYERROR(CHYBA_MENO, QStringLiteral("No such column"));
+        MYERROR(chybaMeno, QStringLiteral("No such column"));
         OZT(c.kod, QStringLiteral("Chyba pri FieldGet:") + c.x[1]);
         return true;
     }
     const QVariant v = c.dotaz->value(c.x[1]);
-    if (c.dane(2) && !NASTAVPREMENNUTLAC(c.x[2], v)) {
-        MYERROR(CHYBA_MENO, QStringLiteral("Invalid variable name"));
+    if (c.dane(2) && !nastavPremennuTlac(c.x[2], v)) {
+        MYERROR(chybaMeno, QStringLiteral("Invalid variable name"));
         OZT(c.kod, QStringLiteral("Chyba pri FieldGet:") + c.x[1]);
         return true;
     }
@@ -673,25 +673,25 @@ bool getRodcis(Volanie &c)
 {
     sql::Select *q = c.dotaz;
     if (q) {
-        NASTAVPREMENNUTLAC(QStringLiteral("G_RODCIS"), q->value(QStringLiteral("RODCIS")));
+        nastavPremennuTlac(QStringLiteral("G_RODCIS"), q->value(QStringLiteral("RODCIS")));
         G_TAXPAYER_NAME = text(q->value(QStringLiteral("PRIEZVISKO"))).trimmed();
-        NASTAVPREMENNUTLAC(QStringLiteral("G_PRAV"), q->value(QStringLiteral("PRAV")));
+        nastavPremennuTlac(QStringLiteral("G_PRAV"), q->value(QStringLiteral("PRAV")));
     }
     if (c.x[1].toUpper().startsWith(QStringLiteral("IDENT"))) {
-        const QString n = cisloText(PREMENNATLAC(QStringLiteral("G_RODCIS")));
+        const QString n = cisloText(premennaTlac(QStringLiteral("G_RODCIS")));
         auto sel = vyber(QStringLiteral("select * from evidpopl where rodcis=") + n);
         if (!sel) {
-            NASTAVPREMENNUTLAC(QStringLiteral("G_RODCIS"), -1.0);
+            nastavPremennuTlac(QStringLiteral("G_RODCIS"), -1.0);
         } else {
             auto pole = [&](const char *meno) { return text(sel->value(QString::fromLatin1(meno))).trimmed(); };
             G_USER_NAME = pole("MENO");
-            NASTAVPREMENNUTLAC(QStringLiteral("G_TITUL"), pole("TITUL"));
-            NASTAVPREMENNUTLAC(QStringLiteral("G_RC"), pole("RC"));
-            NASTAVPREMENNUTLAC(QStringLiteral("G_ULICA"), pole("ULICA"));
-            NASTAVPREMENNUTLAC(QStringLiteral("G_PSC"), pole("PSC"));
-            NASTAVPREMENNUTLAC(QStringLiteral("G_MESTO"), pole("NAZOV"));
+            nastavPremennuTlac(QStringLiteral("G_TITUL"), pole("TITUL"));
+            nastavPremennuTlac(QStringLiteral("G_RC"), pole("RC"));
+            nastavPremennuTlac(QStringLiteral("G_ULICA"), pole("ULICA"));
+            nastavPremennuTlac(QStringLiteral("G_PSC"), pole("PSC"));
+            nastavPremennuTlac(QStringLiteral("G_MESTO"), pole("NAZOV"));
             const QString titul = pole("TITUL");
-            if (text(PREMENNATLAC(QStringLiteral("G_PRAV"))).trimmed() == u".T.")
+            if (text(premennaTlac(QStringLiteral("G_PRAV"))).trimmed() == u".T.")
                 G_TAXPAYER_PRINT_NAME = G_TAXPAYER_NAME;
             else if (!titul.isEmpty())
                 G_TAXPAYER_PRINT_NAME = G_TAXPAYER_NAME + u' ' + G_USER_NAME + u' ' + titul;
@@ -701,7 +701,7 @@ bool getRodcis(Volanie &c)
         }
     }
     if (c.navrat)
-        c.vysledok = PREMENNATLAC(QStringLiteral("G_RODCIS"));
+        c.vysledok = premennaTlac(QStringLiteral("G_RODCIS"));
     return true;
 }
 
@@ -718,7 +718,7 @@ bool store(Volanie &c)
         hodnota = c.x[1];
     }
     if (c.dane(2))
-        NASTAVPREMENNUTLAC(c.x[2], hodnota);
+        nastavPremennuTlac(c.x[2], hodnota);
     if (c.navrat)
         c.vysledok = hodnota;
     return true;
@@ -730,7 +730,7 @@ bool screen(Volanie &c)
         if (rt::isNil(c.ev[n]))
             c.ev[n] = EVALMAKRO(c.x[n], c.kod, true);
     auto ukaz = [](const QVariant &v) {
-        return jeCislo(v) || v.typeId() == QMetaType::QDate ? OZTTEXT(v) : text(v);
+        return jeCislo(v) || v.typeId() == QMetaType::QDate ? oztText(v) : text(v);
     };
     OZT(ukaz(c.ev[1]), ukaz(c.ev[2]));
     return true;
@@ -775,7 +775,7 @@ bool rovnake(const QVariant &zapisana, const QVariant &hodnota)
 // The first fee-kind code of G_INDKS, whole; empty when the variable holds none.
 QString prvyKodPoplatku()
 {
-    const QVariant indks = PREMENNATLAC(QStringLiteral("G_INDKS"));
+    const QVariant indks = premennaTlac(QStringLiteral("G_INDKS"));
     if (indks.typeId() == QMetaType::QVariantList) {
         const QVariantList prvky = indks.toList();
         return prvky.isEmpty() ? QString() : text(prvky.first());
@@ -785,12 +785,12 @@ QString prvyKodPoplatku()
 
 QVariant premenna(const char *meno)
 {
-    return PREMENNATLAC(QString::fromLatin1(meno));
+    return premennaTlac(QString::fromLatin1(meno));
 }
 
 void nastav(const QString &meno, const QVariant &hodnota)
 {
-    NASTAVPREMENNUTLAC(meno, hodnota);
+    nastavPremennuTlac(meno, hodnota);
 }
 
 // "SPLÁTKY": the sums of the taxpayer's first four instalments into G_SUMASPL (twelve
@@ -801,7 +801,7 @@ bool splatky(Volanie &c)
     nastav(QStringLiteral("G_SUMASPL"), sumy);
     auto sel = vyber(QStringLiteral("select SplZvys1 = SUM(spl1),SplZvys2 = SUM(spl2),SplZvys3 = SUM(spl3),"
                                     "SplZvys4 = SUM(spl4) ")
-                     + QStringLiteral("from splatky where rodcis=") + cisloText(PREMENNATLAC(QStringLiteral("G_RODCIS")))
+                     + QStringLiteral("from splatky where rodcis=") + cisloText(premennaTlac(QStringLiteral("G_RODCIS")))
                      + QStringLiteral(" and substring(ltrim(ks),1,5)=") + sql::quote(prvyKodPoplatku()));
     c.vysledok = QVariant();
     if (!sel)
@@ -829,7 +829,7 @@ bool uhrady(Volanie &c)
     c.vysledok = QVariant();
     const QVariant zaloha = premenna("G_ZALOHA_DO_DANE");
     const bool sosZalohou = zaloha.typeId() == QMetaType::Bool ? zaloha.toBool() : rt::textToLogical(text(zaloha));
-    auto sel = vyber(QStringLiteral("select * from uhrady where rodcis=") + cisloText(PREMENNATLAC(QStringLiteral("G_RODCIS")))
+    auto sel = vyber(QStringLiteral("select * from uhrady where rodcis=") + cisloText(premennaTlac(QStringLiteral("G_RODCIS")))
                      + QStringLiteral(" and substring(ltrim(kspopl),1,5)=") + sql::quote(prvyKodPoplatku())
                      + QStringLiteral(" and (okruh='DA' or okruh='PO')")
                      + (sosZalohou ? QStringLiteral(" and (druh='6' or druh='5' or druh=' ')")
@@ -859,7 +859,7 @@ bool preplatok(Volanie &c)
         return true;
     double zvysok = std::abs(pub5);
     for (int i = 1; i <= 4; ++i) {
-        const double splatka = PREMENNATLAC(QStringLiteral("PUB") + QString::number(i)).toDouble();
+        const double splatka = premennaTlac(QStringLiteral("PUB") + QString::number(i)).toDouble();
         const QString podiel = QStringLiteral("PUB1") + QString::number(i);
         if (zvysok <= splatka) {
             nastav(podiel, zvysok);
@@ -901,9 +901,9 @@ bool ulice(Volanie &c)
     c.vysledok = QVariant();
     if (!G_SHELL)
         return false;
-    const QString tabulka = ULICETABULKA();
+    const QString tabulka = uliceTabulka();
     auto stmt = [](const QString &text) {
-        NASTAVPREMENNUTLAC(QStringLiteral("STMT"), text);
+        nastavPremennuTlac(QStringLiteral("STMT"), text);
         return text;
     };
     if (!G_SHELL->STMTEXEC(stmt(QStringLiteral("delete from ") + tabulka + u' '), false)) {
@@ -972,7 +972,7 @@ bool program(Volanie &c)
     if (c.x[1].startsWith(QStringLiteral("SLOVNE"))) {
         if (rt::isNil(c.ev[2]))
             c.ev[2] = EVALMAKRO(c.x[2], c.kod);
-        c.vysledok = SLOVOMSUMA(c.ev[2], c.x[3], c.dlzka);
+        c.vysledok = slovomSuma(c.ev[2], c.x[3], c.dlzka);
         return false;
     }
     if (p.startsWith(QStringLiteral("NAZOV_KS")))
@@ -986,8 +986,8 @@ bool prazdnyKod(Volanie &c)
 {
     if (c.dane(2)) {
         G_EVAL_ERROR_CODE = 0;
-        if (!NASTAVPREMENNUTLAC(c.x[2], c.x[1])) {
-            MYERROR(CHYBA_MENO, QStringLiteral("Invalid variable name"));
+        if (!nastavPremennuTlac(c.x[2], c.x[1])) {
+            MYERROR(chybaMeno, QStringLiteral("Invalid variable name"));
             OZT(QStringLiteral("Prázdny kód činnosti/") + cisloVPravo(G_EVAL_ERROR_CODE),
                 c.kod + u',' + c.x[1] + u',' + c.x[2]);
         }
@@ -999,7 +999,7 @@ bool prazdnyKod(Volanie &c)
 
 } // namespace
 
-QString ULICETABULKA()
+QString uliceTabulka()
 {
     QString login;
     for (const QChar c : G_LOGGED_USER.trimmed())
@@ -1008,7 +1008,7 @@ QString ULICETABULKA()
     return QStringLiteral("##ulice_") + login + u'_' + QString::number(QCoreApplication::applicationPid());
 }
 
-VYSLEDOKPRO VYKONAJPRO(sql::Select *receiver, const QString &receiverName, const QVariant &navrat,
+VysledokPro VYKONAJPRO(sql::Select *receiver, const QString &receiverName, const QVariant &navrat,
                        const QVariant &kod, const QVariant &x1, const QVariant &x2, const QVariant &x3,
                        sql::Select *dotaz, const QVariant &tabulka, const QVariant &dlzka)
 {
@@ -1041,7 +1041,7 @@ VYSLEDOKPRO VYKONAJPRO(sql::Select *receiver, const QString &receiverName, const
     } else if (k == u"Cas") {
         const QString cas = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
         if (c.dane(1))
-            NASTAVPREMENNUTLAC(c.x[1], cas);
+            nastavPremennuTlac(c.x[1], cas);
         if (c.navrat)
             c.vysledok = cas;
     } else if (k == u"Info") {
@@ -1050,9 +1050,9 @@ VYSLEDOKPRO VYKONAJPRO(sql::Select *receiver, const QString &receiverName, const
         if (G_NOTICE_WINDOW)
             G_NOTICE_WINDOW->HIDE();
     } else if (k == u"EvidPoplSkip") {
-        const QVariant opak = PREMENNATLAC(QStringLiteral("G_OPAK_TLAC"));
+        const QVariant opak = premennaTlac(QStringLiteral("G_OPAK_TLAC"));
         if (!(opak.typeId() == QMetaType::Bool && opak.toBool()))
-            return VYSLEDOKPRO{};
+            return VysledokPro{};
         if (c.dotaz)
             c.dotaz->next();
     } else if (k == u"SeekRodcis" || k == u"Seek")
@@ -1095,7 +1095,7 @@ VYSLEDOKPRO VYKONAJPRO(sql::Select *receiver, const QString &receiverName, const
     else
         OZT(k, QStringLiteral("Neznámy kód činnosti"));
 
-    VYSLEDOKPRO v;
+    VysledokPro v;
     v.hodnota = c.vysledok;
     if (koniec && !c.vysledok.isValid())
         v.prijemca = true;

@@ -18,20 +18,20 @@ class Select;
 // are case-insensitive. The process-wide variables the interpreter knows (G_YEAR,
 // G_DIALOG_RESULT1, G_PERIOD_FROM, G_TAXPAYER_NAME, ...) are read and assigned under their
 // names; any other name lives in the interpreter's own store.
-QVariant PREMENNATLAC(const QString &name, bool *exists = nullptr);
+QVariant premennaTlac(const QString &name, bool *exists = nullptr);
 // False when the name is no valid variable name (letters, digits and "_", not a digit
 // first).
-bool NASTAVPREMENNUTLAC(const QString &name, const QVariant &value);
+bool nastavPremennuTlac(const QString &name, const QVariant &value);
 // Empties the interpreter's own store and closes the current query DBTLAC.
-void ZRUSPREMENNETLAC();
+void zrusPremenneTlac();
 // The current query opened by SelectAktual / SelectEAktual; nullptr when none.
 sql::Select *DBTLAC();
 
 // Error codes of the evaluator, kept in G_EVAL_ERROR_CODE.
-inline constexpr int CHYBA_SYNTAX = 2;       // the text is no expression
-inline constexpr int CHYBA_TYP = 3;          // an operator or function on a wrong type
-inline constexpr int CHYBA_MENO = 4;         // no valid variable name / no such column
-inline constexpr int CHYBA_NEEXISTUJE = 14;  // a variable that does not exist
+inline constexpr int chybaSyntax = 2;       // the text is no expression
+inline constexpr int chybaTyp = 3;          // an operator or function on a wrong type
+inline constexpr int chybaMeno = 4;         // no valid variable name / no such column
+inline constexpr int chybaNeexistuje = 14;  // a variable that does not exist
 
 // Evaluates an expression text. On failure G_EVAL_ERROR_CODE / G_EVAL_ERROR_TEXT hold the
 // error; quiet gives the expression text itself, otherwise a box is shown and nil returned.
@@ -42,10 +42,10 @@ void MYERROR(int code, const QString &description);
 // The street list that "Program" "ULICE" fills: a global temporary table of this instance
 // and login, "##ulice_" + the login + "_" + the process number, so that the workstations
 // sharing one server never empty each other's list.
-QString ULICETABULKA();
+QString uliceTabulka();
 
 // What a call returned: a value, nil, or the receiver (the query object).
-struct VYSLEDOKPRO
+struct VysledokPro
 {
     QVariant hodnota;       // the value when not nil
     bool prijemca = false;  // true: the call returned the receiver
@@ -53,7 +53,7 @@ struct VYSLEDOKPRO
 };
 
 // SQLSELECT:VYKONAJPRO. receiverName is the query object's name (the default table name).
-VYSLEDOKPRO VYKONAJPRO(sql::Select *receiver, const QString &receiverName, const QVariant &navrat,
+VysledokPro VYKONAJPRO(sql::Select *receiver, const QString &receiverName, const QVariant &navrat,
                        const QVariant &kod, const QVariant &x1 = QVariant(), const QVariant &x2 = QVariant(),
                        const QVariant &x3 = QVariant(), sql::Select *dotaz = nullptr,
                        const QVariant &tabulka = QVariant(), const QVariant &dlzka = QVariant());

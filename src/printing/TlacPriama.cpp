@@ -50,7 +50,7 @@ QPair<int, int> jcenaForma()
 // then made with each text field as wide as its value needs (never narrower than its
 // layout), so that no name, address or note is cut, and the clerk is told of any character
 // that the table's code page cannot hold before anything is printed.
-class ZAPIS
+class Zapis
 {
 public:
     void put(const QString &name, const QVariant &value) { hodnoty_.append({name, value}); }
@@ -70,7 +70,7 @@ bool pevnaSirka(const QString &name)
 // What of the record's texts the table cannot hold, field by field: the characters the code
 // page has no byte for ("pozn: ☺"), or a text longer than a field can be; empty when every
 // text fits.
-QStringList nezapisatelne(const ZAPIS &z, rt::CodePage codePage)
+QStringList nezapisatelne(const Zapis &z, rt::CodePage codePage)
 {
     QStringList out;
     for (const auto &[name, value] : z.hodnoty()) {
@@ -95,14 +95,14 @@ QStringList nezapisatelne(const ZAPIS &z, rt::CodePage codePage)
     return out;
 }
 
-using RIADOK = RIADOKOBJEDNAVKY;
+using Riadok = RiadokObjednavky;
 
 // Writes the record: the table open in its layout is made anew with the text fields as wide
 // as the values need, then the one record is appended and filled, and the table closed.
 // Before that, a text with characters the table cannot hold is named to the clerk, who
 // chooses whether to print it so. False (after a box) when anything failed or the clerk
 // stopped; the table is closed either way.
-bool zatvor(dbf::Table &table, const ZAPIS &z)
+bool zatvor(dbf::Table &table, const Zapis &z)
 {
     const QString path = table.path();
     QList<dbf::Field> fields = table.fields();
@@ -139,7 +139,7 @@ bool zatvor(dbf::Table &table, const ZAPIS &z)
         chyba = t.errorString();
     }
     if (!ok)
-        OZT(HRMTLACCESTA(), QStringLiteral("Chyba pri zápise ") + chyba);
+        OZT(hrmtlacCesta(), QStringLiteral("Chyba pri zápise ") + chyba);
     return ok;
 }
 
@@ -163,15 +163,15 @@ QString tlac(const QString &type, const QString &path, const QVariant &number, c
 
 } // namespace
 
-QString HRMTLACCESTA()
+QString hrmtlacCesta()
 {
     return G_PRINT_OUTPUT_DIR + QStringLiteral("\\hrmtlac");
 }
 
-QList<dbf::Field> HRMTLACPOLIA(HRMTLACROZLOZENIE layout)
+QList<dbf::Field> hrmtlacPolia(HrmtlacRozlozenie layout)
 {
     QList<dbf::Field> f;
-    if (layout == HRMTLACROZLOZENIE::POUKAZ) {
+    if (layout == HrmtlacRozlozenie::poukaz) {
         f << pole("rodcis", 'C', 30) << pole("priezv", 'C', 75) << pole("predmet", 'C', 200)
           << pole("datvystav", 'C', 30) << pole("p_dan", 'C', 14) << pole("cent", 'C', 2)
           << pole("slovom", 'C', 100) << pole("slovomce", 'C', 100) << pole("pozn", 'C', 30) << pole("od", 'C', 2)
@@ -182,7 +182,7 @@ QList<dbf::Field> HRMTLACPOLIA(HRMTLACROZLOZENIE layout)
           << pole("oddelenie", 'C', 35);
         return f;
     }
-    const bool p15 = layout == HRMTLACROZLOZENIE::OBJEDNAVKA15;
+    const bool p15 = layout == HrmtlacRozlozenie::objednavka15;
     const int lines = p15 ? 15 : 10;
     const auto n = [](const char *base, int i) -> QString { return QString::fromLatin1(base) + QString::number(i); };
     f << pole("priezv", 'C', 30) << pole("ulica", 'C', 30) << pole("pscmesto", 'C', 30) << pole("cislo", 'N', 10);
@@ -219,14 +219,14 @@ QList<dbf::Field> HRMTLACPOLIA(HRMTLACROZLOZENIE layout)
     return f;
 }
 
-bool OTVORHRMTLAC(dbf::Table &table, HRMTLACROZLOZENIE layout)
+bool otvorHrmtlac(dbf::Table &table, HrmtlacRozlozenie layout)
 {
-    const QString path = HRMTLACCESTA();
+    const QString path = hrmtlacCesta();
     const QString file = os::mapPath(path);
     // The creation is not tested on its own: the open that follows tells.
     {
         dbf::Table created;
-        created.create(file, HRMTLACPOLIA(layout), rt::CodePage::Windows1250);
+        created.create(file, hrmtlacPolia(layout), rt::CodePage::Windows1250);
         created.close();
     }
     if (!table.open(file)) {
@@ -236,17 +236,17 @@ bool OTVORHRMTLAC(dbf::Table &table, HRMTLACROZLOZENIE layout)
     return true;
 }
 
-QString STRPEVNE(double value, int width, int decimals)
+QString strPevne(double value, int width, int decimals)
 {
     return rt::numberToText(value, width, decimals);
 }
 
-double DPHZOSUMY(double gross)
+double dphZoSumy(double gross)
 {
     return rt::round(gross / 120.0 * 20.0, 2);
 }
 
-QStringList ROZDELTEXTHRMTLAC(const QString &text)
+QStringList rozdelTextHrmtlac(const QString &text)
 {
     QStringList out{QString(), QString(), QString(), QString()};
     if (text.size() <= 254) {
@@ -262,10 +262,10 @@ QStringList ROZDELTEXTHRMTLAC(const QString &text)
     return out;
 }
 
-PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, bool patnast)
+PriamaObjednavka naplnHrmtlacObjednavka(dbf::Table &table, const QString &tmst, bool patnast)
 {
-    PRIAMAOBJEDNAVKA o;
-    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TABULKAAGENDY(QStringLiteral("objednavky"))
+    PriamaObjednavka o;
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + tabulkaAgendy(QStringLiteral("objednavky"))
                                            + QStringLiteral(" where tmst=") + sql::quote(tmst));
     s.execute();
     if (!SHOWSELERROR(s, false, false)) {
@@ -275,10 +275,10 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
     if (s.eof()) {
         // The order was deleted since the register was read: no record, no print.
         table.close();
-        OZT(HRMTLACCESTA(), QStringLiteral("Objednávka sa nenašla"));
+        OZT(hrmtlacCesta(), QStringLiteral("Objednávka sa nenašla"));
         return o;
     }
-    const RIADOK r(s);
+    const Riadok r(s);
     // Every text is stored in the table's one code page, whatever the template type and
     // BezANSI2 say: the merge and the report definitions read it by the table's header, so
     // a text written in another code page would print garbled. The fifteen-line order
@@ -294,7 +294,7 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
     if (G_HAS_NO_VAT_COLUMN)
         o.bezdph = r.text(QStringLiteral("CHKBEZDPH"));
 
-    ZAPIS z;
+    Zapis z;
     z.put(QStringLiteral("priezv"), r.text(QStringLiteral("PRIEZVISKO")));
     z.put(QStringLiteral("ulica"), r.text(QStringLiteral("ULICA")));
     z.put(QStringLiteral("pscmesto"), r.text(QStringLiteral("PSCMESTO")));
@@ -309,32 +309,32 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
         for (int i = 1; i <= 11; ++i) {
             const double q = r.cislo(N("mnozstvo", i));
             if (G_QUANTITY_DECIMALS == 2)
-                z.put(n("mnozstvo", i), STRPEVNE(q, 8, 2));
+                z.put(n("mnozstvo", i), strPevne(q, 8, 2));
             else
                 z.put(n("mnozstvo", i), q);
         }
     }
     const auto jc = jcenaForma();
     for (int i = 1; i <= lines; ++i)
-        z.put(n("jcena", i), STRPEVNE(r.cislo(N("jcena", i)), jc.first, jc.second));
+        z.put(n("jcena", i), strPevne(r.cislo(N("jcena", i)), jc.first, jc.second));
     const int spoluDec = (!patnast && G_TOTAL_DECIMALS == 4) ? 4 : 2;
     for (int i = 1; i <= lines; ++i)
-        z.put(n("spolu", i), STRPEVNE(r.cislo(N("spolu", i)), 14, spoluDec));
+        z.put(n("spolu", i), strPevne(r.cislo(N("spolu", i)), 14, spoluDec));
     for (int i = 1; i <= 10; ++i)
-        z.put(n("dph", i), STRPEVNE(DPHZOSUMY(r.cislo(N("spolu", i))), 14, 2));
+        z.put(n("dph", i), strPevne(dphZoSumy(r.cislo(N("spolu", i))), 14, 2));
     for (int i = 1; i <= 10; ++i) {
         const double g = r.cislo(N("spolu", i));
-        z.put(n("bezdph", i), STRPEVNE(g - DPHZOSUMY(g), 14, 2));
+        z.put(n("bezdph", i), strPevne(g - dphZoSumy(g), 14, 2));
     }
-    z.put(QStringLiteral("p_dan"), STRPEVNE(o.suma, 14, 2));
-    z.put(QStringLiteral("DPH"), STRPEVNE(DPHZOSUMY(o.suma), 14, 2));
-    z.put(QStringLiteral("bezDPH"), STRPEVNE(o.suma - DPHZOSUMY(o.suma), 14, 2));
+    z.put(QStringLiteral("p_dan"), strPevne(o.suma, 14, 2));
+    z.put(QStringLiteral("DPH"), strPevne(dphZoSumy(o.suma), 14, 2));
+    z.put(QStringLiteral("bezDPH"), strPevne(o.suma - dphZoSumy(o.suma), 14, 2));
     z.put(QStringLiteral("DodLehota"), r.text(QStringLiteral("DODLEHOTA")));
-    z.put(QStringLiteral("cmbrozp"), ROZPOCTOVYRIADOK(s));
+    z.put(QStringLiteral("cmbrozp"), rozpoctovyRiadok(s));
     for (int i = 1; i <= lines; ++i)
         z.put(n("mj", i), r.text(N("mj", i)));
     z.put(QStringLiteral("DatVystav"), r.text(QStringLiteral("DATVYSTAV")));
-    const QStringList texty = ROZDELTEXTHRMTLAC(r.text(QStringLiteral("TEXTOVACAST")).trimmed());
+    const QStringList texty = rozdelTextHrmtlac(r.text(QStringLiteral("TEXTOVACAST")).trimmed());
     const char *textPolia[] = {"Text", "Text1", "Text2", "Text3"};
     for (int i = 0; i < 4; ++i)
         if (!texty.at(i).isEmpty())
@@ -343,14 +343,14 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
     z.put(QStringLiteral("oddelenie"), TLACODDELENIE());
     z.put(QStringLiteral("meno"), r.text(QStringLiteral("VYSTAVOVATEL")));
     z.put(QStringLiteral("icodod"), r.text(QStringLiteral("ICO_RC")));
-    o.dicodod = DICODODAVATELA(s, QStringLiteral("DANICO"));
+    o.dicodod = dicoDodavatela(s, QStringLiteral("DANICO"));
     if (G_ADDRESS_BOOK && !patnast)
         o.dicodod = o.dicodod.trimmed();
     z.put(QStringLiteral("dicodod"), o.dicodod);
     const QString handler = r.text(QStringLiteral("CMBVYBAVUJE")).trimmed();
     z.put(QStringLiteral("vybavuje"), handler);
-    const QString telefon = KONTAKTVYBAVUJUCEHO(handler, QStringLiteral("telefon"));
-    const QString email = KONTAKTVYBAVUJUCEHO(handler, QStringLiteral("email"));
+    const QString telefon = kontaktVybavujuceho(handler, QStringLiteral("telefon"));
+    const QString email = kontaktVybavujuceho(handler, QStringLiteral("email"));
     z.put(QStringLiteral("odberatel"), r.text(QStringLiteral("CMBODBERATEL")).trimmed());
     z.put(QStringLiteral("telefon"), telefon);
     z.put(QStringLiteral("rok"), G_TABLE_SUFFIX);
@@ -362,9 +362,9 @@ PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, 
     return o;
 }
 
-QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst)
+QString naplnHrmtlacPoukaz(dbf::Table &table, const QString &tmst)
 {
-    const QString name = TABULKAAGENDY(QStringLiteral("platobne"));
+    const QString name = tabulkaAgendy(QStringLiteral("platobne"));
     sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + name + QStringLiteral(" where tmst=")
                                            + sql::quote(tmst));
     s.execute();
@@ -374,17 +374,17 @@ QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst)
     }
     if (s.eof()) {
         table.close();
-        OZT(HRMTLACCESTA(), QStringLiteral("Platobný poukaz sa nenašiel"));
+        OZT(hrmtlacCesta(), QStringLiteral("Platobný poukaz sa nenašiel"));
         return QString();
     }
-    const RIADOK r(s);
+    const Riadok r(s);
     const QString cislo = r.text(QStringLiteral("CISLO"));
-    const QString suma = STRPEVNE(r.cislo(QStringLiteral("P_DAN")), 14, 2);
+    const QString suma = strPevne(r.cislo(QStringLiteral("P_DAN")), 14, 2);
     const QString eura = suma.trimmed().section(u'.', 0, 0);
     const QString centy = suma.right(2);
     const QString ucet = r.text(QStringLiteral("UCET")).trimmed();
 
-    ZAPIS z;
+    Zapis z;
     z.put(QStringLiteral("rodcis"), r.text(QStringLiteral("RODCIS")));
     z.put(QStringLiteral("priezv"), QString(r.text(QStringLiteral("PRIEZVISKO")).trimmed() + u','
                                                 + r.text(QStringLiteral("ULICA")).trimmed() + u','
@@ -402,16 +402,16 @@ QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst)
         pol = pol + u'/' + ucet.right(2);
     z.put(QStringLiteral("pol"), LEFTJUSTIFY(pol, 9));
     z.put(QStringLiteral("cmbrozp"), r.text(QStringLiteral("CMBROZP")));
-    z.put(QStringLiteral("uhrfakt"), STRPEVNE(r.cislo(QStringLiteral("UHRFAKT")), 14, 2));
-    z.put(QStringLiteral("sumafakt"), STRPEVNE(r.cislo(QStringLiteral("SUMAFAKT")), 14, 2));
-    z.put(QStringLiteral("zvysp_dan"), STRPEVNE(r.cislo(QStringLiteral("ZVYSP_DAN")), 14, 2));
+    z.put(QStringLiteral("uhrfakt"), strPevne(r.cislo(QStringLiteral("UHRFAKT")), 14, 2));
+    z.put(QStringLiteral("sumafakt"), strPevne(r.cislo(QStringLiteral("SUMAFAKT")), 14, 2));
+    z.put(QStringLiteral("zvysp_dan"), strPevne(r.cislo(QStringLiteral("ZVYSP_DAN")), 14, 2));
     z.put(QStringLiteral("cislo"), cislo);
     z.put(QStringLiteral("druh"), r.text(QStringLiteral("DRUHPLATBY")));
     z.put(QStringLiteral("zdroj"), r.text(QStringLiteral("ZDROJ")));
     z.put(QStringLiteral("kodeu"), r.text(QStringLiteral("KODEU")));
     z.put(QStringLiteral("oddelenie"), TLACODDELENIE());
     const auto slovom = [&](const QString &number, const QString &unit) {
-        const VYSLEDOKPRO v = VYKONAJPRO(&s, name, true, QStringLiteral("Program"), QStringLiteral("SLOVNE"), number,
+        const VysledokPro v = VYKONAJPRO(&s, name, true, QStringLiteral("Program"), QStringLiteral("SLOVNE"), number,
                                          unit, nullptr, QVariant(), 100);
         return v.hodnota.isValid() ? v.hodnota.toString() : QString();
     };
@@ -422,7 +422,7 @@ QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst)
     return cislo.isNull() ? QStringLiteral("") : cislo;
 }
 
-QPair<QString, QString> VZORTLAC15(const QString &textFlag, const QString &vatFree)
+QPair<QString, QString> vzorTlac15(const QString &textFlag, const QString &vatFree)
 {
     const bool textova = textFlag == QLatin1String(".T.");
     if (jeRpt())
@@ -442,9 +442,9 @@ namespace {
 
 // After the order's record: the approval and signature warnings, the automatic signature
 // copy and the hand-over of the print.
-void odovzdajObjednavku(const PRIAMAOBJEDNAVKA &o, const QString &tmst, QString kind)
+void odovzdajObjednavku(const PriamaObjednavka &o, const QString &tmst, QString kind)
 {
-    const QString bezdph = PRIZNAKBEZDPH(o.bezdph, o.dicodod);
+    const QString bezdph = priznakBezDphObjednavky(o.bezdph, o.dicodod);
     const QString cislo = QString::number(o.cislo);
     if (kind == QLatin1String("prednosta")) {
         const int n = SELECTPOCET(QStringLiteral("DOKLADY_OBEH"),
@@ -458,11 +458,11 @@ void odovzdajObjednavku(const PRIAMAOBJEDNAVKA &o, const QString &tmst, QString 
     if (G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO")) {
         if (kind == QLatin1String("prednosta") || kind == QLatin1String("starosta")) {
             // A count that failed (-1, already said) is no signature either.
-            const int n = PODPISOVEKROKY(tmst, kind);
+            const int n = podpisoveKroky(tmst, kind);
             if (n <= 0)
                 OZT(G_OFFICE_NAME + QStringLiteral(" - Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
         } else {
-            AUTOMATICKAPODPISOVAKOPIA(QStringLiteral("Objed\\"), o.textova, o.predmet1, bezdph, o.suma, o.cislo);
+            automatickaPodpisovaKopia(QStringLiteral("Objed\\"), o.textova, o.predmet1, bezdph, o.suma, o.cislo);
         }
     }
     if (jeRpt()) {
@@ -499,29 +499,29 @@ namespace {
 bool tlacZaznamu(const QString &caption, const QString &tmst, const QString &kind, bool patnast)
 {
     const bool objednavka = caption.contains(QLatin1String("objed"));
-    const HRMTLACROZLOZENIE rozlozenie = !objednavka ? HRMTLACROZLOZENIE::POUKAZ
-                                         : patnast   ? HRMTLACROZLOZENIE::OBJEDNAVKA15
-                                                     : HRMTLACROZLOZENIE::OBJEDNAVKA;
+    const HrmtlacRozlozenie rozlozenie = !objednavka ? HrmtlacRozlozenie::poukaz
+                                         : patnast   ? HrmtlacRozlozenie::objednavka15
+                                                     : HrmtlacRozlozenie::objednavka;
     dbf::Table table;
-    if (!OTVORHRMTLAC(table, rozlozenie))
+    if (!otvorHrmtlac(table, rozlozenie))
         return false;
     if (!G_READ_CONNECTION) {
         table.close();
         return false;
     }
     if (objednavka) {
-        const PRIAMAOBJEDNAVKA o = NAPLNHRMTLACOBJEDNAVKA(table, tmst, patnast);
+        const PriamaObjednavka o = naplnHrmtlacObjednavka(table, tmst, patnast);
         if (!o.zapisana)
             return false;
         if (patnast) {
-            const auto v = VZORTLAC15(o.textova, o.bezdph);
+            const auto v = vzorTlac15(o.textova, o.bezdph);
             tlac(v.first, v.second, o.cislo);
         } else {
             odovzdajObjednavku(o, tmst, kind);
         }
         return true;
     }
-    const QString cislo = NAPLNHRMTLACPOUKAZ(table, tmst);
+    const QString cislo = naplnHrmtlacPoukaz(table, tmst);
     if (cislo.isNull())
         return false;
     tlac(QStringLiteral("doc"), QStringLiteral("Platobne\\Poukaz.doc"), cislo);
@@ -530,27 +530,27 @@ bool tlacZaznamu(const QString &caption, const QString &tmst, const QString &kin
 
 } // namespace
 
-bool TLACPRIAMAZAZNAMU(const QString &caption, const QString &tmst, QString kind)
+bool tlacPriamaZaznamu(const QString &caption, const QString &tmst, QString kind)
 {
     if (kind.isNull())
         kind = QStringLiteral("");
     return tlacZaznamu(caption, tmst, kind, false);
 }
 
-bool TLACPRIAMA15ZAZNAMU(const QString &caption, const QString &tmst) { return tlacZaznamu(caption, tmst, QString(), true); }
+bool tlacPriama15Zaznamu(const QString &caption, const QString &tmst) { return tlacZaznamu(caption, tmst, QString(), true); }
 
-bool BTNTLACPRIAMA(W_ZAKL &window, const QString &kind)
+bool btnTlacPriama(W_ZAKL &window, const QString &kind)
 {
-    return TLACPRIAMAZAZNAMU(captionOf(window), tmstOf(window), kind);
+    return tlacPriamaZaznamu(captionOf(window), tmstOf(window), kind);
 }
 
-bool BTNTLAC15PRIAMA(W_ZAKL &window)
+bool btnTlac15Priama(W_ZAKL &window)
 {
-    return TLACPRIAMA15ZAZNAMU(captionOf(window), tmstOf(window));
+    return tlacPriama15Zaznamu(captionOf(window), tmstOf(window));
 }
 
-void REGISTRUJTLACPRIAMU()
+void registrujTlacPriamu()
 {
-    TLACPRIAMA() = [](W_ZAKL &window, const QString &kind) { BTNTLACPRIAMA(window, kind); };
-    TLACPRIAMA15() = [](W_ZAKL &window) { BTNTLAC15PRIAMA(window); };
+    tlacPriama() = [](W_ZAKL &window, const QString &kind) { btnTlacPriama(window, kind); };
+    tlacPriama15() = [](W_ZAKL &window) { btnTlac15Priama(window); };
 }

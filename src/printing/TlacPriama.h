@@ -13,26 +13,26 @@
 class W_ZAKL;
 
 // The three layouts of the merge table.
-enum class HRMTLACROZLOZENIE { OBJEDNAVKA, OBJEDNAVKA15, POUKAZ };
+enum class HrmtlacRozlozenie { objednavka, objednavka15, poukaz };
 
 // The merge table's path without extension: the print output folder and "\hrmtlac".
-QString HRMTLACCESTA();
+QString hrmtlacCesta();
 // The field list of a layout, with the variants chosen by the current settings.
-QList<dbf::Field> HRMTLACPOLIA(HRMTLACROZLOZENIE layout);
+QList<dbf::Field> hrmtlacPolia(HrmtlacRozlozenie layout);
 // Creates the table anew in the layout and opens it. False after the box "Chyba pri
 // otvorení" with the path as caption.
-bool OTVORHRMTLAC(dbf::Table &table, HRMTLACROZLOZENIE layout);
+bool otvorHrmtlac(dbf::Table &table, HrmtlacRozlozenie layout);
 
 // Fixed form: the number rounded half away from zero to the decimals, right-aligned in
 // the width, "." as the decimal point.
-QString STRPEVNE(double value, int width, int decimals);
+QString strPevne(double value, int width, int decimals);
 // VAT contained in a gross amount at 20 %, rounded to cents.
-double DPHZOSUMY(double gross);
+double dphZoSumy(double gross);
 // The order's text part in the pieces of Text, Text1, Text2 and Text3.
-QStringList ROZDELTEXTHRMTLAC(const QString &text);
+QStringList rozdelTextHrmtlac(const QString &text);
 
 // What the fill of an order left for the rest of the print.
-struct PRIAMAOBJEDNAVKA {
+struct PriamaObjednavka {
     bool zapisana = false;  // the record is written and the table closed without a fault
     qlonglong cislo = 0;
     double suma = 0;
@@ -45,25 +45,25 @@ struct PRIAMAOBJEDNAVKA {
 // Reads the order by its key and writes it as the one record of the open table (ten or
 // fifteen item lines by the table's layout); closes the table. A failed read, a missing
 // order or a failed write is reported and leaves zapisana false.
-PRIAMAOBJEDNAVKA NAPLNHRMTLACOBJEDNAVKA(dbf::Table &table, const QString &tmst, bool patnast);
+PriamaObjednavka naplnHrmtlacObjednavka(dbf::Table &table, const QString &tmst, bool patnast);
 // The same for the payment voucher. The voucher number as stored, or a null text when
 // nothing was written.
-QString NAPLNHRMTLACPOUKAZ(dbf::Table &table, const QString &tmst);
+QString naplnHrmtlacPoukaz(dbf::Table &table, const QString &tmst);
 
 // The template of the fifteen-line print: type ("doc"/"rpt") and path below the template
 // folder.
-QPair<QString, QString> VZORTLAC15(const QString &textFlag, const QString &vatFree);
+QPair<QString, QString> vzorTlac15(const QString &textFlag, const QString &vatFree);
 
 // The direct print of the current record: the record kind from the print button's
 // caption ("objed" anywhere: an order). False when the merge table could not be opened
 // or nothing was handed to the dispatcher.
-bool TLACPRIAMAZAZNAMU(const QString &caption, const QString &tmst, QString kind = QString());
-bool TLACPRIAMA15ZAZNAMU(const QString &caption, const QString &tmst);
+bool tlacPriamaZaznamu(const QString &caption, const QString &tmst, QString kind = QString());
+bool tlacPriama15Zaznamu(const QString &caption, const QString &tmst);
 
 // The window's forms of the two prints.
-bool BTNTLACPRIAMA(W_ZAKL &window, const QString &kind = QString());
-bool BTNTLAC15PRIAMA(W_ZAKL &window);
+bool btnTlacPriama(W_ZAKL &window, const QString &kind = QString());
+bool btnTlac15Priama(W_ZAKL &window);
 
-// Hands the direct prints to the register window's print command (TLACPRIAMA() and
-// TLACPRIAMA15()). The program calls it once after REGISTRUJTLAC().
-void REGISTRUJTLACPRIAMU();
+// Hands the direct prints to the register window's print command (tlacPriama() and
+// tlacPriama15()). The program calls it once after registrujTlac().
+void registrujTlacPriamu();

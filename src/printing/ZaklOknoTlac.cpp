@@ -15,13 +15,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-QString RIADOKOBJEDNAVKY::text(const QString &name) const
+QString RiadokObjednavky::text(const QString &name) const
 {
     const QVariant v = s_.value(name);
     return v.isValid() ? v.toString() : QString();
 }
 
-double RIADOKOBJEDNAVKY::cislo(const QString &name) const { return s_.value(name).toDouble(); }
+double RiadokObjednavky::cislo(const QString &name) const { return s_.value(name).toDouble(); }
 
 namespace {
 
@@ -38,10 +38,10 @@ void debug(const QString &t1, const QString &t2 = QString(), const QString &t3 =
 }
 
 // The values of one order row in the text forms of the work table.
-class RIADOK : public RIADOKOBJEDNAVKY
+class Riadok : public RiadokObjednavky
 {
 public:
-    using RIADOKOBJEDNAVKY::RIADOKOBJEDNAVKY;
+    using RiadokObjednavky::RiadokObjednavky;
 
     // A text value between apostrophes: as read or trimmed.
     static QString lit(const QString &text) { return sql::quote(text); }
@@ -56,12 +56,12 @@ public:
     static QString cele(double value) { return rt::numberToText(value).remove(u' '); }
 };
 
-struct STLPEC {
+struct Stlpec {
     QString definicia;
     QString hodnota;
 };
 
-class ZOSTAVA
+class Zostava
 {
 public:
     void add(const QString &name, const QString &type, const QString &value, bool collate = false)
@@ -81,13 +81,13 @@ double dph(double amount, int rate)
     return rt::round(amount / double(100 + rate) * double(rate), 2);
 }
 
-int desatinySpolu(TLACVARIANT v)
+int desatinySpolu(TlacVariant v)
 {
     if (G_TOTAL_DECIMALS != 4)
         return 2;
-    if (v == TLACVARIANT::PATNAST || v == TLACVARIANT::NVAROS)
+    if (v == TlacVariant::patnastRiadkov || v == TlacVariant::nvaros)
         return 4;
-    if (INSTALACIA(QStringLiteral("Orvalka")))
+    if (jeToInstalacia(QStringLiteral("Orvalka")))
         return G_PRICE_4_DECIMALS ? 3 : 2;
     return 4;
 }
@@ -106,26 +106,26 @@ namespace {
 // receives, so that no order the form could save fails to print: the recipient and the
 // ordering party up to 100 characters, postal code and town 60, units of measure 10 and
 // the budget-line text 100.
-ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups = true)
+Zostava zostav(TlacVariant v, const Riadok &r, TlacObjednavka &o, bool lookups = true)
 {
-    ZOSTAVA z;
-    const bool coll = v == TLACVARIANT::COLLATE;
-    const bool stara = v == TLACVARIANT::STARA;
-    const bool nvaros = v == TLACVARIANT::NVAROS;
-    const int riadky = v == TLACVARIANT::PATNAST ? 15 : 10;
+    Zostava z;
+    const bool coll = v == TlacVariant::COLLATE;
+    const bool stara = v == TlacVariant::stara;
+    const bool nvaros = v == TlacVariant::nvaros;
+    const int riadky = v == TlacVariant::patnastRiadkov ? 15 : 10;
     const auto typ = [stara](const char *varchar, const char *older) {
         return QString::fromLatin1(stara ? older : varchar);
     };
-    const auto asRead = [&r](const char *c) { return RIADOK::lit(r.text(QString::fromLatin1(c))); };
-    const auto trimmed = [&r](const QString &c) { return RIADOK::lit(r.text(c).trimmed()); };
+    const auto asRead = [&r](const char *c) { return Riadok::lit(r.text(QString::fromLatin1(c))); };
+    const auto trimmed = [&r](const QString &c) { return Riadok::lit(r.text(c).trimmed()); };
 
     z.add(QStringLiteral("priezv"), typ("varchar(100)", "char(100)"), asRead("priezvisko"), coll);
     z.add(QStringLiteral("ulica"), typ("varchar(60)", "char(60)"), asRead("ulica"), coll);
     z.add(QStringLiteral("pscmesto"), typ("varchar(60)", "char(60)"), asRead("pscmesto"), coll);
-    z.add(QStringLiteral("cislo"), QStringLiteral("char(10)"), RIADOK::lit(RIADOK::cele(double(o.cislo))));
+    z.add(QStringLiteral("cislo"), QStringLiteral("char(10)"), Riadok::lit(Riadok::cele(double(o.cislo))));
     if (nvaros)
         z.add(QStringLiteral("datum"), QStringLiteral("char(10)"),
-              RIADOK::lit(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+              Riadok::lit(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
     for (int i = 1; i <= riadky; ++i)
         z.add(QStringLiteral("predmet%1").arg(i), typ("varchar(200)", "char(200)"),
               trimmed(QStringLiteral("predmet%1").arg(i)), coll);
@@ -134,7 +134,7 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
     for (int i = 1; i <= (riadky == 15 ? 15 : 11); ++i) {
         const double q = r.cislo(QStringLiteral("mnozstvo%1").arg(i));
         z.add(QStringLiteral("mnozstvo%1").arg(i), mn2 ? QStringLiteral("char(8)") : QStringLiteral("int"),
-              mn2 ? RIADOK::pevne(q, 8, 2) : RIADOK::cele(q));
+              mn2 ? Riadok::pevne(q, 8, 2) : Riadok::cele(q));
     }
     if (riadky == 15) {
         // The total quantity in the whole form, with the decimals the column stores.
@@ -144,7 +144,7 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
 
     int cw = 10, cd = 2;
     if (stara) {
-        const bool d3 = INSTALACIA(QStringLiteral("Orvalka")) ? (G_UNIT_PRICE_4_DECIMALS && G_PRICE_4_DECIMALS)
+        const bool d3 = jeToInstalacia(QStringLiteral("Orvalka")) ? (G_UNIT_PRICE_4_DECIMALS && G_PRICE_4_DECIMALS)
                                                          : G_UNIT_PRICE_4_DECIMALS;
         if (d3)
             cw = 12, cd = 3;
@@ -155,16 +155,16 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
     }
     for (int i = 1; i <= riadky; ++i)
         z.add(QStringLiteral("jcena%1").arg(i), QStringLiteral("char(%1)").arg(cw),
-              RIADOK::pevne(r.cislo(QStringLiteral("jcena%1").arg(i)), cw, cd));
+              Riadok::pevne(r.cislo(QStringLiteral("jcena%1").arg(i)), cw, cd));
 
     const int sd = desatinySpolu(v);
     for (int i = 1; i <= riadky; ++i)
         z.add(QStringLiteral("spolu%1").arg(i), QStringLiteral("char(14)"),
-              RIADOK::pevne(r.cislo(QStringLiteral("spolu%1").arg(i)), 14, sd));
+              Riadok::pevne(r.cislo(QStringLiteral("spolu%1").arg(i)), 14, sd));
 
     int sadzba = 20;
-    if (lookups && nvaros && INSTALACIA(QStringLiteral("Lomnava"))) {
-        const int p = SELECTVALUENUMERIC(TABULKAAGENDY(QStringLiteral("Objednavky")) + QStringLiteral("_1"),
+    if (lookups && nvaros && jeToInstalacia(QStringLiteral("Lomnava"))) {
+        const int p = SELECTVALUENUMERIC(tabulkaAgendy(QStringLiteral("Objednavky")) + QStringLiteral("_1"),
                                          QStringLiteral("PercDPH"), QStringLiteral("cislo=") + sql::number(o.cislo))
                           .toInt();
         if (p != 0)
@@ -172,27 +172,27 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
     }
     for (int i = 1; i <= riadky; ++i)
         z.add(QStringLiteral("dph%1").arg(i), QStringLiteral("char(14)"),
-              RIADOK::pevne(dph(r.cislo(QStringLiteral("spolu%1").arg(i)), sadzba), 14, 2));
+              Riadok::pevne(dph(r.cislo(QStringLiteral("spolu%1").arg(i)), sadzba), 14, 2));
     for (int i = 1; i <= riadky; ++i) {
         const double s = r.cislo(QStringLiteral("spolu%1").arg(i));
-        z.add(QStringLiteral("bezdph%1").arg(i), QStringLiteral("char(14)"), RIADOK::pevne(s - dph(s, sadzba), 14, 2));
+        z.add(QStringLiteral("bezdph%1").arg(i), QStringLiteral("char(14)"), Riadok::pevne(s - dph(s, sadzba), 14, 2));
     }
-    z.add(QStringLiteral("p_dan"), QStringLiteral("char(14)"), RIADOK::pevne(o.suma, 14, 2));
-    z.add(QStringLiteral("DPH"), QStringLiteral("char(14)"), RIADOK::pevne(dph(o.suma, sadzba), 14, 2));
-    z.add(QStringLiteral("bezDPH"), QStringLiteral("char(14)"), RIADOK::pevne(o.suma - dph(o.suma, sadzba), 14, 2));
+    z.add(QStringLiteral("p_dan"), QStringLiteral("char(14)"), Riadok::pevne(o.suma, 14, 2));
+    z.add(QStringLiteral("DPH"), QStringLiteral("char(14)"), Riadok::pevne(dph(o.suma, sadzba), 14, 2));
+    z.add(QStringLiteral("bezDPH"), QStringLiteral("char(14)"), Riadok::pevne(o.suma - dph(o.suma, sadzba), 14, 2));
     z.add(QStringLiteral("DodLehota"), typ("varchar(50)", "char(50)"), asRead("DodLehota"), coll);
     z.add(QStringLiteral("cmbrozp"), QStringLiteral("char(100)"),
-          RIADOK::lit(nvaros ? r.text(QStringLiteral("cmbRozp")).trimmed() : ROZPOCTOVYRIADOK(r.select())), coll);
+          Riadok::lit(nvaros ? r.text(QStringLiteral("cmbRozp")).trimmed() : rozpoctovyRiadok(r.select())), coll);
     const QString oddelenie = TLACODDELENIE();
     z.add(QStringLiteral("oddelenie"),
           QString((stara ? QStringLiteral("char(") : QStringLiteral("varchar(")) + QString::number(oddelenie.size()) + u')'),
-          RIADOK::lit(oddelenie), coll);
+          Riadok::lit(oddelenie), coll);
     for (int i = 1; i <= riadky; ++i)
         z.add(QStringLiteral("mj%1").arg(i), QStringLiteral("char(10)"), trimmed(QStringLiteral("mj%1").arg(i)));
     z.add(QStringLiteral("DatVystav"), QStringLiteral("char(10)"), asRead("DatVystav"));
     if (nvaros)
         z.add(QStringLiteral("Vystavovatel"), QStringLiteral("char(30)"),
-              RIADOK::lit(LEFTJUSTIFY(r.text(QStringLiteral("vystavovatel")), 30)));
+              Riadok::lit(LEFTJUSTIFY(r.text(QStringLiteral("vystavovatel")), 30)));
 
     const QString text = r.text(QStringLiteral("textovacast")).trimmed();
     QStringList kusy;
@@ -203,7 +203,7 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
             kusy << text.mid(i * 254, 254);
         kusy << QString();
     } else {
-        kusy = ROZDELTEXTOBJEDNAVKY(text);
+        kusy = rozdelTextObjednavky(text);
     }
     const QStringList textNames = {QStringLiteral("Text"), QStringLiteral("Text1"), QStringLiteral("Text2"),
                                    QStringLiteral("Text3"), QStringLiteral("Text4")};
@@ -213,18 +213,18 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
             t = QStringLiteral("char(254)");
         else if (i == 1 && (nvaros || riadky == 15))
             t = QStringLiteral("char(254)");
-        z.add(textNames[i], t, RIADOK::lit(kusy.value(i)), coll);
+        z.add(textNames[i], t, Riadok::lit(kusy.value(i)), coll);
     }
 
     if (nvaros) {
         z.add(QStringLiteral("fin"), QStringLiteral("char(6)"),
-              RIADOK::lit(r.text(QStringLiteral("od")) + r.text(QStringLiteral("sk")) + r.text(QStringLiteral("tr"))
+              Riadok::lit(r.text(QStringLiteral("od")) + r.text(QStringLiteral("sk")) + r.text(QStringLiteral("tr"))
                           + r.text(QStringLiteral("pt"))));
         z.add(QStringLiteral("ekon"), QStringLiteral("char(6)"), asRead("pol"));
         z.add(QStringLiteral("Ucet"), QStringLiteral("char(6)"), asRead("ucet"));
         z.add(QStringLiteral("zdroj"), QStringLiteral("char(6)"), asRead("zdroj"));
         z.add(QStringLiteral("program"), QStringLiteral("varchar(100)"),
-              RIADOK::lit(!lookups ? QString()
+              Riadok::lit(!lookups ? QString()
                                    : SELECTVALUESTRING(QStringLiteral("pr_program"), QStringLiteral("popis"),
                                                        QStringLiteral("rok='2016' and kod=")
                                                            + sql::quote(r.text(QStringLiteral("kodeu"))))));
@@ -236,38 +236,38 @@ ZOSTAVA zostav(TLACVARIANT v, const RIADOK &r, TLACOBJEDNAVKA &o, bool lookups =
     }
     z.add(QStringLiteral("icodod"), QStringLiteral("char(15)"), asRead("ico_rc"));
     if (lookups) {
-        o.dicodod = DICODODAVATELA(r.select(), stara ? QStringLiteral("DICO") : QStringLiteral("DANICO"));
+        o.dicodod = dicoDodavatela(r.select(), stara ? QStringLiteral("DICO") : QStringLiteral("DANICO"));
         if (G_ADDRESS_BOOK)
             o.dicodod = o.dicodod.trimmed();
     }
-    z.add(QStringLiteral("dicodod"), QStringLiteral("char(15)"), RIADOK::lit(o.dicodod));
+    z.add(QStringLiteral("dicodod"), QStringLiteral("char(15)"), Riadok::lit(o.dicodod));
 
     QString vybavuje = r.text(QStringLiteral("cmbVybavuje")).trimmed();
     if (nvaros)
         vybavuje = LEFTJUSTIFY(r.text(QStringLiteral("cmbVybavuje")), 30);
-    z.add(QStringLiteral("vybavuje"), typ("varchar(100)", "char(100)"), RIADOK::lit(vybavuje), coll);
+    z.add(QStringLiteral("vybavuje"), typ("varchar(100)", "char(100)"), Riadok::lit(vybavuje), coll);
     z.add(QStringLiteral("odberatel"), typ("varchar(100)", "char(100)"),
           nvaros ? asRead("cmbOdberatel") : trimmed(QStringLiteral("cmbOdberatel")), coll);
-    z.add(QStringLiteral("telefon"), typ("varchar(40)", "char(40)"), RIADOK::lit(lookups ? KONTAKTVYBAVUJUCEHO(vybavuje, QStringLiteral("telefon")) : QString()));
-    z.add(QStringLiteral("email"), typ("varchar(40)", "char(40)"), RIADOK::lit(lookups ? KONTAKTVYBAVUJUCEHO(vybavuje, QStringLiteral("email")) : QString()), coll);
+    z.add(QStringLiteral("telefon"), typ("varchar(40)", "char(40)"), Riadok::lit(lookups ? kontaktVybavujuceho(vybavuje, QStringLiteral("telefon")) : QString()));
+    z.add(QStringLiteral("email"), typ("varchar(40)", "char(40)"), Riadok::lit(lookups ? kontaktVybavujuceho(vybavuje, QStringLiteral("email")) : QString()), coll);
     z.add(QStringLiteral("pozn"), typ("varchar(80)", "char(80)"), asRead("pozn"), coll);
     // The column holds the year; a cost centre after it does not fit and is left out.
-    z.add(QStringLiteral("rok"), QStringLiteral("char(4)"), RIADOK::lit(G_TABLE_SUFFIX.left(4)));
-    if (v == TLACVARIANT::STANDARD || v == TLACVARIANT::COLLATE)
+    z.add(QStringLiteral("rok"), QStringLiteral("char(4)"), Riadok::lit(G_TABLE_SUFFIX.left(4)));
+    if (v == TlacVariant::standard || v == TlacVariant::COLLATE)
         z.add(QStringLiteral("zdroj"), QStringLiteral("char(10)"), trimmed(QStringLiteral("zdroj")));
-    if (nvaros || (v == TLACVARIANT::STANDARD && INSTALACIA(QStringLiteral("Marovka"))))
+    if (nvaros || (v == TlacVariant::standard && jeToInstalacia(QStringLiteral("Marovka"))))
         z.add(QStringLiteral("podpis"), QStringLiteral("varchar(250)"),
-              RIADOK::lit(G_SIGNATURE_FILE.isEmpty() ? QStringLiteral("c:\\tlac") : G_SIGNATURE_FILE));
+              Riadok::lit(G_SIGNATURE_FILE.isEmpty() ? QStringLiteral("c:\\tlac") : G_SIGNATURE_FILE));
     return z;
 }
 
 // The create statement of a variant needs no order row: the definitions depend on the
 // settings alone, so it is built from an empty row.
-QStringList definicie(TLACVARIANT v)
+QStringList definicie(TlacVariant v)
 {
     sql::Select none(*G_READ_CONNECTION, QString());
-    RIADOK r(none);
-    TLACOBJEDNAVKA o;
+    Riadok r(none);
+    TlacObjednavka o;
     return zostav(v, r, o, false).stlpce;
 }
 
@@ -281,61 +281,61 @@ QString zlozene(const QStringList &parts)
 // ---------------------------------------------------------------------------------------
 // The work table
 
-TLACOBJEDNAVKA NAPLNTLACTABULKU(TLACVARIANT variant, const QString &tmst)
+TlacObjednavka naplnTlacTabulku(TlacVariant variant, const QString &tmst)
 {
-    TLACOBJEDNAVKA o;
-    const QString table = TLACTABULKA();
+    TlacObjednavka o;
+    const QString table = tlacTabulka();
     // The previous work table may be missing; a failed drop leaves nothing pending.
     if (!G_SHELL->STMTEXEC(QStringLiteral("drop table ") + table, false))
         G_SHELL->ROLLBACK();
     else if (!G_SHELL->COMMIT()) {
-        o.vysledok = TLACOBJEDNAVKA::CHYBAVYTVORENIA;
+        o.vysledok = TlacObjednavka::chybaVytvorenia;
         return o;
     }
     o.stlpce = definicie(variant);
     {
-        TRANSAKCIA t;
+        Transakcia t;
         if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + table + QStringLiteral(" (") + zlozene(o.stlpce)
                                + u')')) {
             t.ROLLBACK();
-            o.vysledok = TLACOBJEDNAVKA::CHYBAVYTVORENIA;
+            o.vysledok = TlacObjednavka::chybaVytvorenia;
             return o;
         }
         if (!t.COMMIT()) {
-            o.vysledok = TLACOBJEDNAVKA::CHYBAVYTVORENIA;
+            o.vysledok = TlacObjednavka::chybaVytvorenia;
             return o;
         }
     }
 
-    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TABULKAAGENDY(QStringLiteral("objednavky"))
+    sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + tabulkaAgendy(QStringLiteral("objednavky"))
                                           + QStringLiteral(" where tmst=") + sql::quote(tmst));
     s.execute();
     if (!SHOWSELERROR(s, false, false)) {
-        o.vysledok = TLACOBJEDNAVKA::CHYBAVYBERU;
+        o.vysledok = TlacObjednavka::chybaVyberu;
         return o;
     }
     if (s.recCount() == 0) {
         // Deleted at another workstation since the list was refreshed.
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka sa v zozname už nenachádza, obnov zoznam."));
-        o.vysledok = TLACOBJEDNAVKA::NENAJDENA;
+        o.vysledok = TlacObjednavka::nenajdena;
         return o;
     }
-    const RIADOK r(s);
+    const Riadok r(s);
     o.cislo = qlonglong(r.cislo(QStringLiteral("cislo")));
     o.suma = r.cislo(QStringLiteral("p_dan"));
     o.predmet1 = r.text(QStringLiteral("predmet1")).trimmed();
-    const ZOSTAVA z = zostav(variant, r, o);
+    const Zostava z = zostav(variant, r, o);
     o.hodnoty = z.hodnoty;
     {
-        TRANSAKCIA t;
+        Transakcia t;
         if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + table + QStringLiteral(" (") + zlozene(z.mena)
                                + QStringLiteral(") values (") + zlozene(z.hodnoty) + u')')) {
             t.ROLLBACK();
-            o.vysledok = TLACOBJEDNAVKA::CHYBAVLOZENIA;
+            o.vysledok = TlacObjednavka::chybaVlozenia;
             return o;
         }
         if (!t.COMMIT()) {
-            o.vysledok = TLACOBJEDNAVKA::CHYBAVLOZENIA;
+            o.vysledok = TlacObjednavka::chybaVlozenia;
             return o;
         }
     }
@@ -351,7 +351,7 @@ TLACOBJEDNAVKA NAPLNTLACTABULKU(TLACVARIANT variant, const QString &tmst)
 QString VYBERVZOROBJEDNAVKY(const QString &textFlag, const QString &measured, const QString &vatFree,
                             const QString &kind, double)
 {
-    if (measured.size() > 100 && INSTALACIA(QStringLiteral("Orvalka")))
+    if (measured.size() > 100 && jeToInstalacia(QStringLiteral("Orvalka")))
         return QStringLiteral("Objednavka200.doc");
     const QString base = textFlag == QLatin1String(".T.") ? QStringLiteral("ObjednavkaT") : QStringLiteral("Objednavka");
     QString name = base;
@@ -360,7 +360,7 @@ QString VYBERVZOROBJEDNAVKY(const QString &textFlag, const QString &measured, co
     else if (zacina(kind, "starosta"))
         name += u'b';
     if (G_HAS_NO_VAT_COLUMN && vatFree == QLatin1String(".T.")) {
-        const QString folder = INSTALACIA(QStringLiteral("Lomnava")) ? QStringLiteral("Objedsql\\") : QStringLiteral("Objed\\");
+        const QString folder = jeToInstalacia(QStringLiteral("Lomnava")) ? QStringLiteral("Objedsql\\") : QStringLiteral("Objed\\");
         const QString test = G_TEMPLATE_DIR + u'\\' + folder + base + QStringLiteral("_bezDPH.doc");
         // Templates are kept as .docx; the merge takes that form of a .doc name too.
         if (QFileInfo::exists(os::mapPath(test)) || QFileInfo::exists(os::mapPath(test + u'x')))
@@ -369,7 +369,7 @@ QString VYBERVZOROBJEDNAVKY(const QString &textFlag, const QString &measured, co
     return name + QStringLiteral(".doc");
 }
 
-QString DICODODAVATELA(const sql::Select &order, const QString &addressBookColumn)
+QString dicoDodavatela(const sql::Select &order, const QString &addressBookColumn)
 {
     if (G_ADDRESS_BOOK) {
         const QString rodcis = order.value(QStringLiteral("rodcis")).toString().trimmed();
@@ -384,14 +384,14 @@ QString DICODODAVATELA(const sql::Select &order, const QString &addressBookColum
                                  + sql::quote(order.value(QStringLiteral("ico_rc")).toString().trimmed()));
 }
 
-QString KONTAKTVYBAVUJUCEHO(const QString &handler, const QString &column)
+QString kontaktVybavujuceho(const QString &handler, const QString &column)
 {
     if (handler.trimmed().isEmpty())
         return QString();
     return SELECTVALUESTRING(QStringLiteral("vybavuje"), column, QStringLiteral("meno=") + sql::quote(handler));
 }
 
-QString ROZPOCTOVYRIADOK(const sql::Select &order)
+QString rozpoctovyRiadok(const sql::Select &order)
 {
     const auto text = [&order](const char *name) {
         const QVariant v = order.value(QString::fromLatin1(name));
@@ -406,15 +406,15 @@ QString ROZPOCTOVYRIADOK(const sql::Select &order)
     return out;
 }
 
-QString PRIZNAKBEZDPH(const QString &orderFlag, const QString &supplierVatNumber)
+QString priznakBezDphObjednavky(const QString &orderFlag, const QString &supplierVatNumber)
 {
-    if (INSTALACIA(QStringLiteral("Sedlava"))
+    if (jeToInstalacia(QStringLiteral("Sedlava"))
         && (supplierVatNumber.size() <= 8 || supplierVatNumber.left(2).toUpper() != QLatin1String("SK")))
         return QStringLiteral(".T.");
     return orderFlag;
 }
 
-int PODPISOVEKROKY(const QString &tmst, const QString &kind)
+int podpisoveKroky(const QString &tmst, const QString &kind)
 {
     // The workflow's steps of a document carry the identifier of its row in DOKLADY_OBEH,
     // and that row names the order by its own key (ID_EXT_APP): the step is found by the
@@ -427,7 +427,7 @@ int PODPISOVEKROKY(const QString &tmst, const QString &kind)
     return SELECTPOCET(QStringLiteral("doklady_flow"), podmienka);
 }
 
-void AUTOMATICKAPODPISOVAKOPIA(const QString &folder, const QString &textFlag, const QString &measured,
+void automatickaPodpisovaKopia(const QString &folder, const QString &textFlag, const QString &measured,
                                const QString &vatFree, double total, qlonglong number)
 {
     const QString kopia = total > double(G_MAYOR_LIMIT) ? QStringLiteral("starosta") : QStringLiteral("prednosta");
@@ -457,28 +457,28 @@ void skryInfo()
         G_NOTICE_WINDOW->HIDE();
 }
 
-QString priznakBezDph(const TLACOBJEDNAVKA &o)
+QString priznakBezDph(const TlacObjednavka &o)
 {
-    return PRIZNAKBEZDPH(G_HAS_NO_VAT_COLUMN ? o.bezdph : QString(), o.dicodod);
+    return priznakBezDphObjednavky(G_HAS_NO_VAT_COLUMN ? o.bezdph : QString(), o.dicodod);
 }
 
 // The body of the standard, collated and one office's routines.
-bool tlacCezSql(TLACVARIANT v, const QString &tmst, QString kind)
+bool tlacCezSql(TlacVariant v, const QString &tmst, QString kind)
 {
-    const bool nvaros = v == TLACVARIANT::NVAROS;
+    const bool nvaros = v == TlacVariant::nvaros;
     if (!nvaros)
         debug(QStringLiteral("btnTlaccezSQL"), QStringLiteral("začiatok"));
-    const TLACOBJEDNAVKA o = NAPLNTLACTABULKU(v, tmst);
+    const TlacObjednavka o = naplnTlacTabulku(v, tmst);
     switch (o.vysledok) {
-    case TLACOBJEDNAVKA::CHYBAVYTVORENIA:
-    case TLACOBJEDNAVKA::CHYBAVLOZENIA:
+    case TlacObjednavka::chybaVytvorenia:
+    case TlacObjednavka::chybaVlozenia:
         return false;
-    case TLACOBJEDNAVKA::CHYBAVYBERU:
-    case TLACOBJEDNAVKA::NENAJDENA:
+    case TlacObjednavka::chybaVyberu:
+    case TlacObjednavka::nenajdena:
         if (!nvaros)
             debug(QStringLiteral("btnTLAC"), QStringLiteral("return true"));
         return true;
-    case TLACOBJEDNAVKA::OK:
+    case TlacObjednavka::OK:
         break;
     }
     const QString folder = nvaros ? QStringLiteral("Objedsql\\") : QStringLiteral("Objed\\");
@@ -489,7 +489,7 @@ bool tlacCezSql(TLACVARIANT v, const QString &tmst, QString kind)
     const bool podpisova = zacina(kind, "prednosta") || zacina(kind, "starosta");
     if (nvaros && G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO") && podpisova) {
         // A count that failed (-1, already said) is no signature either.
-        if (PODPISOVEKROKY(tmst, kind) <= 0) {
+        if (podpisoveKroky(tmst, kind) <= 0) {
             OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka nebola podpísaná"));
             if (!G_PRIVILEGED_USER)
                 return true;
@@ -497,7 +497,7 @@ bool tlacCezSql(TLACVARIANT v, const QString &tmst, QString kind)
     }
 
     if (G_AUTO_HEAD_APPROVAL && zacina(G_DOCUMENT_CIRCULATION, "ANO") && !podpisova) {
-        AUTOMATICKAPODPISOVAKOPIA(folder, o.textova, o.predmet1, flag, o.suma, o.cislo);
+        automatickaPodpisovaKopia(folder, o.textova, o.predmet1, flag, o.suma, o.cislo);
     }
 
     const QString vzor = VYBERVZOROBJEDNAVKY(o.textova, o.predmet1, flag, kind, o.suma);
@@ -517,7 +517,7 @@ bool tlacCezSql(TLACVARIANT v, const QString &tmst, QString kind)
 }
 
 // The template of the fifteen-line and of the retired routine, chosen by the routine.
-QString vlastnyVzor(const TLACOBJEDNAVKA &o, const QString &flag, const QString &itemised)
+QString vlastnyVzor(const TlacObjednavka &o, const QString &flag, const QString &itemised)
 {
     const bool textova = o.textova == QLatin1String(".T.");
     const auto bez = [&flag](const char *name) {
@@ -527,7 +527,7 @@ QString vlastnyVzor(const TLACOBJEDNAVKA &o, const QString &flag, const QString 
         return QFileInfo::exists(os::mapPath(p)) || QFileInfo::exists(os::mapPath(p + u'x'));
     };
     if (!textova) {
-        if (o.predmet1.size() > 100 && INSTALACIA(QStringLiteral("Orvalka")))
+        if (o.predmet1.size() > 100 && jeToInstalacia(QStringLiteral("Orvalka")))
             return QStringLiteral("Objed\\Objednavka200.doc");
         if (bez("Objed\\Objednavka_bezDPH.doc"))
             return QStringLiteral("Objed\\Objednavka_bezDPH.doc");
@@ -538,12 +538,12 @@ QString vlastnyVzor(const TLACOBJEDNAVKA &o, const QString &flag, const QString 
     return QStringLiteral("Objed\\ObjednavkaT.doc");
 }
 
-bool tlacVlastnyVzor(TLACVARIANT v, const QString &tmst, const QString &itemised)
+bool tlacVlastnyVzor(TlacVariant v, const QString &tmst, const QString &itemised)
 {
-    const TLACOBJEDNAVKA o = NAPLNTLACTABULKU(v, tmst);
-    if (o.vysledok == TLACOBJEDNAVKA::CHYBAVYTVORENIA)
+    const TlacObjednavka o = naplnTlacTabulku(v, tmst);
+    if (o.vysledok == TlacObjednavka::chybaVytvorenia)
         return false;
-    if (o.vysledok != TLACOBJEDNAVKA::OK)
+    if (o.vysledok != TlacObjednavka::OK)
         return true;
     G_SHELL->TLAC(QStringLiteral("doc"), vlastnyVzor(o, priznakBezDph(o), itemised), QVariant(o.cislo));
     return true;
@@ -553,39 +553,39 @@ bool tlacVlastnyVzor(TLACVARIANT v, const QString &tmst, const QString &itemised
 
 bool BTNTLACCEZSQL(const QString &tmst, QString kind)
 {
-    return tlacCezSql(TLACVARIANT::STANDARD, tmst, std::move(kind));
+    return tlacCezSql(TlacVariant::standard, tmst, std::move(kind));
 }
 
 bool BTNTLACCEZSQL_COLLATE(const QString &tmst, QString kind)
 {
-    return tlacCezSql(TLACVARIANT::COLLATE, tmst, std::move(kind));
+    return tlacCezSql(TlacVariant::COLLATE, tmst, std::move(kind));
 }
 
 bool BTNTLACCEZSQL_NVAROS(const QString &tmst, QString kind)
 {
-    return tlacCezSql(TLACVARIANT::NVAROS, tmst, std::move(kind));
+    return tlacCezSql(TlacVariant::nvaros, tmst, std::move(kind));
 }
 
 bool BTNTLAC15CEZSQL(const QString &tmst)
 {
-    return tlacVlastnyVzor(TLACVARIANT::PATNAST, tmst, QStringLiteral("Objed\\Objednavka15.doc"));
+    return tlacVlastnyVzor(TlacVariant::patnastRiadkov, tmst, QStringLiteral("Objed\\Objednavka15.doc"));
 }
 
 bool XXX20140522_BTNTLACCEZSQL(const QString &tmst)
 {
-    return tlacVlastnyVzor(TLACVARIANT::STARA, tmst, QStringLiteral("Objed\\Objednavka.doc"));
+    return tlacVlastnyVzor(TlacVariant::stara, tmst, QStringLiteral("Objed\\Objednavka.doc"));
 }
 
 // ---------------------------------------------------------------------------------------
 // The print command
 
-std::function<void(W_ZAKL &, const QString &)> &TLACPRIAMA()
+std::function<void(W_ZAKL &, const QString &)> &tlacPriama()
 {
     static std::function<void(W_ZAKL &, const QString &)> slot;
     return slot;
 }
 
-std::function<void(W_ZAKL &)> &TLACPRIAMA15()
+std::function<void(W_ZAKL &)> &tlacPriama15()
 {
     static std::function<void(W_ZAKL &)> slot;
     return slot;
@@ -604,49 +604,49 @@ void BTNTLAC15(W_ZAKL &window)
         BTNTLAC15CEZSQL(klucRiadku(window));
         return;
     }
-    if (TLACPRIAMA15())
-        TLACPRIAMA15()(window);
+    if (tlacPriama15())
+        tlacPriama15()(window);
     else
-        NEDOSTUPNE(QStringLiteral("Tlač objednávky"));
+        nedostupne(QStringLiteral("Tlač objednávky"));
 }
 
 void BTNTLAC(W_ZAKL &window, const QString &kind)
 {
     debug(QStringLiteral("btnTLAC"), QStringLiteral("začiatok"));
-    if (INSTALACIA(QStringLiteral("Harvino"))) {
+    if (jeToInstalacia(QStringLiteral("Harvino"))) {
         BTNTLAC15(window);
         return;
     }
     if (!G_PRINT_THROUGH_SQL) {
-        if (TLACPRIAMA())
-            TLACPRIAMA()(window, kind);
+        if (tlacPriama())
+            tlacPriama()(window, kind);
         else
-            NEDOSTUPNE(QStringLiteral("Tlač objednávky"));
+            nedostupne(QStringLiteral("Tlač objednávky"));
         return;
     }
     const QString tmst = klucRiadku(window);
-    if (INSTALACIA(QStringLiteral("Lomnava")))
+    if (jeToInstalacia(QStringLiteral("Lomnava")))
         BTNTLACCEZSQL_NVAROS(tmst, kind);
-    else if (INSTALACIA(QStringLiteral("Zimrava")))
+    else if (jeToInstalacia(QStringLiteral("Zimrava")))
         BTNTLACCEZSQL_COLLATE(tmst, kind);
     else
         BTNTLACCEZSQL(tmst, kind);
 }
 
-void REGISTRUJTLACZAKL()
+void registrujTlacZakl()
 {
-    auto &p = PRIKAZYZAKL();
+    auto &p = prikazyZakl();
     p.insert(QStringLiteral("BTNTLAC"), [](W_ZAKL &w) { BTNTLAC(w); });
     p.insert(QStringLiteral("BTNTLAC1"), [](W_ZAKL &w) { BTNTLAC(w, QStringLiteral("ziadanka")); });
     // While document circulation is on the payments button prints the head-of-office
     // copy; otherwise it does what its own module registered.
-    const PRIKAZZAKL predtym = p.value(QStringLiteral("BTNVSETKYUHRADY"));
+    const PrikazZakl predtym = p.value(QStringLiteral("BTNVSETKYUHRADY"));
     p.insert(QStringLiteral("BTNVSETKYUHRADY"), [predtym](W_ZAKL &w) {
         if (zacina(G_DOCUMENT_CIRCULATION, "ANO"))
             BTNTLAC(w, QStringLiteral("prednosta"));
         else if (predtym)
             predtym(w);
         else
-            NEDOSTUPNE(QStringLiteral("Všetky úhrady"));
+            nedostupne(QStringLiteral("Všetky úhrady"));
     });
 }

@@ -21,10 +21,10 @@ class Select;
 
 // The values of one order row as both printing paths read them: a text ("" for a column
 // the row has not) and a number.
-class RIADOKOBJEDNAVKY
+class RiadokObjednavky
 {
 public:
-    explicit RIADOKOBJEDNAVKY(const sql::Select &s) : s_(s) {}
+    explicit RiadokObjednavky(const sql::Select &s) : s_(s) {}
     QString text(const QString &name) const;
     double cislo(const QString &name) const;
     const sql::Select &select() const { return s_; }
@@ -41,11 +41,11 @@ QString TLACODDELENIE();
 // The work table's layouts: the standard one, the same with its text columns collated
 // ("Zimrava"), the one office's own ("Lomnava"), fifteen item lines ("Harvino") and the
 // retired older layout.
-enum class TLACVARIANT { STANDARD, COLLATE, NVAROS, PATNAST, STARA };
+enum class TlacVariant { standard, COLLATE, nvaros, patnastRiadkov, stara };
 
 // What the fill of the work table leaves for the rest of the print.
-struct TLACOBJEDNAVKA {
-    enum Vysledok { OK, CHYBAVYTVORENIA, CHYBAVYBERU, NENAJDENA, CHYBAVLOZENIA };
+struct TlacObjednavka {
+    enum Vysledok { OK, chybaVytvorenia, chybaVyberu, nenajdena, chybaVlozenia };
     Vysledok vysledok = OK;
     qlonglong cislo = 0;     // the order number
     double suma = 0;         // p_dan, unformatted
@@ -60,7 +60,7 @@ struct TLACOBJEDNAVKA {
 // Drops and creates the login's work table in the variant's layout, reads the order by its
 // key and inserts its one row; every step committed or rolled back. A row is never left
 // half filled: a failed insert leaves the table empty.
-TLACOBJEDNAVKA NAPLNTLACTABULKU(TLACVARIANT variant, const QString &tmst);
+TlacObjednavka naplnTlacTabulku(TlacVariant variant, const QString &tmst);
 
 // The order-printing routines. Each fills the work table and hands the chosen template to
 // SHELLOKNO:TLAC. False when the work table could not be created or filled (reported).
@@ -76,8 +76,8 @@ void BTNTLAC(W_ZAKL &window, const QString &kind = QString());
 void BTNTLAC15(W_ZAKL &window);
 // The direct printing path (printing through SQL off), which its own module hands in;
 // without it the command says that the function is not available.
-std::function<void(W_ZAKL &window, const QString &kind)> &TLACPRIAMA();
-std::function<void(W_ZAKL &window)> &TLACPRIAMA15();
+std::function<void(W_ZAKL &window, const QString &kind)> &tlacPriama();
+std::function<void(W_ZAKL &window)> &tlacPriama15();
 
 // The template of an order: its bare file name ("Objednavka.doc", "ObjednavkaTs_bezDPH.doc",
 // "Objednavka200.doc", ...).
@@ -92,23 +92,23 @@ class Select;
 // address book's column (DANICO, DICO) by the order's rodcis when orders are linked to the
 // address book (nothing for a key that is no number), else DICO of the older address
 // list by the order's ico_rc.
-QString DICODODAVATELA(const sql::Select &order, const QString &addressBookColumn);
+QString dicoDodavatela(const sql::Select &order, const QString &addressBookColumn);
 // The handler's telephone or e-mail (column) from the contact codebook; empty for no name.
-QString KONTAKTVYBAVUJUCEHO(const QString &handler, const QString &column);
+QString kontaktVybavujuceho(const QString &handler, const QString &column);
 // The budget line as printed: the order's text and, unless it is long or the office keeps
 // no budget, the classification codes after it.
-QString ROZPOCTOVYRIADOK(const sql::Select &order);
+QString rozpoctovyRiadok(const sql::Select &order);
 // The VAT-free flag a print uses: the order's own, and at the Sedlava installation ".T."
 // for every supplier without a Slovak VAT number.
-QString PRIZNAKBEZDPH(const QString &orderFlag, const QString &supplierVatNumber);
+QString priznakBezDphObjednavky(const QString &orderFlag, const QString &supplierVatNumber);
 // The approval steps of that signature copy ("prednosta" or "starosta") done for the order
 // with the key (tmst) in the approval workflow; -1 when the count failed (said).
-int PODPISOVEKROKY(const QString &tmst, const QString &kind);
+int podpisoveKroky(const QString &tmst, const QString &kind);
 // The automatic signature copy of an ordinary print in the approval workflow: the head of
 // office's copy (the mayor's above the limit) is filed in the archive without being shown,
 // unless the archive holds it already. folder is "Objed\\" or "Objedsql\\".
-void AUTOMATICKAPODPISOVAKOPIA(const QString &folder, const QString &textFlag, const QString &measured,
+void automatickaPodpisovaKopia(const QString &folder, const QString &textFlag, const QString &measured,
                                const QString &vatFree, double total, qlonglong number);
 
 // The print buttons into the register window's command table.
-void REGISTRUJTLACZAKL();
+void registrujTlacZakl();

@@ -81,7 +81,7 @@ int NAPLN_DMS_METADATA(const QString &tmst, const QString &vznik, const QString 
         + sql::quote(vystavovatel.left(20)) + u',' + sql::quote(vybavuje.left(20)) + u',' + sql::number(rokN) + u','
         + sql::quote(RIGHTJUSTIFY(evc.trimmed(), 20)) + QStringLiteral(",'','','',0") + QStringLiteral(")");
 
-    TRANSAKCIA t;
+    Transakcia t;
     if (!G_SHELL->STMTEXEC(stmt)) {
         t.ROLLBACK();
         OZT(QStringLiteral("Chyba pri zápise spisu do pošty"), stmt);
@@ -121,11 +121,11 @@ DMS_METADATA::DMS_METADATA(QWidget *owner, sql::Select *dotaz)
 bool DMS_METADATA::ZADEFINUJBBROWSERDMS()
 {
     gui::Control &list = (*this)[QStringLiteral("BBROWSERDMS")];
-    static const STLPECOKNA stlpce[] = {
+    static const StlpecOkna stlpce[] = {
         {"EVC", "Číslo", 4},        {"AUTOR_NAZ", "Podnik", 19}, {"POPIS", "Popis", 20},
         {"ZAR_DATUM", "Dátum", 8}, {"SUMA", "Suma", 10},       {"ID", "ID", 0},
     };
-    PRIDAJSTLPCE(list, stlpce);
+    pridajStlpce(list, stlpce);
     list.setBackground(gui::Color(235, 234, 203));
     list.clearRows();
     if (!dotaz_)
@@ -217,7 +217,7 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
     QString stmt = QStringLiteral("SELECT ID,EVC,POPIS,nazov,autor_naz,typ_uloz")
         + QStringLiteral(",convert(char(10),zar_datum,104) as zar_datum") + QStringLiteral(",subor_fs")
         + QStringLiteral(",suma,ID FROM ") + tabulkaDms() + u' ';
-    const bool poukaz = INSTALACIA(QStringLiteral("Lindavka")) && vzor.toLower().contains(QStringLiteral("poukaz"));
+    const bool poukaz = jeToInstalacia(QStringLiteral("Lindavka")) && vzor.toLower().contains(QStringLiteral("poukaz"));
     if (poukaz) {
         stmt += QStringLiteral(" WHERE rtrim(ltrim(evc))=") + sql::quote(cislo.toString().trimmed())
             + QStringLiteral(" and DRUH = 'Platobný príkaz' ");
@@ -229,7 +229,7 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
     // Offices with different cost centres number their documents each on its own, and the
     // rows here carry no centre: the document's key, taken from this workstation's table,
     // tells its rows from another centre's of the same number.
-    const QString tabulka = TABULKAAGENDY(poukaz ? QStringLiteral("platobne") : QStringLiteral("objednavky"));
+    const QString tabulka = tabulkaAgendy(poukaz ? QStringLiteral("platobne") : QStringLiteral("objednavky"));
     const QString kluc = SELECTVALUESTRING(tabulka, QStringLiteral("tmst"),
                                            QStringLiteral("cislo=") + (poukaz ? sql::quote(cislo.toString().trimmed())
                                                                              : sql::number(qlonglong(cislo.toDouble()))))
@@ -275,11 +275,11 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
         return true;
     if (dialog.E_NAVRAT == QStringLiteral("Nový")) {
         // The new document replaces the archived one: a read-only user may not delete it.
-        if (!MOZEZAPISOVAT())
+        if (!mozeZapisovat())
             return true;
         const QString del = QStringLiteral("delete from ") + tabulkaDms() + QStringLiteral(" where ID=")
             + sql::number(qlonglong(dialog.E_RETURN));
-        TRANSAKCIA t;
+        Transakcia t;
         if (!G_SHELL->STMTEXEC(del)) {
             t.ROLLBACK();
             OZT(QStringLiteral("Chyba pri delete DMS"), del);
@@ -302,10 +302,10 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
                               .trimmed();
     // Only a file inside the archive root is opened; anything else counts as missing.
     if (!cesta.isEmpty() && podKorenomArchivu(cesta) && QFileInfo::exists(os::mapPath(cesta))) {
-        if (ROZSIRENIA().RUNWORD)
-            ROZSIRENIA().RUNWORD(cesta, QStringLiteral("TlacHromadna"), QVariant(), false);
+        if (rozsirenia().RUNWORD)
+            rozsirenia().RUNWORD(cesta, QStringLiteral("TlacHromadna"), QVariant(), false);
         else
-            NEDOSTUPNE(QStringLiteral("RUNWORD"));
+            nedostupne(QStringLiteral("RUNWORD"));
     } else {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Dokument ") + cesta + QStringLiteral(" neexistuje"));
     }

@@ -67,7 +67,7 @@ private:
     bool tlacidlo_ = false;
 };
 
-// Hands the archive lookup to the shell's print dispatcher (ROZSIRENIA().HLADAJDOKUMENTDMS)
+// Hands the archive lookup to the shell's print dispatcher (rozsirenia().HLADAJDOKUMENTDMS)
 // and the register window's publication and workflow commands to its command table. The
 // program calls it once, after the print and service registrations.
-void REGISTRUJDMS();
+void registrujDms();

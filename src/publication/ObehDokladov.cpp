@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString koniecRiadku = QStringLiteral("\r\n");
 
 QString q(const QString &text)
 {
@@ -22,7 +22,7 @@ QString q(const QString &text)
 
 QString tabulka()
 {
-    return TABULKAAGENDY(QStringLiteral("OBJEDNAVKY"));
+    return tabulkaAgendy(QStringLiteral("OBJEDNAVKY"));
 }
 
 QString podmienka(const QString &tmst)
@@ -53,7 +53,7 @@ Objednavka nacitaj(const QString &tmst, bool zPrilohy)
     o.predmet = SELECTVALUESTRING(tabulka(), textova ? QStringLiteral("TextovaCast") : QStringLiteral("Predmet1"), c).left(50);
     const qlonglong cislo = SELECTVALUENUMERIC(tabulka(), QStringLiteral("cislo"), c).toLongLong();
     if (zPrilohy) {
-        const QString rezerva = SELECTVALUESTRING(TABULKAAGENDY(QStringLiteral("Objednavky")) + QStringLiteral("_1"),
+        const QString rezerva = SELECTVALUESTRING(tabulkaAgendy(QStringLiteral("Objednavky")) + QStringLiteral("_1"),
                                                   QStringLiteral("reserva2"), QStringLiteral("cislo=") + sql::number(cislo));
         if (!rezerva.trimmed().isEmpty())
             o.predmet = rezerva;
@@ -76,7 +76,7 @@ bool predpoklady(const QString &tmst)
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
         return false;
     }
-    if (!MOZEZAPISOVAT())
+    if (!mozeZapisovat())
         return false;
     if (G_DOCUMENT_CIRCULATION.trimmed().toUpper() != QLatin1String("ANO")) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Obeh dokladov nie je zapnutý"));
@@ -99,7 +99,7 @@ QString dokladInsert(const QString &id, const QString &tmst, const Objednavka &o
     return QStringLiteral("Insert into DOKLADY_OBEH select ") + q(id) + QStringLiteral(",tmst,'Objednávka',") + q(o.evc)
            + u',' + q(o.predmet) + QStringLiteral(",'N',") + q(G_LOGGED_USER) + u',' + q(o.datum) + QStringLiteral(",'',")
            + QStringLiteral("Left(priezvisko,50),rodcis,ICO_RC,HS,P_DAN,'',ZMLUVA") + koniec + QStringLiteral(" from ")
-           + TABULKAAGENDY(QStringLiteral("OBJEDNAVKY")) + QStringLiteral(" where tmst=") + q(tmst);
+           + tabulkaAgendy(QStringLiteral("OBJEDNAVKY")) + QStringLiteral(" where tmst=") + q(tmst);
 }
 
 } // namespace
@@ -111,19 +111,19 @@ bool KONTROLAPOCTUOBJEDNAVOK(const QString &tmst)
         return true;
     const QString caption = QStringLiteral("Počet objednávok v DMS_METADATA:") + QString::number(n);
     if (n == 0)
-        OZT(caption, QStringLiteral("Objednávka nebola vložená do DMS_METADATA") + CRLF + CRLF
+        OZT(caption, QStringLiteral("Objednávka nebola vložená do DMS_METADATA") + koniecRiadku + koniecRiadku
                          + QStringLiteral("Pred vložením do obehu dokladov je nutná tlač objednávky"));
     else if (n == 1)
-        OZT(caption, QStringLiteral("Objednávka alebo objednávka starosta/prednosta nebola vložená do DMS_METADATA") + CRLF
-                         + CRLF
+        OZT(caption, QStringLiteral("Objednávka alebo objednávka starosta/prednosta nebola vložená do DMS_METADATA") + koniecRiadku
+                         + koniecRiadku
                          + QStringLiteral("Pred vložením do obehu dokladov je nutné použiť Tlač objednávky alebo  Tlač prednosta"));
     else
-        OZT(caption, QStringLiteral("Nesprávny počet Objednávok vložených do DMS_METADATA") + CRLF + CRLF
+        OZT(caption, QStringLiteral("Nesprávny počet Objednávok vložených do DMS_METADATA") + koniecRiadku + koniecRiadku
                          + QStringLiteral("Pred vložením do obehu dokladov Je nutná oprava DMS_METADATA"));
     return false;
 }
 
-bool OBEHDOKLADOV_BEZ_LINDAVKA(const QString &tmst)
+bool obehDokladovBezLindavka(const QString &tmst)
 {
     if (!predpoklady(tmst))
         return false;
@@ -135,7 +135,7 @@ bool OBEHDOKLADOV_BEZ_LINDAVKA(const QString &tmst)
     const QString id = G_SHELL->ZISTITIMESTAMP();
     if (id.isEmpty())
         return false;
-    TRANSAKCIA t;
+    Transakcia t;
     if (!G_SHELL->STMTEXEC(dokladInsert(id, tmst, o, QString())))
         return false;
     const QString krok = QStringLiteral("Insert into DOKLADY_FLOW select ") + q(id) + QStringLiteral(" ,'Objednávka',")
@@ -148,10 +148,10 @@ bool OBEHDOKLADOV_BEZ_LINDAVKA(const QString &tmst)
     return true;
 }
 
-bool OBEHDOKLADOV(const QString &tmst)
+bool obehDokladov(const QString &tmst)
 {
-    if (!INSTALACIA(QStringLiteral("Lindavka")))
-        return OBEHDOKLADOV_BEZ_LINDAVKA(tmst);
+    if (!jeToInstalacia(QStringLiteral("Lindavka")))
+        return obehDokladovBezLindavka(tmst);
     if (!predpoklady(tmst))
         return false;
 
@@ -178,7 +178,7 @@ bool OBEHDOKLADOV(const QString &tmst)
                                            " from DOKLADY_AKCIE_ROLA where DRUH='OBJ' and popis ");
     const QString kdeId = QStringLiteral(" where ID=") + q(id);
     {
-        TRANSAKCIA t;
+        Transakcia t;
         if (!G_SHELL->STMTEXEC(dokladInsert(id, tmst, o, u',' + q(vlozene))))
             return false;
         if (!G_SHELL->STMTEXEC(kroky + QStringLiteral("not like '%Starost%' order by poradie")))
@@ -216,7 +216,7 @@ bool OBEHDOKLADOV(const QString &tmst)
                                            QStringLiteral("Akcia=") + q(akcia))
                             .toInt();
         const QString dodo = vystavena.isValid() ? vystavena.addDays(-dni).toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        TRANSAKCIA t;
+        Transakcia t;
         if (!G_SHELL->STMTEXEC(QStringLiteral("Update DOKLADY_FLOW set DAT_DO=") + q(dodo) + kdeId
                                + QStringLiteral(" and AKCIA=") + q(akcia))
             || !t.COMMIT())
@@ -232,7 +232,7 @@ void BTNOBEHDOKLADOV(W_ZAKL &okno)
     QString tmst;
     if (okno.ZOZNAM && !okno.ZOZNAM->TMST().toString().trimmed().isEmpty())
         tmst = okno.ZOZNAM->TMST().toString();
-    OBEHDOKLADOV(tmst);
+    obehDokladov(tmst);
 }
 
 void XXX20211108_BTNOBEHDOKLADOV(W_ZAKL &okno)

@@ -15,8 +15,8 @@ bool KONTROLAPOCTUOBJEDNAVOK(const QString &tmst);
 // The submission of the order with the record key: the full one at the Lindavka
 // installation (all steps, the role users, the due dates), else the simplified one (the
 // document and its first step, ready at once). TRUE when it was stored.
-bool OBEHDOKLADOV(const QString &tmst);
-bool OBEHDOKLADOV_BEZ_LINDAVKA(const QString &tmst);
+bool obehDokladov(const QString &tmst);
+bool obehDokladovBezLindavka(const QString &tmst);
 
 // The register window's button "Obeh dokladov".
 void BTNOBEHDOKLADOV(W_ZAKL &okno);

@@ -4,13 +4,13 @@
 #include "publication/Zverejnenie.h"
 #include "register/ZaklOkno.h"
 
-void REGISTRUJDMS()
+void registrujDms()
 {
-    ROZSIRENIA().HLADAJDOKUMENTDMS = [](const QString &path, const QVariant &number, const QString &kind) {
+    rozsirenia().HLADAJDOKUMENTDMS = [](const QString &path, const QVariant &number, const QString &kind) {
         return HLADAJDOKUMENTDMS(path, number, kind, false);
     };
-    ROZSIRENIA().AUTZVEREJNENIE = [] { AUTZVEREJNENIE(); };
-    PRIKAZYZAKL().insert(QStringLiteral("BTNZVEREJNIT"), [](W_ZAKL &okno) { BTNZVEREJNIT(okno); });
-    PRIKAZYZAKL().insert(QStringLiteral("BTNZRUSZVEREJNIT"), [](W_ZAKL &okno) { BTNZRUSZVEREJNIT(okno); });
-    PRIKAZYZAKL().insert(QStringLiteral("BTNOBEHDOKLADOV"), [](W_ZAKL &okno) { BTNOBEHDOKLADOV(okno); });
+    rozsirenia().AUTZVEREJNENIE = [] { AUTZVEREJNENIE(); };
+    prikazyZakl().insert(QStringLiteral("BTNZVEREJNIT"), [](W_ZAKL &okno) { BTNZVEREJNIT(okno); });
+    prikazyZakl().insert(QStringLiteral("BTNZRUSZVEREJNIT"), [](W_ZAKL &okno) { BTNZRUSZVEREJNIT(okno); });
+    prikazyZakl().insert(QStringLiteral("BTNOBEHDOKLADOV"), [](W_ZAKL &okno) { BTNOBEHDOKLADOV(okno); });
 }

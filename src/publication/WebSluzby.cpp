@@ -57,17 +57,17 @@ bool prihlasenie(const char *kluc, const char *kluc_hesla, const QString &captio
                          + QStringLiteral(" a ") + QString::fromLatin1(kluc_hesla) + QStringLiteral(")"));
         return false;
     }
-    if (const QString problem = NECITATELNEHESLO(QString::fromLatin1(kluc_hesla)); !problem.isEmpty()) {
+    if (const QString problem = necitatelneHeslo(QString::fromLatin1(kluc_hesla)); !problem.isEmpty()) {
         OZT(caption, problem);
         return false;
     }
-    *heslo = ODSIFRUJ(zasifrovane);
+    *heslo = odsifruj(zasifrovane);
     return true;
 }
 
 bool jeInstalacia(const char *meno)
 {
-    return INSTALACIA(QString::fromUtf8(meno));
+    return jeToInstalacia(QString::fromUtf8(meno));
 }
 
 QString text(const QVariantList &v, int poradie)
@@ -301,7 +301,7 @@ bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &ad
         OZT(QStringLiteral("CheckVersion - chyba"), problem);
         return false;
     }
-    QFile kluc(SUBORKLUCAAKTUALIZACIE());
+    QFile kluc(suborKlucaAktualizacie());
     const QString verejnyKluc = kluc.open(QIODevice::ReadOnly) ? QString::fromLatin1(kluc.read(200)).trimmed() : QString();
     const services::UpdateCheckResult result = services::UpdateClient(settings).check(
         modul, verzia, adresar.trimmed().isEmpty() ? QString() : os::mapPath(adresar), verejnyKluc, suhlas);
@@ -312,7 +312,7 @@ bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &ad
     return result.newer && !result.installerPath.isEmpty();
 }
 
-QString &SUBORKLUCAAKTUALIZACIE()
+QString &suborKlucaAktualizacie()
 {
     static QString subor = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("aktualizacia.pub"));
     return subor;
@@ -347,7 +347,7 @@ void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const Q
         OZT(caption, result.error);
         return;
     }
-    OTVORULOZENYSUBOR(result.path, caption);
+    otvorUlozenySubor(result.path, caption);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -377,7 +377,7 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     evc.toLongLong(&jeCislo);
     // The document's own table: a voucher's text number is no order number.
     const QString tabulka = druh == QStringLiteral("Platobný príkaz") ? QStringLiteral("platobne") : QStringLiteral("Objednavky");
-    const QString check = QStringLiteral("select * from ") + TABULKAAGENDY(tabulka) + QStringLiteral(" where cislo=") +
+    const QString check = QStringLiteral("select * from ") + tabulkaAgendy(tabulka) + QStringLiteral(" where cislo=") +
                           (jeCislo ? evc : sql::quote(evc));
     if (!G_READ_CONNECTION) {
         OZT(QStringLiteral("WS_ZapisDoDMS"), check);
@@ -462,7 +462,7 @@ bool WS_ZOBRAZDMS(qint64 id)
         QDir().rmdir(priecinok);
         OZT(QStringLiteral("WS_ZobrazDMS"), result.error);
     } else {
-        OTVORULOZENYSUBOR(result.path, QStringLiteral("WS_ZobrazDMS"));
+        otvorUlozenySubor(result.path, QStringLiteral("WS_ZobrazDMS"));
     }
     return true;
 }
@@ -493,7 +493,7 @@ QString CAKANIESLUZBY::adresa() const { return (*this)[QStringLiteral("RIADOK2")
 
 // The services layer's waiter: the wait window, modal to the whole program while a call
 // waits, so that nothing else starts meanwhile.
-class CAKANIESLUZBYWAITER : public services::CallWaiter
+class CakanieSluzbyWaiter : public services::CallWaiter
 {
 public:
     void begin(const QString &shown, const std::function<void()> &stop) override
@@ -517,11 +517,11 @@ private:
     QPointer<CAKANIESLUZBY> okno_;
 };
 
-void REGISTRUJWEBSLUZBY()
+void registrujWebSluzby()
 {
-    static CAKANIESLUZBYWAITER waiter;
+    static CakanieSluzbyWaiter waiter;
     services::setCallWaiter(&waiter);
-    ROZSIRENIA().VERSIONCHECK = [](const QString &modul, const QString &verzia, const QString &adresar,
+    rozsirenia().VERSIONCHECK = [](const QString &modul, const QString &verzia, const QString &adresar,
                                    const std::function<bool()> &suhlas) {
         return VERSIONCHECK(modul, verzia, adresar, suhlas);
     };

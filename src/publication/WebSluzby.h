@@ -49,7 +49,7 @@ bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &ad
 // The file of the public key that update installers are signed with: aktualizacia.pub beside
 // the program. Not a setting of the office database: whoever can write that database must
 // not be able to choose which programs this workstation runs.
-QString &SUBORKLUCAAKTUALIZACIE();
+QString &suborKlucaAktualizacie();
 
 // The PDF of a period's orders, DARARE2008SLUZBAOBJEDNAVKY, is declared with the register's
 // "PDF" command that calls it (register/ZaklOknoZostava.h).
@@ -67,7 +67,7 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
 // Shows a stored document by its archive ID; TRUE once the document was asked for.
 bool WS_ZOBRAZDMS(qint64 id);
 
-// Hands the adapters that start-up calls to the core (ROZSIRENIA().VERSIONCHECK). The
+// Hands the adapters that start-up calls to the core (rozsirenia().VERSIONCHECK). The
 // program calls it once before the application starts.
 // The window shown while a service call waits for its answer: the service's address and
 // "Prerušiť čakanie", which stops the wait (the call ends as stopped, its outcome unknown).
@@ -83,10 +83,10 @@ public:
     QString adresa() const;
 
 private:
-    friend class CAKANIESLUZBYWAITER;
+    friend class CakanieSluzbyWaiter;
     std::function<void()> stop_;
 };
 
-// Hands the services layer the wait window for every call (REGISTRUJWEBSLUZBY does), with the
+// Hands the services layer the wait window for every call (registrujWebSluzby does), with the
 // version check of the shell.
-void REGISTRUJWEBSLUZBY();
+void registrujWebSluzby();

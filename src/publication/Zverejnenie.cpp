@@ -19,11 +19,11 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString koniecRiadku = QStringLiteral("\r\n");
 
 bool instalacia(const char *meno)
 {
-    return INSTALACIA(QString::fromUtf8(meno));
+    return jeToInstalacia(QString::fromUtf8(meno));
 }
 
 QString dnes()
@@ -43,7 +43,7 @@ QString plusDni(const QString &datum, int dni)
 std::unique_ptr<sql::Select> riadok(const QString &tmst)
 {
     auto s = std::make_unique<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from ")
-                                                                   + TABULKAAGENDY(QStringLiteral("objednavky")) + QStringLiteral(" where tmst=")
+                                                                   + tabulkaAgendy(QStringLiteral("objednavky")) + QStringLiteral(" where tmst=")
                                                                    + sql::quote(tmst));
     s->execute();
     if (!SHOWSELERROR(*s, false, false))
@@ -98,18 +98,18 @@ bool potvrd()
 // database takes no write at all. Section: the orders table; key: the order's key; value:
 // "zverejnene|<id>|<date>|<row's id before>|<mark>|<user>" or
 // "zrusene|<withdrawn id>|<row's id before>|<mark>".
-const QString DENNIK = QStringLiteral("ZVEREJNENIE.INI");
-const QString ZNACKY = QStringLiteral("ObjZverejnenie");
-const QString ODOSLANE = QStringLiteral("odoslane");
-const QString ZVEREJNENE = QStringLiteral("zverejnene");
-const QString ZRUSENE = QStringLiteral("zrusene");
+const QString suborDennika = QStringLiteral("ZVEREJNENIE.INI");
+const QString tabulkaZnaciek = QStringLiteral("ObjZverejnenie");
+const QString odoslane = QStringLiteral("odoslane");
+const QString stavZverejnene = QStringLiteral("zverejnene");
+const QString zrusene = QStringLiteral("zrusene");
 
 QString dennik()
 {
-    return QDir::current().absoluteFilePath(DENNIK);
+    return QDir::current().absoluteFilePath(suborDennika);
 }
 
-struct ODPOVED {
+struct Odpoved {
     bool zverejnene = false; // a publication (else a withdrawal)
     qlonglong id = 0;        // the register's identifier of the order (the withdrawn one)
     QString datum;           // the publication date written with it
@@ -119,9 +119,9 @@ struct ODPOVED {
 };
 
 // The mark of an order whose publication has started (a row of ObjZverejnenie).
-struct ZNACKA {
+struct Znacka {
     QString tmst;
-    QString stav;          // ODOSLANE: sent, the answer not known; ZVEREJNENE / ZRUSENE: the answer
+    QString stav;          // odoslane: sent, the answer not known; stavZverejnene / zrusene: the answer
     qlonglong id = 0;      // the identifier sent, or the register's answer
     QString datum;         // the publication date of an answer
     qlonglong predtym = 0; // the identifier the row held when the publication started
@@ -131,13 +131,13 @@ struct ZNACKA {
     QString znacka;        // this start's own, unique
 };
 
-std::optional<ODPOVED> odpoved(const QString &tabulka, const QString &tmst)
+std::optional<Odpoved> odpoved(const QString &tabulka, const QString &tmst)
 {
     const QStringList p = rt::readProfileString(dennik(), tabulka, tmst.trimmed()).split(u'|');
-    if (p.size() < 2 || (p.at(0) != ZVEREJNENE && p.at(0) != ZRUSENE))
+    if (p.size() < 2 || (p.at(0) != stavZverejnene && p.at(0) != zrusene))
         return std::nullopt;
-    ODPOVED o;
-    o.zverejnene = p.at(0) == ZVEREJNENE;
+    Odpoved o;
+    o.zverejnene = p.at(0) == stavZverejnene;
     o.id = p.at(1).toLongLong();
     o.datum = o.zverejnene ? p.value(2) : QString();
     o.predtym = p.value(o.zverejnene ? 3 : 2).toLongLong();
@@ -146,18 +146,18 @@ std::optional<ODPOVED> odpoved(const QString &tabulka, const QString &tmst)
     return o;
 }
 
-ODPOVED odpoved(const ZNACKA &z)
+Odpoved odpoved(const Znacka &z)
 {
-    const bool zverejnene = z.stav == ZVEREJNENE;
-    return ODPOVED{zverejnene, z.id, zverejnene ? z.datum : QString(), z.predtym, z.znacka, z.pouzivatel};
+    const bool zverejnene = z.stav == stavZverejnene;
+    return Odpoved{zverejnene, z.id, zverejnene ? z.datum : QString(), z.predtym, z.znacka, z.pouzivatel};
 }
 
-bool zapamataj(const QString &tabulka, const QString &tmst, const ODPOVED &o)
+bool zapamataj(const QString &tabulka, const QString &tmst, const Odpoved &o)
 {
     const QString hodnota = o.zverejnene
-        ? QString(ZVEREJNENE + u'|' + QString::number(o.id) + u'|' + o.datum + u'|' + QString::number(o.predtym) + u'|'
+        ? QString(stavZverejnene + u'|' + QString::number(o.id) + u'|' + o.datum + u'|' + QString::number(o.predtym) + u'|'
                   + o.znacka + u'|' + o.pouzivatel)
-        : QString(ZRUSENE + u'|' + QString::number(o.id) + u'|' + QString::number(o.predtym) + u'|' + o.znacka);
+        : QString(zrusene + u'|' + QString::number(o.id) + u'|' + QString::number(o.predtym) + u'|' + o.znacka);
     return rt::writeProfileString(dennik(), tabulka, tmst.trimmed(), hodnota);
 }
 
@@ -175,20 +175,20 @@ QString kdeZnacka(const QString &tabulka, const QString &tmst)
 
 // The marks of the table's orders (of one order when its key is given); nothing when the
 // select failed (shown unless quiet).
-std::optional<QList<ZNACKA>> znacky(const QString &tabulka, const QString &tmst = QString(), bool tichy = false)
+std::optional<QList<Znacka>> znacky(const QString &tabulka, const QString &tmst = QString(), bool tichy = false)
 {
     if (!G_READ_CONNECTION)
         return std::nullopt;
     QString q = QStringLiteral("select tmst, stav, idzverejnene, datzverej, predtym, pracovisko, pouzivatel, cas, znacka from ")
-                + ZNACKY + QStringLiteral(" where tabulka=") + sql::quote(tabulka);
+                + tabulkaZnaciek + QStringLiteral(" where tabulka=") + sql::quote(tabulka);
     if (!tmst.isNull())
         q += QStringLiteral(" and tmst=") + sql::quote(tmst);
     sql::Select s(*G_READ_CONNECTION, q);
     if (tichy ? !s.execute() : (s.execute(), !SHOWSELERROR(s, false, false)))
         return std::nullopt;
-    QList<ZNACKA> vysledok;
+    QList<Znacka> vysledok;
     for (bool ok = s.recCount() > 0 && s.first(); ok && !s.eof(); ok = s.next()) {
-        ZNACKA z;
+        Znacka z;
         z.tmst = s.value(QStringLiteral("tmst")).toString();
         z.stav = s.value(QStringLiteral("stav")).toString().trimmed();
         z.id = s.value(QStringLiteral("idzverejnene")).toLongLong();
@@ -205,7 +205,7 @@ std::optional<QList<ZNACKA>> znacky(const QString &tabulka, const QString &tmst 
 }
 
 // Who started the publication of a mark and when, as the clerk is told.
-QString ktoZacal(const ZNACKA &z)
+QString ktoZacal(const Znacka &z)
 {
     return QStringLiteral("používateľ ") + (z.pouzivatel.isEmpty() ? QStringLiteral("?") : z.pouzivatel)
            + QStringLiteral(" na pracovisku ") + (z.pracovisko.isEmpty() ? QStringLiteral("?") : z.pracovisko)
@@ -213,17 +213,17 @@ QString ktoZacal(const ZNACKA &z)
 }
 
 // The question before an order is sent again whose publication's answer nobody knows.
-bool posielatZnova(qlonglong cislo, const ZNACKA &z)
+bool posielatZnova(qlonglong cislo, const Znacka &z)
 {
     return OZNAMOTAZKA(QStringLiteral("Objednávka sa zverejňuje"),
                        QStringLiteral("Zverejnenie objednávky č.") + QString::number(cislo) + QStringLiteral(" začal ")
                            + ktoZacal(z)
                            + QStringLiteral(" a jeho výsledok sa do objednávky nezapísal (zverejňovanie ešte prebieha alebo sa prerušilo).")
-                           + CRLF + QStringLiteral("Ak register objednávku už má, ďalšie zverejnenie v ňom urobí druhý záznam.")
-                           + CRLF + CRLF + QStringLiteral("Chceš ju napriek tomu zverejniť ?"));
+                           + koniecRiadku + QStringLiteral("Ak register objednávku už má, ďalšie zverejnenie v ňom urobí druhý záznam.")
+                           + koniecRiadku + koniecRiadku + QStringLiteral("Chceš ju napriek tomu zverejniť ?"));
 }
 
-const QString MEDZITYM =
+const QString medziTym =
     QStringLiteral("Objednávku medzitým začal zverejňovať niekto iný alebo sa jej zverejnenie zmenilo - nič sa neodoslalo.");
 
 // One statement on the write connection that must change exactly one row, committed;
@@ -233,7 +233,7 @@ bool jedenRiadok(const QString &stmt, bool tichy)
 {
     if (!G_WRITE_CONNECTION || !G_SHELL)
         return false;
-    MONITORSTMT(QStringLiteral("StmtExec"), stmt);
+    monitorStmt(QStringLiteral("StmtExec"), stmt);
     sql::Statement s(*G_WRITE_CONNECTION, stmt);
     if (!s.execute()) {
         if (!tichy && !s.errorInfo().sqlState.startsWith(QStringLiteral("23"))) {
@@ -255,10 +255,10 @@ bool jedenRiadok(const QString &stmt, bool tichy)
 }
 
 // Rewrites the order's mark `predosla` (by its own value) as `z`.
-bool prepisZnacku(const QString &tabulka, const ZNACKA &z, const QString &predosla, bool tichy,
+bool prepisZnacku(const QString &tabulka, const Znacka &z, const QString &predosla, bool tichy,
                   const QString &podmienka = QString())
 {
-    return jedenRiadok(QStringLiteral("update ") + ZNACKY + QStringLiteral(" set stav=") + sql::quote(z.stav)
+    return jedenRiadok(QStringLiteral("update ") + tabulkaZnaciek + QStringLiteral(" set stav=") + sql::quote(z.stav)
                            + QStringLiteral(",idzverejnene=") + sql::number(z.id) + QStringLiteral(",datzverej=")
                            + sql::quote(z.datum) + QStringLiteral(",predtym=") + sql::number(z.predtym)
                            + QStringLiteral(",pracovisko=") + sql::quote(z.pracovisko) + QStringLiteral(",pouzivatel=")
@@ -269,9 +269,9 @@ bool prepisZnacku(const QString &tabulka, const ZNACKA &z, const QString &predos
 }
 
 // A new mark of this workstation for the order, in the state `stav`.
-ZNACKA novaZnacka(const QString &tmst, const QString &stav, qlonglong id, qlonglong predtym, const QString &pouzivatel)
+Znacka novaZnacka(const QString &tmst, const QString &stav, qlonglong id, qlonglong predtym, const QString &pouzivatel)
 {
-    ZNACKA z;
+    Znacka z;
     z.tmst = tmst;
     z.stav = stav;
     z.id = id;
@@ -284,16 +284,16 @@ ZNACKA novaZnacka(const QString &tmst, const QString &stav, qlonglong id, qlongl
 }
 
 // A new mark for the order where it has none and its row stands (on `podmienka` too).
-bool vlozZnacku(const QString &tabulka, const ZNACKA &z, const QString &podmienka, bool tichy)
+bool vlozZnacku(const QString &tabulka, const Znacka &z, const QString &podmienka, bool tichy)
 {
-    return jedenRiadok(QStringLiteral("insert into ") + ZNACKY
+    return jedenRiadok(QStringLiteral("insert into ") + tabulkaZnaciek
                            + QStringLiteral(" (tabulka,tmst,stav,idzverejnene,datzverej,predtym,pracovisko,pouzivatel,cas,"
                                             "znacka) select ")
                            + sql::quote(tabulka) + u',' + sql::quote(z.tmst) + u',' + sql::quote(z.stav) + u','
                            + sql::number(z.id) + u',' + sql::quote(z.datum) + u',' + sql::number(z.predtym) + u','
                            + sql::quote(z.pracovisko) + u',' + sql::quote(z.pouzivatel) + u',' + sql::quote(z.cas) + u','
                            + sql::quote(z.znacka) + QStringLiteral(" from ") + tabulka + QStringLiteral(" where tmst=")
-                           + sql::quote(z.tmst) + podmienka + QStringLiteral(" and not exists (select 1 from ") + ZNACKY
+                           + sql::quote(z.tmst) + podmienka + QStringLiteral(" and not exists (select 1 from ") + tabulkaZnaciek
                            + kdeZnacka(tabulka, z.tmst) + u')',
                        tichy);
 }
@@ -303,10 +303,10 @@ bool vlozZnacku(const QString &tabulka, const ZNACKA &z, const QString &podmienk
 // holds the identifier it was read with; a mark found (an answer the row has not taken, or
 // a publication cut off that the clerk chose to send again) is taken over only as it was
 // read. Nothing when another workstation was first or the write failed (shown).
-std::optional<ZNACKA> zacni(const QString &tabulka, const QString &tmst, qlonglong idRiadku, qlonglong odoslat,
-                            const QString &pouzivatel, const std::optional<ZNACKA> &predosla)
+std::optional<Znacka> zacni(const QString &tabulka, const QString &tmst, qlonglong idRiadku, qlonglong odoslat,
+                            const QString &pouzivatel, const std::optional<Znacka> &predosla)
 {
-    const ZNACKA z = novaZnacka(tmst, ODOSLANE, odoslat, idRiadku, pouzivatel);
+    const Znacka z = novaZnacka(tmst, odoslane, odoslat, idRiadku, pouzivatel);
     const QString riadokDrzi = QStringLiteral(" and isnull(idzverejnene,0)=") + sql::number(idRiadku);
     const bool ok = predosla ? prepisZnacku(tabulka, z, predosla->znacka, false,
                                             QStringLiteral(" and exists (select 1 from ") + tabulka
@@ -319,13 +319,13 @@ std::optional<ZNACKA> zacni(const QString &tabulka, const QString &tmst, qlonglo
 
 // Ends a start whose register call made nothing: the mark found before is put back as it
 // was, else the order's mark goes. Quiet.
-void vrat(const QString &tabulka, const ZNACKA &nasa, const std::optional<ZNACKA> &predosla)
+void vrat(const QString &tabulka, const Znacka &nasa, const std::optional<Znacka> &predosla)
 {
     if (predosla) {
         prepisZnacku(tabulka, *predosla, nasa.znacka, true);
         return;
     }
-    jedenRiadok(QStringLiteral("delete from ") + ZNACKY + kdeZnacka(tabulka, nasa.tmst) + QStringLiteral(" and znacka=")
+    jedenRiadok(QStringLiteral("delete from ") + tabulkaZnaciek + kdeZnacka(tabulka, nasa.tmst) + QStringLiteral(" and znacka=")
                     + sql::quote(nasa.znacka),
                 true);
 }
@@ -334,14 +334,14 @@ void vrat(const QString &tabulka, const ZNACKA &nasa, const std::optional<ZNACKA
 // all the same, the order stays marked as sent with its answer unknown: no workstation
 // sends it again unasked, and the clerk is told. Otherwise (nothing done, or a change of
 // an entry whose identifier is known) the start is given back.
-void nezverejnene(const QString &tabulka, const ZNACKA &nasa, const std::optional<ZNACKA> &predosla, qint64 vysledok,
+void nezverejnene(const QString &tabulka, const Znacka &nasa, const std::optional<Znacka> &predosla, qint64 vysledok,
                   qlonglong cislo)
 {
     if (vysledok < 0 && nasa.id == 0) {
         OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
             QStringLiteral("Nie je isté, či register objednávku zverejnil. Objednávka zostáva označená ako zverejňovaná a "
                            "automaticky sa znova neodošle.")
-                + CRLF
+                + koniecRiadku
                 + QStringLiteral("Skontrolujte ju v registri; ak v ňom nie je, zverejnite ju znova (systém sa opýta)."));
         return;
     }
@@ -354,7 +354,7 @@ void nezverejnene(const QString &tabulka, const ZNACKA &nasa, const std::optiona
 // transaction. At the installation that names the publishing user on the order, the row
 // takes that user too. False (rolled back) when the write or its commit failed; errors are
 // shown unless quiet.
-bool zapisOdpoved(const QString &tabulka, const QString &tmst, const ODPOVED &o, bool tichy = false)
+bool zapisOdpoved(const QString &tabulka, const QString &tmst, const Odpoved &o, bool tichy = false)
 {
     const qlonglong cielove = o.zverejnene ? o.id : 0;
     QString stmt = QStringLiteral("update ") + tabulka;
@@ -372,7 +372,7 @@ bool zapisOdpoved(const QString &tabulka, const QString &tmst, const ODPOVED &o,
     // publication) matches no row, and its answer stays kept.
     if (!G_WRITE_CONNECTION)
         return false;
-    MONITORSTMT(QStringLiteral("StmtExec"), stmt);
+    monitorStmt(QStringLiteral("StmtExec"), stmt);
     sql::Statement update(*G_WRITE_CONNECTION, stmt);
     if (!update.execute()) {
         if (!tichy) {
@@ -387,7 +387,7 @@ bool zapisOdpoved(const QString &tabulka, const QString &tmst, const ODPOVED &o,
         return false;
     }
     if (!o.znacka.isEmpty()
-        && !G_SHELL->STMTEXEC(QStringLiteral("delete from ") + ZNACKY + kdeZnacka(tabulka, tmst)
+        && !G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulkaZnaciek + kdeZnacka(tabulka, tmst)
                                   + QStringLiteral(" and znacka=") + sql::quote(o.znacka),
                               !tichy)) {
         G_SHELL->ROLLBACK();
@@ -423,19 +423,19 @@ void dopln(const QString &tabulka, const QString &tmst = QString())
                 zabudni(tabulka, kluc);
     }
     if (const auto z = znacky(tabulka, tmst, true))
-        for (const ZNACKA &znacka : *z)
-            if (znacka.stav != ODOSLANE)
+        for (const Znacka &znacka : *z)
+            if (znacka.stav != odoslane)
                 zapisOdpoved(tabulka, znacka.tmst, odpoved(znacka), true);
 }
 
 // The routine's variants: the live one and the two retired copies of the publish command.
-enum class VERZIA { ZIVA, XXX20210920, XXX20210303 };
+enum class VERZIA { ziva, XXX20210920, XXX20210303 };
 
 bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia);
 
 } // namespace
 
-bool MOZEZAPISOVAT(const QString &caption)
+bool mozeZapisovat(const QString &caption)
 {
     if (!G_READ_ONLY_USER)
         return true;
@@ -443,14 +443,14 @@ bool MOZEZAPISOVAT(const QString &caption)
     return false;
 }
 
-int ZVEREJNENIEROZPRACOVANE(const QString &tmst)
+int zverejnenieRozpracovane(const QString &tmst)
 {
-    const QString tabulka = TABULKAAGENDY(QStringLiteral("objednavky"));
+    const QString tabulka = tabulkaAgendy(QStringLiteral("objednavky"));
     if (odpoved(tabulka, tmst))
         return 1;
     if (!G_WRITE_CONNECTION)
         return -1;
-    sql::Select s(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + ZNACKY + kdeZnacka(tabulka, tmst));
+    sql::Select s(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaZnaciek + kdeZnacka(tabulka, tmst));
     s.execute();
     if (!SHOWSELERROR(s, false, false))
         return -1;
@@ -459,7 +459,7 @@ int ZVEREJNENIEROZPRACOVANE(const QString &tmst)
 
 bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)
 {
-    return zverejnit(automaticky, tmst, VERZIA::ZIVA);
+    return zverejnit(automaticky, tmst, VERZIA::ziva);
 }
 
 namespace {
@@ -467,13 +467,13 @@ namespace {
 bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
 {
     const QString prihlaseny = G_LOGGED_USER;
-    if (!MOZEZAPISOVAT())
+    if (!mozeZapisovat())
         return false;
     if (G_ZVER_URL.trimmed().isEmpty()) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
         return false;
     }
-    const QString tabulka = TABULKAAGENDY(QStringLiteral("objednavky"));
+    const QString tabulka = tabulkaAgendy(QStringLiteral("objednavky"));
     dopln(tabulka, tmst);
     auto s = riadok(tmst);
     if (!s)
@@ -510,14 +510,14 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     const auto najdene = znacky(tabulka, tmst);
     if (!najdene)
         return false;
-    const std::optional<ZNACKA> predosla = najdene->isEmpty() ? std::nullopt : std::optional<ZNACKA>(najdene->first());
+    const std::optional<Znacka> predosla = najdene->isEmpty() ? std::nullopt : std::optional<Znacka>(najdene->first());
     if (automaticky && predosla)
         return false;
     // What the register answered last, while the row has not taken it yet, is what holds:
     // an order the register has already is changed there, never entered a second time.
     // The office database's answer comes before an older one of this workstation.
-    std::optional<ODPOVED> posledna = odpoved(tabulka, tmst);
-    if (predosla && predosla->stav != ODOSLANE && !(posledna && posledna->znacka == predosla->znacka))
+    std::optional<Odpoved> posledna = odpoved(tabulka, tmst);
+    if (predosla && predosla->stav != odoslane && !(posledna && posledna->znacka == predosla->znacka))
         posledna = odpoved(*predosla);
     if (posledna) {
         idzverejnene = posledna->zverejnene ? posledna->id : 0;
@@ -526,7 +526,7 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     }
     // A publication sent whose answer nobody knows: still under way on another workstation,
     // or cut off there. Only the clerk can tell, from the register.
-    const bool neznama = predosla && predosla->stav == ODOSLANE && !(posledna && posledna->znacka == predosla->znacka);
+    const bool neznama = predosla && predosla->stav == odoslane && !(posledna && posledna->znacka == predosla->znacka);
     const QString cmbrozp = text(*s, "cmbrozp");
 
     // Description and subject.
@@ -572,7 +572,7 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka nebola schválená"));
         return false;
     }
-    const bool ziva = verzia == VERZIA::ZIVA;
+    const bool ziva = verzia == VERZIA::ziva;
     QString datumZverejnenia;
     if (!ziva)
         datumZverejnenia = dnes();
@@ -586,37 +586,37 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     s->close();
 
     // The summary.
-    QString suhrn = QStringLiteral("Číslo : ") + QString::number(cislo) + CRLF + QStringLiteral("Adresa : ") + adresa
-                    + CRLF + (stara ? QString() : QStringLiteral("Predmet : ") + predmet + CRLF) + QStringLiteral("Popis : ") + popis + CRLF
-                    + QStringLiteral("Suma : ") + sumaText(suma) + CRLF + QStringLiteral("Scan : ") + scan + CRLF
-                    + QStringLiteral("Dát.vystavenia : ") + datvystav + CRLF;
+    QString suhrn = QStringLiteral("Číslo : ") + QString::number(cislo) + koniecRiadku + QStringLiteral("Adresa : ") + adresa
+                    + koniecRiadku + (stara ? QString() : QStringLiteral("Predmet : ") + predmet + koniecRiadku) + QStringLiteral("Popis : ") + popis + koniecRiadku
+                    + QStringLiteral("Suma : ") + sumaText(suma) + koniecRiadku + QStringLiteral("Scan : ") + scan + koniecRiadku
+                    + QStringLiteral("Dát.vystavenia : ") + datvystav + koniecRiadku;
     if (!zimrava)
-        suhrn += QStringLiteral("Dát.plnenia : ") + datplnenia + CRLF;
-    suhrn += QStringLiteral("IČO : ") + ico + CRLF + QStringLiteral("Priezvisko/Názov : ") + priezvisko + CRLF
-             + QStringLiteral("Poznámka : ") + pozn + CRLF + QStringLiteral("Zmluva : ") + zmluva + CRLF;
+        suhrn += QStringLiteral("Dát.plnenia : ") + datplnenia + koniecRiadku;
+    suhrn += QStringLiteral("IČO : ") + ico + koniecRiadku + QStringLiteral("Priezvisko/Názov : ") + priezvisko + koniecRiadku
+             + QStringLiteral("Poznámka : ") + pozn + koniecRiadku + QStringLiteral("Zmluva : ") + zmluva + koniecRiadku;
     if (instalacia("Harvino"))
-        suhrn += QStringLiteral("Podpisuje : ") + odberatel + CRLF;
+        suhrn += QStringLiteral("Podpisuje : ") + odberatel + koniecRiadku;
     else if (instalacia("Orvalka"))
-        suhrn += QStringLiteral("Schválil: ") + odberatel + CRLF;
+        suhrn += QStringLiteral("Schválil: ") + odberatel + koniecRiadku;
     else if (tarvesko)
-        suhrn += QStringLiteral("Schválil : ") + vybavuje + CRLF;
+        suhrn += QStringLiteral("Schválil : ") + vybavuje + koniecRiadku;
     else if (!sedlava)
-        suhrn += QStringLiteral("Vybavuje : ") + vybavuje + CRLF;
+        suhrn += QStringLiteral("Vybavuje : ") + vybavuje + koniecRiadku;
     if (G_HAS_NO_VAT_COLUMN)
         suhrn += QStringLiteral("DPH : ") + (dph == QLatin1String("T") ? QStringLiteral("suma je bez DPH")
                                                                         : QStringLiteral("suma je s DPH"))
-                 + CRLF;
+                 + koniecRiadku;
     else
-        suhrn += QStringLiteral("DPH : DPH sa neuplatňuje") + CRLF;
+        suhrn += QStringLiteral("DPH : DPH sa neuplatňuje") + koniecRiadku;
     if (ziva)
-        suhrn += QStringLiteral("Dátum zverejnenia : ") + datumZverejnenia + CRLF;
+        suhrn += QStringLiteral("Dátum zverejnenia : ") + datumZverejnenia + koniecRiadku;
 
     // Confirmation.
     if (neznama && !posielatZnova(cislo, *predosla))
         return false;
     if (flag == QLatin1String(".T.") && idzverejnene > 0) {
         if (!OZNAMOTAZKA(QStringLiteral("Objednávka už bola zverejnená"),
-                         suhrn + CRLF + CRLF + QStringLiteral("Chceš naozaj zmenu zverejnených údajov ?")))
+                         suhrn + koniecRiadku + koniecRiadku + QStringLiteral("Chceš naozaj zmenu zverejnených údajov ?")))
             return false;
     } else if (sedlava && scan.isEmpty()) {
         if (!OZNAMOTAZKA(QStringLiteral("Chceš naozaj zverejnenie tejto objednávky bez pripojenej prílohy?"), suhrn))
@@ -631,10 +631,10 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
                             ulica,        psc,      mesto,     predmet,    datzverej};
     hodnoty = hodnoty.mid(0, ziva ? 19 : stara ? 17 : 18);
     // The order is marked as being published, for every workstation, before it is sent.
-    const std::optional<ZNACKA> nasa = zacni(tabulka, tmst, idRiadku, idzverejnene, prihlaseny, predosla);
+    const std::optional<Znacka> nasa = zacni(tabulka, tmst, idRiadku, idzverejnene, prihlaseny, predosla);
     if (!nasa) {
         if (!automaticky)
-            OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), MEDZITYM);
+            OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), medziTym);
         return false;
     }
     const qint64 id = ZVEREJNENIEOBJEDNAVKY(hodnoty);
@@ -645,10 +645,10 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
 
     // The answer is kept before the row is written, on this workstation and in the order's
     // mark: whatever happens to the write, the order is never published a second time.
-    const ODPOVED o{true, qlonglong(id), datumZverejnenia, idRiadku, nasa->znacka, prihlaseny};
+    const Odpoved o{true, qlonglong(id), datumZverejnenia, idRiadku, nasa->znacka, prihlaseny};
     bool zapamatane = zapamataj(tabulka, tmst, o);
-    ZNACKA odpovedana = *nasa;
-    odpovedana.stav = ZVEREJNENE;
+    Znacka odpovedana = *nasa;
+    odpovedana.stav = stavZverejnene;
     odpovedana.id = id;
     odpovedana.datum = datumZverejnenia;
     if (prepisZnacku(tabulka, odpovedana, nasa->znacka, true))
@@ -656,7 +656,7 @@ bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
     if (!zapisOdpoved(tabulka, tmst, o)) {
         OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
             QStringLiteral("Objednávka bola zverejnená (identifikátor ") + QString::number(id)
-                + QStringLiteral("), ale identifikátor sa do objednávky nepodarilo uložiť.") + CRLF
+                + QStringLiteral("), ale identifikátor sa do objednávky nepodarilo uložiť.") + koniecRiadku
                 + (zapamatane ? QStringLiteral("Zapíše sa pri najbližšom otvorení objednávok; objednávku nezverejňujte znova.")
                               : QStringLiteral("Nezverejňujte ju znova; identifikátor zapíšte do objednávky.")));
         return false;
@@ -688,7 +688,7 @@ bool prevezmi(const QString &tmst)
     const QString stmt = QStringLiteral("update objednavky") + G_TABLE_SUFFIX
                          + QStringLiteral(" set chkzverejnit='.F.' where tmst=") + sql::quote(tmst)
                          + QStringLiteral(" and Left(chkzverejnit,1)='>'");
-    MONITORSTMT(QStringLiteral("StmtExec"), stmt);
+    monitorStmt(QStringLiteral("StmtExec"), stmt);
     sql::Statement s(*G_WRITE_CONNECTION, stmt);
     if (!s.execute()) {
         SHOWERROR(s.errorInfo());
@@ -735,7 +735,7 @@ int AUTZVEREJNENIE()
         if (!z)
             continue;
         if (!z->isEmpty()) {
-            if (z->first().stav == ODOSLANE)
+            if (z->first().stav == odoslane)
                 neukoncene << QStringLiteral("č.") + QString::number(cislo) + QStringLiteral(" - začal ")
                                   + ktoZacal(z->first());
             continue;
@@ -747,7 +747,7 @@ int AUTZVEREJNENIE()
         OZT(QStringLiteral("Automatické zverejnenie"),
             QStringLiteral("Tieto objednávky sa automaticky nezverejnili: ich zverejňovanie sa začalo a jeho výsledok sa do "
                            "objednávky nezapísal (ešte prebieha alebo sa prerušilo).")
-                + CRLF + neukoncene.join(CRLF) + CRLF + CRLF
+                + koniecRiadku + neukoncene.join(koniecRiadku) + koniecRiadku + koniecRiadku
                 + QStringLiteral("Ak objednávka v registri nie je, zverejnite ju tlačidlom Zverejnenie objednávky."));
     return zverejnene;
 }
@@ -792,33 +792,33 @@ void BTNZRUSZVEREJNIT(W_ZAKL &okno)
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
         return;
     }
-    if (ZRUSZVEREJNENIE(tmst) != ZRUSENIE_STOP)
+    if (zrusZverejnenie(tmst) != zrusenieStop)
         okno.METREFRES(tmst);
 }
 
-int ZRUSZVEREJNENIE(const QString &tmst)
+int zrusZverejnenie(const QString &tmst)
 {
-    if (!MOZEZAPISOVAT())
-        return ZRUSENIE_STOP;
+    if (!mozeZapisovat())
+        return zrusenieStop;
     if (G_ZVER_URL.trimmed().isEmpty()) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
-        return ZRUSENIE_STOP;
+        return zrusenieStop;
     }
-    const QString tabulka = TABULKAAGENDY(QStringLiteral("objednavky"));
+    const QString tabulka = tabulkaAgendy(QStringLiteral("objednavky"));
     dopln(tabulka, tmst);
     auto s = riadok(tmst);
     if (!s)
-        return ZRUSENIE_STOP;
+        return zrusenieStop;
     const qlonglong cislo = s->value(QStringLiteral("cislo")).toLongLong();
     const QString datvystav = text(*s, "datvystav");
-    const QString suhrn = QStringLiteral("Číslo : ") + QString::number(cislo) + CRLF + QStringLiteral("Adresa : ")
-                          + text(*s, "ulica") + u',' + text(*s, "pscmesto") + CRLF + QStringLiteral("Popis : ")
-                          + text(*s, "cmbrozp") + CRLF + QStringLiteral("Suma : ")
-                          + sumaText(s->value(QStringLiteral("p_dan")).toDouble()) + CRLF + QStringLiteral("Scan : ")
-                          + text(*s, "location") + CRLF + QStringLiteral("Dát.vystavenia : ") + datvystav + CRLF
-                          + QStringLiteral("Dát.plnenia : ") + plusDni(datvystav, 14) + CRLF + QStringLiteral("IČO : ")
-                          + text(*s, "ico_rc") + CRLF + QStringLiteral("Priezvisko/Názov : ") + text(*s, "priezvisko")
-                          + CRLF + QStringLiteral("Poznámka : ") + text(*s, "pozn") + CRLF;
+    const QString suhrn = QStringLiteral("Číslo : ") + QString::number(cislo) + koniecRiadku + QStringLiteral("Adresa : ")
+                          + text(*s, "ulica") + u',' + text(*s, "pscmesto") + koniecRiadku + QStringLiteral("Popis : ")
+                          + text(*s, "cmbrozp") + koniecRiadku + QStringLiteral("Suma : ")
+                          + sumaText(s->value(QStringLiteral("p_dan")).toDouble()) + koniecRiadku + QStringLiteral("Scan : ")
+                          + text(*s, "location") + koniecRiadku + QStringLiteral("Dát.vystavenia : ") + datvystav + koniecRiadku
+                          + QStringLiteral("Dát.plnenia : ") + plusDni(datvystav, 14) + koniecRiadku + QStringLiteral("IČO : ")
+                          + text(*s, "ico_rc") + koniecRiadku + QStringLiteral("Priezvisko/Názov : ") + text(*s, "priezvisko")
+                          + koniecRiadku + QStringLiteral("Poznámka : ") + text(*s, "pozn") + koniecRiadku;
     QString flag = s->value(QStringLiteral("chkzverejnit")).toString();
     const qlonglong idRiadku = s->value(QStringLiteral("idzverejnene")).toLongLong();
     qlonglong idzverejnene = idRiadku;
@@ -827,12 +827,12 @@ int ZRUSZVEREJNENIE(const QString &tmst)
     // this workstation's kept answer, else the one in the order's mark.
     const auto najdene = znacky(tabulka, tmst);
     if (!najdene)
-        return ZRUSENIE_STOP;
-    std::optional<ODPOVED> posledna = odpoved(tabulka, tmst);
-    std::optional<ZNACKA> znacka; // the mark whose answer holds
+        return zrusenieStop;
+    std::optional<Odpoved> posledna = odpoved(tabulka, tmst);
+    std::optional<Znacka> znacka; // the mark whose answer holds
     if (!najdene->isEmpty()) {
-        const ZNACKA &z = najdene->first();
-        if (posledna ? posledna->znacka == z.znacka : z.stav != ODOSLANE)
+        const Znacka &z = najdene->first();
+        if (posledna ? posledna->znacka == z.znacka : z.stav != odoslane)
             znacka = z;
     }
     if (!posledna && znacka)
@@ -843,58 +843,58 @@ int ZRUSZVEREJNENIE(const QString &tmst)
     }
     if (flag != QLatin1String(".T.") || idzverejnene == 0) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka nebola zverejnená"));
-        return ZRUSENIE_STOP;
+        return zrusenieStop;
     }
     if (!OZNAMOTAZKA(QStringLiteral("Zrušenie zverejnenia objednávky"),
-                     suhrn + CRLF + CRLF + QStringLiteral("Chceš naozaj zrušenie zverejnenia tejto objednávky ?")))
-        return ZRUSENIE_STOP;
+                     suhrn + koniecRiadku + koniecRiadku + QStringLiteral("Chceš naozaj zrušenie zverejnenia tejto objednávky ?")))
+        return zrusenieStop;
     if (ZRUSENIEZVEREJNENIAOBJEDNAVKY(idzverejnene)) {
         // The withdrawal is kept until the row says it, as a publication is: on this
         // workstation, and when the row cannot take it, in the order's mark for the others.
-        const ODPOVED o{false, idzverejnene, QString(), idRiadku, znacka ? znacka->znacka : QString(), QString()};
+        const Odpoved o{false, idzverejnene, QString(), idRiadku, znacka ? znacka->znacka : QString(), QString()};
         bool zapamatane = zapamataj(tabulka, tmst, o);
         if (!zapisOdpoved(tabulka, tmst, o)) {
-            ZNACKA zrusena = novaZnacka(tmst, ZRUSENE, idzverejnene, idRiadku, G_LOGGED_USER);
+            Znacka zrusena = novaZnacka(tmst, zrusene, idzverejnene, idRiadku, G_LOGGED_USER);
             if (znacka)
                 zrusena.znacka = znacka->znacka;
             if (znacka ? prepisZnacku(tabulka, zrusena, znacka->znacka, true) : vlozZnacku(tabulka, zrusena, QString(), true))
                 zapamatane = true;
             OZT(QStringLiteral("Objednávka č.") + QString::number(cislo),
-                QStringLiteral("Zverejnenie objednávky bolo zrušené, ale objednávku sa nepodarilo opraviť.") + CRLF
+                QStringLiteral("Zverejnenie objednávky bolo zrušené, ale objednávku sa nepodarilo opraviť.") + koniecRiadku
                     + (zapamatane ? QStringLiteral("Opraví sa pri najbližšom otvorení objednávok.")
                                   : QStringLiteral("Zrušte v objednávke označenie zverejnenia.")));
-            return ZRUSENIE_STOP;
+            return zrusenieStop;
         }
         zabudni(tabulka, tmst);
         OZT(QStringLiteral("Objednávka č.") + QString::number(cislo), QStringLiteral("Zverejnenie Objednávky bolo zrušené"));
-        return ZRUSENIE_ZRUSENE;
+        return zrusenieZrusene;
     }
-    return ZRUSENIE_NEZRUSENE;
+    return zrusenieNezrusene;
 }
 
-qint64 ZVEREJNENIEZFORMULARA(const QString &tmst, qlonglong cislo, qlonglong idFormulara, const QVariantList &hodnoty,
+qint64 zverejnenieZFormulara(const QString &tmst, qlonglong cislo, qlonglong idFormulara, const QVariantList &hodnoty,
                              QString &znacka)
 {
     znacka.clear();
-    const QString tabulka = TABULKAAGENDY(QStringLiteral("objednavky"));
+    const QString tabulka = tabulkaAgendy(QStringLiteral("objednavky"));
     const QString caption = QStringLiteral("Objednávka č.") + QString::number(cislo);
     dopln(tabulka, tmst);
     const auto najdene = znacky(tabulka, tmst);
     if (!najdene)
         return 0;
-    const std::optional<ZNACKA> predosla = najdene->isEmpty() ? std::nullopt : std::optional<ZNACKA>(najdene->first());
+    const std::optional<Znacka> predosla = najdene->isEmpty() ? std::nullopt : std::optional<Znacka>(najdene->first());
     // An answer of the register that the row has not taken is not in the form either: sent
     // from here, the order would be entered a second time.
-    if (odpoved(tabulka, tmst) || (predosla && predosla->stav != ODOSLANE)) {
-        OZT(caption, QStringLiteral("Odpoveď registra na predošlé zverejnenie objednávky sa do nej ešte nezapísala.") + CRLF
+    if (odpoved(tabulka, tmst) || (predosla && predosla->stav != odoslane)) {
+        OZT(caption, QStringLiteral("Odpoveď registra na predošlé zverejnenie objednávky sa do nej ešte nezapísala.") + koniecRiadku
                          + QStringLiteral("Zatvorte formulár a objednávku zverejnite z registra dokladov."));
         return 0;
     }
     if (predosla && !posielatZnova(cislo, *predosla))
         return 0;
-    const std::optional<ZNACKA> nasa = zacni(tabulka, tmst, idFormulara, idFormulara, G_LOGGED_USER, predosla);
+    const std::optional<Znacka> nasa = zacni(tabulka, tmst, idFormulara, idFormulara, G_LOGGED_USER, predosla);
     if (!nasa) {
-        OZT(caption, MEDZITYM);
+        OZT(caption, medziTym);
         return 0;
     }
     const qint64 id = ZVEREJNENIEOBJEDNAVKY(hodnoty);
@@ -904,8 +904,8 @@ qint64 ZVEREJNENIEZFORMULARA(const QString &tmst, qlonglong cislo, qlonglong idF
     }
     // The answer in the mark, with the date the register's command would write, until the
     // form's write of the row takes the mark away.
-    ZNACKA odpovedana = *nasa;
-    odpovedana.stav = ZVEREJNENE;
+    Znacka odpovedana = *nasa;
+    odpovedana.stav = stavZverejnene;
     odpovedana.id = id;
     odpovedana.datum = SELECTVALUESTRING(tabulka, QStringLiteral("datzverej"), QStringLiteral("tmst=") + sql::quote(tmst)).trimmed();
     if (odpovedana.datum.isEmpty())
@@ -915,10 +915,10 @@ qint64 ZVEREJNENIEZFORMULARA(const QString &tmst, qlonglong cislo, qlonglong idF
     return id;
 }
 
-bool ZMAZZNACKUZVEREJNENIA(const QString &tmst, const QString &znacka)
+bool zmazZnackuZverejnenia(const QString &tmst, const QString &znacka)
 {
     return znacka.isEmpty()
-           || G_SHELL->STMTEXEC(QStringLiteral("delete from ") + ZNACKY
-                                + kdeZnacka(TABULKAAGENDY(QStringLiteral("objednavky")), tmst)
+           || G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulkaZnaciek
+                                + kdeZnacka(tabulkaAgendy(QStringLiteral("objednavky")), tmst)
                                 + QStringLiteral(" and znacka=") + sql::quote(znacka));
 }

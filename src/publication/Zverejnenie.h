@@ -24,7 +24,7 @@ class W_ZAKL;
 // off, or a first publication whose answer was lost on the way) is sent only after the
 // clerk, told who started it and when, says so.
 bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst);
-// ZVEREJNENIEROZPRACOVANE, which the register's delete asks, is declared with it
+// zverejnenieRozpracovane, which the register's delete asks, is declared with it
 // (register/ZaklOknoVymaz.h).
 // ZVEREJNITFUNCTION(TRUE, tmst) followed by the protocol record "AutZverejnenie".
 bool AUTOMATICKYZVEREJNIT(const QString &tmst);
@@ -41,7 +41,7 @@ bool AUTOMATICKYZVEREJNIT(const QString &tmst);
 int AUTZVEREJNENIE();
 
 // Whether the user may change data; a read-only user is told so under the caption.
-bool MOZEZAPISOVAT(const QString &caption = QStringLiteral("Upozornenie"));
+bool mozeZapisovat(const QString &caption = QStringLiteral("Upozornenie"));
 
 // The retired copies of the publish command; nothing calls them. They publish the current
 // row with the confirmation always asked and today's date written, with 18 values
@@ -55,18 +55,18 @@ void BTNZVEREJNIT(W_ZAKL &okno);
 void BTNZRUSZVEREJNIT(W_ZAKL &okno);
 
 // The withdrawal of the order with the record key, the work of BTNZRUSZVEREJNIT: checks,
-// the summary and its question, the service call and the reset of the row. ZRUSENIE_STOP
+// the summary and its question, the service call and the reset of the row. zrusenieStop
 // when it ended before or after the call without a refresh (nothing to withdraw, a
 // question answered No, a failed write rolled back), else whether the service withdrew it.
-enum { ZRUSENIE_STOP = -1, ZRUSENIE_NEZRUSENE = 0, ZRUSENIE_ZRUSENE = 1 };
-int ZRUSZVEREJNENIE(const QString &tmst);
+enum { zrusenieStop = -1, zrusenieNezrusene = 0, zrusenieZrusene = 1 };
+int zrusZverejnenie(const QString &tmst);
 
 // The order form's publish command for a stored order: marks the order as being published
 // as the register's command does (asking first when a publication whose answer nobody
 // knows holds it; refusing while an answer of the register is not in the row), sends the
 // values and keeps the answer in the mark. The identifier, 0 when nothing was published
 // (told); `znacka` the mark that the form's write of the identifier removes with
-// ZMAZZNACKUZVEREJNENIA in its transaction.
-qint64 ZVEREJNENIEZFORMULARA(const QString &tmst, qlonglong cislo, qlonglong idFormulara, const QVariantList &hodnoty,
+// zmazZnackuZverejnenia in its transaction.
+qint64 zverejnenieZFormulara(const QString &tmst, qlonglong cislo, qlonglong idFormulara, const QVariantList &hodnoty,
                              QString &znacka);
-bool ZMAZZNACKUZVEREJNENIA(const QString &tmst, const QString &znacka);
+bool zmazZnackuZverejnenia(const QString &tmst, const QString &znacka);

@@ -24,7 +24,7 @@ void W_OBJEDNAVKY::BTNZVEREJNIT()
         return;
     }
     const qlonglong cislo = qlonglong(rt::round(num(QStringLiteral("CISLO")), 0));
-    const QString table = TABULKAAGENDY(QStringLiteral("objednavky"));
+    const QString table = tabulkaAgendy(QStringLiteral("objednavky"));
     const QString cond = QStringLiteral("cislo=") + sql::number(cislo);
     QVariant bezDph;
     if (G_HAS_NO_VAT_COLUMN)
@@ -67,7 +67,7 @@ void W_OBJEDNAVKY::BTNZVEREJNIT()
     // register's command does it; a new one is not in the database yet.
     QString znacka;
     const qint64 vysledok = ulozena()
-                                ? ZVEREJNENIEZFORMULARA(tmst_, cislo, qlonglong(rt::round(id, 0)), hodnoty, znacka)
+                                ? zverejnenieZFormulara(tmst_, cislo, qlonglong(rt::round(id, 0)), hodnoty, znacka)
                                 : ZVEREJNENIEOBJEDNAVKY(hodnoty);
     if (vysledok > 0) {
         IDZVEREJNENE(double(vysledok));
@@ -95,19 +95,19 @@ bool W_OBJEDNAVKY::zapisZverejnenie(qint64 id, const QString &znacka)
 {
     if (!ulozena())
         return true;
-    TRANSAKCIA t;
+    Transakcia t;
     if (!G_SHELL->STMTEXEC(QStringLiteral("update objednavky") + G_TABLE_SUFFIX + QStringLiteral(" set idzverejnene=") +
                            sql::number(qlonglong(id)) + QStringLiteral(",chkzverejnit=") + lg(true) +
                            QStringLiteral(" where tmst=") + sql::quote(tmst_)))
         return false;
-    if (!ZMAZZNACKUZVEREJNENIA(tmst_, znacka))
+    if (!zmazZnackuZverejnenia(tmst_, znacka))
         return false;
-    if (DOKLADCHYBA(tabulka(), tmst_, zmazana()))
+    if (dokladChyba(tabulka(), tmst_, zmazana()))
         return false;
     if (!t.COMMIT())
         return false;
     // The form's own write: a later change of the order is not refused for it.
-    PRIJMIVLASTNYZAPIS(QStringLiteral("idzverejnene"), double(id));
-    PRIJMIVLASTNYZAPIS(QStringLiteral("chkzverejnit"), QStringLiteral(".T."));
+    prijmiVlastnyZapis(QStringLiteral("idzverejnene"), double(id));
+    prijmiVlastnyZapis(QStringLiteral("chkzverejnit"), QStringLiteral(".T."));
     return true;
 }

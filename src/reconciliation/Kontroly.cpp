@@ -84,7 +84,7 @@ QString obmedzenie(bool opening, bool poRadoch)
 
 // The restriction clause that bounds every statement of a run: the documents of the user's
 // budget lines, whether a restriction is in force or not.
-QString ROZSAH()
+QString rozsah()
 {
     return obmedzenie(false, false);
 }
@@ -136,7 +136,7 @@ private:
     QString agenda_;
 };
 
-const Agenda AGENDY[] = {{"objednavky", "Objednávky", false, false},
+const Agenda agendy[] = {{"objednavky", "Objednávky", false, false},
                          {"dod_zmluvy", "Zmluvy", true, true},
                          {"rozne", "Rôzne", true, false},
                          {"platobne", "Platobné", true, false}};
@@ -145,7 +145,7 @@ const Agenda AGENDY[] = {{"objednavky", "Objednávky", false, false},
 // read and write, standing for the agenda's table while the sums are worked out. The
 // agenda's table is then written only where a document's sums come out other than stored,
 // so a run over a year whose invoices and postings did not change writes nothing.
-const QString PRACOVNA = QStringLiteral("#prepocet");
+const QString pracovnaTabulka = QStringLiteral("#prepocet");
 
 // While it is set, the run's statements write the work table instead of the agenda's table.
 QString g_ciel;
@@ -154,7 +154,7 @@ bool g_niektore = false;
 
 QString ciel(const QString &agenda)
 {
-    return g_ciel.isEmpty() ? TABULKAAGENDY(agenda) : g_ciel;
+    return g_ciel.isEmpty() ? tabulkaAgendy(agenda) : g_ciel;
 }
 
 class Ciel
@@ -238,7 +238,7 @@ SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QSt
     const QString celeFa = cele ? cisloAkoCele(cisloFa) : QString();
     return {QStringLiteral(" (select ") + (cele ? celeFa + QStringLiteral(" as cislo_n, ") : QString()) + cisloFa
                 + QStringLiteral(" as cislo_fa, LTrim(RTrim(ico)) as ico_fa,")
-                + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + PREDPISY() + ROKPREDPISU()
+                + QStringLiteral(" isnull(round(sum(sk_tot),2),0) as suma_fa, min(ltrim(rtrim(evc))) as evc_fa from ") + PREDPISY() + rokPredpisu()
                 + svojeCisla + QStringLiteral(" group by ") + (cele ? celeFa + QStringLiteral(", ") : QString()) + cisloFa
                 + QStringLiteral(", LTrim(RTrim(ico))) fa"),
             (cele ? QStringLiteral("fa.cislo_n=") + t + QStringLiteral(".cislo and ") : QString()) + orez(t + QStringLiteral(".cislo"))
@@ -272,7 +272,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     };
     // C8. The year's paid invoices paired with the selected documents: a condition on the
     // invoice table alone (its columns unqualified).
-    const QString dc = TRANSROKU("trans_dc");
+    const QString dc = transRoku("trans_dc");
     const QString cislaFaktur = (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(zmluva)) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
                                         : QStringLiteral(" and ") + orezMale(QStringLiteral("objed")) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
                                 + t + QStringLiteral(" where 1=1 ")
@@ -314,7 +314,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     // the invoices of its documents' numbers (the only ones the statements below join), so
     // that the run of a few documents does not pass over the year's postings.
     const QString jejRiadky = niektore
-                                  ? QStringLiteral(" and idpar in (select idvl from ") + PREDPISY() + ROKPREDPISU() + cislaFaktur + u')'
+                                  ? QStringLiteral(" and idpar in (select idvl from ") + PREDPISY() + rokPredpisu() + cislaFaktur + u')'
                                   : QString();
     const QString jejRozpisy = jejRiadky.isEmpty() ? QString()
                                                    : QStringLiteral(" and IDpolro in (select iddc from ") + dc + QStringLiteral(" where 1=1")
@@ -329,9 +329,9 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
                + G_BUDGET_HELPER_TABLE + u')';
     };
     const QString naRiadkochZaplatene = QStringLiteral("select idpar from ") + dc + QStringLiteral(" where IDdc in (select IDpolro from ")
-                                        + TRANSROKU("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U') and ") + naRiadkoch(QString())
+                                        + transRoku("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U') and ") + naRiadkoch(QString())
                                         + jejRozpisy + QStringLiteral(")") + jejRiadky;
-    const QString sCislom = ROKPREDPISU() + QStringLiteral(" and uhradene<>0 ")
+    const QString sCislom = rokPredpisu() + QStringLiteral(" and uhradene<>0 ")
                             + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"));
     const QString platene = sCislom + QStringLiteral(" and idvl in (") + naRiadkochZaplatene + QStringLiteral(")") + cislaFaktur;
     // C9's sums: the counted postings of the paid invoices summed by the invoice's number and
@@ -342,7 +342,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     // table has, so that the tail and the restriction, written with bare column names, still
     // name the document's columns; the budget key stays in the postings' six columns as
     // stored (rovnakyKluc).
-    const QString ro = TRANSROKU("trans_ro");
+    const QString ro = transRoku("trans_ro");
     const QString klucRo = QStringLiteral("ro.EKro, ro.FKro, ro.HSro, ro.ANAro, ro.ZDROJro, ro.PROGro");
     // The orders' numbers are whole numbers: the invoice's number read as one leads the
     // grouping and the join (cisloAkoCele).
@@ -376,7 +376,7 @@ bool prepocet(const Agenda &a, const QString &tail)
 {
     ObnovAgendu obnov;
     G_AGENDA_TABLE = QString::fromLatin1(a.base);
-    const QString t = TABULKAAGENDY(G_AGENDA_TABLE);
+    const QString t = tabulkaAgendy(G_AGENDA_TABLE);
     const bool objednavky = G_AGENDA_TABLE == QLatin1String("objednavky");
 
     // What the run reads of a document, and what it writes.
@@ -409,7 +409,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     const bool sFakturami = G_ACCOUNTING_CONTROL;
     const QString doklady = obmedzenie(false, true) + tail;
     const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
-                                     tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + ROZSAH() + tail);
+                                     tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail);
     const PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty()) : PlateneFaktury{};
     // The zero is a constant the embedded engine converts once, not for every document.
     const auto vysledok = [&](const QString &c) -> QString {
@@ -432,7 +432,7 @@ bool prepocet(const Agenda &a, const QString &tail)
         stlpce << vysledok(c);
     for (const QString &c : vysledky)
         stlpce << c + QStringLiteral(" as povodne_") + c;
-    if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + PRACOVNA + QStringLiteral(" from ")
+    if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + pracovnaTabulka + QStringLiteral(" from ")
                  + t
                  + (sFakturami ? QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join")
                                      + pl.tabulka + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ") + t + QStringLiteral(".hs<>'1105'")
@@ -444,7 +444,7 @@ bool prepocet(const Agenda &a, const QString &tail)
     // take no tail of their own; a run of some documents reads only the journal lines and
     // postings of their invoices.
     {
-        Ciel naPracovnej(PRACOVNA, !tail.isEmpty());
+        Ciel naPracovnej(pracovnaTabulka, !tail.isEmpty());
         if (!(NAPLNFAKTSUMU(QString(), a.zmluvy ? QStringLiteral("dod_zmluvy") : QString())
               && ZOHLADNIKOREKCIU(G_AGENDA_TABLE, QString())))
             return false;
@@ -477,17 +477,17 @@ bool prepocet(const Agenda &a, const QString &tail)
     for (const QString &c : vstupy)
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.") + c);
     return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-                   + PRACOVNA + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and case when ")
+                   + pracovnaTabulka + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and case when ")
                    + akoBolo.join(QStringLiteral(" and ")) + QStringLiteral(" then 0 else 1 end=1 and ") + akoPrecital.join(QStringLiteral(" and ")))
-           && vykonaj(QStringLiteral("drop table ") + PRACOVNA);
+           && vykonaj(QStringLiteral("drop table ") + pracovnaTabulka);
 }
 
 bool nastavZvysok(const Agenda &a, const QString &tail)
 {
-    if (tail == BEZAKTUALIZACIE)
+    if (tail == bezAktualizacie)
         return true;
     // A tail naming a recomputed sum is the condition of a frozen register list.
-    if (ZMRAZIT(tail))
+    if (zmrazit(tail))
         return true;
     if (G_WAIT_WINDOW)
         G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), QString::fromUtf8(a.line2));
@@ -495,7 +495,7 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
         ROZPOCETCERPANIE();
     // Made unless nothing it read changed since it was made with the same condition; a
     // failed run is rolled back whole.
-    const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {TABULKAAGENDY(QLatin1String(a.base)), tail, ROZSAH()},
+    const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(QLatin1String(a.base)), tail, rozsah()},
                                        [&] { return prepocet(a, tail); });
     skryCakanie();
     return ok;
@@ -503,7 +503,7 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
 
 } // namespace
 
-QString KLAUZULAOBMEDZENIA(bool opening)
+QString klauzulaObmedzenia(bool opening)
 {
     return obmedzenie(opening, false);
 }
@@ -515,7 +515,7 @@ namespace {
 // (2 and 4), outside centre 1105 on the document's own budget line, or in it on any line.
 QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
 {
-    const QString ro = TRANSROKU("trans_ro");
+    const QString ro = transRoku("trans_ro");
     const QString stav = QStringLiteral("STAVro IN ('N','V','U')");
     const QString cislo = QStringLiteral("LTrim(RTrim(") + t + QStringLiteral(".cislo))");
     QString par, vyber;
@@ -552,13 +552,13 @@ QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
 
 bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v)
 {
-    if (!v.stara && tail == BEZAKTUALIZACIE)
+    if (!v.stara && tail == bezAktualizacie)
         return true;
     const bool zmluvy = !v.stara && marker == QLatin1String("dod_zmluvy");
     const QString t = ciel(G_AGENDA_TABLE);
     // Every statement stays within the documents the zeroing reached: on the run's work
     // table, which holds only documents within the user's budget lines, that is every one.
-    const QString r = g_ciel.isEmpty() ? ROZSAH() : QString();
+    const QString r = g_ciel.isEmpty() ? rozsah() : QString();
 
     // C2. Zeroing; the run's work table is made with the three sums at zero.
     if (g_ciel.isEmpty() && !vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=0, UhrFakt=0,zvysp_dan=0 where 1=1 ") + r + tail))
@@ -602,8 +602,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
         const QString bezPlatby = QStringLiteral(" select idvl from ") + PREDPISY() + pf.platene
-                                  + QStringLiteral(" and idvl not in (select idpar from ") + TRANSROKU("trans_dc")
-                                  + QStringLiteral(" where iddc in (select idpolro from ") + TRANSROKU("trans_ro")
+                                  + QStringLiteral(" and idvl not in (select idpar from ") + transRoku("trans_dc")
+                                  + QStringLiteral(" where iddc in (select idpolro from ") + transRoku("trans_ro")
                                   + QStringLiteral(" where STAVro IN ('N','V','U')) and idpar is not null) order by idvl");
         sql::Select sel(*G_WRITE_CONNECTION, bezPlatby);
         if (!citaj(sel))
@@ -639,8 +639,8 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     // C12. Cash-desk payments of vouchers.
     if (G_AGENDA_TABLE == QLatin1String("platobne")) {
         const QString v = ciel(QStringLiteral("platobne"));
-        const QString ro = TRANSROKU("trans_ro");
-        const QString dc = TRANSROKU("trans_dc");
+        const QString ro = transRoku("trans_ro");
+        const QString dc = transRoku("trans_dc");
         const QString kluc = QStringLiteral(" where EKro=") + v + QStringLiteral(".pol and HSro=") + v + QStringLiteral(".hs")
                              + QStringLiteral(" and FKro=") + v + QStringLiteral(".od+") + v + QStringLiteral(".sk+") + v
                              + QStringLiteral(".tr+") + v + QStringLiteral(".pt") + QStringLiteral(" and ANAro=") + v
@@ -667,7 +667,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                      + QStringLiteral(")") + pokladna + QStringLiteral(" ),0)")
                      + QStringLiteral(" where hs='1105' and Len(cislo)>0 and LTrim(RTrim(") + v
                      + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ") + dc
-                     + QStringLiteral(" where iddc IN (select idpolro from ") + ro + QStringLiteral("))") + KLAUZULAOBMEDZENIA(false)
+                     + QStringLiteral(" where iddc IN (select idpolro from ") + ro + QStringLiteral("))") + klauzulaObmedzenia(false)
                      + stlpecObm + ro + QStringLiteral(" )") + tail))
             return false;
     }
@@ -694,14 +694,14 @@ bool XXXNAPLNFAKTSUMU(const QVariant &)
 
 bool ZOHLADNIKOREKCIU(const QString &agenda, const QString &tail)
 {
-    if (tail == BEZAKTUALIZACIE)
+    if (tail == bezAktualizacie)
         return true;
     // The run's work table holds only documents within the user's budget lines, its
     // orders' marks made as the two statements below make them when it was copied.
     const bool pracovna = !g_ciel.isEmpty();
     const bool znacky = agenda.toLower() == QLatin1String("objednavky") && !pracovna;
     const QString t = ciel(agenda);
-    const QString obmedzenie = pracovna ? QStringLiteral(" where 1=1") : KLAUZULAOBMEDZENIA(true);
+    const QString obmedzenie = pracovna ? QStringLiteral(" where 1=1") : klauzulaObmedzenia(true);
     if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+Korekcia")
                  + (znacky ? QStringLiteral(", ks='*'") : QString()) + obmedzenie + QStringLiteral(" and korekcia<>0") + tail)) {
         skryCakanie();
@@ -716,7 +716,7 @@ bool ZOHLADNIKOREKCIU(const QString &agenda, const QString &tail)
     return true;
 }
 
-QStringList CISLAFAKTURY(const QString &zoznam)
+QStringList cislaFaktury(const QString &zoznam)
 {
     // The numbers of an invoice's pairing column, each trimmed; an empty element names no
     // document, and a number listed twice is the same document.
@@ -729,21 +729,21 @@ QStringList CISLAFAKTURY(const QString &zoznam)
 
 bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
 {
-    if (tail == BEZAKTUALIZACIE)
+    if (tail == bezAktualizacie)
         return true;
     const bool zmluvy = G_AGENDA_TABLE == QLatin1String("dod_zmluvy");
     // The invoices are those on the lines of any document of the agenda; the sums go to
     // the documents the run recomputes.
-    const QString tabulka = TABULKAAGENDY(G_AGENDA_TABLE);
+    const QString tabulka = tabulkaAgendy(G_AGENDA_TABLE);
     const QString t = ciel(G_AGENDA_TABLE);
-    const QString ro = TRANSROKU("trans_ro");
-    const QString dc = TRANSROKU("trans_dc");
+    const QString ro = transRoku("trans_ro");
+    const QString dc = transRoku("trans_dc");
     // Invoices naming several documents are few: that test comes first, so that the year's
     // other invoices are passed over after one look at their number.
     QString dotaz = QStringLiteral(" select * from ") + PREDPISY()
                     + (zmluvy ? QStringLiteral(" where charindex(',',zmluva)>0 and stavuhr='U' and ")
                               : QStringLiteral(" where charindex(',',objed)>0 and stavuhr='U' and "))
-                    + PODMIENKAROKUPREDPISU() + u' ';
+                    + podmienkaRokuPredpisu() + u' ';
     if (!G_ACTIVE_RESTRICTION.isEmpty())
         dotaz += QStringLiteral(" and idvl in (select idpar from ") + dc + QStringLiteral(" where IDdc in (select IDpolro from ") + ro
                  + QStringLiteral("  where STAVro IN ('N','V','U')")
@@ -763,7 +763,7 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     for (const auto &[idvl, zoznam] : faktury) {
         // The invoice's postings: all of them, whatever their state and line.
         const QString jejPostings = QStringLiteral(" idpolro in (select iddc from ") + dc + QStringLiteral(" where  idpar in (select idvl from ")
-                                    + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and IDvl=") + sql::quote(idvl) + QStringLiteral("))");
+                                    + PREDPISY() + rokPredpisu() + QStringLiteral(" and IDvl=") + sql::quote(idvl) + QStringLiteral("))");
         sql::Select suhrn(*G_WRITE_CONNECTION, QStringLiteral(" select count(*) as pocet,sum(sumaro) as sumro from ") + ro
                                                    + QStringLiteral(" where ") + jejPostings);
         if (!citaj(suhrn))
@@ -780,7 +780,7 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
                                            + QStringLiteral(".sk+") + t + QStringLiteral(".tr+") + t + QStringLiteral(".pt  and ANAro=") + t
                                            + QStringLiteral(".ucet and ZDROJro=") + t + QStringLiteral(".zdroj and PROGro=") + t
                                            + QStringLiteral(".kodeu and ") + jejPostings + QStringLiteral("),0)"));
-        for (const QString &cislo : CISLAFAKTURY(zoznam)) {
+        for (const QString &cislo : cislaFaktury(zoznam)) {
             if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=isnull(SumaFakt,0)+") + sql::number(spolu, 2)
                          + QStringLiteral(",UhrFakt=isnull(UhrFakt,0)+") + uhrada
                          + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(cislo)
@@ -796,65 +796,65 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
 
 bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
 {
-    if (tail == BEZAKTUALIZACIE)
+    if (tail == bezAktualizacie)
         return true;
     const QString t = ciel(G_AGENDA_TABLE);
     for (bool centrum : {false, true})
         for (bool riadok : {false, true})
-            if (!vykonaj(rucnePary(t, riadok, centrum, false) + ROZSAH() + tail))
+            if (!vykonaj(rucnePary(t, riadok, centrum, false) + rozsah() + tail))
                 return false;
     return true;
 }
 
 bool NASTAVZVYSOKOBJEDNAVKY(const QString &tail)
 {
-    return nastavZvysok(AGENDY[0], tail);
+    return nastavZvysok(agendy[0], tail);
 }
 
 bool NASTAVZVYSOKZMLUVY(const QString &tail)
 {
-    return nastavZvysok(AGENDY[1], tail);
+    return nastavZvysok(agendy[1], tail);
 }
 
 bool NASTAVZVYSOKROZNE(const QString &tail)
 {
-    return nastavZvysok(AGENDY[2], tail);
+    return nastavZvysok(agendy[2], tail);
 }
 
 bool NASTAVZVYSOKPLATOBNE(const QString &tail)
 {
-    return nastavZvysok(AGENDY[3], tail);
+    return nastavZvysok(agendy[3], tail);
 }
 
-bool PREPOCITAJAGENDU(const QString &agenda, const QString &tail)
+bool prepocitajAgendu(const QString &agenda, const QString &tail)
 {
-    for (const Agenda &a : AGENDY)
+    for (const Agenda &a : agendy)
         if (agenda.trimmed().compare(QLatin1String(a.base), Qt::CaseInsensitive) == 0)
             return prepocet(a, tail);
     return true;
 }
 
-void REGISTRUJKONTROLY()
+void registrujKontroly()
 {
-    PREPOCTYZAKL &p = PREPOCTY();
+    PrepoctyZakl &p = prepoctyRegistra();
     p.NASTAVZVYSOKOBJEDNAVKY = [](const QString &c) { return NASTAVZVYSOKOBJEDNAVKY(c); };
     p.NASTAVZVYSOKZMLUVY = [](const QString &c) { return NASTAVZVYSOKZMLUVY(c); };
     p.NASTAVZVYSOKROZNE = [](const QString &c) { return NASTAVZVYSOKROZNE(c); };
     p.NASTAVZVYSOKPLATOBNE = [](const QString &c) { return NASTAVZVYSOKPLATOBNE(c); };
-    p.PREPOCITAJAGENDU = [](const QString &a, const QString &c) { return PREPOCITAJAGENDU(a, c); };
+    p.prepocitajAgendu = [](const QString &a, const QString &c) { return prepocitajAgendu(a, c); };
     // The register's pairing, drill-down and payment checks, and the budget page's.
-    auto &zakl = PRIKAZYZAKL();
-    zakl.insert(QStringLiteral("BTNPARUJ"), [](W_ZAKL &w) { PARUJZREGISTRA(w); });
-    zakl.insert(QStringLiteral("BTNPOLOZKYZAKL"), [](W_ZAKL &w) { POLOZKYZREGISTRA(w); });
-    zakl.insert(QStringLiteral("BTNNESPARUHRADY"), [](W_ZAKL &w) { NESPARUHRADYZREGISTRA(w); });
-    zakl.insert(QStringLiteral("BTNVSETKYUHRADY"), [](W_ZAKL &w) { VSETKYUHRADYZREGISTRA(w); });
-    auto &rozpocet = ROZSIRENIAFINKONTROLY();
-    rozpocet.POLOZKYOKNO = [](QWidget *owner, bool document) { POLOZKYZROZPOCTU(owner, document); };
-    rozpocet.PRIKAZY.insert(QStringLiteral("BTNNESPUHRADY"), [] { NESPUHRADYZROZPOCTU(); });
-    rozpocet.PRIKAZY.insert(QStringLiteral("BTNVSETKYUHRADY"), [] { VSETKYUHRADYZROZPOCTU(); });
-    rozpocet.PRIKAZY.insert(QStringLiteral("BTNBADUHRADY"), [] { BADUHRADYZROZPOCTU(); });
-    PREPOCETDOKLADOVRIADKU() = [](const QString &a, const QString &c) { return PREPOCITAJAGENDU(a, c); };
-    auto &prikazy = ROZSIRENIA().PRIKAZY;
+    auto &zakl = prikazyZakl();
+    zakl.insert(QStringLiteral("BTNPARUJ"), [](W_ZAKL &w) { parujZRegistra(w); });
+    zakl.insert(QStringLiteral("BTNPOLOZKYZAKL"), [](W_ZAKL &w) { polozkyZRegistra(w); });
+    zakl.insert(QStringLiteral("BTNNESPARUHRADY"), [](W_ZAKL &w) { nesparUhradyZRegistra(w); });
+    zakl.insert(QStringLiteral("BTNVSETKYUHRADY"), [](W_ZAKL &w) { vsetkyUhradyZRegistra(w); });
+    auto &rozpocet = rozsireniaFinKontroly();
+    rozpocet.POLOZKYOKNO = [](QWidget *owner, bool document) { polozkyZRozpoctu(owner, document); };
+    rozpocet.prikazyTlacidiel.insert(QStringLiteral("BTNNESPUHRADY"), [] { nespUhradyZRozpoctu(); });
+    rozpocet.prikazyTlacidiel.insert(QStringLiteral("BTNVSETKYUHRADY"), [] { vsetkyUhradyZRozpoctu(); });
+    rozpocet.prikazyTlacidiel.insert(QStringLiteral("BTNBADUHRADY"), [] { badUhradyZRozpoctu(); });
+    prepocetDokladovRiadku() = [](const QString &a, const QString &c) { return prepocitajAgendu(a, c); };
+    auto &prikazy = rozsirenia().prikazyTlacidiel;
     prikazy.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [] { NASTAVZVYSOKOBJEDNAVKY(); });
     prikazy.insert(QStringLiteral("NASTAVZVYSOKZMLUVY"), [] { NASTAVZVYSOKZMLUVY(); });
     prikazy.insert(QStringLiteral("NASTAVZVYSOKROZNE"), [] { NASTAVZVYSOKROZNE(); });

@@ -37,12 +37,12 @@
 
 #include <functional>
 
-// The document table an agenda's sums live in is TABULKAAGENDY (core).
+// The document table an agenda's sums live in is tabulkaAgendy (core).
 #include "core/Funkcie.h"
 
 // The restriction clause of the logged-in user by G_RESTRICTION_KIND: " where ..." when
 // opening, " and ..." when continuing.
-QString KLAUZULAOBMEDZENIA(bool opening);
+QString klauzulaObmedzenia(bool opening);
 
 // Entry methods of the four agendas. The tail: empty, terms each beginning " and ", or
 // "bez aktualizácie". True when done or told to do nothing; false after a reported failure
@@ -70,12 +70,12 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail);
 
 // The document numbers an invoice's pairing column names ("3, 5" gives 3 and 5): each
 // trimmed, without empty elements and repeats.
-QStringList CISLAFAKTURY(const QString &zoznam);
+QStringList cislaFaktury(const QString &zoznam);
 
 // One agenda's whole recomputation without the budget drawing and without the commit:
 // for a write that must land together with the sums it changes (a pairing). The caller
 // holds the transaction. G_AGENDA_TABLE is as it was when it returns.
-bool PREPOCITAJAGENDU(const QString &agenda, const QString &tail);
+bool prepocitajAgendu(const QString &agenda, const QString &tail);
 
 // Retired forms of NAPLNFAKTSUMU kept beside it; nothing in the program calls them. The
 // first trims the numbers and partners on both sides; the second takes no tail, matches
@@ -84,10 +84,10 @@ bool PREPOCITAJAGENDU(const QString &agenda, const QString &tail);
 bool XXX20191001_NAPLNFAKTSUMU(const QString &tail, const QString &marker = QString());
 bool XXXNAPLNFAKTSUMU(const QVariant &unused = QVariant());
 
-// Hands the four entry methods to the register window (PREPOCTY()) and to the shell's
-// commands (ROZSIRENIA().PRIKAZY: NASTAVZVYSOKOBJEDNAVKY, NASTAVZVYSOKZMLUVY,
+// Hands the four entry methods to the register window (prepoctyRegistra()) and to the shell's
+// commands (rozsirenia().prikazyTlacidiel: NASTAVZVYSOKOBJEDNAVKY, NASTAVZVYSOKZMLUVY,
 // NASTAVZVYSOKROZNE, NASTAVZVYSOKPLATOBNE, run without a tail), the pairing window, the
 // drill-down and the payment checks to the register's buttons (BTNPARUJ, BTNPOLOZKYZAKL,
 // BTNNESPARUHRADY, BTNVSETKYUHRADY) and to the budget page. The program calls it once
 // before start-up.
-void REGISTRUJKONTROLY();
+void registrujKontroly();

@@ -43,8 +43,8 @@ QString kluc()
            + LEFTJUSTIFY(G_SELECTED_UCET, 6) + LEFTJUSTIFY(G_SELECTED_ZDROJ, 4) + LEFTJUSTIFY(G_SELECTED_KODEU, 7);
 }
 
-const QString KLUCRO = QStringLiteral("EKro+FKro+HSro+ANAro+ZDROJro+PROGro");
-const QString POLOZKARO = QStringLiteral(" select EKro+' '+FKro+' '+HSro+' '+ANAro+' '+ZDROJro+' '+PROGro as POLOZKAro from TRANS_RO");
+const QString klucRo = QStringLiteral("EKro+FKro+HSro+ANAro+ZDROJro+PROGro");
+const QString polozkaRo = QStringLiteral(" select EKro+' '+FKro+' '+HSro+' '+ANAro+' '+ZDROJro+' '+PROGro as POLOZKAro from TRANS_RO");
 
 } // namespace
 
@@ -76,7 +76,7 @@ POLOZKYOKNO *POLOZKYOKNO::PRIDAJCOLUMN(Control &list, const QString &name, int w
 void POLOZKYOKNO::POSTINIT(bool document)
 {
     Window &w = *this;
-    using S = STLPECZOZNAMU;
+    using S = StlpecZoznamu;
     static const S predpisyS[] = {{"DD", 4, "DD"},        {"INFO", 17, "Informácia"}, {"OBJED", 10, "Č obj./zmluvy"},
                                   {"SUMA", 8, "Suma"},    {"POPIS", 20, "Popis"},     {"STAV", 4, "Stav"},
                                   {"EVC", 7, "EVC"},      {"PODNIK", 20, "Podnik"},   {"ICO", 8, "IČO"},
@@ -87,10 +87,10 @@ void POLOZKYOKNO::POSTINIT(bool document)
     static const S pokladnaS[] = {{"OKRUH", 5, "Okruh"}, {"INFO", 25, "Informácia"}, {"OBJED", 10, "Varsym"},
                                   {"SUMA", 8, "Suma"},   {"POPIS", 25, "Popis"},     {"EVC", 8, "EVC"},
                                   {"POLOZKA", 25, "Položka"}, {"IDPOLRO", 18, "IDDC-IDPOLro"}, {"IDPAR", 18, "IDPAR - IDVL )"}};
-    NASTAVZOZNAM(this, w[QStringLiteral("PREDPISYVIEW")], predpisyS);
-    NASTAVZOZNAM(this, w[QStringLiteral("POLOZKYVIEW")], polozkyS);
+    nastavZoznam(this, w[QStringLiteral("PREDPISYVIEW")], predpisyS);
+    nastavZoznam(this, w[QStringLiteral("POLOZKYVIEW")], polozkyS);
     if (document)
-        NASTAVZOZNAM(this, w[QStringLiteral("TRANSDCVIEW")], pokladnaS);
+        nastavZoznam(this, w[QStringLiteral("TRANSDCVIEW")], pokladnaS);
 
     QString caption = QStringLiteral("HS=") + LEFTJUSTIFY(G_SELECTED_HS, 4) + QStringLiteral("   Položka=") + LEFTJUSTIFY(G_SELECTED_POL, 6)
                       + u' ' + LEFTJUSTIFY(G_SELECTED_OD, 2) + u' ' + LEFTJUSTIFY(G_SELECTED_SK, 1) + u' ' + LEFTJUSTIFY(G_SELECTED_TR, 1)
@@ -112,7 +112,7 @@ bool POLOZKYOKNO::napln(bool document)
     const QString partner = G_SELECTED_PARTNER;
 
     // A. Postings of the line and how each is paired.
-    auto a = VYBERUCTOV(QStringLiteral(" select * from ") + TRANSROKU("trans_ro") + QStringLiteral(" where ") + KLUCRO + QStringLiteral("=")
+    auto a = vyberUctov(QStringLiteral(" select * from ") + transRoku("trans_ro") + QStringLiteral(" where ") + klucRo + QStringLiteral("=")
                    + sql::quote(k) + QStringLiteral(" order by sumaro "));
     if (!a)
         return false;
@@ -123,7 +123,7 @@ bool POLOZKYOKNO::napln(bool document)
     riadky(*a, [&] {
         QString info, par;
         const QString porro = sql::number(a->value(QStringLiteral("porro")).toDouble(), 0);
-        auto fk = VYBERUCTOV(QStringLiteral(" select objed,porro from trans_dc_fk where id=") + sql::quote(text(*a, "IDHLro"))
+        auto fk = vyberUctov(QStringLiteral(" select objed,porro from trans_dc_fk where id=") + sql::quote(text(*a, "IDHLro"))
                         + QStringLiteral(" and porro=") + porro);
         if (!fk)
             return ok = false;
@@ -135,8 +135,8 @@ bool POLOZKYOKNO::napln(bool document)
             });
             info = QStringLiteral("Spárovaná cez TRANS_DC_FK");
         } else {
-            auto f = VYBERUCTOV(QStringLiteral(" select evc,objed from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and idvl in (select idpar from ")
-                           + TRANSROKU("trans_dc") + QStringLiteral(" where iddc=") + sql::quote(text(*a, "IDPOLro")) + QStringLiteral(")"));
+            auto f = vyberUctov(QStringLiteral(" select evc,objed from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and idvl in (select idpar from ")
+                           + transRoku("trans_dc") + QStringLiteral(" where iddc=") + sql::quote(text(*a, "IDPOLro")) + QStringLiteral(")"));
             if (!f)
                 return ok = false;
             if (f->recCount() > 0) {
@@ -144,7 +144,7 @@ bool POLOZKYOKNO::napln(bool document)
                 info = QStringLiteral("FD EVC:") + text(*f, "evc");
                 par = orez(*f, "objed");
             } else {
-                auto p = VYBERUCTOV(QStringLiteral(" select evcdc,varsymdc from ") + TRANSROKU("trans_dc")
+                auto p = vyberUctov(QStringLiteral(" select evcdc,varsymdc from ") + transRoku("trans_dc")
                                + QStringLiteral(" where len(ltrim(varsymdc))>0 and len(ltrim(varsymdc))<=4 and iddc=")
                                + sql::quote(text(*a, "IDPOLro")));
                 if (!p)
@@ -160,7 +160,7 @@ bool POLOZKYOKNO::napln(bool document)
         polozky.setCell(r, QStringLiteral("DD"), text(*a, "DDro"));
         polozky.setCell(r, QStringLiteral("INFO"), info);
         polozky.setCell(r, QStringLiteral("OBJED"), par);
-        polozky.setCell(r, QStringLiteral("SUMA"), SUMAVZOZNAME(a->value(QStringLiteral("sumaro"))));
+        polozky.setCell(r, QStringLiteral("SUMA"), sumaVZozname(a->value(QStringLiteral("sumaro"))));
         polozky.setCell(r, QStringLiteral("POPIS"), orez(*a, "POPISro"));
         polozky.setCell(r, QStringLiteral("STAV"), text(*a, "STAVro"));
         polozky.setCell(r, QStringLiteral("EVC"), orez(*a, "EVCro"));
@@ -174,14 +174,14 @@ bool POLOZKYOKNO::napln(bool document)
     // B. Invoices of the line and the partner; C. those that carry the number but lie on
     // another line or belong to another partner.
     Control &faktury = w[QStringLiteral("PREDPISYVIEW")];
-    const QString naLinii = QStringLiteral(" idvl in (select idpar from ") + TRANSROKU("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
-                            + TRANSROKU("trans_ro") + QStringLiteral("  where ") + KLUCRO + QStringLiteral("=") + sql::quote(k) + QStringLiteral("))");
+    const QString naLinii = QStringLiteral(" idvl in (select idpar from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
+                            + transRoku("trans_ro") + QStringLiteral("  where ") + klucRo + QStringLiteral("=") + sql::quote(k) + QStringLiteral("))");
     auto pridajFakturu = [&](const sql::Select &q, const QString &info, const QString &polozka) {
         const int r = faktury.addRow();
         faktury.setCell(r, QStringLiteral("DD"), orez(q, "dd"));
         faktury.setCell(r, QStringLiteral("INFO"), info);
         faktury.setCell(r, QStringLiteral("OBJED"), orez(q, "objed"));
-        faktury.setCell(r, QStringLiteral("SUMA"), SUMAVZOZNAME(q.value(QStringLiteral("sk_tot"))));
+        faktury.setCell(r, QStringLiteral("SUMA"), sumaVZozname(q.value(QStringLiteral("sk_tot"))));
         faktury.setCell(r, QStringLiteral("POPIS"), orez(q, "textfa"));
         faktury.setCell(r, QStringLiteral("STAV"), orez(q, "stavuhr"));
         faktury.setCell(r, QStringLiteral("EVC"), orez(q, "evc"));
@@ -190,7 +190,7 @@ bool POLOZKYOKNO::napln(bool document)
         faktury.setCell(r, QStringLiteral("POLOZKA"), polozka);
         faktury.setCell(r, QStringLiteral("IDVL"), text(q, "idvl"));
     };
-    auto b = VYBERUCTOV(QStringLiteral(" select * from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and") + naLinii
+    auto b = vyberUctov(QStringLiteral(" select * from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and") + naLinii
                    + QStringLiteral(" and LTrim(RTrim(ico))=") + sql::quote(partner) + QStringLiteral(" order by sk_tot"));
     if (!b)
         return false;
@@ -203,14 +203,14 @@ bool POLOZKYOKNO::napln(bool document)
     if (!document)
         return true;
 
-    auto c = VYBERUCTOV(QStringLiteral(" select * from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and len(LTrim(RTrim(objed)))>0 and LTrim(RTrim(objed))=")
+    auto c = vyberUctov(QStringLiteral(" select * from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and len(LTrim(RTrim(objed)))>0 and LTrim(RTrim(objed))=")
                    + sql::quote(cislo) + QStringLiteral(" and (not") + naLinii + QStringLiteral(" or LTrim(RTrim(ico))<>") + sql::quote(partner)
                    + QStringLiteral(") order by sk_tot"));
     if (!c)
         return false;
     riadky(*c, [&] {
         // An invoice paid by several journal lines has several postings: the first counts.
-        auto p = VYBERUCTOV(POLOZKARO + G_YEAR + QStringLiteral(" where IDPolro in (select IDDC from ") + TRANSROKU("trans_dc")
+        auto p = vyberUctov(polozkaRo + G_YEAR + QStringLiteral(" where IDPolro in (select IDDC from ") + transRoku("trans_dc")
                        + QStringLiteral(" where IDPAR=") + sql::quote(text(*c, "idvl")) + QStringLiteral(")"));
         if (!p)
             return ok = false;
@@ -229,28 +229,28 @@ bool POLOZKYOKNO::napln(bool document)
 
     // D. and E. Cash-desk documents whose variable symbol gives the number.
     Control &pokladna = w[QStringLiteral("TRANSDCVIEW")];
-    const QString doklady = QStringLiteral(" select * from ") + TRANSROKU("trans_dc")
+    const QString doklady = QStringLiteral(" select * from ") + transRoku("trans_dc")
                             + QStringLiteral(" where len(varsymdc)>0 and 'P'+rtrim(ltrim(varsymdc))=") + sql::quote(cislo);
-    const QString po = QStringLiteral(" and idhldc in (select id from ") + TRANSROKU("trans_hl") + QStringLiteral(" where okruh='PO') order by suma");
+    const QString po = QStringLiteral(" and idhldc in (select id from ") + transRoku("trans_hl") + QStringLiteral(" where okruh='PO') order by suma");
     auto pridajDoklad = [&](const sql::Select &q, const QString &info, const QString &polozka) {
         const int r = pokladna.addRow();
         pokladna.setCell(r, QStringLiteral("OKRUH"), QStringLiteral("PO"));
         pokladna.setCell(r, QStringLiteral("INFO"), info);
         pokladna.setCell(r, QStringLiteral("OBJED"), text(q, "varsymdc"));
-        pokladna.setCell(r, QStringLiteral("SUMA"), SUMAVZOZNAME(q.value(QStringLiteral("suma"))));
+        pokladna.setCell(r, QStringLiteral("SUMA"), sumaVZozname(q.value(QStringLiteral("suma"))));
         pokladna.setCell(r, QStringLiteral("POPIS"), orez(q, "POPISdc"));
         pokladna.setCell(r, QStringLiteral("EVC"), orez(q, "EVCdc"));
         pokladna.setCell(r, QStringLiteral("POLOZKA"), polozka);
         pokladna.setCell(r, QStringLiteral("IDPOLRO"), orez(q, "IDdc"));
         pokladna.setCell(r, QStringLiteral("IDPAR"), text(q, "IDPAR"));
     };
-    auto d = VYBERUCTOV(doklady + QStringLiteral(" and iddc in (select idpolro from ") + TRANSROKU("trans_ro") + QStringLiteral(")") + po);
+    auto d = vyberUctov(doklady + QStringLiteral(" and iddc in (select idpolro from ") + transRoku("trans_ro") + QStringLiteral(")") + po);
     if (!d)
         return false;
     if (d->recCount() > 0)
         pokladna.clearRows();
     riadky(*d, [&] {
-        auto p = VYBERUCTOV(POLOZKARO + G_YEAR + QStringLiteral(" where idPolro=") + sql::quote(text(*d, "IDdc")));
+        auto p = vyberUctov(polozkaRo + G_YEAR + QStringLiteral(" where idPolro=") + sql::quote(text(*d, "IDdc")));
         if (!p)
             return ok = false;
         bool prvy = true;
@@ -270,7 +270,7 @@ bool POLOZKYOKNO::napln(bool document)
     });
     if (!ok)
         return false;
-    auto e = VYBERUCTOV(doklady + QStringLiteral(" and iddc not in (select idpolro from ") + TRANSROKU("trans_ro") + QStringLiteral(")") + po);
+    auto e = vyberUctov(doklady + QStringLiteral(" and iddc not in (select idpolro from ") + transRoku("trans_ro") + QStringLiteral(")") + po);
     if (!e)
         return false;
     riadky(*e, [&] {
@@ -280,15 +280,15 @@ bool POLOZKYOKNO::napln(bool document)
     return true;
 }
 
-void POLOZKYZREGISTRA(W_ZAKL &okno)
+void polozkyZRegistra(W_ZAKL &okno)
 {
-    if (!VYBERDOKLADZREGISTRA(ZAKLREGISTERZOKNA(okno), true))
+    if (!vyberDokladZRegistra(zaklRegisterZOkna(okno), true))
         return;
     POLOZKYOKNO dialog(&okno, true);
     dialog.Show();
 }
 
-void POLOZKYZROZPOCTU(QWidget *owner, bool document)
+void polozkyZRozpoctu(QWidget *owner, bool document)
 {
     POLOZKYOKNO dialog(owner, document);
     dialog.Show();

@@ -35,6 +35,6 @@ private:
 
 // The register's "Položky": the current row's number, partner, amount, key and budget
 // codes (each fitted to its width) into the current-document values, then the dialog.
-void POLOZKYZREGISTRA(W_ZAKL &okno);
+void polozkyZRegistra(W_ZAKL &okno);
 // The budget page's "Zobraz položky" after it set the budget codes.
-void POLOZKYZROZPOCTU(QWidget *owner, bool document);
+void polozkyZRozpoctu(QWidget *owner, bool document);

@@ -13,22 +13,22 @@ QString PREDPISY()
     return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
 }
 
-QString PODMIENKAROKUPREDPISU()
+QString podmienkaRokuPredpisu()
 {
     return QStringLiteral("Right(dat_pln,4)=") + sql::quote(G_YEAR);
 }
 
-QString ROKPREDPISU()
+QString rokPredpisu()
 {
-    return QStringLiteral(" where ") + PODMIENKAROKUPREDPISU();
+    return QStringLiteral(" where ") + podmienkaRokuPredpisu();
 }
 
-QString TRANSROKU(const char *name)
+QString transRoku(const char *name)
 {
     return QString::fromLatin1(name) + G_YEAR;
 }
 
-std::unique_ptr<sql::Select> VYBERUCTOV(const QString &statement, sql::Connection *connection)
+std::unique_ptr<sql::Select> vyberUctov(const QString &statement, sql::Connection *connection)
 {
     auto q = std::make_unique<sql::Select>(connection ? *connection : *G_READ_CONNECTION, statement);
     q->execute();
@@ -37,28 +37,28 @@ std::unique_ptr<sql::Select> VYBERUCTOV(const QString &statement, sql::Connectio
     return q;
 }
 
-QString SUMAVZOZNAME(const QVariant &value)
+QString sumaVZozname(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
     return QString::number(value.toDouble(), 'f', 2);
 }
 
-void NASTAVZOZNAM(gui::Window *okno, gui::Control &list, std::span<const STLPECZOZNAMU> stlpce)
+void nastavZoznam(gui::Window *okno, gui::Control &list, std::span<const StlpecZoznamu> stlpce)
 {
-    for (const STLPECZOZNAMU &s : stlpce)
+    for (const StlpecZoznamu &s : stlpce)
         PRIDAJCOLUMN(okno, list, QString::fromLatin1(s.name), s.width, QString::fromUtf8(s.caption));
     list.setBackground(gui::Color::rgb(235, 234, 203));
 }
 
-bool VYBERDOKLADZREGISTRA(const ZAKLREGISTER &reg, bool zarovnat)
+bool vyberDokladZRegistra(const ZaklRegister &reg, bool zarovnat)
 {
-    const QVariant tmst = reg.OZNACENYKLUC();
+    const QVariant tmst = reg.oznacenyKluc();
     if (rt::isNil(tmst))
         return false;
-    auto pole = [&](const char *n) { return reg.POLE(QString::fromLatin1(n)).toString(); };
+    auto pole = [&](const char *n) { return reg.hodnotaPola(QString::fromLatin1(n)).toString(); };
     G_SELECTED_PARTNER = pole("RODCIS").trimmed();
-    G_SELECTED_AMOUNT = reg.POLE(QStringLiteral("P_DAN")).toDouble();
+    G_SELECTED_AMOUNT = reg.hodnotaPola(QStringLiteral("P_DAN")).toDouble();
     G_SELECTED_TMST = tmst.toString().trimmed();
     G_SELECTED_NUMBER = pole("CISLO").trimmed();
     // The budget key's parts and their widths.

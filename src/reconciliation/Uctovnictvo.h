@@ -19,37 +19,37 @@ namespace sql {
 class Connection;
 class Select;
 } // namespace sql
-struct ZAKLREGISTER;
+struct ZaklRegister;
 
 // The invoice table of the accounting database (G_ACCOUNTING_DATABASE + ".dbo.predpisy").
 QString PREDPISY();
 // The invoices of the working year: " where Right(dat_pln,4)='" + G_YEAR + "'".
-QString ROKPREDPISU();
+QString rokPredpisu();
 // The same condition without its "where", to follow others.
-QString PODMIENKAROKUPREDPISU();
+QString podmienkaRokuPredpisu();
 // A journal table of the working year: the name followed by G_YEAR ("trans_ro2021").
-QString TRANSROKU(const char *name);
+QString transRoku(const char *name);
 
 // The executed query on the connection (the read connection when none is given); nullptr,
 // after the query's error box, when it failed.
-std::unique_ptr<sql::Select> VYBERUCTOV(const QString &statement, sql::Connection *connection = nullptr);
+std::unique_ptr<sql::Select> vyberUctov(const QString &statement, sql::Connection *connection = nullptr);
 
 // An amount as the lists show it: two decimals; empty for a null value.
-QString SUMAVZOZNAME(const QVariant &value);
+QString sumaVZozname(const QVariant &value);
 
 // One column of a list: its name, width in characters (0 hides it) and heading.
-struct STLPECZOZNAMU {
+struct StlpecZoznamu {
     const char *name;
     int width;
     const char *caption;
 };
 // Adds the columns, left-aligned, to a list of the window and gives the list the pale
 // yellow background of the reconciliation lists.
-void NASTAVZOZNAM(gui::Window *okno, gui::Control &list, std::span<const STLPECZOZNAMU> stlpce);
+void nastavZoznam(gui::Window *okno, gui::Control &list, std::span<const StlpecZoznamu> stlpce);
 
 // The register's current document into the current-document values (G_SELECTED_...):
 // partner, key and number trimmed, the amount, and the nine budget codes either as the
 // row holds them, an empty pt one blank (zarovnat false: the pairing window), or each
 // fitted to its width of the budget key (zarovnat true: the drill-down). False, after the
 // box "Neoznačená položka", when the list has no current row.
-bool VYBERDOKLADZREGISTRA(const ZAKLREGISTER &reg, bool zarovnat);
+bool vyberDokladZRegistra(const ZaklRegister &reg, bool zarovnat);

@@ -88,9 +88,9 @@ bool UHRADY(bool all, const QString &table, const QString &agenda)
     Export ex;
     if (!ex.otvor())
         return false;
-    QString s = QStringLiteral("select * from ") + TRANSROKU("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
-                + QStringLiteral(" and idpolro in (select iddc from ") + TRANSROKU("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
-                + PREDPISY() + ROKPREDPISU();
+    QString s = QStringLiteral("select * from ") + transRoku("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
+                + QStringLiteral(" and idpolro in (select iddc from ") + transRoku("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
+                + PREDPISY() + rokPredpisu();
     if (!all)
         s += (agenda.isEmpty() ? G_AGENDA_TABLE : agenda) == QLatin1String("dod_zmluvy") ? QStringLiteral(" and Len(zmluva)=0") : QStringLiteral(" and Len(objed)=0");
     s += QStringLiteral(")) and EKro+FKro+HSro+ANAro+ZDROJro+PROGro IN (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
@@ -99,7 +99,7 @@ bool UHRADY(bool all, const QString &table, const QString &agenda)
         s += QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro IN (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + table
              + QStringLiteral(")");
     s += QStringLiteral(" order by EKro+FKro+HSro+ANAro+ZDROJro+PROGro");
-    auto q = VYBERUCTOV(s);
+    auto q = vyberUctov(s);
     if (!q) {
         ex.zatvor();
         return true;
@@ -115,7 +115,7 @@ bool UHRADY(bool all, const QString &table, const QString &agenda)
         QString line = pole(*q, "HSro", 4) + u' ' + pole(*q, "EKro", 6) + u' ' + pole(*q, "FKro", 7) + u' ' + pole(*q, "ZDROJro", 4) + u' '
                        + pole(*q, "PROGro", 7) + u' ' + pole(*q, "ANAro", 6) + u' ' + pole(*q, "POPISro", 15) + u' '
                        + cislo(*q, "SUMAro", 12) + QStringLiteral(" | ");
-        auto f = VYBERUCTOV(QStringLiteral("select * from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and idVL in (select idpar from TRANS_DC") + G_YEAR
+        auto f = vyberUctov(QStringLiteral("select * from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and idVL in (select idpar from TRANS_DC") + G_YEAR
                        + QStringLiteral(" where iddc=") + sql::quote(q->value(QStringLiteral("IDPOLro")).toString()) + QStringLiteral(")"));
         if (!f) {
             ex.zatvor();
@@ -139,7 +139,7 @@ bool UHRADY(bool all, const QString &table, const QString &agenda)
     return true;
 }
 
-bool BADUHRADY()
+bool badUhrady()
 {
     cakaj();
     Export ex;
@@ -154,12 +154,12 @@ bool BADUHRADY()
     };
     if (!ex.riadok(QStringLiteral("Číslo vo faktúre neexistujúce v objednávkach") + QStringLiteral(", zmluvách, platobných ani v rôzne")))
         return koniec(false);
-    QString s = QStringLiteral("select * from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and len(objed)>0 ");
+    QString s = QStringLiteral("select * from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and len(objed)>0 ");
     if (!G_RESTRICTION_LIST.isEmpty())
-        s += QStringLiteral(" and idvl in (select idpar from ") + TRANSROKU("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
-             + TRANSROKU("trans_ro") + QStringLiteral(" where EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+        s += QStringLiteral(" and idvl in (select idpar from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
+             + transRoku("trans_ro") + QStringLiteral(" where EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
              + G_BUDGET_HELPER_TABLE + QStringLiteral(")))");
-    auto q = VYBERUCTOV(s);
+    auto q = vyberUctov(s);
     if (!q)
         return koniec(true);
     struct Zaznam {
@@ -193,8 +193,8 @@ bool BADUHRADY()
         for (const char *t : {"Objednavky", "dod_zmluvy", "rozne", "platobne"}) {
             // The year's tables as every statement names them: with the cost centre of an
             // office that has one.
-            const QString tabulka = TABULKAAGENDY(QString::fromLatin1(t));
-            auto d = VYBERUCTOV(QStringLiteral("select * from ") + tabulka + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(z.cislo));
+            const QString tabulka = tabulkaAgendy(QString::fromLatin1(t));
+            auto d = vyberUctov(QStringLiteral("select * from ") + tabulka + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(z.cislo));
             if (!d)
                 return koniec(true);
             if (d->recCount() > 0) {
@@ -214,9 +214,9 @@ bool BADUHRADY()
     for (const Zaznam &z : najdene) {
         if (G_WAIT_WINDOW)
             G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), z.idvl);
-        auto p = VYBERUCTOV(QStringLiteral("select * from ") + TRANSROKU("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
-                       + QStringLiteral(" and idpolro in (select iddc from ") + TRANSROKU("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
-                       + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and IDVL=") + sql::quote(z.idvl) + QStringLiteral("))")
+        auto p = vyberUctov(QStringLiteral("select * from ") + transRoku("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
+                       + QStringLiteral(" and idpolro in (select iddc from ") + transRoku("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
+                       + PREDPISY() + rokPredpisu() + QStringLiteral(" and IDVL=") + sql::quote(z.idvl) + QStringLiteral("))")
                        + QStringLiteral(" and EKro+FKro+HSro+ANAro+zdrojro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
                        + z.tabulka + QStringLiteral(" where ltrim(rtrim(cislo))=") + sql::quote(z.cislo) + QStringLiteral(")"));
         if (!p)
@@ -232,35 +232,35 @@ bool BADUHRADY()
     return true;
 }
 
-void NESPARUHRADYZREGISTRA(W_ZAKL &okno)
+void nesparUhradyZRegistra(W_ZAKL &okno)
 {
     cakaj();
-    UHRADY(false, okno.AGENDA() + G_TABLE_SUFFIX, okno.AGENDA());
+    UHRADY(false, okno.menoAgendy() + G_TABLE_SUFFIX, okno.menoAgendy());
     hotovo();
 }
 
-void VSETKYUHRADYZREGISTRA(W_ZAKL &okno)
+void vsetkyUhradyZRegistra(W_ZAKL &okno)
 {
     cakaj();
-    UHRADY(true, okno.AGENDA() + G_TABLE_SUFFIX, okno.AGENDA());
+    UHRADY(true, okno.menoAgendy() + G_TABLE_SUFFIX, okno.menoAgendy());
     hotovo();
 }
 
-void NESPUHRADYZROZPOCTU()
+void nespUhradyZRozpoctu()
 {
     cakaj();
     UHRADY(false);
     hotovo();
 }
 
-void VSETKYUHRADYZROZPOCTU()
+void vsetkyUhradyZRozpoctu()
 {
     cakaj();
     UHRADY(true);
     hotovo();
 }
 
-void BADUHRADYZROZPOCTU()
+void badUhradyZRozpoctu()
 {
-    BADUHRADY();
+    badUhrady();
 }

@@ -16,12 +16,12 @@ class W_ZAKL;
 // (none: G_AGENDA_TABLE).
 bool UHRADY(bool all, const QString &table = QString(), const QString &agenda = QString());
 // The wrongly paired payments.
-bool BADUHRADY();
+bool badUhrady();
 
 // The register's "Nespár. úhrady" and "Všetky úhrady" for its agenda's table, and the budget
 // page's three buttons, each with the wait window.
-void NESPARUHRADYZREGISTRA(W_ZAKL &okno);
-void VSETKYUHRADYZREGISTRA(W_ZAKL &okno);
-void NESPUHRADYZROZPOCTU();
-void VSETKYUHRADYZROZPOCTU();
-void BADUHRADYZROZPOCTU();
+void nesparUhradyZRegistra(W_ZAKL &okno);
+void vsetkyUhradyZRegistra(W_ZAKL &okno);
+void nespUhradyZRozpoctu();
+void vsetkyUhradyZRozpoctu();
+void badUhradyZRozpoctu();

@@ -18,13 +18,13 @@ using namespace gui;
 namespace {
 
 const FontSpec F1{"Microsoft Sans Serif", 10, true};
-const FontSpec F2{"MS Sans Serif", 10, true};
+const FontSpec f2{"MS Sans Serif", 10, true};
 QString cell(const sql::Select &q, const char *name)
 {
     return q.value(QString::fromLatin1(name)).toString().trimmed();
 }
 
-const QString READONLY = QStringLiteral("Používateľ má právo len na čítanie - zápis je blokovaný");
+const QString hlasenieLenCitanie = QStringLiteral("Používateľ má právo len na čítanie - zápis je blokovaný");
 
 } // namespace
 
@@ -34,13 +34,13 @@ const QString READONLY = QStringLiteral("Používateľ má právo len na čítan
 W_FAKTURY_SUB::W_FAKTURY_SUB(QWidget *owner, int controlId, const QString &agenda)
     : DataWindow(owner, QStringLiteral("W_FAKTURY_SUB"), {644, 96}, {}, Placement::Placeholder, controlId)
 {
-    static const STLPECOKNA stlpce[] = {{"ico", "IČO / RČ", 14},       {"podnik", "Priezvisko / názov", 25},
+    static const StlpecOkna stlpce[] = {{"ico", "IČO / RČ", 14},       {"podnik", "Priezvisko / názov", 25},
                                         {"sk_tot", "Fakt. suma", 14, "SK14"}, {"uhradene", "Uhradené", 11, "SK14"},
                                         {"varsym", "Var. symbol", 11},   {"dat_vys", "Dát. vystav.", 12},
                                         {"evc", "Evc", 10},              {"objed", "Objednávka č.", 11},
                                         {"zmluva", "Zmluva", 16},        {"stavuhr", "Uh", 4},
                                         {"textfa", "Text", 37},          {"idvl", "", 2}};
-    PRIDAJSTLPCE(*browser(), stlpce);
+    pridajStlpce(*browser(), stlpce);
     viewAsBrowse();
     setAnchor(StretchWidth);
     POSTINIT(agenda);
@@ -63,10 +63,10 @@ void W_FAKTURY_SUB::POSTINIT(const QString &agenda)
 W_FAKTURY_SUB1::W_FAKTURY_SUB1(QWidget *owner, int controlId)
     : DataWindow(owner, QStringLiteral("W_FAKTURY_SUB1"), {400, 96}, {}, Placement::Placeholder, controlId)
 {
-    static const STLPECOKNA stlpce[] = {{"SUMA", "Fakt. suma", 14, "SK14"}, {"EVC", "Var. symbol", 11},
+    static const StlpecOkna stlpce[] = {{"SUMA", "Fakt. suma", 14, "SK14"}, {"EVC", "Var. symbol", 11},
                                         {"POPIS", "Text", 37},                {"STAV", "Uh", 7},
                                         {"OBJED", "Č.obj/zmluvy", 17}};
-    PRIDAJSTLPCE(*browser(), stlpce);
+    pridajStlpce(*browser(), stlpce);
     viewAsBrowse();
 }
 
@@ -88,24 +88,24 @@ const ControlSpec W_FAKTURY::controls[] = {
     {111, "CHKICO", CheckBox, "Všetky faktúry na IČO", {284, 166, 80, 11}},
     {112, "BTNPOLOZKY", PushButton, "Zobraz položky", {424, 162, 53, 12}},
     {113, "HS", Edit, "", {164, 25, 40, 15}, NoOption, {.font = F1}},
-    {114, "FIXEDTEXT4", FixedText, "HS", {144, 27, 20, 13}, NoOption, {.font = F2}},
+    {114, "FIXEDTEXT4", FixedText, "HS", {144, 27, 20, 13}, NoOption, {.font = f2}},
     {115, "BTNPARUJ1", PushButton, "&Pridaj párovanie", {112, 158, 46, 19}, MultiLineCaption},
     {116, "LSTUCTPOLOZKY", ListView, "", {16, 199, 640, 149}, FullRowSelect},
     {117, "BTNPARUJUCT", PushButton, "Páruj", {20, 354, 53, 18}},
     {118, "BTNZRUSUCT", PushButton, "Zruš párovanie", {80, 354, 53, 18}},
     {119, "GROUPBOX1", GroupBox, "Interné účtovné doklady", {9, 184, 651, 196}, NoOption, {.textColor = Color::Blue}},
     {120, "GROUPBOX2", GroupBox, "Dodávateľské faktúry", {1, 48, 659, 136}, NoOption, {.textColor = Color::Blue}},
-    {121, "FIXEDTEXT5", FixedText, "Položka  ", {208, 27, 42, 13}, NoOption, {.font = F2}},
+    {121, "FIXEDTEXT5", FixedText, "Položka  ", {208, 27, 42, 13}, NoOption, {.font = f2}},
     {122, "POLOZKA", Edit, "", {248, 26, 116, 15}, NoOption, {.font = F1}},
-    {123, "FIXEDTEXT6", FixedText, "Účet", {366, 28, 24, 12}, NoOption, {.font = F2}},
+    {123, "FIXEDTEXT6", FixedText, "Účet", {366, 28, 24, 12}, NoOption, {.font = f2}},
     {124, "UCET", Edit, "", {391, 26, 39, 15}, NoOption, {.font = F1}},
     {125, "ZDROJ", Edit, "", {468, 27, 38, 14}, NoOption, {.font = F1}},
-    {126, "FIXEDTEXT7", FixedText, "Zdroj", {436, 28, 24, 12}, NoOption, {.font = F2}},
+    {126, "FIXEDTEXT7", FixedText, "Zdroj", {436, 28, 24, 12}, NoOption, {.font = f2}},
     {127, "PROGRAM", Edit, "", {580, 29, 37, 15}, NoOption, {.font = F1}},
-    {128, "FIXEDTEXT8", FixedText, "Program", {520, 29, 44, 12}, NoOption, {.font = F2}},
+    {128, "FIXEDTEXT8", FixedText, "Program", {520, 29, 44, 12}, NoOption, {.font = f2}},
 };
 
-W_FAKTURY::W_FAKTURY(QWidget *owner, ZAKLREGISTER reg, const DOKLAD &doklad)
+W_FAKTURY::W_FAKTURY(QWidget *owner, ZaklRegister reg, const DOKLAD &doklad)
     : DataWindow(owner, QStringLiteral("W_FAKTURY"), {664, 386}, FontSpec{"MS Shell Dlg", 8, false}),
       reg_(std::move(reg)), doklad_(doklad)
 {
@@ -120,24 +120,24 @@ W_FAKTURY::W_FAKTURY(QWidget *owner, ZAKLREGISTER reg, const DOKLAD &doklad)
     on("BTNPARUJUCT", &W_FAKTURY::BTNPARUJUCT);
     on("BTNZRUSUCT", &W_FAKTURY::BTNZRUSUCT);
     on("BUTTONCLICK", &W_FAKTURY::BUTTONCLICK);
-    SUB = new W_FAKTURY_SUB(this, 101, doklad_.agenda);
-    SUB->show();
+    podokno = new W_FAKTURY_SUB(this, 101, doklad_.agenda);
+    podokno->show();
     POSTINIT();
 }
 
 W_FAKTURY::~W_FAKTURY()
 {
-    if (SUB)
-        SUB->useSelect(nullptr);
+    if (podokno)
+        podokno->useSelect(nullptr);
 }
 
 void W_FAKTURY::POSTINIT()
 {
-    static const STLPECZOZNAMU stlpce[] = {{"DD", 4, "DD"},       {"SUMA", 8, "Suma"},     {"EVC", 8, "EVC"},
+    static const StlpecZoznamu stlpce[] = {{"DD", 4, "DD"},       {"SUMA", 8, "Suma"},     {"EVC", 8, "EVC"},
                                            {"OBJED", 18, "Č obj./zmluvy"}, {"POPIS", 25, "Popis"}, {"STAV", 4, "Stav"},
                                            {"ICO", 10, "IČo"},    {"MENO", 20, "Meno"},    {"PORRO", 6, "porro"},
                                            {"ID", 0, ""},         {"IDPOLRO", 0, ""}};
-    NASTAVZOZNAM(this, (*this)[QStringLiteral("LSTUCTPOLOZKY")], stlpce);
+    nastavZoznam(this, (*this)[QStringLiteral("LSTUCTPOLOZKY")], stlpce);
 
     // A user who may only read pairs nothing.
     if (G_READ_ONLY_USER)
@@ -193,10 +193,10 @@ W_FAKTURY *W_FAKTURY::METREFRESOBJ()
     w[QStringLiteral("UCET")].setValue(doklad_.ucet);
     w[QStringLiteral("ZDROJ")].setValue(doklad_.zdroj);
     w[QStringLiteral("PROGRAM")].setValue(doklad_.kodeu);
-    SUB->useSelect(q.get());
+    podokno->useSelect(q.get());
     faktury_ = std::move(q);
-    SUB->browser()->goTop();
-    SUB->setFocus();
+    podokno->browser()->goTop();
+    podokno->setFocus();
     return this;
 }
 
@@ -208,9 +208,9 @@ W_FAKTURY *W_FAKTURY::METREFRESZMLUVY()
 
 std::unique_ptr<sql::Select> W_FAKTURY::hladajFaktury(const QString &column)
 {
-    QString s = QStringLiteral(" select * from ") + PREDPISY() + ROKPREDPISU();
-    const QString k = QStringLiteral("  and idvl in (select idpar from ") + TRANSROKU("trans_dc") + QStringLiteral(" where IDdc in (select IDpolro from ")
-                      + TRANSROKU("trans_ro") + QStringLiteral("  where  EKro=") + sql::quote(doklad_.pol) + QStringLiteral(" and HSro=")
+    QString s = QStringLiteral(" select * from ") + PREDPISY() + rokPredpisu();
+    const QString k = QStringLiteral("  and idvl in (select idpar from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in (select IDpolro from ")
+                      + transRoku("trans_ro") + QStringLiteral("  where  EKro=") + sql::quote(doklad_.pol) + QStringLiteral(" and HSro=")
                       + sql::quote(doklad_.hs) + QStringLiteral(" and FKro=") + sql::quote(doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt)
                       + QStringLiteral(" and ZDROJro=") + sql::quote(doklad_.zdroj) + QStringLiteral(" and ANAro=") + sql::quote(doklad_.ucet)
                       + QStringLiteral(" and PROGro=") + sql::quote(doklad_.kodeu) + QStringLiteral("))");
@@ -222,7 +222,7 @@ std::unique_ptr<sql::Select> W_FAKTURY::hladajFaktury(const QString &column)
     else
         s += k + QStringLiteral(" and len(") + column + QStringLiteral(")=0 ");
     s += QStringLiteral(" order by sk_tot ");
-    return VYBERUCTOV(s);
+    return vyberUctov(s);
 }
 
 std::unique_ptr<sql::Select> W_FAKTURY::HLADAJFAKTURYOBJ()
@@ -237,16 +237,16 @@ std::unique_ptr<sql::Select> W_FAKTURY::HLADAJFAKTURYZMLUVY()
 
 W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
 {
-    const QString s = QStringLiteral(" select * from ") + TRANSROKU("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U')")
-                      + QStringLiteral(" and  idpolro not in (select  iddc from ") + TRANSROKU("trans_dc")
-                      + QStringLiteral(" where idpar in  (select idvl from ") + PREDPISY() + ROKPREDPISU()
+    const QString s = QStringLiteral(" select * from ") + transRoku("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U')")
+                      + QStringLiteral(" and  idpolro not in (select  iddc from ") + transRoku("trans_dc")
+                      + QStringLiteral(" where idpar in  (select idvl from ") + PREDPISY() + rokPredpisu()
                       + QStringLiteral("))") + QStringLiteral(" and ZDROJro=") + sql::quote(doklad_.zdroj)
                       + QStringLiteral(" and PROGro=") + sql::quote(doklad_.kodeu) + QStringLiteral(" and EKro=") + sql::quote(doklad_.pol)
                       + QStringLiteral(" and HSro=") + sql::quote(doklad_.hs) + QStringLiteral(" and FKro=")
                       + sql::quote(doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt) + QStringLiteral(" and ANAro=")
-                      + sql::quote(doklad_.ucet) + QStringLiteral(" and IDPOLro in (select IDDC from ") + TRANSROKU("trans_dc")
+                      + sql::quote(doklad_.ucet) + QStringLiteral(" and IDPOLro in (select IDDC from ") + transRoku("trans_dc")
                       + QStringLiteral(") order by sumaro ");
-    auto q = VYBERUCTOV(s);
+    auto q = vyberUctov(s);
     if (!q)
         return nullptr;
     Control &list = (*this)[QStringLiteral("LSTUCTPOLOZKY")];
@@ -256,10 +256,10 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
     for (q->first(); !q->eof(); q->next()) {
         const QString id = q->value(QStringLiteral("IDHLro")).toString();
         const QString idpolro = q->value(QStringLiteral("IDPOLro")).toString();
-        const QString porro = SUMAVZOZNAME(q->value(QStringLiteral("porro"))).section(u'.', 0, 0);
+        const QString porro = sumaVZozname(q->value(QStringLiteral("porro"))).section(u'.', 0, 0);
         const QString podmienka = QStringLiteral(" id=") + sql::quote(id) + QStringLiteral(" and porro=") + sql::number(porro.toDouble(), 0);
         QString par;
-        auto riadok = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk where len(idpolro)>0 and") + podmienka
+        auto riadok = vyberUctov(QStringLiteral(" select * from trans_dc_fk where len(idpolro)>0 and") + podmienka
                             + QStringLiteral(" and idpolro=") + sql::quote(idpolro));
         if (!riadok)
             return nullptr;
@@ -267,7 +267,7 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
             riadok->first();
             par = cell(*riadok, "objed");
         } else {
-            auto doklad = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk where len(idpolro)=0 and") + podmienka);
+            auto doklad = vyberUctov(QStringLiteral(" select * from trans_dc_fk where len(idpolro)=0 and") + podmienka);
             if (!doklad)
                 return nullptr;
             if (doklad->recCount() > 0)
@@ -276,7 +276,7 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
         }
         QString ico, meno;
         if (par.isEmpty()) {
-            auto dc = VYBERUCTOV(QStringLiteral(" select ICOdc,MENOdc,VARSYMdc from ") + TRANSROKU("trans_dc") + QStringLiteral("  where iddc=")
+            auto dc = vyberUctov(QStringLiteral(" select ICOdc,MENOdc,VARSYMdc from ") + transRoku("trans_dc") + QStringLiteral("  where iddc=")
                             + sql::quote(idpolro));
             if (!dc)
                 return nullptr;
@@ -291,7 +291,7 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
         }
         const int r = list.addRow();
         list.setCell(r, QStringLiteral("DD"), cell(*q, "DDro"));
-        list.setCell(r, QStringLiteral("SUMA"), SUMAVZOZNAME(q->value(QStringLiteral("sumaro"))));
+        list.setCell(r, QStringLiteral("SUMA"), sumaVZozname(q->value(QStringLiteral("sumaro"))));
         list.setCell(r, QStringLiteral("EVC"), cell(*q, "EVCro"));
         list.setCell(r, QStringLiteral("OBJED"), par);
         list.setCell(r, QStringLiteral("POPIS"), cell(*q, "POPISro"));
@@ -323,7 +323,7 @@ void W_FAKTURY::BTNNAVRAT()
 
 void W_FAKTURY::hotovo(bool refreshRegister)
 {
-    if (refreshRegister && reg_.JEOTVORENY() && reg_.METREFRES)
+    if (refreshRegister && reg_.jeOtvoreny() && reg_.METREFRES)
         reg_.METREFRES(doklad_.tmst);
     closeWindow();
 }
@@ -332,7 +332,7 @@ bool W_FAKTURY::zapisPovoleny()
 {
     if (!G_READ_ONLY_USER)
         return true;
-    OZT(QStringLiteral("Upozornenie"), READONLY);
+    OZT(QStringLiteral("Upozornenie"), hlasenieLenCitanie);
     return false;
 }
 
@@ -345,13 +345,13 @@ static QString chvostDokladu(const QString &cislo)
 bool W_FAKTURY::zapisParovanie(const QString &idvl, const QString &column,
                                const std::function<QString(const QString &)> &newValue, const QString &also)
 {
-    const QString kde = ROKPREDPISU() + QStringLiteral(" and idvl=") + sql::quote(idvl);
-    TRANSAKCIA t;
+    const QString kde = rokPredpisu() + QStringLiteral(" and idvl=") + sql::quote(idvl);
+    Transakcia t;
     // The row is locked first, so the value read below is the one the update replaces,
     // whatever another workstation writes meanwhile.
     if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + PREDPISY() + QStringLiteral(" set ") + column + QStringLiteral("=") + column + kde))
         return false;
-    auto q = VYBERUCTOV(QStringLiteral("select ") + column + QStringLiteral(" from ") + PREDPISY() + kde, G_WRITE_CONNECTION);
+    auto q = vyberUctov(QStringLiteral("select ") + column + QStringLiteral(" from ") + PREDPISY() + kde, G_WRITE_CONNECTION);
     if (!q)
         return false;
     const QString stored = q->recCount() > 0 ? q->value(column).toString() : QString();
@@ -361,18 +361,18 @@ bool W_FAKTURY::zapisParovanie(const QString &idvl, const QString &column,
         return false;
     if (!also.isEmpty() && !G_SHELL->STMTEXEC(also))
         return false;
-    if (!PREPOCITAJAGENDU(doklad_.agenda, chvostDokladu(doklad_.cislo)))
+    if (!prepocitajAgendu(doklad_.agenda, chvostDokladu(doklad_.cislo)))
         return false;
     return t.COMMIT();
 }
 
 bool W_FAKTURY::zapisUcet(const QStringList &statements)
 {
-    TRANSAKCIA t;
+    Transakcia t;
     for (const QString &s : statements)
         if (!G_SHELL->STMTEXEC(s))
             return false;
-    if (!PREPOCITAJAGENDU(doklad_.agenda, chvostDokladu(doklad_.cislo)))
+    if (!prepocitajAgendu(doklad_.agenda, chvostDokladu(doklad_.cislo)))
         return false;
     return t.COMMIT();
 }
@@ -382,10 +382,10 @@ bool W_FAKTURY::BTNPOLOZKY(bool check)
     const QString kluc = doklad_.hs + u' ' + doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt + u' ' + LEFTJUSTIFY(doklad_.pol, 6)
                          + u' ' + LEFTJUSTIFY(doklad_.ucet, 6) + u' ' + LEFTJUSTIFY(doklad_.zdroj, 4) + u' '
                          + LEFTJUSTIFY(doklad_.kodeu, 7);
-    const QString idvl = SUB->IDVL().toString().trimmed();
-    const QString evc = SUB->EVC().toString().trimmed();
-    auto q = VYBERUCTOV(QStringLiteral(" select * from ") + TRANSROKU("trans_ro") + QStringLiteral("  where idpolro in (select  iddc from ")
-                   + TRANSROKU("trans_dc") + QStringLiteral(" where idpar in  (select idvl from ") + PREDPISY() + ROKPREDPISU() + QStringLiteral(" and idvl=") + sql::quote(idvl) + QStringLiteral("))"));
+    const QString idvl = podokno->IDVL().toString().trimmed();
+    const QString evc = podokno->EVC().toString().trimmed();
+    auto q = vyberUctov(QStringLiteral(" select * from ") + transRoku("trans_ro") + QStringLiteral("  where idpolro in (select  iddc from ")
+                   + transRoku("trans_dc") + QStringLiteral(" where idpar in  (select idvl from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and idvl=") + sql::quote(idvl) + QStringLiteral("))"));
     if (!q)
         return false;
     if (q->recCount() == 0) {
@@ -418,15 +418,15 @@ bool W_FAKTURY::BTNPOLOZKY(bool check)
     return true;
 }
 
-bool W_FAKTURY::vybranaFaktura(FAKTURA &f, const QString &column, const QString &otazka)
+bool W_FAKTURY::vybranaFaktura(Faktura &f, const QString &column, const QString &otazka)
 {
     if (!zapisPovoleny())
         return false;
-    f.idvl = SUB->IDVL().toString().trimmed();
+    f.idvl = podokno->IDVL().toString().trimmed();
     const bool parovanie = !otazka.isEmpty();
     if (parovanie && !BTNPOLOZKY(true) && !OZNAMOTAZKA(QStringLiteral("Upozornenie"), otazka))
         return false;
-    f.drzane = SUB->fieldGet(column).toString().trimmed();
+    f.drzane = podokno->fieldGet(column).toString().trimmed();
     if (f.idvl.isEmpty()) {
         OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter ID"));
         return false;
@@ -444,7 +444,7 @@ void W_FAKTURY::parujFakturu(bool retired)
     // orders and contracts.
     const bool zml = retired ? doklad_.agenda != u"objednavky" && doklad_.agenda != u"rozne" : zmluvy();
     const QString column = zml ? QStringLiteral("zmluva") : QStringLiteral("objed");
-    FAKTURA f;
+    Faktura f;
     if (!vybranaFaktura(f, column, QStringLiteral("Faktúra nemá v TRANS_RO s rovnakou rozpočtovou položkou - chceš naozaj párovať ?")))
         return;
     const QString cislo = doklad_.cislo;
@@ -458,7 +458,7 @@ void W_FAKTURY::parujFakturu(bool retired)
             hotovo(false);
             return;
         }
-        if (!OTAZKABOX(this, QStringLiteral("UPOZORNENIE"),
+        if (!otazkaBox(this, QStringLiteral("UPOZORNENIE"),
                        (zml ? QStringLiteral("Vo faktúre je zadané číslo zmluvy: ") : QStringLiteral("Vo faktúre je zadané číslo objednávky: "))
                            + drzane + QStringLiteral(".\nChcete ho zmeniť na číslo ") + cislo + QStringLiteral(" ?"),
                        true)) {
@@ -483,20 +483,20 @@ void W_FAKTURY::XXXBTNPARUJ()
 
 void W_FAKTURY::BTNPARUJ1()
 {
-    FAKTURA f;
+    Faktura f;
     if (!vybranaFaktura(f, stlpec(), QStringLiteral("Faktúra nemá záznam v TRANS_RO - chceš naozaj párovať ?")))
         return;
     const QString cislo = doklad_.cislo;
     const QString &drzane = f.drzane;
     const QString &idvl = f.idvl;
     // The document is among the invoice's numbers when it is one of its items.
-    if (CISLAFAKTURY(drzane).contains(cislo)) {
+    if (cislaFaktury(drzane).contains(cislo)) {
         OZT(cislo, QStringLiteral("Úhrada už bola spárovaná s touto objednávkou (zmluvou,rôzne)"));
         return;
     }
     // Added to what is stored at the moment of the write, once.
     if (!zapisParovanie(idvl, stlpec(), [&](const QString &stored) {
-            QStringList cisla = CISLAFAKTURY(stored);
+            QStringList cisla = cislaFaktury(stored);
             if (!cisla.contains(cislo))
                 cisla << cislo;
             return cisla.join(u',');
@@ -507,12 +507,12 @@ void W_FAKTURY::BTNPARUJ1()
 
 void W_FAKTURY::BTNPARUJZRUS()
 {
-    FAKTURA f;
+    Faktura f;
     if (!vybranaFaktura(f, stlpec()))
         return;
     const QString &drzane = f.drzane;
     const QString &idvl = f.idvl;
-    if (OTAZKABOX(this, QStringLiteral("UPOZORNENIE"),
+    if (otazkaBox(this, QStringLiteral("UPOZORNENIE"),
                   (zmluvy() ? QStringLiteral("Chceš skutočne zrušiť párovanie tejto faktúry so zmluvou číslo ")
                             : QStringLiteral("Chceš skutočne zrušiť párovanie tejto faktúry s objednávkou číslo "))
                       + drzane + QStringLiteral(" ?"),
@@ -528,7 +528,7 @@ void W_FAKTURY::BTNPARUJZRUS()
         const bool ok = zapisParovanie(
             idvl, stlpec(),
             [&](const QString &stored) {
-                QStringList cisla = CISLAFAKTURY(stored);
+                QStringList cisla = cislaFaktury(stored);
                 if (cisla.contains(cislo))
                     cisla.removeAll(cislo);
                 else
@@ -545,13 +545,13 @@ void W_FAKTURY::BTNPARUJZRUS()
 // ---------------------------------------------------------------------------------------
 // Internal postings
 
-QString W_FAKTURY::UCTPOLOZKA::kde(bool sRiadkom) const
+QString W_FAKTURY::UctPolozka::kde(bool sRiadkom) const
 {
     return QStringLiteral(" where id=") + sql::quote(id) + QStringLiteral(" and porro=") + porro
            + (sRiadkom && !idpolro.isEmpty() ? QStringLiteral(" and idpolro=") + sql::quote(idpolro) : QString());
 }
 
-bool W_FAKTURY::vybranaPolozka(UCTPOLOZKA &p, bool sparovana)
+bool W_FAKTURY::vybranaPolozka(UctPolozka &p, bool sparovana)
 {
     if (!zapisPovoleny())
         return false;
@@ -573,7 +573,7 @@ bool W_FAKTURY::vybranaPolozka(UCTPOLOZKA &p, bool sparovana)
 
 void W_FAKTURY::BTNPARUJUCT()
 {
-    UCTPOLOZKA p;
+    UctPolozka p;
     if (!vybranaPolozka(p, false))
         return;
     if (!p.objed.isEmpty()) {
@@ -602,7 +602,7 @@ void W_FAKTURY::XXXBTNZRUSUCT() { zrusParovanie(false); }
 
 void W_FAKTURY::zrusParovanie(bool poRiadku)
 {
-    UCTPOLOZKA p;
+    UctPolozka p;
     if (!vybranaPolozka(p, true))
         return;
     // By the journal line: the pairing row of the line goes; without one, the posting's
@@ -618,7 +618,7 @@ void W_FAKTURY::zrusParovanie(bool poRiadku)
         kroky = {{p.kde(true), p.kde(true)}};
     }
     for (const auto &[najdi, zmaz] : kroky) {
-        auto q = VYBERUCTOV(QStringLiteral(" select * from trans_dc_fk") + najdi);
+        auto q = vyberUctov(QStringLiteral(" select * from trans_dc_fk") + najdi);
         if (!q)
             return;
         const bool najdeny = q->recCount() > 0;
@@ -635,14 +635,14 @@ void W_FAKTURY::zrusParovanie(bool poRiadku)
 
 // ---------------------------------------------------------------------------------------
 
-void PARUJZREGISTRA(W_ZAKL &okno)
+void parujZRegistra(W_ZAKL &okno)
 {
-    const ZAKLREGISTER reg = ZAKLREGISTERZOKNA(okno);
-    if (!VYBERDOKLADZREGISTRA(reg, false))
+    const ZaklRegister reg = zaklRegisterZOkna(okno);
+    if (!vyberDokladZRegistra(reg, false))
         return;
     // The window keeps its own copy of the document: the current-document values change
     // with the next document chosen anywhere.
-    const W_FAKTURY::DOKLAD d{reg.AGENDAOKNA(), G_SELECTED_NUMBER.toString(), G_SELECTED_PARTNER, G_SELECTED_TMST,
+    const W_FAKTURY::DOKLAD d{reg.agendaOkna(), G_SELECTED_NUMBER.toString(), G_SELECTED_PARTNER, G_SELECTED_TMST,
                               G_SELECTED_AMOUNT, G_SELECTED_HS, G_SELECTED_POL, G_SELECTED_OD, G_SELECTED_SK,
                               G_SELECTED_TR, G_SELECTED_PT, G_SELECTED_UCET, G_SELECTED_ZDROJ, G_SELECTED_KODEU};
     auto *w = new W_FAKTURY(G_SHELL, reg, d);

@@ -83,7 +83,7 @@ public:
     };
 
     // owner: the shell; reg: the register window it was opened from.
-    W_FAKTURY(QWidget *owner, ZAKLREGISTER reg, const DOKLAD &doklad);
+    W_FAKTURY(QWidget *owner, ZaklRegister reg, const DOKLAD &doklad);
     ~W_FAKTURY() override;
 
     static const gui::ControlSpec controls[];
@@ -108,8 +108,8 @@ public:
     void BTNZRUSUCT();
     void XXXBTNZRUSUCT();
 
-    const DOKLAD &DOKLADOKNA() const { return doklad_; }
-    W_FAKTURY_SUB *SUB = nullptr;
+    const DOKLAD &dokladOkna() const { return doklad_; }
+    W_FAKTURY_SUB *podokno = nullptr;
 
 private:
     // The agenda's refresh (none for an unknown agenda).
@@ -131,17 +131,17 @@ private:
     void parujFakturu(bool retired);
 
     // The current invoice of the list: its id and the number its pairing column holds.
-    struct FAKTURA {
+    struct Faktura {
         QString idvl, drzane;
     };
     // The opening of the invoice commands: false for a user who may only read, and after
     // the box "Prázdny parameter ID" when no invoice is current. With a question (pairing
     // and adding a pairing) the budget-line comparison runs first and a mismatch asks it,
     // and a document without a number gives "Prázdny parameter CisObjed".
-    bool vybranaFaktura(FAKTURA &f, const QString &column, const QString &otazka = QString());
+    bool vybranaFaktura(Faktura &f, const QString &column, const QString &otazka = QString());
 
     // The selected posting of the list, with the values that name its pairing rows.
-    struct UCTPOLOZKA {
+    struct UctPolozka {
         QString id, idpolro, objed;
         QString porro; // the line number as SQL text
         // " where id=... and porro=...", with its journal line when sRiadkom and it has one.
@@ -150,18 +150,18 @@ private:
     // The opening of the posting commands: false for a user who may only read, after the
     // box "Chyba" / "Neoznačená položka" when no posting is selected, and, when sparovana,
     // after "Upozornenie" / "Položka nie je spárovaná" for a posting paired with nothing.
-    bool vybranaPolozka(UCTPOLOZKA &p, bool sparovana);
+    bool vybranaPolozka(UctPolozka &p, bool sparovana);
     // Cancels the marked posting's pairing, by its journal line or the retired way: of the
     // steps (rows to find, rows to delete) the first whose rows exist deletes; none: the
     // box "... nie je spárovaná cez TRANS_DC_FK". The window closes after both, and stays
     // after a failed query or write.
     void zrusParovanie(bool poRiadku);
 
-    ZAKLREGISTER reg_;
+    ZaklRegister reg_;
     DOKLAD doklad_;
     std::unique_ptr<sql::Select> faktury_;
 };
 
 // The register's "&Párovanie": the pairing window for the current row (nothing on an
 // empty list).
-void PARUJZREGISTRA(W_ZAKL &okno);
+void parujZRegistra(W_ZAKL &okno);

@@ -5,8 +5,8 @@
 #include <memory>
 
 COLORCOLUMN::COLORCOLUMN()
-    : PUBLISHED_BACKGROUND(128, 128, 255), PUBLISHED_TEXT(gui::Color::number(7)), QUEUED_BACKGROUND(255, 0, 0),
-      WORKFLOW_BACKGROUND(gui::Color::number(2)), SMALL_TEXT(0, 255, 64), SMALL_BACKGROUND(gui::Color::number(7))
+    : publishedBackground(128, 128, 255), publishedText(gui::Color::number(7)), queuedBackground(255, 0, 0),
+      workflowBackground(gui::Color::number(2)), smallText(0, 255, 64), smallBackground(gui::Color::number(7))
 {}
 
 void COLORCOLUMN::VALIDCHKZVEREJNIT(gui::CellLook &look, const QVariant &value) const
@@ -15,10 +15,10 @@ void COLORCOLUMN::VALIDCHKZVEREJNIT(gui::CellLook &look, const QVariant &value) 
         return;
     const QString v = value.toString();
     if (v.startsWith(QLatin1String(".T."))) {
-        look.background = PUBLISHED_BACKGROUND;
-        look.textColor = PUBLISHED_TEXT;
+        look.background = publishedBackground;
+        look.textColor = publishedText;
     } else if (v.startsWith(u'>')) {
-        look.background = QUEUED_BACKGROUND;
+        look.background = queuedBackground;
     }
 }
 
@@ -27,7 +27,7 @@ void COLORCOLUMN::VALIDSTAVOBEHU(gui::CellLook &look, const QVariant &value) con
     if (!value.isValid() || value.isNull())
         return;
     if (G_YEAR.toInt() >= 2019 && value.toString().startsWith(u'V'))
-        look.background = WORKFLOW_BACKGROUND;
+        look.background = workflowBackground;
 }
 
 void COLORCOLUMN::OVER_P_DAN(gui::CellLook &look, const QVariant &value) const
@@ -35,12 +35,12 @@ void COLORCOLUMN::OVER_P_DAN(gui::CellLook &look, const QVariant &value) const
     if (!value.isValid() || value.isNull())
         return;
     if (value.toDouble() < 10000) {
-        look.textColor = SMALL_TEXT;
-        look.background = SMALL_BACKGROUND;
+        look.textColor = smallText;
+        look.background = smallBackground;
     }
 }
 
-gui::CellRule COLORCOLUMN::PRAVIDLO(const QString &method) const
+gui::CellRule COLORCOLUMN::pravidlo(const QString &method) const
 {
     // The browse keeps the rule as long as its column; the column object may go first.
     const auto self = std::make_shared<COLORCOLUMN>(*this);

@@ -26,12 +26,12 @@ public:
 
     // EnableCellDraw: the rule of that method name as the browse runs it; an empty rule
     // for a name the column has no rule of.
-    gui::CellRule PRAVIDLO(const QString &method) const;
+    gui::CellRule pravidlo(const QString &method) const;
 
-    gui::Color PUBLISHED_BACKGROUND;
-    gui::Color PUBLISHED_TEXT;
-    gui::Color QUEUED_BACKGROUND;
-    gui::Color WORKFLOW_BACKGROUND;
-    gui::Color SMALL_TEXT;
-    gui::Color SMALL_BACKGROUND;
+    gui::Color publishedBackground;
+    gui::Color publishedText;
+    gui::Color queuedBackground;
+    gui::Color workflowBackground;
+    gui::Color smallText;
+    gui::Color smallBackground;
 };

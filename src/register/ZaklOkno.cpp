@@ -21,17 +21,17 @@ namespace {
 
 using namespace gui;
 
-constexpr FontSpec BOLD{"Microsoft Sans Serif", 8, true};
-constexpr FontSpec ARIAL{"Arial", 8, false};
-constexpr FontSpec MONO{"Courier New", 8, false};
-constexpr Color HEAD_TEXT = Color::number(7);
-constexpr Color HEAD_BACK = Color(128, 128, 128);
-constexpr Color C4 = Color::number(4);
-constexpr Color C0 = Color::number(0);
-constexpr Color LIGHT_BLUE = Color(215, 242, 255);
+constexpr FontSpec tucnePismo{"Microsoft Sans Serif", 8, true};
+constexpr FontSpec arial{"Arial", 8, false};
+constexpr FontSpec mono{"Courier New", 8, false};
+constexpr Color headText = Color::number(7);
+constexpr Color headBack = Color(128, 128, 128);
+constexpr Color c4 = Color::number(4);
+constexpr Color c0 = Color::number(0);
+constexpr Color lightBlue = Color(215, 242, 255);
 
 constexpr Options B = AnchorBottom;
-constexpr Options BR = AnchorBottomRight;
+constexpr Options br = AnchorBottomRight;
 
 } // namespace
 
@@ -44,44 +44,44 @@ const ControlSpec W_ZAKL::controls[] = {
     {103, "GROUPBOX2", GroupBox, " Obdobie ", {4, 0, 74, 36}},
     {104, "ZOZNAM", Placeholder, "", {4, 96, 748, 184}},
     {105, "SUMA", Edit, "", {236, 295, 60, 12}, Bold | RightAligned | B | ReadOnly,
-     {.textColor = C4, .format = "SK14", .font = BOLD}},
+     {.textColor = c4, .format = "SK14", .font = tucnePismo}},
     {106, "FIXEDTEXT8", FixedText, "Deň", {12, 11, 28, 9}, Centered,
-     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+     {.textColor = headText, .background = headBack, .font = arial}},
     {107, "FIXEDTEXT22", FixedText, "Mesiac", {44, 11, 28, 9}, Centered,
-     {.textColor = HEAD_TEXT, .background = HEAD_BACK}},
+     {.textColor = headText, .background = headBack}},
     {108, "MESIAC", ComboBox, "", {44, 22, 29, 150}, DropDownList | Sorted},
     {109, "DEN", ComboBox, "", {12, 22, 29, 240}, DropDownList | Sorted},
-    {110, "BTNTLAC", PushButton, "Tlač objednávky", {464, 288, 43, 21}, MultiLineCaption | BR},
-    {111, "CMBROZP", ComboBox, "", {84, 22, 420, 108}, DropDown, {.font = MONO}},
+    {110, "BTNTLAC", PushButton, "Tlač objednávky", {464, 288, 43, 21}, MultiLineCaption | br},
+    {111, "CMBROZP", ComboBox, "", {84, 22, 420, 108}, DropDown, {.font = mono}},
     {112, "GROUPBOX3", GroupBox, " Rozpočet ", {80, 0, 428, 36}},
     {113, "FIXEDTEXT23", FixedText, "Položka    Popis", {84, 11, 80, 9}, NoOption,
-     {.textColor = HEAD_TEXT, .background = HEAD_BACK}},
+     {.textColor = headText, .background = headBack}},
     {114, "FIXEDTEXT24", FixedText, "         Od  Sk Tr  Pt    HS Účet        Zdroj    Program ", {256, 11, 164, 9},
-     RightAligned, {.textColor = HEAD_TEXT, .background = HEAD_BACK}},
+     RightAligned, {.textColor = headText, .background = headBack}},
     {115, "STRED", CheckBox, "Strediská", {8, 66, 44, 12}},
     {116, "BTNFILTER", PushButton, "", {8, 45, 21, 20}, NoOption,
      {.tooltip = "Nový filter / Pridaj filter", .image = "IMGFILTER"}},
     {117, "BTNFILTERZRUS", PushButton, "", {32, 45, 21, 20}, NoOption, {.tooltip = "Zruš filter", .image = "IMGZRUSFILTER"}},
-    {118, "FILTER", RadioGroup, "Filter", {4, 36, 504, 56}, NoOption, {.textColor = C0}},
+    {118, "FILTER", RadioGroup, "Filter", {4, 36, 504, 56}, NoOption, {.textColor = c0}},
     {119, "BTNASC", PushButton, "", {632, 7, 16, 28}, NoOption, {.tooltip = "Zotrieď vzostupne", .image = "IMGASC"}},
     {120, "BTNDESC", PushButton, "", {632, 36, 16, 29}, NoOption, {.tooltip = "Zotrieď zostupne", .image = "IMGDESC"}},
-    {121, "TRIEDENIE1", RadioGroup, "", {628, 0, 24, 70}, NoOption, {.textColor = C0}},
+    {121, "TRIEDENIE1", RadioGroup, "", {628, 0, 24, 70}, NoOption, {.textColor = c0}},
     {122, "BTNPARUJ", PushButton, "&Párovanie", {4, 288, 36, 21}, B},
-    {123, "BTNVSETKYUHRADY", PushButton, "Všetky úhrady", {634, 288, 37, 21}, MultiLineCaption | BR},
-    {124, "BTNNESPARUHRADY", PushButton, "Nespár. úhrady", {597, 288, 37, 21}, MultiLineCaption | BR},
+    {123, "BTNVSETKYUHRADY", PushButton, "Všetky úhrady", {634, 288, 37, 21}, MultiLineCaption | br},
+    {124, "BTNNESPARUHRADY", PushButton, "Nespár. úhrady", {597, 288, 37, 21}, MultiLineCaption | br},
     {125, "BTNKOREKCIA", PushButton, "Korekcia", {40, 288, 36, 21}, B},
     {126, "RBVYMAZANE", CheckBox, "Vymazané", {8, 77, 48, 12}},
-    {127, "BTNPOLOZKYZAKL", PushButton, "Položky", {672, 288, 30, 21}, MultiLineCaption | BR},
-    {128, "ESUMA", Edit, "", {536, 73, 10, 13}, Bold | RightAligned | Hidden | ReadOnly, {.format = "SK14", .font = BOLD}},
+    {127, "BTNPOLOZKYZAKL", PushButton, "Položky", {672, 288, 30, 21}, MultiLineCaption | br},
+    {128, "ESUMA", Edit, "", {536, 73, 10, 13}, Bold | RightAligned | Hidden | ReadOnly, {.format = "SK14", .font = tucnePismo}},
     {129, "SUMAUHRAD", Edit, "", {300, 295, 60, 12}, Bold | RightAligned | B | ReadOnly,
-     {.textColor = C4, .format = "SK14", .font = BOLD}},
+     {.textColor = c4, .format = "SK14", .font = tucnePismo}},
     {130, "ZOSTATOK", Edit, "", {364, 295, 60, 12}, Bold | RightAligned | B | ReadOnly,
-     {.textColor = C4, .format = "SK14", .font = BOLD}},
+     {.textColor = c4, .format = "SK14", .font = tucnePismo}},
     {131, "GROUPBOX4", GroupBox, "      Suma                  Uhradené               Zostatok", {232, 286, 192, 26}, B},
     {132, "ESUMAUHRAD", Edit, "", {512, 73, 12, 13}, Bold | RightAligned | Hidden | ReadOnly,
-     {.format = "SK14", .font = BOLD}},
+     {.format = "SK14", .font = tucnePismo}},
     {133, "EZOSTATOK", Edit, "", {524, 73, 12, 13}, Bold | RightAligned | Hidden | ReadOnly,
-     {.format = "SK14", .font = BOLD}},
+     {.format = "SK14", .font = tucnePismo}},
     {134, "RADIOBUTTONGROUP4", RadioGroup, "Zoradenie", {508, 0, 120, 70}},
     {135, "RBZAPIS", RadioButton, "Zápis", {512, 11, 48, 11}, NoOption, {.group = "RADIOBUTTONGROUP4", .value = "rbZAPIS"}},
     {136, "RBDATUM", RadioButton, "Dát. vystavenia", {564, 11, 61, 11}, NoOption,
@@ -102,8 +102,8 @@ const ControlSpec W_ZAKL::controls[] = {
      {.group = "FILTER", .value = "RBzverejnene"}},
     {147, "RBNEVYFAKT", RadioButton, "Neuhradené", {68, 55, 56, 11}, NoOption, {.group = "FILTER", .value = "RBNevyfakt"}},
     {148, "RBVYFAKT", RadioButton, "Uhradené", {68, 44, 48, 11}, NoOption, {.group = "FILTER", .value = "RBVyfakt"}},
-    {149, "BTNZVEREJNIT", PushButton, "Zverejnenie objednávky", {508, 288, 43, 21}, MultiLineCaption | BR},
-    {150, "BTNZRUSZVEREJNIT", PushButton, "Zrušenie zverejnenia", {552, 288, 43, 21}, MultiLineCaption | BR},
+    {149, "BTNZVEREJNIT", PushButton, "Zverejnenie objednávky", {508, 288, 43, 21}, MultiLineCaption | br},
+    {150, "BTNZRUSZVEREJNIT", PushButton, "Zrušenie zverejnenia", {552, 288, 43, 21}, MultiLineCaption | br},
     {151, "RBNEFAKTUROVANE", RadioButton, "Nefakturované", {144, 77, 60, 11}, Hidden,
      {.group = "FILTER", .value = "RBnefakturovane"}},
     {152, "RBFAKTUROVANE", RadioButton, "Fakturované", {144, 66, 60, 11}, Hidden,
@@ -115,49 +115,49 @@ const ControlSpec W_ZAKL::controls[] = {
      {.group = "FILTER", .value = "RBprecerpane"}},
     {156, "RBNEPRECERPANE", RadioButton, "Neprečerpané", {200, 77, 56, 11}, Hidden,
      {.group = "FILTER", .value = "RBneprecerpane"}},
-    {157, "FFK", Edit, "", {256, 55, 28, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 5, .font = BOLD}},
-    {158, "FEK", Edit, "", {288, 55, 36, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 6, .font = BOLD}},
-    {159, "FANA", Edit, "", {328, 55, 36, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 6, .font = BOLD}},
-    {160, "FZD", Edit, "", {368, 55, 28, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 4, .font = BOLD}},
-    {161, "FPR1", Edit, "", {400, 55, 20, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 3, .font = BOLD}},
-    {162, "FPR2", Edit, "", {420, 55, 16, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = BOLD}},
-    {163, "FPR3", Edit, "", {436, 55, 16, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = BOLD}},
-    {164, "FORG", Edit, "", {456, 55, 20, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = BOLD}},
-    {165, "FFKU", Edit, "", {480, 55, 20, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = BOLD}},
+    {157, "FFK", Edit, "", {256, 55, 28, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 5, .font = tucnePismo}},
+    {158, "FEK", Edit, "", {288, 55, 36, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 6, .font = tucnePismo}},
+    {159, "FANA", Edit, "", {328, 55, 36, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 6, .font = tucnePismo}},
+    {160, "FZD", Edit, "", {368, 55, 28, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 4, .font = tucnePismo}},
+    {161, "FPR1", Edit, "", {400, 55, 20, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 3, .font = tucnePismo}},
+    {162, "FPR2", Edit, "", {420, 55, 16, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = tucnePismo}},
+    {163, "FPR3", Edit, "", {436, 55, 16, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = tucnePismo}},
+    {164, "FORG", Edit, "", {456, 55, 20, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = tucnePismo}},
+    {165, "FFKU", Edit, "", {480, 55, 20, 11}, Bold | RightAligned | DigitsOnly, {.textLimit = 2, .font = tucnePismo}},
     {166, "FIXEDTEXT9", FixedText, "FK", {256, 44, 28, 9}, Centered,
-     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+     {.textColor = headText, .background = headBack, .font = arial}},
     {167, "GROUPBOX5", GroupBox, "", {508, 66, 144, 26}},
     {168, "FIXEDTEXT10", FixedText, "EK", {288, 44, 36, 9}, Centered,
-     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+     {.textColor = headText, .background = headBack, .font = arial}},
     {169, "FIXEDTEXT11", FixedText, "ANA", {328, 44, 36, 9}, Centered,
-     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+     {.textColor = headText, .background = headBack, .font = arial}},
     {170, "FIXEDTEXT12", FixedText, "ZDROJ", {368, 44, 28, 9}, Centered,
-     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+     {.textColor = headText, .background = headBack, .font = arial}},
     {171, "FIXEDTEXT13", FixedText, "PROGRAM", {400, 44, 52, 9}, Centered,
-     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+     {.textColor = headText, .background = headBack, .font = arial}},
     {172, "FIXEDTEXT14", FixedText, "ORG", {456, 44, 20, 9}, Centered,
-     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+     {.textColor = headText, .background = headBack, .font = arial}},
     {173, "FIXEDTEXT15", FixedText, "FKU", {480, 44, 20, 9}, Centered,
-     {.textColor = HEAD_TEXT, .background = HEAD_BACK, .font = ARIAL}},
+     {.textColor = headText, .background = headBack, .font = arial}},
     {174, "BTNOBNOVIT", PushButton, "Výber ", {280, 70, 196, 18}, NoOption, {.tooltip = "Výber "}},
-    {175, "BTNOBEHDOKLADOV", PushButton, "Obeh dokladov", {597, 288, 37, 21}, MultiLineCaption | BR | Hidden},
-    {176, "BTNTLAC1", PushButton, "Tlač žiadanky", {428, 288, 36, 21}, MultiLineCaption | BR | Hidden},
+    {175, "BTNOBEHDOKLADOV", PushButton, "Obeh dokladov", {597, 288, 37, 21}, MultiLineCaption | br | Hidden},
+    {176, "BTNTLAC1", PushButton, "Tlač žiadanky", {428, 288, 36, 21}, MultiLineCaption | br | Hidden},
     {177, "BTNKOPIA", PushButton, "&Kópia", {192, 288, 36, 21}, B | Hidden},
 };
 
-const QStringList W_ZAKL::STAVY = {
+const QStringList W_ZAKL::stavy = {
     QStringLiteral("RBVYFAKT"),      QStringLiteral("RBNEVYFAKT"),     QStringLiteral("RBCIASTOCNE"),
     QStringLiteral("RBVSETKY"),      QStringLiteral("RBZVEREJNENE"),   QStringLiteral("RBNEZVEREJNENE"),
     QStringLiteral("RBFAKTUROVANE"), QStringLiteral("RBNEFAKTUROVANE"), QStringLiteral("RBSCHVALENE"),
     QStringLiteral("RBNESCHVALENE"), QStringLiteral("RBPRECERPANE"),   QStringLiteral("RBNEPRECERPANE")};
 
-const QStringList W_ZAKL::TRIEDENIA = {QStringLiteral("RBZAPIS"), QStringLiteral("RBDATUM"), QStringLiteral("RBSUMA"),
+const QStringList W_ZAKL::triedenia = {QStringLiteral("RBZAPIS"), QStringLiteral("RBDATUM"), QStringLiteral("RBSUMA"),
                                        QStringLiteral("RBICO"),   QStringLiteral("RBMENO"),  QStringLiteral("RBCISLO"),
                                        QStringLiteral("RBHS"),    QStringLiteral("RBPROGRAM")};
 
-QHash<QString, PRIKAZZAKL> &PRIKAZYZAKL()
+QHash<QString, PrikazZakl> &prikazyZakl()
 {
-    static QHash<QString, PRIKAZZAKL> commands;
+    static QHash<QString, PrikazZakl> commands;
     return commands;
 }
 
@@ -233,10 +233,10 @@ void W_ZAKL::registerCommand(const QString &name)
 {
     on(name, [this, name] {
         std::function<void()> prikaz;
-        if (const PRIKAZZAKL command = PRIKAZYZAKL().value(name.toUpper()))
+        if (const PrikazZakl command = prikazyZakl().value(name.toUpper()))
             prikaz = [this, command] { command(*this); };
         // The box of a missing command names what the user clicked: the button's caption.
-        SPUSTIPRIKAZ(prikaz, *this, name);
+        spustiPrikaz(prikaz, *this, name);
     });
 }
 
@@ -285,7 +285,7 @@ void W_ZAKL::POSTINIT()
     }
 
     // 8.-9. The agenda: controls and title.
-    const QString agenda = ROZPOZNAJAGENDU(agenda_);
+    const QString agenda = rozpoznajAgendu(agenda_);
     QString title;
     if (agenda == QLatin1String("objednavky")) {
         w["RBZVEREJNENE"].show();
@@ -298,7 +298,7 @@ void W_ZAKL::POSTINIT()
             w["RBPRECERPANE"].show();
             w["RBNEPRECERPANE"].show();
         }
-        if (INSTALACIA(QStringLiteral("Tarvesko"))) {
+        if (jeToInstalacia(QStringLiteral("Tarvesko"))) {
             w["RBSCHVALENE"].show();
             w["RBNESCHVALENE"].show();
         }
@@ -336,10 +336,10 @@ void W_ZAKL::POSTINIT()
             w[QString::fromLatin1(n)].hide();
 
     // 15. The sort order the user chose last.
-    for (const QString &n : TRIEDENIA)
+    for (const QString &n : triedenia)
         w[n].setChecked(false);
     const QString stored = READPARAMMEM(1).trimmed().toUpper();
-    w[TRIEDENIA.contains(stored) ? stored : QStringLiteral("RBDATUM")].setChecked(true);
+    w[triedenia.contains(stored) ? stored : QStringLiteral("RBDATUM")].setChecked(true);
 
     // 16.
     if (!G_PRIVILEGED_USER)
@@ -382,15 +382,15 @@ bool W_ZAKL::NAPLNCMBROZP(const QString &what)
     const bool stred = what == QLatin1String("stred");
     QString statement;
     if (what.isEmpty()) {
-        statement = STMTZOZNAMUROZPOCTU(G_ACCOUNTING_CONTROL,
+        statement = stmtZoznamuRozpoctu(G_ACCOUNTING_CONTROL,
                                         G_ACCOUNTING_CONTROL ? QStringLiteral(" and rozpocet>0") : QString(),
                                         QStringLiteral("pol,popis"));
     } else if (stred) {
         statement = QStringLiteral("select hs+' '+nazstr as riadrozp from ") + G_ACCOUNTING_DATABASE
                     + QStringLiteral(".dbo.stred where rok=") + sql::quote(G_YEAR);
         // The centre list names centres: a restriction of another kind leaves it whole.
-        const QString obmedzenie = OBMEDZENIEUZIVATELA();
-        if (!obmedzenie.isEmpty() && STLPECOBMEDZENIA() == QLatin1String("hs"))
+        const QString obmedzenie = obmedzenieUzivatela();
+        if (!obmedzenie.isEmpty() && stlpecObmedzenia() == QLatin1String("hs"))
             statement += QStringLiteral(" and") + obmedzenie;
         statement += QStringLiteral(" order by hs, nazstr");
     } else {
@@ -408,7 +408,7 @@ bool W_ZAKL::NAPLNCMBROZP(const QString &what)
     select.close();
 
     if (agenda_ == QLatin1String("objednavky")
-        && OBMEDZENIEPOVOLUJE(QStringLiteral("9999"))) {
+        && obmedzeniePovoluje(QStringLiteral("9999"))) {
         if (stred)
             cmb.addItem(QStringLiteral("9999 Nerozpočtová položka"));
         else
@@ -431,7 +431,7 @@ void W_ZAKL::BUTTONCLICK(const gui::Event &event)
 {
     const QString name = event.name.toUpper();
     Window &w = *this;
-    if (TRIEDENIA.contains(name)) {
+    if (triedenia.contains(name)) {
         METREFRES(QStringLiteral("K"));
         WRITEPARAMMEM(1, name);
         return;
@@ -444,14 +444,14 @@ void W_ZAKL::BUTTONCLICK(const gui::Event &event)
         METREFRES();
         return;
     }
-    if (STAVY.contains(name)) {
+    if (stavy.contains(name)) {
         METREFRES();
         return;
     }
     if (name != QLatin1String("RBVYMAZANE"))
         return;
 
-    const QString agenda = ROZPOZNAJAGENDU(agenda_);
+    const QString agenda = rozpoznajAgendu(agenda_);
     const bool orders = agenda == QLatin1String("objednavky");
     if (w["RBVYMAZANE"].isChecked()) {
         if (orders)
@@ -499,28 +499,28 @@ void W_ZAKL::LISTBOXSELECT(const gui::Event &event)
         METREFRES(QStringLiteral("K"));
 }
 
-FILTREZAKL W_ZAKL::FILTRE(const QVariant &position) const
+FiltreZakl W_ZAKL::filtre(const QVariant &position) const
 {
     const Window &w = *this;
-    FILTREZAKL f;
-    f.AGENDA = agenda_;
-    f.POZICIA = position.isValid() && !position.isNull() ? position.toString() : QString();
-    if (f.POZICIA.isEmpty())
-        f.POZICIA = QStringLiteral("K");
+    FiltreZakl f;
+    f.menoAgendy = agenda_;
+    f.pozicia = position.isValid() && !position.isNull() ? position.toString() : QString();
+    if (f.pozicia.isEmpty())
+        f.pozicia = QStringLiteral("K");
     f.MESIAC = w["MESIAC"].value().toString();
     f.DEN = w["DEN"].value().toString();
     f.CMBROZP = w["CMBROZP"].value().toString();
     f.STRED = w["STRED"].isChecked();
     f.RBVYMAZANE = w["RBVYMAZANE"].isChecked();
     f.STAV.clear();
-    for (const QString &n : STAVY)
+    for (const QString &n : stavy)
         if (w[n].isChecked()) {
             f.STAV = n;
             break;
         }
-    for (const QString &n : TRIEDENIA)
+    for (const QString &n : triedenia)
         if (w[n].isChecked()) {
-            f.TRIEDENIE = n;
+            f.stlaceneTriedenie = n;
             break;
         }
     f.VZOSTUPNE = VZOSTUPNE;
@@ -542,10 +542,10 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
     Window &w = *this;
     if (!G_READ_CONNECTION || !G_SHELL)
         return nullptr;
-    const FILTREZAKL f = FILTRE(position);
+    const FiltreZakl f = filtre(position);
 
     // B.-C. The recomputation of the agenda's sums within the filters.
-    const QString condition = PODMIENKAPREPOCTU(f);
+    const QString condition = podmienkaPrepoctu(f);
     if (agenda_ == QLatin1String("objednavky")) {
         if (G_ACCOUNTING_CONTROL) {
             // Each made only when something it read changed since it was last made: the
@@ -560,13 +560,13 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
     G_AGENDA_TABLE = agenda_;
 
     // D. The list query, kept by the window for its own list report.
-    zoznamSql_ = ZAKLADZOZNAMU(f);
+    zoznamSql_ = zakladZoznamu(f);
     G_LIST_SQL = zoznamSql_;
     if (!w["FORG"].text().trimmed().isEmpty())
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Filtrovanie podľa ORG nie je implementované."));
     if (!w["FFKU"].text().trimmed().isEmpty())
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Filtrovanie podľa FKU nie je implementované."));
-    zoradenie_ = ZORADENIEZOZNAMU(f);
+    zoradenie_ = zoradenieZoznamu(f);
     G_LIST_ORDER_BY = zoradenie_;
 
     // E. Running it. The list reads the keys of its rows in their order, each with the three
@@ -574,10 +574,10 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
     // whatever another workstation commits meanwhile. A row's values are read by key when the
     // browse shows it or a command reads it, a page of rows around it at a time, so a year of
     // any size costs the few screens seen.
-    const QString source = ZDROJZOZNAMU(f);
+    const QString source = zdrojZoznamu(f);
     auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, QString());
     select->executePaged(QStringLiteral("select tmst, p_dan, uhrfakt, zvysp_dan ") + source + zoradenie_,
-        STLPCEZOZNAMU(f) + QStringLiteral("from ") + TABULKAZOZNAMU(f), QStringLiteral("tmst"), STRANAZOZNAMU);
+        stlpceZoznamu(f) + QStringLiteral("from ") + tabulkaZoznamu(f), QStringLiteral("tmst"), stranaZoznamu);
     if (!SHOWSELERROR(*select, false, false))
         return nullptr;
     gui::Browse *browse = ZOZNAM->browser();
@@ -599,11 +599,11 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
 
     // The frozen list: the keys of the listed rows, in one statement, committed so that the
     // next refresh's list query on the read connection sees them.
-    const bool freeze = ZMRAZIT(G_REGISTER_FILTER);
+    const bool freeze = zmrazit(G_REGISTER_FILTER);
     if (freeze) {
-        G_SHELL->STMTEXEC(QStringLiteral("drop table ") + TMSTTABULKA(), false);
-        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + TMSTTABULKA() + QStringLiteral(" (tmst char(24))"))
-            || !G_SHELL->STMTEXEC(QStringLiteral("insert into ") + TMSTTABULKA() + QStringLiteral(" select tmst ")
+        G_SHELL->STMTEXEC(QStringLiteral("drop table ") + tmstTabulka(), false);
+        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + tmstTabulka() + QStringLiteral(" (tmst char(24))"))
+            || !G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tmstTabulka() + QStringLiteral(" select tmst ")
                                   + source)) {
             G_SHELL->ROLLBACK();
             return nullptr;
@@ -618,22 +618,22 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
     w["SUMAUHRAD"].setValue(tUhrady);
     w["ZOSTATOK"].setValue(tZvysok);
     if (freeze)
-        G_REGISTER_FILTER = PODMIENKATMST();
+        G_REGISTER_FILTER = podmienkaTmst();
     if (G_EURO) {
         w["ESUMA"].setValue(ZAOKRDUALSK(tSuma * G_EURO_RATE));
         w["ESUMAUHRAD"].setValue(ZAOKRDUALSK(tUhrady * G_EURO_RATE));
         w["EZOSTATOK"].setValue(ZAOKRDUALSK(tZvysok * G_EURO_RATE));
     }
 
-    const bool search = f.POZICIA != QLatin1String("Z") && f.POZICIA != QLatin1String("K");
-    const int found = search ? select->findKey(f.POZICIA) : 0;
+    const bool search = f.pozicia != QLatin1String("Z") && f.pozicia != QLatin1String("K");
+    const int found = search ? select->findKey(f.pozicia) : 0;
     select->first();
     ZOZNAM->useSelect(select.get());
     zoznamSel_ = std::move(select);
     browse->setFocus();
-    if (f.POZICIA == QLatin1String("Z"))
+    if (f.pozicia == QLatin1String("Z"))
         browse->goTop();
-    else if (f.POZICIA == QLatin1String("K"))
+    else if (f.pozicia == QLatin1String("K"))
         browse->goBottom();
     else
         browse->goTo(found);
@@ -652,7 +652,7 @@ W_ZAKL *W_ZAKL::STAVRIADOK()
     const int open = old.indexOf(u'[');
     const int close = old.indexOf(u']');
     if (open < 0 || close < 0) {
-        UKAZBOX(this, QStringLiteral("StavRiadok"), old + QStringLiteral("-caption nemá tvar [...]"), TYPBOXU::Upozornenie);
+        ukazBox(this, QStringLiteral("StavRiadok"), old + QStringLiteral("-caption nemá tvar [...]"), TypBoxu::Upozornenie);
         return nullptr;
     }
     QString text = open <= close ? old.mid(open, close - open + 1) : old.left(close + 1);
@@ -714,7 +714,7 @@ void W_ZAKL::_KONIEC() { closeWindow(); }
 // ---------------------------------------------------------------------------------------
 // The browse
 
-const W_ZAKL_SUB::STLPEC W_ZAKL_SUB::stlpce[31] = {
+const W_ZAKL_SUB::Stlpec W_ZAKL_SUB::stlpce[31] = {
     {"HS", "HS", 5, nullptr, {}, {}},
     {"POL", "Pol", 7, nullptr, {}, {}},
     {"OD", "Od", 3, nullptr, {}, {}},
@@ -724,9 +724,9 @@ const W_ZAKL_SUB::STLPEC W_ZAKL_SUB::stlpce[31] = {
     {"UCET", "Ana", 7, nullptr, {}, {}}, // six digits whole
     {"ZDROJ", "Zdroj", 6, nullptr, {}, {}},
     {"KODEU", "Program", 8, nullptr, {}, {}},
-    {"RODCIS", "IČO / RČ", 11, nullptr, {}, LIGHT_BLUE},
-    {"ICO_RC", "IČO / RČ", 10, nullptr, {}, LIGHT_BLUE},
-    {"DICO", "IČO DPH", 16, nullptr, {}, LIGHT_BLUE},
+    {"RODCIS", "IČO / RČ", 11, nullptr, {}, lightBlue},
+    {"ICO_RC", "IČO / RČ", 10, nullptr, {}, lightBlue},
+    {"DICO", "IČO DPH", 16, nullptr, {}, lightBlue},
     {"PRIEZVISKO", "Podnik", 27, nullptr, {}, {}},
     {"CISLO", "Číslo obj.", 12, nullptr, {}, {}},
     {"VYSTAVOVATEL", "Vyhotovil", 16, nullptr, {}, {}},
@@ -736,7 +736,7 @@ const W_ZAKL_SUB::STLPEC W_ZAKL_SUB::stlpce[31] = {
     {"CHKZVEREJNIT", "Zver.", 5, "PRIEZVISKO", {}, {}},
     {"STAVOBEHU", "Obeh", 6, nullptr, {}, {}},
     {"SUMAFAKT", "Fakturované", 11, "SK14", Color::number(4), {}},
-    {"CFAKTURY", "Č.fakt.", 6, nullptr, {}, LIGHT_BLUE},
+    {"CFAKTURY", "Č.fakt.", 6, nullptr, {}, lightBlue},
     {"UHRFAKT", "Uhradené", 11, "SK14", Color::number(4), {}},
     {"KS", "", 2, nullptr, {}, {}},
     {"ZVYSP_DAN", "Zvyšok", 11, "SK14", {}, {}},
@@ -751,8 +751,8 @@ const W_ZAKL_SUB::STLPEC W_ZAKL_SUB::stlpce[31] = {
 W_ZAKL_SUB::W_ZAKL_SUB(W_ZAKL *owner, int controlId)
     : DataWindow(owner, QStringLiteral("W_ZAKL_SUB"), {713, 321}, {}, gui::Placement::Placeholder, controlId)
 {
-    agenda_ = owner ? owner->AGENDA() : G_AGENDA_TABLE.trimmed().toLower();
-    PRIDAJSTLPCE(*browser(), stlpce);
+    agenda_ = owner ? owner->menoAgendy() : G_AGENDA_TABLE.trimmed().toLower();
+    pridajStlpce(*browser(), stlpce);
     viewAsBrowse();
     POSTINIT();
 }
@@ -762,9 +762,9 @@ void W_ZAKL_SUB::POSTINIT()
     setAnchor(gui::StretchWidth | gui::StretchHeight);
     gui::Browse *b = browser();
     const COLORCOLUMN farby;
-    b->setCellRule(QStringLiteral("CHKZVEREJNIT"), farby.PRAVIDLO(QStringLiteral("VALIDCHKZVEREJNIT")));
+    b->setCellRule(QStringLiteral("CHKZVEREJNIT"), farby.pravidlo(QStringLiteral("VALIDCHKZVEREJNIT")));
     if (G_YEAR.toInt() >= 2019)
-        b->setCellRule(QStringLiteral("STAVOBEHU"), farby.PRAVIDLO(QStringLiteral("VALIDSTAVOBEHU")));
+        b->setCellRule(QStringLiteral("STAVOBEHU"), farby.pravidlo(QStringLiteral("VALIDSTAVOBEHU")));
     else
         b->removeColumn(QStringLiteral("STAVOBEHU"));
     auto remove = [b](std::initializer_list<const char *> names) {
@@ -773,9 +773,9 @@ void W_ZAKL_SUB::POSTINIT()
     };
     if (G_NO_BUDGET)
         remove({"HS", "POL", "OD", "SK", "TR", "PT", "UCET", "ZDROJ", "KODEU", "PRAV", "KOREKCIA", "TMST"});
-    if (!INSTALACIA(QStringLiteral("Tarvesko")))
+    if (!jeToInstalacia(QStringLiteral("Tarvesko")))
         remove({"CMBVYBAVUJE"});
-    if (INSTALACIA(QStringLiteral("Sedlava")))
+    if (jeToInstalacia(QStringLiteral("Sedlava")))
         remove({"KODEU"});
     if (agenda_ != QLatin1String("objednavky"))
         remove({"CHKZVEREJNIT"});
@@ -797,7 +797,7 @@ void W_ZAKL_SUB::POSTINIT()
         b->setColumnCaption(QStringLiteral("CISLO"), QStringLiteral("Číslo plat."));
         remove({"PRAV"});
     }
-    if (!INSTALACIA(QStringLiteral("Zimrava"))) {
+    if (!jeToInstalacia(QStringLiteral("Zimrava"))) {
         if (G_NO_BUDGET)
             b->setColumnCaption(QStringLiteral("DODLEHOTA"), QStringLiteral("Dod.lehota"));
         else
@@ -805,7 +805,7 @@ void W_ZAKL_SUB::POSTINIT()
     }
     if (G_ADDRESS_BOOK) {
         remove({"RODCIS"});
-        if (!INSTALACIA(QStringLiteral("Pelonka")))
+        if (!jeToInstalacia(QStringLiteral("Pelonka")))
             remove({"DICO"});
     } else {
         remove({"ICO_RC"});
@@ -814,16 +814,16 @@ void W_ZAKL_SUB::POSTINIT()
         remove({"CFAKTURY"});
     if (!G_ACCOUNTING_CONTROL) {
         remove({"SUMAFAKT", "UHRFAKT", "ZVYSP_DAN", "KS"});
-        if (!(INSTALACIA(QStringLiteral("Sedlava")) && G_USER_CODE.toLower() == QLatin1String("velmarova")))
+        if (!(jeToInstalacia(QStringLiteral("Sedlava")) && G_USER_CODE.toLower() == QLatin1String("velmarova")))
             remove({"CFAKTURY"});
     }
 }
 
 // ---------------------------------------------------------------------------------------
 
-void REGISTRUJZAKLOKNO()
+void registrujZaklOkno()
 {
-    ROZSIRENIA().W_ZAKL = [](QWidget *owner) -> QWidget * { return new W_ZAKL(owner); };
+    rozsirenia().W_ZAKL = [](QWidget *owner) -> QWidget * { return new W_ZAKL(owner); };
     // The record commands, delete and restore and the user filter of the register module.
-    REGISTRUJPRIKAZYZAZNAMOV();
+    registrujPrikazyZaznamov();
 }

@@ -10,8 +10,8 @@
 // stay on its own table. After each refresh's recomputation the process-wide agenda is
 // set to the window's, as the recomputation of its agenda leaves it.
 //
-// The shell opens the window through its registry: REGISTRUJZAKLOKNO() hands the creation
-// to ROZSIRENIA().W_ZAKL, so the shell's agenda commands (_OBJEDNÁVKY, ...) and OPENZAKL
+// The shell opens the window through its registry: registrujZaklOkno() hands the creation
+// to rozsirenia().W_ZAKL, so the shell's agenda commands (_OBJEDNÁVKY, ...) and OPENZAKL
 // open it.
 
 #include "core/Zoznamy.h"
@@ -44,8 +44,8 @@ public:
 
     // The browse columns in their order before the set-up: field, caption, width in
     // characters, field format, text and background colour.
-    using STLPEC = STLPECOKNA;
-    static const STLPEC stlpce[31];
+    using Stlpec = StlpecOkna;
+    static const Stlpec stlpce[31];
 
     // The fields of the current row (empty without a list or a row).
     POLEOKNA(ZVYSP_DAN)
@@ -140,26 +140,26 @@ public:
     void NASTAVVSETKYCMB();
 
     // What this window lists.
-    const QString &AGENDA() const { return agenda_; }
+    const QString &menoAgendy() const { return agenda_; }
     // The filters as they stand now.
-    FILTREZAKL FILTRE(const QVariant &position = QVariant()) const;
+    FiltreZakl filtre(const QVariant &position = QVariant()) const;
 
     // The rows of the list read together when one of them is shown or read: a few screens.
-    static constexpr int STRANAZOZNAMU = 100;
+    static constexpr int stranaZoznamu = 100;
     // The list and its select object (nullptr after a refresh that found no row).
     W_ZAKL_SUB *ZOZNAM = nullptr;
     sql::Select *ZOZNAMSEL() const { return zoznamSel_.get(); }
     // The list query this window's last refresh built, without and with its ORDER BY
     // clause: the window's list report prints it. G_LIST_SQL holds whichever window or
     // budget page composed a list last.
-    const QString &ZOZNAMSQL() const { return zoznamSql_; }
-    const QString &ZORADENIE() const { return zoradenie_; }
+    const QString &zoznamSql() const { return zoznamSql_; }
+    const QString &zoradenieRegistra() const { return zoradenie_; }
     bool VZOSTUPNE = false;
 
     // The names of the status radios and of the sort radios, in the order the list query
     // tests them.
-    static const QStringList STAVY;
-    static const QStringList TRIEDENIA;
+    static const QStringList stavy;
+    static const QStringList triedenia;
 
 private:
     void registerCommand(const QString &name);
@@ -175,10 +175,10 @@ private:
 // filter, the record commands, delete and restore, the list reports): each registers its
 // command here by the button's or the menu method's name, in upper case. A command that
 // nobody registered says that it is not available.
-using PRIKAZZAKL = std::function<void(W_ZAKL &window)>;
-QHash<QString, PRIKAZZAKL> &PRIKAZYZAKL();
+using PrikazZakl = std::function<void(W_ZAKL &window)>;
+QHash<QString, PrikazZakl> &prikazyZakl();
 
-// Hands the register window to the shell (ROZSIRENIA().W_ZAKL) and the register module's
+// Hands the register window to the shell (rozsirenia().W_ZAKL) and the register module's
 // own commands (new, change, copy, delete and restore, user filter) to the window's
 // command table. The program calls it once before start-up.
-void REGISTRUJZAKLOKNO();
+void registrujZaklOkno();

@@ -18,13 +18,13 @@ QString pozicie(const QString &text, int from, int to) { return text.mid(from - 
 
 // The status radios and their conditions on the list. The publication's two also bound the
 // recomputation; the overdraw's two ask the user's budget lines.
-struct STAVZOZNAMU {
+struct StavZoznamu {
     const char *radio;
     const char *podmienka;
     bool zverejnenie = false;
     bool prehladRozpoctu = false;
 };
-const STAVZOZNAMU STAVYZOZNAMU[] = {
+const StavZoznamu stavyZoznamu[] = {
     {"RBVYFAKT", "zvysp_dan=0"},
     {"RBNEVYFAKT", "zvysp_dan<>0 and p_dan=zvysp_dan"},
     {"RBCIASTOCNE", "zvysp_dan<>0 and p_dan <> zvysp_dan"},
@@ -38,10 +38,10 @@ const STAVZOZNAMU STAVYZOZNAMU[] = {
     {"RBNEPRECERPANE", " where cerpanie+objednavky<=rozpocet)", false, true},
 };
 
-const STAVZOZNAMU *najdiStav(const FILTREZAKL &f)
+const StavZoznamu *najdiStav(const FiltreZakl &f)
 {
     const QString s = f.STAV.toUpper();
-    for (const STAVZOZNAMU &stav : STAVYZOZNAMU)
+    for (const StavZoznamu &stav : stavyZoznamu)
         if (s == QLatin1String(stav.radio))
             return &stav;
     return nullptr;
@@ -49,7 +49,7 @@ const STAVZOZNAMU *najdiStav(const FILTREZAKL &f)
 
 } // namespace
 
-QString ROZPOZNAJAGENDU(const QString &agenda)
+QString rozpoznajAgendu(const QString &agenda)
 {
     const QString a = agenda.trimmed().toLower();
     if (a.isEmpty())
@@ -62,7 +62,7 @@ QString ROZPOZNAJAGENDU(const QString &agenda)
     return {};
 }
 
-QString TERMROZPOCET(const FILTREZAKL &f)
+QString termRozpocet(const FiltreZakl &f)
 {
     const QString choice = f.CMBROZP;
     if (choice.isEmpty() || jeVsetky(choice))
@@ -84,15 +84,15 @@ QString TERMROZPOCET(const FILTREZAKL &f)
 // The user's restriction holds whatever the budget-line box shows: the box takes typed
 // text, and a line or centre typed there must not open another centre's documents. For a
 // line or centre of the user's own the term changes nothing.
-QString TERMOBMEDZENIE(const FILTREZAKL &)
+QString termObmedzenie(const FiltreZakl &)
 {
-    const QString obmedzenie = OBMEDZENIEUZIVATELA();
+    const QString obmedzenie = obmedzenieUzivatela();
     if (obmedzenie.isEmpty())
         return {};
     return QStringLiteral(" and") + obmedzenie;
 }
 
-QString TERMVYSTAVOVATEL()
+QString termVystavovatel()
 {
     if (G_PRIVILEGED_USER || !G_ISSUER_OPTION)
         return {};
@@ -111,7 +111,7 @@ QString TERMVYSTAVOVATEL()
            + QStringLiteral("))");
 }
 
-QString TERMKLASIFIKACIA(const FILTREZAKL &f)
+QString termKlasifikacia(const FiltreZakl &f)
 {
     QString out;
     auto like = [&](const char *column, const QString &value) {
@@ -133,9 +133,9 @@ QString TERMKLASIFIKACIA(const FILTREZAKL &f)
     return out;
 }
 
-QString TERMSTAV(const FILTREZAKL &f)
+QString termStav(const FiltreZakl &f)
 {
-    const STAVZOZNAMU *stav = najdiStav(f);
+    const StavZoznamu *stav = najdiStav(f);
     if (!stav)
         return {};
     QString c = QString::fromLatin1(stav->podmienka);
@@ -147,13 +147,13 @@ QString TERMSTAV(const FILTREZAKL &f)
 
 namespace {
 
-QString termMesiac(const FILTREZAKL &f)
+QString termMesiac(const FiltreZakl &f)
 {
     return f.MESIAC == QLatin1String("xx") ? QString()
                                            : QStringLiteral(" and substring(datvystav,4,2)=") + sql::quote(f.MESIAC);
 }
 
-QString termDen(const FILTREZAKL &f)
+QString termDen(const FiltreZakl &f)
 {
     return f.DEN == QLatin1String("xx") ? QString() : QStringLiteral(" and substring(datvystav,1,2)=") + sql::quote(f.DEN);
 }
@@ -162,39 +162,39 @@ QString termDen(const FILTREZAKL &f)
 
 // The user's condition is one parenthesised term, so an "or" in it cannot reach past the
 // terms of the user's rights that follow it. A condition of blanks alone is none.
-QString PODMIENKAPOUZIVATELA()
+QString podmienkaPouzivatela()
 {
     if (G_REGISTER_FILTER.trimmed().isEmpty())
         return QString();
     return A + QStringLiteral("(") + G_REGISTER_FILTER + QStringLiteral(")");
 }
 
-QString PODMIENKAPREPOCTU(const FILTREZAKL &f)
+QString podmienkaPrepoctu(const FiltreZakl &f)
 {
     if (f.RBVYMAZANE)
-        return BEZAKTUALIZACIE;
+        return bezAktualizacie;
     QString c;
-    if (f.POZICIA.size() == 24)
-        c += QStringLiteral(" and tmst=") + sql::quote(f.POZICIA);
+    if (f.pozicia.size() == 24)
+        c += QStringLiteral(" and tmst=") + sql::quote(f.pozicia);
     c += termMesiac(f);
     c += termDen(f);
-    c += TERMROZPOCET(f);
-    if (const STAVZOZNAMU *stav = najdiStav(f); stav && stav->zverejnenie)
-        c += TERMSTAV(f);
-    c += TERMVYSTAVOVATEL();
-    c += PODMIENKAPOUZIVATELA();
-    c += TERMKLASIFIKACIA(f);
-    c += TERMOBMEDZENIE(f);
+    c += termRozpocet(f);
+    if (const StavZoznamu *stav = najdiStav(f); stav && stav->zverejnenie)
+        c += termStav(f);
+    c += termVystavovatel();
+    c += podmienkaPouzivatela();
+    c += termKlasifikacia(f);
+    c += termObmedzenie(f);
     return c;
 }
 
-QString TABULKAZOZNAMU(const FILTREZAKL &f)
+QString tabulkaZoznamu(const FiltreZakl &f)
 {
-    const QString table = TABULKAAGENDY(f.AGENDA);
+    const QString table = tabulkaAgendy(f.menoAgendy);
     return f.RBVYMAZANE ? table + QStringLiteral("_delete") : table;
 }
 
-QString STLPCEZOZNAMU(const FILTREZAKL &f)
+QString stlpceZoznamu(const FiltreZakl &f)
 {
     if (!f.RBVYMAZANE && G_EURO)
         return QStringLiteral("select round(p_dan*") + G_EURO_RATE_TEXT + QStringLiteral(",0) as ep_dan ")
@@ -203,45 +203,45 @@ QString STLPCEZOZNAMU(const FILTREZAKL &f)
     return QStringLiteral("select * ");
 }
 
-QString ZDROJZOZNAMU(const FILTREZAKL &f)
+QString zdrojZoznamu(const FiltreZakl &f)
 {
-    QString q = QStringLiteral("from ") + TABULKAZOZNAMU(f) + QStringLiteral(" where len(tmst)>0 ");
+    QString q = QStringLiteral("from ") + tabulkaZoznamu(f) + QStringLiteral(" where len(tmst)>0 ");
     if (G_PROVISIONAL_BUDGET) {
         const QString month = QString::number(G_MONTH.toInt());
-        if (f.AGENDA == QLatin1String("objednavky") || f.AGENDA == QLatin1String("platobne"))
+        if (f.menoAgendy == QLatin1String("objednavky") || f.menoAgendy == QLatin1String("platobne"))
             q += QStringLiteral(" and MesiacPlnenia=") + month;
-        else if (f.AGENDA == QLatin1String("dod_zmluvy"))
+        else if (f.menoAgendy == QLatin1String("dod_zmluvy"))
             q += QStringLiteral(" and zvys_splatne=") + month;
     }
     q += termDen(f);
     q += termMesiac(f);
-    q += TERMOBMEDZENIE(f);
-    q += TERMVYSTAVOVATEL();
-    q += TERMROZPOCET(f);
-    q += TERMKLASIFIKACIA(f);
-    q += PODMIENKAPOUZIVATELA();
-    q += TERMSTAV(f);
+    q += termObmedzenie(f);
+    q += termVystavovatel();
+    q += termRozpocet(f);
+    q += termKlasifikacia(f);
+    q += podmienkaPouzivatela();
+    q += termStav(f);
     return q;
 }
 
-QString ZAKLADZOZNAMU(const FILTREZAKL &f) { return STLPCEZOZNAMU(f) + ZDROJZOZNAMU(f); }
+QString zakladZoznamu(const FiltreZakl &f) { return stlpceZoznamu(f) + zdrojZoznamu(f); }
 
-QString ZORADENIEZOZNAMU(const FILTREZAKL &f)
+QString zoradenieZoznamu(const FiltreZakl &f)
 {
     const QString d = f.VZOSTUPNE ? QStringLiteral("asc") : QStringLiteral("desc");
-    const QString t = f.TRIEDENIE.toUpper();
+    const QString t = f.stlaceneTriedenie.toUpper();
     const QString o = QStringLiteral(" ORDER BY ");
     if (t == QLatin1String("RBDATUM"))
         return o + QStringLiteral("convert(datetime,datvystav,103) ") + d + QStringLiteral(", priezvisko");
     if (t == QLatin1String("RBSUMA"))
         return o + QStringLiteral("p_dan ") + d + QStringLiteral(", priezvisko");
     if (t == QLatin1String("RBICO"))
-        return o + (f.AGENDA == QLatin1String("objednavky") ? QStringLiteral("ico_rc ") : QStringLiteral("rodcis ")) + d;
+        return o + (f.menoAgendy == QLatin1String("objednavky") ? QStringLiteral("ico_rc ") : QStringLiteral("rodcis ")) + d;
     if (t == QLatin1String("RBMENO"))
         return o + QStringLiteral("priezvisko ") + d + QStringLiteral(", rodcis");
     if (t == QLatin1String("RBCISLO"))
         return o
-               + (f.AGENDA == QLatin1String("platobne") ? QStringLiteral("convert(int,substring(cislo,2,5)) ")
+               + (f.menoAgendy == QLatin1String("platobne") ? QStringLiteral("convert(int,substring(cislo,2,5)) ")
                                                         : QStringLiteral("cislo "))
                + d + QStringLiteral(", rodcis");
     if (t == QLatin1String("RBHS"))
@@ -251,7 +251,7 @@ QString ZORADENIEZOZNAMU(const FILTREZAKL &f)
     return o + QStringLiteral("convert(datetime,tmst,103) ") + d;
 }
 
-QString TMSTTABULKA()
+QString tmstTabulka()
 {
     // One name per running instance: a server's global temporary tables are seen by every
     // connection to it, so a name of its own keeps two workstations' frozen lists apart.
@@ -259,32 +259,32 @@ QString TMSTTABULKA()
     return name;
 }
 
-QString PODMIENKATMST() { return QStringLiteral("tmst in (select tmst from ") + TMSTTABULKA() + u')'; }
+QString podmienkaTmst() { return QStringLiteral("tmst in (select tmst from ") + tmstTabulka() + u')'; }
 
-bool ZMRAZIT(const QString &userCondition)
+bool zmrazit(const QString &userCondition)
 {
     const QString c = userCondition.toLower();
     return c.contains(QLatin1String("zvysp_dan")) || c.contains(QLatin1String("uhrfakt"))
            || c.contains(QLatin1String("sumafakt"));
 }
 
-PREPOCTYZAKL &PREPOCTY()
+PrepoctyZakl &prepoctyRegistra()
 {
-    static PREPOCTYZAKL slots;
+    static PrepoctyZakl slots;
     return slots;
 }
 
-bool PREPOCITAJDOKLAD(const QString &agenda, const QString &tmst)
+bool prepocitajDoklad(const QString &agenda, const QString &tmst)
 {
-    const PREPOCTYZAKL &p = PREPOCTY();
-    if (!p.PREPOCITAJAGENDU)
+    const PrepoctyZakl &p = prepoctyRegistra();
+    if (!p.prepocitajAgendu)
         return true;
-    return p.PREPOCITAJAGENDU(agenda.trimmed().toLower(), QStringLiteral(" and tmst=") + sql::quote(tmst));
+    return p.prepocitajAgendu(agenda.trimmed().toLower(), QStringLiteral(" and tmst=") + sql::quote(tmst));
 }
 
 bool NASTAVZVYSOK(const QString &agenda, const QString &condition)
 {
-    const PREPOCTYZAKL &p = PREPOCTY();
+    const PrepoctyZakl &p = prepoctyRegistra();
     const std::function<bool(const QString &)> *f = nullptr;
     if (agenda == QLatin1String("objednavky"))
         f = &p.NASTAVZVYSOKOBJEDNAVKY;

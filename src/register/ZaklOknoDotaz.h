@@ -15,63 +15,63 @@
 #include <functional>
 
 // The filters of one register window at the moment of a refresh.
-struct FILTREZAKL {
-    QString AGENDA;                        // "objednavky", "dod_zmluvy", "rozne" or "platobne"
-    QString POZICIA;                       // "K", "Z" or a record key of 24 characters
+struct FiltreZakl {
+    QString menoAgendy;                        // "objednavky", "dod_zmluvy", "rozne" or "platobne"
+    QString pozicia;                       // "K", "Z" or a record key of 24 characters
     QString MESIAC = QStringLiteral("xx"); // "01".."12" or "xx"
     QString DEN = QStringLiteral("xx");    // "01".."31" or "xx"
     QString CMBROZP;                       // the budget-line (or centre) choice as the combo box holds it
     bool STRED = false;                    // the combo box lists cost centres
     bool RBVYMAZANE = false;               // the deleted documents
     QString STAV = QStringLiteral("RBVSETKY"); // the pressed status radio, upper case
-    QString TRIEDENIE;                     // the pressed sort radio, upper case; empty for none
+    QString stlaceneTriedenie;                     // the pressed sort radio, upper case; empty for none
     bool VZOSTUPNE = true;
     QString FFK, FEK, FANA, FZD, FPR1, FPR2, FPR3;
 };
 
 // The agenda as the register recognises it: the first of "objednavky", "dod_zmluvy",
 // "rozne", "platobne" that contains the trimmed, lower-cased text; empty for none.
-QString ROZPOZNAJAGENDU(const QString &agenda);
+QString rozpoznajAgendu(const QString &agenda);
 
 // The terms of the recomputation condition, each beginning " and " ("bez aktualizácie"
 // in the deleted view).
-QString PODMIENKAPREPOCTU(const FILTREZAKL &f);
-// The list query without its ORDER BY (G_LIST_SQL): its select list (STLPCEZOZNAMU, "select
+QString podmienkaPrepoctu(const FiltreZakl &f);
+// The list query without its ORDER BY (G_LIST_SQL): its select list (stlpceZoznamu, "select
 // * " or with the converted sums in dual-display mode) followed by its table and condition
-// (ZDROJZOZNAMU, "from <table> where len(tmst)>0 ..."). The register reads the keys of the
+// (zdrojZoznamu, "from <table> where len(tmst)>0 ..."). The register reads the keys of the
 // listed rows in their order, their totals in one aggregate and the rows it shows by key,
-// each with ZDROJZOZNAMU.
-QString ZAKLADZOZNAMU(const FILTREZAKL &f);
-QString STLPCEZOZNAMU(const FILTREZAKL &f);
-QString ZDROJZOZNAMU(const FILTREZAKL &f);
+// each with zdrojZoznamu.
+QString zakladZoznamu(const FiltreZakl &f);
+QString stlpceZoznamu(const FiltreZakl &f);
+QString zdrojZoznamu(const FiltreZakl &f);
 // The table the list reads: the agenda's, or its "_delete" table in the deleted view.
-QString TABULKAZOZNAMU(const FILTREZAKL &f);
+QString tabulkaZoznamu(const FiltreZakl &f);
 // The ORDER BY clause, beginning " ORDER BY " (G_LIST_ORDER_BY).
-QString ZORADENIEZOZNAMU(const FILTREZAKL &f);
+QString zoradenieZoznamu(const FiltreZakl &f);
 
 // The single terms (also used by the tests and the user filter).
-QString TERMROZPOCET(const FILTREZAKL &f);   // budget line or centre
-QString TERMOBMEDZENIE(const FILTREZAKL &f); // the user's restriction
-QString TERMVYSTAVOVATEL();                  // the issuer term
-QString TERMKLASIFIKACIA(const FILTREZAKL &f);
-QString TERMSTAV(const FILTREZAKL &f);       // " and " + the status condition, or ""
+QString termRozpocet(const FiltreZakl &f);   // budget line or centre
+QString termObmedzenie(const FiltreZakl &f); // the user's restriction
+QString termVystavovatel();                  // the issuer term
+QString termKlasifikacia(const FiltreZakl &f);
+QString termStav(const FiltreZakl &f);       // " and " + the status condition, or ""
 // The user's condition (G_REGISTER_FILTER) as the recomputation condition and the list
 // query add it: " and (" + condition + ")", or "" when there is none.
-QString PODMIENKAPOUZIVATELA();
+QString podmienkaPouzivatela();
 
 // The frozen key list of this instance: a global temporary table of one column
 // tmst char(24), named for the instance, so two workstations never share it.
-QString TMSTTABULKA();
-// The condition that lists the frozen keys: "tmst in (select tmst from " + TMSTTABULKA() + ")".
-QString PODMIENKATMST();
+QString tmstTabulka();
+// The condition that lists the frozen keys: "tmst in (select tmst from " + tmstTabulka() + ")".
+QString podmienkaTmst();
 // True when the user's condition names a recomputed column (zvysp_dan, uhrfakt or
 // sumafakt, in any letter case), so the list is frozen. The recomputations take the same
 // test for a condition that makes them do nothing: a list filtered on the sums they
 // write keeps those sums as they are.
-bool ZMRAZIT(const QString &userCondition);
+bool zmrazit(const QString &userCondition);
 
 // The recomputation condition of the deleted view: the recomputations do nothing for it.
-inline const QString BEZAKTUALIZACIE = QStringLiteral("bez aktualizácie");
+inline const QString bezAktualizacie = QStringLiteral("bez aktualizácie");
 
 // The recomputation of the invoiced, paid and remaining sums of an agenda's documents
 // (SHELLOKNO:NASTAVZVYSOKOBJEDNAVKY, ...ZMLUVY, ...ROZNE, ...PLATOBNE): the invoice
@@ -80,7 +80,7 @@ inline const QString BEZAKTUALIZACIE = QStringLiteral("bez aktualizácie");
 //
 // Until that subsystem is part of the build the slots stay empty: a call then changes
 // nothing and returns true, and the register lists the sums as they are stored.
-struct PREPOCTYZAKL {
+struct PrepoctyZakl {
     std::function<bool(const QString &condition)> NASTAVZVYSOKOBJEDNAVKY;
     std::function<bool(const QString &condition)> NASTAVZVYSOKZMLUVY;
     std::function<bool(const QString &condition)> NASTAVZVYSOKROZNE;
@@ -88,13 +88,13 @@ struct PREPOCTYZAKL {
     // The same recomputation of an agenda ("objednavky", ...) inside the caller's
     // transaction, uncommitted: for a write that must land together with the sums it
     // changes.
-    std::function<bool(const QString &agenda, const QString &condition)> PREPOCITAJAGENDU;
+    std::function<bool(const QString &agenda, const QString &condition)> prepocitajAgendu;
 };
-PREPOCTYZAKL &PREPOCTY();
+PrepoctyZakl &prepoctyRegistra();
 // The invoiced, paid and remaining sums of the agenda's document with the key, recomputed
 // inside the caller's transaction and left uncommitted; true (nothing changed) when the
 // slot is empty, false after a reported failure.
-bool PREPOCITAJDOKLAD(const QString &agenda, const QString &tmst);
+bool prepocitajDoklad(const QString &agenda, const QString &tmst);
 // Runs the agenda's recomputation with the condition; true (and nothing changed) when
 // its slot is empty or the agenda has none.
 bool NASTAVZVYSOK(const QString &agenda, const QString &condition);

@@ -10,7 +10,7 @@
 
 #include <QRegularExpression>
 
-const OPERATORFILTRA OPERATORYFILTRA[9] = {
+const OperatorFiltra operatoryFiltra[9] = {
     {"rovná sa", "=", nullptr},
     {"nerovná sa", "<>", nullptr},
     {"je väčší ako", ">", nullptr},
@@ -24,9 +24,9 @@ const OPERATORFILTRA OPERATORYFILTRA[9] = {
 
 namespace {
 
-const OPERATORFILTRA *najdiOperator(const QString &text)
+const OperatorFiltra *najdiOperator(const QString &text)
 {
-    for (const OPERATORFILTRA &o : OPERATORYFILTRA)
+    for (const OperatorFiltra &o : operatoryFiltra)
         if (text == QString::fromUtf8(o.text))
             return &o;
     return nullptr;
@@ -34,36 +34,36 @@ const OPERATORFILTRA *najdiOperator(const QString &text)
 
 bool jeDatumovyStlpec(const QString &typ, int dlzka, const QString &hodnota)
 {
-    return typ == u"C" && dlzka == 10 && JEDATUM(hodnota);
+    return typ == u"C" && dlzka == 10 && jeDatum(hodnota);
 }
 
-void odmietni(ODMIETNUTIE *o, const QString &caption, const QString &text, bool vlastnik = false)
+void odmietni(Odmietnutie *o, const QString &caption, const QString &text, bool vlastnik = false)
 {
     if (o)
-        *o = ODMIETNUTIE{caption, text, vlastnik};
+        *o = Odmietnutie{caption, text, vlastnik};
 }
 
 } // namespace
 
-bool JEDATUM(const QString &text) { return rt::textToDate(text).isValid(); }
+bool jeDatum(const QString &text) { return rt::textToDate(text).isValid(); }
 
-QStringList ZOZNAMOPERATOROV(const QString &typ, int dlzka, const QString &hodnota)
+QStringList zoznamOperatorov(const QString &typ, int dlzka, const QString &hodnota)
 {
     QStringList list;
     for (int i = 0; i < 6; ++i)
-        list << QString::fromUtf8(OPERATORYFILTRA[i].text);
-    if (typ == u"C" && !(dlzka == 10 && JEDATUM(hodnota)))
+        list << QString::fromUtf8(operatoryFiltra[i].text);
+    if (typ == u"C" && !(dlzka == 10 && jeDatum(hodnota)))
         for (int i = 6; i < 9; ++i)
-            list << QString::fromUtf8(OPERATORYFILTRA[i].text);
+            list << QString::fromUtf8(operatoryFiltra[i].text);
     return list;
 }
 
-QString VYTVORPODMIENKU(const QString &stlpec, const QString &operatorText, const QString &hodnotaZadana,
-                        const QString &typ, int dlzka, ODMIETNUTIE *odmietnutie, const QStringList &stlpce,
+QString vytvorPodmienku(const QString &stlpec, const QString &operatorText, const QString &hodnotaZadana,
+                        const QString &typ, int dlzka, Odmietnutie *odmietnutie, const QStringList &stlpce,
                         int desatinne)
 {
     const QString hodnota = hodnotaZadana.trimmed();
-    const OPERATORFILTRA *op = najdiOperator(operatorText);
+    const OperatorFiltra *op = najdiOperator(operatorText);
     if (operatorText.isEmpty() || !op) {
         odmietni(odmietnutie, QStringLiteral("UPOZORNENIE"), QStringLiteral("Nezadaný operátor!"));
         return QString();
@@ -123,7 +123,7 @@ const gui::ControlSpec FILTER1::controls[] = {
     {111, "RADIOBUTTONGROUP1", gui::RadioGroup, "", {5, 98, 75, 27}, gui::NoBorder},
 };
 
-FILTER1::FILTER1(QWidget *owner, ZAKLREGISTER reg)
+FILTER1::FILTER1(QWidget *owner, ZaklRegister reg)
     : gui::DialogWindow(owner, QStringLiteral("Filter1"), {269, 150}, gui::FontSpec{"MS Shell Dlg", 8}),
       reg_(std::move(reg))
 {
@@ -159,7 +159,7 @@ FILTER1 *FILTER1::NAPLNCOMBOOPERATOR(const QString &hodnota)
 {
     gui::Control &combo = (*this)[QStringLiteral("FOPERATOR")];
     combo.clearItems();
-    for (const QString &text : ZOZNAMOPERATOROV(TYPPOLA, DLZKAPOLA, hodnota))
+    for (const QString &text : zoznamOperatorov(TYPPOLA, DLZKAPOLA, hodnota))
         combo.addItem(text);
     combo.setCurrentIndex(0);
     return this;
@@ -180,11 +180,11 @@ QString FILTER1::RADIOBUTTONGROUP1() const
 
 QString FILTER1::VYTVORFILTER()
 {
-    ODMIETNUTIE o;
-    const QString podmienka = VYTVORPODMIENKU(FPOLE(), FOPERATOR(), FTEXT(), TYPPOLA, DLZKAPOLA, &o, stlpce_, DESATINNEPOLA);
+    Odmietnutie o;
+    const QString podmienka = vytvorPodmienku(FPOLE(), FOPERATOR(), FTEXT(), TYPPOLA, DLZKAPOLA, &o, stlpce_, desatinnePola);
     if (podmienka.isEmpty()) {
         if (o.vlastnik)
-            UKAZBOX(owner(), o.caption, o.text, TYPBOXU::Upozornenie);
+            ukazBox(owner(), o.caption, o.text, TypBoxu::Upozornenie);
         else
             OZT(o.caption, o.text);
     }
@@ -193,7 +193,7 @@ QString FILTER1::VYTVORFILTER()
 
 void FILTER1::obnov()
 {
-    if (reg_.JEOTVORENY() && reg_.METREFRES)
+    if (reg_.jeOtvoreny() && reg_.METREFRES)
         reg_.METREFRES(QVariant());
 }
 
@@ -227,7 +227,7 @@ void FILTER1::BTNNAVRAT() { endDialog(0); }
 
 // ---------------------------------------------------------------------------------------
 
-void FILTEROTVOR(const ZAKLREGISTER &reg)
+void filterOtvor(const ZaklRegister &reg)
 {
     gui::Browse *b = reg.ZOZNAM ? reg.ZOZNAM() : nullptr;
     const QString pole = b ? b->currentColumnName() : QString();
@@ -251,17 +251,17 @@ void FILTEROTVOR(const ZAKLREGISTER &reg)
         desatinne = sel->fieldDecimals(pole);
     }
 
-    FILTER1 dialog(reg.OKNO.data(), reg);
-    dialog.NASTAVSTLPCE(stlpce);
+    FILTER1 dialog(reg.oknoRegistra.data(), reg);
+    dialog.nastavStlpce(stlpce);
     dialog.NAPLNPRIOPEN(pole, hodnota, typ, dlzka);
-    dialog.DESATINNEPOLA = desatinne;
+    dialog.desatinnePola = desatinne;
     dialog.showModal();
 }
 
-void FILTERZRUS(const ZAKLREGISTER &reg)
+void filterZrus(const ZaklRegister &reg)
 {
     G_REGISTER_FILTER.clear();
-    if (gui::Window *w = reg.OKNO.data()) {
+    if (gui::Window *w = reg.oknoRegistra.data()) {
         for (const char *name : {"FFK", "FEK", "FANA", "FZD", "FPR1", "FPR2", "FPR3", "FORG", "FFKU"})
             if (gui::Control *c = w->control(QString::fromLatin1(name)))
                 c->setValue(QString());

@@ -23,14 +23,14 @@
 
 namespace {
 
-QString agenda(const ZAKLREGISTER &reg) { return reg.AGENDAOKNA().trimmed().toLower(); }
-QString zivaTabulka(const ZAKLREGISTER &reg) { return TABULKAAGENDY(reg.AGENDAOKNA()); }
+QString agenda(const ZaklRegister &reg) { return reg.agendaOkna().trimmed().toLower(); }
+QString zivaTabulka(const ZaklRegister &reg) { return tabulkaAgendy(reg.agendaOkna()); }
 
 // Installation Sedlava lets only privileged users delete and restore; a user who may only
 // read does neither anywhere.
 bool blokovane(const QString &text)
 {
-    const bool sedlava = INSTALACIA(QStringLiteral("Sedlava"));
+    const bool sedlava = jeToInstalacia(QStringLiteral("Sedlava"));
     if ((sedlava && !G_PRIVILEGED_USER) || G_READ_ONLY_USER) {
         OZT(QStringLiteral("Upozornenie"), text);
         return true;
@@ -38,15 +38,15 @@ bool blokovane(const QString &text)
     return false;
 }
 
-QString cisloRiadku(const ZAKLREGISTER &reg)
+QString cisloRiadku(const ZaklRegister &reg)
 {
-    const QVariant c = reg.POLE(QStringLiteral("CISLO"));
+    const QVariant c = reg.hodnotaPola(QStringLiteral("CISLO"));
     return rt::isNil(c) ? QString() : rt::valueToText(c).trimmed();
 }
 
 // Where the list stands after the move: the row above the moved one, "Z" (the first row)
 // when the moved row was the first.
-QVariant poziciaPoPresune(const ZAKLREGISTER &reg)
+QVariant poziciaPoPresune(const ZaklRegister &reg)
 {
     gui::Browse *b = reg.ZOZNAM ? reg.ZOZNAM() : nullptr;
     if (!b || b->recNo() <= 1)
@@ -57,9 +57,9 @@ QVariant poziciaPoPresune(const ZAKLREGISTER &reg)
 
 // The opening of a delete or a restore: the current row's key; nothing after the box
 // "Neoznačená položka" or the installation's block.
-std::optional<QString> klucRiadku(const ZAKLREGISTER &reg, const QString &blokovanie)
+std::optional<QString> klucRiadku(const ZaklRegister &reg, const QString &blokovanie)
 {
-    const QVariant tmst = reg.OZNACENYKLUC();
+    const QVariant tmst = reg.oznacenyKluc();
     if (rt::isNil(tmst) || blokovane(blokovanie))
         return std::nullopt;
     return tmst.toString();
@@ -72,24 +72,24 @@ std::optional<QString> klucRiadku(const ZAKLREGISTER &reg, const QString &blokov
 // removal from its table and the commit of all of it, or nothing (the guard rolls back
 // unless the commit is reached); then the list is refreshed on the position. True when
 // the move is committed.
-bool presun(const ZAKLREGISTER &reg, const QString &z, const QString &key, const std::function<bool()> &kopia,
+bool presun(const ZaklRegister &reg, const QString &z, const QString &key, const std::function<bool()> &kopia,
             const QString &zmaz, const QString &zmenena, const QString &zmazana,
             const std::function<bool()> &potom = {})
 {
     QString sprava;
     QVariant pozicia;
     {
-        TRANSAKCIA t;
-        switch (OVERVERZIU(z, key, reg.VERZIA())) {
-        case STAVDOKLADU::Chyba:
+        Transakcia t;
+        switch (overVerziu(z, key, reg.VERZIA())) {
+        case StavDokladu::Chyba:
             return false;
-        case STAVDOKLADU::Zmeneny:
+        case StavDokladu::Zmeneny:
             sprava = zmenena;
             break;
-        case STAVDOKLADU::Zmazany:
+        case StavDokladu::Zmazany:
             sprava = zmazana;
             break;
-        case STAVDOKLADU::Nezmeneny:
+        case StavDokladu::Nezmeneny:
             break;
         }
         if (sprava.isEmpty()) {
@@ -113,9 +113,9 @@ bool presun(const ZAKLREGISTER &reg, const QString &z, const QString &key, const
     return true;
 }
 
-bool otazka(const ZAKLREGISTER &reg, const QString &caption, const QString &text)
+bool otazka(const ZaklRegister &reg, const QString &caption, const QString &text)
 {
-    return OTAZKABOX(reg.OKNO.data(), caption, text, true);
+    return otazkaBox(reg.oknoRegistra.data(), caption, text, true);
 }
 
 // True when the path lies inside the folder (both made absolute and resolved).
@@ -133,21 +133,21 @@ bool jeVnutri(const QString &path, const QString &folder)
 
 } // namespace
 
-KONTROLAOBNOVENIA &KONTROLAOBNOVENEHO()
+KontrolaObnovenia &kontrolaObnoveneho()
 {
-    static KONTROLAOBNOVENIA k;
+    static KontrolaObnovenia k;
     return k;
 }
 
-void VYMAZOBNOV(const ZAKLREGISTER &reg)
+void vymazObnov(const ZaklRegister &reg)
 {
     if (reg.RBVYMAZANE && reg.RBVYMAZANE())
-        OBNOVZAZNAM(reg);
+        obnovZaznam(reg);
     else
-        VYMAZZAZNAM(reg);
+        vymazZaznam(reg);
 }
 
-void VYMAZZAZNAM(const ZAKLREGISTER &reg)
+void vymazZaznam(const ZaklRegister &reg)
 {
     const std::optional<QString> kluc = klucRiadku(reg, QStringLiteral("Vymazanie objednávky je blokované"));
     if (!kluc)
@@ -170,7 +170,7 @@ void VYMAZZAZNAM(const ZAKLREGISTER &reg)
         caption = QStringLiteral("Výmaz Platobné");
         text = QStringLiteral("Platobné č. --> ");
     } else {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + reg.AGENDAOKNA());
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + reg.agendaOkna());
         return;
     }
     if (!otazka(reg, caption, text + cislo))
@@ -202,7 +202,7 @@ void VYMAZZAZNAM(const ZAKLREGISTER &reg)
         [&] {
             if (a != u"objednavky")
                 return true;
-            const int stav = ZVEREJNENIEROZPRACOVANE(key);
+            const int stav = zverejnenieRozpracovane(key);
             zverejnuje = stav == 1;
             return stav == 0;
         });
@@ -211,16 +211,16 @@ void VYMAZZAZNAM(const ZAKLREGISTER &reg)
             QStringLiteral("Objednávka sa zverejňuje alebo sa odpoveď registra do nej ešte nezapísala, vymazanie je "
                            "blokované"));
     if (presunuty && a == u"objednavky")
-        VYMAZDOKUMENTYDMS(cislo, key);
+        vymazDokumentyDms(cislo, key);
 }
 
-void OBNOVZAZNAM(const ZAKLREGISTER &reg)
+void obnovZaznam(const ZaklRegister &reg)
 {
     const std::optional<QString> kluc = klucRiadku(reg, QStringLiteral("Obnovenie objednávky je blokované"));
     if (!kluc)
         return;
     if (agenda(reg) != u"objednavky") {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + reg.AGENDAOKNA());
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + reg.agendaOkna());
         return;
     }
     const QString key = *kluc;
@@ -250,7 +250,7 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
     const QString cislo = cisloRiadku(reg);
     // The restored order commits its amount again: the budget check runs on it as on a new
     // order, inside the move's transaction, and a refusal leaves the order deleted.
-    const KONTROLAOBNOVENIA &kontrola = KONTROLAOBNOVENEHO();
+    const KontrolaObnovenia &kontrola = kontrolaObnoveneho();
     std::optional<VerdiktRozpoctu> verdikt;
     presun(
         reg, tabulka + QStringLiteral("_delete"), key,
@@ -258,10 +258,10 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
             if (G_SHELL->STMTEXEC(obnov, false))
                 return true;
             // Another workstation gave the number to a new order since the check above.
-            if (JEDUPLICITA(G_SHELL->POSLEDNACHYBA())) {
+            if (jeDuplicita(G_SHELL->poslednaChyba())) {
                 OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka s týmto číslom už existuje."));
             } else {
-                SHOWERROR(G_SHELL->POSLEDNACHYBA());
+                SHOWERROR(G_SHELL->poslednaChyba());
                 OZT(QStringLiteral("StmtExec"), obnov);
             }
             return false;
@@ -272,14 +272,14 @@ void OBNOVZAZNAM(const ZAKLREGISTER &reg)
         QStringLiteral("Objednávka č. ") + cislo + QStringLiteral(" už nie je medzi vymazanými, medzitým ju obnovil iný používateľ."),
         // What the restored order commits is recomputed with it, in the same transaction.
         [&] {
-            return PREPOCITAJDOKLAD(agenda(reg), key)
+            return prepocitajDoklad(agenda(reg), key)
                    && !(kontrola && G_ACCOUNTING_CONTROL && G_WRITE_CONNECTION && kontrola(agenda(reg), key, &verdikt));
         });
     // The check's dialog shows once the move's transaction has ended.
-    ukazKontroluVRozpocte(reg.OKNO.data(), verdikt);
+    ukazKontroluVRozpocte(reg.oknoRegistra.data(), verdikt);
 }
 
-QStringList VYMAZDOKUMENTYDMS(const QString &cislo, const QString &tmst)
+QStringList vymazDokumentyDms(const QString &cislo, const QString &tmst)
 {
     QStringList vymazane;
     if (G_DMS.trimmed().isEmpty())
@@ -320,7 +320,7 @@ QStringList VYMAZDOKUMENTYDMS(const QString &cislo, const QString &tmst)
     }
 
     {
-        TRANSAKCIA t;
+        Transakcia t;
         if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka)
             || !t.COMMIT())
             return vymazane;

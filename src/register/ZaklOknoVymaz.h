@@ -18,16 +18,16 @@
 #include <optional>
 
 class QWidget;
-struct ZAKLREGISTER;
+struct ZaklRegister;
 
 // The budget check of a restored order, handed over by the order forms (overUlozenyDoklad):
 // with accounting control on, the restored order commits its amount again and is checked as
 // a new one, inside the restore's transaction. It gets the agenda and the key, gives true
 // when it forbids the restore, and its verdict, whose dialog shows once the transaction has
 // ended. Empty: a restore is not checked.
-using KONTROLAOBNOVENIA =
+using KontrolaObnovenia =
     std::function<bool(const QString &agenda, const QString &tmst, std::optional<VerdiktRozpoctu> *verdikt)>;
-KONTROLAOBNOVENIA &KONTROLAOBNOVENEHO();
+KontrolaObnovenia &kontrolaObnoveneho();
 
 // Whether an order is being published, which its delete asks inside its transaction: 1 when
 // the order has a publication its row does not show yet (a mark in the office database: a
@@ -35,17 +35,17 @@ KONTROLAOBNOVENIA &KONTROLAOBNOVENEHO();
 // answer this workstation keeps), 0 when none, -1 when the read failed (shown). Read on the
 // write connection. The publication carries it (publication/Zverejnenie.cpp), as it keeps
 // the marks and the answers.
-int ZVEREJNENIEROZPRACOVANE(const QString &tmst);
+int zverejnenieRozpracovane(const QString &tmst);
 
 // BTNVYMAZ: delete in the live view, restore in the deleted-records view.
-void VYMAZOBNOV(const ZAKLREGISTER &reg);
+void vymazObnov(const ZaklRegister &reg);
 // The two halves.
-void VYMAZZAZNAM(const ZAKLREGISTER &reg);
-void OBNOVZAZNAM(const ZAKLREGISTER &reg);
+void vymazZaznam(const ZaklRegister &reg);
+void obnovZaznam(const ZaklRegister &reg);
 
 // The archive clean-up of a deleted order's number: deletes the order's metadata rows of
 // the working year (committed) and erases the file of each row, when it lies under the
 // archive root. With the order's key, rows filed under another document's key (another
 // cost centre's order of the same number) stay. Nothing without an archive root. Returns
 // the files erased.
-QStringList VYMAZDOKUMENTYDMS(const QString &cislo, const QString &tmst = QString());
+QStringList vymazDokumentyDms(const QString &cislo, const QString &tmst = QString());

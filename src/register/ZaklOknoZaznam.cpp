@@ -22,9 +22,9 @@
 
 namespace {
 
-QHash<QString, TVORBAFORMULARA> &formulare()
+QHash<QString, TvorbaFormulara> &formulare()
 {
-    static QHash<QString, TVORBAFORMULARA> f;
+    static QHash<QString, TvorbaFormulara> f;
     return f;
 }
 
@@ -44,11 +44,11 @@ bool lenCitanie()
 
 // The executed row query of the current record; a failed query has shown its box and the
 // form is opened all the same (it finds no row in the object).
-std::shared_ptr<sql::Select> riadok(const ZAKLREGISTER &reg)
+std::shared_ptr<sql::Select> riadok(const ZaklRegister &reg)
 {
-    const QString key = reg.POLE(QStringLiteral("TMST")).toString();
+    const QString key = reg.hodnotaPola(QStringLiteral("TMST")).toString();
     const bool deleted = reg.RBVYMAZANE && reg.RBVYMAZANE();
-    auto select = std::make_shared<sql::Select>(*G_READ_CONNECTION, SELECTRIADKU(reg.AGENDAOKNA(), key, deleted));
+    auto select = std::make_shared<sql::Select>(*G_READ_CONNECTION, selectRiadku(reg.agendaOkna(), key, deleted));
     select->execute();
     SHOWSELERROR(*select, false, false);
     return select;
@@ -57,17 +57,17 @@ std::shared_ptr<sql::Select> riadok(const ZAKLREGISTER &reg)
 // Creates the form of the class for the mode, places it at the shell's origin and shows it
 // maximised; the row query is closed after the form has been shown (its row stays
 // readable for the form).
-void otvor(const ZAKLREGISTER &reg, const QString &trieda, const QString &mode, std::shared_ptr<sql::Select> row)
+void otvor(const ZaklRegister &reg, const QString &trieda, const QString &mode, std::shared_ptr<sql::Select> row)
 {
-    const TVORBAFORMULARA tvorba = formulare().value(trieda);
+    const TvorbaFormulara tvorba = formulare().value(trieda);
     if (!tvorba) {
-        NEDOSTUPNE(trieda);
+        nedostupne(trieda);
         if (row)
             row->close();
         return;
     }
     const bool deleted = reg.RBVYMAZANE && reg.RBVYMAZANE();
-    auto protokol = std::make_shared<ZAKLPROTOKOL>(reg, mode, deleted);
+    auto protokol = std::make_shared<ZaklProtokol>(reg, mode, deleted);
     gui::Window *form = tvorba(G_SHELL.data(), protokol, nullptr, row);
     if (form) {
         form->moveTo(0, 0);
@@ -81,9 +81,9 @@ void otvor(const ZAKLREGISTER &reg, const QString &trieda, const QString &mode, 
 
 // ---------------------------------------------------------------------------------------
 
-QString ZAKLREGISTER::AGENDAOKNA() const { return AGENDA ? AGENDA() : G_AGENDA_TABLE; }
+QString ZaklRegister::agendaOkna() const { return menoAgendy ? menoAgendy() : G_AGENDA_TABLE; }
 
-QVariant ZAKLREGISTER::POLE(const QString &name) const
+QVariant ZaklRegister::hodnotaPola(const QString &name) const
 {
     gui::Browse *b = ZOZNAM ? ZOZNAM() : nullptr;
     if (!b || b->recNo() < 1)
@@ -91,7 +91,7 @@ QVariant ZAKLREGISTER::POLE(const QString &name) const
     return b->fieldValue(name);
 }
 
-QHash<QString, QVariant> ZAKLREGISTER::VERZIA() const
+QHash<QString, QVariant> ZaklRegister::VERZIA() const
 {
     QHash<QString, QVariant> v;
     gui::Browse *b = ZOZNAM ? ZOZNAM() : nullptr;
@@ -105,9 +105,9 @@ QHash<QString, QVariant> ZAKLREGISTER::VERZIA() const
     return v;
 }
 
-QVariant ZAKLREGISTER::OZNACENYKLUC() const
+QVariant ZaklRegister::oznacenyKluc() const
 {
-    const QVariant tmst = POLE(QStringLiteral("TMST"));
+    const QVariant tmst = hodnotaPola(QStringLiteral("TMST"));
     if (rt::isNil(tmst))
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
     return tmst;
@@ -120,30 +120,30 @@ QString ZISTICIJENOVY()
     return QString();
 }
 
-ZAKLPROTOKOL::ZAKLPROTOKOL(ZAKLREGISTER reg, const QString &mode, bool deleted)
+ZaklProtokol::ZaklProtokol(ZaklRegister reg, const QString &mode, bool deleted)
     : reg_(std::move(reg)), mode_(mode), deleted_(deleted)
 {
     if (mode_ != u"novy" && mode_ != u"zmena" && mode_ != u"kopia")
         mode_.clear();
 }
 
-bool ZAKLPROTOKOL::MOZEZAPISOVAT() const { return !deleted_ && !G_READ_ONLY_USER; }
+bool ZaklProtokol::mozeZapisovat() const { return !deleted_ && !G_READ_ONLY_USER; }
 
-void ZAKLPROTOKOL::NASTAVVSETKYCMB()
+void ZaklProtokol::NASTAVVSETKYCMB()
 {
-    if (reg_.JEOTVORENY() && reg_.NASTAVVSETKYCMB)
+    if (reg_.jeOtvoreny() && reg_.NASTAVVSETKYCMB)
         reg_.NASTAVVSETKYCMB();
 }
 
-void ZAKLPROTOKOL::METREFRES(const QVariant &position)
+void ZaklProtokol::METREFRES(const QVariant &position)
 {
-    if (reg_.JEOTVORENY() && reg_.METREFRES)
+    if (reg_.jeOtvoreny() && reg_.METREFRES)
         reg_.METREFRES(position);
 }
 
-void ZAKLPROTOKOL::KLAVESNICAZOZNAMU() const
+void ZaklProtokol::klavesnicaZoznamu() const
 {
-    if (!reg_.JEOTVORENY() || !reg_.ZOZNAM)
+    if (!reg_.jeOtvoreny() || !reg_.ZOZNAM)
         return;
     QPointer<QWidget> zoznam = reg_.ZOZNAM();
     // Only while the register is what the clerk has in front of him: a form or window opened
@@ -169,7 +169,7 @@ void ZAKLPROTOKOL::KLAVESNICAZOZNAMU() const
         QTimer::singleShot(0, zoznam, daj);
 }
 
-void REGISTRUJFORMULAR(const QString &trieda, TVORBAFORMULARA tvorba)
+void registrujFormular(const QString &trieda, TvorbaFormulara tvorba)
 {
     if (tvorba)
         formulare().insert(trieda.toUpper(), std::move(tvorba));
@@ -177,13 +177,13 @@ void REGISTRUJFORMULAR(const QString &trieda, TVORBAFORMULARA tvorba)
         formulare().remove(trieda.toUpper());
 }
 
-void ZRUSFORMULARE() { formulare().clear(); }
+void zrusFormulare() { formulare().clear(); }
 
-QString TRIEDAFORMULARA(const QString &agendaName)
+QString triedaFormulara(const QString &agendaName)
 {
     const QString a = agendaName.trimmed().toLower();
     if (a == u"objednavky")
-        return INSTALACIA(QStringLiteral("Harvino")) ? QStringLiteral("W_OBJEDNAVKY15")
+        return jeToInstalacia(QStringLiteral("Harvino")) ? QStringLiteral("W_OBJEDNAVKY15")
                                                                                     : QStringLiteral("W_OBJEDNAVKY");
     if (a == u"dod_zmluvy")
         return QStringLiteral("W_DODZMLUVY");
@@ -194,15 +194,15 @@ QString TRIEDAFORMULARA(const QString &agendaName)
     return QString();
 }
 
-QString SELECTRIADKU(const QString &agenda, const QString &key, bool deleted)
+QString selectRiadku(const QString &agenda, const QString &key, bool deleted)
 {
-    return QStringLiteral("select * from ") + TABULKAAGENDY(agenda)
+    return QStringLiteral("select * from ") + tabulkaAgendy(agenda)
            + (deleted ? QStringLiteral("_delete") : QString()) + QStringLiteral(" where tmst=") + sql::quote(key);
 }
 
 // ---------------------------------------------------------------------------------------
 
-void ZAZNAMNOVY(const ZAKLREGISTER &reg)
+void zaznamNovy(const ZaklRegister &reg)
 {
     if (lenCitanie())
         return;
@@ -214,40 +214,40 @@ void ZAZNAMNOVY(const ZAKLREGISTER &reg)
             return;
     }
     G_RECORD_ACTION = QStringLiteral("novy");
-    const QString trieda = TRIEDAFORMULARA(reg.AGENDAOKNA());
+    const QString trieda = triedaFormulara(reg.agendaOkna());
     if (trieda.isEmpty()) {
-        neznamyFormat(reg.AGENDAOKNA());
+        neznamyFormat(reg.agendaOkna());
         return;
     }
     otvor(reg, trieda, G_RECORD_ACTION, nullptr);
 }
 
-void ZAZNAMZMENA(const ZAKLREGISTER &reg)
+void zaznamZmena(const ZaklRegister &reg)
 {
     G_RECORD_ACTION = QStringLiteral("zmena");
-    if (rt::isNil(reg.OZNACENYKLUC()))
+    if (rt::isNil(reg.oznacenyKluc()))
         return;
     std::shared_ptr<sql::Select> row = riadok(reg);
-    const QString trieda = TRIEDAFORMULARA(reg.AGENDAOKNA());
+    const QString trieda = triedaFormulara(reg.agendaOkna());
     if (trieda.isEmpty()) {
         row->close();
-        neznamyFormat(reg.AGENDAOKNA());
+        neznamyFormat(reg.agendaOkna());
         return;
     }
     otvor(reg, trieda, G_RECORD_ACTION, row);
 }
 
-void ZAZNAMKOPIA(const ZAKLREGISTER &reg)
+void zaznamKopia(const ZaklRegister &reg)
 {
     G_RECORD_ACTION = QStringLiteral("kopia");
     if (lenCitanie())
         return;
-    if (rt::isNil(reg.OZNACENYKLUC()))
+    if (rt::isNil(reg.oznacenyKluc()))
         return;
     std::shared_ptr<sql::Select> row = riadok(reg);
-    if (reg.AGENDAOKNA().trimmed().toLower() != u"objednavky") {
+    if (reg.agendaOkna().trimmed().toLower() != u"objednavky") {
         row->close();
-        neznamyFormat(reg.AGENDAOKNA());
+        neznamyFormat(reg.agendaOkna());
         return;
     }
     const QVariant c = row->value(QStringLiteral("CISLO"));
@@ -257,16 +257,16 @@ void ZAZNAMKOPIA(const ZAKLREGISTER &reg)
         row->close();
         return;
     }
-    otvor(reg, TRIEDAFORMULARA(reg.AGENDAOKNA()), G_RECORD_ACTION, row);
+    otvor(reg, triedaFormulara(reg.agendaOkna()), G_RECORD_ACTION, row);
 }
 
 // ---------------------------------------------------------------------------------------
 
-ZAKLREGISTER ZAKLREGISTERZOKNA(W_ZAKL &okno)
+ZaklRegister zaklRegisterZOkna(W_ZAKL &okno)
 {
     const QPointer<W_ZAKL> w(&okno);
-    ZAKLREGISTER reg;
-    reg.OKNO = &okno;
+    ZaklRegister reg;
+    reg.oknoRegistra = &okno;
     reg.ZOZNAM = [w]() -> gui::Browse * { return w && w->ZOZNAM ? w->ZOZNAM->browser() : nullptr; };
     reg.ZOZNAMSEL = [w]() -> sql::Select * { return w ? w->ZOZNAMSEL() : nullptr; };
     reg.RBVYMAZANE = [w] { return w && w->ZISTICIJERBVYMAZANE(); };
@@ -278,17 +278,17 @@ ZAKLREGISTER ZAKLREGISTERZOKNA(W_ZAKL &okno)
         if (w)
             w->METREFRES(position);
     };
-    reg.AGENDA = [w] { return w ? w->AGENDA() : G_AGENDA_TABLE; };
+    reg.menoAgendy = [w] { return w ? w->menoAgendy() : G_AGENDA_TABLE; };
     return reg;
 }
 
-void REGISTRUJPRIKAZYZAZNAMOV()
+void registrujPrikazyZaznamov()
 {
-    auto &p = PRIKAZYZAKL();
-    p.insert(QStringLiteral("BTNNOVY"), [](W_ZAKL &w) { ZAZNAMNOVY(ZAKLREGISTERZOKNA(w)); });
-    p.insert(QStringLiteral("BTNZMENA"), [](W_ZAKL &w) { ZAZNAMZMENA(ZAKLREGISTERZOKNA(w)); });
-    p.insert(QStringLiteral("BTNKOPIA"), [](W_ZAKL &w) { ZAZNAMKOPIA(ZAKLREGISTERZOKNA(w)); });
-    p.insert(QStringLiteral("BTNVYMAZ"), [](W_ZAKL &w) { VYMAZOBNOV(ZAKLREGISTERZOKNA(w)); });
-    p.insert(QStringLiteral("BTNFILTER"), [](W_ZAKL &w) { FILTEROTVOR(ZAKLREGISTERZOKNA(w)); });
-    p.insert(QStringLiteral("BTNFILTERZRUS"), [](W_ZAKL &w) { FILTERZRUS(ZAKLREGISTERZOKNA(w)); });
+    auto &p = prikazyZakl();
+    p.insert(QStringLiteral("BTNNOVY"), [](W_ZAKL &w) { zaznamNovy(zaklRegisterZOkna(w)); });
+    p.insert(QStringLiteral("BTNZMENA"), [](W_ZAKL &w) { zaznamZmena(zaklRegisterZOkna(w)); });
+    p.insert(QStringLiteral("BTNKOPIA"), [](W_ZAKL &w) { zaznamKopia(zaklRegisterZOkna(w)); });
+    p.insert(QStringLiteral("BTNVYMAZ"), [](W_ZAKL &w) { vymazObnov(zaklRegisterZOkna(w)); });
+    p.insert(QStringLiteral("BTNFILTER"), [](W_ZAKL &w) { filterOtvor(zaklRegisterZOkna(w)); });
+    p.insert(QStringLiteral("BTNFILTERZRUS"), [](W_ZAKL &w) { filterZrus(zaklRegisterZOkna(w)); });
 }

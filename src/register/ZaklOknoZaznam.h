@@ -3,17 +3,17 @@
 // The record commands of the register window ("Nová", "Zmena"/"Zobraz", "Kópia") and the
 // register's side of the edit-window protocol with the document forms.
 //
-// The commands are free functions over ZAKLREGISTER, the few things they need of the
+// The commands are free functions over ZaklRegister, the few things they need of the
 // register window (the window, its agenda, its list, its deleted-view switch, its
-// budget-line reset and its refresh). ZAKLREGISTERZOKNA() takes them from W_ZAKL, and
-// REGISTRUJPRIKAZYZAZNAMOV() hands the record commands, the delete and restore and the
-// user filter to the window's command table (PRIKAZYZAKL) under their buttons' names.
+// budget-line reset and its refresh). zaklRegisterZOkna() takes them from W_ZAKL, and
+// registrujPrikazyZaznamov() hands the record commands, the delete and restore and the
+// user filter to the window's command table (prikazyZakl) under their buttons' names.
 //
 // The document forms belong to later subsystems; each registers how it is created
-// (REGISTRUJFORMULAR) and the register opens it by its class name. A form that is not
+// (registrujFormular) and the register opens it by its class name. A form that is not
 // registered yet is reported in a box and nothing opens.
 //
-// Every form gets a protocol object of its own (ZAKLPROTOKOL) in place of the register
+// Every form gets a protocol object of its own (ZaklProtokol) in place of the register
 // window: it answers the mode and the deleted-view flag as they were when the form was
 // opened, so a later record command cannot turn an open change into an insert or a new
 // record into an update, and it forwards the budget-line reset and the refresh to the
@@ -39,9 +39,9 @@ class W_ZAKL;
 
 // What the record commands, the delete and restore and the user filter need of the
 // register window.
-struct ZAKLREGISTER {
+struct ZaklRegister {
     // The register window: the owner of its boxes and dialogs.
-    QPointer<gui::Window> OKNO;
+    QPointer<gui::Window> oknoRegistra;
     // The browse of the list (W_ZAKL_SUB's browser); its current row is the selected
     // document. nullptr while there is none.
     std::function<gui::Browse *()> ZOZNAM;
@@ -55,31 +55,31 @@ struct ZAKLREGISTER {
     // or nothing for the default position.
     std::function<void(const QVariant &position)> METREFRES;
     // The agenda the window lists; G_AGENDA_TABLE when not given.
-    std::function<QString()> AGENDA;
+    std::function<QString()> menoAgendy;
 
-    QString AGENDAOKNA() const;
+    QString agendaOkna() const;
 
     // The current row's field of that name; nil without a current row.
-    QVariant POLE(const QString &name) const;
+    QVariant hodnotaPola(const QString &name) const;
     // The current row's key (TMST); without a current row nil, after the box
     // "Upozornenie" / "Neoznačená položka". Every command on the selected document opens
     // with it.
-    QVariant OZNACENYKLUC() const;
+    QVariant oznacenyKluc() const;
     // The current row as the list read it, every column of the list's select by its name
     // in lower case; empty without a current row. A delete or restore is made on it.
     QHash<QString, QVariant> VERZIA() const;
     // True when the register window is still open.
-    bool JEOTVORENY() const { return !OKNO.isNull(); }
+    bool jeOtvoreny() const { return !oknoRegistra.isNull(); }
 };
 
 // The mode of the last record command when it is "novy", "zmena" or "kopia"; "" otherwise.
 QString ZISTICIJENOVY();
 
 // What a document form holds in place of the register window and calls back on.
-class ZAKLPROTOKOL
+class ZaklProtokol
 {
 public:
-    ZAKLPROTOKOL(ZAKLREGISTER reg, const QString &mode, bool deleted);
+    ZaklProtokol(ZaklRegister reg, const QString &mode, bool deleted);
 
     // The mode the form was opened with ("novy", "zmena", "kopia"; "" when unknown).
     QString ZISTICIJENOVY() const { return mode_; }
@@ -87,20 +87,20 @@ public:
     bool ZISTICIJERBVYMAZANE() const { return deleted_; }
     // True when the form may save: not a deleted row and not a read-only user. A form
     // disables its OK command otherwise.
-    bool MOZEZAPISOVAT() const;
+    bool mozeZapisovat() const;
     // Resets the register's budget-line filter; nothing when the register has closed.
     void NASTAVVSETKYCMB();
     // Refreshes the register's list on the saved record's key, or on the default
     // position without one; nothing when the register has closed.
     void METREFRES(const QVariant &position = QVariant());
     // The register window (nullptr once it has closed).
-    gui::Window *OKNO() const { return reg_.OKNO.data(); }
+    gui::Window *oknoRegistra() const { return reg_.oknoRegistra.data(); }
     // Once the form that saved has closed, the keys go to the register's list, where the
     // refresh after the save put them; nothing when the register has closed.
-    void KLAVESNICAZOZNAMU() const;
+    void klavesnicaZoznamu() const;
 
 private:
-    ZAKLREGISTER reg_;
+    ZaklRegister reg_;
     QString mode_;
     bool deleted_;
 };
@@ -110,31 +110,31 @@ private:
 // record; for change and copy an executed select standing on the row, already closed, its
 // row still readable). The form builds itself and runs its POSTINIT; the register then
 // places it at 0,0 and shows it maximised.
-using TVORBAFORMULARA = std::function<gui::Window *(QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg,
+using TvorbaFormulara = std::function<gui::Window *(QWidget *owner, std::shared_ptr<ZaklProtokol> reg,
                                                     gui::DataServer *server, std::shared_ptr<sql::Select> row)>;
 
 // Registers the creation of a form class ("W_OBJEDNAVKY", "W_OBJEDNAVKY15", "W_DODZMLUVY",
 // "W_ROZNE", "W_PLATOBNE"); an empty function removes it.
-void REGISTRUJFORMULAR(const QString &trieda, TVORBAFORMULARA tvorba);
+void registrujFormular(const QString &trieda, TvorbaFormulara tvorba);
 // Forgets every registered form (tests).
-void ZRUSFORMULARE();
+void zrusFormulare();
 // The form class of an agenda (compared in lower case, blanks removed): "" for an agenda
 // that has none.
-QString TRIEDAFORMULARA(const QString &agenda);
+QString triedaFormulara(const QString &agenda);
 
 // The row query of a change or copy: the agenda's live table, or its delete table in the
 // deleted-records view.
-QString SELECTRIADKU(const QString &agenda, const QString &key, bool deleted);
+QString selectRiadku(const QString &agenda, const QString &key, bool deleted);
 
 // "Nová": a new record of the agenda.
-void ZAZNAMNOVY(const ZAKLREGISTER &reg);
+void zaznamNovy(const ZaklRegister &reg);
 // "Zmena" ("Zobraz" in the deleted view): the current record in its form.
-void ZAZNAMZMENA(const ZAKLREGISTER &reg);
+void zaznamZmena(const ZaklRegister &reg);
 // "Kópia": a new order from the current one.
-void ZAZNAMKOPIA(const ZAKLREGISTER &reg);
+void zaznamKopia(const ZaklRegister &reg);
 
 // What W_ZAKL offers of itself to the commands above.
-ZAKLREGISTER ZAKLREGISTERZOKNA(W_ZAKL &okno);
+ZaklRegister zaklRegisterZOkna(W_ZAKL &okno);
 // Registers BTNNOVY, BTNZMENA, BTNKOPIA, BTNVYMAZ, BTNFILTER and BTNFILTERZRUS in the
 // register window's command table.
-void REGISTRUJPRIKAZYZAZNAMOV();
+void registrujPrikazyZaznamov();

@@ -10,13 +10,13 @@
 
 #include <QFileInfo>
 
-QString SCHEMAZOSTAVY()
+QString schemaZostavy()
 {
     // Only the length of the installation's name is compared.
-    return INSTALACIA(QStringLiteral("Lindavka")) ? QStringLiteral("dbo") : QStringLiteral("qj");
+    return jeToInstalacia(QStringLiteral("Lindavka")) ? QStringLiteral("dbo") : QStringLiteral("qj");
 }
 
-ZOSTAVAAGENDY ZOSTAVAPREAGENDU(const QString &agenda)
+ZostavaAgendy zostavaPreAgendu(const QString &agenda)
 {
     if (agenda == QLatin1String("objednavky"))
         return {QStringLiteral("Objednavky"), QStringLiteral("objednavky_rpt"), QStringLiteral("Objednavky_rpt.RPT"),
@@ -33,26 +33,26 @@ ZOSTAVAAGENDY ZOSTAVAPREAGENDU(const QString &agenda)
     return {};
 }
 
-QString PODMIENKYZOZNAMU(const QString &zoznam)
+QString podmienkyZoznamu(const QString &zoznam)
 {
     const qsizetype at = zoznam.indexOf(QLatin1String("where "));
     return at < 0 ? QString() : zoznam.mid(at + 6);
 }
 
-QString ZORADENIEZOSTAVY(const QString &zoradenie)
+QString zoradenieZostavy(const QString &zoradenie)
 {
     return zoradenie.mid(10);
 }
 
-bool TLACZOZNAMU(W_ZAKL &okno)
+bool tlacZoznamu(W_ZAKL &okno)
 {
     // This window's own list: another register window may have refreshed since.
-    return TLACZOZNAMU(okno, okno.ZOZNAMSQL(), okno.ZORADENIE());
+    return tlacZoznamu(okno, okno.zoznamSql(), okno.zoradenieRegistra());
 }
 
-bool TLACZOZNAMU(W_ZAKL &okno, const QString &zoznam, const QString &zoradenieZoznamu)
+bool tlacZoznamu(W_ZAKL &okno, const QString &zoznam, const QString &zoradenieZoznamu)
 {
-    const QString schema = SCHEMAZOSTAVY();
+    const QString schema = schemaZostavy();
 
     // The rows the register lists, as it lists them.
     const QString dotaz = zoznam + zoradenieZoznamu;
@@ -75,26 +75,26 @@ bool TLACZOZNAMU(W_ZAKL &okno, const QString &zoznam, const QString &zoradenieZo
         select.close();
     }
 
-    const QString podmienky = PODMIENKYZOZNAMU(zoznam);
-    const QString zoradenie = ZORADENIEZOSTAVY(zoradenieZoznamu);
+    const QString podmienky = podmienkyZoznamu(zoznam);
+    const QString zoradenie = zoradenieZostavy(zoradenieZoznamu);
     // The window's own agenda: another register or the financial-control window may have
     // changed the process-wide one since this window was opened.
-    const QString agenda = okno.AGENDA();
-    const ZOSTAVAAGENDY z = ZOSTAVAPREAGENDU(agenda);
-    if (z.TABULKA.isEmpty())
+    const QString agenda = okno.menoAgendy();
+    const ZostavaAgendy z = zostavaPreAgendu(agenda);
+    if (z.Tabulka.isEmpty())
         return false;
 
     // The title counts for this report only.
-    const ZACHOVAJHODNOTU nadpis(G_REPORT_TITLE);
-    G_REPORT_TITLE = z.NADPISZOSTAVY;
+    const ZachovajHodnotu nadpis(G_REPORT_TITLE);
+    G_REPORT_TITLE = z.nadpisZostavy;
     // The report table holds the rows of the table the list reads: the delete table when
     // the register shows deleted records.
-    QString zdroj = TABULKAAGENDY(z.ZDROJ);
+    QString zdroj = tabulkaAgendy(z.ZDROJ);
     const QString vymazane = zdroj + QStringLiteral("_delete");
     if (zoznam.contains(QStringLiteral(" from ") + vymazane + QLatin1Char(' '), Qt::CaseInsensitive))
         zdroj = vymazane;
 
-    const QString tabulka = schema + QLatin1Char('.') + z.TABULKA;
+    const QString tabulka = schema + QLatin1Char('.') + z.Tabulka;
     // A missing table does no harm; the drop and the copy are one transaction, so a failed
     // copy leaves the previous report table as it was. The report table is one for all
     // workstations: the report reads it inside the same transaction, which holds every
@@ -104,40 +104,40 @@ bool TLACZOZNAMU(W_ZAKL &okno, const QString &zoznam, const QString &zoradenieZo
                           + QStringLiteral(" where ") + podmienky + QStringLiteral(" order by ") + zoradenie;
     G_SHELL->STMTEXEC(zrus, false);
     bool skopirovana = G_SHELL->STMTEXEC(kopia, false);
-    if (!skopirovana && G_SHELL->POSLEDNACHYBA().sqlState == QLatin1String("42S01")) {
+    if (!skopirovana && G_SHELL->poslednaChyba().sqlState == QLatin1String("42S01")) {
         // Another workstation made the table between the drop, which found none, and the
         // copy: the drop now finds it and holds the others off until this report is read.
         G_SHELL->STMTEXEC(zrus, false);
         skopirovana = G_SHELL->STMTEXEC(kopia, false);
     }
     if (!skopirovana) {
-        SHOWERROR(G_SHELL->POSLEDNACHYBA());
+        SHOWERROR(G_SHELL->poslednaChyba());
         OZT(QStringLiteral("StmtExec"), kopia);
         G_SHELL->ROLLBACK();
         return false;
     }
 
-    const QString definicia = G_TEMPLATE_DIR + QLatin1Char('\\') + z.DEFINICIA;
+    const QString definicia = G_TEMPLATE_DIR + QLatin1Char('\\') + z.suborDefinicie;
     if (agenda == QLatin1String("objednavky") && !QFileInfo::exists(os::mapPath(definicia))) {
         if (!G_SHELL->COMMIT())
             return false;
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Zostava ") + definicia + QStringLiteral(" sa nenašla"));
         return false;
     }
-    return G_SHELL->PREZERANIEZOSTAVYZAPISU(definicia, QVariant(), QVariant(), z.NADPIS);
+    return G_SHELL->prezeranieZostavyZapisu(definicia, QVariant(), QVariant(), z.NADPIS);
 }
 
-QString DOTAZPDFOBJEDNAVOK(const QDate &od, const QDate &do_)
+QString dotazPdfObjednavok(const QDate &od, const QDate &do_)
 {
     // The dates as literals of their own (style 112); an empty date gives NULL, so no row.
     return QStringLiteral("select *,") + sql::quote(PARAMSAM(QStringLiteral("PDF_ADRESA"), true))
-           + QStringLiteral(" as 'nf1' from ") + TABULKAAGENDY(QStringLiteral("objednavky"))
+           + QStringLiteral(" as 'nf1' from ") + tabulkaAgendy(QStringLiteral("objednavky"))
            + QStringLiteral(" where convert(datetime,datvystav,103)>=convert(datetime,") + sql::date(od)
            + QStringLiteral(",112) and convert(datetime,datvystav,103)<=convert(datetime,") + sql::date(do_)
            + QStringLiteral(",112)");
 }
 
-void TLACPDFZOZNAMU(W_ZAKL &okno)
+void tlacPdfZoznamu(W_ZAKL &okno)
 {
     G_PERIOD_FROM = QDate();
     G_PERIOD_TO = QDate();
@@ -150,15 +150,15 @@ void TLACPDFZOZNAMU(W_ZAKL &okno)
         return;
     const QString od = G_PERIOD_FROM.toString(QStringLiteral("dd.MM.yyyy"));
     const QString do_ = G_PERIOD_TO.isValid() ? G_PERIOD_TO.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-    const QString dotaz = DOTAZPDFOBJEDNAVOK(G_PERIOD_FROM, G_PERIOD_TO);
-    if (okno.AGENDA() == QLatin1String("objednavky"))
+    const QString dotaz = dotazPdfObjednavok(G_PERIOD_FROM, G_PERIOD_TO);
+    if (okno.menoAgendy() == QLatin1String("objednavky"))
         DARARE2008SLUZBAOBJEDNAVKY(dotaz, od, do_, false);
     else
-        OZT(QStringLiteral("Oznámenie"), QStringLiteral("Tlač PDF pre ") + okno.AGENDA() + QStringLiteral(" nie je zapojená"));
+        OZT(QStringLiteral("Oznámenie"), QStringLiteral("Tlač PDF pre ") + okno.menoAgendy() + QStringLiteral(" nie je zapojená"));
 }
 
-void REGISTRUJZOSTAVY()
+void registrujZostavy()
 {
-    PRIKAZYZAKL().insert(QStringLiteral("_TLAČ"), [](W_ZAKL &okno) { TLACZOZNAMU(okno); });
-    PRIKAZYZAKL().insert(QStringLiteral("TLACPDF"), [](W_ZAKL &okno) { TLACPDFZOZNAMU(okno); });
+    prikazyZakl().insert(QStringLiteral("_TLAČ"), [](W_ZAKL &okno) { tlacZoznamu(okno); });
+    prikazyZakl().insert(QStringLiteral("TLACPDF"), [](W_ZAKL &okno) { tlacPdfZoznamu(okno); });
 }

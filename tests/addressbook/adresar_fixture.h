@@ -22,7 +22,7 @@
 #include <string>
 
 // A document form as the pickers see it.
-class SKUSOBNYFORMULAR : public gui::DataWindow, public ADRESAVLASTNIK
+class SKUSOBNYFORMULAR : public gui::DataWindow, public AdresaVlastnik
 {
 public:
     SKUSOBNYFORMULAR() : gui::DataWindow(nullptr, QStringLiteral("W_OBJEDNAVKY"), {200, 100}, {}, gui::Placement::TopLevel) {}

@@ -125,7 +125,7 @@ TEST_F(DialogTest, LegalPersonAndTheKindSwitch)
     EXPECT_EQ(adr(13, "MENO").toString(), QString());
 
     // The picker finds the firm by its name with the apostrophe.
-    picker_->ZATVOR();
+    picker_->zatvor();
     picker_ = new W_ADRESAR(formular_, QStringLiteral("Ján's"), nullptr, QString());
     EXPECT_EQ(stlpec(picker_->ZOZNAM(), QStringLiteral("NAZFIR1")), QStringList{QStringLiteral("Ján's s.r.o.")});
 }
@@ -224,7 +224,7 @@ TEST_F(DialogTest, ChangeLoadsThePartnerAndKeepsWhatItDoesNotShow)
     otvor(QStringLiteral("ID_ADR"));
     presenter_->onDialog([](gui::DialogWindow &d) {
         auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
-        EXPECT_EQ(w.POLE(QStringLiteral("ID_ADR")).toInt(), 11);
+        EXPECT_EQ(w.hodnotaPola(QStringLiteral("ID_ADR")).toInt(), 11);
         EXPECT_TRUE(w[QStringLiteral("CHB_FYZICKA")].isChecked());
         EXPECT_FALSE(w[QStringLiteral("CHB_FYZICKA")].isEnabled());
         EXPECT_FALSE(w[QStringLiteral("CHB_PRAVNICKA")].isEnabled());
@@ -233,7 +233,7 @@ TEST_F(DialogTest, ChangeLoadsThePartnerAndKeepsWhatItDoesNotShow)
         EXPECT_EQ(w.TEXT(QStringLiteral("PRIEZVISKO")), QStringLiteral("Kováč"));
         EXPECT_EQ(w.TEXT(QStringLiteral("ULICA_BC")), QStringLiteral("Sadová"));
         EXPECT_EQ(w.TEXT(QStringLiteral("PSC")), QStringLiteral("960 01"));
-        EXPECT_EQ(w.POLE(QStringLiteral("DAT_NAR")).toDate(), QDate(1975, 1, 12));
+        EXPECT_EQ(w.hodnotaPola(QStringLiteral("DAT_NAR")).toDate(), QDate(1975, 1, 12));
         EXPECT_FALSE(w[QStringLiteral("NAZFIR1")].isEnabled());
         type(w[QStringLiteral("TEL")], QStringLiteral("045/532 11 22"));
         click(w[QStringLiteral("CHB_ZOMREL")]);
@@ -344,18 +344,18 @@ TEST_F(DialogTest, BirthDateFromTheBirthNumber)
         {"      /    ", QDate()},
     };
     for (const Pripad &p : pripady)
-        EXPECT_EQ(DATUMZRODNEHOCISLA(QString::fromLatin1(p.rc)), p.datum) << p.rc;
+        EXPECT_EQ(datumZrodnehoCisla(QString::fromLatin1(p.rc)), p.datum) << p.rc;
 
     C_R_ADRESAR r;
     r.AKCIA(QStringLiteral("NOVY_ZAZNAM"));
     W_ADRESAR_POD w(nullptr, QVariant(), nullptr, &r);
-    w.POLE(QStringLiteral("RODCIS"), QStringLiteral("085115/1234"));
+    w.hodnotaPola(QStringLiteral("RODCIS"), QStringLiteral("085115/1234"));
     LDATUM_NAR edit(&w, &w[QStringLiteral("RODCIS")]);
     EXPECT_TRUE(edit.PERFORMVALIDATIONS());
-    EXPECT_EQ(w.POLE(QStringLiteral("DAT_NAR")).toDate(), QDate(2008, 1, 15));
-    w.POLE(QStringLiteral("RODCIS"), QString());
+    EXPECT_EQ(w.hodnotaPola(QStringLiteral("DAT_NAR")).toDate(), QDate(2008, 1, 15));
+    w.hodnotaPola(QStringLiteral("RODCIS"), QString());
     w.NAPLNDATUMNARODENIA(); // a blank birth number changes nothing
-    EXPECT_EQ(w.POLE(QStringLiteral("DAT_NAR")).toDate(), QDate(2008, 1, 15));
+    EXPECT_EQ(w.hodnotaPola(QStringLiteral("DAT_NAR")).toDate(), QDate(2008, 1, 15));
 }
 
 TEST_F(DialogTest, SedlavaKeepsTheNameTypedForANaturalPerson)

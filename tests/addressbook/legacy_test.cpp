@@ -116,7 +116,7 @@ TEST_F(LegacyTest, PickerFindsTransfersAndDeletes)
     G_OFFICE_NAME.clear();
     otvor(QStringLiteral("Stav"), QString());
     EXPECT_EQ(stlpec(picker_->ZOZNAM(), QStringLiteral("NAZFIR1")), QStringList{QStringLiteral("Stavebniny Tatra a.s.")});
-    picker_->ZATVOR();
+    picker_->zatvor();
     otvor();
     const QStringList mena = stlpec(picker_->ZOZNAM(), QStringLiteral("NAZFIR1"));
     ASSERT_EQ(mena.size(), 12);
@@ -137,9 +137,9 @@ TEST_F(LegacyTest, EditDialogWritesANewEntryAfterItsChecks)
     QPointer<W_ADR_EDIT_ZD> d = editor();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->AKCIA(), QStringLiteral("N"));
-    EXPECT_EQ(d->POLE(QStringLiteral("MDRUH")).toString(), QStringLiteral("F"));
-    EXPECT_EQ(d->POLE(QStringLiteral("MDAT_PO")).toDate(), QDate::currentDate());
-    EXPECT_EQ(d->KLUC().size(), 24);
+    EXPECT_EQ(d->hodnotaPola(QStringLiteral("MDRUH")).toString(), QStringLiteral("F"));
+    EXPECT_EQ(d->hodnotaPola(QStringLiteral("MDAT_PO")).toDate(), QDate::currentDate());
+    EXPECT_EQ(d->klucZaznamu().size(), 24);
 
     type((*d)[QStringLiteral("MICO")], QStringLiteral("46123457"));
     type((*d)[QStringLiteral("MNAZFIR1")], QStringLiteral("O'Brien a syn"));
@@ -166,7 +166,7 @@ TEST_F(LegacyTest, EditDialogWritesANewEntryAfterItsChecks)
     type((*d)[QStringLiteral("MICO")], QStringLiteral("99887766"));
     type((*d)[QStringLiteral("MPSCMES")], QStringLiteral("040 01"));
     presenter_->clear();
-    const QString kluc = d->KLUC();
+    const QString kluc = d->klucZaznamu();
     click((*d)[QStringLiteral("BTNOK")]);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
     QCoreApplication::processEvents();
@@ -189,8 +189,8 @@ TEST_F(LegacyTest, EditDialogChangesTheSelectedEntry)
     ASSERT_TRUE(d);
     EXPECT_EQ(d->AKCIA(), QStringLiteral("E"));
     EXPECT_EQ((*d)[QStringLiteral("MICO")].text(), QStringLiteral("   46123457"));
-    EXPECT_EQ(d->POLE(QStringLiteral("MDRUH")).toString(), QStringLiteral("P"));
-    EXPECT_EQ(d->POLE(QStringLiteral("MDAT_PO")).toDate(), QDate(2020, 1, 1));
+    EXPECT_EQ(d->hodnotaPola(QStringLiteral("MDRUH")).toString(), QStringLiteral("P"));
+    EXPECT_EQ(d->hodnotaPola(QStringLiteral("MDAT_PO")).toDate(), QDate(2020, 1, 1));
     type((*d)[QStringLiteral("MULICA")], QStringLiteral("Hlavná 47"));
     click((*d)[QStringLiteral("BTNOK")]);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
@@ -211,7 +211,7 @@ TEST_F(LegacyTest, EditDialogSavesNothingItCouldNotCheckAndNoRowWithoutAKey)
     ASSERT_TRUE(G_READ_CONNECTION->connect());
     QPointer<W_ADR_EDIT_ZD> d = editor();
     ASSERT_TRUE(d);
-    EXPECT_TRUE(d->KLUC().trimmed().isEmpty());
+    EXPECT_TRUE(d->klucZaznamu().trimmed().isEmpty());
     type((*d)[QStringLiteral("MICO")], QStringLiteral("12121212"));
     type((*d)[QStringLiteral("MNAZFIR1")], QStringLiteral("Bez kľúča s.r.o."));
     presenter_->clear();
@@ -259,7 +259,7 @@ TEST_F(LegacyTest, InternalNumberIsGivenBackUnlessSaved)
     QCoreApplication::processEvents();
     d = editor();
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->REZERVOVANE(), QStringLiteral("          1"));
+    EXPECT_EQ(d->rezervovane(), QStringLiteral("          1"));
     EXPECT_EQ(priznak(1), QStringLiteral("U"));
     d->close();
     EXPECT_EQ(priznak(1), QStringLiteral("F"));
@@ -296,7 +296,7 @@ TEST_F(LegacyTest, AUserWhoMayOnlyReadChangesNoAddress)
     adresar->showWindow();
     otvor(QStringLiteral("Kanc"));
     struct Tlacidlo {
-        VYBERADRESY *picker;
+        VyberAdresy *picker;
         const char *name;
         std::function<void()> run;
     };

@@ -39,7 +39,7 @@ TEST_F(PickerTest, OpenedWithThePartnerKeyOfTheForm)
     EXPECT_EQ(mena(), QStringList{QStringLiteral("Záhradníctvo Lipa, s.r.o.")});
     // A key that is no number finds nobody and reaches no statement.
     formular_->pIdAdr = QStringLiteral("7 or 1=1");
-    picker_->ZATVOR();
+    picker_->zatvor();
     otvor(QString(), QStringLiteral("ID_ADR"));
     EXPECT_FALSE(zoznamViditelny());
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
@@ -51,7 +51,7 @@ TEST_F(PickerTest, OpenedWithANameShowsTheLongestMatchingPrefix)
     EXPECT_EQ(picker_->TRIED, QStringLiteral("NAZOV"));
     EXPECT_EQ(picker_->ZOTR().toString(), QStringLiteral("N"));
     EXPECT_EQ(mena(), QStringList{QStringLiteral("Elektro Váh, s.r.o.")});
-    EXPECT_TRUE(picker_->QUERY().contains(QStringLiteral("like 'Elektro %'"))) << txt(picker_->QUERY());
+    EXPECT_TRUE(picker_->dotaz().contains(QStringLiteral("like 'Elektro %'"))) << txt(picker_->dotaz());
 }
 
 TEST_F(PickerTest, OpenedWithNothingListsEveryPartnerByName)
@@ -66,7 +66,7 @@ TEST_F(PickerTest, OpenedWithNothingListsEveryPartnerByName)
     EXPECT_EQ(stlpec(picker_->ZOZNAM(), QStringLiteral("ID_ADR")).first(), QStringLiteral("1"));
     EXPECT_EQ(aktualny(), 12);
     gui::testing::click((*picker_)[QStringLiteral("ZOTR_M")]);
-    EXPECT_TRUE(picker_->QUERY().endsWith(QStringLiteral("ORDER BY substring(PSCMES,9,21)")));
+    EXPECT_TRUE(picker_->dotaz().endsWith(QStringLiteral("ORDER BY substring(PSCMES,9,21)")));
     EXPECT_EQ(mena().size(), 12);
 }
 
@@ -107,7 +107,7 @@ TEST_F(PickerTest, TransferHandsTheFormTheSevenValues)
     exec(QStringLiteral("update ") + t("ADRESAR") + QStringLiteral(" set ICO_ORG=' 46123457 ', ULICA=NULL, DICO=' SK2023145678 ' where ID_ADR=1"));
     otvor(QString(), QStringLiteral("46123457"));
     ASSERT_EQ(mena().size(), 1); // the IČO search compares the column without its blanks
-    picker_->ZATVOR();
+    picker_->zatvor();
     formular_->pIdAdr = QStringLiteral("1");
     otvor(QString(), QStringLiteral("ID_ADR"));
     ASSERT_EQ(mena().size(), 1);
@@ -195,7 +195,7 @@ TEST_F(PickerTest, NameSearchKeepsTheFilterFieldsOfBothPickers)
     };
     for (const Pripad &p : pripady) {
         SCOPED_TRACE(std::string(p.adresar ? "ADRESAR " : "ADRESY ") + p.filter + " " + p.text);
-        QPointer<VYBERADRESY> w;
+        QPointer<VyberAdresy> w;
         if (p.adresar)
             w = new W_ADRESAR(formular_, QString(), nullptr, QString());
         else
@@ -211,8 +211,8 @@ TEST_F(PickerTest, NameSearchKeepsTheFilterFieldsOfBothPickers)
         if (p.mena.isEmpty())
             EXPECT_FALSE(b->isVisibleTo(w->ZOZNAM()));
         else
-            EXPECT_EQ(stlpec(w->ZOZNAM(), QStringLiteral("NAZFIR1")), p.mena) << txt(w->QUERY());
-        w->ZATVOR();
+            EXPECT_EQ(stlpec(w->ZOZNAM(), QStringLiteral("NAZFIR1")), p.mena) << txt(w->dotaz());
+        w->zatvor();
     }
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 }
@@ -222,12 +222,12 @@ TEST_F(PickerTest, InternalNumberButtonOnlyInZimrava)
     otvor(QString(), QString());
     EXPECT_FALSE((*picker_)[QStringLiteral("BTNNOVYINT")].isEnabled());
     EXPECT_FALSE((*picker_)[QStringLiteral("BTNVYMAZ")].isVisible());
-    picker_->ZATVOR();
+    picker_->zatvor();
     G_OFFICE_NAME = QStringLiteral("Zimrava");
     otvor(QString(), QString());
     EXPECT_TRUE((*picker_)[QStringLiteral("BTNNOVYINT")].isEnabled());
     // The same installation test as the rest of the system: a name that begins with it.
-    picker_->ZATVOR();
+    picker_->zatvor();
     G_OFFICE_NAME = QStringLiteral("Zimrava - mesto");
     otvor(QString(), QString());
     EXPECT_TRUE((*picker_)[QStringLiteral("BTNNOVYINT")].isEnabled());

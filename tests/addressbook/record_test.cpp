@@ -64,7 +64,7 @@ protected:
             sql::Select s(db(), gdpr ? spojene : samotny);
             ASSERT_TRUE(s.execute());
             ASSERT_EQ(s.recCount(), 1);
-            zmena.NACITAJ(s);
+            zmena.nacitaj(s);
         }
         EXPECT_EQ(zmena.ID_ADR(), 13);
         EXPECT_EQ(zmena.NAZFIR1(), QStringLiteral("Ján's s.r.o."));
@@ -202,7 +202,7 @@ TEST_F(RecordTest, KontrolaNormalisesTheFields)
     };
     for (const Pripad &p : pripady) {
         C_R_ADRESAR r;
-        r.POLE(QLatin1String(p.column), p.input);
+        r.hodnotaPola(QLatin1String(p.column), p.input);
         EXPECT_TRUE(r.KONTROLA());
         EXPECT_EQ(r.TEXT(QLatin1String(p.column)), p.expected) << p.column << " '" << txt(p.input) << "'";
     }
@@ -231,7 +231,7 @@ TEST_F(RecordTest, ExecutorReportsAndAnswers)
 
 TEST_F(RecordTest, RunTimeErrorOfTheExecutorIsFourLines)
 {
-    EXPECT_EQ(SQL_MICRO_BEHOVACHYBA(QStringLiteral("SQL"), QStringLiteral("SQL_MICRO"), QStringLiteral("STMTEXEC"),
+    EXPECT_EQ(sqlMicroBehovaChyba(QStringLiteral("SQL"), QStringLiteral("SQL_MICRO"), QStringLiteral("STMTEXEC"),
                                     QStringLiteral("INSERT")),
               QStringLiteral("Subsys: SQL\r\nMethodSelf: SQL_MICRO\r\nFuncSym: STMTEXEC\r\nCallFuncSym: INSERT\r\n"));
 }

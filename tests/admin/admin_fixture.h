@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         DemoOfficeFixture::SetUp();
-        REGISTRUJADMIN();
+        registrujAdmin();
     }
     void TearDown() override
     {
@@ -38,7 +38,7 @@ protected:
     bool start()
     {
         app_ = std::make_unique<APP>();
-        return app_->SPUSTENIE();
+        return app_->spustenie();
     }
     APP &app() { return *app_; }
 
@@ -77,7 +77,7 @@ protected:
         exec(QStringLiteral("insert into fin_kody (KOD, MENO, HESLO, PRIVILEG, CITANIE, OBMEDZENIE, DRUH_OBMEDZENIA,"
                             " PODMIENKA, triedenie) values (")
              + sql::quote(code) + u',' + sql::quote(name) + u','
-             + (password.isNull() ? QStringLiteral("NULL") : sql::quote(HESLOTVAR(code, password))) + u','
+             + (password.isNull() ? QStringLiteral("NULL") : sql::quote(hesloTvar(code, password))) + u','
              + sql::quote(privileg) + u',' + sql::quote(citanie) + u',' + sql::quote(obmedzenie) + u','
              + sql::quote(druh) + u',' + sql::quote(podmienka) + QStringLiteral(",'')"));
     }

@@ -25,7 +25,7 @@ TEST_F(LoginTest, UzivIniWithTheRightPasswordLogsInWithoutADialog)
     EXPECT_EQ(G_USER_NAME, QStringLiteral("Mária Kováčová"));
     EXPECT_TRUE(G_PRIVILEGED_USER);
     // The password of uziv.ini is not kept once it was checked.
-    EXPECT_TRUE(G_USER_PASSWORD.isEmpty());
+    EXPECT_TRUE(g_userPassword.isEmpty());
     EXPECT_TRUE(app().shell()->windowTitle().endsWith(QStringLiteral("  SPRAVCA")));
 }
 
@@ -212,10 +212,10 @@ TEST_F(LoginTest, AMissingUserTableEndsTheProgramWithAnError)
 
 TEST(PasswordForm, IsASaltedSlowHashAndTheOlderDigestStillFits)
 {
-    const QString stored = HESLOTVAR(QStringLiteral("SPRAVCA"), QStringLiteral("spravca"));
+    const QString stored = hesloTvar(QStringLiteral("SPRAVCA"), QStringLiteral("spravca"));
     EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$"))) << stored.toStdString();
     // Salted: the same password gives another text every time.
-    EXPECT_NE(HESLOTVAR(QStringLiteral("SPRAVCA"), QStringLiteral("spravca")), stored);
+    EXPECT_NE(hesloTvar(QStringLiteral("SPRAVCA"), QStringLiteral("spravca")), stored);
     // The older form: the SHA-256 of the upper-cased code, ":" and the password.
     const QString older = QStringLiteral("sha256:2ac2f6a0dc692de0b67cdfd3c7f43fae822d48fc48a95958ca35659f234e5c70");
     const struct {
@@ -238,7 +238,7 @@ TEST(PasswordForm, IsASaltedSlowHashAndTheOlderDigestStillFits)
     };
     for (const auto &c : cases) {
         bool old = !c.old;
-        EXPECT_EQ(HESLOSEZHODUJE(QString::fromUtf8(c.code), QString::fromUtf8(c.password), c.stored, &old), c.fits)
+        EXPECT_EQ(hesloSezhoduje(QString::fromUtf8(c.code), QString::fromUtf8(c.password), c.stored, &old), c.fits)
             << c.code << " " << c.password << " " << c.stored.toString().toStdString();
         if (c.fits)
             EXPECT_EQ(old, c.old) << c.stored.toString().toStdString();
@@ -264,7 +264,7 @@ TEST_F(LoginTest, AnOlderPasswordDigestLogsOnAndIsStoredInTheNewForm)
     const QVariant stored = value(QStringLiteral("select HESLO from fin_kody where KOD='SPRAVCA'"));
     EXPECT_TRUE(stored.toString().startsWith(QStringLiteral("$argon2id$"))) << stored.toString().toStdString();
     bool old = true;
-    EXPECT_TRUE(HESLOSEZHODUJE(QStringLiteral("SPRAVCA"), QStringLiteral("spravca"), stored, &old));
+    EXPECT_TRUE(hesloSezhoduje(QStringLiteral("SPRAVCA"), QStringLiteral("spravca"), stored, &old));
     EXPECT_FALSE(old);
 }
 

@@ -46,7 +46,7 @@ TEST_F(ParamMemTest, TheColumnTriedenieKeepsTheTextOfTheLoggedInUser)
 {
     gui::testing::TestPresenter presenter;
     ASSERT_TRUE(start()) << boxes(presenter);
-    ASSERT_TRUE(PARAMMEMVTABULKE());
+    ASSERT_TRUE(paramMemVTabulke());
 
     // An empty column reads as the default sort.
     EXPECT_EQ(READPARAMMEM(1), QStringLiteral("RBCISLO"));
@@ -87,7 +87,7 @@ TEST_F(ParamMemTest, WithoutTheColumnRecordNOfParFkInTheWorkingFolderIsUsed)
 
     gui::testing::TestPresenter presenter;
     ASSERT_TRUE(start()) << boxes(presenter);
-    ASSERT_FALSE(PARAMMEMVTABULKE());
+    ASSERT_FALSE(paramMemVTabulke());
 
     EXPECT_EQ(READPARAMMEM(1), QStringLiteral("RBCISLO"));
     EXPECT_EQ(READPARAMMEM(2), QStringLiteral("druhy"));

@@ -111,12 +111,12 @@ INSTANTIATE_TEST_SUITE_P(Users, RightsTest, ::testing::ValuesIn(rightsCases),
 
 TEST(RightsLists, QuoteEachItemOnItsOwn)
 {
-    EXPECT_EQ(ZOZNAMOBMEDZENIA(QStringLiteral("0101,0102")), QStringLiteral("'0101','0102'"));
-    EXPECT_EQ(ZOZNAMOBMEDZENIA(QStringLiteral(" , ")), QString());
-    EXPECT_EQ(ZOZNAMOBMEDZENIA(QString()), QString());
-    EXPECT_EQ(ZOZNAMPODMIENKY(QStringLiteral("A,B")), QStringLiteral("A','B"));
-    EXPECT_EQ(ZOZNAMPODMIENKY(QStringLiteral("  ")), QString());
-    EXPECT_EQ(ZOZNAMPODMIENKY(QStringLiteral("O'Hara")), QStringLiteral("O''Hara"));
+    EXPECT_EQ(zoznamObmedzenia(QStringLiteral("0101,0102")), QStringLiteral("'0101','0102'"));
+    EXPECT_EQ(zoznamObmedzenia(QStringLiteral(" , ")), QString());
+    EXPECT_EQ(zoznamObmedzenia(QString()), QString());
+    EXPECT_EQ(zoznamPodmienky(QStringLiteral("A,B")), QStringLiteral("A','B"));
+    EXPECT_EQ(zoznamPodmienky(QStringLiteral("  ")), QString());
+    EXPECT_EQ(zoznamPodmienky(QStringLiteral("O'Hara")), QStringLiteral("O''Hara"));
 }
 
 } // namespace
@@ -134,8 +134,8 @@ class RightsOrderTest : public AdminFixture {
 protected:
     void TearDown() override
     {
-        ROZSIRENIA().SERVIS_VYTVOR_POMTLACROZPOCET = nullptr;
-        ROZSIRENIA().SERVIS_VYTVOR_POMROZPOCET = nullptr;
+        rozsirenia().SERVIS_VYTVOR_POMTLACROZPOCET = nullptr;
+        rozsirenia().SERVIS_VYTVOR_POMROZPOCET = nullptr;
         AdminFixture::TearDown();
     }
 };
@@ -156,8 +156,8 @@ TEST_F(RightsOrderTest, TheRightsStandBeforeTheSchemaUpgradeAndTheBudgetWorkTabl
         s.where = G_RESTRICTION_WHERE;
     };
     // The schema upgrade asks for the budget report table, which the demo office lacks.
-    ROZSIRENIA().SERVIS_VYTVOR_POMTLACROZPOCET = [&] { see(upgrade); };
-    ROZSIRENIA().SERVIS_VYTVOR_POMROZPOCET = [&](bool) { see(budget); };
+    rozsirenia().SERVIS_VYTVOR_POMTLACROZPOCET = [&] { see(upgrade); };
+    rozsirenia().SERVIS_VYTVOR_POMROZPOCET = [&](bool) { see(budget); };
 
     gui::testing::TestPresenter presenter;
     ASSERT_TRUE(start()) << boxes(presenter);

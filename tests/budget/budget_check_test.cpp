@@ -113,7 +113,7 @@ TEST_P(BudgetCheckCases, VerdictAndFigures)
 
     EXPECT_EQ(form.volania, 1);
     EXPECT_EQ(form.zakaz, c.zakaz);
-    EXPECT_EQ(check.ZAKAZ(), std::optional<bool>(c.zakaz));
+    EXPECT_EQ(check.zakazZapisu(), std::optional<bool>(c.zakaz));
     EXPECT_DOUBLE_EQ(check.ROZP().toDouble(), 10000.0);
     EXPECT_DOUBLE_EQ(check.CERP().toDouble(), 6000.0);
     EXPECT_DOUBLE_EQ(check.OBJED().toDouble(), c.objednavky);
@@ -262,7 +262,7 @@ TEST_F(BudgetCheckTest, FailedQueryRefusesTheSave)
 
     EXPECT_EQ(form.volania, 1);
     EXPECT_TRUE(form.zakaz);
-    EXPECT_EQ(check.ZAKAZ(), std::optional<bool>(true));
+    EXPECT_EQ(check.zakazZapisu(), std::optional<bool>(true));
     ASSERT_EQ(presenter.boxes().size(), 2u) << boxes(presenter);
     EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("SQLSelect"));
     EXPECT_EQ(presenter.boxes()[1].caption, QStringLiteral("Chyba pri overovaní v Platobné"));
@@ -303,7 +303,7 @@ TEST_F(BudgetCheckTest, WithoutAccountingControlNothingRuns)
     Formular form;
     W_CERPROZP check(&form, QVariant(), nullptr, 1e9);
     EXPECT_EQ(form.volania, 0);
-    EXPECT_FALSE(check.ZAKAZ().has_value());
+    EXPECT_FALSE(check.zakazZapisu().has_value());
     EXPECT_TRUE(check.ROZP().isNull() || check[QStringLiteral("ROZP")].text().trimmed().isEmpty());
 }
 
@@ -352,7 +352,7 @@ TEST_F(BudgetCheckTest, VerdictComesFromTheLineTheDocumentAndTheConnectionAlone)
     EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("platobne"));
 
     W_CERPROZP dialog(nullptr, v);
-    EXPECT_EQ(dialog.ZAKAZ(), std::optional<bool>(true));
+    EXPECT_EQ(dialog.zakazZapisu(), std::optional<bool>(true));
     EXPECT_EQ(dialog[QStringLiteral("TXTKDISPOZ")].caption(), QStringLiteral("-300.00"));
     EXPECT_EQ(dialog[QStringLiteral("OBJED")].text().trimmed(), QStringLiteral("4,000.00"));
     EXPECT_TRUE(dialog[QStringLiteral("FIXEDBITMAP1")].isVisible());

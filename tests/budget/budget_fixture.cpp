@@ -72,10 +72,10 @@ void BudgetFixture::SetUp()
     DemoOfficeFixture::SetUp();
     if (HasFatalFailure())
         return;
-    REGISTRUJROZPOCET();
+    registrujRozpocet();
 
     // The login against the user-code table, from uziv.ini.
-    REGISTRUJADMIN();
+    registrujAdmin();
 
     const QString y = year();
     const QString sfx = suffix();
@@ -198,7 +198,7 @@ bool BudgetFixture::start(const QString &user)
     ini.write((pad(user, 20) + user.toLower()).toUtf8() + "\r\n");
     ini.close();
     app_ = std::make_unique<APP>();
-    return app_->SPUSTENIE();
+    return app_->spustenie();
 }
 
 QList<Riadok> BudgetFixture::pracovna(const QString &table)

@@ -169,7 +169,7 @@ TEST_P(RestrictionTest, RefillWritesTheLinesTheRestrictionAllows)
     G_RESTRICTION_LIST = quoted.join(u',');
     G_RESTRICTION_KIND = QStringLiteral("HS");
     G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
-    G_RESTRICTION_WHERE = PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
+    G_RESTRICTION_WHERE = podmienkaObmedzenia(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
     // Twice: the table is emptied first, so nothing is doubled.
     ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
     ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
@@ -492,11 +492,11 @@ TEST_F(BudgetWorkTableTest, CommittedSumsRunTheRemainingSumCommandsOfTheOtherKin
     QStringList called;
     for (const char *name : {"NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"}) {
         const QString n = QLatin1String(name);
-        ROZSIRENIA().PRIKAZY.insert(n, [n, &called] { called << n; });
+        rozsirenia().prikazyTlacidiel.insert(n, [n, &called] { called << n; });
     }
     ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
     for (const char *name : {"NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"})
-        ROZSIRENIA().PRIKAZY.remove(QLatin1String(name));
+        rozsirenia().prikazyTlacidiel.remove(QLatin1String(name));
     EXPECT_EQ(called, QStringList({"NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"}));
     called.clear();
     ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
@@ -531,7 +531,7 @@ TEST_F(BudgetWorkTableTest, ServiceCommandCreatesTheWorkTableOnlyWhenItIsMissing
 
     // The program's table exists: the server's error, a rollback, no notice, rows kept.
     presenter.clear();
-    app_->shell()->SPUSTPRIKAZ(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"));
+    app_->shell()->spustPrikaz(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"));
     ASSERT_FALSE(presenter.boxes().empty());
     EXPECT_EQ(presenter.boxes().back().caption, QStringLiteral("StmtExec"));
     EXPECT_TRUE(presenter.boxes().back().text.startsWith(QStringLiteral("create table ") + t));
@@ -542,7 +542,7 @@ TEST_F(BudgetWorkTableTest, ServiceCommandCreatesTheWorkTableOnlyWhenItIsMissing
     // Another user's table beside it, with its own ten indexes.
     G_BUDGET_HELPER_TABLE = QStringLiteral("##PomRozpocet_REFERENT");
     presenter.clear();
-    app_->shell()->SPUSTPRIKAZ(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"));
+    app_->shell()->spustPrikaz(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"));
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
     EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Oznam"));
     EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Tabuľka ##PomRozpocet_REFERENT vytvorená"));
@@ -605,7 +605,7 @@ TEST_F(BudgetWorkTableTest, ReportTableIsCreatedGrantedAndAskedAboutWhenItExists
     // It exists: No keeps it and its row.
     presenter.clear();
     presenter.answer(gui::Answer::No);
-    app_->shell()->SPUSTPRIKAZ(QStringLiteral("SERVIS_VYTVOR_POMTLACROZPOCET"));
+    app_->shell()->spustPrikaz(QStringLiteral("SERVIS_VYTVOR_POMTLACROZPOCET"));
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
     EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Tabuľka dbo.PomTlacRozpocet už existuje"));
     EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Chceš drop a create ?"));
@@ -614,7 +614,7 @@ TEST_F(BudgetWorkTableTest, ReportTableIsCreatedGrantedAndAskedAboutWhenItExists
     // Yes drops and creates it empty.
     presenter.clear();
     presenter.answer(gui::Answer::Yes);
-    app_->shell()->SPUSTPRIKAZ(QStringLiteral("SERVIS_VYTVOR_POMTLACROZPOCET"));
+    app_->shell()->spustPrikaz(QStringLiteral("SERVIS_VYTVOR_POMTLACROZPOCET"));
     ASSERT_EQ(presenter.boxes().size(), 2u) << boxes(presenter);
     EXPECT_EQ(presenter.boxes()[1].text, QStringLiteral("Tabuľka dbo.PomTlacRozpocet vytvorená"));
     EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet")), 0);

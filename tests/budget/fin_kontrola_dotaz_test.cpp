@@ -22,7 +22,7 @@ struct Stav {
 };
 
 // The user's restriction is process-wide; the page's narrowing travels with its filters.
-FILTREROZPOCTU nastav(const Stav &s, FILTREROZPOCTU f = {})
+FiltreRozpoctu nastav(const Stav &s, FiltreRozpoctu f = {})
 {
     NAPLNGLOBAL();
     G_BUDGET_HELPER_TABLE = T;
@@ -34,20 +34,20 @@ FILTREROZPOCTU nastav(const Stav &s, FILTREROZPOCTU f = {})
     return f;
 }
 
-FILTREROZPOCTU F(const QString &stav, bool nulrozp, const QString &triedenie, bool ibahs)
+FiltreRozpoctu F(const QString &stav, bool nulrozp, const QString &triedenie, bool ibahs)
 {
-    FILTREROZPOCTU f;
+    FiltreRozpoctu f;
     f.STAV = stav;
-    f.NULROZP = nulrozp;
-    f.TRIEDENIE = triedenie;
-    f.IBAHS = ibahs;
+    f.nulovyRozpocet = nulrozp;
+    f.stlaceneTriedenie = triedenie;
+    f.ibaHs = ibahs;
     return f;
 }
 
 struct TextCase {
     const char *name;
     Stav stav;
-    FILTREROZPOCTU f;
+    FiltreRozpoctu f;
     QString list;
     QString totals;
 };
@@ -59,9 +59,9 @@ class ListTextTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(ListTextTest, ListAndTotals)
 {
     const TextCase &c = GetParam();
-    const FILTREROZPOCTU f = nastav(c.stav, c.f);
-    EXPECT_EQ(ZOZNAMROZPOCTU(f), c.list);
-    EXPECT_EQ(SUCTYROZPOCTU(f), c.totals);
+    const FiltreRozpoctu f = nastav(c.stav, c.f);
+    EXPECT_EQ(zoznamRozpoctu(f), c.list);
+    EXPECT_EQ(suctyRozpoctu(f), c.totals);
 }
 
 const QString R = QStringLiteral(" hs IN ('0101','0102')");
@@ -104,51 +104,51 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BudgetPageTexts, RecomputeListsWithoutChoiceOrGrouping)
 {
     nastav({QStringLiteral("'0101'"), QStringLiteral("'0101'"), QStringLiteral(" hs IN ('0101')"), {}});
-    EXPECT_EQ(ZOZNAMPREPOCTU(F(QString(), true, QStringLiteral("RBTRIEDHS"), false)),
+    EXPECT_EQ(zoznamPrepoctu(F(QString(), true, QStringLiteral("RBTRIEDHS"), false)),
               QStringLiteral("select * from ") + T + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet"));
     // The totals under the list's condition, without the non-budget line.
-    EXPECT_EQ(SUCTYPREPOCTU(F(QString(), true, QStringLiteral("RBTRIEDHS"), false)),
+    EXPECT_EQ(suctyPrepoctu(F(QString(), true, QStringLiteral("RBTRIEDHS"), false)),
               SUCTY + T + QStringLiteral(" where hs<>'9999'"));
-    EXPECT_EQ(SUCTYPREPOCTU(F(QStringLiteral("RBNEVYCERP"), false, QString(), false)),
+    EXPECT_EQ(suctyPrepoctu(F(QStringLiteral("RBNEVYCERP"), false, QString(), false)),
               SUCTY + T + QStringLiteral(" where ") + ZV + QStringLiteral(" > 0 and rozpocet > 0 and hs<>'9999'"));
 }
 
 TEST(BudgetPageTexts, ProgrammeFilterTakesItsBlanks)
 {
-    EXPECT_EQ(FILTERPROGRAMU(QStringLiteral("1      ")), QStringLiteral("  1"));
-    EXPECT_EQ(FILTERPROGRAMU(QStringLiteral("12     ")), QStringLiteral(" 12"));
-    EXPECT_EQ(FILTERPROGRAMU(QStringLiteral("1 2    ")), QStringLiteral("  1 2"));
-    EXPECT_EQ(FILTERPROGRAMU(QStringLiteral("       ")), QString());
+    EXPECT_EQ(filterProgramu(QStringLiteral("1      ")), QStringLiteral("  1"));
+    EXPECT_EQ(filterProgramu(QStringLiteral("12     ")), QStringLiteral(" 12"));
+    EXPECT_EQ(filterProgramu(QStringLiteral("1 2    ")), QStringLiteral("  1 2"));
+    EXPECT_EQ(filterProgramu(QStringLiteral("       ")), QString());
 }
 
 TEST(BudgetPageTexts, ChoicesCombineCentreAndProgrammeAndQuoteTheCode)
 {
-    FILTREROZPOCTU f = nastav({{}, QStringLiteral("'0101'"), {}, QStringLiteral(" 12")});
-    EXPECT_EQ(OBMEDZENIEPOPROGRAME(f), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12') and hs in ('0101')"));
-    EXPECT_EQ(OBMEDZENIEPOSTREDISKU(f), QStringLiteral(" hs IN ('0101') and (kodeu like '% 12%' or ltrim(kodeu)='12')"));
+    FiltreRozpoctu f = nastav({{}, QStringLiteral("'0101'"), {}, QStringLiteral(" 12")});
+    EXPECT_EQ(obmedzeniePoPrograme(f), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12') and hs in ('0101')"));
+    EXPECT_EQ(obmedzeniePoStredisku(f), QStringLiteral(" hs IN ('0101') and (kodeu like '% 12%' or ltrim(kodeu)='12')"));
     f.OBMEDZENIE.clear();
-    EXPECT_EQ(OBMEDZENIEPOSTREDISKU(f), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12')"));
+    EXPECT_EQ(obmedzeniePoStredisku(f), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12')"));
     f.PROGRAM.clear();
-    EXPECT_TRUE(OBMEDZENIEPOPROGRAME(f).isEmpty());
+    EXPECT_TRUE(obmedzeniePoPrograme(f).isEmpty());
     // A code with an apostrophe stays one quoted value.
-    EXPECT_EQ(PODMIENKAPROGRAMU(QStringLiteral(" 1'2")), QStringLiteral(" (kodeu like '% 1''2%' or ltrim(kodeu)='1''2')"));
+    EXPECT_EQ(podmienkaProgramu(QStringLiteral(" 1'2")), QStringLiteral(" (kodeu like '% 1''2%' or ltrim(kodeu)='1''2')"));
     // Restrictions of the other kinds name their own column.
     G_RESTRICTION_KIND = QStringLiteral("OD");
     f.OBMEDZENIE = QStringLiteral("'05'");
     f.PROGRAM = QStringLiteral(" 12");
-    EXPECT_EQ(OBMEDZENIEPOPROGRAME(f), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12') and od in ('05')"));
-    EXPECT_EQ(PODMIENKADRUHU(QString()), QStringLiteral(" od IN ()"));
+    EXPECT_EQ(obmedzeniePoPrograme(f), QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12') and od in ('05')"));
+    EXPECT_EQ(podmienkaDruhu(QString()), QStringLiteral(" od IN ()"));
 }
 
 TEST(BudgetPageTexts, CodeIsAllowedOnlyWithinTheRestriction)
 {
     nastav({QStringLiteral("'0300','0400'"), {}, {}, {}});
-    EXPECT_TRUE(KODPOVOLENY(QStringLiteral("'0300'")));
-    EXPECT_TRUE(KODPOVOLENY(QStringLiteral("'0400'")));
-    EXPECT_FALSE(KODPOVOLENY(QStringLiteral("'0100'")));
-    EXPECT_FALSE(KODPOVOLENY(QStringLiteral("'0300','0100'")));
+    EXPECT_TRUE(kodPovoleny(QStringLiteral("'0300'")));
+    EXPECT_TRUE(kodPovoleny(QStringLiteral("'0400'")));
+    EXPECT_FALSE(kodPovoleny(QStringLiteral("'0100'")));
+    EXPECT_FALSE(kodPovoleny(QStringLiteral("'0300','0100'")));
     nastav({{}, {}, {}, {}});
-    EXPECT_TRUE(KODPOVOLENY(QStringLiteral("'0100'")));
+    EXPECT_TRUE(kodPovoleny(QStringLiteral("'0100'")));
 }
 
 struct CopyCase {
@@ -164,7 +164,7 @@ class ReportCopyTest : public ::testing::TestWithParam<CopyCase> {};
 TEST_P(ReportCopyTest, CopyStatement)
 {
     const CopyCase &c = GetParam();
-    EXPECT_EQ(KOPIAZOSTAVY(nastav(c.stav)), QStringLiteral("insert into PomTlacRozpocet select * from ") + T + c.tail);
+    EXPECT_EQ(kopiaZostavy(nastav(c.stav)), QStringLiteral("insert into PomTlacRozpocet select * from ") + T + c.tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(

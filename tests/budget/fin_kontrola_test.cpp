@@ -62,7 +62,7 @@ protected:
         if (!start(user))
             return nullptr;
         presenter_->clear();
-        if (!app_->shell()->runCommand(SHELLOKNO::IDM_FINKONTROLA))
+        if (!app_->shell()->runCommand(SHELLOKNO::idmFinKontrola))
             return nullptr;
         QCoreApplication::processEvents();
         return qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
@@ -136,13 +136,13 @@ TEST_F(FinKontrolaTest, MenuCommandOpensTheWindowWithItsBudgetTabFilled)
     gui::Control &tab = (*w)[QStringLiteral("TabControl1")];
     EXPECT_EQ(tab.pageCount(), 1);
     EXPECT_EQ(tab.currentPage(), QStringLiteral("SUBROZPOCET"));
-    SUBROZPOCET *page = w->STRANA();
+    SUBROZPOCET *page = w->strana();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(G_BUDGET_PAGE_WINDOW.data(), page);
     EXPECT_EQ(G_BUDGET_PAGE_SERVER, page->ZOZNAM->server());
     EXPECT_TRUE(gt::isShown((*page)[QStringLiteral("BTNPOLOZKY")]));
     EXPECT_FALSE(gt::isShown((*page)[QStringLiteral("EROZPOCET")]));
-    EXPECT_EQ(page->ZOZNAMSQL(), QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE
+    EXPECT_EQ(page->zoznamSql(), QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE
                                      + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet"));
     EXPECT_TRUE(G_LIST_SQL.isEmpty()); // the register's last list query is not the page's
 
@@ -218,9 +218,9 @@ TEST_F(FinKontrolaTest, RecomputeButtonRefillsForTheWholeRestrictionAndShowsTheC
 {
     FINKONTROLA *w = otvor(QStringLiteral("REFERENT"));
     ASSERT_NE(w, nullptr);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     vyber(page[QStringLiteral("CMBHS")], QStringLiteral("0300"));
-    EXPECT_EQ(page.FILTRE().OBMEDZENIE, QStringLiteral("'0300'"));
+    EXPECT_EQ(page.filtre().OBMEDZENIE, QStringLiteral("'0300'"));
     EXPECT_EQ(G_ACTIVE_RESTRICTION, G_RESTRICTION_LIST);
     // A new voucher on a line of 0400 while the page shows 0300.
     exec(QStringLiteral("insert into platobne") + year()
@@ -228,7 +228,7 @@ TEST_F(FinKontrolaTest, RecomputeButtonRefillsForTheWholeRestrictionAndShowsTheC
          + QStringLiteral("('PX','642001','08','1','0','','0400','548000','41','4.2',70,0,70,1)"));
     gt::click(page[QStringLiteral("BTNAKTUALIZUJROZPOCET")]);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
-    EXPECT_EQ(page.FILTRE().OBMEDZENIE, QStringLiteral("'0300'"));
+    EXPECT_EQ(page.filtre().OBMEDZENIE, QStringLiteral("'0300'"));
 
     const QList<Linka> lines = tabulka();
     EXPECT_EQ(ocakavane(lines, [](const Linka &l) { return l.hs == u"0300" || l.hs == u"0400"; }).size(), lines.size());
@@ -261,7 +261,7 @@ TEST_P(ListQueryTest, ListsTheLinesOfTheChoice)
     const ListCase &c = GetParam();
     FINKONTROLA *w = otvor(QString::fromLatin1(c.user));
     ASSERT_NE(w, nullptr);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     presenter_->clear();
     c.steps(page);
     const QList<Linka> lines = tabulka();
@@ -366,7 +366,7 @@ TEST_F(FinKontrolaTest, BudgetPageTotalsAreTheSumsOfTheListedRowsForEveryFilter)
 {
     FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
     ASSERT_NE(w, nullptr);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     presenter_->clear();
     // The fixture's non-budget line carries a voucher: a total that counted it would show.
     bool nonBudgetCounts = false;
@@ -407,7 +407,7 @@ TEST_F(FinKontrolaTest, BudgetPageTotalsAreTheSumsOfTheListedRowsForEveryFilter)
 
         // The rows as the list holds them, summed here.
         sql::Select *s = page.ZOZNAMSEL();
-        ASSERT_NE(s, nullptr) << page.ZOZNAMSQL().toStdString();
+        ASSERT_NE(s, nullptr) << page.zoznamSql().toStdString();
         ASSERT_GT(s->recCount(), 0);
         double sums[7] = {};
         for (int r = 1; r <= s->recCount(); ++r) {
@@ -440,17 +440,17 @@ TEST_F(FinKontrolaTest, CentresOnlyGivesOneRowPerCentreWithItsSums)
 {
     FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
     ASSERT_NE(w, nullptr);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     vyber(page[QStringLiteral("CMBHS")], QStringLiteral("0200"));
     vyber(page[QStringLiteral("CMBPROGRAM")], QStringLiteral("2.1"));
     gt::tick(page[QStringLiteral("CHKIBAHS")], true);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
-    EXPECT_TRUE(page.FILTRE().IBAHS);
+    EXPECT_TRUE(page.filtre().ibaHs);
     EXPECT_FALSE(page[QStringLiteral("CMBROZPOCET")].isEnabled());
     EXPECT_FALSE(gt::isShown(page[QStringLiteral("BTNPOLOZKY")]));
     EXPECT_EQ(page[QStringLiteral("CMBHS")].value().toString(), QStringLiteral("xxxx všetky strediská"));
     EXPECT_EQ(page[QStringLiteral("CMBPROGRAM")].value().toString(), QStringLiteral("xxxx všetky programy"));
-    EXPECT_TRUE(page.FILTRE().PROGRAM.isEmpty());
+    EXPECT_TRUE(page.filtre().PROGRAM.isEmpty());
 
     QMap<QString, double> budgets;
     for (const Linka &l : tabulka())
@@ -477,7 +477,7 @@ TEST_F(FinKontrolaTest, BudgetLineChoiceFillsTheCodesAndShutsTheOtherListsUntilA
 {
     FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
     ASSERT_NE(w, nullptr);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     vyber(page[QStringLiteral("CMBROZPOCET")], QStringLiteral("637004 Odvoz"));
     EXPECT_EQ(page[QStringLiteral("HS")].value().toString(), QStringLiteral("0300"));
     EXPECT_EQ(page[QStringLiteral("POL")].value().toString(), QStringLiteral("637004"));
@@ -501,7 +501,7 @@ TEST_F(FinKontrolaTest, RestrictedUserKeepsTheOwnCentresAfterTypingAndARecompute
 {
     FINKONTROLA *w = otvor(QStringLiteral("REFERENT"));
     ASSERT_NE(w, nullptr);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     // The lists offer the own centres only.
     gui::Control &centres = page[QStringLiteral("CMBHS")];
     for (int i = 0; i < centres.itemCount(); ++i)
@@ -513,7 +513,7 @@ TEST_F(FinKontrolaTest, RestrictedUserKeepsTheOwnCentresAfterTypingAndARecompute
     ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes(*presenter_);
     EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Zvolená hodnota nie je v zozname: 0100 Obecný úrad"));
     EXPECT_EQ(centres.value().toString(), QStringLiteral("xxxx všetky strediská"));
-    EXPECT_EQ(page.FILTRE().OBMEDZENIE, G_RESTRICTION_LIST);
+    EXPECT_EQ(page.filtre().OBMEDZENIE, G_RESTRICTION_LIST);
 
     // The refill after the typing still covers the own centres only.
     gt::click(page[QStringLiteral("BTNAKTUALIZUJROZPOCET")]);
@@ -533,7 +533,7 @@ TEST_F(FinKontrolaTest, RecordCommandsMoveTheBrowseAndKoniecClosesOnlyTheWindow)
 {
     FINKONTROLA *w = otvor(QStringLiteral("REFERENT"));
     ASSERT_NE(w, nullptr);
-    gui::Browse *b = w->STRANA()->ZOZNAM->browser();
+    gui::Browse *b = w->strana()->ZOZNAM->browser();
     ASSERT_GT(b->recCount(), 2);
     ASSERT_TRUE(w->runCommand(6782)); // Začiatok
     ASSERT_TRUE(w->runCommand(6780)); // Dopredu
@@ -559,17 +559,17 @@ TEST_F(FinKontrolaTest, EachWindowMovesItsOwnBrowse)
     auto *second = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
-    EXPECT_EQ(G_BUDGET_PAGE_WINDOW.data(), second->STRANA());
+    EXPECT_EQ(G_BUDGET_PAGE_WINDOW.data(), second->strana());
     first->RÔZNE_KONIEC();
-    EXPECT_EQ(first->STRANA()->ZOZNAM->browser()->recNo(), first->STRANA()->ZOZNAM->browser()->recCount());
-    EXPECT_EQ(second->STRANA()->ZOZNAM->browser()->recNo(), 1);
+    EXPECT_EQ(first->strana()->ZOZNAM->browser()->recNo(), first->strana()->ZOZNAM->browser()->recCount());
+    EXPECT_EQ(second->strana()->ZOZNAM->browser()->recNo(), 1);
 }
 
 TEST_F(FinKontrolaTest, DrillDownTakesTheLineAtFullWidthAndSaysThePostingsAreNotAvailable)
 {
     FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
     ASSERT_NE(w, nullptr);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     vyber(page[QStringLiteral("CMBHS")], QStringLiteral("0300"));
     ASSERT_EQ(presenter_->boxes().size(), 0u) << boxes(*presenter_);
     gt::click(page[QStringLiteral("BTNPOLOZKY")]);
@@ -586,12 +586,12 @@ TEST_F(FinKontrolaTest, DrillDownTakesTheLineAtFullWidthAndSaysThePostingsAreNot
     // The drill-down from the hook when subsystem 13 hands it over.
     bool document = true;
     QWidget *owner = nullptr;
-    ROZSIRENIAFINKONTROLY().POLOZKYOKNO = [&](QWidget *o, bool d) {
+    rozsireniaFinKontroly().POLOZKYOKNO = [&](QWidget *o, bool d) {
         owner = o;
         document = d;
     };
     gt::click(page[QStringLiteral("BTNPOLOZKY")]);
-    ROZSIRENIAFINKONTROLY().POLOZKYOKNO = nullptr;
+    rozsireniaFinKontroly().POLOZKYOKNO = nullptr;
     EXPECT_EQ(owner, &page);
     EXPECT_FALSE(document);
 }
@@ -600,7 +600,7 @@ TEST_F(FinKontrolaTest, ReportCopiesTheChosenLinesAndRoutesThePreview)
 {
     FINKONTROLA *w = otvor(QStringLiteral("REFERENT"));
     ASSERT_NE(w, nullptr);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     vyber(page[QStringLiteral("CMBHS")], QStringLiteral("0400"));
     presenter_->clear();
 
@@ -626,13 +626,13 @@ TEST_F(FinKontrolaTest, ReportCopiesTheChosenLinesAndRoutesThePreview)
 
     // One row per centre: the centre definition, whatever the page lists.
     QString shown;
-    ROZSIRENIA().PREZERANIEZOSTAVY = [&](const QString &path, const QVariant &, const QVariant &, const QVariant &title) {
+    rozsirenia().PREZERANIEZOSTAVY = [&](const QString &path, const QVariant &, const QVariant &, const QVariant &title) {
         shown = path + u'|' + title.toString() + u'|' + G_REPORT_TITLE + u'|' + G_REPORT_HEADER;
     };
     gt::tick(page[QStringLiteral("CHKIBAHS")], true);
     G_REPORT_HEADER = QStringLiteral("Dátum úhrady  Suma");
     ASSERT_TRUE(w->runCommand(6784));
-    ROZSIRENIA().PREZERANIEZOSTAVY = nullptr;
+    rozsirenia().PREZERANIEZOSTAVY = nullptr;
     // The preview saw the report's own title and no header; the values come back after it.
     EXPECT_EQ(shown, QStringLiteral("vzory\\rozpocet_hs.rpt|Zostava rozpočtu|Zostava rozpočtu|"));
     EXPECT_EQ(G_REPORT_HEADER, QStringLiteral("Dátum úhrady  Suma"));
@@ -666,7 +666,7 @@ TEST_F(FinKontrolaTest, WithoutAccountingControlThePageHasNoRemainderFiltersOrPa
     auto *w = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     EXPECT_FALSE(page[QStringLiteral("RBPRECERP")].isEnabled());
     EXPECT_FALSE(page[QStringLiteral("RBNEVYCERP")].isEnabled());
     EXPECT_TRUE(page[QStringLiteral("RBVSETKY")].isChecked());
@@ -681,12 +681,12 @@ TEST_F(FinKontrolaTest, RestrictionByFunctionalCodeKeepsTheCentreListShut)
     FINKONTROLA *w = otvor(QStringLiteral("REFERENT"));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
-    SUBROZPOCET &page = *w->STRANA();
-    EXPECT_EQ(page.FILTRE().PODMIENKA, QStringLiteral(" od IN ('05')"));
+    SUBROZPOCET &page = *w->strana();
+    EXPECT_EQ(page.filtre().PODMIENKA, QStringLiteral(" od IN ('05')"));
     EXPECT_FALSE(page[QStringLiteral("CHKIBAHS")].isEnabled());
     EXPECT_FALSE(page[QStringLiteral("CMBHS")].isEnabled());
     vyber(page[QStringLiteral("CMBROZPOCET")], QStringLiteral("637004 Odvoz"));
-    EXPECT_EQ(page.FILTRE().OBMEDZENIE, QStringLiteral("'05'"));
+    EXPECT_EQ(page.filtre().OBMEDZENIE, QStringLiteral("'05'"));
     vyber(page[QStringLiteral("CMBROZPOCET")], QStringLiteral("xxxx"));
     EXPECT_FALSE(page[QStringLiteral("CMBHS")].isEnabled());
     // A programme narrows the functional code, never replaces it.
@@ -704,16 +704,16 @@ TEST_F(FinKontrolaTest, DualDisplayShowsTheConvertedTotalsInWholeUnits)
 {
     ASSERT_TRUE(start(QStringLiteral("REFERENT")));
     G_EURO = true;
-    G_EURO_RATE = EURO_KURZ;
+    G_EURO_RATE = euroKurz;
     presenter_->clear();
     app_->shell()->_FINANČNÁ_KONTROLA();
     auto *w = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
     ASSERT_NE(w, nullptr);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     for (const char *n : {"ROZPOCET", "CERPANIE", "ZVYSOK"}) {
         const QString f = QString::fromLatin1(n);
         EXPECT_TRUE(gt::isShown(page[u'E' + f])) << n;
-        EXPECT_DOUBLE_EQ(page[u'E' + f].value().toDouble(), ZAOKRDUALSK(page[f].value().toDouble() * EURO_KURZ)) << n;
+        EXPECT_DOUBLE_EQ(page[u'E' + f].value().toDouble(), ZAOKRDUALSK(page[f].value().toDouble() * euroKurz)) << n;
     }
     EXPECT_GT(page[QStringLiteral("EROZPOCET")].value().toDouble(), 0.0);
 }

@@ -82,10 +82,10 @@ protected:
         s.riadky = count(t);
         s.rozpocet = value(QStringLiteral("select sum(rozpocet) from ") + t).toDouble();
         s.cerpanie = value(QStringLiteral("select sum(cerpanie) from ") + t).toDouble();
-        sql::Select list(db(), STMTZOZNAMUROZPOCTU(true, QString(), QStringLiteral("pol")));
+        sql::Select list(db(), stmtZoznamuRozpoctu(true, QString(), QStringLiteral("pol")));
         EXPECT_TRUE(list.execute()) << list.errorInfo().text().toStdString();
         s.zoznam = list.recCount();
-        s.obmedzenie = OBMEDZENIEUZIVATELA();
+        s.obmedzenie = obmedzenieUzivatela();
 
         // The probe: the first budgeted line of the centre.
         sql::Select line(db(), QStringLiteral("select top 1 pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu from ") + t
@@ -100,7 +100,7 @@ protected:
         auto v = [&](int i) { return line.value(i).toString(); };
         s.popis = NAPLNPOPIS(v(2), v(3), v(4), v(5), v(1), v(6), v(7), v(8), v(9)).toString();
         nastavVybranyRiadok({v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9)});
-        const ZACHOVAJHODNOTU agenda(G_AGENDA_TABLE);
+        const ZachovajHodnotu agenda(G_AGENDA_TABLE);
         G_AGENDA_TABLE = QStringLiteral("objednavky");
         Formular form;
         W_CERPROZP check(&form, QStringLiteral("NOVA"), nullptr, 10.0);
@@ -122,11 +122,11 @@ TEST_P(RestrictionSequenceTest, TheRefillAndEveryListKeepToTheUsersOwnRestrictio
     EXPECT_FALSE(fresh.zakaz) << fresh; // 10.00 fits on a budgeted line
 
     // The page's choice narrows what the page lists, and nothing else.
-    ASSERT_TRUE(app_->shell()->runCommand(SHELLOKNO::IDM_FINKONTROLA));
+    ASSERT_TRUE(app_->shell()->runCommand(SHELLOKNO::idmFinKontrola));
     QCoreApplication::processEvents();
     auto *w = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
     ASSERT_NE(w, nullptr);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     c.choice(page);
     ASSERT_NE(page.ZOZNAMSEL(), nullptr);
     EXPECT_LT(page.ZOZNAMSEL()->recCount(), fresh.riadky - 1);
@@ -178,12 +178,12 @@ TEST_F(FinKontrolaBezKontrolyTest, ThePageMakesAndFillsItsWorkTableWithoutAnyBox
     ASSERT_FALSE(G_ACCOUNTING_CONTROL);
     presenter_->clear();
     // Start-up made no work table; the menu command opens a filled page all the same.
-    ASSERT_TRUE(app_->shell()->runCommand(SHELLOKNO::IDM_FINKONTROLA));
+    ASSERT_TRUE(app_->shell()->runCommand(SHELLOKNO::idmFinKontrola));
     QCoreApplication::processEvents();
     auto *w = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
-    SUBROZPOCET &page = *w->STRANA();
+    SUBROZPOCET &page = *w->strana();
     ASSERT_NE(page.ZOZNAMSEL(), nullptr);
     // The user's two centres: their lines, and only theirs.
     EXPECT_EQ(page.ZOZNAMSEL()->recCount(), count(G_BUDGET_HELPER_TABLE, QStringLiteral("hs<>'9999'")));

@@ -86,11 +86,11 @@ protected:
     }
 };
 
-const char *const DRUHY[] = {"objednavky", "dod_zmluvy", "platobne"};
+const char *const druhyDokladov[] = {"objednavky", "dod_zmluvy", "platobne"};
 
 TEST_F(ManyProcessesChange, TwoChangesOnOneLineThatFitOnlyAloneStoreOneAndVetoTheOther)
 {
-    for (const char *d : DRUHY) {
+    for (const char *d : druhyDokladov) {
         const QString druh = QLatin1String(d);
         SCOPED_TRACE(d);
         const QString prvy = novy(druh, QStringLiteral("1.00"), 8);

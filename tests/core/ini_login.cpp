@@ -12,9 +12,9 @@ class IniLoginEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        ROZSIRENIA().PRIHLASENIE = [] {
+        rozsirenia().prihlasenie = [] {
             G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
-            G_RESTRICTION_WHERE = PODMIENKAOBMEDZENIA(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
+            G_RESTRICTION_WHERE = podmienkaObmedzenia(G_RESTRICTION_KIND, G_RESTRICTION_LIST);
             return true;
         };
     }

@@ -15,7 +15,7 @@
 
 TEST(Language, TheFileChooserSpeaksSlovakAndNumbersKeepTheirPoint)
 {
-    NASTAVFORMATY();
+    nastavFormaty();
     QFileDialog chooser(nullptr, QStringLiteral("Vyber súbor"));
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.show();
@@ -34,14 +34,14 @@ TEST(Language, TheFileChooserSpeaksSlovakAndNumbersKeepTheirPoint)
 
 TEST(Language, EveryWindowShowsTheProgramsOwnIcon)
 {
-    NASTAVFORMATY();
+    nastavFormaty();
     const QImage drawn((testpaths::sourceDir() + QStringLiteral("/data/icons/objednavky.png")));
     ASSERT_FALSE(drawn.isNull());
     const auto shown = [&](const QIcon &icon) {
         return icon.pixmap(drawn.size()).toImage().convertToFormat(QImage::Format_ARGB32)
                == drawn.convertToFormat(QImage::Format_ARGB32);
     };
-    EXPECT_TRUE(shown(IKONAPROGRAMU()));
+    EXPECT_TRUE(shown(ikonaProgramu()));
     QWidget window;
     window.show();
     QCoreApplication::processEvents();

@@ -33,17 +33,17 @@ TEST_F(SettingsTest, ParameurGeneralSectionWithSlashComments)
                "Oddelenie=Finan\xe8n\xe9 // windows-1250\r\n"
                "DSN=druhy.db\r\n");
     file.close();
-    const auto values = CITAJPARAMEUR(path);
+    const auto values = citajParameur(path);
     EXPECT_EQ(values.value(QStringLiteral("DSN")), QStringLiteral("objednavky.db"));
     EXPECT_EQ(values.value(QStringLiteral("TLACVZOR")), QStringLiteral("c:\\vzory"));
     EXPECT_EQ(values.value(QStringLiteral("ODDELENIE")), QStringLiteral("Finančné"));
     EXPECT_EQ(values.size(), 3);
-    EXPECT_TRUE(CITAJPARAMEUR(dir.filePath(QStringLiteral("chyba.ini"))).isEmpty());
+    EXPECT_TRUE(citajParameur(dir.filePath(QStringLiteral("chyba.ini"))).isEmpty());
 }
 
 TEST_F(SettingsTest, ObjednavkyIniPairsOnOneLineOrMany)
 {
-    const auto values = CITAJOBJEDNAVKYINI(QStringLiteral("SQL_KOD=novak;SQL_DSN = a.db ;\r\nEuro=ano\nbad line\n;Stredisko=01"));
+    const auto values = citajObjednavkyIni(QStringLiteral("SQL_KOD=novak;SQL_DSN = a.db ;\r\nEuro=ano\nbad line\n;Stredisko=01"));
     EXPECT_EQ(values.value(QStringLiteral("SQL_KOD")), QStringLiteral("novak"));
     EXPECT_EQ(values.value(QStringLiteral("SQL_DSN")), QStringLiteral("a.db"));
     EXPECT_EQ(values.value(QStringLiteral("EURO")), QStringLiteral("ano"));
@@ -54,43 +54,43 @@ TEST_F(SettingsTest, ObjednavkyIniPairsOnOneLineOrMany)
 TEST_F(SettingsTest, UzivIniColumns)
 {
     QString user, password;
-    CITAJUZIVINI(QStringLiteral("SPRAVCA             spravca \r\nignored"), &user, &password);
+    citajUzivIni(QStringLiteral("SPRAVCA             spravca \r\nignored"), &user, &password);
     EXPECT_EQ(user, QStringLiteral("SPRAVCA"));
     EXPECT_EQ(password, QStringLiteral("spravca"));
     // A password longer than its eight columns is cut; a short line has no password.
-    CITAJUZIVINI(QStringLiteral("ÚČTOVNÍČKA          heslo12345"), &user, &password);
+    citajUzivIni(QStringLiteral("ÚČTOVNÍČKA          heslo12345"), &user, &password);
     EXPECT_EQ(user, QStringLiteral("ÚČTOVNÍČKA"));
     EXPECT_EQ(password, QStringLiteral("heslo123"));
-    CITAJUZIVINI(QStringLiteral("kratky"), &user, &password);
+    citajUzivIni(QStringLiteral("kratky"), &user, &password);
     EXPECT_EQ(user, QStringLiteral("kratky"));
     EXPECT_TRUE(password.isEmpty());
 }
 
 TEST_F(SettingsTest, WorkingYearNeverBelow2009AndSuffixWithCentre)
 {
-    NASTAVROK(QDate(2007, 3, 5));
+    nastavRok(QDate(2007, 3, 5));
     EXPECT_EQ(G_YEAR, QStringLiteral("2009"));
     EXPECT_EQ(G_MONTH, QStringLiteral("03"));
     EXPECT_EQ(G_TABLE_SUFFIX, QStringLiteral("2009"));
     G_COST_CENTRE = QStringLiteral("02");
-    NASTAVROK(QDate(2026, 11, 30));
+    nastavRok(QDate(2026, 11, 30));
     EXPECT_EQ(G_YEAR, QStringLiteral("2026"));
     EXPECT_EQ(G_TABLE_SUFFIX, QStringLiteral("2026_02"));
 }
 
 TEST_F(SettingsTest, BudgetHelperTableName)
 {
-    EXPECT_EQ(MENOPOMROZPOCET(QStringLiteral("novak"), QTime(10, 7, 9)), QStringLiteral("##PomRozpocet_novak"));
-    EXPECT_EQ(MENOPOMROZPOCET(QStringLiteral("citajob2"), QTime(10, 7, 9)), QStringLiteral("##PomRozpocet_citajob20709"));
+    EXPECT_EQ(menoPomrozpocet(QStringLiteral("novak"), QTime(10, 7, 9)), QStringLiteral("##PomRozpocet_novak"));
+    EXPECT_EQ(menoPomrozpocet(QStringLiteral("citajob2"), QTime(10, 7, 9)), QStringLiteral("##PomRozpocet_citajob20709"));
 }
 
 TEST_F(SettingsTest, RestrictionCondition)
 {
-    EXPECT_EQ(PODMIENKAOBMEDZENIA(QStringLiteral("OD"), QStringLiteral("'01'")), QStringLiteral(" od IN ('01')"));
-    EXPECT_EQ(PODMIENKAOBMEDZENIA(QStringLiteral("PROGRAM"), QStringLiteral("'1.1'")), QStringLiteral(" kodeu IN ('1.1')"));
-    EXPECT_EQ(PODMIENKAOBMEDZENIA(QStringLiteral("x"), QStringLiteral("'0100','0200'")),
+    EXPECT_EQ(podmienkaObmedzenia(QStringLiteral("OD"), QStringLiteral("'01'")), QStringLiteral(" od IN ('01')"));
+    EXPECT_EQ(podmienkaObmedzenia(QStringLiteral("PROGRAM"), QStringLiteral("'1.1'")), QStringLiteral(" kodeu IN ('1.1')"));
+    EXPECT_EQ(podmienkaObmedzenia(QStringLiteral("x"), QStringLiteral("'0100','0200'")),
               QStringLiteral(" hs IN ('0100','0200')"));
-    EXPECT_TRUE(PODMIENKAOBMEDZENIA(QStringLiteral("OD"), QString()).isEmpty());
+    EXPECT_TRUE(podmienkaObmedzenia(QStringLiteral("OD"), QString()).isEmpty());
 }
 
 TEST_F(SettingsTest, ResetGivesTheDefaults)
@@ -117,7 +117,7 @@ TEST_F(SettingsTest, ResetGivesTheDefaults)
 struct DerivedCase {
     const char *name;
     QHash<QString, QString> ini;
-    RIADOKNASTAVENI row;
+    RiadokNastaveni row;
     const char *year;
     std::function<bool()> check;
 };
@@ -168,8 +168,8 @@ TEST_F(SettingsTest, DerivedSettings)
     for (const DerivedCase &c : cases) {
         NAPLNGLOBAL();
         G_YEAR = QString::fromLatin1(c.year);
-        G_OBJEDNAVKY_INI = c.ini;
-        ODVODNASTAVENIA(c.row);
+        g_objednavkyIni = c.ini;
+        odvodNastavenia(c.row);
         EXPECT_TRUE(c.check()) << c.name;
     }
 }
@@ -178,9 +178,9 @@ TEST_F(SettingsTest, OverdrawBlockLeftAloneWithoutItsColumn)
 {
     G_YEAR = QStringLiteral("2020");
     G_NO_OVERDRAW_BLOCK = true;
-    ODVODNASTAVENIA({});
+    odvodNastavenia({});
     EXPECT_TRUE(G_NO_OVERDRAW_BLOCK);
-    ODVODNASTAVENIA({{QStringLiteral("BEZ_ZAKAZU"), QStringLiteral(".F.")}});
+    odvodNastavenia({{QStringLiteral("BEZ_ZAKAZU"), QStringLiteral(".F.")}});
     EXPECT_FALSE(G_NO_OVERDRAW_BLOCK);
 }
 
@@ -204,12 +204,12 @@ TEST_F(SettingsTest, OneTestOfTheInstallation)
     };
     for (const auto &c : cases) {
         G_OFFICE_NAME = QString::fromUtf8(c.office);
-        EXPECT_EQ(INSTALACIA(QString::fromUtf8(c.name)), c.is) << c.office << " / " << c.name;
+        EXPECT_EQ(jeToInstalacia(QString::fromUtf8(c.name)), c.is) << c.office << " / " << c.name;
     }
     // The installation name decides, not what the title happens to hold.
     G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
     G_APP_TITLE = QStringLiteral("Lindavka Objednávky");
-    EXPECT_FALSE(INSTALACIA(QStringLiteral("Lindavka")));
+    EXPECT_FALSE(jeToInstalacia(QStringLiteral("Lindavka")));
 }
 
 TEST(TextHelpers, Justify)
@@ -233,12 +233,12 @@ TEST(TextHelpers, RoundToWholeUnits)
 
 TEST(TextHelpers, ValueAsMessageText)
 {
-    EXPECT_EQ(OZTTEXT(QVariant()), QStringLiteral("NIL"));
-    EXPECT_EQ(OZTTEXT(QStringLiteral("text")), QStringLiteral("text"));
-    EXPECT_EQ(OZTTEXT(12.5), QStringLiteral("[N]12.5"));
-    EXPECT_EQ(OZTTEXT(7), QStringLiteral("[N]7"));
-    EXPECT_EQ(OZTTEXT(QDate(2026, 1, 9)), QStringLiteral("[D]09.01.2026"));
-    EXPECT_EQ(OZTTEXT(true), QStringLiteral("[?]"));
+    EXPECT_EQ(oztText(QVariant()), QStringLiteral("NIL"));
+    EXPECT_EQ(oztText(QStringLiteral("text")), QStringLiteral("text"));
+    EXPECT_EQ(oztText(12.5), QStringLiteral("[N]12.5"));
+    EXPECT_EQ(oztText(7), QStringLiteral("[N]7"));
+    EXPECT_EQ(oztText(QDate(2026, 1, 9)), QStringLiteral("[D]09.01.2026"));
+    EXPECT_EQ(oztText(true), QStringLiteral("[?]"));
 }
 
 } // namespace

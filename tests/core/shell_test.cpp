@@ -30,15 +30,15 @@ protected:
     void SetUp() override
     {
         DemoOfficeFixture::SetUp();
-        saved_ = ROZSIRENIA();
+        saved_ = rozsirenia();
         app_ = std::make_unique<APP>();
-        ASSERT_TRUE(app_->SPUSTENIE()) << boxes();
+        ASSERT_TRUE(app_->spustenie()) << boxes();
         presenter_.clear();
     }
     void TearDown() override
     {
         app_.reset();
-        ROZSIRENIA() = saved_;
+        rozsirenia() = saved_;
         DemoOfficeFixture::TearDown();
     }
     std::string boxes() const
@@ -52,14 +52,14 @@ protected:
 
     gui::testing::TestPresenter presenter_;
     std::unique_ptr<APP> app_;
-    SHELLROZSIRENIA saved_;
+    ShellRozsirenia saved_;
 };
 
 TEST_F(ShellTest, AgendaCommandsWithoutTheRegisterSayItIsNotAvailable)
 {
     G_RESTRICTION_LIST = QStringLiteral("'0100'");
     G_REGISTER_FILTER = QStringLiteral("cislo>1");
-    EXPECT_TRUE(shell()->runCommand(SHELLOKNO::IDM_OBJEDNAVKY));
+    EXPECT_TRUE(shell()->runCommand(SHELLOKNO::idmObjednavky));
     EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("objednavky"));
     EXPECT_EQ(G_ACTIVE_RESTRICTION, QStringLiteral("'0100'"));
     EXPECT_TRUE(G_REGISTER_FILTER.isEmpty());
@@ -68,7 +68,7 @@ TEST_F(ShellTest, AgendaCommandsWithoutTheRegisterSayItIsNotAvailable)
     EXPECT_TRUE(presenter_.boxes()[0].text.contains(QStringLiteral("nie je v tejto verzii programu k dispozícii")));
 
     presenter_.clear();
-    EXPECT_TRUE(shell()->runCommand(SHELLOKNO::IDM_FINKONTROLA));
+    EXPECT_TRUE(shell()->runCommand(SHELLOKNO::idmFinKontrola));
     // The window is built under its own agenda; the user's agenda stands afterwards.
     EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("objednavky"));
     EXPECT_EQ(presenter_.boxes().size(), 1u) << boxes();
@@ -95,7 +95,7 @@ public:
 TEST_F(ShellTest, RegisterCommandOpensANewWindowEachTime)
 {
     int created = 0;
-    ROZSIRENIA().W_ZAKL = [&](QWidget *owner) -> QWidget * {
+    rozsirenia().W_ZAKL = [&](QWidget *owner) -> QWidget * {
         ++created;
         EXPECT_EQ(owner, shell());
         EXPECT_EQ(G_AGENDA_TABLE, QStringLiteral("objednavky"));
@@ -129,7 +129,7 @@ TEST_F(ShellTest, OrdersCommandMarksOrdersOverdueForPublication)
     const QString lastYear = QDate::currentDate().addYears(-1).addDays(20).toString(QStringLiteral("dd.MM.yyyy"));
     exec(QStringLiteral("insert into ") + t + QStringLiteral(" (tmst, cislo, DatVystav, chkzverejnit) values ('k6', 6, '") + lastYear + QStringLiteral("', '.F.')"));
     G_PUBLICATION_DAYS = 30;
-    ROZSIRENIA().W_ZAKL = [](QWidget *owner) -> QWidget * { return new QWidget(owner); };
+    rozsirenia().W_ZAKL = [](QWidget *owner) -> QWidget * { return new QWidget(owner); };
     shell()->_OBJEDNÁVKY();
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
     auto flag = [&](const char *key) {
@@ -159,14 +159,14 @@ TEST_F(ShellTest, PrintDispatcher)
     G_TEMPLATE_DIR = QStringLiteral("c:\\vzory");
     QStringList calls;
     bool inArchive = false;
-    ROZSIRENIA().HLADAJDOKUMENTDMS = [&](const QString &path, const QVariant &number, const QString &kind) {
+    rozsirenia().HLADAJDOKUMENTDMS = [&](const QString &path, const QVariant &number, const QString &kind) {
         calls << QStringLiteral("DMS ") + path + u' ' + number.toString() + u' ' + kind;
         return inArchive;
     };
-    ROZSIRENIA().RUNWORD = [&](const QString &path, const QString &mode, const QVariant &number, bool onlyDms) {
+    rozsirenia().RUNWORD = [&](const QString &path, const QString &mode, const QVariant &number, bool onlyDms) {
         calls << QStringLiteral("WORD ") + path + u' ' + mode + u' ' + number.toString() + (onlyDms ? QStringLiteral(" T") : QStringLiteral(" F"));
     };
-    ROZSIRENIA().PREZERANIEZOSTAVY = [&](const QString &path, const QVariant &, const QVariant &, const QVariant &) {
+    rozsirenia().PREZERANIEZOSTAVY = [&](const QString &path, const QVariant &, const QVariant &, const QVariant &) {
         calls << QStringLiteral("RPT ") + path;
     };
 
@@ -192,7 +192,7 @@ TEST_F(ShellTest, PrintDispatcher)
 
     // Without the merge engine the print says so instead of pretending.
     presenter_.clear();
-    ROZSIRENIA().RUNWORD = nullptr;
+    rozsirenia().RUNWORD = nullptr;
     inArchive = false;
     shell()->TLAC(QStringLiteral("doc"), QStringLiteral("a.docx"), 1);
     ASSERT_EQ(presenter_.boxes().size(), 1u);
@@ -247,8 +247,8 @@ TEST_F(ShellTest, MenuClassesRunTheWindowsMethodsAndGoOnToTheShell)
 
     // A service command a later subsystem registers is found by its name.
     int monitor = 0;
-    ROZSIRENIA().PRIKAZY.insert(QStringLiteral("SERVIS_MONITOR"), [&] { ++monitor; });
-    ROZSIRENIA().PRIKAZY.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [&] { monitor += 10; });
+    rozsirenia().prikazyTlacidiel.insert(QStringLiteral("SERVIS_MONITOR"), [&] { ++monitor; });
+    rozsirenia().prikazyTlacidiel.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [&] { monitor += 10; });
     reg.contextMenu()->trigger(27907);
     EXPECT_EQ(monitor, 1);
     // Commands registered before the shell is made are the shell's methods too.
@@ -280,15 +280,15 @@ TEST_F(StartPathTest, WithoutUzivIniTheObjednavkyIniPathIsTaken)
     ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("uziv.ini"))));
     gui::testing::TestPresenter presenter;
     APP app;
-    ASSERT_TRUE(app.SPUSTENIE());
-    EXPECT_FALSE(G_STARTED_WITH_UZIV_INI);
+    ASSERT_TRUE(app.spustenie());
+    EXPECT_FALSE(g_startedWithUzivIni);
     EXPECT_EQ(G_USER_CODE, QStringLiteral("SPRAVCA"));
     EXPECT_EQ(G_ACCOUNTING_DATABASE, accountingDatabase());
     EXPECT_EQ(G_TEMPLATE_DIR, QStringLiteral("vzory"));
     EXPECT_TRUE(G_BLOCK_PUBLICATION);
     // Without uziv.ini there is no single-instance lock: a second program starts too.
     APP second;
-    EXPECT_TRUE(second.SPUSTENIE());
+    EXPECT_TRUE(second.spustenie());
     EXPECT_TRUE(presenter.boxes().empty());
 }
 
@@ -350,22 +350,22 @@ TEST_F(StartPathTest, StoredPasswordsAreReadWithTheWorkstationsKeyOnEitherStartA
         gui::testing::TestPresenter presenter;
         {
             APP app;
-            ASSERT_TRUE(app.SPUSTENIE());
-            EXPECT_EQ(G_STARTED_WITH_UZIV_INI, p.uzivIni);
+            ASSERT_TRUE(app.spustenie());
+            EXPECT_EQ(g_startedWithUzivIni, p.uzivIni);
             EXPECT_TRUE(presenter.boxes().empty());
             if (p.kluc) {
-                EXPECT_EQ(KLUCHESIEL(QStringLiteral("KLUC_HESIEL")), QString::fromLatin1(p.kluc));
+                EXPECT_EQ(klucHesiel(QStringLiteral("KLUC_HESIEL")), QString::fromLatin1(p.kluc));
                 EXPECT_EQ(G_PUBLICATION_PASSWORD, heslo);
-                EXPECT_EQ(NECITATELNEHESLO(QStringLiteral("ZVER_HESLO")), QString());
+                EXPECT_EQ(necitatelneHeslo(QStringLiteral("ZVER_HESLO")), QString());
             } else {
-                EXPECT_EQ(KLUCHESIEL(QStringLiteral("KLUC_HESIEL")), QString());
+                EXPECT_EQ(klucHesiel(QStringLiteral("KLUC_HESIEL")), QString());
                 EXPECT_EQ(G_PUBLICATION_PASSWORD, QString());
-                EXPECT_EQ(ODSIFRUJ(ulozene), QString());
-                const QString sprava = NECITATELNEHESLO(QStringLiteral("ZVER_HESLO"));
+                EXPECT_EQ(odsifruj(ulozene), QString());
+                const QString sprava = necitatelneHeslo(QStringLiteral("ZVER_HESLO"));
                 EXPECT_TRUE(sprava.contains(QStringLiteral("KLUC_HESIEL"))) << sprava.toStdString();
                 EXPECT_TRUE(sprava.contains(QStringLiteral("ZVER_HESLO"))) << sprava.toStdString();
                 // An empty stored password needs no key.
-                EXPECT_EQ(NECITATELNEHESLO(QStringLiteral("SLUZBY_HESLO")), QString());
+                EXPECT_EQ(necitatelneHeslo(QStringLiteral("SLUZBY_HESLO")), QString());
             }
             // The stored row is never touched.
             EXPECT_EQ(value(QStringLiteral("select HODNOTA from PARAMSAM where KOD='ZVER_HESLO'")).toString(), ulozene);
@@ -379,7 +379,7 @@ TEST_F(StartPathTest, WithoutAnyIniFileTheProgramEnds)
         ASSERT_TRUE(QFile::remove(filePath(QString::fromLatin1(name))));
     gui::testing::TestPresenter presenter;
     APP app;
-    EXPECT_FALSE(app.SPUSTENIE());
+    EXPECT_FALSE(app.spustenie());
     ASSERT_EQ(presenter.boxes().size(), 1u);
     EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Chyba"));
 }
@@ -392,7 +392,7 @@ TEST_F(StartPathTest, AFailedConnectionEndsTheProgramWithItsMessage)
     ini.close();
     gui::testing::TestPresenter presenter;
     APP app;
-    EXPECT_FALSE(app.SPUSTENIE());
+    EXPECT_FALSE(app.spustenie());
     ASSERT_FALSE(presenter.boxes().empty());
     EXPECT_EQ(presenter.boxes().back().caption, QStringLiteral("Chyba"));
     EXPECT_TRUE(presenter.boxes().back().text.contains(QStringLiteral("Nepodarilo sa pripojiť")));
@@ -406,7 +406,7 @@ TEST_F(StartPathTest, NoBoxShowsThePasswordOfAConnectionString)
     ini.close();
     gui::testing::TestPresenter presenter;
     APP app;
-    EXPECT_FALSE(app.SPUSTENIE());
+    EXPECT_FALSE(app.spustenie());
     ASSERT_FALSE(presenter.boxes().empty());
     for (const QString &box : presenter.captionsAndTexts())
         EXPECT_FALSE(box.contains(QStringLiteral("tajne123"))) << box.toStdString();

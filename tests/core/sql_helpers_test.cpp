@@ -28,12 +28,12 @@ protected:
     {
         OfficeFixture::SetUp();
         NAPLNGLOBAL();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        g_dataSource = filePath(QStringLiteral("objednavky.db"));
         G_ACCOUNTING_DATABASE = accountingDatabase();
         G_YEAR = year();
         G_TABLE_SUFFIX = suffix();
         G_LOGGED_USER = QStringLiteral("NOVAK");
-        ASSERT_TRUE(PRIPOJ());
+        ASSERT_TRUE(pripoj());
         shell_ = std::make_unique<SHELLOKNO>();
         G_SHELL = shell_.get();
         exec(QStringLiteral("create table skuska (kod char(5) NULL, suma numeric(14,2) NULL, popis varchar(20) NULL)"));
@@ -98,16 +98,16 @@ TEST_F(SqlHelpersTest, TheProgramsConnectionsWaitForALockUntilTheTimeLimit)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.uzivIni ? "uziv.ini" : "objednavky.ini") + " " + (c.ini ? c.ini : "-") + " "
                      + (c.table ? c.table : "-"));
-        ZATVORSPOJENIA();
-        G_STARTED_WITH_UZIV_INI = c.uzivIni;
-        G_OBJEDNAVKY_INI.remove(QStringLiteral("SQL_TIMEOUT"));
-        G_PARAMEUR_GENERAL.remove(QStringLiteral("SQL_TIMEOUT"));
+        zatvorSpojenia();
+        g_startedWithUzivIni = c.uzivIni;
+        g_objednavkyIni.remove(QStringLiteral("SQL_TIMEOUT"));
+        g_parameurGeneral.remove(QStringLiteral("SQL_TIMEOUT"));
         if (c.ini)
-            (c.uzivIni ? G_PARAMEUR_GENERAL : G_OBJEDNAVKY_INI).insert(QStringLiteral("SQL_TIMEOUT"), QString::fromLatin1(c.ini));
+            (c.uzivIni ? g_parameurGeneral : g_objednavkyIni).insert(QStringLiteral("SQL_TIMEOUT"), QString::fromLatin1(c.ini));
         exec(QStringLiteral("delete from paramsam where kod='SQL_TIMEOUT'"));
         if (c.table)
             exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SQL_TIMEOUT', '%1')").arg(QLatin1String(c.table)));
-        ASSERT_TRUE(PRIPOJ());
+        ASSERT_TRUE(pripoj());
         for (sql::Connection *connection : {G_READ_CONNECTION, G_WRITE_CONNECTION}) {
             EXPECT_EQ(connection->settings().statementTimeoutSeconds, c.seconds);
             EXPECT_EQ(connection->settings().busyTimeoutMs, std::numeric_limits<int>::max());
@@ -116,7 +116,7 @@ TEST_F(SqlHelpersTest, TheProgramsConnectionsWaitForALockUntilTheTimeLimit)
         ASSERT_TRUE(servis);
         EXPECT_EQ(servis->settings().statementTimeoutSeconds, c.seconds);
     }
-    G_STARTED_WITH_UZIV_INI = false;
+    g_startedWithUzivIni = false;
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
 }
 
@@ -127,7 +127,7 @@ TEST_F(SqlHelpersTest, TheProgramsConnectionsWaitForALockUntilTheTimeLimit)
 TEST_F(SqlHelpersTest, TheMaintenanceConnectionOpenedAheadIsHandedOverOrItsFailureShownWhenTaken)
 {
     {
-        SERVISNESPOJENIEVOPRED ahead;
+        ServisneSpojenieVoPred ahead;
         EXPECT_EQ(count(QStringLiteral("skuska")), 2);
         const std::unique_ptr<sql::Connection> servis = ahead.take();
         ASSERT_TRUE(servis) << boxes(presenter_);
@@ -138,19 +138,19 @@ TEST_F(SqlHelpersTest, TheMaintenanceConnectionOpenedAheadIsHandedOverOrItsFailu
         ASSERT_TRUE(servis->commit());
         EXPECT_EQ(count(QStringLiteral("skuska")), 3);
     }
-    { SERVISNESPOJENIEVOPRED notTaken; }
+    { ServisneSpojenieVoPred notTaken; }
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
 
-    const QString dataSource = G_DATA_SOURCE;
-    G_DATA_SOURCE = filePath(QStringLiteral("nejestvuje/objednavky.db"));
+    const QString dataSource = g_dataSource;
+    g_dataSource = filePath(QStringLiteral("nejestvuje/objednavky.db"));
     EXPECT_FALSE(SERVISNESPOJENIE());
     const std::vector<QString> direct = presenter_.captionsAndTexts();
     presenter_.clear();
     {
-        SERVISNESPOJENIEVOPRED ahead;
+        ServisneSpojenieVoPred ahead;
         EXPECT_FALSE(ahead.take());
     }
-    G_DATA_SOURCE = dataSource;
+    g_dataSource = dataSource;
     EXPECT_EQ(presenter_.captionsAndTexts(), direct);
     ASSERT_FALSE(direct.empty());
     EXPECT_TRUE(direct.back().contains(QStringLiteral("Nepodarilo sa otvoriť servisné spojenie k databáze"))) << boxes(presenter_);
@@ -232,13 +232,13 @@ TEST_F(SqlHelpersTest, CommitAndRollbackFailuresAreShown)
 TEST_F(SqlHelpersTest, TransactionGuardRollsBackUnlessCommitted)
 {
     {
-        TRANSAKCIA t;
+        Transakcia t;
         ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("delete from skuska")));
         // Leaves the scope without its commit.
     }
     EXPECT_EQ(count(QStringLiteral("skuska")), 2);
     {
-        TRANSAKCIA t;
+        Transakcia t;
         ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("delete from skuska where kod='A1'")));
         t.COMMIT();
     }
@@ -402,14 +402,14 @@ TEST_F(SqlHelpersTest, DebugWriteOnlyForNamedChannels)
 TEST_F(SqlHelpersTest, ProtocolRecordOrNotice)
 {
     EXPECT_TRUE(NAPLNPROTOKOL(QStringLiteral("AutZverejnenie")));
-    EXPECT_EQ(count(PROTOKOLTABULKA(), QStringLiteral("uzivatel='NOVAK' and akcia='AutZverejnenie'")), 1);
+    EXPECT_EQ(count(protokolTabulka(), QStringLiteral("uzivatel='NOVAK' and akcia='AutZverejnenie'")), 1);
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
 
     G_YEAR = QString::number(year().toInt() + 5);
     EXPECT_FALSE(NAPLNPROTOKOL(QStringLiteral("AutZverejnenie")));
     ASSERT_EQ(presenter_.boxes().size(), 1u);
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Iba upozornenie"));
-    EXPECT_EQ(presenter_.boxes()[0].text, QStringLiteral("Neexistuje ") + PROTOKOLTABULKA());
+    EXPECT_EQ(presenter_.boxes()[0].text, QStringLiteral("Neexistuje ") + protokolTabulka());
 }
 
 TEST_F(SqlHelpersTest, MessageBoxesOfOztAndQuestions)

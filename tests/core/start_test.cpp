@@ -38,7 +38,7 @@ TEST_F(StartTest, DemoOfficeShowsTheShellAndLogsStartAndEnd)
 {
     gui::testing::TestPresenter presenter;
     APP app;
-    ASSERT_TRUE(app.SPUSTENIE()) << boxes(presenter);
+    ASSERT_TRUE(app.spustenie()) << boxes(presenter);
     EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
 
     SHELLOKNO *shell = app.shell();
@@ -52,8 +52,8 @@ TEST_F(StartTest, DemoOfficeShowsTheShellAndLogsStartAndEnd)
 
     gui::Menu *menu = shell->menu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->caption(SHELLOKNO::IDM_OBJEDNAVKY), QStringLiteral("Objednávky"));
-    EXPECT_EQ(menu->caption(SHELLOKNO::IDM_FINKONTROLA), QStringLiteral("Finančná kontrola"));
+    EXPECT_EQ(menu->caption(SHELLOKNO::idmObjednavky), QStringLiteral("Objednávky"));
+    EXPECT_EQ(menu->caption(SHELLOKNO::idmFinKontrola), QStringLiteral("Finančná kontrola"));
     for (int id : {29439, 29440, 29441})
         EXPECT_FALSE(menu->hasItem(id)) << id;
 
@@ -92,11 +92,11 @@ TEST_F(StartTest, SecondInstanceOnTheSameUzivIniIsRefused)
 {
     gui::testing::TestPresenter presenter;
     auto first = std::make_unique<APP>();
-    ASSERT_TRUE(first->SPUSTENIE()) << boxes(presenter);
+    ASSERT_TRUE(first->spustenie()) << boxes(presenter);
 
     // A second program on the same uziv.ini: its lock is refused before it connects.
     APP second;
-    EXPECT_FALSE(second.SPUSTENIE());
+    EXPECT_FALSE(second.spustenie());
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
     EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Upozornenie"));
     EXPECT_TRUE(presenter.boxes()[0].text.contains(QStringLiteral("je už spustený")));
@@ -110,10 +110,10 @@ TEST_F(StartTest, FirstStartInANewYearCreatesItsTablesFromThePreviousYears)
 
     gui::testing::TestPresenter presenter;
     APP app;
-    app.NASTAVDNES(QDate(next, 1, 2));
+    app.nastavDnes(QDate(next, 1, 2));
     // The accounting system has no protocol table of the new year yet: start-up says so.
     presenter.answer(gui::Answer::Ok);
-    ASSERT_TRUE(app.SPUSTENIE()) << boxes(presenter);
+    ASSERT_TRUE(app.spustenie()) << boxes(presenter);
     EXPECT_EQ(G_YEAR, n);
 
     for (const QString &base : {QStringLiteral("objednavky"), QStringLiteral("dod_zmluvy"), QStringLiteral("rozne"),
@@ -143,11 +143,11 @@ protected:
     void SetUp() override
     {
         DemoOfficeFixture::SetUp();
-        saved_ = ROZSIRENIA();
+        saved_ = rozsirenia();
     }
     void TearDown() override
     {
-        ROZSIRENIA() = saved_;
+        rozsirenia() = saved_;
         DemoOfficeFixture::TearDown();
     }
     void appendToParameur(const QByteArray &lines)
@@ -156,7 +156,7 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::Append));
         ini.write(lines);
     }
-    SHELLROZSIRENIA saved_;
+    ShellRozsirenia saved_;
 };
 
 TEST_F(StartHooksTest, LaterSubsystemsAreCalledInTheirOrder)
@@ -165,29 +165,29 @@ TEST_F(StartHooksTest, LaterSubsystemsAreCalledInTheirOrder)
     exec(QStringLiteral("update nastavenia set Podpis='c:\\podpisy'"));
     QStringList calls;
     auto mail = std::make_shared<int>(42);
-    ROZSIRENIA().EMAILINITIALISEAPPLICATION = [&] {
+    rozsirenia().EMAILINITIALISEAPPLICATION = [&] {
         calls << QStringLiteral("mail");
         G_MAIL_WINDOWS = mail;
     };
-    ROZSIRENIA().PRIHLASENIE = [&] {
+    rozsirenia().prihlasenie = [&] {
         calls << QStringLiteral("login ") + G_USER_CODE;
         G_USER_CODE = QStringLiteral("REFERENT");
         G_LOGGED_USER = QStringLiteral("REFERENT");
         G_USER_NAME = QStringLiteral("Peter Horváth");
         return true;
     };
-    ROZSIRENIA().SERVIS_VYTVOR_POMTLACROZPOCET = [&] { calls << QStringLiteral("pomtlac"); };
-    ROZSIRENIA().SERVIS_VYTVOR_POMROZPOCET = [&](bool notice) {
+    rozsirenia().SERVIS_VYTVOR_POMTLACROZPOCET = [&] { calls << QStringLiteral("pomtlac"); };
+    rozsirenia().SERVIS_VYTVOR_POMROZPOCET = [&](bool notice) {
         calls << QStringLiteral("pomrozpocet ") + (notice ? QStringLiteral("T") : QStringLiteral("F"));
     };
-    ROZSIRENIA().AKTUALIZUJPOMROZPOCET = [&] { calls << QStringLiteral("refill"); };
-    ROZSIRENIA().ROZPOCETCERPANIE = [&] {
+    rozsirenia().AKTUALIZUJPOMROZPOCET = [&] { calls << QStringLiteral("refill"); };
+    rozsirenia().ROZPOCETCERPANIE = [&] {
         calls << QStringLiteral("drawing");
         return true;
     };
     gui::testing::TestPresenter presenter;
     APP app;
-    ASSERT_TRUE(app.SPUSTENIE());
+    ASSERT_TRUE(app.spustenie());
     EXPECT_TRUE(G_ACCOUNTING_CONTROL);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("mail"), QStringLiteral("login SPRAVCA"), QStringLiteral("pomtlac"),
                                   QStringLiteral("pomrozpocet F"), QStringLiteral("refill"), QStringLiteral("drawing")}));
@@ -202,19 +202,19 @@ TEST_F(StartHooksTest, LaterSubsystemsAreCalledInTheirOrder)
 
 TEST_F(StartHooksTest, AFailedLoginEndsTheProgram)
 {
-    ROZSIRENIA().PRIHLASENIE = [] { return false; };
+    rozsirenia().prihlasenie = [] { return false; };
     gui::testing::TestPresenter presenter;
     APP app;
-    EXPECT_FALSE(app.SPUSTENIE());
+    EXPECT_FALSE(app.spustenie());
     EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.protokol") + year()), 0);
 }
 
 TEST_F(StartHooksTest, WithoutALoginNobodyGetsIn)
 {
-    ROZSIRENIA().PRIHLASENIE = nullptr;
+    rozsirenia().prihlasenie = nullptr;
     gui::testing::TestPresenter presenter;
     APP app;
-    EXPECT_FALSE(app.SPUSTENIE());
+    EXPECT_FALSE(app.spustenie());
     ASSERT_EQ(presenter.captionsAndTexts().size(), 1);
     EXPECT_TRUE(presenter.captionsAndTexts().front().contains(QStringLiteral("Prihlásenie nie je k dispozícii")))
         << presenter.captionsAndTexts().front().toStdString();
@@ -225,14 +225,14 @@ TEST_F(StartHooksTest, UpdateCheckStartsNothingWithoutANewerVersion)
 {
     exec(QStringLiteral("update nastavenia set NovaVerziaFTP='.T.'"));
     QStringList asked;
-    ROZSIRENIA().VERSIONCHECK = [&](const QString &module, const QString &version, const QString &folder,
+    rozsirenia().VERSIONCHECK = [&](const QString &module, const QString &version, const QString &folder,
                                     const std::function<bool()> &) {
         asked << module << version << folder;
         return false;
     };
     gui::testing::TestPresenter presenter;
     APP app;
-    ASSERT_TRUE(app.SPUSTENIE());
+    ASSERT_TRUE(app.spustenie());
     EXPECT_EQ(asked, (QStringList{QStringLiteral("objednavka"), QStringLiteral("2021.1209"), QDir::currentPath()}));
 }
 
@@ -241,7 +241,7 @@ TEST_F(StartHooksTest, UpdateCheckStartsNothingWithoutANewerVersion)
 TEST_F(StartHooksTest, AnInstallerRunsOnlyWhenTheUserAgrees)
 {
     exec(QStringLiteral("update nastavenia set NovaVerziaFTP='.T.'"));
-    ROZSIRENIA().VERSIONCHECK = [](const QString &, const QString &, const QString &folder,
+    rozsirenia().VERSIONCHECK = [](const QString &, const QString &, const QString &folder,
                                    const std::function<bool()> &agree) {
         // A verified download is written only when the user agrees: here a script that
         // marks that it ran.
@@ -260,7 +260,7 @@ TEST_F(StartHooksTest, AnInstallerRunsOnlyWhenTheUserAgrees)
         presenter.answer(answer);
         APP app;
         // Started, the installer replaces the program, which ends.
-        EXPECT_EQ(app.SPUSTENIE(), answer == gui::Answer::No);
+        EXPECT_EQ(app.spustenie(), answer == gui::Answer::No);
         ASSERT_FALSE(presenter.captionsAndTexts().empty());
         EXPECT_EQ(presenter.captionsAndTexts().front(),
                   QStringLiteral("Nová verzia: Je k dispozícii nová verzia programu. Nainštalovať ju teraz ?"));
@@ -273,7 +273,7 @@ TEST_F(StartHooksTest, AnInstallerRunsOnlyWhenTheUserAgrees)
             EXPECT_TRUE(QFile::exists(marker));
         }
     }
-    ROZSIRENIA().VERSIONCHECK = nullptr;
+    rozsirenia().VERSIONCHECK = nullptr;
 }
 
 } // namespace
@@ -288,7 +288,7 @@ TEST_F(SchemaUpgradeTest, MissingSettingsColumnsAreAdded)
     ASSERT_TRUE(exec(QStringLiteral("alter table nastavenia drop column Zverejni_cmb_aj_TextovuCast")));
     gui::testing::TestPresenter presenter;
     APP app;
-    ASSERT_TRUE(app.SPUSTENIE());
+    ASSERT_TRUE(app.spustenie());
     // Read on a connection of the program: it sees the columns added on the maintenance
     // connection.
     sql::Select probe(*G_READ_CONNECTION, QStringLiteral("select * from nastavenia"));

@@ -24,18 +24,18 @@ protected:
         DemoOfficeFixture::SetUp();
         if (HasFatalFailure())
             return;
-        saved_ = ROZSIRENIA();
+        saved_ = rozsirenia();
     }
     void TearDown() override
     {
         app_.reset();
-        ROZSIRENIA() = saved_;
+        rozsirenia() = saved_;
         DemoOfficeFixture::TearDown();
     }
     void start()
     {
         app_ = std::make_unique<APP>();
-        ASSERT_TRUE(app_->SPUSTENIE());
+        ASSERT_TRUE(app_->spustenie());
         presenter_.clear();
     }
     // The boxes of the uniqueness check shown so far.
@@ -55,15 +55,15 @@ protected:
 
     gui::testing::TestPresenter presenter_;
     std::unique_ptr<APP> app_;
-    SHELLROZSIRENIA saved_;
+    ShellRozsirenia saved_;
 };
 
 TEST_F(UniqueKeysTest, AKeyAnotherWorkstationStoredFirstIsTakenAgainAndOnlyThisSavesRowIsWritten)
 {
     start();
     QStringList keys;
-    TRANSAKCIA t;
-    const QString key = G_SHELL->VLOZNOVYRIADOK([&](const QString &k) -> QString {
+    Transakcia t;
+    const QString key = G_SHELL->vlozNovyRiadok([&](const QString &k) -> QString {
         keys << k;
         // Another workstation commits a row under the very same key first.
         if (keys.size() == 1) {
@@ -87,8 +87,8 @@ TEST_F(UniqueKeysTest, AnInsertThatFailsForAnotherReasonIsShownAndNotRepeated)
 {
     start();
     int calls = 0;
-    TRANSAKCIA t;
-    const QString key = G_SHELL->VLOZNOVYRIADOK([&](const QString &k) -> QString {
+    Transakcia t;
+    const QString key = G_SHELL->vlozNovyRiadok([&](const QString &k) -> QString {
         ++calls;
         return QStringLiteral("insert into SplatkovyKalendarNejestvuje (tmst) values (") + sql::quote(k) + u')';
     });
@@ -109,8 +109,8 @@ TEST_F(UniqueKeysTest, AWaitForAnotherWorkstationsLockIsToldInPlainWords)
     ASSERT_EQ(presenter_.boxes().size(), 1u);
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Databáza je obsadená"));
     EXPECT_TRUE(presenter_.boxes()[0].text.contains(QStringLiteral("nič z neho nebolo uložené")));
-    EXPECT_TRUE(JECAKANIE(e));
-    EXPECT_FALSE(JEDUPLICITA(e));
+    EXPECT_TRUE(jeCakanie(e));
+    EXPECT_FALSE(jeDuplicita(e));
 }
 
 TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeItsIndexesAndReportsRepeatedKeysWithoutFailing)
@@ -128,7 +128,7 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeItsIndexesAndReportsRepeatedKeysWi
                          QLatin1String(cislo) + QStringLiteral("')")));
 
     app_ = std::make_unique<APP>();
-    ASSERT_TRUE(app_->SPUSTENIE());
+    ASSERT_TRUE(app_->spustenie());
     const QStringList shown = kontroly();
     ASSERT_EQ(shown.size(), 1);
     // The index that the repeated key kept from being made is explained by that box alone.
@@ -151,7 +151,7 @@ TEST_F(UniqueKeysTest, StartGivesAnOlderOfficeItsIndexesAndReportsRepeatedKeysWi
     app_.reset();
     presenter_.clear();
     app_ = std::make_unique<APP>();
-    ASSERT_TRUE(app_->SPUSTENIE());
+    ASSERT_TRUE(app_->spustenie());
     EXPECT_TRUE(kontroly().isEmpty());
     EXPECT_FALSE(sql::Statement(db(), QStringLiteral("insert into ") + p +
                                           QStringLiteral(" (tmst, cislo) values ('05 Mar 2026 08:00:00:000', 'P3')"))

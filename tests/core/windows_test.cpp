@@ -24,11 +24,11 @@ protected:
     {
         OfficeFixture::SetUp();
         NAPLNGLOBAL();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        g_dataSource = filePath(QStringLiteral("objednavky.db"));
         G_ACCOUNTING_DATABASE = accountingDatabase();
         G_YEAR = year();
         G_TABLE_SUFFIX = suffix();
-        ASSERT_TRUE(PRIPOJ());
+        ASSERT_TRUE(pripoj());
         shell_ = std::make_unique<SHELLOKNO>();
         G_SHELL = shell_.get();
     }
@@ -153,8 +153,8 @@ TEST_F(WindowsTest, CentreChoiceNarrowsTheRestriction)
     G_RESTRICTION_LIST = QStringLiteral("'0100','0200'");
     int refills = 0;
     G_ACCOUNTING_CONTROL = true;
-    const auto saved = ROZSIRENIA();
-    ROZSIRENIA().AKTUALIZUJPOMROZPOCET = [&] { ++refills; };
+    const auto saved = rozsirenia();
+    rozsirenia().AKTUALIZUJPOMROZPOCET = [&] { ++refills; };
 
     VYBERHS choice(shell_.get());
     gui::Control &list = *find(choice, QStringLiteral("ZOZNAMHS"));
@@ -173,7 +173,7 @@ TEST_F(WindowsTest, CentreChoiceNarrowsTheRestriction)
     EXPECT_EQ(G_ACTIVE_RESTRICTION, G_RESTRICTION_LIST);
     EXPECT_EQ(G_RESTRICTION_WHERE, QStringLiteral(" hs IN ('0100','0200')"));
     EXPECT_EQ(refills, 2);
-    ROZSIRENIA() = saved;
+    rozsirenia() = saved;
 }
 
 TEST_F(WindowsTest, PeriodChoiceChangesTheYearNeverBelow2009)

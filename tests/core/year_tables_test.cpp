@@ -145,9 +145,9 @@ TEST(YearTablesTest, TheRollOverMakesTheFifteenLineColumnsFromTheTenLineYear)
     // The demo's ten-line year: every optional column, in the ordinary installation's order.
     const QStringList demoYear = stlpce(demo());
     const QString head = demoYear.mid(0, demoYear.indexOf(QStringLiteral("cmbOdberatel")) + 1).join(QStringLiteral(", "));
-    EXPECT_EQ(STLPCEOBJEDNAVOK15(demoYear),
+    EXPECT_EQ(stlpceObjednavok15(demoYear),
               head + QStringLiteral(", ") + lines + QStringLiteral(", chkbezDPH, cfaktury, DatZverej, StavObehu"));
     // A year before 2019 without the optional columns.
     const QStringList older = stlpce({2015, false, false, false, false});
-    EXPECT_EQ(STLPCEOBJEDNAVOK15(older), head + QStringLiteral(", ") + lines + QStringLiteral(", DatZverej"));
+    EXPECT_EQ(stlpceObjednavok15(older), head + QStringLiteral(", ") + lines + QStringLiteral(", DatZverej"));
 }

@@ -66,8 +66,8 @@ protected:
         if (HasFatalFailure())
             return;
         buildBudgetTable(false);
-        REGISTRUJDODZMLUVY();
-        REGISTRUJROZNEPLATOBNE();
+        registrujDodZmluvy();
+        registrujRoznePlatobne();
         window_ = GetParam().open(*this);
         ASSERT_NE(window_, nullptr);
         if (!window_->isVisible())
@@ -84,7 +84,7 @@ protected:
         if (mailClient_) {
             delete G_MAIL_STORE;
             G_MAIL_STORE = nullptr;
-            ZRUSEMAILOBJEKTY();
+            zrusEmailObjekty();
         }
         G_ACCOUNTING_CONTROL = false;
         OrderFormFixture::TearDown();
@@ -99,7 +99,7 @@ public:
         G_AGENDA_TABLE = agenda_;
         return openDirect<F>(QStringLiteral("novy"));
     }
-    ZAKLREGISTER registerOfTest() { return reg(); }
+    ZaklRegister registerOfTest() { return reg(); }
     // The demo's order of that number as "Zmena" on the register opens it.
     W_OBJEDNAVKY *existingOrder(int cislo) { return openRow(cislo, false); }
     // The fifteen-line office's own order.
@@ -144,8 +144,8 @@ public:
     // The financial-control window as the main menu's "Finančná kontrola" opens it.
     gui::Window *budgetPage()
     {
-        REGISTRUJFINKONTROLU();
-        if (!G_SHELL->runCommand(SHELLOKNO::IDM_FINKONTROLA))
+        registrujFinKontrolu();
+        if (!G_SHELL->runCommand(SHELLOKNO::idmFinKontrola))
             return nullptr;
         QCoreApplication::processEvents();
         return qobject_cast<gui::Window *>(G_FINCONTROL_WINDOW.data());
@@ -191,8 +191,8 @@ public:
     void mailClient()
     {
         mailClient_ = true;
-        REGISTRUJEMAIL();
-        ROZSIRENIA().EMAILINITIALISEAPPLICATION();
+        registrujEmail();
+        rozsirenia().EMAILINITIALISEAPPLICATION();
         G_MAIL_SETTINGS = {QStringLiteral("obec@horka.sk"), QStringLiteral("127.0.0.1:1"), QStringLiteral("127.0.0.1:1"),
                            QStringLiteral("Obec Hôrka"), QStringLiteral("obec"), QStringLiteral("heslo"), folder(),
                            false, false, 0.0, false, QStringLiteral("obec"), QString(), true};
@@ -235,7 +235,7 @@ public:
         G_OFFICE_NAME = QStringLiteral("Harvino");
         if (!runScript(skriptSchemy(QStringLiteral("orders15_year.sql"))))
             return false;
-        G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+        G_SHELL->zistiStlpceObjednavok();
         return true;
     }
 
@@ -294,7 +294,7 @@ const Form forms[] = {
     {"W_FAKTURY",      [](Office &) -> gui::Window * {
          W_FAKTURY::DOKLAD d;
          d.agenda = QStringLiteral("objednavky");
-         return new W_FAKTURY(G_SHELL, ZAKLREGISTER{}, d); }},
+         return new W_FAKTURY(G_SHELL, ZaklRegister{}, d); }},
     {"FINKONTROLA",    [](Office &o) -> gui::Window * { return desk(o).budgetPage(); }},
     {"DMS_METADATA",   [](Office &) -> gui::Window * { return new DMS_METADATA(G_SHELL, nullptr); }},
     {"KALENDARLIST",   [](Office &o) -> gui::Window * { return desk(o).scheduleList(); }},
@@ -533,7 +533,7 @@ TEST_P(EnterAndEscape, TakesTheRowPressesTheDefaultButtonOrLeaves)
         ASSERT_NE(control, nullptr) << c.focus;
         gt::focus(*control);
         target = control->widget();
-    } else if (auto *picker = qobject_cast<VYBERADRESY *>(window.data())) {
+    } else if (auto *picker = qobject_cast<VyberAdresy *>(window.data())) {
         target = picker->ZOZNAM()->browser();
         target->setFocus(Qt::OtherFocusReason);
     } else {

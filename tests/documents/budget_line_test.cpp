@@ -18,7 +18,7 @@ protected:
         DocumentsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        REGISTRUJDODZMLUVY();
+        registrujDodZmluvy();
     }
 
     gui::DataWindow *formular() { return otvorenyDoklad(shell_.get()); }
@@ -35,20 +35,20 @@ protected:
     }
 };
 
-const char *const AGENDY[] = {"dod_zmluvy", "rozne", "platobne"};
+const char *const agendy[] = {"dod_zmluvy", "rozne", "platobne"};
 
 TEST_F(BudgetLineTest, WithoutAccountingControlEveryFormListsTheBudgetAndSaves)
 {
     // Start-up without accounting control makes no work table for the user.
     G_ACCOUNTING_CONTROL = false;
-    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(QStringLiteral("REFERENT"), QTime::currentTime());
-    for (const char *a : AGENDY) {
+    G_BUDGET_HELPER_TABLE = menoPomrozpocet(QStringLiteral("REFERENT"), QTime::currentTime());
+    for (const char *a : agendy) {
         const QString agenda = QLatin1String(a);
         SCOPED_TRACE(a);
         presenter_->clear();
         refreshes.clear();
         agenda_ = agenda;
-        ZAZNAMNOVY(reg());
+        zaznamNovy(reg());
         gui::DataWindow *f = formular();
         ASSERT_NE(f, nullptr);
         const QString line = riadokRozpoctu(f, QStringLiteral("633006 Všeobecný materiál "));
@@ -75,7 +75,7 @@ TEST_F(BudgetLineTest, AChangeKeepsTheDescriptionOfALineThatLeftTheBudget)
 {
     for (const bool kontrola : {false, true}) {
         G_ACCOUNTING_CONTROL = kontrola;
-        for (const char *a : AGENDY) {
+        for (const char *a : agendy) {
             const QString agenda = QLatin1String(a);
             SCOPED_TRACE(std::string(a) + (kontrola ? " with accounting control" : " without"));
             exec(QStringLiteral("delete from ") + agenda + year());
@@ -83,7 +83,7 @@ TEST_F(BudgetLineTest, AChangeKeepsTheDescriptionOfALineThatLeftTheBudget)
             presenter_->clear();
             refreshes.clear();
             positionOn(agenda, STARY);
-            ZAZNAMZMENA(reg());
+            zaznamZmena(reg());
             gui::DataWindow *f = formular();
             ASSERT_NE(f, nullptr);
             // The lookup says the line is gone; the form still shows what the document says.
@@ -124,7 +124,7 @@ TEST_F(BudgetLineTest, AChangeOfADocumentDeletedMeanwhileIsNotReportedSaved)
         exec(QStringLiteral("delete from ") + agenda + year());
         ulozMimoRozpoctu(agenda);
         positionOn(agenda, STARY);
-        ZAZNAMZMENA(reg());
+        zaznamZmena(reg());
         gui::DataWindow *f = formular();
         ASSERT_NE(f, nullptr);
         presenter_->clear();

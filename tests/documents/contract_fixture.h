@@ -19,15 +19,15 @@ protected:
         buildBudgetTable(false);
         if (HasFatalFailure())
             return;
-        REGISTRUJDODZMLUVY();
+        registrujDodZmluvy();
         // The budget check of the test, which also counts the contracts the save's own
         // connection sees while it runs.
-        NASTAVKONTROLUZMLUVY(kontrolaTestu([this] { return zmluvyNaZapisovom(); }));
+        nastavKontroluZmluvy(kontrolaTestu([this] { return zmluvyNaZapisovom(); }));
     }
     void TearDown() override
     {
-        NASTAVKONTROLUZMLUVY({});
-        PREPOCTY().NASTAVZVYSOKZMLUVY = {};
+        nastavKontroluZmluvy({});
+        prepoctyRegistra().NASTAVZVYSOKZMLUVY = {};
         DocumentFormFixture::TearDown();
     }
 

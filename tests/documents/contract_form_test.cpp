@@ -51,7 +51,7 @@ TEST_F(ContractFormTest, NewContractOpensThroughTheRegisterWithItsDefaults)
 {
     W_DODZMLUVY *f = openNew();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->MODE(), QStringLiteral("novy"));
+    EXPECT_EQ(f->rezim(), QStringLiteral("novy"));
     EXPECT_EQ(f->caption(), QStringLiteral("[Dodávateľské zmluvy - oprava]"));
     EXPECT_EQ(f->CISLO().toString(), QStringLiteral("0"));
     EXPECT_EQ(f->ZVYS_SPLATNE().toInt(), QDate::currentDate().month());
@@ -242,7 +242,7 @@ TEST_F(ContractFormTest, ChangeLoadsTheRowAndUpdatesOnlyItsOwnColumns)
     const QString key = ulozZmluvu();
     W_DODZMLUVY *f = openRow(key);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->MODE(), QStringLiteral("zmena"));
+    EXPECT_EQ(f->rezim(), QStringLiteral("zmena"));
     EXPECT_EQ(f->RODCIS().toString(), QStringLiteral("7"));
     EXPECT_EQ(f->ICO_RC().toString(), QStringLiteral("36111111"));
     EXPECT_EQ(f->PRIEZVISKO().toString(), QStringLiteral("Stavby Juh s.r.o."));
@@ -331,7 +331,7 @@ TEST_F(ContractFormTest, BudgetCheckVetoOfAChangeWritesNothing)
 
 TEST_F(ContractFormTest, TheSystemsBudgetCheckRefusesAnOverdraft)
 {
-    REGISTRUJDODZMLUVY(); // the system's budget check in place of the test's
+    registrujDodZmluvy(); // the system's budget check in place of the test's
     G_ACCOUNTING_CONTROL = true;
     W_DODZMLUVY *f = vyplnenaNova();
     ASSERT_NE(f, nullptr);
@@ -435,7 +435,7 @@ TEST_F(ContractFormTest, OlderYearsEndTheInsertEarlier)
         exec(QStringLiteral("select ") + cols.join(u',') + QStringLiteral(" into ") + table +
              QStringLiteral(" from dod_zmluvy") + year() + QStringLiteral(" where 1=0"));
         G_YEAR = QLatin1String(k.year);
-        G_TABLE_SUFFIX = SUFIXROKA(G_YEAR);
+        G_TABLE_SUFFIX = sufixRoka(G_YEAR);
         G_HAS_INVOICE_COLUMN = k.invoiceColumn;
         // The register asks before a new document of a past year; the form is opened as
         // the register does after a Yes.
@@ -520,7 +520,7 @@ TEST_F(ContractFormTest, FilledFormScreenshot)
 TEST_F(ContractFormTest, TheInsertRecomputesAllContractsAndTheUpdateNone)
 {
     std::vector<QString> podmienky;
-    PREPOCTY().NASTAVZVYSOKZMLUVY = [&](const QString &condition) {
+    prepoctyRegistra().NASTAVZVYSOKZMLUVY = [&](const QString &condition) {
         podmienky.push_back(condition);
         return true;
     };
@@ -611,7 +611,7 @@ TEST_F(ContractFormTest, AChangeInATableOf2010LeavesOutTheIcoColumn)
     exec(QStringLiteral("select ") + stlpceZmluv().mid(0, 67).join(u',') + QStringLiteral(" into dod_zmluvy2010 from dod_zmluvy") +
          year());
     G_YEAR = QStringLiteral("2010");
-    G_TABLE_SUFFIX = SUFIXROKA(G_YEAR);
+    G_TABLE_SUFFIX = sufixRoka(G_YEAR);
     auto row = std::make_shared<sql::Select>(*G_READ_CONNECTION, QStringLiteral("select * from dod_zmluvy2010"));
     ASSERT_TRUE(row->execute());
     auto *f = openDirect(QStringLiteral("zmena"), row);

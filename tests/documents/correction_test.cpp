@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString KLUC = QStringLiteral("07 Mar 2026 08:30:00:500");
+const QString klucZaznamu = QStringLiteral("07 Mar 2026 08:30:00:500");
 
 } // namespace
 
@@ -16,15 +16,15 @@ protected:
     void riadokAgendy(const QString &agenda)
     {
         const QString table = agenda + (agenda == u"objednavky" ? suffix() : year());
-        exec(QStringLiteral("insert into ") + table + QStringLiteral(" (tmst, korekcia) values (") + sql::quote(KLUC) +
+        exec(QStringLiteral("insert into ") + table + QStringLiteral(" (tmst, korekcia) values (") + sql::quote(klucZaznamu) +
              QStringLiteral(", 3.25)"));
     }
     QVariant korekcia(const QString &agenda)
     {
         const QString table = agenda + (agenda == u"objednavky" ? suffix() : year());
-        return value(QStringLiteral("select korekcia from ") + table + QStringLiteral(" where tmst=") + sql::quote(KLUC));
+        return value(QStringLiteral("select korekcia from ") + table + QStringLiteral(" where tmst=") + sql::quote(klucZaznamu));
     }
-    void spusti() { KOREKCIAZREGISTRA(reg()); }
+    void spusti() { korekciaZRegistra(reg()); }
 };
 
 TEST_F(CorrectionTest, TheRegistersCommandStoresTheAmountOfEachAgenda)
@@ -44,7 +44,7 @@ TEST_F(CorrectionTest, TheRegistersCommandStoresTheAmountOfEachAgenda)
         SCOPED_TRACE(k.agenda);
         const QString agenda = QLatin1String(k.agenda);
         riadokAgendy(agenda);
-        positionOn(agenda, KLUC);
+        positionOn(agenda, klucZaznamu);
         refreshes.clear();
         QString shown;
         presenter_->onDialog([&](gui::DialogWindow &d) {
@@ -57,7 +57,7 @@ TEST_F(CorrectionTest, TheRegistersCommandStoresTheAmountOfEachAgenda)
         EXPECT_EQ(shown, QStringLiteral("3.25"));
         EXPECT_DOUBLE_EQ(korekcia(agenda).toDouble(), k.stored);
         ASSERT_EQ(refreshes.size(), 1u);
-        EXPECT_EQ(refreshes[0].toString(), KLUC);
+        EXPECT_EQ(refreshes[0].toString(), klucZaznamu);
         EXPECT_EQ(G_AGENDA_TABLE, agenda);
     }
     EXPECT_EQ(presenter_->boxes().size(), 0u);
@@ -66,7 +66,7 @@ TEST_F(CorrectionTest, TheRegistersCommandStoresTheAmountOfEachAgenda)
 TEST_F(CorrectionTest, ReturnWritesNothingAndRefreshesNothing)
 {
     riadokAgendy(QStringLiteral("rozne"));
-    positionOn(QStringLiteral("rozne"), KLUC);
+    positionOn(QStringLiteral("rozne"), klucZaznamu);
     presenter_->onDialog([&](gui::DialogWindow &d) {
         gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("99"));
         gui::testing::click(d[QStringLiteral("BTNNAVRAT")]);
@@ -80,7 +80,7 @@ TEST_F(CorrectionTest, ReturnWritesNothingAndRefreshesNothing)
 TEST_F(CorrectionTest, EnterStoresAndEscapeReturns)
 {
     riadokAgendy(QStringLiteral("rozne"));
-    positionOn(QStringLiteral("rozne"), KLUC);
+    positionOn(QStringLiteral("rozne"), klucZaznamu);
     presenter_->onDialog([&](gui::DialogWindow &d) {
         gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("99"));
         gui::testing::pressKeyInFocus(Qt::Key_Escape);
@@ -102,7 +102,7 @@ TEST_F(CorrectionTest, EnterStoresAndEscapeReturns)
 TEST_F(CorrectionTest, AFailedWriteKeepsTheDialogWithItsAmount)
 {
     riadokAgendy(QStringLiteral("rozne"));
-    positionOn(QStringLiteral("rozne"), KLUC);
+    positionOn(QStringLiteral("rozne"), klucZaznamu);
     const QString table = QStringLiteral("rozne") + year();
     bool stillOpen = false;
     double kept = 0;
@@ -126,7 +126,7 @@ TEST_F(CorrectionTest, AFailedWriteKeepsTheDialogWithItsAmount)
 TEST_F(CorrectionTest, AnAmountTheFieldCannotReadIsRefusedAndOneWithADecimalCommaIsStored)
 {
     riadokAgendy(QStringLiteral("rozne"));
-    positionOn(QStringLiteral("rozne"), KLUC);
+    positionOn(QStringLiteral("rozne"), klucZaznamu);
     bool stillOpen = false;
     presenter_->onDialog([&](gui::DialogWindow &d) {
         gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("12,5,0"));
@@ -153,7 +153,7 @@ TEST_F(CorrectionTest, NavratAndEscapeLeaveWhateverTheFieldHolds)
     for (const bool escape : {false, true})
         for (const char *typed : {"0,125", "12,5,0", "123456789012345"}) {
             SCOPED_TRACE(std::string(escape ? "Escape " : "Návrat ") + typed);
-            positionOn(QStringLiteral("rozne"), KLUC);
+            positionOn(QStringLiteral("rozne"), klucZaznamu);
             presenter_->clear();
             refreshes.clear();
             bool closed = false;
@@ -178,7 +178,7 @@ TEST_F(CorrectionTest, NavratAndEscapeLeaveWhateverTheFieldHolds)
 TEST_F(CorrectionTest, AnAmountOfTwoReadingsLeftForTheWayOutIsStillRefusedByOk)
 {
     riadokAgendy(QStringLiteral("rozne"));
-    positionOn(QStringLiteral("rozne"), KLUC);
+    positionOn(QStringLiteral("rozne"), klucZaznamu);
     const QString dveCitania = QStringLiteral("„0,125“: pole berie 2 desatinné miesta; myslíte 0,13 alebo 125?");
     std::vector<QString> boxes;
     bool backInField = false;
@@ -205,13 +205,13 @@ TEST_F(CorrectionTest, AnAmountOfTwoReadingsLeftForTheWayOutIsStillRefusedByOk)
 
 TEST_F(CorrectionTest, WithoutACurrentRowOrForAReadOnlyUserNothingOpens)
 {
-    positionOn(QStringLiteral("rozne"), KLUC); // the table is empty
+    positionOn(QStringLiteral("rozne"), klucZaznamu); // the table is empty
     spusti();
     ASSERT_EQ(presenter_->boxes().size(), 1u);
     EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Upozornenie"));
     EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Neoznačená položka"));
     riadokAgendy(QStringLiteral("rozne"));
-    positionOn(QStringLiteral("rozne"), KLUC);
+    positionOn(QStringLiteral("rozne"), klucZaznamu);
     G_READ_ONLY_USER = true;
     spusti();
     EXPECT_EQ(presenter_->dialogsRun(), 0);
@@ -224,13 +224,13 @@ TEST_F(CorrectionTest, TheStoredCorrectionShowsInTheForm)
     exec(QStringLiteral("update rozne") + year() +
          QStringLiteral(" set rodcis='1', priezvisko='X', od='01', sk='1', tr='1', pt='6', pol='633006', hs='0100', "
                         "ucet='501000', zdroj='41', kodeu='1.1', p_dan=10, uhrfakt=0"));
-    positionOn(QStringLiteral("rozne"), KLUC);
+    positionOn(QStringLiteral("rozne"), klucZaznamu);
     presenter_->onDialog([&](gui::DialogWindow &d) {
         gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("4"));
         gui::testing::click(d[QStringLiteral("BTNOK")]);
     });
     spusti();
-    W_ROZNEPLATOBNE *f = openRow(QStringLiteral("rozne"), KLUC);
+    RoznePlatobneOkno *f = openRow(QStringLiteral("rozne"), klucZaznamu);
     ASSERT_NE(f, nullptr);
     EXPECT_DOUBLE_EQ(f->KOREKCIA().toDouble(), 4.0);
     EXPECT_TRUE(c(f, QStringLiteral("KOREKCIA")).isReadOnly());
@@ -239,7 +239,7 @@ TEST_F(CorrectionTest, TheStoredCorrectionShowsInTheForm)
 TEST_F(CorrectionTest, FilledDialogScreenshot)
 {
     riadokAgendy(QStringLiteral("platobne"));
-    positionOn(QStringLiteral("platobne"), KLUC);
+    positionOn(QStringLiteral("platobne"), klucZaznamu);
     presenter_->onDialog([&](gui::DialogWindow &d) {
         gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("-150.5"));
         gui::testing::focus(d[QStringLiteral("BTNOK")]);
@@ -254,6 +254,6 @@ TEST_F(CorrectionTest, FilledDialogScreenshot)
 
 TEST_F(CorrectionTest, TheRegistersButtonRunsTheCorrection)
 {
-    ASSERT_TRUE(PRIKAZYZAKL().contains(QStringLiteral("BTNKOREKCIA")));
-    EXPECT_TRUE(PRIKAZYZAKL().value(QStringLiteral("BTNKOREKCIA")) != nullptr);
+    ASSERT_TRUE(prikazyZakl().contains(QStringLiteral("BTNKOREKCIA")));
+    EXPECT_TRUE(prikazyZakl().value(QStringLiteral("BTNKOREKCIA")) != nullptr);
 }

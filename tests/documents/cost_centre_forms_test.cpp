@@ -35,18 +35,18 @@ protected:
             return;
         exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) values ('Stredisko', '3', 'Stredisko')"));
         paymentKinds({QStringLiteral("Hotovosť")});
-        REGISTRUJKONTROLY();
-        REGISTRUJDODZMLUVY();
-        REGISTRUJROZNEPLATOBNE();
-        REGISTRUJTLAC();
-        REGISTRUJZOSTAVY();
+        registrujKontroly();
+        registrujDodZmluvy();
+        registrujRoznePlatobne();
+        registrujTlac();
+        registrujZostavy();
     }
     void TearDown() override
     {
         if (G_SHELL)
             for (QMdiSubWindow *w : G_SHELL->findChildren<QMdiSubWindow *>())
                 delete w;
-        ZRUSFORMULARE();
+        zrusFormulare();
         RegisterWindowFixture::TearDown();
     }
 

@@ -10,12 +10,12 @@
 #include "support/document_fixture.h"
 
 // The newest open document form among the owner's windows (nothing when none is open).
-inline gui::DataWindow *otvorenyDoklad(QWidget *owner) { return otvorenyFormular<W_DOKLAD>(owner); }
+inline gui::DataWindow *otvorenyDoklad(QWidget *owner) { return otvorenyFormular<DokladoveOkno>(owner); }
 
-inline bool jeZatvoreny(gui::DataWindow *f) { return qobject_cast<W_DOKLAD *>(f)->jeZatvoreny(); }
+inline bool jeZatvoreny(gui::DataWindow *f) { return qobject_cast<DokladoveOkno *>(f)->jeZatvoreny(); }
 
 // The supplier as the address-book picker hands it over.
 inline void prenesDodavatela(gui::DataWindow *f, const QStringList &partner)
 {
-    qobject_cast<W_DOKLAD *>(f)->PRENOSADRESY(partner);
+    qobject_cast<DokladoveOkno *>(f)->PRENOSADRESY(partner);
 }

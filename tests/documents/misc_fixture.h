@@ -9,7 +9,7 @@
 #include "documents/W_Rozne.h"
 #include "support/document_fixture.h"
 
-class DocumentsFixture : public DocumentFormFixture<W_ROZNEPLATOBNE> {
+class DocumentsFixture : public DocumentFormFixture<RoznePlatobneOkno> {
 protected:
     void SetUp() override
     {
@@ -25,7 +25,7 @@ protected:
             return;
         // The payment kinds of the cash desk.
         paymentKinds({QStringLiteral("Hotovosť"), QStringLiteral("Bankový prevod")});
-        REGISTRUJROZNEPLATOBNE();
+        registrujRoznePlatobne();
     }
 
     using DocumentFormFixture::openRow;
@@ -35,10 +35,10 @@ protected:
     {
         positionOn(agenda, agenda + (agenda == u"objednavky" ? suffix() : year()), tmst);
     }
-    W_ROZNEPLATOBNE *openRow(const QString &agenda, const QString &tmst)
+    RoznePlatobneOkno *openRow(const QString &agenda, const QString &tmst)
     {
         positionOn(agenda, tmst);
-        ZAZNAMZMENA(reg());
+        zaznamZmena(reg());
         return form();
     }
 

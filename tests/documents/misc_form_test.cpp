@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString KLUC = QStringLiteral("05 Mar 2026 10:11:12:130");
+const QString klucZaznamu = QStringLiteral("05 Mar 2026 10:11:12:130");
 
 } // namespace
 
@@ -18,15 +18,15 @@ protected:
              QStringLiteral(" (tmst, rodcis, priezvisko, predmet, datvystav, p_dan, pozn, od, sk, tr, pt, pol, hs, "
                             "cmbRozp, UhrFakt, SumaFakt, zvysp_dan, cislo, ucet, zdroj, korekcia, kodeu, ico_rc) "
                             "values ('") +
-             KLUC +
+             klucZaznamu +
              QStringLiteral("', '1', 'Kancelária Plus s.r.o.', 'Nájom sály  ', '14.02.2026', 100.00, 'pozn.  ', "
                             "'01', '1', '1', '6', '633006', '0100', 'Všeobecný materiál', 25.50, 30.00, 74.50, "
                             "'R-7', '501000', '41', 2.00, '1.1', '46123457')"));
     }
     // A new document filled as a clerk does.
-    W_ROZNEPLATOBNE *vyplneny()
+    RoznePlatobneOkno *vyplneny()
     {
-        W_ROZNEPLATOBNE *f = openNew(QStringLiteral("rozne"));
+        RoznePlatobneOkno *f = openNew(QStringLiteral("rozne"));
         if (!f)
             return nullptr;
         vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný materiál "));
@@ -41,10 +41,10 @@ protected:
 
 TEST_F(MiscFormTest, NewDocumentOpensThroughTheRegisterWithItsDefaults)
 {
-    W_ROZNEPLATOBNE *f = openNew(QStringLiteral("rozne"));
+    RoznePlatobneOkno *f = openNew(QStringLiteral("rozne"));
     ASSERT_NE(f, nullptr);
     EXPECT_NE(qobject_cast<W_ROZNE *>(f), nullptr);
-    EXPECT_EQ(f->MODE(), QStringLiteral("novy"));
+    EXPECT_EQ(f->rezim(), QStringLiteral("novy"));
     EXPECT_EQ(f->caption(), QStringLiteral("[Rôzne-oprava]"));
     EXPECT_EQ(f->CISLO().toString(), QString());
     EXPECT_FALSE(f->DATVYSTAV().toDate().isValid());
@@ -75,7 +75,7 @@ TEST_F(MiscFormTest, NewDocumentOpensThroughTheRegisterWithItsDefaults)
 
 TEST_F(MiscFormTest, SaveOfANewDocumentWritesTheRowColumnByColumn)
 {
-    W_ROZNEPLATOBNE *f = vyplneny();
+    RoznePlatobneOkno *f = vyplneny();
     ASSERT_NE(f, nullptr);
     EXPECT_DOUBLE_EQ(f->ZVYSP_DAN().toDouble(), 1234.5);
     f->runCommand(26624);
@@ -123,31 +123,31 @@ TEST_F(MiscFormTest, ChecksStopTheSaveWithTheirMessagesAndKeepTheForm)
 {
     struct Case {
         const char *what;
-        std::function<void(W_ROZNEPLATOBNE *)> spoil;
+        std::function<void(RoznePlatobneOkno *)> spoil;
         QString caption;
         QString text;
     };
     const std::vector<Case> cases = {
-        {"no name", [](W_ROZNEPLATOBNE *f) { f->PRIEZVISKO(QStringLiteral("  ")); }, QStringLiteral("Chyba"),
+        {"no name", [](RoznePlatobneOkno *f) { f->PRIEZVISKO(QStringLiteral("  ")); }, QStringLiteral("Chyba"),
          QStringLiteral("Nezadaný názov")},
         // The name is reported before the supplier key.
         {"no name nor key",
-         [](W_ROZNEPLATOBNE *f) {
+         [](RoznePlatobneOkno *f) {
              f->PRIEZVISKO(QString());
              f->RODCIS(QString());
          },
          QStringLiteral("Chyba"), QStringLiteral("Nezadaný názov")},
-        {"no supplier key", [](W_ROZNEPLATOBNE *f) { f->RODCIS(QString()); }, QStringLiteral("Chyba"),
+        {"no supplier key", [](RoznePlatobneOkno *f) { f->RODCIS(QString()); }, QStringLiteral("Chyba"),
          QStringLiteral("Dodávateľ neexistuje v číselníku adries")},
-        {"no budget line", [](W_ROZNEPLATOBNE *f) { f->CMBROZP(QString()); }, QStringLiteral("UPOZORNENIE"),
+        {"no budget line", [](RoznePlatobneOkno *f) { f->CMBROZP(QString()); }, QStringLiteral("UPOZORNENIE"),
          QStringLiteral("Nezadaná položka z rozpočtu!")},
         {"date before 2000",
-         [](W_ROZNEPLATOBNE *f) { type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("31.12.1999")); },
+         [](RoznePlatobneOkno *f) { type(f, QStringLiteral("DATVYSTAV"), QStringLiteral("31.12.1999")); },
          QStringLiteral("Dátum vystavenia:31.12.1999"), QStringLiteral("Neplatný dátum vystavenia")},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        W_ROZNEPLATOBNE *f = vyplneny();
+        RoznePlatobneOkno *f = vyplneny();
         ASSERT_NE(f, nullptr);
         presenter_->clear();
         k.spoil(f);
@@ -163,7 +163,7 @@ TEST_F(MiscFormTest, ChecksStopTheSaveWithTheirMessagesAndKeepTheForm)
     }
     // 01.01.2000 and an empty date pass; the empty date is stored as ten blanks.
     for (const QString &datum : {QStringLiteral("01.01.2000"), QString()}) {
-        W_ROZNEPLATOBNE *f = vyplneny();
+        RoznePlatobneOkno *f = vyplneny();
         ASSERT_NE(f, nullptr);
         if (datum.isEmpty())
             f->DATVYSTAV(QDate());
@@ -180,9 +180,9 @@ TEST_F(MiscFormTest, ChecksStopTheSaveWithTheirMessagesAndKeepTheForm)
 TEST_F(MiscFormTest, ChangeLoadsTheRowKeepsItsModeAndUpdatesIt)
 {
     ulozenyDoklad();
-    W_ROZNEPLATOBNE *f = openRow(QStringLiteral("rozne"), KLUC);
+    RoznePlatobneOkno *f = openRow(QStringLiteral("rozne"), klucZaznamu);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->MODE(), QStringLiteral("zmena"));
+    EXPECT_EQ(f->rezim(), QStringLiteral("zmena"));
     EXPECT_EQ(f->caption(), QStringLiteral("[Rôzne-oprava]"));
     EXPECT_EQ(f->CISLO().toString(), QStringLiteral("R-7"));
     EXPECT_EQ(f->PREDMET().toString(), QStringLiteral("Nájom sály"));
@@ -205,9 +205,9 @@ TEST_F(MiscFormTest, ChangeLoadsTheRowKeepsItsModeAndUpdatesIt)
     f->runCommand(26624);
     EXPECT_TRUE(f->jeZatvoreny());
     ASSERT_EQ(refreshes.size(), 1u);
-    EXPECT_EQ(refreshes[0].toString(), KLUC);
+    EXPECT_EQ(refreshes[0].toString(), klucZaznamu);
     EXPECT_EQ(count(QStringLiteral("rozne") + year()), 1);
-    expectRow(QStringLiteral("rozne"), KLUC,
+    expectRow(QStringLiteral("rozne"), klucZaznamu,
               {{"p_dan", 200.0},
                {"zvysp_dan", 174.5},
                {"UhrFakt", 25.5},
@@ -224,7 +224,7 @@ TEST_F(MiscFormTest, ChangeLoadsTheRowKeepsItsModeAndUpdatesIt)
 TEST_F(MiscFormTest, TheBudgetCheckRefusesAnOverdraftAndKeepsTheForm)
 {
     G_ACCOUNTING_CONTROL = true;
-    W_ROZNEPLATOBNE *f = vyplneny();
+    RoznePlatobneOkno *f = vyplneny();
     ASSERT_NE(f, nullptr);
     type(f, QStringLiteral("P_DAN"), QStringLiteral("99999"));
     f->runCommand(26624);
@@ -246,19 +246,19 @@ TEST_F(MiscFormTest, ChangeRefusedByTheBudgetCheckWritesNothing)
 {
     ulozenyDoklad();
     G_ACCOUNTING_CONTROL = true;
-    W_ROZNEPLATOBNE *f = openRow(QStringLiteral("rozne"), KLUC);
+    RoznePlatobneOkno *f = openRow(QStringLiteral("rozne"), klucZaznamu);
     ASSERT_NE(f, nullptr);
     type(f, QStringLiteral("P_DAN"), QStringLiteral("99999"));
     f->runCommand(26624);
     EXPECT_TRUE(f->LZAKAZZAPISU());
     EXPECT_FALSE(f->jeZatvoreny());
-    EXPECT_DOUBLE_EQ(col(QStringLiteral("rozne"), QStringLiteral("p_dan"), KLUC).toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("rozne"), QStringLiteral("p_dan"), klucZaznamu).toDouble(), 100.0);
     EXPECT_TRUE(refreshes.empty());
 }
 
 TEST_F(MiscFormTest, LeavingAsksOnlyAfterAnEdit)
 {
-    W_ROZNEPLATOBNE *f = openNew(QStringLiteral("rozne"));
+    RoznePlatobneOkno *f = openNew(QStringLiteral("rozne"));
     ASSERT_NE(f, nullptr);
     f->runCommand(26623);
     EXPECT_TRUE(f->jeZatvoreny());
@@ -293,7 +293,7 @@ TEST_F(MiscFormTest, UnknownModeShowsTheNoticeAndLoadsNothing)
 TEST_F(MiscFormTest, CrownEquivalentsFollowTheAmount)
 {
     G_EURO = true;
-    W_ROZNEPLATOBNE *f = openNew(QStringLiteral("rozne"));
+    RoznePlatobneOkno *f = openNew(QStringLiteral("rozne"));
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(c(f, QStringLiteral("BOXEUR")).isVisible());
     type(f, QStringLiteral("P_DAN"), QStringLiteral("10"));
@@ -305,14 +305,14 @@ TEST_F(MiscFormTest, ReadOnlyUserAndDeletedViewCannotSave)
 {
     ulozenyDoklad();
     G_READ_ONLY_USER = true;
-    W_ROZNEPLATOBNE *f = openRow(QStringLiteral("rozne"), KLUC);
+    RoznePlatobneOkno *f = openRow(QStringLiteral("rozne"), klucZaznamu);
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->isCommandEnabled(26624));
     f->closeWindow();
     G_READ_ONLY_USER = false;
     exec(QStringLiteral("insert into rozne") + year() + QStringLiteral("_delete select * from rozne") + year());
     deleted_ = true;
-    f = openRow(QStringLiteral("rozne"), KLUC);
+    f = openRow(QStringLiteral("rozne"), klucZaznamu);
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->isCommandEnabled(26624));
 }
@@ -320,7 +320,7 @@ TEST_F(MiscFormTest, ReadOnlyUserAndDeletedViewCannotSave)
 TEST_F(MiscFormTest, AddressBookModeDecidesTheIcoField)
 {
     G_ADDRESS_BOOK = false;
-    W_ROZNEPLATOBNE *f = openNew(QStringLiteral("rozne"));
+    RoznePlatobneOkno *f = openNew(QStringLiteral("rozne"));
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(c(f, QStringLiteral("ICO_RC")).isVisible());
     EXPECT_TRUE(c(f, QStringLiteral("RODCIS")).isVisible());
@@ -335,7 +335,7 @@ TEST_F(MiscFormTest, AddressBookModeDecidesTheIcoField)
 
 TEST_F(MiscFormTest, LeavingTheNameOpensThePickerByName)
 {
-    W_ROZNEPLATOBNE *f = openNew(QStringLiteral("rozne"));
+    RoznePlatobneOkno *f = openNew(QStringLiteral("rozne"));
     ASSERT_NE(f, nullptr);
     bool shown = false;
     presenter_->onDialog([&](gui::DialogWindow &d) {
@@ -350,7 +350,7 @@ TEST_F(MiscFormTest, LeavingTheNameOpensThePickerByName)
 
 TEST_F(MiscFormTest, FilledFormScreenshot)
 {
-    W_ROZNEPLATOBNE *f = vyplneny();
+    RoznePlatobneOkno *f = vyplneny();
     ASSERT_NE(f, nullptr);
     screenshot(f, QStringLiteral("misc_form.png"), {1200, 800});
 }
@@ -365,7 +365,7 @@ TEST_F(MiscFormTest, PlaceholderWindowIsAnEmptyDataWindow)
 
 TEST_F(MiscFormTest, AFailedInsertKeepsTheFormWithWhatWasTypedAndLeavesNoRow)
 {
-    W_ROZNEPLATOBNE *f = vyplneny();
+    RoznePlatobneOkno *f = vyplneny();
     ASSERT_NE(f, nullptr);
     const QString table = QStringLiteral("rozne") + year();
     exec(QStringLiteral("alter table ") + table + QStringLiteral(" rename to rozne_inak"));
@@ -386,7 +386,7 @@ TEST_F(MiscFormTest, AFailedInsertKeepsTheFormWithWhatWasTypedAndLeavesNoRow)
 
 TEST_F(MiscFormTest, EditedFormAfterAFailedSaveStillAsksBeforeLeaving)
 {
-    W_ROZNEPLATOBNE *f = vyplneny();
+    RoznePlatobneOkno *f = vyplneny();
     ASSERT_NE(f, nullptr);
     f->PRIEZVISKO(QString());
     f->runCommand(26624); // refused: no name

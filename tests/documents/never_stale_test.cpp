@@ -21,9 +21,9 @@ namespace {
 // A budget line of its own: 1,200.00, nothing drawn, nothing committed.
 constexpr double ROZPOCET = 1200.00;
 const QString DODAVATEL_ICO = QStringLiteral("46123457");
-const QString KLUC = QStringLiteral("02 Mar 2026 09:00:00:000");
+const QString klucZaznamu = QStringLiteral("02 Mar 2026 09:00:00:000");
 
-class NeverStale : public DocumentFormFixture<W_DOKLAD> {
+class NeverStale : public DocumentFormFixture<DokladoveOkno> {
 protected:
     void SetUp() override
     {
@@ -37,18 +37,18 @@ protected:
             return;
         // The program as it runs: the reconciliation's recomputation and the real budget
         // check of every form.
-        REGISTRUJKONTROLY();
-        REGISTRUJOBJEDNAVKY();
-        REGISTRUJDODZMLUVY();
-        REGISTRUJROZNEPLATOBNE();
+        registrujKontroly();
+        registrujObjednavky();
+        registrujDodZmluvy();
+        registrujRoznePlatobne();
     }
     void TearDown() override
     {
-        NASTAVKONTROLUZMLUVY({});
-        NASTAVKONTROLUROZPOCTU({});
-        PREPOCETDOKLADOVRIADKU() = {};
-        KONTROLAOBNOVENEHO() = {};
-        PREPOCTY() = {};
+        nastavKontroluZmluvy({});
+        nastavKontroluRozpoctu({});
+        prepocetDokladovRiadku() = {};
+        kontrolaObnoveneho() = {};
+        prepoctyRegistra() = {};
         DocumentFormFixture::TearDown();
     }
 
@@ -64,7 +64,7 @@ protected:
     {
         QString stlpce = QStringLiteral("tmst, rodcis, priezvisko, predmet, datvystav, p_dan, pozn, od, sk, tr, pt, pol, hs,"
                                         " cmbRozp, UhrFakt, SumaFakt, zvysp_dan, cislo, ucet, zdroj, korekcia, kodeu, ico_rc");
-        QString hodnoty = sql::quote(KLUC) + QStringLiteral(", '") + DODAVATEL_ICO +
+        QString hodnoty = sql::quote(klucZaznamu) + QStringLiteral(", '") + DODAVATEL_ICO +
                           QStringLiteral("', 'Kancelária Plus s.r.o.', 'Služby', '02.03.2026', ") + sql::number(suma, 2) +
                           QStringLiteral(", '', '01', '1', '1', '6', '637999', '0100', 'Skúšobná položka', ") +
                           sql::number(zaplatene, 2) + u',' + sql::number(zaplatene, 2) + u',' + sql::number(suma - zaplatene, 2) +
@@ -108,7 +108,7 @@ protected:
     {
         const QString z = sql::number(zaplatene, 2);
         return QStringLiteral("update ") + tabulka(druh) + QStringLiteral(" set UhrFakt=") + z + QStringLiteral(", SumaFakt=") + z +
-               QStringLiteral(", zvysp_dan=p_dan-") + z + QStringLiteral(" where tmst=") + sql::quote(KLUC) + QStringLiteral(";\n");
+               QStringLiteral(", zvysp_dan=p_dan-") + z + QStringLiteral(" where tmst=") + sql::quote(klucZaznamu) + QStringLiteral(";\n");
     }
     void inyProcesMusi(const QString &script)
     {
@@ -148,11 +148,11 @@ protected:
             delete w;
     }
 
-    W_DOKLAD *zmena(const QString &druh) { return openRow(druh, tabulka(druh), KLUC); }
+    DokladoveOkno *zmena(const QString &druh) { return openRow(druh, tabulka(druh), klucZaznamu); }
 
     // The form's OK with the check's dialog closed as the clerk closes it; the check's
     // available amount, or nothing when no check ran.
-    std::optional<double> ok(W_DOKLAD *f)
+    std::optional<double> ok(DokladoveOkno *f)
     {
         std::optional<double> kDispozicii;
         presenter_->clear();
@@ -165,19 +165,19 @@ protected:
     }
 };
 
-const char *const DRUHY[] = {"dod_zmluvy", "rozne", "platobne"};
+const char *const druhyDokladov[] = {"dod_zmluvy", "rozne", "platobne"};
 
 TEST_F(NeverStale, AChangeAfterAPaymentBookedAndRecomputedElsewhereCountsWhatIsPaidNow)
 {
     int n = 0;
-    for (const char *d : DRUHY) {
+    for (const char *d : druhyDokladov) {
         const QString druh = QLatin1String(d);
         SCOPED_TRACE(d);
         const QString id = QStringLiteral("A") + QString::number(++n);
         agenda_ = druh;
         ulozDoklad(druh, 1000.00, 0);
         ASSERT_TRUE(ROZPOCETCERPANIE());
-        W_DOKLAD *f = zmena(druh);
+        DokladoveOkno *f = zmena(druh);
         ASSERT_NE(f, nullptr);
         // While the form is open the accounting system pays 300.00 of the document's
         // invoice, another workstation stores the document's recomputed sums, and this
@@ -193,9 +193,9 @@ TEST_F(NeverStale, AChangeAfterAPaymentBookedAndRecomputedElsewhereCountsWhatIsP
         EXPECT_DOUBLE_EQ(*kDispozicii, ROZPOCET - naRiadkuZRiadkov(druh));
         // The sums stored are those of the rows, not those the form loaded.
         EXPECT_DOUBLE_EQ(zaplateneZRiadkov(druh), 300.00);
-        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("UhrFakt"), KLUC).toDouble(), zaplateneZRiadkov(druh));
-        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("zvysp_dan"), KLUC).toDouble(), 1000.00 - zaplateneZRiadkov(druh));
-        EXPECT_EQ(col(druh, QStringLiteral("pozn"), KLUC).toString().trimmed(), QStringLiteral("Len text"));
+        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("UhrFakt"), klucZaznamu).toDouble(), zaplateneZRiadkov(druh));
+        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("zvysp_dan"), klucZaznamu).toDouble(), 1000.00 - zaplateneZRiadkov(druh));
+        EXPECT_EQ(col(druh, QStringLiteral("pozn"), klucZaznamu).toString().trimmed(), QStringLiteral("Len text"));
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druh) + QStringLiteral(" where pol='637999'")));
         inyProcesMusi(QStringLiteral("delete from ") + acc(QStringLiteral("trans_ro") + year()) + QStringLiteral(";\n"));
     }
@@ -204,7 +204,7 @@ TEST_F(NeverStale, AChangeAfterAPaymentBookedAndRecomputedElsewhereCountsWhatIsP
 TEST_F(NeverStale, AChangeAfterAPaymentReversedAndRecomputedElsewhereIsRefusedOverTheLine)
 {
     int n = 0;
-    for (const char *d : DRUHY) {
+    for (const char *d : druhyDokladov) {
         const QString druh = QLatin1String(d);
         SCOPED_TRACE(d);
         const QString id = QStringLiteral("B") + QString::number(++n);
@@ -213,7 +213,7 @@ TEST_F(NeverStale, AChangeAfterAPaymentReversedAndRecomputedElsewhereIsRefusedOv
         ulozDoklad(druh, 1100.00, 400.00);
         inyProcesMusi(platba(druh, id, 400.00));
         ASSERT_TRUE(ROZPOCETCERPANIE());
-        W_DOKLAD *f = zmena(druh);
+        DokladoveOkno *f = zmena(druh);
         ASSERT_NE(f, nullptr);
         // While the form is open the payment is reversed, another workstation stores the
         // recomputed sums, and this workstation's register draws the line again.
@@ -228,7 +228,7 @@ TEST_F(NeverStale, AChangeAfterAPaymentReversedAndRecomputedElsewhereIsRefusedOv
         EXPECT_TRUE(f->LZAKAZZAPISU());
         ASSERT_TRUE(kDispozicii.has_value());
         EXPECT_DOUBLE_EQ(*kDispozicii, -50.00);
-        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), KLUC).toDouble(), 1100.00);
+        EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), 1100.00);
         EXPECT_LE(naRiadkuZRiadkov(druh), ROZPOCET);
         zavriFormulare();
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(druh) + QStringLiteral(" where pol='637999'")));
@@ -242,9 +242,9 @@ TEST_F(NeverStale, ALowerCorrectionOverTheLineIsRefusedAndOneThatFitsIsStored)
     agenda_ = QStringLiteral("rozne");
     // 1,000.00 of which 400.00 counts as paid by its correction; 500.00 posted on the line.
     ulozDoklad(agenda_, 1000.00, 400.00);
-    ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(agenda_) + QStringLiteral(" set korekcia=400 where tmst=") + sql::quote(KLUC)));
+    ASSERT_TRUE(exec(QStringLiteral("update ") + tabulka(agenda_) + QStringLiteral(" set korekcia=400 where tmst=") + sql::quote(klucZaznamu)));
     inyProcesMusi(zauctovanie(QStringLiteral("K1"), QStringLiteral("500.00")));
-    positionOn(agenda_, tabulka(agenda_), KLUC);
+    positionOn(agenda_, tabulka(agenda_), klucZaznamu);
     bool stillOpen = false;
     QString kept;
     std::vector<double> kDispozicii;
@@ -261,14 +261,14 @@ TEST_F(NeverStale, ALowerCorrectionOverTheLineIsRefusedAndOneThatFitsIsStored)
             if (auto *k = dynamic_cast<W_CERPROZP *>(&d))
                 kDispozicii.push_back(k->KDISPOZ().toDouble());
         });
-    KOREKCIAZREGISTRA(reg());
+    korekciaZRegistra(reg());
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(kept, QStringLiteral("0"));
     // 500.00 drawn and 1,000.00 committed leave -300.00; with 300.00 paid, exactly 0.00.
     EXPECT_EQ(kDispozicii, (std::vector<double>{-300.00, 0.00}));
-    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("korekcia"), KLUC).toDouble(), 300.00);
-    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("zvysp_dan"), KLUC).toDouble(), 700.00);
-    EXPECT_NEAR(cerpanieZRiadkov() + col(agenda_, QStringLiteral("zvysp_dan"), KLUC).toDouble(), ROZPOCET, 0.001);
+    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("korekcia"), klucZaznamu).toDouble(), 300.00);
+    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("zvysp_dan"), klucZaznamu).toDouble(), 700.00);
+    EXPECT_NEAR(cerpanieZRiadkov() + col(agenda_, QStringLiteral("zvysp_dan"), klucZaznamu).toDouble(), ROZPOCET, 0.001);
 }
 
 // An order deleted earlier and restored: it commits its amount again, checked as a new
@@ -306,7 +306,7 @@ TEST_F(NeverStale, ARestoreOverALineSpentMeanwhileIsRefusedAndTheOrderStaysDelet
             if (auto *k = dynamic_cast<W_CERPROZP *>(&d))
                 kDispozicii = k->KDISPOZ().toDouble();
         });
-        OBNOVZAZNAM(reg());
+        obnovZaznam(reg());
         ASSERT_TRUE(kDispozicii.has_value());
         EXPECT_DOUBLE_EQ(*kDispozicii, ROZPOCET - c.cerpane - 500.00);
         EXPECT_EQ(count(zmazane, QStringLiteral("tmst=") + sql::quote(key)), c.obnovena ? 0 : 1);

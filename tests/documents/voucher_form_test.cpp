@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString KLUC = QStringLiteral("06 Mar 2026 09:00:00:010");
+const QString klucZaznamu = QStringLiteral("06 Mar 2026 09:00:00:010");
 
 } // namespace
 
@@ -170,9 +170,9 @@ TEST_F(VoucherFormTest, AnAmountOfTwoReadingsIsNeverStoredAtEither)
 
 TEST_F(VoucherFormTest, ChangeLoadsTheVoucherAndRefusesAnotherVouchersNumber)
 {
-    poukaz(KLUC, QStringLiteral("P5"));
+    poukaz(klucZaznamu, QStringLiteral("P5"));
     poukaz(QStringLiteral("01 Jan 2026 00:00:00:001"), QStringLiteral("P6"));
-    auto *f = qobject_cast<W_PLATOBNE *>(openRow(QStringLiteral("platobne"), KLUC));
+    auto *f = qobject_cast<W_PLATOBNE *>(openRow(QStringLiteral("platobne"), klucZaznamu));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->CISLO().toString(), QStringLiteral("P5"));
     EXPECT_EQ(f->ULICA().toString(), QStringLiteral("Hlavná 45"));
@@ -195,14 +195,14 @@ TEST_F(VoucherFormTest, ChangeLoadsTheVoucherAndRefusesAnotherVouchersNumber)
     ASSERT_EQ(presenter_->boxes().size(), 1u);
     EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Číslo poukazu:P5a nie je v tvare P a poradové číslo"));
     EXPECT_FALSE(f->jeZatvoreny());
-    EXPECT_EQ(col(QStringLiteral("platobne"), QStringLiteral("cislo"), KLUC).toString(), QStringLiteral("P5"));
+    EXPECT_EQ(col(QStringLiteral("platobne"), QStringLiteral("cislo"), klucZaznamu).toString(), QStringLiteral("P5"));
 
     type(f, QStringLiteral("CISLO"), QStringLiteral("P5"));
     type(f, QStringLiteral("P_DAN"), QStringLiteral("1234.5"));
     gui::testing::choose(c(f, QStringLiteral("CMBDRUHPLATBY")), QStringLiteral("Hotovosť"));
     f->runCommand(26624);
     EXPECT_TRUE(f->jeZatvoreny());
-    expectRow(QStringLiteral("platobne"), KLUC,
+    expectRow(QStringLiteral("platobne"), klucZaznamu,
               {{"p_dan", 1234.5},
                {"zvysp_dan", 1234.5},
                {"cislo", "P5"},
@@ -250,7 +250,7 @@ TEST_F(VoucherFormTest, BudgetLinesFollowAccountingControlAndTheRestriction)
     EXPECT_FALSE(riadok(f, QStringLiteral("633006")).isEmpty());
     f->closeWindow();
     G_RESTRICTION_LIST.clear();
-    W_ROZNEPLATOBNE *r = openNew(QStringLiteral("rozne"));
+    RoznePlatobneOkno *r = openNew(QStringLiteral("rozne"));
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(riadok(r, QStringLiteral("637999")).isEmpty());
 }

@@ -152,7 +152,7 @@ public:
         for (QMdiSubWindow *w : G_SHELL ? G_SHELL->findChildren<QMdiSubWindow *>() : QList<QMdiSubWindow *>())
             delete w;
         app_.reset();
-        ZRUSFORMULARE();
+        zrusFormulare();
         NAPLNGLOBAL();
         db_.reset();
         QDir::setCurrent(previous_);
@@ -193,13 +193,13 @@ public:
         ini.write((user.leftJustified(20, u' ') + user.toLower()).toUtf8() + "\r\n");
         ini.close();
         registerFieldFormats();
-        REGISTRUJADMIN();
-        REGISTRUJROZPOCET();
-        REGISTRUJZAKLOKNO();
-        REGISTRUJKONTROLY();
-        REGISTRUJOBJEDNAVKY();
+        registrujAdmin();
+        registrujRozpocet();
+        registrujZaklOkno();
+        registrujKontroly();
+        registrujObjednavky();
         app_ = std::make_unique<APP>();
-        if (!app_->SPUSTENIE())
+        if (!app_->spustenie())
             return false;
         // The program really runs on the engine of the case.
         EXPECT_EQ(G_READ_CONNECTION->engineName(), engine_ == ODBC ? QStringLiteral("odbc") : EMBEDDED);
@@ -360,30 +360,30 @@ Steps runOperations(const QString &engine)
     {
         struct Filter {
             const char *name;
-            std::function<void(FILTREZAKL &)> set;
+            std::function<void(FiltreZakl &)> set;
         };
         const Filter filters[] = {
-            {"all", [](FILTREZAKL &) {}},
-            {"by sum, descending", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBSUMA"); f.VZOSTUPNE = false; }},
-            {"by name", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBMENO"); }},
-            {"by centre and line", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBHS"); }},
-            {"by issue date", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBDATUM"); }},
-            {"paid", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBVYFAKT"); }},
-            {"unpaid", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBNEVYFAKT"); }},
-            {"item prefix with blanks", [](FILTREZAKL &f) { f.FEK = QStringLiteral(" 633 "); }},
-            {"account prefix", [](FILTREZAKL &f) { f.FANA = QStringLiteral("5010"); }},
-            {"January", [](FILTREZAKL &f) { f.MESIAC = QStringLiteral("01"); }},
-            {"the 15th", [](FILTREZAKL &f) { f.DEN = QStringLiteral("15"); }},
-            {"centre", [](FILTREZAKL &f) { f.STRED = true; f.CMBROZP = QStringLiteral("0300 Stavebný úrad"); }},
-            {"typed value quoted", [](FILTREZAKL &f) { f.FEK = QStringLiteral("6' or '1'='1"); }},
+            {"all", [](FiltreZakl &) {}},
+            {"by sum, descending", [](FiltreZakl &f) { f.stlaceneTriedenie = QStringLiteral("RBSUMA"); f.VZOSTUPNE = false; }},
+            {"by name", [](FiltreZakl &f) { f.stlaceneTriedenie = QStringLiteral("RBMENO"); }},
+            {"by centre and line", [](FiltreZakl &f) { f.stlaceneTriedenie = QStringLiteral("RBHS"); }},
+            {"by issue date", [](FiltreZakl &f) { f.stlaceneTriedenie = QStringLiteral("RBDATUM"); }},
+            {"paid", [](FiltreZakl &f) { f.STAV = QStringLiteral("RBVYFAKT"); }},
+            {"unpaid", [](FiltreZakl &f) { f.STAV = QStringLiteral("RBNEVYFAKT"); }},
+            {"item prefix with blanks", [](FiltreZakl &f) { f.FEK = QStringLiteral(" 633 "); }},
+            {"account prefix", [](FiltreZakl &f) { f.FANA = QStringLiteral("5010"); }},
+            {"January", [](FiltreZakl &f) { f.MESIAC = QStringLiteral("01"); }},
+            {"the 15th", [](FiltreZakl &f) { f.DEN = QStringLiteral("15"); }},
+            {"centre", [](FiltreZakl &f) { f.STRED = true; f.CMBROZP = QStringLiteral("0300 Stavebný úrad"); }},
+            {"typed value quoted", [](FiltreZakl &f) { f.FEK = QStringLiteral("6' or '1'='1"); }},
         };
         QStringList &lists = steps[QStringLiteral("2 register filters")];
         for (const Filter &filter : filters) {
-            FILTREZAKL f;
-            f.AGENDA = QStringLiteral("objednavky");
-            f.TRIEDENIE = QStringLiteral("RBCISLO");
+            FiltreZakl f;
+            f.menoAgendy = QStringLiteral("objednavky");
+            f.stlaceneTriedenie = QStringLiteral("RBCISLO");
             filter.set(f);
-            sql::Select list(read, ZAKLADZOZNAMU(f) + ZORADENIEZOZNAMU(f));
+            sql::Select list(read, zakladZoznamu(f) + zoradenieZoznamu(f));
             QStringList numbers;
             if (!list.execute())
                 numbers << list.errorInfo().text();
@@ -415,7 +415,7 @@ Steps runOperations(const QString &engine)
         for (double amount : {100.0, 1000000.0}) {
             Formular form;
             W_CERPROZP c(&form, QVariant(), nullptr, amount);
-            check << QStringLiteral("%1: zakaz=%2 form=%3").arg(amount).arg(c.ZAKAZ().value_or(false)).arg(form.zakaz);
+            check << QStringLiteral("%1: zakaz=%2 form=%3").arg(amount).arg(c.zakazZapisu().value_or(false)).arg(form.zakaz);
             for (const QVariant &v : {c.ROZP(), c.CERP(), c.OBJED(), c.ZMLUVY(), c.PLATOBNE(), c.ROZNE(), c.KDISPOZ()})
                 check << text(v);
         }
@@ -520,7 +520,7 @@ TEST_P(HeldSave, EndsAtTheTimeLimitWithItsMessageAndSavesOnceTheLockIsGone)
     sql::Statement limit(o.db(), QStringLiteral("insert into paramsam (kod, hodnota) values ('SQL_TIMEOUT', '1')"));
     ASSERT_TRUE(limit.execute()) << limit.errorInfo().text().toStdString();
     ASSERT_TRUE(o.db().autoCommit() || o.db().commit());
-    ASSERT_TRUE(PRIPOJ());
+    ASSERT_TRUE(pripoj());
     EXPECT_EQ(G_WRITE_CONNECTION->settings().statementTimeoutSeconds, 1);
     W_ZAKL *w = o.register_();
     ASSERT_NE(w, nullptr) << boxes(presenter);
@@ -593,11 +593,11 @@ TEST_P(WideOrderPrint, ARecipientOfAHundredCharactersPrintsWhole)
 
     os::clearDriveRoots();
     os::setDriveRoot(u'c', QDir(o.folder()).filePath(QStringLiteral("drive_c")));
-    const SHELLROZSIRENIA saved = ROZSIRENIA();
+    const ShellRozsirenia saved = rozsirenia();
     gui::testing::TestPresenter presenter;
     OpenedDocuments shown;
     ASSERT_TRUE(o.start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
-    REGISTRUJTLAC();
+    registrujTlac();
     presenter.clear();
     EXPECT_TRUE(BTNTLACCEZSQL(tmst));
     EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
@@ -605,7 +605,7 @@ TEST_P(WideOrderPrint, ARecipientOfAHundredCharactersPrintsWhole)
     const QString text = docxText(shown.files.first());
     EXPECT_TRUE(text.contains(odberatel)) << text.toStdString();
     EXPECT_TRUE(text.contains(pscmesto)) << text.toStdString();
-    ROZSIRENIA() = saved;
+    rozsirenia() = saved;
     os::clearDriveRoots();
 }
 

@@ -75,12 +75,12 @@ TEST_F(DialogTest, OverallReportPutsEachTaxpayersEntriesSideBySide)
 TEST_F(DialogTest, CodebookOfTheRegisterInStampOrder)
 {
     NAPLNCISELNIK(QStringLiteral("druhpopl"));
-    EXPECT_EQ(PREM(QStringLiteral("G_CISELNIK")).toList(), QVariantList{QStringLiteral(" ")});
+    EXPECT_EQ(prem(QStringLiteral("G_CISELNIK")).toList(), QVariantList{QStringLiteral(" ")});
     exec(QStringLiteral("insert into druhpopl values ('01.02.2026 10:00:00:000','','B')"));
     exec(QStringLiteral("insert into druhpopl values ('15.01.2026 09:00:00:000','10001','A')"));
     exec(QStringLiteral("insert into druhpopl values ('01.01.2026 09:00:00:000','20002','X')"));
     NAPLNCISELNIK(QStringLiteral("druhpopl"));
-    EXPECT_EQ(PREM(QStringLiteral("G_CISELNIK")).toList(), (QVariantList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(prem(QStringLiteral("G_CISELNIK")).toList(), (QVariantList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
 TEST_F(DialogTest, PaymentsDialogListsPairedAndOtherPayments)
@@ -104,8 +104,8 @@ TEST_F(DialogTest, PaymentsDialogListsPairedAndOtherPayments)
     EXPECT_GE(najdi(n, QStringLiteral("NDRUH"), QStringLiteral("Záloha")), 0);
     G_APP_TITLE = QStringLiteral("Vartelsko");
     G_OFFICE_NAME = QStringLiteral("Vartelsko");
-    EXPECT_EQ(DLGUHRADY::DRUHTEXT(QStringLiteral("5")), QStringLiteral("Kolky"));
-    EXPECT_EQ(DLGUHRADY::DRUHTEXT(QStringLiteral(" ")), QStringLiteral("Daň"));
+    EXPECT_EQ(DLGUHRADY::druhText(QStringLiteral("5")), QStringLiteral("Kolky"));
+    EXPECT_EQ(DLGUHRADY::druhText(QStringLiteral(" ")), QStringLiteral("Daň"));
 
     presenter_.onDialog([](gui::DialogWindow &d) { gui::testing::click(d[QStringLiteral("BTNNAVRAT")]); });
     EXPECT_EQ(dlg.showModal(), 0);
@@ -126,7 +126,7 @@ TEST_F(DialogTest, ObjectTypeDialogOffersTheOtherTypes)
         gui::testing::click(d[QStringLiteral("BTNOK")]);
     });
     EXPECT_EQ(dlg.showModal(), 1);
-    EXPECT_EQ(PREM(QStringLiteral("G_PRE_PRENOS")).toString(), QStringLiteral("pozemky"));
+    EXPECT_EQ(prem(QStringLiteral("G_PRE_PRENOS")).toString(), QStringLiteral("pozemky"));
 }
 
 TEST_F(DialogTest, CadastreLookUpByParcelByOwnerAndInTheDialog)
@@ -166,7 +166,7 @@ TEST_F(DialogTest, CadastreLookUpByParcelByOwnerAndInTheDialog)
     EXPECT_EQ(presenter_.dialogsRun(), 1);
     EXPECT_EQ(rows, 2);
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
-    EXPECT_TRUE(PREM(QStringLiteral("G_PARAM2")).toString().isEmpty());
+    EXPECT_TRUE(prem(QStringLiteral("G_PARAM2")).toString().isEmpty());
 }
 
 TEST_F(DialogTest, CadastreSearchTakesTypedPrefixesLiterally)

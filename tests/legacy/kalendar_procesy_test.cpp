@@ -29,10 +29,10 @@ TEST_F(CalendarProcessTest, OneWorkstationCreatesACalendar)
     const QString db = qEnvironmentVariable("POPL_DB");
     if (db.isEmpty())
         GTEST_SKIP() << "runs as a workstation of ConcurrentWorkstationsGetTheirOwnKeys";
-    G_DATA_SOURCE = db;
-    ASSERT_TRUE(PRIPOJ()) << boxes();
+    g_dataSource = db;
+    ASSERT_TRUE(pripoj()) << boxes();
     hostKalendara();
-    PREMNASTAV(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRAV"), QStringLiteral(".F.")}});
+    premNastav(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRAV"), QStringLiteral(".F.")}});
     const QString rodcis = qEnvironmentVariable("POPL_RODCIS");
     const QDir sync(qEnvironmentVariable("POPL_SYNC"));
     QFile ready(sync.filePath(QStringLiteral("ready_") + rodcis));

@@ -30,18 +30,18 @@ protected:
         ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
         ASSERT_TRUE(runScript(QString::fromUtf8(schema.readAll())));
         NAPLNGLOBAL();
-        NAPLNPREMENNE();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        naplnPremenne();
+        g_dataSource = filePath(QStringLiteral("objednavky.db"));
         G_ACCOUNTING_DATABASE = accountingDatabase();
         G_YEAR = year();
         G_TABLE_SUFFIX = suffix();
         G_LOGGED_USER = QStringLiteral("NOVAK");
-        ASSERT_TRUE(PRIPOJ());
+        ASSERT_TRUE(pripoj());
         shell_ = std::make_unique<SHELLOKNO>();
         G_SHELL = shell_.get();
-        PREMNASTAV(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("10001")});
-        PREMNASTAV(QStringLiteral("EVIDSTMT"), QStringLiteral("select rodcis from evidpopl"));
-        PREMNASTAV(QStringLiteral("G_ZURNAL"), true);
+        premNastav(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("10001")});
+        premNastav(QStringLiteral("EVIDSTMT"), QStringLiteral("select rodcis from evidpopl"));
+        premNastav(QStringLiteral("G_ZURNAL"), true);
         exec(QStringLiteral("insert into evidpopl (rodcis,priezvisko,prav,ulica,meno,titul,rc) values (7,'Kováč','.F.','Hlavná 1','Ján','','800101/1234')"));
         exec(QStringLiteral("insert into evidpopl (rodcis,priezvisko,prav,ulica,meno,titul,rc) values (8,'Stavby s.r.o.','.T.','Dlhá 2','','','')"));
     }
@@ -49,7 +49,7 @@ protected:
     {
         shell_.reset();
         NAPLNGLOBAL();
-        NAPLNPREMENNE();
+        naplnPremenne();
         OfficeFixture::TearDown();
     }
 
@@ -65,13 +65,13 @@ protected:
     void hostKalendara()
     {
         objekty();
-        PREMNASTAV(QStringLiteral("G_DANZNEHN"), true);
-        PREMNASTAV(QStringLiteral("G_FLIMIT"), QVariantList{500.0});
-        PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
-        PREMNASTAV(QStringLiteral("G_AKTDATUM"), QStringLiteral("2026.03.01 "));
-        PREMNASTAV(QStringLiteral("A_ROK"), QStringLiteral("2026"));
+        premNastav(QStringLiteral("G_DANZNEHN"), true);
+        premNastav(QStringLiteral("G_FLIMIT"), QVariantList{500.0});
+        premNastav(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+        premNastav(QStringLiteral("G_AKTDATUM"), QStringLiteral("2026.03.01 "));
+        premNastav(QStringLiteral("A_ROK"), QStringLiteral("2026"));
         for (int i = 1; i <= 4; ++i)
-            PREMNASTAV(QStringLiteral("G_DATSPL%1").arg(i), QVariantList{QStringLiteral("31.0%1.2026").arg(i + 2)});
+            premNastav(QStringLiteral("G_DATSPL%1").arg(i), QVariantList{QStringLiteral("31.0%1.2026").arg(i + 2)});
     }
 
     std::string boxes() const

@@ -241,9 +241,9 @@ protected:
 TEST_F(FeeOracleTest, FeeOracleCalendarsAndArrearsCreditsPerRegisterCode)
 {
     hostKalendara();
-    PREMNASTAV(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("10001"), QStringLiteral("10002")});
-    PREMNASTAV(QStringLiteral("G_PREPL_DO_DANE"), true);
-    PREMNASTAV(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRIEZVISKO"), QStringLiteral("Kováč")},
+    premNastav(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("10001"), QStringLiteral("10002")});
+    premNastav(QStringLiteral("G_PREPL_DO_DANE"), true);
+    premNastav(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRIEZVISKO"), QStringLiteral("Kováč")},
                                                          {QStringLiteral("PRAV"), QStringLiteral(".F.")}});
 
     const std::vector<Calendar> calendars = {
@@ -362,8 +362,8 @@ TEST_F(FeeOracleTest, FeeOracleCalendarsAndArrearsCreditsPerRegisterCode)
 TEST_F(FeeOracleTest, FeeOracleObjectsAndTheirCreditsPerRegisterCode)
 {
     objekty();
-    PREMNASTAV(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("10001"), QStringLiteral("10002")});
-    PREMNASTAV(QStringLiteral("G_PREPL_DO_POPLATKU"), true);
+    premNastav(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("10001"), QStringLiteral("10002")});
+    premNastav(QStringLiteral("G_PREPL_DO_POPLATKU"), true);
 
     const std::vector<Object> objects = {
         {7, 1, "10001", 1000}, {7, 1, "10002", 300}, {7, 2, "10001", 200}, {7, 3, "10002", 60},
@@ -446,7 +446,7 @@ TEST_F(FeeOracleTest, FeeOracleObjectsAndTheirCreditsPerRegisterCode)
 TEST_F(FeeOracleTest, UnknownTaxRefusesTheCalendarAndChangesNothing)
 {
     hostKalendara();
-    PREMNASTAV(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRAV"), QStringLiteral(".F.")}});
+    premNastav(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRAV"), QStringLiteral(".F.")}});
     seed({{7, "10001", "4", {250, 250, 250, 251}, 0}}, {{7, 1, "10001", "DA", "6", 300}}, {}, {{7, 1, "10001", 1000}}, {});
     if (HasFatalFailure())
         return;

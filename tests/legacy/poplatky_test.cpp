@@ -76,27 +76,27 @@ TEST_F(FeeTest, InstalmentSplitByCountCode)
         {"", 501, true, ".T.", {125, 125, 125, 126}, "4"},
         {"", 501, true, ".F.", {501, 0, 0, 0}, "1"},          // natural person, threshold 800
     };
-    PREMNASTAV(QStringLiteral("G_PLIMIT"), QVariantList{500.0});
-    PREMNASTAV(QStringLiteral("G_FLIMIT"), QVariantList{800.0});
+    premNastav(QStringLiteral("G_PLIMIT"), QVariantList{500.0});
+    premNastav(QStringLiteral("G_FLIMIT"), QVariantList{800.0});
     for (const SplitCase &c : cases) {
         SCOPED_TRACE(std::string(c.pocet) + " " + std::to_string(c.dan));
-        PREMNASTAV(QStringLiteral("G_DANZNEHN"), c.danZNehn);
-        PREMNASTAV(QStringLiteral("G_POCETSPL"), QLatin1String(c.pocet));
+        premNastav(QStringLiteral("G_DANZNEHN"), c.danZNehn);
+        premNastav(QStringLiteral("G_POCETSPL"), QLatin1String(c.pocet));
         QVariantList zero;
         for (int i = 0; i < 12; ++i)
             zero << 0.0;
-        PREMNASTAV(QStringLiteral("G_SUMASPL"), zero);
+        premNastav(QStringLiteral("G_SUMASPL"), zero);
         ASSERT_TRUE(ZISTISUMY1(c.dan, QLatin1String(c.prav)));
-        const QVariantList s = PREM(QStringLiteral("G_SUMASPL")).toList();
+        const QVariantList s = prem(QStringLiteral("G_SUMASPL")).toList();
         for (int i = 0; i < 4; ++i)
             EXPECT_DOUBLE_EQ(s[i].toDouble(), c.expected[i]) << "instalment " << i + 1;
-        EXPECT_EQ(PREM(QStringLiteral("G_POCETSPL")).toString(), QLatin1String(c.expectedCount));
+        EXPECT_EQ(prem(QStringLiteral("G_POCETSPL")).toString(), QLatin1String(c.expectedCount));
     }
     // The seven-instalment split keeps the rest in the seventh.
-    PREMNASTAV(QStringLiteral("G_DANZNEHN"), false);
-    PREMNASTAV(QStringLiteral("G_POCETSPL"), QStringLiteral("7"));
+    premNastav(QStringLiteral("G_DANZNEHN"), false);
+    premNastav(QStringLiteral("G_POCETSPL"), QStringLiteral("7"));
     ASSERT_TRUE(ZISTISUMY1(1000, QStringLiteral(".F.")));
-    EXPECT_DOUBLE_EQ(PREM(QStringLiteral("G_SUMASPL")).toList()[6].toDouble(), 142);
+    EXPECT_DOUBLE_EQ(prem(QStringLiteral("G_SUMASPL")).toList()[6].toDouble(), 142);
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
 }
 
@@ -104,7 +104,7 @@ TEST_F(FeeTest, InvalidCountCodeIsRefused)
 {
     for (const char *pocet : {"o", "", "13", "x"}) {
         presenter_.clear();
-        PREMNASTAV(QStringLiteral("G_POCETSPL"), QLatin1String(pocet));
+        premNastav(QStringLiteral("G_POCETSPL"), QLatin1String(pocet));
         EXPECT_FALSE(ZISTISUMY1(100, QStringLiteral(".F.")));
         ASSERT_EQ(presenter_.boxes().size(), 1u);
         EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("Splátky: Neplatný počet splátok(1-12,z)"));
@@ -119,7 +119,7 @@ TEST_F(FeeTest, NewCalendarInPropertyTaxRegisterRoundsTheTaxUpAndJournals)
     hostKalendara();
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',600.30)"));
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,2,'10001',400.10)")); // 1000.40 in all
-    PREMNASTAV(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRIEZVISKO"), QStringLiteral("Kováč")},
+    premNastav(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRIEZVISKO"), QStringLiteral("Kováč")},
                                                          {QStringLiteral("PRAV"), QStringLiteral(".F.")}});
     ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7"))) << boxes();
     EXPECT_EQ(count(QStringLiteral("splatky")), 1);
@@ -141,7 +141,7 @@ TEST_F(FeeTest, NewCalendarOutsidePropertyTaxFailsAndWritesNothing)
 {
     objekty();
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',100)"));
-    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    premNastav(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
     EXPECT_FALSE(AKTPOCETSPLATOK(QStringLiteral("7")));
     EXPECT_EQ(count(QStringLiteral("splatky")), 0);
     EXPECT_EQ(count(QStringLiteral("p_zurnal")), 0);
@@ -155,7 +155,7 @@ TEST_F(FeeTest, ChangedTaxRecomputesTheRowAndRedistributesPayments)
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',100)"));
     kalendar(7, QStringLiteral("3"), {300, 300, 300, 0});
     platba(7, 1, "6", 50);
-    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    premNastav(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
     ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7"))) << boxes();
     EXPECT_DOUBLE_EQ(spl("suma"), 100);
     EXPECT_DOUBLE_EQ(spl("spl1"), 33);
@@ -175,7 +175,7 @@ TEST_F(FeeTest, CalendarLeftAloneWhenUnchangedDeferredOrDeclined)
 {
     objekty();
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',900)"));
-    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    premNastav(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
 
     kalendar(7, QStringLiteral("3"), {300, 300, 300, 0});
     EXPECT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7")));
@@ -189,7 +189,7 @@ TEST_F(FeeTest, CalendarLeftAloneWhenUnchangedDeferredOrDeclined)
               QStringLiteral("Var.symbol:7: Odložená daň - je možná iba manuálna zmena splátkového kalendára"));
 
     exec(QStringLiteral("update splatky set pocet='3'"));
-    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("R")});
+    premNastav(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("R")});
     presenter_.answer(gui::Answer::No);
     EXPECT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7")));
     EXPECT_DOUBLE_EQ(spl("suma"), 900);
@@ -200,8 +200,8 @@ TEST_F(FeeTest, TaxBelowMinimumGivesAZeroCalendarAndReliefIsRecorded)
 {
     objekty();
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',3)"));
-    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
-    PREMNASTAV(QStringLiteral("G_DANLIMIT"), QVariantList{5.0});
+    premNastav(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    premNastav(QStringLiteral("G_DANLIMIT"), QVariantList{5.0});
     kalendar(7, QStringLiteral("1"), {100, 0, 0, 0});
     ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7"))) << boxes();
     EXPECT_DOUBLE_EQ(spl("suma"), 0);
@@ -218,7 +218,7 @@ TEST_F(FeeTest, TaxBelowMinimumGivesAZeroCalendarAndReliefIsRecorded)
 
 TEST_F(FeeTest, NonNumericTaxpayerKeyNeverReachesTheStatement)
 {
-    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    premNastav(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
     EXPECT_FALSE(AKTPOCETSPLATOK(QStringLiteral("7 or 1=1")));
     EXPECT_EQ(count(QStringLiteral("splatky")), 0);
 }
@@ -261,7 +261,7 @@ TEST_F(FeeTest, PaymentsAreSpentOnInstalmentsInOrder)
             platba(7, 1, "6", 1000, "XX");        // another ledger
             platba(7, 1, "6", 1000, "DA", "20002"); // another register code
             platba(8, 1, "6", 1000);              // another taxpayer
-            PREMNASTAV(QStringLiteral("G_DANZNEHN"), danZNehn);
+            premNastav(QStringLiteral("G_DANZNEHN"), danZNehn);
             AKTUALIZUJSPLATKY(QStringLiteral("7"), false);
             for (int i = 1; i <= 4; ++i)
                 EXPECT_DOUBLE_EQ(spl(QStringLiteral("splzvys%1").arg(i).toLatin1().constData()), c.rest[i - 1]) << "instalment " << i;
@@ -276,7 +276,7 @@ TEST_F(FeeTest, AdvancesCountWhenTheRegisterSaysSo)
     kalendar(7, QStringLiteral("4"), {250, 250, 250, 251});
     platba(7, 1, "6", 400);
     platba(7, 1, "5", 200);
-    PREMNASTAV(QStringLiteral("G_ZALOHA_DO_DANE"), true);
+    premNastav(QStringLiteral("G_ZALOHA_DO_DANE"), true);
     AKTUALIZUJSPLATKY(QStringLiteral("7"));
     EXPECT_DOUBLE_EQ(spl("uhrady"), 600);
     EXPECT_DOUBLE_EQ(spl("splzvysok"), 401);
@@ -297,7 +297,7 @@ TEST_F(FeeTest, ReadOnlyUserChangesNothing)
     // Nor does the calendar change for a changed tax: refused with a box.
     objekty();
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',2000)"));
-    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    premNastav(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
     EXPECT_FALSE(AKTPOCETSPLATOK(QStringLiteral("7")));
     EXPECT_DOUBLE_EQ(spl("suma"), 1001);
     EXPECT_DOUBLE_EQ(spl("spl1"), 250);
@@ -313,9 +313,9 @@ TEST_F(FeeTest, SevenInstalmentCalendarWritesEveryInstalmentAndTheTaxAsTotal)
     kalendar(7, QStringLiteral("7"), {100, 100, 100, 100});
     // What an earlier, longer calendar left above the count.
     exec(QStringLiteral("update splatky set spl8=60,spl9=60,spl12=60,datspl5='01.01.2020',datspl6='01.01.2020',datspl8='01.01.2020'"));
-    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
-    PREMNASTAV(QStringLiteral("G_DATSPL5"), QVariantList{QStringLiteral("30.07.2026")});
-    PREMNASTAV(QStringLiteral("G_DATSPL7"), QVariantList{QStringLiteral("30.09.2026")});
+    premNastav(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    premNastav(QStringLiteral("G_DATSPL5"), QVariantList{QStringLiteral("30.07.2026")});
+    premNastav(QStringLiteral("G_DATSPL7"), QVariantList{QStringLiteral("30.09.2026")});
     ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7"))) << boxes();
     for (int i = 1; i <= 12; ++i) {
         const double expected = i <= 6 ? 143 : i == 7 ? 142 : 0;
@@ -343,7 +343,7 @@ TEST_F(FeeTest, CalendarsMadeInOneSecondGetTheirOwnKeys)
         ASSERT_TRUE(exec(QStringLiteral("insert into splatky (tmst,rodcis,ks,suma,spl1) values ('2026.03.01 %1:001',%2,'10001',5,5)")
                              .arg(now.addSecs(k).toString(QStringLiteral("HH:mm:ss")))
                              .arg(91 + k)));
-    PREMNASTAV(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRAV"), QStringLiteral(".F.")}});
+    premNastav(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRAV"), QStringLiteral(".F.")}});
     ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7"))) << boxes();
     ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("8"))) << boxes();
     EXPECT_EQ(value(QStringLiteral("select count(distinct tmst) from splatky")).toInt(), 5);
@@ -368,7 +368,7 @@ TEST_F(FeeTest, FailedObjectReadIsNoTaxOfZero)
     G_FEE_LIST = {1, 1};
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',1200)"));
     kalendar(7, QStringLiteral("3"), {300, 300, 300, 0});
-    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    premNastav(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
     // The caller's own open work on the write connection.
     ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("insert into p_zurnal (tmstpov,kod,rodcis) values ('x','HOST',7)")));
 
@@ -394,7 +394,7 @@ TEST_F(FeeTest, FailingStepLeavesTheAmountsAsTheyWere)
     kalendar(7, QStringLiteral("3"), {300, 300, 300, 0}, 123);
     exec(QStringLiteral("update splatky set splzvysok=77,splzvys1=1"));
     platba(7, 1, "6", 600);
-    PREMNASTAV(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
+    premNastav(QStringLiteral("G_INDSPLATKY"), QVariantList{QStringLiteral("a")});
     // The arrears step of every chain below fails on its first statement.
     ASSERT_TRUE(exec(QStringLiteral("drop table nedopl")));
 
@@ -411,9 +411,9 @@ TEST_F(FeeTest, FailingStepLeavesTheAmountsAsTheyWere)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         presenter_.clear();
-        PREMNASTAV(QStringLiteral("G_DANZNEHN"), c.danZNehn);
-        PREMNASTAV(QStringLiteral("G_PREPL_DO_DANE"), c.danZNehn);
-        PREMNASTAV(QStringLiteral("G_PREPL_DO_POPLATKU"), !c.danZNehn);
+        premNastav(QStringLiteral("G_DANZNEHN"), c.danZNehn);
+        premNastav(QStringLiteral("G_PREPL_DO_DANE"), c.danZNehn);
+        premNastav(QStringLiteral("G_PREPL_DO_POPLATKU"), !c.danZNehn);
         EXPECT_FALSE(c.run());
         ASSERT_FALSE(presenter_.boxes().empty());
         EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("StmtExec"));
@@ -431,7 +431,7 @@ TEST_F(FeeTest, FailingStepLeavesTheAmountsAsTheyWere)
 TEST_F(FeeTest, OverpaidArrearsCreditedToObjectsLeaveOtherRowsAlone)
 {
     objekty();
-    PREMNASTAV(QStringLiteral("G_PREPL_DO_POPLATKU"), true);
+    premNastav(QStringLiteral("G_PREPL_DO_POPLATKU"), true);
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan,preplatok) values (7,1,'10001',1000,0)"));
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan,preplatok) values (8,1,'10001',1000,0)"));
     exec(QStringLiteral("insert into nedopl values (7,1,'10001',100,0,0,0)"));
@@ -491,8 +491,8 @@ TEST_F(FeeTest, OverpaidArrearsAreCreditedToTheCalendar)
         {0, {50, 0}, {0, 0}, {-50, 0}, 0},
         {60, {40, 40}, {-40, -20}, {0, -20}, 60},
     };
-    PREMNASTAV(QStringLiteral("G_DANZNEHN"), true);
-    PREMNASTAV(QStringLiteral("G_PREPL_DO_DANE"), true);
+    premNastav(QStringLiteral("G_DANZNEHN"), true);
+    premNastav(QStringLiteral("G_PREPL_DO_DANE"), true);
     for (const CreditCase &c : cases) {
         SCOPED_TRACE(std::to_string(c.open));
         exec(QStringLiteral("delete from splatky"));
@@ -544,14 +544,14 @@ TEST_F(FeeTest, ObjectAmountsFromPaymentsFinesAndCredits)
     EXPECT_DOUBLE_EQ(byt("uhrp_dan", 2), 0);
     EXPECT_DOUBLE_EQ(byt("zvysp_dan", 2), 300);
 
-    PREMNASTAV(QStringLiteral("G_ZALOHA_DO_DANE"), true);
+    premNastav(QStringLiteral("G_ZALOHA_DO_DANE"), true);
     AKTUALIZUJPOPLATOK(7);
     EXPECT_DOUBLE_EQ(byt("uhrp_dan"), 700);
     EXPECT_DOUBLE_EQ(byt("spolu"), 330);
 
     // Arrears overpaid by 25 move to the object.
-    PREMNASTAV(QStringLiteral("G_ZALOHA_DO_DANE"), false);
-    PREMNASTAV(QStringLiteral("G_PREPL_DO_POPLATKU"), true);
+    premNastav(QStringLiteral("G_ZALOHA_DO_DANE"), false);
+    premNastav(QStringLiteral("G_PREPL_DO_POPLATKU"), true);
     exec(QStringLiteral("insert into nedopl values (7,1,'10001',100,0,0,0)"));
     platba(7, 1, "9", 125);
     AKTUALIZUJPOPLATOK(7);
@@ -579,7 +579,7 @@ TEST_F(FeeTest, AccountSums)
     platba(8, 1, "6", 1000);
     EXPECT_DOUBLE_EQ(SUMAUHRAD(QStringLiteral("7")), 305.30);         // no advance, all other kinds
     EXPECT_DOUBLE_EQ(SUMAUHRAD(QStringLiteral("7"), QStringLiteral("6")), 300.30);
-    PREMNASTAV(QStringLiteral("G_ZALOHA_DO_DANE"), true);
+    premNastav(QStringLiteral("G_ZALOHA_DO_DANE"), true);
     EXPECT_DOUBLE_EQ(SUMAUHRAD(QStringLiteral("7"), QStringLiteral("6")), 350.30);
     EXPECT_DOUBLE_EQ(SUMAUHRAD(QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("2")), 5);
     EXPECT_DOUBLE_EQ(SUMAUHRAD(QVariant(), QStringLiteral("6")), 1350.30); // all taxpayers
@@ -588,14 +588,14 @@ TEST_F(FeeTest, AccountSums)
     ASSERT_EQ(bez.size(), 3);
     EXPECT_FALSE(bez[0].isValid());
     EXPECT_DOUBLE_EQ(bez[1].toDouble(), 0);
-    EXPECT_DOUBLE_EQ(DVARIADOK(SUMAPENALE(7), 1), 0);
-    EXPECT_DOUBLE_EQ(DVARIADOK(SUMAPENALE(7), 2), 0);
+    EXPECT_DOUBLE_EQ(dvaRiadok(SUMAPENALE(7), 1), 0);
+    EXPECT_DOUBLE_EQ(dvaRiadok(SUMAPENALE(7), 2), 0);
 
     exec(QStringLiteral("insert into penale values (7,1,'10001',100,80,20)"));
     exec(QStringLiteral("insert into penale values (8,1,'10001',10,0,10)"));
-    EXPECT_DOUBLE_EQ(DVARIADOK(SUMAPENALE(7), 1), 100);
-    EXPECT_DOUBLE_EQ(DVARIADOK(SUMAPENALE(7), 2), 20);
-    EXPECT_DOUBLE_EQ(DVARIADOK(SUMAPENALE(), 1), 110); // the host's selection
+    EXPECT_DOUBLE_EQ(dvaRiadok(SUMAPENALE(7), 1), 100);
+    EXPECT_DOUBLE_EQ(dvaRiadok(SUMAPENALE(7), 2), 20);
+    EXPECT_DOUBLE_EQ(dvaRiadok(SUMAPENALE(), 1), 110); // the host's selection
     exec(QStringLiteral("insert into nedopl values (7,1,'10001',100,150,-50,0)"));
     const QVariantList n = SUMANEDOPL(7);
     EXPECT_DOUBLE_EQ(n[0].toDouble(), 100);
@@ -607,8 +607,8 @@ TEST_F(FeeTest, AccountSums)
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan,zvysp_dan) values (7,1,'10001',100.10,50)"));
     exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan,zvysp_dan) values (7,2,'10001',200.20,0)"));
     EXPECT_DOUBLE_EQ(SUMADANZOBJEKTOV(7), 300.30);
-    EXPECT_DOUBLE_EQ(DVARIADOK(SUMAPOPLATOK(7), 2), 50);
-    EXPECT_DOUBLE_EQ(DVARIADOK(SUMAPOPLATOK(7, 2), 1), 200.20);
+    EXPECT_DOUBLE_EQ(dvaRiadok(SUMAPOPLATOK(7), 2), 50);
+    EXPECT_DOUBLE_EQ(dvaRiadok(SUMAPOPLATOK(7, 2), 1), 200.20);
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
 
     SQL_SUMA s;
@@ -637,16 +637,16 @@ TEST_F(FeeTest, JournalStartEntriesAreNumberedPerUser)
     for (int i = 1; i <= 7; ++i)
         exec(QStringLiteral("insert into p_zurnal values ('x','01.01.2026','10:00:00','NOVAK',0,'Š','Š','',%1,'10001')").arg(i));
     exec(QStringLiteral("insert into p_zurnal values ('x','01.01.2026','10:00:00','INY',0,'Š','Š','',50,'10001')"));
-    PREMNASTAV(QStringLiteral("G_MAXSTART"), 1);
+    premNastav(QStringLiteral("G_MAXSTART"), 1);
     ASSERT_TRUE(P_ZURNAL(QStringLiteral("k"), QStringLiteral("NOVAK"), 7, QStringLiteral("Š"), QStringLiteral("Š"), QString(), 0));
     G_SHELL->COMMIT();
-    EXPECT_EQ(PREM(QStringLiteral("G_MAXSTART")).toInt(), 8);
+    EXPECT_EQ(prem(QStringLiteral("G_MAXSTART")).toInt(), 8);
     EXPECT_EQ(count(QStringLiteral("p_zurnal"), QStringLiteral("kod='NOVAK' and saldo=8 and ks='10001'")), 1);
     ASSERT_TRUE(P_ZURNAL(QStringLiteral("k"), QStringLiteral("NOVAK"), 7, QStringLiteral("U"), QStringLiteral("P"),
                          QStringLiteral("splatky"), 12.5));
     G_SHELL->COMMIT();
-    EXPECT_EQ(PREM(QStringLiteral("G_MAXSTART")).toInt(), 8);
-    PREMNASTAV(QStringLiteral("G_ZURNAL"), false);
+    EXPECT_EQ(prem(QStringLiteral("G_MAXSTART")).toInt(), 8);
+    premNastav(QStringLiteral("G_ZURNAL"), false);
     EXPECT_FALSE(P_ZURNAL(QStringLiteral("k"), QStringLiteral("NOVAK"), 7, QStringLiteral("U"), QStringLiteral("P"),
                           QStringLiteral("splatky"), 1));
     EXPECT_EQ(count(QStringLiteral("p_zurnal")), 10);
@@ -671,14 +671,14 @@ TEST_F(FeeSelectionTest, WholeSelectionWithTheNoticeWindowAndTheTaxpayerContext)
     EXPECT_DOUBLE_EQ(spl("splzvysok", 8), 50);
     EXPECT_FALSE(G_NOTICE_WINDOW->isVisible()); // hidden at the end
 
-    PREMNASTAV(QStringLiteral("OEVIDOKNOBR"), QVariantMap{{QStringLiteral("RODCIS"), 7},
+    premNastav(QStringLiteral("OEVIDOKNOBR"), QVariantMap{{QStringLiteral("RODCIS"), 7},
                                                           {QStringLiteral("PRIEZVISKO"), QString(40, QLatin1Char('K'))},
                                                           {QStringLiteral("PRAV"), QStringLiteral(".F.")},
                                                           {QStringLiteral("ULICA"), QStringLiteral("Hlavná 1")}});
     EXPECT_TRUE(ZISTIIDENTUDAJE());
     EXPECT_EQ(G_TAXPAYER_NAME.size(), 35);
     EXPECT_EQ(G_FEE_KIND_CODE, QStringLiteral("10001"));
-    EXPECT_EQ(PREM(QStringLiteral("G_RODCIS")).toInt(), 7);
+    EXPECT_EQ(prem(QStringLiteral("G_RODCIS")).toInt(), 7);
 }
 
 TEST_F(FeeSelectionTest, FailedStatementRollsBackAndCodesStayValues)
@@ -695,7 +695,7 @@ TEST_F(FeeSelectionTest, FailedStatementRollsBackAndCodesStayValues)
 
     presenter_.clear();
     exec(QStringLiteral("insert into penale values (7,1,'10001',100,0,0)"));
-    PREMNASTAV(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("1' or '1'='1")});
+    premNastav(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("1' or '1'='1")});
     AKTUALIZUJPENALE(7);
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
     EXPECT_DOUBLE_EQ(num(QStringLiteral("select zvysok from penale")), 0); // not in scope: untouched

@@ -22,9 +22,9 @@ protected:
         OfficeFixture::SetUp();
         NAPLNGLOBAL();
         // The scripted mail servers speak in clear; the tests of the refusal take it back.
-        G_OBJEDNAVKY_INI.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QStringLiteral("ano"));
+        g_objednavkyIni.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QStringLiteral("ano"));
         // The workstation's key of the stored mail passwords, as its objednavky.ini gives it.
-        G_OBJEDNAVKY_INI.insert(QStringLiteral("KLUC_EMAIL"), mailKey);
+        g_objednavkyIni.insert(QStringLiteral("KLUC_EMAIL"), mailKey);
         G_MAIL_DATA_PATH.clear();
         read_ = std::make_unique<sql::Connection>(connectionSettings());
         write_ = std::make_unique<sql::Connection>(connectionSettings());
@@ -32,8 +32,8 @@ protected:
         ASSERT_TRUE(write_->connect() && write_->setAutoCommit(false));
         G_READ_CONNECTION = read_.get();
         G_WRITE_CONNECTION = write_.get();
-        REGISTRUJEMAIL();
-        ROZSIRENIA().EMAILINITIALISEAPPLICATION();
+        registrujEmail();
+        rozsirenia().EMAILINITIALISEAPPLICATION();
         presenter = std::make_unique<gui::testing::TestPresenter>();
     }
     void TearDown() override
@@ -43,9 +43,9 @@ protected:
         G_WRITE_CONNECTION = nullptr;
         write_.reset();
         read_.reset();
-        ZRUSEMAILOBJEKTY();
-        G_OBJEDNAVKY_INI.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
-        G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_EMAIL"));
+        zrusEmailObjekty();
+        g_objednavkyIni.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
+        g_objednavkyIni.remove(QStringLiteral("KLUC_EMAIL"));
         G_MAIL_DATA_PATH.clear();
         OfficeFixture::TearDown();
     }

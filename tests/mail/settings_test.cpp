@@ -17,12 +17,12 @@ TEST_F(MailSettings, StartUpLeavesFourteenEmptyItemsAndMakesTheObjects)
     ASSERT_EQ(G_MAIL_SETTINGS.size(), 14);
     for (const QVariant &item : G_MAIL_SETTINGS)
         EXPECT_FALSE(item.isValid());
-    EXPECT_FALSE(MAILSETTING(6).isValid());
-    EXPECT_FALSE(MAILSETTING(15).isValid());
-    ASSERT_NE(MAILWINDOWS(), nullptr);
-    ASSERT_NE(MAILATTACHMENTSTORE(), nullptr);
-    ASSERT_NE(MAILDIALER(), nullptr);
-    EXPECT_TRUE(MAILDIALER()->verifyConnection());
+    EXPECT_FALSE(mailSetting(6).isValid());
+    EXPECT_FALSE(mailSetting(15).isValid());
+    ASSERT_NE(mailWindows(), nullptr);
+    ASSERT_NE(mailAttachmentStore(), nullptr);
+    ASSERT_NE(mailDialer(), nullptr);
+    EXPECT_TRUE(mailDialer()->verifyConnection());
     EXPECT_TRUE(presenter->boxes().empty());
 }
 
@@ -35,7 +35,7 @@ TEST_F(MailSettings, RowRoundTripWithScrambledPasswords)
         QStringLiteral("update EmailConfig set Address = ") + sql::quote(QStringLiteral(" obec@obec.sk "))
         + QStringLiteral(", SmtpServer = ") + sql::quote(QStringLiteral("smtp.obec.sk:587"))
         + QStringLiteral(", Fullname = ") + sql::quote(QStringLiteral("Ľuboš Ťažký")) + QStringLiteral(", PASSWORD = ")
-        + sql::quote(EMAILZASIFRUJ(pop)) + QStringLiteral(", SMTPPASSWD = ") + sql::quote(EMAILZASIFRUJ(smtp))
+        + sql::quote(emailZasifruj(pop)) + QStringLiteral(", SMTPPASSWD = ") + sql::quote(emailZasifruj(smtp))
         + QStringLiteral(", HEADERS = 2, DELETEMAIL = 1, DELAY = 15, SMTPAUTH = 1, STARTINBOX = 0")));
     EMAILCOMMIT();
     // The table keeps the passwords scrambled under the mail key.
@@ -72,7 +72,7 @@ TEST_F(MailSettings, MissingTableIsCreatedWithTheDefaultRowWhenTheUserAgrees)
     presenter->answer(Answer::No);
     EXPECT_FALSE(GETEMAILCONFIG());
     EXPECT_EQ(value(QStringLiteral("select count(*) from sysobjects where name = 'EmailConfig'")).toInt(), 0);
-    EXPECT_FALSE(MAILSETTING(1).isValid());
+    EXPECT_FALSE(mailSetting(1).isValid());
     ASSERT_EQ(presenter->boxes().size(), 2u);
     EXPECT_EQ(presenter->boxes()[0].caption, QStringLiteral("Chyba SQLSelect"));
     EXPECT_TRUE(presenter->boxes()[0].text.endsWith(QStringLiteral("\n\nSELECT * FROM EmailConfig ")));
@@ -87,10 +87,10 @@ TEST_F(MailSettings, MissingTableIsCreatedWithTheDefaultRowWhenTheUserAgrees)
                            "HEADERS", "DELETEMAIL", "DELAY", "SMTPAUTH", "SMTPNAME", "SMTPPASSWD", "STARTINBOX"}));
     EXPECT_EQ(count(QStringLiteral("EmailConfig")), 1);
     // No password of the program's own: without the setting EMAIL_HESLO the row has none.
-    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QString());
-    EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QString());
-    EXPECT_EQ(MAILSETTING(MAIL_ATTACHPATH).toString(), QStringLiteral("c:\\posta"));
-    EXPECT_EQ(MAILSETTING(MAIL_HEADERS).toBool(), false);
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QString());
+    EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QString());
+    EXPECT_EQ(mailSetting(mailAttachPath).toString(), QStringLiteral("c:\\posta"));
+    EXPECT_EQ(mailSetting(mailHeaders).toBool(), false);
     const QStringList shown = boxes();
     ASSERT_EQ(shown.size(), 3) << shown.join(u'\n').toStdString();
     EXPECT_EQ(shown[2], QStringLiteral("UPOZORNENIE: Bol vytvorený nový EmailConfig s preddefinovanými údajmi,\n"
@@ -98,14 +98,14 @@ TEST_F(MailSettings, MissingTableIsCreatedWithTheDefaultRowWhenTheUserAgrees)
                                        " s parametrami Vašej organizácie"));
 
     // The office's setting gives the row its password, stored scrambled.
-    G_OBJEDNAVKY_INI.insert(QStringLiteral("EMAIL_HESLO"), QStringLiteral("39k5w2rq"));
+    g_objednavkyIni.insert(QStringLiteral("EMAIL_HESLO"), QStringLiteral("39k5w2rq"));
     ASSERT_TRUE(exec(QStringLiteral("drop table EmailConfig")));
     presenter->answer(Answer::Ok);
     presenter->answer(Answer::Yes);
     ASSERT_TRUE(GETEMAILCONFIG()) << boxes().join(u'\n').toStdString();
-    G_OBJEDNAVKY_INI.remove(QStringLiteral("EMAIL_HESLO"));
-    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QStringLiteral("39k5w2rq"));
-    EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QStringLiteral("39k5w2rq"));
+    g_objednavkyIni.remove(QStringLiteral("EMAIL_HESLO"));
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QStringLiteral("39k5w2rq"));
+    EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QStringLiteral("39k5w2rq"));
     EXPECT_NE(value(QStringLiteral("select PASSWORD from EmailConfig")).toString().trimmed(),
               QStringLiteral("39k5w2rq"));
 }
@@ -116,7 +116,7 @@ TEST_F(MailSettings, EmptyTableKeepsTheEarlierSettings)
     ASSERT_TRUE(exec(QStringLiteral("delete from EmailConfig")));
     EXPECT_FALSE(GETEMAILCONFIG());
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Chyba: Nevyplnený EmailConfig - je nutný drop a Create")});
-    EXPECT_EQ(MAILSETTING(MAIL_ACCOUNT).toString(), QStringLiteral("obec"));
+    EXPECT_EQ(mailSetting(mailAccount).toString(), QStringLiteral("obec"));
 }
 
 TEST_F(MailSettings, StatementsMonitorErrorsAndEmptyStatements)
@@ -148,13 +148,13 @@ TEST_F(MailSettings, StatementsMonitorErrorsAndEmptyStatements)
 TEST_F(MailSettings, DialUpNotifications)
 {
     net::Dialer dialer;
-    EXPECT_FALSE(EMAILNOTIFY(1, &dialer));
+    EXPECT_FALSE(emailNotify(1, &dialer));
     presenter->answer(Answer::Yes);
-    EXPECT_TRUE(EMAILNOTIFY(2, &dialer));
+    EXPECT_TRUE(emailNotify(2, &dialer));
     presenter->answer(Answer::No);
-    EXPECT_FALSE(EMAILNOTIFY(5, &dialer));
-    EXPECT_TRUE(EMAILNOTIFY(3, &dialer));
-    EXPECT_TRUE(EMAILNOTIFY(4, &dialer));
+    EXPECT_FALSE(emailNotify(5, &dialer));
+    EXPECT_TRUE(emailNotify(3, &dialer));
+    EXPECT_TRUE(emailNotify(4, &dialer));
     EXPECT_EQ(boxes(),
               (QStringList{QStringLiteral("Connection error: No internet connection available!"),
                            QStringLiteral("Hang up: Shall the modem internet connection be hanged up now?"),

@@ -106,7 +106,7 @@ TEST_F(MailStore, OutgoingMailWithoutRecipientsBodyOrAttachments)
 {
     G_MAIL_DATA_PATH = folder();
     G_MAIL_ATTACHMENT_STORE = std::make_shared<MYSTORAGE>();
-    EXPECT_EQ(MAILATTACHMENTSTORE()->folder(), QDir(folder()).filePath(QStringLiteral("Data")));
+    EXPECT_EQ(mailAttachmentStore()->folder(), QDir(folder()).filePath(QStringLiteral("Data")));
     EXPECT_TRUE(QFileInfo(filePath(QStringLiteral("Data"))).isDir());
 
     EMAILSTORE store;
@@ -162,9 +162,9 @@ TEST_F(MailStore, MailWithALineBreakInItsHeaderIsNotStored)
         mail.mailHeader.clear();
         spoil(mail);
         EXPECT_FALSE(store.ADDEMAILFORTRANSMISSION(mail)) << what;
-        EXPECT_FALSE(store.LASTSTORED()) << what;
+        EXPECT_FALSE(store.lastStored()) << what;
         // The Outbox mail written anew keeps what it was.
-        EXPECT_FALSE(store.REPLACEEMAIL(outbox, mail)) << what;
+        EXPECT_FALSE(store.replaceEmail(outbox, mail)) << what;
         EXPECT_EQ(boxes(), (QStringList{refusal, refusal})) << what;
         // Nor is it written as a mail file.
         store.SENDMAILASFILE(filePath(QStringLiteral("vystup.eml")), mail);

@@ -10,7 +10,7 @@
 namespace {
 
 // An owner window that sees the status, as the mailbox window does.
-class StatusOwner : public QObject, public INTERNETSTATUSOWNER
+class StatusOwner : public QObject, public InternetStatusOwner
 {
 public:
     bool INTERNETSTATUS(int code, const QString &text) override
@@ -22,7 +22,7 @@ public:
     bool answer = true;
 };
 
-class Progress : public PROGRESSTARGET
+class Progress : public ProgressTarget
 {
 public:
     void STEPIT(qint64 bytes) override { stepped += bytes; }
@@ -180,7 +180,7 @@ TEST_F(MailTransfer, ClearTextOnlyWhenTheSettingsAllowIt)
 {
     if (!QSslSocket::supportsSsl())
         GTEST_SKIP() << "no TLS backend";
-    G_OBJEDNAVKY_INI.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
+    g_objednavkyIni.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
     // The test server's certificate is trusted as an office's own authority would be.
     const QSslConfiguration systemDefault = QSslConfiguration::defaultConfiguration();
     QSslConfiguration trusting = systemDefault;
@@ -223,7 +223,7 @@ TEST_F(MailTransfer, ClearTextOnlyWhenTheSettingsAllowIt)
     for (const bool allowed : {false, true}) {
         presenter->clear();
         if (allowed)
-            G_OBJEDNAVKY_INI.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QStringLiteral("ano"));
+            g_objednavkyIni.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QStringLiteral("ano"));
         ScriptedServer pop3("+OK ready", {plainCapabilities(), {"USER obec", "+OK"}, {"PASS heslo", "+OK"}});
         MYPOP pop(nullptr, loopback(pop3.port()));
         EXPECT_EQ(pop.LogOn(QStringLiteral("obec"), QStringLiteral("heslo")), allowed);
@@ -251,13 +251,13 @@ TEST_F(MailTransfer, ClearTextOnlyWhenTheSettingsAllowIt)
 
 TEST_F(MailTransfer, ServerSettingChoosesPortAndSecurity)
 {
-    EXPECT_EQ(MAILENDPOINT(QStringLiteral("pop.obec.sk"), 1000).port, 0);
-    EXPECT_EQ(MAILENDPOINT(QStringLiteral("pop.obec.sk:995"), 1000).security, net::Security::Tls);
-    EXPECT_EQ(MAILENDPOINT(QStringLiteral("smtp.obec.sk:587"), 1000).security, net::Security::StartTls);
-    EXPECT_EQ(MAILENDPOINT(QStringLiteral(" smtp.obec.sk:25 "), 1000).host, QStringLiteral("smtp.obec.sk"));
-    EXPECT_EQ(MAILENDPOINT(QStringLiteral("smtp.obec.sk:x"), 1000).host, QStringLiteral("smtp.obec.sk:x"));
+    EXPECT_EQ(mailEndpoint(QStringLiteral("pop.obec.sk"), 1000).port, 0);
+    EXPECT_EQ(mailEndpoint(QStringLiteral("pop.obec.sk:995"), 1000).security, net::Security::Tls);
+    EXPECT_EQ(mailEndpoint(QStringLiteral("smtp.obec.sk:587"), 1000).security, net::Security::StartTls);
+    EXPECT_EQ(mailEndpoint(QStringLiteral(" smtp.obec.sk:25 "), 1000).host, QStringLiteral("smtp.obec.sk"));
+    EXPECT_EQ(mailEndpoint(QStringLiteral("smtp.obec.sk:x"), 1000).host, QStringLiteral("smtp.obec.sk:x"));
     for (const auto &[value, allowed] : {std::pair{"ano", true}, {"ANO", true}, {"nie", false}, {"", false}}) {
-        G_OBJEDNAVKY_INI.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QString::fromLatin1(value));
-        EXPECT_EQ(MAILENDPOINT(QStringLiteral("pop.obec.sk"), 1000).clearTextAllowed, allowed) << value;
+        g_objednavkyIni.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QString::fromLatin1(value));
+        EXPECT_EQ(mailEndpoint(QStringLiteral("pop.obec.sk"), 1000).clearTextAllowed, allowed) << value;
     }
 }

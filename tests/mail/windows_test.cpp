@@ -255,8 +255,8 @@ TEST_F(MailWindows, SettingsDialogMasksPasswordsQuotesValuesAndRefusesAnOverflow
     window->CONFIG();
     EXPECT_EQ(value(QStringLiteral("select FULLNAME from EmailConfig")).toString().trimmed(), QStringLiteral("O'Brien"));
     EXPECT_EQ(value(QStringLiteral("select DELAY from EmailConfig")).toInt(), 1);
-    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QStringLiteral("ta'jné"));
-    EXPECT_EQ(MAILSETTING(MAIL_FULLNAME).toString(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QStringLiteral("ta'jné"));
+    EXPECT_EQ(mailSetting(mailFullname).toString(), QStringLiteral("O'Brien"));
     EXPECT_NE(value(QStringLiteral("select PASSWORD from EmailConfig")).toString().trimmed(), QStringLiteral("ta'jné"));
     // The owner's timer took the new interval at once.
     EXPECT_TRUE(window->receiveTimer().isActive());
@@ -272,22 +272,22 @@ TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsR
                      + sql::quote(rt::crypt(QStringLiteral("pop-heslo"), mailKey)) + QStringLiteral(", SMTPPASSWD=")
                      + sql::quote(rt::crypt(QStringLiteral("smtp-heslo"), mailKey))));
     ASSERT_TRUE(GETEMAILCONFIG());
-    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QStringLiteral("pop-heslo"));
-    EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QStringLiteral("smtp-heslo"));
-    EXPECT_EQ(EMAILZASIFRUJ(QStringLiteral(" x1 ")), rt::crypt(QStringLiteral("x1"), mailKey));
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QStringLiteral("pop-heslo"));
+    EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QStringLiteral("smtp-heslo"));
+    EXPECT_EQ(emailZasifruj(QStringLiteral(" x1 ")), rt::crypt(QStringLiteral("x1"), mailKey));
     const QString pop = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
     const QString smtp = value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString();
 
     // No key in the workstation's file: a key row in the office database (where whoever reads
     // the passwords could read it too) is not taken, and nothing is unscrambled or scrambled
     // with a key of the program's own.
-    G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_EMAIL"));
+    g_objednavkyIni.remove(QStringLiteral("KLUC_EMAIL"));
     ASSERT_TRUE(exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('KLUC_EMAIL', ") + sql::quote(mailKey)
                      + u')'));
     ASSERT_TRUE(GETEMAILCONFIG());
-    EXPECT_EQ(MAILSETTING(MAIL_PASSWORD).toString(), QString());
-    EXPECT_EQ(MAILSETTING(MAIL_SMTPPASSWD).toString(), QString());
-    EXPECT_EQ(EMAILZASIFRUJ(QStringLiteral("x1")), QString());
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QString());
+    EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QString());
+    EXPECT_EQ(emailZasifruj(QStringLiteral("x1")), QString());
     EXPECT_TRUE(presenter->boxes().empty());
     const QString keyBox = QStringLiteral("Zabezpečenie pošty: Nie je nastavený kľúč uložených hesiel KLUC_EMAIL");
 
@@ -317,7 +317,7 @@ TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsR
 
     // Receiving logs on with no empty password; sending with log-on leaves every mail unsent.
     settings(closedPort(), closedPort());
-    G_MAIL_SETTINGS[MAIL_SMTPAUTH - 1] = true;
+    G_MAIL_SETTINGS[mailSmtpAuth - 1] = true;
     presenter->clear();
     window->CHECKEMAILS();
     ASSERT_FALSE(presenter->boxes().empty());
@@ -403,10 +403,10 @@ TEST_F(MailWindows, TimerReceivesEveryIntervalAndAnOverflowingDelaySetsNoTimer)
     EXPECT_EQ(presenter->boxes().front().caption, QStringLiteral("Download all available mail in full"));
     EXPECT_EQ(window->receiveTimer().interval(), 60000); // the full interval again after receiving
     EXPECT_TRUE(server.mismatch.isEmpty()) << server.mismatch.toStdString();
-    EXPECT_EQ(window->DISPATCHTIMER(501), 0);
+    EXPECT_EQ(window->dispatchTimer(501), 0);
     EXPECT_TRUE(window->receiveTimer().isActive());
 
-    G_MAIL_SETTINGS[MAIL_DELAY - 1] = 71583.0;
+    G_MAIL_SETTINGS[mailDelay - 1] = 71583.0;
     window->KILLTHETIMER();
     window->SETMYTIMER();
     EXPECT_FALSE(window->receiveTimer().isActive());
@@ -617,7 +617,7 @@ TEST_F(MailWindows, DisplayShowsTheBodyWithoutRemoteContentAndActsOnItsOwnMail)
     EXPECT_EQ(window->ODCEMAILLISTVIEW().rowImage(0), 1); // read now
     auto *display = openWindow<EMAILDISPLAYDIALOG>();
     ASSERT_NE(display, nullptr);
-    EXPECT_EQ(MAILWINDOWS()->ELEMENTS().size(), 1);
+    EXPECT_EQ(mailWindows()->ELEMENTS().size(), 1);
     WEBBROWSER *browser = display->webBrowser();
     EXPECT_TRUE(browser->fileShown().endsWith(QStringLiteral("temp.htm")));
     EXPECT_FALSE(browser->fileShown().startsWith(GETTEMPFILEPATH() + QStringLiteral("temp")));
@@ -633,7 +633,7 @@ TEST_F(MailWindows, DisplayShowsTheBodyWithoutRemoteContentAndActsOnItsOwnMail)
     ASSERT_NE(compose, nullptr);
     EXPECT_EQ((*compose)["SUBJECTSLE"].text(), QStringLiteral("Re: Pozvánka"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(MAILWINDOWS()->ELEMENTS().isEmpty() || MAILWINDOWS()->ELEMENTS().first().isNull());
+    EXPECT_TRUE(mailWindows()->ELEMENTS().isEmpty() || mailWindows()->ELEMENTS().first().isNull());
 }
 
 TEST_F(MailWindows, ClosingTheMailboxEndsItsDisplayWindows)
@@ -644,7 +644,7 @@ TEST_F(MailWindows, ClosingTheMailboxEndsItsDisplayWindows)
         window->ODCEMAILLISTVIEW().selectRow(row);
         window->MAILREAD();
     }
-    EXPECT_EQ(MAILWINDOWS()->ELEMENTS().size(), 2);
+    EXPECT_EQ(mailWindows()->ELEMENTS().size(), 2);
     window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(openWindow<EMAILDISPLAYDIALOG>(), nullptr);
@@ -673,10 +673,10 @@ TEST_F(MailWindows, HeaderChooserAddressesTickedMailsByIdentityAndDeletesOnlyWha
         ASSERT_EQ(list.rowCount(), 2);
         EXPECT_EQ(list.cellText(1, QStringLiteral("MAILSUBJECT")), QStringLiteral("Chcená"));
         EXPECT_TRUE(chooser["DELETEDOWNLOADEDMAIL"].isChecked());
-        chooser.TOGGLEROW(1);
+        chooser.toggleRow(1);
         EXPECT_TRUE(chooser.isTicked(1));
         EXPECT_FALSE(chooser.isTicked(0));
-        G_MAIL_SETTINGS[MAIL_POPSERVER - 1] = loopback(process.port());
+        G_MAIL_SETTINGS[mailPopServer - 1] = loopback(process.port());
         presenter->answer(Answer::Yes); // "Download selected headers ?"
         chooser.OKBUTTON();
         EXPECT_FALSE(chooser.isRunning());
@@ -784,17 +784,17 @@ TEST(MailPieces, SizeTextProgressAndSafeAttachmentNames)
     QTemporaryDir dir;
     CEmail mail;
     mail.attachments.append({QStringLiteral("x"), QString(), "data", {}, -1});
-    const QString written = SAVEATTACHMENTAS(mail, dir.path(), QStringLiteral("../../etc/passwd"), 1);
+    const QString written = saveAttachmentAs(mail, dir.path(), QStringLiteral("../../etc/passwd"), 1);
     ASSERT_FALSE(written.isEmpty());
     EXPECT_EQ(QFileInfo(written).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
-    EXPECT_TRUE(ISRUNNABLEATTACHMENT(QStringLiteral("faktura.pdf.exe")));
-    EXPECT_TRUE(ISRUNNABLEATTACHMENT(QStringLiteral("skript.SH")));
-    EXPECT_FALSE(ISRUNNABLEATTACHMENT(QStringLiteral("faktura.pdf")));
+    EXPECT_TRUE(isRunnableAttachment(QStringLiteral("faktura.pdf.exe")));
+    EXPECT_TRUE(isRunnableAttachment(QStringLiteral("skript.SH")));
+    EXPECT_FALSE(isRunnableAttachment(QStringLiteral("faktura.pdf")));
 }
 
 TEST_F(MailWindows, StartOpensTheMailboxAndViewersShowTheirText)
 {
-    G_MAIL_SETTINGS[MAIL_PASSWORD - 1] = QStringLiteral("heslo");
+    G_MAIL_SETTINGS[mailPassword - 1] = QStringLiteral("heslo");
     EMAILWINDOWMAIN *started = EMAILWINDOWMAIN::START();
     ASSERT_NE(started, nullptr);
     EXPECT_TRUE(started->isVisible());
@@ -927,7 +927,7 @@ TEST_F(MailWindows, HeaderChooserDeletesByIdentityAndListsTheIdentities)
         auto &chooser = static_cast<CHOOSEDOWNLOADDIALOG &>(d);
         QApplication::processEvents();
         ASSERT_EQ(chooser["LISTVIEW1"].rowCount(), 2);
-        G_MAIL_SETTINGS[MAIL_POPSERVER - 1] = loopback(ids.port());
+        G_MAIL_SETTINGS[mailPopServer - 1] = loopback(ids.port());
         presenter->onDialog([](gui::DialogWindow &viewer) {
             EXPECT_EQ(viewer.caption(), QStringLiteral("Mail IDs"));
             EXPECT_TRUE(viewer["INFO"].text().contains(QStringLiteral("   2      uid-bbb")));
@@ -936,8 +936,8 @@ TEST_F(MailWindows, HeaderChooserDeletesByIdentityAndListsTheIdentities)
         chooser["SELECTIONOPTIONS"].setValue(QStringLiteral("DELETE"));
         chooser.SELECTALLBUTTON();
         chooser.INVERTSELECTIONBUTTON();
-        chooser.TOGGLEROW(0);
-        G_MAIL_SETTINGS[MAIL_POPSERVER - 1] = loopback(remove.port());
+        chooser.toggleRow(0);
+        G_MAIL_SETTINGS[mailPopServer - 1] = loopback(remove.port());
         presenter->answer(Answer::Yes); // "Delete selected headers ?"
         chooser.OKBUTTON();
     });
@@ -1010,7 +1010,7 @@ TEST_F(MailWindows, DisplayActsOnItsOwnMailAfterPack)
         choose(folderItem);
         window->ODCEMAILLISTVIEW().selectRow(row);
         window->MAILREAD();
-        return qobject_cast<EMAILDISPLAYDIALOG *>(MAILWINDOWS()->ELEMENTS().last().data());
+        return qobject_cast<EMAILDISPLAYDIALOG *>(mailWindows()->ELEMENTS().last().data());
     };
     QPointer<EMAILDISPLAYDIALOG> gone = read("DELETED", 0);
     QPointer<EMAILDISPLAYDIALOG> b = read("INBOX", 1);
@@ -1043,9 +1043,9 @@ TEST_F(MailWindows, DisplayActsOnItsOwnMailAfterPack)
 TEST_F(MailWindows, EveryAllowedDelayArmsTheReceiveTimer)
 {
     open();
-    for (double minutes : {1.0, 35791.0, 35792.0, double(MAILMAXDELAY)}) {
+    for (double minutes : {1.0, 35791.0, 35792.0, double(mailMaxDelay)}) {
         SCOPED_TRACE(minutes);
-        G_MAIL_SETTINGS[MAIL_DELAY - 1] = minutes;
+        G_MAIL_SETTINGS[mailDelay - 1] = minutes;
         window->KILLTHETIMER();
         window->SETMYTIMER();
         EXPECT_TRUE(window->receiveTimer().isActive());
@@ -1055,7 +1055,7 @@ TEST_F(MailWindows, EveryAllowedDelayArmsTheReceiveTimer)
     }
     // The longest delay runs in parts: the end of a part does not receive, the end of the
     // last one does, and the next full delay starts.
-    const qint64 longest = qint64(MAILMAXDELAY) * 60000;
+    const qint64 longest = qint64(mailMaxDelay) * 60000;
     auto waitFor = [](const std::function<bool()> &done) {
         QElapsedTimer waited;
         waited.start();

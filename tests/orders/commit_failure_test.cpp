@@ -57,7 +57,7 @@ TEST_F(CommitFailureTest, ARefusedCommitKeepsTheFormAndItsTextAndStoresNothing)
     f->runCommand(26624);
     EXPECT_FALSE(f->jeZatvoreny());
     EXPECT_TRUE(refreshes.empty());
-    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
+    EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
     EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 7.5);
     ASSERT_GE(presenter_->boxes().size(), 2u);
     EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("SQLStatement"));
@@ -112,7 +112,7 @@ TEST_F(CommitFailureTest, ASaveWaitsForAnotherWorkstationsLockAndFailsInPlainWor
     EXPECT_EQ(count(t), pred);
     ASSERT_FALSE(presenter_->boxes().empty());
     EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Databáza je obsadená"));
-    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Papier A4"));
+    EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Papier A4"));
 
     // A lock held for less than the wait only delays the save.
     uloz(100);

@@ -69,7 +69,7 @@ TEST_F(OrderStoredTotals, StoredTotalsThatNoEditTouchedAreSavedAsTheyStand)
     exec(QStringLiteral("update ") + objednavky() + QStringLiteral(" set spolu1=80.00, p_dan=158.00 where cislo=1"));
     W_OBJEDNAVKY *f = openRow(1, false);
     ASSERT_NE(f, nullptr);
-    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU1")).toDouble(), 80.00);
+    EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("SPOLU1")).toDouble(), 80.00);
     f->runCommand(26624);
     EXPECT_TRUE(f->jeZatvoreny());
     EXPECT_DOUBLE_EQ(col(QStringLiteral("spolu1"), QStringLiteral("cislo=1")).toDouble(), 80.00);

@@ -30,18 +30,18 @@ protected:
         G_GDPR = QStringLiteral("NIE");
         G_HANDLERS = {QStringLiteral("Mária Kováčová"), QStringLiteral("Peter Horváth")};
         G_RECIPIENTS = {QStringLiteral("Ing. Jozef Baláž, starosta")};
-        REGISTRUJOBJEDNAVKY();
-        NASTAVKONTROLUROZPOCTU(this->kontrolaTestu());
+        registrujObjednavky();
+        nastavKontroluRozpoctu(this->kontrolaTestu());
         if constexpr (std::is_same_v<FORM, W_OBJEDNAVKY15>) {
             G_OFFICE_NAME = QStringLiteral("Harvino");
             ASSERT_TRUE(this->runScript(skriptSchemy(QStringLiteral("orders15_year.sql"))));
-            G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+            G_SHELL->zistiStlpceObjednavok();
             ASSERT_TRUE(insertFifteenLineOrder());
         }
     }
     void TearDown() override
     {
-        NASTAVKONTROLUROZPOCTU({});
+        nastavKontroluRozpoctu({});
         Base::TearDown();
     }
 
@@ -76,9 +76,9 @@ protected:
                                 QStringLiteral(" order by cislo"),
                             QStringLiteral("cislo"), cislo);
         if (copy)
-            ZAZNAMKOPIA(this->reg());
+            zaznamKopia(this->reg());
         else
-            ZAZNAMZMENA(this->reg());
+            zaznamZmena(this->reg());
         return this->form();
     }
 

@@ -67,7 +67,7 @@ TEST_F(Order15Test, ANewOrderIsWrittenColumnByColumnInTheFifteenLineOrderAndPrin
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->name(), QStringLiteral("W_OBJEDNAVKY15"));
     EXPECT_DOUBLE_EQ(f->MNOZSTVOSPOLU().toDouble(), 10.0);
-    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU11")).toDouble(), 5.0);
+    EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("SPOLU11")).toDouble(), 5.0);
     EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 44.9);
     const QString ucet = f->UCET().toString(), zdroj = f->ZDROJ().toString(), kodeu = f->PROGRAM().toString();
     f->runCommand(26624);
@@ -121,8 +121,8 @@ TEST_F(Order15Test, ANewOrderIsWrittenColumnByColumnInTheFifteenLineOrderAndPrin
     EXPECT_EQ(presenter_->boxes().size(), 0u);
 
     // The fifteen-line print reads the lines, line 11's quantity and the total quantity.
-    ASSERT_EQ(NAPLNTLACTABULKU(TLACVARIANT::PATNAST, key).vysledok, TLACOBJEDNAVKA::OK);
-    sql::Select print(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
+    ASSERT_EQ(naplnTlacTabulku(TlacVariant::patnastRiadkov, key).vysledok, TlacObjednavka::OK);
+    sql::Select print(*G_READ_CONNECTION, QStringLiteral("select * from ") + tlacTabulka());
     ASSERT_TRUE(print.execute());
     ASSERT_EQ(print.recCount(), 1);
     EXPECT_EQ(print.value(QStringLiteral("predmet15")).toString().trimmed(), QStringLiteral("Pečiatka"));
@@ -162,10 +162,10 @@ TEST_F(Order15Test, TwelveLinesTypedWithTabLandInTheirColumns)
     for (int n = 1; n <= 12; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(c(f, QStringLiteral("PREDMET%1").arg(n)).text(), QStringLiteral("Vec %1").arg(n));
-        EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("MNOZSTVO%1").arg(n)).toDouble(), n);
+        EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("MNOZSTVO%1").arg(n)).toDouble(), n);
         EXPECT_EQ(c(f, QStringLiteral("MJ%1").arg(n)).text(), QStringLiteral("ks"));
-        EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("JCENA%1").arg(n)).toDouble(), n + 0.5);
-        EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU%1").arg(n)).toDouble(), n * (n + 0.5));
+        EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("JCENA%1").arg(n)).toDouble(), n + 0.5);
+        EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("SPOLU%1").arg(n)).toDouble(), n * (n + 0.5));
     }
     // After the twelfth line the keyboard is in the thirteenth.
     EXPECT_TRUE(c(f, QStringLiteral("PREDMET13")).hasFocus());
@@ -176,19 +176,19 @@ TEST_F(Order15Test, ANewOrderUnderAccountingControlRecomputesTheYearsRemainingSu
     // The recomputation of the invoice pairing, handed over as the program hands it; taken
     // back when the test ends.
     struct Vrat {
-        PREPOCTYZAKL prepocty = PREPOCTY();
-        QHash<QString, PRIKAZZAKL> prikazy = PRIKAZYZAKL();
-        SHELLROZSIRENIA shell = ROZSIRENIA();
-        ROZSIRENIAROZPOCTU rozpocet = ROZSIRENIAFINKONTROLY();
+        PrepoctyZakl prepocty = prepoctyRegistra();
+        QHash<QString, PrikazZakl> prikazy = prikazyZakl();
+        ShellRozsirenia shell = rozsirenia();
+        RozsireniaRozpoctu rozpocet = rozsireniaFinKontroly();
         ~Vrat()
         {
-            PREPOCTY() = prepocty;
-            PRIKAZYZAKL() = prikazy;
-            ROZSIRENIA() = shell;
-            ROZSIRENIAFINKONTROLY() = rozpocet;
+            prepoctyRegistra() = prepocty;
+            prikazyZakl() = prikazy;
+            rozsirenia() = shell;
+            rozsireniaFinKontroly() = rozpocet;
         }
     } vrat;
-    REGISTRUJKONTROLY();
+    registrujKontroly();
     underAccountingControl();
     // The office's own order (250.00, nothing paid) carries a remaining sum nobody refreshed.
     ASSERT_TRUE(exec(QStringLiteral("update ") + objednavky() + QStringLiteral(" set zvysp_dan=999 where cislo=1")));
@@ -207,9 +207,9 @@ TEST_F(Order15Test, ChangeKeepsTheLinesRecordsTheTotalChangeAndCopyMakesANewOrde
     W_OBJEDNAVKY15 *f = openRow(1, false);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->name(), QStringLiteral("W_OBJEDNAVKY15"));
-    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET12")).toString(), QStringLiteral("Licencia antivírus"));
-    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("MNOZSTVO12")).toDouble(), 2.0);
-    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("MNOZSTVOSPOLU")).toDouble(), 8.0);
+    EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET12")).toString(), QStringLiteral("Licencia antivírus"));
+    EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("MNOZSTVO12")).toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("MNOZSTVOSPOLU")).toDouble(), 8.0);
     EXPECT_EQ(f->CPOVSUMA(), QStringLiteral("        250.00"));
     EXPECT_TRUE(f->CMBROZP().toString().startsWith(QStringLiteral("635002 Údržba výpočtovej techniky")));
     riadokPolozky(f, 13, QStringLiteral("Záloha dát"), QStringLiteral("1"), QStringLiteral("ks"), QStringLiteral("50"));
@@ -291,7 +291,7 @@ TEST_F(Order15Test, TheRulesOfItsOwnAgainstTheTenLineForm)
              EXPECT_TRUE(gui::testing::isShown(c(f, QStringLiteral("PREDMET15"))));
              EXPECT_TRUE(gui::testing::isShown(c(f, QStringLiteral("MNOZSTVOSPOLU"))));
              EXPECT_TRUE(c(f, QStringLiteral("P_DAN")).isReadOnly());
-             EXPECT_EQ(f->POLE(QStringLiteral("PREDMET12")).toString(), QStringLiteral("Licencia antivírus"));
+             EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET12")).toString(), QStringLiteral("Licencia antivírus"));
          }},
         {"a published order keeps the date publication wrote and saves without one", true,
          [&](W_OBJEDNAVKY15 *f) {
@@ -344,7 +344,7 @@ TEST_F(Order15RollOverTest, TheNextYearGetsTheFifteenLineTable)
     sql::Connection m(connectionSettings());
     ASSERT_TRUE(m.connect());
     ASSERT_TRUE(m.setAutoCommit(false));
-    ASSERT_TRUE(shell_->VYTVORTABULKYROKA(m, year(), next));
+    ASSERT_TRUE(shell_->vytvorTabulkyRoka(m, year(), next));
     EXPECT_TRUE(presenter_->boxes().empty());
     m.disconnect();
     const QStringList rolled = columns(QStringLiteral("objednavky") + next);

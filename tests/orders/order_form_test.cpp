@@ -56,7 +56,7 @@ protected:
         script.replace(QRegularExpression(QStringLiteral("(jcena\\d+) numeric\\(13,2\\)")), QStringLiteral("\\1 numeric(12,4)"));
         ASSERT_TRUE(script.contains(QStringLiteral("jcena10 numeric(12,4)")));
         ASSERT_TRUE(runScript(QStringLiteral("DROP TABLE objednavky{SUFFIX}\nGO\n") + script));
-        G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+        G_SHELL->zistiStlpceObjednavok();
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F(OrderFormTest, NewOrderOpensWithDefaultsThroughTheRegister)
 {
     W_OBJEDNAVKY *f = openNew();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->MODE(), QStringLiteral("novy"));
+    EXPECT_EQ(f->rezim(), QStringLiteral("novy"));
     EXPECT_EQ(f->caption(), QStringLiteral("[Objednávky-oprava]"));
     EXPECT_EQ(f->CISLO().toInt(), 7); // the demo year has orders 1 to 6
     EXPECT_TRUE(c(f, QStringLiteral("CISLO")).isReadOnly());
@@ -89,8 +89,8 @@ TEST_F(OrderFormTest, EditingRecomputesLineTotalsAndLeavingWithoutChangesAsksNot
 {
     W_OBJEDNAVKY *f = vyplnenaNova();
     ASSERT_NE(f, nullptr);
-    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU1")).toDouble(), 7.50);
-    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU2")).toDouble(), 15.00);
+    EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("SPOLU1")).toDouble(), 7.50);
+    EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("SPOLU2")).toDouble(), 15.00);
     EXPECT_DOUBLE_EQ(f->MNOZSTVO11().toDouble(), 4.5);
     EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 22.50);
     EXPECT_EQ(c(f, QStringLiteral("P_DAN")).text().trimmed(), QStringLiteral("22.50"));
@@ -105,7 +105,7 @@ TEST_F(OrderFormTest, EditingRecomputesLineTotalsAndLeavingWithoutChangesAsksNot
     EXPECT_FALSE(c(f, QStringLiteral("P_DAN")).isReadOnly());
     gui::testing::click(c(f, QStringLiteral("CHKTEXTOVA")));
     EXPECT_TRUE(c(f, QStringLiteral("PREDMET1")).isVisible());
-    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
+    EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
     // Leaving an edited form asks; No keeps it open.
     presenter_->answer(gui::Answer::No);
     f->runCommand(26623);
@@ -288,7 +288,7 @@ TEST_F(OrderFormTest, RefusedSaveKeepsTheFormAndLeavesNoRow)
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix() + QStringLiteral("_1")), 0);
     // What the user typed is still there; the next save passes.
-    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
+    EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
     zakaz = false;
     f->runCommand(26624);
     EXPECT_TRUE(f->jeZatvoreny());
@@ -315,12 +315,12 @@ TEST_F(OrderFormTest, ChangeLoadsTheRowUpdatesItAndRecordsTheTotalChange)
 {
     W_OBJEDNAVKY *f = openRow(1, false);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->MODE(), QStringLiteral("zmena"));
+    EXPECT_EQ(f->rezim(), QStringLiteral("zmena"));
     EXPECT_FALSE(c(f, QStringLiteral("CISLO")).isReadOnly());
     EXPECT_EQ(f->CISLO().toInt(), 1);
     EXPECT_EQ(f->PRIEZVISKO().toString(), QStringLiteral("Kancelária Plus s.r.o."));
     EXPECT_EQ(f->CPOVSUMA(), QStringLiteral("        157.00"));
-    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU1")).toDouble(), 79.0);
+    EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("SPOLU1")).toDouble(), 79.0);
     EXPECT_TRUE(f->CMBROZP().toString().startsWith(QStringLiteral("633006 Všeobecný materiál")));
     // A later record command of the register does not change the open form's mode.
     G_RECORD_ACTION = QStringLiteral("novy");
@@ -388,7 +388,7 @@ TEST_F(OrderFormTest, AnOrderMovedToAnotherLineAndRaisedCommitsItsNewTotalThereF
 {
     // The system's own budget check, over the user's work table.
     underAccountingControl();
-    NASTAVKONTROLUROZPOCTU(KONTROLUJDOKLAD);
+    nastavKontroluRozpoctu(kontrolujDoklad);
     double kDispozicii = 0;
     const auto precitaj = [&kDispozicii](gui::DialogWindow &d) {
         if (auto *k = dynamic_cast<W_CERPROZP *>(&d))
@@ -501,7 +501,7 @@ TEST_F(OrderFormTest, CopyTakesANewNumberAndClearsPublication)
          year() + QStringLiteral("' where cislo=2"));
     W_OBJEDNAVKY *f = openRow(2, true);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->MODE(), QStringLiteral("kopia"));
+    EXPECT_EQ(f->rezim(), QStringLiteral("kopia"));
     EXPECT_EQ(f->CISLO().toInt(), 7);
     EXPECT_EQ(f->DATVYSTAV().toDate(), QDate::currentDate());
     EXPECT_EQ(f->IDZVEREJNENE().toInt(), 0);
@@ -629,11 +629,11 @@ TEST_F(OrderFormTest, FourDecimalUnitPricesGiveLineTotalsRoundedToTheCent)
     ASSERT_NE(f, nullptr);
     type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("3"));
     type(f, QStringLiteral("JCENA1"), QStringLiteral("0.3333"));
-    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("JCENA1")).toDouble(), 0.3333);
+    EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("JCENA1")).toDouble(), 0.3333);
     EXPECT_EQ(c(f, QStringLiteral("SPOLU1")).text().trimmed(), QStringLiteral("1.00"));
     type(f, QStringLiteral("MNOZSTVO2"), QStringLiteral("1"));
     type(f, QStringLiteral("JCENA2"), QStringLiteral("2.675"));
-    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU2")).toDouble(), 2.68);
+    EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("SPOLU2")).toDouble(), 2.68);
     EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 3.68);
 }
 
@@ -730,7 +730,7 @@ TEST_F(OrderFormTest, AnAmountTooWideIsRefusedWhereItIsTypedAndNothingIsStored)
     tab();
     type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("20000"));
     EXPECT_EQ(c(f, QStringLiteral("SPOLU1")).text(), QStringLiteral("1999999800.00"));
-    EXPECT_DOUBLE_EQ(f->POLE(QStringLiteral("SPOLU1")).toDouble(), 1999999800.0);
+    EXPECT_DOUBLE_EQ(f->hodnotaPola(QStringLiteral("SPOLU1")).toDouble(), 1999999800.0);
     presenter_->clear();
     f->runCommand(26624);
     ASSERT_EQ(presenter_->boxes().size(), 1u);
@@ -1159,7 +1159,7 @@ TEST_F(OrderFormTest, AFailedCompanionRowUndoesTheWholeOrderAndKeepsTheForm)
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
     ASSERT_FALSE(presenter_->boxes().empty());
     EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("StmtExec"));
-    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
+    EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
 }
 
 TEST_F(OrderFormTest, TabWalksTheItemLinesAndSkipsTheLineTotals)
@@ -1231,7 +1231,7 @@ TEST_F(OrderFormTest, TheBudgetCheckCountsTheNewOrderWhichNoOtherWorkstationSees
     const QString t = QStringLiteral("objednavky") + suffix();
     QStringList seen;
     bool veto = true;
-    NASTAVKONTROLUROZPOCTU([&](gui::Window *form, const QVariant &, double) {
+    nastavKontroluRozpoctu([&](gui::Window *form, const QVariant &, double) {
         // While the check runs: the save's own connection counts the new order, another
         // workstation does not.
         sql::Select own(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + t);
@@ -1385,7 +1385,7 @@ TEST_F(OrderFormTest, TheInstallationsTailsOfTheInsertFollowTheirTables)
         ASSERT_TRUE(exec(QStringLiteral("select ") + (head + k.tail + QStringList{QStringLiteral("StavObehu")}).join(u',') +
                          QStringLiteral(" into ") + t + QStringLiteral(" from objednavky_vzor")));
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + t + QStringLiteral("_1")));
-        G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+        G_SHELL->zistiStlpceObjednavok();
         G_OFFICE_NAME = QString::fromUtf8(k.office);
         W_OBJEDNAVKY *f = vyplnenaNova();
         ASSERT_NE(f, nullptr);
@@ -1426,7 +1426,7 @@ TEST_F(OrderFormTest, ASevenCharacterProgrammeCodeIsSavedCheckedAndCommittedWhol
                      sql::quote(year()) + QStringLiteral(", ' ', 'A', ") + sql::quote(QStringLiteral("01.01.") + year()) +
                      QStringLiteral(", '637027', 'Odmeny mimo pracovného pomeru', '08', '2', '0', ' ', '0100', '518000',"
                                     " '41', '0110101', '', '', 1000.00, 0)")));
-    REGISTRUJOBJEDNAVKY(); // the system's budget check in place of the test's
+    registrujObjednavky(); // the system's budget check in place of the test's
     underAccountingControl();
     const auto ok = [](gui::DialogWindow &d) { d.dispatch(QStringLiteral("BTNOK")); };
     for (int i = 0; i < 3; ++i)
@@ -1631,7 +1631,7 @@ TEST_F(OrderFormTest, AChangeOfAnOrderOfAYearBeforeThePublicationColumnsIsStored
                      QStringLiteral(" where 1=0")));
     G_YEAR = QStringLiteral("2010");
     G_TABLE_SUFFIX = QStringLiteral("2010");
-    G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+    G_SHELL->zistiStlpceObjednavok();
     W_OBJEDNAVKY *f = openRow(1, false, QStringLiteral("objednavky2010"));
     ASSERT_NE(f, nullptr);
     presenter_->clear();

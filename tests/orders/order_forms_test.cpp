@@ -29,7 +29,7 @@ TYPED_TEST_SUITE(OrderForms, ObeFormy);
 
 TYPED_TEST(OrderForms, TheBudgetCheckRefusesAnOverdraftAndTheNewRowIsGone)
 {
-    REGISTRUJOBJEDNAVKY(); // the system's budget check in place of the test's
+    registrujObjednavky(); // the system's budget check in place of the test's
     this->underAccountingControl();
     const int pred = this->count(this->objednavky());
     // The form's last item line carries the amount.
@@ -48,7 +48,7 @@ TYPED_TEST(OrderForms, TheBudgetCheckRefusesAnOverdraftAndTheNewRowIsGone)
     EXPECT_FALSE(f->jeZatvoreny());
     EXPECT_EQ(this->count(this->objednavky()), pred);
     EXPECT_TRUE(this->refreshes.empty());
-    EXPECT_EQ(f->POLE(QStringLiteral("PREDMET%1").arg(n)).toString(), QStringLiteral("Nábytok do celej budovy"));
+    EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET%1").arg(n)).toString(), QStringLiteral("Nábytok do celej budovy"));
     // A modest order on the same line passes the check.
     this->type(f, QStringLiteral("MNOZSTVO%1").arg(n), QStringLiteral("1"));
     this->type(f, QStringLiteral("JCENA%1").arg(n), QStringLiteral("10"));

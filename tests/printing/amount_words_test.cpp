@@ -76,7 +76,7 @@ TEST(AmountWords, OneLineFormAsTheVoucherPrintsIt)
     };
     gui::testing::TestPresenter presenter;
     for (const Case &c : cases)
-        EXPECT_EQ(SLOVOMSUMA(c.amount, c.x3, 100), c.expected) << c.amount.toString().toStdString();
+        EXPECT_EQ(slovomSuma(c.amount, c.x3, 100), c.expected) << c.amount.toString().toStdString();
     EXPECT_TRUE(presenter.boxes().empty());
 }
 
@@ -85,7 +85,7 @@ TEST(AmountWords, AboveTheMaximumWarnsAndSaysSo)
     gui::testing::TestPresenter presenter;
     for (const double amount : {1000000.0, 999999.5}) {
         presenter.clear();
-        EXPECT_EQ(SLOVOMSUMA(amount, u"[ Eur]"_qs, 100), u"!!! Prekročené maximum"_qs);
+        EXPECT_EQ(slovomSuma(amount, u"[ Eur]"_qs, 100), u"!!! Prekročené maximum"_qs);
         ASSERT_EQ(presenter.boxes().size(), 1u);
         EXPECT_EQ(presenter.boxes()[0].caption, u"Upozornenie"_qs);
         EXPECT_EQ(presenter.boxes()[0].text, u"!!! Prekročené maximum 999999"_qs);
@@ -96,15 +96,15 @@ TEST(AmountWords, LowerCaseInstallationsByTheTitlesBeginning)
 {
     {
         TitleGuard title(QStringLiteral("Lindavka - objednávky"));
-        EXPECT_EQ(SLOVOMSUMA(2500, u"[ Eur]"_qs, 100), u"dvetisícpäťsto Eur"_qs);
+        EXPECT_EQ(slovomSuma(2500, u"[ Eur]"_qs, 100), u"dvetisícpäťsto Eur"_qs);
     }
     {
         TitleGuard title(QStringLiteral("Harvino"));
-        EXPECT_EQ(SLOVOMSUMA(12000, u"[ EUR]"_qs, 100), u"dvanásťtisíc EUR"_qs);
+        EXPECT_EQ(slovomSuma(12000, u"[ EUR]"_qs, 100), u"dvanásťtisíc EUR"_qs);
     }
     {
         TitleGuard title(QStringLiteral("Mesto Lindavka"));
-        EXPECT_EQ(SLOVOMSUMA(2500, u"[ Eur]"_qs, 100), u"DVETISÍCPÄŤSTO Eur"_qs);
+        EXPECT_EQ(slovomSuma(2500, u"[ Eur]"_qs, 100), u"DVETISÍCPÄŤSTO Eur"_qs);
     }
 }
 
@@ -112,7 +112,7 @@ TEST(AmountWords, LongerThanTheLimitWarnsAndKeepsTheWholeText)
 {
     TitleGuard title(QStringLiteral("Objednávky"));
     gui::testing::TestPresenter presenter;
-    EXPECT_EQ(SLOVOMSUMA(777777, u"[ Eur]"_qs, 20), u"SEDEMSTOSEDEMDESIATSEDEMTISÍCSEDEMSTOSEDEMDESIATSEDEM Eur"_qs);
+    EXPECT_EQ(slovomSuma(777777, u"[ Eur]"_qs, 20), u"SEDEMSTOSEDEMDESIATSEDEMTISÍCSEDEMSTOSEDEMDESIATSEDEM Eur"_qs);
     ASSERT_EQ(presenter.boxes().size(), 1u);
     EXPECT_EQ(presenter.boxes()[0].caption, u"SEDEMSTOSEDEMDESIATSEDEMTISÍCSEDEMSTOSEDEMDESIATSEDEM Eur"_qs);
     EXPECT_EQ(presenter.boxes()[0].text,
@@ -138,7 +138,7 @@ TEST(AmountWords, TwoLineForm)
     gui::testing::TestPresenter presenter;
     for (const Line &l : lines) {
         presenter.clear();
-        EXPECT_EQ(SLOVOMSUMA(123456, l.x3, 100), l.expected) << l.x3.toStdString();
+        EXPECT_EQ(slovomSuma(123456, l.x3, 100), l.expected) << l.x3.toStdString();
         ASSERT_EQ(presenter.boxes().size(), l.widthWarning ? 1u : 0u) << l.x3.toStdString();
         if (l.widthWarning) {
             EXPECT_EQ(presenter.boxes()[0].caption, l.expected);

@@ -45,7 +45,7 @@ protected:
     W_ZAKL *objednavky()
     {
         app_ = std::make_unique<APP>();
-        if (!app_->SPUSTENIE())
+        if (!app_->spustenie())
             return nullptr;
         G_SHELL->_OBJEDNÁVKY();
         return dynamic_cast<W_ZAKL *>(G_REGISTER_WINDOW.data());

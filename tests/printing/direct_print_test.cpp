@@ -52,7 +52,7 @@ TEST_F(DirectPrintTest, TheOrderRecordIsWrittenFieldByField)
 {
     G_QUANTITY_DECIMALS = 2;
     G_TOTAL_DECIMALS = 4;
-    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    ASSERT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač objednávky"), tmst(1)));
     dbf::Table t;
     ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly)) << t.errorString().toStdString();
     EXPECT_EQ(t.fieldCount(), 97);
@@ -91,8 +91,8 @@ TEST_F(DirectPrintTest, EveryRouteWritesTheTextsInTheTablesOwnCodePage)
         G_TEMPLATE_TYPE = QString::fromLatin1(c.type);
         G_NO_ANSI2 = c.noAnsi2;
         dbf::Table t;
-        ASSERT_TRUE(OTVORHRMTLAC(t, HRMTLACROZLOZENIE::OBJEDNAVKA));
-        ASSERT_TRUE(NAPLNHRMTLACOBJEDNAVKA(t, tmst(1), false).zapisana) << boxes().join(u'\n').toStdString();
+        ASSERT_TRUE(otvorHrmtlac(t, HrmtlacRozlozenie::objednavka));
+        ASSERT_TRUE(naplnHrmtlacObjednavka(t, tmst(1), false).zapisana) << boxes().join(u'\n').toStdString();
         ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
         EXPECT_EQ(t.codePage(), rt::CodePage::Windows1250);
         t.goTop();
@@ -105,7 +105,7 @@ TEST_F(DirectPrintTest, EveryRouteWritesTheTextsInTheTablesOwnCodePage)
 
 TEST_F(DirectPrintTest, TheOrderIsMergedFromTheLocalTableAndShown)
 {
-    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    ASSERT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač objednávky"), tmst(1)));
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
     ASSERT_EQ(shown_.files.size(), 1);
     const QString text = docxText(shown_.files.first());
@@ -139,7 +139,7 @@ TEST_F(DirectPrintTest, ItemAndTextOrdersPrintThroughTheShippedReportDefinitions
             for (const report::Page &page : preview->report().pages())
                 text += page.lines().join(u'\n') + u'\n';
         });
-        ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+        ASSERT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač objednávky"), tmst(1)));
         EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
         for (const QString &part : {QStringLiteral("Kancelária Plus s.r.o."), QStringLiteral("040 01 Košice"),
                                     QString::fromUtf8(c.expected), QStringLiteral("157.00"), G_PRINT_DEPARTMENT})
@@ -150,7 +150,7 @@ TEST_F(DirectPrintTest, ItemAndTextOrdersPrintThroughTheShippedReportDefinitions
 TEST_F(DirectPrintTest, AMissingOutputFolderStopsThePrint)
 {
     G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\chyba");
-    EXPECT_FALSE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    EXPECT_FALSE(tlacPriamaZaznamu(QStringLiteral("Tlač objednávky"), tmst(1)));
     EXPECT_TRUE(boxes().join(u'\n').contains(QStringLiteral("Chyba pri otvorení"))) << boxes().join(u'\n').toStdString();
     EXPECT_TRUE(shown_.files.isEmpty());
 }
@@ -159,7 +159,7 @@ TEST_F(DirectPrintTest, AVoucherIsPrintedWithTheAmountInWords)
 {
     G_PRINT_DEPARTMENT = QStringLiteral("Oddelenie sociálnych vecí");
     const QString key = voucher(QStringLiteral("1234.05"));
-    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač plat.pouk."), key)) << boxes().join(u'\n').toStdString();
+    ASSERT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač plat.pouk."), key)) << boxes().join(u'\n').toStdString();
     dbf::Table t;
     ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
     EXPECT_EQ(t.fieldCount(), 25);
@@ -192,7 +192,7 @@ TEST_F(DirectPrintTest, AVoucherStoredThroughTheArchiveIsRecordedAsAVoucher)
     LoopbackServer server({{200, R"({"ok":true,"id":77})"}, {200, R"({"ok":false,"error":"Dokument 77 neexistuje"})"}});
     gateway(server);
     const QString key = voucher(QStringLiteral("12.50"));
-    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač plat.pouk."), key)) << boxes().join(u'\n').toStdString();
+    ASSERT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač plat.pouk."), key)) << boxes().join(u'\n').toStdString();
     ASSERT_GE(server.received().size(), 1) << boxes().join(u'\n').toStdString();
     EXPECT_EQ(server.received().at(0).target, "/brana/archive/store");
     const QJsonObject m =
@@ -213,7 +213,7 @@ TEST_F(DirectPrintTest, VoucherAmountsAndItems)
     for (const Case &c : cases) {
         G_PRINT_DEPARTMENT = QString::fromUtf8(c.department);
         const QString key = voucher(QString::fromLatin1(c.amount), QString::fromLatin1(c.ucet), QString::fromUtf8(c.ulica));
-        ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač plat.pouk."), key));
+        ASSERT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač plat.pouk."), key));
         dbf::Table t;
         ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
         t.goTop();
@@ -239,7 +239,7 @@ TEST_F(DirectPrintTest, LongTextsAndTheEuroSignArePrintedWhole)
          + QStringLiteral(", ulica=") + sql::quote(street) + QStringLiteral(", pscmesto=") + sql::quote(town)
          + QStringLiteral(", cmbOdberatel=") + sql::quote(recipient) + QStringLiteral(", pozn=") + sql::quote(note)
          + QStringLiteral(" where cislo=1"));
-    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    ASSERT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač objednávky"), tmst(1)));
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
     {
         dbf::Table t;
@@ -268,7 +268,7 @@ TEST_F(DirectPrintTest, LongTextsAndTheEuroSignArePrintedWhole)
     const QString key = voucher(QStringLiteral("2.50"), QStringLiteral("231001"), street);
     exec(QStringLiteral("update platobne") + year() + QStringLiteral(" set priezvisko=") + sql::quote(name)
          + QStringLiteral(", pscmesto=") + sql::quote(town) + QStringLiteral(", pozn=") + sql::quote(note));
-    ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač plat.pouk."), key));
+    ASSERT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač plat.pouk."), key));
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
     {
         dbf::Table t;
@@ -287,7 +287,7 @@ TEST_F(DirectPrintTest, ACharacterTheTableCannotHoldIsToldBeforePrinting)
 {
     exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set pozn='Dodať do 3 dní ☺' where cislo=1"));
     presenter_->answer(gui::Answer::No);
-    EXPECT_FALSE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    EXPECT_FALSE(tlacPriamaZaznamu(QStringLiteral("Tlač objednávky"), tmst(1)));
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().first().contains(QStringLiteral("pozn: ☺"))) << boxes().first().toStdString();
     EXPECT_TRUE(shown_.files.isEmpty());
@@ -295,16 +295,16 @@ TEST_F(DirectPrintTest, ACharacterTheTableCannotHoldIsToldBeforePrinting)
     // Printed so, when the clerk wants it.
     presenter_->clear();
     presenter_->answer(gui::Answer::Yes);
-    EXPECT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1)));
+    EXPECT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač objednávky"), tmst(1)));
     EXPECT_EQ(shown_.files.size(), 1);
 }
 
 TEST_F(DirectPrintTest, ValueForms)
 {
-    EXPECT_EQ(STRPEVNE(1.5, 8, 2), QStringLiteral("    1.50"));
-    EXPECT_EQ(STRPEVNE(2.675, 10, 2), QStringLiteral("      2.68"));
-    EXPECT_EQ(DPHZOSUMY(120), 20.0);
-    EXPECT_EQ(DPHZOSUMY(100), 16.67);
+    EXPECT_EQ(strPevne(1.5, 8, 2), QStringLiteral("    1.50"));
+    EXPECT_EQ(strPevne(2.675, 10, 2), QStringLiteral("      2.68"));
+    EXPECT_EQ(dphZoSumy(120), 20.0);
+    EXPECT_EQ(dphZoSumy(100), 16.67);
     struct Case {
         int length;
         QList<int> sizes;
@@ -312,7 +312,7 @@ TEST_F(DirectPrintTest, ValueForms)
         {254, {254, 0, 0, 0}}, {255, {254, 1, 0, 0}}, {763, {254, 254, 254, 1}}, {1200, {254, 254, 254, 254}},
     };
     for (const Case &c : cases) {
-        const QStringList p = ROZDELTEXTHRMTLAC(QString(c.length, u'x'));
+        const QStringList p = rozdelTextHrmtlac(QString(c.length, u'x'));
         QList<int> sizes;
         for (const QString &s : p)
             sizes << int(s.size());
@@ -340,7 +340,7 @@ TEST_F(DirectPrintTest, FifteenLineTemplateChoice)
     for (const Case &c : cases) {
         G_TEMPLATE_TYPE = QString::fromLatin1(c.type);
         G_HAS_NO_VAT_COLUMN = c.column;
-        const auto v = VZORTLAC15(QString::fromLatin1(c.textual), QString::fromLatin1(c.vatFree));
+        const auto v = vzorTlac15(QString::fromLatin1(c.textual), QString::fromLatin1(c.vatFree));
         EXPECT_EQ(v.first, QString::fromLatin1(c.outType)) << c.type << c.textual << c.vatFree;
         EXPECT_EQ(v.second, QString::fromLatin1(c.outPath)) << c.type << c.textual << c.vatFree;
     }
@@ -348,19 +348,19 @@ TEST_F(DirectPrintTest, FifteenLineTemplateChoice)
 
 TEST_F(DirectPrintTest, TheRegisterCommandTakesTheDirectPath)
 {
-    REGISTRUJTLACPRIAMU();
-    EXPECT_TRUE(bool(TLACPRIAMA()));
-    EXPECT_TRUE(bool(TLACPRIAMA15()));
-    TLACPRIAMA() = nullptr;
-    TLACPRIAMA15() = nullptr;
+    registrujTlacPriamu();
+    EXPECT_TRUE(bool(tlacPriama()));
+    EXPECT_TRUE(bool(tlacPriama15()));
+    tlacPriama() = nullptr;
+    tlacPriama15() = nullptr;
 }
 
 TEST_F(DirectPrintTest, TheFifteenLineRecordWithReportTemplates)
 {
     G_TEMPLATE_TYPE = QStringLiteral("RPT");
     dbf::Table t;
-    ASSERT_TRUE(OTVORHRMTLAC(t, HRMTLACROZLOZENIE::OBJEDNAVKA15));
-    const PRIAMAOBJEDNAVKA o = NAPLNHRMTLACOBJEDNAVKA(t, tmst(1), true);
+    ASSERT_TRUE(otvorHrmtlac(t, HrmtlacRozlozenie::objednavka15));
+    const PriamaObjednavka o = naplnHrmtlacObjednavka(t, tmst(1), true);
     ASSERT_TRUE(o.zapisana) << boxes().join(u'\n').toStdString();
     EXPECT_EQ(o.cislo, 1);
     ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
@@ -392,7 +392,7 @@ TEST_F(DirectPrintTest, TheKindChoosesTheTemplateAndWarns)
         shown_.files.clear();
         presenter_->clear();
         G_MAYOR_LIMIT = c.limit;
-        ASSERT_TRUE(TLACPRIAMAZAZNAMU(QStringLiteral("Tlač objednávky"), tmst(1), QString::fromLatin1(c.kind)));
+        ASSERT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač objednávky"), tmst(1), QString::fromLatin1(c.kind)));
         QStringList names;
         for (const QString &f : shown_.files)
             names << QFileInfo(f).fileName();

@@ -17,12 +17,12 @@ protected:
             return;
         QFile::copy(filePath(QStringLiteral("vzory/Objed/Objednavka.docx")), filePath(QStringLiteral("vzory/Objed/Objednavka15.docx")));
         QDir().mkpath(filePath(QStringLiteral("hrmtlac")));
-        REGISTRUJTLACPRIAMU();
+        registrujTlacPriamu();
     }
     void TearDown() override
     {
-        TLACPRIAMA() = nullptr;
-        TLACPRIAMA15() = nullptr;
+        tlacPriama() = nullptr;
+        tlacPriama15() = nullptr;
         RegisterPrintFixture::TearDown();
     }
 };

@@ -26,7 +26,7 @@ protected:
     bool withDemoData() const override { return false; }
     void prepareGlobals() override
     {
-        ZRUSPREMENNETLAC();
+        zrusPremenneTlac();
         G_YEAR = QStringLiteral("2021");
         G_LOGGED_USER = QStringLiteral("NOVAK");
     }
@@ -54,18 +54,18 @@ protected:
     void TearDown() override
     {
         row_.reset();
-        ZRUSPREMENNETLAC();
+        zrusPremenneTlac();
         if (G_NOTICE_WINDOW)
             delete G_NOTICE_WINDOW.data();
         WorkstationFixture::TearDown();
     }
 
-    VYSLEDOKPRO run(const QString &code, const QVariant &x1 = {}, const QVariant &x2 = {}, const QVariant &x3 = {},
+    VysledokPro run(const QString &code, const QVariant &x1 = {}, const QVariant &x2 = {}, const QVariant &x3 = {},
                     bool ret = true, const QVariant &table = {})
     {
         return VYKONAJPRO(row_.get(), QStringLiteral("tlacvzor"), ret, code, x1, x2, x3, nullptr, table, 100);
     }
-    static QString shown(const VYSLEDOKPRO &v)
+    static QString shown(const VysledokPro &v)
     {
         if (v.prijemca)
             return QStringLiteral("<receiver>");
@@ -88,11 +88,11 @@ struct Line
 
 TEST_F(InterpreterTest, TemplateLinesAsATable)
 {
-    NASTAVPREMENNUTLAC(QStringLiteral("G_SUMA"), 56.0);
-    NASTAVPREMENNUTLAC(QStringLiteral("G_RODCIS"), 7.0);
-    NASTAVPREMENNUTLAC(QStringLiteral("G_RODCIS1"), 1.0);
-    NASTAVPREMENNUTLAC(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("10001")});
-    NASTAVPREMENNUTLAC(QStringLiteral("EVIDSTMT"), QStringLiteral("select rodcis from evidpopl"));
+    nastavPremennuTlac(QStringLiteral("G_SUMA"), 56.0);
+    nastavPremennuTlac(QStringLiteral("G_RODCIS"), 7.0);
+    nastavPremennuTlac(QStringLiteral("G_RODCIS1"), 1.0);
+    nastavPremennuTlac(QStringLiteral("G_INDKS"), QVariantList{QStringLiteral("10001")});
+    nastavPremennuTlac(QStringLiteral("EVIDSTMT"), QStringLiteral("select rodcis from evidpopl"));
     G_DIALOG_RESULT1 = QStringLiteral("O'Brien");
     const QString sum = QStringLiteral("select PoplSuma = SUM(suma) from uhrady where rodcis=");
     const Line lines[] = {
@@ -157,7 +157,7 @@ TEST_F(InterpreterTest, TemplateLinesAsATable)
     };
     for (const Line &l : lines) {
         presenter_->clear();
-        const VYSLEDOKPRO v = run(QString::fromUtf8(l.code), l.x1, l.x2, l.x3, l.ret, u"uhrady"_qs);
+        const VysledokPro v = run(QString::fromUtf8(l.code), l.x1, l.x2, l.x3, l.ret, u"uhrady"_qs);
         const QString name = QString::fromUtf8(l.code) + u" " + l.x1.toString();
         EXPECT_EQ(shown(v), l.result) << name.toStdString();
         QStringList boxes;
@@ -165,16 +165,16 @@ TEST_F(InterpreterTest, TemplateLinesAsATable)
             boxes << b;
         EXPECT_EQ(boxes, l.boxes) << name.toStdString();
     }
-    EXPECT_EQ(PREMENNATLAC(u"n1"_qs).toDouble(), 12.5);
-    EXPECT_EQ(PREMENNATLAC(u"T1"_qs).toString(), u"text"_qs);
-    EXPECT_EQ(PREMENNATLAC(u"S1"_qs).toDouble(), 130.5);
-    EXPECT_EQ(PREMENNATLAC(u"S2"_qs).toDouble(), 0.0);
-    EXPECT_EQ(PREMENNATLAC(u"S3"_qs).toDouble(), 30.5);
-    EXPECT_EQ(PREMENNATLAC(u"O1"_qs).toString().trimmed(), u"DA"_qs);
-    EXPECT_EQ(PREMENNATLAC(u"O2"_qs).toString(), u" "_qs);
-    EXPECT_EQ(PREMENNATLAC(u"R1"_qs).toDouble(), 7.0);
+    EXPECT_EQ(premennaTlac(u"n1"_qs).toDouble(), 12.5);
+    EXPECT_EQ(premennaTlac(u"T1"_qs).toString(), u"text"_qs);
+    EXPECT_EQ(premennaTlac(u"S1"_qs).toDouble(), 130.5);
+    EXPECT_EQ(premennaTlac(u"S2"_qs).toDouble(), 0.0);
+    EXPECT_EQ(premennaTlac(u"S3"_qs).toDouble(), 30.5);
+    EXPECT_EQ(premennaTlac(u"O1"_qs).toString().trimmed(), u"DA"_qs);
+    EXPECT_EQ(premennaTlac(u"O2"_qs).toString(), u" "_qs);
+    EXPECT_EQ(premennaTlac(u"R1"_qs).toDouble(), 7.0);
     bool exists = true;
-    PREMENNATLAC(u"R2"_qs, &exists);
+    premennaTlac(u"R2"_qs, &exists);
     EXPECT_FALSE(exists);
 }
 
@@ -196,14 +196,14 @@ TEST_F(InterpreterTest, TemplateSqlRunsOnlyAsASelectAndAFailedOneReturnsNil)
     ASSERT_EQ(presenter_->boxes().size(), 1u);
     EXPECT_EQ(presenter_->boxes()[0].caption, u"SQLSelect"_qs);
     bool exists = true;
-    PREMENNATLAC(u"S"_qs, &exists);
+    premennaTlac(u"S"_qs, &exists);
     EXPECT_FALSE(exists);
 }
 
 TEST_F(InterpreterTest, CurrentQueryOpenedWithTheRegisterFilterAndClosed)
 {
-    NASTAVPREMENNUTLAC(u"G_INDKS"_qs, QVariantList{u"10001"_qs, u"20002"_qs});
-    NASTAVPREMENNUTLAC(u"EVIDSTMT"_qs, u"select rodcis from evidpopl"_qs);
+    nastavPremennuTlac(u"G_INDKS"_qs, QVariantList{u"10001"_qs, u"20002"_qs});
+    nastavPremennuTlac(u"EVIDSTMT"_qs, u"select rodcis from evidpopl"_qs);
     EXPECT_TRUE(run(u"SelectEAktual"_qs, u"select * from uhrady"_qs).prijemca);
     ASSERT_NE(DBTLAC(), nullptr);
     EXPECT_EQ(DBTLAC()->statement(),
@@ -226,29 +226,29 @@ TEST_F(InterpreterTest, RowCommandsSeekSkipAndTaxpayer)
     // without the repeated-print switch the row stays and the call gives nil
     EXPECT_TRUE(run(u"EvidPoplSkip"_qs).isNil());
     EXPECT_EQ(row_->value(u"rodcis"_qs).toInt(), 7);
-    NASTAVPREMENNUTLAC(u"G_OPAK_TLAC"_qs, true);
+    nastavPremennuTlac(u"G_OPAK_TLAC"_qs, true);
     EXPECT_TRUE(run(u"EvidPoplSkip"_qs).prijemca);
     EXPECT_EQ(row_->value(u"rodcis"_qs).toInt(), 8);
 
     auto taxpayer = std::make_unique<sql::Select>(*G_READ_CONNECTION, u"select * from evidpopl"_qs);
     ASSERT_TRUE(taxpayer->execute());
     taxpayer->first();
-    const VYSLEDOKPRO v = VYKONAJPRO(taxpayer.get(), u"evidpopl"_qs, true, u"GetRodcis"_qs, u"ident"_qs);
+    const VysledokPro v = VYKONAJPRO(taxpayer.get(), u"evidpopl"_qs, true, u"GetRodcis"_qs, u"ident"_qs);
     EXPECT_EQ(v.hodnota.toInt(), 7);
     EXPECT_EQ(G_TAXPAYER_NAME, u"Kováč"_qs);
     EXPECT_EQ(G_USER_NAME, u"Ján"_qs);
     EXPECT_EQ(G_TAXPAYER_PRINT_NAME, u"Kováč Ján Ing."_qs);
-    EXPECT_EQ(PREMENNATLAC(u"G_RC"_qs).toString(), u"800101/1234"_qs);
+    EXPECT_EQ(premennaTlac(u"G_RC"_qs).toString(), u"800101/1234"_qs);
 
     // a column the row lacks keeps the error's code
     run(u"FieldGet"_qs, u"nic"_qs);
-    EXPECT_EQ(G_EVAL_ERROR_CODE, CHYBA_MENO);
+    EXPECT_EQ(G_EVAL_ERROR_CODE, chybaMeno);
     EXPECT_FALSE(G_EVAL_ERROR_TEXT.isEmpty());
 }
 
 TEST_F(InterpreterTest, ScreenCasAndTheNoticeWindow)
 {
-    NASTAVPREMENNUTLAC(u"CISLO"_qs, 125.0);
+    nastavPremennuTlac(u"CISLO"_qs, 125.0);
     run(u"Screen"_qs, u"CISLO"_qs);
     ASSERT_EQ(presenter_->boxes().size(), 1u);
     EXPECT_TRUE(presenter_->boxes()[0].caption.startsWith(u"[N]"_qs));
@@ -257,7 +257,7 @@ TEST_F(InterpreterTest, ScreenCasAndTheNoticeWindow)
 
     const QString cas = run(u"Cas"_qs, u"CAS"_qs).hodnota.toString();
     EXPECT_TRUE(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d$"_qs).match(cas).hasMatch()) << cas.toStdString();
-    EXPECT_EQ(PREMENNATLAC(u"cas"_qs).toString(), cas);
+    EXPECT_EQ(premennaTlac(u"cas"_qs).toString(), cas);
 
     run(u"Info"_qs);
     ASSERT_TRUE(G_NOTICE_WINDOW);
@@ -316,8 +316,8 @@ protected:
         InterpreterTest::SetUp();
         if (HasFatalFailure())
             return;
-        NASTAVPREMENNUTLAC(u"G_INDKS"_qs, QVariantList{u"10001"_qs});
-        NASTAVPREMENNUTLAC(u"G_RODCIS"_qs, 9.0);
+        nastavPremennuTlac(u"G_INDKS"_qs, QVariantList{u"10001"_qs});
+        nastavPremennuTlac(u"G_RODCIS"_qs, 9.0);
         // Two instalment rows of taxpayer 9 for the fee kind, one of another kind.
         exec(u"insert into splatky (rodcis,ks,spl1,spl2,spl3,spl4) values (9,'10001',100,50,25,NULL)"_qs);
         exec(u"insert into splatky (rodcis,ks,spl1,spl2,spl3,spl4) values (9,' 10001',10,5,NULL,NULL)"_qs);
@@ -337,7 +337,7 @@ protected:
         exec(u"insert into cispristup values ('10001','BYT','Byty a nebytové priestory')"_qs);
         exec(u"insert into cispristup values ('20002','PSY','  Poplatok za psa  ')"_qs);
     }
-    VYSLEDOKPRO program(const QString &name) { return run(u"Program"_qs, name, {}, {}, false); }
+    VysledokPro program(const QString &name) { return run(u"Program"_qs, name, {}, {}, false); }
     static QVariantList cisla(std::initializer_list<double> values)
     {
         QVariantList out;
@@ -348,7 +348,7 @@ protected:
     static QVariantList list(const char *name)
     {
         QVariantList out;
-        for (const QVariant &v : PREMENNATLAC(QString::fromLatin1(name)).toList())
+        for (const QVariant &v : premennaTlac(QString::fromLatin1(name)).toList())
             out << (v.typeId() == QMetaType::QString ? v : QVariant(v.toDouble()));
         return out;
     }
@@ -359,7 +359,7 @@ TEST_F(FeeProgramsTest, InstalmentsSumTheFirstFourOfTheFeeKind)
     EXPECT_TRUE(program(u"SPLÁTKY"_qs).isNil());
     EXPECT_EQ(list("G_SUMASPL"), cisla({110, 55, 25, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     // A taxpayer without instalments: twelve zeros, not the sums of the run before.
-    NASTAVPREMENNUTLAC(u"G_RODCIS"_qs, 7.0);
+    nastavPremennuTlac(u"G_RODCIS"_qs, 7.0);
     EXPECT_TRUE(program(u"SPLÁTKY"_qs).isNil());
     EXPECT_EQ(list("G_SUMASPL"), cisla({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(presenter_->boxes().empty());
@@ -371,11 +371,11 @@ TEST_F(FeeProgramsTest, PaymentsAreTheFourEarliestOfTheAreaAndKinds)
     EXPECT_EQ(list("G_DATUMUHR"), (QVariantList{u"02.01.2021"_qs, u"10.01.2021"_qs, u"20.02.2021"_qs, u"15.03.2021"_qs}));
     EXPECT_EQ(list("G_SUMAUHR"), cisla({10, 20, 50, 60}));
     // Advance payments count when the template says so; a longer name selects the program.
-    NASTAVPREMENNUTLAC(u"G_ZALOHA_DO_DANE"_qs, true);
+    nastavPremennuTlac(u"G_ZALOHA_DO_DANE"_qs, true);
     EXPECT_TRUE(program(u"ÚHRADY zálohy"_qs).isNil());
     EXPECT_EQ(list("G_SUMAUHR"), cisla({5, 10, 20, 50}));
     // Another taxpayer with two payments: the rest stays blank and zero.
-    NASTAVPREMENNUTLAC(u"G_RODCIS"_qs, 7.0);
+    nastavPremennuTlac(u"G_RODCIS"_qs, 7.0);
     exec(u"update uhrady set druh='6', datuhr=case when okruh='DA' then '05.05.2021' else '06.05.2021' end where rodcis=7"_qs);
     EXPECT_TRUE(program(u"ÚHRADY"_qs).isNil());
     EXPECT_EQ(list("G_SUMAUHR"), cisla({10.5, 20, 0, 0}));
@@ -397,15 +397,15 @@ TEST_F(FeeProgramsTest, OverpaymentIsSetAgainstTheInstalmentsInTurn)
         {25, 100, "<receiver>", {0, 0, 0, 0}},
     };
     for (const auto &c : cases) {
-        NASTAVPREMENNUTLAC(u"PUB5"_qs, c.pub5);
-        NASTAVPREMENNUTLAC(u"PUB1"_qs, c.pub1);
+        nastavPremennuTlac(u"PUB5"_qs, c.pub5);
+        nastavPremennuTlac(u"PUB1"_qs, c.pub1);
         for (const char *n : {"PUB2", "PUB3", "PUB4"})
-            NASTAVPREMENNUTLAC(QString::fromLatin1(n), 100.0);
-        NASTAVPREMENNUTLAC(u"PUB12"_qs, 777.0); // an earlier run's share is reset
+            nastavPremennuTlac(QString::fromLatin1(n), 100.0);
+        nastavPremennuTlac(u"PUB12"_qs, 777.0); // an earlier run's share is reset
         EXPECT_EQ(shown(program(u"PREPLATOK"_qs)), QString::fromLatin1(c.result)) << c.pub5;
         QVariantList shares;
         for (const char *n : {"PUB11", "PUB12", "PUB13", "PUB14"})
-            shares << PREMENNATLAC(QString::fromLatin1(n)).toDouble();
+            shares << premennaTlac(QString::fromLatin1(n)).toDouble();
         EXPECT_EQ(shares, cisla(c.shares)) << c.pub5;
     }
 }
@@ -413,9 +413,9 @@ TEST_F(FeeProgramsTest, OverpaymentIsSetAgainstTheInstalmentsInTurn)
 TEST_F(FeeProgramsTest, FeeKindNameAndItsFailures)
 {
     EXPECT_EQ(shown(program(u"NAZOV_KS"_qs)), u"Daň z nehnuteľností"_qs);
-    NASTAVPREMENNUTLAC(u"G_INDKS"_qs, QVariantList{u"20002"_qs});
+    nastavPremennuTlac(u"G_INDKS"_qs, QVariantList{u"20002"_qs});
     EXPECT_EQ(shown(program(u"NAZOV_KS"_qs)), u"Poplatok za psa"_qs);
-    NASTAVPREMENNUTLAC(u"G_INDKS"_qs, QVariantList{u"O'Neil"_qs});
+    nastavPremennuTlac(u"G_INDKS"_qs, QVariantList{u"O'Neil"_qs});
     EXPECT_TRUE(program(u"NAZOV_KS"_qs).isNil());
     EXPECT_TRUE(presenter_->boxes().empty());
     // A query the server rejects: its box, nil, and the outputs stay reset.
@@ -456,7 +456,7 @@ protected:
     QMap<QString, QString> zoznam()
     {
         QMap<QString, QString> out;
-        sql::Select s(*G_WRITE_CONNECTION, u"select ulica, popisne from "_qs + ULICETABULKA());
+        sql::Select s(*G_WRITE_CONNECTION, u"select ulica, popisne from "_qs + uliceTabulka());
         if (!s.execute()) {
             out.insert(u"<error>"_qs, s.errorInfo().text());
             return out;
@@ -501,7 +501,7 @@ TEST_F(StreetListTest, HouseNumbersAreCutOffAndRightAligned)
     EXPECT_TRUE(zoznam().isEmpty());
     EXPECT_TRUE(presenter_->boxes().empty());
     // The list belongs to this instance and login.
-    EXPECT_EQ(ULICETABULKA(), u"##ulice_NOVAK_"_qs + QString::number(QCoreApplication::applicationPid()));
+    EXPECT_EQ(uliceTabulka(), u"##ulice_NOVAK_"_qs + QString::number(QCoreApplication::applicationPid()));
 }
 
 TEST_F(StreetListTest, AFailedInsertLeavesTheListEmpty)
@@ -515,5 +515,5 @@ TEST_F(StreetListTest, AFailedInsertLeavesTheListEmpty)
     ASSERT_FALSE(presenter_->boxes().empty());
     EXPECT_EQ(presenter_->boxes().back().caption, u"StmtExec"_qs);
     EXPECT_TRUE(zoznam().isEmpty());
-    EXPECT_TRUE(PREMENNATLAC(u"STMT"_qs).toString().contains(u" from podnik where ulica like "_qs));
+    EXPECT_TRUE(premennaTlac(u"STMT"_qs).toString().contains(u" from podnik where ulica like "_qs));
 }

@@ -160,10 +160,10 @@ TEST_F(OrderPrintTest, ArchiveFileNames)
         {"Objednavka.docx", "12", true, "objednavka_a_b_00012.docx", "A\\B"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MENODMSSUBORU(QString::fromLatin1(c.bare), QString::fromLatin1(c.number), c.order, QString::fromLatin1(c.centre)),
+        EXPECT_EQ(menoDmsSuboru(QString::fromLatin1(c.bare), QString::fromLatin1(c.number), c.order, QString::fromLatin1(c.centre)),
                   QString::fromLatin1(c.name))
             << c.bare << ' ' << c.number << ' ' << c.centre;
-    EXPECT_EQ(HOLEMENO(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc")), QStringLiteral("Objednavka.doc"));
+    EXPECT_EQ(holeMeno(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc")), QStringLiteral("Objednavka.doc"));
     // However deep the archive path, only the last part remains: the printed document
     // stays in the scratch folder.
     const std::pair<QString, QString> paths[] = {
@@ -175,7 +175,7 @@ TEST_F(OrderPrintTest, ArchiveFileNames)
         {QStringLiteral("c:\\vzory\\"), QString()},
     };
     for (const auto &[path, bare] : paths)
-        EXPECT_EQ(HOLEMENO(path), bare) << path.toStdString();
+        EXPECT_EQ(holeMeno(path), bare) << path.toStdString();
 }
 
 TEST_F(OrderPrintTest, TheArchivesYearFolderIsMadeWhenTheYearChangesAndWhenAPrintNeedsIt)
@@ -271,7 +271,7 @@ TEST_F(OrderPrintTest, TheAutomaticSignatureCopyIsFiledOnceAndNotShown)
 
 TEST_F(OrderPrintTest, TheMergeEngineRefusesWhatItCannotPrint)
 {
-    ASSERT_EQ(NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(1)).vysledok, TLACOBJEDNAVKA::OK);
+    ASSERT_EQ(naplnTlacTabulku(TlacVariant::standard, tmst(1)).vysledok, TlacObjednavka::OK);
     // A missing template names its .docx form.
     EXPECT_FALSE(RUNWORD(QStringLiteral("c:\\vzory\\Objed\\Nic.doc"), QStringLiteral("TlacHromadna"), 1));
     // A template outside the template folder is not opened.

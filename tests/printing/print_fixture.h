@@ -58,7 +58,7 @@ protected:
         G_LOGGED_USER = QStringLiteral("SPRAVCA");
         G_USER_CODE = QStringLiteral("SPRAVCA");
         G_OFFICE_NAME = QStringLiteral("Obec Vzorová");
-        G_APP_TITLE = G_OFFICE_NAME + QString::fromUtf8(APP_NAZOV);
+        G_APP_TITLE = G_OFFICE_NAME + QString::fromUtf8(appNazov);
         G_ADDRESS_BOOK = true;
         G_PRINT_THROUGH_SQL = true;
         G_TEMPLATE_DIR = QStringLiteral("c:\\vzory");
@@ -70,14 +70,14 @@ protected:
         WorkstationFixture::SetUp();
         if (HasFatalFailure())
             return;
-        G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+        G_SHELL->zistiStlpceObjednavok();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &shown_, "open");
-        ROZSIRENIA() = SHELLROZSIRENIA();
-        REGISTRUJTLAC();
+        rozsirenia() = ShellRozsirenia();
+        registrujTlac();
         // The archive's database login as an office keeps it: the password scrambled under the
         // workstation's key of the stored passwords.
         const QString kluc = QStringLiteral("Kluc uradu");
-        G_OBJEDNAVKY_INI.insert(QStringLiteral("KLUC_HESIEL"), kluc);
+        g_objednavkyIni.insert(QStringLiteral("KLUC_HESIEL"), kluc);
         exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('DMS_LOGIN', 'qj')"));
         exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('DMS_HESLO', ")
              + sql::quote(rt::crypt(QStringLiteral("Db-Heslo-9"), kluc)) + u')');
@@ -85,8 +85,8 @@ protected:
     void TearDown() override
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        ROZSIRENIA() = SHELLROZSIRENIA();
-        G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_HESIEL"));
+        rozsirenia() = ShellRozsirenia();
+        g_objednavkyIni.remove(QStringLiteral("KLUC_HESIEL"));
         WorkstationFixture::TearDown();
         os::clearDriveRoots();
     }
@@ -95,7 +95,7 @@ protected:
     QVariantMap pracovnyRiadok()
     {
         QVariantMap out;
-        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
+        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + tlacTabulka());
         if (!s.execute() || s.recCount() != 1)
             return out;
         for (int i = 1; i <= s.fieldCount(); ++i)
@@ -104,12 +104,12 @@ protected:
     }
     int pracovnePocet()
     {
-        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
+        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + tlacTabulka());
         return s.execute() ? s.recCount() : -1;
     }
     QStringList pracovneStlpce()
     {
-        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
+        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + tlacTabulka());
         QStringList out;
         if (s.execute())
             for (int i = 1; i <= s.fieldCount(); ++i)

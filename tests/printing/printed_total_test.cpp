@@ -63,7 +63,7 @@ protected:
             break;
         case Cesta::PriamaWord:
         case Cesta::PriamaRpt:
-            EXPECT_TRUE(patnast ? TLACPRIAMA15ZAZNAMU(caption, key) : TLACPRIAMAZAZNAMU(caption, key));
+            EXPECT_TRUE(patnast ? tlacPriama15Zaznamu(caption, key) : tlacPriamaZaznamu(caption, key));
             break;
         }
         EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
@@ -124,7 +124,7 @@ TEST_F(PrintedTotalTest, PrintedTotalIsTheOrdersForFifteenLines)
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     ASSERT_TRUE(runScript(QString::fromUtf8(script.readAll())));
     G_OFFICE_NAME = QStringLiteral("Harvino");
-    G_SHELL->ZISTISTLPCEOBJEDNAVOK();
+    G_SHELL->zistiStlpceObjednavok();
     // Fifteen lines of 100.25 + i each (line 12 without a text), 1 623.75 in all.
     QString columns = QStringLiteral("tmst, rodcis, priezvisko, ulica, pscmesto, cislo, DatVystav, p_dan, mnozstvospolu, "
                                      "chktextova, chkzverejnit, idzverejnene, vystavovatel, cmbRozp");

@@ -18,7 +18,7 @@ protected:
             return;
         kopirujVzoryObjednavok(filePath(QStringLiteral("vzory/Objed")));
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &shown_, "open");
-        REGISTRUJTLAC();
+        registrujTlac();
     }
     void TearDown() override
     {

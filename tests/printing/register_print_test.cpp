@@ -54,7 +54,7 @@ TEST_F(RegisterPrintTest, ThePrintCommandChoosesTheInstallationsRoutine)
         G_PRINT_THROUGH_SQL = c.throughSql;
         presenter_->clear();
         shown_.files.clear();
-        G_SHELL->STMTEXEC(QStringLiteral("drop table ") + TLACTABULKA(), false);
+        G_SHELL->STMTEXEC(QStringLiteral("drop table ") + tlacTabulka(), false);
         G_SHELL->COMMIT();
         gui::testing::click(*gui::testing::find(*w, QStringLiteral("BTNTLAC")));
         if (c.columns < 0) {
@@ -62,7 +62,7 @@ TEST_F(RegisterPrintTest, ThePrintCommandChoosesTheInstallationsRoutine)
             EXPECT_EQ(presenter_->boxes().size(), 1u) << c.office; // the direct path is not part of this build
             continue;
         }
-        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + TLACTABULKA());
+        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + tlacTabulka());
         ASSERT_TRUE(s.execute()) << c.office;
         EXPECT_EQ(s.fieldCount(), c.columns) << c.office;
         ASSERT_EQ(shown_.files.size(), 1) << c.office << boxes();

@@ -59,7 +59,7 @@ TEST_F(ReportPreviewTest, FilterOrderAndVariablesReachTheReport)
         G_REPORT_HEADER = c.settingHeader;
         G_REPORT_ORDER_BY = c.settingOrder;
         report::Report r;
-        ASSERT_TRUE(PRIPRAVZOSTAVU(r, path, c.where, c.order, c.title)) << r.errorText().toStdString();
+        ASSERT_TRUE(pripravZostavu(r, path, c.where, c.order, c.title)) << r.errorText().toStdString();
         EXPECT_EQ(r.variable(QStringLiteral("nadpis")).toString(), c.nadpis);
         EXPECT_EQ(r.variable(QStringLiteral("hlavicka")).toString(), c.hlavicka);
         EXPECT_EQ(r.variable(QStringLiteral("sucet")).toString(), QString());
@@ -74,19 +74,19 @@ TEST_F(ReportPreviewTest, FilterOrderAndVariablesReachTheReport)
 TEST_F(ReportPreviewTest, EuroRateAndScreenRatio)
 {
     report::Report r;
-    ASSERT_TRUE(PRIPRAVZOSTAVU(r, path));
+    ASSERT_TRUE(pripravZostavu(r, path));
     EXPECT_EQ(r.variable(QStringLiteral("GEuroKurz")).typeId(), QMetaType::Int);
     EXPECT_EQ(r.variable(QStringLiteral("GEuroKurz")).toInt(), 1);
     G_EURO = true;
-    G_EURO_RATE = EURO_KURZ;
+    G_EURO_RATE = euroKurz;
     report::Report e;
-    ASSERT_TRUE(PRIPRAVZOSTAVU(e, path));
+    ASSERT_TRUE(pripravZostavu(e, path));
     EXPECT_DOUBLE_EQ(e.variable(QStringLiteral("GEuroKurz")).toDouble(), 30.126);
 
-    EXPECT_TRUE(SIROKAOBRAZOVKA({1920, 1080}));
-    EXPECT_TRUE(SIROKAOBRAZOVKA({1920, 1200}));
-    EXPECT_TRUE(SIROKAOBRAZOVKA({1280, 800}));
-    EXPECT_FALSE(SIROKAOBRAZOVKA({1280, 1024}));
+    EXPECT_TRUE(sirokaObrazovka({1920, 1080}));
+    EXPECT_TRUE(sirokaObrazovka({1920, 1200}));
+    EXPECT_TRUE(sirokaObrazovka({1280, 800}));
+    EXPECT_FALSE(sirokaObrazovka({1280, 1024}));
 }
 
 TEST_F(ReportPreviewTest, TheDispatcherShowsTheReportInThePreview)

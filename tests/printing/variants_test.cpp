@@ -60,20 +60,20 @@ TEST_F(VariantsTest, TheLayoutsDifferWhereTheInstallationsDo)
 {
     G_OFFICE_NAME = QStringLiteral("Marovka"); // the signature column belongs to the standard layout only
     struct Case {
-        TLACVARIANT variant;
+        TlacVariant variant;
         int columns;
         const char *fifth, *last;
         bool meno, zdroj, podpis;
     } cases[] = {
-        {TLACVARIANT::STANDARD, 99, "predmet1", "podpis", true, true, true},
-        {TLACVARIANT::COLLATE, 98, "predmet1", "zdroj", true, true, false},
-        {TLACVARIANT::NVAROS, 105, "datum", "podpis", false, true, true},
-        {TLACVARIANT::PATNAST, 132, "predmet1", "rok", true, false, false},
-        {TLACVARIANT::STARA, 97, "predmet1", "rok", true, false, false},
+        {TlacVariant::standard, 99, "predmet1", "podpis", true, true, true},
+        {TlacVariant::COLLATE, 98, "predmet1", "zdroj", true, true, false},
+        {TlacVariant::nvaros, 105, "datum", "podpis", false, true, true},
+        {TlacVariant::patnastRiadkov, 132, "predmet1", "rok", true, false, false},
+        {TlacVariant::stara, 97, "predmet1", "rok", true, false, false},
     };
     for (const Case &c : cases) {
-        const TLACOBJEDNAVKA o = NAPLNTLACTABULKU(c.variant, tmst(1));
-        ASSERT_EQ(o.vysledok, TLACOBJEDNAVKA::OK) << int(c.variant) << boxes().join(u'\n').toStdString();
+        const TlacObjednavka o = naplnTlacTabulku(c.variant, tmst(1));
+        ASSERT_EQ(o.vysledok, TlacObjednavka::OK) << int(c.variant) << boxes().join(u'\n').toStdString();
         const QStringList n = names(o.stlpce);
         EXPECT_EQ(n.size(), c.columns) << int(c.variant);
         EXPECT_EQ(pracovneStlpce().size(), c.columns) << int(c.variant);
@@ -90,10 +90,10 @@ TEST_F(VariantsTest, TheLayoutsDifferWhereTheInstallationsDo)
 TEST_F(VariantsTest, TheCollatedTableHasTheStandardRow)
 {
     G_OFFICE_NAME = QStringLiteral("Zimrava");
-    const TLACOBJEDNAVKA s = NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(1));
+    const TlacObjednavka s = naplnTlacTabulku(TlacVariant::standard, tmst(1));
     const QVariantMap standard = pracovnyRiadok();
-    const TLACOBJEDNAVKA c = NAPLNTLACTABULKU(TLACVARIANT::COLLATE, tmst(1));
-    ASSERT_EQ(c.vysledok, TLACOBJEDNAVKA::OK);
+    const TlacObjednavka c = naplnTlacTabulku(TlacVariant::COLLATE, tmst(1));
+    ASSERT_EQ(c.vysledok, TlacObjednavka::OK);
     EXPECT_EQ(pracovnyRiadok(), standard);
     EXPECT_EQ(c.hodnoty, s.hodnoty);
     int collated = 0;
@@ -126,7 +126,7 @@ TEST_F(VariantsTest, TheOneOfficesLayoutTakesTheOrdersOwnVatRate)
         exec(QStringLiteral("delete from ") + o + QStringLiteral("_1"));
         if (c.percDph)
             exec(QStringLiteral("insert into ") + o + QStringLiteral("_1 (cislo, PercDPH) values (1, ") + QString::fromLatin1(c.percDph) + u')');
-        ASSERT_EQ(NAPLNTLACTABULKU(TLACVARIANT::NVAROS, tmst(1)).vysledok, TLACOBJEDNAVKA::OK);
+        ASSERT_EQ(naplnTlacTabulku(TlacVariant::nvaros, tmst(1)).vysledok, TlacObjednavka::OK);
         const QVariantMap r = pracovnyRiadok();
         EXPECT_EQ(r.value(QStringLiteral("dph1")).toString().trimmed(), QString::fromLatin1(c.dph1));
         EXPECT_EQ(r.value(QStringLiteral("bezdph1")).toString().trimmed(), QString::fromLatin1(c.bezdph1));
@@ -229,7 +229,7 @@ TEST_F(VariantsTest, TheSignatureIsTheOrdersOwnAcrossTheYearBoundaryAndAtACostCe
     };
     for (const auto &c : cases) {
         G_TABLE_SUFFIX = c.suffix;
-        EXPECT_EQ(PODPISOVEKROKY(tmst(c.order), QString::fromLatin1(c.kind)), c.steps)
+        EXPECT_EQ(podpisoveKroky(tmst(c.order), QString::fromLatin1(c.kind)), c.steps)
             << c.order << ' ' << c.kind << ' ' << c.suffix.toStdString();
     }
     G_TABLE_SUFFIX = suffix();

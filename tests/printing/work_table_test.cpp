@@ -21,8 +21,8 @@ TEST_F(WorkTableTest, TheStandardRowHoldsTheOrderColumnByColumn)
     exec(QStringLiteral("update uctovnictvo.dbo.adresar set danico='SK2020123456' where id_adr=1"));
     exec(QStringLiteral("delete from vybavuje where meno='Mária Kováčová'"));
     exec(QStringLiteral("insert into vybavuje (meno, telefon, email) values ('Mária Kováčová', '055 123', 'kovacova@obec.sk')"));
-    const TLACOBJEDNAVKA o = NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(1));
-    ASSERT_EQ(o.vysledok, TLACOBJEDNAVKA::OK) << boxes().join(u'\n').toStdString();
+    const TlacObjednavka o = naplnTlacTabulku(TlacVariant::standard, tmst(1));
+    ASSERT_EQ(o.vysledok, TlacObjednavka::OK) << boxes().join(u'\n').toStdString();
     EXPECT_EQ(o.stlpce.size(), 98);
     EXPECT_EQ(o.stlpce.first(), QStringLiteral("priezv varchar(100)"));
     EXPECT_EQ(o.stlpce.last(), QStringLiteral("zdroj char(10)"));
@@ -84,8 +84,8 @@ TEST_F(WorkTableTest, NumberFormsFollowTheSettings)
         G_QUANTITY_DECIMALS = c.quantityDecimals;
         G_UNIT_PRICE_4_DECIMALS = c.price4;
         G_UNIT_PRICE_3_DECIMALS = c.price3;
-        const TLACOBJEDNAVKA t = NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(1));
-        ASSERT_EQ(t.vysledok, TLACOBJEDNAVKA::OK);
+        const TlacObjednavka t = naplnTlacTabulku(TlacVariant::standard, tmst(1));
+        ASSERT_EQ(t.vysledok, TlacObjednavka::OK);
         EXPECT_TRUE(t.stlpce.contains(QStringLiteral("mnozstvo1 ") + c.mnozstvoType));
         const QVariantMap r = pracovnyRiadok();
         EXPECT_EQ(r.value(QStringLiteral("mnozstvo1")).toString(), c.mnozstvo1);
@@ -116,7 +116,7 @@ TEST_F(WorkTableTest, LineTotalDecimalsByInstallation)
         G_OFFICE_NAME = QString::fromUtf8(c.office);
         G_TOTAL_DECIMALS = c.totalDecimals;
         G_PRICE_4_DECIMALS = c.price4;
-        ASSERT_EQ(NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(1)).vysledok, TLACOBJEDNAVKA::OK);
+        ASSERT_EQ(naplnTlacTabulku(TlacVariant::standard, tmst(1)).vysledok, TlacObjednavka::OK);
         EXPECT_EQ(pracovnyRiadok().value(QStringLiteral("spolu1")).toString(), pad(c.spolu1, 14)) << c.office;
     }
 }
@@ -126,7 +126,7 @@ TEST_F(WorkTableTest, BudgetTextLookupsAndSignature)
     const QString o = QStringLiteral("objednavky") + suffix();
     // 45 characters get the codes, 46 stand alone.
     exec(QStringLiteral("update ") + o + QStringLiteral(" set cmbRozp='") + QString(45, u'a') + QStringLiteral("', rodcis=' ', cmbVybavuje='Neznámy' where cislo=1"));
-    ASSERT_EQ(NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(1)).vysledok, TLACOBJEDNAVKA::OK);
+    ASSERT_EQ(naplnTlacTabulku(TlacVariant::standard, tmst(1)).vysledok, TlacObjednavka::OK);
     QVariantMap r = pracovnyRiadok();
     EXPECT_TRUE(r.value(QStringLiteral("cmbrozp")).toString().startsWith(QString(45, u'a') + QStringLiteral("    01 1")));
     EXPECT_EQ(r.value(QStringLiteral("dicodod")).toString().trimmed(), QString()); // blank key: no lookup
@@ -135,7 +135,7 @@ TEST_F(WorkTableTest, BudgetTextLookupsAndSignature)
 
     exec(QStringLiteral("update ") + o + QStringLiteral(" set cmbRozp='") + QString(46, u'a') + QStringLiteral("' where cislo=1"));
     G_OFFICE_NAME = QStringLiteral("Marovka");
-    ASSERT_EQ(NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(1)).vysledok, TLACOBJEDNAVKA::OK);
+    ASSERT_EQ(naplnTlacTabulku(TlacVariant::standard, tmst(1)).vysledok, TlacObjednavka::OK);
     r = pracovnyRiadok();
     EXPECT_EQ(r.value(QStringLiteral("cmbrozp")).toString().trimmed(), QString(46, u'a'));
     EXPECT_EQ(r.value(QStringLiteral("podpis")).toString(), QStringLiteral("c:\\tlac"));
@@ -148,7 +148,7 @@ TEST_F(WorkTableTest, ValuesWithApostrophesReachTheTableUnchanged)
     exec(QStringLiteral("update ") + o
          + QStringLiteral(" set priezvisko='O''Brien s.r.o.', textovacast='It''s ''quoted''', cmbVybavuje='x'' or ''1''=''1', "
                           "rodcis='1 or 1=1' where cislo=1"));
-    ASSERT_EQ(NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(1)).vysledok, TLACOBJEDNAVKA::OK);
+    ASSERT_EQ(naplnTlacTabulku(TlacVariant::standard, tmst(1)).vysledok, TlacObjednavka::OK);
     const QVariantMap r = pracovnyRiadok();
     EXPECT_EQ(r.value(QStringLiteral("priezv")).toString(), QStringLiteral("O'Brien s.r.o."));
     EXPECT_EQ(r.value(QStringLiteral("Text")).toString(), QStringLiteral("It's 'quoted'"));
@@ -162,12 +162,12 @@ TEST_F(WorkTableTest, AFailedInsertLeavesTheTableEmptyAndAMissingOrderIsTold)
     // A quantity too large for its fixed form of 8 characters refuses the insert.
     G_QUANTITY_DECIMALS = 2;
     exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set mnozstvo1=1234567.5 where cislo=1"));
-    EXPECT_EQ(NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(1)).vysledok, TLACOBJEDNAVKA::CHYBAVLOZENIA);
+    EXPECT_EQ(naplnTlacTabulku(TlacVariant::standard, tmst(1)).vysledok, TlacObjednavka::chybaVlozenia);
     EXPECT_EQ(pracovnePocet(), 0);
     EXPECT_FALSE(boxes().isEmpty());
     presenter_->clear();
 
-    EXPECT_EQ(NAPLNTLACTABULKU(TLACVARIANT::STANDARD, QStringLiteral("no such key")).vysledok, TLACOBJEDNAVKA::NENAJDENA);
+    EXPECT_EQ(naplnTlacTabulku(TlacVariant::standard, QStringLiteral("no such key")).vysledok, TlacObjednavka::nenajdena);
     EXPECT_EQ(pracovnePocet(), 0);
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Upozornenie: Objednávka sa v zozname už nenachádza, obnov zoznam.")});
 }
@@ -175,10 +175,10 @@ TEST_F(WorkTableTest, AFailedInsertLeavesTheTableEmptyAndAMissingOrderIsTold)
 TEST_F(WorkTableTest, TheTableBelongsToThisInstanceAndLogin)
 {
     G_LOGGED_USER = QStringLiteral("novak]; drop table x --");
-    const QString name = TLACTABULKA();
+    const QString name = tlacTabulka();
     EXPECT_TRUE(name.startsWith(QStringLiteral("##wordsql_novakdroptablex_")));
     EXPECT_TRUE(name.endsWith(QString::number(QCoreApplication::applicationPid())));
-    ASSERT_EQ(NAPLNTLACTABULKU(TLACVARIANT::STANDARD, tmst(2)).vysledok, TLACOBJEDNAVKA::OK);
+    ASSERT_EQ(naplnTlacTabulku(TlacVariant::standard, tmst(2)).vysledok, TlacObjednavka::OK);
     EXPECT_EQ(pracovnePocet(), 1);
 }
 
@@ -201,7 +201,7 @@ TEST_F(WorkTableTest, TheOrderTextIsCutIntoFivePieces)
     };
     for (const Case &c : cases) {
         presenter_->clear();
-        const QStringList pieces = ROZDELTEXTOBJEDNAVKY(c.text);
+        const QStringList pieces = rozdelTextObjednavky(c.text);
         ASSERT_EQ(pieces.size(), 5);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(pieces[i].size(), c.lengths[i]) << c.text.size() << " piece " << i;
@@ -209,7 +209,7 @@ TEST_F(WorkTableTest, TheOrderTextIsCutIntoFivePieces)
         EXPECT_EQ(boxes().size(), c.warned ? 1 : 0) << c.text.size();
     }
     presenter_->clear();
-    ROZDELTEXTOBJEDNAVKY(QString(1270, u'a') + QStringLiteral("ZZ"));
+    rozdelTextObjednavky(QString(1270, u'a') + QStringLiteral("ZZ"));
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Text objednávky presahuje 1271 znakov: Pri tlači objednávky sa nevytlačí nasl.text:\r\n\r\nZZ")});
     EXPECT_EQ(PRIPRAVINSERTTEXTUOBJEDNAVKY(QStringLiteral("a'b")), QStringLiteral(",'a''b','','','',''"));
 }

@@ -24,14 +24,14 @@ protected:
         WorkstationFixture::SetUp();
         if (HasFatalFailure())
             return;
-        savedRunWord_ = ROZSIRENIA().RUNWORD;
-        ROZSIRENIA().RUNWORD = [this](const QString &path, const QString &mode, const QVariant &number, bool) {
+        savedRunWord_ = rozsirenia().RUNWORD;
+        rozsirenia().RUNWORD = [this](const QString &path, const QString &mode, const QVariant &number, bool) {
             shown_ << path + u'|' + mode + u'|' + number.toString();
         };
     }
     void TearDown() override
     {
-        ROZSIRENIA().RUNWORD = savedRunWord_;
+        rozsirenia().RUNWORD = savedRunWord_;
         WorkstationFixture::TearDown();
     }
 
@@ -212,12 +212,12 @@ TEST_F(DmsTest, AFileOutsideTheArchiveIsNeverOpened)
 
 TEST_F(DmsTest, ThePrintDispatcherMergesNothingWhenTheArchiveAnswers)
 {
-    REGISTRUJDMS();
+    registrujDms();
     archive(QStringLiteral("1"), QStringLiteral("objednavka_00001.docx"), year() + QStringLiteral("-01-02"));
     clickInDialog("BTNNAVRAT");
     EXPECT_EQ(G_SHELL->TLAC(QStringLiteral("doc"), QStringLiteral("Objed\\Objednavka.doc"), 1), QStringLiteral("existuje v DMS"));
     EXPECT_TRUE(shown_.isEmpty());
-    ROZSIRENIA().HLADAJDOKUMENTDMS = nullptr;
+    rozsirenia().HLADAJDOKUMENTDMS = nullptr;
 }
 
 TEST_F(DmsTest, AReadOnlyUserCannotReplaceTheArchivedDocument)

@@ -75,7 +75,7 @@ TEST_F(ObehTest, TheArchiveMustHoldExactlyTwoCopies)
         archived(c.copies);
         total += c.copies;
         presenter_->clear();
-        EXPECT_FALSE(OBEHDOKLADOV(key_));
+        EXPECT_FALSE(obehDokladov(key_));
         ASSERT_EQ(presenter_->boxes().size(), 1u);
         EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Počet objednávok v DMS_METADATA:") + QString::number(total));
         EXPECT_TRUE(presenter_->boxes().front().text.startsWith(QString::fromUtf8(c.text)));
@@ -84,7 +84,7 @@ TEST_F(ObehTest, TheArchiveMustHoldExactlyTwoCopies)
     EXPECT_EQ(count(QStringLiteral("DOKLADY_FLOW")), 0);
     G_DOCUMENT_CIRCULATION = QStringLiteral("NIE");
     presenter_->clear();
-    EXPECT_FALSE(OBEHDOKLADOV(key_));
+    EXPECT_FALSE(obehDokladov(key_));
     EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Obeh dokladov nie je zapnutý"));
 }
 
@@ -92,7 +92,7 @@ TEST_F(ObehTest, TheSimplifiedSubmissionWritesTheDocumentAndItsFirstStepOnce)
 {
     documentTable(false);
     archived(2);
-    EXPECT_TRUE(OBEHDOKLADOV(key_));
+    EXPECT_TRUE(obehDokladov(key_));
     const QString evc = QStringLiteral("OBJ          1");
     EXPECT_EQ(presenter_->boxes().back().text, QStringLiteral("Objednávka ") + evc + QStringLiteral(" bola vložená do obehu dokladov"));
     ASSERT_EQ(count(QStringLiteral("DOKLADY_OBEH")), 1);
@@ -109,7 +109,7 @@ TEST_F(ObehTest, TheSimplifiedSubmissionWritesTheDocumentAndItsFirstStepOnce)
               value(QStringLiteral("select ID from DOKLADY_OBEH")).toString());
 
     presenter_->clear();
-    EXPECT_FALSE(OBEHDOKLADOV(key_));
+    EXPECT_FALSE(obehDokladov(key_));
     EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Objednávka ") + evc + QStringLiteral(" už existuje v obehu dokladov"));
     EXPECT_EQ(count(QStringLiteral("DOKLADY_OBEH")), 1);
 }
@@ -122,7 +122,7 @@ TEST_F(ObehTest, TheFullSubmissionAddsTheMayorsStepsFromTheLimitAndTheDueDates)
     G_OFFICE_NAME = QStringLiteral("Lindavka");
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('OBEH_PREDN_UZIV', 'PREDN')"));
     G_MAYOR_LIMIT = 157; // order 1 is 157.00
-    EXPECT_TRUE(OBEHDOKLADOV(key_));
+    EXPECT_TRUE(obehDokladov(key_));
     EXPECT_EQ(count(QStringLiteral("DOKLADY_FLOW")), 3);
     EXPECT_EQ(value(QStringLiteral("select NARADE from DOKLADY_FLOW where AKCIA='OZAP_OBJ'")).toString(), QStringLiteral("READY"));
     EXPECT_EQ(value(QStringLiteral("select NARADE from DOKLADY_FLOW where AKCIA='FKV_PRE'")).toString(), QStringLiteral("WAIT"));
@@ -136,7 +136,7 @@ TEST_F(ObehTest, TheFullSubmissionAddsTheMayorsStepsFromTheLimitAndTheDueDates)
     exec(QStringLiteral("delete from DOKLADY_OBEH"));
     exec(QStringLiteral("delete from DOKLADY_FLOW"));
     exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set p_dan=156.99 where cislo=1"));
-    EXPECT_TRUE(OBEHDOKLADOV(key_));
+    EXPECT_TRUE(obehDokladov(key_));
     EXPECT_EQ(count(QStringLiteral("DOKLADY_FLOW")), 2);
     EXPECT_EQ(count(QStringLiteral("DOKLADY_FLOW"), QStringLiteral("AKCIA='FKV_STA'")), 0);
 }
@@ -146,7 +146,7 @@ TEST_F(ObehTest, AFailedStepLeavesNothingOfTheSubmission)
     documentTable(false);
     archived(2);
     exec(QStringLiteral("drop table DOKLADY_FLOW"));
-    EXPECT_FALSE(OBEHDOKLADOV(key_));
+    EXPECT_FALSE(obehDokladov(key_));
     EXPECT_EQ(count(QStringLiteral("DOKLADY_OBEH")), 0);
     EXPECT_FALSE(presenter_->boxes().empty()); // the statement executor's report
     for (const auto &b : presenter_->boxes())
@@ -158,7 +158,7 @@ TEST_F(ObehTest, AReadOnlyUserSubmitsNothing)
     documentTable(false);
     archived(2);
     G_READ_ONLY_USER = true;
-    EXPECT_FALSE(OBEHDOKLADOV(key_));
+    EXPECT_FALSE(obehDokladov(key_));
     EXPECT_EQ(count(QStringLiteral("DOKLADY_OBEH")), 0);
     ASSERT_EQ(presenter_->boxes().size(), 1u);
     EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Nemáte oprávnenie na zmenu údajov"));

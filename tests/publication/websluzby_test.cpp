@@ -38,7 +38,7 @@ protected:
         PublicationFixture::SetUp();
         if (HasFatalFailure())
             return;
-        G_OBJEDNAVKY_INI.insert(QStringLiteral("KLUC_HESIEL"), kluc);
+        g_objednavkyIni.insert(QStringLiteral("KLUC_HESIEL"), kluc);
         for (const auto &[kod, hodnota] : {std::pair{"DMS_LOGIN", QStringLiteral("qj")},
                                            std::pair{"DMS_HESLO", rt::crypt(QStringLiteral("Db-Heslo-9"), kluc)},
                                            std::pair{"PDF_LOGIN", QStringLiteral("sa")},
@@ -48,8 +48,8 @@ protected:
     }
     void TearDown() override
     {
-        G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_HESIEL"));
-        G_OBJEDNAVKY_INI.remove(QStringLiteral("SLUZBY_SERVERY"));
+        g_objednavkyIni.remove(QStringLiteral("KLUC_HESIEL"));
+        g_objednavkyIni.remove(QStringLiteral("SLUZBY_SERVERY"));
         PublicationFixture::TearDown();
     }
 
@@ -164,7 +164,7 @@ TEST_F(WebSluzbyTest, AServiceCallShowsTheWaitWindowAndTheClerkCanStopWaiting)
     // told as possibly published (its outcome unknown), and nothing is sent again.
     LoopbackServer server(QList<CannedAnswer>{CannedAnswer(200, {}, true)});
     G_ZVER_URL = server.url(QStringLiteral("/register"));
-    REGISTRUJWEBSLUZBY();
+    registrujWebSluzby();
     QString shownAddress;
     bool modal = false;
     QTimer poll;
@@ -265,20 +265,20 @@ TEST_F(WebSluzbyTest, TheUpdateCheckIsRegisteredAndLeavesOnlyASignedInstaller)
                               + R"(","installer":{"name":"x.exe","data":")" + QByteArray("MZ").toBase64() + "\"}}";
     LoopbackServer server({{200, answer}, {200, answer}, {200, answer}});
     gateway(server);
-    ROZSIRENIA().VERSIONCHECK = nullptr;
-    REGISTRUJWEBSLUZBY();
-    ASSERT_TRUE(bool(ROZSIRENIA().VERSIONCHECK));
+    rozsirenia().VERSIONCHECK = nullptr;
+    registrujWebSluzby();
+    ASSERT_TRUE(bool(rozsirenia().VERSIONCHECK));
 
     const QString keyText = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(publicKey), sizeof publicKey).toBase64());
-    const QString keepKeyFile = SUBORKLUCAAKTUALIZACIE();
-    SUBORKLUCAAKTUALIZACIE() = filePath(QStringLiteral("aktualizacia.pub"));
+    const QString keepKeyFile = suborKlucaAktualizacie();
+    suborKlucaAktualizacie() = filePath(QStringLiteral("aktualizacia.pub"));
     int asked = 0;
     const auto yes = [&] { return ++asked > 0; };
 
     // The key the program ships with is the only one: a key written into the office's
     // parameters (as whoever can write the database could) is not read, and nothing is kept.
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('AKTUALIZACIA_KLUC', %1)").arg(sql::quote(keyText)));
-    EXPECT_FALSE(ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder(), yes));
+    EXPECT_FALSE(rozsirenia().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder(), yes));
     EXPECT_FALSE(QFile::exists(filePath(QStringLiteral("objednavka.exe"))));
     EXPECT_EQ(asked, 0);
     ASSERT_EQ(boxes().size(), 1u);
@@ -287,12 +287,12 @@ TEST_F(WebSluzbyTest, TheUpdateCheckIsRegisteredAndLeavesOnlyASignedInstaller)
 
     // With the program's key: verified, and written only once the user said yes.
     ASSERT_TRUE(writeFile(QStringLiteral("aktualizacia.pub"), keyText.toLatin1()));
-    EXPECT_FALSE(ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder(),
+    EXPECT_FALSE(rozsirenia().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder(),
                                            [] { return false; }));
     EXPECT_FALSE(QFile::exists(filePath(QStringLiteral("objednavka.exe"))));
-    EXPECT_TRUE(ROZSIRENIA().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder(), yes));
-    ROZSIRENIA().VERSIONCHECK = nullptr;
-    SUBORKLUCAAKTUALIZACIE() = keepKeyFile;
+    EXPECT_TRUE(rozsirenia().VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209"), folder(), yes));
+    rozsirenia().VERSIONCHECK = nullptr;
+    suborKlucaAktualizacie() = keepKeyFile;
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(QFile::exists(filePath(QStringLiteral("objednavka.exe"))));
     EXPECT_EQ(body(server).value("version").toString(), QStringLiteral("2021.1209"));
@@ -370,7 +370,7 @@ TEST_F(WebSluzbyTest, TheOrdersPdfSendsTheQueryWithTheDatabaseSettings)
     LoopbackServer server({{200, R"({"ok":false,"error":"Žiadne objednávky v období"})"}});
     gateway(server);
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_SERVER', 'SRV\\SQL')"));
-    G_OBJEDNAVKY_INI.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 srv"));
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 srv"));
     DARARE2008SLUZBAOBJEDNAVKY(QStringLiteral("select * from objednavky2021"), QStringLiteral("01.01.2021"),
                                QStringLiteral("31.01.2021"), false);
     EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Žiadne objednávky v období")});
@@ -389,7 +389,7 @@ TEST_F(WebSluzbyTest, TheArchiveShowAsksForTheDocumentOnTheConfiguredServer)
     // At the Lomnava installation the server is the parameter NAZOV_SERVERA.
     G_OFFICE_NAME = QStringLiteral("Lomnava");
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('NAZOV_SERVERA', ' SRV\\DMS ')"));
-    G_OBJEDNAVKY_INI.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 srv"));
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 srv"));
     LoopbackServer server({{200, R"({"ok":false,"error":"Dokument 314 neexistuje"})"}});
     gateway(server);
     EXPECT_TRUE(WS_ZOBRAZDMS(314));
@@ -447,7 +447,7 @@ TEST_F(WebSluzbyTest, TheServicesPasswordsAreReadWithTheWorkstationsKeyAndWithou
 
     // No key in objednavky.ini: a key row in the office's parameters (where whoever reads the
     // passwords reads it too) is not taken, and the program has no key of its own.
-    G_OBJEDNAVKY_INI.remove(QStringLiteral("KLUC_HESIEL"));
+    g_objednavkyIni.remove(QStringLiteral("KLUC_HESIEL"));
     exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('KLUC_HESIEL', ") + sql::quote(kluc) + u')');
     ulozHeslo("ZVER_HESLO", QStringLiteral("Zver-Heslo-1"));
     presenter_->clear();
@@ -551,7 +551,7 @@ TEST_F(WebSluzbyTest, AServicesHostOnlyTheDatabaseNamesGetsNoPassword)
     LoopbackServer server({{200, R"({"ok":true,"identifier":9001,"hits":[]})"}});
     gateway(server); // http://127.0.0.1:port/brana, as a database writer set it
     G_ZVER_URL = server.url(QStringLiteral("/register"));
-    G_OBJEDNAVKY_INI.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("sluzby.urad.sk, localhost"));
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("sluzby.urad.sk, localhost"));
     EXPECT_FALSE(WS_ZOBRAZDMS(314));
     EXPECT_FALSE(ORSR(QStringLiteral("31322832")).has_value());
     EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
@@ -567,12 +567,12 @@ TEST_F(WebSluzbyTest, AServicesHostOnlyTheDatabaseNamesGetsNoPassword)
 
     // Once the workstation names the host, the login goes there.
     presenter_->clear();
-    G_OBJEDNAVKY_INI.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("sluzby.urad.sk 127.0.0.1"));
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("sluzby.urad.sk 127.0.0.1"));
     EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 9001);
     EXPECT_TRUE(WS_ZOBRAZDMS(314));
     ASSERT_EQ(server.received().size(), 2);
     EXPECT_EQ(server.received()[1].headers.value("authorization"), "Basic " + QByteArray("brana:Brana-Heslo-2").toBase64());
-    G_OBJEDNAVKY_INI.remove(QStringLiteral("SLUZBY_SERVERY"));
+    g_objednavkyIni.remove(QStringLiteral("SLUZBY_SERVERY"));
 }
 
 // Other secrets the office database could send elsewhere: the proxy's login goes only to a
@@ -627,7 +627,7 @@ TEST_F(WebSluzbyTest, TheProxyAndTheDatabasesLoginsGoOnlyToHostsTheWorkstationNa
     }
 
     // The workstation names the hosts: the archive and the PDF get their logins.
-    G_OBJEDNAVKY_INI.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1, sql.cudzi.sk; zly.server.sk"));
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1, sql.cudzi.sk; zly.server.sk"));
     EXPECT_EQ(callAll(), (std::vector<QString>{QStringLiteral("WS_ZobrazDMS: Nič"),
                                               QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Nič"),
                                               QStringLiteral("ZverejnenieObjednavky - Chyba: Nič")}));

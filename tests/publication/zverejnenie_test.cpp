@@ -146,13 +146,13 @@ TEST_F(ZverejnenieTest, ARepublicationKeepsTheStoredDateAndAWithdrawalResetsTheR
 
     presenter_->clear();
     presenter_->answer(gui::Answer::Yes);
-    EXPECT_EQ(ZRUSZVEREJNENIE(key_), ZRUSENIE_ZRUSENE);
+    EXPECT_EQ(zrusZverejnenie(key_), zrusenieZrusene);
     EXPECT_EQ(state(), QStringLiteral("0|.F.|"));
     ASSERT_EQ(presenter_->boxes().size(), 2u);
     EXPECT_EQ(presenter_->boxes()[1].text, QStringLiteral("Zverejnenie Objednávky bolo zrušené"));
 
     presenter_->clear();
-    EXPECT_EQ(ZRUSZVEREJNENIE(key_), ZRUSENIE_STOP);
+    EXPECT_EQ(zrusZverejnenie(key_), zrusenieStop);
     ASSERT_EQ(presenter_->boxes().size(), 1u);
     EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Objednávka nebola zverejnená"));
     EXPECT_EQ(server.received().size(), 2);
@@ -173,12 +173,12 @@ TEST_F(ZverejnenieTest, TheAutomaticRunPublishesEachDueOrderOnce)
     G_BLOCK_PUBLICATION = false;
 
     // Registered at program start, the shell's hook at the opening of the agenda runs it.
-    const SHELLROZSIRENIA saved = ROZSIRENIA();
-    ROZSIRENIA() = SHELLROZSIRENIA();
-    REGISTRUJDMS();
-    ASSERT_TRUE(ROZSIRENIA().AUTZVEREJNENIE);
-    ROZSIRENIA().AUTZVEREJNENIE();
-    ROZSIRENIA() = saved;
+    const ShellRozsirenia saved = rozsirenia();
+    rozsirenia() = ShellRozsirenia();
+    registrujDms();
+    ASSERT_TRUE(rozsirenia().AUTZVEREJNENIE);
+    rozsirenia().AUTZVEREJNENIE();
+    rozsirenia() = saved;
     EXPECT_EQ(state(2), QStringLiteral("501|.T.|") + today());
     EXPECT_EQ(state(3), QStringLiteral("502|.T.|") + today());
     EXPECT_EQ(state(1), QStringLiteral("0|.F.|"));
@@ -235,11 +235,11 @@ TEST_F(ZverejnenieTest, AFailedWriteBackIsKeptAndTheNextOpeningsNeverPublishTheO
     exec(QStringLiteral("create unique index zverejnene_raz on ") + o + QStringLiteral(" (idzverejnene)"));
     LoopbackServer server({{200, R"({"ok":true,"identifier":601})"}});
     G_ZVER_URL = server.url(QStringLiteral("/register"));
-    const SHELLROZSIRENIA saved = ROZSIRENIA();
-    ROZSIRENIA() = SHELLROZSIRENIA();
-    REGISTRUJDMS();
+    const ShellRozsirenia saved = rozsirenia();
+    rozsirenia() = ShellRozsirenia();
+    registrujDms();
     // The register window itself is not needed here.
-    ROZSIRENIA().W_ZAKL = [](QWidget *) -> QWidget * { return nullptr; };
+    rozsirenia().W_ZAKL = [](QWidget *) -> QWidget * { return nullptr; };
 
     // The opening of the orders publishes order 2; its row does not take the identifier.
     G_SHELL->_OBJEDNÁVKY();
@@ -276,7 +276,7 @@ TEST_F(ZverejnenieTest, AFailedWriteBackIsKeptAndTheNextOpeningsNeverPublishTheO
     EXPECT_EQ(server.received().size(), 2);
     EXPECT_TRUE(rt::readProfileString(filePath(QStringLiteral("ZVEREJNENIE.INI")), o, tmst(2)).isEmpty());
     EXPECT_EQ(count(QStringLiteral("ObjZverejnenie")), 0);
-    ROZSIRENIA() = saved;
+    rozsirenia() = saved;
 }
 
 TEST_F(ZverejnenieTest, AKeptAnswerWhoseOrderIsGoneStaysKeptUntilTheOrderIsBack)
@@ -395,7 +395,7 @@ TEST_F(ZverejnenieTest, AWithdrawalWhoseRowCannotBeWrittenIsKeptUntilTheRowSaysI
     G_ZVER_URL = server.url(QStringLiteral("/register"));
 
     presenter_->answer(gui::Answer::Yes);
-    EXPECT_EQ(ZRUSZVEREJNENIE(key_), ZRUSENIE_STOP);
+    EXPECT_EQ(zrusZverejnenie(key_), zrusenieStop);
     ASSERT_EQ(server.received().size(), 1);
     EXPECT_TRUE(presenter_->boxes().back().text.startsWith(
         QStringLiteral("Zverejnenie objednávky bolo zrušené, ale objednávku sa nepodarilo opraviť.")))
@@ -403,7 +403,7 @@ TEST_F(ZverejnenieTest, AWithdrawalWhoseRowCannotBeWrittenIsKeptUntilTheRowSaysI
     // The register no longer has the order: a second withdrawal is not sent, and a new
     // publication makes a new entry (no identifier sent) that the row then takes.
     presenter_->clear();
-    EXPECT_EQ(ZRUSZVEREJNENIE(key_), ZRUSENIE_STOP);
+    EXPECT_EQ(zrusZverejnenie(key_), zrusenieStop);
     EXPECT_EQ(presenter_->boxes().back().text, QStringLiteral("Objednávka nebola zverejnená"));
     EXPECT_EQ(server.received().size(), 1);
     exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL where cislo=5"));
@@ -418,7 +418,7 @@ TEST_F(ZverejnenieTest, AWithdrawalWhoseRowCannotBeWrittenIsKeptUntilTheRowSaysI
     exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=0 where cislo=5"));
     presenter_->clear();
     presenter_->answer(gui::Answer::Yes);
-    EXPECT_EQ(ZRUSZVEREJNENIE(key_), ZRUSENIE_STOP);
+    EXPECT_EQ(zrusZverejnenie(key_), zrusenieStop);
     EXPECT_EQ(state(), QStringLiteral("41|.T.|") + today());
     exec(QStringLiteral("update ") + o + QStringLiteral(" set idzverejnene=NULL where cislo=5"));
     EXPECT_EQ(AUTZVEREJNENIE(), 0);
@@ -436,7 +436,7 @@ TEST_F(ZverejnenieTest, AReadOnlyUserNeitherPublishesNorWithdraws)
     G_READ_ONLY_USER = true;
     presenter_->answer(gui::Answer::Yes);
     EXPECT_FALSE(ZVEREJNITFUNCTION(false, key_));
-    EXPECT_EQ(ZRUSZVEREJNENIE(key_), ZRUSENIE_STOP);
+    EXPECT_EQ(zrusZverejnenie(key_), zrusenieStop);
     EXPECT_EQ(AUTZVEREJNENIE(), 0);
     EXPECT_TRUE(server.received().isEmpty());
     EXPECT_EQ(state(), QStringLiteral("40|.T.|03.02.2021"));
@@ -459,14 +459,14 @@ const char *const kUrlVariable = "OBJEDNAVKY_AUTZVEREJNENIE_URL";
 bool pripojStanicu(const QString &office, const QString &user)
 {
     NAPLNGLOBAL();
-    G_DATA_SOURCE = QDir(office).filePath(QStringLiteral("objednavky.db"));
+    g_dataSource = QDir(office).filePath(QStringLiteral("objednavky.db"));
     G_ACCOUNTING_DATABASE = QString::fromLatin1(officedata::accountingDatabaseName);
     G_YEAR = QString::number(officedata::YearNames::currentYear());
     G_TABLE_SUFFIX = G_YEAR;
     G_USER_CODE = user;
     G_LOGGED_USER = user;
     G_ZVER_URL = qEnvironmentVariable(kUrlVariable);
-    return PRIPOJ();
+    return pripoj();
 }
 
 } // namespace
@@ -551,9 +551,9 @@ TEST(ZverejnenieWorkstation, OpensTheOrders)
     SHELLOKNO shell;
     G_SHELL = &shell;
     gui::testing::TestPresenter presenter;
-    ROZSIRENIA() = SHELLROZSIRENIA();
-    REGISTRUJDMS();
-    ROZSIRENIA().W_ZAKL = [](QWidget *) -> QWidget * { return nullptr; };
+    rozsirenia() = ShellRozsirenia();
+    registrujDms();
+    rozsirenia().W_ZAKL = [](QWidget *) -> QWidget * { return nullptr; };
     shell._OBJEDNÁVKY();
     for (const QString &b : presenter.captionsAndTexts())
         std::printf("BOX %s\n", qPrintable(QString(b).replace(QStringLiteral("\r\n"), QStringLiteral(" / "))));

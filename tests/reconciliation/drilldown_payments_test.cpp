@@ -41,7 +41,7 @@ protected:
         ReconciliationFixture::SetUp();
         if (HasFatalFailure())
             return;
-        REGISTRUJTLAC();
+        registrujTlac();
         os::setDriveRoot(u'c', folder());
     }
 
@@ -154,17 +154,17 @@ TEST_F(DrillDownPaymentsTest, PairingAndItemsTakeTheRegistersDocumentEachInItsOw
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(naCislo(*w, QStringLiteral("3")));
     presenter_->clear();
-    PARUJZREGISTRA(*w);
+    parujZRegistra(*w);
     const auto pairing = G_SHELL->findChildren<W_FAKTURY *>();
     ASSERT_EQ(pairing.size(), 1) << boxes();
     EXPECT_EQ(G_SELECTED_POL, QString());
     EXPECT_EQ(G_SELECTED_PT, QStringLiteral(" "));
     EXPECT_EQ(G_SELECTED_NUMBER.toString(), QStringLiteral("3"));
-    EXPECT_EQ(pairing.first()->DOKLADOKNA().pol, QString());
-    EXPECT_EQ(pairing.first()->DOKLADOKNA().pt, QStringLiteral(" "));
+    EXPECT_EQ(pairing.first()->dokladOkna().pol, QString());
+    EXPECT_EQ(pairing.first()->dokladOkna().pt, QStringLiteral(" "));
 
     presenter_->onDialog([](gui::DialogWindow &d) { d.endDialog(0); });
-    POLOZKYZREGISTRA(*w);
+    polozkyZRegistra(*w);
     EXPECT_EQ(G_SELECTED_POL, QStringLiteral("      "));
     EXPECT_EQ(G_SELECTED_PT, QStringLiteral(" "));
     EXPECT_EQ(G_SELECTED_KODEU.size(), 7);
@@ -177,8 +177,8 @@ TEST_F(DrillDownPaymentsTest, PairingAndItemsTakeTheRegistersDocumentEachInItsOw
         ADD_FAILURE() << "a dialog opened: " << d.caption().toStdString();
         d.endDialog(0);
     });
-    PARUJZREGISTRA(*w);
-    POLOZKYZREGISTRA(*w);
+    parujZRegistra(*w);
+    polozkyZRegistra(*w);
     EXPECT_EQ(presenter_->captionsAndTexts(),
               (std::vector<QString>{QStringLiteral("Upozornenie: Neoznačená položka"), QStringLiteral("Upozornenie: Neoznačená položka")}));
     EXPECT_EQ(G_SELECTED_NUMBER.toString(), QStringLiteral("nezmenené"));
@@ -230,7 +230,7 @@ TEST_F(DrillDownPaymentsTest, TheBudgetPagesButtonsOpenTheDrillDownAndTheThreeCh
     G_SHELL->_FINANČNÁ_KONTROLA();
     auto *fk = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
     ASSERT_NE(fk, nullptr);
-    SUBROZPOCET &page = *fk->STRANA();
+    SUBROZPOCET &page = *fk->strana();
     presenter_->clear();
     bool drill = false;
     presenter_->onDialog([&](gui::DialogWindow &d) {
@@ -297,7 +297,7 @@ TEST_F(CostCentrePaymentsTest, WronglyPairedPaymentsLookTheNumbersUpInTheCentres
     presenter_->clear();
 
     expectPreview(QStringLiteral("Analýza úhrad - nesprávne spárované úhrady "));
-    click((*fk->STRANA())[QStringLiteral("BTNBADUHRADY")]);
+    click((*fk->strana())[QStringLiteral("BTNBADUHRADY")]);
     EXPECT_EQ(previews_, 1) << boxes();
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
     const QStringList bad = exportLines();
@@ -307,7 +307,7 @@ TEST_F(CostCentrePaymentsTest, WronglyPairedPaymentsLookTheNumbersUpInTheCentres
     EXPECT_THAT(utf8(bad.mid(1, heading - 1)), ::testing::Contains(::testing::StartsWith("777 ")));
     EXPECT_THAT(utf8(bad.mid(heading + 1)),
                 ::testing::Contains(::testing::AllOf(::testing::StartsWith("1 "),
-                                                     ::testing::EndsWith(TABULKAAGENDY(QStringLiteral("objednavky")).toStdString()))));
+                                                     ::testing::EndsWith(tabulkaAgendy(QStringLiteral("objednavky")).toStdString()))));
     fk->closeWindow();
 }
 
@@ -319,7 +319,7 @@ TEST_F(DrillDownPaymentsTest, TheRetiredRecomputationsRun)
     G_AGENDA_TABLE = QStringLiteral("objednavky");
     for (int i = 0; i < 2; ++i) {
         exec(QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0, sumafakt=0"));
-        TRANSAKCIA t;
+        Transakcia t;
         ASSERT_TRUE(i == 0 ? XXX20191001_NAPLNFAKTSUMU(QString()) : XXXNAPLNFAKTSUMU()) << boxes();
         ASSERT_TRUE(t.COMMIT());
         EXPECT_DOUBLE_EQ(value(QStringLiteral("select uhrfakt from ") + o + QStringLiteral(" where cislo=3")).toDouble(), 1480.0) << i;

@@ -80,7 +80,7 @@ protected:
     static bool naFakturu(W_FAKTURY &f, const QString &idvl)
     {
         tick(*find(f, QStringLiteral("CHKICO")), true);
-        gui::Browse *b = f.SUB->browser();
+        gui::Browse *b = f.podokno->browser();
         for (int r = 1; r <= b->recCount(); ++r)
             if (b->cellText(r, QStringLiteral("idvl")).trimmed() == idvl)
                 return b->goTo(r);
@@ -141,10 +141,10 @@ TEST_F(PairingWindowTest, TheWindowShowsItsDocumentAndPairsTheInvoiceWithIt)
     EXPECT_EQ((*f)[QStringLiteral("ICO")].text(), partner_);
     EXPECT_EQ((*f)[QStringLiteral("TXTCISLO")].caption(), QStringLiteral("Číslo objednávky :"));
     // The default view: the unpaired invoices of the line; the partner's view: all of his.
-    EXPECT_TRUE(invoices(*f->SUB->browser()).contains(QStringLiteral("X1")));
-    EXPECT_FALSE(invoices(*f->SUB->browser()).contains(QStringLiteral("X2")));
+    EXPECT_TRUE(invoices(*f->podokno->browser()).contains(QStringLiteral("X1")));
+    EXPECT_FALSE(invoices(*f->podokno->browser()).contains(QStringLiteral("X2")));
     tick(*find(*f, QStringLiteral("CHKICO")), true);
-    EXPECT_THAT(invoices(*f->SUB->browser()), ::testing::IsSupersetOf({QStringLiteral("X1"), QStringLiteral("X2")}));
+    EXPECT_THAT(invoices(*f->podokno->browser()), ::testing::IsSupersetOf({QStringLiteral("X1"), QStringLiteral("X2")}));
     tick(*find(*f, QStringLiteral("CHKVSETKY")), true);
     EXPECT_FALSE((*f)[QStringLiteral("CHKICO")].isChecked());
     tick(*find(*f, QStringLiteral("CHKVSETKY")), false);
@@ -166,7 +166,7 @@ TEST_F(PairingWindowTest, TheWindowShowsItsDocumentAndPairsTheInvoiceWithIt)
     const QStringList before = accountingRows();
     const double invoicedBefore = invoiced5();
     presenter_->clear();
-    ASSERT_TRUE(f->SUB->browser()->goTo(int(invoices(*f->SUB->browser()).indexOf(QStringLiteral("X1"))) + 1));
+    ASSERT_TRUE(f->podokno->browser()->goTo(int(invoices(*f->podokno->browser()).indexOf(QStringLiteral("X1"))) + 1));
     click(*find(*f, QStringLiteral("BTNPARUJ")));
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
     EXPECT_EQ(objed("X1"), QStringLiteral("5"));
@@ -296,7 +296,7 @@ TEST_F(PairingWindowTest, AFailedRecomputationLeavesThePairingUnwrittenAndTheWin
     // The hand pairings cannot be read: the recomputation that follows the write fails.
     exec(QStringLiteral("alter table ") + acc(QStringLiteral("trans_dc_fk")) + QStringLiteral(" rename to trans_dc_fk_x"));
     presenter_->clear();
-    ASSERT_TRUE(f->SUB->browser()->goTo(int(invoices(*f->SUB->browser()).indexOf(QStringLiteral("X1"))) + 1));
+    ASSERT_TRUE(f->podokno->browser()->goTo(int(invoices(*f->podokno->browser()).indexOf(QStringLiteral("X1"))) + 1));
     click(*find(*f, QStringLiteral("BTNPARUJ")));
     EXPECT_THAT(boxes(), ::testing::HasSubstr("trans_dc_fk"));
     EXPECT_EQ(objed("X1"), QString());
@@ -319,7 +319,7 @@ TEST_F(PairingWindowTest, AUserWhoMayOnlyReadCannotPairOrCancel)
         EXPECT_FALSE((*f)[QString::fromLatin1(b)].isEnabled()) << b;
     const QStringList before = accountingRows();
     presenter_->clear();
-    ASSERT_TRUE(f->SUB->browser()->goTo(1));
+    ASSERT_TRUE(f->podokno->browser()->goTo(1));
     f->BTNPARUJ();
     f->BTNPARUJZRUS();
     EXPECT_THAT(boxes(), ::testing::HasSubstr("len na čítanie"));
@@ -375,7 +375,7 @@ TEST_F(PairingWindowTest, OneWorkstationAddsItsOrderToTheInvoice)
     for (auto [to, name] : {std::pair{&d.hs, "hs"}, {&d.pol, "pol"}, {&d.od, "od"}, {&d.sk, "sk"}, {&d.tr, "tr"}, {&d.pt, "pt"},
                             {&d.ucet, "ucet"}, {&d.zdroj, "zdroj"}, {&d.kodeu, "kodeu"}})
         *to = row.value(QString::fromLatin1(name)).toString();
-    auto *f = new W_FAKTURY(G_SHELL, ZAKLREGISTER{}, d);
+    auto *f = new W_FAKTURY(G_SHELL, ZaklRegister{}, d);
     f->showWindow();
     ASSERT_TRUE(naFakturu(*f, QStringLiteral("X2")));
     presenter_->clear();
@@ -444,7 +444,7 @@ TEST_F(PairingWindowTest, WorkstationsAddingToOneInvoiceAtOnceKeepEveryNumber)
     scenario();
     workstations({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}, false);
     // Every workstation's number is there once, beside the two the invoice held.
-    QStringList held = CISLAFAKTURY(objed("X2"));
+    QStringList held = cislaFaktury(objed("X2"));
     EXPECT_EQ(held.size(), 6) << objed("X2").toStdString();
     held.sort();
     EXPECT_EQ(held, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),

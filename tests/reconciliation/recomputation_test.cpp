@@ -357,7 +357,7 @@ protected:
             double total = 0;
             for (const Row &p : ps)
                 total += n(p, "sumaro");
-            for (const QString &number : CISLAFAKTURY(list))
+            for (const QString &number : cislaFaktury(list))
                 for (const Row &d : docs) {
                     if (!eq(s(d, "cislo").trimmed(), number) || !inBudget(docKey(d)))
                         continue;
@@ -730,14 +730,14 @@ TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
     ini.close();
     QDir::setCurrent(station.path());
     registerFieldFormats();
-    REGISTRUJADMIN();
-    REGISTRUJROZPOCET();
-    REGISTRUJZAKLOKNO();
-    REGISTRUJKONTROLY();
+    registrujAdmin();
+    registrujRozpocet();
+    registrujZaklOkno();
+    registrujKontroly();
     gui::testing::TestPresenter presenter;
     APP app;
     const auto shown = [&presenter] { return QStringList(presenter.captionsAndTexts().begin(), presenter.captionsAndTexts().end()).join(u' '); };
-    ASSERT_TRUE(app.SPUSTENIE()) << shown().toStdString();
+    ASSERT_TRUE(app.spustenie()) << shown().toStdString();
     const auto run = [&] {
         const bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
         std::printf("%s\n", ok ? "RUN OK" : qPrintable(QStringLiteral("RUN FAILED ") + shown()));
@@ -1077,8 +1077,8 @@ TEST_F(RecomputationTest, ThePaidPostingsCountByTheBudgetKeyAsTheServerJoinsIt)
     const QString o = QStringLiteral("objednavky") + suffix();
     const QString ro = acc(QStringLiteral("trans_ro") + y());
     const auto recompute = [this](const QString &tail) {
-        TRANSAKCIA run;
-        return PREPOCITAJAGENDU(QStringLiteral("objednavky"), tail) && run.COMMIT();
+        Transakcia run;
+        return prepocitajAgendu(QStringLiteral("objednavky"), tail) && run.COMMIT();
     };
     // Order 5 with pt NULL pays nothing of its invoices' postings from here on.
     exec(QStringLiteral("update ") + o + QStringLiteral(" set pt=NULL where cislo=5"));
@@ -1332,7 +1332,7 @@ TEST_F(RecomputationTest, ARestrictedUsersRunAfterADocumentChangedCountsInvoices
 // plain statements, though the refresh before it found nothing changed.
 TEST_F(RecomputationTest, TheRegistersRefreshAndASaveCountWhatTheAccountingSystemBookedMeanwhile)
 {
-    REGISTRUJOBJEDNAVKY();
+    registrujObjednavky();
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     presenter_->clear();
@@ -1370,7 +1370,7 @@ TEST_F(RecomputationTest, TheRegistersRefreshAndASaveCountWhatTheAccountingSyste
     const int r = int(column(*w, QStringLiteral("CISLO")).indexOf(QStringLiteral("4")));
     ASSERT_GE(r, 0);
     b->goTo(r + 1);
-    ZAZNAMZMENA(ZAKLREGISTERZOKNA(*w));
+    zaznamZmena(zaklRegisterZOkna(*w));
     W_OBJEDNAVKY *f = nullptr;
     for (QMdiSubWindow *m : G_SHELL->findChildren<QMdiSubWindow *>())
         if (auto *x = qobject_cast<W_OBJEDNAVKY *>(m->widget()); x && !x->jeZatvoreny())
@@ -1395,8 +1395,8 @@ TEST_F(RecomputationTest, TheShellCommandsAndTheRegisterSlotsRunTheRecomputation
     const QString o = QStringLiteral("objednavky") + suffix();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0, sumafakt=0, zvysp_dan=0"));
     for (const char *c : {"NASTAVZVYSOKOBJEDNAVKY", "NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"})
-        EXPECT_TRUE(ROZSIRENIA().PRIKAZY.value(QString::fromLatin1(c))) << c;
-    ROZSIRENIA().PRIKAZY.value(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"))();
+        EXPECT_TRUE(rozsirenia().prikazyTlacidiel.value(QString::fromLatin1(c))) << c;
+    rozsirenia().prikazyTlacidiel.value(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"))();
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), 1480.0);
     exec(QStringLiteral("update ") + o + QStringLiteral(" set uhrfakt=0"));
     EXPECT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QStringLiteral(" and cislo=3")));

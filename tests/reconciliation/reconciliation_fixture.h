@@ -16,11 +16,11 @@ protected:
         RegisterWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        REGISTRUJKONTROLY();
+        registrujKontroly();
     }
     void TearDown() override
     {
-        PREPOCTY() = PREPOCTYZAKL();
+        prepoctyRegistra() = PrepoctyZakl();
         RegisterWindowFixture::TearDown();
     }
 

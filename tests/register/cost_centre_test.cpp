@@ -52,7 +52,7 @@ TEST_F(CostCentreTest, EveryAgendaListsDeletesCorrectsAndRecomputesInTheCentresT
         const QString agenda = QString::fromLatin1(c.agenda);
         SCOPED_TRACE(c.agenda);
         const QString table = agenda + suffix();
-        EXPECT_EQ(TABULKAAGENDY(agenda), table);
+        EXPECT_EQ(tabulkaAgendy(agenda), table);
         const int rows = count(table);
         ASSERT_GT(rows, 0);
 
@@ -62,7 +62,7 @@ TEST_F(CostCentreTest, EveryAgendaListsDeletesCorrectsAndRecomputesInTheCentresT
         EXPECT_EQ(column(*w, QStringLiteral("CISLO")).size(), rows);
 
         // The correction names the centre's table.
-        EXPECT_EQ(TABULKAKOREKCIE(agenda), table);
+        EXPECT_EQ(tabulkaKorekcie(agenda), table);
 
         // The recomputation works on it without a box.
         EXPECT_TRUE(c.recompute(QString())) << boxes();

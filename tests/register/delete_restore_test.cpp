@@ -34,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(okno_->naCislo(cislo));
         presenter_.answer(odpoved);
-        VYMAZOBNOV(okno_->reg());
+        vymazObnov(okno_->reg());
     }
     void zobrazVymazane()
     {
@@ -100,7 +100,7 @@ TEST_F(DeleteRestoreTest, RoundTripKeepsEveryColumnAndPositionsTheList)
     presenter_.clear();
     ASSERT_TRUE(okno_->naCislo(3));
     presenter_.answer(Answer::Yes);
-    VYMAZOBNOV(okno_->reg());
+    vymazObnov(okno_->reg());
     ASSERT_EQ(presenter_.boxes().size(), 1u) << boxes(presenter_);
     EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("Obnoviť objednávku?: OBJEDNÁVKA č. --> 3"));
     EXPECT_EQ(riadok(tabulka(), key), before);
@@ -137,7 +137,7 @@ TEST_F(DeleteRestoreTest, OtherAgendasAskTheirOwnQuestion)
         okno_->refresh();
         presenter_.clear();
         presenter_.answer(Answer::Yes);
-        VYMAZOBNOV(okno_->reg());
+        vymazObnov(okno_->reg());
         ASSERT_EQ(presenter_.boxes().size(), 1u) << boxes(presenter_);
         EXPECT_EQ(presenter_.captionsAndTexts()[0], QString::fromUtf8(c.caption) + QStringLiteral(": ")
                                                         + QString::fromUtf8(c.text));
@@ -239,7 +239,7 @@ TEST_F(DeleteRestoreTest, RefusalsChangeNothing)
         presenter_.clear();
         for (Answer a : c.answers)
             presenter_.answer(a);
-        VYMAZOBNOV(okno_->reg());
+        vymazObnov(okno_->reg());
         EXPECT_EQ(presenter_.captionsAndTexts(), c.expected) << boxes(presenter_);
         EXPECT_EQ(count(tabulka()), live);
         EXPECT_EQ(count(tabulka() + QStringLiteral("_delete")), deleted);
@@ -294,7 +294,7 @@ TEST_F(DeleteRestoreTest, ARowAnotherWorkstationChangedOrMovedAfterTheListReadIt
         okno_->pozicie.clear();
         presenter_.clear();
         presenter_.answer(Answer::Yes);
-        VYMAZOBNOV(okno_->reg());
+        vymazObnov(okno_->reg());
         ASSERT_EQ(presenter_.captionsAndTexts().size(), 2u) << boxes(presenter_);
         EXPECT_EQ(presenter_.captionsAndTexts()[1], c.expected);
         EXPECT_EQ(count(t), live);
@@ -317,7 +317,7 @@ TEST_F(DeleteRestoreTest, NoCurrentRow)
 {
     exec(QStringLiteral("delete from ") + tabulka());
     okno_->refresh();
-    VYMAZOBNOV(okno_->reg());
+    vymazObnov(okno_->reg());
     EXPECT_EQ(presenter_.captionsAndTexts(), std::vector<QString>{QStringLiteral("Upozornenie: Neoznačená položka")});
 }
 
@@ -345,7 +345,7 @@ TEST_F(DeleteRestoreTest, AFailedStepIsRolledBackWhole)
     presenter_.clear();
     ASSERT_TRUE(okno_->naCislo(3));
     presenter_.answer(Answer::Yes);
-    VYMAZOBNOV(okno_->reg());
+    vymazObnov(okno_->reg());
     G_SHELL->COMMIT();
     EXPECT_EQ(count(tabulka(), QStringLiteral("cislo=3")), 0);
     EXPECT_EQ(count(tabulka() + QStringLiteral("_delete")), 1);
@@ -426,7 +426,7 @@ TEST_F(DeleteRestoreTest, ArchiveUntouchedWithoutRootOrForOtherAgendasOrOnNo)
     zobrazVymazane();
     ASSERT_TRUE(okno_->naCislo(2));
     presenter_.answer(Answer::Yes);
-    VYMAZOBNOV(okno_->reg());
+    vymazObnov(okno_->reg());
     EXPECT_EQ(count(tabulka(), QStringLiteral("cislo=2")), 1);
     EXPECT_EQ(metadataRows(), 1);
     EXPECT_TRUE(QFile::exists(f));

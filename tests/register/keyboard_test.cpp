@@ -19,7 +19,7 @@ class KeyboardTest : public RegisterWindowFixture {
 protected:
     void TearDown() override
     {
-        ZRUSFORMULARE();
+        zrusFormulare();
         RegisterWindowFixture::TearDown();
     }
     static QString typeIntoFocus(const QString &text)
@@ -50,7 +50,7 @@ TEST_F(KeyboardTest, KeysReachTheRegisterAndTheOrderFormAfterStartUp)
     EXPECT_EQ(ffk.text(), QStringLiteral("42"));
 
     // "Nová": the order form takes the keys in the field it starts in.
-    REGISTRUJOBJEDNAVKY();
+    registrujObjednavky();
     presenter_->clear();
     w->dispatch(QStringLiteral("BTNNOVY"));
     QCoreApplication::processEvents();

@@ -28,8 +28,8 @@ protected:
         RegisterWindowFixture::SetUp();
         if (HasFatalFailure())
             return;
-        REGISTRUJTLAC();
-        REGISTRUJZOSTAVY();
+        registrujTlac();
+        registrujZostavy();
     }
 
     // The shipped list definitions in a template folder of the office's own (after start).
@@ -183,7 +183,7 @@ TEST_F(ListReportTest, TheInstallationNameChoosesTheSchema)
     const QString saved = G_APP_TITLE;
     for (const auto &c : cases) {
         G_APP_TITLE = G_OFFICE_NAME = QString::fromUtf8(c.title);
-        EXPECT_EQ(SCHEMAZOSTAVY(), QString::fromLatin1(c.schema)) << c.title;
+        EXPECT_EQ(schemaZostavy(), QString::fromLatin1(c.schema)) << c.title;
     }
     G_APP_TITLE = saved;
     G_OFFICE_NAME.clear();
@@ -223,15 +223,15 @@ TEST_F(ListReportTest, FailuresAreSaidAndLeaveThePreviousReportTable)
     G_REGISTER_FILTER = QStringLiteral("p_dan < 0");
     w->METREFRES(QStringLiteral("Z"));
     presenter_->clear();
-    EXPECT_FALSE(TLACZOZNAMU(*w));
+    EXPECT_FALSE(tlacZoznamu(*w));
     EXPECT_EQ(presenter_->captionsAndTexts(), std::vector<QString>{QStringLiteral("UPOZORNENIE: Žiadne záznamy pre tlač")});
     EXPECT_EQ(presenter_->dialogsRun(), 0);
     EXPECT_EQ(rows(QStringLiteral("objednavky_rpt")), before);
 
     // A list query that fails: the database's box, then the query.
     presenter_->clear();
-    EXPECT_FALSE(TLACZOZNAMU(*w, QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" where nosuchcolumn=1"),
-                             w->ZORADENIE()));
+    EXPECT_FALSE(tlacZoznamu(*w, QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" where nosuchcolumn=1"),
+                             w->zoradenieRegistra()));
     ASSERT_EQ(presenter_->boxes().size(), 2u) << boxes();
     EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("SQLSelect"));
     EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("Chybný select "));
@@ -240,7 +240,7 @@ TEST_F(ListReportTest, FailuresAreSaidAndLeaveThePreviousReportTable)
     // A copy that fails (the list's conditions name the list's alias): the executor's box,
     // the drop rolled back with it, no preview.
     presenter_->clear();
-    EXPECT_FALSE(TLACZOZNAMU(*w, QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" T where T.cislo<3"),
+    EXPECT_FALSE(tlacZoznamu(*w, QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" T where T.cislo<3"),
                              QStringLiteral(" ORDER BY cislo")));
     EXPECT_FALSE(presenter_->boxes().empty());
     EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("StmtExec"));
@@ -252,7 +252,7 @@ TEST_F(ListReportTest, FailuresAreSaidAndLeaveThePreviousReportTable)
     w->METREFRES(QStringLiteral("Z"));
     QFile::remove(filePath(QStringLiteral("vzory/Objednavky_rpt.RPT")));
     presenter_->clear();
-    EXPECT_FALSE(TLACZOZNAMU(*w));
+    EXPECT_FALSE(tlacZoznamu(*w));
     EXPECT_EQ(presenter_->captionsAndTexts(),
               std::vector<QString>{QStringLiteral("Upozornenie: Zostava ") + G_TEMPLATE_DIR
                                    + QStringLiteral("\\Objednavky_rpt.RPT sa nenašla")});
@@ -275,7 +275,7 @@ TEST_F(ListReportTest, ThePdfQueryTakesTheOrdersOfThePeriod)
         {QDate(y, 1, 12), QDate(), {}},
     };
     for (const auto &c : cases) {
-        const QString q = DOTAZPDFOBJEDNAVOK(c.od, c.to);
+        const QString q = dotazPdfObjednavok(c.od, c.to);
         SCOPED_TRACE(q.toStdString());
         EXPECT_EQ(rows(QStringLiteral("(") + q + QStringLiteral(") as x order by cislo")), c.orders);
         if (!c.orders.isEmpty()) {
@@ -294,10 +294,10 @@ TEST_F(ListReportTest, ThePdfCommandAsksForThePeriodAndCallsTheOrdersService)
     // workstation's key.
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_LOGIN', 'pdf')"));
     exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_HESLO', ")
-         + sql::quote(rt::crypt(QStringLiteral("Pdf-Heslo-3"), KLUCHESIEL(QStringLiteral("KLUC_HESIEL")))) + u')');
+         + sql::quote(rt::crypt(QStringLiteral("Pdf-Heslo-3"), klucHesiel(QStringLiteral("KLUC_HESIEL")))) + u')');
     // The database the PDF is made from lies on the office's server (the demo's DEMO), which
     // the workstation names as one its logins may go to, with the gateway on this computer.
-    (G_STARTED_WITH_UZIV_INI ? G_PARAMEUR_GENERAL : G_OBJEDNAVKY_INI)
+    (g_startedWithUzivIni ? g_parameurGeneral : g_objednavkyIni)
         .insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1, demo"));
     const int y = year().toInt();
 
@@ -322,7 +322,7 @@ TEST_F(ListReportTest, ThePdfCommandAsksForThePeriodAndCallsTheOrdersService)
               std::vector<QString>{QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Žiadne objednávky v období")});
     ASSERT_EQ(server.received().size(), 1);
     const QJsonObject sent = QJsonDocument::fromJson(server.received().first().body).object();
-    EXPECT_EQ(sent.value("query").toString(), DOTAZPDFOBJEDNAVOK(QDate(y, 1, 12), QDate(y, 1, 20)));
+    EXPECT_EQ(sent.value("query").toString(), dotazPdfObjednavok(QDate(y, 1, 12), QDate(y, 1, 20)));
     EXPECT_EQ(sent.value("query").toString().count(QStringLiteral("objednavky") + year() + QStringLiteral(" where")), 1);
 
     // Another agenda has no PDF list.

@@ -15,7 +15,7 @@ using gui::Answer;
 class SKUSOBNYFORMULAR : public gui::Window
 {
 public:
-    SKUSOBNYFORMULAR(QWidget *owner, const QString &trieda, std::shared_ptr<ZAKLPROTOKOL> reg,
+    SKUSOBNYFORMULAR(QWidget *owner, const QString &trieda, std::shared_ptr<ZaklProtokol> reg,
                      gui::DataServer *server, std::shared_ptr<sql::Select> row)
         : gui::Window(owner, trieda, {200, 100}), reg(std::move(reg)), server(server), row(std::move(row))
     {
@@ -40,7 +40,7 @@ public:
         reg->METREFRES(vysledok.isEmpty() ? QVariant() : QVariant(vysledok));
     }
 
-    std::shared_ptr<ZAKLPROTOKOL> reg;
+    std::shared_ptr<ZaklProtokol> reg;
     gui::DataServer *server;
     std::shared_ptr<sql::Select> row;
     QString mode;
@@ -57,7 +57,7 @@ protected:
     }
     void registruj(const QString &trieda)
     {
-        REGISTRUJFORMULAR(trieda, [this, trieda](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg,
+        registrujFormular(trieda, [this, trieda](QWidget *owner, std::shared_ptr<ZaklProtokol> reg,
                                                  gui::DataServer *server, std::shared_ptr<sql::Select> row) {
             owners.push_back(owner);
             auto *f = new SKUSOBNYFORMULAR(owner, trieda, std::move(reg), server, std::move(row));
@@ -84,7 +84,7 @@ TEST(RecordFormClassTest, FormClassByAgendaAndInstallation)
     };
     for (const Case &c : cases) {
         G_OFFICE_NAME = QString::fromUtf8(c.office);
-        EXPECT_EQ(TRIEDAFORMULARA(QString::fromUtf8(c.agenda)), QString::fromUtf8(c.trieda)) << c.agenda << c.office;
+        EXPECT_EQ(triedaFormulara(QString::fromUtf8(c.agenda)), QString::fromUtf8(c.trieda)) << c.agenda << c.office;
     }
     G_OFFICE_NAME.clear();
 }
@@ -94,18 +94,18 @@ TEST_F(RecordCommandsTest, NewOpensTheAgendasFormInModeNovy)
     for (const char *a : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
         SCOPED_TRACE(a);
         G_AGENDA_TABLE = QString::fromLatin1(a);
-        ZAZNAMNOVY(okno_->reg());
+        zaznamNovy(okno_->reg());
         SKUSOBNYFORMULAR *f = posledny();
         ASSERT_TRUE(f);
-        EXPECT_EQ(f->name(), TRIEDAFORMULARA(G_AGENDA_TABLE));
+        EXPECT_EQ(f->name(), triedaFormulara(G_AGENDA_TABLE));
         EXPECT_EQ(f->mode, QStringLiteral("novy"));
         EXPECT_EQ(G_RECORD_ACTION, QStringLiteral("novy"));
         EXPECT_FALSE(f->row);
         EXPECT_EQ(f->server, nullptr);
         EXPECT_EQ(owners.back(), G_SHELL.data());
-        EXPECT_EQ(f->reg->OKNO(), okno_.data());
+        EXPECT_EQ(f->reg->oknoRegistra(), okno_.data());
         EXPECT_FALSE(f->reg->ZISTICIJERBVYMAZANE());
-        EXPECT_TRUE(f->reg->MOZEZAPISOVAT());
+        EXPECT_TRUE(f->reg->mozeZapisovat());
         ASSERT_TRUE(f->mdiFrame());
         EXPECT_TRUE(f->mdiFrame()->isMaximized());
     }
@@ -116,7 +116,7 @@ TEST_F(RecordCommandsTest, NewOpensTheAgendasFormInModeNovy)
 TEST_F(RecordCommandsTest, ChangeAndCopyHandTheSelectedRowOver)
 {
     ASSERT_TRUE(okno_->naCislo(3));
-    ZAZNAMZMENA(okno_->reg());
+    zaznamZmena(okno_->reg());
     SKUSOBNYFORMULAR *f = posledny();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->mode, QStringLiteral("zmena"));
@@ -131,11 +131,11 @@ TEST_F(RecordCommandsTest, ChangeAndCopyHandTheSelectedRowOver)
 
     ASSERT_TRUE(okno_->naCislo(4));
     presenter_.answer(Answer::No);
-    ZAZNAMKOPIA(okno_->reg());
+    zaznamKopia(okno_->reg());
     EXPECT_EQ(formy.size(), 1u);
     EXPECT_EQ(G_RECORD_ACTION, QStringLiteral("kopia"));
     presenter_.answer(Answer::Yes);
-    ZAZNAMKOPIA(okno_->reg());
+    zaznamKopia(okno_->reg());
     ASSERT_EQ(formy.size(), 2u);
     EXPECT_EQ(posledny()->mode, QStringLiteral("kopia"));
     EXPECT_EQ(posledny()->cislo.toInt(), 4);
@@ -153,17 +153,17 @@ TEST_F(RecordCommandsTest, TheDeletedViewHandsOverTheRowOfTheDeleteTable)
     okno_->refresh();
     ASSERT_TRUE(okno_->naCislo(3));
 
-    ZAZNAMZMENA(okno_->reg());
+    zaznamZmena(okno_->reg());
     ASSERT_TRUE(posledny());
     EXPECT_EQ(posledny()->row->value(QStringLiteral("PRIEZVISKO")).toString(), QStringLiteral("z výmazu"));
     EXPECT_TRUE(posledny()->reg->ZISTICIJERBVYMAZANE());
-    EXPECT_FALSE(posledny()->reg->MOZEZAPISOVAT());
+    EXPECT_FALSE(posledny()->reg->mozeZapisovat());
 
     presenter_.answer(Answer::Yes);
-    ZAZNAMKOPIA(okno_->reg());
+    zaznamKopia(okno_->reg());
     ASSERT_EQ(formy.size(), 2u);
     EXPECT_EQ(posledny()->row->value(QStringLiteral("PRIEZVISKO")).toString(), QStringLiteral("z výmazu"));
-    EXPECT_FALSE(posledny()->reg->MOZEZAPISOVAT());
+    EXPECT_FALSE(posledny()->reg->mozeZapisovat());
 
     // Leaving the deleted view does not change what an open form was given.
     (*okno_)[QStringLiteral("RBVYMAZANE")].setChecked(false);
@@ -173,10 +173,10 @@ TEST_F(RecordCommandsTest, TheDeletedViewHandsOverTheRowOfTheDeleteTable)
 TEST_F(RecordCommandsTest, AnOpenFormKeepsTheModeItWasOpenedWith)
 {
     ASSERT_TRUE(okno_->naCislo(2));
-    ZAZNAMZMENA(okno_->reg());
-    ZAZNAMNOVY(okno_->reg());
+    zaznamZmena(okno_->reg());
+    zaznamNovy(okno_->reg());
     presenter_.answer(Answer::Yes);
-    ZAZNAMKOPIA(okno_->reg());
+    zaznamKopia(okno_->reg());
     ASSERT_EQ(formy.size(), 3u);
     EXPECT_EQ(G_RECORD_ACTION, QStringLiteral("kopia"));
     EXPECT_EQ(ZISTICIJENOVY(), QStringLiteral("kopia"));
@@ -189,7 +189,7 @@ TEST_F(RecordCommandsTest, AnOpenFormKeepsTheModeItWasOpenedWith)
 TEST_F(RecordCommandsTest, ASaveRefreshesTheRegisterWhileItIsOpen)
 {
     ASSERT_TRUE(okno_->naCislo(2));
-    ZAZNAMZMENA(okno_->reg());
+    zaznamZmena(okno_->reg());
     SKUSOBNYFORMULAR *f = posledny();
     ASSERT_TRUE(f);
     const QString key = okno_->tmstCisla(5);
@@ -211,7 +211,7 @@ TEST_F(RecordCommandsTest, ASaveRefreshesTheRegisterWhileItIsOpen)
 
     // The register window closed meanwhile: the form's calls reach nothing.
     delete okno_.data();
-    EXPECT_EQ(f->reg->OKNO(), nullptr);
+    EXPECT_EQ(f->reg->oknoRegistra(), nullptr);
     f->poUlozeni(key, true);
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
 }
@@ -220,10 +220,10 @@ TEST_F(RecordCommandsTest, AtHarvinoEveryOrderCommandOpensTheFifteenLineForm)
 {
     G_OFFICE_NAME = QStringLiteral("Harvino");
     ASSERT_TRUE(okno_->naCislo(1));
-    ZAZNAMNOVY(okno_->reg());
-    ZAZNAMZMENA(okno_->reg());
+    zaznamNovy(okno_->reg());
+    zaznamZmena(okno_->reg());
     presenter_.answer(Answer::Yes);
-    ZAZNAMKOPIA(okno_->reg());
+    zaznamKopia(okno_->reg());
     ASSERT_EQ(formy.size(), 3u);
     for (const auto &f : formy)
         EXPECT_EQ(f->name(), QStringLiteral("W_OBJEDNAVKY15"));
@@ -242,11 +242,11 @@ TEST_F(RecordCommandsTest, AnOlderWorkingYearAsksBeforeANewRecord)
         presenter_.clear();
         formy.clear();
         presenter_.answer(Answer::No);
-        ZAZNAMNOVY(okno_->reg());
+        zaznamNovy(okno_->reg());
         EXPECT_TRUE(formy.empty());
         EXPECT_EQ(G_RECORD_ACTION, QString());
         presenter_.answer(Answer::Yes);
-        ZAZNAMNOVY(okno_->reg());
+        zaznamNovy(okno_->reg());
         ASSERT_EQ(formy.size(), 1u);
         EXPECT_EQ(formy[0]->mode, QStringLiteral("novy"));
         EXPECT_EQ(presenter_.captionsAndTexts(), (std::vector<QString>{otazka, otazka}));
@@ -258,18 +258,18 @@ TEST_F(RecordCommandsTest, RefusalsOpenNothing)
     struct Case {
         const char *name;
         std::function<void()> setup;
-        void (*command)(const ZAKLREGISTER &);
+        void (*command)(const ZaklRegister &);
         std::vector<QString> expected;
         const char *action;
     };
     const QString bezRiadku = QStringLiteral("Upozornenie: Neoznačená položka");
     const QString lenCitanie = QStringLiteral("Upozornenie: Používateľ má právo len na čítanie - zápis je blokovaný");
     const std::vector<Case> cases = {
-        {"change without a row", [this] { exec(QStringLiteral("delete from ") + tabulka()); }, ZAZNAMZMENA,
+        {"change without a row", [this] { exec(QStringLiteral("delete from ") + tabulka()); }, zaznamZmena,
          {bezRiadku}, "zmena"},
-        {"copy without a row", [this] { exec(QStringLiteral("delete from ") + tabulka()); }, ZAZNAMKOPIA,
+        {"copy without a row", [this] { exec(QStringLiteral("delete from ") + tabulka()); }, zaznamKopia,
          {bezRiadku}, "kopia"},
-        {"new in an unknown agenda", [] { G_AGENDA_TABLE = QStringLiteral("finkontrola"); }, ZAZNAMNOVY,
+        {"new in an unknown agenda", [] { G_AGENDA_TABLE = QStringLiteral("finkontrola"); }, zaznamNovy,
          {QStringLiteral("UPOZORNENIE: Neznámy formát: finkontrola")}, "novy"},
         {"copy of a contract",
          [this] {
@@ -277,11 +277,11 @@ TEST_F(RecordCommandsTest, RefusalsOpenNothing)
              exec(QStringLiteral("insert into dod_zmluvy") + year()
                   + QStringLiteral(" (tmst, cislo) values ('01 Feb 2026 10:00:00:001', 'Z-1')"));
          },
-         ZAZNAMKOPIA, {QStringLiteral("UPOZORNENIE: Neznámy formát: dod_zmluvy")}, "kopia"},
-        {"form not in this build", [] { REGISTRUJFORMULAR(QStringLiteral("W_OBJEDNAVKY"), {}); }, ZAZNAMNOVY,
+         zaznamKopia, {QStringLiteral("UPOZORNENIE: Neznámy formát: dod_zmluvy")}, "kopia"},
+        {"form not in this build", [] { registrujFormular(QStringLiteral("W_OBJEDNAVKY"), {}); }, zaznamNovy,
          {QStringLiteral("Upozornenie: Funkcia W_OBJEDNAVKY nie je v tejto verzii programu k dispozícii.")}, "novy"},
-        {"new by a read-only user", [] { G_READ_ONLY_USER = true; }, ZAZNAMNOVY, {lenCitanie}, ""},
-        {"copy by a read-only user", [] { G_READ_ONLY_USER = true; }, ZAZNAMKOPIA, {lenCitanie}, "kopia"},
+        {"new by a read-only user", [] { G_READ_ONLY_USER = true; }, zaznamNovy, {lenCitanie}, ""},
+        {"copy by a read-only user", [] { G_READ_ONLY_USER = true; }, zaznamKopia, {lenCitanie}, "kopia"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,10 +304,10 @@ TEST_F(RecordCommandsTest, AReadOnlyUserSeesARecordWithoutSaving)
 {
     G_READ_ONLY_USER = true;
     ASSERT_TRUE(okno_->naCislo(1));
-    ZAZNAMZMENA(okno_->reg());
+    zaznamZmena(okno_->reg());
     ASSERT_TRUE(posledny());
     EXPECT_EQ(posledny()->mode, QStringLiteral("zmena"));
-    EXPECT_FALSE(posledny()->reg->MOZEZAPISOVAT());
+    EXPECT_FALSE(posledny()->reg->mozeZapisovat());
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes(presenter_);
 }
 

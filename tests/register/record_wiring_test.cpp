@@ -15,10 +15,10 @@ using gui::testing::find;
 
 class RecordWiringTest : public RegisterWindowFixture {
 protected:
-    // The commands come with the register window's registration (REGISTRUJZAKLOKNO).
+    // The commands come with the register window's registration (registrujZaklOkno).
     void TearDown() override
     {
-        ZRUSFORMULARE();
+        zrusFormulare();
         RegisterWindowFixture::TearDown();
     }
 };
@@ -53,9 +53,9 @@ TEST_F(RecordWiringTest, ChangeOpensTheRegisteredFormOnTheCurrentRow)
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA")));
     QString mode;
     QVariant cislo;
-    std::shared_ptr<ZAKLPROTOKOL> protokol;
-    REGISTRUJFORMULAR(QStringLiteral("W_OBJEDNAVKY"),
-                      [&](QWidget *owner, std::shared_ptr<ZAKLPROTOKOL> reg, gui::DataServer *,
+    std::shared_ptr<ZaklProtokol> protokol;
+    registrujFormular(QStringLiteral("W_OBJEDNAVKY"),
+                      [&](QWidget *owner, std::shared_ptr<ZaklProtokol> reg, gui::DataServer *,
                           std::shared_ptr<sql::Select> row) -> gui::Window * {
                           mode = reg->ZISTICIJENOVY();
                           cislo = row ? row->value(QStringLiteral("CISLO")) : QVariant();
@@ -69,7 +69,7 @@ TEST_F(RecordWiringTest, ChangeOpensTheRegisteredFormOnTheCurrentRow)
     EXPECT_EQ(mode, QStringLiteral("zmena"));
     EXPECT_EQ(cislo.toInt(), 4);
     ASSERT_TRUE(protokol);
-    EXPECT_EQ(protokol->OKNO(), w);
+    EXPECT_EQ(protokol->oknoRegistra(), w);
 
     // A save in the form refreshes the register on the saved record and resets the budget
     // line.
@@ -81,7 +81,7 @@ TEST_F(RecordWiringTest, ChangeOpensTheRegisteredFormOnTheCurrentRow)
 
     // "Nová" without a registered form of the agenda says so.
     presenter_->clear();
-    ZRUSFORMULARE();
+    zrusFormulare();
     click(*find(*w, QStringLiteral("BTNNOVY")));
     EXPECT_EQ(presenter_->captionsAndTexts(),
               std::vector<QString>{QStringLiteral("Upozornenie: Funkcia W_OBJEDNAVKY nie je v tejto verzii programu k dispozícii.")});

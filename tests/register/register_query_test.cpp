@@ -11,7 +11,7 @@ namespace {
 
 struct QueryCase {
     const char *name;
-    std::function<void(FILTREZAKL &)> filters; // changes to the filters
+    std::function<void(FiltreZakl &)> filters; // changes to the filters
     std::function<void()> globals;             // changes to the user and settings
     QStringList expected;                      // the numbers listed, in order
 };
@@ -44,57 +44,57 @@ void restricted(const char *kind, const char *list)
 
 const QueryCase cases[] = {
     {"AllByNumber", {}, {}, cisla({1, 2, 3, 4, 5, 6})},
-    {"AllByNumberDescending", [](FILTREZAKL &f) { f.VZOSTUPNE = false; }, {}, cisla({6, 5, 4, 3, 2, 1})},
-    {"BySum", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBSUMA"); }, {}, cisla({6, 1, 2, 4, 3, 5})},
+    {"AllByNumberDescending", [](FiltreZakl &f) { f.VZOSTUPNE = false; }, {}, cisla({6, 5, 4, 3, 2, 1})},
+    {"BySum", [](FiltreZakl &f) { f.stlaceneTriedenie = QStringLiteral("RBSUMA"); }, {}, cisla({6, 1, 2, 4, 3, 5})},
     {"ByIssueDateDescending",
-     [](FILTREZAKL &f) {
-         f.TRIEDENIE = QStringLiteral("RBDATUM");
+     [](FiltreZakl &f) {
+         f.stlaceneTriedenie = QStringLiteral("RBDATUM");
          f.VZOSTUPNE = false;
      },
      {}, cisla({6, 5, 4, 3, 2, 1})},
-    {"ByEntry", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBZAPIS"); }, {}, cisla({1, 2, 3, 4, 5, 6})},
-    {"ByCentreAndLine", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBHS"); }, {}, cisla({1, 2, 4, 3, 5, 6})},
-    {"ByName", [](FILTREZAKL &f) { f.TRIEDENIE = QStringLiteral("RBMENO"); }, {}, cisla({3, 2, 1, 4, 5, 6})},
-    {"Paid", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBVYFAKT"); }, {}, cisla({3})},
-    {"Unpaid", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBNEVYFAKT"); }, {}, cisla({1, 2, 4, 6})},
-    {"PartlyPaid", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBCIASTOCNE"); }, {}, cisla({5})},
-    {"Published", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBZVEREJNENE"); }, {}, cisla({1})},
-    {"NotPublished", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBNEZVEREJNENE"); }, {}, cisla({2, 3, 4, 5, 6})},
-    {"Invoiced", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBFAKTUROVANE"); }, {}, cisla({3, 5})},
-    {"NotInvoiced", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBNEFAKTUROVANE"); }, {}, cisla({1, 2, 4, 6})},
-    {"NotApproved", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBNESCHVALENE"); }, {}, cisla({})},
-    {"MonthJanuary", [](FILTREZAKL &f) { f.MESIAC = QStringLiteral("01"); }, {}, cisla({1, 2, 3, 4, 5, 6})},
-    {"MonthFebruary", [](FILTREZAKL &f) { f.MESIAC = QStringLiteral("02"); }, {}, cisla({})},
-    {"Day15", [](FILTREZAKL &f) { f.DEN = QStringLiteral("15"); }, {}, cisla({3})},
+    {"ByEntry", [](FiltreZakl &f) { f.stlaceneTriedenie = QStringLiteral("RBZAPIS"); }, {}, cisla({1, 2, 3, 4, 5, 6})},
+    {"ByCentreAndLine", [](FiltreZakl &f) { f.stlaceneTriedenie = QStringLiteral("RBHS"); }, {}, cisla({1, 2, 4, 3, 5, 6})},
+    {"ByName", [](FiltreZakl &f) { f.stlaceneTriedenie = QStringLiteral("RBMENO"); }, {}, cisla({3, 2, 1, 4, 5, 6})},
+    {"Paid", [](FiltreZakl &f) { f.STAV = QStringLiteral("RBVYFAKT"); }, {}, cisla({3})},
+    {"Unpaid", [](FiltreZakl &f) { f.STAV = QStringLiteral("RBNEVYFAKT"); }, {}, cisla({1, 2, 4, 6})},
+    {"PartlyPaid", [](FiltreZakl &f) { f.STAV = QStringLiteral("RBCIASTOCNE"); }, {}, cisla({5})},
+    {"Published", [](FiltreZakl &f) { f.STAV = QStringLiteral("RBZVEREJNENE"); }, {}, cisla({1})},
+    {"NotPublished", [](FiltreZakl &f) { f.STAV = QStringLiteral("RBNEZVEREJNENE"); }, {}, cisla({2, 3, 4, 5, 6})},
+    {"Invoiced", [](FiltreZakl &f) { f.STAV = QStringLiteral("RBFAKTUROVANE"); }, {}, cisla({3, 5})},
+    {"NotInvoiced", [](FiltreZakl &f) { f.STAV = QStringLiteral("RBNEFAKTUROVANE"); }, {}, cisla({1, 2, 4, 6})},
+    {"NotApproved", [](FiltreZakl &f) { f.STAV = QStringLiteral("RBNESCHVALENE"); }, {}, cisla({})},
+    {"MonthJanuary", [](FiltreZakl &f) { f.MESIAC = QStringLiteral("01"); }, {}, cisla({1, 2, 3, 4, 5, 6})},
+    {"MonthFebruary", [](FiltreZakl &f) { f.MESIAC = QStringLiteral("02"); }, {}, cisla({})},
+    {"Day15", [](FiltreZakl &f) { f.DEN = QStringLiteral("15"); }, {}, cisla({3})},
     {"BudgetLine",
-     [](FILTREZAKL &f) { f.CMBROZP = polozka("637004", "05", "1", "0", " ", "0300", "518000", "41", "3.1"); }, {},
+     [](FiltreZakl &f) { f.CMBROZP = polozka("637004", "05", "1", "0", " ", "0300", "518000", "41", "3.1"); }, {},
      cisla({3})},
-    {"AllLines", [](FILTREZAKL &f) { f.CMBROZP = QStringLiteral("xxx všetky"); }, {}, cisla({1, 2, 3, 4, 5, 6})},
+    {"AllLines", [](FiltreZakl &f) { f.CMBROZP = QStringLiteral("xxx všetky"); }, {}, cisla({1, 2, 3, 4, 5, 6})},
     {"Centre",
-     [](FILTREZAKL &f) {
+     [](FiltreZakl &f) {
          f.STRED = true;
          f.CMBROZP = QStringLiteral("0300 Stavebný úrad");
      },
      {}, cisla({3, 5})},
-    {"FunctionalPrefix", [](FILTREZAKL &f) { f.FFK = QStringLiteral("01"); }, {}, cisla({1, 2})},
-    {"ItemPrefix", [](FILTREZAKL &f) { f.FEK = QStringLiteral(" 633 "); }, {}, cisla({1, 4, 6})},
-    {"AccountPrefix", [](FILTREZAKL &f) { f.FANA = QStringLiteral("5010"); }, {}, cisla({1, 4, 6})},
-    {"SourcePrefix", [](FILTREZAKL &f) { f.FZD = QStringLiteral("42"); }, {}, cisla({})},
+    {"FunctionalPrefix", [](FiltreZakl &f) { f.FFK = QStringLiteral("01"); }, {}, cisla({1, 2})},
+    {"ItemPrefix", [](FiltreZakl &f) { f.FEK = QStringLiteral(" 633 "); }, {}, cisla({1, 4, 6})},
+    {"AccountPrefix", [](FiltreZakl &f) { f.FANA = QStringLiteral("5010"); }, {}, cisla({1, 4, 6})},
+    {"SourcePrefix", [](FiltreZakl &f) { f.FZD = QStringLiteral("42"); }, {}, cisla({})},
     {"RestrictionToCentres", {}, [] { restricted("HS", "'0300','0400'"); }, cisla({3, 5, 6})},
     {"RestrictionToFunctionalCodes", {}, [] { restricted("OD", "'05','06'"); }, cisla({3, 5})},
     // A restricted user who types another centre's line into the budget-line box gets
     // nothing of that centre.
     {"RestrictionHoldsForATypedLine",
-     [](FILTREZAKL &f) { f.CMBROZP = polozka("633006", "01", "1", "1", "6", "0100", "501000", "41", "1.1"); },
+     [](FiltreZakl &f) { f.CMBROZP = polozka("633006", "01", "1", "1", "6", "0100", "501000", "41", "1.1"); },
      [] { restricted("HS", "'0300','0400'"); }, cisla({})},
     {"RestrictionHoldsForATypedCentre",
-     [](FILTREZAKL &f) {
+     [](FiltreZakl &f) {
          f.STRED = true;
          f.CMBROZP = QStringLiteral("0100");
      },
      [] { restricted("HS", "'0300','0400'"); }, cisla({})},
     {"RestrictionWithOwnLine",
-     [](FILTREZAKL &f) { f.CMBROZP = polozka("717002", "06", "2", "0", " ", "0300", "042000", "41", "3.2"); },
+     [](FiltreZakl &f) { f.CMBROZP = polozka("717002", "06", "2", "0", " ", "0300", "042000", "41", "3.2"); },
      [] { restricted("HS", "'0300','0400'"); }, cisla({5})},
     {"OwnDocuments", {},
      [] {
@@ -128,13 +128,13 @@ const QueryCase cases[] = {
          G_USER_NAME = QStringLiteral("Peter Horváth");
      },
      cisla({1, 2, 3, 4, 5, 6})},
-    {"TypedValuesAreQuoted", [](FILTREZAKL &f) { f.FEK = QStringLiteral("6' or '1'='1"); }, {}, cisla({})},
+    {"TypedValuesAreQuoted", [](FiltreZakl &f) { f.FEK = QStringLiteral("6' or '1'='1"); }, {}, cisla({})},
     {"UserCondition", {}, [] { G_REGISTER_FILTER = QStringLiteral("p_dan>1000"); }, cisla({3, 5})},
     // A condition of blanks alone is no condition: the list and the recomputation stay valid.
     {"BlankUserCondition", {}, [] { G_REGISTER_FILTER = QStringLiteral("   "); }, cisla({1, 2, 3, 4, 5, 6})},
-    {"UserConditionWithStatus", [](FILTREZAKL &f) { f.STAV = QStringLiteral("RBCIASTOCNE"); },
+    {"UserConditionWithStatus", [](FiltreZakl &f) { f.STAV = QStringLiteral("RBCIASTOCNE"); },
      [] { G_REGISTER_FILTER = QStringLiteral("p_dan>1000"); }, cisla({5})},
-    {"DeletedView", [](FILTREZAKL &f) { f.RBVYMAZANE = true; }, {}, cisla({6})},
+    {"DeletedView", [](FiltreZakl &f) { f.RBVYMAZANE = true; }, {}, cisla({6})},
     {"MonthlyBudgetJanuary", {},
      [] {
          G_PROVISIONAL_BUDGET = true;
@@ -148,23 +148,23 @@ const QueryCase cases[] = {
      },
      cisla({})},
     {"VouchersByNumberAsWholeNumbers",
-     [](FILTREZAKL &f) { f.AGENDA = QStringLiteral("platobne"); }, {}, QStringList({"P2", "P10"})},
+     [](FiltreZakl &f) { f.menoAgendy = QStringLiteral("platobne"); }, {}, QStringList({"P2", "P10"})},
     {"VouchersByNumberDescending",
-     [](FILTREZAKL &f) {
-         f.AGENDA = QStringLiteral("platobne");
+     [](FiltreZakl &f) {
+         f.menoAgendy = QStringLiteral("platobne");
          f.VZOSTUPNE = false;
      },
      {}, QStringList({"P10", "P2"})},
     {"ContractsByCompanyNumber",
-     [](FILTREZAKL &f) {
-         f.AGENDA = QStringLiteral("dod_zmluvy");
-         f.TRIEDENIE = QStringLiteral("RBICO");
+     [](FiltreZakl &f) {
+         f.menoAgendy = QStringLiteral("dod_zmluvy");
+         f.stlaceneTriedenie = QStringLiteral("RBICO");
          f.VZOSTUPNE = false;
      },
      {}, QStringList({"Z-2", "Z-1"})},
     {"MiscellaneousOfTheCentre",
-     [](FILTREZAKL &f) {
-         f.AGENDA = QStringLiteral("rozne");
+     [](FiltreZakl &f) {
+         f.menoAgendy = QStringLiteral("rozne");
          f.STRED = true;
          f.CMBROZP = QStringLiteral("0400");
      },
@@ -195,14 +195,14 @@ protected:
 TEST_P(RegisterQueryTest, ListsTheDocumentsOfTheFilters)
 {
     const QueryCase &c = GetParam();
-    FILTREZAKL f;
-    f.AGENDA = QStringLiteral("objednavky");
-    f.TRIEDENIE = QStringLiteral("RBCISLO");
+    FiltreZakl f;
+    f.menoAgendy = QStringLiteral("objednavky");
+    f.stlaceneTriedenie = QStringLiteral("RBCISLO");
     if (c.globals)
         c.globals();
     if (c.filters)
         c.filters(f);
-    const QString statement = ZAKLADZOZNAMU(f) + ZORADENIEZOZNAMU(f);
+    const QString statement = zakladZoznamu(f) + zoradenieZoznamu(f);
     sql::Select s(db(), statement);
     ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString() << "\nin: " << statement.toStdString();
     QStringList got;
@@ -212,9 +212,9 @@ TEST_P(RegisterQueryTest, ListsTheDocumentsOfTheFilters)
 
     // The recomputation condition carries the same filter terms and is valid SQL on the
     // agenda's table.
-    const QString condition = PODMIENKAPREPOCTU(f);
+    const QString condition = podmienkaPrepoctu(f);
     if (!f.RBVYMAZANE) {
-        sql::Select r(db(), QStringLiteral("select count(*) from ") + f.AGENDA + suffix() + QStringLiteral(" where 1=1")
+        sql::Select r(db(), QStringLiteral("select count(*) from ") + f.menoAgendy + suffix() + QStringLiteral(" where 1=1")
                                 + condition);
         EXPECT_TRUE(r.execute()) << r.errorInfo().text().toStdString() << "\nin: " << condition.toStdString();
     }
@@ -227,58 +227,58 @@ class RecomputationConditionTest : public RegisterQueryTest {};
 
 TEST_F(RecomputationConditionTest, StartsWithTheKeyAndCarriesTheFilters)
 {
-    FILTREZAKL f;
-    f.AGENDA = QStringLiteral("objednavky");
-    f.POZICIA = QStringLiteral("15 Jan %1 09:13:00:021").arg(year());
+    FiltreZakl f;
+    f.menoAgendy = QStringLiteral("objednavky");
+    f.pozicia = QStringLiteral("15 Jan %1 09:13:00:021").arg(year());
     f.MESIAC = QStringLiteral("01");
     f.STAV = QStringLiteral("RBZVEREJNENE");
     G_REGISTER_FILTER = QStringLiteral("p_dan>0");
     restricted("HS", "'0300'");
-    EXPECT_EQ(PODMIENKAPREPOCTU(f), QStringLiteral(" and tmst='") + f.POZICIA
+    EXPECT_EQ(podmienkaPrepoctu(f), QStringLiteral(" and tmst='") + f.pozicia
                                         + QStringLiteral("' and substring(datvystav,4,2)='01' and chkzverejnit='.T.'"
                                                          " and (p_dan>0) and hs IN ('0300')"));
     // "K", "Z": no key term; the status radios other than publication add nothing.
-    f.POZICIA = QStringLiteral("K");
+    f.pozicia = QStringLiteral("K");
     f.STAV = QStringLiteral("RBVYFAKT");
     G_REGISTER_FILTER.clear();
-    EXPECT_EQ(PODMIENKAPREPOCTU(f), QStringLiteral(" and substring(datvystav,4,2)='01' and hs IN ('0300')"));
+    EXPECT_EQ(podmienkaPrepoctu(f), QStringLiteral(" and substring(datvystav,4,2)='01' and hs IN ('0300')"));
     f.RBVYMAZANE = true;
-    EXPECT_EQ(PODMIENKAPREPOCTU(f), QStringLiteral("bez aktualizácie"));
+    EXPECT_EQ(podmienkaPrepoctu(f), QStringLiteral("bez aktualizácie"));
 }
 
 TEST_F(RecomputationConditionTest, ProgrammeParts)
 {
-    FILTREZAKL f;
+    FiltreZakl f;
     f.FPR1 = QStringLiteral("1");
-    EXPECT_EQ(TERMKLASIFIKACIA(f), QStringLiteral(" and KODEU like '  1%'"));
+    EXPECT_EQ(termKlasifikacia(f), QStringLiteral(" and KODEU like '  1%'"));
     f.FPR1.clear();
     f.FPR2 = QStringLiteral("5");
-    EXPECT_EQ(TERMKLASIFIKACIA(f), QStringLiteral(" and KODEU like '    5%'"));
+    EXPECT_EQ(termKlasifikacia(f), QStringLiteral(" and KODEU like '    5%'"));
 }
 
 TEST_F(RecomputationConditionTest, FreezeOnTheRecomputedColumns)
 {
-    EXPECT_TRUE(ZMRAZIT(QStringLiteral("ZVYSP_DAN>0")));
-    EXPECT_TRUE(ZMRAZIT(QStringLiteral("uhrfakt=0")));
-    EXPECT_TRUE(ZMRAZIT(QStringLiteral("SumaFakt<>0")));
-    EXPECT_FALSE(ZMRAZIT(QStringLiteral("p_dan>0")));
-    EXPECT_TRUE(TMSTTABULKA().startsWith(QLatin1String("##tmst_")));
-    EXPECT_EQ(PODMIENKATMST(), QStringLiteral("tmst in (select tmst from ") + TMSTTABULKA() + u')');
+    EXPECT_TRUE(zmrazit(QStringLiteral("ZVYSP_DAN>0")));
+    EXPECT_TRUE(zmrazit(QStringLiteral("uhrfakt=0")));
+    EXPECT_TRUE(zmrazit(QStringLiteral("SumaFakt<>0")));
+    EXPECT_FALSE(zmrazit(QStringLiteral("p_dan>0")));
+    EXPECT_TRUE(tmstTabulka().startsWith(QLatin1String("##tmst_")));
+    EXPECT_EQ(podmienkaTmst(), QStringLiteral("tmst in (select tmst from ") + tmstTabulka() + u')');
 }
 
 TEST_F(RecomputationConditionTest, TheRecomputationsDoNothingUntilReconciliationHandsThemOver)
 {
-    PREPOCTY() = PREPOCTYZAKL();
+    prepoctyRegistra() = PrepoctyZakl();
     EXPECT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QStringLiteral(" and 1=1")));
     QString seen;
-    PREPOCTY().NASTAVZVYSOKPLATOBNE = [&](const QString &c) {
+    prepoctyRegistra().NASTAVZVYSOKPLATOBNE = [&](const QString &c) {
         seen = c;
         return false;
     };
     EXPECT_FALSE(NASTAVZVYSOK(QStringLiteral("platobne"), QStringLiteral(" and hs='0400'")));
     EXPECT_EQ(seen, QStringLiteral(" and hs='0400'"));
     EXPECT_TRUE(NASTAVZVYSOK(QStringLiteral("finkontrola"), QString()));
-    PREPOCTY() = PREPOCTYZAKL();
+    prepoctyRegistra() = PrepoctyZakl();
 }
 
 } // namespace

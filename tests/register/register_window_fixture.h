@@ -37,14 +37,14 @@ protected:
         if (HasFatalFailure())
             return;
         registerFieldFormats();
-        REGISTRUJADMIN();
-        REGISTRUJROZPOCET();
-        REGISTRUJZAKLOKNO();
+        registrujAdmin();
+        registrujRozpocet();
+        registrujZaklOkno();
         // What a test hands over to the register, the shell and the budget page beyond
         // this is taken back when it ends.
-        savedCommands_ = PRIKAZYZAKL();
-        savedShell_ = ROZSIRENIA();
-        savedBudget_ = ROZSIRENIAFINKONTROLY();
+        savedCommands_ = prikazyZakl();
+        savedShell_ = rozsirenia();
+        savedBudget_ = rozsireniaFinKontroly();
         presenter_ = std::make_unique<gui::testing::TestPresenter>();
 
         const QString o = QStringLiteral("objednavky") + suffix();
@@ -74,7 +74,7 @@ protected:
 
         // A user who may only read.
         exec(QStringLiteral("insert into fin_kody (KOD, MENO, HESLO, PRIVILEG, CITANIE, OBMEDZENIE, DRUH_OBMEDZENIA, PODMIENKA, triedenie) values ('CITATEL', 'Jana Malá', ")
-             + sql::quote(HESLOTVAR(QStringLiteral("CITATEL"), QStringLiteral("citatel"))) + QStringLiteral(", '.F.', '.T.', '', '', '', '')"));
+             + sql::quote(hesloTvar(QStringLiteral("CITATEL"), QStringLiteral("citatel"))) + QStringLiteral(", '.F.', '.T.', '', '', '', '')"));
     }
 
     void TearDown() override
@@ -82,9 +82,9 @@ protected:
         windows_.clear();
         app_.reset();
         presenter_.reset();
-        PRIKAZYZAKL() = savedCommands_;
-        ROZSIRENIA() = savedShell_;
-        ROZSIRENIAFINKONTROLY() = savedBudget_;
+        prikazyZakl() = savedCommands_;
+        rozsirenia() = savedShell_;
+        rozsireniaFinKontroly() = savedBudget_;
         DemoOfficeFixture::TearDown();
     }
 
@@ -103,7 +103,7 @@ protected:
         ini.write((user.leftJustified(20, u' ') + user.toLower()).toUtf8() + "\r\n");
         ini.close();
         app_ = std::make_unique<APP>();
-        return app_->SPUSTENIE();
+        return app_->spustenie();
     }
 
     // Puts the register's list on the document of that number; false when it lists none.
@@ -156,7 +156,7 @@ protected:
     std::vector<QPointer<W_ZAKL>> windows_;
 
 private:
-    QHash<QString, PRIKAZZAKL> savedCommands_;
-    SHELLROZSIRENIA savedShell_;
-    ROZSIRENIAROZPOCTU savedBudget_;
+    QHash<QString, PrikazZakl> savedCommands_;
+    ShellRozsirenia savedShell_;
+    RozsireniaRozpoctu savedBudget_;
 };

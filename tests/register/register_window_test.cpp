@@ -365,8 +365,8 @@ TEST(CellRules, PublicationAndWorkflowStates)
     NAPLNGLOBAL();
     G_YEAR = QStringLiteral("2018");
     const COLORCOLUMN c;
-    const gui::CellRule zver = c.PRAVIDLO(QStringLiteral("VALIDCHKZVEREJNIT"));
-    const gui::CellRule obeh = c.PRAVIDLO(QStringLiteral("VALIDSTAVOBEHU"));
+    const gui::CellRule zver = c.pravidlo(QStringLiteral("VALIDCHKZVEREJNIT"));
+    const gui::CellRule obeh = c.pravidlo(QStringLiteral("VALIDSTAVOBEHU"));
     struct Case {
         QVariant value;
         gui::Color background, text;
@@ -390,7 +390,7 @@ TEST(CellRules, PublicationAndWorkflowStates)
     gui::CellLook other;
     obeh(other, QStringLiteral("Schválené"), 1);
     EXPECT_FALSE(other.background.isValid());
-    EXPECT_FALSE(c.PRAVIDLO(QStringLiteral("NEZNAMA")));
+    EXPECT_FALSE(c.pravidlo(QStringLiteral("NEZNAMA")));
     NAPLNGLOBAL();
 }
 
@@ -402,13 +402,13 @@ TEST_F(RegisterWindowTest, AConditionOnRecomputedSumsFreezesTheList)
     G_REGISTER_FILTER = QStringLiteral("zvysp_dan>0");
     click((*w)["BTNOBNOVIT"]);
     EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"1", "2", "4", "5", "6"}));
-    EXPECT_EQ(G_REGISTER_FILTER, PODMIENKATMST());
-    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 5/5  [Filter: ") + PODMIENKATMST() + u']');
+    EXPECT_EQ(G_REGISTER_FILTER, podmienkaTmst());
+    EXPECT_EQ(w->caption(), QStringLiteral("[Evidencia objednávok]  Veta: 5/5  [Filter: ") + podmienkaTmst() + u']');
     // The list stays when a remainder drops to 0.
     exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set zvysp_dan=0, uhrfakt=1804 where cislo=5"));
     click((*w)["BTNOBNOVIT"]);
     EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"1", "2", "4", "5", "6"}));
-    sql::Select keys(*G_READ_CONNECTION, QStringLiteral("select count(*) from ") + TMSTTABULKA());
+    sql::Select keys(*G_READ_CONNECTION, QStringLiteral("select count(*) from ") + tmstTabulka());
     ASSERT_TRUE(keys.execute()) << keys.errorInfo().text().toStdString();
     EXPECT_EQ(keys.value(1).toInt(), 5);
 }
@@ -448,7 +448,7 @@ TEST_F(RegisterWindowTest, ALongListReadsTheRowsItShowsAndSumsEveryRow)
     // The first page (where a list stands after its execute) and the last (where the
     // refresh puts it), nothing between.
     EXPECT_LE(w->ZOZNAMSEL()->pagesRead(), 2);
-    EXPECT_LT(w->ZOZNAM->browser()->fetchedRows(), 2 * W_ZAKL::STRANAZOZNAMU);
+    EXPECT_LT(w->ZOZNAM->browser()->fetchedRows(), 2 * W_ZAKL::stranaZoznamu);
     EXPECT_NEAR((*w)["SUMA"].value().toDouble(), value(QStringLiteral("select sum(p_dan) from ") + o).toDouble(), 0.001);
     EXPECT_NEAR((*w)["SUMAUHRAD"].value().toDouble(), value(QStringLiteral("select sum(uhrfakt) from ") + o).toDouble(),
                 0.001);
@@ -533,7 +533,7 @@ TEST_F(RegisterWindowTest, TheRefreshHandsItsConditionToTheAgendasRecomputation)
 {
     ASSERT_TRUE(start(QStringLiteral("REFERENT"))) << boxes();
     QStringList seen;
-    PREPOCTY().NASTAVZVYSOKPLATOBNE = [&](const QString &c) {
+    prepoctyRegistra().NASTAVZVYSOKPLATOBNE = [&](const QString &c) {
         seen << c;
         G_AGENDA_TABLE = QStringLiteral("platobne");
         return true;
@@ -542,7 +542,7 @@ TEST_F(RegisterWindowTest, TheRefreshHandsItsConditionToTheAgendasRecomputation)
     ASSERT_NE(w, nullptr);
     (*w)["DEN"].setValue(QStringLiteral("05"));
     click((*w)["BTNOBNOVIT"]);
-    PREPOCTY() = PREPOCTYZAKL();
+    prepoctyRegistra() = PrepoctyZakl();
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[0], QStringLiteral(" and hs IN ('0300','0400')"));
     EXPECT_EQ(seen[1], QStringLiteral(" and substring(datvystav,1,2)='05' and hs IN ('0300','0400')"));
@@ -556,9 +556,9 @@ TEST_F(RegisterWindowTest, ButtonsOfLaterSubsystemsRunTheirRegisteredCommand)
     ASSERT_NE(w, nullptr);
     presenter_->clear();
     QString tmst;
-    PRIKAZYZAKL().insert(QStringLiteral("BTNZVEREJNIT"), [&](W_ZAKL &okno) { tmst = okno.ZOZNAM->TMST().toString(); });
+    prikazyZakl().insert(QStringLiteral("BTNZVEREJNIT"), [&](W_ZAKL &okno) { tmst = okno.ZOZNAM->TMST().toString(); });
     click((*w)["BTNZVEREJNIT"]);
-    PRIKAZYZAKL().remove(QStringLiteral("BTNZVEREJNIT"));
+    prikazyZakl().remove(QStringLiteral("BTNZVEREJNIT"));
     EXPECT_EQ(tmst.size(), 24);
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
 }
@@ -592,7 +592,7 @@ TEST_F(RegisterSettingsTest, SortAndStatusClicksAskForTheOrdersRecomputationWith
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
     QStringList seen;
-    PREPOCTY().NASTAVZVYSOKOBJEDNAVKY = [&](const QString &c) {
+    prepoctyRegistra().NASTAVZVYSOKOBJEDNAVKY = [&](const QString &c) {
         seen << c;
         return true;
     };
@@ -613,7 +613,7 @@ TEST_F(RegisterSettingsTest, SortAndStatusClicksAskForTheOrdersRecomputationWith
     // The deleted view recomputes nothing.
     tick((*w)["RBVYMAZANE"], true);
     EXPECT_EQ(seen.last(), QStringLiteral("bez aktualizácie"));
-    PREPOCTY() = PREPOCTYZAKL();
+    prepoctyRegistra() = PrepoctyZakl();
 }
 
 TEST_F(RegisterSettingsTest, DualDisplayConvertsTheSumsAtTheFixedRate)

@@ -66,7 +66,7 @@ protected:
                 gui::testing::click(*gui::testing::find(d, QStringLiteral("OK")));
             });
         app_ = std::make_unique<APP>();
-        EXPECT_TRUE(app_->SPUSTENIE());
+        EXPECT_TRUE(app_->spustenie());
         s.kontrola = G_ACCOUNTING_CONTROL;
         for (const QString &b : presenter.captionsAndTexts())
             s.boxy << b;

@@ -64,8 +64,8 @@ TEST(UserFilterConditionTest, BuildsOrRefusesByColumnTypeAndOperator)
     };
     for (const PodmienkaCase &c : cases) {
         SCOPED_TRACE(std::string(c.stlpec) + " " + c.op + " [" + c.hodnota + "]");
-        ODMIETNUTIE o;
-        const QString vysledok = VYTVORPODMIENKU(QString::fromUtf8(c.stlpec), QString::fromUtf8(c.op),
+        Odmietnutie o;
+        const QString vysledok = vytvorPodmienku(QString::fromUtf8(c.stlpec), QString::fromUtf8(c.op),
                                                  QString::fromUtf8(c.hodnota), QString::fromUtf8(c.typ), c.dlzka, &o);
         EXPECT_EQ(vysledok, QString::fromUtf8(c.vysledok));
         EXPECT_EQ(vysledok.isEmpty() ? o.caption + QStringLiteral(": ") + o.text : QString(),
@@ -73,11 +73,11 @@ TEST(UserFilterConditionTest, BuildsOrRefusesByColumnTypeAndOperator)
         EXPECT_EQ(o.vlastnik, QString::fromUtf8(c.odmietnutie).contains(u"typ poľa"));
     }
     // A column outside the list's columns is refused too.
-    ODMIETNUTIE o;
-    EXPECT_EQ(VYTVORPODMIENKU(QStringLiteral("heslo"), QStringLiteral("rovná sa"), QStringLiteral("x"),
+    Odmietnutie o;
+    EXPECT_EQ(vytvorPodmienku(QStringLiteral("heslo"), QStringLiteral("rovná sa"), QStringLiteral("x"),
                               QStringLiteral("C"), 20, &o, {QStringLiteral("CISLO"), QStringLiteral("PRIEZVISKO")}),
               QString());
-    EXPECT_EQ(VYTVORPODMIENKU(QStringLiteral("priezvisko"), QStringLiteral("rovná sa"), QStringLiteral("x"),
+    EXPECT_EQ(vytvorPodmienku(QStringLiteral("priezvisko"), QStringLiteral("rovná sa"), QStringLiteral("x"),
                               QStringLiteral("C"), 20, &o, {QStringLiteral("CISLO"), QStringLiteral("PRIEZVISKO")}),
               QStringLiteral("priezvisko = 'x'"));
 }
@@ -96,7 +96,7 @@ TEST(UserFilterConditionTest, OperatorListByColumn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.typ) + " " + std::to_string(c.dlzka) + " " + c.hodnota);
-        const QStringList l = ZOZNAMOPERATOROV(QString::fromUtf8(c.typ), c.dlzka, QString::fromUtf8(c.hodnota));
+        const QStringList l = zoznamOperatorov(QString::fromUtf8(c.typ), c.dlzka, QString::fromUtf8(c.hodnota));
         ASSERT_EQ(l.size(), c.pocet);
         EXPECT_EQ(l.first(), QStringLiteral("rovná sa"));
         if (c.pocet == 9) {
@@ -120,7 +120,7 @@ protected:
     QStringList cislaPreStredisko0100()
     {
         sql::Select s(db(), QStringLiteral("select cislo from ") + tabulka() + QStringLiteral(" where 1=1")
-                                + PODMIENKAPOUZIVATELA() + QStringLiteral(" and hs IN ('0100') order by cislo"));
+                                + podmienkaPouzivatela() + QStringLiteral(" and hs IN ('0100') order by cislo"));
         EXPECT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
         QStringList out;
         for (int i = 1; i <= s.recCount(); ++i) {
@@ -153,7 +153,7 @@ TEST_F(UserFilterTest, NewFilterFromTheCurrentCell)
         EXPECT_FALSE(d.isRunning());
         checked = true;
     });
-    FILTEROTVOR(okno_->reg());
+    filterOtvor(okno_->reg());
     EXPECT_TRUE(checked);
     EXPECT_EQ(presenter_.dialogsRun(), 1);
     EXPECT_EQ(G_REGISTER_FILTER, QStringLiteral("PRIEZVISKO like '%s.r.o.%'"));
@@ -176,7 +176,7 @@ TEST_F(UserFilterTest, AddWithAndOrNestsTheConditions)
             type(*find(d, QStringLiteral("FTEXT")), hodnota);
             click(*find(d, QStringLiteral("BTNPRIDAJ")));
         });
-        FILTEROTVOR(okno_->reg());
+        filterOtvor(okno_->reg());
     };
     pridaj(1, "PRIEZVISKO", QStringLiteral("začína na"), QStringLiteral("papier"), false);
     EXPECT_EQ(G_REGISTER_FILTER, QStringLiteral("P_DAN < 12.5 and PRIEZVISKO like 'papier%'"));
@@ -189,7 +189,7 @@ TEST_F(UserFilterTest, AddWithAndOrNestsTheConditions)
     EXPECT_EQ(okno_->pozicie.size(), 3u);
     // The server takes the condition as it stands.
     sql::Select s(db(), QStringLiteral("select cislo from ") + tabulka() + QStringLiteral(" where 1=1")
-                            + PODMIENKAPOUZIVATELA() + QStringLiteral(" order by cislo"));
+                            + podmienkaPouzivatela() + QStringLiteral(" order by cislo"));
     ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
     EXPECT_EQ(s.recCount(), 2); // 2, and 1 issued before 15 January
 }
@@ -210,7 +210,7 @@ TEST_F(UserFilterTest, ARefusalKeepsTheDialogOpenAndTheConditionInForce)
         click(*find(d, QStringLiteral("BTNNAVRAT")));
         EXPECT_FALSE(d.isRunning());
     });
-    FILTEROTVOR(okno_->reg());
+    filterOtvor(okno_->reg());
     EXPECT_EQ(presenter_.captionsAndTexts(), (std::vector<QString>{QStringLiteral("UPOZORNENIE: Hodnota nie je číslo!"),
                                                                    QStringLiteral("UPOZORNENIE: Hodnota nie je číslo!")}));
     EXPECT_EQ(G_REGISTER_FILTER, QStringLiteral("CISLO = 1"));
@@ -225,7 +225,7 @@ TEST_F(UserFilterTest, AColumnOfAnotherTypeGivesTheOwnersWarning)
         click(*find(d, QStringLiteral("BTNNOVY")));
         EXPECT_TRUE(d.isRunning());
     });
-    FILTEROTVOR(okno_->reg());
+    filterOtvor(okno_->reg());
     ASSERT_EQ(presenter_.boxes().size(), 1u) << boxes(presenter_);
     EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("M: Neplatný typ poľa"));
     EXPECT_EQ(presenter_.boxes()[0].owner, okno_.data());
@@ -236,7 +236,7 @@ TEST_F(UserFilterTest, EmptyListOpensNoDialog)
 {
     exec(QStringLiteral("delete from ") + tabulka());
     okno_->refresh();
-    FILTEROTVOR(okno_->reg());
+    filterOtvor(okno_->reg());
     EXPECT_EQ(presenter_.dialogsRun(), 0);
     EXPECT_EQ(presenter_.captionsAndTexts(), std::vector<QString>{QStringLiteral("Upozornenie: Prázdny výber - zruš filter")});
 }
@@ -246,13 +246,13 @@ TEST_F(UserFilterTest, ClearingEmptiesTheConditionAndTheClassificationEdits)
     G_REGISTER_FILTER = QStringLiteral("CISLO = 1");
     for (const char *e : {"FFK", "FEK", "FANA", "FZD", "FPR1", "FPR2", "FPR3", "FORG", "FFKU"})
         (*okno_)[QString::fromLatin1(e)].setValue(QStringLiteral("12"));
-    FILTERZRUS(okno_->reg());
+    filterZrus(okno_->reg());
     EXPECT_TRUE(G_REGISTER_FILTER.isEmpty());
     for (const char *e : {"FFK", "FEK", "FANA", "FZD", "FPR1", "FPR2", "FPR3", "FORG", "FFKU"})
         EXPECT_EQ((*okno_)[QString::fromLatin1(e)].text(), QString()) << e;
     EXPECT_EQ(okno_->pozicie.size(), 1u);
     // Also with no condition in force.
-    FILTERZRUS(okno_->reg());
+    filterZrus(okno_->reg());
     EXPECT_EQ(okno_->pozicie.size(), 2u);
 }
 
@@ -290,7 +290,7 @@ TEST_F(UserFilterTest, NoConditionWidensTheListBeyondTheUsersCentres)
             type(*find(d, QStringLiteral("FTEXT")), QString::fromUtf8(p.hodnota));
             click(*find(d, QStringLiteral("BTNNOVY")));
         });
-        FILTEROTVOR(okno_->reg());
+        filterOtvor(okno_->reg());
         EXPECT_FALSE(G_REGISTER_FILTER.isEmpty());
         EXPECT_EQ(cislaPreStredisko0100(), p.cisla);
     }

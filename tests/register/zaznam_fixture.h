@@ -5,7 +5,7 @@
 // edits, and a real browse over the year's table of the agenda (the live table, or the
 // delete table when RBVYMAZANE is ticked). Its refresh records the positions it is asked
 // for; the record commands, the delete and restore and the user filter work on it through
-// ZAKLREGISTER as they do on the register window.
+// ZaklRegister as they do on the register window.
 
 #include "core/Connect.h"
 #include "core/Funkcie.h"
@@ -90,10 +90,10 @@ public:
         return QString();
     }
 
-    ZAKLREGISTER reg()
+    ZaklRegister reg()
     {
-        ZAKLREGISTER r;
-        r.OKNO = this;
+        ZaklRegister r;
+        r.oknoRegistra = this;
         r.ZOZNAM = [this] { return zoznam; };
         r.ZOZNAMSEL = [this] { return sel.get(); };
         r.RBVYMAZANE = [this] { return (*this)[QStringLiteral("RBVYMAZANE")].isChecked(); };
@@ -114,13 +114,13 @@ protected:
     {
         DemoOfficeFixture::SetUp();
         NAPLNGLOBAL();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        g_dataSource = filePath(QStringLiteral("objednavky.db"));
         G_ACCOUNTING_DATABASE = accountingDatabase();
         G_YEAR = year();
         G_TABLE_SUFFIX = suffix();
         G_AGENDA_TABLE = QStringLiteral("objednavky");
         G_LOGGED_USER = QStringLiteral("NOVAK");
-        ASSERT_TRUE(PRIPOJ());
+        ASSERT_TRUE(pripoj());
         shell_ = std::make_unique<SHELLOKNO>();
         G_SHELL = shell_.get();
         okno_ = new SKUSOBNYREGISTER(nullptr);
@@ -130,7 +130,7 @@ protected:
     void TearDown() override
     {
         delete okno_.data();
-        ZRUSFORMULARE();
+        zrusFormulare();
         shell_.reset();
         NAPLNGLOBAL();
         DemoOfficeFixture::TearDown();

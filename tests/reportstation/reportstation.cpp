@@ -78,17 +78,17 @@ int main(int argc, char **argv)
     const int pocet = args.at(3).toInt();
 
     NAPLNGLOBAL();
-    NASTAVFORMATY();
+    nastavFormaty();
     registerFieldFormats();
-    REGISTRUJOBRAZKY();
-    REGISTRUJADMIN();
-    REGISTRUJROZPOCET();
-    REGISTRUJZAKLOKNO();
-    REGISTRUJTLAC();
-    REGISTRUJZOSTAVY();
+    registrujObrazky();
+    registrujAdmin();
+    registrujRozpocet();
+    registrujZaklOkno();
+    registrujTlac();
+    registrujZostavy();
     gui::testing::TestPresenter presenter;
     APP program;
-    if (!program.SPUSTENIE()) {
+    if (!program.spustenie()) {
         const std::vector<QString> boxes = presenter.captionsAndTexts();
         line(QStringLiteral("NOSTART ") + QStringList(boxes.begin(), boxes.end()).join(QStringLiteral(" | ")));
         return 3;
@@ -99,7 +99,7 @@ int main(int argc, char **argv)
     W_ZAKL *register_ = nullptr;
     FINKONTROLA *kontrola = nullptr;
     if (rozpocet) {
-        program.shell()->runCommand(SHELLOKNO::IDM_FINKONTROLA);
+        program.shell()->runCommand(SHELLOKNO::idmFinKontrola);
         QCoreApplication::processEvents();
         kontrola = qobject_cast<FINKONTROLA *>(G_FINCONTROL_WINDOW.data());
         if (kontrola) {

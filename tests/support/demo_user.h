@@ -9,7 +9,7 @@
 
 inline void PRIHLASSPRAVCUVZOROVEJOBCE()
 {
-    REGISTRUJOBRAZKY();
+    registrujObrazky();
     G_LOGGED_USER = QStringLiteral("SPRAVCA");
     G_USER_CODE = QStringLiteral("SPRAVCA");
     G_USER_NAME = QStringLiteral("Mária Kováčová");

@@ -88,8 +88,8 @@ protected:
         WorkstationFixture::SetUp();
         if (HasFatalFailure())
             return;
-        G_SHELL->ZISTISTLPCEOBJEDNAVOK();
-        ZRUSFORMULARE();
+        G_SHELL->zistiStlpceObjednavok();
+        zrusFormulare();
         register_ = new gui::Window(nullptr, QStringLiteral("W_ZAKL"), {200, 100}, {}, gui::Placement::TopLevel);
         browse_ = new gui::Browse(register_);
     }
@@ -99,7 +99,7 @@ protected:
             delete w;
         list_.reset();
         delete register_.data();
-        ZRUSFORMULARE();
+        zrusFormulare();
         WorkstationFixture::TearDown();
     }
 
@@ -108,7 +108,7 @@ protected:
     void buildBudgetTable(bool underControl)
     {
         G_ACCOUNTING_CONTROL = underControl;
-        G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime());
+        G_BUDGET_HELPER_TABLE = menoPomrozpocet(G_USER_CODE, QTime::currentTime());
         ASSERT_TRUE(SERVIS_VYTVOR_POMROZPOCET(false));
         ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
         G_ACCOUNTING_CONTROL = false;
@@ -139,16 +139,16 @@ protected:
         };
     }
 
-    ZAKLREGISTER reg()
+    ZaklRegister reg()
     {
-        ZAKLREGISTER r;
-        r.OKNO = register_.data();
+        ZaklRegister r;
+        r.oknoRegistra = register_.data();
         r.ZOZNAM = [this] { return browse_.data(); };
         r.ZOZNAMSEL = [this] { return list_.get(); };
         r.RBVYMAZANE = [this] { return deleted_; };
         r.NASTAVVSETKYCMB = [this] { ++comboResets; };
         r.METREFRES = [this](const QVariant &position) { refreshes.push_back(position); };
-        r.AGENDA = [this] { return agenda_; };
+        r.menoAgendy = [this] { return agenda_; };
         return r;
     }
 
@@ -159,7 +159,7 @@ protected:
     FORM *openNew(const QString &agenda)
     {
         agenda_ = agenda;
-        ZAZNAMNOVY(reg());
+        zaznamNovy(reg());
         return form();
     }
     // Puts the register's list over the table on the row of that key (no such row: the
@@ -190,7 +190,7 @@ protected:
     FORM *openRow(const QString &agenda, const QString &table, const QString &tmst)
     {
         positionOn(agenda, table, tmst);
-        ZAZNAMZMENA(reg());
+        zaznamZmena(reg());
         return form();
     }
 
@@ -199,7 +199,7 @@ protected:
     template <class F = FORM>
     F *openDirect(const QString &mode, std::shared_ptr<sql::Select> row = {})
     {
-        return new F({shell_.get(), std::make_shared<ZAKLPROTOKOL>(reg(), mode, false), nullptr, std::move(row)});
+        return new F({shell_.get(), std::make_shared<ZaklProtokol>(reg(), mode, false), nullptr, std::move(row)});
     }
     // What a form made without a mode shows: the notice "Neznámy stav", its caption and no
     // menu.

@@ -37,21 +37,21 @@ protected:
         QDir::setCurrent(dir_.path());
         os::clearDriveRoots();
         os::setDriveRoot(u'c', QDir(dir_.path()).filePath(QStringLiteral("drive_c")));
-        savedCommands_ = PRIKAZYZAKL();
-        savedExtensions_ = ROZSIRENIA();
-        savedBudget_ = ROZSIRENIAFINKONTROLY();
-        savedSums_ = PREPOCTY();
-        REGISTRUJSUBSYSTEMY();
+        savedCommands_ = prikazyZakl();
+        savedExtensions_ = rozsirenia();
+        savedBudget_ = rozsireniaFinKontroly();
+        savedSums_ = prepoctyRegistra();
+        registrujSubsystemy();
     }
     void TearDown() override
     {
-        ZRUSFORMULARE();
-        NASTAVKONTROLUROZPOCTU({});
-        NASTAVKONTROLUZMLUVY({});
-        PRIKAZYZAKL() = savedCommands_;
-        ROZSIRENIA() = savedExtensions_;
-        ROZSIRENIAFINKONTROLY() = savedBudget_;
-        PREPOCTY() = savedSums_;
+        zrusFormulare();
+        nastavKontroluRozpoctu({});
+        nastavKontroluZmluvy({});
+        prikazyZakl() = savedCommands_;
+        rozsirenia() = savedExtensions_;
+        rozsireniaFinKontroly() = savedBudget_;
+        prepoctyRegistra() = savedSums_;
         NAPLNGLOBAL();
         os::clearDriveRoots();
         QDir::setCurrent(previous_);
@@ -62,8 +62,8 @@ protected:
 
 private:
     QString previous_;
-    QHash<QString, PRIKAZZAKL> savedCommands_;
-    SHELLROZSIRENIA savedExtensions_;
-    ROZSIRENIAROZPOCTU savedBudget_;
-    PREPOCTYZAKL savedSums_;
+    QHash<QString, PrikazZakl> savedCommands_;
+    ShellRozsirenia savedExtensions_;
+    RozsireniaRozpoctu savedBudget_;
+    PrepoctyZakl savedSums_;
 };

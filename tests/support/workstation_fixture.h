@@ -26,15 +26,15 @@ protected:
         if (HasFatalFailure())
             return;
         NAPLNGLOBAL();
-        NASTAVFORMATY();
+        nastavFormaty();
         registerFieldFormats();
-        G_DATA_SOURCE = filePath(QStringLiteral("objednavky.db"));
+        g_dataSource = filePath(QStringLiteral("objednavky.db"));
         G_ACCOUNTING_DATABASE = accountingDatabase();
-        NASTAVROK(QDate::currentDate());
+        nastavRok(QDate::currentDate());
         G_YEAR = year();
         G_TABLE_SUFFIX = suffix();
         prepareGlobals();
-        ASSERT_TRUE(PRIPOJ());
+        ASSERT_TRUE(pripoj());
         shell_ = std::make_unique<SHELLOKNO>();
         G_SHELL = shell_.get();
         presenter_ = std::make_unique<gui::testing::TestPresenter>();

@@ -97,7 +97,7 @@ void vyberRiadok(gui::Window &form, const QString &riadok = QStringLiteral("6330
 
 // A new document of the agenda filled in as a clerk fills it: the supplier, the budget line,
 // what the form asks for and the amount. The open form, nothing when none opened.
-W_DOKLAD *vyplnNovy(SHELLOKNO &shell, const QString &agenda, int station, int i, const QString &suma,
+DokladoveOkno *vyplnNovy(SHELLOKNO &shell, const QString &agenda, int station, int i, const QString &suma,
                     const QString &riadok)
 {
     if (agenda == u"objednavky") {
@@ -125,7 +125,7 @@ W_DOKLAD *vyplnNovy(SHELLOKNO &shell, const QString &agenda, int station, int i,
         }
         return f;
     }
-    auto *f = otvorenyFormular<W_ROZNEPLATOBNE>(shell);
+    auto *f = otvorenyFormular<RoznePlatobneOkno>(shell);
     if (f) {
         f->PRENOSADRESY(DODAVATEL);
         vyberRiadok(*f, riadok);
@@ -155,25 +155,25 @@ int jedenZapis(SHELLOKNO &shell, gui::Window &okno, gui::Browse &browse, gui::te
     G_AGENDA_TABLE = agenda;
     QVariant ulozene;
     std::unique_ptr<sql::Select> zoznam;
-    ZAKLREGISTER reg;
-    reg.OKNO = &okno;
+    ZaklRegister reg;
+    reg.oknoRegistra = &okno;
     reg.ZOZNAM = [&browse] { return &browse; };
     reg.ZOZNAMSEL = [&zoznam] { return zoznam.get(); };
     reg.RBVYMAZANE = [] { return false; };
     reg.NASTAVVSETKYCMB = [] {};
     reg.METREFRES = [&ulozene](const QVariant &position) { ulozene = position; };
-    reg.AGENDA = [agenda] { return agenda; };
+    reg.menoAgendy = [agenda] { return agenda; };
 
-    W_DOKLAD *form = nullptr;
+    DokladoveOkno *form = nullptr;
     if (rezim == u"zmena" || rezim == u"prevezmi") {
         // The register's list stands on the document; "Zmena" opens it as stored now.
-        zoznam = std::make_unique<sql::Select>(*G_READ_CONNECTION, SELECTRIADKU(agenda, kluc, false));
+        zoznam = std::make_unique<sql::Select>(*G_READ_CONNECTION, selectRiadku(agenda, kluc, false));
         zoznam->execute();
         browse.setSelect(zoznam.get());
         browse.addColumn(QStringLiteral("TMST"), QStringLiteral("tmst"), 24);
         browse.goTo(1);
-        ZAZNAMZMENA(reg);
-        form = otvorenyFormular<W_DOKLAD>(shell);
+        zaznamZmena(reg);
+        form = otvorenyFormular<DokladoveOkno>(shell);
         if (form) {
             if (riadok.startsWith(QStringLiteral("pozn:")))
                 napis(*form, "POZN", riadok.mid(5));
@@ -187,7 +187,7 @@ int jedenZapis(SHELLOKNO &shell, gui::Window &okno, gui::Browse &browse, gui::te
             }
         }
     } else {
-        ZAZNAMNOVY(reg);
+        zaznamNovy(reg);
         form = vyplnNovy(shell, agenda, station, 0, suma, riadok);
     }
     if (!form) {
@@ -240,27 +240,27 @@ int main(int argc, char **argv)
     QDir::setCurrent(folder);
 
     NAPLNGLOBAL();
-    NASTAVFORMATY();
+    nastavFormaty();
     registerFieldFormats();
     PRIHLASSPRAVCUVZOROVEJOBCE();
-    G_DATA_SOURCE = QDir(folder).filePath(QStringLiteral("objednavky.db"));
+    g_dataSource = QDir(folder).filePath(QStringLiteral("objednavky.db"));
     G_ACCOUNTING_DATABASE = QStringLiteral("uctovnictvo");
-    NASTAVROK(QDate::currentDate());
+    nastavRok(QDate::currentDate());
     G_YEAR = args.at(2);
     G_TABLE_SUFFIX = args.at(3);
     G_HANDLERS = {QStringLiteral("Mária Kováčová")};
     G_RECIPIENTS = {QStringLiteral("Ing. Jozef Baláž, starosta")};
     gui::testing::TestPresenter presenter;
-    if (!PRIPOJ()) {
+    if (!pripoj()) {
         line(QStringLiteral("NOCONNECT"));
         return 3;
     }
     SHELLOKNO shell;
     G_SHELL = &shell;
-    shell.ZISTISTLPCEOBJEDNAVOK();
+    shell.zistiStlpceObjednavok();
     // The budget lines the forms offer come from this workstation's own work table.
     G_ACCOUNTING_CONTROL = true;
-    G_BUDGET_HELPER_TABLE = MENOPOMROZPOCET(G_USER_CODE, QTime::currentTime()) + QString::number(station);
+    G_BUDGET_HELPER_TABLE = menoPomrozpocet(G_USER_CODE, QTime::currentTime()) + QString::number(station);
     const bool drziPomRozpocet = druhy == QStringList{QStringLiteral("pomrozpocet")};
     if (drziPomRozpocet) {
         // The first insert into the work table is the fill of the budget lines; its commit waits.
@@ -289,12 +289,12 @@ int main(int argc, char **argv)
         return 0;
     }
     G_ACCOUNTING_CONTROL = !pevnaSuma.isEmpty();
-    ZRUSFORMULARE();
+    zrusFormulare();
     // The budget check works the line's documents' sums out as the program does.
-    REGISTRUJKONTROLY();
-    REGISTRUJOBJEDNAVKY();
-    REGISTRUJDODZMLUVY();
-    REGISTRUJROZNEPLATOBNE();
+    registrujKontroly();
+    registrujObjednavky();
+    registrujDodZmluvy();
+    registrujRoznePlatobne();
 
     auto *okno = new gui::Window(nullptr, QStringLiteral("W_ZAKL"), {200, 100}, {}, gui::Placement::TopLevel);
     auto *browse = new gui::Browse(okno);
@@ -304,20 +304,20 @@ int main(int argc, char **argv)
         for (QMdiSubWindow *w : shell.findChildren<QMdiSubWindow *>())
             delete w;
         delete okno;
-        ZRUSFORMULARE();
+        zrusFormulare();
         G_SHELL = nullptr;
         return vysledok;
     }
     QString agenda;
     QVariant ulozene;
-    ZAKLREGISTER reg;
-    reg.OKNO = okno;
+    ZaklRegister reg;
+    reg.oknoRegistra = okno;
     reg.ZOZNAM = [browse] { return browse; };
     reg.ZOZNAMSEL = [] { return static_cast<sql::Select *>(nullptr); };
     reg.RBVYMAZANE = [] { return false; };
     reg.NASTAVVSETKYCMB = [] {};
     reg.METREFRES = [&ulozene](const QVariant &position) { ulozene = position; };
-    reg.AGENDA = [&agenda] { return agenda; };
+    reg.menoAgendy = [&agenda] { return agenda; };
 
     for (int i = 0; i < pocet; ++i) {
         agenda = druhy.at(i % druhy.size());
@@ -335,8 +335,8 @@ int main(int argc, char **argv)
                 if (!std::fgets(answer, sizeof answer, stdin))
                     return;
             });
-        ZAZNAMNOVY(reg);
-        W_DOKLAD *form = vyplnNovy(shell, agenda, station, i, suma, QStringLiteral("633006"));
+        zaznamNovy(reg);
+        DokladoveOkno *form = vyplnNovy(shell, agenda, station, i, suma, QStringLiteral("633006"));
         const std::function<bool()> zatvoreny = [form] { return form->jeZatvoreny(); };
         if (!form) {
             line(QStringLiteral("FAILED ") + agenda + QStringLiteral(" no form"));
@@ -356,7 +356,7 @@ int main(int argc, char **argv)
     for (QMdiSubWindow *w : shell.findChildren<QMdiSubWindow *>())
         delete w;
     delete okno;
-    ZRUSFORMULARE();
+    zrusFormulare();
     G_SHELL = nullptr;
     return 0;
 }
