@@ -1,5 +1,5 @@
-// The table definitions build on the embedded engine, and the per-year tables have the
-// columns, in the order, that the document forms' positional inserts write.
+// The table definitions build on the embedded engine, and the per-year tables have their
+// columns in the order an office's tables have always had them (the inserts name them).
 
 #include "support/office_fixture.h"
 
@@ -72,7 +72,7 @@ TEST_F(SchemaTest, OrdersTableHasTheInsertsColumnOrder)
     ASSERT_EQ(expected.size(), 92);
     const QStringList actual = columns("objednavky" + suffix());
     EXPECT_EQ(lower(actual), lower(expected));
-    // The bookkeeping columns stand at the insert's positions 63, 64, 73 and 78.
+    // The bookkeeping columns stand at the table's positions 63, 64, 73 and 78.
     ASSERT_EQ(actual.size(), 92);
     EXPECT_EQ(actual[62].toLower(), "uhrfakt");
     EXPECT_EQ(actual[63].toLower(), "zvysp_dan");

@@ -6,7 +6,7 @@ using gui::testing::tab;
 
 namespace {
 
-// The columns of the contract table in the order the positional insert writes them.
+// The columns of the contract table in the order the table has them.
 QStringList stlpceZmluv()
 {
     QStringList c = {"tmst", "rodcis", "priezvisko", "ulica", "pscmesto", "ks", "prav", "cislo", "DatVystav", "predmet",
