@@ -1,11 +1,11 @@
 -- The tables of the fee register and of the registry exchange that the fee operations and
 -- the exchange object read and update. They belong to the host fee register, which creates
 -- them in its own database; these definitions give the tests and a new office the columns
--- the system's statements name, in the column order its positional inserts expect.
+-- the system's statements name.
 -- T-SQL for SQL Server; the embedded engine runs the same text.
 
--- The instalment calendar: one row per taxpayer and register code (130 columns; new rows
--- are inserted by position).
+-- The instalment calendar: one row per taxpayer and register code (130 columns, as the
+-- program describes them in core/TabulkyRoka.cpp; a new row names them).
 CREATE TABLE splatky (
     tmst char(24) NULL,
     rodcis int NULL,

@@ -2,13 +2,26 @@
 
 #include <QSet>
 
+#include <cstddef>
 #include <span>
 
 namespace {
 
 using enum StlpecRoka::Potrebuje;
 
-using Cast = std::span<const StlpecRoka>;
+// A part of a table: its columns once, or the whole group again for each number od .. po
+// with the number after each name (spl1, splzvys1, spl2, splzvys2, ...).
+struct Cast {
+    std::span<const StlpecRoka> stlpce;
+    int od = 0;
+    int po = 0;
+
+    constexpr Cast(std::span<const StlpecRoka> s) : stlpce(s) {}
+    template <std::size_t N>
+    constexpr Cast(const StlpecRoka (&s)[N], int prve = 0, int posledne = 0) : stlpce(s), od(prve), po(posledne)
+    {
+    }
+};
 
 // The supplier of an order or a contract.
 const StlpecRoka dodavatel[] = {
@@ -157,9 +170,36 @@ const StlpecRoka poukaz[] = {
     {"cfaktury", "varchar(20)", cislaFaktur},
 };
 
+// The fee register's instalment calendar (splatky): one row per taxpayer and register
+// code. The first four instalments and their due dates stand before the year, the other
+// eight after it; then the twelve payments, each with its date, document, penalty,
+// interest and remainder, and the calendar's totals.
+constexpr const char *suma = "numeric(14,2)";
+
+const StlpecRoka kalendar[] = {
+    {"tmst", "char(24)"}, {"rodcis", "int"}, {"oznacenie", "char(10)"}, {"ks", "char(10)"},
+    {"prav", "char(3)"},  {"suma", suma},    {"povspl", suma},          {"pocet", "char(2)"},
+};
+
+const StlpecRoka splatka[] = {{"spl", suma}, {"splzvys", suma}};
+
+const StlpecRoka rokKalendara[] = {{"datspl", "char(10)", vzdy, 1, 4}, {"rok", "char(4)"}};
+
+const StlpecRoka datumyAPoplatnik[] = {{"datspl", "char(10)", vzdy, 5, 12}, {"priezv", "char(35)"}};
+
+const StlpecRoka uhrada[] = {
+    {"uhr", suma}, {"datuhr", "char(10)"}, {"doklad", "char(10)"}, {"pen", suma}, {"urok", suma}, {"zvys", suma},
+};
+
+const StlpecRoka stavKalendara[] = {
+    {"uhrady", suma},          {"preplatok", suma}, {"splzvysok", suma}, {"uzavrete", "char(3)"},
+    {"urokcelkom", suma},      {"urokuhrady", suma}, {"urokzvysok", suma}, {"poznamka", "varchar(50)"},
+    {"ulava", suma},           {"zaloha", suma},    {"datzmeny", "varchar(10)"}, {"odpis", suma},
+};
+
 // A voucher's supplier has an address, a miscellaneous document's has none.
-const Cast adresa = Cast(dodavatel).first(5);
-const Cast bezAdresy = Cast(dodavatel).first(3);
+const Cast adresa = std::span(dodavatel).first(5);
+const Cast bezAdresy = std::span(dodavatel).first(3);
 
 const Cast objednavky[] = {dodavatel, objednavkaRiadky, kody, objednavkaDalej};
 const Cast spolocnik[] = {objednavkaSpolocnik};
@@ -167,6 +207,9 @@ const Cast zmenySumy[] = {upravySumy};
 const Cast zmluvy[] = {dodavatel, zmluva, kody, zmluvaSplatky, koniecDokladu};
 const Cast platobne[] = {adresa, predmetDokladu, kody, sumyDokladu, poukaz};
 const Cast rozne[] = {bezAdresy, predmetDokladu, kody, sumyDokladu, koniecDokladu};
+const Cast splatky[] = {
+    kalendar, {splatka, 1, 4}, rokKalendara, {splatka, 5, 12}, datumyAPoplatnik, {uhrada, 1, 12}, stavKalendara,
+};
 
 struct Tabulka {
     const char *meno;
@@ -176,6 +219,7 @@ struct Tabulka {
 const Tabulka tabulky[] = {
     {"objednavky", objednavky}, {"objednavky_1", spolocnik}, {"ObjUpravySumy", zmenySumy},
     {"dod_zmluvy", zmluvy},     {"platobne", platobne},      {"rozne", rozne},
+    {"splatky", splatky},
 };
 
 unsigned priznaky(const TvarTabulky &tvar)
@@ -207,16 +251,18 @@ QList<Stlpec> stlpceTabulky(const QString &tabulka, const TvarTabulky &tvar)
         if (meno.compare(QLatin1String(t.meno), Qt::CaseInsensitive) != 0)
             continue;
         for (const Cast &cast : t.casti)
-            for (const StlpecRoka &s : cast) {
-                if ((s.potrebuje & p) != s.potrebuje)
-                    continue;
-                const QString typ = QString::fromLatin1(s.typ);
-                const QString model = QString::fromLatin1(s.zDesatRiadkov);
-                if (s.od == 0)
-                    list.append({QString::fromLatin1(s.meno), typ, model});
-                for (int n = s.od; n > 0 && n <= s.po; ++n)
-                    list.append({QString::fromLatin1(s.meno) + QString::number(n), typ, model});
-            }
+            for (int k = cast.od; k <= cast.po; ++k)
+                for (const StlpecRoka &s : cast.stlpce) {
+                    if ((s.potrebuje & p) != s.potrebuje)
+                        continue;
+                    const QString typ = QString::fromLatin1(s.typ);
+                    const QString model = QString::fromLatin1(s.zDesatRiadkov);
+                    const QString stlpec = QString::fromLatin1(s.meno) + (k > 0 ? QString::number(k) : QString());
+                    if (s.od == 0)
+                        list.append({stlpec, typ, model});
+                    for (int n = s.od; n > 0 && n <= s.po; ++n)
+                        list.append({stlpec + QString::number(n), typ, model});
+                }
     }
     return list;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 // The columns of the per-year tables (orders, their companion rows, the history of total
-// changes, contracts, vouchers, miscellaneous documents), each table described once: the
-// column's name, its type as the table's DDL declares it, and which offices' tables hold
-// it (the years, the optional columns an office added, the installation, the ten- or
-// fifteen-line orders). The inserts name their columns from it, the year roll-over makes a
-// fifteen-line orders table by it, and the schema scripts' tables are kept to it.
+// changes, contracts, vouchers, miscellaneous documents) and of the fee register's
+// instalment calendar, each table described once: the column's name, its type as the
+// table's DDL declares it, and which offices' tables hold it (the years, the optional
+// columns an office added, the installation, the ten- or fifteen-line orders). The inserts
+// name their columns from it, the year roll-over makes a fifteen-line orders table by it,
+// and the schema scripts' tables are kept to it.
 //
 // An office's table keeps the column order its first year had (the year roll-over copies
 // it), so a statement never relies on the order: an insert names every column it fills.
@@ -58,8 +59,8 @@ struct Stlpec {
 };
 
 // The tables by their name without the suffix ("objednavky", "objednavky_1",
-// "ObjUpravySumy", "dod_zmluvy", "platobne", "rozne"; case does not matter); the _delete
-// tables have their live table's columns.
+// "ObjUpravySumy", "dod_zmluvy", "platobne", "rozne", "splatky"; case does not matter); the
+// _delete tables have their live table's columns.
 QList<Stlpec> stlpceTabulky(const QString &tabulka, const TvarTabulky &tvar);
 
 // The column definitions of the table's CREATE TABLE, one a line as the schema scripts

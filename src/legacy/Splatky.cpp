@@ -6,6 +6,7 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
+#include "core/TabulkyRoka.h"
 #include "core/UTILITY.h"
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
@@ -230,25 +231,35 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
         return poplCommit();
     }
 
-    // The new row, by position: its values after the key.
-    QStringList v;
-    v << sql::number(key) << sql::quote(QStringLiteral(" ")) << sql::quote(kod) << sql::quote(prav) << suma2(dan) << suma2(dan)
-      << sql::quote(pocetSpl);
-    for (int i = 1; i <= 4; ++i)
-        v << suma(i) << suma(i);
-    for (int i = 1; i <= 4; ++i)
-        v << datum(i);
-    v << sql::quote(prem(QStringLiteral("A_ROK")).toString());
-    for (int i = 5; i <= 12; ++i)
-        v << suma(i) << suma(i);
-    for (int i = 5; i <= 12; ++i)
-        v << (i <= n ? datum(i) : sql::quote(QStringLiteral(" ")));
-    v << sql::quote(priezv);
-    for (int i = 0; i < 12; ++i)
-        v << suma2(0) << sql::quote(QStringLiteral(" ")) << sql::quote(QStringLiteral(" ")) << suma2(0) << suma2(0) << suma2(0);
-    v << suma2(0) << suma2(0) << suma2(0) << sql::quote(QStringLiteral(".F.")) << suma2(0) << suma2(0) << suma2(0)
-      << sql::quote(QString()) << suma2(0) << suma2(0) << sql::quote(QString()) << suma2(0);
-    const QString hodnoty = v.join(QLatin1Char(','));
+    // The new row: the calendar's instalments and due dates, every payment empty.
+    const QString medzera = sql::quote(QStringLiteral(" "));
+    const QString nula = suma2(0);
+    HodnotyRiadku riadokKalendara;
+    riadokKalendara.nastav(QStringLiteral("rodcis"), sql::number(key));
+    riadokKalendara.nastav(QStringLiteral("oznacenie"), medzera);
+    riadokKalendara.nastav(QStringLiteral("ks"), sql::quote(kod));
+    riadokKalendara.nastav(QStringLiteral("prav"), sql::quote(prav));
+    riadokKalendara.nastav(QStringLiteral("suma"), suma2(dan));
+    riadokKalendara.nastav(QStringLiteral("povspl"), suma2(dan));
+    riadokKalendara.nastav(QStringLiteral("pocet"), sql::quote(pocetSpl));
+    riadokKalendara.nastav(QStringLiteral("rok"), sql::quote(prem(QStringLiteral("A_ROK")).toString()));
+    riadokKalendara.nastav(QStringLiteral("priezv"), sql::quote(priezv));
+    for (int i = 1; i <= 12; ++i) {
+        const QString c = QString::number(i);
+        riadokKalendara.nastav(QStringLiteral("spl") + c, suma(i));
+        riadokKalendara.nastav(QStringLiteral("splzvys") + c, suma(i));
+        // Dates 1 to 4 always, a later one up to the count.
+        riadokKalendara.nastav(QStringLiteral("datspl") + c, i <= 4 || i <= n ? datum(i) : medzera);
+        for (const char *stlpec : {"uhr", "pen", "urok", "zvys"})
+            riadokKalendara.nastav(QLatin1String(stlpec) + c, nula);
+        riadokKalendara.nastav(QStringLiteral("datuhr") + c, medzera);
+        riadokKalendara.nastav(QStringLiteral("doklad") + c, medzera);
+    }
+    for (const char *stlpec : {"uhrady", "preplatok", "splzvysok", "urokcelkom", "urokuhrady", "urokzvysok", "ulava", "zaloha", "odpis"})
+        riadokKalendara.nastav(QLatin1String(stlpec), nula);
+    riadokKalendara.nastav(QStringLiteral("uzavrete"), sql::quote(QStringLiteral(".F.")));
+    riadokKalendara.nastav(QStringLiteral("poznamka"), sql::quote(QString()));
+    riadokKalendara.nastav(QStringLiteral("datzmeny"), sql::quote(QString()));
 
     // The key: the host's date part, the time, ":" and a three-digit counter, the first one
     // whose key no row holds. The unique index on tmst refuses a key that another
@@ -265,8 +276,8 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
             G_SHELL->ROLLBACK();
             return false;
         }
-        const QString insert = QStringLiteral("insert into splatky values (") + sql::quote(kandidat) + QStringLiteral(",") + hodnoty
-                               + QStringLiteral(")");
+        riadokKalendara.nastav(QStringLiteral("tmst"), sql::quote(kandidat));
+        const QString insert = vlozRiadok(QStringLiteral("splatky"), QStringLiteral("splatky"), {}, riadokKalendara);
         if (G_SHELL->STMTEXEC(insert, false)) {
             novyKluc = kandidat;
             break;

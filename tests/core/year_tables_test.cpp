@@ -1,6 +1,7 @@
-// The description of the per-year tables: the tables the schema scripts make are the ones
-// it describes, its inserts name their columns whatever order an office's table keeps
-// them in, and the year roll-over makes a fifteen-line orders table by it.
+// The description of the per-year tables and of the fee register's instalment calendar:
+// the tables the schema scripts make are the ones it describes, its inserts name their
+// columns whatever order an office's table keeps them in, and the year roll-over makes a
+// fifteen-line orders table by it.
 
 #include "core/Shell.h"
 #include "core/TabulkyRoka.h"
@@ -41,8 +42,10 @@ TEST(YearTablesTest, TheSchemaScriptsMakeTheDescribedTables)
 {
     const QString system = skript("system_year.sql");
     const QString orders15 = skript("orders15_year.sql");
+    const QString feeRegister = skript("legacy.sql");
     ASSERT_FALSE(system.isEmpty());
     ASSERT_FALSE(orders15.isEmpty());
+    ASSERT_FALSE(feeRegister.isEmpty());
     struct Case {
         const QString &script;
         const char *table;
@@ -62,6 +65,7 @@ TEST(YearTablesTest, TheSchemaScriptsMakeTheDescribedTables)
         {system, "rozne{SUFFIX}_delete", "rozne_delete", false},
         {orders15, "objednavky{SUFFIX}", "objednavky", true},
         {orders15, "objednavky{SUFFIX}_delete", "objednavky_delete", true},
+        {feeRegister, "splatky", "splatky", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.table) + (c.patnast ? " (fifteen lines)" : ""));
@@ -94,6 +98,7 @@ TEST(YearTablesTest, TheColumnsFollowTheYearTheOfficesColumnsAndTheInstallation)
         {{2019, false, true, false, false}, "dod_zmluvy", 70, {"ico_rc", "cfaktury", "StavObehu"}},
         {{}, "objednavky_1", 4, {"cislo", "PercDPH", "reserva1", "reserva2"}},
         {{}, "ObjUpravySumy", 3, {"objtmst", "povp_dan", "datum_zmeny"}},
+        {{}, "splatky", 130, {"ulava", "zaloha", "datzmeny", "odpis"}},
         {{}, "neznama", 0, {}},
     };
     for (const Case &c : cases) {

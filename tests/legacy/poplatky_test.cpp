@@ -6,6 +6,9 @@
 
 #include "core/UTILITY.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -135,6 +138,67 @@ TEST_F(FeeTest, NewCalendarInPropertyTaxRegisterRoundsTheTaxUpAndJournals)
     EXPECT_EQ(value(QStringLiteral("select priezv from splatky")).toString().trimmed(), QStringLiteral("Kováč"));
     EXPECT_TRUE(value(QStringLiteral("select tmst from splatky")).toString().trimmed().endsWith(QStringLiteral(":001")));
     EXPECT_EQ(count(QStringLiteral("p_zurnal"), QStringLiteral("cinnost='N' and skupina='P' and objekt='splatky' and saldo=1001 and kod='NOVAK' and rodcis=7")), 1);
+}
+
+// The new calendar's row, read back by column name: every column holds what the calendar
+// gives it, whatever order the fee register's table keeps its columns in.
+TEST_F(FeeTest, NewCalendarRowHoldsEveryColumnWhateverTheTablesColumnOrder)
+{
+    hostKalendara();
+    exec(QStringLiteral("insert into byt (rodcis,rodcis1,ks,p_dan) values (7,1,'10001',1001)"));
+    premNastav(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRIEZVISKO"), QStringLiteral("Kováč")},
+                                                         {QStringLiteral("PRAV"), QStringLiteral(".F.")}});
+    QList<std::pair<QString, QVariant>> expected = {
+        {"rodcis", 7.0}, {"oznacenie", ""}, {"ks", "10001"}, {"prav", ".F."}, {"suma", 1001.0}, {"povspl", 1001.0},
+        {"pocet", "4"},  {"rok", "2026"},   {"priezv", "Kováč"},
+    };
+    const double splatky[] = {250, 250, 250, 251};
+    for (int i = 1; i <= 12; ++i) {
+        const QString n = QString::number(i);
+        const double s = i <= 4 ? splatky[i - 1] : 0;
+        expected.append({{"spl" + n, s}, {"splzvys" + n, s}});
+        expected.append({"datspl" + n, i <= 4 ? QStringLiteral("31.0%1.2026").arg(i + 2) : QString()});
+        expected.append({{"uhr" + n, 0.0}, {"datuhr" + n, ""}, {"doklad" + n, ""}, {"pen" + n, 0.0}, {"urok" + n, 0.0},
+                         {"zvys" + n, 0.0}});
+    }
+    expected.append({{"uhrady", 0.0},     {"preplatok", 0.0},  {"splzvysok", 0.0}, {"uzavrete", ".F."},
+                     {"urokcelkom", 0.0}, {"urokuhrady", 0.0}, {"urokzvysok", 0.0}, {"poznamka", ""},
+                     {"ulava", 0.0},      {"zaloha", 0.0},     {"datzmeny", ""},    {"odpis", 0.0}});
+
+    // The table as the fee register makes it, then with its columns in the reverse order.
+    const QStringList order = columns(QStringLiteral("splatky"));
+    ASSERT_EQ(order.size(), expected.size() + 1);
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed columns" : "the script's columns");
+        if (reversed) {
+            QFile schema(testpaths::sourceDir() + QStringLiteral("/data/schema/legacy.sql"));
+            ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+            const QString script = QString::fromUtf8(schema.readAll());
+            const QString head = QStringLiteral("CREATE TABLE splatky (\n");
+            const qsizetype from = script.indexOf(head) + head.size();
+            QStringList definitions = script.mid(from, script.indexOf(QStringLiteral("\n)"), from) - from).split(QStringLiteral(",\n"));
+            std::reverse(definitions.begin(), definitions.end());
+            ASSERT_TRUE(exec(QStringLiteral("drop table splatky")));
+            ASSERT_TRUE(exec(QStringLiteral("create table splatky (") + definitions.join(u',') + u')'));
+            ASSERT_TRUE(exec(QStringLiteral("create unique index splatky_tmst on splatky(tmst)")));
+            ASSERT_EQ(columns(QStringLiteral("splatky")).first(), QStringLiteral("odpis"));
+        }
+        ASSERT_TRUE(AKTPOCETSPLATOK(QStringLiteral("7"))) << boxes();
+        ASSERT_EQ(count(QStringLiteral("splatky")), 1);
+        EXPECT_TRUE(text(QStringLiteral("select tmst from splatky")).startsWith(QStringLiteral("2026.03.01 ")));
+        EXPECT_TRUE(text(QStringLiteral("select tmst from splatky")).endsWith(QStringLiteral(":001")));
+        for (const auto &[column, want] : expected) {
+            SCOPED_TRACE(column.toStdString());
+            const QVariant got = value(QStringLiteral("select ") + column + QStringLiteral(" from splatky"));
+            ASSERT_TRUE(got.isValid());
+            EXPECT_FALSE(got.isNull());
+            if (want.typeId() == QMetaType::Double)
+                EXPECT_DOUBLE_EQ(got.toDouble(), want.toDouble());
+            else
+                EXPECT_EQ(got.toString().trimmed(), want.toString());
+        }
+        exec(QStringLiteral("delete from splatky"));
+    }
 }
 
 TEST_F(FeeTest, NewCalendarOutsidePropertyTaxFailsAndWritesNothing)
