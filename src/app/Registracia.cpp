@@ -11,6 +11,7 @@
 #include "printing/TlacPriama.h"
 #include "publication/DMS.h"
 #include "publication/WebSluzby.h"
+#include "publication/Zverejnenie.h"
 #include "reconciliation/Kontroly.h"
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoZostava.h"
@@ -31,5 +32,6 @@ void registrujSubsystemy()
     registrujTlacPriamu();
     registrujWebSluzby();
     registrujDms();
+    registrujZverejnenie();
     registrujEmail();
 }

@@ -1204,7 +1204,7 @@ QString W_OBJEDNAVKY::prikazUpdate()
 }
 
 // ---------------------------------------------------------------------------------------
-// Attachment (the publication command is the publication's, publication/ZverejnenieFormulara.cpp)
+// Attachment and publication
 
 void W_OBJEDNAVKY::BTNPRIPOJIT()
 {
@@ -1228,3 +1228,42 @@ void W_OBJEDNAVKY::BTNZOBRAZIT()
 }
 
 void W_OBJEDNAVKY::BTNNULUJLOCATION() { LOCATION(QString()); }
+
+ZverejnenieFormulara &zverejnenieFormulara()
+{
+    static ZverejnenieFormulara zverejnenie;
+    return zverejnenie;
+}
+
+void W_OBJEDNAVKY::BTNZVEREJNIT()
+{
+    const ZverejnenieFormulara &zverejnenie = zverejnenieFormulara();
+    spustiPrikaz(zverejnenie ? std::function<void()>([&] { zverejnenie(*this); }) : nullptr, *this,
+                 QStringLiteral("BTNZVEREJNIT"));
+}
+
+bool W_OBJEDNAVKY::ulozena() const
+{
+    return mode_ == u"zmena" && !tmst_.isEmpty() && rok() >= 2011;
+}
+
+bool W_OBJEDNAVKY::zapisZverejnenie(qint64 id, const std::function<bool()> &sNimi)
+{
+    if (!ulozena())
+        return true;
+    Transakcia t;
+    if (!G_SHELL->STMTEXEC(QStringLiteral("update objednavky") + G_TABLE_SUFFIX + QStringLiteral(" set idzverejnene=") +
+                           sql::number(qlonglong(id)) + QStringLiteral(",chkzverejnit=") + lg(true) +
+                           QStringLiteral(" where tmst=") + sql::quote(tmst_)))
+        return false;
+    if (sNimi && !sNimi())
+        return false;
+    if (dokladChyba(tabulka(), tmst_, zmazana()))
+        return false;
+    if (!t.COMMIT())
+        return false;
+    // The form's own write: a later change of the order is not refused for it.
+    prijmiVlastnyZapis(QStringLiteral("idzverejnene"), double(id));
+    prijmiVlastnyZapis(QStringLiteral("chkzverejnit"), QStringLiteral(".T."));
+    return true;
+}

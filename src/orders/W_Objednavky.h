@@ -94,13 +94,19 @@ public:
     QString UPDOBJEDNAVKY();
     QString ZAPISZMENUSUMY(const QString &tmst, const QString &previousTotal);
 
-    // Attachment and publication. The publication command is carried by the publication
-    // subsystem (publication/ZverejnenieFormulara.cpp), which sends the order to the public
-    // register; the form only names it.
+    // Attachment and publication. The publication command is the publication's, which sends
+    // the order to the public register (zverejnenieFormulara); the form runs it.
     void BTNPRIPOJIT();
     void BTNZOBRAZIT();
     void BTNNULUJLOCATION();
     void BTNZVEREJNIT();
+    // Whether the form shows an order stored in a table that keeps its publication (2011 on).
+    bool ulozena() const;
+    // Writes the publication identifier and the published mark into the stored order, and
+    // with them, in the same transaction, what the publication removes (`sNimi`, its mark of
+    // the order; false when it failed); true when they were committed, and for an order not
+    // stored yet (its insert writes them).
+    bool zapisZverejnenie(qint64 id, const std::function<bool()> &sNimi);
 
     // State.
     QString CPOVSUMA() const { return cPovSuma_; }
@@ -156,11 +162,6 @@ private:
     bool zapisSpolocnik(bool insert, const QString &number);
     // The box of a change whose order another workstation deleted meanwhile.
     static QString zmazana();
-    // The publication's own (publication/ZverejnenieFormulara.cpp): the identifier written
-    // into the stored order, and whether the form shows an order stored in a table that
-    // keeps its publication (2011 on).
-    bool zapisZverejnenie(qint64 id, const QString &znacka);
-    bool ulozena() const;
 
     const PopisObjednavky &popis_;
     QString pIdAdr_;
@@ -168,3 +169,9 @@ private:
     QString kodyNacitane_; // the budget codes the stored order was loaded with
     QString ulozenyPopis_; // and its stored budget-line text
 };
+
+// The order form's publication command (BTNZVEREJNIT), which the publication carries and
+// hands over at start-up (registrujZverejnenie). Empty: the button says that the function
+// is not available.
+using ZverejnenieFormulara = std::function<void(W_OBJEDNAVKY &formular)>;
+ZverejnenieFormulara &zverejnenieFormulara();

@@ -16,7 +16,6 @@
 // Without them the logins the installations always used apply.
 
 #include "platform/gui/window.h"
-#include "register/ZaklOknoZostava.h"
 #include "platform/services/clients.h"
 
 #include <QString>
@@ -51,8 +50,10 @@ bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &ad
 // not be able to choose which programs this workstation runs.
 QString &suborKlucaAktualizacie();
 
-// The PDF of a period's orders, DARARE2008SLUZBAOBJEDNAVKY, is declared with the register's
-// "PDF" command that calls it (register/ZaklOknoZostava.h).
+// The orders PDF service: the PDF of the orders selected by `dotaz` issued between the two
+// dates (dd.mm.yyyy), shown with the desktop's application; the register's "PDF" runs it
+// (sluzbaPdfObjednavok, register/ZaklOknoZostava.h).
+void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const QString &do_, bool priznak);
 
 // Stores a merged document with its archive metadata; the new archive row's ID, or -1.
 // Arguments as the mail merge into the SQL archive passes them: tmst, number, user, file,

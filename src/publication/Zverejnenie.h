@@ -3,11 +3,10 @@
 // Publication of an order of the year's orders table from the register window, its
 // withdrawal, and the automatic publication of one order.
 
-#include "register/ZaklOknoVymaz.h"
-
 #include <QString>
 #include <QVariantList>
 
+class W_OBJEDNAVKY;
 class W_ZAKL;
 
 // Publishes the order with the record key: reads its row, checks it, asks for
@@ -24,8 +23,9 @@ class W_ZAKL;
 // off, or a first publication whose answer was lost on the way) is sent only after the
 // clerk, told who started it and when, says so.
 bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst);
-// zverejnenieRozpracovane, which the register's delete asks, is declared with it
-// (register/ZaklOknoVymaz.h).
+// Whether an order is being published, which the register's delete asks (stavZverejnenia,
+// register/ZaklOknoVymaz.h, tells the answers).
+int zverejnenieRozpracovane(const QString &tmst);
 // ZVEREJNITFUNCTION(TRUE, tmst) followed by the protocol record "AutZverejnenie".
 bool AUTOMATICKYZVEREJNIT(const QString &tmst);
 // The automatic publication run at the opening of the orders agenda: every order marked
@@ -70,3 +70,13 @@ int zrusZverejnenie(const QString &tmst);
 qint64 zverejnenieZFormulara(const QString &tmst, qlonglong cislo, qlonglong idFormulara, const QVariantList &hodnoty,
                              QString &znacka);
 bool zmazZnackuZverejnenia(const QString &tmst, const QString &znacka);
+
+// The order form's command "Zverejniť" (BTNZVEREJNIT): asks, publishes the order the form
+// shows (a stored one marked as above, a new one sent as it is), and gives the form the
+// identifier, which a stored order takes at once.
+void zverejnitZFormulara(W_OBJEDNAVKY &formular);
+
+// Hands the publication's parts of the register window and the order form to them: whether
+// an order is being published (asked by the delete), the orders PDF service ("PDF") and the
+// form's publication command. The program calls it once before start-up.
+void registrujZverejnenie();

@@ -139,6 +139,12 @@ KontrolaObnovenia &kontrolaObnoveneho()
     return k;
 }
 
+StavZverejnenia &stavZverejnenia()
+{
+    static StavZverejnenia stav;
+    return stav;
+}
+
 void vymazObnov(const ZaklRegister &reg)
 {
     if (reg.RBVYMAZANE && reg.RBVYMAZANE())
@@ -202,7 +208,8 @@ void vymazZaznam(const ZaklRegister &reg)
         [&] {
             if (a != u"objednavky")
                 return true;
-            const int stav = zverejnenieRozpracovane(key);
+            const StavZverejnenia &rozpracovane = stavZverejnenia();
+            const int stav = rozpracovane ? rozpracovane(key) : 0;
             zverejnuje = stav == 1;
             return stav == 0;
         });

@@ -33,9 +33,10 @@ KontrolaObnovenia &kontrolaObnoveneho();
 // the order has a publication its row does not show yet (a mark in the office database: a
 // publication under way, cut off, or the register's answer not written into the row; or an
 // answer this workstation keeps), 0 when none, -1 when the read failed (shown). Read on the
-// write connection. The publication carries it (publication/Zverejnenie.cpp), as it keeps
-// the marks and the answers.
-int zverejnenieRozpracovane(const QString &tmst);
+// write connection. The publication answers it, as it keeps the marks and the answers, and
+// hands it over at start-up (registrujZverejnenie). Empty: nothing is being published.
+using StavZverejnenia = std::function<int(const QString &tmst)>;
+StavZverejnenia &stavZverejnenia();
 
 // BTNVYMAZ: delete in the live view, restore in the deleted-records view.
 void vymazObnov(const ZaklRegister &reg);

@@ -4,6 +4,7 @@
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "core/Zoznamy.h"
 #include "platform/os/paths.h"
 #include "platform/sql/sql.h"
 #include "register/ZaklOkno.h"
@@ -151,10 +152,18 @@ void tlacPdfZoznamu(W_ZAKL &okno)
     const QString od = G_PERIOD_FROM.toString(QStringLiteral("dd.MM.yyyy"));
     const QString do_ = G_PERIOD_TO.isValid() ? G_PERIOD_TO.toString(QStringLiteral("dd.MM.yyyy")) : QString();
     const QString dotaz = dotazPdfObjednavok(G_PERIOD_FROM, G_PERIOD_TO);
-    if (okno.menoAgendy() == QLatin1String("objednavky"))
-        DARARE2008SLUZBAOBJEDNAVKY(dotaz, od, do_, false);
-    else
+    if (okno.menoAgendy() == QLatin1String("objednavky")) {
+        const SluzbaPdfObjednavok &sluzba = sluzbaPdfObjednavok();
+        spustiPrikaz(sluzba ? std::function<void()>([&] { sluzba(dotaz, od, do_, false); }) : nullptr, okno,
+                     QStringLiteral("TLACPDF"));
+    } else
         OZT(QStringLiteral("Oznámenie"), QStringLiteral("Tlač PDF pre ") + okno.menoAgendy() + QStringLiteral(" nie je zapojená"));
+}
+
+SluzbaPdfObjednavok &sluzbaPdfObjednavok()
+{
+    static SluzbaPdfObjednavok sluzba;
+    return sluzba;
 }
 
 void registrujZostavy()

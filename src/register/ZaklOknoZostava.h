@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class W_ZAKL;
 
 // The schema of the report tables: "dbo" at the installation Lindavka, "qj" elsewhere.
@@ -45,11 +47,12 @@ QString dotazPdfObjednavok(const QDate &od, const QDate &do_);
 // "PDF": the period dialog, then the orders PDF service; another agenda is told that the
 // list is not available.
 void tlacPdfZoznamu(W_ZAKL &okno);
-// The orders PDF service: the PDF of the orders selected by `dotaz` issued between the two
-// dates (dd.mm.yyyy), shown with the desktop's application. One of the helper services,
-// whose adapters the publication carries (publication/WebSluzby.cpp): the register names it
-// here and needs nothing else of the publication's.
-void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const QString &do_,
-                                bool priznak);
+// The orders PDF service (DARARE2008SLUZBAOBJEDNAVKY): the PDF of the orders selected by
+// `dotaz` issued between the two dates (dd.mm.yyyy), shown with the desktop's application.
+// One of the helper services, whose adapters the publication carries and hands over at
+// start-up (registrujZverejnenie). Empty: "PDF" says that the function is not available.
+using SluzbaPdfObjednavok =
+    std::function<void(const QString &dotaz, const QString &od, const QString &do_, bool priznak)>;
+SluzbaPdfObjednavok &sluzbaPdfObjednavok();
 
 void registrujZostavy();

@@ -8,6 +8,7 @@
 
 #include "orders/W_Objednavky.h"
 #include "orders/W_Objednavky15.h"
+#include "publication/Zverejnenie.h"
 #include "support/document_fixture.h"
 
 #include <QFile>
@@ -31,6 +32,8 @@ protected:
         G_HANDLERS = {QStringLiteral("Mária Kováčová"), QStringLiteral("Peter Horváth")};
         G_RECIPIENTS = {QStringLiteral("Ing. Jozef Baláž, starosta")};
         registrujObjednavky();
+        // The form's publication command, as the program hands it over.
+        registrujZverejnenie();
         nastavKontroluRozpoctu(this->kontrolaTestu());
         if constexpr (std::is_same_v<FORM, W_OBJEDNAVKY15>) {
             G_OFFICE_NAME = QStringLiteral("Harvino");

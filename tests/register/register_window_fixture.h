@@ -18,6 +18,7 @@
 #include "platform/gui/browse.h"
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
+#include "publication/Zverejnenie.h"
 #include "register/ZaklOkno.h"
 #include "support/office_fixture.h"
 
@@ -40,6 +41,8 @@ protected:
         registrujAdmin();
         registrujRozpocet();
         registrujZaklOkno();
+        // The publication's parts of the register ("PDF"), as the program hands them over.
+        registrujZverejnenie();
         // What a test hands over to the register, the shell and the budget page beyond
         // this is taken back when it ends.
         savedCommands_ = prikazyZakl();

@@ -15,6 +15,7 @@
 #include "platform/gui/testing.h"
 #include "platform/gui/window.h"
 #include "platform/sql/sql.h"
+#include "publication/Zverejnenie.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/office_fixture.h"
 
@@ -114,6 +115,9 @@ protected:
     {
         DemoOfficeFixture::SetUp();
         NAPLNGLOBAL();
+        // The publication's parts of the register (a delete asks whether the order is being
+        // published), as the program hands them over.
+        registrujZverejnenie();
         g_dataSource = filePath(QStringLiteral("objednavky.db"));
         G_ACCOUNTING_DATABASE = accountingDatabase();
         G_YEAR = year();
