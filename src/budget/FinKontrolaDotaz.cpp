@@ -1,5 +1,6 @@
 #include "budget/FinKontrolaDotaz.h"
 
+#include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "platform/sql/sql.h"
 
@@ -151,7 +152,9 @@ QString suctyPrepoctu(const FiltreRozpoctu &f)
 
 QString kopiaZostavy(const FiltreRozpoctu &f)
 {
-    QString s = QStringLiteral("insert into PomTlacRozpocet select * from ") + G_BUDGET_HELPER_TABLE;
+    const QString stlpce = menaStlpcovPomRozpoctu();
+    QString s = QStringLiteral("insert into PomTlacRozpocet (") + stlpce + QStringLiteral(") select ") + stlpce
+                + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE;
     if (f.PODMIENKA.size() > 9) {
         if (f.PODMIENKA.trimmed().toLower() != QLatin1String("kodeu in ()"))
             s += QStringLiteral(" where ") + f.PODMIENKA;

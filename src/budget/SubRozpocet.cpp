@@ -185,13 +185,18 @@ const struct {
 // "insert into <table> (<the work table's columns>) ": the values or the select follow.
 QString vlozDoPomRozpoctu(const QString &table)
 {
-    QStringList mena;
-    for (const auto &s : stlpcePomRozpoctu)
-        mena << QLatin1String(s.meno);
-    return QStringLiteral("insert into ") + table + QStringLiteral(" (") + mena.join(u',') + QStringLiteral(") ");
+    return QStringLiteral("insert into ") + table + QStringLiteral(" (") + menaStlpcovPomRozpoctu() + QStringLiteral(") ");
 }
 
 } // namespace
+
+QString menaStlpcovPomRozpoctu()
+{
+    QStringList mena;
+    for (const auto &s : stlpcePomRozpoctu)
+        mena << QLatin1String(s.meno);
+    return mena.join(u',');
+}
 
 QString stlpcePomrozpocet()
 {

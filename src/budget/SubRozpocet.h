@@ -22,9 +22,13 @@ namespace sql {
 class Select;
 }
 
-// The 18 column definitions of the work table and of the report table, in their order
-// (inserts are positional), each text column with the server collation.
+// The 18 column definitions of the work table and of the report table, in their order,
+// each text column with the server collation.
 QString stlpcePomrozpocet();
+
+// The work table's column names in its order, separated by commas: every insert into the
+// work table and the report table names them.
+QString menaStlpcovPomRozpoctu();
 
 // SHELLOKNO:SERVIS_VYTVOR_POMROZPOCET. Creates the work table with its ten indexes. With
 // notice (the service menu's call without an argument) a successful creation ends with

@@ -923,7 +923,8 @@ bool ulice(Volanie &c)
         {"garaze", "r15"}, {"chaty", "r15"}, {"obytne", "r17"}, {"ostatne", "r17"}, {"podnik", "r17"}, {"byt", "r19"}};
     for (const auto &[zdroj, plocha] : zdroje) {
         if (!G_SHELL->STMTEXEC(stmt(QStringLiteral("insert into ") + tabulka
-                                    + QStringLiteral("  select ulica,ks,supis,popis,rodcis,priezvisko,")
+                                    + QStringLiteral(" (ulica,popisne,supis,popis,rodcis,priezvisko,plocha,p_dan)")
+                                    + QStringLiteral(" select ulica,ks,supis,popis,rodcis,priezvisko,")
                                     + QString::fromLatin1(plocha) + QStringLiteral(",p_dan ") + QStringLiteral(" from ")
                                     + QString::fromLatin1(zdroj) + QStringLiteral(" where ulica like ") + vzor))) {
             G_SHELL->ROLLBACK();

@@ -603,7 +603,7 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
     if (freeze) {
         G_SHELL->STMTEXEC(QStringLiteral("drop table ") + tmstTabulka(), false);
         if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + tmstTabulka() + QStringLiteral(" (tmst char(24))"))
-            || !G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tmstTabulka() + QStringLiteral(" select tmst ")
+            || !G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tmstTabulka() + QStringLiteral(" (tmst) select tmst ")
                                   + source)) {
             G_SHELL->ROLLBACK();
             return nullptr;

@@ -154,7 +154,7 @@ TEST(BudgetPageTexts, CodeIsAllowedOnlyWithinTheRestriction)
 struct CopyCase {
     const char *name;
     Stav stav;
-    QString tail; // after "insert into PomTlacRozpocet select * from " + T
+    QString tail; // after "insert into PomTlacRozpocet (<columns>) select <columns> from " + T
 };
 
 void PrintTo(const CopyCase &c, std::ostream *os) { *os << c.name; }
@@ -164,7 +164,11 @@ class ReportCopyTest : public ::testing::TestWithParam<CopyCase> {};
 TEST_P(ReportCopyTest, CopyStatement)
 {
     const CopyCase &c = GetParam();
-    EXPECT_EQ(kopiaZostavy(nastav(c.stav)), QStringLiteral("insert into PomTlacRozpocet select * from ") + T + c.tail);
+    const QString stlpce = QStringLiteral("HS,rozpocet,cerpanie,objednavky,zmluvy,platobne,rozne,perc_cerpanie,zvysok,ucet,"
+                                          "popis,od,sk,tr,pt,pol,zdroj,kodeu");
+    EXPECT_EQ(kopiaZostavy(nastav(c.stav)),
+              QStringLiteral("insert into PomTlacRozpocet (") + stlpce + QStringLiteral(") select ") + stlpce
+                  + QStringLiteral(" from ") + T + c.tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
