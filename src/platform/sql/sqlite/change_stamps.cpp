@@ -150,7 +150,8 @@ bool ChangeStamps::addTriggers(const QString &schema, ErrorInfo &error)
                    + QStringLiteral("CREATE TRIGGER ") + s + u'.' + triggerSql(table, k).mid(15) + u';';
         // A table that gets its triggers is counted as changed: what happened to it before
         // was not counted.
-        sql += QStringLiteral("INSERT OR IGNORE INTO %1.%2 VALUES (%3, 0, 0);").arg(s, QLatin1String(counts), literal(table.toLower()))
+        sql += QStringLiteral("INSERT OR IGNORE INTO %1.%2 (name, changes, tag) VALUES (%3, 0, 0);")
+                   .arg(s, QLatin1String(counts), literal(table.toLower()))
                + QStringLiteral("UPDATE %1.%2 SET changes=changes+1, tag=random() WHERE name=%3;")
                      .arg(s, QLatin1String(counts), literal(table.toLower()));
     }
@@ -359,7 +360,9 @@ bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
     }
     std::sort(lines.begin(), lines.end());
     own_ = true;
-    Query put(db_, QStringLiteral("INSERT OR REPLACE INTO main.%1 VALUES (?, ?, datetime('now'))").arg(QLatin1String(states)),
+    Query put(db_,
+              QStringLiteral("INSERT OR REPLACE INTO main.%1 (state_key, stamps, recorded) VALUES (?, ?, datetime('now'))")
+                  .arg(QLatin1String(states)),
               {hashed, lines.join(u'\n')});
     const bool ok = put.ok() && !put.next() && put.ok();
     own_ = false;
