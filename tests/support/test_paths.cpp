@@ -1,9 +1,6 @@
 #include "support/test_paths.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "officedata.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,45 +9,14 @@ namespace testpaths {
 
 namespace {
 
-struct Folders {
-    QString source;
-    QString binary;
-};
-
-// The source folder that the build folder's CMakeCache.txt names; empty when the folder
-// holds no cache.
-QString configuredSource(const QDir &build)
+const officedata::BuildFolders &folders()
 {
-    QFile cache(build.filePath(QStringLiteral("CMakeCache.txt")));
-    if (!cache.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    static const QByteArray key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-    while (!cache.atEnd()) {
-        const QByteArray line = cache.readLine().trimmed();
-        if (line.startsWith(key))
-            return QDir::cleanPath(QString::fromUtf8(line.mid(key.size())));
-    }
-    return QString();
-}
-
-Folders find()
-{
-    // The program's own file, whatever the working folder and however it was started.
-    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    QDir dir = QFileInfo(program).absoluteDir();
-    do {
-        const QString source = configuredSource(dir);
-        if (!source.isEmpty())
-            return {source, dir.absolutePath()};
-    } while (dir.cdUp());
+    const officedata::BuildFolders &found = officedata::buildFolders();
     // Without the folders no fixture can be found: every test would fail on a missing file.
-    std::fprintf(stderr, "No build folder (CMakeCache.txt) above %s\n", qPrintable(program));
-    std::abort();
-}
-
-const Folders &folders()
-{
-    static const Folders found = find();
+    if (found.source.isEmpty()) {
+        std::fprintf(stderr, "No build folder (CMakeCache.txt) above the running program\n");
+        std::abort();
+    }
     return found;
 }
 

@@ -7,10 +7,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#ifndef OBJEDNAVKY_DATA_DIR
-#define OBJEDNAVKY_DATA_DIR ""
-#endif
-
 namespace officedata {
 
 namespace {
@@ -74,12 +70,52 @@ QStringList iniFileNames()
             QStringLiteral("objednavky.ini")};
 }
 
+namespace {
+
+// The source folder that the build folder's CMakeCache.txt names; empty when the folder
+// holds no cache.
+QString configuredSource(const QDir &build)
+{
+    QFile cache(build.filePath(QStringLiteral("CMakeCache.txt")));
+    if (!cache.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    static const QByteArray key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    while (!cache.atEnd()) {
+        const QByteArray line = cache.readLine().trimmed();
+        if (line.startsWith(key))
+            return QDir::cleanPath(QString::fromUtf8(line.mid(key.size())));
+    }
+    return QString();
+}
+
+BuildFolders findBuildFolders()
+{
+    // The program's own file, whatever the working folder and however it was started.
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    QDir dir = QFileInfo(program).absoluteDir();
+    do {
+        const QString source = configuredSource(dir);
+        if (!source.isEmpty())
+            return {source, dir.absolutePath()};
+    } while (dir.cdUp());
+    return {};
+}
+
+} // namespace
+
+const BuildFolders &buildFolders()
+{
+    static const BuildFolders found = findBuildFolders();
+    return found;
+}
+
 QString dataDir()
 {
     const QString env = qEnvironmentVariable("OBJEDNAVKY_DATA_DIR");
     if (!env.isEmpty())
         return QDir::cleanPath(env);
-    return QDir::cleanPath(QStringLiteral(OBJEDNAVKY_DATA_DIR));
+    const QString source = buildFolders().source;
+    return source.isEmpty() ? QString() : source + QStringLiteral("/data");
 }
 
 QString schemaDir()

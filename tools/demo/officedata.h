@@ -26,8 +26,19 @@ inline constexpr const char *accountingDatabaseFile = "uctovnictvo.db";
 // The INI files of the demo office, copied into every office folder.
 QStringList iniFileNames();
 
-// The data folder (data/ of the source tree). OBJEDNAVKY_DATA_DIR in the environment
-// overrides the folder compiled in.
+// The checkout's source folder and the build folder of the running program: the build folder
+// is the nearest folder above the program that holds CMakeCache.txt, the source folder the one
+// that cache was configured from. Both empty when the program runs outside a build folder. No
+// object's compile line names the checkout, so a compiler cache shares every object between
+// checkouts.
+struct BuildFolders {
+    QString source;
+    QString binary;
+};
+const BuildFolders &buildFolders();
+
+// The data folder (data/ of the source tree the running program was built from).
+// OBJEDNAVKY_DATA_DIR in the environment overrides it.
 QString dataDir();
 QString schemaDir(); // dataDir()/schema
 QString demoDir();   // dataDir()/demo
