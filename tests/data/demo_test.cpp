@@ -228,4 +228,37 @@ TEST(MakeDemo, CreatesTheOfficeOnceAndLeavesItAfterwards)
     EXPECT_EQ(orders.value(1).toInt(), 6);
 }
 
+// The tool finds the data folder from the build folder above it; a copy outside any build
+// folder says so and makes no office, unless the environment names the data folder.
+TEST(MakeDemo, OutsideABuildFolderNeedsTheDataFolderNamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tool = dir.filePath("make-demo");
+    ASSERT_TRUE(QFile::copy(testpaths::binaryDir() + "/tools/demo/make-demo", tool));
+    ASSERT_TRUE(QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner));
+    auto run = [&](const QString &office, const QString &dataDir, QString *errors) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("OBJEDNAVKY_DATA_DIR");
+        if (!dataDir.isEmpty())
+            env.insert("OBJEDNAVKY_DATA_DIR", dataDir);
+        p.setProcessEnvironment(env);
+        p.start(tool, {office});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        *errors = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QString errors;
+    const QString refused = dir.filePath("refused");
+    EXPECT_NE(run(refused, QString(), &errors), 0);
+    EXPECT_TRUE(errors.contains("OBJEDNAVKY_DATA_DIR")) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(refused + "/objednavky.db"));
+    EXPECT_FALSE(QFileInfo::exists(refused + "/uziv.ini"));
+
+    const QString made = dir.filePath("made");
+    EXPECT_EQ(run(made, testpaths::sourceDir() + "/data", &errors), 0) << errors.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(made + "/objednavky.db"));
+}
+
 } // namespace

@@ -118,6 +118,22 @@ QString dataDir()
     return source.isEmpty() ? QString() : source + QStringLiteral("/data");
 }
 
+namespace {
+
+// False, with the error said, when there is no data folder to read: the program runs outside
+// a build folder and the environment names none. Without the check a copy of the templates
+// would find nothing to copy and report success.
+bool maDataDir(QString *error)
+{
+    if (!dataDir().isEmpty())
+        return true;
+    setError(error, QStringLiteral("No data folder: the program runs outside a build folder (no CMakeCache.txt above it); "
+                                   "set OBJEDNAVKY_DATA_DIR to the data folder"));
+    return false;
+}
+
+} // namespace
+
 QString schemaDir()
 {
     return dataDir() + QStringLiteral("/schema");
@@ -231,6 +247,8 @@ sql::ConnectionSettings accountingSettings(const QString &folder)
 
 bool buildDatabases(const QString &folder, const BuildOptions &options, QString *error)
 {
+    if (!maDataDir(error))
+        return false;
     const QDir dir(folder);
     if (!dir.exists()) {
         setError(error, QStringLiteral("No such folder: ") + folder);
@@ -264,6 +282,8 @@ bool buildDatabases(const QString &folder, const BuildOptions &options, QString 
 
 bool copyIniFiles(const QString &folder, QString *error)
 {
+    if (!maDataDir(error))
+        return false;
     const QDir source(demoDir());
     const QDir target(folder);
     const QByteArray keys = "\r\nKLUC_HESIEL=" + randomKey() + "\r\nKLUC_EMAIL=" + randomKey() + "\r\n";
@@ -324,6 +344,8 @@ bool copyTree(const QDir &from, const QDir &to, QString *error)
 
 bool copyTemplates(const QString &folder, QString *error)
 {
+    if (!maDataDir(error))
+        return false;
     // The Word templates keep their sub-folders (Objed, Platobne); the report definitions
     // stand in the template folder itself, those of the orders' direct print in Objed.
     const QDir source(templatesDir());
