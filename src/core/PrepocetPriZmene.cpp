@@ -8,6 +8,10 @@
 namespace {
 
 bool g_bezi = false;
+PoslednyBeh g_posledny = PoslednyBeh::Cely;
+
+// The most rows written a run of some documents takes; more make the whole run.
+constexpr int najviacRiadkov = 50000;
 
 // What the runs leave behind in the heap is given back once they have made the workstation
 // larger by this much.
@@ -24,18 +28,39 @@ QString kluc(const QString &nazov, const QStringList &terminy)
 
 } // namespace
 
-bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh)
+PoslednyBeh poslednyBeh()
+{
+    return g_posledny;
+}
+
+bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
+                        const CiastocnyBeh *ciastocny)
 {
     if (g_bezi || !G_WRITE_CONNECTION)
         return beh();
     const QString k = kluc(nazov, terminy);
-    if (G_WRITE_CONNECTION->readsUnchanged(k))
+    if (G_WRITE_CONNECTION->readsUnchanged(k)) {
+        g_posledny = PoslednyBeh::Vynechany;
         return true;
+    }
     Transakcia transakcia;
     g_bezi = true;
     g_pamat.begin();
-    G_WRITE_CONNECTION->watchReads();
-    const bool ok = beh();
+    bool ok = false;
+    g_posledny = PoslednyBeh::Cely;
+    if (ciastocny) {
+        G_WRITE_CONNECTION->watchReads(ciastocny->logy);
+        QList<sql::ChangedRow> riadky;
+        if (G_WRITE_CONNECTION->changesSince(k, riadky, najviacRiadkov) != sql::Connection::Changes::Unknown) {
+            g_posledny = PoslednyBeh::Ciastocny;
+            ok = ciastocny->beh(riadky);
+        } else {
+            ok = beh();
+        }
+    } else {
+        G_WRITE_CONNECTION->watchReads();
+        ok = beh();
+    }
     g_bezi = false;
     if (!ok)
         return false;

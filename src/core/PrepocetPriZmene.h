@@ -24,8 +24,17 @@
 // differ never finds the state of another. The rows are never in the key: they are what the
 // state compares.
 //
+// A run that can also be made for some of its documents names the tables whose written rows
+// tell which documents (on the embedded engine their rows written are then logged), and its
+// run of some documents. When every table the last run read that has changed since is one of
+// those, and its log holds each of those changes, the run of some documents gets the rows
+// written and makes what they reach; the state it remembers is the whole run's. Any other
+// change (a setting, a budget line, an engine that keeps no log) makes the whole run.
+//
 // Nothing here decides money: the budget check counts the line's rows inside the write's
 // transaction, never a figure these runs wrote.
+
+#include "platform/sql/sql.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,4 +46,15 @@
 // its last transaction uncommitted; this commits it after remembering (rolls it back when
 // `beh` fails, and returns false). A run made inside another wrapped run is part of it: it
 // runs, and the enclosing run remembers and commits.
-bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh);
+struct CiastocnyBeh {
+    QList<sql::RowLog> logy;
+    // The documents the rows written reach, made on the write connection in the run's
+    // transaction (uncommitted); false when it fails.
+    std::function<bool(const QList<sql::ChangedRow> &)> beh;
+};
+bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
+                        const CiastocnyBeh *ciastocny = nullptr);
+
+// How the last run the wrapper was asked for went (what the benchmarks report).
+enum class PoslednyBeh { Vynechany, Cely, Ciastocny };
+PoslednyBeh poslednyBeh();

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -482,6 +483,94 @@ bool prepocet(const Agenda &a, const QString &tail)
            && vykonaj(QStringLiteral("drop table ") + pracovnaTabulka);
 }
 
+// The orders' numbers (whole numbers) that the rows written since the last run reach: an
+// invoice by the numbers of its pairing column (a list of several naming each), a journal
+// line by its invoice, a posting by its journal line's invoice and by the hand pairs of its
+// header, a hand pair by its number, an order by its own number, each as it was and as it is.
+// Every document whose sums read a row written is of one of these numbers: the statements of
+// the run join an order's invoices, journal lines, postings and hand pairs by these keys
+// alone (an invoice naming several orders counts under a restriction while one of its
+// postings lies on a line of an order, but an order takes its sums only from a posting on its
+// own line, so that condition never turns on another order's row). An order changed is also
+// reached by its key (a document without a number has sums of its own: its correction). The condition on the orders so reached, or an empty
+// optional where they are too many to be worth it; an empty condition: none.
+std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
+{
+    const QString predpisy = PREDPISY().section(u'.', -1).toLower(), dc = transRoku("trans_dc").toLower(),
+                  ro = transRoku("trans_ro").toLower(), t = tabulkaAgendy(QStringLiteral("objednavky")).toLower();
+    QSet<QString> cisla, faktury, polozky, hlavicky, kluce;
+    const auto hodnota = [](const QVariantList &v, int i) { return v.value(i).isNull() ? QString() : v.value(i).toString().trimmed(); };
+    for (const sql::ChangedRow &r : riadky)
+        for (const QVariantList *v : {&r.before, &r.after}) {
+            if (v->isEmpty())
+                continue;
+            if (r.table == predpisy || r.table == QLatin1String("trans_dc_fk"))
+                for (const QString &c : cislaFaktury(hodnota(*v, 0)))
+                    cisla.insert(c);
+            else if (r.table == dc)
+                faktury.insert(hodnota(*v, 0));
+            else if (r.table == ro)
+                polozky.insert(hodnota(*v, 0)), hlavicky.insert(hodnota(*v, 1));
+            else if (r.table == t)
+                cisla.insert(hodnota(*v, 0)), kluce.insert(v->value(1).toString());
+        }
+    // Values looked up in a few hundred at a time.
+    const auto hladaj = [](const QString &dotaz, const QSet<QString> &hodnoty, const std::function<void(const sql::Select &)> &riadok) {
+        const QStringList zoznam(hodnoty.cbegin(), hodnoty.cend());
+        for (qsizetype i = 0; i < zoznam.size(); i += 500) {
+            QStringList cast;
+            for (const QString &h : zoznam.mid(i, 500))
+                cast << sql::quote(h);
+            sql::Select q(*G_WRITE_CONNECTION, dotaz.arg(cast.join(u',')));
+            if (!citaj(q))
+                return false;
+            if (q.recCount() > 0)
+                for (q.first(); !q.eof(); q.next())
+                    riadok(q);
+        }
+        return true;
+    };
+    polozky.remove(QString());
+    faktury.remove(QString());
+    hlavicky.remove(QString());
+    if (!hladaj(QStringLiteral("select distinct IDPAR from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in (%1)"), polozky,
+                [&](const sql::Select &q) { faktury.insert(q.value(1).toString().trimmed()); })
+        || !hladaj(QStringLiteral("select objed from ") + PREDPISY() + QStringLiteral(" where idvl in (%1)"), faktury,
+                   [&](const sql::Select &q) {
+                       for (const QString &c : cislaFaktury(q.value(1).toString()))
+                           cisla.insert(c);
+                   })
+        || !hladaj(QStringLiteral("select objed from trans_dc_fk where id in (%1)"), hlavicky, [&](const sql::Select &q) {
+               for (const QString &c : cislaFaktury(q.value(1).toString()))
+                   cisla.insert(c);
+           }))
+        return std::nullopt;
+    // An order's number is a whole number: a number that is none reaches no order.
+    std::set<qlonglong> cele;
+    for (const QString &c : std::as_const(cisla)) {
+        bool ok = false;
+        const qlonglong n = c.toLongLong(&ok);
+        if (ok)
+            cele.insert(n);
+    }
+    if (cele.size() + kluce.size() > 5000)
+        return std::nullopt;
+    QStringList podla;
+    if (!cele.empty()) {
+        QStringList c;
+        for (qlonglong n : cele)
+            c << QString::number(n);
+        podla << QStringLiteral("cislo in (") + c.join(u',') + u')';
+    }
+    if (!kluce.isEmpty()) {
+        QStringList k;
+        for (const QString &tmst : std::as_const(kluce))
+            k << sql::quote(tmst);
+        podla << QStringLiteral("tmst in (") + k.join(u',') + u')';
+    }
+    return podla.isEmpty() ? QString() : QStringLiteral(" and (") + podla.join(QStringLiteral(" or ")) + u')';
+}
+
 bool nastavZvysok(const Agenda &a, const QString &tail)
 {
     if (tail == bezAktualizacie)
@@ -495,8 +584,24 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
         ROZPOCETCERPANIE();
     // Made unless nothing it read changed since it was made with the same condition; a
     // failed run is rolled back whole.
+    // The orders are also made for some of them: those whose invoices, journal lines,
+    // postings, hand pairs or own rows were written since the last run.
+    CiastocnyBeh niektore;
+    if (&a == &agendy[0]) {
+        niektore.logy = {{PREDPISY().section(u'.', -1), {QStringLiteral("objed")}},
+                         {transRoku("trans_dc"), {QStringLiteral("IDPAR")}},
+                         {transRoku("trans_ro"), {QStringLiteral("IDPOLro"), QStringLiteral("IDHLro")}},
+                         {QStringLiteral("trans_dc_fk"), {QStringLiteral("objed")}},
+                         {tabulkaAgendy(QLatin1String(a.base)), {QStringLiteral("cislo"), QStringLiteral("tmst")}}};
+        niektore.beh = [&](const QList<sql::ChangedRow> &riadky) {
+            const std::optional<QString> doklady = dokladyZmien(riadky);
+            if (!doklady)
+                return prepocet(a, tail);
+            return doklady->isEmpty() || prepocet(a, tail + *doklady);
+        };
+    }
     const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(QLatin1String(a.base)), tail, rozsah()},
-                                       [&] { return prepocet(a, tail); });
+                                       [&] { return prepocet(a, tail); }, niektore.beh ? &niektore : nullptr);
     skryCakanie();
     return ok;
 }

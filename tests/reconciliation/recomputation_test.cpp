@@ -3,6 +3,7 @@
 // documents and the user's budget work table.
 
 #include "reconciliation/Kontroly.h"
+#include "core/PrepocetPriZmene.h"
 #include "core/Shell.h"
 #include "budget/SubRozpocet.h"
 #include "orders/W_Objednavky.h"
@@ -421,6 +422,7 @@ protected:
     }
 
     void oneRowRefresh(const QString &user);
+    void eachKindOfRowWritten(const QString &user);
 
     // The demo office with a generated year of 80 orders and the scenario above, started as
     // the privileged user.
@@ -1559,6 +1561,89 @@ TEST_F(RecomputationTest, NeverStaleAfterTwoPostingsChangedSoThatTheirChecksumSt
     expectStored(QStringLiteral("objednavky"), want);
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt"), QStringLiteral("cislo=4")), double(a));
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// The orders' refresh after rows the accounting system and other workstations wrote: each
+// kind of row written (an invoice, a journal line, a posting, a hand pair, an order) makes
+// the run of the orders those rows reach, by the numbers and keys the run joins them by, and
+// after each every order has the sums of the raw rows, for the privileged user and for one
+// restricted to some budget lines (whose invoices naming several orders count by the budget
+// lines of every order). A change of anything else the run reads (the user's budget lines)
+// makes the whole run.
+void RecomputationTest::eachKindOfRowWritten(const QString &user)
+{
+    {
+        sKontrolou();
+        ASSERT_TRUE(start(user)) << boxes();
+        presenter_->clear();
+        scenario();
+        ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+        expectStored(QStringLiteral("objednavky"), expected(QStringLiteral("objednavky")));
+        const QString o = QStringLiteral("objednavky") + suffix(), ro = acc(QStringLiteral("trans_ro") + y()),
+                      dc = acc(QStringLiteral("trans_dc") + y()), predpisy = acc(QStringLiteral("predpisy"));
+        const struct {
+            const char *co;
+            QString prikaz;
+            PoslednyBeh beh;
+        } zmeny[] = {
+            {"nothing written", QString(), PoslednyBeh::Vynechany},
+            {"a payment booked", platba(QStringLiteral("XD8c"), QStringLiteral("X8"), 100, doc(QStringLiteral("cislo=4"))), PoslednyBeh::Ciastocny},
+            {"a posting deleted", QStringLiteral("delete from ") + ro + QStringLiteral(" where IDPOLro='XD7a';\n"), PoslednyBeh::Ciastocny},
+            {"a posting's amount", QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+3 where IDPOLro='XD8';\n"), PoslednyBeh::Ciastocny},
+            {"a posting moved to another journal line",
+             QStringLiteral("update ") + ro + QStringLiteral(" set IDPOLro='XD9' where IDPOLro='XD7b';\n"), PoslednyBeh::Ciastocny},
+            {"a journal line moved to another invoice", QStringLiteral("update ") + dc + QStringLiteral(" set IDPAR='X7' where IDdc='XD8c';\n"),
+             PoslednyBeh::Ciastocny},
+            {"a journal line deleted", QStringLiteral("delete from ") + dc + QStringLiteral(" where IDdc='XD4b';\n"), PoslednyBeh::Ciastocny},
+            {"an invoice moved to another order", QStringLiteral("update ") + predpisy + QStringLiteral(" set objed='3' where idvl='X2';\n"),
+             PoslednyBeh::Ciastocny},
+            {"an invoice unpaid", QStringLiteral("update ") + predpisy + QStringLiteral(" set uhradene=0 where idvl='X7';\n"), PoslednyBeh::Ciastocny},
+            {"an invoice naming several orders, one taken off",
+             QStringLiteral("update ") + predpisy + QStringLiteral(" set objed='5' where idvl='X4';\n"), PoslednyBeh::Ciastocny},
+            {"an invoice naming several orders again", QStringLiteral("update ") + predpisy + QStringLiteral(" set objed='3, 5' where idvl='X4';\n"),
+             PoslednyBeh::Ciastocny},
+            {"an invoice deleted", QStringLiteral("delete from ") + predpisy + QStringLiteral(" where idvl='X8';\n"), PoslednyBeh::Ciastocny},
+            {"a hand pair moved to another order", QStringLiteral("update trans_dc_fk set objed='5' where id='HXH2';\n"), PoslednyBeh::Ciastocny},
+            {"a hand-paired posting's header", QStringLiteral("update ") + ro + QStringLiteral(" set IDHLro='HNIKDE' where IDPOLro='XH1';\n"),
+             PoslednyBeh::Ciastocny},
+            {"a hand pair deleted", QStringLiteral("delete from trans_dc_fk where id='HXH3';\n"), PoslednyBeh::Ciastocny},
+            {"an order's contract with several numbers", QStringLiteral("update ") + o + QStringLiteral(" set zmluva='Z-1, Z-2' where cislo=2;\n"),
+             PoslednyBeh::Ciastocny},
+            {"an order's correction", QStringLiteral("update ") + o + QStringLiteral(" set korekcia=12 where cislo=1;\n"), PoslednyBeh::Ciastocny},
+            {"an order's budget line", QStringLiteral("update ") + o + QStringLiteral(" set hs='0400' where cislo=5;\n"), PoslednyBeh::Ciastocny},
+            {"an order's number", QStringLiteral("update ") + o + QStringLiteral(" set cislo=55 where cislo=5;\n"), PoslednyBeh::Ciastocny},
+            {"the order's invoice back on its number", QStringLiteral("update ") + predpisy + QStringLiteral(" set objed='55' where idvl='X2';\n"),
+             PoslednyBeh::Ciastocny},
+            {"the user's budget lines", QStringLiteral("-"), PoslednyBeh::Cely},
+        };
+        for (const auto &z : zmeny) {
+            SCOPED_TRACE(z.co);
+            if (z.prikaz == QLatin1String("-")) {
+                sql::Statement st(*G_WRITE_CONNECTION, QStringLiteral("delete from ") + G_BUDGET_HELPER_TABLE
+                                                            + QStringLiteral(" where hs='0400'"));
+                ASSERT_TRUE(st.execute());
+                ASSERT_TRUE(G_WRITE_CONNECTION->commit());
+            } else if (!z.prikaz.isEmpty()) {
+                const QString vystup = inyProces(z.prikaz);
+                ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+            }
+            const auto want = expected(QStringLiteral("objednavky"));
+            ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+            EXPECT_EQ(int(poslednyBeh()), int(z.beh));
+            expectStored(QStringLiteral("objednavky"), want);
+        }
+        EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+    }
+}
+
+TEST_F(RecomputationTest, NeverStaleAfterEachKindOfRowWrittenTheRefreshRunsTheOrdersItReaches)
+{
+    eachKindOfRowWritten(QStringLiteral("SPRAVCA"));
+}
+
+TEST_F(RecomputationTest, NeverStaleAfterEachKindOfRowWrittenTheRefreshRunsTheOrdersItReachesUnderARestriction)
+{
+    eachKindOfRowWritten(QStringLiteral("REFERENT"));
 }
 
 // Whatever the workstation keeps between its processes in the user's own folders (its

@@ -40,6 +40,8 @@ public:
     virtual void watchReads() {}
     virtual bool rememberReads(const QString &, ErrorInfo &) { return false; }
     virtual bool readsUnchanged(const QString &) { return false; }
+    virtual void watchReadsLogging(const QList<RowLog> &) { watchReads(); }
+    virtual Connection::Changes changesSince(const QString &, QList<ChangedRow> &, int, ErrorInfo &) { return Connection::Changes::Unknown; }
 };
 
 // The message of a statement cancelled at its time limit, the same on both engines; it says

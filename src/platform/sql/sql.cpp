@@ -228,6 +228,21 @@ bool Connection::readsUnchanged(const QString &key)
     return isConnected() && engine_->readsUnchanged(key);
 }
 
+void Connection::watchReads(const QList<RowLog> &logs)
+{
+    if (isConnected())
+        engine_->watchReadsLogging(logs);
+}
+
+Connection::Changes Connection::changesSince(const QString &key, QList<ChangedRow> &rows, int limit)
+{
+    rows.clear();
+    if (!isConnected())
+        return Changes::Unknown;
+    error_.clear();
+    return engine_->changesSince(key, rows, limit, error_);
+}
+
 QString Connection::serverName() const
 {
     return engine_ ? engine_->serverName() : QString();

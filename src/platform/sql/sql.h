@@ -87,6 +87,18 @@ struct ConnectionSettings {
     QString resolvedEngine() const;
 };
 
+// A table whose written rows the engine keeps by the columns named (Connection::watchReads).
+struct RowLog {
+    QString table; // as named in statements, without its database
+    QStringList columns;
+};
+// A row written: the logged columns as they were (empty for a row inserted) and as they are
+// (empty for a row deleted).
+struct ChangedRow {
+    QString table; // lower case
+    QVariantList before, after;
+};
+
 class Connection {
 public:
     Connection();
@@ -122,6 +134,19 @@ public:
     void watchReads();
     bool rememberReads(const QString &key);
     bool readsUnchanged(const QString &key);
+    // The same, for work that can also be made again for some of its rows: watchReads(logs)
+    // also keeps, from the next rememberReads on, the rows written in each table of `logs`
+    // (the named columns, before and after the change). changesSince(key, rows, limit), which
+    // takes the write lock of the office's databases first (the transaction that follows
+    // holds it), says what changed since the state under key: Nothing; Rows, when every table
+    // the work read that changed is one of the logged ones and its log holds each of its
+    // changes since, at most `limit` of them, given in `rows`; else Unknown (the whole work is
+    // made again). Either of the first two also notes the tables of that state as read, so
+    // that the state remembered after the work made for some rows names every table the
+    // whole work read.
+    enum class Changes { Nothing, Rows, Unknown };
+    void watchReads(const QList<RowLog> &logs);
+    Changes changesSince(const QString &key, QList<ChangedRow> &rows, int limit);
 
     detail::EngineConnection *engine() const; // for Select and Statement
 

@@ -25,9 +25,9 @@ protected:
     }
 
     // The work: the postings of the work table's lines summed into it, remembered under `key`.
-    bool work(const QString &key = QStringLiteral("work"))
+    bool work(const QString &key = QStringLiteral("work"), const QList<sql::RowLog> &logs = {})
     {
-        w.watchReads();
+        w.watchReads(logs);
         sql::Statement st(w, QStringLiteral("update ##pom set suma=(select sum(r.suma) from uctovnictvo.dbo.ro r, obj o"
                                             " where r.pol=##pom.pol and o.pol=r.pol and r.stav='U')"));
         if (!st.execute())
@@ -137,6 +137,104 @@ TEST_F(ChangeStampsTest, ATableWithoutItsTriggersIsNeverRememberedUntilTheyAreBa
     EXPECT_TRUE(w.readsUnchanged(QStringLiteral("nova")));
     run(c, QStringLiteral("insert into nova values ('1')"));
     EXPECT_FALSE(w.readsUnchanged(QStringLiteral("nova")));
+}
+
+// Work that can be made again for some rows: the rows written in the logged table since the
+// state (its columns before and after), Nothing when none, Unknown when an unlogged table read
+// changed or the log cannot show every change since.
+class RowLogTest : public ChangeStampsTest {
+protected:
+    bool logged() { return work(QStringLiteral("work"), {sql::RowLog{QStringLiteral("ro"), {QStringLiteral("pol"), QStringLiteral("stav")}}}); }
+    // What changed since, in the work's write transaction, rolled back after.
+    sql::Connection::Changes since(QList<sql::ChangedRow> &rows, int limit = 100)
+    {
+        const auto c = w.changesSince(QStringLiteral("work"), rows, limit);
+        w.rollback();
+        return c;
+    }
+    static QString text(const sql::ChangedRow &r)
+    {
+        QStringList b, a;
+        for (const QVariant &v : r.before)
+            b << v.toString().trimmed();
+        for (const QVariant &v : r.after)
+            a << v.toString().trimmed();
+        return r.table + u':' + b.join(u',') + u'>' + a.join(u',');
+    }
+};
+
+TEST_F(RowLogTest, TheRowsWrittenSinceTheStateAreGivenAsTheyWereAndAre)
+{
+    using C = sql::Connection::Changes;
+    const struct {
+        const char *change;
+        C result;
+        QStringList rows;
+    } cases[] = {
+        {"", C::Nothing, {}},
+        {"update uctovnictvo.dbo.ro set suma=suma+1 where pol='611000'", C::Rows, {QStringLiteral("ro:611000,U>611000,U")}},
+        {"insert into uctovnictvo.dbo.ro values ('699000', 1, 'N')", C::Rows, {QStringLiteral("ro:>699000,N")}},
+        {"update uctovnictvo.dbo.ro set pol='613000', stav='V' where pol='612000';"
+         " delete from uctovnictvo.dbo.ro where pol='613000'",
+         C::Rows, {QStringLiteral("ro:612000,U>613000,V"), QStringLiteral("ro:613000,V>")}},
+        {"update obj set pozn='x'", C::Unknown, {}}, // read, not logged
+        {"create table nova (a int)", C::Unknown, {}}, // the schema
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.change);
+        ASSERT_TRUE(logged());
+        if (*k.change)
+            run(c, QString::fromUtf8(k.change));
+        QList<sql::ChangedRow> rows;
+        EXPECT_EQ(int(since(rows)), int(k.result));
+        QStringList got;
+        for (const sql::ChangedRow &r : rows)
+            got << text(r);
+        EXPECT_EQ(got, k.rows);
+    }
+    // More changes than asked for.
+    ASSERT_TRUE(logged());
+    run(c, QStringLiteral("update uctovnictvo.dbo.ro set suma=suma+1"));
+    QList<sql::ChangedRow> rows;
+    EXPECT_EQ(since(rows, 1), C::Unknown);
+    EXPECT_EQ(since(rows, 2), C::Rows);
+}
+
+TEST_F(RowLogTest, ALogThatCannotShowEveryChangeSinceTheStateIsNotTrusted)
+{
+    using C = sql::Connection::Changes;
+    // Another program on the accounting database's file: the log's last entry deleted, the
+    // entry the state names given another tag (another history), the log's trigger of updates
+    // dropped; then a row written.
+    const char *programs[] = {
+        "delete from chg_rows where id=(select max(id) from chg_rows)",
+        "update chg_rows set tag=tag+1 where id=(select max(id) from chg_rows)-2",
+        "drop trigger chg_logu_ro",
+    };
+    for (const char *program : programs) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(logged());
+        run(c, QStringLiteral("update uctovnictvo.dbo.ro set suma=suma+1"));
+        QList<sql::ChangedRow> rows;
+        ASSERT_EQ(since(rows), C::Rows);
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("uctovnictvo.db")).toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, program, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        run(c, QStringLiteral("update uctovnictvo.dbo.ro set suma=suma+1 where pol='612000'"));
+        EXPECT_EQ(since(rows), C::Unknown);
+        // The whole work made again leaves a state the log serves from then on.
+        ASSERT_TRUE(logged());
+        run(c, QStringLiteral("update uctovnictvo.dbo.ro set suma=suma+1 where pol='611000'"));
+        EXPECT_EQ(since(rows), C::Rows);
+        EXPECT_EQ(rows.size(), 1);
+    }
+    // Through the engine the log is the engine's own.
+    for (const QString &s : {QStringLiteral("delete from uctovnictvo.dbo.chg_rows"), QStringLiteral("update uctovnictvo.dbo.chg_rows set tag=0"),
+                             QStringLiteral("insert into uctovnictvo.dbo.chg_rows (name, tag) values ('ro', 1)")}) {
+        SCOPED_TRACE(s.toStdString());
+        EXPECT_TRUE(error(s).isError());
+    }
 }
 
 } // namespace

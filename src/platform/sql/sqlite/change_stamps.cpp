@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -16,6 +19,11 @@ namespace {
 
 const char *const counts = "chg_counts";
 const char *const states = "chg_states";
+const char *const rowLog = "chg_rows";
+// The row log's three triggers of a table.
+const char *const logKinds[][2] = {{"chg_logi_", "INSERT"}, {"chg_logu_", "UPDATE"}, {"chg_logd_", "DELETE"}};
+// How many of a database's last log entries are kept.
+constexpr int keptEntries = 200000;
 // The three triggers of a table, by the prefix of their names.
 const char *const kinds[][2] = {{"chg_ins_", "INSERT"}, {"chg_upd_", "UPDATE"}, {"chg_del_", "DELETE"}};
 
@@ -31,7 +39,7 @@ QString literal(const QString &text)
 
 bool engineTable(const char *name)
 {
-    return name && (std::strcmp(name, counts) == 0 || std::strcmp(name, states) == 0);
+    return name && (std::strcmp(name, counts) == 0 || std::strcmp(name, states) == 0 || std::strcmp(name, rowLog) == 0);
 }
 
 QString utf8(const unsigned char *text)
@@ -77,6 +85,39 @@ QString triggerSql(const QString &table, int kind)
     return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN UPDATE %4 SET changes=changes+1, tag=random() WHERE name=%5; END")
         .arg(ident(QLatin1String(kinds[kind][0]) + table), QLatin1String(kinds[kind][1]), ident(table), QLatin1String(counts),
              literal(table.toLower()));
+}
+
+// A row log trigger's text as the database keeps it (without the database's name).
+QString logTriggerSql(const QString &table, int kind, const QStringList &columns)
+{
+    const auto values = [&columns](const char *row) -> QString {
+        QStringList v;
+        for (const QString &c : columns)
+            v << QLatin1String(row) + u'.' + ident(c);
+        return QStringLiteral("json_array(") + v.join(u',') + u')';
+    };
+    return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN INSERT INTO %4 (name, tag, old_row, new_row) VALUES (%5, random(), %6, %7); END")
+        .arg(ident(QLatin1String(logKinds[kind][0]) + table), QLatin1String(logKinds[kind][1]), ident(table), QLatin1String(rowLog),
+             literal(table.toLower()), kind == 0 ? QStringLiteral("NULL") : values("old"), kind == 2 ? QStringLiteral("NULL") : values("new"));
+}
+
+QVariantList jsonRow(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    return QJsonDocument::fromJson(text.toUtf8()).array().toVariantList();
+}
+
+// "c<changes>.<tag>.v<schema version>" of a counted table: its count and schema version.
+bool countOf(const QString &stamp, qint64 &changes, QString &version)
+{
+    if (!stamp.startsWith(u'c'))
+        return false;
+    const QStringList p = stamp.mid(1).split(u'.');
+    bool ok = false;
+    changes = p.value(0).toLongLong(&ok);
+    version = p.value(2);
+    return ok && p.size() == 3;
 }
 
 } // namespace
@@ -239,11 +280,122 @@ bool ChangeStamps::afterStatement(ErrorInfo &error)
     return true;
 }
 
-void ChangeStamps::watch()
+void ChangeStamps::watch(const QList<RowLog> &logs)
 {
     read_.clear();
     created_.clear();
+    logs_ = logs;
     watching_ = true;
+}
+
+QStringList ChangeStamps::logged(const QString &table) const
+{
+    for (const RowLog &l : logs_)
+        if (l.table.compare(table, Qt::CaseInsensitive) == 0)
+            return l.columns;
+    return {};
+}
+
+bool ChangeStamps::hasLogTriggers(const QString &schema, const QString &table, const QStringList &columns)
+{
+    Query q(db_, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type='trigger' AND tbl_name=? COLLATE NOCASE").arg(ident(schema)),
+            {table});
+    int found = 0;
+    while (q.next())
+        for (int k = 0; k < 3; ++k)
+            if (q.text(0).compare(QLatin1String(logKinds[k][0]) + table, Qt::CaseInsensitive) == 0
+                && q.text(1) == logTriggerSql(table, k, columns))
+                ++found;
+    return found == 3;
+}
+
+bool ChangeStamps::addLogTriggers(const QString &schema, const QString &table, const QStringList &columns, ErrorInfo &error)
+{
+    if (hasLogTriggers(schema, table, columns))
+        return true;
+    const QString s = ident(schema);
+    // The log begins with an entry of no table, so that a state always has an entry to name.
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, tag INTEGER NOT NULL,"
+                                 " old_row TEXT, new_row TEXT);"
+                                 "CREATE INDEX IF NOT EXISTS %1.chg_rows_name ON %2 (name, id);"
+                                 "INSERT INTO %1.%2 (name, tag) SELECT '', random() WHERE NOT EXISTS (SELECT 1 FROM %1.%2);")
+                      .arg(s, QLatin1String(rowLog));
+    for (int k = 0; k < 3; ++k)
+        sql += QStringLiteral("DROP TRIGGER IF EXISTS %1.%2;").arg(s, ident(QLatin1String(logKinds[k][0]) + table))
+               + QStringLiteral("CREATE TRIGGER ") + s + u'.' + logTriggerSql(table, k, columns).mid(15) + u';';
+    return run(QStringLiteral("SAVEPOINT chg_log;") + sql + QStringLiteral("RELEASE chg_log;"), error)
+           || (run(QStringLiteral("ROLLBACK TO chg_log; RELEASE chg_log;"), error), false);
+}
+
+QString ChangeStamps::logPosition(const QString &schema)
+{
+    own_ = true;
+    Query exists(db_, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE name=?").arg(ident(schema)), {QLatin1String(rowLog)});
+    QString at;
+    if (exists.next()) {
+        Query q(db_, QStringLiteral("SELECT id, tag FROM %1.%2 ORDER BY id DESC LIMIT 1").arg(ident(schema), QLatin1String(rowLog)));
+        if (q.next())
+            at = QString::number(q.integer(0)) + u'.' + QString::number(q.integer(1));
+    }
+    own_ = false;
+    return at;
+}
+
+QString ChangeStamps::recorded(const QString &key)
+{
+    const QString hashed = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
+    Query q(db_, QStringLiteral("SELECT stamps FROM main.%1 WHERE state_key=?").arg(QLatin1String(states)), {hashed});
+    return q.next() ? q.text(0) : QString();
+}
+
+Connection::Changes ChangeStamps::changesSince(const QString &key, QList<ChangedRow> &rows, int limit)
+{
+    rows.clear();
+    // What is read here is the engine's own, not the work's.
+    own_ = true;
+    const auto done = qScopeGuard([this] { own_ = false; });
+    const QStringList lines = recorded(key).split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return Connection::Changes::Unknown;
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u'\t');
+        if (f.size() < 4)
+            return Connection::Changes::Unknown;
+        const QString schema = f.at(0).isEmpty() ? schemaOf(f.at(1)) : f.at(0), table = f.at(1);
+        const QString now = stamp(schema, table, f.at(2).split(u',', Qt::SkipEmptyParts));
+        if (now == f.at(3))
+            continue;
+        // Changed: its rows are known only from a log that holds every change since.
+        const QStringList columns = logged(table);
+        qint64 was = 0, is = 0;
+        QString wasVersion, isVersion;
+        if (columns.isEmpty() || f.size() < 5 || !countOf(f.at(3), was, wasVersion) || !countOf(now, is, isVersion)
+            || wasVersion != isVersion || is <= was || is - was > limit - rows.size() || !hasLogTriggers(schema, table, columns))
+            return Connection::Changes::Unknown;
+        const QString s = ident(schema);
+        const qint64 from = f.at(4).section(u'.', 0, 0).toLongLong();
+        {
+            Query start(db_, QStringLiteral("SELECT tag FROM %1.%2 WHERE id=?").arg(s, QLatin1String(rowLog)), {QString::number(from)});
+            if (!start.next() || QString::number(start.integer(0)) != f.at(4).section(u'.', 1))
+                return Connection::Changes::Unknown;
+        }
+        QList<ChangedRow> found;
+        Query q(db_, QStringLiteral("SELECT old_row, new_row FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(s, QLatin1String(rowLog)),
+                {table.toLower(), QString::number(from)});
+        while (q.next())
+            found.append(ChangedRow{table.toLower(), jsonRow(q.text(0)), jsonRow(q.text(1))});
+        if (!q.ok() || found.size() != is - was)
+            return Connection::Changes::Unknown;
+        rows += found;
+    }
+    // The state remembered after the work names every table this one named.
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u'\t');
+        QSet<QString> &columns = read_[f.at(0) + u'\t' + f.at(1)];
+        for (const QString &c : f.at(2).split(u',', Qt::SkipEmptyParts))
+            columns.insert(c);
+    }
+    return rows.isEmpty() ? Connection::Changes::Nothing : Connection::Changes::Rows;
 }
 
 QString ChangeStamps::schemaOf(const QString &table) const
@@ -335,8 +487,22 @@ bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
 {
     watching_ = false;
     const QString hashed = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
-    QStringList lines;
+    // The row logs asked for go on first: they change the database's schema, which the
+    // stamps then take as it is.
     bool whole = true;
+    QHash<QString, QString> logOf; // "schema\ttable" -> the table's database, where it is logged
+    for (auto it = read_.cbegin(); whole && it != read_.cend(); ++it) {
+        const QString schema = it.key().section(u'\t', 0, 0), table = it.key().section(u'\t', 1);
+        const QStringList columns = logged(table);
+        if (columns.isEmpty() || created_.contains(it.key()))
+            continue;
+        const QString resolved = schema.isEmpty() ? schemaOf(table) : schema;
+        if (resolved.isEmpty() || isLocal(resolved))
+            continue;
+        whole = addLogTriggers(resolved, table, columns, error);
+        logOf.insert(it.key(), resolved);
+    }
+    QStringList lines;
     for (auto it = read_.cbegin(); whole && it != read_.cend(); ++it) {
         if (created_.contains(it.key()))
             continue;
@@ -349,8 +515,17 @@ bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
         const QString st = stamp(resolved, table, columns);
         // A counted table is stamped only while its triggers count every change.
         whole = !st.isEmpty() && (!st.startsWith(u'c') || hasTriggers(resolved, table));
-        lines << schema + u'\t' + table + u'\t' + columns.join(u',') + u'\t' + st;
+        QString line = schema + u'\t' + table + u'\t' + columns.join(u',') + u'\t' + st;
+        if (logOf.contains(it.key()) && st.startsWith(u'c'))
+            if (const QString at = logPosition(resolved); !at.isEmpty())
+                line += u'\t' + at;
+        lines << line;
     }
+    // The log keeps its last entries only.
+    for (const QString &schema : QSet<QString>(logOf.cbegin(), logOf.cend()))
+        if (whole)
+            run(QStringLiteral("DELETE FROM %1.%2 WHERE id < (SELECT max(id) FROM %1.%2) - %3").arg(ident(schema), QLatin1String(rowLog)).arg(keptEntries),
+                error);
     read_.clear();
     created_.clear();
     if (!whole) {
@@ -389,7 +564,7 @@ bool ChangeStamps::unchanged(const QString &key)
     const QStringList lines = recorded.split(u'\n', Qt::SkipEmptyParts);
     for (qsizetype i = 0; same && i < lines.size(); ++i) {
         const QStringList f = lines.at(i).split(u'\t');
-        same = f.size() == 4 && stamp(f.at(0).isEmpty() ? schemaOf(f.at(1)) : f.at(0), f.at(1), f.at(2).split(u',', Qt::SkipEmptyParts)) == f.at(3);
+        same = f.size() >= 4 && stamp(f.at(0).isEmpty() ? schemaOf(f.at(1)) : f.at(0), f.at(1), f.at(2).split(u',', Qt::SkipEmptyParts)) == f.at(3);
     }
     return same;
 }

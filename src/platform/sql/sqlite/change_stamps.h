@@ -29,6 +29,18 @@
 // - Through this engine no statement writes chg_counts except its triggers, and none writes
 //   chg_states except the engine's own remembering: a statement that tries is refused.
 //
+// - Rows (for work that can be made again for some of its rows): a table the work names in
+//   its row log (watch(logs)) gets three more triggers (chg_logi_, chg_logu_, chg_logd_ +
+//   table) that write every row inserted, updated or deleted, by the named columns before and
+//   after, into the database's chg_rows, each with a random tag. The state of such a table
+//   adds where the log stood (the last entry's id and tag). A later look (changesSince) takes
+//   a changed table's entries since then as every change of it only when the database's
+//   schema is as it was (the triggers were in place all along), the entry the state names is
+//   still there with its tag (the log is the one the state saw, not a copy's), and the
+//   entries for the table number exactly as many as its counter moved: both triggers fire for
+//   every row written. Entries older than the last 200,000 of a database go; a state that
+//   needed them makes the whole work again.
+//
 // What it cannot see
 // - A database file changed by a program that drops or replaces the triggers and then writes
 //   rows: the schema version changes with the triggers, so the next check runs the work, and
@@ -36,6 +48,9 @@
 //   program that writes chg_counts or chg_states directly (the sqlite3 shell) can make a state
 //   claim what is not so, as it could write the sums themselves.
 // - Reads made on another connection than the one that ran the work.
+// - In the row log, a row that a conflict clause REPLACE deletes (SQLite fires no delete
+//   trigger for it): the row inserted in its place is logged and counted, the one it replaced
+//   is not. The system's statements make no such insert.
 
 #include "platform/sql/sql.h"
 
@@ -61,9 +76,11 @@ public:
     // After a statement: the triggers of the tables it created or altered.
     bool afterStatement(ErrorInfo &error);
 
-    void watch();
+    void watch(const QList<RowLog> &logs = {});
     bool remember(const QString &key, ErrorInfo &error);
     bool unchanged(const QString &key);
+    // Inside the write transaction: what changed since the state under key (see above).
+    Connection::Changes changesSince(const QString &key, QList<ChangedRow> &rows, int limit);
 
 private:
     bool isLocal(const QString &schema) const { return local_.contains(schema); }
@@ -73,11 +90,20 @@ private:
     QString stamp(const QString &schema, const QString &table, const QStringList &columns);
     QString schemaOf(const QString &table) const;
     bool run(const QString &sql, ErrorInfo &error);
+    // The columns of the row log asked for the table; empty when it is not logged.
+    QStringList logged(const QString &table) const;
+    // The log's triggers on the table, made where they are not as asked.
+    bool addLogTriggers(const QString &schema, const QString &table, const QStringList &columns, ErrorInfo &error);
+    bool hasLogTriggers(const QString &schema, const QString &table, const QStringList &columns);
+    // Where the database's row log stands: "id.tag" of its last entry; empty without a log.
+    QString logPosition(const QString &schema);
+    QString recorded(const QString &key);
 
     sqlite3 *db_;
     QStringList local_;
     bool watching_ = false;
     bool own_ = false; // the engine's own statements run
+    QList<RowLog> logs_;
     QHash<QString, QSet<QString>> read_; // "schema\ttable" -> columns ("*" every column)
     QSet<QString> created_;              // "schema\ttable" created by the work
     QSet<QString> altered_;              // schemas where a statement created or altered a table

@@ -258,6 +258,23 @@ public:
     }
     bool rememberReads(const QString &key, ErrorInfo &error) override { return stamps_ && stamps_->remember(key, error); }
     bool readsUnchanged(const QString &key) override { return stamps_ && stamps_->unchanged(key); }
+    void watchReadsLogging(const QList<RowLog> &logs) override
+    {
+        if (stamps_)
+            stamps_->watch(logs);
+    }
+    Connection::Changes changesSince(const QString &key, QList<ChangedRow> &rows, int limit, ErrorInfo &error) override
+    {
+        if (!stamps_ || autoCommit_)
+            return Connection::Changes::Unknown;
+        // The write lock first: no other workstation writes between what is read here and
+        // what the work then writes and remembers. The statement's time limit counts from here.
+        started_.start();
+        timedOut_ = false;
+        if (sqlite3_get_autocommit(db_) && !exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+            return Connection::Changes::Unknown;
+        return stamps_->changesSince(key, rows, limit);
+    }
 
 private:
     bool exec(const QString &sql, ErrorInfo &error);
