@@ -483,7 +483,7 @@ bool prepocet(const Agenda &a, const QString &tail)
            && vykonaj(QStringLiteral("drop table ") + pracovnaTabulka);
 }
 
-// The orders' numbers (whole numbers) that the rows written since the last run reach: an
+// The orders that the rows written since the last run reach, by number (whole numbers): an
 // invoice by the numbers of its pairing column (a list of several naming each), a journal
 // line by its invoice, a posting by its journal line's invoice and by the hand pairs of its
 // header, a hand pair by its number, an order by its own number, each as it was and as it is.
@@ -491,9 +491,10 @@ bool prepocet(const Agenda &a, const QString &tail)
 // the run join an order's invoices, journal lines, postings and hand pairs by these keys
 // alone (an invoice naming several orders counts under a restriction while one of its
 // postings lies on a line of an order, but an order takes its sums only from a posting on its
-// own line, so that condition never turns on another order's row). An order changed is also
-// reached by its key (a document without a number has sums of its own: its correction). The condition on the orders so reached, or an empty
-// optional where they are too many to be worth it; an empty condition: none.
+// own line, so that condition never turns on another order's row). An order written is also
+// reached by its key: a document without a number has sums of its own (its correction).
+// The condition on the orders so reached (empty: none), or no condition where they are too
+// many to be worth it.
 std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
 {
     const QString predpisy = PREDPISY().section(u'.', -1).toLower(), dc = transRoku("trans_dc").toLower(),
@@ -582,8 +583,6 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
         G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), QString::fromUtf8(a.line2));
     if (a.cerpanie)
         ROZPOCETCERPANIE();
-    // Made unless nothing it read changed since it was made with the same condition; a
-    // failed run is rolled back whole.
     // The orders are also made for some of them: those whose invoices, journal lines,
     // postings, hand pairs or own rows were written since the last run.
     CiastocnyBeh niektore;
@@ -600,6 +599,8 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
             return doklady->isEmpty() || prepocet(a, tail + *doklady);
         };
     }
+    // Made unless nothing it read changed since it was made with the same condition; a
+    // failed run is rolled back whole.
     const bool ok = prepocitajPriZmene(QStringLiteral("NASTAVZVYSOK"), {tabulkaAgendy(QLatin1String(a.base)), tail, rozsah()},
                                        [&] { return prepocet(a, tail); }, niektore.beh ? &niektore : nullptr);
     skryCakanie();
