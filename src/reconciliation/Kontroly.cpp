@@ -489,10 +489,10 @@ bool prepocet(const Agenda &a, const QString &tail)
 // header, a hand pair by its number, an order by its own number, each as it was and as it is.
 // Every document whose sums read a row written is of one of these numbers: the statements of
 // the run join an order's invoices, journal lines, postings and hand pairs by these keys
-// alone (an invoice naming several orders counts under a restriction while one of its
-// postings lies on a line of an order, but an order takes its sums only from a posting on its
-// own line, so that condition never turns on another order's row). An order written is also
-// reached by its key: a document without a number has sums of its own (its correction).
+// alone, but for one: under a restriction an invoice naming several orders counts while one
+// of its counted postings lies on the line of any order, so an order written reaches the
+// orders every such invoice names. An order written is also reached by its key: a document
+// without a number has sums of its own (its correction).
 // The condition on the orders so reached (empty: none), or no condition where they are too
 // many to be worth it.
 std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
@@ -500,20 +500,25 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
     const QString predpisy = PREDPISY().section(u'.', -1).toLower(), dc = transRoku("trans_dc").toLower(),
                   ro = transRoku("trans_ro").toLower(), t = tabulkaAgendy(QStringLiteral("objednavky")).toLower();
     QSet<QString> cisla, faktury, polozky, hlavicky, kluce;
-    const auto hodnota = [](const QVariantList &v, int i) { return v.value(i).isNull() ? QString() : v.value(i).toString().trimmed(); };
+    // An id as stored: the statements join the ids as stored (a leading blank counts); NULL joins nothing.
+    const auto id = [](QSet<QString> &do_, const QVariantList &v, int i) {
+        if (!v.value(i).isNull())
+            do_.insert(v.value(i).toString());
+    };
+    bool objednavka = false;
     for (const sql::ChangedRow &r : riadky)
         for (const QVariantList *v : {&r.before, &r.after}) {
             if (v->isEmpty())
                 continue;
             if (r.table == predpisy || r.table == QLatin1String("trans_dc_fk"))
-                for (const QString &c : cislaFaktury(hodnota(*v, 0)))
+                for (const QString &c : cislaFaktury(v->value(0).toString()))
                     cisla.insert(c);
             else if (r.table == dc)
-                faktury.insert(hodnota(*v, 0));
+                id(faktury, *v, 0);
             else if (r.table == ro)
-                polozky.insert(hodnota(*v, 0)), hlavicky.insert(hodnota(*v, 1));
+                id(polozky, *v, 0), id(hlavicky, *v, 1);
             else if (r.table == t)
-                cisla.insert(hodnota(*v, 0)), kluce.insert(v->value(1).toString());
+                cisla.insert(v->value(0).toString().trimmed()), kluce.insert(v->value(1).toString()), objednavka = true;
         }
     // Values looked up in a few hundred at a time.
     const auto hladaj = [](const QString &dotaz, const QSet<QString> &hodnoty, const std::function<void(const sql::Select &)> &riadok) {
@@ -531,11 +536,21 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
         }
         return true;
     };
-    polozky.remove(QString());
-    faktury.remove(QString());
-    hlavicky.remove(QString());
+    // Under a restriction an invoice naming several orders counts while one of its counted
+    // postings lies on the budget line of any order: an order written (its line changed, the
+    // order added or deleted) can turn it for the orders it names, whatever their rows.
+    if (objednavka && !G_ACTIVE_RESTRICTION.isEmpty()) {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select objed from ") + PREDPISY()
+                                               + QStringLiteral(" where charindex(',',objed)>0 and stavuhr='U' and ") + podmienkaRokuPredpisu());
+        if (!citaj(q))
+            return std::nullopt;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                for (const QString &c : cislaFaktury(q.value(1).toString()))
+                    cisla.insert(c);
+    }
     if (!hladaj(QStringLiteral("select distinct IDPAR from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in (%1)"), polozky,
-                [&](const sql::Select &q) { faktury.insert(q.value(1).toString().trimmed()); })
+                [&](const sql::Select &q) { id(faktury, {q.value(1)}, 0); })
         || !hladaj(QStringLiteral("select objed from ") + PREDPISY() + QStringLiteral(" where idvl in (%1)"), faktury,
                    [&](const sql::Select &q) {
                        for (const QString &c : cislaFaktury(q.value(1).toString()))

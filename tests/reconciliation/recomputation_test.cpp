@@ -1610,6 +1610,22 @@ void RecomputationTest::eachKindOfRowWritten(const QString &user)
             {"an order's contract with several numbers", QStringLiteral("update ") + o + QStringLiteral(" set zmluva='Z-1, Z-2' where cislo=2;\n"),
              PoslednyBeh::Ciastocny},
             {"an order's correction", QStringLiteral("update ") + o + QStringLiteral(" set korekcia=12 where cislo=1;\n"), PoslednyBeh::Ciastocny},
+            // An invoice naming orders 3 and 7, its posting on order 3's line in a state that does
+            // not count: under a restriction it counts by its counted posting on order 5's line
+            // while order 5 keeps that line, which the change of order 5's line below ends.
+            {"an invoice naming several orders counted by another order's line",
+             QStringLiteral("insert into ") + predpisy
+                 + QStringLiteral(" (idvl, evc, dat_pln, ico, sk_tot, uhradene, stavuhr, objed) values ('X10','EX10','15.03.") + y()
+                 + QStringLiteral("','4',80,80,'U','3,7');\n")
+                 + platba(QStringLiteral("XD10a"), QStringLiteral("X10"), 30, doc(QStringLiteral("cislo=3")))
+                       .replace(QStringLiteral(",'U');"), QStringLiteral(",'X');"))
+                 + platba(QStringLiteral("XD10b"), QStringLiteral("X10"), 50, doc(QStringLiteral("cislo=5"))),
+             PoslednyBeh::Ciastocny},
+            // Ids compared as stored, a leading blank too.
+            {"a payment whose journal line's id begins with a blank",
+             platba(QStringLiteral(" XD11"), QStringLiteral("X9"), 10, doc(QStringLiteral("cislo=1"))), PoslednyBeh::Ciastocny},
+            {"that payment's amount", QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=25 where IDPOLro=' XD11';\n"),
+             PoslednyBeh::Ciastocny},
             {"an order's budget line", QStringLiteral("update ") + o + QStringLiteral(" set hs='0400' where cislo=5;\n"), PoslednyBeh::Ciastocny},
             {"an order's number", QStringLiteral("update ") + o + QStringLiteral(" set cislo=55 where cislo=5;\n"), PoslednyBeh::Ciastocny},
             {"the order's invoice back on its number", QStringLiteral("update ") + predpisy + QStringLiteral(" set objed='55' where idvl='X2';\n"),
