@@ -200,6 +200,32 @@ TEST_F(RowLogTest, TheRowsWrittenSinceTheStateAreGivenAsTheyWereAndAre)
     EXPECT_EQ(since(rows, 2), C::Rows);
 }
 
+// No statement through the engine deletes a row unseen: the conflict resolutions of SQLite's
+// own (REPLACE, which deletes the row in the way without its delete triggers) are refused as
+// the server refuses them, and REPLACE the text function still works.
+TEST_F(RowLogTest, NeverStaleNoStatementReplacesARowPastTheLog)
+{
+    using C = sql::Connection::Changes;
+    run(c, QStringLiteral("create unique index ro_pol on uctovnictvo.dbo.ro (pol)"));
+    ASSERT_TRUE(logged());
+    for (const char *s : {"update or replace ro set pol='611000' where pol='612000'",
+                          "replace into uctovnictvo.dbo.ro values ('611000', 1, 'N')",
+                          "insert or replace into uctovnictvo.dbo.ro values ('611000', 1, 'N')",
+                          "with n as (select 1 as a) replace into uctovnictvo.dbo.ro values ('611000', 1, 'N')",
+                          "create table uctovnictvo.dbo.ro2 (pol char(6) primary key on conflict replace)",
+                          "create table uctovnictvo.dbo.ro2 (pol char(6), unique (pol) on conflict replace)"}) {
+        SCOPED_TRACE(s);
+        EXPECT_TRUE(error(QString::fromUtf8(s)).isError());
+    }
+    QList<sql::ChangedRow> rows;
+    EXPECT_EQ(int(since(rows)), int(C::Nothing));
+    ASSERT_TRUE(logged());
+    run(c, QStringLiteral("update uctovnictvo.dbo.ro set stav=replace(stav, 'U', 'V') where pol='611000' or replace(pol, '2', '1')='x'"));
+    EXPECT_EQ(int(since(rows)), int(C::Rows));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(text(rows.at(0)), QStringLiteral("ro:611000,U>611000,V"));
+}
+
 TEST_F(RowLogTest, ALogThatCannotShowEveryChangeSinceTheStateIsNotTrusted)
 {
     using C = sql::Connection::Changes;

@@ -48,9 +48,10 @@
 //   program that writes chg_counts or chg_states directly (the sqlite3 shell) can make a state
 //   claim what is not so, as it could write the sums themselves.
 // - Reads made on another connection than the one that ran the work.
-// - In the row log, a row that a conflict clause REPLACE deletes (SQLite fires no delete
-//   trigger for it): the row inserted in its place is logged and counted, the one it replaced
-//   is not. The system's statements make no such insert.
+// - A row that a conflict clause REPLACE deletes (SQLite fires no delete trigger for it): the
+//   row inserted in its place is logged and counted, the one it replaced is not. Through this
+//   engine no statement asks for it: the dialect refuses SQLite's conflict clauses (REPLACE
+//   INTO, INSERT/UPDATE OR ..., ON CONFLICT ... in a table's definition) as the server does.
 
 #include "platform/sql/sql.h"
 

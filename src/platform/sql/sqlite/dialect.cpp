@@ -10,7 +10,8 @@
 //     normalise datetime), CREATE/DROP INDEX (names made unique per table), DROP TABLE (SQL
 //     Server's error for a missing table), ALTER TABLE ADD/DROP/ALTER COLUMN, SELECT INTO,
 //     positional INSERT beside an identity, DELETE without FROM, UPDATE/DELETE with the target
-//     joined in FROM, TRUNCATE, USE, GRANT, SET;
+//     joined in FROM, TRUNCATE, USE, GRANT, SET; SQLite's own conflict clauses (REPLACE INTO,
+//     INSERT/UPDATE OR ..., ON CONFLICT <resolution>) refused, as the server refuses them;
 //   - expressions: binary + (text or number by the operands' types), - * / % as the server
 //     computes them (overflow and division by zero are errors), CONVERT/CAST, ISNULL,
 //     LEFT/RIGHT, @@IDENTITY, @@servername, CURRENT_TIMESTAMP, !< and !>, TOP n,
@@ -36,6 +37,33 @@
 namespace sql::sqlite {
 
 using namespace dialect;
+
+namespace {
+
+// The word near which a statement names a conflict resolution of SQLite's own (REPLACE INTO,
+// INSERT or UPDATE OR <resolution>, ON CONFLICT <resolution> in a table's definition), empty
+// where it names none. None of them is T-SQL, and the one that deletes rows (REPLACE) deletes
+// them without the delete triggers that count and log every row written.
+QString conflictResolution(const Seq &seq)
+{
+    const auto at = [&seq](qsizetype i, const char *w) { return i < seq.size() && is(seq.at(i), w); };
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const Node &n = seq.at(i);
+        if (n.kind == K::Group) {
+            if (const QString w = conflictResolution(n.kids); !w.isEmpty())
+                return w;
+        } else if (is(n, "replace") && at(i + 1, "into")) {
+            return n.text;
+        } else if ((is(n, "insert") || is(n, "update")) && at(i + 1, "or")) {
+            return seq.at(i + 1).text;
+        } else if (is(n, "on") && at(i + 1, "conflict") && i + 2 < seq.size() && seq.at(i + 2).kind == K::Word && !at(i + 2, "do")) {
+            return seq.at(i + 1).text;
+        }
+    }
+    return QString();
+}
+
+} // namespace
 
 Translated dialect::sqlPiece(const QString &sql)
 {
@@ -80,6 +108,10 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
 {
     if (seq.isEmpty())
         return true;
+    if (const QString near = conflictResolution(seq); !near.isEmpty()) {
+        out << errorPiece("42000", 102, QStringLiteral("Incorrect syntax near '%1'.").arg(near));
+        return true;
+    }
     mergeNames(seq);
     if (!libraryCalls(seq, &error))
         return false;
