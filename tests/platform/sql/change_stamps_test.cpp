@@ -255,9 +255,11 @@ TEST_F(RowLogTest, ALogThatCannotShowEveryChangeSinceTheStateIsNotTrusted)
         EXPECT_EQ(since(rows), C::Rows);
         EXPECT_EQ(rows.size(), 1);
     }
-    // Through the engine the log is the engine's own.
+    // Through the engine the log is the engine's own, and no statement sets a database's
+    // schema version back over a trigger dropped (or makes its schema writable).
     for (const QString &s : {QStringLiteral("delete from uctovnictvo.dbo.chg_rows"), QStringLiteral("update uctovnictvo.dbo.chg_rows set tag=0"),
-                             QStringLiteral("insert into uctovnictvo.dbo.chg_rows (name, tag) values ('ro', 1)")}) {
+                             QStringLiteral("insert into uctovnictvo.dbo.chg_rows (name, tag) values ('ro', 1)"),
+                             QStringLiteral("pragma uctovnictvo.schema_version=1"), QStringLiteral("pragma writable_schema=1")}) {
         SCOPED_TRACE(s.toStdString());
         EXPECT_TRUE(error(s).isError());
     }

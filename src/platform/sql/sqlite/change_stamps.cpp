@@ -231,6 +231,12 @@ int ChangeStamps::authorize(int action, const char *a1, const char *a2, const ch
         if (engineTable(a1) && !own_)
             return SQLITE_DENY;
         break;
+    // A trigger dropped changes the database's schema version, which every stamp holds: no
+    // statement sets the version back over it, nor writes the schema past it.
+    case SQLITE_PRAGMA:
+        if (!own_ && a1 && a2 && (sqlite3_stricmp(a1, "schema_version") == 0 || sqlite3_stricmp(a1, "writable_schema") == 0))
+            return SQLITE_DENY;
+        break;
     case SQLITE_CREATE_TABLE:
         if (db && !isLocal(QString::fromUtf8(db)))
             altered_.insert(QString::fromUtf8(db));

@@ -27,7 +27,9 @@
 //   transaction is exclusive). A state is stored only when every office table read carries its
 //   three triggers as the engine writes them.
 // - Through this engine no statement writes chg_counts except its triggers, and none writes
-//   chg_states except the engine's own remembering: a statement that tries is refused.
+//   chg_states except the engine's own remembering, and none sets a database's schema
+//   version (which would hide a trigger dropped) or makes its schema writable: a statement
+//   that tries is refused.
 //
 // - Rows (for work that can be made again for some of its rows): a table the work names in
 //   its row log (watch(logs)) gets three more triggers (chg_logi_, chg_logu_, chg_logd_ +
