@@ -561,14 +561,24 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
                    cisla.insert(c);
            }))
         return std::nullopt;
-    // An order's number is a whole number: a number that is none reaches no order.
+    // An order's number is a whole number. A text that reads as none can still equal one as
+    // the statements of hand pairs and of invoices naming several orders compare them (by the
+    // collation: digits of another width, characters it passes over): such texts are looked
+    // up among the orders' numbers as those statements compare them.
     std::set<qlonglong> cele;
+    QSet<QString> texty;
     for (const QString &c : std::as_const(cisla)) {
         bool ok = false;
         const qlonglong n = c.toLongLong(&ok);
         if (ok)
             cele.insert(n);
+        else if (!c.isEmpty())
+            texty.insert(c);
     }
+    if (!hladaj(QStringLiteral("select cislo from ") + tabulkaAgendy(QStringLiteral("objednavky"))
+                    + QStringLiteral(" where LTrim(RTrim(cislo)) in (%1)"),
+                texty, [&](const sql::Select &q) { cele.insert(q.value(1).toLongLong()); }))
+        return std::nullopt;
     if (cele.size() + kluce.size() > 5000)
         return std::nullopt;
     QStringList podla;

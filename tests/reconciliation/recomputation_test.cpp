@@ -421,6 +421,26 @@ protected:
         }
     }
 
+    // Every order's stored sums and marks beside those of a whole run made now on the same
+    // rows, in a transaction rolled back after.
+    void expectSumsOfAWholeRun()
+    {
+        const auto sums = [this](sql::Connection &c) {
+            QHash<QString, QString> m;
+            for (const Row &r : rows(c, QStringLiteral("select tmst, cislo, SumaFakt, UhrFakt, zvysp_dan, cfaktury, ks from objednavky") + suffix()))
+                m.insert(s(r, "tmst"),
+                         QStringList{s(r, "cislo"), s(r, "sumafakt"), s(r, "uhrfakt"), s(r, "zvysp_dan"), s(r, "cfaktury"), s(r, "ks")}.join(u'|'));
+            return m;
+        };
+        const auto stored = sums(db());
+        ASSERT_TRUE(prepocitajAgendu(QStringLiteral("objednavky"), QString())) << boxes();
+        const auto whole = sums(*G_WRITE_CONNECTION);
+        G_WRITE_CONNECTION->rollback();
+        ASSERT_EQ(stored.size(), whole.size());
+        for (auto it = whole.cbegin(); it != whole.cend(); ++it)
+            EXPECT_EQ(stored.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+    }
+
     void oneRowRefresh(const QString &user);
     void eachKindOfRowWritten(const QString &user);
 
@@ -1650,6 +1670,35 @@ void RecomputationTest::eachKindOfRowWritten(const QString &user)
         }
         EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
     }
+}
+
+// A hand pair names its order by a number that the statements compare with the order's as
+// the collation does: in digits of another width, or with a character the collation passes
+// over. After its posting changed, the refresh gives that order the sums of a whole run.
+TEST_F(RecomputationTest, NeverStaleAfterAHandPairNamesItsOrderByANumberOnlyTheCollationReads)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+    const QString ro = acc(QStringLiteral("trans_ro") + y());
+    const double paid = stored(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt"), QStringLiteral("cislo=3"));
+    for (const QString &cislo : {QStringLiteral("\uFF13"), QStringLiteral("3\u00AD")}) {
+        SCOPED_TRACE(cislo.toStdString());
+        const QStringList prikazy{QStringLiteral("update trans_dc_fk set objed=") + sql::quote(cislo) + QStringLiteral(" where id='HXH1';\n"),
+                                  QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+5 where IDPOLro='XH1';\n")};
+        for (const QString &prikaz : prikazy) {
+            const QString vystup = inyProces(prikaz);
+            ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+            ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+            EXPECT_EQ(int(poslednyBeh()), int(PoslednyBeh::Ciastocny));
+            expectSumsOfAWholeRun();
+        }
+    }
+    // The pair counted all along: its posting's two changes of 5 are in the order's paid sum.
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), paid + 10);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
 TEST_F(RecomputationTest, NeverStaleAfterEachKindOfRowWrittenTheRefreshRunsTheOrdersItReaches)
