@@ -485,8 +485,9 @@ bool prepocet(const Agenda &a, const QString &tail)
 
 // The orders that the rows written since the last run reach, by number (whole numbers): an
 // invoice by the numbers of its pairing column (a list of several naming each), a journal
-// line by its invoice, a posting by its journal line's invoice and by the hand pairs of its
-// header, a hand pair by its number, an order by its own number, each as it was and as it is.
+// line by its invoice, a posting by its journal line's invoice and by the hand pairs that
+// its header and line number (and its id) joined name as the pairing compares them, a hand
+// pair by its number, an order by its own number, each as it was and as it is.
 // Every document whose sums read a row written is of one of these numbers: the statements of
 // the run join an order's invoices, journal lines, postings and hand pairs by these keys
 // alone, but for one: under a restriction an invoice naming several orders counts while one
@@ -499,7 +500,17 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
 {
     const QString predpisy = PREDPISY().section(u'.', -1).toLower(), dc = transRoku("trans_dc").toLower(),
                   ro = transRoku("trans_ro").toLower(), t = tabulkaAgendy(QStringLiteral("objednavky")).toLower();
-    QSet<QString> cisla, faktury, polozky, hlavicky, kluce;
+    QSet<QString> cisla, faktury, polozky, kluce;
+    // A posting's hand pairs as the pairing statements find them: by its header and line
+    // number joined into one text (and its own id), so a pair is looked up by that text too.
+    QSet<QString> pary, paryRiadku;
+    const auto hodnotaSql = [](const QVariant &v) {
+        if (v.typeId() == QMetaType::QString)
+            return sql::quote(v.toString());
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return QString::number(v.toLongLong());
+        return QString::number(v.toDouble(), 'g', 17);
+    };
     // An id as stored: the statements join the ids as stored (a leading blank counts); NULL joins nothing.
     const auto id = [](QSet<QString> &do_, const QVariantList &v, int i) {
         if (!v.value(i).isNull())
@@ -515,18 +526,26 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
                     cisla.insert(c);
             else if (r.table == dc)
                 id(faktury, *v, 0);
-            else if (r.table == ro)
-                id(polozky, *v, 0), id(hlavicky, *v, 1);
+            else if (r.table == ro) {
+                id(polozky, *v, 0);
+                if (!v->value(1).isNull() && !v->value(2).isNull()) {
+                    const QString par = sql::quote(v->value(1).toString()) + QStringLiteral("+str(") + hodnotaSql(v->value(2)) + u')';
+                    pary.insert(par);
+                    if (!v->value(0).isNull())
+                        paryRiadku.insert(par + u'+' + sql::quote(v->value(0).toString()));
+                }
+            }
             else if (r.table == t)
                 cisla.insert(v->value(0).toString().trimmed()), kluce.insert(v->value(1).toString()), objednavka = true;
         }
-    // Values looked up in a few hundred at a time.
-    const auto hladaj = [](const QString &dotaz, const QSet<QString> &hodnoty, const std::function<void(const sql::Select &)> &riadok) {
+    // Values (texts, or `vyrazy`: SQL expressions) looked up in a few hundred at a time.
+    const auto hladaj = [](const QString &dotaz, const QSet<QString> &hodnoty, const std::function<void(const sql::Select &)> &riadok,
+                           bool vyrazy = false) {
         const QStringList zoznam(hodnoty.cbegin(), hodnoty.cend());
         for (qsizetype i = 0; i < zoznam.size(); i += 500) {
             QStringList cast;
             for (const QString &h : zoznam.mid(i, 500))
-                cast << sql::quote(h);
+                cast << (vyrazy ? h : sql::quote(h));
             sql::Select q(*G_WRITE_CONNECTION, dotaz.arg(cast.join(u',')));
             if (!citaj(q))
                 return false;
@@ -549,6 +568,10 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
                 for (const QString &c : cislaFaktury(q.value(1).toString()))
                     cisla.insert(c);
     }
+    const auto cislaPary = [&](const sql::Select &q) {
+        for (const QString &c : cislaFaktury(q.value(1).toString()))
+            cisla.insert(c);
+    };
     if (!hladaj(QStringLiteral("select distinct IDPAR from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in (%1)"), polozky,
                 [&](const sql::Select &q) { id(faktury, {q.value(1)}, 0); })
         || !hladaj(QStringLiteral("select objed from ") + PREDPISY() + QStringLiteral(" where idvl in (%1)"), faktury,
@@ -556,10 +579,9 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
                        for (const QString &c : cislaFaktury(q.value(1).toString()))
                            cisla.insert(c);
                    })
-        || !hladaj(QStringLiteral("select objed from trans_dc_fk where id in (%1)"), hlavicky, [&](const sql::Select &q) {
-               for (const QString &c : cislaFaktury(q.value(1).toString()))
-                   cisla.insert(c);
-           }))
+        || !hladaj(QStringLiteral("select objed from trans_dc_fk where id+str(porro) in (%1)"), pary, cislaPary, true)
+        || !hladaj(QStringLiteral("select objed from trans_dc_fk where len(idpolro)>0 and id+str(porro)+idpolro in (%1)"), paryRiadku,
+                   cislaPary, true))
         return std::nullopt;
     // An order's number is a whole number. A text that reads as none can still equal one as
     // the statements of hand pairs and of invoices naming several orders compare them (by the
@@ -614,7 +636,7 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     if (&a == &agendy[0]) {
         niektore.logy = {{PREDPISY().section(u'.', -1), {QStringLiteral("objed")}},
                          {transRoku("trans_dc"), {QStringLiteral("IDPAR")}},
-                         {transRoku("trans_ro"), {QStringLiteral("IDPOLro"), QStringLiteral("IDHLro")}},
+                         {transRoku("trans_ro"), {QStringLiteral("IDPOLro"), QStringLiteral("IDHLro"), QStringLiteral("porro")}},
                          {QStringLiteral("trans_dc_fk"), {QStringLiteral("objed")}},
                          {tabulkaAgendy(QLatin1String(a.base)), {QStringLiteral("cislo"), QStringLiteral("tmst")}}};
         niektore.beh = [&](const QList<sql::ChangedRow> &riadky) {

@@ -1701,6 +1701,38 @@ TEST_F(RecomputationTest, NeverStaleAfterAHandPairNamesItsOrderByANumberOnlyTheC
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
+// The pairing finds a posting's hand pairs by its header and line number (and its own id)
+// joined into one text: a pair of another header can name a posting whose header and line
+// number join into the same text. After the pair, then the posting, then its amount is
+// written, the refresh gives the order the sums of a whole run.
+TEST_F(RecomputationTest, NeverStaleAfterAPostingIsPairedByItsHeaderAndLineNumberJoined)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix(), ro = acc(QStringLiteral("trans_ro") + y());
+    const double paid = stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3"));
+    // The posting of a payment on order 3's line, under header 'HK1000000000' as line 5:
+    // 'HK1000000000' + str(5) + 'XK' is the pair's 'HK' + str(1000000000) + '         5XK'.
+    const QString posting = platba(QStringLiteral("XK"), QString(), 9, doc(QStringLiteral("cislo=3")))
+                                .section(u'\n', 1)
+                                .replace(QStringLiteral("'HXK',1,"), QStringLiteral("'HK1000000000',5,"));
+    ASSERT_TRUE(posting.contains(QStringLiteral("'HK1000000000',5,")));
+    for (const QString &prikaz : QStringList{QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) values ('HK','3',1000000000,'         5XK');\n"),
+                                  posting, QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+2 where IDPOLro='XK';\n")}) {
+        SCOPED_TRACE(prikaz.toStdString());
+        const QString vystup = inyProces(prikaz);
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+        EXPECT_EQ(int(poslednyBeh()), int(PoslednyBeh::Ciastocny));
+        expectSumsOfAWholeRun();
+    }
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), paid + 11);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
 TEST_F(RecomputationTest, NeverStaleAfterEachKindOfRowWrittenTheRefreshRunsTheOrdersItReaches)
 {
     eachKindOfRowWritten(QStringLiteral("SPRAVCA"));
