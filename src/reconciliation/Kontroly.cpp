@@ -502,8 +502,13 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
                   ro = transRoku("trans_ro").toLower(), t = tabulkaAgendy(QStringLiteral("objednavky")).toLower();
     QSet<QString> cisla, faktury, polozky, kluce;
     // A posting's hand pairs as the pairing statements find them: by its header and line
-    // number joined into one text (and its own id), so a pair is looked up by that text too.
-    QSet<QString> pary, paryRiadku;
+    // number joined into one text (and its own id), so a pair is looked up by that text too,
+    // the line number written as the engine's str() writes it.
+    struct Rozpis {
+        QString hlavicka, poradie, id; // id: NULL as a null QString
+    };
+    QList<Rozpis> rozpisy;
+    QSet<QString> poradia;
     const auto hodnotaSql = [](const QVariant &v) {
         if (v.typeId() == QMetaType::QString)
             return sql::quote(v.toString());
@@ -529,23 +534,20 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
             else if (r.table == ro) {
                 id(polozky, *v, 0);
                 if (!v->value(1).isNull() && !v->value(2).isNull()) {
-                    const QString par = sql::quote(v->value(1).toString()) + QStringLiteral("+str(") + hodnotaSql(v->value(2)) + u')';
-                    pary.insert(par);
-                    if (!v->value(0).isNull())
-                        paryRiadku.insert(par + u'+' + sql::quote(v->value(0).toString()));
+                    rozpisy.append({v->value(1).toString(), hodnotaSql(v->value(2)), v->value(0).isNull() ? QString() : v->value(0).toString()});
+                    poradia.insert(rozpisy.back().poradie);
                 }
             }
             else if (r.table == t)
                 cisla.insert(v->value(0).toString().trimmed()), kluce.insert(v->value(1).toString()), objednavka = true;
         }
-    // Values (texts, or `vyrazy`: SQL expressions) looked up in a few hundred at a time.
-    const auto hladaj = [](const QString &dotaz, const QSet<QString> &hodnoty, const std::function<void(const sql::Select &)> &riadok,
-                           bool vyrazy = false) {
+    // Values looked up in a few hundred at a time.
+    const auto hladaj = [](const QString &dotaz, const QSet<QString> &hodnoty, const std::function<void(const sql::Select &)> &riadok) {
         const QStringList zoznam(hodnoty.cbegin(), hodnoty.cend());
         for (qsizetype i = 0; i < zoznam.size(); i += 500) {
             QStringList cast;
             for (const QString &h : zoznam.mid(i, 500))
-                cast << (vyrazy ? h : sql::quote(h));
+                cast << sql::quote(h);
             sql::Select q(*G_WRITE_CONNECTION, dotaz.arg(cast.join(u',')));
             if (!citaj(q))
                 return false;
@@ -568,6 +570,27 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
                 for (const QString &c : cislaFaktury(q.value(1).toString()))
                     cisla.insert(c);
     }
+    // The line numbers as str() writes them (a few distinct ones), then the joined texts.
+    QHash<QString, QString> akoStr;
+    const QStringList zoznamPoradi(poradia.cbegin(), poradia.cend());
+    for (qsizetype i = 0; i < zoznamPoradi.size(); i += 100) {
+        QStringList stlpce;
+        for (const QString &p : zoznamPoradi.mid(i, 100))
+            stlpce << QStringLiteral("str(") + p + u')';
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + stlpce.join(u','));
+        if (!citaj(q) || q.recCount() != 1)
+            return std::nullopt;
+        for (int c = 0; c < stlpce.size(); ++c)
+            if (!q.isNull(c + 1))
+                akoStr.insert(zoznamPoradi.at(i + c), q.value(c + 1).toString());
+    }
+    QSet<QString> pary, paryRiadku;
+    for (const Rozpis &r : std::as_const(rozpisy))
+        if (const auto it = akoStr.constFind(r.poradie); it != akoStr.cend()) {
+            pary.insert(r.hlavicka + *it);
+            if (!r.id.isNull())
+                paryRiadku.insert(r.hlavicka + *it + r.id);
+        }
     const auto cislaPary = [&](const sql::Select &q) {
         for (const QString &c : cislaFaktury(q.value(1).toString()))
             cisla.insert(c);
@@ -579,9 +602,9 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
                        for (const QString &c : cislaFaktury(q.value(1).toString()))
                            cisla.insert(c);
                    })
-        || !hladaj(QStringLiteral("select objed from trans_dc_fk where id+str(porro) in (%1)"), pary, cislaPary, true)
+        || !hladaj(QStringLiteral("select objed from trans_dc_fk where id+str(porro) in (%1)"), pary, cislaPary)
         || !hladaj(QStringLiteral("select objed from trans_dc_fk where len(idpolro)>0 and id+str(porro)+idpolro in (%1)"), paryRiadku,
-                   cislaPary, true))
+                   cislaPary))
         return std::nullopt;
     // An order's number is a whole number. A text that reads as none can still equal one as
     // the statements of hand pairs and of invoices naming several orders compare them (by the
