@@ -541,6 +541,11 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
             else if (r.table == t)
                 cisla.insert(v->value(0).toString().trimmed()), kluce.insert(v->value(1).toString()), objednavka = true;
         }
+    // The numbers a pairing column (an invoice's or a hand pair's) names.
+    const auto cislaStlpca = [&cisla](const sql::Select &q) {
+        for (const QString &c : cislaFaktury(q.value(1).toString()))
+            cisla.insert(c);
+    };
     // Values looked up in a few hundred at a time.
     const auto hladaj = [](const QString &dotaz, const QSet<QString> &hodnoty, const std::function<void(const sql::Select &)> &riadok) {
         const QStringList zoznam(hodnoty.cbegin(), hodnoty.cend());
@@ -567,8 +572,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
             return std::nullopt;
         if (q.recCount() > 0)
             for (q.first(); !q.eof(); q.next())
-                for (const QString &c : cislaFaktury(q.value(1).toString()))
-                    cisla.insert(c);
+                cislaStlpca(q);
     }
     // The line numbers as str() writes them (a few distinct ones), then the joined texts.
     QHash<QString, QString> akoStr;
@@ -591,20 +595,12 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
             if (!r.id.isNull())
                 paryRiadku.insert(r.hlavicka + *it + r.id);
         }
-    const auto cislaPary = [&](const sql::Select &q) {
-        for (const QString &c : cislaFaktury(q.value(1).toString()))
-            cisla.insert(c);
-    };
     if (!hladaj(QStringLiteral("select distinct IDPAR from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in (%1)"), polozky,
                 [&](const sql::Select &q) { id(faktury, {q.value(1)}, 0); })
-        || !hladaj(QStringLiteral("select objed from ") + PREDPISY() + QStringLiteral(" where idvl in (%1)"), faktury,
-                   [&](const sql::Select &q) {
-                       for (const QString &c : cislaFaktury(q.value(1).toString()))
-                           cisla.insert(c);
-                   })
-        || !hladaj(QStringLiteral("select objed from trans_dc_fk where id+str(porro) in (%1)"), pary, cislaPary)
+        || !hladaj(QStringLiteral("select objed from ") + PREDPISY() + QStringLiteral(" where idvl in (%1)"), faktury, cislaStlpca)
+        || !hladaj(QStringLiteral("select objed from trans_dc_fk where id+str(porro) in (%1)"), pary, cislaStlpca)
         || !hladaj(QStringLiteral("select objed from trans_dc_fk where len(idpolro)>0 and id+str(porro)+idpolro in (%1)"), paryRiadku,
-                   cislaPary))
+                   cislaStlpca))
         return std::nullopt;
     // An order's number is a whole number. A text that reads as none can still equal one as
     // the statements of hand pairs and of invoices naming several orders compare them (by the

@@ -559,15 +559,8 @@ bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
 
 bool ChangeStamps::unchanged(const QString &key)
 {
-    const QString hashed = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
-    QString recorded;
-    {
-        Query q(db_, QStringLiteral("SELECT stamps FROM main.%1 WHERE state_key=?").arg(QLatin1String(states)), {hashed});
-        if (q.next())
-            recorded = q.text(0);
-    }
-    bool same = !recorded.isEmpty();
-    const QStringList lines = recorded.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = recorded(key).split(u'\n', Qt::SkipEmptyParts);
+    bool same = !lines.isEmpty();
     for (qsizetype i = 0; same && i < lines.size(); ++i) {
         const QStringList f = lines.at(i).split(u'\t');
         same = f.size() >= 4 && stamp(f.at(0).isEmpty() ? schemaOf(f.at(1)) : f.at(0), f.at(1), f.at(2).split(u',', Qt::SkipEmptyParts)) == f.at(3);
