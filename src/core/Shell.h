@@ -106,24 +106,11 @@ public:
     bool prezeranieZostavyZapisu(const QString &path, const QVariant &where = QVariant(),
                                  const QVariant &order = QVariant(), const QVariant &title = QVariant());
 
-    // Schema upgrade at start-up (on the maintenance connection), with the year roll-over;
-    // false without a connection (its failure was shown where it was opened).
+    // Schema upgrade at start-up (on the maintenance connection), with the year roll-over
+    // (core/StrukturaTabuliek); false without a connection (its failure was shown where it
+    // was opened).
     bool DOPLNSTRUKTURUTABULIEK();
     bool DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connection);
-    // Creates the per-year tables of one year from those of another, where missing: same
-    // columns in the same order, emptied, indexed and granted.
-    bool vytvorTabulkyRoka(sql::Connection &connection, const QString &fromYear, const QString &toYear);
-    // At an office with a cost centre: the working year's contract, miscellaneous and
-    // voucher tables under the table suffix, made from those named with the year alone.
-    bool doplnTabulkyStrediska(sql::Connection &connection);
-
-    // The unique indexes of the keys and numbers in the tables of one year and in the
-    // tables of no year, where missing. A table whose rows already repeat a key is reported
-    // and left without its index; false then, or after an error (shown).
-    bool doplnJedinecneIndexy(sql::Connection &connection, const QString &year);
-    // The indexes that serve reads in the tables of one year (a deleted document's key, the
-    // orders register's totals), where missing; false after an error (shown).
-    bool doplnIndexy(sql::Connection &connection, const QString &year);
 
     // A later subsystem's shell command; the "not available" box when none is registered.
     void spustPrikaz(const QString &method);
@@ -151,11 +138,6 @@ private:
     bool endLogged_ = false;
 };
 
-// True at the office that keeps fifteen item lines per order ("Harvino").
-bool kladiePatnastRiadkov();
-// The select list that makes a fifteen-line orders table from a ten-line one whose columns
-// are given in their order.
-QString stlpceObjednavok15(const QStringList &source);
 
 // A write that spans statements: rolls the write connection back when the scope ends
 // before COMMIT() was reached, so an early return or a failed step leaves nothing behind.

@@ -280,7 +280,7 @@ TEST_F(StartHooksTest, AnInstallerRunsOnlyWhenTheUserAgrees)
 
 namespace {
 
-class SchemaUpgradeTest : public DemoOfficeFixture {};
+class SchemaUpgradeTest : public StartTest {};
 
 TEST_F(SchemaUpgradeTest, MissingSettingsColumnsAreAdded)
 {
@@ -298,6 +298,51 @@ TEST_F(SchemaUpgradeTest, MissingSettingsColumnsAreAdded)
     EXPECT_GT(probe.fieldPos(QStringLiteral("Zverejni_cmb_aj_TextovuCast")), 0);
     EXPECT_EQ(probe.recCount(), 1);
     EXPECT_TRUE(presenter.boxes().empty());
+}
+
+// An older office: its year's orders and miscellaneous documents were made from a year before
+// the workflow state (StavObehu), and its orders have no column of orders without VAT. The
+// start gives each table, and its _delete table, the column the program describes for the
+// year, after the columns the table has; the rows keep their values; the optional column the
+// office never added stays away.
+TEST_F(SchemaUpgradeTest, AnOlderOfficesYearTablesGetTheDescribedColumnsTheyLack)
+{
+    const QString orders = QStringLiteral("objednavky") + suffix();
+    const QString misc = QStringLiteral("rozne") + suffix();
+    for (const QString &t : QStringList{orders, orders + QStringLiteral("_delete"), misc, misc + QStringLiteral("_delete")})
+        ASSERT_TRUE(exec(QStringLiteral("alter table ") + t + QStringLiteral(" drop column StavObehu")));
+    for (const QString &t : QStringList{orders, orders + QStringLiteral("_delete")})
+        ASSERT_TRUE(exec(QStringLiteral("alter table ") + t + QStringLiteral(" drop column chkbezDPH")));
+    const QStringList olderOrders = columns(orders);
+    const int rows = count(orders);
+    const double sum = value(QStringLiteral("select sum(p_dan) from ") + orders).toDouble();
+    ASSERT_GT(rows, 0);
+
+    gui::testing::TestPresenter presenter;
+    APP app;
+    ASSERT_TRUE(app.spustenie());
+    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+
+    EXPECT_EQ(columns(orders), olderOrders + QStringList{QStringLiteral("StavObehu")});
+    EXPECT_EQ(columns(orders + QStringLiteral("_delete")), columns(orders));
+    EXPECT_EQ(columns(misc).last(), QStringLiteral("StavObehu"));
+    EXPECT_EQ(columns(misc + QStringLiteral("_delete")), columns(misc));
+    EXPECT_FALSE(columns(orders).contains(QStringLiteral("chkbezDPH"), Qt::CaseInsensitive));
+    EXPECT_EQ(count(orders), rows);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("select sum(p_dan) from ") + orders).toDouble(), sum);
+    EXPECT_EQ(count(orders, QStringLiteral("StavObehu is null")), rows);
+    // The column takes what the workflow writes, and a row still moves whole.
+    ASSERT_TRUE(exec(QStringLiteral("update ") + orders + QStringLiteral(" set StavObehu='Schválená' where cislo=1")));
+    ASSERT_TRUE(exec(QStringLiteral("insert into ") + orders + QStringLiteral("_delete select * from ") + orders
+                     + QStringLiteral(" where cislo=1")));
+    EXPECT_EQ(value(QStringLiteral("select StavObehu from ") + orders + QStringLiteral("_delete where cislo=1")).toString(),
+              QStringLiteral("Schválená"));
+    // The upgrade run again finds nothing to add.
+    const QStringList upgraded = columns(orders);
+    ASSERT_NE(app.shell(), nullptr);
+    EXPECT_TRUE(app.shell()->DOPLNSTRUKTURUTABULIEK());
+    EXPECT_EQ(columns(orders), upgraded);
+    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // columns whatever order an office's table keeps them in, and the year roll-over makes a
 // fifteen-line orders table by it.
 
-#include "core/Shell.h"
+#include "core/StrukturaTabuliek.h"
 #include "core/TabulkyRoka.h"
 #include "officedata.h"
 #include "support/office_fixture.h"
@@ -38,7 +38,7 @@ TvarTabulky demo(bool patnast = false) { return {2026, true, true, false, patnas
 
 } // namespace
 
-TEST(YearTablesTest, TheSchemaScriptsMakeTheDescribedTables)
+TEST(YearTablesTest, TheSchemaScriptsTakeTheirColumnsFromTheDescription)
 {
     const QString system = skript("system_year.sql");
     const QString orders15 = skript("orders15_year.sql");
@@ -46,6 +46,7 @@ TEST(YearTablesTest, TheSchemaScriptsMakeTheDescribedTables)
     ASSERT_FALSE(system.isEmpty());
     ASSERT_FALSE(orders15.isEmpty());
     ASSERT_FALSE(feeRegister.isEmpty());
+    const officedata::YearNames names = officedata::YearNames::forYear(2026);
     struct Case {
         const QString &script;
         const char *table;
@@ -69,7 +70,12 @@ TEST(YearTablesTest, TheSchemaScriptsMakeTheDescribedTables)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.table) + (c.patnast ? " (fifteen lines)" : ""));
-        EXPECT_EQ(ddlStlpcov(QLatin1String(c.description), demo(c.patnast)), ddlSkriptu(c.script, QLatin1String(c.table)));
+        // The script names the description's table and lists no column of its own ...
+        EXPECT_EQ(ddlSkriptu(c.script, QLatin1String(c.table)),
+                  (c.patnast ? QStringLiteral("{COLUMNS15 ") : QStringLiteral("{COLUMNS ")) + QLatin1String(c.description) + u'}');
+        // ... and the text that runs has the described columns.
+        EXPECT_EQ(ddlStlpcov(QLatin1String(c.description), demo(c.patnast)),
+                  ddlSkriptu(officedata::substitute(c.script, names), officedata::substitute(QLatin1String(c.table), names)));
     }
 }
 
@@ -81,33 +87,70 @@ TEST(YearTablesTest, TheColumnsFollowTheYearTheOfficesColumnsAndTheInstallation)
             n << s.meno;
         return n;
     };
+    const auto numbered = [](const char *stem, int from, int to) {
+        QStringList n;
+        for (int i = from; i <= to; ++i)
+            n << QLatin1String(stem) + QString::number(i);
+        return n;
+    };
+    // What a year, an optional column of the office or the installation adds to a table of
+    // the same office without it (nothing goes), and how the table then ends.
+    const TvarTabulky y2010{2010, false, false, false, false}, y2011{2011, false, false, false, false},
+        y2019{2019, false, false, false, false}, bezDph{2019, true, false, false, false}, obe{2019, true, true, false, false},
+        dic{2019, true, true, true, false}, patnast{2019, true, true, false, true};
     struct Case {
-        TvarTabulky tvar;
         const char *table;
-        int count;
+        TvarTabulky from, to;
+        QStringList added;
         QStringList tail;
+        bool sameOrder = true; // the fifteen-line table puts chkbezDPH after its own lines
     };
     const Case cases[] = {
-        {{2010, false, false, false, false}, "objednavky", 85, {"cmbOdberatel", "zmluva", "DatZverej"}},
-        {{2011, false, false, false, false}, "objednavky", 89, {"cmbOdberatel", "zmluva", "DatZverej"}},
-        {{2019, true, false, false, false}, "objednavky", 91, {"chkbezDPH", "zmluva", "DatZverej", "StavObehu"}},
-        {{2019, true, true, true, false}, "Objednavky", 93, {"cfaktury", "DatZverej", "StavObehu", "dico"}},
-        {{2019, true, true, true, true}, "objednavky", 117, {"mnozstvospolu", "chkbezDPH", "cfaktury", "DatZverej", "StavObehu"}},
-        {{2010, false, true, false, false}, "rozne", 23, {"kodeu", "cfaktury"}},
-        {{2019, false, false, false, false}, "platobne_delete", 27, {"MesiacPlnenia", "kodeu", "ico_rc"}},
-        {{2019, false, true, false, false}, "dod_zmluvy", 70, {"ico_rc", "cfaktury", "StavObehu"}},
-        {{}, "objednavky_1", 4, {"cislo", "PercDPH", "reserva1", "reserva2"}},
-        {{}, "ObjUpravySumy", 3, {"objtmst", "povp_dan", "datum_zmeny"}},
-        {{}, "splatky", 130, {"ulava", "zaloha", "datzmeny", "odpis"}},
-        {{}, "neznama", 0, {}},
+        {"objednavky", y2010, y2011, {"location", "chkzverejnit", "ico_rc", "idzverejnene"}, {"cmbOdberatel", "zmluva", "DatZverej"}},
+        {"objednavky", y2011, y2019, {"StavObehu"}, {"zmluva", "DatZverej", "StavObehu"}},
+        {"objednavky", y2019, bezDph, {"chkbezDPH"}, {"chkbezDPH", "zmluva", "DatZverej", "StavObehu"}},
+        {"objednavky", bezDph, obe, {"cfaktury"}, {"chkbezDPH", "zmluva", "cfaktury", "DatZverej", "StavObehu"}},
+        {"Objednavky", obe, dic, {"dico"}, {"cfaktury", "DatZverej", "StavObehu", "dico"}},
+        {"objednavky", obe, patnast,
+         numbered("predmet", 11, 15) + numbered("mnozstvo", 12, 15) + numbered("mj", 11, 15) + numbered("jcena", 11, 15)
+             + numbered("spolu", 11, 15) + QStringList{"mnozstvospolu"},
+         {"mnozstvospolu", "chkbezDPH", "cfaktury", "DatZverej", "StavObehu"},
+         false},
+        {"rozne", y2010, {2010, false, true, false, false}, {"cfaktury"}, {"kodeu", "cfaktury"}},
+        {"platobne_delete", y2010, y2019, {"ico_rc"}, {"MesiacPlnenia", "kodeu", "ico_rc"}},
+        {"dod_zmluvy", y2010, {2019, false, true, false, false}, {"ico_rc", "cfaktury", "StavObehu"}, {"ico_rc", "cfaktury", "StavObehu"}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.tvar.rok));
-        QStringList n = names(c.table, c.tvar);
-        EXPECT_EQ(n.size(), c.count);
-        EXPECT_EQ(n.mid(n.size() - c.tail.size()), c.tail);
-        EXPECT_EQ(n.removeDuplicates(), 0);
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.from.rok) + " -> " + std::to_string(c.to.rok));
+        const QStringList before = names(c.table, c.from);
+        QStringList after = names(c.table, c.to);
+        ASSERT_FALSE(before.isEmpty());
+        QStringList added;
+        for (const QString &n : after)
+            if (!before.contains(n))
+                added << n;
+        QStringList kept = after;
+        for (const QString &n : std::as_const(added))
+            kept.removeOne(n);
+        EXPECT_EQ(added, c.added);
+        if (!c.sameOrder) {
+            kept.sort();
+            QStringList sorted = before;
+            sorted.sort();
+            EXPECT_EQ(kept, sorted) << "a column went";
+        } else {
+            EXPECT_EQ(kept, before) << "a column went, or moved";
+        }
+        EXPECT_EQ(after.mid(after.size() - c.tail.size()), c.tail);
+        EXPECT_EQ(after.removeDuplicates(), 0);
     }
+    // The tables of no year and no option.
+    EXPECT_EQ(names("objednavky_1", {}), (QStringList{"cislo", "PercDPH", "reserva1", "reserva2"}));
+    EXPECT_EQ(names("ObjUpravySumy", {}), (QStringList{"objtmst", "povp_dan", "datum_zmeny"}));
+    const QStringList calendar = names("splatky", {});
+    EXPECT_EQ(calendar.size(), 130);
+    EXPECT_EQ(calendar.mid(126), (QStringList{"ulava", "zaloha", "datzmeny", "odpis"}));
+    EXPECT_TRUE(names("neznama", {}).isEmpty());
 }
 
 class YearTablesOfficeTest : public OfficeFixture {};

@@ -1,17 +1,15 @@
-// The table definitions build on the embedded engine, and the per-year tables have their
-// columns in the order an office's tables have always had them (the inserts name them).
+// The table definitions build on the embedded engine, and the per-year tables have the
+// columns the program describes, in its order (the inserts name them).
 
+#include "core/TabulkyRoka.h"
 #include "support/office_fixture.h"
+#include "support/test_paths.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
-
-QStringList numbered(const QString &stem, int from, int to)
-{
-    QStringList names;
-    for (int i = from; i <= to; ++i)
-        names << stem + QString::number(i);
-    return names;
-}
 
 QStringList lower(const QStringList &names)
 {
@@ -21,80 +19,45 @@ QStringList lower(const QStringList &names)
     return out;
 }
 
-// The value order of the order form's insert: columns 1 to 85, the contacts, then the tail
-// of an ordinary installation whose table has chkbezDPH and cfaktury, and StavObehu.
-QStringList orderInsertColumns()
+// The columns the program describes for a table of the office the fixture builds: a year from
+// 2019 on, with chkbezDPH and cfaktury.
+QStringList described(const char *table)
 {
-    QStringList c{"tmst", "rodcis", "priezvisko", "ulica", "pscmesto", "ks", "prav", "cislo", "DatVystav"};
-    c << numbered("predmet", 1, 10) << numbered("mnozstvo", 1, 11) << numbered("mj", 1, 10)
-      << numbered("jcena", 1, 10) << numbered("spolu", 1, 10);
-    c << "p_dan" << "pozn" << "uhrfakt" << "zvysp_dan"                     // 61-64
-      << "od" << "sk" << "tr" << "pt" << "pol" << "hs"                      // 65-70
-      << "cmbRozp" << "DodLehota" << "sumafakt" << "chktextova" << "textovacast" // 71-75
-      << "ucet" << "zdroj" << "korekcia" << "MesiacPlnenia" << "vystavovatel"     // 76-80
-      << "kodeu" << "location" << "chkzverejnit" << "ico_rc" << "idzverejnene"    // 81-85
-      << "cmbVybavuje" << "cmbOdberatel"
-      << "chkbezDPH" << "zmluva" << "cfaktury" << "DatZverej" << "StavObehu";
-    return c;
-}
-
-QStringList contractColumns()
-{
-    QStringList c{"tmst", "rodcis", "priezvisko", "ulica", "pscmesto", "ks", "prav", "cislo",
-                  "DatVystav", "predmet", "PlatnDo", "p_dan", "SumaFakt", "UhrFakt", "zvysp_dan",
-                  "pozn", "od", "sk", "tr", "pt", "pol", "hs"};
-    c << numbered("spl", 1, 12) << numbered("datspl", 1, 12) << numbered("splzvys", 1, 12);
-    c << "cmbRozp" << "splkalendar" << "zvys_splatne" << "pocetsplatok" << "chksplatky" << "ucet"
-      << "zdroj" << "korekcia" << "kodeu" << "ico_rc" << "cfaktury" << "StavObehu";
-    return c;
-}
-
-QStringList voucherColumns()
-{
-    return {"tmst", "rodcis", "priezvisko", "ulica", "pscmesto", "predmet", "datvystav", "p_dan",
-            "pozn", "od", "sk", "tr", "pt", "pol", "hs", "cmbRozp", "UhrFakt", "SumaFakt",
-            "zvysp_dan", "cislo", "ucet", "DruhPlatby", "zdroj", "korekcia", "MesiacPlnenia",
-            "kodeu", "ico_rc", "cfaktury"};
-}
-
-QStringList miscColumns()
-{
-    return {"tmst", "rodcis", "priezvisko", "predmet", "datvystav", "p_dan", "pozn", "od", "sk",
-            "tr", "pt", "pol", "hs", "cmbRozp", "UhrFakt", "SumaFakt", "zvysp_dan", "cislo",
-            "ucet", "zdroj", "korekcia", "kodeu", "ico_rc", "cfaktury", "StavObehu"};
+    QStringList names;
+    for (const Stlpec &s : stlpceTabulky(QLatin1String(table), {2026, true, true, false, false}))
+        names << s.meno.toLower();
+    return names;
 }
 
 class SchemaTest : public OfficeFixture {};
 
-TEST_F(SchemaTest, OrdersTableHasTheInsertsColumnOrder)
+TEST_F(SchemaTest, OrdersTableHasTheDescribedColumnsWithTheBookkeepingColumnsInTheirPlaces)
 {
-    const QStringList expected = orderInsertColumns();
-    ASSERT_EQ(expected.size(), 92);
-    const QStringList actual = columns("objednavky" + suffix());
-    EXPECT_EQ(lower(actual), lower(expected));
+    const QStringList actual = lower(columns("objednavky" + suffix()));
+    EXPECT_EQ(actual, described("objednavky"));
     // The bookkeeping columns stand at the table's positions 63, 64, 73 and 78.
-    ASSERT_EQ(actual.size(), 92);
-    EXPECT_EQ(actual[62].toLower(), "uhrfakt");
-    EXPECT_EQ(actual[63].toLower(), "zvysp_dan");
-    EXPECT_EQ(actual[72].toLower(), "sumafakt");
-    EXPECT_EQ(actual[77].toLower(), "korekcia");
+    EXPECT_EQ(actual.indexOf("uhrfakt") + 1, 63);
+    EXPECT_EQ(actual.indexOf("zvysp_dan") + 1, 64);
+    EXPECT_EQ(actual.indexOf("sumafakt") + 1, 73);
+    EXPECT_EQ(actual.indexOf("korekcia") + 1, 78);
 }
 
-TEST_F(SchemaTest, DocumentTablesHaveTheirInsertsColumnOrder)
+TEST_F(SchemaTest, DocumentTablesHaveTheDescribedColumns)
 {
     const struct {
         QString table;
-        QStringList expected;
+        const char *description;
     } cases[] = {
-        {"dod_zmluvy" + year(), contractColumns()},
-        {"platobne" + year(), voucherColumns()},
-        {"rozne" + year(), miscColumns()},
-        {"ObjUpravySumy" + suffix(), {"objtmst", "povp_dan", "datum_zmeny"}},
-        {"objednavky" + suffix() + "_1", {"cislo", "PercDPH", "reserva1", "reserva2"}},
+        {"dod_zmluvy" + year(), "dod_zmluvy"},
+        {"platobne" + year(), "platobne"},
+        {"rozne" + year(), "rozne"},
+        {"ObjUpravySumy" + suffix(), "ObjUpravySumy"},
+        {"objednavky" + suffix() + "_1", "objednavky_1"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(lower(columns(c.table)), lower(c.expected)) << c.table.toStdString();
-    EXPECT_EQ(contractColumns().size(), 70);
+    for (const auto &c : cases) {
+        EXPECT_FALSE(described(c.description).isEmpty()) << c.description;
+        EXPECT_EQ(lower(columns(c.table)), described(c.description)) << c.table.toStdString();
+    }
 }
 
 TEST_F(SchemaTest, DeleteTablesRepeatTheLiveTables)
@@ -151,6 +114,45 @@ TEST(ScriptPlaceholders, YearAndTheSuffixOfACostCentre)
     EXPECT_EQ(officedata::substitute(script, names),
               "CREATE TABLE objednavky2031_3 (tmst char(24))\nGO\n"
               "CREATE TABLE dod_zmluvy2031 (tmst char(24))\nGO\n");
+}
+
+// A real office's database on its SQL Server gets its tables from the tool's T-SQL: the same
+// scripts, every placeholder replaced; the embedded engine runs the text as it stands.
+TEST(SchemaSqlTool, WritesANewOfficeDatabasesTsqlWithEveryPlaceholderReplaced)
+{
+    QProcess tool;
+    tool.start(testpaths::binaryDir() + "/tools/demo/schema-sql", {"--year", "2027", "--centre", "3", "--fifteen"});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QString script = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_FALSE(script.contains(QRegularExpression("\\{[A-Z0-9]+( \\w+)?\\}"))) << script.toStdString();
+    EXPECT_TRUE(script.contains("CREATE TABLE objednavky2027_3 (\n    tmst char(24) NOT NULL,\n"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    sql::ConnectionSettings settings;
+    settings.engine = "sqlite";
+    settings.folder = dir.path();
+    settings.dataSource = dir.filePath("nova.db");
+    sql::Connection db(settings);
+    ASSERT_TRUE(db.connect());
+    QString error;
+    ASSERT_TRUE(officedata::runScript(db, script, &error)) << error.toStdString();
+    const auto columns = [&db](const QString &table) {
+        sql::Select s(db, "select top 1 * from " + table);
+        EXPECT_TRUE(s.execute()) << table.toStdString();
+        QStringList names;
+        for (int i = 1; i <= s.fieldCount(); ++i)
+            names << s.fieldName(i).toLower();
+        return names;
+    };
+    QStringList fifteen;
+    for (const Stlpec &s : stlpceTabulky("objednavky", {2027, true, true, false, true}))
+        fifteen << s.meno.toLower();
+    EXPECT_EQ(columns("objednavky2027_3"), fifteen);
+    EXPECT_EQ(columns("objednavky2027_3_delete"), fifteen);
+    EXPECT_EQ(columns("dod_zmluvy2027_3"), described("dod_zmluvy"));
+    EXPECT_FALSE(columns("nastavenia").isEmpty());
 }
 
 TEST(ScriptBatches, SplitOnGoAndSemicolonAtLineEnd)

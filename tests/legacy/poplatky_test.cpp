@@ -4,6 +4,7 @@
 
 #include "legacy_fixture.h"
 
+#include "core/TabulkyRoka.h"
 #include "core/UTILITY.h"
 
 #include <QFile>
@@ -171,12 +172,7 @@ TEST_F(FeeTest, NewCalendarRowHoldsEveryColumnWhateverTheTablesColumnOrder)
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "reversed columns" : "the script's columns");
         if (reversed) {
-            QFile schema(testpaths::sourceDir() + QStringLiteral("/data/schema/legacy.sql"));
-            ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
-            const QString script = QString::fromUtf8(schema.readAll());
-            const QString head = QStringLiteral("CREATE TABLE splatky (\n");
-            const qsizetype from = script.indexOf(head) + head.size();
-            QStringList definitions = script.mid(from, script.indexOf(QStringLiteral("\n)"), from) - from).split(QStringLiteral(",\n"));
+            QStringList definitions = ddlStlpcov(QStringLiteral("splatky"), {}).split(QStringLiteral(",\n"));
             std::reverse(definitions.begin(), definitions.end());
             ASSERT_TRUE(exec(QStringLiteral("drop table splatky")));
             ASSERT_TRUE(exec(QStringLiteral("create table splatky (") + definitions.join(u',') + u')'));
@@ -634,7 +630,7 @@ TEST_F(FeeTest, ObjectAmountsFromPaymentsFinesAndCredits)
 // ---------------------------------------------------------------------------------------
 // Sums and small helpers
 
-TEST_F(FeeTest, AccountSums)
+TEST_F(FeeTest, PaymentsAreSummedByTaxpayerKindAndAdvance)
 {
     platba(7, 1, "6", 100.10);
     platba(7, 1, " ", 200.20);

@@ -6,6 +6,8 @@
 // office is the one that keeps fifteen item lines ("Harvino"), with its orders tables in the
 // fifteen-line shape and one order of its own with lines 1 and 12.
 
+#include "core/Funkcie.h"
+#include "core/TabulkyRoka.h"
 #include "orders/W_Objednavky.h"
 #include "orders/W_Objednavky15.h"
 #include "publication/Zverejnenie.h"
@@ -102,24 +104,35 @@ protected:
     // The year's order that meets the condition against every column of the table, in the
     // table's order, so that two neighbouring columns swapped fail: numbers compared as
     // numbers, texts without their padding except the publication date's blanks.
+    // Every column of the office's orders table, as the description of the per-year tables
+    // gives it, with its value in the row the condition finds: the expected values name each
+    // described column once (a column without its value fails, and so does one the table
+    // lacks), and each value is read by its column's name.
     void expectWholeRow(const QString &where, const std::vector<std::pair<QString, QVariant>> &expected)
     {
-        QStringList names;
+        const TvarTabulky tvar{this->year().toInt(), G_HAS_NO_VAT_COLUMN, G_HAS_INVOICE_COLUMN,
+                               jeToInstalacia(QStringLiteral("Pelonka")), std::is_same_v<FORM, W_OBJEDNAVKY15>};
+        QStringList described, named;
+        for (const Stlpec &s : stlpceTabulky(QStringLiteral("objednavky"), tvar))
+            described << s.meno.toLower();
+        ASSERT_EQ(this->columns(objednavky()).join(u',').toLower(), described.join(u','));
         for (const auto &e : expected)
-            names << e.first;
-        ASSERT_EQ(this->columns(objednavky()), names);
+            named << e.first.toLower();
+        named.sort();
+        described.sort();
+        ASSERT_EQ(named, described);
         sql::Select row(this->db(), QStringLiteral("select * from ") + objednavky() + QStringLiteral(" where ") + where);
         ASSERT_TRUE(row.execute());
         ASSERT_EQ(row.recCount(), 1);
-        for (int i = 0; i < int(expected.size()); ++i) {
-            SCOPED_TRACE(expected[i].first.toStdString());
-            const QVariant got = row.value(i + 1);
-            if (expected[i].second.typeId() == QMetaType::Double)
-                EXPECT_NEAR(got.toDouble(), expected[i].second.toDouble(), 1e-9);
-            else if (expected[i].first == u"DatZverej")
-                EXPECT_EQ(got.toString(), expected[i].second.toString());
+        for (const auto &[name, value] : expected) {
+            SCOPED_TRACE(name.toStdString());
+            const QVariant got = row.value(name);
+            if (value.typeId() == QMetaType::Double)
+                EXPECT_NEAR(got.toDouble(), value.toDouble(), 1e-9);
+            else if (name == u"DatZverej")
+                EXPECT_EQ(got.toString(), value.toString());
             else
-                EXPECT_EQ(got.toString().trimmed(), expected[i].second.toString().trimmed());
+                EXPECT_EQ(got.toString().trimmed(), value.toString().trimmed());
         }
     }
 

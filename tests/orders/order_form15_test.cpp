@@ -11,6 +11,7 @@
 
 #include "budget/FinKontrola.h"
 #include "budget/SubRozpocet.h"
+#include "core/StrukturaTabuliek.h"
 #include "orders/W_Objednavky15.h"
 #include "printing/Tlac.h"
 #include "printing/ZaklOknoTlac.h"
@@ -76,7 +77,7 @@ TEST_F(Order15Test, ANewOrderIsWrittenColumnByColumnInTheFifteenLineOrderAndPrin
     const QString key = refreshes[0].toString();
     const QString dnes = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
 
-    // The table's columns and the row, position by position.
+    // Every column of the fifteen-line table with its value in the row.
     std::vector<std::pair<QString, QVariant>> expected = {
         {"tmst", key}, {"rodcis", "1"}, {"priezvisko", "Kancelária Plus s.r.o."}, {"ulica", "Hlavná 45"},
         {"pscmesto", "040 01 Košice"}, {"ks", ""}, {"prav", ".T."}, {"cislo", 2.0}, {"DatVystav", dnes}};
@@ -344,7 +345,7 @@ TEST_F(Order15RollOverTest, TheNextYearGetsTheFifteenLineTable)
     sql::Connection m(connectionSettings());
     ASSERT_TRUE(m.connect());
     ASSERT_TRUE(m.setAutoCommit(false));
-    ASSERT_TRUE(shell_->vytvorTabulkyRoka(m, year(), next));
+    ASSERT_TRUE(vytvorTabulkyRoka(m, year(), next));
     EXPECT_TRUE(presenter_->boxes().empty());
     m.disconnect();
     const QStringList rolled = columns(QStringLiteral("objednavky") + next);

@@ -51,7 +51,7 @@ protected:
     // keeps them so has it (its demo orders are gone), and looked at again as start-up does.
     void cenySoStyrmiDesatinnymi()
     {
-        QString script = skriptSchemy(QStringLiteral("system_year.sql"));
+        QString script = officedata::substitute(skriptSchemy(QStringLiteral("system_year.sql")), {year(), suffix()});
         script = script.left(script.indexOf(QStringLiteral("\nGO\n")) + 4); // the orders table
         script.replace(QRegularExpression(QStringLiteral("(jcena\\d+) numeric\\(13,2\\)")), QStringLiteral("\\1 numeric(12,4)"));
         ASSERT_TRUE(script.contains(QStringLiteral("jcena10 numeric(12,4)")));
@@ -220,8 +220,8 @@ TEST_F(OrderFormTest, SaveOfANewOrderWritesTheRowColumnByColumn)
     EXPECT_EQ(G_SELECTED_ITEM_TEXT.trimmed(), QStringLiteral("Všeobecný materiál"));
     EXPECT_EQ(presenter_->boxes().size(), 0u);
 
-    // Every column the insert writes, in the table's order, so that two neighbouring
-    // columns swapped fail.
+    // Every column the insert writes, each with its value, so that two neighbouring columns'
+    // values swapped fail.
     std::vector<std::pair<QString, QVariant>> vsetky = {
         {"tmst", key}, {"rodcis", "1"}, {"priezvisko", "Kancelária Plus s.r.o."}, {"ulica", "Hlavná 45"},
         {"pscmesto", "040 01 Košice"}, {"ks", ""}, {"prav", ".T."}, {"cislo", 7.0}, {"DatVystav", dnes}};

@@ -1,11 +1,15 @@
 #include "officedata.h"
 
+#include "core/TabulkyRoka.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace officedata {
 
@@ -162,7 +166,21 @@ QString substitute(const QString &text, const YearNames &names)
     QString s = text;
     s.replace(QStringLiteral("{SUFFIX}"), names.suffix);
     s.replace(QStringLiteral("{YEAR}"), names.year);
-    return s;
+    // The per-year tables' columns, as the program describes them for a year from 2019 on
+    // with both optional columns an office may add.
+    static const QRegularExpression columns(QStringLiteral("\\{COLUMNS(15)? (\\w+)\\}"));
+    QString out;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &m : columns.globalMatch(s)) {
+        TvarTabulky tvar;
+        tvar.rok = std::max(2019, names.year.toInt());
+        tvar.bezDph = tvar.cislaFaktur = true;
+        tvar.patnastRiadkov = m.capturedLength(1) > 0;
+        out += s.mid(from, m.capturedStart() - from);
+        out += ddlStlpcov(m.captured(2), tvar);
+        from = m.capturedEnd();
+    }
+    return from == 0 ? s : out + s.mid(from);
 }
 
 QStringList splitBatches(const QString &script)
@@ -212,14 +230,23 @@ bool runScript(sql::Connection &connection, const QString &script, QString *erro
     return true;
 }
 
-bool runScriptFile(sql::Connection &connection, const QString &path, const YearNames &names,
-                   QString *error)
+bool readScript(const QString &path, const YearNames &names, QString *script, QString *error)
 {
     QString text;
     if (!readText(path, &text, error))
         return false;
+    *script = substitute(text, names);
+    return true;
+}
+
+bool runScriptFile(sql::Connection &connection, const QString &path, const YearNames &names,
+                   QString *error)
+{
+    QString script;
+    if (!readScript(path, names, &script, error))
+        return false;
     QString why;
-    if (!runScript(connection, substitute(text, names), &why)) {
+    if (!runScript(connection, script, &why)) {
         setError(error, QFileInfo(path).fileName() + QStringLiteral(": ") + why);
         return false;
     }

@@ -52,7 +52,9 @@ struct YearNames {
     static int currentYear(); // today's year, never below 2009
 };
 
-// {YEAR} and {SUFFIX} replaced in a script's text.
+// {YEAR} and {SUFFIX} replaced in a script's text, and {COLUMNS <table>} (ten-line orders) or
+// {COLUMNS15 <table>} (fifteen-line orders) by the column definitions of the per-year table as
+// the program describes it (core/TabulkyRoka): the scripts hold no column list of their own.
 QString substitute(const QString &text, const YearNames &names);
 
 // The statements of a script: a line that holds only GO ends a batch, so does a ';' at the
@@ -62,6 +64,8 @@ QStringList splitBatches(const QString &script);
 // Runs each batch as one statement; stops at the first failure and tells which statement
 // failed and why in *error.
 bool runScript(sql::Connection &connection, const QString &script, QString *error = nullptr);
+// Reads a UTF-8 script file and substitutes the placeholders.
+bool readScript(const QString &path, const YearNames &names, QString *script, QString *error = nullptr);
 // Reads a UTF-8 script file, substitutes the placeholders and runs it.
 bool runScriptFile(sql::Connection &connection, const QString &path, const YearNames &names,
                    QString *error = nullptr);

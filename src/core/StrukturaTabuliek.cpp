@@ -1,0 +1,487 @@
+#include "core/StrukturaTabuliek.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/TabulkyRoka.h"
+#include "core/UTILITY.h"
+#include "platform/sql/sql.h"
+
+#include <functional>
+
+namespace {
+
+// A statement on the maintenance connection; its error is shown with the statement.
+bool servisStmt(sql::Connection &connection, const QString &statement)
+{
+    monitorStmt(QStringLiteral("StmtExec"), statement);
+    sql::Statement stmt(connection, statement);
+    if (!stmt.execute()) {
+        SHOWERROR(stmt.errorInfo());
+        OZT(QStringLiteral("StmtExec"), statement);
+        return false;
+    }
+    return true;
+}
+
+// Columns of the settings row that start-up reads; a missing one is added.
+struct StlpecNastaveni {
+    const char *name;
+    const char *type;
+};
+const StlpecNastaveni stlpceNastaveni[] = {
+    {"Verzia", "varchar(60)"},          {"TYP_ORG", "int"},
+    {"BEZROZPOCTU", "char(3)"},         {"BEZ_ZAKAZU", "char(3)"},
+    {"Vystavovatel", "char(3)"},        {"podmienka", "char(3)"},
+    {"JEDCENA3", "char(3)"},            {"JEDCENA4", "char(3)"},
+    {"ADRESAR", "char(3)"},             {"Tlac_cez_SQL", "char(3)"},
+    {"DMS", "varchar(150)"},            {"DMSCezSQL", "char(3)"},
+    {"AUTPRILOHA", "char(3)"},          {"AutPrednosta", "char(3)"},
+    {"Podpis", "varchar(150)"},         {"NovaVerziaFTP", "char(3)"},
+    {"ZverejniTextovuCast", "char(3)"}, {"Zverejni_cmb_aj_TextovuCast", "char(3)"},
+};
+
+// The columns of the orders table that get an index in every new year.
+const char *const indexyObjednavok[] = {"RODCIS", "cislo", "pol", "od", "sk", "tr", "pt",
+                                         "zdroj", "kodeu", "hs", "ucet", "p_dan", "uhrfakt", "zvysp_dan"};
+
+} // namespace
+
+bool kladiePatnastRiadkov()
+{
+    return jeToInstalacia(QStringLiteral("Harvino"));
+}
+
+QString stlpceObjednavok15(const QStringList &source)
+{
+    // The columns both tables share, up to the contacts, as the ten-line year has them; then
+    // the fifteen-line table's own: the contract, the lines 11 to 15 and the total quantity
+    // (made from line 10's columns and mnozstvo11), then the optional columns and the
+    // publication date where the ten-line year has them.
+    const auto has = [&source](const QString &name) { return source.contains(name, Qt::CaseInsensitive); };
+    QStringList list;
+    for (const QString &c : source) {
+        list << c;
+        if (c.compare(u"cmbOdberatel", Qt::CaseInsensitive) == 0)
+            break;
+    }
+    TvarTabulky patnast;
+    patnast.rok = 9999;
+    patnast.bezDph = patnast.cislaFaktur = patnast.patnastRiadkov = true;
+    bool vlastne = false;
+    bool povinne = true;
+    for (const Stlpec &s : stlpceTabulky(QStringLiteral("objednavky"), patnast)) {
+        if (!vlastne) {
+            vlastne = s.meno.compare(u"cmbOdberatel", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!s.zDesatRiadkov.isEmpty())
+            list << s.zDesatRiadkov + QStringLiteral(" as ") + s.meno;
+        else if (povinne || has(s.meno))
+            list << s.meno;
+        if (s.meno == u"mnozstvospolu")
+            povinne = false;
+    }
+    return list.join(QStringLiteral(", "));
+}
+
+namespace {
+
+struct Tabulka {
+    QString from;
+    QString to;
+    bool indexes;
+};
+
+// Makes each missing table from its model (columns in the model's order, no rows), one
+// commit per table; false after the first failure, rolled back.
+bool vytvorTabulky(sql::Connection &connection, const QList<Tabulka> &tables)
+{
+    for (const Tabulka &t : tables) {
+        if (!DBEXISTUJE(t.from) || DBEXISTUJE(t.to))
+            continue;
+        // The new table is made from the old one, so its columns keep their order from
+        // year to year; the copied row goes again. An office that keeps fifteen lines gets
+        // its orders tables in the fifteen-line shape when the old year had ten.
+        QString columns = QStringLiteral("*");
+        if (kladiePatnastRiadkov() && t.from.startsWith(QStringLiteral("objednavky"), Qt::CaseInsensitive)
+            && !t.from.endsWith(QStringLiteral("_1"))) {
+            sql::Select probe(connection, QStringLiteral("select top 1 * from ") + t.from);
+            if (probe.execute() && probe.fieldPos(QStringLiteral("mnozstvospolu")) == 0) {
+                QStringList names;
+                for (int i = 1; i <= probe.fieldCount(); ++i)
+                    names << probe.fieldName(i);
+                columns = stlpceObjednavok15(names);
+            }
+            probe.close();
+        }
+        bool ok = servisStmt(connection, QStringLiteral("select top 1 ") + columns + QStringLiteral(" into dbo.") + t.to
+                                             + QStringLiteral(" from ") + t.from)
+                  && servisStmt(connection, QStringLiteral("delete from ") + t.to);
+        if (ok && t.indexes) {
+            for (const char *column : indexyObjednavok) {
+                const QString c = QString::fromLatin1(column);
+                ok = servisStmt(connection, QStringLiteral("CREATE INDEX [") + t.to + u'_' + c.toLower()
+                                                + QStringLiteral("] ON ") + t.to + QStringLiteral("([") + c
+                                                + QStringLiteral("])"));
+                if (!ok)
+                    break;
+            }
+        }
+        if (ok)
+            ok = servisStmt(connection, QStringLiteral("GRANT ALL ON ") + t.to + QStringLiteral(" TO PUBLIC"));
+        if (!ok) {
+            connection.rollback();
+            return false;
+        }
+        if (!connection.commit()) {
+            SHOWERROR(connection.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+const char *const agendyRoka[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
+
+} // namespace
+
+bool vytvorTabulkyRoka(sql::Connection &connection, const QString &fromYear, const QString &toYear)
+{
+    const QString fromSuffix = sufixRoka(fromYear);
+    const QString toSuffix = sufixRoka(toYear);
+    // Every agenda's tables take the table suffix (tabulkaAgendy); orders also have their
+    // companion table and the history of total changes.
+    QList<Tabulka> tables;
+    for (const char *agenda : agendyRoka) {
+        const QString a = QString::fromLatin1(agenda);
+        tables.append({a + fromSuffix, a + toSuffix, a == QLatin1String("objednavky")});
+        tables.append({a + fromSuffix + QStringLiteral("_delete"), a + toSuffix + QStringLiteral("_delete"), false});
+        if (a == QLatin1String("objednavky")) {
+            tables.append({a + fromSuffix + QStringLiteral("_1"), a + toSuffix + QStringLiteral("_1"), false});
+            tables.append({QStringLiteral("objupravysumy") + fromSuffix, QStringLiteral("objupravysumy") + toSuffix, false});
+        }
+    }
+    return vytvorTabulky(connection, tables);
+}
+
+bool doplnTabulkyStrediska(sql::Connection &connection)
+{
+    // At an office with a cost centre, contracts, miscellaneous documents and vouchers of
+    // the working year may still sit in tables named with the year alone. The centre's own
+    // tables are made with their columns; the rows stay where they are.
+    if (G_COST_CENTRE.isEmpty())
+        return true;
+    QList<Tabulka> tables;
+    for (const char *agenda : agendyRoka) {
+        const QString a = QString::fromLatin1(agenda);
+        if (a == QLatin1String("objednavky"))
+            continue;
+        tables.append({a + G_YEAR, tabulkaAgendy(a), false});
+        tables.append({a + G_YEAR + QStringLiteral("_delete"), tabulkaAgendy(a) + QStringLiteral("_delete"), false});
+    }
+    return vytvorTabulky(connection, tables);
+}
+
+namespace {
+
+// The shape the program describes for a table of the year: the year, the optional columns
+// the office's table holds (an office adds them by a service command, never the start-up)
+// and the installation.
+TvarTabulky tvarTabulky(const sql::Select &probe, const QString &year)
+{
+    TvarTabulky tvar;
+    tvar.rok = year.toInt();
+    tvar.bezDph = probe.fieldPos(QStringLiteral("chkbezDPH")) > 0;
+    tvar.cislaFaktur = probe.fieldPos(QStringLiteral("cfaktury")) > 0;
+    tvar.dic = jeToInstalacia(QStringLiteral("Pelonka"));
+    tvar.patnastRiadkov = probe.fieldPos(QStringLiteral("mnozstvospolu")) > 0;
+    return tvar;
+}
+
+// Adds to the table (and to its _delete table, so that a row still moves whole) each column
+// the description gives its shape and the table lacks, at the end, as NULL for the rows it
+// holds; one commit. False after an error (shown), rolled back.
+bool doplnStlpce(sql::Connection &connection, const QString &popis, const QString &tabulka, const QString &year,
+                 bool sDelete)
+{
+    if (!DBEXISTUJE(tabulka))
+        return true;
+    sql::Select probe(connection, QStringLiteral("select top 1 * from ") + tabulka);
+    if (!probe.execute()) {
+        SHOWERROR(probe.errorInfo());
+        return false;
+    }
+    const TvarTabulky tvar = tvarTabulky(probe, year);
+    probe.close();
+    QStringList tabulky{tabulka};
+    if (sDelete && DBEXISTUJE(tabulka + QStringLiteral("_delete")))
+        tabulky << tabulka + QStringLiteral("_delete");
+    bool ok = true;
+    bool zmena = false;
+    for (const QString &t : std::as_const(tabulky)) {
+        sql::Select stlpce(connection, QStringLiteral("select top 1 * from ") + t);
+        if (!stlpce.execute()) {
+            SHOWERROR(stlpce.errorInfo());
+            ok = false;
+            break;
+        }
+        QStringList chybajuce;
+        for (const Stlpec &s : stlpceTabulky(popis, tvar))
+            if (stlpce.fieldPos(s.meno) == 0)
+                chybajuce << s.meno + u' ' + QString(s.typ).remove(QStringLiteral(" NOT NULL")) + QStringLiteral(" NULL");
+        stlpce.close();
+        for (const QString &c : std::as_const(chybajuce)) {
+            ok = servisStmt(connection, QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD ") + c);
+            if (!ok)
+                break;
+            zmena = true;
+        }
+        if (!ok)
+            break;
+    }
+    if (!ok) {
+        connection.rollback();
+        return false;
+    }
+    if (zmena && !connection.commit()) {
+        SHOWERROR(connection.lastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool doplnStlpceRoka(sql::Connection &connection, const QString &year)
+{
+    const QString suffix = sufixRoka(year);
+    bool ok = true;
+    for (const char *agenda : agendyRoka) {
+        const QString a = QString::fromLatin1(agenda);
+        if (!doplnStlpce(connection, a, a + suffix, year, true))
+            ok = false;
+    }
+    if (!doplnStlpce(connection, QStringLiteral("objednavky_1"), QStringLiteral("objednavky") + suffix + QStringLiteral("_1"),
+                     year, false)
+        || !doplnStlpce(connection, QStringLiteral("ObjUpravySumy"), QStringLiteral("ObjUpravySumy") + suffix, year, false))
+        ok = false;
+    return ok;
+}
+
+namespace {
+
+// An index's columns as its statement lists them: "([a],[b])".
+QString stlpceIndexu(const QStringList &columns)
+{
+    QStringList bracketed;
+    for (const QString &c : columns)
+        bracketed << u'[' + c + u']';
+    return u'(' + bracketed.join(u',') + u')';
+}
+
+// Makes an index, committed; one that is there already (from an earlier start or from the
+// table's script) is left as it is. False after an error: shown, unless `vysvetli` (called
+// after the rollback) explains it in a box of its own and returns true.
+bool vytvorIndex(sql::Connection &connection, const QString &statement,
+                 const std::function<bool()> &vysvetli = {})
+{
+    sql::Statement create(connection, statement);
+    if (create.execute()) {
+        if (connection.commit())
+            return true;
+        SHOWERROR(connection.lastError());
+        return false;
+    }
+    connection.rollback();
+    if (create.errorInfo().sqlState == u"42S11")
+        return true;
+    if (vysvetli && vysvetli())
+        return false;
+    SHOWERROR(create.errorInfo());
+    OZT(QStringLiteral("StmtExec"), create.statement());
+    return false;
+}
+
+// The keys and numbers that stay unique however many workstations save at once: the row
+// key of every document and of a payment schedule, the numbers the system gives to orders
+// and vouchers, the address book's key and its number series. Contracts and miscellaneous
+// documents carry the number the user typed, which may repeat. {SUFFIX} and {YEAR} as in
+// the table scripts; {UCT} is the accounting database.
+// A number's index leaves out the rows without a number: they share none.
+struct JedinecnyIndex {
+    const char *tabulka;
+    const char *stlpce;
+    bool bezPrazdnych = false;
+    // Columns the index carries besides its key (INCLUDE), and the name they give it.
+    const char *pridane = nullptr;
+    const char *nazovPridanych = nullptr;
+};
+const JedinecnyIndex jedinecneIndexy[] = {
+    {"objednavky{SUFFIX}", "tmst"},  {"objednavky{SUFFIX}", "cislo", true}, {"dod_zmluvy{SUFFIX}", "tmst"},
+    {"rozne{SUFFIX}", "tmst"},         {"platobne{SUFFIX}", "tmst"},            {"platobne{SUFFIX}", "cislo", true},
+    {"SplatkovyKalendar", "tmst"},   {"{UCT}.dbo.ADRESAR", "ID_ADR"},       {"{UCT}.dbo.ACIS", "DD,DOKLAD"},
+    {"{UCT}.dbo.ADRESY", "ID"},      {"ObjZverejnenie", "tabulka,tmst"},
+};
+
+} // namespace
+
+bool doplnJedinecneIndexy(sql::Connection &connection, const QString &year)
+{
+    const QString centre = G_COST_CENTRE.isEmpty() ? QString() : u'_' + G_COST_CENTRE;
+    bool ok = true;
+    for (const JedinecnyIndex &j : jedinecneIndexy) {
+        QString table = QString::fromLatin1(j.tabulka);
+        table.replace(QStringLiteral("{SUFFIX}"), year + centre).replace(QStringLiteral("{YEAR}"), year);
+        QString database;
+        if (table.startsWith(QStringLiteral("{UCT}"))) {
+            database = G_ACCOUNTING_DATABASE;
+            table = table.mid(table.lastIndexOf(u'.') + 1);
+        }
+        if (!DBEXISTUJE(table, database))
+            continue;
+        const QString full = database.isEmpty() ? table : database + QStringLiteral(".dbo.") + table;
+        const QStringList columns = QString::fromLatin1(j.stlpce).split(u',');
+        const QString index = table + u'_' + columns.join(u'_') + QStringLiteral("_jedinecny");
+
+        // The index is made first: one there already (every start after the first) costs no
+        // pass over the rows. Rows that already repeat the key keep it from being made; they
+        // are then looked up, reported and left alone: the start goes on, and the index is
+        // made at the first start after they are put right.
+        const QString list = columns.join(u',');
+        const QString filter = j.bezPrazdnych ? columns.first() + QStringLiteral(" is not null") : QString();
+        const QString create = QStringLiteral("CREATE UNIQUE INDEX [") + index + QStringLiteral("] ON ") + full
+            + stlpceIndexu(columns) + (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter);
+        const auto opakovane = [&] {
+            sql::Select duplicates(connection, QStringLiteral("select top 5 ") + list + QStringLiteral(",pocet=count(*) from ")
+                                                   + full + (filter.isEmpty() ? QString() : QStringLiteral(" where ") + filter)
+                                                   + QStringLiteral(" group by ") + list + QStringLiteral(" having count(*)>1"));
+            const bool read = duplicates.execute();
+            QStringList rows;
+            for (int r = 1; read && r <= duplicates.recCount(); ++r) {
+                duplicates.goTo(r);
+                QStringList values;
+                for (const QString &c : columns)
+                    values << duplicates.value(c).toString().trimmed();
+                rows << values.join(QStringLiteral(", ")) + QStringLiteral(" (") +
+                            duplicates.value(QStringLiteral("pocet")).toString() + QStringLiteral("x)");
+            }
+            duplicates.close();
+            connection.rollback();
+            if (!read || rows.isEmpty())
+                return false;
+            OZT(QStringLiteral("Kontrola jedinečnosti"),
+                QStringLiteral("V tabuľke ") + full + QStringLiteral(" sa opakuje ") + list + QStringLiteral(":\n") +
+                    rows.join(u'\n') +
+                    QStringLiteral("\n\nKým sa opakované záznamy neopravia, databáza ich opakovanie nevylúči."));
+            return true;
+        };
+        if (!vytvorIndex(connection, create, opakovane))
+            ok = false;
+    }
+    return ok;
+}
+
+namespace {
+
+// The indexes that serve reads, made as the table scripts make them (same names: the table,
+// "_" and the columns): a deleted document by its key, the orders register's totals from the
+// key and the three sums alone, its keys in the order by number with their sums from the
+// number, the key and the sums, and the orders' committed sums from the nine budget codes and
+// the remaining sum alone; the recomputation of the orders reads every column it copies from
+// the one index by number that carries them, not from the orders' wide rows.
+const JedinecnyIndex indexyCitania[] = {
+    {"objednavky{SUFFIX}_delete", "tmst"},
+    {"dod_zmluvy{SUFFIX}_delete", "tmst"},
+    {"rozne{SUFFIX}_delete", "tmst"},
+    {"platobne{SUFFIX}_delete", "tmst"},
+    {"objednavky{SUFFIX}", "tmst,p_dan,uhrfakt,zvysp_dan"},
+    {"objednavky{SUFFIX}", "cislo,rodcis,tmst,p_dan,uhrfakt,zvysp_dan"},
+    {"objednavky{SUFFIX}", "pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan"},
+    {"objednavky{SUFFIX}", "cislo,rodcis", false,
+     "tmst,pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,p_dan,korekcia,zmluva,SumaFakt,UhrFakt,zvysp_dan,cfaktury,ks", "prepocet"},
+};
+
+} // namespace
+
+bool doplnIndexy(sql::Connection &connection, const QString &year)
+{
+    const QString suffix = year + (G_COST_CENTRE.isEmpty() ? QString() : u'_' + G_COST_CENTRE);
+    bool ok = true;
+    for (const JedinecnyIndex &i : indexyCitania) {
+        const QString table = QString::fromLatin1(i.tabulka).replace(QStringLiteral("{SUFFIX}"), suffix);
+        if (!DBEXISTUJE(table))
+            continue;
+        const QStringList columns = QString::fromLatin1(i.stlpce).split(u',');
+        QString create = QStringLiteral("CREATE INDEX [") + table + u'_' + columns.join(u'_')
+            + (i.pridane ? u'_' + QString::fromLatin1(i.nazovPridanych) : QString()) + QStringLiteral("] ON ") + table
+            + stlpceIndexu(columns);
+        if (i.pridane)
+            create += QStringLiteral(" INCLUDE ") + stlpceIndexu(QString::fromLatin1(i.pridane).split(u','));
+        if (!vytvorIndex(connection, create))
+            ok = false;
+    }
+    return ok;
+}
+
+bool doplnStrukturuTabuliek(sql::Connection &connection)
+{
+    bool ok = true;
+
+    // The settings row gets the columns that newer versions read.
+    {
+        sql::Select select(*G_READ_CONNECTION, QStringLiteral("select top 1 * from nastavenia"));
+        if (select.execute()) {
+            for (const StlpecNastaveni &c : stlpceNastaveni) {
+                if (select.fieldPos(QString::fromLatin1(c.name)) > 0)
+                    continue;
+                if (!servisStmt(connection, QStringLiteral("alter table nastavenia add ") + QString::fromLatin1(c.name)
+                                                 + u' ' + QString::fromLatin1(c.type) + QStringLiteral(" NULL"))) {
+                    connection.rollback();
+                    ok = false;
+                    break;
+                }
+            }
+            if (ok && !connection.commit()) {
+                SHOWERROR(connection.lastError());
+                ok = false;
+            }
+        }
+    }
+
+    // The orders being published, shared by the workstations (its unique index follows with
+    // the others). The orders tables themselves keep their columns.
+    if (ok && !DBEXISTUJE(QStringLiteral("ObjZverejnenie"))) {
+        if (servisStmt(connection, QStringLiteral("CREATE TABLE ObjZverejnenie (tabulka varchar(40) NOT NULL, "
+                                                   "tmst char(24) NOT NULL, stav varchar(10) NOT NULL, "
+                                                   "idzverejnene numeric(11,0) NULL, datzverej char(10) NULL, "
+                                                   "predtym numeric(11,0) NULL, pracovisko varchar(64) NULL, "
+                                                   "pouzivatel varchar(50) NULL, cas varchar(19) NULL, "
+                                                   "znacka varchar(40) NOT NULL)"))
+            && servisStmt(connection, QStringLiteral("GRANT ALL ON ObjZverejnenie TO PUBLIC"))) {
+            if (!connection.commit()) {
+                SHOWERROR(connection.lastError());
+                ok = false;
+            }
+        } else {
+            connection.rollback();
+            ok = false;
+        }
+    }
+
+    // The next year's tables are made from this year's; the first start in a year whose
+    // tables are still missing makes them from the previous year's first.
+    const QString previous = QString::number(G_YEAR.toInt() - 1);
+    const QString next = QString::number(G_YEAR.toInt() + 1);
+    if (!doplnTabulkyStrediska(connection) || !vytvorTabulkyRoka(connection, previous, G_YEAR)
+        || !vytvorTabulkyRoka(connection, G_YEAR, next))
+        ok = false;
+    // A year's tables made from an older year's (or kept by an older office) get the
+    // columns the program describes for their year and the table lacks.
+    if (!doplnStlpceRoka(connection, G_YEAR) || !doplnStlpceRoka(connection, next))
+        ok = false;
+    if (!doplnJedinecneIndexy(connection, G_YEAR) || !doplnJedinecneIndexy(connection, next))
+        ok = false;
+    if (!doplnIndexy(connection, G_YEAR) || !doplnIndexy(connection, next))
+        ok = false;
+    return ok;
+}

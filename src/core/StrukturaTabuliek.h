@@ -1,0 +1,43 @@
+#pragma once
+
+// The schema upgrade at start-up and the year roll-over, on the maintenance connection: the
+// settings row's and the publication's tables, the next year's tables made from this year's,
+// the columns a year's tables lack by the description of the per-year tables
+// (core/TabulkyRoka), and the indexes of keys, numbers and reads. Each step commits what it
+// made; a failure is shown where it happens.
+
+#include <QString>
+#include <QStringList>
+
+namespace sql {
+class Connection;
+}
+
+// The whole upgrade (SHELLOKNO::DOPLNSTRUKTURUTABULIEK runs it); false when a step failed.
+bool doplnStrukturuTabuliek(sql::Connection &connection);
+
+// Creates the per-year tables of one year from those of another, where missing: same
+// columns in the same order, emptied, indexed and granted.
+bool vytvorTabulkyRoka(sql::Connection &connection, const QString &fromYear, const QString &toYear);
+// At an office with a cost centre: the working year's contract, miscellaneous and voucher
+// tables under the table suffix, made from those named with the year alone.
+bool doplnTabulkyStrediska(sql::Connection &connection);
+// Adds to each per-year table of the year (and to its _delete table) every column the
+// description gives a table of its year, its optional columns and the installation, and
+// the table lacks; the rows it holds keep their values and get NULL in the new column.
+// The optional columns an office adds by a service command are never added here.
+bool doplnStlpceRoka(sql::Connection &connection, const QString &year);
+
+// The unique indexes of the keys and numbers in the tables of one year and in the tables of
+// no year, where missing. A table whose rows already repeat a key is reported and left
+// without its index; false then, or after an error (shown).
+bool doplnJedinecneIndexy(sql::Connection &connection, const QString &year);
+// The indexes that serve reads in the tables of one year (a deleted document's key, the
+// orders register's totals), where missing; false after an error (shown).
+bool doplnIndexy(sql::Connection &connection, const QString &year);
+
+// True at the office that keeps fifteen item lines per order ("Harvino").
+bool kladiePatnastRiadkov();
+// The select list that makes a fifteen-line orders table from a ten-line one whose columns
+// are given in their order.
+QString stlpceObjednavok15(const QStringList &source);
