@@ -714,7 +714,7 @@ void W_ZAKL::_KONIEC() { closeWindow(); }
 // ---------------------------------------------------------------------------------------
 // The browse
 
-const W_ZAKL_SUB::Stlpec W_ZAKL_SUB::stlpce[31] = {
+const W_ZAKL_SUB::Stlpec W_ZAKL_SUB::stlpce[] = {
     {"HS", "HS", 5, nullptr, {}, {}},
     {"POL", "Pol", 7, nullptr, {}, {}},
     {"OD", "Od", 3, nullptr, {}, {}},

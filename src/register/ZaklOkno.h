@@ -45,7 +45,7 @@ public:
     // The browse columns in their order before the set-up: field, caption, width in
     // characters, field format, text and background colour.
     using Stlpec = StlpecOkna;
-    static const Stlpec stlpce[31];
+    static const Stlpec stlpce[];
 
     // The fields of the current row (empty without a list or a row).
     POLEOKNA(ZVYSP_DAN)
