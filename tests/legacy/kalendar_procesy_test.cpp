@@ -1,5 +1,6 @@
 // Several workstations create instalment calendars in the same second: separate processes
-// on one database file, each with its own connections, as offices run the system.
+// (tests/stations/calendar-station) on one database file, each with its own connections, as
+// offices run the system.
 
 #include "legacy_fixture.h"
 
@@ -19,35 +20,6 @@ namespace {
 
 class CalendarProcessTest : public LegacyFixture {};
 
-const char *const kWorkstation = "CalendarProcessTest.OneWorkstationCreatesACalendar";
-
-// One workstation of the test below, which starts it with the database in POPL_DB, the
-// taxpayer in POPL_RODCIS and a folder in POPL_SYNC: the workstation says it is ready there
-// and waits for the file "go", which holds the moment to begin (ms since the epoch).
-TEST_F(CalendarProcessTest, OneWorkstationCreatesACalendar)
-{
-    const QString db = qEnvironmentVariable("POPL_DB");
-    if (db.isEmpty())
-        GTEST_SKIP() << "runs as a workstation of ConcurrentWorkstationsGetTheirOwnKeys";
-    g_dataSource = db;
-    ASSERT_TRUE(pripoj()) << boxes();
-    hostKalendara();
-    premNastav(QStringLiteral("DBEVIDPOPL"), QVariantMap{{QStringLiteral("PRAV"), QStringLiteral(".F.")}});
-    const QString rodcis = qEnvironmentVariable("POPL_RODCIS");
-    const QDir sync(qEnvironmentVariable("POPL_SYNC"));
-    QFile ready(sync.filePath(QStringLiteral("ready_") + rodcis));
-    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
-    ready.close();
-    QFile go(sync.filePath(QStringLiteral("go")));
-    for (int i = 0; i < 120000 && !go.exists(); ++i)
-        QThread::msleep(1);
-    ASSERT_TRUE(go.open(QIODevice::ReadOnly));
-    const qint64 start = go.readAll().toLongLong();
-    while (QDateTime::currentMSecsSinceEpoch() < start)
-        QThread::msleep(1);
-    EXPECT_TRUE(AKTPOCETSPLATOK(rodcis)) << boxes();
-}
-
 TEST_F(CalendarProcessTest, ConcurrentWorkstationsGetTheirOwnKeys)
 {
     const int n = 4;
@@ -66,7 +38,7 @@ TEST_F(CalendarProcessTest, ConcurrentWorkstationsGetTheirOwnKeys)
         env.insert(QStringLiteral("POPL_SYNC"), sync);
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(kWorkstation)});
+        p->start(testpaths::binaryDir() + QStringLiteral("/tests/stations/calendar-station"), QStringList());
         ASSERT_TRUE(p->waitForStarted());
         workstations.push_back(std::move(p));
     }

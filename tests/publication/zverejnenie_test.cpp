@@ -6,6 +6,7 @@
 #include "publication/DMS.h"
 #include "publication/Zverejnenie.h"
 #include "publication_fixture.h"
+#include "support/test_paths.h"
 
 #include "core/Shell.h"
 #include "platform/rt/ini.h"
@@ -454,39 +455,13 @@ namespace {
 const char *const kOfficeVariable = "OBJEDNAVKY_AUTZVEREJNENIE_OFFICE";
 const char *const kUrlVariable = "OBJEDNAVKY_AUTZVEREJNENIE_URL";
 
-// A workstation process of the office in the environment's folder: the user, this year's
-// tables and the register's address as the parent test set them, both connections open.
-bool pripojStanicu(const QString &office, const QString &user)
+// A workstation of the office, a process of its own (tests/stations/publication-station).
+QString stanica()
 {
-    NAPLNGLOBAL();
-    g_dataSource = QDir(office).filePath(QStringLiteral("objednavky.db"));
-    G_ACCOUNTING_DATABASE = QString::fromLatin1(officedata::accountingDatabaseName);
-    G_YEAR = QString::number(officedata::YearNames::currentYear());
-    G_TABLE_SUFFIX = G_YEAR;
-    G_USER_CODE = user;
-    G_LOGGED_USER = user;
-    G_ZVER_URL = qEnvironmentVariable(kUrlVariable);
-    return pripoj();
+    return testpaths::binaryDir() + QStringLiteral("/tests/stations/publication-station");
 }
 
 } // namespace
-
-// The workstation's part, run only as a child process of the test below.
-TEST(AutZverejnenieWorkstation, PublishesWhatIsDue)
-{
-    const QString office = qEnvironmentVariable(kOfficeVariable);
-    if (office.isEmpty())
-        GTEST_SKIP() << "run by TheAutomaticRunOfSeveralWorkstationsPublishesEachOrderOnce";
-    ASSERT_TRUE(pripojStanicu(office, QStringLiteral("NOVAK")));
-    SHELLOKNO shell;
-    G_SHELL = &shell;
-    gui::testing::TestPresenter presenter;
-    AUTZVEREJNENIE();
-    for (const QString &b : presenter.captionsAndTexts())
-        ADD_FAILURE() << b.toStdString();
-    G_SHELL = nullptr;
-    NAPLNGLOBAL();
-}
 
 TEST_F(ZverejnenieTest, TheAutomaticRunOfSeveralWorkstationsPublishesEachOrderOnce)
 {
@@ -502,8 +477,7 @@ TEST_F(ZverejnenieTest, TheAutomaticRunOfSeveralWorkstationsPublishesEachOrderOn
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=AutZverejnenieWorkstation.PublishesWhatIsDue")});
+        p->start(stanica(), {QStringLiteral("automaticka")});
         ASSERT_TRUE(p->waitForStarted());
         workstations.push_back(std::move(p));
     }
@@ -538,30 +512,6 @@ const char *const kUserVariable = "OBJEDNAVKY_ZVEREJNENIE_USER";
 
 } // namespace
 
-// The workstation's part, run only as a child process of the tests below: it opens the
-// orders agenda with the overdue limit of 14 days and writes every box it showed as a line
-// "BOX <caption>: <text>".
-TEST(ZverejnenieWorkstation, OpensTheOrders)
-{
-    const QString office = qEnvironmentVariable(kOfficeVariable);
-    if (office.isEmpty() || qEnvironmentVariable(kUserVariable).isEmpty())
-        GTEST_SKIP() << "run by the ManyProcesses tests of the publication";
-    ASSERT_TRUE(pripojStanicu(office, qEnvironmentVariable(kUserVariable)));
-    G_PUBLICATION_DAYS = 14;
-    SHELLOKNO shell;
-    G_SHELL = &shell;
-    gui::testing::TestPresenter presenter;
-    rozsirenia() = ShellRozsirenia();
-    registrujDms();
-    rozsirenia().W_ZAKL = [](QWidget *) -> QWidget * { return nullptr; };
-    shell._OBJEDNÁVKY();
-    for (const QString &b : presenter.captionsAndTexts())
-        std::printf("BOX %s\n", qPrintable(QString(b).replace(QStringLiteral("\r\n"), QStringLiteral(" / "))));
-    std::fflush(stdout);
-    G_SHELL = nullptr;
-    NAPLNGLOBAL();
-}
-
 namespace {
 
 class ZverejnenieManyProcesses : public ZverejnenieTest {
@@ -592,7 +542,7 @@ protected:
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(dir);
         p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ZverejnenieWorkstation.OpensTheOrders")});
+        p->start(stanica(), {QStringLiteral("otvor")});
         EXPECT_TRUE(p->waitForStarted());
         return p;
     }

@@ -6,6 +6,7 @@
 #include "reconciliation/Kontroly.h"
 #include "reconciliation/W_Faktury.h"
 #include "reconciliation_fixture.h"
+#include "pairing_window.h"
 
 #include <gmock/gmock.h>
 
@@ -75,16 +76,6 @@ protected:
         click(*find(*w, QStringLiteral("BTNPARUJ")));
         const auto all = G_SHELL->findChildren<W_FAKTURY *>();
         return all.isEmpty() ? nullptr : all.last();
-    }
-    // The invoice browse of the window on the invoice (all the partner's invoices shown).
-    static bool naFakturu(W_FAKTURY &f, const QString &idvl)
-    {
-        tick(*find(f, QStringLiteral("CHKICO")), true);
-        gui::Browse *b = f.podokno->browser();
-        for (int r = 1; r <= b->recCount(); ++r)
-            if (b->cellText(r, QStringLiteral("idvl")).trimmed() == idvl)
-                return b->goTo(r);
-        return false;
     }
     QStringList invoices(const gui::Browse &b) const
     {
@@ -326,81 +317,8 @@ TEST_F(PairingWindowTest, AUserWhoMayOnlyReadCannotPairOrCancel)
     EXPECT_EQ(accountingRows(), before);
 }
 
-namespace {
-
-const char *const kWorkstation = "PairingWindowTest.OneWorkstationAddsItsOrderToTheInvoice";
-
-// Points this workstation's data source at another office folder's database.
-bool useDatabase(const QString &iniPath, const QString &db)
-{
-    QFile ini(iniPath);
-    if (!ini.open(QIODevice::ReadOnly))
-        return false;
-    QStringList lines = QString::fromUtf8(ini.readAll()).split(QStringLiteral("\n"));
-    ini.close();
-    for (QString &l : lines)
-        if (l.startsWith(QLatin1String("DSN=")))
-            l = QStringLiteral("DSN=") + db;
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    ini.write(lines.join(QStringLiteral("\n")).toUtf8());
-    return true;
-}
-
-} // namespace
-
-// One workstation of the test below, started with the database in PAROVANIE_DB, its order's
-// number in PAROVANIE_CISLO and a folder in PAROVANIE_SYNC: it opens the pairing window of
-// that order, says it is ready and adds the order to invoice X2 when the file "go" appears.
-TEST_F(PairingWindowTest, OneWorkstationAddsItsOrderToTheInvoice)
-{
-    const QString db = qEnvironmentVariable("PAROVANIE_DB");
-    if (db.isEmpty())
-        GTEST_SKIP() << "runs as a workstation of WorkstationsAddingToOneInvoiceAtOnceKeepEveryNumber";
-    ASSERT_TRUE(useDatabase(filePath(QStringLiteral("PARAMEUR.INI")), db));
-    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    const QString cislo = qEnvironmentVariable("PAROVANIE_CISLO");
-    // Pairing the internal posting, the workstation takes order 5's line for its number.
-    const bool posting = !qEnvironmentVariable("PAROVANIE_UCET").isEmpty();
-    sql::Select row(*G_READ_CONNECTION, QStringLiteral("select * from objednavky") + G_TABLE_SUFFIX + QStringLiteral(" where cislo=")
-                                            + (posting ? QStringLiteral("5") : cislo));
-    ASSERT_TRUE(row.execute());
-    ASSERT_GT(row.recCount(), 0);
-    row.first();
-    W_FAKTURY::DOKLAD d;
-    d.agenda = QStringLiteral("objednavky");
-    d.cislo = cislo;
-    d.tmst = row.value(QStringLiteral("tmst")).toString().trimmed();
-    d.partner = qEnvironmentVariable("PAROVANIE_ICO");
-    for (auto [to, name] : {std::pair{&d.hs, "hs"}, {&d.pol, "pol"}, {&d.od, "od"}, {&d.sk, "sk"}, {&d.tr, "tr"}, {&d.pt, "pt"},
-                            {&d.ucet, "ucet"}, {&d.zdroj, "zdroj"}, {&d.kodeu, "kodeu"}})
-        *to = row.value(QString::fromLatin1(name)).toString();
-    auto *f = new W_FAKTURY(G_SHELL, ZaklRegister{}, d);
-    f->showWindow();
-    ASSERT_TRUE(naFakturu(*f, QStringLiteral("X2")));
-    presenter_->clear();
-    const QDir sync(qEnvironmentVariable("PAROVANIE_SYNC"));
-    QFile ready(sync.filePath(QStringLiteral("ready_") + cislo));
-    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
-    ready.close();
-    for (int i = 0; i < 120000 && !QFile::exists(sync.filePath(QStringLiteral("go"))); ++i)
-        QThread::msleep(1);
-    ASSERT_TRUE(QFile::exists(sync.filePath(QStringLiteral("go"))));
-    if (posting) {
-        gui::Control &list = (*f)[QStringLiteral("LSTUCTPOLOZKY")];
-        ASSERT_EQ(list.rowCount(), 1);
-        list.selectRow(0);
-        f->BTNPARUJUCT();
-        EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("StmtExec")));
-        return;
-    }
-    // The orders on other lines than the invoice's are asked about and answered Yes.
-    f->BTNPARUJ1();
-    EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("StmtExec")));
-    EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("SQL")));
-}
-
-// Starts one workstation per number, all beginning at once, and waits for them.
+// Starts one workstation per number (tests/stations/pairing-station), all beginning at once,
+// and waits for them.
 void PairingWindowTest::workstations(const QStringList &numbers, bool posting)
 {
     app_.reset();
@@ -420,7 +338,7 @@ void PairingWindowTest::workstations(const QStringList &numbers, bool posting)
             env.insert(QStringLiteral("PAROVANIE_UCET"), QStringLiteral("1"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(kWorkstation)});
+        p->start(testpaths::binaryDir() + QStringLiteral("/tests/stations/pairing-station"), QStringList());
         ASSERT_TRUE(p->waitForStarted());
         workstations.push_back(std::move(p));
     }

@@ -13,6 +13,7 @@
 #include "register/ZaklOknoZaznam.h"
 #include "reconciliation_fixture.h"
 #include "support/committed_sums.h"
+#include "support/test_paths.h"
 #include "yeargen.h"
 
 #include <gmock/gmock.h>
@@ -458,8 +459,8 @@ protected:
         scenario();
     }
 
-    // A workstation on the office, a process of its own (this test binary running
-    // RecomputationWorkstation below), recomputing the four agendas `runs` times and, with
+    // A workstation on the office, a process of its own (tests/stations/recomputation-station),
+    // recomputing the four agendas `runs` times and, with
     // `end`, then until that file is there and once more; started with `env` besides.
     std::unique_ptr<QProcess> workstation(int runs, const QString &end = QString(), const QProcessEnvironment &more = {})
     {
@@ -471,9 +472,7 @@ protected:
             env.insert(QStringLiteral("OBJEDNAVKY_PREPOCET_END"), end);
         env.insert(more);
         p->setProcessEnvironment(env);
-        p->setProgram(QCoreApplication::applicationFilePath());
-        p->setArguments({QStringLiteral("--gtest_also_run_disabled_tests"),
-                         QStringLiteral("--gtest_filter=RecomputationWorkstation.DISABLED_RunsTheFourAgendas")});
+        p->setProgram(testpaths::binaryDir() + QStringLiteral("/tests/stations/recomputation-station"));
         p->start();
         return p;
     }
@@ -723,63 +722,6 @@ TEST_F(RecomputationTest, WorkstationsRecomputingAtOnceLeaveTheSumsOfOneRun)
     }
     for (const QString &a : agendas)
         expectStored(a, want.value(a));
-}
-
-// The workstation of the test above: the program started on the office named in
-// OBJEDNAVKY_PREPOCET_OFFICE as the user its uziv.ini names, and the four agendas recomputed
-// as often as OBJEDNAVKY_PREPOCET_RUNS says; "RUN OK" or "RUN FAILED <boxes>" per run.
-TEST(RecomputationWorkstation, DISABLED_RunsTheFourAgendas)
-{
-    const QString office = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_OFFICE");
-    if (office.isEmpty())
-        GTEST_SKIP() << "run by WorkstationsRecomputingAtOnceLeaveTheSumsOfOneRun";
-    // A workstation of its own: its working folder holds its INI files, the data source is
-    // the office's database.
-    QTemporaryDir station;
-    ASSERT_TRUE(station.isValid());
-    // OBJEDNAVKY_PREPOCET_USER: the user started (password: the code in lower case), else
-    // the one the office's uziv.ini names.
-    if (const QString user = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_USER"); !user.isEmpty()) {
-        QFile uziv(station.filePath(QStringLiteral("uziv.ini")));
-        ASSERT_TRUE(uziv.open(QIODevice::WriteOnly));
-        uziv.write((user.leftJustified(20, u' ') + user.toLower()).toUtf8() + "\r\n");
-    } else {
-        ASSERT_TRUE(QFile::copy(QDir(office).filePath(QStringLiteral("uziv.ini")), station.filePath(QStringLiteral("uziv.ini"))));
-    }
-    QFile ini(station.filePath(QStringLiteral("PARAMEUR.INI")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[GENERAL]\r\nDSN=" + QDir(office).filePath(QStringLiteral("objednavky.db")).toUtf8() + "\r\nUCTZDROJ=uctovnictvo\r\n");
-    ini.close();
-    QDir::setCurrent(station.path());
-    registerFieldFormats();
-    registrujAdmin();
-    registrujRozpocet();
-    registrujZaklOkno();
-    registrujKontroly();
-    gui::testing::TestPresenter presenter;
-    APP app;
-    const auto shown = [&presenter] { return QStringList(presenter.captionsAndTexts().begin(), presenter.captionsAndTexts().end()).join(u' '); };
-    ASSERT_TRUE(app.spustenie()) << shown().toStdString();
-    const auto run = [&] {
-        const bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
-        std::printf("%s\n", ok ? "RUN OK" : qPrintable(QStringLiteral("RUN FAILED ") + shown()));
-        std::fflush(stdout);
-        presenter.clear();
-    };
-    const int runs = qEnvironmentVariableIntValue("OBJEDNAVKY_PREPOCET_RUNS");
-    for (int i = 0; i < runs; ++i)
-        run();
-    // OBJEDNAVKY_PREPOCET_END: runs until that file is there, then once more.
-    const QString end = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_END");
-    if (!end.isEmpty()) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(end) && waited.elapsed() < 240000) {
-            run();
-            QThread::msleep(20);
-        }
-        run();
-    }
 }
 
 // Workstations recomputing again and again, each a process of its own, while the

@@ -1,4 +1,5 @@
 #include "platform/dbf/table.h"
+#include "support/test_paths.h"
 
 #include <QDate>
 #include <QFile>
@@ -259,8 +260,7 @@ TEST_F(DbfOrder, AppendsFromSeveralProcesses)
         env.insert(QStringLiteral("DBF_APPEND_TAG"), QStringLiteral("P%1").arg(p));
         env.insert(QStringLiteral("DBF_APPEND_COUNT"), QString::number(each));
         process->setProcessEnvironment(env);
-        process->start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-                       {QStringLiteral("--gtest_filter=DbfOrderChild.Append")});
+        process->start(testpaths::binaryDir() + QStringLiteral("/tests/stations/dbf-appender"), QStringList());
         running << process;
     }
     for (QProcess *process : running) {
@@ -284,20 +284,3 @@ TEST_F(DbfOrder, AppendsFromSeveralProcesses)
     }
 }
 
-TEST(DbfOrderChild, Append)
-{
-    const QByteArray path = qgetenv("DBF_APPEND_TABLE");
-    if (path.isEmpty())
-        GTEST_SKIP() << "started by DbfOrder.AppendsFromSeveralProcesses";
-    const QString tag = QString::fromLocal8Bit(qgetenv("DBF_APPEND_TAG"));
-    const int count = qgetenv("DBF_APPEND_COUNT").toInt();
-    dbf::Table table;
-    ASSERT_TRUE(table.open(QString::fromLocal8Bit(path)));
-    for (int i = 0; i < count; ++i) {
-        ASSERT_TRUE(table.append()) << table.errorString().toStdString();
-        const QString subject = QStringLiteral("%1 %2").arg(tag).arg(i, 3, 10, QLatin1Char('0'));
-        ASSERT_TRUE(table.put("E_SUBJECT", subject));
-        ASSERT_TRUE(table.put("E_BODY", QString(QStringLiteral("body of ") + subject)));
-        ASSERT_TRUE(table.commit());
-    }
-}

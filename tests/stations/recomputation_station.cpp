@@ -1,0 +1,78 @@
+// A workstation recomputing the four agendas, a process of its own (RecomputationTest's
+// tests start several at once): the program started on the office named in
+// OBJEDNAVKY_PREPOCET_OFFICE as the user its uziv.ini names (or OBJEDNAVKY_PREPOCET_USER,
+// whose password is the code in lower case), and the four agendas recomputed as often as
+// OBJEDNAVKY_PREPOCET_RUNS says, then, with OBJEDNAVKY_PREPOCET_END, until that file is there
+// and once more; "RUN OK" or "RUN FAILED <boxes>" per run.
+
+#include "admin/Servis.h"
+#include "budget/SubRozpocet.h"
+#include "core/Start.h"
+#include "fieldformats/SPEC.h"
+#include "platform/gui/testing.h"
+#include "reconciliation/Kontroly.h"
+#include "register/ZaklOkno.h"
+#include "support/station.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    return stanica::spusti(argc, argv, [] {
+        const QString office = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_OFFICE");
+        ASSERT_FALSE(office.isEmpty()) << "OBJEDNAVKY_PREPOCET_OFFICE names no office";
+        // A workstation of its own: its working folder holds its INI files, the data source is
+        // the office's database.
+        QTemporaryDir station;
+        ASSERT_TRUE(station.isValid());
+        // OBJEDNAVKY_PREPOCET_USER: the user started (password: the code in lower case), else
+        // the one the office's uziv.ini names.
+        if (const QString user = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_USER"); !user.isEmpty()) {
+            QFile uziv(station.filePath(QStringLiteral("uziv.ini")));
+            ASSERT_TRUE(uziv.open(QIODevice::WriteOnly));
+            uziv.write((user.leftJustified(20, u' ') + user.toLower()).toUtf8() + "\r\n");
+        } else {
+            ASSERT_TRUE(QFile::copy(QDir(office).filePath(QStringLiteral("uziv.ini")), station.filePath(QStringLiteral("uziv.ini"))));
+        }
+        QFile ini(station.filePath(QStringLiteral("PARAMEUR.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[GENERAL]\r\nDSN=" + QDir(office).filePath(QStringLiteral("objednavky.db")).toUtf8() + "\r\nUCTZDROJ=uctovnictvo\r\n");
+        ini.close();
+        QDir::setCurrent(station.path());
+        registerFieldFormats();
+        registrujAdmin();
+        registrujRozpocet();
+        registrujZaklOkno();
+        registrujKontroly();
+        gui::testing::TestPresenter presenter;
+        APP app;
+        const auto shown = [&presenter] { return QStringList(presenter.captionsAndTexts().begin(), presenter.captionsAndTexts().end()).join(u' '); };
+        ASSERT_TRUE(app.spustenie()) << shown().toStdString();
+        const auto run = [&] {
+            const bool ok = NASTAVZVYSOKOBJEDNAVKY() && NASTAVZVYSOKZMLUVY() && NASTAVZVYSOKROZNE() && NASTAVZVYSOKPLATOBNE();
+            std::printf("%s\n", ok ? "RUN OK" : qPrintable(QStringLiteral("RUN FAILED ") + shown()));
+            std::fflush(stdout);
+            presenter.clear();
+        };
+        const int runs = qEnvironmentVariableIntValue("OBJEDNAVKY_PREPOCET_RUNS");
+        for (int i = 0; i < runs; ++i)
+            run();
+        // OBJEDNAVKY_PREPOCET_END: runs until that file is there, then once more.
+        const QString end = qEnvironmentVariable("OBJEDNAVKY_PREPOCET_END");
+        if (!end.isEmpty()) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!QFile::exists(end) && waited.elapsed() < 240000) {
+                run();
+                QThread::msleep(20);
+            }
+            run();
+        }
+    });
+}
