@@ -400,7 +400,7 @@ TEST_F(DialogTest, TabVisitsTheEditsInTheirOrder)
     EXPECT_EQ(navstivene, ocakavane);
 }
 
-TEST_F(DialogTest, Screenshot)
+TEST_F(DialogTest, ThePartnerDialogOfAFilledRecordIsSavedAsAPicture)
 {
     exec(QStringLiteral("update ") + t("ADRESAR")
          + QStringLiteral(" set RODCIS='755112/1234', DAT_NAR='12.01.1975', TITUL_PRED='Ing.', ULICA_BC1='Nám. SNP', CISLO_OR1='3', PSC1='960 01', MESTO1='Zvolen', POZN='maliarske práce' where ID_ADR=11"));

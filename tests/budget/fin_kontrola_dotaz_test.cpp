@@ -161,7 +161,7 @@ void PrintTo(const CopyCase &c, std::ostream *os) { *os << c.name; }
 
 class ReportCopyTest : public ::testing::TestWithParam<CopyCase> {};
 
-TEST_P(ReportCopyTest, CopyStatement)
+TEST_P(ReportCopyTest, TheReportCopyKeepsTheUsersRestriction)
 {
     const CopyCase &c = GetParam();
     const QString stlpce = QStringLiteral("HS,rozpocet,cerpanie,objednavky,zmluvy,platobne,rozne,perc_cerpanie,zvysok,ucet,"

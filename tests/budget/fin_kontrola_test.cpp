@@ -640,7 +640,7 @@ TEST_F(FinKontrolaTest, ReportCopiesTheChosenLinesAndRoutesThePreview)
     EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet")), count(G_BUDGET_HELPER_TABLE));
 }
 
-TEST_F(FinKontrolaTest, Screenshot)
+TEST_F(FinKontrolaTest, TheMaximisedWindowIsSavedAsAPicture)
 {
     FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
     ASSERT_NE(w, nullptr);

@@ -84,7 +84,7 @@ TEST_F(SettingsTest, BudgetHelperTableName)
     EXPECT_EQ(menoPomrozpocet(QStringLiteral("citajob2"), QTime(10, 7, 9)), QStringLiteral("##PomRozpocet_citajob20709"));
 }
 
-TEST_F(SettingsTest, RestrictionCondition)
+TEST_F(SettingsTest, TheRestrictionConditionNamesTheRestrictedColumn)
 {
     EXPECT_EQ(podmienkaObmedzenia(QStringLiteral("OD"), QStringLiteral("'01'")), QStringLiteral(" od IN ('01')"));
     EXPECT_EQ(podmienkaObmedzenia(QStringLiteral("PROGRAM"), QStringLiteral("'1.1'")), QStringLiteral(" kodeu IN ('1.1')"));
@@ -122,7 +122,7 @@ struct DerivedCase {
     std::function<bool()> check;
 };
 
-TEST_F(SettingsTest, DerivedSettings)
+TEST_F(SettingsTest, SettingsAreDerivedFromTheIniFilesAndTheSettingsRow)
 {
     const QVariant T = QStringLiteral(".T.");
     const QVariant F = QStringLiteral(".F.");
@@ -212,7 +212,7 @@ TEST_F(SettingsTest, OneTestOfTheInstallation)
     EXPECT_FALSE(jeToInstalacia(QStringLiteral("Lindavka")));
 }
 
-TEST(TextHelpers, Justify)
+TEST(TextHelpers, JustifyingPadsOrCutsToTheWidth)
 {
     EXPECT_EQ(LEFTJUSTIFY(QStringLiteral("abc"), 5), QStringLiteral("abc  "));
     EXPECT_EQ(LEFTJUSTIFY(QStringLiteral("abcdef"), 4), QStringLiteral("abcd"));

@@ -145,7 +145,7 @@ TEST_F(ShellTest, OrdersCommandMarksOrdersOverdueForPublication)
     EXPECT_EQ(flag("k6"), QStringLiteral(">30"));
 }
 
-TEST_F(ShellTest, PrintDispatcher)
+TEST_F(ShellTest, ThePrintDispatcherHandsEachKindOfTemplateToItsPrinter)
 {
     // The scratch folder is emptied first: c:\tlac with an absolute output folder.
     G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\hrmtlac");

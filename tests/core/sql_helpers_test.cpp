@@ -336,7 +336,7 @@ TEST_F(SqlHelpersTest, SelectValueNumeric)
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("SQLSelect"));
 }
 
-TEST_F(SqlHelpersTest, SelectPocet)
+TEST_F(SqlHelpersTest, SelectPocetCountsRowsOrGivesMinusOneAndShowsTheStatement)
 {
     EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("1=1")), 2);
     EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("kod='ZZ'")), 0);
@@ -347,7 +347,7 @@ TEST_F(SqlHelpersTest, SelectPocet)
     EXPECT_TRUE(presenter_.boxes()[0].text.endsWith(QStringLiteral("\n\nselect * from neexistuje where 1=1")));
 }
 
-TEST_F(SqlHelpersTest, SqlSel)
+TEST_F(SqlHelpersTest, SqlSelGivesTheOpenSelectOrNothingAndShowsTheError)
 {
     auto select = SQLSEL(QStringLiteral("select kod from skuska order by kod"));
     ASSERT_TRUE(select);
@@ -371,7 +371,7 @@ TEST_F(SqlHelpersTest, SqlSel)
     EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("Monitor: select kod from skuska"));
 }
 
-TEST_F(SqlHelpersTest, DbExistuje)
+TEST_F(SqlHelpersTest, DbExistujeFindsATableInEitherDatabaseByAQuotedName)
 {
     EXPECT_TRUE(DBEXISTUJE(QStringLiteral("skuska")));
     EXPECT_TRUE(DBEXISTUJE(QStringLiteral("SKUSKA")));

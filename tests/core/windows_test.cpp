@@ -118,7 +118,7 @@ TEST_F(WindowsTest, TwoValueDialog)
     EXPECT_TRUE(G_DIALOG_RESULT2.isEmpty());
 }
 
-TEST_F(WindowsTest, PeriodDialog)
+TEST_F(WindowsTest, ThePeriodDialogSetsThePeriodOrLeavesItOnReturn)
 {
     presenter_.onDialog([](gui::DialogWindow &d) {
         EXPECT_EQ(d.caption(), QStringLiteral("Zadaj obdobie"));
@@ -219,7 +219,7 @@ TEST_F(WindowsTest, ListColumnsAndSeekByKey)
     EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("k9: Zadaná hodnota sa nenašla"));
 }
 
-TEST_F(WindowsTest, InfoPanel)
+TEST_F(WindowsTest, TheInfoPanelShowsItsCaptionAndText)
 {
     INFOPANEL panel(shell_.get());
     panel.NAPLN(QStringLiteral("Porovnanie"), QStringLiteral("riadok 1\nriadok 2"));

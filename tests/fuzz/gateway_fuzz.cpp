@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(Fuzz, GatewayAnswers)
+TEST(Fuzz, AnyGatewayAnswerIsReadOrRefused)
 {
     const QList<QByteArray> seeds = {
         R"({"ok":true,"identifier":123456,"publishedAt":"2024-03-05"})",

@@ -34,7 +34,7 @@ void writeAll(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-TEST(Fuzz, DbaseTables)
+TEST(Fuzz, AnyDbaseTableIsReadOrRefused)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.dbf"));
@@ -83,7 +83,7 @@ TEST(Fuzz, DbaseTables)
     });
 }
 
-TEST(Fuzz, DocumentXml)
+TEST(Fuzz, AnyDocumentXmlIsReadOrRefused)
 {
     const QByteArray document =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -111,7 +111,7 @@ TEST(Fuzz, DocumentXml)
     });
 }
 
-TEST(Fuzz, DocumentArchives)
+TEST(Fuzz, AnyDocumentArchiveIsReadOrRefused)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.docx"));
@@ -128,7 +128,7 @@ TEST(Fuzz, DocumentArchives)
     });
 }
 
-TEST(Fuzz, ReportDefinitions)
+TEST(Fuzz, AnyReportDefinitionIsReadOrRefused)
 {
     const QByteArray definition = R"(; a list
 [report]
@@ -165,7 +165,7 @@ sum = rozpocet
     });
 }
 
-TEST(Fuzz, IniFiles)
+TEST(Fuzz, AnyIniFileIsReadAndWrittenBack)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.ini"));
@@ -190,7 +190,7 @@ TEST(Fuzz, IniFiles)
     });
 }
 
-TEST(Fuzz, MailMessages)
+TEST(Fuzz, AnyMailMessageIsReadOrRefused)
 {
     net::Message mail;
     mail.fromAddress = QStringLiteral("jan@urad.sk");

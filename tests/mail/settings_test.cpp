@@ -162,7 +162,7 @@ TEST_F(MailSettings, DialUpNotifications)
     EXPECT_EQ(presenter->boxes()[0].icon, gui::Icon::Error);
 }
 
-TEST_F(MailSettings, WindowRegister)
+TEST_F(MailSettings, TheWindowRegisterHoldsEachWindowOnce)
 {
     CONTAINER container;
     QObject a, b;

@@ -299,7 +299,7 @@ TEST_F(DirectPrintTest, ACharacterTheTableCannotHoldIsToldBeforePrinting)
     EXPECT_EQ(shown_.files.size(), 1);
 }
 
-TEST_F(DirectPrintTest, ValueForms)
+TEST_F(DirectPrintTest, ValuesArePrintedInTheirFixedForms)
 {
     EXPECT_EQ(strPevne(1.5, 8, 2), QStringLiteral("    1.50"));
     EXPECT_EQ(strPevne(2.675, 10, 2), QStringLiteral("      2.68"));

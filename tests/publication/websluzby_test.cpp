@@ -198,7 +198,7 @@ TEST_F(WebSluzbyTest, AServiceCallShowsTheWaitWindowAndTheClerkCanStopWaiting)
     }
 }
 
-TEST_F(WebSluzbyTest, Withdrawal)
+TEST_F(WebSluzbyTest, AWithdrawalIsDoneQuietlyAndARefusalIsShown)
 {
     LoopbackServer server({{200, R"({"ok":true})"}, {200, R"({"ok":false,"error":"Zverejnenie neexistuje"})"}});
     G_ZVER_URL = server.url();

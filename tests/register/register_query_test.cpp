@@ -246,7 +246,7 @@ TEST_F(RecomputationConditionTest, StartsWithTheKeyAndCarriesTheFilters)
     EXPECT_EQ(podmienkaPrepoctu(f), QStringLiteral("bez aktualizácie"));
 }
 
-TEST_F(RecomputationConditionTest, ProgrammeParts)
+TEST_F(RecomputationConditionTest, EachPartOfTheProgrammeCodeNarrowsAtItsPlace)
 {
     FiltreZakl f;
     f.FPR1 = QStringLiteral("1");

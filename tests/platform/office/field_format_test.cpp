@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(FieldPictures, Numbers)
+TEST(FieldPictures, NumbersAreWrittenAsTheirPictureSays)
 {
     struct Case {
         const char *value;
@@ -37,7 +37,7 @@ TEST(FieldPictures, Numbers)
             << c.value << " / " << c.picture;
 }
 
-TEST(FieldPictures, Dates)
+TEST(FieldPictures, DatesAreWrittenAsTheirPictureSays)
 {
     struct Case {
         const char *value;

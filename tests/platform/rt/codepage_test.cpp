@@ -66,7 +66,7 @@ TEST(RtCodePage, UnmappableCharactersAndAnsiToOem)
     EXPECT_EQ(rt::oemToAnsi(oem), slovak);
 }
 
-TEST(RtCodePage, Utf8Validation)
+TEST(RtCodePage, OnlyWellFormedUtf8PassesForUtf8)
 {
     EXPECT_TRUE(rt::isValidUtf8(QByteArray("plain ascii")));
     EXPECT_TRUE(rt::isValidUtf8(slovak.toUtf8()));

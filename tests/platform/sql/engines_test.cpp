@@ -382,7 +382,7 @@ TEST_P(BothEngines, ErrorsCarrySqlStateTextAndStatement)
     }
 }
 
-TEST_P(BothEngines, RowsAffected)
+TEST_P(BothEngines, AStatementTellsHowManyRowsItChanged)
 {
     sql::Connection c(settings());
     ASSERT_TRUE(c.connect());
@@ -588,7 +588,7 @@ TEST(SqlRows, EveryValueComesBackAsTheEngineHoldsIt)
     check("after a value was replaced");
 }
 
-TEST(SqlQuoting, Literals)
+TEST(SqlQuoting, EveryValueBecomesALiteralThatCannotEndItsQuotes)
 {
     struct Case {
         QString got, expected;

@@ -170,7 +170,7 @@ TEST(PublicationClient, AnUnreadableScanStopsBeforeAnythingIsSent)
     EXPECT_TRUE(server.received().isEmpty());
 }
 
-TEST(PublicationClient, Withdraws)
+TEST(PublicationClient, AWithdrawalNamesThePublicationAndReportsTheRegistersRefusal)
 {
     LoopbackServer server({{200, R"({"ok":true})"}, {200, R"({"ok":false,"error":"Zverejnenie neexistuje"})"}});
     const PublicationClient client(settingsFor(server));
