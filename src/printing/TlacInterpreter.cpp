@@ -100,192 +100,43 @@ bool platneMeno(const QString &name)
 bool jeCislo(const QVariant &v) { return report::isNumber(v); }
 
 // ---------------------------------------------------------------------------------------
-// The expression evaluator: a small recursive-descent parser over the template's text.
-
-struct Chyba
-{
-    int kod;
-    QString popis;
-};
-
-class Vyraz
-{
-public:
-    explicit Vyraz(const QString &t) : t_(t) {}
-
-    QVariant cely()
-    {
-        QVariant v = sucet();
-        medzery();
-        if (i_ < t_.size())
-            throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
-        return v;
-    }
-
-private:
-    void medzery()
-    {
-        while (i_ < t_.size() && t_.at(i_).isSpace())
-            ++i_;
-    }
-    bool je(QChar c)
-    {
-        medzery();
-        if (i_ < t_.size() && t_.at(i_) == c) {
-            ++i_;
-            return true;
-        }
-        return false;
-    }
-
-    QVariant sucet()
-    {
-        QVariant a = sucin();
-        for (;;) {
-            if (je(u'+'))
-                a = plus(a, sucin());
-            else if (je(u'-'))
-                a = minus(a, sucin());
-            else
-                return a;
-        }
-    }
-    QVariant sucin()
-    {
-        QVariant a = unarny();
-        for (;;) {
-            if (je(u'*')) {
-                const QVariant b = unarny();
-                a = cislo(a) * cislo(b);
-            } else if (je(u'/')) {
-                const double b = cislo(unarny());
-                if (b == 0)
-                    throw Chyba{chybaTyp, QStringLiteral("Zero divide")};
-                a = cislo(a) / b;
-            } else {
-                return a;
-            }
-        }
-    }
-    QVariant unarny()
-    {
-        if (je(u'-'))
-            return -cislo(unarny());
-        if (je(u'+'))
-            return cislo(unarny());
-        return zaklad();
-    }
-    static double cislo(const QVariant &v)
-    {
-        if (!jeCislo(v))
-            throw Chyba{chybaTyp, QStringLiteral("Argument error")};
-        return v.toDouble();
-    }
-    static QVariant plus(const QVariant &a, const QVariant &b)
-    {
-        if (jeCislo(a) && jeCislo(b))
-            return a.toDouble() + b.toDouble();
-        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-            return QString(a.toString() + b.toString());
-        if (a.typeId() == QMetaType::QDate && jeCislo(b))
-            return a.toDate().addDays(qint64(b.toDouble()));
-        throw Chyba{chybaTyp, QStringLiteral("Argument error")};
-    }
-    static QVariant minus(const QVariant &a, const QVariant &b)
-    {
-        if (jeCislo(a) && jeCislo(b))
-            return a.toDouble() - b.toDouble();
-        if (a.typeId() == QMetaType::QDate && jeCislo(b))
-            return a.toDate().addDays(-qint64(b.toDouble()));
-        if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
-            return double(b.toDate().daysTo(a.toDate()));
-        throw Chyba{chybaTyp, QStringLiteral("Argument error")};
-    }
-
-    QVariant zaklad()
-    {
-        medzery();
-        if (i_ >= t_.size())
-            throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
-        const QChar c = t_.at(i_);
-        if (c == u'(') {
-            ++i_;
-            QVariant v = sucet();
-            if (!je(u')'))
-                throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
-            return v;
-        }
-        if (c == u'\'' || c == u'"') {
-            const int koniec = t_.indexOf(c, i_ + 1);
-            if (koniec < 0)
-                throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
-            const QString s = t_.mid(i_ + 1, koniec - i_ - 1);
-            i_ = koniec + 1;
-            return s;
-        }
-        if (c.isDigit() || c == u'.') {
-            const QString zvysok = t_.mid(i_, 3).toUpper();
-            if (zvysok == u".T." || zvysok == u".F.") {
-                i_ += 3;
-                return zvysok == u".T.";
-            }
-            const int zac = i_;
-            while (i_ < t_.size() && (t_.at(i_).isDigit() || t_.at(i_) == u'.'))
-                ++i_;
-            bool ok = false;
-            const double d = t_.mid(zac, i_ - zac).toDouble(&ok);
-            if (!ok)
-                throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
-            return d;
-        }
-        if (c.isLetter() || c == u'_') {
-            const int zac = i_;
-            while (i_ < t_.size() && (t_.at(i_).isLetterOrNumber() || t_.at(i_) == u'_'))
-                ++i_;
-            const QString meno = t_.mid(zac, i_ - zac);
-            if (je(u'('))
-                return funkcia(meno.toUpper());
-            bool existuje = false;
-            const QVariant v = premennaTlac(meno, &existuje);
-            if (!existuje)
-                throw Chyba{chybaNeexistuje, QStringLiteral("Variable does not exist")};
-            return v;
-        }
-        throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
-    }
-
-    QVariant funkcia(const QString &meno)
-    {
-        const QVariant a = sucet();
-        if (!je(u')'))
-            throw Chyba{chybaSyntax, QStringLiteral("Syntax error")};
-        const bool textovy = a.typeId() == QMetaType::QString;
-        if (meno == u"VAL" && textovy)
-            return rt::textToNumber(a.toString());
-        if (meno == u"CTOD" && textovy)
-            return rt::textToDate(a.toString());
-        if (meno == u"ALLTRIM" && textovy)
-            return a.toString().trimmed();
-        if (meno == u"UPPER" && textovy)
-            return a.toString().toUpper();
-        if (meno == u"VAL" || meno == u"CTOD" || meno == u"ALLTRIM" || meno == u"UPPER")
-            throw Chyba{chybaTyp, QStringLiteral("Argument error")};
-        throw Chyba{chybaSyntax, QStringLiteral("Undefined function")};
-    }
-
-    QString t_;
-    int i_ = 0;
-};
+// Expressions: the report definitions' evaluator (platform/report/expression.h), with the
+// interpreter's variables for names and values that keep their kind (a text is never taken
+// for a number, nor a number for a text), so that a parameter that is no expression of
+// values of the right kinds fails and, asked quietly, stays the text it is.
 
 bool vyhodnot(const QString &expression, QVariant *value)
 {
-    try {
-        *value = Vyraz(expression).cely();
-        return true;
-    } catch (const Chyba &e) {
-        MYERROR(e.kod, e.popis);
+    report::Expression vyraz;
+    QString chyba;
+    if (!vyraz.parse(expression, &chyba) || vyraz.isEmpty()) {
+        MYERROR(chybaSyntax, QStringLiteral("Syntax error"));
         return false;
     }
+    report::EvalContext context;
+    context.strictTypes = true;
+    context.lookup = [](const QString &name) -> std::optional<QVariant> {
+        bool existuje = false;
+        const QVariant v = premennaTlac(name, &existuje);
+        return existuje ? std::optional<QVariant>(v) : std::nullopt;
+    };
+    report::EvalFailure preco = report::EvalFailure::None;
+    const QVariant v = vyraz.evaluate(context, &chyba, &preco);
+    switch (preco) {
+    case report::EvalFailure::None:
+        *value = v;
+        return true;
+    case report::EvalFailure::UnknownName:
+        MYERROR(chybaNeexistuje, QStringLiteral("Variable does not exist"));
+        return false;
+    case report::EvalFailure::Type:
+        MYERROR(chybaTyp, QStringLiteral("Argument error"));
+        return false;
+    case report::EvalFailure::Value:
+        break;
+    }
+    MYERROR(chybaTyp, chyba);
+    return false;
 }
 
 QString cisloVPravo(double cislo)

@@ -2,9 +2,10 @@
 
 // The print-template command interpreter (SQLSELECT:VYKONAJPRO): one line of a print
 // template, an activity code and up to three text parameters, run against a query object.
-// Expressions in parameters are evaluated by a small evaluator of its own (numbers, texts in
-// quotes, .T./.F., named variables, + - * /, VAL, CTOD, ALLTRIM, UPPER); nothing else of a
-// template is ever run as code.
+// Expressions in parameters are evaluated by the report definitions' evaluator
+// (platform/report/expression.h: numbers, texts in quotes, .T./.F., the interpreter's named
+// variables, operators and its functions, VAL, CTOD, ALLTRIM and UPPER among them), with
+// values that keep their kind; nothing else of a template is ever run as code.
 
 #include <QString>
 #include <QVariant>

@@ -112,6 +112,9 @@ TEST_F(InterpreterTest, TemplateLinesAsATable)
         {"StoreNum", u"abc"_qs, {}, {}, true, u"0"_qs, {}},
         {"StoreVar", u"VAL('3') * 2 + G_SUMA"_qs, {}, {}, true, u"62"_qs, {}},
         {"StoreVar", u"nic + 1"_qs, {}, {}, true, u"nic + 1"_qs, {}},
+        // values keep their kind: a number is not joined to a text, so the parameter stays text
+        {"StoreVar", u"'Suma ' + G_SUMA"_qs, {}, {}, true, u"'Suma ' + G_SUMA"_qs, {}},
+        {"StoreVar", u"ALLTRIM(' Suma ') + STR(G_SUMA, 5, 1)"_qs, {}, {}, true, u"Suma 56.0"_qs, {}},
         {"StoreChar", u"text"_qs, u"T1"_qs, {}, false, u"<receiver>"_qs, {}},
         // the frame's errors
         {"selectsuma", {}, {}, {}, true, u"<receiver>"_qs, {u"selectsuma: Neznámy kód činnosti"_qs}},

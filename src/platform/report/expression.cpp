@@ -496,13 +496,15 @@ public:
         case NodeKind::Name: {
             std::optional<QVariant> v = c_.lookup ? c_.lookup(n.name) : std::nullopt;
             if (!v)
-                return fail(QStringLiteral("unknown field or variable \"%1\"").arg(n.name));
+                return fail(QStringLiteral("unknown field or variable \"%1\"").arg(n.name), EvalFailure::UnknownName);
             return *v;
         }
         case NodeKind::Unary: {
             const QVariant v = eval(*n.args[0]);
             if (n.name == u"not")
                 return !truth(v);
+            if (failed_ || !takes(QStringLiteral("-"), {v}, isNumber))
+                return {};
             return -toNumber(v);
         }
         case NodeKind::Binary:
@@ -513,13 +515,32 @@ public:
         return {};
     }
 
+    EvalFailure failure() const { return failure_; }
+
 private:
-    QVariant fail(const QString &message)
+    QVariant fail(const QString &message, EvalFailure why = EvalFailure::Value)
     {
-        if (!failed_ && error_)
-            *error_ = message;
+        if (!failed_) {
+            if (error_)
+                *error_ = message;
+            failure_ = why;
+        }
         failed_ = true;
         return {};
+    }
+
+    // With strict types: true when every value is of the kind (a number, a text, a date);
+    // otherwise the evaluation fails, naming what refused the value.
+    bool takes(const QString &what, std::initializer_list<QVariant> values, bool (*kind)(const QVariant &))
+    {
+        if (!c_.strictTypes)
+            return true;
+        for (const QVariant &v : values)
+            if (!kind(v)) {
+                fail(QStringLiteral("%1 does not take the value \"%2\"").arg(what, displayText(v)), EvalFailure::Type);
+                return false;
+            }
+        return true;
     }
 
     QVariant binary(const Node &n)
@@ -532,6 +553,8 @@ private:
         const QVariant a = eval(*n.args[0]);
         const QVariant b = eval(*n.args[1]);
         if (failed_)
+            return {};
+        if (c_.strictTypes && !strictArithmetic(op, a, b))
             return {};
         if (op == u"+") {
             if (isDate(a) && isNumber(b))
@@ -569,6 +592,44 @@ private:
         return c >= 0;
     }
 
+    // With strict types, what the arithmetic operators take: numbers, a text joined to a
+    // text, days added to or taken from a date, a date taken from a date. Comparisons take
+    // any values.
+    bool strictArithmetic(const QString &op, const QVariant &a, const QVariant &b)
+    {
+        bool ok = true;
+        if (op == u"+")
+            ok = (isNumber(a) && isNumber(b)) || (isText(a) && isText(b)) || (isDate(a) && isNumber(b));
+        else if (op == u"-")
+            ok = (isNumber(a) && isNumber(b)) || (isDate(a) && (isNumber(b) || isDate(b)));
+        else if (op == u"*" || op == u"/")
+            ok = isNumber(a) && isNumber(b);
+        if (!ok)
+            fail(QStringLiteral("\"%1\" does not take \"%2\" and \"%3\"").arg(op, displayText(a), displayText(b)),
+                 EvalFailure::Type);
+        return ok;
+    }
+
+    // With strict types, the kind of the first argument each function takes.
+    bool strictArguments(const QString &f, const QList<QVariant> &a)
+    {
+        static const QStringList texts = {QStringLiteral("trim"),  QStringLiteral("alltrim"), QStringLiteral("ltrim"),
+                                          QStringLiteral("rtrim"), QStringLiteral("upper"),   QStringLiteral("lower"),
+                                          QStringLiteral("left"),  QStringLiteral("right"),   QStringLiteral("substr"),
+                                          QStringLiteral("len"),   QStringLiteral("val"),     QStringLiteral("ctod"),
+                                          QStringLiteral("padl"),  QStringLiteral("padr")};
+        static const QStringList numbers = {QStringLiteral("str"), QStringLiteral("round"), QStringLiteral("abs")};
+        if (a.isEmpty())
+            return true;
+        if (texts.contains(f))
+            return takes(f + QStringLiteral("()"), {a[0]}, isText);
+        if (numbers.contains(f))
+            return takes(f + QStringLiteral("()"), {a[0]}, isNumber);
+        if (f == u"dtoc")
+            return takes(f + QStringLiteral("()"), {a[0]}, isDate);
+        return true;
+    }
+
     QVariant call(const Node &n)
     {
         const QString &f = n.name;
@@ -587,7 +648,7 @@ private:
         QList<QVariant> a;
         for (const auto &arg : n.args)
             a.append(eval(*arg));
-        if (failed_)
+        if (failed_ || !strictArguments(f, a))
             return {};
         if (f == u"trim" || f == u"alltrim")
             return rt::allTrim(toText(a[0]));
@@ -644,7 +705,7 @@ private:
             const QString name = rt::allTrim(toText(a[0]));
             std::optional<QVariant> v = c_.lookup ? c_.lookup(name) : std::nullopt;
             if (!v)
-                return fail(QStringLiteral("unknown field \"%1\"").arg(name));
+                return fail(QStringLiteral("unknown field \"%1\"").arg(name), EvalFailure::UnknownName);
             return *v;
         }
         if (f == u"pages")
@@ -676,6 +737,7 @@ private:
     const EvalContext &c_;
     QString *error_;
     bool failed_ = false;
+    EvalFailure failure_ = EvalFailure::None;
 };
 
 } // namespace
@@ -742,8 +804,10 @@ QString Expression::plainName() const
     return root_ && root_->kind == NodeKind::Name ? root_->name : QString();
 }
 
-QVariant Expression::evaluate(const EvalContext &context, QString *error) const
+QVariant Expression::evaluate(const EvalContext &context, QString *error, EvalFailure *failure) const
 {
+    if (failure)
+        *failure = EvalFailure::None;
     if (!root_)
         return QString();
     QString message;
@@ -752,6 +816,8 @@ QVariant Expression::evaluate(const EvalContext &context, QString *error) const
     if (!message.isEmpty()) {
         if (error)
             *error = message;
+        if (failure)
+            *failure = evaluator.failure();
         return {};
     }
     return v;

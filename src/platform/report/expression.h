@@ -31,6 +31,18 @@ struct EvalContext
     int page = 0;  // page(): the number of the page being laid out
     int pages = 0; // pages(): how many pages the report has
     QDate today = QDate::currentDate();
+    // Values keep their kind: an operator or a function given a value of a kind it does not
+    // take fails (a text times a number, a text joined to a number, upper() of a number)
+    // instead of converting it. The print templates' parameters are evaluated so.
+    bool strictTypes = false;
+};
+
+// Why an evaluation failed.
+enum class EvalFailure {
+    None,
+    UnknownName, // a name that is neither a variable nor a field
+    Type,        // a value of a kind the operator or function does not take (strict types)
+    Value,       // anything else: a division by zero, a length out of range, a missing total
 };
 
 // One parsed expression. Parsing checks the syntax and the function names; names are
@@ -51,8 +63,8 @@ public:
     // The name when the whole expression is one name (a field or a variable), else empty.
     QString plainName() const;
 
-    // The value, or an invalid QVariant and a message in *error.
-    QVariant evaluate(const EvalContext &context, QString *error) const;
+    // The value, or an invalid QVariant and a message in *error (and why in *failure).
+    QVariant evaluate(const EvalContext &context, QString *error, EvalFailure *failure = nullptr) const;
 
 private:
     QString text_;

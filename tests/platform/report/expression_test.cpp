@@ -5,8 +5,10 @@
 
 namespace {
 
-// Evaluates with the fields hs = "0101  ", suma = 1234.5, datum = 15.03.2026, prazdne = "".
-QString evaluate(const QString &text, QString *error = nullptr)
+// Evaluates with the fields hs = "0101  ", suma = 1234.5, datum = 15.03.2026, prazdne = "";
+// with strict types when asked, telling why an evaluation failed.
+QString evaluate(const QString &text, QString *error = nullptr, bool strict = false,
+                 report::EvalFailure *failure = nullptr)
 {
     report::Expression e;
     QString message;
@@ -16,6 +18,7 @@ QString evaluate(const QString &text, QString *error = nullptr)
         return QStringLiteral("<syntax>");
     }
     report::EvalContext c;
+    c.strictTypes = strict;
     c.today = QDate(2026, 12, 12);
     c.page = 2;
     c.pages = 5;
@@ -31,7 +34,7 @@ QString evaluate(const QString &text, QString *error = nullptr)
             return QString();
         return std::nullopt;
     };
-    const QVariant v = e.evaluate(c, &message);
+    const QVariant v = e.evaluate(c, &message, failure);
     if (!message.isEmpty()) {
         if (error)
             *error = message;
@@ -94,5 +97,45 @@ TEST(ReportExpression, RefusesWhatItCannotEvaluate)
         QString error;
         evaluate(QString::fromUtf8(text), &error);
         EXPECT_EQ(error.toStdString(), expected) << text;
+    }
+}
+
+// The print templates' parameters keep their values' kinds: what the report definitions
+// convert (a number joined to a text, a text taken as a number) fails there, and says why.
+TEST(ReportExpression, WithStrictTypesAValueOfAnotherKindFailsInsteadOfBeingConverted)
+{
+    using F = report::EvalFailure;
+    const struct {
+        const char *text;
+        const char *strict; // the value, or "<error>"
+        F failure;
+    } cases[] = {
+        {"suma * 2 + val('3')", "2472", F::None},
+        {"'a' + trim(hs) + upper('b')", "a0101B", F::None},
+        {"dtoc(datum - 1)", "14.03.2026", F::None},
+        {"datum - ctod('14.03.2026')", "1", F::None},
+        {"hs = '0101' and suma > 1", ".T.", F::None},
+        {"'Spolu ' + suma", "<error>", F::Type},
+        {"hs * 2", "<error>", F::Type},
+        {"-hs", "<error>", F::Type},
+        {"datum + hs", "<error>", F::Type},
+        {"upper(suma)", "<error>", F::Type},
+        {"val(suma)", "<error>", F::Type},
+        {"str(hs)", "<error>", F::Type},
+        {"dtoc(hs)", "<error>", F::Type},
+        {"nezname + 1", "<error>", F::UnknownName},
+        {"suma / 0", "<error>", F::Value},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString error;
+        F failure = F::Value;
+        EXPECT_EQ(evaluate(QString::fromUtf8(c.text), &error, true, &failure).toStdString(), c.strict) << error.toStdString();
+        EXPECT_EQ(failure, c.failure);
+        // Without strict types the conversions stand: only an unknown name and a division by
+        // zero fail.
+        failure = F::Value;
+        const QString lenient = evaluate(QString::fromUtf8(c.text), &error, false, &failure);
+        EXPECT_EQ(lenient == u"<error>", c.failure == F::UnknownName || c.failure == F::Value) << lenient.toStdString();
     }
 }
