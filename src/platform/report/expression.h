@@ -33,7 +33,7 @@ struct EvalContext
     QDate today = QDate::currentDate();
     // Values keep their kind: an operator or a function given a value of a kind it does not
     // take fails (a text times a number, a text joined to a number, upper() of a number)
-    // instead of converting it. The print templates' parameters are evaluated so.
+    // instead of converting it.
     bool strictTypes = false;
 };
 
