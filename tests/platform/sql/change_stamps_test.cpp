@@ -200,6 +200,27 @@ TEST_F(RowLogTest, TheRowsWrittenSinceTheStateAreGivenAsTheyWereAndAre)
     EXPECT_EQ(since(rows, 2), C::Rows);
 }
 
+// A logged column given a number beyond what a float holds: the statement fails with the
+// server's arithmetic overflow error, nothing is written, and the log still reads back.
+TEST_F(RowLogTest, ALoggedColumnsOverflowIsTheServersErrorAndTheLogStaysReadable)
+{
+    using C = sql::Connection::Changes;
+    ASSERT_TRUE(logged());
+    for (const char *s : {"update uctovnictvo.dbo.ro set pol=1e308*10", "update uctovnictvo.dbo.ro set stav=-1e308*10 where pol='611000'",
+                          "insert into uctovnictvo.dbo.ro values (1e308*10, 1, 'U')"}) {
+        SCOPED_TRACE(s);
+        const sql::ErrorInfo e = error(QString::fromUtf8(s));
+        EXPECT_EQ(e.nativeError, 8115);
+        EXPECT_EQ(e.message, QStringLiteral("Arithmetic overflow error converting expression to data type float."));
+    }
+    QList<sql::ChangedRow> rows;
+    EXPECT_EQ(int(since(rows)), int(C::Nothing));
+    run(c, QStringLiteral("update uctovnictvo.dbo.ro set stav='V' where pol='611000'"));
+    EXPECT_EQ(int(since(rows)), int(C::Rows));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(text(rows.at(0)), QStringLiteral("ro:611000,U>611000,V"));
+}
+
 // No statement through the engine deletes a row unseen: the conflict resolutions of SQLite's
 // own (REPLACE, which deletes the row in the way without its delete triggers) are refused as
 // the server refuses them, and REPLACE the text function still works.
@@ -236,6 +257,12 @@ TEST_F(RowLogTest, ALogThatCannotShowEveryChangeSinceTheStateIsNotTrusted)
         "delete from chg_rows where id=(select max(id) from chg_rows)",
         "update chg_rows set tag=tag+1 where id=(select max(id) from chg_rows)-2",
         "drop trigger chg_logu_ro",
+        // Entries the log cannot read back: JSON that does not parse, a number no double holds,
+        // values of other columns than the log's, an entry of no row.
+        "update chg_rows set new_row=new_row||']' where id=(select max(id) from chg_rows)",
+        "update chg_rows set new_row='[9e999,\"U\"]' where id=(select max(id) from chg_rows)",
+        "update chg_rows set old_row='[\"611000\"]' where id=(select max(id) from chg_rows)",
+        "update chg_rows set old_row=NULL, new_row=NULL where id=(select max(id) from chg_rows)",
     };
     for (const char *program : programs) {
         SCOPED_TRACE(program);

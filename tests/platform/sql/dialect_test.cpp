@@ -1075,6 +1075,44 @@ TEST_F(TsqlTest, SumAndAvgOfAnIntColumnAddUpAsAnInt)
               QStringLiteral("ERROR: Arithmetic overflow error converting expression to data type bigint."));
 }
 
+// A number beyond what its type holds is the server's arithmetic overflow error 8115: a float
+// or decimal operation, a sum, a conversion, a value stored in a float, real or money column.
+// None of them leaves an infinite number in a result or a row.
+TEST_F(TsqlTest, FloatAndMoneyOverflowIsTheServersError8115NeverAnInfiniteNumber)
+{
+    // A real column is a float on this engine (its declared type is rewritten so); a conversion
+    // to real keeps its range.
+    run(QStringLiteral("create table ap (f float, r real, m money, sm smallmoney, n numeric(14,2))"));
+    run(QStringLiteral("insert into ap values (1e308, 1, 1, 1, 1)"));
+    const char *const flt = "ERROR: Arithmetic overflow error converting expression to data type float.";
+    const ValueCase cases[] = {
+        {"select 1e308*10", flt},
+        {"select -1e308*10", flt},
+        {"select 1e308+1e308", flt},
+        {"select 1e308/0.1", flt},
+        {"select f*10 from ap", flt},
+        {"select sum(f) from (select f from ap union all select f from ap) x", flt},
+        {"select cast(1e300*1e10 as float)", flt},
+        {"select cast(1e39 as real)", "ERROR: Arithmetic overflow error converting expression to data type real."},
+        {"select convert(money, 1e16)", "ERROR: Arithmetic overflow error converting expression to data type money."},
+        {"select cast(f*1 as numeric(14,2)) from ap", "ERROR: Arithmetic overflow error converting numeric to data type numeric."},
+        {"update ap set f=f*10", flt},
+        {"update ap set n=f*f", flt},
+        {"update ap set m=1e16", "ERROR: Arithmetic overflow error converting expression to data type money."},
+        {"update ap set sm=214748.3648", "ERROR: Arithmetic overflow error converting expression to data type smallmoney."},
+        {"insert into ap (m) values (922337203685478)", "ERROR: Arithmetic overflow error converting expression to data type money."},
+    };
+    EXPECT_VALUES(cases);
+    const sql::ErrorInfo e = error(QStringLiteral("update ap set f=f*10"));
+    EXPECT_EQ(e.sqlState, QStringLiteral("22003"));
+    EXPECT_EQ(e.nativeError, 8115);
+    // Every row as it was.
+    EXPECT_EQ(one(QStringLiteral("select count(*) from ap where f=1e308 and r=1 and m=1 and sm=1 and n=1")), QStringLiteral("1"));
+    // A value in range is stored as given: money to four decimals.
+    run(QStringLiteral("update ap set m=922337203685477, sm=-214748.3648, r=3e38"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from ap where sm=-214748.3648")), QStringLiteral("1"));
+}
+
 // BINARY_CHECKSUM tells rows apart by their values (a number by its value, a text by its
 // bytes, NULL apart from any value); CHECKSUM_AGG puts a group's checksums together in any
 // order. The numbers are the engine's own, so the cases compare checksums with each other.

@@ -81,9 +81,10 @@ void sumFinal(sqlite3_context *ctx)
         sqlite3_result_null(ctx);
         return;
     }
-    if (st->real)
-        sqlite3_result_double(ctx, rt::round(st->sum, st->scale));
-    else
+    if (st->real) {
+        if (!approximateOverflow(ctx, st->sum, QStringLiteral("float")))
+            sqlite3_result_double(ctx, rt::round(st->sum, st->scale));
+    } else
         sqlite3_result_int64(ctx, st->isum);
 }
 
@@ -119,9 +120,10 @@ void avgFinal(sqlite3_context *ctx)
     auto *st = static_cast<AvgState *>(sqlite3_aggregate_context(ctx, 0));
     if (!st || st->count == 0)
         return sqlite3_result_null(ctx);
-    if (st->real)
-        sqlite3_result_double(ctx, st->sum / double(st->count));
-    else
+    if (st->real) {
+        if (!approximateOverflow(ctx, st->sum, QStringLiteral("float")))
+            sqlite3_result_double(ctx, st->sum / double(st->count));
+    } else
         sqlite3_result_int64(ctx, st->isum / st->count);
 }
 

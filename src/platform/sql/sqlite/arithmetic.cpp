@@ -60,23 +60,31 @@ void wholeArithmetic(sqlite3_context *ctx, char op, qlonglong a, qlonglong b, bo
     sqlite3_result_int64(ctx, r);
 }
 
+// A decimal result beyond what a float holds is the server's overflow error, never an
+// infinite number that a later statement would store.
+void decimalResult(sqlite3_context *ctx, double r)
+{
+    if (!approximateOverflow(ctx, r, QStringLiteral("float")))
+        sqlite3_result_double(ctx, r);
+}
+
 void decimalArithmetic(sqlite3_context *ctx, char op, double a, double b)
 {
     switch (op) {
     case '+':
-        return sqlite3_result_double(ctx, a + b);
+        return decimalResult(ctx, a + b);
     case '-':
-        return sqlite3_result_double(ctx, a - b);
+        return decimalResult(ctx, a - b);
     case '*':
-        return sqlite3_result_double(ctx, a * b);
+        return decimalResult(ctx, a * b);
     case '/':
         if (b == 0)
             return divideByZero(ctx);
-        return sqlite3_result_double(ctx, a / b);
+        return decimalResult(ctx, a / b);
     case '%':
         if (b == 0)
             return divideByZero(ctx);
-        return sqlite3_result_double(ctx, std::fmod(a, b));
+        return decimalResult(ctx, std::fmod(a, b));
     default:
         return sqlite3_result_null(ctx);
     }

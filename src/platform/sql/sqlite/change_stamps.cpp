@@ -4,13 +4,16 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QScopeGuard>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace sql::sqlite {
@@ -101,11 +104,23 @@ QString logTriggerSql(const QString &table, int kind, const QStringList &columns
              literal(table.toLower()), kind == 0 ? QStringLiteral("NULL") : values("old"), kind == 2 ? QStringLiteral("NULL") : values("new"));
 }
 
-QVariantList jsonRow(const QString &text)
+// A logged row's values: the log's JSON array read back, as many values as the log names
+// columns; nothing when it cannot be read so (a value the JSON cannot carry, such as an
+// infinite number, or an entry another program changed), and then the log cannot tell which
+// rows changed. An entry of no row (an insert's before, a delete's after) is an empty list.
+std::optional<QVariantList> jsonRow(const QString &text, qsizetype columns)
 {
     if (text.isEmpty())
-        return {};
-    return QJsonDocument::fromJson(text.toUtf8()).array().toVariantList();
+        return QVariantList();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != columns)
+        return std::nullopt;
+    const QJsonArray values = document.array();
+    for (const QJsonValue &v : values)
+        if (v.isDouble() && !std::isfinite(v.toDouble()))
+            return std::nullopt;
+    return values.toVariantList();
 }
 
 // "c<changes>.<tag>.v<schema version>" of a counted table: its count and schema version.
@@ -388,8 +403,13 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
         QList<ChangedRow> found;
         Query q(db_, QStringLiteral("SELECT old_row, new_row FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(s, QLatin1String(rowLog)),
                 {table.toLower(), QString::number(from)});
-        while (q.next())
-            found.append(ChangedRow{table.toLower(), jsonRow(q.text(0)), jsonRow(q.text(1))});
+        while (q.next()) {
+            // An entry the log cannot read back hides which rows it names: the whole work.
+            const auto before = jsonRow(q.text(0), columns.size()), after = jsonRow(q.text(1), columns.size());
+            if (!before || !after || (before->isEmpty() && after->isEmpty()))
+                return Connection::Changes::Unknown;
+            found.append(ChangedRow{table.toLower(), *before, *after});
+        }
         if (!q.ok() || found.size() != is - was)
             return Connection::Changes::Unknown;
         rows += found;

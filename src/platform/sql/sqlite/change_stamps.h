@@ -40,7 +40,8 @@
 //   schema is as it was (the triggers were in place all along), the entry the state names is
 //   still there with its tag (the log is the one the state saw, not a copy's), and the
 //   entries for the table number exactly as many as its counter moved: both triggers fire for
-//   every row written. Entries older than the last 200,000 of a database go; a state that
+//   every row written. An entry it cannot read back as the named columns' values (its JSON
+//   does not parse, or holds a number no double holds) makes the answer "unknown". Entries older than the last 200,000 of a database go; a state that
 //   needed them makes the whole work again.
 //
 // What it cannot see

@@ -346,6 +346,8 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         if (scale >= 0)
             d = rt::round(d, scale);
+        if (precision == 0 && approximateOverflow(ctx, d, b == u"double" ? QStringLiteral("float") : b))
+            return;
         if (!numericOverflow(ctx, d, precision, scale))
             sqlite3_result_double(ctx, d);
         return;

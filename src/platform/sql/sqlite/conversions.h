@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -53,6 +54,32 @@ inline void overflowError(sqlite3_context *ctx, const char *type)
 {
     library::giveError(ctx, "22003", 8115,
                        QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(QLatin1String(type)));
+}
+
+// The approximate and money types' ranges ("float", "real", "money" or "smallmoney"), and the
+// server's overflow error for a value beyond its type (an infinite or undefined one too, which
+// SQLite would otherwise compute and store): true, after the error, when it does not fit.
+inline bool approximateRange(const QString &type, double *low, double *high)
+{
+    *high = std::numeric_limits<double>::max();
+    if (type == u"real")
+        *high = double(std::numeric_limits<float>::max());
+    else if (type == u"money")
+        *high = 922337203685477.5807;
+    else if (type == u"smallmoney")
+        *high = 214748.3647;
+    *low = type == u"money" ? -922337203685477.5808 : type == u"smallmoney" ? -214748.3648 : -*high;
+    return true;
+}
+
+inline bool approximateOverflow(sqlite3_context *ctx, double value, const QString &type)
+{
+    double low = 0, high = 0;
+    approximateRange(type, &low, &high);
+    if (std::isfinite(value) && value >= low && value <= high)
+        return false;
+    overflowError(ctx, type == u"double" ? "float" : type.toLatin1().constData());
+    return true;
 }
 
 } // namespace sql::sqlite

@@ -80,9 +80,11 @@ QList<StoredForm> StoredForms::storedForms(const QString &schema, const QString 
             const NumericType t = numericType(m.captured(2), m.captured(3));
             r.form = QStringLiteral("tsql_numeric(X, %1, %2)").arg(t.scale).arg(t.precision);
             r.kind = QStringLiteral("n%1,%2").arg(t.scale).arg(t.precision);
-        } else if (base == u"money" || base == u"smallmoney") {
-            r.form = QStringLiteral("tsql_numeric(X, 4)");
-            r.kind = QStringLiteral("n4,0");
+        } else if (base == u"money" || base == u"smallmoney" || base == u"float" || base == u"real" || base == u"double") {
+            // Beyond the type's range (an infinite number too) the server's overflow error.
+            const int n = base == u"real" ? 1 : base == u"money" ? 2 : base == u"smallmoney" ? 3 : 0;
+            r.form = QStringLiteral("tsql_approximate(X, '%1')").arg(base == u"double" ? QStringLiteral("float") : base);
+            r.kind = QStringLiteral("a%1").arg(n);
         } else if (base == u"datetime" || base == u"smalldatetime" || base == u"date" || base == u"datetime2") {
             r.form = QStringLiteral("tsql_datetime(X)");
             r.kind = QStringLiteral("d");

@@ -35,6 +35,7 @@ void fnIsNumeric(sqlite3_context *ctx, int, sqlite3_value **argv);
 void fnPad(sqlite3_context *ctx, int, sqlite3_value **argv);
 void fnOverlong(sqlite3_context *ctx, int, sqlite3_value **argv);
 void fnNumeric(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnApproximate(sqlite3_context *ctx, int, sqlite3_value **argv);
 void fnDateTimeValue(sqlite3_context *ctx, int, sqlite3_value **argv);
 void fnMaybeUnstored(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 

@@ -110,6 +110,7 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
         {"tsql_overlong", 2, fnOverlong},
         {"tsql_numeric", 2, fnNumeric},
         {"tsql_numeric", 3, fnNumeric},
+        {"tsql_approximate", 2, fnApproximate},
         {"tsql_datetime", 1, fnDateTimeValue},
         {"tsql_maybe_unstored", -1, fnMaybeUnstored},
         {"tsql_number", 2, fnNumber},

@@ -18,7 +18,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -43,7 +45,8 @@ bool ascii(const unsigned char *p, int bytes)
 
 // The columns' kinds a row's check names, read once for each statement: "c<n>" char(n),
 // "v<n>" varchar(n), "n<s>,<p>" numeric (p 0: no bound), "i<bits>" and "u8" the integer
-// types, "b" bit, "d" a date and time; any other kind is never sure.
+// types, "b" bit, "d" a date and time, "a<n>" float, real, money, smallmoney (0 to 3); any
+// other kind is never sure.
 struct StoredKind {
     char kind = '?';
     int n = 0; // length, scale or bits
@@ -133,6 +136,17 @@ bool surelyStored(const StoredKind &k, sqlite3_value *v)
         return type == SQLITE_INTEGER && sqlite3_value_int64(v) >= 0 && sqlite3_value_int64(v) < (qint64(1) << k.n);
     case 'b':
         return type == SQLITE_INTEGER && (sqlite3_value_int64(v) == 0 || sqlite3_value_int64(v) == 1);
+    case 'a': { // float (0), real (1), money (2, four decimals), smallmoney (3), within its range
+        static const QString types[] = {QStringLiteral("float"), QStringLiteral("real"), QStringLiteral("money"),
+                                        QStringLiteral("smallmoney")};
+        double low = 0, high = 0;
+        approximateRange(types[std::clamp(k.n, 0, 3)], &low, &high);
+        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+            return false;
+        const double d = sqlite3_value_double(v);
+        return std::isfinite(d) && d >= low && d <= high && (k.n < 2 || (type == SQLITE_FLOAT && rt::round(d, 4) == d)
+                                                               || (type == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(v)) < (1LL << 53)));
+    }
     case 'd': { // "yyyy-mm-dd hh:mi:ss.mmm" of a time that is, in steps of 1/300 s
         if (type != SQLITE_TEXT || sqlite3_value_bytes(v) != 23)
             return false;
@@ -218,6 +232,32 @@ void fnNumeric(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     d = rt::round(d, scale);
     if (!numericOverflow(ctx, d, precision, scale))
+        sqlite3_result_double(ctx, d);
+}
+
+// The stored form of a float, real, money or smallmoney value: tsql_approximate(value, type).
+// A number beyond the type's range (an infinite one too) is the server's overflow error; money
+// keeps four decimals and converts a text as the server does; a float column keeps a text as
+// it is given.
+void fnApproximate(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    const QString type = text(argv[1]);
+    const bool money = type.endsWith(u"money");
+    if (null(v) || (!money && !number(v))) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    double d = 0;
+    if (!decimalValue(ctx, v, &d))
+        return;
+    if (money)
+        d = rt::round(d, 4);
+    if (approximateOverflow(ctx, d, type))
+        return;
+    if (!money && sqlite3_value_type(v) == SQLITE_INTEGER)
+        sqlite3_result_value(ctx, v);
+    else
         sqlite3_result_double(ctx, d);
 }
 
