@@ -3,6 +3,7 @@
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
 #include "core/Funkcie.h"
+#include "core/PrepocetPriZmene.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -354,6 +355,11 @@ bool SUBROZPOCET::naplnSucty(const QString &statement)
 
 SUBROZPOCET *SUBROZPOCET::REFRESHROZPOCET()
 {
+    // Figures a failed recompute left are not listed as if they were current.
+    if (nieAktualne_) {
+        prazdnyZoznam();
+        return nullptr;
+    }
     // One row per centre: the condition stands for the restriction alone.
     if (stav_.ibaHs && !stav_.OBMEDZENIE.isEmpty())
         stav_.PODMIENKA = podmienkaDruhu(stav_.OBMEDZENIE);
@@ -380,12 +386,23 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
     // own failure and the next one runs. The remaining-sum commands move the agenda to
     // their own table; the user's agenda comes back afterwards.
     const ZachovajHodnotu agenda(G_AGENDA_TABLE);
-    AKTUALIZUJPOMROZPOCET();
-    ROZPOCETCERPANIE();
+    const int zlyhaneDosial = zlyhaneBehy();
+    bool aktualne = AKTUALIZUJPOMROZPOCET();
+    aktualne = ROZPOCETCERPANIE() && aktualne;
     if (const auto zvysky = rozsirenia().prikazyTlacidiel.value(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY")))
         zvysky();
-    AKTUALIZUJOZPR(QStringLiteral("finkontrola"));
-    ROZPOCETCERPANIE1105();
+    aktualne = AKTUALIZUJOZPR(QStringLiteral("finkontrola")) && aktualne;
+    aktualne = ROZPOCETCERPANIE1105() && aktualne;
+    // A failed run of the remaining sums (reported where it failed) leaves the committed sums
+    // as old as it.
+    nieAktualne_ = !aktualne || zlyhaneBehy() != zlyhaneDosial;
+    if (nieAktualne_) {
+        skryInfo();
+        prazdnyZoznam();
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Rozpočet sa nepodarilo prepočítať, jeho sumy preto nie sú aktuálne a "
+                                                          "nezobrazujú sa.\nSkúste Aktualizáciu rozpočtu znova."));
+        return nullptr;
+    }
     CAKAJ(QStringLiteral("Čakaj"));
 
     const QString table = G_BUDGET_HELPER_TABLE;
@@ -397,6 +414,7 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
               + QStringLiteral(",perc_cerpanie=CASE when rozpocet=0 then 0 when ") + podiel
               + QStringLiteral(">=99999999.9 then 99999999.9 when ") + podiel
               + QStringLiteral("<=-99999999.9 then -99999999.9 ELSE ") + podiel + QStringLiteral(" END"))) {
+        nieAktualne_ = true;
         skryInfo();
         if (G_SHELL)
             G_SHELL->ROLLBACK();

@@ -93,7 +93,8 @@ public:
     // back empty).
     SUBROZPOCET *REFRESHROZPOCET();
     // Refills the work table, its drawing and committed sums, stores each line's remainder
-    // and percentage and lists it (nullptr when it stopped early).
+    // and percentage and lists it (nullptr when it stopped early). When a step failed, the
+    // page says so and lists nothing: no figure of it is shown as current.
     SUBROZPOCET *SUMAROZP();
     void BTNAKTUALIZUJROZPOCET();
     // The centre and budget-line lists, the programme and budget-line lists; false when a
@@ -124,6 +125,9 @@ private:
     bool overVyber(gui::Control &list, const QString &chosen);
     bool naplnZoznam(gui::Control &list, const QString &statement, const QString &all);
 
+    // The last recompute could not make every figure (a step failed or ended at its time
+    // limit): the work table is not listed until a recompute succeeds.
+    bool nieAktualne_ = false;
     FiltreRozpoctu stav_; // the page's narrowing (OBMEDZENIE, PODMIENKA, PROGRAM, ibaHs)
     QString zoznamSql_;
     std::unique_ptr<sql::Select> zoznamSel_;

@@ -9,6 +9,7 @@ namespace {
 
 bool g_bezi = false;
 PoslednyBeh g_posledny = PoslednyBeh::Cely;
+int g_zlyhane = 0;
 
 // The most rows written a run of some documents takes; more make the whole run.
 constexpr int najviacRiadkov = 50000;
@@ -33,11 +34,19 @@ PoslednyBeh poslednyBeh()
     return g_posledny;
 }
 
+int zlyhaneBehy()
+{
+    return g_zlyhane;
+}
+
 bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
                         const CiastocnyBeh *ciastocny)
 {
-    if (g_bezi || !G_WRITE_CONNECTION)
-        return beh();
+    if (g_bezi || !G_WRITE_CONNECTION) {
+        const bool ok = beh();
+        g_zlyhane += ok ? 0 : 1;
+        return ok;
+    }
     const QString k = kluc(nazov, terminy);
     if (G_WRITE_CONNECTION->readsUnchanged(k)) {
         g_posledny = PoslednyBeh::Vynechany;
@@ -62,11 +71,14 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
         ok = beh();
     }
     g_bezi = false;
-    if (!ok)
+    if (!ok) {
+        ++g_zlyhane;
         return false;
+    }
     // A state that could not be stored makes the next run anyway.
     G_WRITE_CONNECTION->rememberReads(k);
     const bool ulozene = transakcia.COMMIT();
+    g_zlyhane += ulozene ? 0 : 1;
     // The run's work tables are gone: their memory goes back to the system, so that a
     // workstation is no larger after a run over every document than before it.
     g_pamat.end();

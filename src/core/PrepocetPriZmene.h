@@ -58,3 +58,9 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
 // How the last run the wrapper was asked for went (what the benchmarks report).
 enum class PoslednyBeh { Vynechany, Cely, Ciastocny };
 PoslednyBeh poslednyBeh();
+
+// How many runs have failed in this process (a statement in error or ended at its time limit,
+// or the commit; each rolled back whole and reported where it failed, and no state of it kept,
+// so the next run is made). A window that shows figures made by runs compares it before and
+// after them, and shows none of them as current when it moved.
+int zlyhaneBehy();

@@ -3,6 +3,7 @@
 #include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
 #include "core/Funkcie.h"
+#include "core/PrepocetPriZmene.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -546,18 +547,25 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
 
     // B.-C. The recomputation of the agenda's sums within the filters.
     const QString condition = podmienkaPrepoctu(f);
+    const int zlyhaneDosial = zlyhaneBehy();
+    bool prepocitane = true;
     if (agenda_ == QLatin1String("objednavky")) {
         if (G_ACCOUNTING_CONTROL) {
             // Each made only when something it read changed since it was last made: the
             // order totals alone would leave a payment booked meanwhile uncounted.
-            ROZPOCETCERPANIE();
-            NASTAVZVYSOK(agenda_, condition);
-            AKTUALIZUJOZPR(QStringLiteral("objednavky"));
+            prepocitane = ROZPOCETCERPANIE();
+            prepocitane = NASTAVZVYSOK(agenda_, condition) && prepocitane;
+            prepocitane = AKTUALIZUJOZPR(QStringLiteral("objednavky")) && prepocitane;
         }
     } else {
-        NASTAVZVYSOK(agenda_, condition);
+        prepocitane = NASTAVZVYSOK(agenda_, condition);
     }
     G_AGENDA_TABLE = agenda_;
+    // A recomputation that failed (reported where it failed, rolled back whole) leaves the
+    // sums as the last one stored them: the list says so rather than show them as current.
+    if (!prepocitane || zlyhaneBehy() != zlyhaneDosial)
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Prepočet súm sa nepodaril - fakturované a uhradené sumy a zostatky v zozname "
+                                                          "nie sú aktuálne."));
 
     // D. The list query, kept by the window for its own list report.
     zoznamSql_ = zakladZoznamu(f);

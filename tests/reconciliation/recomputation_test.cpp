@@ -3,6 +3,7 @@
 // documents and the user's budget work table.
 
 #include "reconciliation/Kontroly.h"
+#include "core/Connect.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/Shell.h"
 #include "budget/SubRozpocet.h"
@@ -1612,6 +1613,89 @@ void RecomputationTest::eachKindOfRowWritten(const QString &user)
         }
         EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
     }
+}
+
+// An entry of the row log that the engine cannot read back (another program on the accounting
+// database's file left it so, or it held a value its JSON cannot carry): which orders its row
+// reaches is unknown, so the refresh makes the whole run, never a run of no orders, and every
+// order has the sums of the raw rows.
+TEST_F(RecomputationTest, AnEntryTheRowLogCannotReadMakesAWholeRun)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+    for (const char *program : {"update chg_rows set new_row=new_row||']' where id=(select max(id) from chg_rows)",
+                                "update chg_rows set new_row='[9e999]' where id=(select max(id) from chg_rows)"}) {
+        SCOPED_TRACE(program);
+        const QString vystup = inyProces(QStringLiteral("update ") + acc(QStringLiteral("trans_ro") + y())
+                                         + QStringLiteral(" set sumaro=sumaro+7 where IDPOLro='XD8';\n"));
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(filePath(QStringLiteral("uctovnictvo.db")).toUtf8().constData(), &h), SQLITE_OK);
+        char *err = nullptr;
+        EXPECT_EQ(sqlite3_exec(h, program, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(h);
+        const auto want = expected(QStringLiteral("objednavky"));
+        ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+        EXPECT_EQ(int(poslednyBeh()), int(PoslednyBeh::Cely));
+        expectStored(QStringLiteral("objednavky"), want);
+    }
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// A run ended at the statement's time limit (another workstation holds the orders' table) is
+// reported, rolled back whole and keeps no state: once the lock is gone the next run is made
+// and every order has the sums of the raw rows. The register refreshed while the run cannot
+// be made says its sums are not current.
+TEST_F(RecomputationTest, ARunEndedAtItsTimeLimitIsReportedKeepsNoStateAndTheRegisterSaysItsSumsAreNotCurrent)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+    exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('SQL_TIMEOUT', '1')"));
+    ASSERT_TRUE(pripoj());
+    ASSERT_EQ(G_WRITE_CONNECTION->settings().statementTimeoutSeconds, 1);
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    // A payment booked: the next run has the orders' sums to make again.
+    const QString vystup = inyProces(QStringLiteral("update ") + acc(QStringLiteral("trans_ro") + y())
+                                     + QStringLiteral(" set sumaro=sumaro+7 where IDPOLro='XD8';\n"));
+    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+    const auto want = expected(QStringLiteral("objednavky"));
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const auto stored0 = rows(db(), QStringLiteral("select tmst, sumafakt, uhrfakt, zvysp_dan from ") + o + QStringLiteral(" order by tmst"));
+
+    // Another workstation changes an order and keeps its transaction open.
+    sql::ConnectionSettings other = connectionSettings();
+    other.instance = QStringLiteral("another workstation");
+    sql::Connection holder(other);
+    ASSERT_TRUE(holder.connect());
+    ASSERT_TRUE(holder.setAutoCommit(false));
+    sql::Statement hold(holder, QStringLiteral("update ") + o + QStringLiteral(" set pozn='drží' where cislo=1"));
+    ASSERT_TRUE(hold.execute()) << hold.errorInfo().text().toStdString();
+    presenter_->clear();
+    const int zlyhane = zlyhaneBehy();
+    EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY());
+    EXPECT_EQ(zlyhaneBehy(), zlyhane + 1);
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("časový limit"));
+    EXPECT_EQ(rows(db(), QStringLiteral("select tmst, sumafakt, uhrfakt, zvysp_dan from ") + o + QStringLiteral(" order by tmst")), stored0);
+    presenter_->clear();
+    w->METREFRES();
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("Prepočet súm sa nepodaril"));
+    ASSERT_TRUE(holder.rollback());
+
+    presenter_->clear();
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+    EXPECT_NE(int(poslednyBeh()), int(PoslednyBeh::Vynechany));
+    expectStored(QStringLiteral("objednavky"), want);
+    w->METREFRES();
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+    w->close();
 }
 
 // A hand pair names its order by a number that the statements compare with the order's as
