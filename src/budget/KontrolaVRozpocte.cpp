@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The value of the first row's first column as an amount; NULL and no row count as 0.
@@ -40,10 +42,10 @@ struct DRUH {
     std::optional<double> VerdiktRozpoctu::*field;
 };
 const DRUH druhy[] = {
-    {"objednavky", "select obj=sum(zvysp_dan) from ", "MesiacPlnenia", nullptr, &VerdiktRozpoctu::objednavky},
-    {"dod_zmluvy", "select zml=sum(zvysp_dan) from ", "zvys_splatne", "Chyba pri overovaní v dod. zmluvách", &VerdiktRozpoctu::zmluvy},
-    {"rozne", "select zml=sum(zvysp_dan) from ", nullptr, "Chyba pri overovaní v Rôzne", &VerdiktRozpoctu::rozne},
-    {"platobne", "select zml=sum(zvysp_dan) from ", "MesiacPlnenia", "Chyba pri overovaní v Platobné", &VerdiktRozpoctu::platobne},
+    {"objednavky", "select obj=", "MesiacPlnenia", nullptr, &VerdiktRozpoctu::objednavky},
+    {"dod_zmluvy", "select zml=", "zvys_splatne", "Chyba pri overovaní v dod. zmluvách", &VerdiktRozpoctu::zmluvy},
+    {"rozne", "select zml=", nullptr, "Chyba pri overovaní v Rôzne", &VerdiktRozpoctu::rozne},
+    {"platobne", "select zml=", "MesiacPlnenia", "Chyba pri overovaní v Platobné", &VerdiktRozpoctu::platobne},
 };
 
 // The caption of a failure of a kind's query; the orders' names the document's agenda.
@@ -84,6 +86,14 @@ QString RiadokRozpoctu::podmienka() const
     return u' ' + out.join(QStringLiteral(" and "));
 }
 
+QString RiadokRozpoctu::text() const
+{
+    QStringList kody;
+    for (const QString *k : {&pol, &od, &sk, &tr, &pt, &hs, &ucet, &zdroj, &kodeu})
+        kody << k->trimmed();
+    return kody.join(u' ');
+}
+
 bool RiadokRozpoctu::centrum1105() const { return hs.trimmed() == QLatin1String("1105"); }
 
 VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie)
@@ -93,7 +103,8 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     // setting that lets every overdraft through stays as start-up read it.
     const bool centrum1105 = riadok.centrum1105();
     const bool lenVarovat = G_NO_OVERDRAW_BLOCK || centrum1105;
-    const double n = rt::round(doklad.suma, 2);
+    // The document commits what remains of it, never less than nothing.
+    const double n = std::max(0.0, rt::round(doklad.suma, 2));
     const QString agenda = doklad.agenda.trimmed().toLower();
     const QString kluc = QStringLiteral(" pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu=") + sql::quote(riadok.kluc());
     const QString naRiadku = riadok.podmienka();
@@ -114,8 +125,14 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     // every document of the centre on the line's sub-code, whose paid sums are its drawing.
     const QString dokladyRiadku = centrum1105 ? QStringLiteral(" and hs='1105' and ucet=") + sql::quote(riadok.ucet)
                                               : QStringLiteral(" and") + naRiadku;
-    // A kind without a document there has nothing to work out.
-    if (const auto &prepocet = prepocetDokladovRiadku()) {
+    // A kind without a document there has nothing to work out. Without the recomputation the
+    // stored remainders would have to be trusted: the write is refused instead.
+    const auto &prepocet = prepocetDokladovRiadku();
+    if (!prepocet)
+        return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"),
+                        QStringLiteral("Prepočet zostatkov dokladov nie je k dispozícii - kontrola v rozpočte nemôže prebehnúť "
+                                       "a zápis nie je vykonaný."));
+    {
         for (const DRUH &druh : druhy) {
             const QString stem = QLatin1String(druh.stem);
             const QString pocet = QStringLiteral("select count(*) from ") + tabulkaAgendy(stem) + QStringLiteral(" where 1=1")
@@ -128,11 +145,17 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
         }
     }
 
-    // Budget of the line.
-    const QString rozpocet = QStringLiteral("select rozpocet from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where ") + kluc;
-    double b = 0;
-    if (!SUMA(spojenie, rozpocet, &b))
-        return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), rozpocet);
+    // Budget of the line: as the accounting system holds it now, chosen as the refill chooses
+    // the work table's lines (never the work table's kept figure, which may be the morning's).
+    const RozpocetRiadku rozpocet = rozpocetRiadku(riadok, spojenie);
+    if (rozpocet.stav == RozpocetRiadku::Chyba)
+        return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), rozpocet.statement);
+    if (rozpocet.stav == RozpocetRiadku::Nedrzany)
+        return zlyhanie(QStringLiteral("Kontrola v rozpočte"),
+                        QStringLiteral("Rozpočtová položka ") + riadok.text() + QStringLiteral(" nie je v rozpočte roku ") + G_YEAR
+                            + QStringLiteral(" (účtovníctvo ju už nevedie alebo nepatrí medzi položky používateľa).\n"
+                                             "Doklad na ňu nie je možné zapísať."));
+    const double b = rozpocet.rozpocet;
     v.rozpocet = b;
 
     // The drawing: in centre 1105 what the centre's documents on the account have paid,
@@ -168,7 +191,8 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     double zavazky = 0;
     for (const DRUH &druh : druhy) {
         const bool vlastny = agenda == QLatin1String(druh.stem);
-        QString statement = QLatin1String(druh.sucet) + tabulkaAgendy(QLatin1String(druh.stem)) + QStringLiteral(" where") + naRiadku;
+        QString statement = QLatin1String(druh.sucet) + QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") from ")
+            + tabulkaAgendy(QLatin1String(druh.stem)) + QStringLiteral(" where") + naRiadku;
         if (G_PROVISIONAL_BUDGET && druh.monthColumn)
             statement += QStringLiteral(" and ") + QLatin1String(druh.monthColumn) + u'=' + mesiac;
         if (!doklad.tmst.isEmpty() && vlastny)

@@ -9,18 +9,21 @@
 // It counts the line as the rows say at that moment, read on the given connection: a save
 // passes its write connection and calls it inside its own transaction, after its write, so
 // the document counts as written, and another workstation's write of the same line waits
-// for the end of this one and counts it in turn. The line's budget comes from the budget work
-// table; its drawing from the year's postings of the line's key, by the drawing's own
+// for the end of this one and counts it in turn. The line's budget comes from the accounting
+// system's budget rows as they are then, chosen as the refill chooses the work table's lines
+// (rozpocetRiadku; the work table only serves the lists), and a line the accounting system no
+// longer holds for the user refuses the write with a message; its drawing from the year's postings of the line's key, by the drawing's own
 // statement narrowed to that key (never the work table's kept drawing); and what the four
 // kinds of document still commit on it, once the line's documents' paid and remaining sums
 // have been worked out again from the accounting rows (prepocetDokladovRiadku), so that a
 // payment booked or a sum stored by another workstation since counts, and no remainder a
-// form or a skipped run left is trusted.
+// form or a skipped run left is trusted. A document commits what remains of it, never less
+// than nothing (zavazokDokladu): an overpaid document frees none of the line's budget.
 //
 // Where the check runs: a document form's insert and change (DokladoveOkno::vlozDoklad,
 // DokladoveOkno::zapisZmenu through DokladoveOkno::ZAKAZANE), a restored order (the register's
-// kontrolaObnoveneho) and a correction that commits more (W_KOREKCIA), each only with
-// accounting control on; the dialog's own POSTINIT for a form that builds W_CERPROZP itself.
+// restore) and every correction (W_KOREKCIA), each only with accounting control on; the
+// dialog's own POSTINIT for a form that builds W_CERPROZP itself.
 
 #include <QString>
 
@@ -47,6 +50,8 @@ struct RiadokRozpoctu {
     // Centre 1105 only warns about an overdraft, and counts as its drawing what its
     // documents on the account have paid.
     bool centrum1105() const;
+    // The nine codes as a clerk reads them, each trimmed, separated by blanks.
+    QString text() const;
 };
 
 // The document the check counts.
@@ -57,7 +62,8 @@ struct KontrolovanyDoklad {
     // The key of a document whose own stored commitment is left out (a change); empty for
     // one that counts as its row stands (just written).
     QString tmst;
-    // What it commits in place of its row (0 when it counts as its row stands).
+    // What it commits in place of its row (0 when it counts as its row stands); below 0 it
+    // commits nothing.
     double suma = 0;
 };
 
@@ -90,5 +96,7 @@ bool overUlozenyDoklad(const QString &agenda, const QString &tmst, sql::Connecti
 // condition selects (terms beginning " and "), worked out from the accounting rows inside
 // the caller's transaction on the write connection and left uncommitted: the reconciliation
 // hands its run over here, and the check runs it on the line's documents before it counts
-// them. False after a reported failure. Empty: the check counts the remainders as stored.
+// them. False after a reported failure. Empty (the reconciliation not registered): every check
+// refuses its write with a message naming what is missing. A test that counts the remainders
+// as it stored them puts its own here and gives back what it found.
 std::function<bool(const QString &agenda, const QString &condition)> &prepocetDokladovRiadku();

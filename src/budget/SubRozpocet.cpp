@@ -1,14 +1,17 @@
 #include "budget/SubRozpocet.h"
 
 #include "budget/FinKontrola.h"
+#include "budget/KontrolaVRozpocte.h"
 
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
+#include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +38,38 @@ const PevnyRiadok pevneRiadky[] = {
     {"1103", "357410", "642026", "Na dávku v hmot. núdzi a prísp. k dávke", "357 410"},
     {"1104", "357420", "642026", "Na dávku v hmot. núdzi a prísp. k dávke", "357 420"},
 };
+
+// The budget of a fixed line: the year's accounting documents of its account text.
+QString rozpocetZDokladov(const QString &udal)
+{
+    return QStringLiteral("(select isnull(sum(suma),0) from trans_dc") + G_YEAR + QStringLiteral(" where udal=") + sql::quote(udal)
+        + u')';
+}
+
+// The account text a line of centre 1105 takes its budget from: "357 5" and its sub-code.
+QString udal1105(const QString &podkod)
+{
+    return QStringLiteral("357 5") + podkod.trimmed();
+}
+
+// The codes every fixed line has besides its centre, item and account (od 10, sk 7, tr 0, no
+// pt, source 111), as the refill's updates of their budgets name them.
+bool kodyPevnehoRiadku(const RiadokRozpoctu &r)
+{
+    return r.od.trimmed() == u"10" && r.sk.trimmed() == u"7" && r.tr.trimmed() == u"0" && r.pt.trimmed().isEmpty()
+        && r.zdroj.trimmed() == u"111";
+}
+
+// The sub-code of a line of centre 1105 ("01" to "99"); empty for any other line.
+QString podkod1105(const RiadokRozpoctu &r)
+{
+    const QString u = r.ucet.trimmed();
+    bool ok = false;
+    const int n = u.toInt(&ok);
+    if (r.hs.trimmed() != u"1105" || r.pol.trimmed() != u"642026" || !kodyPevnehoRiadku(r) || u.size() != 2 || !ok || n < 1)
+        return QString();
+    return u;
+}
 
 QString T()
 {
@@ -150,7 +185,7 @@ bool zapisZavazky(const DruhDokladu &druh)
     QString sucty = QStringLiteral("select ");
     for (const QString &k : std::as_const(kluc))
         sucty += k + QStringLiteral(" as ") + k + QStringLiteral("_zv, ");
-    sucty += QStringLiteral("sum(zvysp_dan) as suma_zv from ") + table + podmienka + QStringLiteral(" group by ")
+    sucty += QStringLiteral("sum(") + zavazokDokladu() + QStringLiteral(") as suma_zv from ") + table + podmienka + QStringLiteral(" group by ")
         + kluc.join(u',');
     if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=0")
               + (riadky.isEmpty() ? QString() : QStringLiteral(" where ") + riadky))
@@ -297,6 +332,117 @@ QString VRATSTMTROZP2004()
     return text;
 }
 
+namespace {
+
+// The installation whose work table holds the non-budget line alone.
+bool lenNerozpoctova()
+{
+    return jeToInstalacia(QStringLiteral("Sedlava")) && G_COST_CENTRE == QLatin1String("6");
+}
+
+// The first row's two numbers of a select on the connection (NULL counts as 0); false after
+// its box when it failed.
+bool dveCisla(sql::Connection &spojenie, const QString &statement, double *a, double *b)
+{
+    *a = *b = 0;
+    sql::Select select(spojenie, statement);
+    select.execute();
+    if (!SHOWSELERROR(select, false, false))
+        return false;
+    if (select.recCount() > 0) {
+        *a = select.value(1).toDouble();
+        *b = rt::round(select.value(2).toDouble(), 2);
+    }
+    select.close();
+    return true;
+}
+
+} // namespace
+
+QString zavazokDokladu()
+{
+    return QStringLiteral("case when zvysp_dan>0 then zvysp_dan else 0 end");
+}
+
+RozpocetRiadku rozpocetRiadku(const RiadokRozpoctu &riadok, sql::Connection &spojenie)
+{
+    RozpocetRiadku v;
+    const auto citaj = [&](const QString &statement, double *pocet, double *suma) {
+        if (dveCisla(spojenie, statement, pocet, suma))
+            return true;
+        v.stav = RozpocetRiadku::Chyba;
+        v.statement = statement;
+        return false;
+    };
+    const QString hs = riadok.hs.trimmed();
+    const bool nerozpoctova = hs == u"9999" && riadok.pol.trimmed() == u"999999"
+        && QString(riadok.od + riadok.sk + riadok.tr + riadok.pt + riadok.ucet + riadok.zdroj + riadok.kodeu).trimmed().isEmpty();
+    double pocet = 0, rozpocet = 0;
+    if (lenNerozpoctova()) {
+        pocet = 0;
+    } else if (!citaj(QStringLiteral("select count(*), min(isnull(ru,0))") + VRATSTMTROZP2004() + QStringLiteral(" and")
+                          + riadok.podmienka(),
+                      &pocet, &rozpocet)) {
+        return v;
+    }
+    v.stav = pocet > 0 ? RozpocetRiadku::Drzany : RozpocetRiadku::Nedrzany;
+    v.rozpocet = rozpocet;
+    if (nerozpoctova) {
+        // The refill's line of no budget, where the restriction allows it.
+        if (lenNerozpoctova() || obmedzeniePovoluje(QStringLiteral("9999"))) {
+            v.stav = RozpocetRiadku::Drzany;
+            v.rozpocet = pocet > 0 ? std::min(rozpocet, 0.0) : 0;
+        }
+        return v;
+    }
+    if (lenNerozpoctova() || !obmedzeniePovoluje(hs))
+        return v;
+    // No line of centre 1105 keeps a budget of 0.
+    if (hs == u"1105" && v.stav == RozpocetRiadku::Drzany && v.rozpocet == 0)
+        v.rozpocet = 1;
+    if (!kodyPevnehoRiadku(riadok))
+        return v;
+
+    // The fixed lines: their budgets come from the accounting documents, whatever the accounting
+    // budget gives a line of the same codes.
+    if (const QString podkod = podkod1105(riadok); !podkod.isEmpty()) {
+        // The 99 lines of the centre (no programme) are always written; none keeps a budget of 0.
+        if (v.stav == RozpocetRiadku::Nedrzany && !riadok.kodeu.trimmed().isEmpty())
+            return v;
+        double nic = 0;
+        if (!citaj(QStringLiteral("select 1, ") + rozpocetZDokladov(udal1105(podkod)), &nic, &rozpocet))
+            return v;
+        v.stav = RozpocetRiadku::Drzany;
+        v.rozpocet = rozpocet == 0 ? 1 : rozpocet;
+        return v;
+    }
+    for (const PevnyRiadok &r : pevneRiadky) {
+        if (hs != QLatin1String(r.hs) || riadok.pol.trimmed() != QLatin1String(r.pol) || riadok.ucet.trimmed() != QLatin1String(r.ucet))
+            continue;
+        if (v.stav == RozpocetRiadku::Nedrzany) {
+            // Written by the refill only where the accounting budget has no line of its centre,
+            // item and account, and then without a programme.
+            if (!riadok.kodeu.trimmed().isEmpty())
+                return v;
+            double ine = 0, nic = 0;
+            if (!citaj(QStringLiteral("select count(*), 0") + VRATSTMTROZP2004() + QStringLiteral(" and hs=") + sql::quote(hs)
+                           + QStringLiteral(" and pol=") + sql::quote(QLatin1String(r.pol)) + QStringLiteral(" and ucet=")
+                           + sql::quote(QLatin1String(r.ucet)),
+                       &ine, &nic))
+                return v;
+            if (ine > 0)
+                return v;
+        }
+        double nic = 0;
+        if (!citaj(QStringLiteral("select 1, ") + rozpocetZDokladov(QLatin1String(r.udal)), &nic, &rozpocet))
+            return v;
+        v.stav = RozpocetRiadku::Drzany;
+        v.rozpocet = rozpocet;
+        return v;
+    }
+    return v;
+}
+
 bool AKTUALIZUJPOMROZPOCET()
 {
     const QString table = T();
@@ -315,7 +461,7 @@ bool AKTUALIZUJPOMROZPOCET()
         + QStringLiteral("values ('9999',0,0,0,0,0,0,0,0,")
         + QStringLiteral("'','Nerozpočtová položka','  ',' ',' ',' ','999999','',''") + u')';
 
-    if (jeToInstalacia(QStringLiteral("Sedlava")) && G_COST_CENTRE == QLatin1String("6")) {
+    if (lenNerozpoctova()) {
         if (!STMT(nerozpoctova)) {
             skryInfo();
             ROLLBACK();
@@ -324,16 +470,11 @@ bool AKTUALIZUJPOMROZPOCET()
         return COMMIT();
     }
 
-    QString insert = vlozDoPomRozpoctu(table) + QStringLiteral("select hs,ru,cerp_rs")
-        + QStringLiteral(",0,0,0,0,0,0,ucet,popis,od,sk,tr,pt,pol,zdroj,kodeu") + QStringLiteral(" from ")
-        + G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.rozp2004 where rok='") + G_YEAR + u'\''
-        + QStringLiteral(" and UZIV=' '") + QStringLiteral(" and AKT='A'")
-        + QStringLiteral(" and  convert(int,left(pol,1))>=6") + QStringLiteral(" and  rozbor=''");
-    // The user's whole restriction, whatever a window shows at the moment.
-    const QString obmedzenie = obmedzenieUzivatela();
-    if (!obmedzenie.isEmpty())
-        insert += QStringLiteral(" and ") + obmedzenie;
-    insert += QStringLiteral(" and len(org)=0") + QStringLiteral(" order by HS,POL,od,sk,tr,pt,ucet,zdroj,kodeu");
+    // The year's lines as the budget check reads a line's budget: one selection (the refill
+    // has just switched the provisional budget off, so these are the annual rows).
+    const QString insert = vlozDoPomRozpoctu(table) + QStringLiteral("select hs,ru,cerp_rs")
+        + QStringLiteral(",0,0,0,0,0,0,ucet,popis,od,sk,tr,pt,pol,zdroj,kodeu") + VRATSTMTROZP2004()
+        + QStringLiteral(" order by HS,POL,od,sk,tr,pt,ucet,zdroj,kodeu");
     if (!STMT(insert)) {
         skryInfo();
         ROLLBACK();
@@ -417,9 +558,8 @@ bool SPECAKTUALIZUJPOMROZPOCET()
         const QString hs = QLatin1String(r.hs);
         if (!obmedzeniePovoluje(hs))
             continue;
-        if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=(select isnull(sum(suma),0) from trans_dc")
-                  + G_YEAR + QStringLiteral(" where udal='") + QLatin1String(r.udal) + QStringLiteral("') ")
-                  + QStringLiteral(" where hs='") + hs + QStringLiteral("' and pol='") + QLatin1String(r.pol)
+        if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=") + rozpocetZDokladov(QLatin1String(r.udal))
+                  + QStringLiteral("  where hs='") + hs + QStringLiteral("' and pol='") + QLatin1String(r.pol)
                   + QStringLiteral("' and od='10' and sk='7' and tr='0' and Len(pt)=0 and zdroj='111' and ucet='")
                   + QLatin1String(r.ucet) + u'\''))
             return zlyhanie();
@@ -438,8 +578,8 @@ bool SPECAKTUALIZUJPOMROZPOCET()
         if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=0") + riadky)
             || !STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=dc.suma_dc from (select udal as udal_dc,")
                      + QStringLiteral(" isnull(sum(suma),0) as suma_dc from trans_dc") + G_YEAR
-                     + QStringLiteral(" where udal like '357 5%' group by udal) dc") + riadky
-                     + QStringLiteral(" and dc.udal_dc='357 5'+rtrim(ucet)")))
+                     + QStringLiteral(" where udal like ") + sql::quote(udal1105(QStringLiteral("%"))) + QStringLiteral(" group by udal) dc") + riadky
+                     + QStringLiteral(" and dc.udal_dc=") + sql::quote(udal1105(QString())) + QStringLiteral("+rtrim(ucet)")))
             return zlyhanie();
         // No line of centre 1105 keeps a budget of 0.
         if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=1 where rozpocet=0 and hs='1105'")))

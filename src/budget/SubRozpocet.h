@@ -19,8 +19,10 @@
 #include <memory>
 
 namespace sql {
+class Connection;
 class Select;
 }
+struct RiadokRozpoctu;
 
 // The 18 column definitions of the work table and of the report table, in their order,
 // each text column with the server collation.
@@ -47,6 +49,27 @@ bool SERVIS_VYTVOR_POMTLACROZPOCET();
 // of the accounting budget (the provisional rows of the current month while
 // G_PROVISIONAL_BUDGET is on), with the user's restriction when there is one.
 QString VRATSTMTROZP2004();
+
+// What a document still commits on its budget line, as an expression of its row: its remaining
+// sum, never below 0. A document paid beyond its amount, or with a correction above it, frees
+// nothing of the line's budget (what it paid is the line's drawing already); the stored
+// zvysp_dan stays as the recomputation works it out, for the other programs that read it.
+// Every committed sum counts it: the check, the work table's sums, the budget page and report.
+QString zavazokDokladu();
+
+// The budget of one line as the accounting system holds it at this moment, chosen as the
+// refill chooses the work table's lines: the year's lines of VRATSTMTROZP2004 (the provisional
+// rows of the month while the office works with them, the user's whole restriction), the
+// non-budget line, and the fixed social-benefit lines of the centres 1102 to 1105 with their
+// budgets from the year's accounting documents. Read on the given connection, so that a save
+// reads it inside its own transaction.
+struct RozpocetRiadku {
+    enum Stav { Drzany, Nedrzany, Chyba };
+    Stav stav = Chyba;
+    double rozpocet = 0;   // held: the line's budget (a line held twice: the lower budget)
+    QString statement;     // failed: the statement that failed (its box has been shown)
+};
+RozpocetRiadku rozpocetRiadku(const RiadokRozpoctu &riadok, sql::Connection &spojenie);
 
 // SHELLOKNO:AKTUALIZUJPOMROZPOCET. Replaces the rows of the work table with the year's
 // budget lines the restriction allows, the non-budget line and the fixed social-benefit

@@ -56,31 +56,37 @@ void W_KOREKCIA::BTNOK()
         return;
     }
     const double suma = rt::round(SUMA().toDouble(), 2);
+    // A correction above the document's amount counts as more paid than the document is
+    // worth: the clerk says so first. Asked before the write, so no lock waits on the answer.
+    {
+        sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select p_dan from ") + Tabulka() + QStringLiteral(" where tmst=")
+                                                + sql::quote(key_));
+        sel.execute();
+        if (!SHOWSELERROR(sel, false, false))
+            return; // the dialog stays with the amount typed
+        const double sumaDokladu = sel.recCount() > 0 ? rt::round(sel.value(QStringLiteral("p_dan")).toDouble(), 2) : 0;
+        sel.close();
+        if (suma > sumaDokladu
+            && !otazkaBox(this, QStringLiteral("Korekcia"),
+                          QStringLiteral("Korekcia ") + rt::numberToText(suma, 14, 2).trimmed()
+                              + QStringLiteral(" je vyššia ako suma dokladu ") + rt::numberToText(sumaDokladu, 14, 2).trimmed()
+                              + QStringLiteral(".\nZapísať ju?"),
+                          false))
+            return; // the dialog stays with the amount typed
+    }
     bool zamietnuta = false;
     std::optional<VerdiktRozpoctu> verdikt;
     {
         Transakcia t;
-        // The correction counts as paid: a lower one leaves more of the document committed.
-        double stara = 0;
-        {
-            sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select korekcia from ") + Tabulka() +
-                                                     QStringLiteral(" where tmst=") + sql::quote(key_));
-            sel.execute();
-            if (!SHOWSELERROR(sel, false, false))
-                return; // the dialog stays with the amount typed
-            if (sel.recCount() > 0)
-                stara = rt::round(sel.value(QStringLiteral("korekcia")).toDouble(), 2);
-            sel.close();
-        }
         if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + Tabulka() + QStringLiteral(" set korekcia=") +
                                sql::number(suma, 2) + QStringLiteral(" where tmst=") + sql::quote(key_)))
             return; // rolled back; the dialog stays with the amount typed
         // What the document still commits follows its correction in the same transaction.
         if (!prepocitajDoklad(stem_, key_))
             return; // rolled back; the dialog stays with the amount typed
-        // A correction that commits more of the document is checked against its budget line
-        // as a changed document is, and a refusal writes nothing.
-        zamietnuta = suma < stara && G_ACCOUNTING_CONTROL && overUlozenyDoklad(stem_, key_, *G_WRITE_CONNECTION, &verdikt);
+        // Every correction, higher or lower, is checked against the document's budget line as
+        // a changed document is, and a refusal writes nothing.
+        zamietnuta = G_ACCOUNTING_CONTROL && overUlozenyDoklad(stem_, key_, *G_WRITE_CONNECTION, &verdikt);
         if (zamietnuta)
             t.ROLLBACK();
         else if (!t.COMMIT()) {

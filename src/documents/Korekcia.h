@@ -3,10 +3,11 @@
 // The correction dialog W_KOREKCIA: the user enters the correction amount of the document
 // chosen in the register window, for any agenda (orders, supplier contracts,
 // miscellaneous documents, payment vouchers). The dialog writes only the column korekcia
-// of the row; the recomputation of the agenda's sums adds it to the paid sum. A lower
-// correction leaves more of the document committed: it is checked against the document's
-// budget line as a changed document is, in the same transaction, and a refusal writes
-// nothing and keeps the dialog with the amount typed.
+// of the row; the recomputation of the agenda's sums adds it to the paid sum. Every
+// correction, lower or higher, is checked against the document's budget line as a changed
+// document is, in the same transaction, and a refusal writes nothing and keeps the dialog
+// with the amount typed. A correction above the document's amount is written only once the
+// clerk has said yes to it.
 //
 // The register's button "Korekcia" runs korekciaZRegistra, which reads the row's present
 // correction, opens the dialog modally and closes its query.

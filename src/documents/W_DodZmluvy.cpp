@@ -106,8 +106,6 @@ const ControlSpec W_DODZMLUVY::controls[] = {
 
 // ---------------------------------------------------------------------------------------
 
-void nastavKontroluZmluvy(KontrolaRozpoctu k) { nahradKontroluRozpoctu(QStringLiteral("dod_zmluvy"), std::move(k)); }
-
 void registrujDodZmluvy()
 {
     obnovKontroluRozpoctu(QStringLiteral("dod_zmluvy"));

@@ -11,10 +11,6 @@
 
 #include "orders/DokladoveOkno.h"
 
-// A budget check put in place of the system's for the contract form (nahradKontroluRozpoctu);
-// registrujDodZmluvy gives it the system's again.
-void nastavKontroluZmluvy(KontrolaRozpoctu kontrola);
-
 // Registers the form with the register window ("W_DODZMLUVY"), with the system's budget
 // check. The program calls it once before start-up.
 void registrujDodZmluvy();

@@ -462,10 +462,16 @@ bool DokladoveOkno::ZAKAZANE(const QVariant &tmst, double amount)
     verdikt_.reset();
     const double suma = rt::round(amount, 2);
     const auto nahrada = nahradyKontroly().constFind(agenda());
-    if (nahrada == nahradyKontroly().cend())
+    if (nahrada == nahradyKontroly().cend()) {
         kontrolujRozpocet(tmst, suma);
-    else if (*nahrada)
+    } else if (*nahrada) {
         (*nahrada)(this, tmst, suma);
+    } else {
+        // A check put in place and left empty checks nothing: the save is refused.
+        OZT(QStringLiteral("Chyba pri overovaní v rozpočte"),
+            QStringLiteral("Kontrola v rozpočte nie je nastavená - zápis nie je vykonaný."));
+        lZakazZapisu_ = true;
+    }
     return lZakazZapisu_;
 }
 

@@ -44,10 +44,11 @@ class Connection;
 class Select;
 } // namespace sql
 
-// A budget check put in place of the system's for the forms of one agenda (the tests put their
-// own): it gets the form, the document's key (none for one just written) and the amount it
-// commits, and answers through the form's ZAKAZZAPISU; an empty one checks nothing.
-// obnovKontroluRozpoctu gives the agenda the system's check again.
+// The one seam through which a test puts another budget check in place of the system's for the
+// forms of one agenda: it gets the form, the document's key (none for one just written) and the
+// amount it commits, and answers through the form's ZAKAZZAPISU. An empty one is a check nobody
+// filled: every save of the agenda is then refused with a message. obnovKontroluRozpoctu gives
+// the agenda the system's check again (a test's teardown does).
 using KontrolaRozpoctu = std::function<void(gui::Window *form, const QVariant &tmst, double amount)>;
 void nahradKontroluRozpoctu(const QString &agenda, KontrolaRozpoctu kontrola);
 void obnovKontroluRozpoctu(const QString &agenda);

@@ -240,16 +240,10 @@ bool instalacia(const char *name) { return jeToInstalacia(QString::fromUtf8(name
 
 // ---------------------------------------------------------------------------------------
 
-void nastavKontroluRozpoctu(KontrolaRozpoctu k) { nahradKontroluRozpoctu(QStringLiteral("objednavky"), std::move(k)); }
-
 void registrujObjednavky()
 {
     // The order forms run the system's budget check.
     obnovKontroluRozpoctu(QStringLiteral("objednavky"));
-    // A restored order is checked as a new one.
-    kontrolaObnoveneho() = [](const QString &agenda, const QString &tmst, std::optional<VerdiktRozpoctu> *verdikt) {
-        return overUlozenyDoklad(agenda, tmst, *G_WRITE_CONNECTION, verdikt);
-    };
     registrujDoklad<W_OBJEDNAVKY>(QStringLiteral("W_OBJEDNAVKY"));
     registrujObjednavky15();
 }

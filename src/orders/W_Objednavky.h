@@ -22,12 +22,8 @@
 #include <span>
 #include <vector>
 
-// A budget check put in place of the system's for the order forms (nahradKontroluRozpoctu);
-// registrujObjednavky gives them the system's again.
-void nastavKontroluRozpoctu(KontrolaRozpoctu kontrola);
-
 // Registers the form with the register window ("W_OBJEDNAVKY"), with the system's budget
-// check, also of a restored order. The program calls it once before start-up.
+// check. The program calls it once before start-up.
 void registrujObjednavky();
 
 // Opens an attached file with the desktop's program for its type. Only a local document

@@ -1,6 +1,7 @@
 #include "register/ZaklOknoDotaz.h"
 
 #include "core/Funkcie.h"
+#include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 
 #include <QStringList>
@@ -277,8 +278,12 @@ PrepoctyZakl &prepoctyRegistra()
 bool prepocitajDoklad(const QString &agenda, const QString &tmst)
 {
     const PrepoctyZakl &p = prepoctyRegistra();
-    if (!p.prepocitajAgendu)
-        return true;
+    // A write whose document's sums cannot follow it would leave its remainder as the form or
+    // an earlier run stored it, and the budget check would count that: the write is refused.
+    if (!p.prepocitajAgendu) {
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Prepočet súm dokladu nie je k dispozícii - zápis nie je vykonaný."));
+        return false;
+    }
     return p.prepocitajAgendu(agenda.trimmed().toLower(), QStringLiteral(" and tmst=") + sql::quote(tmst));
 }
 

@@ -92,8 +92,9 @@ struct PrepoctyZakl {
 };
 PrepoctyZakl &prepoctyRegistra();
 // The invoiced, paid and remaining sums of the agenda's document with the key, recomputed
-// inside the caller's transaction and left uncommitted; true (nothing changed) when the
-// slot is empty, false after a reported failure.
+// inside the caller's transaction and left uncommitted (a save, a correction, a restore);
+// false after a reported failure, and after a box when the slot is empty: a write whose sums
+// cannot follow it is refused.
 bool prepocitajDoklad(const QString &agenda, const QString &tmst);
 // Runs the agenda's recomputation with the condition; true (and nothing changed) when
 // its slot is empty or the agenda has none.

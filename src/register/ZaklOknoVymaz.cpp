@@ -133,12 +133,6 @@ bool jeVnutri(const QString &path, const QString &folder)
 
 } // namespace
 
-KontrolaObnovenia &kontrolaObnoveneho()
-{
-    static KontrolaObnovenia k;
-    return k;
-}
-
 StavZverejnenia &stavZverejnenia()
 {
     static StavZverejnenia stav;
@@ -257,7 +251,6 @@ void obnovZaznam(const ZaklRegister &reg)
     const QString cislo = cisloRiadku(reg);
     // The restored order commits its amount again: the budget check runs on it as on a new
     // order, inside the move's transaction, and a refusal leaves the order deleted.
-    const KontrolaObnovenia &kontrola = kontrolaObnoveneho();
     std::optional<VerdiktRozpoctu> verdikt;
     presun(
         reg, tabulka + QStringLiteral("_delete"), key,
@@ -280,7 +273,7 @@ void obnovZaznam(const ZaklRegister &reg)
         // What the restored order commits is recomputed with it, in the same transaction.
         [&] {
             return prepocitajDoklad(agenda(reg), key)
-                   && !(kontrola && G_ACCOUNTING_CONTROL && G_WRITE_CONNECTION && kontrola(agenda(reg), key, &verdikt));
+                   && !(G_ACCOUNTING_CONTROL && overUlozenyDoklad(agenda(reg), key, *G_WRITE_CONNECTION, &verdikt));
         });
     // The check's dialog shows once the move's transaction has ended.
     ukazKontroluVRozpocte(reg.oknoRegistra.data(), verdikt);

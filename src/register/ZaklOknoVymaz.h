@@ -20,15 +20,6 @@
 class QWidget;
 struct ZaklRegister;
 
-// The budget check of a restored order, handed over by the order forms (overUlozenyDoklad):
-// with accounting control on, the restored order commits its amount again and is checked as
-// a new one, inside the restore's transaction. It gets the agenda and the key, gives true
-// when it forbids the restore, and its verdict, whose dialog shows once the transaction has
-// ended. Empty: a restore is not checked.
-using KontrolaObnovenia =
-    std::function<bool(const QString &agenda, const QString &tmst, std::optional<VerdiktRozpoctu> *verdikt)>;
-KontrolaObnovenia &kontrolaObnoveneho();
-
 // Whether an order is being published, which its delete asks inside its transaction: 1 when
 // the order has a publication its row does not show yet (a mark in the office database: a
 // publication under way, cut off, or the register's answer not written into the row; or an

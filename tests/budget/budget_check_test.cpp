@@ -11,6 +11,7 @@
 #include "fieldformats/SPEC.h"
 #include "platform/gui/testing.h"
 #include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
 
 #include <QDir>
 
@@ -60,9 +61,12 @@ protected:
                                            " and ucet='502000' and zdroj='41' and kodeu='1.1'");
         // Budget 10,000.00 and drawing 6,000.00; other orders 2,500.00, the order being
         // changed 700.00, vouchers 300.00, no contracts or miscellaneous documents. The
-        // drawing is the line's postings as they are (a posting in another state does not
-        // count), whatever the work table kept.
-        exec(QStringLiteral("update ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" set rozpocet=10000, cerpanie=1234") + key);
+        // budget is the accounting budget's line as it is now and the drawing the line's
+        // postings as they are (a posting in another state does not count), whatever the work
+        // table kept.
+        exec(QStringLiteral("update ") + accountingDatabase() + QStringLiteral(".dbo.rozp2004 set ru=10000") + key
+             + QStringLiteral(" and rok=") + sql::quote(year()));
+        exec(QStringLiteral("update ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" set rozpocet=1, cerpanie=1234") + key);
         const QString rozpisy = accountingDatabase() + QStringLiteral(".dbo.trans_ro") + year();
         exec(QStringLiteral("delete from ") + rozpisy + QStringLiteral(" where EKro='632001' and HSro='0100'"));
         const QString r = QStringLiteral("insert into ") + rozpisy
@@ -149,8 +153,8 @@ TEST_F(BudgetCheckTest, CentsDecideNotFloatNoise)
 {
     // 10,000.30 less 6,000.00, 2,500.00, 300.20 and 1,200.10 is exactly 0.00; summed as
     // binary fractions it is a hair below zero.
-    exec(QStringLiteral("update ") + G_BUDGET_HELPER_TABLE
-         + QStringLiteral(" set rozpocet=10000.30 where pol='632001' and hs='0100' and ucet='502000' and kodeu='1.1'"));
+    exec(QStringLiteral("update ") + accountingDatabase()
+         + QStringLiteral(".dbo.rozp2004 set ru=10000.30 where pol='632001' and hs='0100' and ucet='502000' and kodeu='1.1'"));
     exec(QStringLiteral("update platobne") + year() + QStringLiteral(" set zvysp_dan=300.20 where tmst='PP'"));
     G_AGENDA_TABLE = QStringLiteral("objednavky");
     gui::testing::TestPresenter presenter;
@@ -238,22 +242,50 @@ TEST_F(BudgetCheckTest, AdministratorsOrderOnTheMealsLineIsCheckedAgainstItsBudg
     EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
 }
 
-TEST_F(BudgetCheckTest, LineMissingFromTheWorkTableHasNoBudget)
+// A line the accounting budget does not hold for the user (never had, deleted since the work
+// table was filled, or outside the user's restriction) is refused with a message, never
+// counted as a budget of 0 or as the work table's figure.
+TEST_F(BudgetCheckTest, LineTheAccountingBudgetDoesNotHoldIsRefusedWithAMessage)
 {
-    G_SELECTED_POL = QStringLiteral("611000");
-    G_AGENDA_TABLE = QStringLiteral("objednavky");
-    gui::testing::TestPresenter presenter;
-    Formular form;
-    W_CERPROZP check(&form, QStringLiteral("NOVA"), nullptr, 10);
-    EXPECT_DOUBLE_EQ(check.ROZP().toDouble(), 0.0);
-    EXPECT_DOUBLE_EQ(check.KDISPOZ().toDouble(), -10.0);
-    EXPECT_TRUE(form.zakaz);
+    const struct {
+        const char *nazov;
+        QStringList kody;
+        const char *zmena; // of the accounting budget, after the work table was filled
+        const char *spat;  // the accounting budget as it was
+    } pripady[] = {
+        {"NeverInTheBudget", {"611000", "01", "1", "1", "6", "0100", "502000", "41", "1.1"}, nullptr, nullptr},
+        {"NoLongerActive", {"632001", "01", "1", "1", "6", "0100", "502000", "41", "1.1"},
+         "update %1.dbo.rozp2004 set AKT='X' where pol='632001' and hs='0100' and ucet='502000' and kodeu='1.1'",
+         "update %1.dbo.rozp2004 set AKT='A' where pol='632001' and hs='0100' and ucet='502000' and kodeu='1.1'"},
+        {"DeletedSince", {"632001", "01", "1", "1", "6", "0100", "502000", "41", "1.1"},
+         "delete from %1.dbo.rozp2004 where pol='632001' and hs='0100' and ucet='502000' and kodeu='1.1'", nullptr},
+    };
+    for (const auto &c : pripady) {
+        SCOPED_TRACE(c.nazov);
+        if (c.zmena)
+            exec(QString::fromLatin1(c.zmena).arg(accountingDatabase()));
+        nastavVybranyRiadok(c.kody);
+        G_AGENDA_TABLE = QStringLiteral("objednavky");
+        gui::testing::TestPresenter presenter;
+        Formular form;
+        W_CERPROZP check(&form, QStringLiteral("NOVA"), nullptr, 10);
+        EXPECT_TRUE(form.zakaz);
+        EXPECT_EQ(check.zakazZapisu(), std::optional<bool>(true));
+        EXPECT_TRUE(check.ROZP().isNull() || check[QStringLiteral("ROZP")].text().trimmed().isEmpty());
+        ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
+        EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Kontrola v rozpočte"));
+        EXPECT_TRUE(presenter.boxes()[0].text.startsWith(QStringLiteral("Rozpočtová položka ") + c.kody.join(u' ')
+                                                         + QStringLiteral(" nie je v rozpočte roku ") + year()))
+            << boxes(presenter);
+        if (c.spat)
+            exec(QString::fromLatin1(c.spat).arg(accountingDatabase()));
+    }
 }
 
 TEST_F(BudgetCheckTest, FailedQueryRefusesTheSave)
 {
-    // The vouchers table of the year is missing.
-    exec(QStringLiteral("drop table platobne") + year());
+    // The vouchers table of the year has lost its remainder column.
+    exec(QStringLiteral("alter table platobne") + year() + QStringLiteral(" drop column zvysp_dan"));
     G_AGENDA_TABLE = QStringLiteral("objednavky");
     gui::testing::TestPresenter presenter;
     Formular form;
@@ -266,7 +298,7 @@ TEST_F(BudgetCheckTest, FailedQueryRefusesTheSave)
     ASSERT_EQ(presenter.boxes().size(), 2u) << boxes(presenter);
     EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("SQLSelect"));
     EXPECT_EQ(presenter.boxes()[1].caption, QStringLiteral("Chyba pri overovaní v Platobné"));
-    EXPECT_TRUE(presenter.boxes()[1].text.startsWith(QStringLiteral("select zml=sum(zvysp_dan) from platobne") + year()));
+    EXPECT_TRUE(presenter.boxes()[1].text.startsWith(QStringLiteral("select zml=sum(case when zvysp_dan>0 then zvysp_dan else 0 end) from platobne") + year()));
     // The fields before the failure are filled, the available amount is not.
     EXPECT_DOUBLE_EQ(check.OBJED().toDouble(), 2500.0 + 1);
     EXPECT_TRUE(check[QStringLiteral("KDISPOZ")].text().trimmed().isEmpty());
@@ -275,7 +307,7 @@ TEST_F(BudgetCheckTest, FailedQueryRefusesTheSave)
 
 TEST_F(BudgetCheckTest, FailedBudgetQueryRefusesTheSaveToo)
 {
-    exec(QStringLiteral("drop table ") + G_BUDGET_HELPER_TABLE);
+    exec(QStringLiteral("drop table ") + accountingDatabase() + QStringLiteral(".dbo.rozp2004"));
     gui::testing::TestPresenter presenter;
     Formular form;
     W_CERPROZP check(&form, QVariant(), nullptr, 0);
@@ -291,7 +323,11 @@ TEST_F(BudgetCheckTest, KeyAndRecordKeyAreQuoted)
     gui::testing::TestPresenter presenter;
     Formular form;
     W_CERPROZP check(&form, QStringLiteral("O'Brien"), nullptr, 5);
-    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
+    // No statement failed: the one box says that no such line is in the budget.
+    ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Kontrola v rozpočte"));
+    EXPECT_TRUE(presenter.boxes()[0].text.startsWith(QStringLiteral("Rozpočtová položka 63'001 01 1 1 6 0100 502000 41 1.1 ")))
+        << boxes(presenter);
     EXPECT_EQ(form.volania, 1);
     EXPECT_TRUE(form.zakaz);
 }

@@ -1,6 +1,7 @@
 #include "budget_fixture.h"
 
 #include "admin/Servis.h"
+#include "budget/KontrolaVRozpocte.h"
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
@@ -73,6 +74,10 @@ void BudgetFixture::SetUp()
     if (HasFatalFailure())
         return;
     registrujRozpocet();
+    // These tests set the documents' paid and remaining sums by hand and have no invoices to
+    // work them out from: the budget check counts the sums as stored (the recomputation is the
+    // reconciliation's, which these tests do not link).
+    prepocetDokladovRiadku() = [](const QString &, const QString &) { return true; };
 
     // The login against the user-code table, from uziv.ini.
     registrujAdmin();
@@ -141,6 +146,7 @@ void BudgetFixture::SetUp()
 void BudgetFixture::TearDown()
 {
     app_.reset();
+    prepocetDokladovRiadku() = {};
     DemoOfficeFixture::TearDown();
 }
 
@@ -384,7 +390,8 @@ QList<Riadok> BudgetFixture::model(const Model &m)
                     continue;
                 if (m.mesiac && !d.month.isEmpty() && r[10].toInt() != m.mesiac)
                     continue;
-                sums[doc.kluc()] += r[9].toDouble();
+                // A document commits what remains of it, never less than nothing.
+                sums[doc.kluc()] += std::max(0.0, r[9].toDouble());
             }
             for (Riadok &r : lines) {
                 if (d.orders && r.hs.trimmed() == QLatin1String("9999"))

@@ -22,11 +22,11 @@ protected:
         registrujDodZmluvy();
         // The budget check of the test, which also counts the contracts the save's own
         // connection sees while it runs.
-        nastavKontroluZmluvy(kontrolaTestu([this] { return zmluvyNaZapisovom(); }));
+        nahradKontroluRozpoctu(QStringLiteral("dod_zmluvy"), kontrolaTestu([this] { return zmluvyNaZapisovom(); }));
     }
     void TearDown() override
     {
-        nastavKontroluZmluvy({});
+        obnovKontroluRozpoctu(QStringLiteral("dod_zmluvy"));
         prepoctyRegistra().NASTAVZVYSOKZMLUVY = {};
         DocumentFormFixture::TearDown();
     }

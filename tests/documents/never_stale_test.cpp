@@ -12,9 +12,13 @@
 #include "reconciliation/Kontroly.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoVymaz.h"
+#include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
 #include "support/document_fixture.h"
 #include "support/test_budget_line.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -44,10 +48,9 @@ protected:
     }
     void TearDown() override
     {
-        nastavKontroluZmluvy({});
-        nastavKontroluRozpoctu({});
+        obnovKontroluRozpoctu(QStringLiteral("dod_zmluvy"));
+        obnovKontroluRozpoctu(QStringLiteral("objednavky"));
         prepocetDokladovRiadku() = {};
-        kontrolaObnoveneho() = {};
         prepoctyRegistra() = {};
         DocumentFormFixture::TearDown();
     }
@@ -140,6 +143,75 @@ protected:
                value(QStringLiteral("select isnull(sum(p_dan),0) from ") + tabulka(druh) + QStringLiteral(" where pol='637999'"))
                    .toDouble() -
                zaplateneZRiadkov(druh);
+    }
+
+    // The rows of a select on the test's own connection, each its columns' values.
+    QList<QVariantList> rows(const QString &statement)
+    {
+        QList<QVariantList> out;
+        sql::Select q(db(), statement);
+        EXPECT_TRUE(q.execute()) << statement.toStdString();
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next()) {
+                QVariantList r;
+                for (int i = 1; i <= q.fieldCount(); ++i)
+                    r << q.value(i);
+                out << r;
+            }
+        q.close();
+        return out;
+    }
+    // What the line commits from the raw rows: each document's amount less what its invoices'
+    // postings paid and its correction, never below 0.
+    double zavazkyZRiadkov()
+    {
+        double spolu = 0;
+        for (const char *d : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
+            const QString druh = QLatin1String(d);
+            for (const QVariantList &r : rows(QStringLiteral("select cislo, p_dan, isnull(korekcia,0) from ") + tabulka(druh)
+                                              + QStringLiteral(" where pol='637999'"))) {
+                const QString cislo = r.value(0).toString().trimmed();
+                const double zaplatene = value(QStringLiteral("select isnull(sum(ro.sumaro),0) from ") + acc(QStringLiteral("trans_ro") + year())
+                                               + QStringLiteral(" ro, ") + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" dc, ")
+                                               + acc(QStringLiteral("predpisy"))
+                                               + QStringLiteral(" fa where ro.IDPOLro=dc.IDdc and dc.IDPAR=fa.idvl and ")
+                                               + (druh == u"dod_zmluvy" ? QStringLiteral("fa.zmluva=") : QStringLiteral("fa.objed="))
+                                               + sql::quote(cislo) + QStringLiteral(" and ro.STAVro in ('N','V','U')"))
+                                             .toDouble();
+                spolu += std::max(0.0, r.value(1).toDouble() - zaplatene - r.value(2).toDouble());
+            }
+        }
+        return spolu;
+    }
+    // The work table's line after the budget page's recompute (refill, drawing, committed
+    // sums), beside what the raw rows give: its budget, drawing and commitments.
+    void porovnajPracovnuSRiadkami()
+    {
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        ASSERT_TRUE(ROZPOCETCERPANIE());
+        ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("finkontrola")));
+        const QList<QVariantList> r = rows(QStringLiteral("select rozpocet, cerpanie, objednavky+zmluvy+rozne+platobne from ")
+                                           + G_BUDGET_HELPER_TABLE + QStringLiteral(" where pol='637999'"));
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_DOUBLE_EQ(r[0].value(0).toDouble(),
+                         value(QStringLiteral("select ru from ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" where pol='637999'")).toDouble());
+        EXPECT_DOUBLE_EQ(r[0].value(1).toDouble(), cerpanieZRiadkov());
+        EXPECT_NEAR(r[0].value(2).toDouble(), zavazkyZRiadkov(), 0.001);
+    }
+    // The boxes shown, caption and text, one a line.
+    std::string boxy() const
+    {
+        std::string all;
+        for (const QString &b : presenter_->captionsAndTexts())
+            all += b.toStdString() + "\n";
+        return all;
+    }
+    bool ukazalBox(const QString &caption, const QString &text) const
+    {
+        for (const gui::MessageBox &b : presenter_->boxes())
+            if (b.caption == caption && b.text.contains(text))
+                return true;
+        return false;
     }
 
     void zavriFormulare()
@@ -317,6 +389,196 @@ TEST_F(NeverStale, ARestoreOverALineSpentMeanwhileIsRefusedAndTheOrderStaysDelet
                             QStringLiteral(" where pol='637999'"))
                           .toDouble(),
                   ROZPOCET);
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(agenda_) + QStringLiteral(" where pol='637999'")));
+    }
+}
+
+// The line's budget is the accounting system's at the save, never the work table's figure
+// of the morning: another process lowers the budget, or removes the line, after the work
+// table was filled; a change that fits only the old budget is refused, one that fits the
+// new one passes, and a line no longer held is refused with a message.
+TEST_F(NeverStale, NeverOverdrawnByABudgetLoweredByAnotherProcessAfterTheWorkTableWasFilled)
+{
+    const struct {
+        const char *nazov;
+        const char *zmena; // another process's, on the accounting budget's line
+        const char *suma;  // the voucher's new amount
+        bool zamietnuta;
+        std::optional<double> kDispozicii;
+    } pripady[] = {
+        {"FitsOnlyTheOldBudget", "update %1 set ru=500 where pol='637999'", "900", true, -400.00},
+        {"FitsTheLoweredBudget", "update %1 set ru=500 where pol='637999'", "450", false, 50.00},
+        {"LineNoLongerHeld", "delete from %1 where pol='637999'", "450", true, std::nullopt},
+    };
+    agenda_ = QStringLiteral("platobne");
+    for (const auto &c : pripady) {
+        SCOPED_TRACE(c.nazov);
+        ulozDoklad(agenda_, 100.00, 0);
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+        ASSERT_DOUBLE_EQ(value(QStringLiteral("select rozpocet from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" where pol='637999'")).toDouble(),
+                         ROZPOCET);
+        DokladoveOkno *f = zmena(agenda_);
+        ASSERT_NE(f, nullptr);
+        inyProcesMusi(QString::fromLatin1(c.zmena).arg(acc(QStringLiteral("rozp2004"))) + QStringLiteral(";\n"));
+        type(f, QStringLiteral("P_DAN"), QString::fromLatin1(c.suma));
+        const std::optional<double> kDispozicii = ok(f);
+        EXPECT_EQ(f->jeZatvoreny(), !c.zamietnuta);
+        EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("p_dan"), klucZaznamu).toDouble(), c.zamietnuta ? 100.00 : 450.00);
+        if (c.kDispozicii)
+            EXPECT_EQ(kDispozicii, c.kDispozicii);
+        else
+            EXPECT_TRUE(ukazalBox(QStringLiteral("Kontrola v rozpočte"),
+                                  QStringLiteral("Rozpočtová položka 637999 01 1 1 6 0100 501000 41 1.1 nie je v rozpočte roku ")))
+                << boxy();
+        if (c.kDispozicii)
+            porovnajPracovnuSRiadkami();
+        zavriFormulare();
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(agenda_) + QStringLiteral(" where pol='637999'")));
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + acc(QStringLiteral("rozp2004")) + QStringLiteral(" where pol='637999'")));
+        ASSERT_TRUE(exec(skusobnyRiadokRozpoctu(accountingDatabase(), year())));
+    }
+}
+
+// A correction above a small document's amount is asked about first and checked like any
+// other; the remainder it leaves below 0 is stored as computed but gives the line nothing
+// back: a voucher that fits only with it is refused.
+TEST_F(NeverStale, NeverOverdrawnByAHigherCorrectionThenADocumentFittingOnlyWithTheNegativeRemainder)
+{
+    agenda_ = QStringLiteral("rozne");
+    ulozDoklad(agenda_, 100.00, 0);
+    positionOn(agenda_, tabulka(agenda_), klucZaznamu);
+    presenter_->clear();
+    double prvaKorekcia = -1;
+    bool otvorenaPoNie = false;
+    std::optional<double> kDispozicii;
+    presenter_->answer(gui::Answer::No);
+    presenter_->answer(gui::Answer::Yes);
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        gui::testing::type(d[QStringLiteral("SUMA")], QStringLiteral("1000"));
+        gui::testing::click(d[QStringLiteral("BTNOK")]); // "No": nothing written
+        otvorenaPoNie = d.isRunning();
+        prvaKorekcia = col(agenda_, QStringLiteral("korekcia"), klucZaznamu).toDouble();
+        gui::testing::click(d[QStringLiteral("BTNOK")]);
+    });
+    presenter_->onDialog([&](gui::DialogWindow &d) {
+        if (auto *k = dynamic_cast<W_CERPROZP *>(&d))
+            kDispozicii = k->KDISPOZ().toDouble();
+    });
+    korekciaZRegistra(reg());
+    EXPECT_TRUE(otvorenaPoNie);
+    EXPECT_DOUBLE_EQ(prvaKorekcia, 0.0);
+    EXPECT_TRUE(ukazalBox(QStringLiteral("Korekcia"), QStringLiteral("Korekcia 1000.00 je vyššia ako suma dokladu 100.00"))) << boxy();
+    // Checked as every correction is: the document commits nothing now.
+    EXPECT_EQ(kDispozicii, std::optional<double>(ROZPOCET));
+    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("korekcia"), klucZaznamu).toDouble(), 1000.00);
+    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("zvysp_dan"), klucZaznamu).toDouble(), -900.00);
+
+    // 1,900.00 on a line of 1,200.00 with nothing drawn: over by 700.00, whatever the
+    // miscellaneous document's stored -900.00 says.
+    agenda_ = QStringLiteral("platobne");
+    ulozDoklad(agenda_, 100.00, 0);
+    DokladoveOkno *f = zmena(agenda_);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("P_DAN"), QStringLiteral("1900"));
+    EXPECT_EQ(ok(f), std::optional<double>(-700.00));
+    EXPECT_FALSE(f->jeZatvoreny());
+    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("p_dan"), klucZaznamu).toDouble(), 100.00);
+    porovnajPracovnuSRiadkami();
+}
+
+// A contract paid beyond its amount: what it paid is the line's drawing, and it commits
+// nothing, never less; a voucher that fits only with the overpayment counted as freed is
+// refused, one that fits without it passes.
+TEST_F(NeverStale, NeverOverdrawnByAnOverpaidContractThenADocumentFittingOnlyWithTheOverpaymentFreed)
+{
+    agenda_ = QStringLiteral("dod_zmluvy");
+    ulozDoklad(agenda_, 100.00, 0);
+    inyProcesMusi(platba(agenda_, QStringLiteral("O1"), 150.00));
+    ASSERT_TRUE(NASTAVZVYSOKZMLUVY());
+    EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("zvysp_dan"), klucZaznamu).toDouble(), -50.00);
+    agenda_ = QStringLiteral("platobne");
+    ulozDoklad(agenda_, 100.00, 0);
+    const struct {
+        const char *suma;
+        bool zamietnuta;
+        double kDispozicii;
+    } pripady[] = {{"1100", true, -50.00}, {"1050", false, 0.00}};
+    for (const auto &c : pripady) {
+        SCOPED_TRACE(c.suma);
+        DokladoveOkno *f = zmena(agenda_);
+        ASSERT_NE(f, nullptr);
+        type(f, QStringLiteral("P_DAN"), QString::fromLatin1(c.suma));
+        EXPECT_EQ(ok(f), std::optional<double>(c.kDispozicii));
+        EXPECT_EQ(f->jeZatvoreny(), !c.zamietnuta);
+        zavriFormulare();
+        porovnajPracovnuSRiadkami();
+        EXPECT_LE(cerpanieZRiadkov() + zavazkyZRiadkov(), ROZPOCET);
+    }
+}
+
+// Every hook on the money path fails closed: a save and a restore with one of them left
+// unset are refused with a message that names what is missing, and nothing is written.
+TEST_F(NeverStale, NeverOverdrawnWithAMoneyHookLeftUnset)
+{
+    enum Hook { PrepocetRiadku, PrepocetDokladu, PrazdnaKontrola };
+    const struct {
+        const char *nazov;
+        Hook hook;
+        bool obnova; // a restore of a deleted order, else a save of a changed voucher
+        const char *caption;
+        const char *text;
+    } pripady[] = {
+        {"SaveWithoutTheLinesRecomputation", PrepocetRiadku, false, "Chyba pri overovaní v rozpočte", "Prepočet zostatkov dokladov nie je k dispozícii"},
+        {"SaveWithoutTheDocumentsRecomputation", PrepocetDokladu, false, "Chyba", "Prepočet súm dokladu nie je k dispozícii"},
+        {"SaveWithAnEmptyCheckPutInPlace", PrazdnaKontrola, false, "Chyba pri overovaní v rozpočte", "Kontrola v rozpočte nie je nastavená"},
+        {"RestoreWithoutTheLinesRecomputation", PrepocetRiadku, true, "Chyba pri overovaní v rozpočte", "Prepočet zostatkov dokladov nie je k dispozícii"},
+        {"RestoreWithoutTheDocumentsRecomputation", PrepocetDokladu, true, "Chyba", "Prepočet súm dokladu nie je k dispozícii"},
+    };
+    const QString zmazane = tabulka(QStringLiteral("objednavky")) + QStringLiteral("_delete");
+    for (const auto &c : pripady) {
+        SCOPED_TRACE(c.nazov);
+        // What the program registers at start-up, then the one hook left unset.
+        registrujKontroly();
+        registrujObjednavky();
+        registrujRoznePlatobne();
+        if (c.hook == PrepocetRiadku)
+            prepocetDokladovRiadku() = {};
+        else if (c.hook == PrepocetDokladu)
+            prepoctyRegistra().prepocitajAgendu = {};
+        presenter_->clear();
+        if (c.obnova) {
+            // 500.00 on a line of 1,200.00 with nothing drawn: it fits.
+            ASSERT_TRUE(exec(QStringLiteral("insert into ") + zmazane +
+                             QStringLiteral(" (tmst, cislo, rodcis, priezvisko, p_dan, uhrfakt, sumafakt, zvysp_dan, od, sk, tr, pt,"
+                                            " pol, hs, ucet, zdroj, kodeu, MesiacPlnenia, chkzverejnit) values (") +
+                             sql::quote(klucZaznamu) +
+                             QStringLiteral(", 9200, '1', 'Kancelária Plus s.r.o.', 500, 0, 0, 500, '01', '1', '1', '6', '637999', '0100',"
+                                            " '501000', '41', '1.1', 3, '.F.')")));
+            agenda_ = QStringLiteral("objednavky");
+            deleted_ = true;
+            positionOn(agenda_, zmazane, klucZaznamu);
+            presenter_->answer(gui::Answer::Yes);
+            presenter_->onDialog([](gui::DialogWindow &) {});
+            obnovZaznam(reg());
+            EXPECT_EQ(count(zmazane, QStringLiteral("tmst=") + sql::quote(klucZaznamu)), 1);
+            EXPECT_EQ(count(tabulka(agenda_), QStringLiteral("tmst=") + sql::quote(klucZaznamu)), 0);
+            deleted_ = false;
+        } else {
+            agenda_ = QStringLiteral("platobne");
+            if (c.hook == PrazdnaKontrola)
+                nahradKontroluRozpoctu(agenda_, {});
+            ulozDoklad(agenda_, 100.00, 0);
+            DokladoveOkno *f = zmena(agenda_);
+            ASSERT_NE(f, nullptr);
+            type(f, QStringLiteral("P_DAN"), QStringLiteral("200"));
+            ok(f);
+            EXPECT_FALSE(f->jeZatvoreny());
+            EXPECT_DOUBLE_EQ(col(agenda_, QStringLiteral("p_dan"), klucZaznamu).toDouble(), 100.00);
+            zavriFormulare();
+            obnovKontroluRozpoctu(agenda_);
+        }
+        EXPECT_TRUE(ukazalBox(QString::fromUtf8(c.caption), QString::fromUtf8(c.text))) << boxy();
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + zmazane + QStringLiteral(" where pol='637999'")));
         ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(agenda_) + QStringLiteral(" where pol='637999'")));
     }
 }

@@ -36,7 +36,7 @@ protected:
         registrujObjednavky();
         // The form's publication command, as the program hands it over.
         registrujZverejnenie();
-        nastavKontroluRozpoctu(this->kontrolaTestu());
+        nahradKontroluRozpoctu(QStringLiteral("objednavky"), this->kontrolaTestu());
         if constexpr (std::is_same_v<FORM, W_OBJEDNAVKY15>) {
             G_OFFICE_NAME = QStringLiteral("Harvino");
             ASSERT_TRUE(this->runScript(skriptSchemy(QStringLiteral("orders15_year.sql"))));
@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        nastavKontroluRozpoctu({});
+        obnovKontroluRozpoctu(QStringLiteral("objednavky"));
         Base::TearDown();
     }
 

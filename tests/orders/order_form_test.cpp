@@ -388,7 +388,7 @@ TEST_F(OrderFormTest, AnOrderMovedToAnotherLineAndRaisedCommitsItsNewTotalThereF
 {
     // The system's own budget check, over the user's work table.
     underAccountingControl();
-    nastavKontroluRozpoctu(kontrolujDoklad);
+    nahradKontroluRozpoctu(QStringLiteral("objednavky"), kontrolujDoklad);
     double kDispozicii = 0;
     const auto precitaj = [&kDispozicii](gui::DialogWindow &d) {
         if (auto *k = dynamic_cast<W_CERPROZP *>(&d))
@@ -1231,7 +1231,7 @@ TEST_F(OrderFormTest, TheBudgetCheckCountsTheNewOrderWhichNoOtherWorkstationSees
     const QString t = QStringLiteral("objednavky") + suffix();
     QStringList seen;
     bool veto = true;
-    nastavKontroluRozpoctu([&](gui::Window *form, const QVariant &, double) {
+    nahradKontroluRozpoctu(QStringLiteral("objednavky"), [&](gui::Window *form, const QVariant &, double) {
         // While the check runs: the save's own connection counts the new order, another
         // workstation does not.
         sql::Select own(*G_WRITE_CONNECTION, QStringLiteral("select pocet=count(*) from ") + t);

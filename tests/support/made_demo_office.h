@@ -46,8 +46,8 @@ protected:
     void TearDown() override
     {
         zrusFormulare();
-        nastavKontroluRozpoctu({});
-        nastavKontroluZmluvy({});
+        obnovKontroluRozpoctu(QStringLiteral("objednavky"));
+        obnovKontroluRozpoctu(QStringLiteral("dod_zmluvy"));
         prikazyZakl() = savedCommands_;
         rozsirenia() = savedExtensions_;
         rozsireniaFinKontroly() = savedBudget_;
