@@ -68,12 +68,6 @@ RiadokRozpoctu RiadokRozpoctu::vybrany()
             G_SELECTED_HS,  G_SELECTED_UCET, G_SELECTED_ZDROJ, G_SELECTED_KODEU};
 }
 
-QString RiadokRozpoctu::kluc() const
-{
-    return KOD(pol, 6) + KOD(od, 2) + KOD(sk, 1) + KOD(tr, 1) + KOD(pt, 1) + KOD(hs, 4) + KOD(ucet, 6) + KOD(zdroj, 4)
-        + KOD(kodeu, 7);
-}
-
 QString RiadokRozpoctu::podmienka() const
 {
     const std::pair<const char *, QString> kody[] = {
@@ -106,7 +100,6 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     // The document commits what remains of it, never less than nothing.
     const double n = std::max(0.0, rt::round(doklad.suma, 2));
     const QString agenda = doklad.agenda.trimmed().toLower();
-    const QString kluc = QStringLiteral(" pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu=") + sql::quote(riadok.kluc());
     const QString naRiadku = riadok.podmienka();
 
     // A failed select has shown its own box; the check names the query, shows the
@@ -132,17 +125,15 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
         return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"),
                         QStringLiteral("Prepočet zostatkov dokladov nie je k dispozícii - kontrola v rozpočte nemôže prebehnúť "
                                        "a zápis nie je vykonaný."));
-    {
-        for (const DRUH &druh : druhy) {
-            const QString stem = QLatin1String(druh.stem);
-            const QString pocet = QStringLiteral("select count(*) from ") + tabulkaAgendy(stem) + QStringLiteral(" where 1=1")
-                + dokladyRiadku;
-            double doklady = 0;
-            if (!SUMA(spojenie, pocet, &doklady))
-                return zlyhanie(popisChyby(druh, doklad.agenda), pocet);
-            if (doklady > 0 && !prepocet(stem, dokladyRiadku))
-                return zlyhanie(popisChyby(druh, doklad.agenda), tabulkaAgendy(stem) + dokladyRiadku);
-        }
+    for (const DRUH &druh : druhy) {
+        const QString stem = QLatin1String(druh.stem);
+        const QString pocet = QStringLiteral("select count(*) from ") + tabulkaAgendy(stem) + QStringLiteral(" where 1=1")
+            + dokladyRiadku;
+        double doklady = 0;
+        if (!SUMA(spojenie, pocet, &doklady))
+            return zlyhanie(popisChyby(druh, doklad.agenda), pocet);
+        if (doklady > 0 && !prepocet(stem, dokladyRiadku))
+            return zlyhanie(popisChyby(druh, doklad.agenda), tabulkaAgendy(stem) + dokladyRiadku);
     }
 
     // Budget of the line: as the accounting system holds it now, chosen as the refill chooses

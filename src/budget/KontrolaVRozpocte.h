@@ -41,9 +41,6 @@ struct RiadokRozpoctu {
     // The line of the document being saved: G_SELECTED_POL ... G_SELECTED_KODEU, which the
     // form's save command sets from its fields.
     static RiadokRozpoctu vybrany();
-    // The 32-character key: each code filled on the right to its column's width (a code
-    // given without its trailing blanks still names its line).
-    QString kluc() const;
     // The documents on the line, each code compared with its own column (so the columns'
     // indexes find them): " pol='...' and od='...' ...".
     QString podmienka() const;

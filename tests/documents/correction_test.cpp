@@ -16,8 +16,10 @@ protected:
     void riadokAgendy(const QString &agenda)
     {
         const QString table = agenda + (agenda == u"objednavky" ? suffix() : year());
-        exec(QStringLiteral("insert into ") + table + QStringLiteral(" (tmst, korekcia) values (") + sql::quote(klucZaznamu) +
-             QStringLiteral(", 3.25)"));
+        // A document of 1,000.00: the corrections typed here stay within its amount (one above it
+        // asks first).
+        exec(QStringLiteral("insert into ") + table + QStringLiteral(" (tmst, korekcia, p_dan) values (") + sql::quote(klucZaznamu) +
+             QStringLiteral(", 3.25, 1000)"));
     }
     QVariant korekcia(const QString &agenda)
     {

@@ -15,6 +15,7 @@
 #include "core/Start.h"
 #include "core/UTILITY.h"
 #include "fieldformats/SPEC.h"
+#include "register/ZaklOknoDotaz.h"
 #include "platform/gui/browse.h"
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
@@ -48,6 +49,11 @@ protected:
         savedCommands_ = prikazyZakl();
         savedShell_ = rozsirenia();
         savedBudget_ = rozsireniaFinKontroly();
+        savedSums_ = prepoctyRegistra();
+        // These tests set the documents' sums by hand, and a restore keeps them as stored: they
+        // say so here (left unset, a restore would be refused; a test that recomputes
+        // registers the reconciliation's run).
+        prepoctyRegistra().prepocitajAgendu = [](const QString &, const QString &) { return true; };
         presenter_ = std::make_unique<gui::testing::TestPresenter>();
 
         const QString o = QStringLiteral("objednavky") + suffix();
@@ -88,6 +94,7 @@ protected:
         prikazyZakl() = savedCommands_;
         rozsirenia() = savedShell_;
         rozsireniaFinKontroly() = savedBudget_;
+        prepoctyRegistra() = savedSums_;
         DemoOfficeFixture::TearDown();
     }
 
@@ -162,4 +169,5 @@ private:
     QHash<QString, PrikazZakl> savedCommands_;
     ShellRozsirenia savedShell_;
     RozsireniaRozpoctu savedBudget_;
+    PrepoctyZakl savedSums_;
 };

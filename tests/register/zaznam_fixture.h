@@ -16,6 +16,7 @@
 #include "platform/gui/window.h"
 #include "platform/sql/sql.h"
 #include "publication/Zverejnenie.h"
+#include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/office_fixture.h"
 
@@ -118,6 +119,10 @@ protected:
         // The publication's parts of the register (a delete asks whether the order is being
         // published), as the program hands them over.
         registrujZverejnenie();
+        // These tests set the documents' sums by hand, and a restore keeps them as stored: they
+        // say so here (left unset, a restore would be refused).
+        savedSums_ = prepoctyRegistra();
+        prepoctyRegistra().prepocitajAgendu = [](const QString &, const QString &) { return true; };
         g_dataSource = filePath(QStringLiteral("objednavky.db"));
         G_ACCOUNTING_DATABASE = accountingDatabase();
         G_YEAR = year();
@@ -136,9 +141,12 @@ protected:
         delete okno_.data();
         zrusFormulare();
         shell_.reset();
+        prepoctyRegistra() = savedSums_;
         NAPLNGLOBAL();
         DemoOfficeFixture::TearDown();
     }
+
+    PrepoctyZakl savedSums_;
 
     QString tabulka() const { return QStringLiteral("objednavky") + suffix(); }
 

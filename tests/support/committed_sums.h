@@ -2,7 +2,7 @@
 
 // The committed sums of one kind of document as the tests check them: every line of the
 // user's budget work table against the sum of the remaining sums of the stored documents
-// on its nine codes (compared as the columns compare: case and trailing blanks aside),
+// on its nine codes (each remainder counted as never below 0) (compared as the columns compare: case and trailing blanks aside),
 // worked out here from the rows.
 
 #include "platform/sql/sql.h"
@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace committed {
 
@@ -33,7 +35,7 @@ inline QStringList rozdiely(sql::Connection &c, const QString &pracovna, const Q
     if (!d.execute())
         return {QStringLiteral("the documents could not be read")};
     for (d.first(); !d.eof(); d.next())
-        model[kluc(d)] += qRound64(d.value(10).toDouble() * 100);
+        model[kluc(d)] += qRound64(std::max(0.0, d.value(10).toDouble()) * 100); // never less than nothing
     sql::Select w(c, QStringLiteral("select ") + kody + u',' + stlpec + QStringLiteral(" from ") + pracovna + kde);
     if (!w.execute())
         return {QStringLiteral("the work table could not be read")};

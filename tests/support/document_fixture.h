@@ -10,6 +10,7 @@
 // of the form the tests open (a base class of several forms will do); a fixture of its own
 // registers its forms and adds what only its forms need.
 
+#include "budget/KontrolaVRozpocte.h"
 #include "budget/SubRozpocet.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
@@ -20,6 +21,7 @@
 #include "platform/gui/browse.h"
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
+#include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/workstation_fixture.h"
 
@@ -90,6 +92,14 @@ protected:
             return;
         G_SHELL->zistiStlpceObjednavok();
         zrusFormulare();
+        // These forms' tests store the documents' paid and remaining sums themselves and say
+        // so here: a save counts them as stored (the recomputation from the accounting rows
+        // is the reconciliation's; a test that runs it registers it). Left unset, every
+        // write on the money path would be refused.
+        ulozenePrepocty_ = prepoctyRegistra();
+        ulozenyPrepocetRiadku_ = prepocetDokladovRiadku();
+        prepoctyRegistra().prepocitajAgendu = [](const QString &, const QString &) { return true; };
+        prepocetDokladovRiadku() = [](const QString &, const QString &) { return true; };
         register_ = new gui::Window(nullptr, QStringLiteral("W_ZAKL"), {200, 100}, {}, gui::Placement::TopLevel);
         browse_ = new gui::Browse(register_);
     }
@@ -100,6 +110,8 @@ protected:
         list_.reset();
         delete register_.data();
         zrusFormulare();
+        prepoctyRegistra() = ulozenePrepocty_;
+        prepocetDokladovRiadku() = ulozenyPrepocetRiadku_;
         WorkstationFixture::TearDown();
     }
 
@@ -298,6 +310,8 @@ protected:
     bool zakaz = false;
     QString agenda_;
     bool deleted_ = false;
+    PrepoctyZakl ulozenePrepocty_;
+    std::function<bool(const QString &, const QString &)> ulozenyPrepocetRiadku_;
     int comboResets = 0;
     std::vector<QVariant> refreshes;
     QPointer<gui::Window> register_;
