@@ -127,9 +127,11 @@ QString fractionText(qint64 ticks, int precision)
 
 } // namespace
 
-QDateTime parseDateTime(const QString &input, int style, bool *ok)
+QDateTime parseDateTime(const QString &input, int style, bool *ok, bool *outOfRange)
 {
     *ok = true;
+    if (outOfRange)
+        *outOfRange = false;
     const QString s = input.trimmed();
     if (s.isEmpty())
         return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
@@ -142,6 +144,8 @@ QDateTime parseDateTime(const QString &input, int style, bool *ok)
         const QTime time = parseTime(timePart, &timeOk);
         if (!date.isValid() || !timeOk || y < 1753) {
             *ok = false;
+            if (outOfRange)
+                *outOfRange = timeOk;
             return QDateTime();
         }
         return QDateTime(date, time);
@@ -278,6 +282,15 @@ void resultDateTime(sqlite3_context *ctx, const QDateTime &dt)
     if (!dt.isValid() || dt.date().year() < 1753 || dt.date().year() > 9999)
         return giveError(ctx, "22008", 517, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
     giveText(ctx, canonicalDateTime(dt));
+}
+
+void dateTextError(sqlite3_context *ctx, bool outOfRange, const QString &type)
+{
+    if (!outOfRange)
+        return dateConversionError(ctx);
+    giveError(ctx, "22007", 242,
+              QStringLiteral("The conversion of a varchar data type to a %1 data type resulted in an out-of-range value.")
+                  .arg(type));
 }
 
 void dateConversionError(sqlite3_context *ctx)

@@ -46,6 +46,9 @@ QDateTime argDateTime(sqlite3_value *v, bool *ok);
 void resultDateTime(sqlite3_context *ctx, const QDateTime &dt);
 // The server's error for a text that is no date.
 void dateConversionError(sqlite3_context *ctx);
+// The server's error for a text that does not convert to a datetime (type: "datetime",
+// "smalldatetime", ...): 242 for one out of the type's range, 241 for one that is no date.
+void dateTextError(sqlite3_context *ctx, bool outOfRange, const QString &type);
 // A result of the server's date type: the day alone, which compares with datetime values
 // as their midnight.
 QString dateOnly(const QDate &d);

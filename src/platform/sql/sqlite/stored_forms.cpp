@@ -234,13 +234,10 @@ void fnDateTimeValue(sqlite3_context *ctx, int, sqlite3_value **argv)
                                               .addMSecs(qint64(std::llround(sqlite3_value_double(v) * 86400000.0)))));
         return;
     }
-    bool ok = false;
-    const QDateTime dt = parseDateTime(text(v), 0, &ok);
-    if (!ok) {
-        giveError(ctx, "22007", 241,
-                    QStringLiteral("Conversion failed when converting date and/or time from character string."));
-        return;
-    }
+    bool ok = false, outOfRange = false;
+    const QDateTime dt = parseDateTime(text(v), 0, &ok, &outOfRange);
+    if (!ok)
+        return dateTextError(ctx, outOfRange, QStringLiteral("datetime"));
     giveText(ctx, canonicalDateTime(datetimePrecision(dt)));
 }
 
