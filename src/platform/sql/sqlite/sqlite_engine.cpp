@@ -333,7 +333,9 @@ int SqliteConnection::authorize(void *self, int action, const char *a1, const ch
 {
     auto *c = static_cast<SqliteConnection *>(self);
     if (c->stamps_ && c->stamps_->authorize(action, a1, a2, db, trigger) != SQLITE_OK) {
-        c->refusal_ = QStringLiteral("The table '%1' is the database engine's own: no statement may change it.")
+        c->refusal_ = (action == SQLITE_PRAGMA
+                           ? QStringLiteral("The setting '%1' is the database engine's own: no statement may change it.")
+                           : QStringLiteral("The table '%1' is the database engine's own: no statement may change it."))
                           .arg(QString::fromUtf8(action == SQLITE_ALTER_TABLE ? a2 : a1));
         return SQLITE_DENY;
     }
@@ -627,6 +629,9 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     }
     sizePageCaches(file, folder, settings.attach);
     autoCommit_ = true;
+    explicitDepth_ = 0;
+    explicitDoomed_ = false;
+    xactAbort_ = false;
     checkBlocking_ = settings.reportBlockingReads || blockingCheckFromEnvironment();
     static QAtomicInt numbered;
     name_ = settings.name.isEmpty() ? QStringLiteral("#") + QString::number(numbered.fetchAndAddRelaxed(1) + 1) : settings.name;
