@@ -1552,6 +1552,10 @@ TEST_F(TsqlTest, TheServersErrorsAndWholeTextsWhereTheEngineWouldAnswerOtherwise
         {"select convert(datetime, '2026-13-01 10:00')", outOfRange},
         {"insert into dni values ('1600-01-01', 2)", outOfRange},
         {"update dni set t = '17000101' where n = 1", outOfRange},
+        {"select cast('9999-12-31 23:59:59.999' as datetime)", outOfRange},
+        {"select cast('1753-01-01' as smalldatetime)",
+         QStringLiteral("ERROR: The conversion of a varchar data type to a smalldatetime data type resulted in an out-of-range value.")},
+        {"select convert(datetime, 3000000)", QStringLiteral("ERROR: Arithmetic overflow error converting expression to data type datetime.")},
         {"select convert(datetime, 'zajtra')", QStringLiteral("ERROR: Conversion failed when converting date and/or time from character string.")},
         {"select convert(datetime, '1753-01-01')", QStringLiteral("1753-01-01 00:00:00.000")},
         {"select count(*) from dni where t < '2026-01-03'", QStringLiteral("2")},
@@ -1571,7 +1575,7 @@ TEST_F(TsqlTest, TheServersErrorsAndWholeTextsWhereTheEngineWouldAnswerOtherwise
     };
     for (const auto &k : cases)
         EXPECT_EQ(one(QString::fromUtf8(k.statement)).toStdString(), k.expected.toStdString()) << k.statement;
-    EXPECT_EQ(one(QStringLiteral("select count(*) from dni where n = 2 or t < '2000-01-01'")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from dni where n > 1 or t < '2000-01-01'")), QStringLiteral("0"));
 
     // A file attached by a statement could be any the workstation may read or write: none is
     // attached, and none is made.

@@ -284,6 +284,48 @@ void resultDateTime(sqlite3_context *ctx, const QDateTime &dt)
     giveText(ctx, canonicalDateTime(dt));
 }
 
+namespace {
+
+// Whether a datetime (at its type's precision) lies within the type's range: smalldatetime
+// from 1900-01-01 to 2079-06-06 23:59, the others (as far as the engine reads them) from 1753
+// to 9999.
+bool withinRange(const QDateTime &dt, const QString &type)
+{
+    if (!dt.isValid())
+        return false;
+    if (type == u"smalldatetime")
+        return dt >= QDateTime(QDate(1900, 1, 1), QTime(0, 0)) && dt <= QDateTime(QDate(2079, 6, 6), QTime(23, 59));
+    return dt.date().year() >= 1753 && dt.date().year() <= 9999;
+}
+
+void giveWithin(sqlite3_context *ctx, QDateTime dt, const QString &type, bool fromNumber)
+{
+    if (type == u"date")
+        dt.setTime(QTime(0, 0));
+    dt = datetimePrecision(dt);
+    if (withinRange(dt, type))
+        return giveText(ctx, canonicalDateTime(dt));
+    if (!fromNumber)
+        return dateTextError(ctx, true, type);
+    giveError(ctx, "22003", 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(type));
+}
+
+} // namespace
+
+void giveNumberAsDateTime(sqlite3_context *ctx, double days, const QString &type)
+{
+    // Further than any date reaches: the overflow, never a wrapped number of milliseconds.
+    const QDateTime dt = std::fabs(days) < 4e6
+        ? QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(qint64(std::llround(days * 86400000.0)))
+        : QDateTime();
+    giveWithin(ctx, dt, type, true);
+}
+
+void giveTextAsDateTime(sqlite3_context *ctx, const QDateTime &dt, const QString &type)
+{
+    giveWithin(ctx, dt, type, false);
+}
+
 void dateTextError(sqlite3_context *ctx, bool outOfRange, const QString &type)
 {
     if (!outOfRange)
