@@ -367,11 +367,15 @@ bool prepareWorks()
         &ok);
     if (!ok)
         return false;
-    // The paid postings on the agenda's own table, recorded in a transaction left uncommitted.
+    // The paid postings on the agenda's own table, recorded in a transaction rolled back. Only
+    // their texts are taken, so the table is emptied first in that transaction: on the orders
+    // table itself, whose indexes lead the engine to another plan, the statement ran past the
+    // 60 s statement limit at 100,000 orders.
     const std::vector<bench::Sent> onTable = bench::record(
         [] {
             Transakcia t;
-            const bool made = NAPLNFAKTSUMU(QString());
+            sql::Statement empty(*G_WRITE_CONNECTION, QStringLiteral("delete from objednavky") + G_TABLE_SUFFIX);
+            const bool made = empty.execute() && NAPLNFAKTSUMU(QString());
             return t.ROLLBACK() && made;
         },
         &ok);

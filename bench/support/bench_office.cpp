@@ -613,6 +613,12 @@ int run(int argc, char **argv, const std::function<bool()> &prepare, const std::
     const QString before = QDir::currentPath();
     if (!prepare()) {
         std::fprintf(stderr, "the office could not be prepared\n");
+        // What the preparation made (the program's windows, its connections) ends here, while
+        // the application still runs: left to the end of the process it would be destroyed
+        // after the application, and its windows with it.
+        if (finish)
+            finish();
+        QDir::setCurrent(before);
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();

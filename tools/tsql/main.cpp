@@ -6,6 +6,9 @@
 // empty when missing). Statements end at a line holding only GO or at a ';' that ends a
 // line. Each result set prints a header line and its rows, tab-separated, NULL as NULL;
 // an error prints "ERROR: <text>" and the run goes on. Exit status 1 when any failed.
+// A result whose rows would take more memory than a select may hold ends with an error, as
+// any select does (sql::defaultMaxResultBytes); BEGIN TRAN ... COMMIT TRAN waits for the
+// write lock and keeps the statements between together (see platform/sql/README.md).
 
 #include "platform/sql/sql.h"
 

@@ -136,6 +136,9 @@ bool Layout::fetch(const Definition &d, const RunInput &in, QString *error)
             return false;
         }
         sql::Select select(*in.connection, statement);
+        // The report keeps its rows as values beside the select's while it takes them over,
+        // a text at twice its stored size: its select gets half a select's bound.
+        select.setMaxBytes(sql::defaultMaxResultBytes / 2);
         if (!select.execute()) {
             *error = QStringLiteral("%1: the data source failed: %2\n%3")
                          .arg(d.name, select.errorInfo().text(), statement);

@@ -19,7 +19,14 @@ struct ResultSet {
     // Set before execute: the result's columns from this one (0-based) on are summed, not
     // kept (RowStore::sumFrom); -1 keeps every column.
     int summedFrom = -1;
+    // Set before execute: the most the rows may take in memory (RowStore::bytes); 0, none.
+    qint64 maxBytes = defaultMaxResultBytes;
 };
+
+// True, with the error set, when the rows have outgrown the result's bound: the engine ends
+// the statement there, as a server's client refuses an answer it cannot hold.
+bool resultTooLarge(const RowStore &rows, const ResultSet &result, ErrorInfo &error, const QString &statement,
+                    qint64 valueBytes = 0); // and a value being read of so many bytes
 
 class EngineConnection {
 public:

@@ -159,6 +159,7 @@ quint64 RowStore::place(const char *bytes, qsizetype n)
         const qsizetype next = blocks_.empty() ? firstBlockBytes : qMin(capacity_ * 2, blockBytes);
         capacity_ = qMax(n, next); // a row larger than a block has one of its own
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(capacity_)));
+        allocated_ += capacity_;
         used_ = 0;
     }
     std::memcpy(blocks_.back().get() + used_, bytes, size_t(n));
@@ -285,6 +286,7 @@ void RowStore::clear()
     std::fill(sums_.begin(), sums_.end(), 0.0);
     std::fill(carried_.begin(), carried_.end(), 0.0);
     used_ = capacity_ = 0;
+    allocated_ = 0;
     placedRow_ = -1;
 }
 

@@ -59,6 +59,13 @@ public:
 
     qsizetype size() const { return qsizetype(rows_.size()); }
     bool isEmpty() const { return size() == 0; }
+    // The memory the rows take, in bytes (their blocks, the index of their starts, the
+    // values kept as variants).
+    qint64 bytes() const
+    {
+        return allocated_ + qint64(rows_.size()) * qint64(sizeof(quint64)) + qint64(others_.size()) * qint64(sizeof(QVariant))
+            + qint64(pending_.capacity());
+    }
     void clear();
 
     // 0-based row and column; invalid QVariant for NULL and beyond the ends.
@@ -156,6 +163,7 @@ private:
     Chunks<quint64> rows_; // where each row starts: block << 32 | offset
     std::vector<std::unique_ptr<char[]>> blocks_;
     qsizetype used_ = 0, capacity_ = 0; // of the last block
+    qint64 allocated_ = 0;              // of all blocks
     std::vector<QVariant> others_;
     // The places of the values of the row read last (offsets from the row's start).
     mutable qsizetype placedRow_ = -1;

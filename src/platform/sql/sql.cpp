@@ -52,6 +52,21 @@ QString timeLimitMessage(int seconds, int cause)
         .arg(seconds);
 }
 
+bool resultTooLarge(const RowStore &rows, const ResultSet &result, ErrorInfo &error, const QString &statement,
+                    qint64 valueBytes)
+{
+    if (result.maxBytes <= 0 || rows.bytes() + valueBytes <= result.maxBytes)
+        return false;
+    error.clear();
+    error.statement = statement;
+    error.sqlState = QStringLiteral("HY001");
+    // Shown to the clerk as it stands, so in the system's language.
+    error.message = QStringLiteral("Výsledok príkazu SQL je väčší ako %1 MB, ktoré smie zabrať v pamäti; príkaz bol "
+                                   "ukončený. Zúžte výber (podmienkou alebo menej stĺpcami).")
+                        .arg(result.maxBytes >> 20);
+    return true;
+}
+
 } // namespace detail
 
 // ---------------------------------------------------------------------------------------
@@ -309,6 +324,7 @@ bool Select::run(int summedFrom)
     pages_.reset();
     result_ = std::make_unique<detail::ResultSet>();
     result_->summedFrom = summedFrom;
+    result_->maxBytes = maxBytes_;
     auto *engine = connection_->engine();
     if (!engine || !engine->isOpen()) {
         notConnected(error_);

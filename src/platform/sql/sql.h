@@ -166,6 +166,12 @@ struct FieldInfo {
     QString declaredType; // as the table declares it, when known ("char(24)", "numeric(14,2)")
 };
 
+// The most the rows of one result may take in memory. A year's register of 100,000 orders
+// takes under a tenth of it; a select that reads far more (a definition's or a template's
+// select over a cross join of wide columns) would otherwise take the process's memory row by
+// row until it ended without a word.
+inline constexpr qint64 defaultMaxResultBytes = qint64(512) << 20;
+
 // A query whose rows are fetched into memory when it is executed, or (executePaged) a list
 // whose keys are read at execute and whose rows are read a page at a time as they are moved
 // to or read. After execute the object stands on the first row (bof() and eof() are both
@@ -202,6 +208,9 @@ public:
     // Of a paged list: the sum over the listed rows of the keys statement's column at the
     // position (2 the first after the key; NULLs count as nothing); 0 otherwise.
     double total(int position) const;
+    // The most the rows may take in memory (defaultMaxResultBytes unless set; 0, no bound):
+    // past it execute() fails (HY001) with a message saying so, and no row is kept.
+    void setMaxBytes(qint64 bytes) { maxBytes_ = bytes; }
     bool isExecuted() const;
     const ErrorInfo &errorInfo() const;
     bool hasError() const { return errorInfo().isError(); }
@@ -268,6 +277,7 @@ private:
     std::unique_ptr<detail::Pages> pages_;
     ErrorInfo error_;
     QVariantList closedRow_;
+    qint64 maxBytes_ = defaultMaxResultBytes;
     int index_ = -1; // 0-based row index, -1 when none
     bool bof_ = true;
     bool eof_ = true;

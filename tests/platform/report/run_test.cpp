@@ -9,6 +9,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/resource.h>
+
 namespace {
 
 using report::Align;
@@ -328,4 +333,41 @@ TEST(ReportDbf, ReadsTheTableThroughItsWindowsPath)
               linesText({QStringLiteral("Meno           Suma"), QStringLiteral("Žofia        100.00"),
                          QStringLiteral("Šťastný       12.50"), QStringLiteral("             112.50")}));
     os::clearDriveRoots();
+}
+
+// A definition's select that passes the read-only check may still read more than a
+// workstation's memory holds (30 columns of 8,000 characters over a million rows): the run
+// ends with a message naming the bound, never with the process. The run is made in a process
+// of its own whose address space is bounded, so that it cannot take the machine's memory.
+TEST(ReportMemory, RowsBeyondTheBoundEndTheRunWithAMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto runReport = [] {
+        const rlimit bound{rlim_t(3) << 30, rlim_t(3) << 30};
+        setrlimit(RLIMIT_AS, &bound);
+        QTemporaryDir dir;
+        sql::Connection c(sql::ConnectionSettings::fromDataSource(dir.filePath(QStringLiteral("vela.db"))));
+        if (!c.connect())
+            std::_Exit(2);
+        QString values;
+        for (int i = 0; i < 100; ++i)
+            values += (i ? QStringLiteral(", (") : QStringLiteral("(")) + QString::number(i) + u')';
+        sql::Statement made(c, QStringLiteral("create table sto (i int)"));
+        sql::Statement filled(c, QStringLiteral("insert into sto values ") + values);
+        if (!made.execute() || !filled.execute())
+            std::_Exit(3);
+        QString columns;
+        for (int i = 1; i <= 30; ++i)
+            columns += (i > 1 ? QStringLiteral(", ") : QString()) + QStringLiteral("replicate('x', 8000) as c%1").arg(i);
+        report::Report r;
+        if (!r.load(QStringLiteral("[report]\nname = Veľa\n\n[data]\nsql = select ") + columns
+                        + QStringLiteral(" from sto a, sto b, sto c\n\n[columns]\ncolumn = C1 | c1 | 10\n"),
+                    QStringLiteral("vela.rpt")))
+            std::_Exit(4);
+        r.setConnection(&c);
+        const bool ran = r.run();
+        std::fprintf(stderr, "%s\n", r.errorText().toUtf8().constData());
+        std::_Exit(ran ? 5 : 0);
+    };
+    EXPECT_EXIT(runReport(), ::testing::ExitedWithCode(0), "256 MB");
 }

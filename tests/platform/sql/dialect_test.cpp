@@ -1272,8 +1272,10 @@ TEST_F(TsqlTest, FunctionsAsSqlServer)
     EXPECT_FALSE(c.serverName().isEmpty());
     const sql::ErrorInfo e = error(QStringLiteral("select convert(int, '4x')"));
     EXPECT_EQ(e.message, QStringLiteral("Conversion failed when converting the varchar value '4x' to data type int."));
+    // A day the month has not: out of the datetime's range, as the server says it.
     const sql::ErrorInfo d = error(QStringLiteral("select convert(datetime, '31.02.2021', 104)"));
-    EXPECT_EQ(d.message, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+    EXPECT_EQ(d.message, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an "
+                                        "out-of-range value."));
 }
 
 TEST_F(TsqlTest, ServerTimeStampIsTheRecordKey)
@@ -1566,4 +1568,82 @@ TEST_F(TsqlTest, LibraryFunctionsGiveTheServersResultTypes)
         EXPECT_EQ(s.fieldType(QStringLiteral("x")), u'D') << statement;
         EXPECT_EQ(s.dateTime(QStringLiteral("x")), QDateTime(QDate(2024, 2, 1), QTime(10, 0))) << statement;
     }
+}
+
+// Where the server refuses a value or a clause, the engine gives the server's error, never a
+// value or every row; a varchar(max) is kept whole where only a varchar(n) ends at 8000
+// characters; and no statement attaches a file or alters the engine's own tables.
+TEST_F(TsqlTest, TheServersErrorsAndWholeTextsWhereTheEngineWouldAnswerOtherwise)
+{
+    run(QStringLiteral("create table dni (t datetime, n int)"));
+    for (const char *day : {"2026-01-01", "2026-01-02", "2026-01-03", "2026-01-04"})
+        run(QStringLiteral("insert into dni values ('%1', 1)").arg(QLatin1String(day)));
+    const QString outOfRange = QStringLiteral(
+        "ERROR: The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.");
+    const QString ownTable = QStringLiteral("ERROR: The table '%1' is the database engine's own: no statement may change it.");
+    const struct {
+        const char *statement;
+        QString expected;
+    } cases[] = {
+        {"select convert(datetime, '1752-12-31')", outOfRange},
+        {"select cast('20260230' as datetime)", outOfRange},
+        {"select convert(datetime, '2026-13-01 10:00')", outOfRange},
+        {"insert into dni values ('1600-01-01', 2)", outOfRange},
+        {"update dni set t = '17000101' where n = 1", outOfRange},
+        {"select cast('9999-12-31 23:59:59.999' as datetime)", outOfRange},
+        {"select cast('1753-01-01' as smalldatetime)",
+         QStringLiteral("ERROR: The conversion of a varchar data type to a smalldatetime data type resulted in an out-of-range value.")},
+        {"select convert(datetime, 3000000)", QStringLiteral("ERROR: Arithmetic overflow error converting expression to data type datetime.")},
+        {"select convert(datetime, 'zajtra')", QStringLiteral("ERROR: Conversion failed when converting date and/or time from character string.")},
+        {"select convert(datetime, '1753-01-01')", QStringLiteral("1753-01-01 00:00:00.000")},
+        {"select count(*) from dni where t < '2026-01-03'", QStringLiteral("2")},
+        {"select top 150 percent n from dni", QStringLiteral("ERROR: Percent values must be between 0 and 100.")},
+        {"select top (-5) n from dni", QStringLiteral("ERROR: A TOP or FETCH clause contains an invalid value.")},
+        {"select count(*) from (select top 50 percent n from dni) x", QStringLiteral("2")},
+        {"select count(*) from (select top (3) n from dni) x", QStringLiteral("3")},
+        {"select count(*) from (select top 100 percent n from dni) x", QStringLiteral("4")},
+        {"select len(replicate('ab', 5000))", QStringLiteral("8000")},
+        {"select len(replicate(cast('ab' as varchar(max)), 5000))", QStringLiteral("10000")},
+        {"select len(replicate('a', 8000) + replicate('b', 8000))", QStringLiteral("8000")},
+        {"select len(convert(varchar(max), replicate('a', 8000)) + replicate('b', 8000))", QStringLiteral("16000")},
+        {"select len(replicate('a', 8000) + (cast('b' as nvarchar(max)) + replicate('c', 8000)))", QStringLiteral("16001")},
+        {"select len('x' + (cast('y' as varchar(max)) + replicate('z', 9000)))", QStringLiteral("8002")},
+        {"alter table chg_states add x int", ownTable.arg(QStringLiteral("chg_states"))},
+        {"alter table chg_counts rename to pocty", ownTable.arg(QStringLiteral("chg_counts"))},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(one(QString::fromUtf8(k.statement)).toStdString(), k.expected.toStdString()) << k.statement;
+    EXPECT_EQ(one(QStringLiteral("select count(*) from dni where n > 1 or t < '2000-01-01'")), QStringLiteral("0"));
+
+    // A file attached by a statement could be any the workstation may read or write: none is
+    // attached, and none is made.
+    const QString file = dir.filePath(QStringLiteral("cudzi.db"));
+    const sql::ErrorInfo attach = error(QStringLiteral("attach database ") + sql::quote(file) + QStringLiteral(" as cudzi"));
+    EXPECT_EQ(attach.message, QStringLiteral("No statement may attach a database file: the office's databases are "
+                                             "attached when the connection opens."));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from pragma_database_list where name = 'cudzi'")), QStringLiteral("0"));
+}
+
+// The time limit bounds a whole batch, however short each of its statements: the batch ends
+// at the limit and its transaction goes back, the work before it included.
+TEST_F(TsqlTest, TheTimeLimitEndsABatchOfManyShortStatements)
+{
+    run(QStringLiteral("create table davka (i int)"));
+    sql::ConnectionSettings limited = settings();
+    limited.statementTimeoutSeconds = 1;
+    sql::Connection w(limited);
+    ASSERT_TRUE(w.connect()) << w.lastError().text().toStdString();
+    ASSERT_TRUE(w.setAutoCommit(false));
+    run(w, QStringLiteral("insert into davka values (0)"));
+    // Each statement takes the engine a moment, far too few steps for a check inside it; all
+    // of them take many times the limit.
+    QString batch;
+    for (int i = 1; i <= 100000; ++i)
+        batch += QStringLiteral("insert into davka values (%1);\n").arg(i);
+    sql::Statement many(w, batch);
+    EXPECT_FALSE(many.execute());
+    EXPECT_TRUE(sql::ranTooLong(many.errorInfo())) << many.errorInfo().text().toStdString();
+    EXPECT_TRUE(w.commit());
+    EXPECT_EQ(one(QStringLiteral("select count(*) from davka")), QStringLiteral("0"));
 }

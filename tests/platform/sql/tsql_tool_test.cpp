@@ -3,6 +3,9 @@
 // through it, what SQL Server gives for its arithmetic, conversions, aggregates, library
 // functions and UPDATE/DELETE with a join.
 
+#include "platform/sql/sql.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -327,6 +330,106 @@ TEST(TsqlTool, LibraryFormatListAndDatePartsFunctionsAsSqlServer)
         "insert into Product values (2, 'LL Headset', 'bike')\nGO\n"
         "insert into Product values (3, 'HL Mountain Frame', 'bike,mountain')\nGO\n");
     expectCases(setup, cases);
+}
+
+// A transaction of a script waits for the write lock another workstation holds, as the
+// server makes its statements wait, and keeps both its statements: a posting and its journal
+// line go together or not at all. The other workstation is this process; it lets its lock go
+// once the tool is past the transaction's first statement, or after a moment when the tool
+// is still waiting for it.
+TEST(TsqlTool, ATransactionWaitsForTheWriteLockAndKeepsBothStatementsOrNeither)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+    const ToolRun made = tsql({QStringLiteral("--dir"), folder},
+                              QStringLiteral("create table uctovnictvo.dbo.predpis (id int, suma numeric(14,2));\n"
+                                             "create table uctovnictvo.dbo.riadok (id int, suma numeric(14,2));\n"
+                                             "create table ine (i int);\n"
+                                             "insert into uctovnictvo.dbo.predpis values (1, 10);\n"
+                                             "insert into uctovnictvo.dbo.riadok values (1, 10);\n"));
+    ASSERT_EQ(made.status, 0) << made.out.toStdString();
+
+    sql::ConnectionSettings settings;
+    settings.engine = QStringLiteral("sqlite");
+    settings.dataSource = QDir(folder).filePath(QStringLiteral("objednavky.db"));
+    settings.attach = {QStringLiteral("uctovnictvo")};
+    settings.instance = QStringLiteral("another workstation");
+    sql::Connection holder(settings);
+    ASSERT_TRUE(holder.connect()) << holder.lastError().text().toStdString();
+    ASSERT_TRUE(holder.setAutoCommit(false));
+    sql::Statement lock(holder, QStringLiteral("insert into ine values (1)"));
+    ASSERT_TRUE(lock.execute()) << lock.errorInfo().text().toStdString();
+
+    QProcess p;
+    p.start(testpaths::binaryDir() + QStringLiteral("/tools/tsql/tsql"), {QStringLiteral("--dir"), folder});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("select 'zaciatok' as s;\n"
+            "begin tran;\n"
+            "delete from uctovnictvo.dbo.predpis where id = 1;\n"
+            "select 'medzi' as s;\n"
+            "delete from uctovnictvo.dbo.riadok where id = 1;\n"
+            "commit tran;\n");
+    p.closeWriteChannel();
+    QString out;
+    while (!out.contains(QStringLiteral("zaciatok")) && p.waitForReadyRead(60000))
+        out += QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_TRUE(out.contains(QStringLiteral("zaciatok"))) << out.toStdString();
+    QDeadlineTimer moment(1000);
+    while (!out.contains(QStringLiteral("medzi")) && !moment.hasExpired() && p.waitForReadyRead(int(moment.remainingTime())))
+        out += QString::fromUtf8(p.readAllStandardOutput());
+    ASSERT_TRUE(holder.commit());
+    ASSERT_TRUE(p.waitForFinished(120000));
+    out += QString::fromUtf8(p.readAllStandardOutput());
+
+    sql::Select left(holder, QStringLiteral("select (select count(*) from uctovnictvo.dbo.predpis), "
+                                            "(select count(*) from uctovnictvo.dbo.riadok)"));
+    ASSERT_TRUE(left.execute()) << left.errorInfo().text().toStdString();
+    EXPECT_EQ(left.value(1).toInt(), left.value(2).toInt()) << out.toStdString();
+    // The lock came free well within the wait: the transaction ran whole.
+    EXPECT_EQ(left.value(1).toInt(), 0) << out.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+}
+
+// A statement that fails inside a script's transaction: without XACT_ABORT the statement
+// alone goes back and the transaction goes on, as on the server; with it the whole
+// transaction goes back, and what the script would write after it in that transaction is
+// refused until the script ends it, so that nothing of it is kept.
+TEST(TsqlTool, AFailedStatementInATransactionFollowsXactAbort)
+{
+    QTemporaryDir dir;
+    const QString setup = QStringLiteral("create table t (id int);\ninsert into t values (1);\ninsert into t values (2);\n");
+    const QString transaction = QStringLiteral("begin tran;\n"
+                                               "delete from t where id = 1;\n"
+                                               "select 1 / 0 as r;\n"
+                                               "delete from t where id = 2;\n"
+                                               "commit tran;\n"
+                                               "select count(*) as n from t;\n");
+    const QString refused = QStringLiteral("ERROR: The current transaction cannot be committed and cannot support "
+                                           "operations that write to the log file. Roll back the transaction.\n");
+    const struct {
+        const char *what;
+        QString script;
+        QString expected;
+    } cases[] = {
+        {"XACT_ABORT off", setup + transaction, QStringLiteral("ERROR: Divide by zero error encountered.\nn\n0\n")},
+        {"XACT_ABORT on", setup + QStringLiteral("set xact_abort on;\n") + transaction,
+         QStringLiteral("ERROR: Divide by zero error encountered.\n") + refused + refused + QStringLiteral("n\n2\n")},
+        {"ended by ROLLBACK", setup + QStringLiteral("set xact_abort on;\nbegin tran;\ndelete from t where id = 1;\n"
+                                                     "select 1 / 0 as r;\nrollback tran;\n"
+                                                     "delete from t where id = 2;\nselect count(*) as n from t;\n"),
+         QStringLiteral("ERROR: Divide by zero error encountered.\nn\n1\n")},
+        {"COMMIT without BEGIN", setup + QStringLiteral("commit tran;\nrollback;\n"),
+         QStringLiteral("ERROR: The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.\n"
+                        "ERROR: The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.\n")},
+        {"nested", setup + QStringLiteral("begin tran;\nbegin tran;\ndelete from t where id = 1;\ncommit tran;\n"
+                                          "rollback tran;\nselect count(*) as n from t;\n"),
+         QStringLiteral("n\n2\n")},
+    };
+    int k = 0;
+    for (const auto &c : cases) {
+        const ToolRun r = tsql({QStringLiteral("--dir"), dir.filePath(QStringLiteral("o%1").arg(++k))}, c.script);
+        EXPECT_EQ(r.out.toStdString(), c.expected.toStdString()) << c.what;
+    }
 }
 
 } // namespace

@@ -450,6 +450,8 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
                     if (indicator != SQL_NO_TOTAL && indicator / qsizetype(sizeof(SQLWCHAR)) < capacity)
                         chunk = indicator / qsizetype(sizeof(SQLWCHAR));
                     text += fromWide(buffer, chunk);
+                    if (detail::resultTooLarge(rows, result, error, statement, qint64(text.size()) * 2))
+                        return false;
                     if (rc == SQL_SUCCESS)
                         break;
                 }
@@ -470,6 +472,8 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
             }
         }
         rows.appendRow(row);
+        if (detail::resultTooLarge(rows, result, error, statement))
+            return false;
         continue;
     fail:
         diagnose(SQL_HANDLE_STMT, stmt, error, statement);

@@ -163,6 +163,7 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     const bool na = number(a), nb = number(b);
+    const bool maxText = (qintptr(sqlite3_user_data(ctx)) & maxTextOperator) != 0;
     if (sqlite3_value_type(a) == SQLITE_TEXT && sqlite3_value_type(b) == SQLITE_TEXT) {
         // Two texts (the budget keys the statements put together): their bytes side by side,
         // as long as a varchar holds.
@@ -170,7 +171,7 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         int la = sqlite3_value_bytes(a);
         const auto *pb = reinterpret_cast<const char *>(sqlite3_value_text(b));
         int lb = sqlite3_value_bytes(b);
-        if (la + qsizetype(lb) > library::maxVarcharLength) {
+        if (!maxText && la + qsizetype(lb) > library::maxVarcharLength) {
             la = int(library::utf8PrefixBytes(pa, la, library::maxVarcharLength));
             const qsizetype room = library::maxVarcharLength - QString::fromUtf8(pa, la).size();
             lb = int(library::utf8PrefixBytes(pb, lb, room));
@@ -189,7 +190,7 @@ void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     if (!na && !nb) {
-        giveText(ctx, QString(text(a) + text(b)).left(library::maxVarcharLength));
+        giveText(ctx, maxText ? text(a) + text(b) : QString(text(a) + text(b)).left(library::maxVarcharLength));
         return;
     }
     if (na && nb) {

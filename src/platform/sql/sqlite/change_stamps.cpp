@@ -257,6 +257,8 @@ int ChangeStamps::authorize(int action, const char *a1, const char *a2, const ch
             altered_.insert(QString::fromUtf8(db));
         break;
     case SQLITE_ALTER_TABLE: // the database comes first
+        if (engineTable(a2) && !own_)
+            return SQLITE_DENY;
         if (a1 && !isLocal(QString::fromUtf8(a1)))
             altered_.insert(QString::fromUtf8(a1));
         break;

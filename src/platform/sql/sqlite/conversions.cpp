@@ -353,22 +353,13 @@ void fnConvert(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     if (b == u"datetime" || b == u"smalldatetime" || b == u"date" || b == u"datetime2") {
-        QDateTime dt;
-        if (number(v)) {
-            dt = QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(qint64(std::llround(sqlite3_value_double(v) * 86400000.0)));
-        } else {
-            bool ok = false;
-            dt = parseDateTime(text(v), style, &ok);
-            if (!ok) {
-                giveError(ctx, "22007", 241,
-                            QStringLiteral("Conversion failed when converting date and/or time from character string."));
-                return;
-            }
-        }
-        if (b == u"date")
-            dt.setTime(QTime(0, 0));
-        giveText(ctx, canonicalDateTime(datetimePrecision(dt)));
-        return;
+        if (number(v))
+            return giveNumberAsDateTime(ctx, sqlite3_value_double(v), b);
+        bool ok = false, outOfRange = false;
+        const QDateTime dt = parseDateTime(text(v), style, &ok, &outOfRange);
+        if (!ok)
+            return dateTextError(ctx, outOfRange, b);
+        return giveTextAsDateTime(ctx, dt, b);
     }
     if (b == u"bit") {
         if (number(v))

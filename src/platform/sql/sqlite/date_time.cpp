@@ -127,9 +127,11 @@ QString fractionText(qint64 ticks, int precision)
 
 } // namespace
 
-QDateTime parseDateTime(const QString &input, int style, bool *ok)
+QDateTime parseDateTime(const QString &input, int style, bool *ok, bool *outOfRange)
 {
     *ok = true;
+    if (outOfRange)
+        *outOfRange = false;
     const QString s = input.trimmed();
     if (s.isEmpty())
         return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
@@ -142,6 +144,8 @@ QDateTime parseDateTime(const QString &input, int style, bool *ok)
         const QTime time = parseTime(timePart, &timeOk);
         if (!date.isValid() || !timeOk || y < 1753) {
             *ok = false;
+            if (outOfRange)
+                *outOfRange = timeOk;
             return QDateTime();
         }
         return QDateTime(date, time);
@@ -278,6 +282,57 @@ void resultDateTime(sqlite3_context *ctx, const QDateTime &dt)
     if (!dt.isValid() || dt.date().year() < 1753 || dt.date().year() > 9999)
         return giveError(ctx, "22008", 517, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
     giveText(ctx, canonicalDateTime(dt));
+}
+
+namespace {
+
+// Whether a datetime (at its type's precision) lies within the type's range: smalldatetime
+// from 1900-01-01 to 2079-06-06 23:59, the others (as far as the engine reads them) from 1753
+// to 9999.
+bool withinRange(const QDateTime &dt, const QString &type)
+{
+    if (!dt.isValid())
+        return false;
+    if (type == u"smalldatetime")
+        return dt >= QDateTime(QDate(1900, 1, 1), QTime(0, 0)) && dt <= QDateTime(QDate(2079, 6, 6), QTime(23, 59));
+    return dt.date().year() >= 1753 && dt.date().year() <= 9999;
+}
+
+void giveWithin(sqlite3_context *ctx, QDateTime dt, const QString &type, bool fromNumber)
+{
+    if (type == u"date")
+        dt.setTime(QTime(0, 0));
+    dt = datetimePrecision(dt);
+    if (withinRange(dt, type))
+        return giveText(ctx, canonicalDateTime(dt));
+    if (!fromNumber)
+        return dateTextError(ctx, true, type);
+    giveError(ctx, "22003", 8115, QStringLiteral("Arithmetic overflow error converting expression to data type %1.").arg(type));
+}
+
+} // namespace
+
+void giveNumberAsDateTime(sqlite3_context *ctx, double days, const QString &type)
+{
+    // Further than any date reaches: the overflow, never a wrapped number of milliseconds.
+    const QDateTime dt = std::fabs(days) < 4e6
+        ? QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(qint64(std::llround(days * 86400000.0)))
+        : QDateTime();
+    giveWithin(ctx, dt, type, true);
+}
+
+void giveTextAsDateTime(sqlite3_context *ctx, const QDateTime &dt, const QString &type)
+{
+    giveWithin(ctx, dt, type, false);
+}
+
+void dateTextError(sqlite3_context *ctx, bool outOfRange, const QString &type)
+{
+    if (!outOfRange)
+        return dateConversionError(ctx);
+    giveError(ctx, "22007", 242,
+              QStringLiteral("The conversion of a varchar data type to a %1 data type resulted in an out-of-range value.")
+                  .arg(type));
 }
 
 void dateConversionError(sqlite3_context *ctx)

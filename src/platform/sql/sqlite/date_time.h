@@ -46,6 +46,15 @@ QDateTime argDateTime(sqlite3_value *v, bool *ok);
 void resultDateTime(sqlite3_context *ctx, const QDateTime &dt);
 // The server's error for a text that is no date.
 void dateConversionError(sqlite3_context *ctx);
+// The server's error for a text that does not convert to a datetime (type: "datetime",
+// "smalldatetime", ...): 242 for one out of the type's range, 241 for one that is no date.
+void dateTextError(sqlite3_context *ctx, bool outOfRange, const QString &type);
+// A value converted to a datetime type (type: "datetime", "smalldatetime", "date",
+// "datetime2"; `days` after the server's day zero, or a text read as `dt`) in its stored form
+// at the datetime's precision, or the server's error where it falls outside the type's range:
+// 8115 for a number, 242 for a text.
+void giveNumberAsDateTime(sqlite3_context *ctx, double days, const QString &type);
+void giveTextAsDateTime(sqlite3_context *ctx, const QDateTime &dt, const QString &type);
 // A result of the server's date type: the day alone, which compares with datetime values
 // as their midnight.
 QString dateOnly(const QDate &d);

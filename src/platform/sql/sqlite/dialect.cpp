@@ -122,6 +122,13 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
     const Node &first = seq.at(0);
     auto word = [&](qsizetype i, const char *w) { return i < seq.size() && is(seq.at(i), w); };
 
+    // XACT_ABORT: whether an error inside a transaction the batch began rolls all of it back.
+    if (word(0, "set") && word(1, "xact_abort") && seq.size() == 3 && (word(2, "on") || word(2, "off"))) {
+        Translated t = donePiece();
+        t.xactAbort = word(2, "on") ? 1 : 0;
+        out << t;
+        return true;
+    }
     if (word(0, "use") || word(0, "grant") || word(0, "revoke") || word(0, "deny") || word(0, "print")
         || (word(0, "set") && !word(1, "transaction"))) {
         out << donePiece();
@@ -134,7 +141,10 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
     }
     if ((word(0, "begin") || word(0, "commit") || word(0, "rollback")) && (word(1, "tran") || word(1, "transaction")
                                                                            || seq.size() == 1 || word(1, "work"))) {
-        out << sqlPiece(first.text.toUpper());
+        Translated t;
+        t.kind = Translated::Transaction;
+        t.sql = first.text.toUpper();
+        out << t;
         return true;
     }
     if (word(0, "update"))
@@ -267,15 +277,43 @@ void Dialect::restoreNames(ErrorInfo &error) const
 
 bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)
 {
+    // The step is replaced where it stands: a batch of many thousand statements is not moved
+    // along for each of them.
     while (i < steps.size() && steps.at(i).kind == Translated::Later) {
-        const Translated later = steps.takeAt(i);
+        const auto translateLater = std::move(steps[i].translateLater);
         QList<Translated> now;
-        if (!later.translateLater(now, error))
+        if (!translateLater(now, error))
             return false;
-        for (qsizetype k = 0; k < now.size(); ++k)
-            steps.insert(i + k, now.at(k));
+        if (now.isEmpty()) {
+            steps.remove(i);
+            continue;
+        }
+        steps[i] = std::move(now[0]);
+        for (qsizetype k = 1; k < now.size(); ++k)
+            steps.insert(i + k, std::move(now[k]));
     }
     return true;
+}
+
+ErrorInfo transactionError(int native)
+{
+    ErrorInfo e;
+    e.sqlState = QStringLiteral("25000");
+    e.nativeError = native;
+    switch (native) {
+    case 3902:
+        e.message = QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+        break;
+    case 3903:
+        e.message = QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+        break;
+    default:
+        e.nativeError = 3930;
+        e.message = QStringLiteral("The current transaction cannot be committed and cannot support operations that "
+                                   "write to the log file. Roll back the transaction.");
+        break;
+    }
+    return e;
 }
 
 bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &error, bool whenReached)

@@ -22,10 +22,13 @@ struct DialectContext {
 
 // One step of a translated statement text.
 struct Translated {
-    enum Kind { Sql, Done, Error, Later };
+    // Transaction: BEGIN, COMMIT or ROLLBACK TRAN[SACTION], in `sql` as "BEGIN", "COMMIT" or
+    // "ROLLBACK"; the engine keeps the transactions a batch begins as the server counts them.
+    enum Kind { Sql, Done, Error, Later, Transaction };
     Kind kind = Sql;
     QString sql;                               // Sql: run through SQLite
     qint64 rowsAffected = -1;                  // Done
+    int xactAbort = -1;                        // Done: SET XACT_ABORT ON (1) or OFF (0)
     ErrorInfo error;                           // Error
     std::function<bool(ErrorInfo &)> after;    // Sql: run after the text succeeded
     std::function<void()> failed;              // Sql: run after the text failed, its error taken
@@ -40,6 +43,9 @@ struct Translated {
 // Puts the steps of a Later step at i in its place, until the step at i (if any) is not one;
 // false after a failed translation.
 bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error);
+
+// The server's errors of the transactions a batch begins and ends (SQLSTATE 25000).
+ErrorInfo transactionError(int native);
 
 // The file of an instance's global temporary tables (##name), shared by the connections
 // that name the same key and deleted when the last of them releases it.

@@ -96,6 +96,8 @@ const char *arithmeticCall(const Node &op)
                                            {"tsql_mul(", "tsql_bigint_mul("}, {"tsql_div(", "tsql_bigint_div("},
                                            {"tsql_mod(", "tsql_bigint_mod("}};
     const qsizetype at = QStringView(u"+-*/%").indexOf(op.text.size() == 1 ? op.text.at(0) : QChar());
+    if (at == 0 && op.maxText)
+        return "tsql_add_max(";
     return at < 0 ? nullptr : calls[at][op.bigint ? 1 : 0];
 }
 

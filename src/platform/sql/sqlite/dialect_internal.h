@@ -29,6 +29,7 @@ struct Node {
     QStringList parts;     // Name: identifier parts ("" for db..t)
     QString written;       // Name/Word: the name as the statement wrote it
     bool bigint = false;   // Op (arithmetic): the statement types an operand bigint
+    bool maxText = false;  // Op (+): the statement types an operand varchar(max)
 
     static Node raw(const QString &t) { return Node{K::Raw, t, {}, {}, {}}; }
     static Node word(const QString &t) { return Node{K::Word, t, {}, {}, t}; }

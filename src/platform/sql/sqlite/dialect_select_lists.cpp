@@ -17,6 +17,17 @@ void selectList(Seq &seq, qsizetype at)
         Node count = seq.at(i + 1);
         const bool percent = i + 2 < seq.size() && is(seq.at(i + 2), "percent");
         seq.remove(i, percent ? 3 : 2);
+        // A count the server would refuse (below 0, a percentage beyond 100, none) is its
+        // error, never all the rows: any but a plain whole number is checked as it is read.
+        bool plain = count.kind == K::Number;
+        for (QChar ch : count.text)
+            plain = plain && ch.isDigit();
+        if (!plain || (percent && count.text.toLongLong() > 100)) {
+            Node checked{K::Group, {}, {}, {}, {}};
+            checked.kids = {Node::raw(QStringLiteral("tsql_top(") + emitNode(count) + QStringLiteral(", ")
+                                      + QLatin1String(percent ? "1" : "0") + u')')};
+            count = checked;
+        }
         // LIMIT goes at the end of this select: the end of the sequence, or before a UNION.
         qsizetype end = seq.size();
         for (qsizetype k = i; k < seq.size(); ++k)

@@ -14,6 +14,7 @@ namespace {
 
 void isnullOfColumns(Seq &seq, const Scope &scope);
 void bigintArithmetic(Seq &seq, const Scope &scope);
+void maxTexts(Seq &seq, const Scope &scope);
 void trimmedComparisons(Seq &seq, const Scope &scope);
 void wholeNumberAggregates(Seq &seq, const Scope &scope);
 
@@ -33,6 +34,7 @@ void StatementTypes::typedExpressions(Seq &seq, const Scope *parent) const
         if (n.kind == K::Group)
             typedExpressions(n.kids, &scope);
     bigintArithmetic(seq, scope);
+    maxTexts(seq, scope);
     trimmedComparisons(seq, scope);
     numbersComparedWithTexts(seq, scope);
     wholeNumberAggregates(seq, scope);
@@ -162,6 +164,75 @@ void bigintArithmetic(Seq &seq, const Scope &scope)
         }
         if (pendingAdd >= 0)
             operation(pendingAdd, sum, product);
+        i = end - 1;
+    }
+}
+
+// A type whose texts have no bound of 8000 characters (text and ntext take no +).
+bool isMaxType(const QString &declared)
+{
+    const QString t = declared.toLower().remove(u' ');
+    return t == u"varchar(max)" || t == u"nvarchar(max)";
+}
+
+// Whether the term from..to (no signs) gives a varchar(max) as the server types it: a column
+// declared so, a CAST or CONVERT to it, a REPLICATE of one, a parenthesis of such a term or
+// of texts joined by + with such a term (marked by maxTexts at its level before). (The engine
+// makes no varchar(max) column; a table of another program's may declare one.)
+bool isMaxTerm(const Seq &seq, qsizetype from, qsizetype to, const Scope &scope)
+{
+    if (to - from == 1) {
+        const Node &n = seq.at(from);
+        if (n.kind == K::Group) {
+            if (std::any_of(n.kids.cbegin(), n.kids.cend(), [](const Node &k) { return isOp(k, "+") && k.maxText; }))
+                return true;
+            return !n.kids.isEmpty() && isMaxTerm(n.kids, 0, n.kids.size(), scope);
+        }
+        return (n.kind == K::Word || n.kind == K::Name || n.kind == K::Quoted) && isMaxType(columnType(n, scope));
+    }
+    if (to - from != 2 || seq.at(from).kind != K::Word || seq.at(from + 1).kind != K::Group)
+        return false;
+    const QString f = seq.at(from).text.toLower();
+    const Seq &args = seq.at(from + 1).kids;
+    const QList<Seq> parts = splitTop(args, ",");
+    if (f == u"cast") {
+        for (qsizetype k = args.size() - 1; k > 0; --k)
+            if (is(args.at(k), "as"))
+                return isMaxType(emit(args.mid(k + 1)));
+        return false;
+    }
+    if (f == u"convert")
+        return !parts.isEmpty() && isMaxType(emit(parts.at(0)));
+    if (f == u"replicate" || f == u"tsql_replicate_max")
+        return !parts.isEmpty() && isMaxTerm(parts.at(0), 0, parts.at(0).size(), scope);
+    return false;
+}
+
+// + of texts and REPLICATE keep a varchar(max) whole where the server types an operand so;
+// the others end at a varchar's 8000 characters. Each + whose left side (all that comes
+// before it) or right term is such a text is marked for plus(), each such REPLICATE named
+// for it.
+void maxTexts(Seq &seq, const Scope &scope)
+{
+    for (qsizetype i = 0; i + 1 < seq.size(); ++i)
+        if (is(seq.at(i), "replicate") && seq.at(i + 1).kind == K::Group) {
+            const QList<Seq> parts = splitTop(seq.at(i + 1).kids, ",");
+            if (parts.size() == 2 && isMaxTerm(parts.at(0), 0, parts.at(0).size(), scope))
+                seq[i].text = QStringLiteral("tsql_replicate_max");
+        }
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        qsizetype end = operandEnd(seq, i);
+        if (end < 0)
+            continue;
+        bool max = isMaxTerm(seq, i, end, scope);
+        while (end < seq.size() && isBinary(seq.at(end))) {
+            const qsizetype op = end, next = operandEnd(seq, op + 1);
+            if (next < 0)
+                break;
+            max = isOp(seq.at(op), "+") && (max || isMaxTerm(seq, op + 1, next, scope));
+            seq[op].maxText = max;
+            end = next;
+        }
         i = end - 1;
     }
 }

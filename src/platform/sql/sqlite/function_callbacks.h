@@ -22,6 +22,9 @@ void collationNeeded(void *, sqlite3 *db, int, const char *name);
 // tsql_mul, tsql_div and tsql_mod. The data of an operator whose operands the statement
 // types bigint (the tsql_bigint_ forms) holds bigintOperator too.
 inline constexpr qintptr bigintOperator = 0x100;
+// tsql_add_max: + where the statement types an operand varchar(max), which keeps the joined
+// texts whole (any other text + stops at a varchar's 8000 characters).
+inline constexpr qintptr maxTextOperator = 0x200;
 void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv);
 void fnArithmetic(sqlite3_context *ctx, int, sqlite3_value **argv);
 
@@ -72,6 +75,7 @@ void fnPatIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 void fnChoose(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void fnTop(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 void fnCeilingFloor(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 void fnSign(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 void fnPower(sqlite3_context *ctx, int argc, sqlite3_value **argv);

@@ -46,8 +46,10 @@ struct ComparedNumber {
 };
 ComparedNumber comparedNumber(QByteArrayView kind, QByteArrayView utf8Text);
 
-// Date and time literals as SQL Server reads them; style 0 = no style given.
-QDateTime parseDateTime(const QString &text, int style, bool *ok);
+// Date and time literals as SQL Server reads them; style 0 = no style given. `outOfRange`,
+// when given, tells a text of a date's form whose date is none or before 1753 (the server's
+// error 242) from one that is no date at all (241).
+QDateTime parseDateTime(const QString &text, int style, bool *ok, bool *outOfRange = nullptr);
 // The stored form of a datetime value: "yyyy-mm-dd hh:mi:ss.mmm".
 QString canonicalDateTime(const QDateTime &dt);
 // CONVERT(char, datetime, style).

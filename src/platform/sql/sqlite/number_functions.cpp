@@ -17,6 +17,19 @@ namespace sql::sqlite {
 
 using namespace library;
 
+// TOP n and TOP n PERCENT: the count as given, or the server's error for one it does not take
+// (a count below 0 or none; a percentage outside 0 to 100).
+void fnTop(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const bool percent = sqlite3_value_int(argv[1]) != 0;
+    const double n = null(argv[0]) ? -1 : sqlite3_value_double(argv[0]);
+    if (percent && !(n >= 0 && n <= 100))
+        return giveError(ctx, "42000", 1031, QStringLiteral("Percent values must be between 0 and 100."));
+    if (!(n >= 0))
+        return giveError(ctx, "42000", 1014, QStringLiteral("A TOP or FETCH clause contains an invalid value."));
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 void fnStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (null(argv[0])) {

@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
@@ -250,6 +251,7 @@ public:
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("sqlite"); }
     bool run(const QString &statement, detail::ResultSet &result, ErrorInfo &error);
+    bool transaction(const QString &what, ErrorInfo &error);
     QString serverName() const override { return serverName_; }
     void watchReads() override
     {
@@ -304,12 +306,19 @@ private:
     bool checkBlocking_ = false;
     QString name_;
     QSet<QString> reads_, writes_; // of the statement being prepared
+    QString refusal_;              // why the statement being prepared was refused
     int busyTimeoutMs_ = 0;
     int timeoutSeconds_ = 0;
     QElapsedTimer started_; // the running statement's start
     bool timedOut_ = false;
     int timeLimitCause_ = 0; // lockWaitEnded or statementCancelled
     bool utf8_ = true; // the database keeps its texts as UTF-8 (its encoding, set when it was made)
+    // The transactions the batches began (BEGIN TRAN) and not yet ended, as the server counts
+    // them; doomed when an error ended them first (see execute()). SET XACT_ABORT ON makes any
+    // error inside one end it.
+    int explicitDepth_ = 0;
+    bool explicitDoomed_ = false;
+    bool xactAbort_ = false;
 
     // The instance's work tables (##name) live in a database of their own. A transaction
     // whose first change is to them takes no lock of the office's databases, so that a
@@ -323,8 +332,21 @@ private:
 int SqliteConnection::authorize(void *self, int action, const char *a1, const char *a2, const char *db, const char *trigger)
 {
     auto *c = static_cast<SqliteConnection *>(self);
-    if (c->stamps_ && c->stamps_->authorize(action, a1, a2, db, trigger) != SQLITE_OK)
+    if (c->stamps_ && c->stamps_->authorize(action, a1, a2, db, trigger) != SQLITE_OK) {
+        c->refusal_ = (action == SQLITE_PRAGMA
+                           ? QStringLiteral("The setting '%1' is the database engine's own: no statement may change it.")
+                           : QStringLiteral("The table '%1' is the database engine's own: no statement may change it."))
+                          .arg(QString::fromUtf8(action == SQLITE_ALTER_TABLE ? a2 : a1));
         return SQLITE_DENY;
+    }
+    // The office's databases are attached as the connection opens, before this check is on;
+    // a statement that attached a file could read, write or create any file the workstation
+    // may.
+    if (action == SQLITE_ATTACH) {
+        c->refusal_ = QStringLiteral("No statement may attach a database file: the office's databases are attached "
+                                     "when the connection opens.");
+        return SQLITE_DENY;
+    }
     switch (action) {
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
@@ -488,6 +510,11 @@ void SqliteConnection::setError(ErrorInfo &error, int rc, const QString &stateme
     error.nativeError = db_ ? sqlite3_extended_errcode(db_) : rc;
     error.message = db_ ? sqliteText(sqlite3_errmsg16(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     translateError(error, rc);
+    if ((rc & 0xff) == SQLITE_AUTH && !refusal_.isEmpty()) {
+        error.sqlState = QStringLiteral("42000");
+        error.nativeError = 229; // the server's "permission was denied"
+        error.message = refusal_;
+    }
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         error.nativeError = lockWaitEnded;
     if (dialect_)
@@ -602,6 +629,9 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     }
     sizePageCaches(file, folder, settings.attach);
     autoCommit_ = true;
+    explicitDepth_ = 0;
+    explicitDoomed_ = false;
+    xactAbort_ = false;
     checkBlocking_ = settings.reportBlockingReads || blockingCheckFromEnvironment();
     static QAtomicInt numbered;
     name_ = settings.name.isEmpty() ? QStringLiteral("#") + QString::number(numbered.fetchAndAddRelaxed(1) + 1) : settings.name;
@@ -685,6 +715,11 @@ bool SqliteConnection::setAutoCommit(bool on, ErrorInfo &error)
 
 bool SqliteConnection::commit(ErrorInfo &error)
 {
+    explicitDepth_ = 0;
+    if (std::exchange(explicitDoomed_, false)) {
+        error = transactionError(3930);
+        return false;
+    }
     if (sqlite3_get_autocommit(db_))
         return true;
     // A commit that failed may have ended the transaction.
@@ -696,6 +731,8 @@ bool SqliteConnection::commit(ErrorInfo &error)
 
 bool SqliteConnection::rollback(ErrorInfo &error)
 {
+    explicitDepth_ = 0;
+    explicitDoomed_ = false;
     if (sqlite3_get_autocommit(db_))
         return true;
     const bool ok = exec(QStringLiteral("ROLLBACK"), error);
@@ -795,6 +832,8 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
         }
         for (int i = kept; i < columns; ++i)
             rows.appendDouble(sqlite3_column_double(stmt, i));
+        if (detail::resultTooLarge(rows, result, error, text))
+            return false;
     }
     if (rc != SQLITE_DONE) {
         setError(error, rc, text);
@@ -853,7 +892,69 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
     started_.invalidate();
     if (!ok && timedOut_)
         timeLimitError(error, statement);
+    // A transaction the batch began that an error ended (the time limit, XACT_ABORT, or the
+    // engine's own rollback after a failure) stays to be ended by the batch: what it wrote is
+    // gone, and the statements that would write after it are refused until its COMMIT (which
+    // fails) or ROLLBACK, so that none of them is kept by itself as half of it.
+    if (!ok && explicitDepth_ > 0 && !explicitDoomed_ && (timedOut_ || xactAbort_ || sqlite3_get_autocommit(db_))) {
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        forgetWrites();
+        explicitDoomed_ = true;
+    }
     return ok;
+}
+
+// BEGIN, COMMIT and ROLLBACK TRAN as the server counts them. BEGIN takes the write lock of
+// the office's databases at once (BEGIN IMMEDIATE), waiting for another workstation's as any
+// write does: on the server the statements of the transaction wait for their locks, where a
+// deferred transaction would have them fail at once once another connection writes.
+bool SqliteConnection::transaction(const QString &what, ErrorInfo &error)
+{
+    const bool open = !sqlite3_get_autocommit(db_);
+    if (what == u"BEGIN") {
+        if (explicitDoomed_) {
+            error = transactionError(3930);
+            return false;
+        }
+        if (!open && !exec(QStringLiteral("BEGIN IMMEDIATE"), error)) {
+            // The lock did not come free in time: the transaction the batch meant to begin is
+            // there, ended, so that its statements do not run one by one.
+            explicitDepth_ = 1;
+            explicitDoomed_ = true;
+            return false;
+        }
+        ++explicitDepth_;
+        return true;
+    }
+    if (what == u"COMMIT") {
+        if (explicitDoomed_) {
+            explicitDepth_ = 0;
+            explicitDoomed_ = false;
+            error = transactionError(3930);
+            return false;
+        }
+        if (!open) {
+            error = transactionError(3902);
+            return false;
+        }
+        if (explicitDepth_ > 1) {
+            --explicitDepth_;
+            return true;
+        }
+        return commit(error);
+    }
+    // ROLLBACK
+    explicitDepth_ = 0;
+    if (explicitDoomed_) {
+        explicitDoomed_ = false;
+        return true;
+    }
+    if (!open) {
+        error = transactionError(3903);
+        return false;
+    }
+    return rollback(error);
 }
 
 bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, ErrorInfo &error)
@@ -881,10 +982,25 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         }
         if (i >= pieces.size())
             break;
+        // The time limit bounds the whole batch, its statements that each take a moment too.
+        if (pastDeadline()) {
+            timedOut_ = true;
+            timeLimitCause_ = statementCancelled;
+            return false;
+        }
         const Translated &piece = pieces.at(i);
         if (piece.kind == Translated::Done) { // handled by the dialect itself
             if (piece.rowsAffected >= 0)
                 result.rowsAffected = piece.rowsAffected;
+            if (piece.xactAbort >= 0)
+                xactAbort_ = piece.xactAbort == 1;
+            continue;
+        }
+        if (piece.kind == Translated::Transaction) {
+            if (!transaction(piece.sql, error)) {
+                error.statement = statement;
+                return false;
+            }
             continue;
         }
         if (piece.kind == Translated::Error) {
@@ -912,6 +1028,7 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
             const char *next = nullptr;
             reads_.clear();
             writes_.clear();
+            refusal_.clear();
             changedDatabases_.clear();
             const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next);
             if (rc != SQLITE_OK) {
@@ -930,6 +1047,12 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
             tail = next;
             if (!stmt)
                 continue;
+            if (explicitDoomed_ && !sqlite3_stmt_readonly(stmt)) {
+                sqlite3_finalize(stmt);
+                error = transactionError(3930);
+                error.statement = statement;
+                return false;
+            }
             if (!checkReads(error, statement)) {
                 sqlite3_finalize(stmt);
                 return false;

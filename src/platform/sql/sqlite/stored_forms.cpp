@@ -269,19 +269,14 @@ void fnDateTimeValue(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    if (number(v)) {
-        giveText(ctx, canonicalDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0))
-                                              .addMSecs(qint64(std::llround(sqlite3_value_double(v) * 86400000.0)))));
-        return;
-    }
-    bool ok = false;
-    const QDateTime dt = parseDateTime(text(v), 0, &ok);
-    if (!ok) {
-        giveError(ctx, "22007", 241,
-                    QStringLiteral("Conversion failed when converting date and/or time from character string."));
-        return;
-    }
-    giveText(ctx, canonicalDateTime(datetimePrecision(dt)));
+    const QString type = QStringLiteral("datetime");
+    if (number(v))
+        return giveNumberAsDateTime(ctx, sqlite3_value_double(v), type);
+    bool ok = false, outOfRange = false;
+    const QDateTime dt = parseDateTime(text(v), 0, &ok, &outOfRange);
+    if (!ok)
+        return dateTextError(ctx, outOfRange, type);
+    giveTextAsDateTime(ctx, dt, type);
 }
 
 // tsql_maybe_unstored(kinds, v1, ..., vn): 0 when every value is surely in its column's

@@ -282,6 +282,13 @@ void fnReplicate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const qlonglong n = sqlite3_value_int64(argv[1]);
     if (n < 0)
         return sqlite3_result_null(ctx);
+    // Of a varchar(max) the whole repetition, up to the longest value a statement may make;
+    // of any other text no more than a varchar's 8000 characters.
+    if (sqlite3_user_data(ctx)) {
+        if (!s.isEmpty() && n > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1) / s.size())
+            return sqlite3_result_error_toobig(ctx);
+        return giveText(ctx, s.repeated(qsizetype(n)));
+    }
     const qlonglong times = s.isEmpty() ? 0 : qMin<qlonglong>(n, maxVarcharLength / s.size() + 1);
     giveText(ctx, s.repeated(qsizetype(times)).left(maxVarcharLength));
 }
