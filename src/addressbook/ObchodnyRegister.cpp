@@ -131,7 +131,7 @@ std::optional<QStringList> zaradFirmuZOrsr(const QString &ico, const QStringList
     const QString mesto = firma.value(9);
     const QString id = INSERTADRESAR(ico, firma.at(1), ulica, psc, mesto, firma.at(4));
     if (id.isEmpty()) {
-        OZT(QStringLiteral("Chyba pri inserte do ADRESAR"), QStringLiteral("IČO:") + ico);
+        OZT(QStringLiteral("Chyba pri zápise do adresára"), QStringLiteral("IČO:") + ico);
         return QStringList();
     }
     return QStringList{id, firma.at(1), ulica, QString(psc + u' ' + mesto).trimmed(), QStringLiteral("P"), ico};

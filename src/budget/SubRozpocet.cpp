@@ -288,7 +288,7 @@ bool SERVIS_VYTVOR_POMROZPOCET(bool notice)
     return true;
 }
 
-bool SERVIS_VYTVOR_POMTLACROZPOCET()
+bool SERVIS_VYTVOR_POMTLACROZPOCET(bool notice)
 {
     if (DBEXISTUJE(QStringLiteral("PomTlacRozpocet"))) {
         if (!otazkaBox(G_SHELL.data(), QStringLiteral("Tabuľka dbo.PomTlacRozpocet už existuje"),
@@ -309,7 +309,8 @@ bool SERVIS_VYTVOR_POMTLACROZPOCET()
     }
     if (!COMMIT())
         return false;
-    OZT(QStringLiteral("Oznam"), QStringLiteral("Tabuľka dbo.PomTlacRozpocet vytvorená"));
+    if (notice)
+        OZT(QStringLiteral("Oznam"), QStringLiteral("Tabuľka dbo.PomTlacRozpocet vytvorená"));
     return true;
 }
 
@@ -772,7 +773,8 @@ void registrujRozpocet()
     r.SERVIS_VYTVOR_POMROZPOCET = [](bool notice) { SERVIS_VYTVOR_POMROZPOCET(notice); };
     r.AKTUALIZUJPOMROZPOCET = [] { AKTUALIZUJPOMROZPOCET(); };
     r.ROZPOCETCERPANIE = [] { return ROZPOCETCERPANIE(); };
-    r.SERVIS_VYTVOR_POMTLACROZPOCET = [] { SERVIS_VYTVOR_POMTLACROZPOCET(); };
+    // Start-up prepares the report table without a word to the clerk.
+    r.SERVIS_VYTVOR_POMTLACROZPOCET = [] { SERVIS_VYTVOR_POMTLACROZPOCET(false); };
     // The service menu runs the two commands without an argument: the work table's with
     // its notice.
     r.prikazyTlacidiel.insert(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"), [] { SERVIS_VYTVOR_POMROZPOCET(true); });

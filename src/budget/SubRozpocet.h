@@ -43,7 +43,9 @@ bool pomrozpocetExistuje();
 
 // SHELLOKNO:SERVIS_VYTVOR_POMTLACROZPOCET. Creates dbo.PomTlacRozpocet (asking first
 // whether to drop and create an existing one) and grants it to PUBLIC. True when created.
-bool SERVIS_VYTVOR_POMTLACROZPOCET();
+// With notice (the service menu's command) the creation ends with the box "Oznam"; the
+// first start prepares the table silently.
+bool SERVIS_VYTVOR_POMTLACROZPOCET(bool notice = true);
 
 // VRATSTMTROZP2004: the text beginning with " from " that chooses the year's budget lines
 // of the accounting budget (the provisional rows of the current month while

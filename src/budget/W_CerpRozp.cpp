@@ -63,10 +63,13 @@ const ControlSpec W_CERPROZP::controls[] = {
     {111, "FIXEDTEXT6", FixedText, "K dispozícii:", {71, 140, 59, 13}, RightAligned, {.font = velke}},
     {114, "TXTKDISPOZ", FixedText, "", {136, 140, 69, 12}, RightAligned, {.font = velke}},
     {110, "KDISPOZ", Edit, "", {71, 157, 59, 15}, HODNOTA | Hidden, {.format = "SK14", .font = velke}},
+    // What a refusal means for the document, in one sentence under the figures.
+    {119, "TXTZAMIETNUTE", FixedText, "", {10, 175, 200, 10}, Centered | Hidden,
+     {.textColor = cervena, .font = male}},
 };
 
 W_CERPROZP::W_CERPROZP(QWidget *owner, const QVariant &tmst, gui::DataServer *server, const QVariant &amount)
-    : DialogWindow(owner, QStringLiteral("W_CERPROZP"), {220, 182}, {"MS Shell Dlg", 8, false})
+    : DialogWindow(owner, QStringLiteral("W_CERPROZP"), {220, 190}, {"MS Shell Dlg", 8, false})
 {
     vytvor();
     if (server)
@@ -75,7 +78,7 @@ W_CERPROZP::W_CERPROZP(QWidget *owner, const QVariant &tmst, gui::DataServer *se
 }
 
 W_CERPROZP::W_CERPROZP(QWidget *owner, const VerdiktRozpoctu &verdikt)
-    : DialogWindow(owner, QStringLiteral("W_CERPROZP"), {220, 182}, {"MS Shell Dlg", 8, false})
+    : DialogWindow(owner, QStringLiteral("W_CERPROZP"), {220, 190}, {"MS Shell Dlg", 8, false})
 {
     vytvor();
     ukaz(verdikt);
@@ -139,6 +142,15 @@ void W_CERPROZP::ukaz(const VerdiktRozpoctu &verdikt)
     for (const auto &[pole, hodnota] : polia)
         if (hodnota)
             fieldPut(QLatin1String(pole), *hodnota);
+    Control &zamietnute = (*this)["TXTZAMIETNUTE"];
+    if (verdikt.zakaz) {
+        zamietnute.setCaption(verdikt.zlyhala      ? QStringLiteral("Doklad nebol zapísaný, lebo rozpočet sa nepodarilo overiť.")
+                              : verdikt.prekrocene ? QStringLiteral("Doklad nebol zapísaný, lebo prekračuje rozpočet položky.")
+                                                   : QStringLiteral("Doklad nebol zapísaný."));
+        zamietnute.show();
+    } else {
+        zamietnute.hide();
+    }
     if (!verdikt.kDispozicii)
         return;
     Control &text = (*this)["TXTKDISPOZ"];

@@ -109,17 +109,17 @@ bool KONTROLAPOCTUOBJEDNAVOK(const QString &tmst)
     const int n = SELECTPOCET(QStringLiteral("dms_metadata"), QStringLiteral("ID_EXT_APP=") + q(tmst));
     if (n == 2)
         return true;
-    const QString caption = QStringLiteral("Počet objednávok v DMS_METADATA:") + QString::number(n);
+    const QString caption = QStringLiteral("Počet objednávok v archíve dokumentov: ") + QString::number(n);
     if (n == 0)
-        OZT(caption, QStringLiteral("Objednávka nebola vložená do DMS_METADATA") + koniecRiadku + koniecRiadku
+        OZT(caption, QStringLiteral("Objednávka nebola vložená do archívu dokumentov") + koniecRiadku + koniecRiadku
                          + QStringLiteral("Pred vložením do obehu dokladov je nutná tlač objednávky"));
     else if (n == 1)
-        OZT(caption, QStringLiteral("Objednávka alebo objednávka starosta/prednosta nebola vložená do DMS_METADATA") + koniecRiadku
+        OZT(caption, QStringLiteral("Objednávka alebo objednávka starosta/prednosta nebola vložená do archívu dokumentov") + koniecRiadku
                          + koniecRiadku
                          + QStringLiteral("Pred vložením do obehu dokladov je nutné použiť Tlač objednávky alebo  Tlač prednosta"));
     else
-        OZT(caption, QStringLiteral("Nesprávny počet Objednávok vložených do DMS_METADATA") + koniecRiadku + koniecRiadku
-                         + QStringLiteral("Pred vložením do obehu dokladov Je nutná oprava DMS_METADATA"));
+        OZT(caption, QStringLiteral("Nesprávny počet objednávok vložených do archívu dokumentov") + koniecRiadku + koniecRiadku
+                         + QStringLiteral("Pred vložením do obehu dokladov je nutná oprava záznamov v archíve dokumentov"));
     return false;
 }
 

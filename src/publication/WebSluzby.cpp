@@ -193,7 +193,7 @@ qint64 zverejni(const services::PublicationRequest &r)
 {
     const services::PublicationResult result = services::PublicationClient(sluzbaZverejnenia()).publish(r);
     if (!result.ok) {
-        OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), result.error);
+        OZT(QStringLiteral("Zverejnenie objednávky - chyba"), result.error);
         return result.outcomeUnknown ? -1 : 0;
     }
     return result.identifier;
@@ -211,7 +211,7 @@ qint64 ZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
     // only with its newer interface (from 01.04.2021).
     const QString problem = problemZverejnenia();
     if (!problem.isEmpty()) {
-        OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), problem);
+        OZT(QStringLiteral("Zverejnenie objednávky - chyba"), problem);
         return 0;
     }
     services::PublicationRequest r;
@@ -241,7 +241,7 @@ qint64 NOVEZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
 {
     const QString problem = problemZverejnenia();
     if (!problem.isEmpty()) {
-        OZT(QStringLiteral("ZverejnenieObjednavky - Chyba"), problem);
+        OZT(QStringLiteral("Zverejnenie objednávky - chyba"), problem);
         return 0;
     }
     // The newer provider's order: number, amount, description, VAT flag, note, signatory,
@@ -298,7 +298,7 @@ bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &ad
     const services::ServiceSettings settings = pomocneSluzby();
     const QString problem = problemPomocnychSluzieb(settings);
     if (!problem.isEmpty()) {
-        OZT(QStringLiteral("CheckVersion - chyba"), problem);
+        OZT(QStringLiteral("Kontrola verzie programu - chyba"), problem);
         return false;
     }
     QFile kluc(suborKlucaAktualizacie());
@@ -306,7 +306,7 @@ bool VERSIONCHECK(const QString &modul, const QString &verzia, const QString &ad
     const services::UpdateCheckResult result = services::UpdateClient(settings).check(
         modul, verzia, adresar.trimmed().isEmpty() ? QString() : os::mapPath(adresar), verejnyKluc, suhlas);
     if (!result.ok) {
-        OZT(QStringLiteral("CheckVersion - chyba"), result.error);
+        OZT(QStringLiteral("Kontrola verzie programu - chyba"), result.error);
         return false;
     }
     return result.newer && !result.installerPath.isEmpty();
@@ -320,7 +320,7 @@ QString &suborKlucaAktualizacie()
 
 void DARARE2008SLUZBAOBJEDNAVKY(const QString &dotaz, const QString &od, const QString &do_, bool priznak)
 {
-    const QString caption = QStringLiteral("Darare2008SluzbaObjednavky - Chyba");
+    const QString caption = QStringLiteral("Zoznam objednávok v PDF - chyba");
     const services::ServiceSettings settings = pomocneSluzby();
     const QString problem = problemPomocnychSluzieb(settings);
     if (!problem.isEmpty()) {
@@ -361,12 +361,12 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     QString server;
     QString dotaz;
     if (!menoServera(&server, &dotaz)) {
-        OZT(QStringLiteral("WS_ZapisDoDMS"), dotaz);
+        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), dotaz);
         return -1;
     }
     const services::ServiceSettings settings = pomocneSluzby();
     if (const QString problem = problemPomocnychSluzieb(settings); !problem.isEmpty()) {
-        OZT(QStringLiteral("dorvexlib.korvat.dms"), problem);
+        OZT(QStringLiteral("Archív dokumentov - chyba"), problem);
         return -1;
     }
 
@@ -380,13 +380,13 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     const QString check = QStringLiteral("select * from ") + tabulkaAgendy(tabulka) + QStringLiteral(" where cislo=") +
                           (jeCislo ? evc : sql::quote(evc));
     if (!G_READ_CONNECTION) {
-        OZT(QStringLiteral("WS_ZapisDoDMS"), check);
+        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), check);
         return -1;
     }
     sql::Select select(*G_READ_CONNECTION, check);
     select.execute();
     if (!SHOWSELERROR(select, false, false)) {
-        OZT(QStringLiteral("WS_ZapisDoDMS"), check);
+        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), check);
         return -1;
     }
     const QString bezMedzier = QString(evc).remove(QLatin1Char(' '));
@@ -411,12 +411,12 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     select.close();
 
     services::ArchiveDatabase databaza;
-    if (!databazaArchivu(server, QStringLiteral("WS_ZapisSuborSMetadata"), &databaza))
+    if (!databazaArchivu(server, QStringLiteral("Zápis do archívu dokumentov - chyba"), &databaza))
         return -1;
     const services::ArchiveStoreResult result =
         services::ArchiveClient(settings).store(databaza, uzivatel, metadata, os::mapPath(subor));
     if (!result.ok) {
-        OZT(QStringLiteral("WS_ZapisSuborSMetadata server:") + server, result.error);
+        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), result.error + QStringLiteral("\nServer: ") + server);
         return -1;
     }
     const QString id = QString::number(result.id);
@@ -441,18 +441,18 @@ bool WS_ZOBRAZDMS(qint64 id)
     QString server;
     QString dotaz;
     if (!menoServera(&server, &dotaz)) {
-        OZT(QStringLiteral("WS_ZobrazDMS"), dotaz);
+        OZT(QStringLiteral("Zobrazenie dokumentu z archívu - chyba"), dotaz);
         return false;
     }
     const services::ServiceSettings settings = pomocneSluzby();
     if (const QString problem = problemPomocnychSluzieb(settings); !problem.isEmpty()) {
-        OZT(QStringLiteral("dorvexlib.korvat.dms"), problem);
+        OZT(QStringLiteral("Archív dokumentov - chyba"), problem);
         return false;
     }
     services::ArchiveDatabase databaza;
-    if (!databazaArchivu(server, QStringLiteral("WS_ZobrazDMS"), &databaza))
+    if (!databazaArchivu(server, QStringLiteral("Zobrazenie dokumentu z archívu - chyba"), &databaza))
         return false;
-    const QString priecinok = dokumentVDocasnomPriecinku(QStringLiteral("objednavky-dms"), QStringLiteral("WS_ZobrazDMS"));
+    const QString priecinok = dokumentVDocasnomPriecinku(QStringLiteral("objednavky-dms"), QStringLiteral("Zobrazenie dokumentu z archívu - chyba"));
     if (priecinok.isEmpty())
         return false;
     const services::ArchiveFetchResult result = services::ArchiveClient(settings).fetch(databaza, id, priecinok);
@@ -460,9 +460,9 @@ bool WS_ZOBRAZDMS(qint64 id)
     // caller goes on as after a shown document.
     if (!result.ok) {
         QDir().rmdir(priecinok);
-        OZT(QStringLiteral("WS_ZobrazDMS"), result.error);
+        OZT(QStringLiteral("Zobrazenie dokumentu z archívu - chyba"), result.error);
     } else {
-        otvorUlozenySubor(result.path, QStringLiteral("WS_ZobrazDMS"));
+        otvorUlozenySubor(result.path, QStringLiteral("Zobrazenie dokumentu z archívu - chyba"));
     }
     return true;
 }

@@ -49,11 +49,11 @@ const QString polozkaRo = QStringLiteral(" select EKro+' '+FKro+' '+HSro+' '+ANA
 } // namespace
 
 const ControlSpec POLOZKYOKNO::controls[] = {
-    {103, "FIXEDTEXT1", FixedText, "Predpisy - dodávateľské faktúry {správna poloťka a ičo alebo zapísané OBJED)", {12, 3, 264, 13}},
+    {103, "FIXEDTEXT1", FixedText, "Predpisy - dodávateľské faktúry (správna položka a IČO alebo zapísané číslo dokladu)", {12, 3, 264, 13}},
     {102, "PREDPISYVIEW", ListView, "", {8, 18, 640, 74}, FullRowSelect},
     {104, "FIXEDTEXT2", FixedText, "Všetky rozpočtové položky so zhodným EK+FK+HS+ANA+ZDROJ+PROG", {12, 96, 272, 12}},
     {100, "POLOZKYVIEW", ListView, "", {12, 107, 648, 136}, FullRowSelect},
-    {106, "FIXEDTEXT3", FixedText, "Pokladňa  {TRANS_DC )", {16, 247, 92, 11}},
+    {106, "FIXEDTEXT3", FixedText, "Pokladňa", {16, 247, 92, 11}},
     {105, "TRANSDCVIEW", ListView, "", {12, 258, 648, 78}, FullRowSelect},
     {101, "BTNOK", PushButton, "OK", {604, 339, 53, 19}, DefaultButton | CancelButton},
 };
@@ -80,13 +80,13 @@ void POLOZKYOKNO::POSTINIT(bool document)
     static const S predpisyS[] = {{"DD", 4, "DD"},        {"INFO", 17, "Informácia"}, {"OBJED", 10, "Č obj./zmluvy"},
                                   {"SUMA", 8, "Suma"},    {"POPIS", 20, "Popis"},     {"STAV", 4, "Stav"},
                                   {"EVC", 7, "EVC"},      {"PODNIK", 20, "Podnik"},   {"ICO", 8, "IČO"},
-                                  {"POLOZKA", 25, "Položka"}, {"IDVL", 18, "IDVL- IdFAro alebo IDPAR "}};
+                                  {"POLOZKA", 25, "Položka"}, {"IDVL", 18, "Identifikátor faktúry"}};
     static const S polozkyS[] = {{"DD", 4, "DD"},     {"INFO", 20, "Informácia"}, {"OBJED", 14, "Č obj./zmluvy"},
                                  {"SUMA", 8, "Suma"}, {"POPIS", 20, "Popis"},     {"STAV", 4, "Stav"},
-                                 {"EVC", 8, "EVC"},   {"IDFARO", 18, "IDFAro - IDVL "}, {"IDDC", 18, "IDPOLro - IDDC )"}};
+                                 {"EVC", 8, "EVC"},   {"IDFARO", 18, "Identifikátor faktúry"}, {"IDDC", 18, "Identifikátor dokladu"}};
     static const S pokladnaS[] = {{"OKRUH", 5, "Okruh"}, {"INFO", 25, "Informácia"}, {"OBJED", 10, "Varsym"},
                                   {"SUMA", 8, "Suma"},   {"POPIS", 25, "Popis"},     {"EVC", 8, "EVC"},
-                                  {"POLOZKA", 25, "Položka"}, {"IDPOLRO", 18, "IDDC-IDPOLro"}, {"IDPAR", 18, "IDPAR - IDVL )"}};
+                                  {"POLOZKA", 25, "Položka"}, {"IDPOLRO", 18, "Identifikátor dokladu"}, {"IDPAR", 18, "Identifikátor faktúry"}};
     nastavZoznam(this, w[QStringLiteral("PREDPISYVIEW")], predpisyS);
     nastavZoznam(this, w[QStringLiteral("POLOZKYVIEW")], polozkyS);
     if (document)
@@ -133,7 +133,7 @@ bool POLOZKYOKNO::napln(bool document)
                     par = orez(*fk, "objed");
                 return true;
             });
-            info = QStringLiteral("Spárovaná cez TRANS_DC_FK");
+            info = QStringLiteral("Spárovaná ručne");
         } else {
             auto f = vyberUctov(QStringLiteral(" select evc,objed from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and idvl in (select idpar from ")
                            + transRoku("trans_dc") + QStringLiteral(" where iddc=") + sql::quote(text(*a, "IDPOLro")) + QStringLiteral(")"));

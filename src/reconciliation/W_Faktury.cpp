@@ -86,13 +86,13 @@ const ControlSpec W_FAKTURY::controls[] = {
     {109, "BTNPARUJZRUS", PushButton, "&Zruš párovanie", {164, 158, 58, 19}},
     {110, "CHKVSETKY", CheckBox, "Všetky faktúry na položku", {284, 155, 103, 11}},
     {111, "CHKICO", CheckBox, "Všetky faktúry na IČO", {284, 166, 80, 11}},
-    {112, "BTNPOLOZKY", PushButton, "Zobraz položky", {424, 162, 53, 12}},
+    {112, "BTNPOLOZKY", PushButton, "Zobraz po&ložky", {424, 162, 53, 12}},
     {113, "HS", Edit, "", {164, 25, 40, 15}, NoOption, {.font = F1}},
     {114, "FIXEDTEXT4", FixedText, "HS", {144, 27, 20, 13}, NoOption, {.font = f2}},
-    {115, "BTNPARUJ1", PushButton, "&Pridaj párovanie", {112, 158, 46, 19}, MultiLineCaption},
+    {115, "BTNPARUJ1", PushButton, "P&ridaj párovanie", {112, 158, 46, 19}, MultiLineCaption},
     {116, "LSTUCTPOLOZKY", ListView, "", {16, 199, 640, 149}, FullRowSelect},
-    {117, "BTNPARUJUCT", PushButton, "Páruj", {20, 354, 53, 18}},
-    {118, "BTNZRUSUCT", PushButton, "Zruš párovanie", {80, 354, 53, 18}},
+    {117, "BTNPARUJUCT", PushButton, "Páru&j", {20, 354, 53, 18}},
+    {118, "BTNZRUSUCT", PushButton, "Zruš párov&anie", {80, 354, 53, 18}},
     {119, "GROUPBOX1", GroupBox, "Interné účtovné doklady", {9, 184, 651, 196}, NoOption, {.textColor = Color::Blue}},
     {120, "GROUPBOX2", GroupBox, "Dodávateľské faktúry", {1, 48, 659, 136}, NoOption, {.textColor = Color::Blue}},
     {121, "FIXEDTEXT5", FixedText, "Položka  ", {208, 27, 42, 13}, NoOption, {.font = f2}},
@@ -135,7 +135,7 @@ void W_FAKTURY::POSTINIT()
 {
     static const StlpecZoznamu stlpce[] = {{"DD", 4, "DD"},       {"SUMA", 8, "Suma"},     {"EVC", 8, "EVC"},
                                            {"OBJED", 18, "Č obj./zmluvy"}, {"POPIS", 25, "Popis"}, {"STAV", 4, "Stav"},
-                                           {"ICO", 10, "IČo"},    {"MENO", 20, "Meno"},    {"PORRO", 6, "porro"},
+                                           {"ICO", 10, "IČo"},    {"MENO", 20, "Meno"},    {"PORRO", 6, "Por. č."},
                                            {"ID", 0, ""},         {"IDPOLRO", 0, ""}};
     nastavZoznam(this, (*this)[QStringLiteral("LSTUCTPOLOZKY")], stlpce);
 
@@ -187,7 +187,7 @@ W_FAKTURY *W_FAKTURY::METREFRESOBJ()
     Window &w = *this;
     w[QStringLiteral("CISLOOBJED")].setValue(doklad_.cislo);
     w[QStringLiteral("SUMAOBJED")].setValue(doklad_.suma);
-    w[QStringLiteral("ICO")].setValue(doklad_.partner);
+    w[QStringLiteral("ICO")].setValue(doklad_.ico.isEmpty() ? doklad_.partner : doklad_.ico);
     w[QStringLiteral("HS")].setValue(doklad_.hs);
     w[QStringLiteral("POLOZKA")].setValue(QString(doklad_.pol + u' ' + doklad_.od + u' ' + doklad_.sk + u' ' + doklad_.tr + u' ' + doklad_.pt));
     w[QStringLiteral("UCET")].setValue(doklad_.ucet);
@@ -215,8 +215,14 @@ std::unique_ptr<sql::Select> W_FAKTURY::hladajFaktury(const QString &column)
                       + QStringLiteral(" and ZDROJro=") + sql::quote(doklad_.zdroj) + QStringLiteral(" and ANAro=") + sql::quote(doklad_.ucet)
                       + QStringLiteral(" and PROGro=") + sql::quote(doklad_.kodeu) + QStringLiteral("))");
     const Window &w = *this;
-    if (w[QStringLiteral("CHKICO")].isChecked())
-        s += QStringLiteral(" and rtrim(ltrim(ico))=") + sql::quote(doklad_.partner);
+    if (w[QStringLiteral("CHKICO")].isChecked()) {
+        // The accounting system keeps in an invoice either the partner's key in the address
+        // book or his IČO: the partner's invoices are those with either.
+        s += QStringLiteral(" and rtrim(ltrim(ico)) in (") + sql::quote(doklad_.partner);
+        if (!doklad_.ico.isEmpty() && doklad_.ico != doklad_.partner)
+            s += u',' + sql::quote(doklad_.ico);
+        s += u')';
+    }
     else if (w[QStringLiteral("CHKVSETKY")].isChecked())
         s += k;
     else
@@ -629,7 +635,7 @@ void W_FAKTURY::zrusParovanie(bool poRiadku)
             return;
         }
     }
-    OZT(p.objed, QStringLiteral("Položka nie je spárovaná cez TRANS_DC_FK"));
+    OZT(p.objed, QStringLiteral("Položka nie je spárovaná ručne"));
     hotovo();
 }
 
@@ -644,7 +650,8 @@ void parujZRegistra(W_ZAKL &okno)
     // with the next document chosen anywhere.
     const W_FAKTURY::DOKLAD d{reg.agendaOkna(), G_SELECTED_NUMBER.toString(), G_SELECTED_PARTNER, G_SELECTED_TMST,
                               G_SELECTED_AMOUNT, G_SELECTED_HS, G_SELECTED_POL, G_SELECTED_OD, G_SELECTED_SK,
-                              G_SELECTED_TR, G_SELECTED_PT, G_SELECTED_UCET, G_SELECTED_ZDROJ, G_SELECTED_KODEU};
+                              G_SELECTED_TR, G_SELECTED_PT, G_SELECTED_UCET, G_SELECTED_ZDROJ, G_SELECTED_KODEU,
+                              reg.hodnotaPola(QStringLiteral("ICO_RC")).toString().trimmed()};
     auto *w = new W_FAKTURY(G_SHELL, reg, d);
     w->showWindow();
 }

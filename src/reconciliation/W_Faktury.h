@@ -80,6 +80,10 @@ public:
         QString tmst;    // the record key, trimmed
         double suma = 0;
         QString hs, pol, od, sk, tr, pt, ucet, zdroj, kodeu; // as the row holds them
+        // The partner's IČO as the register shows it (ico_rc), trimmed; empty when the
+        // document has none. The window shows it and finds the partner's invoices by it as
+        // well as by the partner's key, whichever the accounting system keeps.
+        QString ico;
     };
 
     // owner: the shell; reg: the register window it was opened from.
@@ -153,7 +157,7 @@ private:
     bool vybranaPolozka(UctPolozka &p, bool sparovana);
     // Cancels the marked posting's pairing, by its journal line or the retired way: of the
     // steps (rows to find, rows to delete) the first whose rows exist deletes; none: the
-    // box "... nie je spárovaná cez TRANS_DC_FK". The window closes after both, and stays
+    // box "... nie je spárovaná ručne". The window closes after both, and stays
     // after a failed query or write.
     void zrusParovanie(bool poRiadku);
 

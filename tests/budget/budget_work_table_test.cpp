@@ -25,16 +25,6 @@ using namespace budgettest;
 
 namespace {
 
-// The boxes shown, less the schema upgrade's notice of the report table it created.
-std::vector<QString> ineBoxy(const gui::testing::TestPresenter &p)
-{
-    std::vector<QString> out;
-    for (const QString &b : p.captionsAndTexts())
-        if (b != QStringLiteral("Oznam: Tabuľka dbo.PomTlacRozpocet vytvorená"))
-            out.push_back(b);
-    return out;
-}
-
 class BudgetWorkTableTest : public BudgetFixture {};
 
 // ---------------------------------------------------------------------------------------
@@ -54,7 +44,7 @@ TEST_P(StartUpTest, WorkTableHoldsTheLinesBudgetsAndDrawingOfTheUser)
     const UserCase c = GetParam();
     gui::testing::TestPresenter presenter;
     ASSERT_TRUE(start(QString::fromLatin1(c.user))) << boxes(presenter);
-    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 
     const QString table = QStringLiteral("##PomRozpocet_") + QString::fromLatin1(c.user);
     EXPECT_EQ(G_BUDGET_HELPER_TABLE, table);
@@ -81,7 +71,7 @@ TEST_P(StartUpTest, WorkTableHoldsTheLinesBudgetsAndDrawingOfTheUser)
     ASSERT_TRUE(ROZPOCETCERPANIE1105());
     m.cerpanie1105 = true;
     porovnaj(pracovna(table), model(m));
-    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, StartUpTest,
@@ -131,10 +121,10 @@ TEST_F(BudgetWorkTableTest, WithoutAccountingControlStartUpLeavesTheTableOutAndT
     EXPECT_EQ(NAPLNPOPIS("01", "1", "1", "6", "632001", "0100", "502000", "41", "1.1").toString().trimmed(),
               QStringLiteral("Energie - provizórium"));
     EXPECT_EQ(NAPLNPOPIS("", "", "", "", "999999", "9999", "", "", "").toString(), QString());
-    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
     EXPECT_EQ(NAPLNPOPIS("01", "1", "1", "6", "632002", "0100", "502000", "41", "1.1").toString(), QString());
-    ASSERT_EQ(ineBoxy(presenter).size(), 1u) << boxes(presenter);
-    EXPECT_EQ(ineBoxy(presenter)[0], QStringLiteral("01 1 1 6 632002 0100 502000 41 1.1: Neexistuje v rozpočte "));
+    ASSERT_EQ(presenter.captionsAndTexts().size(), 1u) << boxes(presenter);
+    EXPECT_EQ(presenter.captionsAndTexts()[0], QStringLiteral("01 1 1 6 632002 0100 502000 41 1.1: Neexistuje v rozpočte "));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -174,7 +164,7 @@ TEST_P(RestrictionTest, RefillWritesTheLinesTheRestrictionAllows)
     ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
     ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
     ASSERT_TRUE(ROZPOCETCERPANIE());
-    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 
     const QString t = G_BUDGET_HELPER_TABLE;
     Model m;
@@ -286,7 +276,7 @@ TEST_P(ProvisionalTest, CommittedSumsCountTheMonthOnlyInAProvisionalBudget)
                                 + QStringLiteral(" where hs='0300' and pol='637004' and od='05'"))
                               .toDouble();
     EXPECT_DOUBLE_EQ(zmluvy, GetParam().provisional ? 800.0 : 950.0);
-    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Budget, ProvisionalTest,
@@ -317,7 +307,7 @@ TEST_F(BudgetWorkTableTest, DrawingCountsTheStatesNVUAndStartsFromZero)
     EXPECT_NE(cerpanie(QStringLiteral("pol='637005' and hs='0100'")).toDouble(), 0.0); // cerp_rs after the refill
     ASSERT_TRUE(ROZPOCETCERPANIE());
     EXPECT_EQ(cerpanie(QStringLiteral("pol='637005' and hs='0100'")).toDouble(), 0.0);
-    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 }
 
 TEST_F(BudgetWorkTableTest, VislankaLeavesOutPostingsWithFKUroWithoutLosingTheLine)
@@ -399,7 +389,7 @@ TEST_F(BudgetWorkTableTest, CommittedSumsFollowTheDocumentsAndALineWithoutDocume
     ASSERT_TRUE(objednavky.isValid());
     EXPECT_EQ(objednavky.toDouble(), 0.0);
     EXPECT_EQ(count(t, QStringLiteral("objednavky is null or zmluvy is null or platobne is null or rozne is null")), 0);
-    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 }
 
 // A year at an office's scale beside the demo's rows: the drawing and the committed sums of
@@ -425,7 +415,7 @@ TEST_F(BudgetWorkTableTest, AGeneratedYearGivesEveryLineTheDrawingAndCommittedSu
     // The generated lines carry drawings and committed orders, not just zeros.
     EXPECT_GT(count(t, QStringLiteral("cerpanie<>0")), 40);
     EXPECT_GT(count(t, QStringLiteral("objednavky<>0")), 40);
-    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 }
 
 // What another process writes with plain statements (the accounting system's postings,
@@ -482,7 +472,7 @@ TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsCountWhatAnotherProcessCha
         ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky"))) << z.co;
         porovnaj(pracovna(t), model(m));
     }
-    EXPECT_TRUE(ineBoxy(presenter).empty()) << boxes(presenter);
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 }
 
 TEST_F(BudgetWorkTableTest, CommittedSumsRunTheRemainingSumCommandsOfTheOtherKinds)
@@ -586,10 +576,8 @@ TEST_F(BudgetWorkTableTest, ReportTableIsCreatedGrantedAndAskedAboutWhenItExists
 {
     gui::testing::TestPresenter presenter;
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
-    // The schema upgrade created it at start-up.
-    ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
-    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Oznam"));
-    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Tabuľka dbo.PomTlacRozpocet vytvorená"));
+    // The schema upgrade created it at start-up, without a box for the clerk.
+    EXPECT_TRUE(presenter.boxes().empty()) << boxes(presenter);
     EXPECT_EQ(columns(QStringLiteral("PomTlacRozpocet")), columns(G_BUDGET_HELPER_TABLE));
 
     // A row copied with "select *" keeps every value in the column of its name.

@@ -55,7 +55,7 @@ TEST_F(ArchiveMergeTest, TheMergedOrderIsStoredWithItsMetadataAndShownByTheArchi
     EXPECT_TRUE(docxText(file).contains(QStringLiteral("Kancelária Plus s.r.o.")));
     EXPECT_EQ(server.received().at(1).target, "/brana/archive/fetch");
     EXPECT_EQ(body(server, 1).value("id").toInt(), 314);
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("WS_ZobrazDMS: Dokument 314 neexistuje")});
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Zobrazenie dokumentu z archívu - chyba: Dokument 314 neexistuje")});
     // The stored file lies in the scratch folder, which the next print empties: the order's
     // attachment is not pointed at it.
     EXPECT_EQ(location().trimmed(), QString());
@@ -66,7 +66,7 @@ TEST_F(ArchiveMergeTest, TheMergedOrderIsStoredWithItsMetadataAndShownByTheArchi
 TEST_F(ArchiveMergeTest, AFailedStoreIsToldAndNothingIsShown)
 {
     BTNTLACCEZSQL(tmst(1));
-    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("dorvexlib.korvat.dms: Adresa služby nie je zadaná"),
+    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("Archív dokumentov - chyba: Adresa služby nie je zadaná"),
                                     QStringLiteral("RunWord_DMSSQL: WS_ZapisDoDMS - Chyba pri zápise do DMS")}));
     EXPECT_TRUE(shown_.files.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("drive_c/tlac/objednavka_00001.docx"))));

@@ -69,15 +69,15 @@ TEST_F(ObehTest, TheArchiveMustHoldExactlyTwoCopies)
         const char *text;
     };
     int total = 0;
-    for (const Case &c : {Case{0, "Objednávka nebola vložená do DMS_METADATA"},
-                          Case{1, "Objednávka alebo objednávka starosta/prednosta nebola vložená do DMS_METADATA"},
-                          Case{2, "Nesprávny počet Objednávok vložených do DMS_METADATA"}}) {
+    for (const Case &c : {Case{0, "Objednávka nebola vložená do archívu dokumentov"},
+                          Case{1, "Objednávka alebo objednávka starosta/prednosta nebola vložená do archívu dokumentov"},
+                          Case{2, "Nesprávny počet objednávok vložených do archívu dokumentov"}}) {
         archived(c.copies);
         total += c.copies;
         presenter_->clear();
         EXPECT_FALSE(obehDokladov(key_));
         ASSERT_EQ(presenter_->boxes().size(), 1u);
-        EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Počet objednávok v DMS_METADATA:") + QString::number(total));
+        EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Počet objednávok v archíve dokumentov: ") + QString::number(total));
         EXPECT_TRUE(presenter_->boxes().front().text.startsWith(QString::fromUtf8(c.text)));
     }
     EXPECT_EQ(count(QStringLiteral("DOKLADY_OBEH")), 0);

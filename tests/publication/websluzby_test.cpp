@@ -151,7 +151,7 @@ TEST_F(WebSluzbyTest, APublicationThatFailsIsShownAndGivesZero)
         G_ZVER_URL = c.url;
         EXPECT_EQ(ZVEREJNENIEOBJEDNAVKY(hodnoty(0)), 0);
         ASSERT_EQ(presenter_->boxes().size(), 1u) << c.url.toStdString();
-        EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("ZverejnenieObjednavky - Chyba"));
+        EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Zverejnenie objednávky - chyba"));
         EXPECT_TRUE(presenter_->boxes().front().text.contains(c.text)) << presenter_->boxes().front().text.toStdString();
         EXPECT_FALSE(presenter_->boxes().front().text.contains(G_PUBLICATION_PASSWORD));
     }
@@ -282,7 +282,7 @@ TEST_F(WebSluzbyTest, TheUpdateCheckIsRegisteredAndLeavesOnlyASignedInstaller)
     EXPECT_FALSE(QFile::exists(filePath(QStringLiteral("objednavka.exe"))));
     EXPECT_EQ(asked, 0);
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_TRUE(boxes().front().startsWith(QStringLiteral("CheckVersion - chyba: Nová verzia programu sa nenainštaluje")))
+    EXPECT_TRUE(boxes().front().startsWith(QStringLiteral("Kontrola verzie programu - chyba: Nová verzia programu sa nenainštaluje")))
         << boxes().front().toStdString();
 
     // With the program's key: verified, and written only once the user said yes.
@@ -301,7 +301,7 @@ TEST_F(WebSluzbyTest, TheUpdateCheckIsRegisteredAndLeavesOnlyASignedInstaller)
 TEST_F(WebSluzbyTest, AnUpdateCheckWithoutAGatewaySaysSoAndStartUpGoesOn)
 {
     EXPECT_FALSE(VERSIONCHECK(QStringLiteral("objednavka"), QStringLiteral("2021.1209")));
-    EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("CheckVersion - chyba: Adresa služby nie je zadaná")});
+    EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("Kontrola verzie programu - chyba: Adresa služby nie je zadaná")});
 }
 
 TEST_F(WebSluzbyTest, TheArchiveStoresTheDocumentWithItsMetadataRow)
@@ -359,7 +359,7 @@ TEST_F(WebSluzbyTest, AnArchiveStoreThatFailsGivesMinusOne)
                             QStringLiteral("textová"), {}, {}, {}, {}, {}, {}, 0, 0),
               -1);
     ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_TRUE(presenter_->boxes().front().caption.startsWith(QStringLiteral("WS_ZapisSuborSMetadata server:")));
+    EXPECT_TRUE(presenter_->boxes().front().caption == QStringLiteral("Zápis do archívu dokumentov - chyba"));
     EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Súbor sa nepodarilo uložiť"));
 }
 
@@ -373,7 +373,7 @@ TEST_F(WebSluzbyTest, TheOrdersPdfSendsTheQueryWithTheDatabaseSettings)
     g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 srv"));
     DARARE2008SLUZBAOBJEDNAVKY(QStringLiteral("select * from objednavky2021"), QStringLiteral("01.01.2021"),
                                QStringLiteral("31.01.2021"), false);
-    EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Žiadne objednávky v období")});
+    EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("Zoznam objednávok v PDF - chyba: Žiadne objednávky v období")});
     const QJsonObject sent = body(server);
     EXPECT_EQ(server.received().first().target, "/brana/orders-pdf/make");
     EXPECT_EQ(sent.value("query").toString(), QStringLiteral("select * from objednavky2021"));
@@ -393,7 +393,7 @@ TEST_F(WebSluzbyTest, TheArchiveShowAsksForTheDocumentOnTheConfiguredServer)
     LoopbackServer server({{200, R"({"ok":false,"error":"Dokument 314 neexistuje"})"}});
     gateway(server);
     EXPECT_TRUE(WS_ZOBRAZDMS(314));
-    EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("WS_ZobrazDMS: Dokument 314 neexistuje")});
+    EXPECT_EQ(boxes(), std::vector<QString>{QStringLiteral("Zobrazenie dokumentu z archívu - chyba: Dokument 314 neexistuje")});
     EXPECT_EQ(server.received().first().target, "/brana/archive/fetch");
     EXPECT_EQ(body(server).value("id").toInt(), 314);
     EXPECT_EQ(body(server).value("connection").toObject().value("server").toString(), QStringLiteral("SRV\\DMS"));
@@ -405,8 +405,8 @@ TEST_F(WebSluzbyTest, TheArchiveWithoutAGatewaySaysSo)
     EXPECT_EQ(WS_ZAPISDODMS(QStringLiteral("t"), 42, {}, filePath(QStringLiteral("a.docx")), {}, {}, {}, {}, {}, {},
                             {}, 0, 0),
               -1);
-    EXPECT_EQ(boxes(), (std::vector<QString>{QStringLiteral("dorvexlib.korvat.dms: Adresa služby nie je zadaná"),
-                                             QStringLiteral("dorvexlib.korvat.dms: Adresa služby nie je zadaná")}));
+    EXPECT_EQ(boxes(), (std::vector<QString>{QStringLiteral("Archív dokumentov - chyba: Adresa služby nie je zadaná"),
+                                             QStringLiteral("Archív dokumentov - chyba: Adresa služby nie je zadaná")}));
 }
 
 TEST_F(WebSluzbyTest, WithoutTheirLoginSettingsTheArchiveAndThePdfAreRefused)
@@ -420,8 +420,8 @@ TEST_F(WebSluzbyTest, WithoutTheirLoginSettingsTheArchiveAndThePdfAreRefused)
                                QStringLiteral("31.01.2021"), false);
     EXPECT_TRUE(server.received().isEmpty());
     EXPECT_EQ(boxes(), (std::vector<QString>{
-                           QStringLiteral("WS_ZobrazDMS: Nie je nastavené prihlásenie k databáze (parametre DMS_LOGIN a DMS_HESLO)"),
-                           QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Nie je nastavené prihlásenie k databáze "
+                           QStringLiteral("Zobrazenie dokumentu z archívu - chyba: Nie je nastavené prihlásenie k databáze (parametre DMS_LOGIN a DMS_HESLO)"),
+                           QStringLiteral("Zoznam objednávok v PDF - chyba: Nie je nastavené prihlásenie k databáze "
                                           "(parametre PDF_LOGIN a PDF_HESLO)")}));
 }
 
@@ -459,10 +459,10 @@ TEST_F(WebSluzbyTest, TheServicesPasswordsAreReadWithTheWorkstationsKeyAndWithou
     EXPECT_TRUE(server.received().isEmpty());
     const std::vector<QString> shown = boxes();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("dorvexlib.korvat.dms: Nie je nastavený kľúč uložených hesiel KLUC_HESIEL")))
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Archív dokumentov - chyba: Nie je nastavený kľúč uložených hesiel KLUC_HESIEL")))
         << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("SLUZBY_HESLO")));
-    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("ZverejnenieObjednavky - Chyba: Nie je nastavený kľúč")));
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Zverejnenie objednávky - chyba: Nie je nastavený kľúč")));
     EXPECT_TRUE(shown[1].contains(QStringLiteral("ZVER_HESLO")));
     for (const QString &b : shown)
         EXPECT_FALSE(b.contains(QStringLiteral("Heslo-"))) << b.toStdString();
@@ -494,7 +494,7 @@ TEST_F(WebSluzbyTest, AnArchivedFileIsShownOnlyWhenItIsADocument)
         } else {
             EXPECT_TRUE(opened.files.isEmpty());
             ASSERT_EQ(boxes().size(), 1u);
-            EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("WS_ZobrazDMS: Súbor ")));
+            EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Zobrazenie dokumentu z archívu - chyba: Súbor ")));
             EXPECT_TRUE(boxes()[0].endsWith(QLatin1String(name) +
                                             QStringLiteral(" nie je dokument (program, skript alebo neznámy typ "
                                                            "súboru) - nebude otvorený")));
@@ -611,13 +611,13 @@ TEST_F(WebSluzbyTest, TheProxyAndTheDatabasesLoginsGoOnlyToHostsTheWorkstationNa
     // Without the proxy, the archive's and the PDF's servers are the database's choice.
     G_PUBLICATION_PROXY_URL.clear();
     EXPECT_EQ(callAll(), (std::vector<QString>{
-                             QStringLiteral("WS_ZobrazDMS: Server sql.cudzi.sk nie je uvedený v nastavení SLUZBY_SERVERY tejto "
+                             QStringLiteral("Zobrazenie dokumentu z archívu - chyba: Server sql.cudzi.sk nie je uvedený v nastavení SLUZBY_SERVERY tejto "
                                             "stanice (objednavky.ini, pri štarte s uziv.ini PARAMEUR.INI), prihlasovacie "
                                             "údaje sa mu neposielajú"),
-                             QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Server zly.server.sk nie je uvedený v "
+                             QStringLiteral("Zoznam objednávok v PDF - chyba: Server zly.server.sk nie je uvedený v "
                                             "nastavení SLUZBY_SERVERY tejto stanice (objednavky.ini, pri štarte s uziv.ini "
                                             "PARAMEUR.INI), prihlasovacie údaje sa mu neposielajú"),
-                             QStringLiteral("ZverejnenieObjednavky - Chyba: Nič")}));
+                             QStringLiteral("Zverejnenie objednávky - chyba: Nič")}));
     ASSERT_EQ(server.received().size(), 1);
     EXPECT_EQ(server.received()[0].target, "/register/publication/publish");
     for (const ReceivedRequest &r : server.received()) {
@@ -628,9 +628,9 @@ TEST_F(WebSluzbyTest, TheProxyAndTheDatabasesLoginsGoOnlyToHostsTheWorkstationNa
 
     // The workstation names the hosts: the archive and the PDF get their logins.
     g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1, sql.cudzi.sk; zly.server.sk"));
-    EXPECT_EQ(callAll(), (std::vector<QString>{QStringLiteral("WS_ZobrazDMS: Nič"),
-                                              QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Nič"),
-                                              QStringLiteral("ZverejnenieObjednavky - Chyba: Nič")}));
+    EXPECT_EQ(callAll(), (std::vector<QString>{QStringLiteral("Zobrazenie dokumentu z archívu - chyba: Nič"),
+                                              QStringLiteral("Zoznam objednávok v PDF - chyba: Nič"),
+                                              QStringLiteral("Zverejnenie objednávky - chyba: Nič")}));
     ASSERT_EQ(server.received().size(), 4);
     EXPECT_EQ(body(server, 1).value("connection").toObject().value("password").toString(), QStringLiteral("Db-Heslo-9"));
     EXPECT_EQ(body(server, 2).value("connection").toObject().value("password").toString(), QStringLiteral("Pdf-Heslo-3"));

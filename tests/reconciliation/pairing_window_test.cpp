@@ -42,6 +42,7 @@ protected:
         d.first();
         auto v = [&](const char *c) { return d.value(QString::fromLatin1(c)).toString(); };
         partner_ = v("rodcis").trimmed();
+        ico_ = v("ico_rc").trimmed();
         const QString fk = v("od").leftJustified(2, u' ', true) + v("sk").leftJustified(1, u' ', true)
                            + v("tr").leftJustified(1, u' ', true) + v("pt").leftJustified(1, u' ', true);
         const QString key = sql::quote(v("pol")) + QStringLiteral(",") + sql::quote(fk) + QStringLiteral(",") + sql::quote(v("hs"))
@@ -114,7 +115,17 @@ protected:
 
     void workstations(const QStringList &numbers, bool posting);
 
+    // An invoice of the year with the supplier's identifier, paired with nothing.
+    void invoice(const char *idvl, const QString &ico)
+    {
+        exec(QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
+             + QStringLiteral(" (idvl, evc, dat_pln, ico, podnik, sk_tot, uhradene, stavuhr, objed, zmluva) values (")
+             + sql::quote(QString::fromLatin1(idvl)) + QStringLiteral(",'E',") + sql::quote(QStringLiteral("20.03.") + year())
+             + QStringLiteral(",") + sql::quote(ico) + QStringLiteral(",'Dodávateľ',10,0,'','','')"));
+    }
+
     QString partner_;
+    QString ico_; // the order's IČO
 };
 
 } // namespace
@@ -129,7 +140,9 @@ TEST_F(PairingWindowTest, TheWindowShowsItsDocumentAndPairsTheInvoiceWithIt)
     ASSERT_NE(f, nullptr) << boxes();
     EXPECT_EQ(f->caption(), QStringLiteral("[Faktúry]"));
     EXPECT_EQ((*f)[QStringLiteral("CISLOOBJED")].text(), QStringLiteral("5"));
-    EXPECT_EQ((*f)[QStringLiteral("ICO")].text(), partner_);
+    // The partner by his IČO, as the register shows him.
+    ASSERT_FALSE(ico_.isEmpty());
+    EXPECT_EQ((*f)[QStringLiteral("ICO")].text(), ico_);
     EXPECT_EQ((*f)[QStringLiteral("TXTCISLO")].caption(), QStringLiteral("Číslo objednávky :"));
     // The default view: the unpaired invoices of the line; the partner's view: all of his.
     EXPECT_TRUE(invoices(*f->podokno->browser()).contains(QStringLiteral("X1")));
@@ -169,6 +182,31 @@ TEST_F(PairingWindowTest, TheWindowShowsItsDocumentAndPairsTheInvoiceWithIt)
     // The order's sums follow at once.
     EXPECT_DOUBLE_EQ(invoiced5(), invoicedBefore + 300);
     EXPECT_TRUE(G_SHELL->findChildren<W_FAKTURY *>().isEmpty() || !G_SHELL->findChildren<W_FAKTURY *>().last()->isVisible());
+}
+
+// "Všetky faktúry na IČO" lists the partner's invoices whether the accounting system keeps
+// his key of the address book in them or his IČO, and no other partner's.
+TEST_F(PairingWindowTest, TheIcoViewFindsThePartnersInvoicesByHisIcoAndByHisKey)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    scenario();
+    ASSERT_FALSE(ico_.isEmpty());
+    ASSERT_NE(ico_, partner_);
+    invoice("X3", ico_);
+    invoice("X4", QStringLiteral("99999999"));
+    W_ZAKL *w = nullptr;
+    W_FAKTURY *f = openPairing(w);
+    ASSERT_NE(f, nullptr) << boxes();
+    struct Case {
+        const char *invoice;
+        bool listed;
+    };
+    tick(*find(*f, QStringLiteral("CHKICO")), true);
+    const QStringList listed = invoices(*f->podokno->browser());
+    for (const Case &c : {Case{"X1", true}, Case{"X2", true}, Case{"X3", true}, Case{"X4", false}})
+        EXPECT_EQ(listed.contains(QString::fromLatin1(c.invoice)), c.listed) << c.invoice << ": " << listed.join(u' ').toStdString();
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
 TEST_F(PairingWindowTest, AddingAndCancellingWorkOnTheListsItems)

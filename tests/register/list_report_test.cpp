@@ -319,7 +319,7 @@ TEST_F(ListReportTest, ThePdfCommandAsksForThePeriodAndCallsTheOrdersService)
     });
     w->dispatchCommand(QStringLiteral("TLACPDF"));
     EXPECT_EQ(presenter_->captionsAndTexts(),
-              std::vector<QString>{QStringLiteral("Darare2008SluzbaObjednavky - Chyba: Žiadne objednávky v období")});
+              std::vector<QString>{QStringLiteral("Zoznam objednávok v PDF - chyba: Žiadne objednávky v období")});
     ASSERT_EQ(server.received().size(), 1);
     const QJsonObject sent = QJsonDocument::fromJson(server.received().first().body).object();
     EXPECT_EQ(sent.value("query").toString(), dotazPdfObjednavok(QDate(y, 1, 12), QDate(y, 1, 20)));
