@@ -14,6 +14,9 @@
 #include "platform/sql/sql.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QStyle>
 
 namespace {
 
@@ -175,11 +178,11 @@ const ControlSpec SUBROZPOCET::controls[] = {
      {.group = "RADIOBUTTONGROUP3", .value = "RBTriedZvysok"}},
 
     // Commands.
-    {147, "BTNPOLOZKY", PushButton, "Zobraz položky", {586, 198, 54, 16}, Hidden | AnchorRight},
-    {142, "BTNNESPUHRADY", PushButton, "Nespárované úhrady", {586, 216, 54, 22}, Hidden | MultiLineCaption | AnchorRight},
-    {143, "BTNVSETKYUHRADY", PushButton, "Všetky úhrady", {586, 240, 54, 16}, Hidden | AnchorRight},
-    {144, "BTNBADUHRADY", PushButton, "Nesprávne spárované úhrady", {586, 258, 54, 26}, Hidden | MultiLineCaption | AnchorRight},
-    {133, "BTNAKTUALIZUJROZPOCET", PushButton, "Aktualizácia rozpočtu", {586, 290, 54, 24}, MultiLineCaption | AnchorRight},
+    {147, "BTNPOLOZKY", PushButton, "&Zobraz položky", {586, 198, 54, 16}, Hidden | AnchorRight},
+    {142, "BTNNESPUHRADY", PushButton, "&Nespárované úhrady", {586, 216, 54, 22}, Hidden | MultiLineCaption | AnchorRight},
+    {143, "BTNVSETKYUHRADY", PushButton, "Všetky ú&hrady", {586, 240, 54, 16}, Hidden | AnchorRight},
+    {144, "BTNBADUHRADY", PushButton, "Nesprávne &spárované úhrady", {586, 258, 54, 26}, Hidden | MultiLineCaption | AnchorRight},
+    {133, "BTNAKTUALIZUJROZPOCET", PushButton, "&Aktualizácia rozpočtu", {586, 290, 54, 24}, MultiLineCaption | AnchorRight},
 
     // Totals of the listed lines and their conversion.
     {171, "FIXEDTEXT21", FixedText, "Rozpočet", {4, 318, 80, 9}, Centered | AnchorBottom},
@@ -766,6 +769,25 @@ FINKONTROLA::FINKONTROLA(QWidget *owner, int controlId, gui::DataServer *server)
     Control &tab = (*this)["TabControl1"];
     tab.addPage(QStringLiteral("SUBROZPOCET"), QStringLiteral("Rozpočet"), strana_);
     tab.selectPage(QStringLiteral("SUBROZPOCET"));
+    // The list's columns are declared wider than the place the form gives the list: the
+    // window opens as much wider, so that no column is cut or hidden behind a scroll bar.
+    if (mdiFrame())
+        if (const int sirsie = sirkaNaStlpce(); sirsie > 0)
+            mdiFrame()->resize(mdiFrame()->width() + sirsie, mdiFrame()->height());
+    // The keys go to the list when the window is shown: Down and Enter work at once.
+    if (strana_->ZOZNAM)
+        strana_->ZOZNAM->browser()->setFocus(Qt::OtherFocusReason);
+}
+
+int FINKONTROLA::sirkaNaStlpce() const
+{
+    if (!strana_ || !strana_->ZOZNAM)
+        return 0;
+    gui::Browse *b = strana_->ZOZNAM->browser();
+    const int potrebna = b->horizontalHeader()->length() + 2 * b->frameWidth()
+                         + (b->verticalHeader()->isVisible() ? b->verticalHeader()->sizeHint().width() : 0)
+                         + b->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, b);
+    return potrebna - strana_->ZOZNAM->width();
 }
 
 gui::DataWindow *FINKONTROLA::zoznamStrany() const

@@ -154,6 +154,10 @@ public:
     SUBROZPOCET *strana() const { return strana_; }
 
 private:
+    // How many pixels wider than its form the window must be for the page's list to show
+    // every column at its declared width; 0 when the form leaves room enough.
+    int sirkaNaStlpce() const;
+
     // The page's browse when the budget page is the current tab.
     gui::DataWindow *zoznamStrany() const;
 

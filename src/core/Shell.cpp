@@ -474,12 +474,12 @@ bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connecti
 namespace {
 
 const gui::MenuItemSpec shellMenuItems[] = {
-    {SHELLOKNO::idmObjednavky, "Objednávky", "_OBJEDNÁVKY", nullptr, "Register objednávok"},
-    {SHELLOKNO::idmDodZmluvy, "Dodávateľské zmluvy", "_DODÁVATEĽSKÉ_ZMLUVY", nullptr, "Register dodávateľských zmlúv"},
-    {SHELLOKNO::idmPlatobne, "Plat. poukazy pre pokladňu", "_PLATOBNÉ_POUKAZY", nullptr, "Platobné poukazy"},
-    {SHELLOKNO::idmRozne, "Rôzne", "_RÔZNE", nullptr, "Rôzne doklady"},
-    {SHELLOKNO::idmFinKontrola, "Finančná kontrola", "_FINANČNÁ_KONTROLA", nullptr, "Finančná kontrola"},
-    {SHELLOKNO::idmKoniec, "Koniec", "_KONIEC", nullptr, "Ukončenie programu"},
+    {SHELLOKNO::idmObjednavky, "&Objednávky", "_OBJEDNÁVKY", nullptr, "Register objednávok"},
+    {SHELLOKNO::idmDodZmluvy, "&Dodávateľské zmluvy", "_DODÁVATEĽSKÉ_ZMLUVY", nullptr, "Register dodávateľských zmlúv"},
+    {SHELLOKNO::idmPlatobne, "&Plat. poukazy pre pokladňu", "_PLATOBNÉ_POUKAZY", nullptr, "Platobné poukazy"},
+    {SHELLOKNO::idmRozne, "&Rôzne", "_RÔZNE", nullptr, "Rôzne doklady"},
+    {SHELLOKNO::idmFinKontrola, "&Finančná kontrola", "_FINANČNÁ_KONTROLA", nullptr, "Finančná kontrola"},
+    {SHELLOKNO::idmKoniec, "&Koniec", "_KONIEC", nullptr, "Ukončenie programu"},
 };
 
 const gui::MenuItemSpec objedMenuItems[] = {
@@ -488,9 +488,9 @@ const gui::MenuItemSpec objedMenuItems[] = {
     {6781, "Späť\tCtrl+S", "RÔZNE_SPÄŤ", "Ctrl+S", nullptr, 6779},
     {6782, "Začiatok\tCtrl+Home", "RÔZNE_ZAČIATOK", "Ctrl+Home", nullptr, 6779},
     {6783, "Koniec\tCtrl+End", "RÔZNE_KONIEC", "Ctrl+End", nullptr, 6779},
-    {6784, "Tlač", "_TLAČ"},
-    {6785, "PDF", "TLACPDF"},
-    {6786, "Koniec", "_KONIEC", nullptr, "Ukončenie programu"},
+    {6784, "&Tlač", "_TLAČ"},
+    {6785, "P&DF", "TLACPDF"},
+    {6786, "Konie&c", "_KONIEC", nullptr, "Ukončenie programu"},
 };
 
 const gui::ToolBarSpec objedMenuToolbar[] = {

@@ -28,7 +28,7 @@ const DokladoveOkno::DRUH ZMLUVA{"W_DODZMLUVY", "dod_zmluvy", "[Zmluvy]", "[Dod�
 const ControlSpec W_DODZMLUVY::controls[] = {
     // Supplier block.
     {128, "GROUPBOX17", GroupBox, "", {3, 3, 657, 45}, NoOption, {.font = msSans8b}},
-    {102, "BTNCISADRIES", PushButton, "Číselník adries", {8, 10, 33, 31}, MultiLineCaption},
+    {102, "BTNCISADRIES", PushButton, "&Číselník adries", {8, 10, 33, 31}, MultiLineCaption},
     {119, "SC_RODCIS1", FixedText, "RČ / IČO", {46, 13, 36, 9}, NoOption, {.font = msSans8b}},
     {169, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 11, .font = system10b}},
     {100, "RODCIS", Edit, "", {152, 11, 46, 13}, ReadOnly | NoTabStop, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 11, .font = system10b}},

@@ -43,7 +43,7 @@ constexpr auto ovladacePlatobne = Tabulka(
     std::to_array<ControlSpec>({
     {139, "TXTSPOLU1", FixedText, "Suma", {70, 149, 24, 9}},
     {140, "GROUPBOX3", GroupBox, "", {21, 103, 365, 125}},
-    {141, "BTNCISADRIES", PushButton, "Číselník adries", {469, 14, 37, 27}, MultiLineCaption},
+    {141, "BTNCISADRIES", PushButton, "&Číselník adries", {469, 14, 37, 27}, MultiLineCaption},
     {142, "NAZOVULICA", FixedText, "Ulica", {245, 14, 32, 10}, Hidden, {.font = msSans8b}},
     {143, "NAZOVPSC", FixedText, "PSČ, mesto", {245, 27, 32, 17}, Hidden, {.font = msSans8b}},
     {144, "FIXEDTEXT_PSC", FixedText, "", {274, 28, 186, 13}, NoOption, {.textColor = farbaModra, .font = microSans10b}},

@@ -70,7 +70,7 @@ constexpr auto ovladaceRozne = Tabulka(
     std::to_array<ControlSpec>({
     {139, "TXTSPOLU1", FixedText, "Suma", {70, 159, 24, 9}},
     {140, "GROUPBOX3", GroupBox, "", {20, 113, 336, 133}},
-    {141, "BTNCISADRIES", PushButton, "Číselník adries", {469, 14, 37, 27}, MultiLineCaption},
+    {141, "BTNCISADRIES", PushButton, "&Číselník adries", {469, 14, 37, 27}, MultiLineCaption},
     {142, "NAZOVULICA", FixedText, "Ulica", {245, 14, 23, 10}, Hidden, {.font = msSans8b}},
     {143, "NAZOVPSC", FixedText, "PSČ, mesto", {245, 27, 27, 17}, Hidden, {.font = msSans8b}},
     {144, "FIXEDTEXT_PSC", FixedText, "", {274, 28, 186, 13}, NoOption, {.textColor = farbaModra, .font = microSans10b}},

@@ -16,6 +16,8 @@
 #include "register/ZaklOknoZaznam.h"
 
 #include <QDate>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using namespace gui;
 
@@ -26,8 +28,9 @@ const char *const eurBlok[] = {"BOXEUR", "EP_DAN", "EUHRFAKT", "EZVYSP_DAN", "TX
 // The headings of the budget-line combo's columns, shown with the combo.
 const char *const hlavicky[] = {"TXTPOPIS", "TXTOD", "TXTSK", "TXTTR", "TXTPT", "TXTPOL", "TXTHS"};
 
-// The command "O&K" of the edit menu.
+// The commands "O&K" and "&Návrat" of the edit menu.
 constexpr int prikazOk = 26624;
+constexpr int prikazNavrat = 26623;
 
 } // namespace
 
@@ -108,6 +111,8 @@ void DokladoveOkno::POSTINIT()
     }
     setMenu(OBJEDITMENU::items());
     setToolBar(OBJEDITMENU::toolbar());
+    // Escape is "Návrat", with its question.
+    setEscapeCommand(prikazNavrat);
     // The crown-equivalent block, where the form has one.
     if (!G_EURO)
         for (const char *name : eurBlok)
@@ -543,6 +548,62 @@ bool jePole(const Control *c)
 
 } // namespace
 
+namespace {
+
+// The captions of the document tables' columns, as the forms label their fields.
+struct PopisStlpca {
+    const char *stlpec;
+    const char *popis;
+};
+constexpr PopisStlpca popisyStlpcov[] = {
+    {"rodcis", "Dodávateľ (číslo v adresári)"}, {"ico_rc", "IČO / RČ"}, {"priezvisko", "Názov"},
+    {"ulica", "Ulica"}, {"pscmesto", "PSČ, mesto"}, {"ks", "Konštantný symbol"}, {"prav", "Právn. osoba"},
+    {"cislo", "Číslo"}, {"datvystav", "Dátum vystavenia"}, {"predmet", "Predmet"}, {"p_dan", "Suma"},
+    {"pozn", "Poznámka"}, {"od", "Oddiel"}, {"sk", "Skupina"}, {"tr", "Trieda"}, {"pt", "Podtrieda"},
+    {"pol", "Položka"}, {"hs", "Stredisko"}, {"ucet", "Účet"}, {"zdroj", "Zdroj"}, {"kodeu", "Program"},
+    {"cmbrozp", "Položka rozpočtu"}, {"dodlehota", "Dodacia lehota"}, {"chktextova", "Textová objednávka"},
+    {"textovacast", "Text objednávky"}, {"korekcia", "Korekcia"}, {"mesiacplnenia", "Mesiac plnenia"},
+    {"vystavovatel", "Vystavovateľ"}, {"location", "Scan"}, {"chkzverejnit", "Zverejnené"},
+    {"idzverejnene", "Zverejnenie"}, {"datzverej", "Dátum zverejnenia"}, {"cmbvybavuje", "Vybavuje"},
+    {"cmbodberatel", "Odberateľ"}, {"chkbezdph", "Bez DPH"}, {"zmluva", "Zmluva"}, {"stavobehu", "Stav obehu"},
+    {"dico", "IČO DPH"}, {"platndo", "Platné do"}, {"splkalendar", "Splátkový kalendár"},
+    {"pocetsplatok", "Počet splátok"}, {"chksplatky", "Splátky"}, {"zvys_splatne", "Splatné"},
+    {"druhplatby", "Druh platby"}, {"mnozstvo11", "Množstvo spolu"},
+};
+// Numbered columns: the caption and the line's number.
+constexpr PopisStlpca popisyRiadkov[] = {
+    {"predmet", "Predmet"}, {"mnozstvo", "Množstvo"}, {"mj", "MJ"}, {"jcena", "Jedn. cena"}, {"spolu", "Spolu"},
+    {"splzvys", "Zvyšok splátky"}, {"datspl", "Dátum splátky"}, {"spl", "Splátka"},
+};
+
+} // namespace
+
+QString DokladoveOkno::popisStlpca(const QString &stlpec) const
+{
+    const QString s = stlpec.toLower();
+    for (const PopisStlpca &p : popisyStlpcov)
+        if (s == QLatin1String(p.stlpec))
+            return QString::fromUtf8(p.popis);
+    for (const PopisStlpca &p : popisyRiadkov) {
+        const QLatin1String zaklad(p.stlpec);
+        bool cislo = false;
+        const int riadok = s.startsWith(zaklad) ? s.mid(zaklad.size()).toInt(&cislo) : 0;
+        if (cislo)
+            return QString::fromUtf8(p.popis) + u' ' + QString::number(riadok);
+    }
+    // A field of the form's own: the caption of its check box.
+    if (Control *c = control(stlpec.toUpper()); c && c->kind() == gui::CheckBox && !c->caption().isEmpty())
+        return QString(c->caption()).remove(u'&');
+    return QStringLiteral("Ďalší údaj dokladu");
+}
+
+void DokladoveOkno::doPopredia()
+{
+    if (QMdiSubWindow *frame = mdiFrame(); frame && frame->mdiArea())
+        frame->mdiArea()->setActiveSubWindow(frame);
+    takeKeyboard();
+}
+
 void DokladoveOkno::stavPoli(QHash<QString, QVariant> &hodnoty, QHash<QString, QString> &popisy) const
 {
     hodnoty.clear();
@@ -631,13 +692,16 @@ QString DokladoveOkno::zapisZmenu(const QString &tabulka, const QString &kluc, c
             const VerziaDokladu teraz = verziaRiadku(ulozeny);
             QStringList zmeny;
             for (const QString &stlpec : zmeneneStlpce(verzia_, teraz, poradie))
-                zmeny << QStringLiteral("  ") + stlpec + QStringLiteral(": ") + ukazHodnotu(verzia_.value(stlpec))
-                             + QStringLiteral(" -> ") + ukazHodnotu(teraz.value(stlpec));
+                zmeny << QStringLiteral("  ") + popisStlpca(stlpec) + QStringLiteral(": ")
+                             + ukazHodnotu(verzia_.value(stlpec)) + QStringLiteral(" -> ") + ukazHodnotu(teraz.value(stlpec));
             // The register shows the document as it is stored now.
             if (reg_)
                 reg_->METREFRES(kluc);
             if (otazkaBox(owner(), QStringLiteral("Upozornenie"), zmenenyMedzitym(zmeny), true))
                 prevezmiUlozeny(ulozeny);
+            // The clerk goes on in the form: it is in front with the keys, whatever window the
+            // refresh or the question left active, so its keys reach no command of the register.
+            doPopredia();
             return QString();
         }
         case StavDokladu::Nezmeneny:

@@ -311,6 +311,10 @@ protected:
     // what the other changed (the columns, each as loaded and as stored now), and whether to
     // take the stored document into the form.
     QString zmenenyMedzitym(const QStringList &zmeny) const;
+    // The caption a clerk knows a column of the document by (never the column's name).
+    QString popisStlpca(const QString &stlpec) const;
+    // The form in front of the shell's other windows, with the keys.
+    void doPopredia();
     // The stored document (the select on its row) taken into the open form: the fields take
     // what is stored now, except those the clerk changed and the other did not, which keep
     // what the clerk typed; the next save is made on this version, with the check as usual.

@@ -13,7 +13,7 @@ using namespace doklad;
 // headings of the lines.
 const ControlSpec pred15[] = {
     {171, "GROUPBOX16", GroupBox, "", {3, 4, 657, 45}, NoOption, {.textColor = farbaCervena, .font = msSans8b}},
-    {222, "BTNCISADRIES", PushButton, "Číselník adries", {8, 10, 33, 31}, MultiLineCaption},
+    {222, "BTNCISADRIES", PushButton, "&Číselník adries", {8, 10, 33, 31}, MultiLineCaption},
     {170, "SC_RODCIS1", FixedText, "RČ / IČO", {46, 13, 36, 9}, NoOption, {.font = msSans8b}},
     {100, "RODCIS", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 11, .font = system10b}},
     {249, "ICO_RC", Edit, "", {84, 11, 64, 13}, ReadOnly, {.textColor = farbaBiela, .background = farbaModra, .textLimit = 11, .font = system10b}},
@@ -95,16 +95,16 @@ const ControlSpec za15[] = {
     {235, "ZMLUVA", Edit, "", {504, 251, 126, 12}, NoOption, {.textLimit = 20}},
     {262, "TXTSTAVOBEHU", FixedText, "StavObehu", {504, 272, 40, 9}, Hidden},
     {261, "STAVOBEHU", Edit, "", {504, 282, 126, 12}, Hidden | NoTabStop, {.textLimit = 50}},
-    {245, "BTNZVEREJNIT", PushButton, "Zverejniť", {504, 302, 40, 19}, Hidden | MultiLineCaption},
+    {245, "BTNZVEREJNIT", PushButton, "&Zverejniť", {504, 302, 40, 19}, Hidden | MultiLineCaption},
     {248, "CHKZVEREJNIT", CheckBox, "Zverejnené", {548, 302, 56, 10}, Disabled | NoTabStop, {.textColor = farbaCierna, .font = microSans8b}},
     {251, "IDZVEREJNENE", Edit, "", {548, 314, 68, 12}, ReadOnly | NoTabStop | DigitsOnly, {.background = farbaBiela, .format = "NUM11"}},
     {174, "TXTPOZN", FixedText, "Poznámka", {8, 352, 40, 9}},
     {218, "POZN", Edit, "", {50, 350, 604, 12}, ReadOnly, {.background = farbaBiela, .textLimit = 80}},
     {258, "TXTSCAN", FixedText, "Scan:", {8, 369, 24, 9}},
-    {243, "BTNPRIPOJIT", PushButton, "Pripojiť", {34, 366, 40, 14}},
-    {244, "BTNZOBRAZIT", PushButton, "Zobraziť", {78, 366, 40, 14}},
+    {243, "BTNPRIPOJIT", PushButton, "&Pripojiť", {34, 366, 40, 14}},
+    {244, "BTNZOBRAZIT", PushButton, "Zo&braziť", {78, 366, 40, 14}},
     {246, "LOCATION", Edit, "", {122, 367, 518, 12}, ReadOnly | NoTabStop, {.textLimit = 150}},
-    {247, "BTNNULUJLOCATION", PushButton, "X", {645, 366, 13, 13}},
+    {247, "BTNNULUJLOCATION", PushButton, "&X", {645, 366, 13, 13}},
 };
 
 // Lines 1 to 8 from 117, lines 9 and 10 from 159, lines 11 to 15 from 192, five ids each.

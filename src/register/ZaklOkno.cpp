@@ -52,7 +52,7 @@ const ControlSpec W_ZAKL::controls[] = {
      {.textColor = headText, .background = headBack}},
     {108, "MESIAC", ComboBox, "", {44, 22, 29, 150}, DropDownList | Sorted},
     {109, "DEN", ComboBox, "", {12, 22, 29, 240}, DropDownList | Sorted},
-    {110, "BTNTLAC", PushButton, "Tlač objednávky", {464, 288, 43, 21}, MultiLineCaption | br},
+    {110, "BTNTLAC", PushButton, "Tlač objedn&ávky", {464, 288, 43, 21}, MultiLineCaption | br},
     {111, "CMBROZP", ComboBox, "", {84, 22, 420, 108}, DropDown, {.font = mono}},
     {112, "GROUPBOX3", GroupBox, " Rozpočet ", {80, 0, 428, 36}},
     {113, "FIXEDTEXT23", FixedText, "Položka    Popis", {84, 11, 80, 9}, NoOption,
@@ -68,11 +68,11 @@ const ControlSpec W_ZAKL::controls[] = {
     {120, "BTNDESC", PushButton, "", {632, 36, 16, 29}, NoOption, {.tooltip = "Zotrieď zostupne", .image = "IMGDESC"}},
     {121, "TRIEDENIE1", RadioGroup, "", {628, 0, 24, 70}, NoOption, {.textColor = c0}},
     {122, "BTNPARUJ", PushButton, "&Párovanie", {4, 288, 36, 21}, B},
-    {123, "BTNVSETKYUHRADY", PushButton, "Všetky úhrady", {634, 288, 37, 21}, MultiLineCaption | br},
-    {124, "BTNNESPARUHRADY", PushButton, "Nespár. úhrady", {597, 288, 37, 21}, MultiLineCaption | br},
-    {125, "BTNKOREKCIA", PushButton, "Korekcia", {40, 288, 36, 21}, B},
-    {126, "RBVYMAZANE", CheckBox, "Vymazané", {8, 77, 48, 12}},
-    {127, "BTNPOLOZKYZAKL", PushButton, "Položky", {672, 288, 30, 21}, MultiLineCaption | br},
+    {123, "BTNVSETKYUHRADY", PushButton, "Všetky ú&hrady", {634, 288, 37, 21}, MultiLineCaption | br},
+    {124, "BTNNESPARUHRADY", PushButton, "Ne&spár. úhrady", {597, 288, 37, 21}, MultiLineCaption | br},
+    {125, "BTNKOREKCIA", PushButton, "K&orekcia", {40, 288, 36, 21}, B},
+    {126, "RBVYMAZANE", CheckBox, "V&ymazané", {8, 77, 48, 12}},
+    {127, "BTNPOLOZKYZAKL", PushButton, "Po&ložky", {672, 288, 30, 21}, MultiLineCaption | br},
     {128, "ESUMA", Edit, "", {536, 73, 10, 13}, Bold | RightAligned | Hidden | ReadOnly, {.format = "SK14", .font = tucnePismo}},
     {129, "SUMAUHRAD", Edit, "", {300, 295, 60, 12}, Bold | RightAligned | B | ReadOnly,
      {.textColor = c4, .format = "SK14", .font = tucnePismo}},
@@ -103,8 +103,8 @@ const ControlSpec W_ZAKL::controls[] = {
      {.group = "FILTER", .value = "RBzverejnene"}},
     {147, "RBNEVYFAKT", RadioButton, "Neuhradené", {68, 55, 56, 11}, NoOption, {.group = "FILTER", .value = "RBNevyfakt"}},
     {148, "RBVYFAKT", RadioButton, "Uhradené", {68, 44, 48, 11}, NoOption, {.group = "FILTER", .value = "RBVyfakt"}},
-    {149, "BTNZVEREJNIT", PushButton, "Zverejnenie objednávky", {508, 288, 43, 21}, MultiLineCaption | br},
-    {150, "BTNZRUSZVEREJNIT", PushButton, "Zrušenie zverejnenia", {552, 288, 43, 21}, MultiLineCaption | br},
+    {149, "BTNZVEREJNIT", PushButton, "Zverejnenie ob&jednávky", {508, 288, 43, 21}, MultiLineCaption | br},
+    {150, "BTNZRUSZVEREJNIT", PushButton, "Zrušenie zverejnen&ia", {552, 288, 43, 21}, MultiLineCaption | br},
     {151, "RBNEFAKTUROVANE", RadioButton, "Nefakturované", {144, 77, 60, 11}, Hidden,
      {.group = "FILTER", .value = "RBnefakturovane"}},
     {152, "RBFAKTUROVANE", RadioButton, "Fakturované", {144, 66, 60, 11}, Hidden,
@@ -140,9 +140,9 @@ const ControlSpec W_ZAKL::controls[] = {
      {.textColor = headText, .background = headBack, .font = arial}},
     {173, "FIXEDTEXT15", FixedText, "FKU", {480, 44, 20, 9}, Centered,
      {.textColor = headText, .background = headBack, .font = arial}},
-    {174, "BTNOBNOVIT", PushButton, "Výber ", {280, 70, 196, 18}, NoOption, {.tooltip = "Výber "}},
-    {175, "BTNOBEHDOKLADOV", PushButton, "Obeh dokladov", {597, 288, 37, 21}, MultiLineCaption | br | Hidden},
-    {176, "BTNTLAC1", PushButton, "Tlač žiadanky", {428, 288, 36, 21}, MultiLineCaption | br | Hidden},
+    {174, "BTNOBNOVIT", PushButton, "Vý&ber ", {280, 70, 196, 18}, NoOption, {.tooltip = "Výber "}},
+    {175, "BTNOBEHDOKLADOV", PushButton, "Obe&h dokladov", {597, 288, 37, 21}, MultiLineCaption | br | Hidden},
+    {176, "BTNTLAC1", PushButton, "Tlač &žiadanky", {428, 288, 36, 21}, MultiLineCaption | br | Hidden},
     {177, "BTNKOPIA", PushButton, "&Kópia", {192, 288, 36, 21}, B | Hidden},
 };
 
@@ -282,7 +282,7 @@ void W_ZAKL::POSTINIT()
     if (G_DOCUMENT_CIRCULATION.compare(QLatin1String("ANO"), Qt::CaseInsensitive) == 0) {
         w["BTNNESPARUHRADY"].hide();
         w["BTNOBEHDOKLADOV"].show();
-        w["BTNVSETKYUHRADY"].setCaption(QStringLiteral("Tlač prednosta"));
+        w["BTNVSETKYUHRADY"].setCaption(QStringLiteral("Tlač prednost&a"));
     }
 
     // 8.-9. The agenda: controls and title.
@@ -312,7 +312,7 @@ void W_ZAKL::POSTINIT()
         w["BTNTLAC"].hide();
         title = QStringLiteral("[Rôzne]");
     } else if (agenda == QLatin1String("platobne")) {
-        w["BTNTLAC"].setCaption(QStringLiteral("Tlač plat.pouk."));
+        w["BTNTLAC"].setCaption(QStringLiteral("Tlač plat.po&uk."));
         title = QStringLiteral("[Platobné poukazy]");
     } else {
         OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + G_AGENDA_TABLE);
@@ -456,19 +456,19 @@ void W_ZAKL::BUTTONCLICK(const gui::Event &event)
     const bool orders = agenda == QLatin1String("objednavky");
     if (w["RBVYMAZANE"].isChecked()) {
         if (orders)
-            w["BTNVYMAZ"].setCaption(QStringLiteral("Obnov"));
+            w["BTNVYMAZ"].setCaption(QStringLiteral("Obno&v"));
         else
             w["BTNVYMAZ"].hide();
-        w["BTNZMENA"].setCaption(QStringLiteral("Zobraz"));
+        w["BTNZMENA"].setCaption(QStringLiteral("&Zobraz"));
         for (const char *n : {"BTNNOVY", "BTNKOREKCIA", "BTNPARUJ", "BTNTLAC", "BTNNESPARUHRADY", "BTNVSETKYUHRADY",
                               "BTNPOLOZKYZAKL"})
             w[QString::fromLatin1(n)].hide();
     } else {
         // Back to the live documents: the buttons the user's rights hid at set-up stay
         // hidden (a read-only user gets no new, delete or pairing back).
-        w["BTNZMENA"].setCaption(QStringLiteral("Zmena"));
+        w["BTNZMENA"].setCaption(QStringLiteral("Zm&ena"));
         if (orders)
-            w["BTNVYMAZ"].setCaption(QStringLiteral("Výmaz"));
+            w["BTNVYMAZ"].setCaption(QStringLiteral("&Výmaz"));
         else if (!G_READ_ONLY_USER)
             w["BTNVYMAZ"].show();
         w["BTNZMENA"].show();
@@ -638,7 +638,9 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
     select->first();
     ZOZNAM->useSelect(select.get());
     zoznamSel_ = std::move(select);
-    browse->setFocus();
+    const bool klavesy = vPopredi();
+    if (klavesy)
+        browse->setFocus();
     if (f.pozicia == QLatin1String("Z"))
         browse->goTop();
     else if (f.pozicia == QLatin1String("K"))
@@ -646,9 +648,19 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
     else
         browse->goTo(found);
     // The list window's keys are its browse's: the arrow keys move in the rows.
-    browse->setFocus();
+    if (klavesy)
+        browse->setFocus();
     STAVRIADOK();
     return this;
+}
+
+bool W_ZAKL::vPopredi() const
+{
+    QMdiSubWindow *frame = mdiFrame();
+    if (!frame || !frame->isVisible() || !frame->mdiArea())
+        return true;
+    QMdiSubWindow *active = frame->mdiArea()->activeSubWindow();
+    return !active || active == frame;
 }
 
 // ---------------------------------------------------------------------------------------

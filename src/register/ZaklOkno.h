@@ -163,6 +163,10 @@ public:
 
 private:
     void registerCommand(const QString &name);
+    // The register is what the clerk has in front of him: no other child window of the
+    // shell (an open document form) is the active one. Only then does a refresh give the
+    // keys to the list; a form that asked for the refresh keeps them.
+    bool vPopredi() const;
 
     QString agenda_;
     std::unique_ptr<sql::Select> zoznamSel_;

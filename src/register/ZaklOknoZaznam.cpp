@@ -252,8 +252,9 @@ void zaznamKopia(const ZaklRegister &reg)
     }
     const QVariant c = row->value(QStringLiteral("CISLO"));
     const QString cislo = rt::isNil(c) ? QString() : rt::valueToText(c).remove(u' ');
-    if (!OZNAMOTAZKA(QStringLiteral("Kópia objednávky"),
-                     QStringLiteral("Chceš naozaj vytvoriť kópiu objednávky ") + cislo + QStringLiteral(" ?"))) {
+    // A copy is a second order against the budget: Enter alone never makes one.
+    if (!otazkaBox(G_SHELL.data(), QStringLiteral("Kópia objednávky"),
+                   QStringLiteral("Chceš naozaj vytvoriť kópiu objednávky ") + cislo + QStringLiteral(" ?"), false)) {
         row->close();
         return;
     }

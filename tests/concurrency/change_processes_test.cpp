@@ -175,7 +175,7 @@ TEST_F(ManyProcessesChange, ARefusedChangeTakenIntoTheOpenFormIsSavedWithTheOthe
     // version taken into the form, is saved.
     EXPECT_TRUE(s[0].output.contains("REFUSED ")) << opis(s[0]);
     EXPECT_TRUE(s[0].output.contains("medzitým zmenil iný používateľ")) << opis(s[0]);
-    EXPECT_TRUE(s[0].output.contains("pozn: (prázdne) -> \"Dodať do piatku\"")) << opis(s[0]);
+    EXPECT_TRUE(s[0].output.contains("Poznámka: (prázdne) -> \"Dodať do piatku\"")) << opis(s[0]);
     EXPECT_TRUE(ulozil(s[0])) << opis(s[0]);
     EXPECT_DOUBLE_EQ(suma(druh, kluc), 150.00);
     EXPECT_EQ(value(QStringLiteral("select pozn from ") + tabulka(druh) + QStringLiteral(" where tmst=") +

@@ -32,10 +32,15 @@
 #include "reconciliation/PolozkyOkno.h"
 #include "reconciliation/W_Faktury.h"
 #include "register/ZaklOknoFilter.h"
+#include "platform/gui/browse.h"
 #include "support/tab_order.h"
 #include "support/window_drawing.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <iterator>
@@ -144,6 +149,9 @@ public:
     // The financial-control window as the main menu's "Finančná kontrola" opens it.
     gui::Window *budgetPage()
     {
+        // On a screen of 1600 × 1000 pixels.
+        G_SHELL->resize(1600, 1000);
+        QCoreApplication::processEvents();
         registrujFinKontrolu();
         if (!G_SHELL->runCommand(SHELLOKNO::idmFinKontrola))
             return nullptr;
@@ -343,14 +351,16 @@ const Form forms[] = {
 
 } // namespace
 
-TEST_P(FormDesktop, TabOrderFollowsTheDeclaredOrder)
+TEST_P(FormDesktop, TabOrderFollowsTheScreen)
 {
     presenter_->clear();
     const tabbing::Walk walk = tabbing::walk(window_);
     ASSERT_FALSE(walk.declared.isEmpty());
-    EXPECT_EQ(walk.walked, walk.declared);
+    // Every stop the table declares, once, left to right and top to bottom.
+    EXPECT_EQ(tabbing::sorted(walk.walked), tabbing::sorted(walk.declared));
+    EXPECT_EQ(tabbing::screenFaults(walk), QStringList());
     // Round the last stop, Tab comes back to the first.
-    EXPECT_EQ(walk.afterLast, walk.declared.first());
+    EXPECT_EQ(walk.afterLast, walk.walked.first());
     EXPECT_EQ(presenter_->captionsAndTexts(), std::vector<QString>());
 }
 
@@ -547,4 +557,118 @@ TEST_P(EnterAndEscape, TakesTheRowPressesTheDefaultButtonOrLeaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EnterAndEscape, ::testing::ValuesIn(keyForms),
+                         [](const ::testing::TestParamInfo<Form> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Escape in a document form is its "Návrat": a form the clerk typed nothing into is left at
+// once; one with a text typed (the field still being edited too) asks "Chceš skutočne návrat
+// bez zápisu ?" first, and No keeps the form with the text.
+
+namespace {
+
+// clang-format off
+const Form documentForms[] = {
+    {"W_OBJEDNAVKY",   newOrder},
+    {"W_OBJEDNAVKY15", newFifteenLineOrder},
+    {"W_DODZMLUVY",    newContract},
+    {"W_ROZNE",        newMiscellaneous},
+    {"W_PLATOBNE",     newVoucher},
+};
+// clang-format on
+
+class DocumentFormEscape : public FormDesktop
+{};
+
+} // namespace
+
+TEST_P(DocumentFormEscape, EscapeLeavesAsNavratDoesWithItsQuestion)
+{
+    // The kinds of payment the voucher form lists.
+    paymentKinds({QStringLiteral("Hotovosť")});
+    const QString otazka = QStringLiteral("Varovanie: Chceš skutočne návrat bez zápisu ?");
+    QPointer<DokladoveOkno> form = qobject_cast<DokladoveOkno *>(window_.data());
+    ASSERT_FALSE(form.isNull());
+    gui::Control *pozn = gt::find(*form, QStringLiteral("POZN"));
+    ASSERT_NE(pozn, nullptr);
+    gt::type(*pozn, QStringLiteral("Dodať do piatku"));
+
+    // No: the form stays with what was typed.
+    presenter_->clear();
+    presenter_->answer(gui::Answer::No);
+    gt::pressKeyInFocus(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter_->captionsAndTexts(), std::vector<QString>{otazka});
+    ASSERT_FALSE(form.isNull());
+    EXPECT_FALSE(form->jeZatvoreny());
+    EXPECT_EQ(pozn->text(), QStringLiteral("Dodať do piatku"));
+
+    // Yes leaves.
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    gt::pressKeyInFocus(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter_->captionsAndTexts(), std::vector<QString>{otazka});
+    EXPECT_TRUE(form.isNull() || form->jeZatvoreny());
+
+    // Untouched, the next form is left without a question.
+    presenter_->clear();
+    QPointer<DokladoveOkno> next = qobject_cast<DokladoveOkno *>(GetParam().open(*this));
+    ASSERT_FALSE(next.isNull());
+    if (!next->isVisible())
+        next->showWindow();
+    gt::activate(next);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(next->isAncestorOf(QApplication::focusWidget()));
+    gt::pressKeyInFocus(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(next.isNull() || next->jeZatvoreny());
+    EXPECT_EQ(presenter_->captionsAndTexts(), std::vector<QString>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DocumentFormEscape, ::testing::ValuesIn(documentForms),
+                         [](const ::testing::TestParamInfo<Form> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The financial-control window as the main menu opens it: at the size it declares for the
+// budget page's list, every column of the list is shown whole, and the list has the keys.
+
+namespace {
+
+class BudgetPageDrawing : public FormDesktop
+{};
+
+} // namespace
+
+TEST_P(BudgetPageDrawing, EveryColumnOfTheListIsShownWholeAndTheListHasTheKeys)
+{
+    auto *okno = qobject_cast<FINKONTROLA *>(window_.data());
+    ASSERT_NE(okno, nullptr);
+    ASSERT_TRUE(okno->strana() && okno->strana()->ZOZNAM);
+    gui::Browse *list = okno->strana()->ZOZNAM->browser();
+    ASSERT_TRUE(list->isVisible());
+    // The window lies inside the shell's area.
+    ASSERT_TRUE(okno->mdiFrame());
+    EXPECT_TRUE(okno->mdiFrame()->mdiArea()->viewport()->rect().contains(okno->mdiFrame()->geometry()))
+        << okno->mdiFrame()->width() << " wide in " << okno->mdiFrame()->mdiArea()->viewport()->width();
+    QHeaderView *head = list->horizontalHeader();
+    int shown = 0;
+    for (int i = 0; i < head->count(); ++i) {
+        if (head->isSectionHidden(i))
+            continue;
+        ++shown;
+        const int from = head->sectionViewportPosition(i);
+        EXPECT_TRUE(from >= 0 && from + head->sectionSize(i) <= list->viewport()->width())
+            << list->model()->headerData(i, Qt::Horizontal).toString().toStdString() << " at " << from << " + "
+            << head->sectionSize(i) << " in " << list->viewport()->width();
+    }
+    EXPECT_EQ(shown, 18);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), list)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << " "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    EXPECT_EQ(drawingFaults(window_), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, BudgetPageDrawing,
+                         ::testing::Values(Form{"FINKONTROLA", [](Office &o) -> gui::Window * { return desk(o).budgetPage(); }}),
                          [](const ::testing::TestParamInfo<Form> &info) { return std::string(info.param.name); });

@@ -128,9 +128,8 @@ protected:
     }
 
     // The real program on the demo office with the register of orders open: the demo office
-    // logs its administrator in from its file; on a new office the start tells that it made
-    // the user's budget work table, Enter answers the box, and the shell comes up with the
-    // keyboard. The register comes from the menu bar, with the mouse. The shell's window, empty
+    // logs its administrator in from its file; a box at the start ("Oznam") is answered with
+    // Enter, and the shell comes up with the keyboard. The register comes from the menu bar, with the mouse. The shell's window, empty
     // when it did not come.
     QString startWithTheRegister()
     {
@@ -191,6 +190,19 @@ protected:
         if (!s.execute() || s.recCount() == 0)
             return -1;
         return s.value(1).toLongLong();
+    }
+
+    // A statement another workstation runs on the office's database, on the test's own
+    // connection; false when it failed.
+    bool exec(const QString &statement)
+    {
+        if (!db_) {
+            db_ = std::make_unique<sql::Connection>(officedata::systemSettings(folder_.path()));
+            if (!db_->connect())
+                return false;
+        }
+        sql::Statement s(*db_, statement);
+        return s.execute() && (db_->autoCommit() || db_->commit());
     }
 
     // The year's table of orders, or its deleted rows ("_delete").
@@ -329,5 +341,58 @@ TEST_F(WindowManagerDesktop, KeyboardAfterSaveReachesTheNextOrderAndTheRegister)
                      + QString::number(savedNumber)),
               1)
         << "the arrow key did not move in the register: the saved order was deleted";
+    EXPECT_EQ(program_.process->state(), QProcess::Running);
+}
+
+TEST_F(WindowManagerDesktop, KeyboardAfterTakeoverSavesTheFormsOrderOnceAndCopiesNothing)
+{
+    const QString shell = startWithTheRegister();
+    ASSERT_FALSE(shell.isEmpty()) << "the program's main window did not appear";
+    const qlonglong before = number(QStringLiteral("select count(*) from ") + orders());
+    ASSERT_GT(before, 1);
+
+    // "Zmena" (Alt+E) opens the register's order; meanwhile another workstation changes the
+    // delivery term of every order, that one's too.
+    keys(QStringLiteral("alt+e"));
+    QThread::msleep(2000);
+    ASSERT_EQ(waitForActive(shell), shell);
+    ASSERT_TRUE(exec(QStringLiteral("update ") + orders() + QStringLiteral(" set DodLehota='do 30 dní'")));
+
+    // O&K (Alt+K) is refused with the question whether to take the stored order over; Enter
+    // takes it, and the form has the keys again.
+    keys(QStringLiteral("alt+k"));
+    const QString otazka = waitForWindow(QStringLiteral("^Upozornenie$"), 10000);
+    ASSERT_FALSE(otazka.isEmpty()) << "Alt+K did not reach the order form";
+    EXPECT_EQ(waitForActive(otazka), otazka);
+    keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForNoWindow(QStringLiteral("^Upozornenie$")));
+    QThread::msleep(1000);
+    EXPECT_EQ(waitForActive(shell), shell);
+
+    // The clerk's next keys: Alt+K saves the form's order (the budget check's dialog comes,
+    // not the register's copy question), Enter closes the dialog.
+    keys(QStringLiteral("alt+k"));
+    const QString kontrola = QStringLiteral("^Kontrola v rozpo");
+    const QString check = waitForWindow(kontrola, 10000);
+    EXPECT_TRUE(waitForWindow(QStringLiteral("pia objedn"), 500).isEmpty()) << "Alt+K reached the register's copy";
+    ASSERT_FALSE(check.isEmpty()) << "Alt+K after the take-over did not save the order";
+    EXPECT_EQ(waitForActive(check), check);
+    keys(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForNoWindow(kontrola)) << "Enter did not reach the budget check";
+    QThread::msleep(2000);
+    EXPECT_EQ(waitForActive(shell), shell);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from ") + orders()), before) << "an order was copied";
+
+    // The form closed with the save: the register has the keys ("Výmaz", Alt+V, asks; Escape
+    // answers No).
+    keys(QStringLiteral("alt+v"));
+    const QString vymaz = waitForWindow(QStringLiteral("maz OBJEDN"), 10000);
+    ASSERT_FALSE(vymaz.isEmpty()) << "the order form stayed open after the save";
+    keys(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitForNoWindow(QStringLiteral("maz OBJEDN")));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from ") + orders()), before);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from ") + orders() + QStringLiteral(" where DodLehota='do 30 dní'")),
+              before)
+        << "the other workstation's change was not kept";
     EXPECT_EQ(program_.process->state(), QProcess::Running);
 }

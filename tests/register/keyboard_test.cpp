@@ -4,12 +4,24 @@
 
 #include "register_window_fixture.h"
 
+#include "budget/W_CerpRozp.h"
+#include "documents/W_DodZmluvy.h"
+#include "documents/W_Rozne.h"
 #include "orders/W_Objednavky.h"
+#include "reconciliation/Kontroly.h"
 #include "register/ZaklOknoZaznam.h"
+#include "support/window_drawing.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+
+// Readable failures.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -21,6 +33,12 @@ protected:
     {
         zrusFormulare();
         RegisterWindowFixture::TearDown();
+    }
+    // The child window of the shell the clerk has in front.
+    static gui::Window *inFront()
+    {
+        QMdiSubWindow *s = G_SHELL->mdiArea()->currentSubWindow();
+        return s ? qobject_cast<gui::Window *>(s->widget()) : nullptr;
     }
     static QString typeIntoFocus(const QString &text)
     {
@@ -72,3 +90,215 @@ TEST_F(KeyboardTest, KeysReachTheRegisterAndTheOrderFormAfterStartUp)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// A change refused because another workstation changed the order meanwhile, taken over into
+// the form: the form stays in front with the keys, so that the clerk's next keys (Alt+K, the
+// form's "O&K", and Enter for the budget check) save the order once and reach no command of
+// the register (its "&Kópia" is Alt+K too).
+
+TEST_F(KeyboardTest, KeyboardAfterTakeoverSavesTheFormsOrderOnceAndCopiesNothing)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    registrujObjednavky();
+    W_ZAKL *w = open();
+    ASSERT_TRUE(w);
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const int orders = count(o);
+    ASSERT_TRUE(naCislo(*w, QStringLiteral("5")));
+    const QString ulozena = value(QStringLiteral("select DodLehota from ") + o + QStringLiteral(" where cislo=5")).toString().trimmed();
+    const QString lehota = ulozena.isEmpty() ? QStringLiteral("(prázdne)") : u'"' + ulozena + u'"';
+    w->dispatch(QStringLiteral("BTNZMENA"));
+    QCoreApplication::processEvents();
+    QPointer<W_OBJEDNAVKY> form = qobject_cast<W_OBJEDNAVKY *>(inFront());
+    ASSERT_FALSE(form.isNull());
+
+    // The clerk writes a note; another workstation changes the delivery term and commits.
+    gt::type((*form)[QStringLiteral("POZN")], QStringLiteral("Dodať do piatku"));
+    const QString vystup = inyProces(QStringLiteral("update ") + o + QStringLiteral(" set DodLehota='do 30 dní' where cislo=5;\n"));
+    ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+
+    // Alt+K: refused, with the field named by its caption; Enter takes the stored order over.
+    presenter_->clear();
+    gt::pressKeyInFocus(Qt::Key_K, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes();
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Upozornenie"));
+    EXPECT_TRUE(presenter_->boxes()[0].text.contains(QStringLiteral("Dodacia lehota: ") + lehota
+                                                     + QStringLiteral(" -> \"do 30 dní\"")))
+        << boxes();
+    EXPECT_FALSE(presenter_->boxes()[0].text.contains(QStringLiteral("dodlehota"), Qt::CaseInsensitive)) << boxes();
+    EXPECT_EQ(presenter_->boxes()[0].defaultButton, gui::Answer::Yes);
+    EXPECT_EQ(inFront(), form.data()) << "the refresh of the register took the form's place";
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(form->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(form->DODLEHOTA().toString().trimmed(), QStringLiteral("do 30 dní"));
+    EXPECT_EQ(form->POZN().toString().trimmed(), QStringLiteral("Dodať do piatku"));
+
+    // Alt+K again saves; Enter closes the budget check's dialog.
+    presenter_->clear();
+    bool checked = false;
+    presenter_->onDialog([&checked](gui::DialogWindow &d) {
+        checked = dynamic_cast<W_CERPROZP *>(&d) != nullptr;
+        gt::pressKeyInFocus(Qt::Key_Return);
+    });
+    gt::pressKeyInFocus(Qt::Key_K, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(checked) << "Alt+K did not reach the form's save";
+    EXPECT_TRUE(form.isNull() || form->jeZatvoreny());
+    for (const gui::MessageBox &b : presenter_->boxes())
+        EXPECT_NE(b.caption, QStringLiteral("Kópia objednávky"));
+    // Once: one order more or less there is not, and order 5 holds the clerk's note beside
+    // the other workstation's term.
+    EXPECT_EQ(count(o), orders);
+    EXPECT_EQ(count(o, QStringLiteral("cislo=5")), 1);
+    EXPECT_EQ(value(QStringLiteral("select pozn from ") + o + QStringLiteral(" where cislo=5")).toString().trimmed(),
+              QStringLiteral("Dodať do piatku"));
+    EXPECT_EQ(value(QStringLiteral("select DodLehota from ") + o + QStringLiteral(" where cislo=5")).toString().trimmed(),
+              QStringLiteral("do 30 dní"));
+}
+
+// The copy question of the register keeps its default on "Nie": Enter alone makes no copy.
+TEST_F(KeyboardTest, EnterOnTheCopyQuestionMakesNoCopy)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    registrujObjednavky();
+    W_ZAKL *w = open();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(naCislo(*w, QStringLiteral("4")));
+    presenter_->clear();
+    w->dispatch(QStringLiteral("BTNKOPIA"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes();
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Kópia objednávky"));
+    EXPECT_EQ(presenter_->boxes()[0].defaultButton, gui::Answer::No);
+    EXPECT_EQ(inFront(), w) << "the copy was opened on the default answer";
+}
+
+// ---------------------------------------------------------------------------------------
+// Alt letters: every item of the menu bar and every push button with a caption that a window
+// shows has its Alt letter, and no two of what the shell shows with the window in front share
+// one (Alt would then reach neither); so also after the captions a window changes itself.
+
+namespace {
+
+// What the Alt key can reach while the window is in front: the shell's menu bar and the
+// window's shown push buttons, in the windows placed in it and on the open pages of its tab
+// controls too; each by where it is and its caption.
+void altItems(gui::Window *w, QList<std::pair<QString, QString>> &items)
+{
+    for (gui::Control *c : w->allControls()) {
+        auto *b = qobject_cast<QAbstractButton *>(c->widget());
+        if (c->kind() == gui::PushButton && b && b->isVisibleTo(w) && !b->text().isEmpty())
+            items << std::pair{w->name() + u'.' + c->name(), b->text()};
+    }
+    for (gui::Window *child : drawing::placedChildren(w))
+        if (child->isVisibleTo(w))
+            altItems(child, items);
+    for (gui::Window *page : drawing::shownPages(w))
+        altItems(page, items);
+}
+
+QStringList altFaults(gui::Window *w)
+{
+    QList<std::pair<QString, QString>> items;
+    for (QAction *a : G_SHELL->menuBar()->actions())
+        if (a->isVisible() && !a->isSeparator())
+            items << std::pair{QStringLiteral("menu"), a->text()};
+    if (w)
+        altItems(w, items);
+    QStringList faults;
+    QHash<QString, QString> letters;
+    for (const auto &[where, caption] : items) {
+        const QString key = QKeySequence::mnemonic(caption).toString();
+        if (key.isEmpty()) {
+            faults << where + QStringLiteral(" \"") + caption + QStringLiteral("\" has no Alt letter");
+            continue;
+        }
+        if (letters.contains(key))
+            faults << key + QStringLiteral(" is both ") + letters.value(key) + QStringLiteral(" and ") + where + u' '
+                          + caption;
+        else
+            letters.insert(key, where + u' ' + caption);
+    }
+    return faults;
+}
+
+} // namespace
+
+TEST_F(KeyboardTest, AltLettersAreUniqueInEveryWindowAndSurviveItsCaptionChanges)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    registrujObjednavky();
+    registrujDodZmluvy();
+    registrujRoznePlatobne();
+    registrujKontroly();
+    paymentKinds({QStringLiteral("Hotovosť")});
+    presenter_->clear();
+
+    const auto recordCommand = [this](const char *agenda, const char *command, const char *number) -> gui::Window * {
+        W_ZAKL *w = open(QString::fromLatin1(agenda));
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return nullptr;
+        if (number) {
+            EXPECT_TRUE(naCislo(*w, QString::fromLatin1(number))) << column(*w, QStringLiteral("CISLO")).join(u' ').toStdString();
+        }
+        w->dispatch(QString::fromLatin1(command));
+        QCoreApplication::processEvents();
+        return inFront();
+    };
+    const auto vymazane = [](gui::Window *w, bool on) {
+        gt::tick((*w)[QStringLiteral("RBVYMAZANE")], on);
+        QCoreApplication::processEvents();
+    };
+    struct Case {
+        const char *window;
+        std::function<gui::Window *()> open;
+        // The caption changes the window makes itself, in turn; the letters are looked at
+        // after each.
+        std::vector<std::function<void(gui::Window *)>> changes;
+    };
+    const std::vector<Case> cases = {
+        {"the shell", [] { return static_cast<gui::Window *>(nullptr); }, {}},
+        {"register of orders", [this] { return static_cast<gui::Window *>(open()); },
+         {[&](gui::Window *w) { vymazane(w, true); }, [&](gui::Window *w) { vymazane(w, false); },
+          [&](gui::Window *w) { vymazane(w, true); }, [&](gui::Window *w) { vymazane(w, false); }}},
+        {"register of contracts", [this] { return static_cast<gui::Window *>(open(QStringLiteral("dod_zmluvy"))); },
+         {[&](gui::Window *w) { vymazane(w, true); }, [&](gui::Window *w) { vymazane(w, false); }}},
+        {"register of vouchers", [this] { return static_cast<gui::Window *>(open(QStringLiteral("platobne"))); },
+         {[&](gui::Window *w) { vymazane(w, true); }, [&](gui::Window *w) { vymazane(w, false); }}},
+        {"new order", [&] { return recordCommand("objednavky", "BTNNOVY", nullptr); }, {}},
+        {"changed order", [&] { return recordCommand("objednavky", "BTNZMENA", "5"); }, {}},
+        {"new contract", [&] { return recordCommand("dod_zmluvy", "BTNNOVY", nullptr); }, {}},
+        {"new miscellaneous document", [&] { return recordCommand("rozne", "BTNNOVY", nullptr); }, {}},
+        {"new voucher", [&] { return recordCommand("platobne", "BTNNOVY", nullptr); }, {}},
+        {"invoice pairing", [&] { return recordCommand("objednavky", "BTNPARUJ", "5"); }, {}},
+        {"financial control", [] {
+             G_SHELL->_FINANČNÁ_KONTROLA();
+             QCoreApplication::processEvents();
+             return qobject_cast<gui::Window *>(G_FINCONTROL_WINDOW.data());
+         }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        G_SHELL->closeAllChildren();
+        QCoreApplication::processEvents();
+        gui::Window *w = c.open();
+        if (qstrcmp(c.window, "the shell") != 0) {
+            ASSERT_NE(w, nullptr) << boxes();
+            ASSERT_EQ(inFront(), w);
+        }
+        EXPECT_EQ(altFaults(w), QStringList());
+        for (std::size_t i = 0; i < c.changes.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            c.changes[i](w);
+            EXPECT_EQ(altFaults(w), QStringList());
+        }
+    }
+    G_SHELL->closeAllChildren();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+}

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -412,46 +413,111 @@ void returnKeyboard(QWidget *preferred, QWidget *owner)
 
 namespace {
 
-// The widgets the Tab key may stop at, in the order the window's table declares them: by
-// id, with a window placed in a control standing where that control is (its list, when it
-// shows its list).
-void declaredTabStops(Window *w, QList<QWidget *> &out)
+// A place the Tab key stops at, or a block of them the clerk sees as one thing (the fields in
+// a frame, a window placed in the form, a tab control with its pages), where it stands.
+struct TabItem
 {
-    QList<Control *> controls = w->allControls();
-    std::stable_sort(controls.begin(), controls.end(), [](Control *a, Control *b) { return a->id() < b->id(); });
-    QList<Window *> placed;
+    QRect place;
+    QList<QWidget *> stops; // in their order
+};
+
+// The items as the clerk reads the screen: line by line from the top, each line from the
+// left. An item belongs to the line of the topmost one left when its middle lies above that
+// one's bottom edge.
+QList<QWidget *> inReadingOrder(QList<TabItem> items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const TabItem &a, const TabItem &b) {
+        return a.place.top() != b.place.top() ? a.place.top() < b.place.top() : a.place.left() < b.place.left();
+    });
+    QList<QWidget *> out;
+    while (!items.isEmpty()) {
+        const int bottom = items.first().place.bottom();
+        QList<TabItem> line;
+        for (auto it = items.begin(); it != items.end();) {
+            if (it->place.center().y() <= bottom) {
+                line << *it;
+                it = items.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::stable_sort(line.begin(), line.end(),
+                         [](const TabItem &a, const TabItem &b) { return a.place.left() < b.place.left(); });
+        for (const TabItem &t : std::as_const(line))
+            out << t.stops;
+    }
+    return out;
+}
+
+void screenTabStops(Window *w, QList<QWidget *> &out);
+
+// What Tab reaches in a window placed in a form: its fields, or its list when it shows its list.
+QList<QWidget *> placedStops(Window *child)
+{
+    QList<QWidget *> stops;
+    if (!child->form()->isHidden()) {
+        screenTabStops(child, stops);
+        return stops;
+    }
+    for (QAbstractItemView *list : child->findChildren<QAbstractItemView *>(Qt::FindDirectChildrenOnly))
+        if (!list->isHidden())
+            stops << list;
+    return stops;
+}
+
+// The widgets the Tab key may stop at, in the order the window shows them: left to right and
+// top to bottom, the fields of a frame (a group box, a group of radio buttons) together where
+// the frame stands, a window placed in the form where it stands, and a tab control's pages
+// right after the tab control.
+void screenTabStops(Window *w, QList<QWidget *> &out)
+{
+    struct Frame
+    {
+        QRect place;
+        QList<TabItem> items;
+    };
+    QList<Frame> frames;
+    for (Control *c : w->allControls())
+        if ((c->kind() == GroupBox || c->kind() == RadioGroup) && c->widget())
+            frames << Frame{c->widget()->geometry(), {}};
+    const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+    // The innermost frame that holds the place (other than the frame itself); -1: the form.
+    const auto frameOf = [&frames, &area](const QRect &place, qsizetype self) {
+        qsizetype best = -1;
+        for (qsizetype i = 0; i < frames.size(); ++i)
+            if (i != self && frames[i].place.contains(self < 0 ? QRect(place.center(), QSize(1, 1)) : place)
+                && (self < 0 || area(frames[i].place) > area(place))
+                && (best < 0 || area(frames[i].place) < area(frames[best].place)))
+                best = i;
+        return best;
+    };
+    QList<TabItem> top;
+    const auto put = [&](const TabItem &item, qsizetype frame) { (frame < 0 ? top : frames[frame].items) << item; };
     for (Window *child : w->form()->findChildren<Window *>(Qt::FindDirectChildrenOnly))
         if (child->placement() == Placement::Placeholder)
-            placed << child;
-    const auto addPlaced = [&out](Window *child) {
-        if (!child->form()->isHidden()) {
-            declaredTabStops(child, out);
-            return;
-        }
-        for (QAbstractItemView *list : child->findChildren<QAbstractItemView *>(Qt::FindDirectChildrenOnly))
-            if (!list->isHidden())
-                out << list;
-    };
-    for (Control *c : controls) {
+            if (TabItem t{child->geometry(), placedStops(child)}; !t.stops.isEmpty())
+                put(t, frameOf(t.place, -1));
+    for (Control *c : w->allControls()) {
         QWidget *widget = c->widget();
-        if (!widget)
+        if (!widget || c->kind() == Placeholder || widget->focusPolicy() == Qt::NoFocus)
             continue;
-        if (c->kind() == Placeholder) {
-            for (auto it = placed.begin(); it != placed.end();) {
-                if (c->designGeometry().contains((*it)->geometry().center())
-                    || widget->geometry().contains((*it)->geometry().center())) {
-                    addPlaced(*it);
-                    it = placed.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        } else if (widget->focusPolicy() != Qt::NoFocus) {
-            out << widget;
-        }
+        TabItem t{widget->geometry(), {widget}};
+        if (auto *tabs = qobject_cast<QTabWidget *>(widget))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (auto *page = qobject_cast<Window *>(tabs->widget(i)))
+                    screenTabStops(page, t.stops);
+        put(t, frameOf(t.place, -1));
     }
-    for (Window *child : placed)
-        addPlaced(child);
+    // Frames from the innermost out: each becomes one block of the frame or form holding it.
+    QList<qsizetype> byArea;
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        byArea << i;
+    std::stable_sort(byArea.begin(), byArea.end(),
+                     [&](qsizetype a, qsizetype b) { return area(frames[a].place) < area(frames[b].place); });
+    for (qsizetype i : std::as_const(byArea))
+        if (TabItem t{frames[i].place, inReadingOrder(frames[i].items)}; !t.stops.isEmpty())
+            put(t, frameOf(t.place, i));
+    out << inReadingOrder(top);
 }
 
 } // namespace
@@ -460,9 +526,9 @@ void Window::takeKeyboard()
 {
     if (placement_ == Placement::Placeholder)
         return;
-    // Tab follows the table, also into the windows placed in it, which are made later.
+    // Tab follows the screen, also into the windows placed in it, which are made later.
     QList<QWidget *> stops;
-    declaredTabStops(this, stops);
+    screenTabStops(this, stops);
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
     if (!isVisible())
@@ -693,10 +759,22 @@ bool Window::handleKey(QKeyEvent *ke, Control *c)
         // The way out leaves whatever the fields hold: its button is pressed where the focus
         // is, without leaving the field (and so without the field's check).
         Control *wayOut = buttonWith(CancelButton);
-        if (!wayOut)
-            return false;
-        static_cast<QAbstractButton *>(wayOut->widget())->click();
-        return true;
+        if (wayOut) {
+            static_cast<QAbstractButton *>(wayOut->widget())->click();
+            return true;
+        }
+        if (escapeCommand_) {
+            // The window's way out when it is offered (a form whose menu is not set up yet,
+            // or one that cannot be left now, takes no Escape).
+            if (isCommandEnabled(escapeCommand_))
+                runCommand(escapeCommand_);
+            return true;
+        }
+        if (qobject_cast<DialogWindow *>(this)) {
+            close();
+            return true;
+        }
+        return false;
     }
     if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
         return false;

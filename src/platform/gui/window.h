@@ -112,6 +112,11 @@ public:
     // DefaultButton), which also takes Enter from the last control before the buttons.
     // Escape presses the button with option CancelButton.
     void setEnterMovesToNext(bool on) { enterMovesToNext_ = on; }
+    // Escape in a window without such a button runs this command of its menu (a form's way
+    // out, which asks before it leaves what was typed); a dialog without either closes as
+    // its close box does.
+    void setEscapeCommand(int id) { escapeCommand_ = id; }
+    int escapeCommand() const { return escapeCommand_; }
     bool enterMovesToNext() const { return enterMovesToNext_; }
 
     // Menu, toolbar, accelerators, context menu (from tables; see menu.h).
@@ -185,6 +190,7 @@ private:
     QRect placeholderGeometry_;
     QSize ownerDesignSize_;
     bool enterMovesToNext_ = false;
+    int escapeCommand_ = 0;
     bool refusingDate_ = false;
     // A field left for the way out with a text it refuses, checked when the focus goes on.
     QPointer<QWidget> uncheckedField_;
