@@ -416,7 +416,7 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     const services::ArchiveStoreResult result =
         services::ArchiveClient(settings).store(databaza, uzivatel, metadata, os::mapPath(subor));
     if (!result.ok) {
-        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), result.error + QStringLiteral("\nServer: ") + server);
+        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), result.error);
         return -1;
     }
     const QString id = QString::number(result.id);

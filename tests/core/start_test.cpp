@@ -52,8 +52,8 @@ TEST_F(StartTest, DemoOfficeShowsTheShellAndLogsStartAndEnd)
 
     gui::Menu *menu = shell->menu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->caption(SHELLOKNO::idmObjednavky), QStringLiteral("Objednávky"));
-    EXPECT_EQ(menu->caption(SHELLOKNO::idmFinKontrola), QStringLiteral("Finančná kontrola"));
+    EXPECT_EQ(menu->caption(SHELLOKNO::idmObjednavky), QStringLiteral("&Objednávky"));
+    EXPECT_EQ(menu->caption(SHELLOKNO::idmFinKontrola), QStringLiteral("&Finančná kontrola"));
     for (int id : {29439, 29440, 29441})
         EXPECT_FALSE(menu->hasItem(id)) << id;
 

@@ -72,16 +72,20 @@ protected:
     QString objednavky() const { return QStringLiteral("objednavky") + this->suffix(); }
 
     FORM *openNew() { return Base::openNew(QStringLiteral("objednavky")); }
-    // Puts the register's list on the order of that number and runs "Zmena" or "Kópia"; the
-    // list is the year's orders table unless another is named.
+    // Puts the register's list on the order of that number and runs "Zmena" or "Kópia" (the
+    // clerk answers its question "Áno"); the list is the year's orders table unless another is
+    // named.
     FORM *openRow(int cislo, bool copy, const QString &table = QString())
     {
         this->positionOnRow(QStringLiteral("objednavky"),
                             QStringLiteral("select * from ") + (table.isEmpty() ? objednavky() : table) +
                                 QStringLiteral(" order by cislo"),
                             QStringLiteral("cislo"), cislo);
-        if (copy)
+        if (copy) {
+            // "Áno" to the copy question, whose default is "Nie".
+            this->presenter_->answer(gui::Answer::Yes);
             zaznamKopia(this->reg());
+        }
         else
             zaznamZmena(this->reg());
         return this->form();

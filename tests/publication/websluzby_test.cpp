@@ -359,7 +359,7 @@ TEST_F(WebSluzbyTest, AnArchiveStoreThatFailsGivesMinusOne)
                             QStringLiteral("textová"), {}, {}, {}, {}, {}, {}, 0, 0),
               -1);
     ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_TRUE(presenter_->boxes().front().caption == QStringLiteral("Zápis do archívu dokumentov - chyba"));
+    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Zápis do archívu dokumentov - chyba"));
     EXPECT_EQ(presenter_->boxes().front().text, QStringLiteral("Súbor sa nepodarilo uložiť"));
 }
 

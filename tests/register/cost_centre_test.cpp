@@ -132,7 +132,7 @@ TEST_F(CirculationTest, DeletedViewAndBackKeepsTheWorkflowButtonInItsPlace)
     EXPECT_FALSE(isShown(okno[QStringLiteral("BTNNESPARUHRADY")]));
     EXPECT_TRUE(isShown(okno[QStringLiteral("BTNOBEHDOKLADOV")]));
     EXPECT_TRUE(isShown(okno[QStringLiteral("BTNVSETKYUHRADY")]));
-    EXPECT_EQ(okno[QStringLiteral("BTNVSETKYUHRADY")].caption(), QStringLiteral("Tlač prednosta"));
+    EXPECT_EQ(okno[QStringLiteral("BTNVSETKYUHRADY")].caption(), QStringLiteral("Tlač prednost&a"));
 }
 
 } // namespace

@@ -188,13 +188,13 @@ TEST_F(RegisterWindowTest, DeletedViewKeepsTheButtonsTheRightsHide)
         ASSERT_NE(w, nullptr);
         gui::Window &f = *w;
         tick(f["RBVYMAZANE"], true);
-        EXPECT_EQ(f["BTNZMENA"].caption(), QStringLiteral("Zobraz"));
+        EXPECT_EQ(f["BTNZMENA"].caption(), QStringLiteral("&Zobraz"));
         EXPECT_FALSE(f["BTNNOVY"].isVisible());
         EXPECT_FALSE(f["BTNVYMAZ"].isVisible());
         EXPECT_EQ(w->caption(), w->caption().section(u']', 0, 0) + QStringLiteral("]  Veta: 0/0"));
         EXPECT_TRUE(w->ZISTICIJERBVYMAZANE());
         tick(f["RBVYMAZANE"], false);
-        EXPECT_EQ(f["BTNZMENA"].caption(), QStringLiteral("Zmena"));
+        EXPECT_EQ(f["BTNZMENA"].caption(), QStringLiteral("Zm&ena"));
         EXPECT_FALSE(f["BTNNOVY"].isVisible()) << agenda;
         EXPECT_FALSE(f["BTNVYMAZ"].isVisible()) << agenda;
         EXPECT_FALSE(f["BTNPARUJ"].isVisible()) << agenda;
@@ -214,14 +214,14 @@ TEST_F(RegisterWindowTest, DeletedViewOfAPrivilegedUser)
     ASSERT_NE(w, nullptr);
     gui::Window &f = *w;
     tick(f["RBVYMAZANE"], true);
-    EXPECT_EQ(f["BTNVYMAZ"].caption(), QStringLiteral("Obnov"));
+    EXPECT_EQ(f["BTNVYMAZ"].caption(), QStringLiteral("Obno&v"));
     EXPECT_TRUE(f["BTNVYMAZ"].isVisible());
     for (const char *n : {"BTNNOVY", "BTNKOREKCIA", "BTNPARUJ", "BTNTLAC", "BTNNESPARUHRADY", "BTNVSETKYUHRADY",
                           "BTNPOLOZKYZAKL"})
         EXPECT_FALSE(f[QString::fromLatin1(n)].isVisible()) << n;
     EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"2"}));
     tick(f["RBVYMAZANE"], false);
-    EXPECT_EQ(f["BTNVYMAZ"].caption(), QStringLiteral("Výmaz"));
+    EXPECT_EQ(f["BTNVYMAZ"].caption(), QStringLiteral("&Výmaz"));
     for (const char *n : {"BTNNOVY", "BTNKOREKCIA", "BTNPARUJ", "BTNTLAC", "BTNNESPARUHRADY", "BTNVSETKYUHRADY",
                           "BTNPOLOZKYZAKL", "BTNZMENA"})
         EXPECT_TRUE(f[QString::fromLatin1(n)].isVisible()) << n;

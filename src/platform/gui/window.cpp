@@ -422,24 +422,25 @@ struct TabItem
 };
 
 // The items as the clerk reads the screen: line by line from the top, each line from the
-// left. An item belongs to the line of the topmost one left when its middle lies above that
-// one's bottom edge.
+// left. The items that follow the topmost one left, by their tops, are on its line as long as
+// each of the two has its middle within the other's height (a tall list or text beside a
+// column of fields makes no line of them).
 QList<QWidget *> inReadingOrder(QList<TabItem> items)
 {
     std::stable_sort(items.begin(), items.end(), [](const TabItem &a, const TabItem &b) {
         return a.place.top() != b.place.top() ? a.place.top() < b.place.top() : a.place.left() < b.place.left();
     });
     QList<QWidget *> out;
-    while (!items.isEmpty()) {
-        const int bottom = items.first().place.bottom();
+    qsizetype next = 0;
+    while (next < items.size()) {
+        const QRect first = items[next].place;
         QList<TabItem> line;
-        for (auto it = items.begin(); it != items.end();) {
-            if (it->place.center().y() <= bottom) {
-                line << *it;
-                it = items.erase(it);
-            } else {
-                ++it;
-            }
+        for (; next < items.size(); ++next) {
+            const QRect p = items[next].place;
+            if (!line.isEmpty()
+                && !(p.center().y() <= first.bottom() && first.center().y() >= p.top() && first.center().y() <= p.bottom()))
+                break;
+            line << items[next];
         }
         std::stable_sort(line.begin(), line.end(),
                          [](const TabItem &a, const TabItem &b) { return a.place.left() < b.place.left(); });
@@ -447,6 +448,42 @@ QList<QWidget *> inReadingOrder(QList<TabItem> items)
             out << t.stops;
     }
     return out;
+}
+
+// The items in groups of those that stand close together (within the gap, across or down),
+// each group in reading order as one item where it stands: the lines of a grid of fields are
+// walked before a field standing apart beside them.
+QList<QWidget *> inGroupsReadingOrder(const QList<TabItem> &items, int gap)
+{
+    QList<int> group(items.size(), -1);
+    int groups = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (group[i] >= 0)
+            continue;
+        group[i] = groups;
+        QList<qsizetype> todo{i};
+        while (!todo.isEmpty()) {
+            const QRect near = items[todo.takeLast()].place.adjusted(-gap, -gap, gap, gap);
+            for (qsizetype j = 0; j < items.size(); ++j)
+                if (group[j] < 0 && near.intersects(items[j].place)) {
+                    group[j] = groups;
+                    todo << j;
+                }
+        }
+        ++groups;
+    }
+    QList<TabItem> blocks;
+    for (int g = 0; g < groups; ++g) {
+        QList<TabItem> members;
+        QRect place;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (group[i] == g) {
+                members << items[i];
+                place |= items[i].place;
+            }
+        blocks << TabItem{place, inReadingOrder(members)};
+    }
+    return inReadingOrder(blocks);
 }
 
 void screenTabStops(Window *w, QList<QWidget *> &out);
@@ -466,9 +503,9 @@ QList<QWidget *> placedStops(Window *child)
 }
 
 // The widgets the Tab key may stop at, in the order the window shows them: left to right and
-// top to bottom, the fields of a frame (a group box, a group of radio buttons) together where
-// the frame stands, a window placed in the form where it stands, and a tab control's pages
-// right after the tab control.
+// top to bottom, the fields of a frame (a group box, a group of radio buttons) and fields
+// standing close together as one block where it stands, a window placed in the form where it
+// stands, and a tab control's pages right after the tab control.
 void screenTabStops(Window *w, QList<QWidget *> &out)
 {
     struct Frame
@@ -497,10 +534,16 @@ void screenTabStops(Window *w, QList<QWidget *> &out)
         if (child->placement() == Placement::Placeholder)
             if (TabItem t{child->geometry(), placedStops(child)}; !t.stops.isEmpty())
                 put(t, frameOf(t.place, -1));
+    // What Tab passes by (a field left out of the tab order) stands last, in the table's order.
+    QList<QWidget *> passed;
     for (Control *c : w->allControls()) {
         QWidget *widget = c->widget();
         if (!widget || c->kind() == Placeholder || widget->focusPolicy() == Qt::NoFocus)
             continue;
+        if (!(widget->focusPolicy() & Qt::TabFocus)) {
+            passed << widget;
+            continue;
+        }
         TabItem t{widget->geometry(), {widget}};
         if (auto *tabs = qobject_cast<QTabWidget *>(widget))
             for (int i = 0; i < tabs->count(); ++i)
@@ -514,10 +557,11 @@ void screenTabStops(Window *w, QList<QWidget *> &out)
         byArea << i;
     std::stable_sort(byArea.begin(), byArea.end(),
                      [&](qsizetype a, qsizetype b) { return area(frames[a].place) < area(frames[b].place); });
+    const int gap = w->dialogUnits().x(4);
     for (qsizetype i : std::as_const(byArea))
-        if (TabItem t{frames[i].place, inReadingOrder(frames[i].items)}; !t.stops.isEmpty())
+        if (TabItem t{frames[i].place, inGroupsReadingOrder(frames[i].items, gap)}; !t.stops.isEmpty())
             put(t, frameOf(t.place, i));
-    out << inReadingOrder(top);
+    out << inGroupsReadingOrder(top, gap) << passed;
 }
 
 } // namespace
