@@ -351,16 +351,14 @@ const Form forms[] = {
 
 } // namespace
 
-TEST_P(FormDesktop, TabOrderFollowsTheScreen)
+TEST_P(FormDesktop, TabOrderFollowsTheDeclaredOrder)
 {
     presenter_->clear();
     const tabbing::Walk walk = tabbing::walk(window_);
     ASSERT_FALSE(walk.declared.isEmpty());
-    // Every stop the table declares, once, left to right and top to bottom.
-    EXPECT_EQ(tabbing::sorted(walk.walked), tabbing::sorted(walk.declared));
-    EXPECT_EQ(tabbing::screenFaults(walk), QStringList());
+    EXPECT_EQ(walk.walked, walk.declared);
     // Round the last stop, Tab comes back to the first.
-    EXPECT_EQ(walk.afterLast, walk.walked.first());
+    EXPECT_EQ(walk.afterLast, walk.declared.first());
     EXPECT_EQ(presenter_->captionsAndTexts(), std::vector<QString>());
 }
 

@@ -3,7 +3,7 @@
 // How the Tab key walks a window of the system, as the tests look at it: the stops its
 // table declares (by id, a placed window's stops where the control it stands in is, the
 // buttons of a group as one stop, then what the window's own code added) against the
-// stops Tab reaches from the first one, and where each stands on the screen.
+// stops Tab reaches from the first one.
 
 #include "support/window_drawing.h"
 
@@ -130,46 +130,7 @@ struct Walk
     QStringList declared; // the stops in the declared order
     QStringList walked;   // the stops Tab reached from the first, as many
     QString afterLast;    // where Tab went from the last
-    QList<QRect> places;  // where each stop walked stands in the window
 };
-
-// Where Tab goes back against the screen: to a stop left of the one before on its line or
-// above it, or straight up. The screen is read left to right and top to bottom; a move up and
-// to the right (into the next block of a line) is no fault. A few pixels of height count as
-// one line.
-inline QStringList screenFaults(const Walk &w)
-{
-    QStringList faults;
-    constexpr int line = 3;
-    // Round the whole circle: from the last stop Tab comes back to the first, the one move
-    // up and to the left that belongs there (the highest of them is taken as it).
-    int wrap = -1, wrapHeight = 0;
-    const qsizetype n = std::min(w.places.size(), w.walked.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const qsizetype j = (i + 1) % n;
-        const QRect a = w.places[i], b = w.places[j];
-        const bool left = b.left() < a.left() && b.top() <= a.top() + line;
-        const bool up = b.top() < a.top() - line && b.left() <= a.left();
-        if (!left && !up)
-            continue;
-        if (wrap < 0 || a.top() - b.top() > wrapHeight) {
-            wrap = int(faults.size());
-            wrapHeight = a.top() - b.top();
-        }
-        faults << w.walked[i] + QStringLiteral(" -> ") + w.walked[j] + (left ? QStringLiteral(" goes left")
-                                                                             : QStringLiteral(" goes up"));
-    }
-    if (wrap >= 0)
-        faults.removeAt(wrap);
-    return faults;
-}
-
-// Every stop once, whatever the order.
-inline QStringList sorted(QStringList names)
-{
-    names.sort();
-    return names;
-}
 
 // Gives the first declared stop the keyboard and presses Tab once a stop.
 inline Walk walk(gui::Window *w)
@@ -184,8 +145,6 @@ inline Walk walk(gui::Window *w)
     QCoreApplication::processEvents();
     for (int i = 0; i < declared.size(); ++i) {
         result.walked << stopWithFocus(w);
-        QWidget *focus = QApplication::focusWidget();
-        result.places << (focus ? QRect(focus->mapTo(w, QPoint(0, 0)), focus->size()) : QRect());
         gui::testing::tab();
     }
     result.afterLast = stopWithFocus(w);

@@ -24,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStackedLayout>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -413,155 +412,46 @@ void returnKeyboard(QWidget *preferred, QWidget *owner)
 
 namespace {
 
-// A place the Tab key stops at, or a block of them the clerk sees as one thing (the fields in
-// a frame, a window placed in the form, a tab control with its pages), where it stands.
-struct TabItem
+// The widgets the Tab key may stop at, in the order the window's table declares them: by
+// id, with a window placed in a control standing where that control is (its list, when it
+// shows its list).
+void declaredTabStops(Window *w, QList<QWidget *> &out)
 {
-    QRect place;
-    QList<QWidget *> stops; // in their order
-};
-
-// The items as the clerk reads the screen: line by line from the top, each line from the
-// left. The items that follow the topmost one left, by their tops, are on its line as long as
-// each of the two has its middle within the other's height (a tall list or text beside a
-// column of fields makes no line of them).
-QList<QWidget *> inReadingOrder(QList<TabItem> items)
-{
-    std::stable_sort(items.begin(), items.end(), [](const TabItem &a, const TabItem &b) {
-        return a.place.top() != b.place.top() ? a.place.top() < b.place.top() : a.place.left() < b.place.left();
-    });
-    QList<QWidget *> out;
-    qsizetype next = 0;
-    while (next < items.size()) {
-        const QRect first = items[next].place;
-        QList<TabItem> line;
-        for (; next < items.size(); ++next) {
-            const QRect p = items[next].place;
-            if (!line.isEmpty()
-                && !(p.center().y() <= first.bottom() && first.center().y() >= p.top() && first.center().y() <= p.bottom()))
-                break;
-            line << items[next];
-        }
-        std::stable_sort(line.begin(), line.end(),
-                         [](const TabItem &a, const TabItem &b) { return a.place.left() < b.place.left(); });
-        for (const TabItem &t : std::as_const(line))
-            out << t.stops;
-    }
-    return out;
-}
-
-// The items in groups of those that stand close together (within the gap, across or down),
-// each group in reading order as one item where it stands: the lines of a grid of fields are
-// walked before a field standing apart beside them.
-QList<QWidget *> inGroupsReadingOrder(const QList<TabItem> &items, int gap)
-{
-    QList<int> group(items.size(), -1);
-    int groups = 0;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (group[i] >= 0)
-            continue;
-        group[i] = groups;
-        QList<qsizetype> todo{i};
-        while (!todo.isEmpty()) {
-            const QRect near = items[todo.takeLast()].place.adjusted(-gap, -gap, gap, gap);
-            for (qsizetype j = 0; j < items.size(); ++j)
-                if (group[j] < 0 && near.intersects(items[j].place)) {
-                    group[j] = groups;
-                    todo << j;
-                }
-        }
-        ++groups;
-    }
-    QList<TabItem> blocks;
-    for (int g = 0; g < groups; ++g) {
-        QList<TabItem> members;
-        QRect place;
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (group[i] == g) {
-                members << items[i];
-                place |= items[i].place;
-            }
-        blocks << TabItem{place, inReadingOrder(members)};
-    }
-    return inReadingOrder(blocks);
-}
-
-void screenTabStops(Window *w, QList<QWidget *> &out);
-
-// What Tab reaches in a window placed in a form: its fields, or its list when it shows its list.
-QList<QWidget *> placedStops(Window *child)
-{
-    QList<QWidget *> stops;
-    if (!child->form()->isHidden()) {
-        screenTabStops(child, stops);
-        return stops;
-    }
-    for (QAbstractItemView *list : child->findChildren<QAbstractItemView *>(Qt::FindDirectChildrenOnly))
-        if (!list->isHidden())
-            stops << list;
-    return stops;
-}
-
-// The widgets the Tab key may stop at, in the order the window shows them: left to right and
-// top to bottom, the fields of a frame (a group box, a group of radio buttons) and fields
-// standing close together as one block where it stands, a window placed in the form where it
-// stands, and a tab control's pages right after the tab control.
-void screenTabStops(Window *w, QList<QWidget *> &out)
-{
-    struct Frame
-    {
-        QRect place;
-        QList<TabItem> items;
-    };
-    QList<Frame> frames;
-    for (Control *c : w->allControls())
-        if ((c->kind() == GroupBox || c->kind() == RadioGroup) && c->widget())
-            frames << Frame{c->widget()->geometry(), {}};
-    const auto area = [](const QRect &r) { return qint64(r.width()) * r.height(); };
-    // The innermost frame that holds the place (other than the frame itself); -1: the form.
-    const auto frameOf = [&frames, &area](const QRect &place, qsizetype self) {
-        qsizetype best = -1;
-        for (qsizetype i = 0; i < frames.size(); ++i)
-            if (i != self && frames[i].place.contains(self < 0 ? QRect(place.center(), QSize(1, 1)) : place)
-                && (self < 0 || area(frames[i].place) > area(place))
-                && (best < 0 || area(frames[i].place) < area(frames[best].place)))
-                best = i;
-        return best;
-    };
-    QList<TabItem> top;
-    const auto put = [&](const TabItem &item, qsizetype frame) { (frame < 0 ? top : frames[frame].items) << item; };
+    QList<Control *> controls = w->allControls();
+    std::stable_sort(controls.begin(), controls.end(), [](Control *a, Control *b) { return a->id() < b->id(); });
+    QList<Window *> placed;
     for (Window *child : w->form()->findChildren<Window *>(Qt::FindDirectChildrenOnly))
         if (child->placement() == Placement::Placeholder)
-            if (TabItem t{child->geometry(), placedStops(child)}; !t.stops.isEmpty())
-                put(t, frameOf(t.place, -1));
-    // What Tab passes by (a field left out of the tab order) stands last, in the table's order.
-    QList<QWidget *> passed;
-    for (Control *c : w->allControls()) {
-        QWidget *widget = c->widget();
-        if (!widget || c->kind() == Placeholder || widget->focusPolicy() == Qt::NoFocus)
-            continue;
-        if (!(widget->focusPolicy() & Qt::TabFocus)) {
-            passed << widget;
-            continue;
+            placed << child;
+    const auto addPlaced = [&out](Window *child) {
+        if (!child->form()->isHidden()) {
+            declaredTabStops(child, out);
+            return;
         }
-        TabItem t{widget->geometry(), {widget}};
-        if (auto *tabs = qobject_cast<QTabWidget *>(widget))
-            for (int i = 0; i < tabs->count(); ++i)
-                if (auto *page = qobject_cast<Window *>(tabs->widget(i)))
-                    screenTabStops(page, t.stops);
-        put(t, frameOf(t.place, -1));
+        for (QAbstractItemView *list : child->findChildren<QAbstractItemView *>(Qt::FindDirectChildrenOnly))
+            if (!list->isHidden())
+                out << list;
+    };
+    for (Control *c : controls) {
+        QWidget *widget = c->widget();
+        if (!widget)
+            continue;
+        if (c->kind() == Placeholder) {
+            for (auto it = placed.begin(); it != placed.end();) {
+                if (c->designGeometry().contains((*it)->geometry().center())
+                    || widget->geometry().contains((*it)->geometry().center())) {
+                    addPlaced(*it);
+                    it = placed.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        } else if (widget->focusPolicy() != Qt::NoFocus) {
+            out << widget;
+        }
     }
-    // Frames from the innermost out: each becomes one block of the frame or form holding it.
-    QList<qsizetype> byArea;
-    for (qsizetype i = 0; i < frames.size(); ++i)
-        byArea << i;
-    std::stable_sort(byArea.begin(), byArea.end(),
-                     [&](qsizetype a, qsizetype b) { return area(frames[a].place) < area(frames[b].place); });
-    const int gap = w->dialogUnits().x(4);
-    for (qsizetype i : std::as_const(byArea))
-        if (TabItem t{frames[i].place, inGroupsReadingOrder(frames[i].items, gap)}; !t.stops.isEmpty())
-            put(t, frameOf(t.place, i));
-    out << inGroupsReadingOrder(top, gap) << passed;
+    for (Window *child : placed)
+        addPlaced(child);
 }
 
 } // namespace
@@ -570,9 +460,9 @@ void Window::takeKeyboard()
 {
     if (placement_ == Placement::Placeholder)
         return;
-    // Tab follows the screen, also into the windows placed in it, which are made later.
+    // Tab follows the table, also into the windows placed in it, which are made later.
     QList<QWidget *> stops;
-    screenTabStops(this, stops);
+    declaredTabStops(this, stops);
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
     if (!isVisible())
