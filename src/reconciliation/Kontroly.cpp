@@ -514,14 +514,14 @@ bool prepocet(const Agenda &a, const QString &tail)
 }
 
 // The logged tables of the orders' run and their columns: those of the links above, and an
-// order's number and key (a document without a number has sums of its own: its correction).
+// order's key (an order's row reaches its own sums alone, a document without a number too).
 QList<sql::RowLog> logyObjednavok()
 {
     return {{PREDPISY().section(u'.', -1), {s(parovaciStlpec)}},
             {transRoku("trans_dc"), {s(riadokFaktury.z)}},
             {transRoku("trans_ro"), {s(rozpisRiadku.z), QStringLiteral("IDHLro"), QStringLiteral("porro")}},
             {QStringLiteral("trans_dc_fk"), {s(parovaciStlpec)}},
-            {tabulkaAgendy(QStringLiteral("objednavky")), {QStringLiteral("cislo"), QStringLiteral("tmst")}}};
+            {tabulkaAgendy(QStringLiteral("objednavky")), {QStringLiteral("tmst")}}};
 }
 
 // The orders that the rows written since the last run reach: the rows, as they were and as
@@ -529,7 +529,7 @@ QList<sql::RowLog> logyObjednavok()
 // and the rows they name are found through the links above, as the run's statements join
 // them: a journal line's invoice, a posting's journal line and its invoice, the hand pairs
 // that name a posting; then the documents the invoices and hand pairs name, and an order
-// written by its own number and key. Under a restriction an invoice naming several orders
+// written by its key. Under a restriction an invoice naming several orders
 // counts while one of its counted postings lies on the line of any order, so an order written
 // reaches the orders every such invoice names.
 // The condition on the orders so reached (empty: none), or no condition where they are too
@@ -627,13 +627,10 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
                     cisla.insert(c);
     }
     if (ok && ma(4)) {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select cislo, tmst from ") + t);
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst from ") + t);
         if ((ok = citaj(q)) && q.recCount() > 0)
-            for (q.first(); !q.eof(); q.next()) {
-                if (!q.isNull(1))
-                    cisla.insert(q.value(1).toString().trimmed());
-                kluce.insert(q.value(2).toString());
-            }
+            for (q.first(); !q.eof(); q.next())
+                kluce.insert(q.value(1).toString());
     }
     zmaz();
     if (!ok)

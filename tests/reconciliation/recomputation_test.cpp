@@ -445,7 +445,7 @@ protected:
 
     void oneRowRefresh(const QString &user);
     void eachKindOfRowWritten(const QString &user);
-    void randomWrites(const QString &user);
+    void randomWrites(const QString &user, quint32 seed);
 
     // The demo office with a generated year of 80 orders and the scenario above, started as
     // the privileged user.
@@ -1689,14 +1689,17 @@ TEST_F(RecomputationTest, NeverStaleAfterEachKindOfRowWrittenTheRefreshRunsTheOr
 
 // Short seeded runs of random writes of every kind the orders' refresh follows, made by another
 // process as the accounting system and other workstations make them: invoices' amounts and
-// numbers, journal lines moved between invoices, postings' amounts, journal lines and headers,
-// payments booked, hand pairs moved (to numbers only the collation reads as well), orders'
-// corrections, numbers (an order without one) and budget lines. Beside the scenario: a hand
-// pair that names a posting only through its id joined after its header and line number, and
-// an invoice naming orders 3 and 7 counted under a restriction by its posting on order 5's line.
-// After each step of one to three writes the refresh is made for the orders the rows written
-// reach, and every order has the sums and marks of a whole run made on the same rows.
-void RecomputationTest::randomWrites(const QString &user)
+// numbers, journal lines moved between invoices, postings' amounts (of invoices, paired by
+// hand by their header and line number, and paired only through their id joined after those),
+// journal lines and headers, payments booked, hand pairs moved (to numbers only the collation
+// reads as well), orders' corrections, the number of an order without one, and orders' budget
+// lines. Beside the scenario: such a pair named through the id, a pair naming order 3 by a
+// number only the collation reads as 3, and an invoice naming orders 3 and 7 counted under a
+// restriction by its posting on order 5's line. Each kind and each value
+// is dealt from a shuffled deck, so a short run writes each. After each step of one to three
+// writes the refresh is made for the orders the rows written reach, and every order has the
+// sums and marks of a whole run made on the same rows.
+void RecomputationTest::randomWrites(const QString &user, quint32 seed)
 {
     sKontrolou();
     ASSERT_TRUE(start(user)) << boxes();
@@ -1705,9 +1708,11 @@ void RecomputationTest::randomWrites(const QString &user)
     const QString o = QStringLiteral("objednavky") + suffix(), ro = acc(QStringLiteral("trans_ro") + y()),
                   dc = acc(QStringLiteral("trans_dc") + y()), predpisy = acc(QStringLiteral("predpisy"));
     const Row o1 = doc(QStringLiteral("cislo=1")), o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));
-    const QString bezCisla = s(o1, "tmst");
+    const QString bezCisla = QStringLiteral("tmst=") + sql::quote(s(o1, "tmst"));
     ASSERT_TRUE(exec(QStringLiteral("update ") + o + QStringLiteral(" set cislo=NULL where cislo=1")));
     ASSERT_TRUE(exec(QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) values ('HK','3',1000000000,'         5XK')")));
+    // A hand pair naming order 3 by a number only the collation reads as 3.
+    ASSERT_TRUE(exec(QStringLiteral("update trans_dc_fk set objed='\uFF13' where id='HXH1'")));
     ASSERT_TRUE(exec(platba(QStringLiteral("XK"), QString(), 9, o3).section(u'\n', 1).replace(QStringLiteral("'HXK',1,"), QStringLiteral("'HK1000000000',5,")).chopped(2)));
     invoice(QStringLiteral("X10"), QStringLiteral("15.03.") + y(), QStringLiteral("4"), 80, 80, QStringLiteral("3,7"), QString());
     for (const QString &p : {platba(QStringLiteral("XD10a"), QStringLiteral("X10"), 30, o3).replace(QStringLiteral(",'U');"), QStringLiteral(",'X');")),
@@ -1717,93 +1722,119 @@ void RecomputationTest::randomWrites(const QString &user)
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
     expectSumsOfAWholeRun();
 
-    int platby = 0;
-    const auto write = [&](QRandomGenerator &r, int kind) -> QString {
-        const auto one = [&r](const QStringList &z) { return z.at(int(r.bounded(z.size()))); };
-        const QString k = QString::number(1 + r.bounded(9));
-        const QStringList faktury{QStringLiteral("X2"), QStringLiteral("X4"), QStringLiteral("X7"), QStringLiteral("X8"),
-                                  QStringLiteral("X9"), QStringLiteral("X10")};
-        const QStringList riadky{QStringLiteral("XD4"), QStringLiteral("XD4b"), QStringLiteral("XD7a"), QStringLiteral("XD7b"),
-                                 QStringLiteral("XD8"), QStringLiteral("XD9"), QStringLiteral("XD10b")};
-        const QStringList rozpisy = riadky + QStringList{QStringLiteral("XH1"), QStringLiteral("XH2"), QStringLiteral("XH3"), QStringLiteral("XK")};
-        const QStringList cisla{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("3,5"),
-                                QStringLiteral("2, 4"), QStringLiteral("3,7")};
-        const QString objednavka = one({QStringLiteral("cislo=2"), QStringLiteral("cislo=3"), QStringLiteral("cislo=4"),
-                                        QStringLiteral("cislo=5"), QStringLiteral("tmst=") + sql::quote(bezCisla)});
-        switch (kind) {
-        case 0:
-            return QStringLiteral("update ") + predpisy + QStringLiteral(" set sk_tot=sk_tot+") + k + QStringLiteral(", uhradene=uhradene+") + k
-                   + QStringLiteral(" where idvl='") + one(faktury) + QStringLiteral("';\n");
-        case 1:
-            return QStringLiteral("update ") + predpisy + QStringLiteral(" set objed=") + sql::quote(one(cisla)) + QStringLiteral(" where idvl='")
-                   + one(faktury) + QStringLiteral("';\n");
-        case 2:
-            return QStringLiteral("update ") + dc + QStringLiteral(" set IDPAR='") + one(faktury) + QStringLiteral("' where IDdc='") + one(riadky)
-                   + QStringLiteral("';\n");
-        case 3:
-            return QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+") + k + QStringLiteral(" where IDPOLro='") + one(rozpisy)
-                   + QStringLiteral("';\n");
-        case 4:
-            return QStringLiteral("update ") + ro + QStringLiteral(" set IDPOLro='") + one(riadky) + QStringLiteral("' where IDPOLro='")
-                   + one(riadky) + QStringLiteral("';\n");
-        case 5:
-            return QStringLiteral("update ") + ro + QStringLiteral(" set IDHLro='") + one({QStringLiteral("HXH1"), QStringLiteral("HXH3"), QStringLiteral("HNIKDE")})
-                   + QStringLiteral("' where IDPOLro='") + one({QStringLiteral("XH1"), QStringLiteral("XH3"), QStringLiteral("XD8")}) + QStringLiteral("';\n");
-        case 6:
-            return QStringLiteral("update trans_dc_fk set objed=")
-                   + sql::quote(one({QStringLiteral("3"), QStringLiteral("4"), QStringLiteral(" 5 "), QStringLiteral("\uFF13"), QStringLiteral("3\u00AD")}))
-                   + QStringLiteral(" where id='") + one({QStringLiteral("HXH1"), QStringLiteral("HXH2"), QStringLiteral("HXH3"), QStringLiteral("HK")})
-                   + QStringLiteral("';\n");
-        case 7:
-            return QStringLiteral("update ") + o + QStringLiteral(" set korekcia=") + k + QStringLiteral(" where ") + objednavka + QStringLiteral(";\n");
-        case 8:
-            return QStringLiteral("update ") + o + QStringLiteral(" set cislo=case when cislo is null then 1 else NULL end where tmst=")
-                   + sql::quote(bezCisla) + QStringLiteral(";\n");
-        case 9:
-            return QStringLiteral("update ") + o + QStringLiteral(" set hs='") + one({QStringLiteral("0200"), QStringLiteral("0300"), QStringLiteral("0400")})
-                   + QStringLiteral("' where ") + objednavka + QStringLiteral(";\n");
-        default:
-            return platba(QStringLiteral("XP") + QString::number(++platby), one(faktury), r.bounded(1, 90), doc(objednavka));
+    QRandomGenerator r(seed);
+    QHash<QString, QStringList> balicky;
+    const auto rozdaj = [&](const QStringList &z) {
+        QStringList &b = balicky[z.join(u'|')];
+        if (b.isEmpty()) {
+            b = z;
+            std::shuffle(b.begin(), b.end(), r);
         }
+        return b.takeLast();
     };
-    constexpr int druhov = 11;
-    for (quint32 seed : {1u, 2u, 3u, 4u}) {
-        QRandomGenerator r(seed);
-        // The kinds dealt from a shuffled deck, so that each run writes every kind.
-        std::vector<int> balik;
-        for (int krok = 1; krok <= 10; ++krok) {
-            QString prikazy;
-            for (int i = 0, n = 1 + r.bounded(3); i < n; ++i) {
-                if (balik.empty()) {
-                    for (int d = 0; d < druhov; ++d)
-                        balik.push_back(d);
-                    std::shuffle(balik.begin(), balik.end(), r);
-                }
-                prikazy += write(r, balik.back());
-                balik.pop_back();
-            }
-            SCOPED_TRACE(QStringLiteral("seed %1, step %2:\n%3").arg(seed).arg(krok).arg(prikazy).toStdString());
-            const QString vystup = inyProces(prikazy);
-            ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
-            ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
-            EXPECT_NE(int(poslednyBeh()), int(PoslednyBeh::Cely));
-            expectSumsOfAWholeRun();
-            if (HasFailure())
-                return;
-        }
+    const QStringList faktury{QStringLiteral("X2"), QStringLiteral("X4"), QStringLiteral("X7"), QStringLiteral("X8"),
+                              QStringLiteral("X9"), QStringLiteral("X10")};
+    // The invoice naming orders 3 and 7 keeps its numbers and its journal lines, so that a move of
+    // order 5's line turns it under a restriction.
+    const QStringList cisloveFaktury = faktury.mid(0, 5);
+    const QStringList riadky{QStringLiteral("XD4"), QStringLiteral("XD4b"), QStringLiteral("XD7a"), QStringLiteral("XD7b"),
+                             QStringLiteral("XD8"), QStringLiteral("XD9")};
+    const QStringList objednavky{QStringLiteral("cislo=2"), QStringLiteral("cislo=3"), QStringLiteral("cislo=4"), QStringLiteral("cislo=5"), bezCisla};
+    int platby = 0;
+    const std::function<QString()> druhy[] = {
+        [&]() -> QString {
+            return QStringLiteral("update ") + predpisy + QStringLiteral(" set sk_tot=sk_tot+") + QString::number(1 + r.bounded(9))
+                   + QStringLiteral(", uhradene=uhradene+1 where idvl='") + rozdaj(faktury) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + predpisy + QStringLiteral(" set objed=")
+                   + sql::quote(rozdaj({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("3,5"),
+                                        QStringLiteral("2, 4")}))
+                   + QStringLiteral(" where idvl='") + rozdaj(cisloveFaktury) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + dc + QStringLiteral(" set IDPAR='") + rozdaj(faktury) + QStringLiteral("' where IDdc='")
+                   + rozdaj(riadky) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+") + QString::number(1 + r.bounded(9))
+                   + QStringLiteral(" where IDPOLro='") + rozdaj(riadky + QStringList{QStringLiteral("XD10b")}) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+") + QString::number(1 + r.bounded(9))
+                   + QStringLiteral(" where IDPOLro='") + rozdaj({QStringLiteral("XH1"), QStringLiteral("XH2"), QStringLiteral("XH3")})
+                   + QStringLiteral("';\n");
+        },
+        [&]() -> QString { return QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+") + QString::number(1 + r.bounded(9)) + QStringLiteral(" where IDPOLro='XK';\n"); },
+        [&]() -> QString {
+            return QStringLiteral("update ") + ro + QStringLiteral(" set IDPOLro='") + rozdaj(riadky) + QStringLiteral("' where IDPOLro='")
+                   + rozdaj(riadky) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + ro + QStringLiteral(" set IDHLro='")
+                   + rozdaj({QStringLiteral("HXH1"), QStringLiteral("HXH3"), QStringLiteral("HNIKDE")}) + QStringLiteral("' where IDPOLro='")
+                   + rozdaj({QStringLiteral("XH1"), QStringLiteral("XH3"), QStringLiteral("XD8")}) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update trans_dc_fk set objed=")
+                   + sql::quote(rozdaj({QStringLiteral("3"), QStringLiteral("4"), QStringLiteral(" 5 "), QStringLiteral("\uFF13"), QStringLiteral("3\u00AD")}))
+                   + QStringLiteral(" where id='")
+                   + rozdaj({QStringLiteral("HXH1"), QStringLiteral("HXH2"), QStringLiteral("HXH3"), QStringLiteral("HK")}) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + o + QStringLiteral(" set korekcia=") + QString::number(r.bounded(9)) + QStringLiteral(" where ")
+                   + rozdaj(objednavky) + QStringLiteral(";\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + o + QStringLiteral(" set cislo=case when cislo is null then 1 else NULL end where ") + bezCisla
+                   + QStringLiteral(";\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + o + QStringLiteral(" set hs=case when hs='0300' then '0400' else '0300' end where cislo=5;\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + o + QStringLiteral(" set hs=case when hs='0300' then '0400' else '0300' end where ")
+                   + rozdaj({QStringLiteral("cislo=2"), bezCisla}) + QStringLiteral(";\n");
+        },
+        [&]() -> QString {
+            return platba(QStringLiteral("XP") + QString::number(++platby), rozdaj(faktury), r.bounded(1, 90),
+                          doc(rozdaj(objednavky)));
+        },
+    };
+    QStringList vsetky;
+    for (int d = 0; d < int(std::size(druhy)); ++d)
+        vsetky << QString::number(d);
+    for (int krok = 1; krok <= 10; ++krok) {
+        QString prikazy;
+        for (int i = 0, n = 1 + r.bounded(3); i < n; ++i)
+            prikazy += druhy[rozdaj(vsetky).toInt()]();
+        SCOPED_TRACE(QStringLiteral("seed %1, step %2:\n%3").arg(seed).arg(krok).arg(prikazy).toStdString());
+        const QString vystup = inyProces(prikazy);
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+        EXPECT_NE(int(poslednyBeh()), int(PoslednyBeh::Cely));
+        expectSumsOfAWholeRun();
+        if (HasFailure())
+            return;
     }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
-TEST_F(RecomputationTest, NeverStaleRandomWritesOfAnotherProcess)
+// The runs of the random writes: the privileged user and one restricted to some budget lines,
+// each with a few seeds, each a fresh office.
+class RecomputationRandomWrites : public RecomputationTest, public testing::WithParamInterface<std::tuple<const char *, int>>
 {
-    randomWrites(QStringLiteral("SPRAVCA"));
+};
+
+TEST_P(RecomputationRandomWrites, NeverStaleRandomWritesOfAnotherProcess)
+{
+    randomWrites(QString::fromLatin1(std::get<0>(GetParam())), quint32(std::get<1>(GetParam())));
 }
 
-TEST_F(RecomputationTest, NeverStaleRandomWritesOfAnotherProcessUnderARestriction)
-{
-    randomWrites(QStringLiteral("REFERENT"));
-}
+INSTANTIATE_TEST_SUITE_P(Seeds, RecomputationRandomWrites, testing::Combine(testing::Values("SPRAVCA", "REFERENT"), testing::Range(1, 7)),
+                         [](const testing::TestParamInfo<std::tuple<const char *, int>> &i) {
+                             return std::string(std::get<0>(i.param)) + "_seed" + std::to_string(std::get<1>(i.param));
+                         });
 
 // Whatever the workstation keeps between its processes in the user's own folders (its
 // cache folder, which the clerk can write) is edited by hand after a process ended: the
