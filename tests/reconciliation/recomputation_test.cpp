@@ -1693,7 +1693,8 @@ TEST_F(RecomputationTest, NeverStaleAfterEachKindOfRowWrittenTheRefreshRunsTheOr
 // hand by their header and line number, and paired only through their id joined after those),
 // journal lines and headers, payments booked, hand pairs moved (to numbers only the collation
 // reads as well), orders' corrections, the number of an order without one, and orders' budget
-// lines. Beside the scenario: such a pair named through the id, a pair naming order 3 by a
+// lines. Beside the scenario: such a pair named through the id, one naming order 2's posting by
+// its header and line number alone, pairs naming orders 3 and 4 by a
 // number only the collation reads as 3, and an invoice naming orders 3 and 7 counted under a
 // restriction by its posting on order 5's line. Each kind and each value
 // is dealt from a shuffled deck, so a short run writes each. After each step of one to three
@@ -1711,6 +1712,14 @@ void RecomputationTest::randomWrites(const QString &user, quint32 seed)
     const QString bezCisla = QStringLiteral("tmst=") + sql::quote(s(o1, "tmst"));
     ASSERT_TRUE(exec(QStringLiteral("update ") + o + QStringLiteral(" set cislo=NULL where cislo=1")));
     ASSERT_TRUE(exec(QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) values ('HK','3',1000000000,'         5XK')")));
+    // A hand pair naming order 2's posting by its header and line number alone.
+    ASSERT_TRUE(exec(QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) values ('HXJ','2',1,'')")));
+    for (const QString &st : platba(QStringLiteral("XJ"), QString(), 7, doc(QStringLiteral("cislo=2"))).split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+        ASSERT_TRUE(exec(st));
+    // A hand pair naming order 4's posting by a number only the collation reads as 4.
+    ASSERT_TRUE(exec(QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) values ('HXF','\uFF14',1,'')")));
+    for (const QString &st : platba(QStringLiteral("XF"), QString(), 6, doc(QStringLiteral("cislo=4"))).split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+        ASSERT_TRUE(exec(st));
     // A hand pair naming order 3 by a number only the collation reads as 3.
     ASSERT_TRUE(exec(QStringLiteral("update trans_dc_fk set objed='\uFF13' where id='HXH1'")));
     ASSERT_TRUE(exec(platba(QStringLiteral("XK"), QString(), 9, o3).section(u'\n', 1).replace(QStringLiteral("'HXK',1,"), QStringLiteral("'HK1000000000',5,")).chopped(2)));
@@ -1765,7 +1774,10 @@ void RecomputationTest::randomWrites(const QString &user, quint32 seed)
                    + QStringLiteral(" where IDPOLro='") + rozdaj({QStringLiteral("XH1"), QStringLiteral("XH2"), QStringLiteral("XH3")})
                    + QStringLiteral("';\n");
         },
-        [&]() -> QString { return QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+") + QString::number(1 + r.bounded(9)) + QStringLiteral(" where IDPOLro='XK';\n"); },
+        [&]() -> QString {
+            return QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+") + QString::number(1 + r.bounded(9)) + QStringLiteral(" where IDPOLro='")
+                   + rozdaj({QStringLiteral("XK"), QStringLiteral("XJ"), QStringLiteral("XF")}) + QStringLiteral("';\n");
+        },
         [&]() -> QString {
             return QStringLiteral("update ") + ro + QStringLiteral(" set IDPOLro='") + rozdaj(riadky) + QStringLiteral("' where IDPOLro='")
                    + rozdaj(riadky) + QStringLiteral("';\n");
