@@ -247,6 +247,41 @@ void BM_RefreshBesideOnePassOfTheEngine(benchmark::State &state)
     closeWindow(w);
 }
 
+// What a clerk waits for when another workstation saved an order: the register's refresh after
+// that save (the order's recomputation, the committed sums of its budget line, the list read
+// again) beside a refresh with nothing changed, the two alternately in each iteration.
+// Processor time of the thread; the ratio is of the medians.
+void BM_RefreshAfterAnotherWorkstationSavedAnOrder(benchmark::State &state)
+{
+    bench::resetPeakResident();
+    W_ZAKL *w = openOrders();
+    if (!w || !w->METREFRES()) {
+        state.SkipWithError("the register did not open");
+        return;
+    }
+    bench::Runs unchanged, changed;
+    for (auto _ : state) {
+        double started = bench::threadSeconds();
+        const bool first = w->METREFRES() != nullptr;
+        unchanged.ms.push_back((bench::threadSeconds() - started) * 1000.0);
+        state.PauseTiming();
+        const bool saved = bench::changeOnAnotherWorkstation();
+        state.ResumeTiming();
+        started = bench::threadSeconds();
+        const bool second = listed([w] { return w->METREFRES(); });
+        changed.ms.push_back((bench::threadSeconds() - started) * 1000.0);
+        if (!first || !saved || !second) {
+            state.SkipWithError("refresh failed");
+            break;
+        }
+    }
+    counters(state, w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0);
+    unchanged.report(state, "nothing_changed");
+    changed.report(state, "after_a_save");
+    state.counters["ratio"] = unchanged.at(0.5) > 0 ? changed.at(0.5) / unchanged.at(0.5) : 0.0;
+    closeWindow(w);
+}
+
 void BM_SortAndNavigate(benchmark::State &state)
 {
     bench::resetPeakResident();
@@ -463,6 +498,7 @@ BENCHMARK(BM_RefreshOrdersRegister)->Unit(benchmark::kMillisecond)->Apply(bench:
 BENCHMARK(BM_RefreshBesideOnePassOfTheEngine)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_RefreshOrdersRegisterAfterAPosting)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
 BENCHMARK(BM_RefreshOrdersRegisterAfterAPayment)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
+BENCHMARK(BM_RefreshAfterAnotherWorkstationSavedAnOrder)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_RefreshOrdersRegisterAfterPayments)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RefreshStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterAPostingStatementsOnTheEngine)->Unit(benchmark::kMillisecond);

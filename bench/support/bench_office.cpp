@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 namespace bench {
 
@@ -212,6 +213,28 @@ bool payMeanwhile()
         return false;
     }
     return G_WRITE_CONNECTION->commit();
+}
+
+bool changeOnAnotherWorkstation()
+{
+    static int calls = 0;
+    static std::unique_ptr<sql::Connection> other;
+    if (!other) {
+        other = std::make_unique<sql::Connection>(officedata::systemSettings(QDir::currentPath()));
+        if (!other->connect()) {
+            other.reset();
+            return false;
+        }
+    }
+    const QString orders = tabulkaAgendy(QStringLiteral("objednavky"));
+    sql::Statement st(*other, QStringLiteral("update ") + orders + QStringLiteral(" set korekcia=korekcia")
+                                  + (++calls % 2 ? QStringLiteral("+0.01") : QStringLiteral("-0.01")) + QStringLiteral(" where cislo=(select min(cislo) from ")
+                                  + orders + QStringLiteral(")"));
+    if (!st.execute()) {
+        other->rollback();
+        return false;
+    }
+    return other->commit();
 }
 
 bool payMeanwhile(int payments, int *booked)

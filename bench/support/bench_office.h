@@ -70,6 +70,12 @@ bool payMeanwhile();
 // year had. False when it failed or the year has none.
 bool payMeanwhile(int payments, int *booked = nullptr);
 
+// A save on another workstation meanwhile: one order's correction moved by a cent and back at
+// alternate calls, written and committed on a connection of its own to the office's database,
+// as another workstation's program writes it (the order's paid and remaining sums and its
+// budget line's committed sum change). False when it failed.
+bool changeOnAnotherWorkstation();
+
 // One statement an operation sent, on the program's read or write connection.
 struct Sent {
     bool onWrite = false;

@@ -175,6 +175,32 @@ public:
     Ciel &operator=(const Ciel &) = delete;
 };
 
+// The links by which an order's run reaches the accounting system's rows, each written once:
+// the run's statements join by them, and the orders the rows written since its last run reach
+// are found by them from the rows the engine logged. Each link names the columns of the row
+// that names another (`z`) and of the row named (`na`); the row log keeps `logovane`, the
+// columns of the links a table's rows take part in.
+struct Spoj {
+    const char *z;
+    const char *na;
+};
+// A journal line (trans_dc<year>) settles the invoice (predpisy) that its IDPAR names.
+constexpr Spoj riadokFaktury{"IDPAR", "idvl"};
+// A posting (trans_ro<year>) belongs to the journal line that its IDPOLro names.
+constexpr Spoj rozpisRiadku{"IDPOLro", "IDdc"};
+// A hand pair (trans_dc_fk) names the postings whose header and line number joined into one
+// text (str() writes the number) are its own id and line number joined, and with its posting
+// id filled the one of them whose id it is as well.
+constexpr Spoj parRozpisov{"id+str(porro)", "IDHLro+str(porro)"};
+constexpr Spoj parRozpisu{"id+str(porro)+idpolro", "IDHLro+str(porro)+IDPOLro"};
+// An invoice and a hand pair name their documents by the numbers in their pairing column.
+constexpr const char *parovaciStlpec = "objed";
+
+QString s(const char *c)
+{
+    return QString::fromLatin1(c);
+}
+
 // Equal (compared as `porovnanie` says, where given), or both NULL; unknown where one of
 // them is NULL and the other not.
 QString rovnake(const QString &a, const QString &b, const QString &porovnanie = QString())
@@ -315,10 +341,12 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     // the invoices of its documents' numbers (the only ones the statements below join), so
     // that the run of a few documents does not pass over the year's postings.
     const QString jejRiadky = niektore
-                                  ? QStringLiteral(" and idpar in (select idvl from ") + PREDPISY() + rokPredpisu() + cislaFaktur + u')'
+                                  ? QStringLiteral(" and ") + s(riadokFaktury.z) + QStringLiteral(" in (select ") + s(riadokFaktury.na) + QStringLiteral(" from ") + PREDPISY()
+                                        + rokPredpisu() + cislaFaktur + u')'
                                   : QString();
     const QString jejRozpisy = jejRiadky.isEmpty() ? QString()
-                                                   : QStringLiteral(" and IDpolro in (select iddc from ") + dc + QStringLiteral(" where 1=1")
+                                                   : QStringLiteral(" and ") + s(rozpisRiadku.z) + QStringLiteral(" in (select ") + s(rozpisRiadku.na) + QStringLiteral(" from ") + dc
+                                                         + QStringLiteral(" where 1=1")
                                                          + jejRiadky + u')';
     // A paid invoice counts when one of its journal lines has a counted posting on one of the
     // user's budget lines. The postings' keys are looked up joined in the list of the lines'
@@ -329,12 +357,13 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
                + QStringLiteral("ZDROJro+") + r + QStringLiteral("PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
                + G_BUDGET_HELPER_TABLE + u')';
     };
-    const QString naRiadkochZaplatene = QStringLiteral("select idpar from ") + dc + QStringLiteral(" where IDdc in (select IDpolro from ")
+    const QString naRiadkochZaplatene = QStringLiteral("select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + dc + QStringLiteral(" where ")
+                                        + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ")
                                         + transRoku("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U') and ") + naRiadkoch(QString())
                                         + jejRozpisy + QStringLiteral(")") + jejRiadky;
     const QString sCislom = rokPredpisu() + QStringLiteral(" and uhradene<>0 ")
                             + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"));
-    const QString platene = sCislom + QStringLiteral(" and idvl in (") + naRiadkochZaplatene + QStringLiteral(")") + cislaFaktur;
+    const QString platene = sCislom + QStringLiteral(" and ") + s(riadokFaktury.na) + QStringLiteral(" in (") + naRiadkochZaplatene + QStringLiteral(")") + cislaFaktur;
     // C9's sums: the counted postings of the paid invoices summed by the invoice's number and
     // partner and by budget key, each sum to be added to the documents of that number,
     // partner and key outside centre 1105. A posting counts once for each invoice row it
@@ -356,11 +385,12 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     PlateneFaktury pf;
     pf.platene = platene;
     pf.tabulka = QStringLiteral(" (select ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_pl")
-                 + QStringLiteral(" from (select idvl as idvl_pl, ") + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString())
+                 + QStringLiteral(" from (select ") + s(riadokFaktury.na) + QStringLiteral(" as idvl_pl, ") + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString())
                  + cisloPl + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ")
-                 + PREDPISY() + sCislom + (v.stara ? cislaFaktur : cislaPlatenych) + QStringLiteral(") fa, (select distinct iddc, idpar from ") + dc
+                 + PREDPISY() + sCislom + (v.stara ? cislaFaktur : cislaPlatenych) + QStringLiteral(") fa, (select distinct ") + s(rozpisRiadku.na) + u',' + s(riadokFaktury.z) + QStringLiteral(" from ") + dc
                  + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc, ") + ro
-                 + QStringLiteral(" ro where dc.idpar=fa.idvl_pl and ro.idpolro=dc.iddc and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
+                 + QStringLiteral(" ro where dc.") + s(riadokFaktury.z) + QStringLiteral("=fa.idvl_pl and ro.") + s(rozpisRiadku.z) + QStringLiteral("=dc.")
+                 + s(rozpisRiadku.na) + QStringLiteral(" and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
                  + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro.")) + QStringLiteral(" or fa.idvl_pl in (") + naRiadkochZaplatene + QStringLiteral("))")
                  + QStringLiteral(" group by ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl");
     pf.podmienka = (cele ? QStringLiteral("pl.cislo_n=") + t + QStringLiteral(".cislo and ") : QString())
@@ -483,143 +513,151 @@ bool prepocet(const Agenda &a, const QString &tail)
            && vykonaj(QStringLiteral("drop table ") + pracovnaTabulka);
 }
 
-// The orders that the rows written since the last run reach, by number (whole numbers): an
-// invoice by the numbers of its pairing column (a list of several naming each), a journal
-// line by its invoice, a posting by its journal line's invoice and by the hand pairs that
-// its header and line number (and its id) joined name as the pairing compares them, a hand
-// pair by its number, an order by its own number, each as it was and as it is.
-// Every document whose sums read a row written is of one of these numbers: the statements of
-// the run join an order's invoices, journal lines, postings and hand pairs by these keys
-// alone, but for one: under a restriction an invoice naming several orders counts while one
-// of its counted postings lies on the line of any order, so an order written reaches the
-// orders every such invoice names. An order written is also reached by its key: a document
-// without a number has sums of its own (its correction).
+// The logged tables of the orders' run and their columns: those of the links above, and an
+// order's key (an order's row reaches its own sums alone, a document without a number too).
+QList<sql::RowLog> logyObjednavok()
+{
+    return {{PREDPISY().section(u'.', -1), {s(parovaciStlpec)}},
+            {transRoku("trans_dc"), {s(riadokFaktury.z)}},
+            {transRoku("trans_ro"), {s(rozpisRiadku.z), QStringLiteral("IDHLro"), QStringLiteral("porro")}},
+            {QStringLiteral("trans_dc_fk"), {s(parovaciStlpec)}},
+            {tabulkaAgendy(QStringLiteral("objednavky")), {QStringLiteral("tmst")}}};
+}
+
+// The orders that the rows written since the last run reach: the rows, as they were and as
+// they are, go into work tables of their own (one for each logged table, its logged columns),
+// and the rows they name are found through the links above, as the run's statements join
+// them: a journal line's invoice, a posting's journal line and its invoice, the hand pairs
+// that name a posting; then the documents the invoices and hand pairs name, and an order
+// written by its key. Under a restriction an invoice naming several orders
+// counts while one of its counted postings lies on the line of any order, so an order written
+// reaches the orders every such invoice names.
 // The condition on the orders so reached (empty: none), or no condition where they are too
-// many to be worth it.
+// many to be worth it or a lookup failed.
 std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
 {
-    const QString predpisy = PREDPISY().section(u'.', -1).toLower(), dc = transRoku("trans_dc").toLower(),
-                  ro = transRoku("trans_ro").toLower(), t = tabulkaAgendy(QStringLiteral("objednavky")).toLower();
-    QSet<QString> cisla, faktury, polozky, kluce;
-    // A posting's hand pairs as the pairing statements find them: by its header and line
-    // number joined into one text (and its own id), so a pair is looked up by that text too,
-    // the line number written as the engine's str() writes it.
-    struct Rozpis {
-        QString hlavicka, poradie, id; // id: NULL as a null QString
-    };
-    QList<Rozpis> rozpisy;
-    QSet<QString> poradia;
+    const QList<sql::RowLog> logy = logyObjednavok();
     const auto hodnotaSql = [](const QVariant &v) {
+        if (v.isNull())
+            return QStringLiteral("NULL");
         if (v.typeId() == QMetaType::QString)
             return sql::quote(v.toString());
         if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
             return QString::number(v.toLongLong());
         return QString::number(v.toDouble(), 'g', 17);
     };
-    // An id as stored: the statements join the ids as stored (a leading blank counts); NULL joins nothing.
-    const auto id = [](QSet<QString> &do_, const QVariantList &v, int i) {
-        if (!v.value(i).isNull())
-            do_.insert(v.value(i).toString());
+    // The work table of a logged table's rows written ("#zapisane_<i>"), made with the
+    // table's own columns so that the rows compare as the table's do.
+    QStringList zapisane;
+    const auto zmaz = [&zapisane] {
+        for (const QString &z : std::as_const(zapisane))
+            vykonaj(QStringLiteral("drop table ") + z);
     };
+    const auto tabulkaZapisanych = [](int i) -> QString { return QStringLiteral("#zapisane_") + QString::number(i); };
     bool objednavka = false;
-    for (const sql::ChangedRow &r : riadky)
-        for (const QVariantList *v : {&r.before, &r.after}) {
-            if (v->isEmpty())
-                continue;
-            if (r.table == predpisy || r.table == QLatin1String("trans_dc_fk"))
-                for (const QString &c : cislaFaktury(v->value(0).toString()))
-                    cisla.insert(c);
-            else if (r.table == dc)
-                id(faktury, *v, 0);
-            else if (r.table == ro) {
-                id(polozky, *v, 0);
-                if (!v->value(1).isNull() && !v->value(2).isNull()) {
-                    rozpisy.append({v->value(1).toString(), hodnotaSql(v->value(2)), v->value(0).isNull() ? QString() : v->value(0).toString()});
-                    poradia.insert(rozpisy.back().poradie);
-                }
-            }
-            else if (r.table == t)
-                cisla.insert(v->value(0).toString().trimmed()), kluce.insert(v->value(1).toString()), objednavka = true;
-        }
-    // The numbers a pairing column (an invoice's or a hand pair's) names.
-    const auto cislaStlpca = [&cisla](const sql::Select &q) {
-        for (const QString &c : cislaFaktury(q.value(1).toString()))
-            cisla.insert(c);
-    };
-    // Values looked up in a few hundred at a time.
-    const auto hladaj = [](const QString &dotaz, const QSet<QString> &hodnoty, const std::function<void(const sql::Select &)> &riadok) {
-        const QStringList zoznam(hodnoty.cbegin(), hodnoty.cend());
-        for (qsizetype i = 0; i < zoznam.size(); i += 500) {
-            QStringList cast;
-            for (const QString &h : zoznam.mid(i, 500))
-                cast << sql::quote(h);
-            sql::Select q(*G_WRITE_CONNECTION, dotaz.arg(cast.join(u',')));
-            if (!citaj(q))
-                return false;
-            if (q.recCount() > 0)
-                for (q.first(); !q.eof(); q.next())
-                    riadok(q);
-        }
-        return true;
-    };
-    // Under a restriction an invoice naming several orders counts while one of its counted
-    // postings lies on the budget line of any order: an order written (its line changed, the
-    // order added or deleted) can turn it for the orders it names, whatever their rows.
-    if (objednavka && !G_ACTIVE_RESTRICTION.isEmpty()) {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select objed from ") + PREDPISY()
-                                               + QStringLiteral(" where charindex(',',objed)>0 and stavuhr='U' and ") + podmienkaRokuPredpisu());
-        if (!citaj(q))
+    for (int i = 0; i < logy.size(); ++i) {
+        const sql::RowLog &log = logy.at(i);
+        const QString nazov = log.table.toLower();
+        QStringList hodnoty;
+        for (const sql::ChangedRow &r : riadky)
+            if (r.table == nazov)
+                for (const QVariantList *v : {&r.before, &r.after})
+                    if (!v->isEmpty()) {
+                        QStringList h;
+                        for (int c = 0; c < log.columns.size(); ++c)
+                            h << hodnotaSql(v->value(c));
+                        hodnoty << u'(' + h.join(u',') + u')';
+                    }
+        if (hodnoty.isEmpty())
+            continue;
+        objednavka |= i == logy.size() - 1;
+        const QString z = tabulkaZapisanych(i);
+        const QString zdroj = nazov == PREDPISY().section(u'.', -1).toLower() ? PREDPISY() : log.table;
+        zapisane << z;
+        if (!vykonaj(QStringLiteral("select ") + log.columns.join(u',') + QStringLiteral(" into ") + z + QStringLiteral(" from ") + zdroj
+                     + QStringLiteral(" where 1=0"))) {
+            zmaz();
             return std::nullopt;
+        }
+        for (qsizetype k = 0; k < hodnoty.size(); k += 500)
+            if (!vykonaj(QStringLiteral("insert into ") + z + QStringLiteral(" (") + log.columns.join(u',') + QStringLiteral(") values ")
+                         + hodnoty.mid(k, 500).join(u','))) {
+                zmaz();
+                return std::nullopt;
+            }
+    }
+    const auto ma = [&](int i) { return zapisane.contains(tabulkaZapisanych(i)); };
+    const QString predpisy = tabulkaZapisanych(0), dc = tabulkaZapisanych(1), ro = tabulkaZapisanych(2),
+                  fk = tabulkaZapisanych(3), t = tabulkaZapisanych(4);
+    // What names the orders reached: pairing columns (lists of numbers), and orders' own rows.
+    QStringList vybery;
+    if (ma(0))
+        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + predpisy;
+    if (ma(3))
+        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + fk;
+    // The invoices of the journal lines written and of the journal lines of the postings written.
+    QStringList faktury;
+    if (ma(1))
+        faktury << QStringLiteral("select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + dc;
+    if (ma(2))
+        faktury << QStringLiteral("select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(" where ")
+                       + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro + u')';
+    if (!faktury.isEmpty())
+        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ")
+                      + s(riadokFaktury.na) + QStringLiteral(" in (") + faktury.join(QStringLiteral(" union ")) + u')';
+    // The hand pairs that name the postings written.
+    if (ma(2))
+        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from trans_dc_fk where ") + s(parRozpisov.z)
+                      + QStringLiteral(" in (select ") + s(parRozpisov.na) + QStringLiteral(" from ") + ro + QStringLiteral(")")
+               << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from trans_dc_fk where len(idpolro)>0 and ") + s(parRozpisu.z)
+                      + QStringLiteral(" in (select ") + s(parRozpisu.na) + QStringLiteral(" from ") + ro + QStringLiteral(")");
+    // Under a restriction an order written reaches the orders of every paid invoice naming several.
+    if (objednavka && !G_ACTIVE_RESTRICTION.isEmpty())
+        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + PREDPISY()
+                      + QStringLiteral(" where charindex(',',objed)>0 and stavuhr='U' and ") + podmienkaRokuPredpisu();
+    QSet<QString> cisla, kluce;
+    bool ok = true;
+    for (const QString &vyber : std::as_const(vybery)) {
+        sql::Select q(*G_WRITE_CONNECTION, vyber);
+        if (!(ok = citaj(q)))
+            break;
         if (q.recCount() > 0)
             for (q.first(); !q.eof(); q.next())
-                cislaStlpca(q);
+                for (const QString &c : cislaFaktury(q.value(1).toString()))
+                    cisla.insert(c);
     }
-    // The line numbers as str() writes them (a few distinct ones), then the joined texts.
-    QHash<QString, QString> akoStr;
-    const QStringList zoznamPoradi(poradia.cbegin(), poradia.cend());
-    for (qsizetype i = 0; i < zoznamPoradi.size(); i += 100) {
-        QStringList stlpce;
-        for (const QString &p : zoznamPoradi.mid(i, 100))
-            stlpce << QStringLiteral("str(") + p + u')';
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + stlpce.join(u','));
-        if (!citaj(q) || q.recCount() != 1)
-            return std::nullopt;
-        for (int c = 0; c < stlpce.size(); ++c)
-            if (!q.isNull(c + 1))
-                akoStr.insert(zoznamPoradi.at(i + c), q.value(c + 1).toString());
+    if (ok && ma(4)) {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst from ") + t);
+        if ((ok = citaj(q)) && q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                kluce.insert(q.value(1).toString());
     }
-    QSet<QString> pary, paryRiadku;
-    for (const Rozpis &r : std::as_const(rozpisy))
-        if (const auto it = akoStr.constFind(r.poradie); it != akoStr.cend()) {
-            pary.insert(r.hlavicka + *it);
-            if (!r.id.isNull())
-                paryRiadku.insert(r.hlavicka + *it + r.id);
-        }
-    if (!hladaj(QStringLiteral("select distinct IDPAR from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in (%1)"), polozky,
-                [&](const sql::Select &q) { id(faktury, {q.value(1)}, 0); })
-        || !hladaj(QStringLiteral("select objed from ") + PREDPISY() + QStringLiteral(" where idvl in (%1)"), faktury, cislaStlpca)
-        || !hladaj(QStringLiteral("select objed from trans_dc_fk where id+str(porro) in (%1)"), pary, cislaStlpca)
-        || !hladaj(QStringLiteral("select objed from trans_dc_fk where len(idpolro)>0 and id+str(porro)+idpolro in (%1)"), paryRiadku,
-                   cislaStlpca))
+    zmaz();
+    if (!ok)
         return std::nullopt;
     // An order's number is a whole number. A text that reads as none can still equal one as
     // the statements of hand pairs and of invoices naming several orders compare them (by the
     // collation: digits of another width, characters it passes over): such texts are looked
     // up among the orders' numbers as those statements compare them.
     std::set<qlonglong> cele;
-    QSet<QString> texty;
+    QStringList texty;
     for (const QString &c : std::as_const(cisla)) {
-        bool ok = false;
-        const qlonglong n = c.toLongLong(&ok);
-        if (ok)
+        bool je = false;
+        const qlonglong n = c.toLongLong(&je);
+        if (je)
             cele.insert(n);
         else if (!c.isEmpty())
-            texty.insert(c);
+            texty << sql::quote(c);
     }
-    if (!hladaj(QStringLiteral("select cislo from ") + tabulkaAgendy(QStringLiteral("objednavky"))
-                    + QStringLiteral(" where LTrim(RTrim(cislo)) in (%1)"),
-                texty, [&](const sql::Select &q) { cele.insert(q.value(1).toLongLong()); }))
-        return std::nullopt;
+    for (qsizetype i = 0; i < texty.size(); i += 500) {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select cislo from ") + tabulkaAgendy(QStringLiteral("objednavky"))
+                                               + QStringLiteral(" where LTrim(RTrim(cislo)) in (") + texty.mid(i, 500).join(u',') + u')');
+        if (!citaj(q))
+            return std::nullopt;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                cele.insert(q.value(1).toLongLong());
+    }
     if (cele.size() + kluce.size() > 5000)
         return std::nullopt;
     QStringList podla;
@@ -653,11 +691,7 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     // postings, hand pairs or own rows were written since the last run.
     CiastocnyBeh niektore;
     if (&a == &agendy[0]) {
-        niektore.logy = {{PREDPISY().section(u'.', -1), {QStringLiteral("objed")}},
-                         {transRoku("trans_dc"), {QStringLiteral("IDPAR")}},
-                         {transRoku("trans_ro"), {QStringLiteral("IDPOLro"), QStringLiteral("IDHLro"), QStringLiteral("porro")}},
-                         {QStringLiteral("trans_dc_fk"), {QStringLiteral("objed")}},
-                         {tabulkaAgendy(QLatin1String(a.base)), {QStringLiteral("cislo"), QStringLiteral("tmst")}}};
+        niektore.logy = logyObjednavok();
         niektore.beh = [&](const QList<sql::ChangedRow> &riadky) {
             const std::optional<QString> doklady = dokladyZmien(riadky);
             if (!doklady)
@@ -692,14 +726,19 @@ QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
     const QString cislo = QStringLiteral("LTrim(RTrim(") + t + QStringLiteral(".cislo))");
     QString par, vyber;
     if (stara) {
-        par = QStringLiteral(" and idHLro+str(porro) IN (select id+str(porro) from trans_dc_fk where LTrim(RTrim(objed))=") + cislo;
-        vyber = QStringLiteral(" where id+str(porro) IN (select IDHLro+str(porro) from ") + ro;
+        par = QStringLiteral(" and ") + s(parRozpisov.na) + QStringLiteral(" IN (select ") + s(parRozpisov.z)
+              + QStringLiteral(" from trans_dc_fk where LTrim(RTrim(objed))=") + cislo;
+        vyber = QStringLiteral(" where ") + s(parRozpisov.z) + QStringLiteral(" IN (select ") + s(parRozpisov.na) + QStringLiteral(" from ") + ro;
     } else if (riadok) {
-        par = QStringLiteral(" and idHLro+str(porro)+IdPOlRo IN (select id+str(porro)+idpolro from trans_dc_fk where len(idpolro)>0 and LTrim(RTrim(objed))=") + cislo;
-        vyber = QStringLiteral(" where len(idpolro)>0  and id+str(porro)+idpolro IN (select IDHLro+str(porro)+idpolro from ") + ro;
+        par = QStringLiteral(" and ") + s(parRozpisu.na) + QStringLiteral(" IN (select ") + s(parRozpisu.z)
+              + QStringLiteral(" from trans_dc_fk where len(idpolro)>0 and LTrim(RTrim(objed))=") + cislo;
+        vyber = QStringLiteral(" where len(idpolro)>0  and ") + s(parRozpisu.z) + QStringLiteral(" IN (select ") + s(parRozpisu.na)
+                + QStringLiteral(" from ") + ro;
     } else {
-        par = QStringLiteral(" and idHLro+str(porro) IN (select id+str(porro) from trans_dc_fk where len(idpolro)=0 and LTrim(RTrim(objed))=") + cislo;
-        vyber = QStringLiteral(" where len(idpolro)=0  and id+str(porro) IN (select IDHLro+str(porro) from ") + ro;
+        par = QStringLiteral(" and ") + s(parRozpisov.na) + QStringLiteral(" IN (select ") + s(parRozpisov.z)
+              + QStringLiteral(" from trans_dc_fk where len(idpolro)=0 and LTrim(RTrim(objed))=") + cislo;
+        vyber = QStringLiteral(" where len(idpolro)=0  and ") + s(parRozpisov.z) + QStringLiteral(" IN (select ") + s(parRozpisov.na)
+                + QStringLiteral(" from ") + ro;
     }
     // Pairings of the statement's kind: where there is none the statement passes over no
     // document, and a document whose number no pairing names is not looked up by its budget
@@ -774,9 +813,11 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
         const QString bezPlatby = QStringLiteral(" select idvl from ") + PREDPISY() + pf.platene
-                                  + QStringLiteral(" and idvl not in (select idpar from ") + transRoku("trans_dc")
-                                  + QStringLiteral(" where iddc in (select idpolro from ") + transRoku("trans_ro")
-                                  + QStringLiteral(" where STAVro IN ('N','V','U')) and idpar is not null) order by idvl");
+                                  + QStringLiteral(" and ") + s(riadokFaktury.na) + QStringLiteral(" not in (select ") + s(riadokFaktury.z)
+                                  + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(" where ") + s(rozpisRiadku.na)
+                                  + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + transRoku("trans_ro")
+                                  + QStringLiteral(" where STAVro IN ('N','V','U')) and ") + s(riadokFaktury.z)
+                                  + QStringLiteral(" is not null) order by idvl");
         sql::Select sel(*G_WRITE_CONNECTION, bezPlatby);
         if (!citaj(sel))
             return false;
@@ -820,10 +861,10 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                              + QStringLiteral(".kodeu) ");
         const QString pokladna = QStringLiteral(" and 'P'+LTrim(RTrim(varsymdc))=LTrim(RTrim(") + v + QStringLiteral(".cislo))");
         if (!vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(")
-                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where iddc in (select idpolro from ") + ro
+                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where ") + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro
                      + kluc + pokladna + QStringLiteral("),0)")
                      + QStringLiteral(" where hs<>'1105' and LTrim(RTrim(") + v + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ")
-                     + dc + QStringLiteral(" where 1=1  and iddc in (select idpolro from ") + ro + kluc + QStringLiteral(") ")
+                     + dc + QStringLiteral(" where 1=1  and ") + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro + kluc + QStringLiteral(") ")
                      + QStringLiteral(" and pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
                      + G_BUDGET_HELPER_TABLE + QStringLiteral(")") + QStringLiteral(" and Len(cislo)>0 ")
                      + QStringLiteral(" and pol+hs+od+sk+tr+pt+ucet+zdroj+kodeu in (select EKro+HSro+FKro+ANAro+ZDROJro+PROGro from ")
@@ -835,11 +876,11 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         else if (G_RESTRICTION_KIND == QLatin1String("PROGRAM"))
             stlpecObm = QStringLiteral(" and kodeu in (select PROGro from ");
         if (!vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(")
-                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where iddc in (select idpolro from ") + ro
+                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where ") + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro
                      + QStringLiteral(")") + pokladna + QStringLiteral(" ),0)")
                      + QStringLiteral(" where hs='1105' and Len(cislo)>0 and LTrim(RTrim(") + v
                      + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ") + dc
-                     + QStringLiteral(" where iddc IN (select idpolro from ") + ro + QStringLiteral("))") + klauzulaObmedzenia(false)
+                     + QStringLiteral(" where ") + s(rozpisRiadku.na) + QStringLiteral(" IN (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro + QStringLiteral("))") + klauzulaObmedzenia(false)
                      + stlpecObm + ro + QStringLiteral(" )") + tail))
             return false;
     }
@@ -917,7 +958,8 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
                               : QStringLiteral(" where charindex(',',objed)>0 and stavuhr='U' and "))
                     + podmienkaRokuPredpisu() + u' ';
     if (!G_ACTIVE_RESTRICTION.isEmpty())
-        dotaz += QStringLiteral(" and idvl in (select idpar from ") + dc + QStringLiteral(" where IDdc in (select IDpolro from ") + ro
+        dotaz += QStringLiteral(" and ") + s(riadokFaktury.na) + QStringLiteral(" in (select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + dc
+                 + QStringLiteral(" where ") + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro
                  + QStringLiteral("  where STAVro IN ('N','V','U')")
                  + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + tabulka
                  + QStringLiteral(") and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
@@ -934,8 +976,9 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     }
     for (const auto &[idvl, zoznam] : faktury) {
         // The invoice's postings: all of them, whatever their state and line.
-        const QString jejPostings = QStringLiteral(" idpolro in (select iddc from ") + dc + QStringLiteral(" where  idpar in (select idvl from ")
-                                    + PREDPISY() + rokPredpisu() + QStringLiteral(" and IDvl=") + sql::quote(idvl) + QStringLiteral("))");
+        const QString jejPostings = QStringLiteral(" ") + s(rozpisRiadku.z) + QStringLiteral(" in (select ") + s(rozpisRiadku.na) + QStringLiteral(" from ") + dc
+                                    + QStringLiteral(" where  ") + s(riadokFaktury.z) + QStringLiteral(" in (select ") + s(riadokFaktury.na)
+                                    + QStringLiteral(" from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and IDvl=") + sql::quote(idvl) + QStringLiteral("))");
         sql::Select suhrn(*G_WRITE_CONNECTION, QStringLiteral(" select count(*) as pocet,sum(sumaro) as sumro from ") + ro
                                                    + QStringLiteral(" where ") + jejPostings);
         if (!citaj(suhrn))

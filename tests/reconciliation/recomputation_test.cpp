@@ -20,6 +20,7 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QCoreApplication>
 #include <QDir>
@@ -445,6 +446,7 @@ protected:
 
     void oneRowRefresh(const QString &user);
     void eachKindOfRowWritten(const QString &user);
+    void randomWrites(const QString &user, quint32 seed);
 
     // The demo office with a generated year of 80 orders and the scenario above, started as
     // the privileged user.
@@ -1768,6 +1770,167 @@ TEST_F(RecomputationTest, NeverStaleAfterEachKindOfRowWrittenTheRefreshRunsTheOr
 {
     eachKindOfRowWritten(QStringLiteral("REFERENT"));
 }
+
+// Short seeded runs of random writes of every kind the orders' refresh follows, made by another
+// process as the accounting system and other workstations make them: invoices' amounts and
+// numbers, journal lines moved between invoices, postings' amounts (of invoices, paired by
+// hand by their header and line number, and paired only through their id joined after those),
+// journal lines and headers, payments booked, hand pairs moved (to numbers only the collation
+// reads as well), orders' corrections, the number of an order without one, and orders' budget
+// lines. Beside the scenario: such a pair named through the id, one naming order 2's posting by
+// its header and line number alone, pairs naming orders 3 and 4 by a
+// number only the collation reads as 3, and an invoice naming orders 3 and 7 counted under a
+// restriction by its posting on order 5's line. Each kind and each value
+// is dealt from a shuffled deck, so a short run writes each. After each step of one to three
+// writes the refresh is made for the orders the rows written reach, and every order has the
+// sums and marks of a whole run made on the same rows.
+void RecomputationTest::randomWrites(const QString &user, quint32 seed)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(user)) << boxes();
+    presenter_->clear();
+    scenario();
+    const QString o = QStringLiteral("objednavky") + suffix(), ro = acc(QStringLiteral("trans_ro") + y()),
+                  dc = acc(QStringLiteral("trans_dc") + y()), predpisy = acc(QStringLiteral("predpisy"));
+    const Row o1 = doc(QStringLiteral("cislo=1")), o3 = doc(QStringLiteral("cislo=3")), o5 = doc(QStringLiteral("cislo=5"));
+    const QString bezCisla = QStringLiteral("tmst=") + sql::quote(s(o1, "tmst"));
+    ASSERT_TRUE(exec(QStringLiteral("update ") + o + QStringLiteral(" set cislo=NULL where cislo=1")));
+    ASSERT_TRUE(exec(QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) values ('HK','3',1000000000,'         5XK')")));
+    // A hand pair naming order 2's posting by its header and line number alone.
+    ASSERT_TRUE(exec(QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) values ('HXJ','2',1,'')")));
+    for (const QString &st : platba(QStringLiteral("XJ"), QString(), 7, doc(QStringLiteral("cislo=2"))).split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+        ASSERT_TRUE(exec(st));
+    // A hand pair naming order 4's posting by a number only the collation reads as 4.
+    ASSERT_TRUE(exec(QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) values ('HXF','\uFF14',1,'')")));
+    for (const QString &st : platba(QStringLiteral("XF"), QString(), 6, doc(QStringLiteral("cislo=4"))).split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+        ASSERT_TRUE(exec(st));
+    // A hand pair naming order 3 by a number only the collation reads as 3.
+    ASSERT_TRUE(exec(QStringLiteral("update trans_dc_fk set objed='\uFF13' where id='HXH1'")));
+    ASSERT_TRUE(exec(platba(QStringLiteral("XK"), QString(), 9, o3).section(u'\n', 1).replace(QStringLiteral("'HXK',1,"), QStringLiteral("'HK1000000000',5,")).chopped(2)));
+    invoice(QStringLiteral("X10"), QStringLiteral("15.03.") + y(), QStringLiteral("4"), 80, 80, QStringLiteral("3,7"), QString());
+    for (const QString &p : {platba(QStringLiteral("XD10a"), QStringLiteral("X10"), 30, o3).replace(QStringLiteral(",'U');"), QStringLiteral(",'X');")),
+                             platba(QStringLiteral("XD10b"), QStringLiteral("X10"), 50, o5)})
+        for (const QString &st : p.split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+            ASSERT_TRUE(exec(st));
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+    expectSumsOfAWholeRun();
+
+    QRandomGenerator r(seed);
+    QHash<QString, QStringList> balicky;
+    const auto rozdaj = [&](const QStringList &z) {
+        QStringList &b = balicky[z.join(u'|')];
+        if (b.isEmpty()) {
+            b = z;
+            std::shuffle(b.begin(), b.end(), r);
+        }
+        return b.takeLast();
+    };
+    const QStringList faktury{QStringLiteral("X2"), QStringLiteral("X4"), QStringLiteral("X7"), QStringLiteral("X8"),
+                              QStringLiteral("X9"), QStringLiteral("X10")};
+    // The invoice naming orders 3 and 7 keeps its numbers and its journal lines, so that a move of
+    // order 5's line turns it under a restriction.
+    const QStringList cisloveFaktury = faktury.mid(0, 5);
+    const QStringList riadky{QStringLiteral("XD4"), QStringLiteral("XD4b"), QStringLiteral("XD7a"), QStringLiteral("XD7b"),
+                             QStringLiteral("XD8"), QStringLiteral("XD9")};
+    const QStringList objednavky{QStringLiteral("cislo=2"), QStringLiteral("cislo=3"), QStringLiteral("cislo=4"), QStringLiteral("cislo=5"), bezCisla};
+    int platby = 0;
+    const std::function<QString()> druhy[] = {
+        [&]() -> QString {
+            return QStringLiteral("update ") + predpisy + QStringLiteral(" set sk_tot=sk_tot+") + QString::number(1 + r.bounded(9))
+                   + QStringLiteral(", uhradene=uhradene+1 where idvl='") + rozdaj(faktury) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + predpisy + QStringLiteral(" set objed=")
+                   + sql::quote(rozdaj({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("3,5"),
+                                        QStringLiteral("2, 4")}))
+                   + QStringLiteral(" where idvl='") + rozdaj(cisloveFaktury) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + dc + QStringLiteral(" set IDPAR='") + rozdaj(faktury) + QStringLiteral("' where IDdc='")
+                   + rozdaj(riadky) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+") + QString::number(1 + r.bounded(9))
+                   + QStringLiteral(" where IDPOLro='") + rozdaj(riadky + QStringList{QStringLiteral("XD10b")}) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+") + QString::number(1 + r.bounded(9))
+                   + QStringLiteral(" where IDPOLro='") + rozdaj({QStringLiteral("XH1"), QStringLiteral("XH2"), QStringLiteral("XH3")})
+                   + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + ro + QStringLiteral(" set sumaro=sumaro+") + QString::number(1 + r.bounded(9)) + QStringLiteral(" where IDPOLro='")
+                   + rozdaj({QStringLiteral("XK"), QStringLiteral("XJ"), QStringLiteral("XF")}) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + ro + QStringLiteral(" set IDPOLro='") + rozdaj(riadky) + QStringLiteral("' where IDPOLro='")
+                   + rozdaj(riadky) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + ro + QStringLiteral(" set IDHLro='")
+                   + rozdaj({QStringLiteral("HXH1"), QStringLiteral("HXH3"), QStringLiteral("HNIKDE")}) + QStringLiteral("' where IDPOLro='")
+                   + rozdaj({QStringLiteral("XH1"), QStringLiteral("XH3"), QStringLiteral("XD8")}) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update trans_dc_fk set objed=")
+                   + sql::quote(rozdaj({QStringLiteral("3"), QStringLiteral("4"), QStringLiteral(" 5 "), QStringLiteral("\uFF13"), QStringLiteral("3\u00AD")}))
+                   + QStringLiteral(" where id='")
+                   + rozdaj({QStringLiteral("HXH1"), QStringLiteral("HXH2"), QStringLiteral("HXH3"), QStringLiteral("HK")}) + QStringLiteral("';\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + o + QStringLiteral(" set korekcia=") + QString::number(r.bounded(9)) + QStringLiteral(" where ")
+                   + rozdaj(objednavky) + QStringLiteral(";\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + o + QStringLiteral(" set cislo=case when cislo is null then 1 else NULL end where ") + bezCisla
+                   + QStringLiteral(";\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + o + QStringLiteral(" set hs=case when hs='0300' then '0400' else '0300' end where cislo=5;\n");
+        },
+        [&]() -> QString {
+            return QStringLiteral("update ") + o + QStringLiteral(" set hs=case when hs='0300' then '0400' else '0300' end where ")
+                   + rozdaj({QStringLiteral("cislo=2"), bezCisla}) + QStringLiteral(";\n");
+        },
+        [&]() -> QString {
+            return platba(QStringLiteral("XP") + QString::number(++platby), rozdaj(faktury), r.bounded(1, 90),
+                          doc(rozdaj(objednavky)));
+        },
+    };
+    QStringList vsetky;
+    for (int d = 0; d < int(std::size(druhy)); ++d)
+        vsetky << QString::number(d);
+    for (int krok = 1; krok <= 10; ++krok) {
+        QString prikazy;
+        for (int i = 0, n = 1 + r.bounded(3); i < n; ++i)
+            prikazy += druhy[rozdaj(vsetky).toInt()]();
+        SCOPED_TRACE(QStringLiteral("seed %1, step %2:\n%3").arg(seed).arg(krok).arg(prikazy).toStdString());
+        const QString vystup = inyProces(prikazy);
+        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+        EXPECT_NE(int(poslednyBeh()), int(PoslednyBeh::Cely));
+        expectSumsOfAWholeRun();
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// The runs of the random writes: the privileged user and one restricted to some budget lines,
+// each with a few seeds, each a fresh office.
+class RecomputationRandomWrites : public RecomputationTest, public testing::WithParamInterface<std::tuple<const char *, int>>
+{
+};
+
+TEST_P(RecomputationRandomWrites, NeverStaleRandomWritesOfAnotherProcess)
+{
+    randomWrites(QString::fromLatin1(std::get<0>(GetParam())), quint32(std::get<1>(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RecomputationRandomWrites, testing::Combine(testing::Values("SPRAVCA", "REFERENT"), testing::Range(1, 7)),
+                         [](const testing::TestParamInfo<std::tuple<const char *, int>> &i) {
+                             return std::string(std::get<0>(i.param)) + "_seed" + std::to_string(std::get<1>(i.param));
+                         });
 
 // Whatever the workstation keeps between its processes in the user's own folders (its
 // cache folder, which the clerk can write) is edited by hand after a process ended: the
