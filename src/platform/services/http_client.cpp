@@ -252,8 +252,17 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
             reply->abort();
         }
     };
+    // The bound is seen in what comes first: the length the headers announce, else the first
+    // bytes past it. The answer is never waited for to its end, nor kept beyond the bound.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known)
+            checkSize(0, length);
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, checkSize);
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] { checkSize(reply->bytesAvailable(), -1); });
+    reply->setReadBufferSize(maxAnswerSize + 1);
     timer.start(std::max(1, settings_.timeoutMs));
     bool stopped = false;
     if (!reply->isFinished()) {
