@@ -136,33 +136,28 @@ bool menoServera(QString *server, QString *dotaz)
     return true;
 }
 
-// The host of an SQL server's name: "SRV\SQL", "tcp:srv.urad.sk,1433" are on srv and
-// srv.urad.sk.
-QString hostServeraSql(const QString &server)
-{
-    QString host = server.trimmed();
-    static const QRegularExpression protokol(QStringLiteral("^(tcp|np|lpc|admin):"), QRegularExpression::CaseInsensitiveOption);
-    host.remove(protokol);
-    const qsizetype koniec = host.indexOf(QRegularExpression(QStringLiteral("[\\\\,]")));
-    return (koniec >= 0 ? host.left(koniec) : host).trimmed();
-}
-
 // Whether a database login may be handed to the service for the SQL server: the server's
 // name comes from the office database (NAZOV_SERVERA, PDF_SERVER), so its host must be one
 // that SLUZBY_SERVERY names or the one this workstation is connected to (its @@servername);
-// with no name the service keeps to its own. False, after the message under the caption,
-// when it may not.
+// a name that reads as no server form leads who knows where and gets nothing. With no name
+// the service keeps to its own. False, after the message under the caption, when it may not.
 bool serverDatabazyPovoleny(const QString &server, const QString &caption)
 {
-    if (hostServeraSql(server).isEmpty())
+    const std::optional<QString> host = services::sqlServerHost(server);
+    if (!host) {
+        OZT(caption, QStringLiteral("Názov servera SQL %1 sa nedá prečítať, prihlasovacie údaje sa mu neposielajú")
+                         .arg(server.trimmed()));
+        return false;
+    }
+    if (host->isEmpty())
         return true;
     QString stanice;
     if (G_READ_CONNECTION) {
         sql::Select select(*G_READ_CONNECTION, QStringLiteral("select @@servername as servername"));
         if (select.execute())
-            stanice = hostServeraSql(select.value(QStringLiteral("servername")).toString());
+            stanice = services::sqlServerHost(select.value(QStringLiteral("servername")).toString()).value_or(QString());
     }
-    const QString problem = problemHostu(hostServeraSql(server), stanice);
+    const QString problem = problemHostu(*host, stanice);
     if (!problem.isEmpty())
         OZT(caption, problem);
     return problem.isEmpty();
