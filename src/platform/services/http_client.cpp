@@ -1,4 +1,5 @@
 #include "platform/services/http_client.h"
+#include "platform/rt/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,7 +136,7 @@ bool fileFromJson(const QJsonValue &value, FilePayload *file, QString *error)
 QString saveFile(const FilePayload &file, const QString &folder, QString *error)
 {
     const QString path = QDir(folder).filePath(QFileInfo(file.name).fileName());
-    QSaveFile out(path);
+    rt::OwnerOnlySaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file.data) != file.data.size() || !out.commit()) {
         if (error)
             *error = QStringLiteral("Súbor %1 sa nepodarilo zapísať").arg(QDir::toNativeSeparators(path));
