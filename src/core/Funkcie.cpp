@@ -12,6 +12,7 @@
 #include "platform/sql/sql.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -469,12 +470,55 @@ bool jeTrue(const QVariant &value)
     return value.toString().trimmed().compare(QStringLiteral(".T."), Qt::CaseInsensitive) == 0;
 }
 
+QString nastavenieStanice(const QString &key)
+{
+    const QString k = key.trimmed().toUpper();
+    return (g_startedWithUzivIni ? g_parameurGeneral.value(k) : g_objednavkyIni.value(k)).trimmed();
+}
+
 QString klucHesiel(const QString &setting)
 {
     // Only the workstation's own INI file: a key kept beside the scrambled passwords in the
     // office database would open them to anyone who can read it.
-    const QString key = setting.trimmed().toUpper();
-    return (g_startedWithUzivIni ? g_parameurGeneral.value(key) : g_objednavkyIni.value(key)).trimmed();
+    return nastavenieStanice(setting);
+}
+
+QString archivStanice()
+{
+    return nastavenieStanice(QStringLiteral("DMS"));
+}
+
+bool jeVPriecinku(const QString &path, const QString &folder)
+{
+    if (path.trimmed().isEmpty() || folder.trimmed().isEmpty())
+        return false;
+    // A path with ".." parts leads no one knows where once links are taken into account; a
+    // path not there yet is judged by the nearest folder of it that is.
+    const auto skutocna = [](const QString &windowsPath) -> QString {
+        const QString mapped = os::mapPath(windowsPath.trimmed());
+        if (mapped.split(u'/').contains(QStringLiteral("..")))
+            return QString();
+        QString rest;
+        QFileInfo info(mapped);
+        if (info.exists())
+            return info.canonicalFilePath();
+        info = QFileInfo(info.absoluteFilePath());
+        while (!info.exists() && !info.isRoot() && !info.fileName().isEmpty()) {
+            rest = u'/' + info.fileName() + rest;
+            info = QFileInfo(info.absolutePath());
+        }
+        return info.exists() ? info.canonicalFilePath() + rest : QString();
+    };
+    const QString root = skutocna(folder);
+    const QString file = skutocna(path);
+    return !root.isEmpty() && !file.isEmpty() && file.startsWith(root.endsWith(u'/') ? root : root + u'/', Qt::CaseInsensitive);
+}
+
+QString chybaArchivuStanice()
+{
+    return archivStanice().isEmpty() ? QStringLiteral("\nArchív tejto stanice nie je nastavený (DMS v objednavky.ini, "
+                                                      "pri štarte s uziv.ini v PARAMEUR.INI).")
+                                     : QString();
 }
 
 QString chybaKlucaHesiel(const QString &setting, const QString &password)
@@ -517,7 +561,8 @@ void adresarDmsRoka()
     if (G_DMS.trimmed().isEmpty() || GDMSCezSQL)
         return;
     const QString folder = os::mapPath(G_DMS.trimmed() + QStringLiteral("\\objednavky\\") + G_YEAR);
-    if (!QDir(folder).exists())
+    // Only inside the archive this workstation names.
+    if (!QDir(folder).exists() && jeVPriecinku(folder, archivStanice()))
         QDir().mkpath(folder);
 }
 
@@ -618,7 +663,9 @@ void odvodNastavenia(const RiadokNastaveni &row)
     const int year = G_YEAR.toInt();
 
     // Settings of the INI files (or the parameter table on the uziv.ini path).
-    G_TEMPLATE_DIR = nastavenie(QStringLiteral("TlacVzor"));
+    // The templates are opened and merged from this folder: the workstation's own setting,
+    // never a row of the office database.
+    G_TEMPLATE_DIR = nastavenieStanice(QStringLiteral("TlacVzor"));
     if (G_TEMPLATE_DIR.isEmpty())
         G_TEMPLATE_DIR = QStringLiteral("c:\\morvaxe\\ObjednavkyVzory");
     G_TEMPLATE_TYPE = nastavenie(QStringLiteral("TypVzor"));
