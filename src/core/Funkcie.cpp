@@ -9,6 +9,7 @@
 #include "platform/os/paths.h"
 #include "platform/rt/crypt.h"
 #include "platform/rt/ini.h"
+#include "platform/rt/seal.h"
 #include "platform/sql/sql.h"
 
 #include <QDir>
@@ -478,7 +479,7 @@ QString nastavenieStanice(const QString &key)
 
 QString klucHesiel(const QString &setting)
 {
-    // Only the workstation's own INI file: a key kept beside the scrambled passwords in the
+    // Only the workstation's own INI file: a key kept beside the sealed passwords in the
     // office database would open them to anyone who can read it.
     return nastavenieStanice(setting);
 }
@@ -528,21 +529,61 @@ QString chybaKlucaHesiel(const QString &setting, const QString &password)
         + QStringLiteral(" sa preto nedá použiť.\nNastavte kľúč, ktorým boli heslá zašifrované.");
 }
 
-QString odsifruj(const QString &scrambled)
+QString odsifruj(const QString &stored)
 {
-    if (scrambled.isEmpty())
+    if (stored.isEmpty())
         return {};
     const QString key = klucHesiel(QStringLiteral("KLUC_HESIEL"));
     if (key.isEmpty())
         return {};
-    return rt::crypt(scrambled, key);
+    if (rt::isSealed(stored))
+        return rt::unseal(stored, key).value_or(QString());
+    // The older scrambled form, until the start-up seals it.
+    return rt::crypt(stored, key);
 }
 
 QString necitatelneHeslo(const QString &parameter)
 {
-    if (PARAMSAM(parameter, true).isEmpty() || !klucHesiel(QStringLiteral("KLUC_HESIEL")).isEmpty())
+    const QString stored = PARAMSAM(parameter, true);
+    if (stored.isEmpty())
         return {};
-    return chybaKlucaHesiel(QStringLiteral("KLUC_HESIEL"), QStringLiteral("heslo z parametra ") + parameter);
+    const QString key = klucHesiel(QStringLiteral("KLUC_HESIEL"));
+    if (key.isEmpty())
+        return chybaKlucaHesiel(QStringLiteral("KLUC_HESIEL"), QStringLiteral("heslo z parametra ") + parameter);
+    if (rt::isSealed(stored) && !rt::unseal(stored, key))
+        return QStringLiteral("Heslo z parametra ") + parameter
+               + QStringLiteral(" sa kľúčom KLUC_HESIEL tejto stanice nedá otvoriť (iný kľúč alebo zmenené heslo).\n"
+                                "Nastavte kľúč, ktorým bolo heslo zapečatené, alebo heslo uložte znova.");
+    return {};
+}
+
+namespace {
+// The parameters that hold stored passwords.
+const char *const parametreHesiel[] = {"ZVER_HESLO", "ZVER_PROXY_HESLO", "SLUZBY_HESLO", "DMS_HESLO", "PDF_HESLO"};
+} // namespace
+
+void zapecatHeslaParametrov()
+{
+    const QString key = klucHesiel(QStringLiteral("KLUC_HESIEL"));
+    if (key.isEmpty() || !G_READ_CONNECTION || !G_WRITE_CONNECTION)
+        return;
+    for (const char *parameter : parametreHesiel) {
+        const QString kod = QString::fromLatin1(parameter);
+        // A password the workstation's PARAMEUR.INI holds is the workstation's own to keep.
+        if (g_startedWithUzivIni && !g_parameurGeneral.value(kod).isEmpty())
+            continue;
+        const QString stored = hodnotaParametra(kod);
+        if (stored.trimmed().isEmpty() || rt::isSealed(stored))
+            continue;
+        const QString sealed = rt::seal(rt::crypt(stored.trimmed(), key), key);
+        // Only the form read is replaced: another workstation may have sealed it meanwhile. A
+        // database that refuses the write keeps the older form, which is read as before.
+        sql::Statement update(*G_WRITE_CONNECTION, QStringLiteral("update paramsam set hodnota=") + sql::quote(sealed)
+                                                       + QStringLiteral(" where kod=") + sql::quote(kod)
+                                                       + QStringLiteral(" and hodnota=") + sql::quote(stored));
+        if (!update.execute() || !G_WRITE_CONNECTION->commit())
+            G_WRITE_CONNECTION->rollback();
+    }
 }
 
 // ---------------------------------------------------------------------------------------

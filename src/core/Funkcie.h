@@ -275,9 +275,10 @@ bool jeToInstalacia(const QString &name);
 // True when a flag column holds ".T.".
 bool jeTrue(const QVariant &value);
 
-// A password stored scrambled in the parameter table, in clear (the run time's reversible
-// Crypt with the key KLUC_HESIEL, core/KlucHesiel.h); empty when no key is set.
-QString odsifruj(const QString &scrambled);
+// A password stored in the parameter table, in clear: its sealed form opened under the key
+// KLUC_HESIEL (core/KlucHesiel.h), or the older scrambled form read with the older routine;
+// empty when no key is set or the sealed form does not open under it.
+QString odsifruj(const QString &stored);
 
 // The settings row: column name (upper-cased) to value; a missing column is absent.
 using RiadokNastaveni = QHash<QString, QVariant>;

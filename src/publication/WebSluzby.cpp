@@ -45,7 +45,7 @@ QString nastavenie(const char *kluc, const char *povodne)
     return v.isEmpty() ? QString::fromUtf8(povodne) : v;
 }
 
-// A login and its password from the parameters (the password stored scrambled as
+// A login and its password from the parameters (the password stored sealed as
 // ZVER_HESLO is). The program knows no login of its own: without both settings the
 // call is refused, with a message under the caller's caption.
 bool prihlasenie(const char *kluc, const char *kluc_hesla, const QString &caption, QString *login, QString *heslo)
