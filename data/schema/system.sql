@@ -125,7 +125,7 @@ GO
 CREATE UNIQUE INDEX [ObjZverejnenie_tabulka_tmst_jedinecny] ON ObjZverejnenie([tabulka],[tmst])
 GO
 
--- The mail client's settings: one row, no key. Passwords are kept scrambled; the row a new
+-- The mail client's settings: one row, no key. Passwords are kept sealed; the row a new
 -- office starts with has none, so the mail settings must be filled in before mail is sent.
 CREATE TABLE EmailConfig (
     ADDRESS char(20) NOT NULL,
@@ -133,14 +133,14 @@ CREATE TABLE EmailConfig (
     POPSERVER char(20) NOT NULL,
     FULLNAME char(20) NOT NULL,
     ACCOUNT char(20) NOT NULL,
-    PASSWORD char(20) NOT NULL,
+    PASSWORD varchar(200) NOT NULL,
     ATTACHPATH char(20) NOT NULL,
     HEADERS int NOT NULL,
     DELETEMAIL int NOT NULL,
     DELAY int NOT NULL,
     SMTPAUTH int NOT NULL,
     SMTPNAME char(20) NOT NULL,
-    SMTPPASSWD char(20) NOT NULL,
+    SMTPPASSWD varchar(200) NOT NULL,
     STARTINBOX int NOT NULL
 )
 GO

@@ -9,9 +9,11 @@
 #include "platform/os/paths.h"
 #include "platform/rt/crypt.h"
 #include "platform/rt/ini.h"
+#include "platform/rt/seal.h"
 #include "platform/sql/sql.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -469,12 +471,55 @@ bool jeTrue(const QVariant &value)
     return value.toString().trimmed().compare(QStringLiteral(".T."), Qt::CaseInsensitive) == 0;
 }
 
+QString nastavenieStanice(const QString &key)
+{
+    const QString k = key.trimmed().toUpper();
+    return (g_startedWithUzivIni ? g_parameurGeneral.value(k) : g_objednavkyIni.value(k)).trimmed();
+}
+
 QString klucHesiel(const QString &setting)
 {
-    // Only the workstation's own INI file: a key kept beside the scrambled passwords in the
+    // Only the workstation's own INI file: a key kept beside the sealed passwords in the
     // office database would open them to anyone who can read it.
-    const QString key = setting.trimmed().toUpper();
-    return (g_startedWithUzivIni ? g_parameurGeneral.value(key) : g_objednavkyIni.value(key)).trimmed();
+    return nastavenieStanice(setting);
+}
+
+QString archivStanice()
+{
+    return nastavenieStanice(QStringLiteral("DMS"));
+}
+
+bool jeVPriecinku(const QString &path, const QString &folder)
+{
+    if (path.trimmed().isEmpty() || folder.trimmed().isEmpty())
+        return false;
+    // A path with ".." parts leads no one knows where once links are taken into account; a
+    // path not there yet is judged by the nearest folder of it that is.
+    const auto skutocna = [](const QString &windowsPath) -> QString {
+        const QString mapped = os::mapPath(windowsPath.trimmed());
+        if (mapped.split(u'/').contains(QStringLiteral("..")))
+            return QString();
+        QString rest;
+        QFileInfo info(mapped);
+        if (info.exists())
+            return info.canonicalFilePath();
+        info = QFileInfo(info.absoluteFilePath());
+        while (!info.exists() && !info.isRoot() && !info.fileName().isEmpty()) {
+            rest = u'/' + info.fileName() + rest;
+            info = QFileInfo(info.absolutePath());
+        }
+        return info.exists() ? info.canonicalFilePath() + rest : QString();
+    };
+    const QString root = skutocna(folder);
+    const QString file = skutocna(path);
+    return !root.isEmpty() && !file.isEmpty() && file.startsWith(root.endsWith(u'/') ? root : root + u'/', Qt::CaseInsensitive);
+}
+
+QString chybaArchivuStanice()
+{
+    return archivStanice().isEmpty() ? QStringLiteral("\nArchív tejto stanice nie je nastavený (DMS v objednavky.ini, "
+                                                      "pri štarte s uziv.ini v PARAMEUR.INI).")
+                                     : QString();
 }
 
 QString chybaKlucaHesiel(const QString &setting, const QString &password)
@@ -484,21 +529,61 @@ QString chybaKlucaHesiel(const QString &setting, const QString &password)
         + QStringLiteral(" sa preto nedá použiť.\nNastavte kľúč, ktorým boli heslá zašifrované.");
 }
 
-QString odsifruj(const QString &scrambled)
+QString odsifruj(const QString &stored)
 {
-    if (scrambled.isEmpty())
+    if (stored.isEmpty())
         return {};
     const QString key = klucHesiel(QStringLiteral("KLUC_HESIEL"));
     if (key.isEmpty())
         return {};
-    return rt::crypt(scrambled, key);
+    if (rt::isSealed(stored))
+        return rt::unseal(stored, key).value_or(QString());
+    // The older scrambled form, until the start-up seals it.
+    return rt::crypt(stored, key);
 }
 
 QString necitatelneHeslo(const QString &parameter)
 {
-    if (PARAMSAM(parameter, true).isEmpty() || !klucHesiel(QStringLiteral("KLUC_HESIEL")).isEmpty())
+    const QString stored = PARAMSAM(parameter, true);
+    if (stored.isEmpty())
         return {};
-    return chybaKlucaHesiel(QStringLiteral("KLUC_HESIEL"), QStringLiteral("heslo z parametra ") + parameter);
+    const QString key = klucHesiel(QStringLiteral("KLUC_HESIEL"));
+    if (key.isEmpty())
+        return chybaKlucaHesiel(QStringLiteral("KLUC_HESIEL"), QStringLiteral("heslo z parametra ") + parameter);
+    if (rt::isSealed(stored) && !rt::unseal(stored, key))
+        return QStringLiteral("Heslo z parametra ") + parameter
+               + QStringLiteral(" sa kľúčom KLUC_HESIEL tejto stanice nedá otvoriť (iný kľúč alebo zmenené heslo).\n"
+                                "Nastavte kľúč, ktorým bolo heslo zapečatené, alebo heslo uložte znova.");
+    return {};
+}
+
+namespace {
+// The parameters that hold stored passwords.
+const char *const parametreHesiel[] = {"ZVER_HESLO", "ZVER_PROXY_HESLO", "SLUZBY_HESLO", "DMS_HESLO", "PDF_HESLO"};
+} // namespace
+
+void zapecatHeslaParametrov()
+{
+    const QString key = klucHesiel(QStringLiteral("KLUC_HESIEL"));
+    if (key.isEmpty() || !G_READ_CONNECTION || !G_WRITE_CONNECTION)
+        return;
+    for (const char *parameter : parametreHesiel) {
+        const QString kod = QString::fromLatin1(parameter);
+        // A password the workstation's PARAMEUR.INI holds is the workstation's own to keep.
+        if (g_startedWithUzivIni && !g_parameurGeneral.value(kod).isEmpty())
+            continue;
+        const QString stored = hodnotaParametra(kod);
+        if (stored.trimmed().isEmpty() || rt::isSealed(stored))
+            continue;
+        const QString sealed = rt::seal(rt::crypt(stored.trimmed(), key), key);
+        // Only the form read is replaced: another workstation may have sealed it meanwhile. A
+        // database that refuses the write keeps the older form, which is read as before.
+        sql::Statement update(*G_WRITE_CONNECTION, QStringLiteral("update paramsam set hodnota=") + sql::quote(sealed)
+                                                       + QStringLiteral(" where kod=") + sql::quote(kod)
+                                                       + QStringLiteral(" and hodnota=") + sql::quote(stored));
+        if (!update.execute() || !G_WRITE_CONNECTION->commit())
+            G_WRITE_CONNECTION->rollback();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -517,7 +602,8 @@ void adresarDmsRoka()
     if (G_DMS.trimmed().isEmpty() || GDMSCezSQL)
         return;
     const QString folder = os::mapPath(G_DMS.trimmed() + QStringLiteral("\\objednavky\\") + G_YEAR);
-    if (!QDir(folder).exists())
+    // Only inside the archive this workstation names.
+    if (!QDir(folder).exists() && jeVPriecinku(folder, archivStanice()))
         QDir().mkpath(folder);
 }
 
@@ -618,7 +704,9 @@ void odvodNastavenia(const RiadokNastaveni &row)
     const int year = G_YEAR.toInt();
 
     // Settings of the INI files (or the parameter table on the uziv.ini path).
-    G_TEMPLATE_DIR = nastavenie(QStringLiteral("TlacVzor"));
+    // The templates are opened and merged from this folder: the workstation's own setting,
+    // never a row of the office database.
+    G_TEMPLATE_DIR = nastavenieStanice(QStringLiteral("TlacVzor"));
     if (G_TEMPLATE_DIR.isEmpty())
         G_TEMPLATE_DIR = QStringLiteral("c:\\morvaxe\\ObjednavkyVzory");
     G_TEMPLATE_TYPE = nastavenie(QStringLiteral("TypVzor"));

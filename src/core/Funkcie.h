@@ -144,6 +144,17 @@ extern QString G_PRINT_OUTPUT_DIR;
 // print output folder (setting HRMTLAC) is relative ("tlac"), that folder in the office's
 // working folder (without a last part "hrmtlac", the merge table's own folder).
 QString tlacovyPriecinok();
+// The archive root a file that a row of the office database names may be deleted, opened or
+// merged from, as the workstation's own INI names it (setting DMS; never the office database,
+// which more people can write than should choose this computer's files); empty when the INI
+// names none. The office's archive setting G_DMS still switches the archive on and names the
+// folder its rows record. The template folder G_TEMPLATE_DIR is the workstation's setting too.
+QString archivStanice();
+// Whether the file lies inside the folder (both as the system writes them) as this computer
+// sees them with every link resolved: neither ".." parts nor a link that leads out get past.
+bool jeVPriecinku(const QString &path, const QString &folder);
+// What to add to a refusal when the workstation names no archive root.
+QString chybaArchivuStanice();
 extern QString G_PRINT_DEPARTMENT;
 extern bool G_NO_ANSI2;
 extern QString G_REPORT_TITLE;
@@ -246,6 +257,9 @@ QString READ_DUNOBASE_PARAMSAM();
 // A start-up setting by its key: the objednavky.ini pair on that path, else PARAMSAM with
 // the case kept. Empty when absent.
 QString nastavenie(const QString &key);
+// A setting of the workstation's own INI file only: objednavky.ini, or PARAMEUR.INI
+// [GENERAL] when the program started with uziv.ini; never the database. Empty when absent.
+QString nastavenieStanice(const QString &key);
 // A setting that decides whether money is checked ("KontrolaUcto"), as nastavenie reads it.
 // It is never off only because objednavky.ini lacks the key: the start without uziv.ini
 // then takes the office's parameter table's value, as the start with uziv.ini does, and a
@@ -261,9 +275,10 @@ bool jeToInstalacia(const QString &name);
 // True when a flag column holds ".T.".
 bool jeTrue(const QVariant &value);
 
-// A password stored scrambled in the parameter table, in clear (the run time's reversible
-// Crypt with the key KLUC_HESIEL, core/KlucHesiel.h); empty when no key is set.
-QString odsifruj(const QString &scrambled);
+// A password stored in the parameter table, in clear: its sealed form opened under the key
+// KLUC_HESIEL (core/KlucHesiel.h), or the older scrambled form read with the older routine;
+// empty when no key is set or the sealed form does not open under it.
+QString odsifruj(const QString &stored);
 
 // The settings row: column name (upper-cased) to value; a missing column is absent.
 using RiadokNastaveni = QHash<QString, QVariant>;

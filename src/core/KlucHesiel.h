@@ -1,6 +1,6 @@
 #pragma once
 
-// The keys that scramble stored passwords. The program has no key of its own, and the office
+// The keys that seal stored passwords. The program has no key of its own, and the office
 // database holds none: the key is a setting of the workstation's INI file.
 
 #include <QString>
@@ -13,5 +13,10 @@ QString klucHesiel(const QString &setting);
 // names the setting and what the password is for.
 QString chybaKlucaHesiel(const QString &setting, const QString &password);
 // The message for a password parameter (ZVER_HESLO, SLUZBY_HESLO, ...) that holds a
-// scrambled password while no key KLUC_HESIEL is set; empty when it can be read.
+// stored password while no key KLUC_HESIEL is set, or a sealed one that key does not open;
+// empty when it can be read.
 QString necitatelneHeslo(const QString &parameter);
+// Seals the stored passwords of the parameter table that still have the older scrambled form
+// (under KLUC_HESIEL, read once with the older routine and written back sealed). Nothing
+// happens without the key; a row another workstation changed meanwhile is left to it.
+void zapecatHeslaParametrov();

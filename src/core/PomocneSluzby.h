@@ -3,7 +3,7 @@
 // The settings of the helper services and the checks made before a login goes to one: the
 // publication's proxy, which every service goes through, and the gateway of the other
 // services (the parameter keys SLUZBY_URL, SLUZBY_MENO and SLUZBY_HESLO, the password stored
-// scrambled as ZVER_HESLO is). The services' adapters (the business register in
+// sealed as ZVER_HESLO is). The services' adapters (the business register in
 // addressbook, the others in publication) read them here.
 
 #include "platform/services/clients.h"
@@ -24,7 +24,7 @@ services::ServiceSettings pomocneSluzby();
 // gets a login. `inam` is a host the workstation reaches by its own settings besides.
 QString problemHostu(const QString &host, const QString &inam = QString());
 // Why a service cannot be called: its address, a host of it or of its proxy with a login
-// that the workstation does not name, or a password of it stored scrambled (the parameters
+// that the workstation does not name, or a password of it stored sealed (the parameters
 // `hesla`) that cannot be read for want of the key setting. Empty when the call may go.
 QString problemSluzby(const QString &url, std::initializer_list<const char *> hesla);
 // The same for the gateway of the helper services.

@@ -3,6 +3,7 @@
 #include "core/ArchivRoka.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
+#include "core/KlucHesiel.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
 #include "core/UTILITY.h"
@@ -198,6 +199,7 @@ bool APP::nacitajNastavenia()
             for (int i = 1; i <= select.fieldCount(); ++i)
                 row.insert(select.fieldName(i).toUpper(), select.value(i));
     }
+    zapecatHeslaParametrov();
     odvodNastavenia(row);
 
     // GDPR is kept as the table holds it.

@@ -10,6 +10,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
+#include "platform/rt/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -465,7 +466,7 @@ QString INFOPANEL::ZOBRAZCEZWRITE()
     const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
                              .absoluteFilePath(QStringLiteral("infopanel.txt"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, rt::ownerOnly)) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Súbor sa nedá zapísať: ") + path);
         return {};
     }

@@ -4,6 +4,7 @@
 #include "platform/os/paths.h"
 #include "platform/rt/codepage.h"
 #include "platform/sql/sql.h"
+#include "platform/rt/files.h"
 
 #include <QDate>
 #include <QDir>
@@ -150,7 +151,7 @@ bool zapis(QFile &file, const QString &records)
 bool otvor(QFile &file, const QString &path)
 {
     file.setFileName(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && QFileInfo::exists(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate, rt::ownerOnly) && QFileInfo::exists(path);
 }
 
 // The connection's own transaction for a run: autocommit off until the object is done.

@@ -10,6 +10,7 @@
 #include "platform/gui/presenter.h"
 #include "platform/net/dialer.h"
 #include "platform/rt/crypt.h"
+#include "platform/rt/seal.h"
 #include "platform/sql/sql.h"
 
 namespace {
@@ -78,7 +79,7 @@ QString emailChybaKluca()
 QString emailZasifruj(const QString &password)
 {
     const QString key = emailKluc();
-    return key.isEmpty() ? QString() : rt::crypt(password.trimmed(), key);
+    return key.isEmpty() || password.trimmed().isEmpty() ? QString() : rt::seal(password.trimmed(), key);
 }
 
 QString emailOdsifruj(const QString &stored)
@@ -86,11 +87,54 @@ QString emailOdsifruj(const QString &stored)
     const QString key = emailKluc();
     if (key.isEmpty())
         return {};
+    if (rt::isSealed(stored))
+        return rt::unseal(stored, key).value_or(QString());
+    // The older scrambled form, until the settings are read and it is sealed.
     QString scrambled = stored;
     while (scrambled.endsWith(u' '))
         scrambled.chop(1);
     return rt::crypt(scrambled, key);
 }
+
+bool emailSirokeHesla()
+{
+    // An older office keeps the passwords in char(20), too narrow for a sealed one.
+    const std::unique_ptr<sql::Select> select = EMAILSQLSEL(QStringLiteral("SELECT PASSWORD, SMTPPASSWD FROM EmailConfig"));
+    if (!select)
+        return false;
+    const bool uzke = select->fieldLength(QStringLiteral("PASSWORD")) < sirkaHesla
+                      || select->fieldLength(QStringLiteral("SMTPPASSWD")) < sirkaHesla;
+    select->close();
+    if (!uzke)
+        return true;
+    for (const char *column : {"PASSWORD", "SMTPPASSWD"})
+        if (!EMAILSTMTEXEC(QStringLiteral("alter table EmailConfig alter column %1 varchar(%2) NOT NULL")
+                               .arg(QLatin1String(column))
+                               .arg(sirkaHesla))) {
+            EMAILROLLBACK();
+            return false;
+        }
+    return EMAILCOMMIT();
+}
+
+namespace {
+
+// Seals a password of the older scrambled form once it is read: only the form read is
+// replaced, so a password another workstation stored meanwhile stays. A table that cannot be
+// widened or written keeps the older form, which is read as before.
+void zapecatHesloPosty(const char *column, const QString &stored)
+{
+    const QString key = emailKluc();
+    if (key.isEmpty() || stored.trimmed().isEmpty() || rt::isSealed(stored) || !emailSirokeHesla())
+        return;
+    const QString update = QStringLiteral("update EmailConfig set %1=").arg(QLatin1String(column))
+                           + sql::quote(rt::seal(emailOdsifruj(stored), key))
+                           + QStringLiteral(" where %1=").arg(QLatin1String(column)) + sql::quote(stored);
+    if (!EMAILSTMTEXEC(update, false) || !EMAILCOMMIT())
+        EMAILROLLBACK();
+}
+
+} // namespace
 
 void EMAILSETUSERINFO()
 {
@@ -208,16 +252,16 @@ bool GETEMAILCONFIG()
             QStringLiteral("create table dbo.EmailConfig (") + QStringLiteral("ADDRESS char(20) NOT NULL ,")
             + QStringLiteral("SMTPSERVER char(20) NOT NULL ,") + QStringLiteral("POPSERVER  char(20) NOT NULL ,")
             + QStringLiteral("FULLNAME   char(20) NOT NULL ,") + QStringLiteral("ACCOUNT    char(20) NOT NULL ,")
-            + QStringLiteral("PASSWORD   char(20) NOT NULL ,") + QStringLiteral("ATTACHPATH char(20) NOT NULL ,")
+            + QStringLiteral("PASSWORD   varchar(%1) NOT NULL ,").arg(sirkaHesla) + QStringLiteral("ATTACHPATH char(20) NOT NULL ,")
             + QStringLiteral("HEADERS    INT NOT NULL , ") + QStringLiteral("DELETEMAIL INT NOT NULL ,")
             + QStringLiteral("DELAY      INT NOT NULL ,") + QStringLiteral("SMTPAUTH   INT NOT NULL ,")
-            + QStringLiteral("SMTPNAME   char(20) NOT NULL ,") + QStringLiteral("SMTPPASSWD char(20) NOT NULL ,")
+            + QStringLiteral("SMTPNAME   char(20) NOT NULL ,") + QStringLiteral("SMTPPASSWD varchar(%1) NOT NULL ,").arg(sirkaHesla)
             + QStringLiteral("STARTINBOX INT NOT NULL") + QStringLiteral(")");
         if (!EMAILSTMTEXEC(create)) {
             EMAILROLLBACK();
             return false;
         }
-        // The scrambled password may hold any printable character, a quote too: every
+        // The sealed password may hold any printable character, a quote too: every
         // value goes through the quoting helper.
         const QString password = sql::quote(emailZasifruj(defaultPassword()));
         const QString insert =
@@ -260,7 +304,11 @@ bool GETEMAILCONFIG()
              << logic("SMTPAUTH") << text("SMTPNAME")
              << emailOdsifruj(select->fieldGet(QStringLiteral("SMTPPASSWD")).toString()) << logic("STARTINBOX");
     G_MAIL_SETTINGS = settings;
+    const QString pop = select->fieldGet(QStringLiteral("PASSWORD")).toString();
+    const QString smtp = select->fieldGet(QStringLiteral("SMTPPASSWD")).toString();
     select->close();
+    zapecatHesloPosty("PASSWORD", pop);
+    zapecatHesloPosty("SMTPPASSWD", smtp);
     return true;
 }
 

@@ -78,10 +78,16 @@ QString emailKluc();
 // The message for the user when no mail key is set (the stored mail passwords cannot be
 // read or written); empty when one is.
 QString emailChybaKluca();
-// A password as the table keeps it (trimmed, scrambled) and back (trailing blanks cut,
-// unscrambled). Both give an empty text when no key is set.
+// A password as the table keeps it (trimmed, sealed under the key; an empty one stays empty)
+// and back (a sealed one opened, the older scrambled form read with the older routine). Both
+// give an empty text when no key is set, and a sealed form that does not open gives one too.
 QString emailZasifruj(const QString &password);
 QString emailOdsifruj(const QString &stored);
+// The width of the password columns, which a sealed password needs.
+constexpr int sirkaHesla = 200;
+// Widens the password columns of an older office's table (char(20)) so that a sealed password
+// fits; true when they are wide enough.
+bool emailSirokeHesla();
 
 // Hands the mail client's start-up to core's registry; the program's main() calls it.
 void registrujEmail();

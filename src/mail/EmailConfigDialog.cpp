@@ -122,11 +122,14 @@ void EMAILCONFIG::PBOK()
         (*this)["SLEPASSWORD"].setFocus();
         return;
     }
+    // A sealed password needs wider columns than an older office's table has.
+    if (!bezKluca && !emailSirokeHesla())
+        return;
     const auto heslo = [&](const char *column, const char *name) {
         return bezKluca ? QString()
                         : u',' + QLatin1String(column) + u'=' + sql::quote(emailZasifruj(text(name).trimmed()));
     };
-    // Every typed value reaches the statement quoted, the scrambled passwords too.
+    // Every typed value reaches the statement quoted, the sealed passwords too.
     const QString statement =
         QStringLiteral("update EmailConfig set ") + QStringLiteral("Address=") + sql::quote(text("SLEEMAIL").trimmed())
         + QStringLiteral(",SmtpServer=") + sql::quote(text("SLESMTPSERVER").trimmed())

@@ -15,6 +15,7 @@
 #include "platform/os/desktop.h"
 #include "platform/os/paths.h"
 #include "platform/rt/text.h"
+#include "platform/rt/files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,7 +97,7 @@ QString saveAttachmentAs(const CEmail &mail, const QString &folder, const QStrin
     const QString path = QDir(folder).filePath(net::safeFileName(name));
     QFile file(path);
     const QByteArray content = mail.attachments.at(number - 1).content();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, rt::ownerOnly) || file.write(content) != content.size())
         return {};
     return path;
 }
@@ -252,7 +253,7 @@ bool WEBBROWSER::DISPLAY(const QString &text, bool html)
     const QString path = folder_.filePath(html ? QStringLiteral("temp.htm") : QStringLiteral("temp.txt"));
     QFile file(path);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, rt::ownerOnly) || file.write(bytes) != bytes.size())
         return false;
     file.close();
     file_ = path;
@@ -734,7 +735,7 @@ QStringList wrapped(const QString &text)
 void EMAILCOMPOSEDIALOG::PRINTMAIL()
 {
     QFile file(printFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, rt::ownerOnly)) {
         gui::messageBox(file.errorString(), QStringLiteral("ERROR OPENING FILE"), gui::Icon::Error);
         return;
     }

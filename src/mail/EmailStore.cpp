@@ -4,6 +4,7 @@
 #include "mail/EmailConfig.h"
 #include "platform/gui/presenter.h"
 #include "platform/os/paths.h"
+#include "platform/rt/files.h"
 
 #include <QApplication>
 #include <QDate>
@@ -233,7 +234,7 @@ EMAILSTORE *EMAILSTORE::FILESAVEAS(QWidget *owner, const CEmail *mail)
     }
     WaitCursor wait(owner);
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content.toUtf8()) < 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, rt::ownerOnly) || file.write(content.toUtf8()) < 0)
         gui::messageBox(file.errorString(), QStringLiteral("FILE EXISTENCE WARNING"), gui::Icon::Warning,
                         gui::Buttons::Ok, gui::Answer::Ok, owner);
     return this;
@@ -244,7 +245,7 @@ EMAILSTORE *EMAILSTORE::SENDMAILASFILE(const QString &fileName, const CEmail &ma
     if (!headerAccepted(mail))
         return this;
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, rt::ownerOnly))
         return this;
     file.write(mail.toBytes());
     return this;

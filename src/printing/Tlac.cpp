@@ -51,27 +51,13 @@ QString cisloText(const QVariant &number)
     return rt::numberToText(number.toDouble());
 }
 
-// The mapped, cleaned absolute path.
-QString absolutna(const QString &windowsPath)
-{
-    return QDir::cleanPath(QFileInfo(os::mapPath(windowsPath)).absoluteFilePath());
-}
-
-// True when the path lies inside the folder (both given as the system writes them).
-bool podAdresarom(const QString &path, const QString &folder)
-{
-    if (folder.trimmed().isEmpty())
-        return false;
-    const QString f = absolutna(folder.trimmed());
-    const QString p = absolutna(path);
-    return p.startsWith(f + u'/', Qt::CaseInsensitive);
-}
-
 // The merge engines open templates from the template folder, documents of the archive
-// and of the scratch folder, and nothing else.
+// and of the scratch folder, and nothing else; the template folder and the archive as the
+// workstation's own INI names them, whatever a row of the office database says.
 bool povolenaCesta(const QString &path)
 {
-    return podAdresarom(path, G_TEMPLATE_DIR) || podAdresarom(path, G_DMS) || podAdresarom(path, tlacovyPriecinok());
+    return jeVPriecinku(path, G_TEMPLATE_DIR) || jeVPriecinku(path, archivStanice())
+           || jeVPriecinku(path, tlacovyPriecinok());
 }
 
 bool zobraz(const QString &path)
@@ -397,6 +383,13 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
     const QString evc = poukaz ? number.toString().trimmed() : cisloText(number);
     const QString name = menoDmsSuboru(bare, evc, !poukaz, G_COST_CENTRE);
     const QString full = folder + u'\\' + name;
+    // The office names the archive's folder; this workstation files into it only inside the
+    // archive its own INI names.
+    if (!jeVPriecinku(full, archivStanice())) {
+        OZT(caption, QStringLiteral("Archív ") + folder + QStringLiteral(" nie je v archíve tejto stanice, dokument sa doň neuloží")
+                         + chybaArchivuStanice());
+        return false;
+    }
     // The record is written only for a document that was really saved.
     if (!ulozDo(doc, full, doc.templateFormat(), caption))
         return false;
@@ -495,7 +488,7 @@ bool OPENOFFICEREPLACE(const QVariant &templatePath, const QVariant &outputPath,
     }
     const QString tpl = templatePath.toString();
     const QString out = outputPath.toString();
-    if (!podAdresarom(tpl, G_TEMPLATE_DIR) || !podAdresarom(out, tlacovyPriecinok())) {
+    if (!jeVPriecinku(tpl, G_TEMPLATE_DIR) || !jeVPriecinku(out, tlacovyPriecinok())) {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Vzor ") + tpl + QStringLiteral(" nie je v priečinku vzorov"));
         return false;
     }

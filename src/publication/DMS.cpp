@@ -28,18 +28,12 @@ void trace(const QString &text1, const QString &text2 = QString())
     DEBUGWRITE(0, QStringLiteral("DEBUG_TLAC"), QStringLiteral("HladajDokumentDMS"), text1, text2);
 }
 
-// True when the file exists and, as this machine sees it with every link resolved, lies
-// inside the archive root: neither ".." parts of a stored name nor a link inside the
-// archive that leads out of it get past.
+// True when the file exists inside the archive root this workstation names: neither ".."
+// parts of a stored name nor a link inside the archive that leads out of it get past, and the
+// office database's rows do not choose the root.
 bool podKorenomArchivu(const QString &cesta)
 {
-    if (G_DMS.trimmed().isEmpty())
-        return false;
-    const QString koren = QFileInfo(os::mapPath(G_DMS.trimmed())).canonicalFilePath();
-    const QString subor = QFileInfo(os::mapPath(cesta)).canonicalFilePath();
-    if (koren.isEmpty() || subor.isEmpty())
-        return false;
-    return subor.startsWith(koren.endsWith(u'/') ? koren : koren + u'/');
+    return QFileInfo::exists(os::mapPath(cesta)) && jeVPriecinku(cesta, archivStanice());
 }
 
 } // namespace
@@ -307,7 +301,7 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
         else
             nedostupne(QStringLiteral("RUNWORD"));
     } else {
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Dokument ") + cesta + QStringLiteral(" neexistuje"));
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Dokument ") + cesta + QStringLiteral(" neexistuje") + chybaArchivuStanice());
     }
     return true;
 }

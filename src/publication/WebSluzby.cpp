@@ -45,7 +45,7 @@ QString nastavenie(const char *kluc, const char *povodne)
     return v.isEmpty() ? QString::fromUtf8(povodne) : v;
 }
 
-// A login and its password from the parameters (the password stored scrambled as
+// A login and its password from the parameters (the password stored sealed as
 // ZVER_HESLO is). The program knows no login of its own: without both settings the
 // call is refused, with a message under the caller's caption.
 bool prihlasenie(const char *kluc, const char *kluc_hesla, const QString &caption, QString *login, QString *heslo)
@@ -136,33 +136,28 @@ bool menoServera(QString *server, QString *dotaz)
     return true;
 }
 
-// The host of an SQL server's name: "SRV\SQL", "tcp:srv.urad.sk,1433" are on srv and
-// srv.urad.sk.
-QString hostServeraSql(const QString &server)
-{
-    QString host = server.trimmed();
-    static const QRegularExpression protokol(QStringLiteral("^(tcp|np|lpc|admin):"), QRegularExpression::CaseInsensitiveOption);
-    host.remove(protokol);
-    const qsizetype koniec = host.indexOf(QRegularExpression(QStringLiteral("[\\\\,]")));
-    return (koniec >= 0 ? host.left(koniec) : host).trimmed();
-}
-
 // Whether a database login may be handed to the service for the SQL server: the server's
 // name comes from the office database (NAZOV_SERVERA, PDF_SERVER), so its host must be one
 // that SLUZBY_SERVERY names or the one this workstation is connected to (its @@servername);
-// with no name the service keeps to its own. False, after the message under the caption,
-// when it may not.
+// a name that reads as no server form leads who knows where and gets nothing. With no name
+// the service keeps to its own. False, after the message under the caption, when it may not.
 bool serverDatabazyPovoleny(const QString &server, const QString &caption)
 {
-    if (hostServeraSql(server).isEmpty())
+    const std::optional<QString> host = services::sqlServerHost(server);
+    if (!host) {
+        OZT(caption, QStringLiteral("Názov servera SQL %1 sa nedá prečítať, prihlasovacie údaje sa mu neposielajú")
+                         .arg(server.trimmed()));
+        return false;
+    }
+    if (host->isEmpty())
         return true;
     QString stanice;
     if (G_READ_CONNECTION) {
         sql::Select select(*G_READ_CONNECTION, QStringLiteral("select @@servername as servername"));
         if (select.execute())
-            stanice = hostServeraSql(select.value(QStringLiteral("servername")).toString());
+            stanice = services::sqlServerHost(select.value(QStringLiteral("servername")).toString()).value_or(QString());
     }
-    const QString problem = problemHostu(hostServeraSql(server), stanice);
+    const QString problem = problemHostu(*host, stanice);
     if (!problem.isEmpty())
         OZT(caption, problem);
     return problem.isEmpty();

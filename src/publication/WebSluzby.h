@@ -9,10 +9,10 @@
 //
 // Settings: the publication service is G_ZVER_URL with G_PUBLICATION_LOGIN and
 // G_PUBLICATION_PASSWORD; the other services are one gateway, the parameter keys SLUZBY_URL,
-// SLUZBY_MENO and SLUZBY_HESLO (stored scrambled as ZVER_HESLO is). All go through the
+// SLUZBY_MENO and SLUZBY_HESLO (stored sealed as ZVER_HESLO is). All go through the
 // publication proxy settings (G_PUBLICATION_PROXY_...). The archive's database login is
 // DMS_LOGIN / DMS_HESLO, the orders PDF's database PDF_SERVER (else NAZOV_SERVERA),
-// PDF_DATABAZA, PDF_LOGIN, PDF_HESLO; all parameters (PARAMSAM), the passwords scrambled.
+// PDF_DATABAZA, PDF_LOGIN, PDF_HESLO; all parameters (PARAMSAM), the passwords sealed.
 // Without them the logins the installations always used apply.
 
 #include "platform/gui/window.h"

@@ -118,19 +118,6 @@ bool otazka(const ZaklRegister &reg, const QString &caption, const QString &text
     return otazkaBox(reg.oknoRegistra.data(), caption, text, true);
 }
 
-// True when the path lies inside the folder (both made absolute and resolved).
-bool jeVnutri(const QString &path, const QString &folder)
-{
-    const QFileInfo root(folder);
-    const QString rootPath = root.exists() ? root.canonicalFilePath() : root.absoluteFilePath();
-    const QFileInfo file(path);
-    const QString filePath = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
-    if (rootPath.isEmpty() || filePath.isEmpty())
-        return false;
-    const QString prefix = rootPath.endsWith(u'/') ? rootPath : rootPath + u'/';
-    return filePath.startsWith(prefix, Qt::CaseInsensitive);
-}
-
 } // namespace
 
 StavZverejnenia &stavZverejnenia()
@@ -326,7 +313,9 @@ QStringList vymazDokumentyDms(const QString &cislo, const QString &tmst)
             return vymazane;
     }
 
-    const QString koren = os::mapPath(G_DMS.trimmed());
+    // The archive root is the one this workstation's INI names: the office's setting is a row
+    // of the database, and a row must not choose which of this computer's files go.
+    const QString koren = archivStanice();
     for (const QString &plna : std::as_const(subory)) {
         const QString path = os::mapPath(plna);
         const QFileInfo info(path);
@@ -334,8 +323,8 @@ QStringList vymazDokumentyDms(const QString &cislo, const QString &tmst)
             continue;
         // Only a file of the archive is erased; a row that names anything else (another
         // folder, a folder itself) leaves it in place and says so.
-        if (!info.isFile() || !jeVnutri(path, koren) || !QFile::remove(path)) {
-            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri vymazaní Dokumentu ") + plna);
+        if (!info.isFile() || !jeVPriecinku(path, koren) || !QFile::remove(path)) {
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri vymazaní Dokumentu ") + plna + chybaArchivuStanice());
             continue;
         }
         vymazane << path;

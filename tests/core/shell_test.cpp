@@ -14,6 +14,7 @@
 #include "platform/gui/window.h"
 #include "platform/os/paths.h"
 #include "platform/rt/crypt.h"
+#include "platform/rt/seal.h"
 #include "platform/sql/sql.h"
 #include "support/office_fixture.h"
 
@@ -22,6 +23,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -367,10 +370,108 @@ TEST_F(StartPathTest, StoredPasswordsAreReadWithTheWorkstationsKeyOnEitherStartA
                 // An empty stored password needs no key.
                 EXPECT_EQ(necitatelneHeslo(QStringLiteral("SLUZBY_HESLO")), QString());
             }
-            // The stored row is never touched.
-            EXPECT_EQ(value(QStringLiteral("select HODNOTA from PARAMSAM where KOD='ZVER_HESLO'")).toString(), ulozene);
+            // The stored row is sealed once a key opens it, and left as it is without one.
+            const QString teraz = value(QStringLiteral("select HODNOTA from PARAMSAM where KOD='ZVER_HESLO'")).toString();
+            if (p.kluc)
+                EXPECT_EQ(rt::unseal(teraz, QString::fromLatin1(p.kluc)), heslo) << teraz.toStdString();
+            else
+                EXPECT_EQ(teraz, ulozene);
         }
     }
+}
+
+// The older routine scrambles each position of a password by a shift that depends on the key
+// and the position only, so one password and its stored form give the shifts, and with them
+// every other password stored under the key. Start-up reads such forms once with the older
+// routine and writes them back sealed; from then on a known password and its stored form
+// reveal no other, neither by those shifts nor by a key stream the forms would share.
+TEST_F(StartPathTest, StoredPasswordsAreSealedOnceAndOneKnownPasswordRevealsNoOther)
+{
+    const QString kluc = QStringLiteral("Kluc stanice 4b1e");
+    {
+        QFile f(filePath(QStringLiteral("objednavky.ini")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        f.close();
+        text.remove(QRegularExpression(QStringLiteral("^KLUC_HESIEL=[^\\r\\n]*\\r?\\n?"), QRegularExpression::MultilineOption));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((text + QStringLiteral("\r\nKLUC_HESIEL=") + kluc + QStringLiteral("\r\n")).toUtf8());
+    }
+    ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("uziv.ini"))));
+    const QString znamy = QStringLiteral("Zverejnenie-Heslo-77"); // ZVER_HESLO, the one an attacker knows
+    const std::pair<const char *, QString> ine[] = {{"SLUZBY_HESLO", QStringLiteral("Brana-Heslo-2")},
+                                                    {"DMS_HESLO", QStringLiteral("Db-Heslo-9")},
+                                                    {"PDF_HESLO", QStringLiteral("Pdf-Heslo-3")}};
+    const auto uloz = [this](const char *kod, const QString &hodnota) {
+        exec(QStringLiteral("delete from PARAMSAM where KOD='%1'").arg(QLatin1String(kod)));
+        exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('%1', ").arg(QLatin1String(kod)) + sql::quote(hodnota) + u')');
+    };
+    const auto ulozene = [this](const char *kod) {
+        return value(QStringLiteral("select HODNOTA from PARAMSAM where KOD='%1'").arg(QLatin1String(kod))).toString();
+    };
+    // The two ways one known pair could open another stored form: the older routine's shifts
+    // for each position, and the bytes of a key stream shared by the forms.
+    const auto cezPosuny = [](const QString &heslo, const QString &forma, const QString &ina) {
+        const QByteArray p = heslo.toLatin1(), c = forma.toLatin1(), x = ina.toLatin1();
+        QByteArray out;
+        for (qsizetype i = 0; i < x.size() && i < p.size() && i < c.size(); ++i) {
+            const int posun = (p[i] - 0x21) + (c[i] - 0x21);
+            out += char(0x21 + (((posun - (x[i] - 0x21)) % 94) + 94) % 94);
+        }
+        return QString::fromLatin1(out);
+    };
+    const auto cezPrud = [](const QString &heslo, const QString &forma, const QString &ina) {
+        const QByteArray p = heslo.toLatin1();
+        const QByteArray c = QByteArray::fromBase64(forma.mid(6).toLatin1());
+        const QByteArray x = QByteArray::fromBase64(ina.mid(6).toLatin1());
+        QByteArray out;
+        for (qsizetype i = 0; i < p.size() && 24 + i < c.size() && 24 + i < x.size(); ++i)
+            out += char(p[i] ^ c[24 + i] ^ x[24 + i]);
+        return QString::fromLatin1(out);
+    };
+
+    uloz("ZVER_HESLO", rt::crypt(znamy, kluc));
+    for (const auto &[kod, heslo] : ine)
+        uloz(kod, rt::crypt(heslo, kluc));
+    // Scrambled, one known pair opens every other password.
+    for (const auto &[kod, heslo] : ine)
+        ASSERT_EQ(cezPosuny(znamy, ulozene("ZVER_HESLO"), ulozene(kod)), heslo) << kod;
+
+    gui::testing::TestPresenter presenter;
+    std::map<QString, QString> zapecatene;
+    {
+        APP app;
+        ASSERT_TRUE(app.spustenie());
+        EXPECT_TRUE(presenter.boxes().empty());
+        EXPECT_EQ(G_PUBLICATION_PASSWORD, znamy);
+        for (const char *kod : {"ZVER_HESLO", "SLUZBY_HESLO", "DMS_HESLO", "PDF_HESLO"})
+            zapecatene[QString::fromLatin1(kod)] = ulozene(kod);
+    }
+    EXPECT_EQ(rt::unseal(zapecatene["ZVER_HESLO"], kluc), znamy);
+    for (const auto &[kod, heslo] : ine) {
+        SCOPED_TRACE(kod);
+        const QString forma = zapecatene[QString::fromLatin1(kod)];
+        EXPECT_TRUE(rt::isSealed(forma)) << forma.toStdString();
+        EXPECT_EQ(rt::unseal(forma, kluc), heslo);
+        EXPECT_NE(cezPosuny(znamy, zapecatene["ZVER_HESLO"], forma), heslo);
+        EXPECT_FALSE(cezPrud(znamy, zapecatene["ZVER_HESLO"], forma).startsWith(heslo.left(4)));
+    }
+
+    // Read once: the next start reads the sealed forms as they are and writes nothing.
+    {
+        APP app;
+        ASSERT_TRUE(app.spustenie());
+        EXPECT_EQ(G_PUBLICATION_PASSWORD, znamy);
+        for (const auto &[kod, forma] : zapecatene)
+            EXPECT_EQ(ulozene(kod.toLatin1().constData()), forma) << kod.toStdString();
+        for (const auto &[kod, heslo] : ine)
+            EXPECT_EQ(odsifruj(zapecatene[QString::fromLatin1(kod)]), heslo) << kod;
+        // Under another key a sealed password does not open, and the program says so.
+        g_objednavkyIni.insert(QStringLiteral("KLUC_HESIEL"), QStringLiteral("iny kluc"));
+        EXPECT_EQ(odsifruj(zapecatene["DMS_HESLO"]), QString());
+        EXPECT_TRUE(necitatelneHeslo(QStringLiteral("DMS_HESLO")).contains(QStringLiteral("nedá otvoriť")));
+    }
+    EXPECT_TRUE(presenter.boxes().empty());
 }
 
 TEST_F(StartPathTest, WithoutAnyIniFileTheProgramEnds)

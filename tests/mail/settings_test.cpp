@@ -3,6 +3,7 @@
 #include "mail/EmailStore.h"
 #include "platform/net/dialer.h"
 #include "platform/rt/crypt.h"
+#include "platform/rt/seal.h"
 
 #include "mail_fixture.h"
 
@@ -38,10 +39,10 @@ TEST_F(MailSettings, RowRoundTripWithScrambledPasswords)
         + sql::quote(emailZasifruj(pop)) + QStringLiteral(", SMTPPASSWD = ") + sql::quote(emailZasifruj(smtp))
         + QStringLiteral(", HEADERS = 2, DELETEMAIL = 1, DELAY = 15, SMTPAUTH = 1, STARTINBOX = 0")));
     EMAILCOMMIT();
-    // The table keeps the passwords scrambled under the mail key.
+    // The table keeps the passwords sealed under the mail key.
     const QString stored = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
     EXPECT_NE(stored.trimmed(), pop);
-    EXPECT_EQ(rt::crypt(stored.trimmed(), mailKey), pop);
+    EXPECT_EQ(rt::unseal(stored, mailKey), pop);
 
     ASSERT_TRUE(GETEMAILCONFIG()) << boxes().join(u'\n').toStdString();
     const QVariantList expected = {QStringLiteral("obec@obec.sk"),
@@ -63,6 +64,34 @@ TEST_F(MailSettings, RowRoundTripWithScrambledPasswords)
         EXPECT_EQ(G_MAIL_SETTINGS[i], expected[i]) << "item " << i + 1;
     EXPECT_EQ(G_MAIL_SETTINGS[9].toInt(), 15);
     EXPECT_TRUE(presenter->boxes().empty()) << boxes().join(u'\n').toStdString();
+}
+
+// An older office keeps the mail passwords scrambled in char(20) columns: reading the settings
+// takes them with the older routine once, widens the columns and writes them back sealed;
+// the next reading takes the sealed forms as they are.
+TEST_F(MailSettings, ScrambledPasswordsOfAnOlderOfficeAreReadOnceAndWrittenBackSealed)
+{
+    for (const char *column : {"PASSWORD", "SMTPPASSWD"})
+        ASSERT_TRUE(exec(QStringLiteral("alter table EmailConfig alter column %1 char(20) NOT NULL").arg(QLatin1String(column))));
+    const QString pop = QStringLiteral("pop-Heslo-1");
+    const QString smtp = QStringLiteral("smtp-Heslo-22");
+    ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set PASSWORD=") + sql::quote(rt::crypt(pop, mailKey))
+                     + QStringLiteral(", SMTPPASSWD=") + sql::quote(rt::crypt(smtp, mailKey))));
+
+    ASSERT_TRUE(GETEMAILCONFIG()) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(G_MAIL_SETTINGS.value(5).toString(), pop);
+    EXPECT_EQ(G_MAIL_SETTINGS.value(12).toString(), smtp);
+    const QString popUlozene = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
+    const QString smtpUlozene = value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString();
+    EXPECT_EQ(rt::unseal(popUlozene, mailKey), pop) << popUlozene.toStdString();
+    EXPECT_EQ(rt::unseal(smtpUlozene, mailKey), smtp) << smtpUlozene.toStdString();
+
+    ASSERT_TRUE(GETEMAILCONFIG());
+    EXPECT_EQ(G_MAIL_SETTINGS.value(5).toString(), pop);
+    EXPECT_EQ(G_MAIL_SETTINGS.value(12).toString(), smtp);
+    EXPECT_EQ(value(QStringLiteral("select PASSWORD from EmailConfig")).toString(), popUlozene);
+    EXPECT_EQ(value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString(), smtpUlozene);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
 }
 
 TEST_F(MailSettings, MissingTableIsCreatedWithTheDefaultRowWhenTheUserAgrees)

@@ -13,6 +13,7 @@
 #include "platform/gui/status_bar.h"
 #include "platform/net/storage.h"
 #include "platform/rt/crypt.h"
+#include "platform/rt/seal.h"
 
 #include "../platform/net/scripted_server.h"
 #include "mail_fixture.h"
@@ -274,7 +275,7 @@ TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsR
     ASSERT_TRUE(GETEMAILCONFIG());
     EXPECT_EQ(mailSetting(mailPassword).toString(), QStringLiteral("pop-heslo"));
     EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QStringLiteral("smtp-heslo"));
-    EXPECT_EQ(emailZasifruj(QStringLiteral(" x1 ")), rt::crypt(QStringLiteral("x1"), mailKey));
+    EXPECT_EQ(rt::unseal(emailZasifruj(QStringLiteral(" x1 ")), mailKey), QStringLiteral("x1"));
     const QString pop = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
     const QString smtp = value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString();
 

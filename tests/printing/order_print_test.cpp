@@ -15,6 +15,7 @@ protected:
     void archiv()
     {
         G_DMS = QStringLiteral("c:\\archiv");
+        g_objednavkyIni.insert(QStringLiteral("DMS"), G_DMS); // the workstation names the same archive
         QDir().mkpath(filePath(QStringLiteral("drive_c/archiv/objednavky/")) + year());
     }
     QString archivSubor(const QString &name) const
@@ -181,6 +182,7 @@ TEST_F(OrderPrintTest, ArchiveFileNames)
 TEST_F(OrderPrintTest, TheArchivesYearFolderIsMadeWhenTheYearChangesAndWhenAPrintNeedsIt)
 {
     G_DMS = QStringLiteral("c:\\archiv");
+    g_objednavkyIni.insert(QStringLiteral("DMS"), G_DMS); // the workstation names the same archive
     const QString root = filePath(QStringLiteral("drive_c/archiv/objednavky/"));
     QDir().mkpath(root);
     const QString lastYear = QString::number(year().toInt() - 1);
@@ -296,6 +298,7 @@ TEST_F(OrderPrintTest, NoRecordWithoutASavedDocument)
     // The archive's year folder cannot be made (a file stands in its place): the save
     // fails, nothing is recorded or attached.
     G_DMS = QStringLiteral("c:\\archiv");
+    g_objednavkyIni.insert(QStringLiteral("DMS"), G_DMS); // the workstation names the same archive
     QDir().mkpath(filePath(QStringLiteral("drive_c/archiv/objednavky")));
     QFile blocker(filePath(QStringLiteral("drive_c/archiv/objednavky/")) + year());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

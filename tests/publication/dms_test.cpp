@@ -18,6 +18,7 @@ protected:
     {
         G_LOGGED_USER = QStringLiteral("NOVAK");
         G_DMS = QStringLiteral("c:\\archiv");
+        g_objednavkyIni.insert(QStringLiteral("DMS"), G_DMS); // the workstation names the same archive
     }
     void SetUp() override
     {

@@ -637,3 +637,81 @@ TEST_F(WebSluzbyTest, TheProxyAndTheDatabasesLoginsGoOnlyToHostsTheWorkstationNa
     G_PUBLICATION_PROXY_LOGIN.clear();
     G_PUBLICATION_PROXY_PASSWORD.clear();
 }
+
+// The SQL server a database login goes to is read in every form the server's ODBC driver
+// takes, and the login goes only where the workstation says (SLUZBY_SERVERY names the gateway
+// and srv.urad.sk here, this computer as localhost): each name below, set by a database writer
+// as the orders PDF's or the archive's server, either reaches the gateway with its login or
+// is refused with a message naming the host, or, unreadable, the name itself.
+TEST_F(WebSluzbyTest, EveryFormOfAnSqlServersNameIsReadAndOnlyANamedHostGetsTheLogin)
+{
+    struct Pripad {
+        const char *server;
+        const char *host; // the host the login would go to; nullptr: the name cannot be read
+        bool posle;
+    };
+    const Pripad pripady[] = {
+        {"srv.urad.sk", "srv.urad.sk", true},
+        {"SRV.urad.sk\\SQL2019", "srv.urad.sk", true},
+        {"srv.urad.sk,1433", "srv.urad.sk", true},
+        {"tcp:srv.urad.sk\\SQL,1433", "srv.urad.sk", true},
+        {"admin:srv.urad.sk", "srv.urad.sk", true},
+        {"lpc:srv.urad.sk", "srv.urad.sk", true},
+        {"np:\\\\srv.urad.sk\\pipe\\sql\\query", "srv.urad.sk", true},
+        {"\\\\srv.urad.sk\\pipe\\MSSQL$SQL\\sql\\query", "srv.urad.sk", true},
+        {"(local)", "localhost", true},
+        {".\\SQLEXPRESS", "localhost", true},
+        {",1433", "localhost", true},
+        {"tcp:,1433", "localhost", true},
+        {"np:\\\\.\\pipe\\sql\\query", "localhost", true},
+        {"zly.server.sk", "zly.server.sk", false},
+        {"tcp:zly.server.sk,1433", "zly.server.sk", false},
+        {"\\\\zly.server.sk\\pipe\\sql\\query", "zly.server.sk", false},
+        {"np:\\\\zly.server.sk\\pipe\\sql\\query", "zly.server.sk", false},
+        {"lpc:zly.server.sk\\SQL", "zly.server.sk", false},
+        {"[fe80::1],1433", "fe80::1", false},
+        {"10.0.0.7\\SQL", "10.0.0.7", false},
+        {",zly.server.sk", nullptr, false},
+        {"tcp:,zly.server.sk", nullptr, false},
+        {"srv.urad.sk,zly.server.sk", nullptr, false},
+        {"srv.urad.sk;Server=zly.server.sk", nullptr, false},
+        {"via:srv.urad.sk", nullptr, false},
+        {"srv.urad.sk,70000", nullptr, false},
+        {"\\\\srv.urad.sk\\zdielane\\x", nullptr, false},
+        {"np:srv.urad.sk\\SQL\\navyse", nullptr, false},
+        {"zly.server.sk:1433", nullptr, false},
+        {"http://zly.server.sk", nullptr, false},
+        {"\\SQL", nullptr, false},
+    };
+    g_objednavkyIni.insert(QStringLiteral("SLUZBY_SERVERY"), QStringLiteral("127.0.0.1 srv.urad.sk localhost"));
+    LoopbackServer server({{200, R"({"ok":false,"error":"Nič"})"}});
+    gateway(server);
+    G_OFFICE_NAME = QStringLiteral("Lomnava"); // the archive's server is the parameter NAZOV_SERVERA
+    int poslane = 0;
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(p.server);
+        exec(QStringLiteral("delete from paramsam where kod in ('PDF_SERVER', 'NAZOV_SERVERA')"));
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('PDF_SERVER', ") + sql::quote(QString::fromUtf8(p.server)) + u')');
+        exec(QStringLiteral("insert into paramsam (kod, hodnota) values ('NAZOV_SERVERA', ") + sql::quote(QString::fromUtf8(p.server)) + u')');
+        presenter_->clear();
+        DARARE2008SLUZBAOBJEDNAVKY(QStringLiteral("select * from objednavky2021"), QStringLiteral("01.01.2021"),
+                                   QStringLiteral("31.01.2021"), false);
+        WS_ZOBRAZDMS(314);
+        const std::vector<QString> shown = boxes();
+        ASSERT_EQ(shown.size(), 2u);
+        if (p.posle) {
+            poslane += 2;
+            ASSERT_EQ(server.received().size(), poslane);
+            EXPECT_EQ(body(server, poslane - 2).value("connection").toObject().value("password").toString(), QStringLiteral("Pdf-Heslo-3"));
+            EXPECT_EQ(body(server, poslane - 1).value("connection").toObject().value("password").toString(), QStringLiteral("Db-Heslo-9"));
+            EXPECT_EQ(body(server, poslane - 1).value("connection").toObject().value("server").toString(), QString::fromUtf8(p.server));
+            continue;
+        }
+        EXPECT_EQ(server.received().size(), poslane);
+        const QString sprava = p.host ? QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY").arg(QLatin1String(p.host))
+                                      : QStringLiteral("Názov servera SQL %1 sa nedá prečítať, prihlasovacie údaje sa mu neposielajú")
+                                            .arg(QString::fromUtf8(p.server));
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Darare2008SluzbaObjednavky - Chyba: ") + sprava)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[1].startsWith(QStringLiteral("WS_ZobrazDMS: ") + sprava)) << shown[1].toStdString();
+    }
+}

@@ -355,6 +355,7 @@ TEST_F(DeleteRestoreTest, AFailedStepIsRolledBackWhole)
 TEST_F(DeleteRestoreTest, ArchiveCleanUpRemovesEveryRowAndFileOfTheYearUnderTheRoot)
 {
     G_DMS = filePath(QStringLiteral("dms"));
+    g_objednavkyIni.insert(QStringLiteral("DMS"), G_DMS); // the workstation names the same archive
     const QString folder = G_DMS + QStringLiteral("/objednavky/") + year();
     const QString f1 = zapisDms(QStringLiteral("dms/objednavky/") + year() + QStringLiteral("/obj3.docx"));
     const QString f2 = zapisDms(QStringLiteral("dms/objednavky/") + year() + QStringLiteral("/obj3_v2.docx"));
@@ -386,6 +387,7 @@ TEST_F(DeleteRestoreTest, ArchiveCleanUpRemovesEveryRowAndFileOfTheYearUnderTheR
 TEST_F(DeleteRestoreTest, ArchiveCleanUpLeavesTheDocumentsOfAnotherCentresOrderOfTheSameNumber)
 {
     G_DMS = filePath(QStringLiteral("dms"));
+    g_objednavkyIni.insert(QStringLiteral("DMS"), G_DMS); // the workstation names the same archive
     const QString folder = G_DMS + QStringLiteral("/objednavky/") + year();
     const QString vlastny = zapisDms(QStringLiteral("dms/objednavky/") + year() + QStringLiteral("/objednavka_00003.docx"));
     const QString iny = zapisDms(QStringLiteral("dms/objednavky/") + year() + QStringLiteral("/objednavka_1105_00003.docx"));
@@ -417,6 +419,8 @@ TEST_F(DeleteRestoreTest, ArchiveUntouchedWithoutRootOrForOtherAgendasOrOnNo)
     EXPECT_EQ(metadataRows(), 1);
 
     G_DMS = filePath(QStringLiteral("dms"));
+
+    g_objednavkyIni.insert(QStringLiteral("DMS"), G_DMS); // the workstation names the same archive
     presenter_.clear();
     zmaz(4, Answer::No);
     EXPECT_EQ(metadataRows(), 1);
@@ -436,6 +440,7 @@ TEST_F(DeleteRestoreTest, ArchiveRowsWrittenWithWindowsPaths)
 {
     os::setDriveRoot(u'c', filePath(QStringLiteral("drive_c")));
     G_DMS = QStringLiteral("C:\\Archiv");
+    g_objednavkyIni.insert(QStringLiteral("DMS"), G_DMS); // the workstation names the same archive
     const QString f = zapisDms(QStringLiteral("drive_c/archiv/objednavky/") + year() + QStringLiteral("/Obj5.docx"));
     const QString inyDisk = zapisDms(QStringLiteral("drive_c/ine/Obj5.docx"));
     metadata(year().toInt(), QStringLiteral("Objednávka"), QStringLiteral("5"), QStringLiteral("OBJ5.DOCX"),
@@ -451,9 +456,57 @@ TEST_F(DeleteRestoreTest, ArchiveRowsWrittenWithWindowsPaths)
               QStringLiteral("Upozornenie: Chyba pri vymazaní Dokumentu c:\\archiv\\..\\ine/Obj5.docx"));
 }
 
+// The office database gives the archive root (its settings row) and the files its rows name; a
+// writer of it who points both at the workstation's own folder erases nothing there: the root
+// that guards this computer's files is the one its INI names. Without one, no file goes; with
+// one, only the file inside it. Each refused file is named in a message; the rows go as before.
+TEST_F(DeleteRestoreTest, AnArchiveRootTheDatabaseChoosesErasesNothingOutsideTheWorkstationsArchive)
+{
+    const QString ini = filePath(QStringLiteral("objednavky.ini"));
+    if (!QFile::exists(ini))
+        zapisDms(QStringLiteral("objednavky.ini"), "KLUC_HESIEL=tajny\r\n");
+    const QString iny = zapisDms(QStringLiteral("dolezite.txt"));
+    const int rok = year().toInt();
+    G_DMS = filePath(QString()); // the office's working folder, as the settings row gives it
+    struct Pripad {
+        int cislo;
+        const char *archivStanice; // the workstation's setting DMS; nullptr: none
+    };
+    for (const Pripad p : {Pripad{3, nullptr}, Pripad{4, "dms"}}) {
+        SCOPED_TRACE(p.cislo);
+        const QString dokument =
+            zapisDms(QStringLiteral("dms/objednavky/%1/obj%2.docx").arg(year()).arg(p.cislo));
+        const QString cislo = QString::number(p.cislo);
+        metadata(rok, QStringLiteral("Objednávka"), cislo, QStringLiteral("objednavky.ini"), G_DMS);
+        metadata(rok, QStringLiteral("Objednávka"), cislo, QStringLiteral("dolezite.txt"), G_DMS);
+        metadata(rok, QStringLiteral("Objednávka"), cislo, QFileInfo(dokument).fileName(), QFileInfo(dokument).absolutePath());
+        g_objednavkyIni.remove(QStringLiteral("DMS"));
+        if (p.archivStanice)
+            g_objednavkyIni.insert(QStringLiteral("DMS"), filePath(QString::fromLatin1(p.archivStanice)));
+        presenter_.clear();
+
+        zmaz(p.cislo);
+        EXPECT_TRUE(QFile::exists(ini));
+        EXPECT_TRUE(QFile::exists(iny));
+        EXPECT_EQ(QFile::exists(dokument), !p.archivStanice);
+        std::vector<QString> shown = presenter_.captionsAndTexts();
+        ASSERT_EQ(shown.size(), p.archivStanice ? 3u : 4u); // the question, then one box for each refused file
+        shown.erase(shown.begin());
+        for (const QString &text : shown) {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Upozornenie: Chyba pri vymazaní Dokumentu "))) << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("Archív tejto stanice nie je nastavený (DMS v objednavky.ini")),
+                      !p.archivStanice)
+                << text.toStdString();
+        }
+        EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA"), QStringLiteral("evc='") + cislo + u'\''), 0);
+    }
+    EXPECT_EQ(count(tabulka() + QStringLiteral("_delete")), 2);
+}
+
 TEST_F(DeleteRestoreTest, ArchiveFolderItselfIsNeverErased)
 {
     G_DMS = filePath(QStringLiteral("dms"));
+    g_objednavkyIni.insert(QStringLiteral("DMS"), G_DMS); // the workstation names the same archive
     zapisDms(QStringLiteral("dms/objednavky/x.docx"));
     metadata(year().toInt(), QStringLiteral("Objednávka"), QStringLiteral("6"), QStringLiteral("objednavky"), G_DMS);
     zmaz(6);

@@ -5,6 +5,7 @@
 
 #include "platform/rt/numbers.h"
 #include "platform/rt/text.h"
+#include "platform/rt/files.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -199,7 +200,7 @@ bool Table::readTags()
 
 bool Table::writeTags() const
 {
-    QSaveFile file(tagsPathFor(m_file.fileName()));
+    rt::OwnerOnlySaveFile file(tagsPathFor(m_file.fileName()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QByteArray text;

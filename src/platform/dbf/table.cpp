@@ -4,6 +4,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/rt/text.h"
 #include "platform/rt/values.h"
+#include "platform/rt/files.h"
 
 #include <QDate>
 #include <QDir>
@@ -188,7 +189,7 @@ bool Table::create(const QString &path, const QList<Field> &fields, rt::CodePage
     m_orders.clear();
     m_order = -1;
     QFile::remove(tagsPathFor(m_file.fileName()));
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered, rt::ownerOnly))
         return fail(m_file.errorString());
     m_mode = OpenMode::ReadWrite;
     m_fields = checked;
@@ -203,7 +204,7 @@ bool Table::create(const QString &path, const QList<Field> &fields, rt::CodePage
     m_version = hasMemo() ? 0x83 : 0x03;
     if (hasMemo()) {
         m_memo.setFileName(memoPathFor(m_file.fileName()));
-        if (!m_memo.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        if (!m_memo.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered, rt::ownerOnly)) {
             const QString reason = m_memo.errorString();
             m_file.close();
             return fail(QStringLiteral("The memo file %1 cannot be created: %2").arg(m_memo.fileName(), reason));

@@ -1,4 +1,5 @@
 #include "platform/net/storage.h"
+#include "platform/rt/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,7 @@ bool Storage::saveAttachments(Message &mail)
         for (int n = 1; QFileInfo::exists(path); ++n)
             path = dir.filePath(stem + QStringLiteral("_%1").arg(n) + (suffix.isEmpty() ? QString() : u'.' + suffix));
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(attachment.data) != attachment.data.size()) {
+        if (!file.open(QIODevice::WriteOnly, rt::ownerOnly) || file.write(attachment.data) != attachment.data.size()) {
             error_ = QStringLiteral("The attachment %1 cannot be written: %2").arg(path, file.errorString());
             file.remove();
             return false;

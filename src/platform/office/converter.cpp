@@ -1,4 +1,5 @@
 #include "platform/office/converter.h"
+#include "platform/rt/files.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -158,7 +159,10 @@ bool convertDocument(const QString &source, const QString &target, QString *erro
         return false;
     }
     QFile::remove(target);
-    if (!QFile::copy(produced, target)) {
+    QFile result(produced);
+    rt::OwnerOnlySaveFile copy(target);
+    if (!result.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly) || copy.write(result.readAll()) != result.size()
+        || !copy.commit()) {
         setError(error, QStringLiteral("Dokument %1 sa nepodarilo uložiť").arg(QDir::toNativeSeparators(target)));
         return false;
     }

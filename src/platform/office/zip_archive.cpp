@@ -1,4 +1,5 @@
 #include "platform/office/zip_archive.h"
+#include "platform/rt/files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -174,7 +175,7 @@ bool writeZip(const QString &path, const QList<ZipEntry> &entries, QString *erro
         return false;
     }
 
-    QSaveFile file(path);
+    rt::OwnerOnlySaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, file.errorString());
         return false;

@@ -3,6 +3,7 @@
 #include "platform/os/paths.h"
 #include "platform/report/preview.h"
 #include "platform/rt/codepage.h"
+#include "platform/rt/files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -165,7 +166,7 @@ bool Report::exportPdf(const QString &path)
     const QString mapped = os::mapPath(path);
     {
         QFile probe(mapped);
-        if (!probe.open(QIODevice::WriteOnly))
+        if (!probe.open(QIODevice::WriteOnly, rt::ownerOnly))
             return fail(QStringLiteral("The PDF file %1 cannot be written: %2").arg(path, probe.errorString()));
     }
     QPdfWriter writer(mapped);

@@ -1,6 +1,7 @@
 #include "platform/rt/ini.h"
 
 #include "platform/rt/codepage.h"
+#include "platform/rt/files.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -98,7 +99,7 @@ bool IniFile::save()
     } else {
         bytes = toCp1250(text);
     }
-    QSaveFile file(m_path);
+    OwnerOnlySaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         m_error = file.errorString();
         return false;

@@ -1,4 +1,5 @@
 #include "platform/services/http_client.h"
+#include "platform/rt/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -49,6 +51,58 @@ QString checkServiceUrl(const QString &text)
     return QString();
 }
 
+std::optional<QString> sqlServerHost(const QString &server)
+{
+    QString name = server.trimmed();
+    if (name.isEmpty())
+        return QString();
+    static const QRegularExpression protocol(QStringLiteral("^(tcp|np|lpc|admin):"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch prefix = protocol.match(name);
+    const QString given = prefix.hasMatch() ? prefix.captured(1).toLower() : QString();
+    name = name.mid(prefix.capturedLength());
+
+    QString host;
+    if (name.startsWith(QLatin1String("\\\\"))) {
+        // A named pipe: \\host\pipe\name..., the host "." being this computer.
+        static const QRegularExpression pipe(QStringLiteral("^\\\\\\\\([^\\\\]+)\\\\pipe(\\\\[A-Za-z0-9_$#.-]+)+$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = pipe.match(name);
+        if ((!given.isEmpty() && given != QLatin1String("np")) || !m.hasMatch())
+            return std::nullopt;
+        host = m.captured(1);
+    } else {
+        // [host][\instance][,port]; no host before a port is this computer's server.
+        static const QRegularExpression form(
+            QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[^\\\\,\\[\\]]*)(\\\\[A-Za-z0-9_$#-]+)?(,\\s*([0-9]{1,5}))?$"));
+        const QRegularExpressionMatch m = form.match(name);
+        if (!m.hasMatch())
+            return std::nullopt;
+        if (m.hasCaptured(4) && (m.captured(4).toInt() < 1 || m.captured(4).toInt() > 65535))
+            return std::nullopt;
+        host = m.captured(1).trimmed();
+        if (host.isEmpty()) {
+            if (!m.hasCaptured(4) || m.hasCaptured(2))
+                return std::nullopt;
+            return QStringLiteral("localhost");
+        }
+        if (host.startsWith(u'['))
+            host = host.mid(1, host.size() - 2);
+    }
+    host = host.toLower();
+    if (host == QLatin1String(".") || host == QLatin1String("(local)") || host == QLatin1String("(localdb)")
+        || host == QLatin1String("localhost"))
+        return QStringLiteral("localhost");
+    const QHostAddress address(host);
+    if (!address.isNull())
+        return address.toString();
+    // A DNS or NetBIOS name.
+    static const QRegularExpression dnsName(QStringLiteral("^[a-z0-9_]([a-z0-9_-]*[a-z0-9_])?(\\.[a-z0-9_]([a-z0-9_-]*[a-z0-9_])?)*$"));
+    if (!dnsName.match(host).hasMatch())
+        return std::nullopt;
+    return host;
+}
+
 QJsonObject fileToJson(const FilePayload &file)
 {
     return QJsonObject{{QStringLiteral("name"), file.name},
@@ -82,7 +136,7 @@ bool fileFromJson(const QJsonValue &value, FilePayload *file, QString *error)
 QString saveFile(const FilePayload &file, const QString &folder, QString *error)
 {
     const QString path = QDir(folder).filePath(QFileInfo(file.name).fileName());
-    QSaveFile out(path);
+    rt::OwnerOnlySaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file.data) != file.data.size() || !out.commit()) {
         if (error)
             *error = QStringLiteral("Súbor %1 sa nepodarilo zapísať").arg(QDir::toNativeSeparators(path));
@@ -252,8 +306,17 @@ CallResult HttpJsonClient::post(const QString &path, const QJsonObject &request,
             reply->abort();
         }
     };
+    // The bound is seen in what comes first: the length the headers announce, else the first
+    // bytes past it. The answer is never waited for to its end, nor kept beyond the bound.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known)
+            checkSize(0, length);
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, checkSize);
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] { checkSize(reply->bytesAvailable(), -1); });
+    reply->setReadBufferSize(maxAnswerSize + 1);
     timer.start(std::max(1, settings_.timeoutMs));
     bool stopped = false;
     if (!reply->isFinished()) {

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace services {
 
@@ -72,6 +73,14 @@ bool isLoopbackHost(const QString &host);
 // Checks the settings' address: not empty, valid, https or loopback http. Empty when fine,
 // else the message.
 QString checkServiceUrl(const QString &url);
+
+// The host an SQL server's name leads to, read in every form the SQL Server ODBC driver
+// takes: "srv", "srv\inst", "srv,1433", "srv\inst,1433", behind a protocol "tcp:", "np:",
+// "lpc:" or "admin:", a named pipe "\\srv\pipe\sql\query", an IPv6 address (in brackets
+// or not), and this computer as "(local)", ".", "localhost", "(localdb)" or no host before a
+// port (",1433"), given back as "localhost". Lower case; empty for a blank name. Nothing for
+// a name that reads as none of these: where it would lead is unknown.
+std::optional<QString> sqlServerHost(const QString &server);
 
 // Encodes and decodes the file form of the protocol. fileFromJson refuses a missing or
 // invalid name (a bare file name is required: no folders, not "." or "..") and bad base64.

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -211,6 +213,22 @@ TEST_F(DbfTable, RefusesBadDefinitionsAndFiles)
     EXPECT_FALSE(table.isOpen());
     EXPECT_FALSE(table.open(path("missing.dbf")));
     EXPECT_FALSE(table.append());
+}
+
+// The local merge table and the mail store hold an office's data: a table the program makes,
+// with its memo file, is its owner's alone from its creation.
+TEST_F(DbfTable, ANewTableAndItsMemoAreTheOwnersAlone)
+{
+    const mode_t before = ::umask(022);
+    dbf::Table table;
+    ASSERT_TRUE(table.create(path("email"), {{QStringLiteral("text"), 'C', 20, 0}, {QStringLiteral("telo"), 'M', 10, 0}}))
+        << table.errorString().toStdString();
+    table.close();
+    for (const char *name : {"email.dbf", "email.dbt"})
+        EXPECT_EQ(QFile::permissions(path(name)), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                     | QFileDevice::WriteUser)
+            << name;
+    ::umask(before);
 }
 
 TEST_F(DbfTable, CreateReplacesThePreviousTable)

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -149,6 +151,33 @@ TEST_F(RtIni, KeyAddedInTheMiddleSectionAndNewFile)
     EXPECT_TRUE(ini.remove("a", "X"));
     EXPECT_FALSE(ini.contains("a", "x"));
     EXPECT_FALSE(ini.remove("a", "x"));
+}
+
+// Settings files hold the workstation's keys and logins: a file the program makes is its
+// owner's alone from its creation, whatever the process's default mode; a file that is there
+// keeps the mode its owner gave it.
+TEST_F(RtIni, ANewFileIsTheOwnersAloneAndAnExistingOneKeepsItsMode)
+{
+    const mode_t before = ::umask(022);
+    const QString fresh = path("objednavky.ini");
+    EXPECT_TRUE(rt::writeProfileString(fresh, "GENERAL", "KLUC_HESIEL", QStringLiteral("tajny kluc")));
+    EXPECT_EQ(QFile::permissions(fresh), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                             | QFileDevice::WriteUser);
+    EXPECT_EQ(rt::readProfileString(fresh, "GENERAL", "KLUC_HESIEL"), QStringLiteral("tajny kluc"));
+
+    const QString shared = path("PARAMEUR.INI");
+    writeAll(shared, "[GENERAL]\r\nDSN=x\r\n");
+    const QFileDevice::Permissions given = QFile::permissions(shared);
+    ASSERT_TRUE(given & QFileDevice::ReadOther);
+    EXPECT_TRUE(rt::writeProfileString(shared, "GENERAL", "HRMTLAC", QStringLiteral("tlac")));
+    EXPECT_EQ(QFile::permissions(shared), given);
+
+    // A save that cannot be made leaves no empty file behind.
+    rt::IniFile missing(path("chyba/nove.ini"));
+    missing.setValue("GENERAL", "A", QStringLiteral("1"));
+    EXPECT_FALSE(missing.save());
+    EXPECT_FALSE(QFile::exists(path("chyba/nove.ini")));
+    ::umask(before);
 }
 
 TEST_F(RtIni, AFileFarLargerThanSettingsIsRefusedUnread)

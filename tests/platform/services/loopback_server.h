@@ -35,6 +35,9 @@ struct CannedAnswer {
     bool silent;        // accept the request and never answer
     QByteArray headers; // further header lines, each ending in CR LF
     Drop drop;          // read the request, then drop the connection without a word
+    // A length to announce in place of the body's: the server sends the headers and the body
+    // it has, then keeps the connection open, as a gateway still sending would.
+    qint64 announcedLength = -1;
 };
 
 struct ReceivedRequest {
@@ -134,10 +137,14 @@ inline void LoopbackServer::onData(QTcpSocket *socket)
         return;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Canned\r\n";
     response += "Content-Type: application/json\r\n" + answer.headers;
-    response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
-    response += answer.body;
+    const qint64 announced = answer.announcedLength >= 0 ? answer.announcedLength : answer.body.size();
+    response += "Content-Length: " + QByteArray::number(announced) + "\r\nConnection: close\r\n\r\n";
+    // The headers leave first, before a large body is queued behind them.
     socket->write(response);
-    socket->disconnectFromHost();
+    socket->flush();
+    socket->write(answer.body);
+    if (answer.announcedLength < 0)
+        socket->disconnectFromHost();
 }
 
 // A port on the loopback interface that nothing listens on.

@@ -521,6 +521,22 @@ TEST(HostileAnswers, AnAnswerBeyondTheLimitIsRefusedUnread)
     EXPECT_TRUE(result.answer.isEmpty());
 }
 
+// The bound is seen in what comes first: an answer whose headers announce more than the limit
+// is refused on its headers, while the gateway is still sending (here: sends nothing more),
+// not once the call's time is up.
+TEST(HostileAnswers, AnAnswerAnnouncedBeyondTheLimitIsRefusedOnItsHeaders)
+{
+    for (const QByteArray &start : {QByteArray(), QByteArray(R"({"ok":true,"pad":")")}) {
+        CannedAnswer answer(200, start);
+        answer.announcedLength = maxAnswerSize + 16;
+        LoopbackServer server({answer});
+        const CallResult result = HttpJsonClient(settingsFor(server)).post(QStringLiteral("update/check"), {});
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(QStringLiteral("väčšiu ako 128 MB"))) << result.error.toStdString();
+        EXPECT_TRUE(result.answer.isEmpty());
+    }
+}
+
 TEST(HostileAnswers, NumbersBeyondAWholeNumberAreTakenAsMissing)
 {
     for (const QByteArray number : {QByteArray("1e300"), QByteArray("-1e300"), QByteArray("12.5"),
