@@ -273,18 +273,39 @@ QString tlacTabulka()
     return QStringLiteral("##wordsql_") + login + u'_' + QString::number(QCoreApplication::applicationPid());
 }
 
-QStringList rozdelTextObjednavky(const QString &text)
+QStringList rozdelTextObjednavky(const QString &text, bool *tlacit)
 {
+    // A piece that goes on in the next one ends with a whole word, and the blank after it
+    // begins the next piece: a template may print each piece in a paragraph of its own, and
+    // the merge takes a piece without its trailing blanks (a char column pads them), so the
+    // pieces merged one after another give the text back word for word. Only a word longer
+    // than a piece is cut inside.
     const int n = int(text.size());
     QStringList pieces;
-    for (int i = 0; i < 5; ++i)
-        pieces << text.mid(i * 254, 254);
-    if (n > 1270) {
-        const QString rest = text.mid(1270);
+    int at = 0;
+    for (int i = 0; i < 5; ++i) {
+        int length = qMin(254, n - at);
+        if (at + length < n) {
+            int cut = length;
+            while (cut > 0 && !(text.at(at + cut).isSpace() && !text.at(at + cut - 1).isSpace()))
+                --cut;
+            if (cut > 0)
+                length = cut;
+        }
+        pieces << text.mid(at, length);
+        at += length;
+    }
+    if (at < n) {
+        const QString rest = text.mid(at);
         static const QRegularExpression blank(QStringLiteral("^[ \\t\\r\\n]*$"));
-        if (!blank.match(rest).hasMatch())
-            OZT(QStringLiteral("Text objednávky presahuje 1271 znakov"),
-                QStringLiteral("Pri tlači objednávky sa nevytlačí nasl.text:\r\n\r\n") + rest);
+        if (!blank.match(rest).hasMatch()) {
+            const QString caption = QStringLiteral("Text objednávky presahuje 1271 znakov");
+            const QString text = QStringLiteral("Pri tlači objednávky sa nevytlačí nasl.text:\r\n\r\n") + rest;
+            if (tlacit)
+                *tlacit = OZNAMOTAZKA(caption, text + QStringLiteral("\r\n\r\nChceš napriek tomu tlačiť ?"));
+            else
+                OZT(caption, text);
+        }
     }
     return pieces;
 }

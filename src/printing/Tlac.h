@@ -19,10 +19,12 @@
 // follows it, so two instances under one login never fill or merge each other's row.
 QString tlacTabulka();
 
-// The order text in the five pieces of 254 characters that the work table's Text to Text4
-// hold. A rest beyond the five pieces that is not blank is shown to the user ("Text
-// objednávky presahuje 1271 znakov") and dropped.
-QStringList rozdelTextObjednavky(const QString &text);
+// The order text in the five pieces of at most 254 characters that the work table's Text to
+// Text4 hold, none ending on a blank that the next piece goes on from. A rest beyond the five
+// pieces that is not blank is named to the user ("Text objednávky presahuje 1271 znakov")
+// and dropped; with `tlacit` the user is asked whether to print so, and the answer is left
+// there (true when nothing is dropped).
+QStringList rozdelTextObjednavky(const QString &text, bool *tlacit = nullptr);
 // The same pieces as one ready part of the insert's value list: ",'p1','p2','p3','p4','p5'",
 // each piece quoted (an apostrophe inside the text reaches the table unchanged).
 QString PRIPRAVINSERTTEXTUOBJEDNAVKY(const QString &text);

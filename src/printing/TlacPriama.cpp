@@ -68,14 +68,18 @@ bool pevnaSirka(const QString &name)
 }
 
 // What of the record's texts the table cannot hold, field by field: the characters the code
-// page has no byte for ("pozn: ☺"), or a text longer than a field can be; empty when every
-// text fits.
-QStringList nezapisatelne(const Zapis &z, rt::CodePage codePage)
+// page has no byte for ("pozn: ☺"), or a text longer than a character field can be (a memo
+// holds any length); empty when every text fits.
+QStringList nezapisatelne(const Zapis &z, const QList<dbf::Field> &fields, rt::CodePage codePage)
 {
     QStringList out;
     for (const auto &[name, value] : z.hodnoty()) {
         if (value.typeId() != QMetaType::QString)
             continue;
+        const auto field = std::find_if(fields.cbegin(), fields.cend(), [&name](const dbf::Field &f) {
+            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        const bool memo = field != fields.cend() && field->type == 'M';
         const QString text = value.toString();
         QString znaky;
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -89,7 +93,7 @@ QStringList nezapisatelne(const Zapis &z, rt::CodePage codePage)
         }
         if (!znaky.isEmpty())
             out << name + QStringLiteral(": ") + znaky;
-        else if (rt::fromUnicode(text, codePage).size() > 254)
+        else if (!memo && rt::fromUnicode(text, codePage).size() > 254)
             out << name + QStringLiteral(": text dlhší ako 254 znakov, vytlačí sa jeho začiatok");
     }
     return out;
@@ -108,7 +112,7 @@ bool zatvor(dbf::Table &table, const Zapis &z)
     QList<dbf::Field> fields = table.fields();
     table.close();
     const rt::CodePage codePage = rt::CodePage::Windows1250;
-    if (const QStringList zle = nezapisatelne(z, codePage); !zle.isEmpty()) {
+    if (const QStringList zle = nezapisatelne(z, fields, codePage); !zle.isEmpty()) {
         if (!OZNAMOTAZKA(QStringLiteral("Upozornenie"),
                          QStringLiteral("Tieto údaje sa do tlačovej tabuľky (kódová stránka windows-1250) nedajú zapísať "
                                         "celé (znaky navyše by sa vytlačili ako \"?\"):")
@@ -188,14 +192,16 @@ QList<dbf::Field> hrmtlacPolia(HrmtlacRozlozenie layout)
     f << pole("priezv", 'C', 30) << pole("ulica", 'C', 30) << pole("pscmesto", 'C', 30) << pole("cislo", 'N', 10);
     for (int i = 1; i <= lines; ++i)
         f << pole(n("predmet", i), 'C', 200);
-    if (p15) {
-        for (int i = 1; i <= 15; ++i)
-            f << pole(n("mnozstvo", i), 'N', 5);
-        f << pole("mnozstvosp", 'N', 5);
-    } else {
-        for (int i = 1; i <= 11; ++i)
-            f << (G_QUANTITY_DECIMALS == 2 ? pole(n("mnozstvo", i), 'C', 8, 2) : pole(n("mnozstvo", i), 'N', 5));
-    }
+    // Quantities hold the decimals the orders table keeps them with, as text of that width
+    // like the prices; whole numbers stay numbers.
+    const int dq = desatinyMnozstva();
+    const auto mnozstvo = [dq](const QString &name) {
+        return dq > 0 ? dbf::Field{name, 'C', sirkaMnozstva(dq), dq} : dbf::Field{name, 'N', 5, 0};
+    };
+    for (int i = 1; i <= (p15 ? 15 : 11); ++i)
+        f << mnozstvo(n("mnozstvo", i));
+    if (p15)
+        f << mnozstvo(QStringLiteral("mnozstvosp"));
     const auto jc = jcenaForma();
     for (int i = 1; i <= lines; ++i)
         f << pole(n("jcena", i), 'C', jc.first, jc.second);
@@ -210,7 +216,9 @@ QList<dbf::Field> hrmtlacPolia(HrmtlacRozlozenie layout)
       << pole("DodLehota", 'C', 50) << pole("cmbrozp", 'C', 80) << pole("oddelenie", 'C', 35);
     for (int i = 1; i <= lines; ++i)
         f << pole(n("mj", i), 'C', 5);
-    f << pole("DatVystav", 'C', 10) << pole("Text", 'C', 254) << pole("Text1", 'C', 254) << pole("Text2", 'C', 254)
+    // The order's text part whole in Text, a memo, whatever its length; Text1 to Text3 stay in
+    // the layout, blank, so a template that merges all four prints it once.
+    f << pole("DatVystav", 'C', 10) << pole("Text", 'M', 10) << pole("Text1", 'C', 254) << pole("Text2", 'C', 254)
       << pole("Text3", 'C', 254) << pole("Ucet", 'C', 6) << pole("meno", 'C', 40) << pole("icodod", 'C', 15)
       << pole("dicodod", 'C', 15) << pole("vybavuje", 'C', 100) << pole("odberatel", 'C', 30)
       << pole("telefon", 'C', 20) << pole("email", 'C', 40) << pole("pozn", 'C', 80) << pole("rok", 'C', 4);
@@ -244,22 +252,6 @@ QString strPevne(double value, int width, int decimals)
 double dphZoSumy(double gross)
 {
     return rt::round(gross / 120.0 * 20.0, 2);
-}
-
-QStringList rozdelTextHrmtlac(const QString &text)
-{
-    QStringList out{QString(), QString(), QString(), QString()};
-    if (text.size() <= 254) {
-        out[0] = text;
-        return out;
-    }
-    out[0] = text.left(254);
-    out[1] = text.mid(254, 254);
-    if (text.size() > 508)
-        out[2] = text.mid(508, 254);
-    if (text.size() > 762)
-        out[3] = text.mid(762, 254);
-    return out;
 }
 
 PriamaObjednavka naplnHrmtlacObjednavka(dbf::Table &table, const QString &tmst, bool patnast)
@@ -301,19 +293,12 @@ PriamaObjednavka naplnHrmtlacObjednavka(dbf::Table &table, const QString &tmst, 
     z.put(QStringLiteral("cislo"), double(o.cislo));
     for (int i = 1; i <= lines; ++i)
         z.put(n("predmet", i), r.text(N("predmet", i)).trimmed());
-    if (patnast) {
-        for (int i = 1; i <= 15; ++i)
-            z.put(n("mnozstvo", i), r.cislo(N("mnozstvo", i)));
-        z.put(QStringLiteral("mnozstvosp"), r.cislo(QStringLiteral("MNOZSTVOSPOLU")));
-    } else {
-        for (int i = 1; i <= 11; ++i) {
-            const double q = r.cislo(N("mnozstvo", i));
-            if (G_QUANTITY_DECIMALS == 2)
-                z.put(n("mnozstvo", i), strPevne(q, 8, 2));
-            else
-                z.put(n("mnozstvo", i), q);
-        }
-    }
+    const int dq = desatinyMnozstva();
+    const auto mnozstvo = [dq](double q) { return dq > 0 ? QVariant(mnozstvoText(q, dq)) : QVariant(q); };
+    for (int i = 1; i <= (patnast ? 15 : 11); ++i)
+        z.put(n("mnozstvo", i), mnozstvo(r.cislo(N("mnozstvo", i))));
+    if (patnast)
+        z.put(QStringLiteral("mnozstvosp"), mnozstvo(r.cislo(QStringLiteral("MNOZSTVOSPOLU"))));
     const auto jc = jcenaForma();
     for (int i = 1; i <= lines; ++i)
         z.put(n("jcena", i), strPevne(r.cislo(N("jcena", i)), jc.first, jc.second));
@@ -334,11 +319,9 @@ PriamaObjednavka naplnHrmtlacObjednavka(dbf::Table &table, const QString &tmst, 
     for (int i = 1; i <= lines; ++i)
         z.put(n("mj", i), r.text(N("mj", i)));
     z.put(QStringLiteral("DatVystav"), r.text(QStringLiteral("DATVYSTAV")));
-    const QStringList texty = rozdelTextHrmtlac(r.text(QStringLiteral("TEXTOVACAST")).trimmed());
-    const char *textPolia[] = {"Text", "Text1", "Text2", "Text3"};
-    for (int i = 0; i < 4; ++i)
-        if (!texty.at(i).isEmpty())
-            z.put(QString::fromLatin1(textPolia[i]), texty.at(i));
+    const QString text = r.text(QStringLiteral("TEXTOVACAST")).trimmed();
+    if (!text.isEmpty())
+        z.put(QStringLiteral("Text"), text);
     z.put(QStringLiteral("Ucet"), r.text(QStringLiteral("UCET")));
     z.put(QStringLiteral("oddelenie"), TLACODDELENIE());
     z.put(QStringLiteral("meno"), r.text(QStringLiteral("VYSTAVOVATEL")));

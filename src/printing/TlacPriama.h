@@ -28,8 +28,6 @@ bool otvorHrmtlac(dbf::Table &table, HrmtlacRozlozenie layout);
 QString strPevne(double value, int width, int decimals);
 // VAT contained in a gross amount at 20 %, rounded to cents.
 double dphZoSumy(double gross);
-// The order's text part in the pieces of Text, Text1, Text2 and Text3.
-QStringList rozdelTextHrmtlac(const QString &text);
 
 // What the fill of an order left for the rest of the print.
 struct PriamaObjednavka {

@@ -73,6 +73,7 @@ public:
     QStringList mena;    // the columns, as the insert names them
     QStringList stlpce;  // their definitions, as the create writes them
     QStringList hodnoty;
+    bool tlacit = true;  // false: the clerk chose not to print a text that does not fit
 };
 
 // The VAT part of an amount with VAT at the rate, rounded half up to cents.
@@ -130,16 +131,20 @@ Zostava zostav(TlacVariant v, const Riadok &r, TlacObjednavka &o, bool lookups =
         z.add(QStringLiteral("predmet%1").arg(i), typ("varchar(200)", "char(200)"),
               trimmed(QStringLiteral("predmet%1").arg(i)), coll);
 
-    const bool mn2 = G_QUANTITY_DECIMALS == 2;
+    // Quantities with the decimals the orders table keeps them with: 1.5 m is never printed
+    // as 1 or 2 m.
+    const int dq = desatinyMnozstva();
+    const QString mnozstvoTyp =
+        dq > 0 ? QStringLiteral("char(%1)").arg(sirkaMnozstva(dq)) : QStringLiteral("int");
     for (int i = 1; i <= (riadky == 15 ? 15 : 11); ++i) {
         const double q = r.cislo(QStringLiteral("mnozstvo%1").arg(i));
-        z.add(QStringLiteral("mnozstvo%1").arg(i), mn2 ? QStringLiteral("char(8)") : QStringLiteral("int"),
-              mn2 ? Riadok::pevne(q, 8, 2) : Riadok::cele(q));
+        z.add(QStringLiteral("mnozstvo%1").arg(i), mnozstvoTyp, dq > 0 ? Riadok::pevne(q, sirkaMnozstva(dq), dq) : Riadok::cele(q));
     }
     if (riadky == 15) {
         // The total quantity in the whole form, with the decimals the column stores.
         const QVariant t = QVariant(r.cislo(QStringLiteral("mnozstvospolu")));
-        z.add(QStringLiteral("mnozstvosp"), QStringLiteral("char(8)"), sql::number(t.toDouble(), mn2 ? 2 : 0));
+        z.add(QStringLiteral("mnozstvosp"), QStringLiteral("char(%1)").arg(qMax(8, sirkaMnozstva(dq))),
+              sql::number(t.toDouble(), dq));
     }
 
     int cw = 10, cd = 2;
@@ -203,7 +208,7 @@ Zostava zostav(TlacVariant v, const Riadok &r, TlacObjednavka &o, bool lookups =
             kusy << text.mid(i * 254, 254);
         kusy << QString();
     } else {
-        kusy = rozdelTextObjednavky(text);
+        kusy = rozdelTextObjednavky(text, &z.tlacit);
     }
     const QStringList textNames = {QStringLiteral("Text"), QStringLiteral("Text1"), QStringLiteral("Text2"),
                                    QStringLiteral("Text3"), QStringLiteral("Text4")};
@@ -325,6 +330,10 @@ TlacObjednavka naplnTlacTabulku(TlacVariant variant, const QString &tmst)
     o.suma = r.cislo(QStringLiteral("p_dan"));
     o.predmet1 = r.text(QStringLiteral("predmet1")).trimmed();
     const Zostava z = zostav(variant, r, o);
+    if (!z.tlacit) {
+        o.vysledok = TlacObjednavka::zrusena;
+        return o;
+    }
     o.hodnoty = z.hodnoty;
     {
         Transakcia t;
@@ -382,6 +391,31 @@ QString dicoDodavatela(const sql::Select &order, const QString &addressBookColum
     return SELECTVALUESTRING(QStringLiteral("Adresy"), QStringLiteral("DICO"),
                              QStringLiteral("rtrim(ltrim(ico))=")
                                  + sql::quote(order.value(QStringLiteral("ico_rc")).toString().trimmed()));
+}
+
+int desatinyMnozstva()
+{
+    int stored = 0;
+    if (G_READ_CONNECTION) {
+        sql::Select s(*G_READ_CONNECTION, QStringLiteral("select mnozstvo1 from ")
+                                              + tabulkaAgendy(QStringLiteral("objednavky")) + QStringLiteral(" where 1=0"));
+        if (s.execute())
+            stored = s.fieldDecimals(1);
+    }
+    if (stored > 0)
+        return stored;
+    return G_QUANTITY_DECIMALS == 2 ? 2 : 0;
+}
+
+int sirkaMnozstva(int decimals)
+{
+    // Five whole digits, as the quantities always had, the point and the decimals.
+    return decimals > 0 ? 6 + decimals : 5;
+}
+
+QString mnozstvoText(double quantity, int decimals)
+{
+    return rt::numberToText(quantity, sirkaMnozstva(decimals), decimals);
 }
 
 QString kontaktVybavujuceho(const QString &handler, const QString &column)
@@ -475,6 +509,7 @@ bool tlacCezSql(TlacVariant v, const QString &tmst, QString kind)
         return false;
     case TlacObjednavka::chybaVyberu:
     case TlacObjednavka::nenajdena:
+    case TlacObjednavka::zrusena:
         if (!nvaros)
             debug(QStringLiteral("btnTLAC"), QStringLiteral("return true"));
         return true;

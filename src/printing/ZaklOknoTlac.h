@@ -45,7 +45,8 @@ enum class TlacVariant { standard, COLLATE, nvaros, patnastRiadkov, stara };
 
 // What the fill of the work table leaves for the rest of the print.
 struct TlacObjednavka {
-    enum Vysledok { OK, chybaVytvorenia, chybaVyberu, nenajdena, chybaVlozenia };
+    // zrusena: the clerk chose not to print a text the work table cannot hold whole.
+    enum Vysledok { OK, chybaVytvorenia, chybaVyberu, nenajdena, chybaVlozenia, zrusena };
     Vysledok vysledok = OK;
     qlonglong cislo = 0;     // the order number
     double suma = 0;         // p_dan, unformatted
@@ -98,6 +99,14 @@ QString kontaktVybavujuceho(const QString &handler, const QString &column);
 // The budget line as printed: the order's text and, unless it is long or the office keeps
 // no budget, the classification codes after it.
 QString rozpoctovyRiadok(const sql::Select &order);
+// The decimals an order's quantities are printed with on every route: those the orders
+// table keeps them with, or two where the table keeps whole numbers and the office shows
+// quantities with two decimals; 0 prints whole numbers.
+int desatinyMnozstva();
+// A quantity as printed with those decimals: right-aligned in sirkaMnozstva(decimals)
+// characters, "." as the decimal point.
+int sirkaMnozstva(int decimals);
+QString mnozstvoText(double quantity, int decimals);
 // The VAT-free flag a print uses: the order's own, and at the Sedlava installation ".T."
 // for every supplier without a Slovak VAT number.
 QString priznakBezDphObjednavky(const QString &orderFlag, const QString &supplierVatNumber);

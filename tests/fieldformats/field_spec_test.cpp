@@ -195,6 +195,7 @@ TEST_F(FieldFormats, DecimalCommaThousandsAndOverflowAreReadAsTheClerkTypedThem)
 {
     // clang-format off
     const TypedAmountRow rows[] = {
+        // "1,250" is asked in every field: one and a quarter, or the thousands as the field shows them?
         // format            own picture          int dec "12,50" "12.50" "1,250.00" "1 250,50" "2,5" "1,250"
         {"SK8",              nullptr,              5, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
         {"SK10",             nullptr,              6, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
@@ -208,20 +209,20 @@ TEST_F(FieldFormats, DecimalCommaThousandsAndOverflowAreReadAsTheClerkTypedThem)
         {"NUM11",            nullptr,             11, 0, "-",    "-",    "1250", "-",      "-",   "-"},
         {"RODCIS",           nullptr,              5, 0, "-",    "-",    "1250", "-",      "-",   "-"},
         {"NUM8_1",           nullptr,              6, 1, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
-        {"NUM8_3",           nullptr,              4, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
-        {"NUM8_4",           nullptr,              4, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
-        {"NUM12_3",          nullptr,              8, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
-        {"NUM12_4",          nullptr,              6, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        {"NUM8_3",           nullptr,              4, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"NUM8_4",           nullptr,              4, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"NUM12_3",          nullptr,              8, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"NUM12_4",          nullptr,              6, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
         // The order forms' quantities with two decimals and their unit prices with four or three.
         {"NUM5",             "@R 99999.99",        5, 2, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
-        {"NUM12_4",          "@R 999,999.9999",    6, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
-        {"NUM12_3",          "@R 9999,999.999",    7, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        {"NUM12_4",          "@R 999,999.9999",    6, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"NUM12_3",          "@R 9999,999.999",    7, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
         // The picture family the windows bind.
         {"PICTURE_NUM8",     nullptr,              8, 0, "-",    "-",    "1250", "-",      "-",   "-"},
-        {"PICTURE_NUM10_3",  nullptr,              6, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
-        {"PICTURE_NUM10_4",  nullptr,              5, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
-        {"PICTURE_NUM14_3",  nullptr,             10, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
-        {"PICTURE_NUM14_4",  nullptr,              9, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "1.25"},
+        {"PICTURE_NUM10_3",  nullptr,              6, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"PICTURE_NUM10_4",  nullptr,              5, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"PICTURE_NUM14_3",  nullptr,             10, 3, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
+        {"PICTURE_NUM14_4",  nullptr,              9, 4, "12.5", "12.5", "1250", "1250.5", "2.5", "-"},
     };
     // clang-format on
     for (const TypedAmountRow &row : rows) {
@@ -251,7 +252,8 @@ TEST_F(FieldFormats, DecimalCommaThousandsAndOverflowAreReadAsTheClerkTypedThem)
         // more than it holds, or a sign where every digit position is taken, are refused.
         const QString nines(row.intDigits, u'9');
         const QString decimals(row.decimals, u'9');
-        const QString largest = row.decimals > 0 ? nines + u',' + decimals : nines;
+        // With three decimals the comma would be asked ("9999,999": thousands or decimals?).
+        const QString largest = row.decimals > 0 ? nines + (row.decimals == 3 ? u'.' : u',') + decimals : nines;
         const double most = QString(nines + u'.' + (row.decimals > 0 ? decimals : QStringLiteral("0"))).toDouble();
         expect(largest, QByteArray::number(most, 'f', row.decimals).constData());
         expect(QStringLiteral("1.") + QString(row.decimals + 1, u'1'), "-");
@@ -310,20 +312,26 @@ std::vector<gui::FieldSpec> everyNumericField()
 // A typed number is the one value a Slovak clerk means by it, or it is refused; never a
 // number of another magnitude. A comma or a dot followed by three digits, where the field has
 // fewer than three decimals, reads two ways ("2,500": two and a half, or two thousand five
-// hundred) and is refused with both readings named.
+// hundred) and is refused with both readings named. So does a comma and three digits after a
+// possible group of thousands in a field of three or four decimals: a unit price shows 1250
+// as "1,250.0000", and a clerk who types it as shown without its decimals means 1250 as
+// surely as another means 1.25.
 TEST_F(FieldFormats, MagnitudeNeverChangesInAnyNumericField)
 {
+    constexpr int nowhere = 99; // no field takes the text at one magnitude
     struct Meant {
         const char *typed;
         int fewestDecimals; // the value below is meant where the field takes at least these
         double value;
-        bool twoReadings;   // read two ways where the field takes fewer than three decimals
+        bool twoReadings;   // read two ways where it is not meant
     };
     const Meant cases[] = {
-        {"0,125", 3, 0.125, true},        {"2,500", 3, 2.5, true},          {"1,250", 3, 1.25, true},
+        {"0,125", 3, 0.125, true},        {"2,500", nowhere, 2.5, true},    {"1,250", nowhere, 1.25, true},
+        {"12,500", nowhere, 12.5, true},  {"-2,500", nowhere, -2.5, true},  {"1 250,500", nowhere, 1250.5, true},
+        {"1,2500", 2, 1.25, false},       {"12,5000", 1, 12.5, false},      {"1.250", 3, 1.25, true},
         {"1,25", 2, 1.25, false},         {"1 250,5", 1, 1250.5, false},    {"1\u00A0250,5", 1, 1250.5, false},
         {"1,250.50", 1, 1250.5, false},   {"0,1", 1, 0.1, false},           {"12,", 0, 12.0, false},
-        {",5", 1, 0.5, false},            {"-2,500", 3, -2.5, true},        {"2.500", 3, 2.5, true},
+        {",5", 1, 0.5, false},            {",125", 3, 0.125, true},         {"2.500", 3, 2.5, true},
         {"1 250", 0, 1250.0, false},      {"1,250,000", 0, 1250000.0, false},
     };
     const std::vector<gui::FieldSpec> fields = everyNumericField();
@@ -340,7 +348,8 @@ TEST_F(FieldFormats, MagnitudeNeverChangesInAnyNumericField)
             }
             EXPECT_FALSE(r.ok) << r.value.toDouble();
             EXPECT_FALSE(r.error.isEmpty());
-            EXPECT_EQ(r.twoReadings, c.twoReadings && decimals < 3) << qPrintable(r.error);
+            EXPECT_EQ(r.twoReadings, c.twoReadings && (decimals < 3 || c.fewestDecimals == nowhere))
+                << qPrintable(r.error);
             if (r.overflow) // too wide for the field, and still the number meant
                 EXPECT_DOUBLE_EQ(r.value.toDouble(), c.value);
         }
@@ -348,7 +357,7 @@ TEST_F(FieldFormats, MagnitudeNeverChangesInAnyNumericField)
         for (const char *typed : {"0 125", "0,125,000", "00 125"})
             EXPECT_FALSE(spec.parse(QString::fromUtf8(typed)).ok) << typed;
         // What the field shows of an amount reads back as that amount.
-        for (const double v : {1234.5, 7.0, 0.125, -12.75}) {
+        for (const double v : {1234.5, 7.0, 0.125, -12.75, 1250.0, 12500.0}) {
             if (rt::round(v, decimals) != v || !spec.fits(v))
                 continue;
             const QString shown = spec.formatTrimmed(v);
@@ -368,4 +377,29 @@ TEST_F(FieldFormats, MagnitudeNeverChangesInAnyNumericField)
     EXPECT_EQ(message("SK10", "1 250,505"),
               QStringLiteral("„1 250,505“: pole berie 2 desatinné miesta; myslíte 1250,51 alebo 1250505?"));
     EXPECT_EQ(message("NUM8_1", "1,25"), QStringLiteral("Pole berie najviac 1 desatinné miesto."));
+    // The unit prices of four and three decimals, with the pictures the order forms give them.
+    for (const auto &[format, picture, typed, question] :
+         {std::tuple{"NUM12_4", "@R 999,999.9999", "1,250", "„1,250“: pole berie 4 desatinné miesta; myslíte 1,2500 alebo 1250?"},
+          std::tuple{"NUM12_4", "@R 999,999.9999", "12,500",
+                     "„12,500“: pole berie 4 desatinné miesta; myslíte 12,5000 alebo 12500?"},
+          std::tuple{"NUM12_3", "@R 9999,999.999", "1,250", "„1,250“: pole berie 3 desatinné miesta; myslíte 1,250 alebo 1250?"},
+          std::tuple{"NUM12_3", "@R 9999,999.999", "12,500",
+                     "„12,500“: pole berie 3 desatinné miesta; myslíte 12,500 alebo 12500?"}}) {
+        gui::FieldSpec spec = named(format);
+        spec.setPicture(QString::fromUtf8(picture));
+        SCOPED_TRACE(std::string(format) + " " + typed);
+        const gui::ParseResult r = spec.parse(QString::fromUtf8(typed));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.twoReadings);
+        EXPECT_EQ(r.error, QString::fromUtf8(question));
+        // As the field shows the amount, and as it shows the price of one and a quarter.
+        EXPECT_DOUBLE_EQ(spec.parse(spec.formatTrimmed(1250.0)).value.toDouble(), 1250.0);
+        EXPECT_DOUBLE_EQ(spec.parse(spec.formatTrimmed(1.25)).value.toDouble(), 1.25);
+    }
+    // A picture of whole numbers grouped with commas reads back what it shows, and still asks
+    // for a text it does not show.
+    const gui::FieldSpec grouped(QStringLiteral("KUSY"), u'N', 7, 0, QStringLiteral("999,999"));
+    EXPECT_EQ(grouped.formatTrimmed(1250.0), QStringLiteral("1,250"));
+    EXPECT_DOUBLE_EQ(grouped.parse(QStringLiteral("1,250")).value.toDouble(), 1250.0);
+    EXPECT_TRUE(grouped.parse(QStringLiteral("1250,000")).twoReadings);
 }

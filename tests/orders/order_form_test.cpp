@@ -766,7 +766,18 @@ TEST_F(OrderFormTest, AFourDecimalPriceIsStoredAsTypedAndAnUnchangedOrderKeepsIt
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(presenter_->boxes().empty()); // the table keeps what the setting asks
     vyberDodavatelaARiadok(f, QStringLiteral("633006 Všeobecný"));
-    riadokPolozky(f, 1, QStringLiteral("Tlačivá"), QStringLiteral("3"), QStringLiteral("ks"), QStringLiteral("12,3456"));
+    // The thousands as the field shows them ("1,250.0000"), its decimals left out: asked,
+    // never taken for a price a thousand times smaller.
+    type(f, QStringLiteral("PREDMET1"), QStringLiteral("Tlačivá"));
+    type(f, QStringLiteral("MNOZSTVO1"), QStringLiteral("3"));
+    type(f, QStringLiteral("MJ1"), QStringLiteral("ks"));
+    expectTwoReadingsRefused(f, QStringLiteral("JCENA1"), QStringLiteral("1,250"),
+                             QStringLiteral("„1,250“: pole berie 4 desatinné miesta; myslíte 1,2500 alebo 1250?"));
+    expectTwoReadingsRefused(f, QStringLiteral("JCENA1"), QStringLiteral("12,500"),
+                             QStringLiteral("„12,500“: pole berie 4 desatinné miesta; myslíte 12,5000 alebo 12500?"));
+    EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 0);
+    gui::testing::type(c(f, QStringLiteral("JCENA1")), QStringLiteral("12,3456"));
+    tab();
     EXPECT_EQ(c(f, QStringLiteral("SPOLU1")).text(), QStringLiteral("37.04"));
     f->runCommand(26624);
     ASSERT_TRUE(f->jeZatvoreny());

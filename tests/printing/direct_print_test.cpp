@@ -305,18 +305,25 @@ TEST_F(DirectPrintTest, ValuesArePrintedInTheirFixedForms)
     EXPECT_EQ(strPevne(2.675, 10, 2), QStringLiteral("      2.68"));
     EXPECT_EQ(dphZoSumy(120), 20.0);
     EXPECT_EQ(dphZoSumy(100), 16.67);
-    struct Case {
-        int length;
-        QList<int> sizes;
-    } cases[] = {
-        {254, {254, 0, 0, 0}}, {255, {254, 1, 0, 0}}, {763, {254, 254, 254, 1}}, {1200, {254, 254, 254, 254}},
-    };
-    for (const Case &c : cases) {
-        const QStringList p = rozdelTextHrmtlac(QString(c.length, u'x'));
-        QList<int> sizes;
-        for (const QString &s : p)
-            sizes << int(s.size());
-        EXPECT_EQ(sizes, c.sizes) << c.length;
+}
+
+// The text part stands whole in Text, a memo, whatever its length; Text1 to Text3 stay blank,
+// so a template that merges all four prints it once.
+TEST_F(DirectPrintTest, TheTextPartIsKeptWholeInTheMergeTable)
+{
+    for (const int length : {254, 255, 763, 1200, 3000}) {
+        const QString text = QStringLiteral("Oprava strechy ").repeated(length / 15 + 1).left(length - 1) + u'.';
+        exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set chktextova='.T.', textovacast=")
+             + sql::quote(text) + QStringLiteral(" where cislo=1"));
+        ASSERT_TRUE(tlacPriamaZaznamu(QStringLiteral("Tlač objednávky"), tmst(1)));
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+        dbf::Table t;
+        ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
+        t.goTop();
+        EXPECT_EQ(t.fields().at(t.fieldIndex(QStringLiteral("Text"))).type, 'M');
+        EXPECT_EQ(t.get(QStringLiteral("Text")).toString(), text) << length;
+        for (const char *rest : {"Text1", "Text2", "Text3"})
+            EXPECT_EQ(t.get(QString::fromLatin1(rest)).toString(), QString()) << rest;
     }
 }
 
@@ -366,7 +373,9 @@ TEST_F(DirectPrintTest, TheFifteenLineRecordWithReportTemplates)
     ASSERT_TRUE(t.open(dbfPath(), dbf::Table::OpenMode::ReadOnly));
     EXPECT_EQ(t.fieldCount(), 121);
     EXPECT_EQ(t.fieldIndex(QStringLiteral("zdroj")), -1);
-    EXPECT_EQ(t.fields().at(t.fieldIndex(QStringLiteral("mnozstvosp"))).type, 'N');
+    // The total quantity with the decimals the orders table keeps quantities with.
+    EXPECT_EQ(t.fields().at(t.fieldIndex(QStringLiteral("mnozstvosp"))).type, 'C');
+    EXPECT_EQ(t.fields().at(t.fieldIndex(QStringLiteral("mnozstvosp"))).decimals, 2);
     t.goTop();
     // For report definitions too, in the table's own code page.
     EXPECT_EQ(t.get(QStringLiteral("priezv")).toString(), QStringLiteral("Kancelária Plus s.r.o."));

@@ -77,8 +77,9 @@ TEST_F(WorkTableTest, NumberFormsFollowTheSettings)
         QString mnozstvo1, jcena1, mnozstvoType;
     } cases[] = {
         {2, true, false, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.5000"), 12), QStringLiteral("char(8)")},
-        {0, false, true, QStringLiteral("12"), pad(QStringLiteral("3.500"), 12), QStringLiteral("int")},
-        {0, false, false, QStringLiteral("12"), pad(QStringLiteral("3.50"), 10), QStringLiteral("int")},
+        // The quantities with the decimals the orders table keeps, whatever the form shows.
+        {0, false, true, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.500"), 12), QStringLiteral("char(8)")},
+        {0, false, false, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.50"), 10), QStringLiteral("char(8)")},
     };
     for (const Case &c : cases) {
         G_QUANTITY_DECIMALS = c.quantityDecimals;
@@ -198,6 +199,9 @@ TEST_F(WorkTableTest, TheOrderTextIsCutIntoFivePieces)
         {QString(1270, u'a'), {254, 254, 254, 254, 254}, false},
         {QString(1270, u'a') + u'Z', {254, 254, 254, 254, 254}, true},
         {QString(1270, u'a') + QStringLiteral("\r\n\t \r\n"), {254, 254, 254, 254, 254}, false},
+        // A piece that would end on a blank leaves it to the next one, which begins with it:
+        // the merge drops a piece's trailing blanks, never a blank between two words.
+        {QString(253, u'a') + QStringLiteral("  b") + QString(300, u'c'), {253, 254, 49, 0, 0}, false},
     };
     for (const Case &c : cases) {
         presenter_->clear();
@@ -212,4 +216,17 @@ TEST_F(WorkTableTest, TheOrderTextIsCutIntoFivePieces)
     rozdelTextObjednavky(QString(1270, u'a') + QStringLiteral("ZZ"));
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("Text objednávky presahuje 1271 znakov: Pri tlači objednávky sa nevytlačí nasl.text:\r\n\r\nZZ")});
     EXPECT_EQ(PRIPRAVINSERTTEXTUOBJEDNAVKY(QStringLiteral("a'b")), QStringLiteral(",'a''b','','','',''"));
+
+    // The print asks before it leaves the rest out, and prints nothing unless the clerk agrees.
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set chktextova='.T.', textovacast=")
+         + sql::quote(QString(1270, u'a') + QStringLiteral(" koniec")) + QStringLiteral(" where cislo=1"));
+    for (const gui::Answer answer : {gui::Answer::No, gui::Answer::Yes}) {
+        presenter_->clear();
+        presenter_->answer(answer);
+        shown_.files.clear();
+        EXPECT_TRUE(BTNTLACCEZSQL(tmst(1)));
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes().first().contains(QStringLiteral("nevytlačí nasl.text:\r\n\r\n koniec"))) << boxes().first().toStdString();
+        EXPECT_EQ(shown_.files.size(), answer == gui::Answer::Yes ? 1 : 0);
+    }
 }

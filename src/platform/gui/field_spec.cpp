@@ -289,9 +289,15 @@ TypedNumber readTypedNumber(const QString &typed, int decimals)
     if (n.intDigits.isEmpty() && n.decDigits.isEmpty())
         return refuse(QStringLiteral("„%1“ nie je číslo."));
     // One separator and three digits after it, with no comma before a dot to tell the
-    // program's way of showing amounts: a decimal part only in a field of three decimals.
+    // program's way of showing amounts. In a field of fewer than three decimals it reads at
+    // two magnitudes whatever it is. In a field of three or four decimals a comma does too
+    // ("1,250": one and a quarter, or a thousand two hundred and fifty, as a unit price of
+    // "999,999.9999" shows it), unless the part before it can be no group of thousands
+    // ("0,125", ",125"); a dot there is the field's own decimal point.
     const bool programsGrouping = dots == 1 && commas > 0;
-    if (point >= 0 && !programsGrouping && n.decDigits.size() == 3 && decimals < 3) {
+    const bool thousandsBefore = !n.intDigits.isEmpty() && n.intDigits.count(u'0') != n.intDigits.size();
+    if (point >= 0 && !programsGrouping && n.decDigits.size() == 3
+        && (decimals < 3 || (s.at(point) == u',' && thousandsBefore))) {
         n.ok = false;
         n.twoReadings = true;
         n.error = bothReadings(typed.trimmed(), n.negative, n.intDigits, n.decDigits, decimals);
@@ -440,6 +446,18 @@ ParseResult FieldSpec::parse(const QString &text) const
     if (type == u'N') {
         const NumericTemplate t = numericTemplate(tmpl, length_, decimals_);
         const TypedNumber n = readTypedNumber(text, t.decPositions);
+        if (!n.ok && n.twoReadings) {
+            // A picture that groups with commas reads its own grouping back: a text exactly
+            // as the field shows the thousands reading (and not as it shows the other) is
+            // that number.
+            const double thousands = QString(n.intDigits + n.decDigits).toDouble() * (n.negative ? -1 : 1);
+            const double asDecimal = QString(n.intDigits + u'.' + n.decDigits).toDouble() * (n.negative ? -1 : 1);
+            const QString typed = text.trimmed();
+            if (fits(thousands) && formatTrimmed(thousands) == typed && formatTrimmed(asDecimal) != typed) {
+                r.value = thousands;
+                return r;
+            }
+        }
         if (!n.ok) {
             r.ok = false;
             r.twoReadings = n.twoReadings;

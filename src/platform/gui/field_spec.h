@@ -72,8 +72,11 @@ public:
     // of a typed number: "12,50" and "12.50" alike where the field has decimals, "1 250,50"
     // with blanks (no-break spaces too) between groups of three digits, "1,250.50" as the
     // program shows amounts. A comma or a dot followed by three digits in a field with fewer
-    // than three decimals ("2,500", "0,125") reads at two magnitudes and is refused with both
-    // readings named; anything else that is no number is refused too.
+    // than three decimals ("2,500", "0,125"), and a comma followed by three digits after a
+    // possible group of thousands in any field ("1,250", "12,500" where a unit price of four
+    // decimals shows 1250 as "1,250.0000"), read at two magnitudes and are refused with both
+    // readings named; a text exactly as the field shows a number reads as that number.
+    // Anything else that is no number is refused too.
     ParseResult parse(const QString &text) const;
     // The value of an empty field: 0, an empty date, false or "".
     QVariant emptyValue() const;

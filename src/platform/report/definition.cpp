@@ -455,10 +455,12 @@ private:
             return false;
         for (const Entry &e : s.entries) {
             const QStringList cells = splitCells(e.value);
-            if (cells.size() > 2)
-                return fail(e.line, QStringLiteral("a line is \"left text [| right text]\""));
+            if (cells.size() > 3)
+                return fail(e.line, QStringLiteral("a line is \"left text [| right text [| format]]\""));
             TextLine t;
             t.line = e.line;
+            if (cells.size() > 2)
+                t.rightFormat = cells[2].trimmed();
             QString message;
             if (!t.left.parse(cells[0], &message) || (cells.size() > 1 && !t.right.parse(cells[1], &message)))
                 return fail(e.line, QStringLiteral("line: %1").arg(message));

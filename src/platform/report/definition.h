@@ -39,6 +39,7 @@ struct TextLine
 {
     Expression left;
     Expression right;
+    QString rightFormat; // the picture of the right text, as a column's format (optional)
     int line = 0;
 };
 

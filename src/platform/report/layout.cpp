@@ -45,12 +45,11 @@ double numberOf(const QVariant &v)
     return 0;
 }
 
-// The text of a value in a column: through the column's picture when it has one.
-QString formatCell(const Column &c, const QVariant &v)
+// The text of a value through a picture (a column's format), or as it shows without one.
+QString formatValue(const QString &f, const QVariant &v)
 {
-    if (c.format.isEmpty() || !v.isValid() || v.isNull())
+    if (f.isEmpty() || !v.isValid() || v.isNull())
         return displayText(v);
-    const QString f = c.format;
     const QString upper = f.toUpper();
     if (upper.startsWith(u"@D"))
         return gui::FieldSpec(QString(), u'D', 10, 0, f).formatTrimmed(v);
@@ -68,6 +67,65 @@ QString formatCell(const Column &c, const QVariant &v)
         return gui::FieldSpec(QString(), u'N', int(tmpl.size()), decimals, f).formatTrimmed(numberOf(v));
     }
     return gui::FieldSpec(QString(), u'C', int(tmpl.size()), 0, f).format(displayText(v));
+}
+
+QString formatCell(const Column &c, const QVariant &v)
+{
+    return formatValue(c.format, v);
+}
+
+// The text in lines of at most `chars` characters that each take at most `width` units in
+// the font: broken between words, a word longer than a line broken where the line is full,
+// and its own line breaks kept. Nothing of the text is left out.
+QStringList wrapText(const QString &text, int chars, double width, const QFontMetricsF &fm)
+{
+    chars = qMax(1, chars);
+    const auto fits = [&](const QString &t) { return t.size() <= chars && fm.horizontalAdvance(t) <= width; };
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(u'\r', u'\n');
+    plain.replace(u'\t', u' ');
+    QStringList out;
+    for (const QString &paragraph : plain.split(u'\n')) {
+        if (fits(paragraph)) {
+            out << paragraph;
+            continue;
+        }
+        QString line;
+        for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString joined = line.isEmpty() ? word : line + u' ' + word;
+            if (fits(joined)) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty())
+                out << line;
+            line = word;
+            while (!fits(line)) {
+                qsizetype n = 1;
+                while (n < line.size() && fits(line.left(n + 1)))
+                    ++n;
+                out << line.left(n);
+                line = line.mid(n);
+            }
+        }
+        out << line;
+    }
+    return out;
+}
+
+// The text's lines; the k-th of a cell with fewer lines is empty.
+QString lineOf(const QString &text, int k)
+{
+    return text.split(u'\n').value(k);
+}
+
+int lineCount(const QList<Cell> &cells)
+{
+    int n = 1;
+    for (const Cell &c : cells)
+        n = qMax(n, int(c.text.count(u'\n')) + 1);
+    return n;
 }
 
 struct Accumulator
@@ -97,7 +155,7 @@ QStringList Page::lines() const
 {
     QStringList out;
     for (const Band &b : bands)
-        out << b.text;
+        out << b.text.split(u'\n');
     return out;
 }
 
@@ -295,33 +353,100 @@ int Layout::lineWidthChars() const
     return chars + int(widths_.size()) - 1;
 }
 
+double Layout::lineWidthUnits() const
+{
+    return columnX_.isEmpty() ? body_.width() : columnX_.last() + columnW_.last() - body_.left();
+}
+
 QString Layout::columnLine(const QList<Cell> &cells) const
 {
-    QString line(lineWidthChars(), u' ');
-    for (const Cell &c : cells) {
-        int start = 0;
-        for (int i = 0; i < c.column; ++i)
-            start += widths_[i] + 1;
-        int width = -1;
-        for (int i = c.column; i < c.column + c.span; ++i)
-            width += widths_[i] + 1;
-        line.replace(start, width, fitText(c.text, width, c.align));
+    QStringList out;
+    for (int k = 0; k < lineCount(cells); ++k) {
+        QString line(lineWidthChars(), u' ');
+        for (const Cell &c : cells) {
+            int start = 0;
+            for (int i = 0; i < c.column; ++i)
+                start += widths_[i] + 1;
+            int width = -1;
+            for (int i = c.column; i < c.column + c.span; ++i)
+                width += widths_[i] + 1;
+            line.replace(start, width, fitText(lineOf(c.text, k), width, c.align));
+        }
+        out << rt::rightTrim(line);
     }
-    return rt::rightTrim(line);
+    return out.join(u'\n');
 }
 
 QString Layout::fullLine(const QList<Cell> &cells) const
 {
     const int width = lineWidthChars();
-    QString line(width, u' ');
-    for (const Cell &c : cells) {
-        const QString t = c.text.left(width);
-        const int start = c.align == Align::Left    ? 0
-                          : c.align == Align::Right ? width - int(t.size())
-                                                    : (width - int(t.size())) / 2;
-        line.replace(start, t.size(), t);
+    QStringList out;
+    for (int k = 0; k < lineCount(cells); ++k) {
+        QString line(width, u' ');
+        for (const Cell &c : cells) {
+            const int from = qBound(0, c.offset, width);
+            const int room = c.chars > 0 ? qMin(c.chars, width - from) : width - from;
+            const QString t = lineOf(c.text, k).left(room);
+            const int start = from
+                              + (c.align == Align::Left    ? 0
+                                 : c.align == Align::Right ? room - int(t.size())
+                                                           : (room - int(t.size())) / 2);
+            line.replace(start, t.size(), t);
+        }
+        out << rt::rightTrim(line);
     }
-    return rt::rightTrim(line);
+    return out.join(u'\n');
+}
+
+void Layout::wrapBand(Band &band, bool wholeLine, const QFont &font, double lineHeight) const
+{
+    const QFontMetricsF fm(font);
+    const int width = lineWidthChars();
+    // A little room to spare: a printer's metrics differ from these by a hair.
+    const double spare = 0.97;
+    int lines = 1;
+    for (Cell &c : band.cells) {
+        int chars = 0;
+        double units = 0;
+        if (wholeLine) {
+            chars = c.chars > 0 ? c.chars : width - c.offset;
+            units = lineWidthUnits() * chars / qMax(1, width);
+        } else {
+            const int last = qMin(int(widths_.size()) - 1, c.column + c.span - 1);
+            chars = -1;
+            for (int i = c.column; i <= last; ++i)
+                chars += widths_[i] + 1;
+            units = columnX_.value(last) + columnW_.value(last) - columnX_.value(c.column);
+        }
+        const QStringList parts = wrapText(c.text, chars, units * spare, fm);
+        c.text = parts.join(u'\n');
+        lines = qMax(lines, int(parts.size()));
+    }
+    band.height += (lines - band.lines) * lineHeight;
+    band.lines = lines;
+    band.text = wholeLine ? fullLine(band.cells) : columnLine(band.cells);
+}
+
+Band Layout::textBand(BandKind kind, const QString &left, const QString &right, const QFont &font,
+                      double lineHeight) const
+{
+    Band b;
+    b.kind = kind;
+    b.height = lineHeight;
+    const int width = lineWidthChars();
+    const int ncols = int(widths_.size());
+    if (right.isEmpty()) {
+        b.cells << Cell{0, ncols, left, Align::Left, 0, width};
+    } else {
+        // The right text takes what it needs, at most the room the left text leaves it and
+        // never less than half the line; the left text the rest, one blank apart.
+        const int rightChars = qMin(int(right.size()), qMax(width / 2, width - 1 - int(left.size())));
+        const int leftChars = qMax(1, width - 1 - rightChars);
+        b.cells << Cell{0, ncols, left, Align::Left, 0, leftChars}
+                << Cell{0, ncols, right, Align::Right, width - rightChars, rightChars};
+    }
+    wrapBand(b, true, font, lineHeight);
+    return b;
 }
 
 bool Layout::run(const Definition &d, const RunInput &in, QString *error)
@@ -391,15 +516,18 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
             return std::nullopt;
         return aggregate->sums[i];
     };
-    auto eval = [&](const Expression &e, int line, QString *text) {
+    // A text of the report, through a picture when it has one (the right text of a header or
+    // footer line).
+    auto evalFormatted = [&](const Expression &e, const QString &format, int line, QString *text) {
         ctx.page = page;
         ctx.pages = pageCount;
         const QVariant v = e.evaluate(ctx, &message);
         if (!message.isEmpty())
             return failAt(line, message);
-        *text = displayText(v);
+        *text = formatValue(format, v);
         return true;
     };
+    auto eval = [&](const Expression &e, int line, QString *text) { return evalFormatted(e, QString(), line, text); };
 
     // Items: each row stands for its item lines; the skipped ones go.
     itemOf_.clear();
@@ -443,12 +571,21 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
     if (!eval(d.header.subtitle, 0, &probe))
         return false;
     const bool hasSubtitle = !probe.isEmpty();
-    if (!eval(d.header.left, 0, &probe))
-        return false;
-    bool hasInfo = !probe.isEmpty();
-    if (!eval(d.header.right, 0, &probe))
-        return false;
-    hasInfo = hasInfo || !probe.isEmpty();
+    // The small line above the captions takes as many lines as its texts need on the first
+    // and on the last row, so that none is printed over the captions.
+    bool hasInfo = false;
+    int infoLines = 1;
+    for (const int row : {currentRow, int(rows_.rows.size()) - 1}) {
+        currentRow = row;
+        QString left, right;
+        if (!eval(d.header.left, 0, &left) || !eval(d.header.right, 0, &right))
+            return false;
+        if (left.isEmpty() && right.isEmpty())
+            continue;
+        hasInfo = true;
+        infoLines = qMax(infoLines, textBand(BandKind::PageInfo, left, right, smallFont_, smallHeight_).lines);
+    }
+    currentRow = rows_.rows.isEmpty() ? -1 : 0;
     const bool hasFooter = !d.footer.left.isEmpty() || !d.footer.center.isEmpty() || !d.footer.right.isEmpty();
     // Without captions (a report whose header is a variable's text) the heading band is only
     // its rule.
@@ -461,7 +598,7 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
     for (int i = 0; i < ncols; ++i)
         captions << Cell{i, 1, d.columns[i].caption, d.columns[i].align};
     const double headerHeight = (hasTitle ? titleHeight_ : 0) + (hasSubtitle ? lineHeight_ : 0)
-        + (hasInfo ? smallHeight_ : 0) + captionHeight + lineHeight_ * 0.2;
+        + (hasInfo ? smallHeight_ * infoLines : 0) + captionHeight + lineHeight_ * 0.2;
     const double footerHeight = hasFooter ? smallHeight_ * 1.6 : 0;
     const double bottom = body_.bottom() - footerHeight;
 
@@ -515,40 +652,19 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
             const int i = d.columnOfName(s);
             b.cells << Cell{i, 1, formatCell(d.columns[i], acc.sums[i]), d.columns[i].align};
         }
-        b.text = columnLine(b.cells);
+        wrapBand(b, false, boldFont_, lineHeight_);
         place(b, 0);
         return true;
     };
 
-    // Lines of the report header or footer; a long left text goes on in further lines.
+    // Lines of the report header or footer: a left and a right text, each going on in
+    // further lines of its own part of the line when it is too long.
     auto textLines = [&](BandKind kind, const QList<TextLine> &lines) {
-        const int width = lineWidthChars();
         for (const TextLine &t : lines) {
             QString left, right;
-            if (!eval(t.left, t.line, &left) || !eval(t.right, t.line, &right))
+            if (!eval(t.left, t.line, &left) || !evalFormatted(t.right, t.rightFormat, t.line, &right))
                 return false;
-            QStringList parts;
-            QString rest = left;
-            int room = qMax(10, width - int(right.size()) - (right.isEmpty() ? 0 : 1));
-            while (rest.size() > room) {
-                qsizetype cut = rest.lastIndexOf(u' ', room);
-                if (cut <= 0)
-                    cut = room;
-                parts << rest.left(cut);
-                rest = rest.mid(cut).trimmed();
-                room = width;
-            }
-            parts << rest;
-            for (int i = 0; i < parts.size(); ++i) {
-                Band b;
-                b.kind = kind;
-                b.height = lineHeight_;
-                b.cells << Cell{0, ncols, parts[i], Align::Left};
-                if (i == 0 && !right.isEmpty())
-                    b.cells << Cell{0, ncols, right, Align::Right};
-                b.text = fullLine(b.cells);
-                place(b, 0);
-            }
+            place(textBand(kind, left, right, font_, lineHeight_), 0);
         }
         return true;
     };
@@ -615,7 +731,7 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
                 if (!eval(g.header, g.line, &text))
                     return false;
                 b.cells << Cell{0, ncols, text, Align::Left};
-                b.text = columnLine(b.cells);
+                wrapBand(b, false, boldFont_, lineHeight_);
                 place(b, lineHeight_); // never alone at the foot of a page
             }
         }
@@ -639,7 +755,7 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
         ++total.count;
         for (Accumulator &a : groupAcc)
             ++a.count;
-        b.text = columnLine(b.cells);
+        wrapBand(b, false, font_, lineHeight_);
         if (d.details)
             place(b, 0);
         previousRow = r;
@@ -689,8 +805,12 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
         if (hasInfo) {
             if (!eval(d.header.left, 0, &a) || !eval(d.header.right, 0, &b))
                 return false;
-            head << add(BandKind::PageInfo, smallHeight_, {Cell{0, ncols, a, Align::Left}, Cell{0, ncols, b, Align::Right}},
-                        false);
+            Band info = textBand(BandKind::PageInfo, a, b, smallFont_, smallHeight_);
+            // The room kept for it, whatever this page's texts need.
+            info.height = qMax(info.height, smallHeight_ * infoLines);
+            info.y = hy;
+            hy += info.height;
+            head << info;
         }
         if (!(captionsInBody && p == 0))
             head << add(BandKind::ColumnHeader, captionHeight, captions, true);
@@ -746,22 +866,33 @@ void Layout::paintPage(QPainter &painter, int index) const
             break;
         }
         painter.setFont(*font);
-        const QFontMetricsF fm(*font, painter.device());
+        const bool wholeLine = band.kind == BandKind::Title || band.kind == BandKind::Subtitle
+                               || band.kind == BandKind::PageInfo || band.kind == BandKind::PageFooter
+                               || band.kind == BandKind::ReportHeader || band.kind == BandKind::ReportFooter;
+        // Every line of a cell in its own place: the band's further lines one line apart.
+        const double step = (band.kind == BandKind::PageInfo || band.kind == BandKind::PageFooter) ? smallHeight_
+                                                                                                    : lineHeight_;
+        const double firstHeight = band.height - (band.lines - 1) * step;
+        const int width = lineWidthChars();
         for (const Cell &cell : band.cells) {
             QRectF r = cellRect(cell, band);
-            if (band.kind == BandKind::Title || band.kind == BandKind::Subtitle || band.kind == BandKind::PageInfo
-                || band.kind == BandKind::PageFooter || band.kind == BandKind::ReportHeader
-                || band.kind == BandKind::ReportFooter)
-                r = QRectF(left, band.y, right - left, band.height);
+            if (wholeLine) {
+                const int from = qBound(0, cell.offset, width);
+                const int chars = cell.chars > 0 ? qMin(cell.chars, width - from) : width - from;
+                r = QRectF(left + (right - left) * from / qMax(1, width), band.y, (right - left) * chars / qMax(1, width),
+                           band.height);
+            }
             const Qt::Alignment h = cell.align == Align::Right    ? Qt::AlignRight
                                     : cell.align == Align::Center ? Qt::AlignHCenter
                                                                   : Qt::AlignLeft;
-            const QString text = cell.align == Align::Left ? fm.elidedText(cell.text, Qt::ElideRight, r.width())
-                                                           : cell.text;
-            painter.save();
-            painter.setClipRect(r.adjusted(0, 0, 1, 0));
-            painter.drawText(r, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, text);
-            painter.restore();
+            const QStringList lines = cell.text.split(u'\n');
+            for (int k = 0; k < lines.size(); ++k) {
+                const QRectF lineRect(r.left(), band.y + k * step, r.width(), firstHeight);
+                painter.save();
+                painter.setClipRect(lineRect.adjusted(0, 0, 1, 0));
+                painter.drawText(lineRect, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, lines[k]);
+                painter.restore();
+            }
         }
         switch (band.kind) {
         case BandKind::ColumnHeader:

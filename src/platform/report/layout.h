@@ -45,13 +45,17 @@ enum class BandKind {
 };
 
 // One text of a band. Column bands place a cell over `span` columns from `column`; the page
-// header and footer lines span all columns.
+// header and footer lines and the report's header and footer lines span all columns, a cell
+// of theirs over the `chars` characters of the line from `offset` (0 chars: the whole line).
+// A text too long for its place goes on in further lines of the cell, "\n" between them.
 struct Cell
 {
     int column = 0;
     int span = 1;
     QString text;
     Align align = Align::Left;
+    int offset = 0;
+    int chars = 0;
 };
 
 struct Band
@@ -60,9 +64,10 @@ struct Band
     int level = 0;  // the group level of group headers and footers (0 = outermost)
     double y = 0;   // top, in report units (tenths of a point) from the paper's top edge
     double height = 0;
+    int lines = 1; // lines of text the band takes (a cell's text wrapped within its place)
     QList<Cell> cells;
-    // The band as a line of text: every cell cut or padded to its columns' widths in
-    // characters, columns one blank apart, trailing blanks removed.
+    // The band as text: every cell padded to its columns' widths in characters, columns one
+    // blank apart, trailing blanks removed; a band of several lines has them "\n" apart.
     QString text;
 };
 
@@ -70,7 +75,7 @@ struct Page
 {
     int number = 0;
     QList<Band> bands; // top to bottom
-    QStringList lines() const;
+    QStringList lines() const; // every band's lines, top to bottom
 };
 
 // What a run needs besides the definition.
@@ -110,6 +115,14 @@ private:
     QString columnLine(const QList<Cell> &cells) const;
     QString fullLine(const QList<Cell> &cells) const;
     int lineWidthChars() const;
+    double lineWidthUnits() const;
+    // Wraps every cell's text within its place (its columns, or its part of a whole line)
+    // in characters and in the band's font, and sets the band's lines, height and text.
+    void wrapBand(Band &band, bool wholeLine, const QFont &font, double lineHeight) const;
+    // A line of a left and a right text: one line when both fit beside each other, else
+    // each wrapped in its own part of the line, never one over the other.
+    Band textBand(BandKind kind, const QString &left, const QString &right, const QFont &font,
+                  double lineHeight) const;
     QRectF cellRect(const Cell &cell, const Band &band) const;
 
     RowSet rows_;

@@ -143,7 +143,9 @@ TEST_F(ReportRun, GroupsTotalsVariablesFilterAndOrder)
         detail("HS", "Pol.", QStringLiteral("Popis"), "Rozpočet", "Zostatok"),
         QStringLiteral("Stredisko 0101"),
         detail("0101", "633006", QStringLiteral("Materiál"), "1,000.00", "749.50"),
-        detail("0101", "637004", QStringLiteral("Služby a nájomné"), "2,500.00", "-100.00"),
+        // A text longer than its column goes on in the row's next line, never cut.
+        detail("0101", "637004", QStringLiteral("Služby a"), "2,500.00", "-100.00"),
+        detail("", "", QStringLiteral("nájomné"), "", ""),
         sums(QStringLiteral("Spolu 0101 (2)"), "3,500.00", "649.50"),
         QStringLiteral("Stredisko 0102"),
         detail("0102", "633006", QStringLiteral("Materiál"), "500.00", "500.00"),

@@ -271,9 +271,10 @@ TEST_F(ShippedReports, OrderFromTheLocalMergeTable)
     // The order's stored total, not a sum of the lines printed.
     EXPECT_TRUE(linesOfKind(r, report::BandKind::Total).isEmpty());
     const QStringList footer = linesOfKind(r, report::BandKind::ReportFooter);
-    ASSERT_GE(footer.size(), 2);
+    ASSERT_GE(footer.size(), 3);
     EXPECT_EQ(text(footer[0]), "Spolu s DPH 101.50");
-    EXPECT_EQ(text(footer[1]), "z toho DPH: 16.92 bez DPH: 84.58");
+    EXPECT_EQ(text(footer[1]), "z toho DPH 16.92");
+    EXPECT_EQ(text(footer[2]), "bez DPH 84.58");
     // The long text part goes on in further lines instead of being cut.
     EXPECT_TRUE(footer.join(u' ').contains(
         QString(QStringLiteral("Tovar dodajte na podateľňu obecného úradu v pracovných dňoch. ").repeated(3)).trimmed()));
