@@ -711,7 +711,7 @@ TEST_F(WebSluzbyTest, EveryFormOfAnSqlServersNameIsReadAndOnlyANamedHostGetsTheL
         const QString sprava = p.host ? QStringLiteral("Server %1 nie je uvedený v nastavení SLUZBY_SERVERY").arg(QLatin1String(p.host))
                                       : QStringLiteral("Názov servera SQL %1 sa nedá prečítať, prihlasovacie údaje sa mu neposielajú")
                                             .arg(QString::fromUtf8(p.server));
-        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Darare2008SluzbaObjednavky - Chyba: ") + sprava)) << shown[0].toStdString();
-        EXPECT_TRUE(shown[1].startsWith(QStringLiteral("WS_ZobrazDMS: ") + sprava)) << shown[1].toStdString();
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Zoznam objednávok v PDF - chyba: ") + sprava)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Zobrazenie dokumentu z archívu - chyba: ") + sprava)) << shown[1].toStdString();
     }
 }

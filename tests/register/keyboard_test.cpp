@@ -146,7 +146,7 @@ TEST_F(KeyboardTest, KeyboardAfterTakeoverSavesTheFormsOrderOnceAndCopiesNothing
     gt::pressKeyInFocus(Qt::Key_K, Qt::AltModifier);
     QCoreApplication::processEvents();
     EXPECT_TRUE(checked) << "Alt+K did not reach the form's save";
-    EXPECT_TRUE(form.isNull() || form->jeZatvoreny());
+    EXPECT_TRUE(form.isNull() || form->jeZatvoreny()) << boxes();
     for (const gui::MessageBox &b : presenter_->boxes())
         EXPECT_NE(b.caption, QStringLiteral("Kópia objednávky"));
     // Once: one order more or less there is not, and order 5 holds the clerk's note beside

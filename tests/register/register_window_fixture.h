@@ -9,6 +9,7 @@
 #include "admin/Servis.h"
 #include "admin/W_Kody.h"
 #include "budget/FinKontrola.h"
+#include "budget/KontrolaVRozpocte.h"
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
@@ -54,6 +55,9 @@ protected:
         // say so here (left unset, a restore would be refused; a test that recomputes
         // registers the reconciliation's run).
         prepoctyRegistra().prepocitajAgendu = [](const QString &, const QString &) { return true; };
+        // The budget check of a save counts the remainders as these tests stored them, too.
+        savedLineSums_ = prepocetDokladovRiadku();
+        prepocetDokladovRiadku() = [](const QString &, const QString &) { return true; };
         presenter_ = std::make_unique<gui::testing::TestPresenter>();
 
         const QString o = QStringLiteral("objednavky") + suffix();
@@ -95,6 +99,7 @@ protected:
         rozsirenia() = savedShell_;
         rozsireniaFinKontroly() = savedBudget_;
         prepoctyRegistra() = savedSums_;
+        prepocetDokladovRiadku() = savedLineSums_;
         DemoOfficeFixture::TearDown();
     }
 
@@ -170,4 +175,5 @@ private:
     ShellRozsirenia savedShell_;
     RozsireniaRozpoctu savedBudget_;
     PrepoctyZakl savedSums_;
+    std::function<bool(const QString &, const QString &)> savedLineSums_;
 };
