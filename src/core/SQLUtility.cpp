@@ -186,15 +186,18 @@ std::unique_ptr<sql::Select> SQLSEL(const QString &statement)
 
 bool DBEXISTUJE(const QString &name, const QString &database)
 {
-    if (!G_READ_CONNECTION)
-        return false;
+    return G_READ_CONNECTION && DBEXISTUJE(*G_READ_CONNECTION, name, database);
+}
+
+bool DBEXISTUJE(sql::Connection &connection, const QString &name, const QString &database)
+{
     QString statement;
     if (database.isEmpty())
         statement = QStringLiteral("select name from sysobjects where lower(RTrim(name))=lower(") + sql::quote(name) + u')';
     else
         statement = QStringLiteral("select name from ") + database
                     + QStringLiteral(".dbo.sysobjects where Lower(RTrim(name))=Lower(") + sql::quote(name) + u')';
-    sql::Select select(*G_READ_CONNECTION, statement);
+    sql::Select select(connection, statement);
     select.execute();
     if (!SHOWSELERROR(select, false, false))
         return false;

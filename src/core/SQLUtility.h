@@ -12,6 +12,7 @@
 #include <memory>
 
 namespace sql {
+class Connection;
 class Select;
 struct ErrorInfo;
 } // namespace sql
@@ -39,6 +40,9 @@ int SELECTPOCET(const QString &table, const QString &condition);
 std::unique_ptr<sql::Select> SQLSEL(const QString &statement);
 // True when sysobjects (of the database, when given) has a table of that name.
 bool DBEXISTUJE(const QString &name, const QString &database = QString());
+// The same asked on a connection of the caller's: one that changes the schema asks on itself
+// and sees its own changes, and no other connection reads the changed schema meanwhile.
+bool DBEXISTUJE(sql::Connection &connection, const QString &name, const QString &database = QString());
 
 
 // The SQL trace: with G_SQL_MONITOR on, shows the value under the caption as a Yes/No

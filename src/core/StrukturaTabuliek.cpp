@@ -97,7 +97,7 @@ struct Tabulka {
 bool vytvorTabulky(sql::Connection &connection, const QList<Tabulka> &tables)
 {
     for (const Tabulka &t : tables) {
-        if (!DBEXISTUJE(t.from) || DBEXISTUJE(t.to))
+        if (!DBEXISTUJE(connection, t.from) || DBEXISTUJE(connection, t.to))
             continue;
         // The new table is made from the old one, so its columns keep their order from
         // year to year; the copied row goes again. An office that keeps fifteen lines gets
@@ -204,7 +204,7 @@ TvarTabulky tvarTabulky(const sql::Select &probe, const QString &year)
 bool doplnStlpce(sql::Connection &connection, const QString &popis, const QString &tabulka, const QString &year,
                  bool sDelete)
 {
-    if (!DBEXISTUJE(tabulka))
+    if (!DBEXISTUJE(connection, tabulka))
         return true;
     sql::Select probe(connection, QStringLiteral("select top 1 * from ") + tabulka);
     if (!probe.execute()) {
@@ -214,7 +214,7 @@ bool doplnStlpce(sql::Connection &connection, const QString &popis, const QStrin
     const TvarTabulky tvar = tvarTabulky(probe, year);
     probe.close();
     QStringList tabulky{tabulka};
-    if (sDelete && DBEXISTUJE(tabulka + QStringLiteral("_delete")))
+    if (sDelete && DBEXISTUJE(connection, tabulka + QStringLiteral("_delete")))
         tabulky << tabulka + QStringLiteral("_delete");
     bool ok = true;
     bool zmena = false;
@@ -337,7 +337,7 @@ bool doplnJedinecneIndexy(sql::Connection &connection, const QString &year)
             database = G_ACCOUNTING_DATABASE;
             table = table.mid(table.lastIndexOf(u'.') + 1);
         }
-        if (!DBEXISTUJE(table, database))
+        if (!DBEXISTUJE(connection, table, database))
             continue;
         const QString full = database.isEmpty() ? table : database + QStringLiteral(".dbo.") + table;
         const QStringList columns = QString::fromLatin1(j.stlpce).split(u',');
@@ -409,7 +409,7 @@ bool doplnIndexy(sql::Connection &connection, const QString &year)
     bool ok = true;
     for (const JedinecnyIndex &i : indexyCitania) {
         const QString table = QString::fromLatin1(i.tabulka).replace(QStringLiteral("{SUFFIX}"), suffix);
-        if (!DBEXISTUJE(table))
+        if (!DBEXISTUJE(connection, table))
             continue;
         const QStringList columns = QString::fromLatin1(i.stlpce).split(u',');
         QString create = QStringLiteral("CREATE INDEX [") + table + u'_' + columns.join(u'_')
@@ -450,7 +450,7 @@ bool doplnStrukturuTabuliek(sql::Connection &connection)
 
     // The orders being published, shared by the workstations (its unique index follows with
     // the others). The orders tables themselves keep their columns.
-    if (ok && !DBEXISTUJE(QStringLiteral("ObjZverejnenie"))) {
+    if (ok && !DBEXISTUJE(connection, QStringLiteral("ObjZverejnenie"))) {
         if (servisStmt(connection, QStringLiteral("CREATE TABLE ObjZverejnenie (tabulka varchar(40) NOT NULL, "
                                                    "tmst char(24) NOT NULL, stav varchar(10) NOT NULL, "
                                                    "idzverejnene numeric(11,0) NULL, datzverej char(10) NULL, "

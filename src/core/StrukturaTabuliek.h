@@ -4,7 +4,10 @@
 // settings row's and the publication's tables, the next year's tables made from this year's,
 // the columns a year's tables lack by the description of the per-year tables
 // (core/TabulkyRoka), and the indexes of keys, numbers and reads. Each step commits what it
-// made; a failure is shown where it happens.
+// made; a failure is shown where it happens. Whether a table exists is asked on the same
+// connection: a connection reads the database's whole schema again at its next statement after
+// another one committed a change of it (some 30 ms at an office's size, with the emulation's
+// triggers of every table), and a new office's first start commits some twenty such steps.
 
 #include <QString>
 #include <QStringList>
