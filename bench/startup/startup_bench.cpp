@@ -1,6 +1,7 @@
 // Start-up on the generated year: the program started as the privileged user up to the
 // shell with the orders register open, in this process and as a process of its own (from
-// its exec to the register's first paint, as the clerk waits for it); against it a bare
+// its exec to the register's first paint, as the clerk waits for it; on the office as earlier
+// processes left it, and on a new office no process of the program opened); against it a bare
 // Qt main window shown and the same start-up's statements, recorded from one start, run
 // bare on the engine's own C interface. Accounting control as the demo ships it (on)
 // unless OBJEDNAVKY_BENCH_CONTROL=off.
@@ -16,6 +17,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -30,6 +32,8 @@ namespace {
 
 bench::Office office;
 QString program; // this binary, started again as the program
+// The generated office as no process of the program opened it: copied before the first start.
+QTemporaryDir newOffice;
 
 bool startWithRegister()
 {
@@ -82,6 +86,7 @@ struct ProcessRun {
     double endWallMs = 0;
     double cpuMs = 0;
     double peakMiB = 0;
+    int boxes = 0; // the boxes and dialogs the start-up showed
 };
 
 ProcessRun runProcess(const QStringList &arguments)
@@ -101,6 +106,7 @@ ProcessRun runProcess(const QStringList &arguments)
     const QList<QByteArray> told = child.readAllStandardOutput().trimmed().split(' ');
     out.peakMiB = told.value(0).toDouble() / 1024.0;
     const qint64 painted = told.value(1).toLongLong();
+    out.boxes = told.value(2).toInt();
     if (painted <= started || painted > ended)
         return out;
     out.wallMs = double(painted - started) / 1e6;
@@ -116,24 +122,16 @@ ProcessRun runProcess(const QStringList &arguments)
 // median, fastest and slowest of each. Each process starts with the office's kept states of
 // the recomputation runs emptied (a new user, a new office), or with `kept` after a process of
 // its own (the one before, and one untimed before the first) kept there what its runs found.
-void startUpAsAProcess(benchmark::State &state, bool kept)
-{
-    double peakMiB = 0;
-    bench::forgetKeptStates(office);
-    const QStringList arguments{QStringLiteral("--first-paint"), office.folder};
-    if (kept && runProcess(arguments).wallMs < 0) {
-        state.SkipWithError("the program did not paint the register");
-        return;
-    }
+// The runs of a case of processes, each beside a bare process, reported as below.
+struct ProcessRuns {
     bench::Runs wall, endWall, cpu, bareWall, bareCpu;
-    for (auto _ : state) {
-        if (!kept)
-            bench::forgetKeptStates(office);
-        const ProcessRun run = runProcess(arguments);
-        const ProcessRun bare = runProcess({QStringLiteral("--bare-paint")});
+    double peakMiB = 0;
+    // False (the case ended with its reason) when a process did not paint.
+    bool add(benchmark::State &state, const ProcessRun &run, const ProcessRun &bare)
+    {
         if (run.wallMs < 0 || bare.wallMs < 0) {
             state.SkipWithError("the program did not paint the register");
-            break;
+            return false;
         }
         state.SetIterationTime(run.wallMs / 1000.0);
         wall.ms.push_back(run.wallMs);
@@ -142,15 +140,38 @@ void startUpAsAProcess(benchmark::State &state, bool kept)
         bareWall.ms.push_back(bare.wallMs);
         bareCpu.ms.push_back(bare.cpuMs);
         peakMiB = qMax(peakMiB, run.peakMiB);
+        return true;
     }
-    state.counters["orders"] = office.summary.orders;
-    wall.report(state, "wall");
-    endWall.report(state, "end_wall");
-    cpu.report(state, "process_cpu");
-    bareWall.report(state, "bare_wall");
-    bareCpu.report(state, "bare_cpu");
-    state.counters["process_peak_rss_MiB"] = peakMiB;
-    state.SetLabel(bench::controlLabel());
+    void report(benchmark::State &state) const
+    {
+        state.counters["orders"] = office.summary.orders;
+        wall.report(state, "wall");
+        endWall.report(state, "end_wall");
+        cpu.report(state, "process_cpu");
+        bareWall.report(state, "bare_wall");
+        bareCpu.report(state, "bare_cpu");
+        state.counters["process_peak_rss_MiB"] = peakMiB;
+        state.SetLabel(bench::controlLabel());
+    }
+};
+
+void startUpAsAProcess(benchmark::State &state, bool kept)
+{
+    bench::forgetKeptStates(office);
+    const QStringList arguments{QStringLiteral("--first-paint"), office.folder};
+    if (kept && runProcess(arguments).wallMs < 0) {
+        state.SkipWithError("the program did not paint the register");
+        return;
+    }
+    ProcessRuns runs;
+    for (auto _ : state) {
+        if (!kept)
+            bench::forgetKeptStates(office);
+        const ProcessRun run = runProcess(arguments);
+        if (!runs.add(state, run, runProcess({QStringLiteral("--bare-paint")})))
+            break;
+    }
+    runs.report(state);
 }
 
 void BM_StartUpAsAProcessToTheFirstPaint(benchmark::State &state)
@@ -161,6 +182,32 @@ void BM_StartUpAsAProcessToTheFirstPaint(benchmark::State &state)
 void BM_StartUpAsAProcessToTheFirstPaintAfterAnEarlierProcess(benchmark::State &state)
 {
     startUpAsAProcess(state, true);
+}
+
+// The first start-up of a new office as a process of its own, from its exec to the register's
+// first paint: each process on a fresh copy of the generated office that no process of the
+// program opened (the copy made before it, not timed), so the start-up prepares what the
+// program keeps in the office (the work tables, the row log) as on the first day. A start-up
+// that shows a box or a dialog fails the case (a clerk would have to close it), the box
+// written to standard error. Beside a bare process, alternately, as the cases above.
+void BM_StartUpOfANewOfficeAsAProcessToTheFirstPaint(benchmark::State &state)
+{
+    ProcessRuns runs;
+    for (auto _ : state) {
+        QTemporaryDir fresh;
+        if (!fresh.isValid() || !bench::copyOffice(newOffice.path(), fresh.path())) {
+            state.SkipWithError("the new office could not be copied");
+            break;
+        }
+        const ProcessRun run = runProcess({QStringLiteral("--first-paint"), fresh.path()});
+        if (!runs.add(state, run, runProcess({QStringLiteral("--bare-paint")})))
+            break;
+        if (run.boxes > 0) {
+            state.SkipWithError("the start-up of a new office showed a box");
+            break;
+        }
+    }
+    runs.report(state);
 }
 
 // The start-up in this process beside a bare Qt main window shown and the same start-up's
@@ -220,12 +267,15 @@ BENCHMARK(BM_StartUpAsAProcessToTheFirstPaintAfterAnEarlierProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_StartUpOfANewOfficeAsAProcessToTheFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StartUpBesideItsStatementsOnTheEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The started program: the office's start-up as the privileged user, the orders register
 // opened, and the process ends at the register's first paint (2 when it never comes),
-// writing its peak resident size in KiB and the moment of the paint on the monotonic clock
-// in nanoseconds to standard output.
+// writing its peak resident size in KiB, the moment of the paint on the monotonic clock in
+// nanoseconds and the number of boxes and dialogs it showed to standard output (the boxes'
+// texts to standard error). With OBJEDNAVKY_BENCH_STATEMENTS, each statement of the start-up
+// with its time to standard error.
 class FirstPaint : public QObject {
 public:
     qint64 paintedNs = 0;
@@ -251,7 +301,7 @@ int bareProgram(int argc, char **argv)
     window.show();
     QTimer::singleShot(600000, [] { QApplication::exit(2); });
     const int code = QApplication::exec();
-    std::printf("%ld %lld\n", bench::peakResidentKiB(), static_cast<long long>(first.paintedNs));
+    std::printf("%ld %lld 0\n", bench::peakResidentKiB(), static_cast<long long>(first.paintedNs));
     return code;
 }
 
@@ -261,7 +311,12 @@ int startedProgram(int argc, char **argv)
     QApplication application(argc, argv);
     office.folder = QString::fromLocal8Bit(argv[2]);
     QDir::setCurrent(office.folder);
-    if (!startWithRegister())
+    bool started = false;
+    if (qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS"))
+        bench::record(startWithRegister, &started);
+    else
+        started = startWithRegister();
+    if (!started)
         return 1;
     FirstPaint first;
     for (QWidget *w : G_REGISTER_WINDOW->findChildren<QWidget *>())
@@ -270,7 +325,10 @@ int startedProgram(int argc, char **argv)
     QTimer::singleShot(600000, [] { QApplication::exit(2); });
     G_REGISTER_WINDOW->update();
     const int code = QApplication::exec();
-    std::printf("%ld %lld\n", bench::peakResidentKiB(), static_cast<long long>(first.paintedNs));
+    const int boxes = int(office.presenter->boxes().size()) + office.presenter->dialogsRun();
+    if (boxes > 0)
+        std::fprintf(stderr, "shown at start-up: %s\n", qPrintable(bench::shownBoxes(office)));
+    std::printf("%ld %lld %d\n", bench::peakResidentKiB(), static_cast<long long>(first.paintedNs), boxes);
     std::fflush(stdout);
     bench::stop(office);
     return code;
@@ -287,6 +345,7 @@ int main(int argc, char **argv)
     program = QString::fromLocal8Bit(argv[0]);
     return bench::run(argc, argv, [] {
         program = QFileInfo(program).absoluteFilePath();
-        return bench::makeOffice(office, bench::orders(), bench::accountingControl());
+        return bench::makeOffice(office, bench::orders(), bench::accountingControl()) && newOffice.isValid()
+            && bench::copyOffice(office.folder, newOffice.path());
     }, [] { bench::stop(office); });
 }

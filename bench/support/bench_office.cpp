@@ -22,6 +22,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -43,14 +44,18 @@ int orders(int fallback)
 
 namespace {
 
-// Copies a folder's files and sub-folders into another (which exists).
-bool copyFolder(const QString &from, const QString &to)
+// The counts of a generated year kept beside a kept office.
+const char *summaryFile = "bench_summary.txt";
+
+} // namespace
+
+bool copyOffice(const QString &from, const QString &to)
 {
     const QDir source(from);
     for (const QFileInfo &e : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString target = QDir(to).filePath(e.fileName());
         if (e.isDir()) {
-            if (!QDir().mkpath(target) || !copyFolder(e.filePath(), target))
+            if (!QDir().mkpath(target) || !copyOffice(e.filePath(), target))
                 return false;
         } else if (!QFile::copy(e.filePath(), target)) {
             return false;
@@ -58,11 +63,6 @@ bool copyFolder(const QString &from, const QString &to)
     }
     return true;
 }
-
-// The counts of a generated year kept beside a kept office.
-const char *summaryFile = "bench_summary.txt";
-
-} // namespace
 
 bool makeOffice(Office &office, int orders, bool accountingControl)
 {
@@ -76,7 +76,7 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
     const QString kept = qEnvironmentVariable("OBJEDNAVKY_BENCH_OFFICE");
     QFile keptSummary(QDir(kept).filePath(QLatin1String(summaryFile)));
     if (!kept.isEmpty() && keptSummary.exists()) {
-        if (!keptSummary.open(QIODevice::ReadOnly) || !copyFolder(kept, office.folder)) {
+        if (!keptSummary.open(QIODevice::ReadOnly) || !copyOffice(kept, office.folder)) {
             std::fprintf(stderr, "the kept office could not be copied\n");
             return false;
         }
@@ -100,7 +100,7 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
         }
         if (!kept.isEmpty()) {
             const yeargen::Summary &y = office.summary;
-            if (!QDir().mkpath(kept) || !copyFolder(office.folder, kept) || !keptSummary.open(QIODevice::WriteOnly)
+            if (!QDir().mkpath(kept) || !copyOffice(office.folder, kept) || !keptSummary.open(QIODevice::WriteOnly)
                 || keptSummary.write(QStringLiteral("%1 %2 %3 %4 %5").arg(y.orders).arg(y.budgetLines).arg(y.suppliers).arg(y.invoices).arg(y.postings).toUtf8()) < 0) {
                 std::fprintf(stderr, "the office could not be kept\n");
                 return false;
@@ -148,6 +148,31 @@ void stop(Office &office)
 {
     office.app.reset();
     office.presenter.reset();
+}
+
+W_ZAKL *openOrdersRegister()
+{
+    G_AGENDA_TABLE = QStringLiteral("objednavky");
+    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
+    G_SHELL->OPENZAKL();
+    return dynamic_cast<W_ZAKL *>(G_REGISTER_WINDOW.data());
+}
+
+void closeRegister(W_ZAKL *w)
+{
+    QPointer<QWidget> guard = w;
+    w->closeWindow();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete guard.data();
+}
+
+bool listed(const std::function<bool()> &operation)
+{
+    if (!qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS"))
+        return operation();
+    bool ok = false;
+    record(operation, &ok);
+    return ok;
 }
 
 QString shownBoxes(const Office &office)
@@ -619,6 +644,11 @@ void Runs::report(benchmark::State &state, const std::string &name) const
     state.counters[name + "_median_ms"] = at(0.5);
     state.counters[name + "_min_ms"] = at(0);
     state.counters[name + "_max_ms"] = at(1);
+}
+
+double ratio(const Runs &of, const Runs &to)
+{
+    return to.at(0.5) > 0 ? of.at(0.5) / to.at(0.5) : 0.0;
 }
 
 void spread(benchmark::internal::Benchmark *b)

@@ -25,6 +25,7 @@
 namespace sql {
 class Connection;
 }
+class W_ZAKL;
 
 namespace bench {
 
@@ -41,11 +42,20 @@ struct Office {
 // The demo office in a temporary folder with a generated year; accounting control on when
 // asked. The working folder becomes the office's.
 bool makeOffice(Office &office, int orders, bool accountingControl);
+// Copies an office's folder (its files and sub-folders) into another, which exists.
+bool copyOffice(const QString &from, const QString &to);
 // Registers the subsystems the benchmarks reach, as the program does at start.
 void registerSubsystems();
 // Starts the program on the office (the INI start-up as the privileged user).
 bool start(Office &office);
 void stop(Office &office);
+// The orders register opened as the privileged user's shell opens it (its whole list), and
+// closed with its window deleted.
+W_ZAKL *openOrdersRegister();
+void closeRegister(W_ZAKL *w);
+// Runs an operation of a case; with OBJEDNAVKY_BENCH_STATEMENTS each statement's time is
+// listed (record()).
+bool listed(const std::function<bool()> &operation);
 // Empties the office's kept states of the recomputation runs (what lets a run whose tables
 // did not change be left out), as a program of its own on the database file would: the
 // engine writes them for its runs only. A new user or a new office starts so.
@@ -160,6 +170,8 @@ struct Runs {
     double at(double part) const;
     void report(benchmark::State &state, const std::string &name) const;
 };
+// The ratio of the medians of two cases' runs, 0 when the second has none.
+double ratio(const Runs &of, const Runs &to);
 // Several runs of a case with their spread: each repetition, and the mean, median, deviation,
 // fastest and slowest of them.
 void spread(benchmark::internal::Benchmark *b);
