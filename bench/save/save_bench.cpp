@@ -106,12 +106,7 @@ W_OBJEDNAVKY *newOrder(int n)
     if (!f)
         return nullptr;
     f->PRENOSADRESY(DODAVATEL);
-    gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
-    for (int i = 0; i < combo.itemCount(); ++i)
-        if (combo.itemText(i).startsWith(QStringLiteral("633006"))) {
-            gui::testing::choose(combo, combo.itemText(i));
-            break;
-        }
+    gui::testing::chooseBeginning((*f)[QStringLiteral("CMBROZP")], QStringLiteral("633006"));
     write(*f, "PREDMET1", QStringLiteral("Tonery"));
     write(*f, "MNOZSTVO1", QStringLiteral("1"));
     write(*f, "MJ1", QStringLiteral("ks"));

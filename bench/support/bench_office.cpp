@@ -1,15 +1,11 @@
 #include "bench_office.h"
 
-#include "admin/Servis.h"
-#include "budget/SubRozpocet.h"
+#include "app/Registracia.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
-#include "fieldformats/SPEC.h"
 #include "officedata.h"
-#include "orders/W_Objednavky.h"
 #include "platform/sql/sql.h"
 #include "platform/sql/sqlite/dialect.h"
-#include "reconciliation/Kontroly.h"
 #include "reconciliation/Uctovnictvo.h"
 #include "register/ZaklOkno.h"
 
@@ -122,19 +118,9 @@ bool makeOffice(Office &office, int orders, bool accountingControl)
     return true;
 }
 
-void registerSubsystems()
-{
-    registerFieldFormats();
-    registrujAdmin();
-    registrujRozpocet();
-    registrujZaklOkno();
-    registrujKontroly();
-    registrujObjednavky();
-}
-
 bool start(Office &office)
 {
-    registerSubsystems();
+    registrujSubsystemy();
     office.presenter = std::make_unique<gui::testing::TestPresenter>();
     office.app = std::make_unique<APP>();
     if (!office.app->spustenie()) {

@@ -44,8 +44,6 @@ struct Office {
 bool makeOffice(Office &office, int orders, bool accountingControl);
 // Copies an office's folder (its files and sub-folders) into another, which exists.
 bool copyOffice(const QString &from, const QString &to);
-// Registers the subsystems the benchmarks reach, as the program does at start.
-void registerSubsystems();
 // Starts the program on the office (the INI start-up as the privileged user).
 bool start(Office &office);
 void stop(Office &office);

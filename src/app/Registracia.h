@@ -5,6 +5,7 @@
 // the field formats, the login and service commands, the budget, the register window and
 // its reports, the recomputation of the agendas' sums, the document forms, printing, the web
 // services, publication (also its parts of the register and the order form) and the mail
-// client. The program calls it once before APP::START; a test that
-// starts the program as it starts calls it too.
+// client. The program calls it once before APP::START; the tests, the stations and the
+// benchmarks that start the program call the same list, so a new subsystem is registered
+// in this one place.
 void registrujSubsystemy();

@@ -175,12 +175,8 @@ std::string boxes(const gui::testing::TestPresenter &p)
 
 void vyber(gui::Control &list, const QString &begin)
 {
-    for (int i = 0; i < list.itemCount(); ++i)
-        if (list.itemText(i).startsWith(begin)) {
-            gui::testing::choose(list, list.itemText(i));
-            return;
-        }
-    ADD_FAILURE() << "no line " << begin.toStdString() << " in " << list.name().toStdString();
+    if (!gui::testing::chooseBeginning(list, begin))
+        ADD_FAILURE() << "no line " << begin.toStdString() << " in " << list.name().toStdString();
 }
 
 void nastavVybranyRiadok(const QStringList &kody)

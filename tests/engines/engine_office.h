@@ -5,17 +5,14 @@
 // T-SQL rewriting in front of it), and the program started in it; shared by the tests and
 // their workstation processes (tests/stations/odbc-station).
 
-#include "admin/Servis.h"
-#include "budget/SubRozpocet.h"
+#include "app/Registracia.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
 #include "core/Start.h"
-#include "fieldformats/SPEC.h"
 #include "officedata.h"
 #include "orders/W_Objednavky.h"
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
-#include "reconciliation/Kontroly.h"
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/test_paths.h"
@@ -115,12 +112,7 @@ public:
             return false;
         ini.write((user.leftJustified(20, u' ') + user.toLower()).toUtf8() + "\r\n");
         ini.close();
-        registerFieldFormats();
-        registrujAdmin();
-        registrujRozpocet();
-        registrujZaklOkno();
-        registrujKontroly();
-        registrujObjednavky();
+        registrujSubsystemy();
         app_ = std::make_unique<APP>();
         if (!app_->spustenie())
             return false;
@@ -148,12 +140,7 @@ public:
             return nullptr;
         gui::testing::activate(f);
         f->PRENOSADRESY(DODAVATEL);
-        gui::Control &combo = (*f)[QStringLiteral("CMBROZP")];
-        for (int i = 0; i < combo.itemCount(); ++i)
-            if (combo.itemText(i).startsWith(QStringLiteral("633006"))) {
-                gui::testing::choose(combo, combo.itemText(i));
-                break;
-            }
+        gui::testing::chooseBeginning((*f)[QStringLiteral("CMBROZP")], QStringLiteral("633006"));
         const auto type = [f](const char *name, const QString &value) {
             gui::testing::type((*f)[QLatin1String(name)], value);
             gui::testing::tab();

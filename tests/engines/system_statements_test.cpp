@@ -417,7 +417,6 @@ TEST_P(WideOrderPrint, ARecipientOfAHundredCharactersPrintsWhole)
     gui::testing::TestPresenter presenter;
     OpenedDocuments shown;
     ASSERT_TRUE(o.start(QStringLiteral("SPRAVCA"))) << boxes(presenter);
-    registrujTlac();
     presenter.clear();
     EXPECT_TRUE(BTNTLACCEZSQL(tmst));
     EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);

@@ -5,13 +5,10 @@
 // OBJEDNAVKY_PREPOCET_RUNS says, then, with OBJEDNAVKY_PREPOCET_END, until that file is there
 // and once more; "RUN OK" or "RUN FAILED <boxes>" per run.
 
-#include "admin/Servis.h"
-#include "budget/SubRozpocet.h"
+#include "app/Registracia.h"
 #include "core/Start.h"
-#include "fieldformats/SPEC.h"
 #include "platform/gui/testing.h"
 #include "reconciliation/Kontroly.h"
-#include "register/ZaklOkno.h"
 #include "support/station.h"
 
 #include <QDir>
@@ -45,11 +42,7 @@ int main(int argc, char **argv)
         ini.write("[GENERAL]\r\nDSN=" + QDir(office).filePath(QStringLiteral("objednavky.db")).toUtf8() + "\r\nUCTZDROJ=uctovnictvo\r\n");
         ini.close();
         QDir::setCurrent(station.path());
-        registerFieldFormats();
-        registrujAdmin();
-        registrujRozpocet();
-        registrujZaklOkno();
-        registrujKontroly();
+        registrujSubsystemy();
         gui::testing::TestPresenter presenter;
         APP app;
         const auto shown = [&presenter] { return QStringList(presenter.captionsAndTexts().begin(), presenter.captionsAndTexts().end()).join(u' '); };

@@ -89,10 +89,7 @@ void napis(gui::Window &form, const char *name, const QString &text)
 // another line is named).
 void vyberRiadok(gui::Window &form, const QString &riadok = QStringLiteral("633006"))
 {
-    gui::Control &combo = form[QStringLiteral("CMBROZP")];
-    for (int i = 0; i < combo.itemCount(); ++i)
-        if (combo.itemText(i).startsWith(riadok))
-            return gui::testing::choose(combo, combo.itemText(i));
+    gui::testing::chooseBeginning(form[QStringLiteral("CMBROZP")], riadok);
 }
 
 // A new document of the agenda filled in as a clerk fills it: the supplier, the budget line,

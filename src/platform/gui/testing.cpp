@@ -261,6 +261,16 @@ void choose(Control &combo, const QString &itemText)
     QCoreApplication::processEvents();
 }
 
+bool chooseBeginning(Control &combo, const QString &begin)
+{
+    for (int i = 0; i < combo.itemCount(); ++i)
+        if (combo.itemText(i).startsWith(begin)) {
+            choose(combo, combo.itemText(i));
+            return true;
+        }
+    return false;
+}
+
 QString captionOf(const Control &control) { return control.caption(); }
 
 bool isShown(const Control &control) { return control.widget() && control.widget()->isVisible(); }

@@ -69,6 +69,8 @@ void tab();                                        // Tab in the focused widget
 void click(Control &control);                      // push button, check box, radio button
 void tick(Control &checkBox, bool checked);        // clicks when the state differs
 void choose(Control &combo, const QString &itemText); // opens nothing: chooses the item as a user does
+// Chooses the first item that begins with the text, as choose does; false when none does.
+bool chooseBeginning(Control &combo, const QString &begin);
 void clickAt(QWidget *widget, QPoint position);
 void doubleClickAt(QWidget *widget, QPoint position);
 
