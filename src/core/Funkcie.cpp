@@ -27,9 +27,6 @@ QPointer<QWidget> G_REGISTER_WINDOW;
 QPointer<QWidget> G_FINCONTROL_WINDOW;
 QPointer<QWidget> G_BUDGET_PAGE_WINDOW;
 gui::DataServer *G_BUDGET_PAGE_SERVER = nullptr;
-std::shared_ptr<void> G_MAIL_WINDOWS;
-std::shared_ptr<void> G_MAIL_ATTACHMENT_STORE;
-std::shared_ptr<void> G_MAIL_DIALER;
 
 QString G_APP_TITLE;
 QString G_OFFICE_NAME;
@@ -179,8 +176,8 @@ void NAPLNGLOBAL()
     G_BUDGET_PAGE_WINDOW = nullptr;
     G_BUDGET_PAGE_SERVER = nullptr;
     G_SHELL = nullptr; // owned by the application object
-    // The mail client's objects are made before the reset and live with the application
-    // object (NAPLNGLOBAL leaves them; zrusEmailObjekty drops them).
+    // The mail client's objects are its own (made before the reset, dropped through its
+    // hook at the application object's end): the reset does not reach them.
     zatvorSpojenia();
 
     G_APP_TITLE = QString::fromUtf8(appNazov);
@@ -316,13 +313,6 @@ void NAPLNGLOBAL()
 
     g_parameurGeneral.clear();
     g_objednavkyIni.clear();
-}
-
-void zrusEmailObjekty()
-{
-    G_MAIL_WINDOWS.reset();
-    G_MAIL_ATTACHMENT_STORE.reset();
-    G_MAIL_DIALER.reset();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -39,10 +39,6 @@ extern QPointer<QWidget> G_REGISTER_WINDOW;
 extern QPointer<QWidget> G_FINCONTROL_WINDOW;
 extern QPointer<QWidget> G_BUDGET_PAGE_WINDOW;
 extern gui::DataServer *G_BUDGET_PAGE_SERVER; // owned by the budget page
-// The mail client's process-wide objects; the mail client's start-up hook stores them.
-extern std::shared_ptr<void> G_MAIL_WINDOWS;
-extern std::shared_ptr<void> G_MAIL_ATTACHMENT_STORE;
-extern std::shared_ptr<void> G_MAIL_DIALER;
 
 // ---------------------------------------------------------------------------------------
 // Installation, year and title
@@ -225,8 +221,6 @@ inline const char *const appNazov = " Objednávky [2021.1209]";
 // Resets every process-wide variable to its value before start-up. Connections and
 // windows are dropped (closed and deleted where this module owns them).
 void NAPLNGLOBAL();
-// Drops the mail client's process-wide objects (the end of the application object).
-void zrusEmailObjekty();
 
 // ---------------------------------------------------------------------------------------
 // Settings

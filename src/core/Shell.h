@@ -26,6 +26,9 @@ struct ErrorInfo;
 struct ShellRozsirenia {
     // Start-up
     std::function<void()> EMAILINITIALISEAPPLICATION; // mail client: its objects and user info
+    // The mail client drops its objects: before a new start, and at the application object's
+    // end while the application still runs.
+    std::function<void()> zrusEmailObjekty;
     // TRUE when a newer, verified version was written into the folder after `agree` said yes.
     std::function<bool(const QString &module, const QString &version, const QString &folder,
                        const std::function<bool()> &agree)>

@@ -110,7 +110,8 @@ APP::~APP()
 {
     shell_.reset();
     NAPLNGLOBAL();
-    zrusEmailObjekty();
+    if (rozsirenia().zrusEmailObjekty)
+        rozsirenia().zrusEmailObjekty();
     lock_.reset();
 }
 
@@ -277,7 +278,8 @@ bool APP::spustenie()
 
     // The mail client's start-up: its objects and the user information, before the reset
     // of the other process-wide values.
-    zrusEmailObjekty();
+    if (rozsirenia().zrusEmailObjekty)
+        rozsirenia().zrusEmailObjekty();
     if (rozsirenia().EMAILINITIALISEAPPLICATION)
         rozsirenia().EMAILINITIALISEAPPLICATION();
 

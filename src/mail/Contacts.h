@@ -3,7 +3,7 @@
 // The mail client's address book: CONTACTS.DBF, the look-up window that assembles a
 // recipient text, and the entry dialog of one contact.
 
-#include "core/Posta.h" // G_MAIL_CONTACTS_PATH
+#include "mail/Posta.h" // G_MAIL_CONTACTS_PATH
 #include "platform/dbf/table.h"
 #include "platform/gui/window.h"
 

@@ -51,17 +51,17 @@ QVariant mailSetting(int item)
 
 CONTAINER *mailWindows()
 {
-    return static_cast<CONTAINER *>(G_MAIL_WINDOWS.get());
+    return G_MAIL_WINDOWS.get();
 }
 
 MYSTORAGE *mailAttachmentStore()
 {
-    return static_cast<MYSTORAGE *>(G_MAIL_ATTACHMENT_STORE.get());
+    return G_MAIL_ATTACHMENT_STORE.get();
 }
 
 net::Dialer *mailDialer()
 {
-    return static_cast<net::Dialer *>(G_MAIL_DIALER.get());
+    return G_MAIL_DIALER.get();
 }
 
 QString emailKluc()
@@ -315,4 +315,5 @@ bool GETEMAILCONFIG()
 void registrujEmail()
 {
     rozsirenia().EMAILINITIALISEAPPLICATION = &emailStartup;
+    rozsirenia().zrusEmailObjekty = &zrusEmailObjekty;
 }

@@ -4,7 +4,7 @@
 // settings array (core's G_MAIL_SETTINGS), and its own small SQL functions. The mail
 // client's process-wide values are core's (core/Posta.h).
 
-#include "core/Posta.h"
+#include "mail/Posta.h"
 
 #include <QString>
 #include <QVariant>
@@ -44,8 +44,8 @@ enum MailSettingItem {
     mailStartInbox,
 };
 
-// The process-wide objects of core's G_MAIL_WINDOWS, G_MAIL_ATTACHMENT_STORE and
-// G_MAIL_DIALER with their types; null before start-up.
+// The process-wide objects G_MAIL_WINDOWS, G_MAIL_ATTACHMENT_STORE and G_MAIL_DIALER;
+// null before start-up.
 CONTAINER *mailWindows();
 MYSTORAGE *mailAttachmentStore();
 net::Dialer *mailDialer();
@@ -89,5 +89,6 @@ constexpr int sirkaHesla = 200;
 // fits; true when they are wide enough.
 bool emailSirokeHesla();
 
-// Hands the mail client's start-up to core's registry; the program's main() calls it.
+// Hands the mail client's start-up and the drop of its objects to core's registry
+// (registrujSubsystemy calls it).
 void registrujEmail();

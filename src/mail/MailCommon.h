@@ -4,7 +4,7 @@
 // settings, the images, the folder tree's colours and the pop-up menus. The switches of a
 // new mail are core's process-wide values.
 
-#include "core/Posta.h" // G_MAIL_COMPOSE_FULL, G_NEW_MAIL_SUBJECT, G_NEW_MAIL_RECIPIENTS
+#include "mail/Posta.h" // G_MAIL_COMPOSE_FULL, G_NEW_MAIL_SUBJECT, G_NEW_MAIL_RECIPIENTS
 #include "platform/gui/menu.h"
 
 #include <QString>

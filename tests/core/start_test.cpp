@@ -10,6 +10,7 @@
 #include "platform/gui/testing.h"
 #include "platform/sql/sql.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -164,11 +165,8 @@ TEST_F(StartHooksTest, LaterSubsystemsAreCalledInTheirOrder)
     appendToParameur("KontrolaUcto=ano\r\n");
     exec(QStringLiteral("update nastavenia set Podpis='c:\\podpisy'"));
     QStringList calls;
-    auto mail = std::make_shared<int>(42);
-    rozsirenia().EMAILINITIALISEAPPLICATION = [&] {
-        calls << QStringLiteral("mail");
-        G_MAIL_WINDOWS = mail;
-    };
+    rozsirenia().zrusEmailObjekty = [&] { calls << QStringLiteral("mail end"); };
+    rozsirenia().EMAILINITIALISEAPPLICATION = [&] { calls << QStringLiteral("mail"); };
     rozsirenia().prihlasenie = [&] {
         calls << QStringLiteral("login ") + G_USER_CODE;
         G_USER_CODE = QStringLiteral("REFERENT");
@@ -189,15 +187,31 @@ TEST_F(StartHooksTest, LaterSubsystemsAreCalledInTheirOrder)
     APP app;
     ASSERT_TRUE(app.spustenie());
     EXPECT_TRUE(G_ACCOUNTING_CONTROL);
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("mail"), QStringLiteral("login SPRAVCA"), QStringLiteral("pomtlac"),
-                                  QStringLiteral("pomrozpocet F"), QStringLiteral("refill"), QStringLiteral("drawing")}));
-    // The reset of start-up keeps the mail client's objects.
-    EXPECT_EQ(G_MAIL_WINDOWS, mail);
+    // The mail client drops the objects of an earlier start before it makes its own, and
+    // nothing of the start drops them afterwards.
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("mail end"), QStringLiteral("mail"), QStringLiteral("login SPRAVCA"),
+                                  QStringLiteral("pomtlac"), QStringLiteral("pomrozpocet F"), QStringLiteral("refill"),
+                                  QStringLiteral("drawing")}));
     // What belongs to the user follows the login.
     EXPECT_EQ(G_BUDGET_HELPER_TABLE, QStringLiteral("##PomRozpocet_REFERENT"));
     EXPECT_TRUE(app.shell()->windowTitle().endsWith(QStringLiteral("  REFERENT")));
     EXPECT_EQ(G_SIGNATURE_FILE, QStringLiteral("c:\\podpisy\\empty.jpg"));
     EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.protokol") + year(), QStringLiteral("uzivatel='REFERENT'")), 1);
+}
+
+TEST_F(StartHooksTest, TheApplicationObjectsEndDropsTheMailClientsObjectsWhileTheApplicationRuns)
+{
+    QStringList calls;
+    rozsirenia().zrusEmailObjekty = [&] {
+        calls << (QCoreApplication::instance() ? QStringLiteral("mail end") : QStringLiteral("mail end too late"));
+    };
+    {
+        gui::testing::TestPresenter presenter;
+        APP app;
+        ASSERT_TRUE(app.spustenie());
+        calls.clear();
+    }
+    EXPECT_EQ(calls, QStringList{QStringLiteral("mail end")});
 }
 
 TEST_F(StartHooksTest, AFailedLoginEndsTheProgram)

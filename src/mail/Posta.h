@@ -1,16 +1,33 @@
 #pragma once
 
-// The mail client's process-wide values, beside its objects that start-up drops
-// (G_MAIL_WINDOWS, G_MAIL_ATTACHMENT_STORE, G_MAIL_DIALER in Funkcie.h). Start-up leaves
-// them as they are: the mail client sets up its own before the other values are reset.
+// The mail client's process-wide values and objects. They are the mail client's alone: the
+// program's start-up knows them only through the two hooks the mail client registers
+// (rozsirenia().EMAILINITIALISEAPPLICATION makes the objects, rozsirenia().zrusEmailObjekty
+// drops them with the application object), and its reset of the other values leaves them.
 
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 namespace sql {
 class Connection;
 }
+namespace net {
+class Dialer;
+}
 class EMAILSTORE;
+class CONTAINER;
+class MYSTORAGE;
+
+// The register of open mail windows, the attachment store and the dial-up object: made by
+// the mail client's start-up (emailStartup), null before it and after zrusEmailObjekty.
+extern std::shared_ptr<CONTAINER> G_MAIL_WINDOWS;
+extern std::shared_ptr<MYSTORAGE> G_MAIL_ATTACHMENT_STORE;
+extern std::shared_ptr<net::Dialer> G_MAIL_DIALER;
+// Drops the three objects (before a new start and at the application object's end, while
+// the application still runs).
+void zrusEmailObjekty();
 
 // The mailbox window's store (made by the mailbox window's start).
 extern EMAILSTORE *G_MAIL_STORE;
