@@ -299,7 +299,9 @@ bool NASTAVZVYSOK(const QString &agenda, const QString &condition)
         f = &p.NASTAVZVYSOKROZNE;
     else if (agenda == QLatin1String("platobne"))
         f = &p.NASTAVZVYSOKPLATOBNE;
-    if (!f || !*f)
+    if (!f)
         return true;
-    return (*f)(condition);
+    if (*f)
+        return (*f)(condition);
+    return condition == bezAktualizacie || zmrazit(condition);
 }

@@ -77,9 +77,8 @@ inline const QString bezAktualizacie = QStringLiteral("bez aktualizácie");
 // (SHELLOKNO:NASTAVZVYSOKOBJEDNAVKY, ...ZMLUVY, ...ROZNE, ...PLATOBNE): the invoice
 // pairing and reconciliation subsystem hands them over here. Each takes the condition
 // tail (terms beginning " and ", or "bez aktualizácie") and returns true on success.
-//
-// Until that subsystem is part of the build the slots stay empty: a call then changes
-// nothing and returns true, and the register lists the sums as they are stored.
+// A program whose slot is empty cannot bring the sums up to date: its refresh says that
+// the listed sums are not current instead of showing the stored ones as if they were.
 struct PrepoctyZakl {
     std::function<bool(const QString &condition)> NASTAVZVYSOKOBJEDNAVKY;
     std::function<bool(const QString &condition)> NASTAVZVYSOKZMLUVY;
@@ -96,6 +95,7 @@ PrepoctyZakl &prepoctyRegistra();
 // false after a reported failure, and after a box when the slot is empty: a write whose sums
 // cannot follow it is refused.
 bool prepocitajDoklad(const QString &agenda, const QString &tmst);
-// Runs the agenda's recomputation with the condition; true (and nothing changed) when
-// its slot is empty or the agenda has none.
+// Runs the agenda's recomputation with the condition. True, with nothing changed, for an
+// agenda without sums of its own and for a condition that asks for none ("bez
+// aktualizácie", or one naming a recomputed column); false when the agenda's slot is empty.
 bool NASTAVZVYSOK(const QString &agenda, const QString &condition);

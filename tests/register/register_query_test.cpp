@@ -266,10 +266,27 @@ TEST_F(RecomputationConditionTest, FreezeOnTheRecomputedColumns)
     EXPECT_EQ(podmienkaTmst(), QStringLiteral("tmst in (select tmst from ") + tmstTabulka() + u')');
 }
 
-TEST_F(RecomputationConditionTest, TheRecomputationsDoNothingUntilReconciliationHandsThemOver)
+TEST_F(RecomputationConditionTest, AnAgendaWithoutItsRecomputationFailsUnlessTheConditionAsksForNone)
 {
     prepoctyRegistra() = PrepoctyZakl();
-    EXPECT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QStringLiteral(" and 1=1")));
+    const struct {
+        const char *agenda;
+        QString condition;
+        bool result;
+    } cases[] = {
+        {"objednavky", QStringLiteral(" and 1=1"), false},
+        {"dod_zmluvy", QString(), false},
+        {"rozne", QStringLiteral(" and hs='0400'"), false},
+        {"platobne", QStringLiteral(" and tmst='x'"), false},
+        {"objednavky", bezAktualizacie, true},
+        {"dod_zmluvy", QStringLiteral(" and (ZVYSP_DAN>0)"), true},
+        {"rozne", QStringLiteral(" and uhrfakt=0"), true},
+        {"platobne", QStringLiteral(" and SumaFakt<>p_dan"), true},
+        {"finkontrola", QString(), true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NASTAVZVYSOK(QLatin1String(c.agenda), c.condition), c.result)
+            << c.agenda << " " << c.condition.toStdString();
     QString seen;
     prepoctyRegistra().NASTAVZVYSOKPLATOBNE = [&](const QString &c) {
         seen = c;

@@ -549,6 +549,29 @@ TEST_F(RegisterWindowTest, TheRefreshHandsItsConditionToTheAgendasRecomputation)
     EXPECT_EQ(column(*w, QStringLiteral("CISLO")), QStringList({"P10"}));
 }
 
+// A program whose agenda has no recomputation lists the sums as stored and says they are
+// not current; the deleted view, which recomputes nothing, says nothing.
+TEST_F(RegisterWindowTest, WithoutItsRecomputationARegisterSaysItsSumsAreNotCurrent)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    for (const char *agenda : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
+        const PrepoctyZakl ulozene = prepoctyRegistra();
+        prepoctyRegistra() = PrepoctyZakl();
+        presenter_->clear();
+        W_ZAKL *w = open(QLatin1String(agenda));
+        ASSERT_NE(w, nullptr) << agenda;
+        ASSERT_EQ(presenter_->boxes().size(), 1u) << agenda << "\n" << boxes();
+        EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Upozornenie"));
+        EXPECT_TRUE(presenter_->boxes()[0].text.startsWith(QStringLiteral("Prepočet súm sa nepodaril"))) << boxes();
+        EXPECT_FALSE(column(*w, QStringLiteral("CISLO")).isEmpty()) << agenda;
+        presenter_->clear();
+        tick((*w)["RBVYMAZANE"], true);
+        EXPECT_TRUE(presenter_->boxes().empty()) << agenda << "\n" << boxes();
+        prepoctyRegistra() = ulozene;
+    }
+}
+
 TEST_F(RegisterWindowTest, ButtonsOfLaterSubsystemsRunTheirRegisteredCommand)
 {
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
