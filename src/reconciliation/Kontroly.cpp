@@ -399,6 +399,37 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     return pf;
 }
 
+// The year's paid invoices naming several documents by their pairing column (`stlpec`), each
+// id with its list of numbers, in the order of their ids; `podmienka` narrows them further.
+// Nothing where the read failed (reported).
+using FakturyViacerych = std::vector<std::pair<QString, QString>>;
+std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QString &podmienka)
+{
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + s(riadokFaktury.na) + u',' + stlpec + QStringLiteral(" from ") + PREDPISY()
+                                           + QStringLiteral(" where charindex(',',") + stlpec + QStringLiteral(")>0 and stavuhr='U' and ")
+                                           + podmienkaRokuPredpisu() + podmienka + QStringLiteral(" order by ") + s(riadokFaktury.na));
+    if (!citaj(q))
+        return std::nullopt;
+    FakturyViacerych faktury;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            faktury.emplace_back(q.value(1).toString(), q.value(2).toString());
+    return faktury;
+}
+
+// The orders' run keeps the invoices naming several orders it read, for their additions to use
+// where no restriction narrows them.
+std::optional<FakturyViacerych> g_fakturyViacerych;
+
+class ZapamatajFaktury
+{
+public:
+    explicit ZapamatajFaktury(FakturyViacerych faktury) { g_fakturyViacerych = std::move(faktury); }
+    ~ZapamatajFaktury() { g_fakturyViacerych.reset(); }
+    ZapamatajFaktury(const ZapamatajFaktury &) = delete;
+    ZapamatajFaktury &operator=(const ZapamatajFaktury &) = delete;
+};
+
 // The sums, the correction and the remaining sums of one agenda, uncommitted: every
 // document of the tail within the user's budget lines is worked out on the run's work table
 // from the rows as they are, and the agenda's table written where a document's sums or
@@ -443,32 +474,76 @@ bool prepocet(const Agenda &a, const QString &tail)
                                      tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail);
     const PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty()) : PlateneFaktury{};
     // The zero is a constant the embedded engine converts once, not for every document.
-    const auto vysledok = [&](const QString &c) -> QString {
+    const auto vyraz = [&](const QString &c) -> QString {
         if (sFakturami && c == QLatin1String("SumaFakt"))
-            return QStringLiteral("isnull(fa.suma_fa,convert(numeric(14,2),0)) as SumaFakt");
+            return QStringLiteral("isnull(fa.suma_fa,convert(numeric(14,2),0))");
         if (sFakturami && c == QLatin1String("UhrFakt"))
             return QStringLiteral("case when hs='1105' then isnull(fa.suma_fa,0) when pl.suma_pl is null then convert(numeric(14,2),0)"
-                                  " else convert(numeric(14,2),0)+pl.suma_pl end as UhrFakt");
+                                  " else convert(numeric(14,2),0)+pl.suma_pl end");
         if (sFakturami && c == QLatin1String("cfaktury"))
-            return QStringLiteral("case when fa.suma_fa>0 then fa.evc_fa else cfaktury end as cfaktury");
+            return QStringLiteral("case when fa.suma_fa>0 then fa.evc_fa else cfaktury end");
         // The correction's mark as the correction sets it: '*' where there is one, emptied
         // where there is none.
         if (c == QLatin1String("ks"))
-            return QStringLiteral("case when korekcia<>0 then '*' when len(ks)>0 then '' else ks end as ks");
-        return znaky.contains(c) ? c : QStringLiteral("convert(numeric(14,2),0) as ") + c;
+            return QStringLiteral("case when korekcia<>0 then '*' when len(ks)>0 then '' else ks end");
+        return znaky.contains(c) ? c : QStringLiteral("convert(numeric(14,2),0)");
+    };
+    // Whether each result is as stored (`nova` the result as worked out, `ulozena` as stored):
+    // the case counts a result compared with a NULL (unknown) as changed, and a document whose
+    // first results are as stored is looked at no further than one comparison for each, the
+    // remaining sum, which is worked out from the paid sum, last. The remaining sum is the
+    // amount less the paid sum (0 where the amount is unknown); as written it is never NULL, so
+    // it differs where the stored one is NULL. A mark counts as changed in its letters' case too.
+    const auto akoUlozene = [&](const std::function<QString(const QString &)> &nova, const std::function<QString(const QString &)> &ulozena,
+                                const QString &suma) -> QString {
+        QStringList rovnaju;
+        for (const QString &c : vysledky)
+            if (c != QLatin1String("zvysp_dan"))
+                rovnaju << rovnake(nova(c), ulozena(c), znaky.contains(c) ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
+        rovnaju << QStringLiteral("isnull(round(") + suma + QStringLiteral("p_dan-isnull(") + nova(QStringLiteral("UhrFakt"))
+                       + QStringLiteral(",0),2),0)=") + ulozena(QStringLiteral("zvysp_dan"));
+        return QStringLiteral("case when ") + rovnaju.join(QStringLiteral(" and ")) + QStringLiteral(" then 0 else 1 end=1");
     };
     QStringList stlpce{QStringLiteral("tmst")};
     stlpce << vstupy;
     for (const QString &c : vysledky)
-        stlpce << vysledok(c);
+        stlpce << vyraz(c) + QStringLiteral(" as ") + c;
     for (const QString &c : vysledky)
         stlpce << c + QStringLiteral(" as povodne_") + c;
+    // Of the orders, the work table holds those whose results as the copy works them out
+    // differ from the stored ones, and those that the run's later statements may add to (a
+    // correction, a number that a hand pair or a paid invoice naming several orders names):
+    // any other order comes out as stored and is not written, so it is not copied either.
+    QString zmenene;
+    std::optional<ZapamatajFaktury> zapamatane;
+    if (objednavky) {
+        QStringList mozu{akoUlozene([&](const QString &c) -> QString { return u'(' + vyraz(c) + u')'; },
+                                    [&](const QString &c) -> QString { return t + u'.' + c; }, t + u'.'),
+                         QStringLiteral("korekcia<>0")};
+        if (sFakturami) {
+            mozu << QStringLiteral("LTrim(RTrim(cislo)) in (select LTrim(RTrim(") + s(parovaciStlpec) + QStringLiteral(")) from trans_dc_fk)");
+            std::optional<FakturyViacerych> viacerych = fakturyViacerych(s(parovaciStlpec), QString());
+            if (!viacerych)
+                return false;
+            QSet<QString> cisla;
+            for (const auto &f : std::as_const(*viacerych))
+                for (const QString &c : cislaFaktury(f.second))
+                    cisla.insert(sql::quote(c));
+            if (!cisla.isEmpty()) {
+                QStringList zoradene(cisla.begin(), cisla.end());
+                zoradene.sort();
+                mozu << QStringLiteral("LTrim(RTrim(cislo)) in (") + zoradene.join(u',') + u')';
+            }
+            zapamatane.emplace(std::move(*viacerych));
+        }
+        zmenene = QStringLiteral(" and (") + mozu.join(QStringLiteral(" or ")) + u')';
+    }
     if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + pracovnaTabulka + QStringLiteral(" from ")
                  + t
                  + (sFakturami ? QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join")
                                      + pl.tabulka + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ") + t + QStringLiteral(".hs<>'1105'")
                                : QString())
-                 + QStringLiteral(" where 1=1") + doklady))
+                 + QStringLiteral(" where 1=1") + doklady + zmenene))
         return false;
 
     // The run on the work table: it holds the tail's documents only, so the statements
@@ -483,33 +558,23 @@ bool prepocet(const Agenda &a, const QString &tail)
 
     // The documents whose sums or marks came out other than stored, each written only
     // while it is as the run read it: a document another workstation changed meanwhile
-    // keeps that change. A mark counts as changed in its letters' case too. The remaining
-    // sum is the amount less the paid sum (0 where the amount is unknown), worked out as it is
-    // written: every document of the work table is within the user's budget lines.
+    // keeps that change. Every document of the work table is within the user's budget lines.
     const auto novaHodnota = [](const QString &c) -> QString {
         if (c == QLatin1String("zvysp_dan"))
             return QStringLiteral("isnull(round(w.p_dan-isnull(w.UhrFakt,0),2),0)");
         return QStringLiteral("w.") + c;
     };
-    // A document is changed unless each of its results is as read: the case counts a result
-    // compared with a NULL (unknown) as changed, and a document whose first results are as
-    // read is looked at no further than one comparison for each, the remaining sum, which is
-    // worked out, last.
-    QStringList nastav, akoBolo, akoPrecital;
+    QStringList nastav, akoPrecital;
     for (const QString &c : vysledky) {
         nastav << c + u'=' + novaHodnota(c);
-        // The remaining sum as written is never NULL: it differs where the stored one is NULL.
-        if (c != QLatin1String("zvysp_dan"))
-            akoBolo << rovnake(novaHodnota(c), QStringLiteral("w.povodne_") + c,
-                               znaky.contains(c) ? QStringLiteral(" collate Latin1_General_BIN2") : QString());
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.povodne_") + c);
     }
-    akoBolo << novaHodnota(QStringLiteral("zvysp_dan")) + QStringLiteral("=w.povodne_zvysp_dan");
     for (const QString &c : vstupy)
         akoPrecital << rovnake(t + u'.' + c, QStringLiteral("w.") + c);
+    const QString akoBolo = akoUlozene(novaHodnota, [](const QString &c) -> QString { return QStringLiteral("w.povodne_") + c; }, QStringLiteral("w."));
     return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set ") + nastav.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-                   + pracovnaTabulka + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and case when ")
-                   + akoBolo.join(QStringLiteral(" and ")) + QStringLiteral(" then 0 else 1 end=1 and ") + akoPrecital.join(QStringLiteral(" and ")))
+                   + pracovnaTabulka + QStringLiteral(" w where ") + t + QStringLiteral(".tmst=w.tmst and ") + akoBolo + QStringLiteral(" and ")
+                   + akoPrecital.join(QStringLiteral(" and ")))
            && vykonaj(QStringLiteral("drop table ") + pracovnaTabulka);
 }
 
@@ -952,28 +1017,24 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     const QString ro = transRoku("trans_ro");
     const QString dc = transRoku("trans_dc");
     // Invoices naming several documents are few: that test comes first, so that the year's
-    // other invoices are passed over after one look at their number.
-    QString dotaz = QStringLiteral(" select * from ") + PREDPISY()
-                    + (zmluvy ? QStringLiteral(" where charindex(',',zmluva)>0 and stavuhr='U' and ")
-                              : QStringLiteral(" where charindex(',',objed)>0 and stavuhr='U' and "))
-                    + podmienkaRokuPredpisu() + u' ';
+    // other invoices are passed over after one look at their number. The orders' run has read
+    // them already where no restriction narrows them.
+    QString podmienka;
     if (!G_ACTIVE_RESTRICTION.isEmpty())
-        dotaz += QStringLiteral(" and ") + s(riadokFaktury.na) + QStringLiteral(" in (select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + dc
-                 + QStringLiteral(" where ") + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro
-                 + QStringLiteral("  where STAVro IN ('N','V','U')")
-                 + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + tabulka
-                 + QStringLiteral(") and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                 + G_BUDGET_HELPER_TABLE + QStringLiteral(") ))");
-    dotaz += QStringLiteral(" order by idvl");
-    std::vector<std::pair<QString, QString>> faktury;
-    {
-        sql::Select sel(*G_WRITE_CONNECTION, dotaz);
-        if (!citaj(sel))
-            return false;
-        if (sel.recCount() > 0)
-            for (sel.first(); !sel.eof(); sel.next())
-                faktury.emplace_back(text(sel, QStringLiteral("idvl")), text(sel, zmluvy ? QStringLiteral("zmluva") : QStringLiteral("objed")));
-    }
+        podmienka = QStringLiteral(" and ") + s(riadokFaktury.na) + QStringLiteral(" in (select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + dc
+                    + QStringLiteral(" where ") + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro
+                    + QStringLiteral("  where STAVro IN ('N','V','U')")
+                    + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + tabulka
+                    + QStringLiteral(") and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
+                    + G_BUDGET_HELPER_TABLE + QStringLiteral(") ))");
+    std::optional<FakturyViacerych> precitane;
+    if (!zmluvy && podmienka.isEmpty() && g_fakturyViacerych)
+        precitane = g_fakturyViacerych;
+    else
+        precitane = fakturyViacerych(zmluvy ? QStringLiteral("zmluva") : s(parovaciStlpec), podmienka);
+    if (!precitane)
+        return false;
+    const FakturyViacerych &faktury = *precitane;
     for (const auto &[idvl, zoznam] : faktury) {
         // The invoice's postings: all of them, whatever their state and line.
         const QString jejPostings = QStringLiteral(" ") + s(rozpisRiadku.z) + QStringLiteral(" in (select ") + s(rozpisRiadku.na) + QStringLiteral(" from ") + dc

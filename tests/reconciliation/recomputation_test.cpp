@@ -835,19 +835,11 @@ TEST_F(RecomputationTest, AFailedStepLeavesEveryStoredSumAsItWas)
     const QString o = QStringLiteral("objednavky") + suffix();
     exec(QStringLiteral("update ") + o + QStringLiteral(" set sumafakt=11, uhrfakt=22, zvysp_dan=33"));
 
-    // The hand pairings cannot be read after the zeroing and the invoice and posting sums.
+    // The hand pairings cannot be read (the documents they name are copied with the sums).
     exec(QStringLiteral("drop table ") + acc(QStringLiteral("trans_dc_fk")));
     EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY(QString()));
     EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o));
     EXPECT_THAT(boxes(), ::testing::HasSubstr("trans_dc_fk"));
-
-    // A query that cannot be read (the invoices naming several documents, by their payment
-    // state): the box and nothing changed.
-    presenter_->clear();
-    exec(QStringLiteral("alter table ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" drop column stavuhr"));
-    EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY(QString()));
-    EXPECT_THAT(boxes(), ::testing::HasSubstr("Chyba pri čítaní"));
-    EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o));
 
     // The postings' sums cannot be taken: the failing statement shown and nothing changed.
     presenter_->clear();
@@ -855,6 +847,60 @@ TEST_F(RecomputationTest, AFailedStepLeavesEveryStoredSumAsItWas)
     EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY(QString()));
     EXPECT_THAT(boxes(), ::testing::HasSubstr("trans_ro" + y().toStdString()));
     EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o));
+
+    // A query that cannot be read (the invoices naming several documents, by their payment
+    // state, read first): the box and nothing changed.
+    presenter_->clear();
+    exec(QStringLiteral("alter table ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" drop column stavuhr"));
+    EXPECT_FALSE(NASTAVZVYSOKOBJEDNAVKY(QString()));
+    EXPECT_THAT(boxes(), ::testing::HasSubstr("Chyba pri čítaní"));
+    EXPECT_EQ(count(o, QStringLiteral("sumafakt=11 and uhrfakt=22 and zvysp_dan=33")), count(o));
+}
+
+// A run over every order copies only the orders whose sums come out other than stored and those
+// the run adds to after its copy: what is added to an order whose own invoices and postings did
+// not change since the last run still counts.
+TEST_F(RecomputationTest, ARunOverEveryOrderCountsWhatIsAddedToAnOrderWhoseOwnSumsDidNotChange)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    presenter_->clear();
+    scenario();
+    const auto platby = [&](const QString &id, const QString &idvl, double suma, const QString &cislo) {
+        for (const QString &st : platba(id, idvl, suma, doc(QStringLiteral("cislo=") + cislo)).split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+            ASSERT_TRUE(exec(st));
+    };
+    // Each on an order that nothing else is added to after the copy.
+    const struct {
+        const char *what;
+        const char *cislo;
+        std::function<void()> write;
+    } cases[] = {
+        {"a paid invoice naming orders 4 and 6, paid on order 4's line", "4",
+         [&] {
+             invoice(QStringLiteral("XM"), QStringLiteral("15.03.") + y(), QStringLiteral("99"), 40, 40, QStringLiteral("4,6"), QString());
+             platby(QStringLiteral("XMa"), QStringLiteral("XM"), 40, QStringLiteral("4"));
+         }},
+        {"a posting paired with order 1 by hand", "1",
+         [&] {
+             platby(QStringLiteral("XN"), QString(), 12, QStringLiteral("1"));
+             ASSERT_TRUE(exec(QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) values ('HXN','1',1,'')")));
+         }},
+    };
+    const QString o = QStringLiteral("objednavky") + suffix();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString kde = QStringLiteral("cislo=") + QLatin1String(c.cislo);
+        ASSERT_TRUE(prepocitajAgendu(QStringLiteral("objednavky"), QString())) << boxes();
+        ASSERT_TRUE(G_WRITE_CONNECTION->commit());
+        const double zaplatene = stored(o, QStringLiteral("uhrfakt"), kde);
+        c.write();
+        ASSERT_TRUE(prepocitajAgendu(QStringLiteral("objednavky"), QString())) << boxes();
+        ASSERT_TRUE(G_WRITE_CONNECTION->commit());
+        expectStored(QStringLiteral("objednavky"), expected(QStringLiteral("objednavky")));
+        EXPECT_GT(stored(o, QStringLiteral("uhrfakt"), kde), zaplatene);
+    }
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
 // A refresh of one document recomputes that document only: another document of the same
