@@ -12,6 +12,7 @@
 #include "platform/sql/sql.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -192,6 +193,69 @@ bool zapisZavazky(const DruhDokladu &druh)
         || !STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + stlpec + QStringLiteral("=isnull(zv.suma_zv,0) from (")
                  + sucty + QStringLiteral(") zv where ") + zhoda.join(QStringLiteral(" and "))
                  + (riadky.isEmpty() ? QString() : QStringLiteral(" and ") + riadky))) {
+        skryInfo();
+        ROLLBACK();
+        return false;
+    }
+    return true;
+}
+
+// The most lines a run of the committed sums makes for the documents written; more make the
+// run over every line, which costs about as much.
+constexpr int najviacRiadkovZavazkov = 100;
+
+// The lines that the documents written reach: the nine codes of each, as they were and as they
+// are (logovaneStlpceObjednavky, after the key), each distinct set once, as the condition on
+// the work table's lines that have them (compared as the columns compare). Empty when they
+// reach no line; nothing when they are too many to be worth it.
+std::optional<QString> riadkyZapisanych(const QList<sql::ChangedRow> &zapisane)
+{
+    QSet<QString> riadky;
+    for (const sql::ChangedRow &r : zapisane)
+        for (const QVariantList *v : {&r.before, &r.after}) {
+            if (v->isEmpty())
+                continue;
+            if (v->size() != 1 + qsizetype(std::size(klucZaznamu)))
+                return std::nullopt;
+            QStringList rovnost;
+            for (qsizetype i = 0; i < qsizetype(std::size(klucZaznamu)); ++i) {
+                // A document with a code unknown counts to no line.
+                const QVariant hodnota = v->at(i + 1);
+                if (hodnota.isNull()) {
+                    rovnost.clear();
+                    break;
+                }
+                rovnost << TS(klucZaznamu[i]) + u'=' + sql::quote(hodnota.toString());
+            }
+            if (!rovnost.isEmpty())
+                riadky.insert(u'(' + rovnost.join(QStringLiteral(" and ")) + u')');
+        }
+    if (riadky.size() > najviacRiadkovZavazkov)
+        return std::nullopt;
+    QStringList zoradene(riadky.begin(), riadky.end());
+    zoradene.sort();
+    return zoradene.isEmpty() ? QString() : u'(' + zoradene.join(QStringLiteral(" or ")) + u')';
+}
+
+// The committed sums of one kind of document on the lines that the documents written since the
+// last run reach (the lines of their codes as they were and as they are), each line given the
+// sum of its documents as the run over every line gives it; the whole run where they reach too
+// many lines.
+bool zapisZavazkyRiadkov(const DruhDokladu &druh, const QList<sql::ChangedRow> &zapisane)
+{
+    const std::optional<QString> riadky = riadkyZapisanych(zapisane);
+    if (!riadky)
+        return zapisZavazky(druh);
+    if (riadky->isEmpty())
+        return true;
+    QStringList zhoda;
+    for (const char *c : klucZaznamu)
+        zhoda << QLatin1String(c) + u'=' + TS(c);
+    const QString vlastne = riadkyZavazkov(druh);
+    if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + QLatin1String(druh.stlpec) + QStringLiteral("=isnull((select sum(")
+              + zavazokDokladu() + QStringLiteral(") from ") + tabulkaAgendy(QLatin1String(druh.agenda)) + podmienkaZavazkov(druh)
+              + QStringLiteral(" and ") + zhoda.join(QStringLiteral(" and ")) + QStringLiteral("),0) where ") + *riadky
+              + (vlastne.isEmpty() ? QString() : QStringLiteral(" and ") + vlastne))) {
         skryInfo();
         ROLLBACK();
         return false;
@@ -706,11 +770,22 @@ bool AKTUALIZUJOZPR(const QString &agenda)
             else
                 G_AGENDA_TABLE = QLatin1String(druh.agenda);
         }
+        // The orders' sums are also made for the lines of the orders written since.
+        CiastocnyBeh niektore;
+        if (QLatin1String(druh.agenda) == QLatin1String("objednavky")) {
+            niektore.logy = {{tabulkaAgendy(QLatin1String(druh.agenda)), logovaneStlpceObjednavky()}};
+            niektore.beh = [&druh](const QList<sql::ChangedRow> &zapisane) { return zapisZavazkyRiadkov(druh, zapisane); };
+        }
         if (!prepocitajPriZmene(QStringLiteral("AKTUALIZUJOZPR"), {QLatin1String(druh.agenda), T()},
-                                [&] { return zapisZavazky(druh); }))
+                                [&] { return zapisZavazky(druh); }, niektore.beh ? &niektore : nullptr))
             return false;
     }
     return true;
+}
+
+QStringList logovaneStlpceObjednavky()
+{
+    return QStringList{QStringLiteral("tmst")} + vsetkyKody();
 }
 
 // ---------------------------------------------------------------------------------------

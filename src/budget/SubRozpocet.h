@@ -73,6 +73,12 @@ struct RozpocetRiadku {
 };
 RozpocetRiadku rozpocetRiadku(const RiadokRozpoctu &riadok, sql::Connection &spojenie);
 
+// The columns the row log keeps of an order written (the embedded engine keeps one set for a
+// table, whatever run asks for it): its key, which the orders' recomputation reads, and its
+// budget line's nine codes, which the committed sums read (an order written reaches the lines
+// of its codes as they were and as they are).
+QStringList logovaneStlpceObjednavky();
+
 // SHELLOKNO:AKTUALIZUJPOMROZPOCET. Replaces the rows of the work table with the year's
 // budget lines the restriction allows, the non-budget line and the fixed social-benefit
 // lines of the centres 1102 to 1105. Clears G_PROVISIONAL_BUDGET. True when every step

@@ -579,14 +579,15 @@ bool prepocet(const Agenda &a, const QString &tail)
 }
 
 // The logged tables of the orders' run and their columns: those of the links above, and an
-// order's key (an order's row reaches its own sums alone, a document without a number too).
+// order's key (an order's row reaches its own sums alone, a document without a number too),
+// which the orders' log keeps beside what the committed sums read of it.
 QList<sql::RowLog> logyObjednavok()
 {
     return {{PREDPISY().section(u'.', -1), {s(parovaciStlpec)}},
             {transRoku("trans_dc"), {s(riadokFaktury.z)}},
             {transRoku("trans_ro"), {s(rozpisRiadku.z), QStringLiteral("IDHLro"), QStringLiteral("porro")}},
             {QStringLiteral("trans_dc_fk"), {s(parovaciStlpec)}},
-            {tabulkaAgendy(QStringLiteral("objednavky")), {QStringLiteral("tmst")}}};
+            {tabulkaAgendy(QStringLiteral("objednavky")), logovaneStlpceObjednavky()}};
 }
 
 // The orders that the rows written since the last run reach: the rows, as they were and as

@@ -1860,6 +1860,14 @@ void RecomputationTest::randomWrites(const QString &user, quint32 seed)
             ASSERT_TRUE(exec(st));
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
     expectSumsOfAWholeRun();
+    // The orders' committed sums of every line, made once; after each step they are made for the
+    // lines the orders written reach, and every line holds what a run over every line gives.
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky"))) << boxes();
+    const auto expectCommittedSumsOfAWholeRun = [&] {
+        const QStringList rozdiely = committed::rozdiely(*G_READ_CONNECTION, G_BUDGET_HELPER_TABLE, o, QStringLiteral("objednavky"), true);
+        EXPECT_TRUE(rozdiely.isEmpty()) << rozdiely.join(u'\n').toStdString();
+    };
+    expectCommittedSumsOfAWholeRun();
 
     QRandomGenerator r(seed);
     QHash<QString, QStringList> balicky;
@@ -1956,6 +1964,9 @@ void RecomputationTest::randomWrites(const QString &user, quint32 seed)
         ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
         EXPECT_NE(int(poslednyBeh()), int(PoslednyBeh::Cely));
         expectSumsOfAWholeRun();
+        ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky"))) << boxes();
+        EXPECT_NE(int(poslednyBeh()), int(PoslednyBeh::Cely));
+        expectCommittedSumsOfAWholeRun();
         if (HasFailure())
             return;
     }
