@@ -210,31 +210,33 @@ constexpr int najviacRiadkovZavazkov = 100;
 // reach no line; nothing when they are too many to be worth it.
 std::optional<QString> riadkyZapisanych(const QList<sql::ChangedRow> &zapisane)
 {
-    QSet<QString> riadky;
+    constexpr qsizetype kodov = qsizetype(std::size(klucZaznamu));
+    QSet<QStringList> riadky;
     for (const sql::ChangedRow &r : zapisane)
         for (const QVariantList *v : {&r.before, &r.after}) {
             if (v->isEmpty())
                 continue;
-            if (v->size() != 1 + qsizetype(std::size(klucZaznamu)))
+            if (v->size() != 1 + kodov)
                 return std::nullopt;
-            QStringList rovnost;
-            for (qsizetype i = 0; i < qsizetype(std::size(klucZaznamu)); ++i) {
-                // A document with a code unknown counts to no line.
-                const QVariant hodnota = v->at(i + 1);
-                if (hodnota.isNull()) {
-                    rovnost.clear();
-                    break;
-                }
-                rovnost << TS(klucZaznamu[i]) + u'=' + sql::quote(hodnota.toString());
+            // A document with a code unknown counts to no line.
+            QStringList kody;
+            for (qsizetype i = 1; i <= kodov && !v->at(i).isNull(); ++i)
+                kody << v->at(i).toString();
+            if (kody.size() == kodov) {
+                riadky.insert(kody);
+                if (riadky.size() > najviacRiadkovZavazkov)
+                    return std::nullopt;
             }
-            if (!rovnost.isEmpty())
-                riadky.insert(u'(' + rovnost.join(QStringLiteral(" and ")) + u')');
         }
-    if (riadky.size() > najviacRiadkovZavazkov)
-        return std::nullopt;
-    QStringList zoradene(riadky.begin(), riadky.end());
-    zoradene.sort();
-    return zoradene.isEmpty() ? QString() : u'(' + zoradene.join(QStringLiteral(" or ")) + u')';
+    QStringList podmienky;
+    for (const QStringList &kody : std::as_const(riadky)) {
+        QStringList rovnost;
+        for (qsizetype i = 0; i < kodov; ++i)
+            rovnost << TS(klucZaznamu[i]) + u'=' + sql::quote(kody.at(i));
+        podmienky << u'(' + rovnost.join(QStringLiteral(" and ")) + u')';
+    }
+    podmienky.sort();
+    return podmienky.isEmpty() ? QString() : u'(' + podmienky.join(QStringLiteral(" or ")) + u')';
 }
 
 // The committed sums of one kind of document on the lines that the documents written since the
@@ -774,6 +776,8 @@ bool AKTUALIZUJOZPR(const QString &agenda)
         CiastocnyBeh niektore;
         if (QLatin1String(druh.agenda) == QLatin1String("objednavky")) {
             niektore.logy = {{tabulkaAgendy(QLatin1String(druh.agenda)), logovaneStlpceObjednavky()}};
+            // Each order written reaches at most two lines.
+            niektore.najviacRiadkov = 2 * najviacRiadkovZavazkov;
             niektore.beh = [&druh](const QList<sql::ChangedRow> &zapisane) { return zapisZavazkyRiadkov(druh, zapisane); };
         }
         if (!prepocitajPriZmene(QStringLiteral("AKTUALIZUJOZPR"), {QLatin1String(druh.agenda), T()},

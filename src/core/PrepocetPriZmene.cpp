@@ -11,9 +11,6 @@ bool g_bezi = false;
 PoslednyBeh g_posledny = PoslednyBeh::Cely;
 int g_zlyhane = 0;
 
-// The most rows written a run of some documents takes; more make the whole run.
-constexpr int najviacRiadkov = 50000;
-
 // What the runs leave behind in the heap is given back once they have made the workstation
 // larger by this much.
 os::FreedMemory g_pamat(8u << 20);
@@ -60,7 +57,7 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     if (ciastocny) {
         G_WRITE_CONNECTION->watchReads(ciastocny->logy);
         QList<sql::ChangedRow> riadky;
-        if (G_WRITE_CONNECTION->changesSince(k, riadky, najviacRiadkov) != sql::Connection::Changes::Unknown) {
+        if (G_WRITE_CONNECTION->changesSince(k, riadky, ciastocny->najviacRiadkov) != sql::Connection::Changes::Unknown) {
             g_posledny = PoslednyBeh::Ciastocny;
             ok = ciastocny->beh(riadky);
         } else {

@@ -48,6 +48,8 @@
 // runs, and the enclosing run remembers and commits.
 struct CiastocnyBeh {
     QList<sql::RowLog> logy;
+    // The most rows written it is made for; more make the whole run, their log unread.
+    int najviacRiadkov = 50000;
     // The documents the rows written reach, made on the write connection in the run's
     // transaction (uncommitted); false when it fails.
     std::function<bool(const QList<sql::ChangedRow> &)> beh;
