@@ -217,6 +217,25 @@ void RowStore::appendText(const QString &text)
     endValue();
 }
 
+void RowStore::appendUtf16(const char16_t *text, qsizetype length)
+{
+    const QStringView view(text, length);
+    if (summing())
+        return add(view.toDouble());
+    // Plain ASCII, most texts of a list, goes in as it is; any other by way of appendText.
+    for (qsizetype i = 0; i < length; ++i) {
+        if (text[i] >= 0x80)
+            return appendText(view.toString());
+    }
+    putTag(Text);
+    putNumber(quint64(length));
+    const size_t at = pending_.size();
+    pending_.resize(at + size_t(length));
+    for (qsizetype i = 0; i < length; ++i)
+        pending_[at + size_t(i)] = char(text[i]);
+    endValue();
+}
+
 void RowStore::appendUtf8(const char *text, qsizetype bytes)
 {
     if (summing())

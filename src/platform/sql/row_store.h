@@ -46,6 +46,8 @@ public:
     double total(int column) const;
     void appendNull();
     void appendText(const QString &text);
+    // A text as UTF-16 (a driver's buffer), the same as appendText() without a QString.
+    void appendUtf16(const char16_t *text, qsizetype length);
     // A text as UTF-8, kept as it comes (decoded when it is read).
     void appendUtf8(const char *text, qsizetype bytes);
     // A date-time as the embedded engine stores it (UTF-8), read into a QDateTime when

@@ -209,6 +209,107 @@ TEST_P(BothEngines, DateColumnsAndLongWideTexts)
     EXPECT_EQ(d.value(1).toInt(), 1);
 }
 
+// Rows of every kind of column, many more than one fetch brings, in a table another program
+// made and wrote (a text longer than its column's declared length too, which the database
+// does not refuse): the driver gives every value as the embedded engine does, each bit of a
+// number, each character of a text, each NULL.
+TEST_P(BothEngines, EveryKindOfColumnOverManyRowsReadsAsOnTheEmbeddedEngine)
+{
+    if (QLatin1String(GetParam().name) == u"sqlite")
+        GTEST_SKIP() << "the embedded engine is the reference";
+    QString dlhy;
+    while (dlhy.size() < 9000)
+        dlhy += QStringLiteral("Ťažký kôň € ");
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE druhy (k int, n numeric(14,2) NULL, f float NULL, d datetime NULL, b bit NULL, "
+                           "c varchar(8) NULL, t text NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    sqlite3_stmt *insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "INSERT INTO druhy VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &insert, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    const int count = 1300; // two whole fetches of 512 rows and a part of one
+    for (int k = 1; k <= count; ++k) {
+        sqlite3_reset(insert);
+        sqlite3_bind_int(insert, 1, k);
+        const bool null = k % 7 == 0;
+        const QByteArray date = QStringLiteral("2026-%1-%2 %3:%4:05.%5")
+                                    .arg(k % 12 + 1, 2, 10, QLatin1Char('0'))
+                                    .arg(k % 28 + 1, 2, 10, QLatin1Char('0'))
+                                    .arg(k % 24, 2, 10, QLatin1Char('0'))
+                                    .arg(k % 60, 2, 10, QLatin1Char('0'))
+                                    .arg(k % 1000, 3, 10, QLatin1Char('0'))
+                                    .toUtf8();
+        QString text = k % 3 == 0 ? QStringLiteral("Ľ%1").arg(k) : QStringLiteral("a%1").arg(k);
+        if (k % 5 == 0)
+            text += QStringLiteral(" a ďalej za dĺžkou stĺpca č. %1").arg(k); // past varchar(8)
+        const QByteArray utf8 = text.toUtf8();
+        const QByteArray long8 = (k == 600 ? dlhy : QStringLiteral("krátky %1").arg(k)).toUtf8();
+        if (null) {
+            for (int i = 2; i <= 7; ++i)
+                sqlite3_bind_null(insert, i);
+        } else {
+            sqlite3_bind_double(insert, 2, (k * 137 % 100000 - 50000) / 100.0);
+            sqlite3_bind_double(insert, 3, k / 8.0 - 100);
+            sqlite3_bind_text(insert, 4, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 5, k % 2);
+            sqlite3_bind_text(insert, 6, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 7, long8.constData(), int(long8.size()), SQLITE_TRANSIENT);
+        }
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    }
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(insert);
+    sqlite3_close(raw);
+
+    // A number the same to the bit; a whole amount the embedded engine holds as an integer
+    // is the same number as the driver's double. (The SQLite ODBC driver passes a double
+    // through a text of 15 digits: the figures here keep their value through it.)
+    const auto same = [](const QVariant &got, const QVariant &expected) {
+        if (!expected.isValid() || expected.isNull())
+            return !got.isValid() || got.isNull();
+        const auto number = [](const QVariant &v) {
+            return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+        };
+        if (number(expected)) {
+            const double g = got.toDouble(), e = expected.toDouble();
+            return number(got) && std::memcmp(&g, &e, sizeof(double)) == 0;
+        }
+        return got.typeId() == expected.typeId() && got == expected;
+    };
+    sql::Connection embedded(settingsFor(QStringLiteral("sqlite")));
+    sql::Connection driver(settings());
+    ASSERT_TRUE(embedded.connect()) << embedded.lastError().text().toStdString();
+    ASSERT_TRUE(driver.connect()) << driver.lastError().text().toStdString();
+    // Numbers, dates and logical values alone; then texts among them, short, past their
+    // column's length, long.
+    for (const char *columns : {"k, n, f, d, b", "k, c, n, t, d, b"}) {
+        const QString select = QStringLiteral("SELECT %1 FROM druhy ORDER BY k").arg(QLatin1String(columns));
+        sql::Select expected(embedded, select), got(driver, select);
+        ASSERT_TRUE(expected.execute()) << expected.errorInfo().text().toStdString();
+        ASSERT_TRUE(got.execute()) << got.errorInfo().text().toStdString();
+        ASSERT_EQ(got.recCount(), count);
+        ASSERT_EQ(got.fieldCount(), expected.fieldCount());
+        int differ = 0;
+        for (int r = 1; r <= count && differ < 10; ++r) {
+            const QVariantList e = expected.row(r), g = got.row(r);
+            for (int i = 0; i < e.size(); ++i) {
+                if (!same(g.value(i), e.value(i))) {
+                    ++differ;
+                    ADD_FAILURE() << columns << ": row " << r << " column " << i + 1 << ": "
+                                  << g.value(i).toString().left(60).toStdString() << " ("
+                                  << g.value(i).typeName() << "), the embedded engine "
+                                  << e.value(i).toString().left(60).toStdString() << " (" << e.value(i).typeName() << ')';
+                }
+            }
+        }
+    }
+}
+
 TEST_P(BothEngines, NavigationAndRowAfterClose)
 {
     sql::Connection c(settings());

@@ -26,7 +26,9 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace sql::odbc {
@@ -140,12 +142,19 @@ private:
     bool bridge(const ConnectionSettings &settings, const QString &connectString, ErrorInfo &error);
     bool fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::ResultSet &result, ErrorInfo &error,
                   const QString &statement, const QString &textRun);
+    bool readText(SQLHSTMT stmt, SQLUSMALLINT column, QString &text, bool &isNull, const detail::RowStore &rows,
+                  const detail::ResultSet &result, ErrorInfo &error, const QString &statement);
     void declaredScales(const QString &textRun, QList<FieldInfo> &fields, const QList<SQLSMALLINT> &types) const;
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
     bool autoCommit_ = true;
     QString serverName_;
+    // What the driver allows of SQLGetData (SQL_GETDATA_EXTENSIONS): on a bound column, on
+    // a column before a bound one, on a row of a block (positioned there by SQLSetPos).
+    bool getDataOnBound_ = false;
+    bool getDataAnyColumn_ = false;
+    bool getDataInBlock_ = false;
     int timeoutSeconds_ = 0;
     // While a statement runs on the driver of the tests: when its time limit runs out.
     QDeadlineTimer deadline_{QDeadlineTimer::Forever};
@@ -273,6 +282,15 @@ bool OdbcConnection::open(const ConnectionSettings &settings, ErrorInfo &error)
     SQLSMALLINT serverLength = 0;
     if (SQL_SUCCEEDED(SQLGetInfoW(dbc_, SQL_SERVER_NAME, server, sizeof(server), &serverLength)))
         serverName_ = fromWide(server, serverLength / SQLSMALLINT(sizeof(SQLWCHAR)));
+    SQLUINTEGER extensions = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(dbc_, SQL_GETDATA_EXTENSIONS, &extensions, sizeof(extensions), nullptr)))
+        extensions = 0;
+    SQLUSMALLINT setPos = SQL_FALSE;
+    if (!SQL_SUCCEEDED(SQLGetFunctions(dbc_, SQL_API_SQLSETPOS, &setPos)))
+        setPos = SQL_FALSE;
+    getDataOnBound_ = (extensions & SQL_GD_BOUND) != 0;
+    getDataAnyColumn_ = (extensions & SQL_GD_ANY_COLUMN) != 0;
+    getDataInBlock_ = (extensions & SQL_GD_BLOCK) != 0 && setPos == SQL_TRUE;
     autoCommit_ = true;
     timeoutSeconds_ = qMax(0, settings.statementTimeoutSeconds);
     bridged_ = handedOver;
@@ -366,11 +384,109 @@ void OdbcConnection::declaredScales(const QString &textRun, QList<FieldInfo> &fi
     sqlite3_finalize(st);
 }
 
+// How the layer asks for a column's values.
+enum class Read {
+    Integer, // SQL_C_SBIGINT (a logical value too)
+    Double,  // SQL_C_DOUBLE
+    Stamp,   // SQL_C_TYPE_TIMESTAMP
+    Text,    // SQL_C_WCHAR: texts, and exact numbers as the server writes them
+};
+
+Read readAs(SQLSMALLINT type)
+{
+    switch (type) {
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+    case SQL_BIGINT:
+    case SQL_BIT:
+        return Read::Integer;
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_DOUBLE:
+        return Read::Double;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+        return Read::Stamp;
+    default:
+        return Read::Text;
+    }
+}
+
+// The characters a text column's value may take in a fetch buffer, or 0 when it is read
+// piece by piece (long and unbounded texts, binary data, kinds the layer reads as text).
+SQLLEN boundChars(SQLSMALLINT type, SQLULEN size)
+{
+    constexpr SQLULEN longest = 4000;
+    switch (type) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+        return size > 0 && size <= longest ? SQLLEN(size) : 0;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+        // The digits, a sign, a point and a leading zero.
+        return size > 0 && size <= 100 ? SQLLEN(size) + 3 : 0;
+    default:
+        return 0;
+    }
+}
+
+// A column bound for block fetch: its values of a whole rowset side by side, each in
+// elementBytes, and their lengths or SQL_NULL_DATA.
+struct Bound {
+    SQLSMALLINT cType = 0;
+    SQLLEN elementBytes = 0;
+    std::unique_ptr<char[]> values;
+    std::unique_ptr<SQLLEN[]> indicators;
+};
+
+// Rows per fetch, and the most a rowset's buffers take.
+constexpr SQLULEN blockRows = 512;
+constexpr SQLLEN blockBytes = SQLLEN(1) << 20;
+
+// Reads a text (or an exact number as text) whole with SQLGetData, piece by piece.
+bool OdbcConnection::readText(SQLHSTMT stmt, SQLUSMALLINT column, QString &text, bool &isNull,
+                              const detail::RowStore &rows, const detail::ResultSet &result, ErrorInfo &error,
+                              const QString &statement)
+{
+    text.clear();
+    isNull = false;
+    SQLWCHAR buffer[4096];
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(stmt, column, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(rc)) {
+            diagnose(SQL_HANDLE_STMT, stmt, error, statement);
+            return false;
+        }
+        if (indicator == SQL_NULL_DATA) {
+            isNull = true;
+            return true;
+        }
+        const qsizetype capacity = qsizetype(sizeof(buffer) / sizeof(SQLWCHAR)) - 1;
+        qsizetype chunk = capacity;
+        if (indicator != SQL_NO_TOTAL && indicator / qsizetype(sizeof(SQLWCHAR)) < capacity)
+            chunk = indicator / qsizetype(sizeof(SQLWCHAR));
+        text += fromWide(buffer, chunk);
+        if (detail::resultTooLarge(rows, result, error, statement, qint64(text.size()) * 2))
+            return false;
+        if (rc == SQL_SUCCESS)
+            return true;
+    }
+}
+
 bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::ResultSet &result,
                               ErrorInfo &error, const QString &statement, const QString &textRun)
 {
     QList<FieldInfo> fields;
     QList<SQLSMALLINT> types;
+    std::vector<SQLLEN> chars(size_t(columns), 0);
     for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(columns); ++i) {
         SQLWCHAR name[256] = {};
         SQLSMALLINT nameLength = 0, type = 0, decimals = 0, nullable = 0;
@@ -382,12 +498,90 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
         }
         fields << describe(fromWide(name, qMin<qsizetype>(nameLength, 255)), type, size, decimals);
         types << type;
+        chars[size_t(i - 1)] = boundChars(type, size);
     }
     declaredScales(textRun, fields, types);
+
+    // Which columns go into fetch buffers, and how many rows a fetch brings. Numbers and dates
+    // always fit their buffer. A text may not (a driver of a database that does not hold a
+    // column to its declared length): its whole value is then read again with SQLGetData,
+    // which the driver must allow on a bound column, and on a row of a block, where it must
+    // let the cursor be put on that row. Long and unbounded texts are read with SQLGetData a
+    // row at a time, after the bound columns unless the driver reads any column in any order.
+    std::vector<Read> reads(static_cast<size_t>(columns));
+    std::vector<Bound> bound(static_cast<size_t>(columns));
+    bool unbound = false;   // a column read with SQLGetData only
+    bool boundText = false; // a bound text, which may not fit its buffer
+    SQLLEN rowBytes = 0;
+    for (int i = 0; i < columns; ++i) {
+        const Read read = readAs(types.at(i));
+        reads[size_t(i)] = read;
+        Bound &b = bound[size_t(i)];
+        if (!unbound || getDataAnyColumn_) {
+            if (read == Read::Integer)
+                b = Bound{SQL_C_SBIGINT, SQLLEN(sizeof(SQLBIGINT)), nullptr, nullptr};
+            else if (read == Read::Double)
+                b = Bound{SQL_C_DOUBLE, SQLLEN(sizeof(double)), nullptr, nullptr};
+            else if (read == Read::Stamp)
+                b = Bound{SQL_C_TYPE_TIMESTAMP, SQLLEN(sizeof(SQL_TIMESTAMP_STRUCT)), nullptr, nullptr};
+            else if (chars[size_t(i)] > 0 && getDataOnBound_)
+                b = Bound{SQL_C_WCHAR, (chars[size_t(i)] + 1) * SQLLEN(sizeof(SQLWCHAR)), nullptr, nullptr};
+        }
+        unbound = unbound || b.elementBytes == 0;
+        boundText = boundText || (b.elementBytes > 0 && read == Read::Text);
+        rowBytes += b.elementBytes + SQLLEN(sizeof(SQLLEN));
+    }
+    SQLULEN rowset = !unbound && (!boundText || getDataInBlock_)
+        ? qBound<SQLULEN>(1, SQLULEN(blockBytes / rowBytes), blockRows)
+        : 1;
+    SQLULEN fetched = 0;
+    std::vector<SQLUSMALLINT> status(rowset, SQL_ROW_SUCCESS);
+    // The statement's buffers are this call's: the driver forgets them before it returns.
+    struct Unbind {
+        SQLHSTMT stmt;
+        ~Unbind()
+        {
+            SQLFreeStmt(stmt, SQL_UNBIND);
+            SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+            SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+            SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+        }
+    } unbind{stmt};
+    if (rowset > 1) {
+        SQLULEN taken = 0;
+        if (!SQL_SUCCEEDED(SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rowset), 0))
+            || !SQL_SUCCEEDED(SQLGetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, &taken, 0, nullptr))
+            || !SQL_SUCCEEDED(SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)) || taken < 1
+            || taken > rowset) {
+            // A driver without block cursors: a row at a time.
+            SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+            SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+            rowset = 1;
+        } else {
+            rowset = taken;
+        }
+    }
+    const bool statused = SQL_SUCCEEDED(SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_STATUS_PTR, status.data(), 0));
+    for (int i = 0; i < columns; ++i) {
+        Bound &b = bound[size_t(i)];
+        if (b.elementBytes == 0)
+            continue;
+        b.values = std::make_unique_for_overwrite<char[]>(size_t(b.elementBytes) * rowset);
+        b.indicators = std::make_unique_for_overwrite<SQLLEN[]>(rowset);
+        if (!SQL_SUCCEEDED(SQLBindCol(stmt, SQLUSMALLINT(i + 1), b.cType, b.values.get(), b.elementBytes,
+                                      b.indicators.get()))) {
+            diagnose(SQL_HANDLE_STMT, stmt, error, statement);
+            return false;
+        }
+    }
+
     detail::RowStore rows;
     rows.setColumns(columns);
     rows.sumFrom(result.summedFrom);
+    QString text;
     for (;;) {
+        if (!statused)
+            std::fill(status.begin(), status.end(), SQLUSMALLINT(SQL_ROW_SUCCESS));
         SQLRETURN rc = SQLFetch(stmt);
         if (rc == SQL_NO_DATA)
             break;
@@ -395,89 +589,120 @@ bool OdbcConnection::fetchAll(SQLHSTMT stmt, SQLSMALLINT columns, detail::Result
             diagnose(SQL_HANDLE_STMT, stmt, error, statement);
             return false;
         }
-        QVariantList row;
-        row.reserve(columns);
-        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(columns); ++i) {
-            const FieldInfo &f = fields.at(i - 1);
-            const SQLSMALLINT type = types.at(i - 1);
-            SQLLEN indicator = 0;
-            if (type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_TINYINT || type == SQL_BIGINT
-                || type == SQL_BIT) {
-                SQLBIGINT v = 0;
-                rc = SQLGetData(stmt, i, SQL_C_SBIGINT, &v, sizeof(v), &indicator);
-                if (!SQL_SUCCEEDED(rc))
-                    goto fail;
-                if (indicator == SQL_NULL_DATA)
-                    row << QVariant();
-                else if (f.type == u'L')
-                    row << QVariant(v != 0);
-                else
-                    row << QVariant(qlonglong(v));
-            } else if (type == SQL_FLOAT || type == SQL_REAL || type == SQL_DOUBLE) {
-                double v = 0;
-                rc = SQLGetData(stmt, i, SQL_C_DOUBLE, &v, sizeof(v), &indicator);
-                if (!SQL_SUCCEEDED(rc))
-                    goto fail;
-                row << (indicator == SQL_NULL_DATA ? QVariant() : QVariant(v));
-            } else if (type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP || type == SQL_TYPE_DATE
-                       || type == SQL_DATE) {
-                SQL_TIMESTAMP_STRUCT ts{};
-                rc = SQLGetData(stmt, i, SQL_C_TYPE_TIMESTAMP, &ts, sizeof(ts), &indicator);
-                if (!SQL_SUCCEEDED(rc))
-                    goto fail;
-                if (indicator == SQL_NULL_DATA)
-                    row << QVariant();
-                else
-                    row << QVariant(QDateTime(QDate(ts.year, ts.month, ts.day),
-                                              QTime(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000))));
-            } else {
-                // Text, and numbers as text so decimals arrive exactly as the server has them.
-                QString text;
-                bool isNull = false;
-                SQLWCHAR buffer[4096];
-                for (;;) {
-                    rc = SQLGetData(stmt, i, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
-                    if (rc == SQL_NO_DATA)
-                        break;
-                    if (!SQL_SUCCEEDED(rc))
-                        goto fail;
-                    if (indicator == SQL_NULL_DATA) {
-                        isNull = true;
-                        break;
-                    }
-                    const qsizetype capacity = qsizetype(sizeof(buffer) / sizeof(SQLWCHAR)) - 1;
-                    qsizetype chunk = capacity;
-                    if (indicator != SQL_NO_TOTAL && indicator / qsizetype(sizeof(SQLWCHAR)) < capacity)
-                        chunk = indicator / qsizetype(sizeof(SQLWCHAR));
-                    text += fromWide(buffer, chunk);
-                    if (detail::resultTooLarge(rows, result, error, statement, qint64(text.size()) * 2))
-                        return false;
-                    if (rc == SQL_SUCCESS)
-                        break;
+        const SQLULEN n = rowset > 1 ? qMin(fetched, rowset) : 1;
+        for (SQLULEN r = 0; r < n; ++r) {
+            if (status[r] == SQL_ROW_NOROW)
+                continue;
+            if (status[r] == SQL_ROW_ERROR) {
+                diagnose(SQL_HANDLE_STMT, stmt, error, statement);
+                return false;
+            }
+            // A text read again with SQLGetData in a block: the cursor on its row first.
+            bool positioned = rowset == 1;
+            const auto position = [&] {
+                if (!positioned
+                    && !SQL_SUCCEEDED(SQLSetPos(stmt, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE))) {
+                    diagnose(SQL_HANDLE_STMT, stmt, error, statement);
+                    return false;
                 }
-                if (isNull) {
-                    row << QVariant();
-                } else if (f.type == u'N') {
-                    bool ok = false;
-                    const double d = text.trimmed().toDouble(&ok);
-                    if (!ok)
-                        row << QVariant(text);
-                    else if (f.decimals == 0 && d == double(qlonglong(d)) && qAbs(d) < 9e15)
-                        row << QVariant(qlonglong(d));
+                positioned = true;
+                return true;
+            };
+            // A value of a column not bound, read on its own.
+            const auto getData = [&](SQLUSMALLINT column, SQLSMALLINT cType, void *to, SQLLEN bytes, SQLLEN *indicator) {
+                if (!position())
+                    return false;
+                if (!SQL_SUCCEEDED(SQLGetData(stmt, column, cType, to, bytes, indicator))) {
+                    diagnose(SQL_HANDLE_STMT, stmt, error, statement);
+                    return false;
+                }
+                return true;
+            };
+            for (int i = 0; i < columns; ++i) {
+                const SQLUSMALLINT column = SQLUSMALLINT(i + 1);
+                const FieldInfo &f = fields.at(i);
+                const Bound &b = bound[size_t(i)];
+                SQLLEN indicator = 0;
+                const char *value = nullptr;
+                if (b.elementBytes > 0) {
+                    indicator = b.indicators[r];
+                    value = b.values.get() + b.elementBytes * SQLLEN(r);
+                }
+                // A number or a date: from the buffer, or read on its own.
+                const auto take = [&](SQLSMALLINT cType, auto &v) {
+                    if (!value)
+                        return getData(column, cType, &v, SQLLEN(sizeof v), &indicator);
+                    std::memcpy(&v, value, sizeof v);
+                    return true;
+                };
+                switch (reads[size_t(i)]) {
+                case Read::Integer: {
+                    SQLBIGINT v = 0;
+                    if (!take(SQL_C_SBIGINT, v))
+                        return false;
+                    if (indicator == SQL_NULL_DATA)
+                        rows.appendNull();
+                    else if (f.type == u'L')
+                        rows.appendBool(v != 0);
                     else
-                        row << QVariant(d);
-                } else {
-                    row << QVariant(text);
+                        rows.appendInteger(qlonglong(v));
+                    break;
+                }
+                case Read::Double: {
+                    double v = 0;
+                    if (!take(SQL_C_DOUBLE, v))
+                        return false;
+                    if (indicator == SQL_NULL_DATA)
+                        rows.appendNull();
+                    else
+                        rows.appendDouble(v);
+                    break;
+                }
+                case Read::Stamp: {
+                    SQL_TIMESTAMP_STRUCT ts{};
+                    if (!take(SQL_C_TYPE_TIMESTAMP, ts))
+                        return false;
+                    if (indicator == SQL_NULL_DATA)
+                        rows.appendNull();
+                    else
+                        rows.append(QVariant(QDateTime(QDate(ts.year, ts.month, ts.day),
+                                                       QTime(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000)))));
+                    break;
+                }
+                case Read::Text: {
+                    // Text, and numbers as text so decimals arrive exactly as the server has them.
+                    QStringView view;
+                    bool isNull = indicator == SQL_NULL_DATA;
+                    const SQLLEN room = b.elementBytes - SQLLEN(sizeof(SQLWCHAR));
+                    if (value && !isNull && indicator != SQL_NO_TOTAL && indicator <= room) {
+                        view = QStringView(reinterpret_cast<const char16_t *>(value), indicator / SQLLEN(sizeof(SQLWCHAR)));
+                    } else if (!value || !isNull) {
+                        // Not bound, or longer than its buffer.
+                        if (!position() || !readText(stmt, column, text, isNull, rows, result, error, statement))
+                            return false;
+                        view = text;
+                    }
+                    if (isNull) {
+                        rows.appendNull();
+                    } else if (f.type == u'N') {
+                        bool ok = false;
+                        const double d = view.trimmed().toDouble(&ok);
+                        if (!ok)
+                            rows.appendUtf16(view.utf16(), view.size());
+                        else if (f.decimals == 0 && d == double(qlonglong(d)) && qAbs(d) < 9e15)
+                            rows.appendInteger(qlonglong(d));
+                        else
+                            rows.appendDouble(d);
+                    } else {
+                        rows.appendUtf16(view.utf16(), view.size());
+                    }
+                    break;
+                }
                 }
             }
+            if (detail::resultTooLarge(rows, result, error, statement))
+                return false;
         }
-        rows.appendRow(row);
-        if (detail::resultTooLarge(rows, result, error, statement))
-            return false;
-        continue;
-    fail:
-        diagnose(SQL_HANDLE_STMT, stmt, error, statement);
-        return false;
     }
     result.fields = fields;
     result.rows = std::move(rows);
