@@ -392,8 +392,12 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
     const int zlyhaneDosial = zlyhaneBehy();
     bool aktualne = AKTUALIZUJPOMROZPOCET();
     aktualne = ROZPOCETCERPANIE() && aktualne;
+    // Without the orders' remaining-sum command their remaining sums stay as stored: the
+    // committed sums made from them are not current.
     if (const auto zvysky = rozsirenia().prikazyTlacidiel.value(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY")))
         zvysky();
+    else
+        aktualne = false;
     aktualne = AKTUALIZUJOZPR(QStringLiteral("finkontrola")) && aktualne;
     aktualne = ROZPOCETCERPANIE1105() && aktualne;
     // A failed run of the remaining sums (reported where it failed) leaves the committed sums

@@ -126,7 +126,8 @@ private:
     bool naplnZoznam(gui::Control &list, const QString &statement, const QString &all);
 
     // The last recompute could not make every figure (a step failed or ended at its time
-    // limit): the work table is not listed until a recompute succeeds.
+    // limit, or a remaining-sum command is not registered): the work table is not listed
+    // until a recompute succeeds.
     bool nieAktualne_ = false;
     FiltreRozpoctu stav_; // the page's narrowing (OBMEDZENIE, PODMIENKA, PROGRAM, ibaHs)
     QString zoznamSql_;

@@ -760,17 +760,21 @@ bool AKTUALIZUJOZPR(const QString &agenda)
     // The remaining-sum commands move the agenda to their own table; the caller's agenda
     // comes back when the sums are written.
     const ZachovajHodnotu agendaVolajuceho(G_AGENDA_TABLE);
+    bool zvyskyAktualne = true;
     for (const DruhDokladu &druh : druhyDokladov) {
         if (!vsetky && a != QLatin1String(druh.agenda))
             continue;
         if (druh.zvysok) {
             // The remaining sums of the table first; that command also runs the drawing
-            // and leaves the agenda on its table.
+            // and leaves the agenda on its table. Without it they stay as stored, and the
+            // committed sums made from them are not current.
             const auto command = rozsirenia().prikazyTlacidiel.value(QLatin1String(druh.zvysok));
-            if (command)
+            if (command) {
                 command();
-            else
+            } else {
                 G_AGENDA_TABLE = QLatin1String(druh.agenda);
+                zvyskyAktualne = false;
+            }
         }
         // The orders' sums are also made for the lines of the orders written since.
         CiastocnyBeh niektore;
@@ -784,7 +788,7 @@ bool AKTUALIZUJOZPR(const QString &agenda)
                                 [&] { return zapisZavazky(druh); }, niektore.beh ? &niektore : nullptr))
             return false;
     }
-    return true;
+    return zvyskyAktualne;
 }
 
 QStringList logovaneStlpceObjednavky()

@@ -108,7 +108,8 @@ bool ROZPOCETCERPANIE1105();
 // "rozne", "platobne", or "finkontrola" for all four): the sum of zvysp_dan of the
 // documents on each line's budget key, worked out from the documents as they are, each kind
 // made again only when its documents or the work table changed since. False when a statement
-// failed.
+// failed, and when a kind's remaining-sum command (NASTAVZVYSOKZMLUVY, ...ROZNE, ...PLATOBNE)
+// is not registered: its committed sums are then made from the remaining sums as stored.
 bool AKTUALIZUJOZPR(const QString &agenda);
 // SHELLOKNO:NAPLNPOPIS (od, sk, tr, pt, pol, hs, ucet, zdroj, kodeu): the description of a
 // budget line, from the work table with accounting control on, else from the accounting

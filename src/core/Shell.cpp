@@ -3,7 +3,6 @@
 #include "core/Connect.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
-#include "core/StrukturaTabuliek.h"
 #include "core/UTILITY.h"
 #include "platform/gui/images.h"
 #include "platform/gui/window.h"
@@ -447,25 +446,6 @@ void SHELLOKNO::zistiStlpceObjednavok()
         G_TOTAL_DECIMALS = select.fieldDecimals(QStringLiteral("spolu1")) == 4 ? 4 : 0;
     if (select.fieldPos(QStringLiteral("jcena1")) > 0)
         g_unitPriceDecimals = select.fieldDecimals(QStringLiteral("jcena1"));
-}
-
-// ---------------------------------------------------------------------------------------
-// Schema upgrade and year roll-over (core/StrukturaTabuliek)
-
-bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK()
-{
-    return DOPLNSTRUKTURUTABULIEK(SERVISNESPOJENIE());
-}
-
-bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connection)
-{
-    if (!connection)
-        return false;
-    const bool ok = doplnStrukturuTabuliek(*connection);
-    connection->disconnect();
-    if (!DBEXISTUJE(QStringLiteral("PomTlacRozpocet")) && rozsirenia().SERVIS_VYTVOR_POMTLACROZPOCET)
-        rozsirenia().SERVIS_VYTVOR_POMTLACROZPOCET();
-    return ok;
 }
 
 // ---------------------------------------------------------------------------------------

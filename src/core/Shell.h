@@ -110,8 +110,8 @@ public:
                                  const QVariant &order = QVariant(), const QVariant &title = QVariant());
 
     // Schema upgrade at start-up (on the maintenance connection), with the year roll-over
-    // (core/StrukturaTabuliek); false without a connection (its failure was shown where it
-    // was opened).
+    // (defined in core/StrukturaTabuliek.cpp, beside the upgrade); false without a connection
+    // (its failure was shown where it was opened).
     bool DOPLNSTRUKTURUTABULIEK();
     bool DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connection);
 

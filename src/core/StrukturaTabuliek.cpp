@@ -1,7 +1,9 @@
 #include "core/StrukturaTabuliek.h"
 
+#include "core/Connect.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
+#include "core/Shell.h"
 #include "core/TabulkyRoka.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
@@ -483,5 +485,25 @@ bool doplnStrukturuTabuliek(sql::Connection &connection)
         ok = false;
     if (!doplnIndexy(connection, G_YEAR) || !doplnIndexy(connection, next))
         ok = false;
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------
+// The shell's command. It lives here, beside the upgrade it runs, so that the shell itself
+// needs nothing of the upgrade.
+
+bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK()
+{
+    return DOPLNSTRUKTURUTABULIEK(SERVISNESPOJENIE());
+}
+
+bool SHELLOKNO::DOPLNSTRUKTURUTABULIEK(std::unique_ptr<sql::Connection> connection)
+{
+    if (!connection)
+        return false;
+    const bool ok = doplnStrukturuTabuliek(*connection);
+    connection->disconnect();
+    if (!DBEXISTUJE(QStringLiteral("PomTlacRozpocet")) && rozsirenia().SERVIS_VYTVOR_POMTLACROZPOCET)
+        rozsirenia().SERVIS_VYTVOR_POMTLACROZPOCET();
     return ok;
 }

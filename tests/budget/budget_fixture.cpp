@@ -7,6 +7,7 @@
 #include "core/Shell.h"
 #include "core/Start.h"
 #include "fieldformats/SPEC.h"
+#include "support/stored_sums.h"
 
 #include <QFile>
 #include <QHash>
@@ -73,11 +74,15 @@ void BudgetFixture::SetUp()
     DemoOfficeFixture::SetUp();
     if (HasFatalFailure())
         return;
+    // What a test hands over to the shell beyond this is taken back when it ends.
+    savedShell_ = rozsirenia();
     registrujRozpocet();
     // These tests set the documents' paid and remaining sums by hand and have no invoices to
-    // work them out from: the budget check counts the sums as stored (the recomputation is the
-    // reconciliation's, which these tests do not link).
+    // work them out from: the budget check counts the sums as stored, and the budget page
+    // lists them as stored (the recomputation is the reconciliation's, which these tests do
+    // not link).
     prepocetDokladovRiadku() = [](const QString &, const QString &) { return true; };
+    ponechajZvyskyRozpoctu();
 
     // The login against the user-code table, from uziv.ini.
     registrujAdmin();
@@ -147,6 +152,7 @@ void BudgetFixture::TearDown()
 {
     app_.reset();
     prepocetDokladovRiadku() = {};
+    rozsirenia() = savedShell_;
     DemoOfficeFixture::TearDown();
 }
 

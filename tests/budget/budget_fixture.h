@@ -6,6 +6,7 @@
 // started as a given user; and a model of the budget work table computed in C++ from the
 // raw rows of the accounting and document tables.
 
+#include "core/Shell.h"
 #include "platform/gui/testing.h"
 #include "support/office_fixture.h"
 
@@ -69,6 +70,9 @@ protected:
     int inyMesiac() const { return mesiac() % 12 + 1; }
 
     std::unique_ptr<APP> app_;
+
+private:
+    ShellRozsirenia savedShell_;
 };
 
 // BudgetFixture for the tests of the budget windows: the field formats registered and a test

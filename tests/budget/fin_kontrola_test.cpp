@@ -241,6 +241,38 @@ TEST_F(FinKontrolaTest, RecomputeButtonRefillsForTheWholeRestrictionAndShowsTheC
     EXPECT_EQ(zoznam(page), ocakavane(lines, [](const Linka &l) { return l.hs == u"0300"; }));
 }
 
+// A program without one of the remaining-sum commands (the orders' one before the committed
+// sums, or one the committed sums of another kind run) cannot bring the figures up to date:
+// the recompute lists none of them and says they are not current, as after a failed run, and
+// lists them again once the command is there.
+TEST_F(FinKontrolaTest, WithoutARemainingSumCommandTheRecomputeSaysTheFiguresAreNotCurrent)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
+    ASSERT_NE(w, nullptr) << boxes(*presenter_);
+    SUBROZPOCET &page = *w->strana();
+    const QStringList listed = zoznam(page);
+    ASSERT_FALSE(listed.isEmpty());
+    for (const char *name : {"NASTAVZVYSOKOBJEDNAVKY", "NASTAVZVYSOKZMLUVY", "NASTAVZVYSOKROZNE", "NASTAVZVYSOKPLATOBNE"}) {
+        SCOPED_TRACE(name);
+        const QString n = QLatin1String(name);
+        const auto prikaz = rozsirenia().prikazyTlacidiel.take(n);
+        ASSERT_TRUE(prikaz);
+        presenter_->clear();
+        gt::click(page[QStringLiteral("BTNAKTUALIZUJROZPOCET")]);
+        ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes(*presenter_);
+        EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Upozornenie"));
+        EXPECT_TRUE(presenter_->boxes()[0].text.startsWith(QStringLiteral("Rozpočet sa nepodarilo prepočítať"))) << boxes(*presenter_);
+        EXPECT_TRUE(zoznam(page).isEmpty());
+        EXPECT_EQ(page[QStringLiteral("ZVYSOK")].value().toDouble(), 0.0);
+
+        rozsirenia().prikazyTlacidiel.insert(n, prikaz);
+        presenter_->clear();
+        gt::click(page[QStringLiteral("BTNAKTUALIZUJROZPOCET")]);
+        EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
+        EXPECT_EQ(zoznam(page), listed);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // The list query over its filters
 

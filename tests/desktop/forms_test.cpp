@@ -33,6 +33,7 @@
 #include "reconciliation/W_Faktury.h"
 #include "register/ZaklOknoFilter.h"
 #include "platform/gui/browse.h"
+#include "support/stored_sums.h"
 #include "support/tab_order.h"
 #include "support/window_drawing.h"
 
@@ -153,6 +154,8 @@ public:
         G_SHELL->resize(1600, 1000);
         QCoreApplication::processEvents();
         registrujFinKontrolu();
+        // The office's sums are as the fixture stored them: the page lists them as stored.
+        ponechajZvyskyRozpoctu();
         if (!G_SHELL->runCommand(SHELLOKNO::idmFinKontrola))
             return nullptr;
         QCoreApplication::processEvents();

@@ -23,6 +23,7 @@
 #include "publication/Zverejnenie.h"
 #include "register/ZaklOkno.h"
 #include "support/office_fixture.h"
+#include "support/stored_sums.h"
 
 #include <QFile>
 #include <QHash>
@@ -55,12 +56,8 @@ protected:
         // say so here (left unset, a restore would be refused; a test that recomputes
         // registers the reconciliation's run).
         prepoctyRegistra().prepocitajAgendu = [](const QString &, const QString &) { return true; };
-        // Their registers list those sums as stored: each agenda's recomputation keeps them.
-        const auto ponechaj = [](const QString &) { return true; };
-        prepoctyRegistra().NASTAVZVYSOKOBJEDNAVKY = ponechaj;
-        prepoctyRegistra().NASTAVZVYSOKZMLUVY = ponechaj;
-        prepoctyRegistra().NASTAVZVYSOKROZNE = ponechaj;
-        prepoctyRegistra().NASTAVZVYSOKPLATOBNE = ponechaj;
+        // Their registers and budget page list those sums as stored.
+        ponechajUlozeneSucty();
         // The budget check of a save counts the remainders as these tests stored them, too.
         savedLineSums_ = prepocetDokladovRiadku();
         prepocetDokladovRiadku() = [](const QString &, const QString &) { return true; };
