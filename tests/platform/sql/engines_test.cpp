@@ -213,10 +213,11 @@ TEST_P(BothEngines, DateColumnsAndLongWideTexts)
 // made and wrote (a text longer than its column's declared length too, which the database
 // does not refuse): the driver gives every value as the embedded engine does, each bit of a
 // number, each character of a text, each NULL.
-TEST_P(BothEngines, EveryKindOfColumnOverManyRowsReadsAsOnTheEmbeddedEngine)
+// The embedded engine is the reference here, so the test runs on the driver's two setups only.
+class DriverEngines : public BothEngines {};
+
+TEST_P(DriverEngines, EveryKindOfColumnOverManyRowsReadsAsOnTheEmbeddedEngine)
 {
-    if (QLatin1String(GetParam().name) == u"sqlite")
-        GTEST_SKIP() << "the embedded engine is the reference";
     QString dlhy;
     while (dlhy.size() < 9000)
         dlhy += QStringLiteral("Ťažký kôň € ");
@@ -598,13 +599,18 @@ TEST_P(BothEngines, StatementTimeLimitEndsWaitsAndLongRunsAndRollsBack)
     EXPECT_EQ(countRows(holder, QStringLiteral("own")), 0);
 }
 
+static std::string nazovPripadu(const ::testing::TestParamInfo<EngineCase> &info)
+{
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BothEngines,
                          ::testing::Values(EngineCase{"sqlite"}, EngineCase{"odbc"}, EngineCase{"odbc-tsql"}),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         nazovPripadu);
+INSTANTIATE_TEST_SUITE_P(Engines, DriverEngines, ::testing::Values(EngineCase{"odbc"}, EngineCase{"odbc-tsql"}),
+                         nazovPripadu);
 
 // A result's rows keep numbers and texts compactly: every value comes back as the engine
 // holds it (each bit of a number, each character of a text), also after a value of its row
