@@ -123,6 +123,15 @@ W_ADRESAR_POD::W_ADRESAR_POD(QWidget *owner, const QVariant &controlId, gui::Dat
     : gui::DialogWindow(owner, QStringLiteral("W_ADRESAR_POD"), {666, 357})
 {
     createControls(controls);
+    // Tab walks the left column (the kind of partner, the person, the company) down, then the right one
+    // (the addresses, the contacts, the note), then the buttons.
+    static const char *const tabOrder[] = {"CHB_FYZICKA", "CHB_PRAVNICKA", "TITUL_PRED", "TITUL_ZA", "MENO",
+                                                "PRIEZVISKO", "PREDCH_PRIEZV", "RODCIS", "DAT_NAR", "CHB_ZOMREL",
+                                                "NAZFIR1", "NAZFIR2", "ICO_ORG", "DICO", "DANICO", "KONATEL",
+                                                "ULICA_BC", "CISLO_OR", "CISLO_ORZ", "CISLO_SU", "PSC", "MESTO",
+                                                "ULICA_BC1", "CISLO_OR1", "CISLO_ORZ1", "CISLO_SU1", "PSC1",
+                                                "MESTO1", "TEL", "FAX", "EMAIL", "POZN", "BTN_OK", "FILEEXIT"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("DataDialog Caption"));
     setBackground(pozadie);
     if (server)

@@ -223,6 +223,10 @@ KALENDARLIST::KALENDARLIST(QWidget *owner, int id, gui::DataServer *server, cons
     Q_UNUSED(id);
     Q_UNUSED(extra);
     createControls(controls);
+    // Tab walks the list, then its buttons from the left.
+    static const char *const tabOrder[] = {"KALENDARLISTVIEW", "BTNPRIDAT", "BTNUPRAVIT", "BTNVYMAZAT",
+                                                "BTNOPUSTIT"};
+    setTabSequence(tabOrder);
     setCaption(kalendar);
     if (server)
         use(server);

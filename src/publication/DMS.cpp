@@ -102,6 +102,9 @@ DMS_METADATA::DMS_METADATA(QWidget *owner, sql::Select *dotaz)
     : gui::DialogWindow(owner, QStringLiteral("DMS_METADATA"), {416, 147}), dotaz_(dotaz)
 {
     createControls(controls);
+    // Tab walks the window as it reads, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"BBROWSERDMS", "BTNHELP", "BTNNAVRAT", "BTNNOVY", "BTNZOBRAZIT"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Existujúce objednávky"));
     on(QStringLiteral("BTNNAVRAT"), &DMS_METADATA::BTNNAVRAT);
     on(QStringLiteral("BTNZOBRAZIT"), &DMS_METADATA::BTNZOBRAZIT);

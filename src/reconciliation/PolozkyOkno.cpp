@@ -62,6 +62,9 @@ POLOZKYOKNO::POLOZKYOKNO(QWidget *owner, bool document)
     : DialogWindow(owner, QStringLiteral("POLOZKYOKNO"), {662, 367}, FontSpec{"MS Shell Dlg", 8, false})
 {
     createControls(controls);
+    // Tab walks the lists as they stand, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"PREDPISYVIEW", "POLOZKYVIEW", "TRANSDCVIEW", "BTNOK"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Predpisy a účtovné položky"));
     on("BTNOK", &POLOZKYOKNO::BTNOK);
     POSTINIT(document);
