@@ -111,7 +111,7 @@ QString ACIS_OBSAD(const QString &kind)
                     continue;
                 }
                 SHOWERROR(G_SHELL->poslednaChyba());
-                OZT(QStringLiteral("StmtExec"), vloz);
+                OZT(QStringLiteral("Chyba"), QStringLiteral("Nové číslo dokladu sa nepodarilo zapísať."));
                 return QString();
             }
             auto pocet = citajNaZapis(QStringLiteral("select pocet=count(*) from ") + t + QStringLiteral(" where DD=") + dd

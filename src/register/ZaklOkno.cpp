@@ -408,7 +408,7 @@ bool W_ZAKL::NAPLNCMBROZP(const QString &what)
             statement += QStringLiteral(" and") + obmedzenie;
         statement += QStringLiteral(" order by hs, nazstr");
     } else {
-        OZT(QStringLiteral("NaplnCmbRozp( )"), QStringLiteral("Neznáma činnosť"));
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Zoznam rozpočtu sa nedá naplniť: neznámy druh zoznamu."));
         return true;
     }
 

@@ -197,7 +197,7 @@ TEST_F(InterpreterTest, TemplateSqlRunsOnlyAsASelectAndAFailedOneReturnsNil)
     // a rejected statement: the check's box, nil, no variable assigned
     EXPECT_TRUE(run(u"SumaSPodmienkou"_qs, u"suma"_qs, {}, u"S"_qs, true, u"uhrady"_qs).isNil());
     ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_EQ(presenter_->boxes()[0].caption, u"SQLSelect"_qs);
+    EXPECT_EQ(presenter_->boxes()[0].caption, u"Chyba pri čítaní z databázy"_qs);
     bool exists = true;
     premennaTlac(u"S"_qs, &exists);
     EXPECT_FALSE(exists);
