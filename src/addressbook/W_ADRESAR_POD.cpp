@@ -69,8 +69,8 @@ const gui::ControlSpec W_ADRESAR_POD::controls[] = {
     {126, "FAX",           gui::Edit, "", {420, 217, 100, 12}, gui::NoOption, {.format = "PICTURE_CHAR20"}},
     {127, "EMAIL",         gui::Edit, "", {420, 231, 200, 12}, gui::NoOption, {.format = "PICTURE_CHAR50"}},
     {128, "POZN",          gui::MultiLineEdit, "", {420, 247, 228, 37}, gui::SunkenEdge | gui::NoWrap | gui::VerticalScroll | gui::WantReturn, {.format = "PICTURE_CHAR100", .textLimit = 80}},
-    {129, "BTN_OK",        gui::PushButton, "Uložiť", {502, 332, 92, 17}},
-    {130, "FILEEXIT",      gui::PushButton, "Návrat", {600, 332, 43, 17}, gui::CancelButton},
+    {129, "BTN_OK",        gui::PushButton, "&Uložiť", {502, 332, 92, 17}},
+    {130, "FILEEXIT",      gui::PushButton, "&Návrat", {600, 332, 43, 17}, gui::CancelButton},
     // Labels of the natural person
     {131, "FIXEDTEXT1",    gui::FixedText, "Titul pred / za:", {12, 49, 70, 11}, gui::NoOption, napis},
     {132, "FIXEDTEXT2",    gui::FixedText, "/", {159, 49, 14, 11}, gui::Centered, napis},

@@ -91,11 +91,11 @@ int NAPLN_DMS_METADATA(const QString &tmst, const QString &vznik, const QString 
 // The dialog of archived copies
 
 const gui::ControlSpec DMS_METADATA::controls[] = {
-    {100, "BTNZOBRAZIT", gui::PushButton, "Zobraz existujúci dokument", {324, 99, 66, 37}, gui::MultiLineCaption},
-    {101, "BTNNAVRAT", gui::PushButton, "Návrat", {184, 114, 53, 18}, gui::CancelButton},
-    {102, "BTNNOVY", gui::PushButton, "Vytvor nový dokument", {248, 99, 66, 37}, gui::MultiLineCaption},
+    {100, "BTNZOBRAZIT", gui::PushButton, "&Zobraz existujúci dokument", {324, 99, 66, 37}, gui::MultiLineCaption},
+    {101, "BTNNAVRAT", gui::PushButton, "&Návrat", {184, 114, 53, 18}, gui::CancelButton},
+    {102, "BTNNOVY", gui::PushButton, "&Vytvor nový dokument", {248, 99, 66, 37}, gui::MultiLineCaption},
     {103, "BBROWSERDMS", gui::ListView, "", {20, 18, 372, 59}, gui::FullRowSelect},
-    {104, "BTNHELP", gui::PushButton, "Help", {4, 118, 53, 18}},
+    {104, "BTNHELP", gui::PushButton, "&Help", {4, 118, 53, 18}},
 };
 
 DMS_METADATA::DMS_METADATA(QWidget *owner, sql::Select *dotaz)

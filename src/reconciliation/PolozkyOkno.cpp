@@ -55,7 +55,7 @@ const ControlSpec POLOZKYOKNO::controls[] = {
     {100, "POLOZKYVIEW", ListView, "", {12, 107, 648, 136}, FullRowSelect},
     {106, "FIXEDTEXT3", FixedText, "Pokladňa", {16, 247, 92, 11}},
     {105, "TRANSDCVIEW", ListView, "", {12, 258, 648, 78}, FullRowSelect},
-    {101, "BTNOK", PushButton, "OK", {604, 339, 53, 19}, DefaultButton | CancelButton},
+    {101, "BTNOK", PushButton, "O&K", {604, 339, 53, 19}, DefaultButton | CancelButton},
 };
 
 POLOZKYOKNO::POLOZKYOKNO(QWidget *owner, bool document)
