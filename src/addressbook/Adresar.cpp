@@ -61,6 +61,13 @@ W_ADRESAR::W_ADRESAR(QWidget *owner, const QString &name, gui::DataServer *serve
     : VyberAdresy(owner, QStringLiteral("W_ADRESAR"), {532, 292}, {"ico_org", "ID_ADR", "ID_ADR"})
 {
     createControls(controls);
+    // Tab walks the picker as it reads: the moves and the filters above the list, the list, the buttons
+    // under it.
+    static const char *const tabOrder[] = {
+        "SKIPTOP", "SKIPPREV", "SKIPNEXT", "SKIPBOTTOM", "FILT_PODNIK", "FILT_MESTO", "FILT_ICO", "ZOTR_N",
+        "ZOZNAMADRES", "BTNNOVY", "BTNZMENA", "BTNPRENOS", "BTNOPUSTI",
+    };
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("ADRESY"));
     if (server)
         use(server);

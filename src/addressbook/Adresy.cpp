@@ -111,7 +111,7 @@ QString ACIS_OBSAD(const QString &kind)
                     continue;
                 }
                 SHOWERROR(G_SHELL->poslednaChyba());
-                OZT(QStringLiteral("StmtExec"), vloz);
+                OZT(QStringLiteral("Chyba"), QStringLiteral("Nové číslo dokladu sa nepodarilo zapísať."));
                 return QString();
             }
             auto pocet = citajNaZapis(QStringLiteral("select pocet=count(*) from ") + t + QStringLiteral(" where DD=") + dd
@@ -560,6 +560,12 @@ W_ADRBRO::W_ADRBRO(QWidget *owner, const QString &name, gui::DataServer *server,
     : VyberAdresy(owner, QStringLiteral("W_ADRBRO"), {487, 248}, {"ico", "ID", "ICO"})
 {
     createControls(controls);
+    // Tab walks the picker as it reads: the filters and moves above the list, the list, the buttons under
+    // it.
+    static const char *const tabOrder[] = {"FILT_PODNIK", "FILT_MESTO", "ZOTR_N", "SKIPTOP", "SKIPPREV", "SKIPNEXT",
+                                                "SKIPBOTTOM", "ZOZNAMADRES", "BTNNOVY", "BTNZMENA", "BTNVYMAZ",
+                                                "BTNPRENOS", "BTNOPUSTI"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("ADRESY"));
     if (server)
         use(server);
@@ -664,6 +670,10 @@ void W_ADR_EDIT::vytvor(const QString &, gui::DataServer *server)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     createControls(controls);
+    // Tab reaches the buttons as they stand, "Opusti" left of "OK".
+    static const char *const tabOrder[] = {"MICO", "MDICO", "MNAZFIR1", "MNAZFIR2", "MULICA", "MPSCMES",
+                                                "BTNOPUSTI", "BTNOK"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("ADRESY EDIT"));
     // The dialog is attached to a given server, but no control is bound to a column: the
     // logic copies the values in and out, so the fields stay the controls.

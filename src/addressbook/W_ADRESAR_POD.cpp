@@ -69,8 +69,8 @@ const gui::ControlSpec W_ADRESAR_POD::controls[] = {
     {126, "FAX",           gui::Edit, "", {420, 217, 100, 12}, gui::NoOption, {.format = "PICTURE_CHAR20"}},
     {127, "EMAIL",         gui::Edit, "", {420, 231, 200, 12}, gui::NoOption, {.format = "PICTURE_CHAR50"}},
     {128, "POZN",          gui::MultiLineEdit, "", {420, 247, 228, 37}, gui::SunkenEdge | gui::NoWrap | gui::VerticalScroll | gui::WantReturn, {.format = "PICTURE_CHAR100", .textLimit = 80}},
-    {129, "BTN_OK",        gui::PushButton, "Uložiť", {502, 332, 92, 17}},
-    {130, "FILEEXIT",      gui::PushButton, "Návrat", {600, 332, 43, 17}, gui::CancelButton},
+    {129, "BTN_OK",        gui::PushButton, "&Uložiť", {502, 332, 92, 17}},
+    {130, "FILEEXIT",      gui::PushButton, "&Návrat", {600, 332, 43, 17}, gui::CancelButton},
     // Labels of the natural person
     {131, "FIXEDTEXT1",    gui::FixedText, "Titul pred / za:", {12, 49, 70, 11}, gui::NoOption, napis},
     {132, "FIXEDTEXT2",    gui::FixedText, "/", {159, 49, 14, 11}, gui::Centered, napis},
@@ -123,6 +123,15 @@ W_ADRESAR_POD::W_ADRESAR_POD(QWidget *owner, const QVariant &controlId, gui::Dat
     : gui::DialogWindow(owner, QStringLiteral("W_ADRESAR_POD"), {666, 357})
 {
     createControls(controls);
+    // Tab walks the left column (the kind of partner, the person, the company) down, then the right one
+    // (the addresses, the contacts, the note), then the buttons.
+    static const char *const tabOrder[] = {"CHB_FYZICKA", "CHB_PRAVNICKA", "TITUL_PRED", "TITUL_ZA", "MENO",
+                                                "PRIEZVISKO", "PREDCH_PRIEZV", "RODCIS", "DAT_NAR", "CHB_ZOMREL",
+                                                "NAZFIR1", "NAZFIR2", "ICO_ORG", "DICO", "DANICO", "KONATEL",
+                                                "ULICA_BC", "CISLO_OR", "CISLO_ORZ", "CISLO_SU", "PSC", "MESTO",
+                                                "ULICA_BC1", "CISLO_OR1", "CISLO_ORZ1", "CISLO_SU1", "PSC1",
+                                                "MESTO1", "TEL", "FAX", "EMAIL", "POZN", "BTN_OK", "FILEEXIT"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("DataDialog Caption"));
     setBackground(pozadie);
     if (server)

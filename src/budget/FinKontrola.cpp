@@ -213,6 +213,14 @@ SUBROZPOCET::SUBROZPOCET(QWidget *owner, int controlId)
 {
     Q_UNUSED(controlId);
     createControls(controls);
+    // Tab walks the page as it reads: the budget line with the programme and centre beside it, the list,
+    // then the column at its right from the top.
+    static const char *const tabOrder[] = {"CMBROZPOCET", "CMBPROGRAM", "CMBHS", "ZOZNAM", "RBPRECERP",
+                                                "RBNEVYCERP", "RBVSETKY", "CHKIBAHS", "CHKNULROZP", "RBTRIEDHS",
+                                                "RBTRIEDCERP_RS", "RBTRIEDPROGRAM", "RBTRIEDRU", "RBTRIEDZVYSOK",
+                                                "BTNPOLOZKY", "BTNNESPUHRADY", "BTNVSETKYUHRADY", "BTNBADUHRADY",
+                                                "BTNAKTUALIZUJROZPOCET"};
+    setTabSequence(tabOrder);
     on(QStringLiteral("BUTTONCLICK"), &SUBROZPOCET::BUTTONCLICK);
     on(QStringLiteral("LISTBOXSELECT"), &SUBROZPOCET::LISTBOXSELECT);
     on(QStringLiteral("BTNAKTUALIZUJROZPOCET"), &SUBROZPOCET::BTNAKTUALIZUJROZPOCET);

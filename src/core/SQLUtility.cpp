@@ -80,13 +80,13 @@ bool SHOWSELERROR(sql::Select &select, bool showEmpty, bool failEmpty)
 {
     monitorStmt(QStringLiteral("ShowSelError"), select.statement());
     if (select.hasError() || !select.isExecuted()) {
-        OZT(QStringLiteral("SQLSelect"), select.errorInfo().message);
+        OZT(QStringLiteral("Chyba pri čítaní z databázy"), select.errorInfo().message);
         return false;
     }
     select.first();
     if (select.recCount() == 0) {
         if (showEmpty)
-            OZT(QStringLiteral("SQLSelect:Prázdny výber"), select.statement());
+            OZT(QStringLiteral("Prázdny výber"), QStringLiteral("Databáza nevrátila žiadny záznam."));
         if (failEmpty)
             return false;
     }
@@ -138,7 +138,10 @@ QVariantList selectValuesNumeric(const QString &table, const QStringList &column
     if (!G_READ_CONNECTION)
         return values;
     if (SELECTPOCET(QStringLiteral("sysobjects"), QStringLiteral("name=") + sql::quote(table)) <= 0) {
-        OZT(QStringLiteral("SelectValueNumeric-zadaná tabuľka neexistuje"), QStringLiteral("Tabuľka:") + table);
+        // The table's name for the administrator in the SQL trace, the clerk reads what failed.
+        monitorStmt(QStringLiteral("Chyba pri čítaní"), table);
+        OZT(QStringLiteral("Chyba pri čítaní"),
+            QStringLiteral("Údaje sa nedajú prečítať: v databáze chýba tabuľka, v ktorej sú uložené."));
         return values;
     }
     QString statement = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table;
@@ -161,7 +164,8 @@ int SELECTPOCET(const QString &table, const QString &condition)
     const QString statement = QStringLiteral("select * from ") + table + QStringLiteral(" where ") + condition;
     sql::Select select(*G_READ_CONNECTION, statement);
     if (!select.execute()) {
-        OZT(QStringLiteral("Chyba SQLSelect"), select.errorInfo().message + QStringLiteral("\n\n") + statement);
+        monitorStmt(QStringLiteral("Chyba pri čítaní z databázy"), statement);
+        OZT(QStringLiteral("Chyba pri čítaní z databázy"), select.errorInfo().message);
         return -1;
     }
     return select.recCount();
@@ -177,7 +181,7 @@ std::unique_ptr<sql::Select> SQLSEL(const QString &statement)
     }
     auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
     if (!select->execute()) {
-        OZT(QStringLiteral("Chyba SQLSelect"), select->errorInfo().message + QStringLiteral("\n\n") + statement);
+        OZT(QStringLiteral("Chyba pri čítaní z databázy"), select->errorInfo().message);
         return nullptr;
     }
     select->first();

@@ -39,7 +39,8 @@ bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
     monitorStmt(QStringLiteral("StmtExec"), statement);
     if (!G_WRITE_CONNECTION) {
         if (showErrors)
-            OZT(QStringLiteral("StmtExec"), statement);
+            OZT(QStringLiteral("Chyba pri zápise"),
+                QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
         return false;
     }
     sql::Statement stmt(*G_WRITE_CONNECTION, statement);
@@ -49,8 +50,9 @@ bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
     *chyba_ = ok ? sql::ErrorInfo() : stmt.errorInfo();
     if (!ok) {
         if (showErrors) {
+            // The statement itself went to the SQL trace above.
             SHOWERROR(stmt.errorInfo());
-            OZT(QStringLiteral("StmtExec"), statement);
+            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
         }
         return false;
     }
@@ -67,7 +69,7 @@ bool SHELLOKNO::COMMIT()
 {
     MONITOR(QStringLiteral("Commit"), QStringLiteral("Commit"));
     if (!G_WRITE_CONNECTION || !G_WRITE_CONNECTION->isConnected()) {
-        OZT(QStringLiteral("SQLStatement"), QStringLiteral("Chyba pri Commit"));
+        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmeny sa do databázy neuložili."));
         return false;
     }
     if (G_WRITE_CONNECTION->commit())
@@ -76,7 +78,7 @@ bool SHELLOKNO::COMMIT()
     // What the commit did not store is rolled back: left pending, it would hold the other
     // workstations' writes and be stored, or lost, with somebody's next commit.
     G_WRITE_CONNECTION->rollback();
-    OZT(QStringLiteral("SQLStatement"), QStringLiteral("Chyba pri Commit"));
+    OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmeny sa do databázy neuložili."));
     SHOWERROR(error);
     return false;
 }
@@ -108,11 +110,11 @@ QString SHELLOKNO::vlozNovyRiadok(const std::function<QString(const QString &key
             return key;
         if (!jeDuplicita(poslednaChyba())) {
             SHOWERROR(poslednaChyba());
-            OZT(QStringLiteral("StmtExec"), statement);
+            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Doklad sa do databázy nezapísal."));
             return {};
         }
     }
-    OZT(QStringLiteral("StmtExec"),
+    OZT(QStringLiteral("Chyba pri zápise"),
         QStringLiteral("Doklad sa nepodarilo zapísať pod voľným kľúčom a číslom, zopakujte zápis."));
     return {};
 }
@@ -121,7 +123,8 @@ QString SHELLOKNO::ZISTITIMESTAMP()
 {
     static const QString statement = QStringLiteral("select SelectChar=convert(char(24),current_timestamp,113)");
     if (!G_READ_CONNECTION) {
-        OZT(QStringLiteral("Chyba ZistiTimestamp"), statement);
+        OZT(QStringLiteral("Chyba pri čítaní z databázy"),
+            QStringLiteral("Čas servera pre kľúč nového záznamu sa nepodarilo zistiť."));
         return {};
     }
     // The key of a new row: two calls in one instance must not get the same time, so a
@@ -130,7 +133,8 @@ QString SHELLOKNO::ZISTITIMESTAMP()
         sql::Select select(*G_READ_CONNECTION, statement);
         select.execute();
         if (!SHOWSELERROR(select, false, false) || select.recCount() == 0 || !select.value(1).isValid()) {
-            OZT(QStringLiteral("Chyba ZistiTimestamp"), statement);
+            OZT(QStringLiteral("Chyba pri čítaní z databázy"),
+                QStringLiteral("Čas servera pre kľúč nového záznamu sa nepodarilo zistiť."));
             return {};
         }
         const QString key = LEFTJUSTIFY(select.value(1).toString(), 24);
@@ -140,7 +144,8 @@ QString SHELLOKNO::ZISTITIMESTAMP()
         }
         QThread::msleep(1);
     }
-    OZT(QStringLiteral("Chyba ZistiTimestamp"), statement);
+    OZT(QStringLiteral("Chyba pri čítaní z databázy"),
+        QStringLiteral("Čas servera pre kľúč nového záznamu sa nepodarilo zistiť."));
     return {};
 }
 

@@ -275,9 +275,9 @@ const gui::ControlSpec INFOPANEL::controls[] = {
     {100, "TEXT", gui::MultiLineEdit, "", {5, 5, 390, 200},
      gui::ReadOnly | gui::StretchWidth | gui::StretchHeight | gui::NoWrap | gui::VerticalScroll,
      {.background = gui::Color(255, 255, 225), .font = {"Courier New", 8}}},
-    {101, "OK", gui::PushButton, "OK", {5, 211, 60, 14}, gui::AnchorBottom | gui::DefaultButton},
-    {102, "ZOBRAZCEZWRITE", gui::PushButton, "Zobraz cez write", {170, 211, 70, 14}, gui::AnchorBottom},
-    {103, "NÁVRAT", gui::PushButton, "Návrat", {335, 211, 60, 14}, gui::AnchorBottomRight | gui::CancelButton},
+    {101, "OK", gui::PushButton, "O&K", {5, 211, 60, 14}, gui::AnchorBottom | gui::DefaultButton},
+    {102, "ZOBRAZCEZWRITE", gui::PushButton, "&Zobraz cez write", {170, 211, 70, 14}, gui::AnchorBottom},
+    {103, "NÁVRAT", gui::PushButton, "&Návrat", {335, 211, 60, 14}, gui::AnchorBottomRight | gui::CancelButton},
 };
 
 INFOPANEL::INFOPANEL(QWidget *owner) : gui::DialogWindow(owner, QStringLiteral("INFOPANEL"), {400, 230})
@@ -336,8 +336,8 @@ void FDIALOG1(const QString &text)
 const gui::ControlSpec DIALOG2::controls[] = {
     {100, "EDIT1", gui::Edit, "", {7, 7, 120, 12}},
     {101, "EDIT2", gui::Edit, "", {7, 23, 120, 12}},
-    {102, "NÁVRAT", gui::PushButton, "Návrat", {7, 42, 50, 14}, gui::CancelButton},
-    {103, "OK", gui::PushButton, "OK", {77, 42, 50, 14}, gui::DefaultButton},
+    {102, "NÁVRAT", gui::PushButton, "&Návrat", {7, 42, 50, 14}, gui::CancelButton},
+    {103, "OK", gui::PushButton, "O&K", {77, 42, 50, 14}, gui::DefaultButton},
 };
 
 DIALOG2::DIALOG2(QWidget *owner, const QString &value1, const QString &value2)
@@ -378,8 +378,8 @@ const gui::ControlSpec DIALOGODDO::controls[] = {
     {101, "ODDATUM", gui::Edit, "", {60, 7, 60, 12}, gui::NoOption, {.picture = "@D"}},
     {102, "TXTPO", gui::FixedText, "Po dátum:", {7, 25, 50, 8}},
     {103, "PODATUM", gui::Edit, "", {60, 23, 60, 12}, gui::NoOption, {.picture = "@D"}},
-    {104, "OK", gui::PushButton, "OK", {7, 44, 50, 14}, gui::DefaultButton},
-    {105, "NÁVRAT", gui::PushButton, "Návrat", {70, 44, 50, 14}, gui::CancelButton},
+    {104, "OK", gui::PushButton, "O&K", {7, 44, 50, 14}, gui::DefaultButton},
+    {105, "NÁVRAT", gui::PushButton, "&Návrat", {70, 44, 50, 14}, gui::CancelButton},
 };
 
 DIALOGODDO::DIALOGODDO(QWidget *owner) : gui::DialogWindow(owner, QStringLiteral("DIALOGODDO"), {127, 65})
@@ -479,8 +479,8 @@ QString INFOPANEL::ZOBRAZCEZWRITE()
 // ---------------------------------------------------------------------------------------
 const gui::ControlSpec VYBERHS::controls[] = {
     {100, "ZOZNAMHS", gui::ListView, "", {7, 7, 186, 120}, gui::FullRowSelect | gui::MultiSelect | gui::StretchHeight},
-    {101, "BTNOK", gui::PushButton, "OK", {7, 133, 60, 14}, gui::AnchorBottom | gui::DefaultButton},
-    {102, "BTNZRUSVYBER", gui::PushButton, "Zruš výber", {133, 133, 60, 14}, gui::AnchorBottom},
+    {101, "BTNOK", gui::PushButton, "O&K", {7, 133, 60, 14}, gui::AnchorBottom | gui::DefaultButton},
+    {102, "BTNZRUSVYBER", gui::PushButton, "&Zruš výber", {133, 133, 60, 14}, gui::AnchorBottom},
 };
 
 VYBERHS::VYBERHS(QWidget *owner) : gui::DialogWindow(owner, QStringLiteral("VYBERHS"), {200, 154})
@@ -542,7 +542,7 @@ void VYBERHS::BTNZRUSVYBER()
 const gui::ControlSpec VYBEROBDOBIA::controls[] = {
     {100, "TXTROK", gui::FixedText, "Rok:", {7, 9, 30, 8}},
     {101, "ROK", gui::Edit, "", {40, 7, 40, 12}, gui::DigitsOnly, {.textLimit = 4}},
-    {102, "BTNOK", gui::PushButton, "OK", {90, 6, 50, 14}, gui::DefaultButton},
+    {102, "BTNOK", gui::PushButton, "O&K", {90, 6, 50, 14}, gui::DefaultButton},
 };
 
 VYBEROBDOBIA::VYBEROBDOBIA(QWidget *owner) : gui::DialogWindow(owner, QStringLiteral("VYBEROBDOBIA"), {147, 28})

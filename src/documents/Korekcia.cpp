@@ -16,8 +16,8 @@ using namespace gui;
 const ControlSpec W_KOREKCIA::controls[] = {
     {100, "SUMA", Edit, "", {98, 17, 53, 13}, NoOption, {.format = "NUM14_2"}},
     {101, "FIXEDTEXT1", FixedText, "Zadaj sumu:", {34, 18, 47, 12}},
-    {102, "BTNOK", PushButton, "OK", {107, 50, 53, 18}, DefaultButton},
-    {103, "BTNNAVRAT", PushButton, "Návrat", {168, 50, 53, 18}, CancelButton},
+    {102, "BTNOK", PushButton, "O&K", {107, 50, 53, 18}, DefaultButton},
+    {103, "BTNNAVRAT", PushButton, "&Návrat", {168, 50, 53, 18}, CancelButton},
 };
 
 W_KOREKCIA::W_KOREKCIA(QWidget *owner, const QVariant &korekcia, std::function<void(const QVariant &)> refresh)

@@ -117,6 +117,10 @@ void registrujDodZmluvy()
 W_DODZMLUVY::W_DODZMLUVY(Otvorenie o)
     : DokladoveOkno(std::move(o), ZMLUVA, controls)
 {
+    // Tab walks the form as it reads, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"BTNCISADRIES", "ICO_RC", "PRIEZVISKO", "CISLO", "CMBROZP", "DATVYSTAV",
+                                                "PLATNDO", "PREDMET", "P_DAN", "POZN"};
+    setTabSequence(tabOrder);
     on("BTNCISADRIES", [this] {
         BUTTONCLICK(gui::Event{.name = QStringLiteral("BTNCISADRIES")});
         BTNCISADRIES();

@@ -84,6 +84,10 @@ W_PLATOBNE::W_PLATOBNE(Otvorenie o)
                        pripravPomrozpocet},
                       true, controls)
 {
+    // Tab walks the form as it reads, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"ICO_RC", "BTNCISADRIES", "PRIEZVISKO", "CISLO", "CMBROZP", "DATVYSTAV",
+                                                "PREDMET", "P_DAN", "CMBDRUHPLATBY", "POZN", "RODCIS"};
+    setTabSequence(tabOrder);
     POSTINIT();
     // With the address book the voucher shows the IČO in place of the supplier's key.
     if (!rezim().isEmpty() && G_ADDRESS_BOOK)

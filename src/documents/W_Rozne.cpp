@@ -138,6 +138,10 @@ W_ROZNE::W_ROZNE(Otvorenie o)
                       {"W_ROZNE", "rozne", "[[Rôzne]", "[Rôzne-oprava]", "CMBROZP", pripravPomrozpocet},
                       false, controls)
 {
+    // Tab walks the form as it reads, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"ICO_RC", "BTNCISADRIES", "PRIEZVISKO", "CISLO", "CMBROZP", "DATVYSTAV",
+                                                "PREDMET", "P_DAN", "POZN"};
+    setTabSequence(tabOrder);
     POSTINIT();
 }
 

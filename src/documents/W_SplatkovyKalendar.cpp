@@ -60,10 +60,10 @@ const ControlSpec SPLKALENDAR::controls[] = {
 const ControlSpec KALENDARLIST::controls[] = {
     {104, "KALENDARLISTVIEW", ListView, "", {4, 4, 444, 190}, FullRowSelect | GridLines | ShowSelectionAlways | StretchWidth | StretchHeight,
      {.background = zoznamFarba}},
-    {103, "BTNPRIDAT", PushButton, "Pridať", {4, 202, 50, 14}, AnchorBottom},
-    {100, "BTNUPRAVIT", PushButton, "Upraviť", {58, 202, 50, 14}, AnchorBottom},
-    {102, "BTNVYMAZAT", PushButton, "Vymazať", {112, 202, 50, 14}, AnchorBottom},
-    {101, "BTNOPUSTIT", PushButton, "Návrat", {398, 202, 50, 14}, AnchorBottomRight | CancelButton},
+    {103, "BTNPRIDAT", PushButton, "&Pridať", {4, 202, 50, 14}, AnchorBottom},
+    {100, "BTNUPRAVIT", PushButton, "&Upraviť", {58, 202, 50, 14}, AnchorBottom},
+    {102, "BTNVYMAZAT", PushButton, "&Vymazať", {112, 202, 50, 14}, AnchorBottom},
+    {101, "BTNOPUSTIT", PushButton, "&Návrat", {398, 202, 50, 14}, AnchorBottomRight | CancelButton},
 };
 
 // ---------------------------------------------------------------------------------------
@@ -223,6 +223,10 @@ KALENDARLIST::KALENDARLIST(QWidget *owner, int id, gui::DataServer *server, cons
     Q_UNUSED(id);
     Q_UNUSED(extra);
     createControls(controls);
+    // Tab walks the list, then its buttons from the left.
+    static const char *const tabOrder[] = {"KALENDARLISTVIEW", "BTNPRIDAT", "BTNUPRAVIT", "BTNVYMAZAT",
+                                                "BTNOPUSTIT"};
+    setTabSequence(tabOrder);
     setCaption(kalendar);
     if (server)
         use(server);

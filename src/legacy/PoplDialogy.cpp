@@ -401,6 +401,9 @@ DLGKATASTER::DLGKATASTER(QWidget *owner, const QVariant &)
     : gui::DialogWindow(owner, QStringLiteral("DlgKataster"), {510, 270}, kDialogFont)
 {
     createControls(controls);
+    // Tab walks the dialog as it reads, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"PARCELA", "ICO", "KATVIEW", "BTNOK", "BTNNAVRAT"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Kataster"));
     on(QStringLiteral("BTNOK"), &DLGKATASTER::BTNOK);
     on(QStringLiteral("BTNNAVRAT"), &DLGKATASTER::BTNNAVRAT);

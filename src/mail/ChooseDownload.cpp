@@ -38,6 +38,12 @@ CHOOSEDOWNLOADDIALOG::CHOOSEDOWNLOADDIALOG(QWidget *owner)
 {
     registerMailImages();
     createControls(controls);
+    // Tab walks the choices, then each column of buttons down from the left, then the list under them.
+    static const char *const tabOrder[] = {"DELETEBUTTON", "DOWNLOADBUTTON", "DELETEDOWNLOADEDMAIL",
+                                                "SELECTALLBUTTON", "UNSELECTALLBUTTON", "INVERTSELECTIONBUTTON",
+                                                "TESTMAILIDBUTTON", "REPROCESSHEADERS", "OKBUTTON", "CLOSEBUTTON",
+                                                "LISTVIEW1"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Choose Mail to Download or Delete"));
     on("REPROCESSHEADERS", &CHOOSEDOWNLOADDIALOG::REPROCESSHEADERS);
     on("SELECTALLBUTTON", &CHOOSEDOWNLOADDIALOG::SELECTALLBUTTON);

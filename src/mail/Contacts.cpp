@@ -66,6 +66,9 @@ ADDRESSFROMBOOK::ADDRESSFROMBOOK(QWidget *owner, std::unique_ptr<CONTACTS> serve
       server_(std::move(server)), targetWidget_(target ? target->widget() : nullptr), target_(target)
 {
     createControls(controls);
+    // Tab walks the dialog as it reads, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"SLELOOKUP", "LOOKUP", "PBNEW", "PBEDIT", "PBEXIT"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Address Book Look Up"));
     on("EDITCHANGE", &ADDRESSFROMBOOK::EDITCHANGE);
     on("PBMOVE", &ADDRESSFROMBOOK::PBMOVE);
@@ -217,6 +220,10 @@ EMAILADDRESSBOOK::EMAILADDRESSBOOK(QWidget *owner, CONTACTS *server, bool isNew)
     : DialogWindow(owner, QStringLiteral("EMAILADDRESSBOOK"), {260, 190}, {"MS Shell Dlg", 8}), OCONTACTS(server)
 {
     createControls(controls);
+    // Tab walks the dialog as it reads, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"CONTACT", "COMPANY", "STREET", "CITY", "STATE", "PHONE", "FAX",
+                                                "MOBILE", "EMAIL", "PBEXIT"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Email Address Book"));
     on("PBSAVE", &EMAILADDRESSBOOK::PBSAVE);
     on("PBNEW", &EMAILADDRESSBOOK::PBNEW);

@@ -53,6 +53,12 @@ EMAILCONFIG::EMAILCONFIG(QWidget *owner)
     : DialogWindow(owner, QStringLiteral("EMAILCONFIG"), {219, 332}, {"MS Shell Dlg", 8})
 {
     createControls(controls);
+    // Tab walks the dialog as it reads, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"SLEFULLNAME", "SLEEMAIL", "SLEPOPSERVER", "SLEACCOUNT", "SLEPASSWORD",
+                                                "INSPECTHEADERS", "DELETEDOWNLOADS", "PERIOD", "SLESMTPSERVER",
+                                                "AUTHENTICATION", "SLEDIRECTORY", "INBOXSTARTUP", "PBOK",
+                                                "PBCANCEL"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Email Sample Configuration"));
     on("PBOK", &EMAILCONFIG::PBOK);
     on("PBCANCEL", &EMAILCONFIG::PBCANCEL);

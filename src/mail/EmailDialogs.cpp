@@ -511,6 +511,10 @@ EMAILCOMPOSEDIALOG::EMAILCOMPOSEDIALOG(QWidget *owner, const CEmail &mail, EMAIL
     : EMAILDIALOG(owner, QStringLiteral("EMAILCOMPOSEDIALOG"), {182, 175}, mail, mainWindow)
 {
     createControls(controls);
+    // Tab walks each line from its button to its field, then the text.
+    static const char *const tabOrder[] = {"TOBUTTON", "TOMLE", "CCBUTTON", "CCMLE", "BCCBUTTON", "BCCMLE",
+                                                "SUBJECTSLE", "ATTACHBUTTON", "ATTACHMENTS", "BODY"};
+    setTabSequence(tabOrder);
     for (int command : {40447, 40456, 40448, 40452, 40458, 40453})
         on(QStringLiteral("_CMD%1").arg(command), [this, command] { MENUCOMMAND(command); });
     on("TOBUTTON", &EMAILCOMPOSEDIALOG::TOBUTTON);
@@ -1020,6 +1024,10 @@ ATTACHMENTSDIALOG::ATTACHMENTSDIALOG(QWidget *owner, const CEmail &mail)
     : DialogWindow(owner, QStringLiteral("ATTACHMENTSDIALOG"), {271, 173}, {"MS Shell Dlg", 8}), mail(mail)
 {
     createControls(controls);
+    // Tab walks the dialog as it reads, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"ATTACHMENTS", "SAVEBUTTON", "OPENBUTTON", "SELECTALLBUTTON",
+                                                "CLOSEBUTTON", "LOCATION", "SELECTDIR"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Save Attachments"));
     setWindowIcon(gui::icon(QStringLiteral("AAP_EMAIL_ICON")));
     on("SAVEBUTTON", &ATTACHMENTSDIALOG::SAVEBUTTON);
@@ -1084,6 +1092,9 @@ ATTACHMENTASKDIALOG::ATTACHMENTASKDIALOG(QWidget *owner, const QString &name)
     : DialogWindow(owner, QStringLiteral("ATTACHMENTASKDIALOG"), {260, 157}, {"MS Shell Dlg", 8})
 {
     createControls(controls);
+    // Tab walks the dialog as it reads, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"OPENBUTTON", "VIRUSWARNING", "CLOSEBUTTON"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Attachment Virus Warning"));
     setWindowIcon(gui::icon(QStringLiteral("AAP_EMAIL_ICON")));
     on("BUTTONCLICK", &ATTACHMENTASKDIALOG::BUTTONCLICK);

@@ -92,6 +92,9 @@ EMAILWINDOWMAIN::EMAILWINDOWMAIN(QWidget *owner)
 {
     registerMailImages();
     createControls(controls);
+    // Tab goes from the folders to the mails beside them.
+    static const char *const tabOrder[] = {"EMAILTREEVIEW", "EMAILLISTVIEW"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Pošta"));
     setWindowIcon(gui::icon(QStringLiteral("AAP_EMAIL_ICON")));
 

@@ -105,6 +105,9 @@ EMAILPROPERTIESDIALOG::EMAILPROPERTIESDIALOG(QWidget *owner, int record)
 {
     registerMailImages();
     createControls(controls);
+    // Tab reaches the buttons as they stand.
+    static const char *const tabOrder[] = {"SOURCEBUTTON", "CLOSEBUTTON"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Email Properties"));
     on("CLOSEBUTTON", &EMAILPROPERTIESDIALOG::CLOSEBUTTON);
     on("SOURCEBUTTON", &EMAILPROPERTIESDIALOG::SOURCEBUTTON);

@@ -451,7 +451,7 @@ std::optional<qlonglong> dalsieCisloDokladu(sql::Connection &connection, const Q
     sql::Select sel(connection, stmt);
     sel.execute();
     if (!SHOWSELERROR(sel, false, false)) {
-        OZT(QStringLiteral("Chyba pri hľadaní max. čísla objednávky"), stmt);
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Číslo nového dokladu sa nepodarilo zistiť."));
         return std::nullopt;
     }
     const QVariant max = sel.value(QStringLiteral("maxcislo"));

@@ -185,10 +185,14 @@ int idRiadku10(int n)
     return id >= 157 ? id + 1 : id;
 }
 
+const char *const tabPred10[] = {"BTNCISADRIES", "ICO_RC", "PRIEZVISKO", "CISLO", "CMBROZP", "CMBVYBAVUJE",
+                                 "CMBODBERATEL", "DATVYSTAV", "CHKTEXTOVA", "CHKBEZDPH", "DATZVEREJ"};
+const char *const tabZa10[] = {"DODLEHOTA", "ZMLUVA", "POZN", "BTNPRIPOJIT", "BTNZOBRAZIT", "BTNNULUJLOCATION"};
+
 } // namespace
 
 const PopisObjednavky popisObjednavky10 = {"W_OBJEDNAVKY", {663, 360}, pred10, za10, 10, idRiadku10, 157, 37.0 / 3,
-                                            "MNOZSTVO11", "mnozstvo11", false};
+                                            "MNOZSTVO11", "mnozstvo11", false, tabPred10, tabZa10};
 
 std::span<const ControlSpec> PopisObjednavky::ovladace() const
 {
@@ -276,6 +280,16 @@ DokladoveOkno::DRUH druhObjednavky(const PopisObjednavky &popis)
 W_OBJEDNAVKY::W_OBJEDNAVKY(const PopisObjednavky &popis, Otvorenie o)
     : DokladoveOkno(std::move(o), druhObjednavky(popis), popis.ovladace()), popis_(popis)
 {
+    QStringList tab;
+    for (const char *name : popis.tabPredMriezkou)
+        tab << QString::fromLatin1(name);
+    for (int n = 1; n <= popis.pocetRiadkov; ++n)
+        for (const char *stlpec : {"PREDMET", "MNOZSTVO", "MJ", "JCENA"})
+            tab << QString::fromLatin1(stlpec) + QString::number(n);
+    tab << QString::fromLatin1(popis.MNOZSTVOSPOLU);
+    for (const char *name : popis.tabZaMriezkou)
+        tab << QString::fromLatin1(name);
+    setTabSequence(tab);
     for (const QString &h : G_HANDLERS)
         (*this)[QStringLiteral("CMBVYBAVUJE")].addItem(h);
     for (const QString &r : G_RECIPIENTS)

@@ -45,6 +45,10 @@ struct PopisObjednavky {
     const char *MNOZSTVOSPOLU;                    // field of the total quantity
     const char *stlpecMnozstvaSpolu;              // its column
     bool patnastRiadkov;                                 // the fifteen-line form's own rules
+    // The Tab key's stops above the grid and beside or under it, as the form reads; the grid
+    // is walked line by line between them.
+    std::span<const char *const> tabPredMriezkou;
+    std::span<const char *const> tabZaMriezkou;
     // The control table: PRED, the grid generated from the one line description, ZA.
     std::span<const gui::ControlSpec> ovladace() const;
 };

@@ -117,10 +117,14 @@ int idRiadku15(int n)
     return 192 + 5 * (n - 11);
 }
 
+const char *const tabPred15[] = {"BTNCISADRIES", "ICO_RC", "PRIEZVISKO", "CISLO", "CMBROZP", "DATVYSTAV",
+                                 "CMBVYBAVUJE",  "CMBODBERATEL", "CHKTEXTOVA", "CHKBEZDPH", "DODLEHOTA"};
+const char *const tabZa15[] = {"ZMLUVA", "POZN", "BTNPRIPOJIT", "BTNZOBRAZIT", "BTNNULUJLOCATION"};
+
 } // namespace
 
 const PopisObjednavky popisObjednavky15 = {"W_OBJEDNAVKY15", {663, 383}, pred15, za15, 15, idRiadku15, 146,
-                                            172.0 / 14, "MNOZSTVOSPOLU", "mnozstvospolu", true};
+                                            172.0 / 14, "MNOZSTVOSPOLU", "mnozstvospolu", true, tabPred15, tabZa15};
 
 W_OBJEDNAVKY15::W_OBJEDNAVKY15(Otvorenie o) : W_OBJEDNAVKY(popisObjednavky15, std::move(o)) {}
 

@@ -364,7 +364,7 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
                    + QStringLiteral(" pMakro:") + macro,
                QStringLiteral("IbaDMS:") + anoNie(onlyDms) + QStringLiteral(" Tlac_cez_SQL:") + anoNie(G_PRINT_THROUGH_SQL)
                    + QStringLiteral(" G_DMS=") + G_DMS);
-    const QString caption = QStringLiteral("Chyba- RunWord");
+    const QString caption = QStringLiteral("Tlač dokumentu - chyba");
     QString path = templatePath;
     QString bare;
     if (!pripravVzor(path, bare, caption))
@@ -430,7 +430,7 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
 
 bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVariant &number, bool onlyDms)
 {
-    const QString caption = QStringLiteral("Chyba - RunWord_DMSSQL");
+    const QString caption = QStringLiteral("Tlač dokumentu - chyba");
     QString path = templatePath;
     QString bare;
     if (!pripravVzor(path, bare, caption))
@@ -446,7 +446,8 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
     };
     const bool archiv = !G_DMS.trimmed().isEmpty();
     if (archiv && jePrazdne(number)) {
-        OZT(QStringLiteral("RunWord_DMSSQL- UPOZORNENIE"), QStringLiteral("PCislo by nemalo byť nikdy NIL"));
+        OZT(QStringLiteral("Tlač dokumentu - upozornenie"),
+            QStringLiteral("Dokument nemá číslo, do archívu dokumentov sa nedá zapísať."));
         return true;
     }
     office::Document doc;
@@ -482,7 +483,8 @@ bool RUNWORD_DMSSQL(const QString &templatePath, const QString &macro, const QVa
     const int id = WS_ZAPISDODMS(d.tmst, number, G_LOGGED_USER, os::mapPath(file), d.typ, d.popis, d.cmbrozp, d.pozn,
                                  d.vystavovatel, d.vybavuje, d.priezvisko, d.suma, d.rodcis, druhDokladu(poukaz));
     if (id == -1)
-        OZT(QStringLiteral("RunWord_DMSSQL"), QStringLiteral("WS_ZapisDoDMS - Chyba pri zápise do DMS"));
+        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"),
+            QStringLiteral("Vytlačený dokument sa do archívu dokumentov nezapísal."));
     if (poukaz) {
         if (id != -1)
             WS_ZOBRAZDMS(id);

@@ -91,17 +91,20 @@ int NAPLN_DMS_METADATA(const QString &tmst, const QString &vznik, const QString 
 // The dialog of archived copies
 
 const gui::ControlSpec DMS_METADATA::controls[] = {
-    {100, "BTNZOBRAZIT", gui::PushButton, "Zobraz existujúci dokument", {324, 99, 66, 37}, gui::MultiLineCaption},
-    {101, "BTNNAVRAT", gui::PushButton, "Návrat", {184, 114, 53, 18}, gui::CancelButton},
-    {102, "BTNNOVY", gui::PushButton, "Vytvor nový dokument", {248, 99, 66, 37}, gui::MultiLineCaption},
+    {100, "BTNZOBRAZIT", gui::PushButton, "&Zobraz existujúci dokument", {324, 99, 66, 37}, gui::MultiLineCaption},
+    {101, "BTNNAVRAT", gui::PushButton, "&Návrat", {184, 114, 53, 18}, gui::CancelButton},
+    {102, "BTNNOVY", gui::PushButton, "&Vytvor nový dokument", {248, 99, 66, 37}, gui::MultiLineCaption},
     {103, "BBROWSERDMS", gui::ListView, "", {20, 18, 372, 59}, gui::FullRowSelect},
-    {104, "BTNHELP", gui::PushButton, "Help", {4, 118, 53, 18}},
+    {104, "BTNHELP", gui::PushButton, "&Help", {4, 118, 53, 18}},
 };
 
 DMS_METADATA::DMS_METADATA(QWidget *owner, sql::Select *dotaz)
     : gui::DialogWindow(owner, QStringLiteral("DMS_METADATA"), {416, 147}), dotaz_(dotaz)
 {
     createControls(controls);
+    // Tab walks the window as it reads, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"BBROWSERDMS", "BTNHELP", "BTNNAVRAT", "BTNNOVY", "BTNZOBRAZIT"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Existujúce objednávky"));
     on(QStringLiteral("BTNNAVRAT"), &DMS_METADATA::BTNNAVRAT);
     on(QStringLiteral("BTNZOBRAZIT"), &DMS_METADATA::BTNZOBRAZIT);

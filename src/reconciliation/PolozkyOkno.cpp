@@ -55,13 +55,16 @@ const ControlSpec POLOZKYOKNO::controls[] = {
     {100, "POLOZKYVIEW", ListView, "", {12, 107, 648, 136}, FullRowSelect},
     {106, "FIXEDTEXT3", FixedText, "Pokladňa", {16, 247, 92, 11}},
     {105, "TRANSDCVIEW", ListView, "", {12, 258, 648, 78}, FullRowSelect},
-    {101, "BTNOK", PushButton, "OK", {604, 339, 53, 19}, DefaultButton | CancelButton},
+    {101, "BTNOK", PushButton, "O&K", {604, 339, 53, 19}, DefaultButton | CancelButton},
 };
 
 POLOZKYOKNO::POLOZKYOKNO(QWidget *owner, bool document)
     : DialogWindow(owner, QStringLiteral("POLOZKYOKNO"), {662, 367}, FontSpec{"MS Shell Dlg", 8, false})
 {
     createControls(controls);
+    // Tab walks the lists as they stand, rows from the top and each row from the left.
+    static const char *const tabOrder[] = {"PREDPISYVIEW", "POLOZKYVIEW", "TRANSDCVIEW", "BTNOK"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("Predpisy a účtovné položky"));
     on("BTNOK", &POLOZKYOKNO::BTNOK);
     POSTINIT(document);

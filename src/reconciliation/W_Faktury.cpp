@@ -111,6 +111,13 @@ W_FAKTURY::W_FAKTURY(QWidget *owner, ZaklRegister reg, const DOKLAD &doklad)
 {
     doklad_.agenda = doklad_.agenda.trimmed().toLower();
     createControls(controls);
+    // Tab walks the window as it reads: the document, its invoices with their buttons, the postings with
+    // theirs, "Návrat".
+    static const char *const tabOrder[] = {"SUMAOBJED", "CISLOOBJED", "ICO", "HS", "POLOZKA", "UCET", "ZDROJ",
+                                                "PROGRAM", "FAKTURY", "BTNPARUJ", "BTNPARUJ1", "BTNPARUJZRUS",
+                                                "CHKVSETKY", "CHKICO", "BTNPOLOZKY", "LSTUCTPOLOZKY", "BTNPARUJUCT",
+                                                "BTNZRUSUCT", "BTNNAVRAT"};
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("[Faktúry]"));
     on("BTNNAVRAT", &W_FAKTURY::BTNNAVRAT);
     on("BTNPARUJ", &W_FAKTURY::BTNPARUJ);

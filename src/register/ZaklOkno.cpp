@@ -146,6 +146,18 @@ const ControlSpec W_ZAKL::controls[] = {
     {177, "BTNKOPIA", PushButton, "&Kópia", {192, 288, 36, 21}, B | Hidden},
 };
 
+// Tab walks the register as it reads: the period, the budget line, the sort order, then the
+// filter (its buttons and boxes at the left edge, its radio buttons, the codes with their
+// "Výber"), the list, and the buttons under it from the left.
+const char *const W_ZAKL::tabOrder[] = {
+    "DEN", "MESIAC", "CMBROZP", "RBZAPIS", "RBDATUM", "RBSUMA", "RBICO", "RBMENO", "RBCISLO", "RBHS", "RBPROGRAM",
+    "BTNASC", "BTNDESC", "BTNFILTER", "BTNFILTERZRUS", "STRED", "RBVYMAZANE", "RBVYFAKT", "RBNEVYFAKT", "RBCIASTOCNE",
+    "RBVSETKY", "RBZVEREJNENE", "RBNEZVEREJNENE", "RBFAKTUROVANE", "RBNEFAKTUROVANE", "RBSCHVALENE", "RBNESCHVALENE",
+    "RBPRECERPANE", "RBNEPRECERPANE", "FFK", "FEK", "FANA", "FZD", "FPR1", "FPR2", "FPR3", "FORG", "FFKU", "BTNOBNOVIT",
+    "ZOZNAM", "BTNPARUJ", "BTNKOREKCIA", "BTNNOVY", "BTNZMENA", "BTNVYMAZ", "BTNKOPIA", "BTNTLAC1", "BTNTLAC",
+    "BTNZVEREJNIT", "BTNZRUSZVEREJNIT", "BTNNESPARUHRADY", "BTNOBEHDOKLADOV", "BTNVSETKYUHRADY", "BTNPOLOZKYZAKL",
+};
+
 const QStringList W_ZAKL::stavy = {
     QStringLiteral("RBVYFAKT"),      QStringLiteral("RBNEVYFAKT"),     QStringLiteral("RBCIASTOCNE"),
     QStringLiteral("RBVSETKY"),      QStringLiteral("RBZVEREJNENE"),   QStringLiteral("RBNEZVEREJNENE"),
@@ -171,6 +183,7 @@ W_ZAKL::W_ZAKL(QWidget *owner) : DataWindow(owner, QStringLiteral("W_ZAKL"), {75
     agenda_ = G_AGENDA_TABLE.trimmed().toLower();
 
     createControls(controls);
+    setTabSequence(tabOrder);
     setCaption(QStringLiteral("[Evidencia objednávok]"));
     setEnterMovesToNext(true);
     setMenu(OBJEDMENU::items());
@@ -395,7 +408,7 @@ bool W_ZAKL::NAPLNCMBROZP(const QString &what)
             statement += QStringLiteral(" and") + obmedzenie;
         statement += QStringLiteral(" order by hs, nazstr");
     } else {
-        OZT(QStringLiteral("NaplnCmbRozp( )"), QStringLiteral("Neznáma činnosť"));
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Zoznam rozpočtu sa nedá naplniť: neznámy druh zoznamu."));
         return true;
     }
 

@@ -94,6 +94,7 @@ public:
     ~W_ZAKL() override;
 
     static const gui::ControlSpec controls[];
+    static const char *const tabOrder[];
 
     // Set-up by agenda, settings, installation and rights; the first refresh.
     void POSTINIT();

@@ -249,7 +249,7 @@ void obnovZaznam(const ZaklRegister &reg)
                 OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka s týmto číslom už existuje."));
             } else {
                 SHOWERROR(G_SHELL->poslednaChyba());
-                OZT(QStringLiteral("StmtExec"), obnov);
+                OZT(QStringLiteral("Obnovenie - chyba"), QStringLiteral("Doklad sa nepodarilo obnoviť."));
             }
             return false;
         },

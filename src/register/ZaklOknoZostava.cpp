@@ -58,14 +58,16 @@ bool tlacZoznamu(W_ZAKL &okno, const QString &zoznam, const QString &zoradenieZo
     // The rows the register lists, as it lists them.
     const QString dotaz = zoznam + zoradenieZoznamu;
     if (!G_READ_CONNECTION) {
-        OZT(QStringLiteral("Chybný select "), dotaz);
+        OZT(QStringLiteral("Tlač zoznamu - chyba"),
+            QStringLiteral("Zoznam sa nedá prečítať z databázy; zostava nie je vytlačená."));
         return false;
     }
     {
         sql::Select select(*G_READ_CONNECTION, dotaz);
         select.execute();
         if (!SHOWSELERROR(select, false, false)) {
-            OZT(QStringLiteral("Chybný select "), dotaz);
+            OZT(QStringLiteral("Tlač zoznamu - chyba"),
+                QStringLiteral("Zoznam sa nedá prečítať z databázy; zostava nie je vytlačená."));
             return false;
         }
         if (select.bof() && select.eof()) {
@@ -113,7 +115,8 @@ bool tlacZoznamu(W_ZAKL &okno, const QString &zoznam, const QString &zoradenieZo
     }
     if (!skopirovana) {
         SHOWERROR(G_SHELL->poslednaChyba());
-        OZT(QStringLiteral("StmtExec"), kopia);
+        OZT(QStringLiteral("Tlač zoznamu - chyba"),
+            QStringLiteral("Údaje pre zostavu sa nedajú pripraviť; zostava nie je vytlačená."));
         G_SHELL->ROLLBACK();
         return false;
     }

@@ -204,7 +204,7 @@ TEST_F(LoginTest, AMissingUserTableEndsTheProgramWithAnError)
     TestPresenter presenter;
     EXPECT_FALSE(start());
     ASSERT_FALSE(presenter.boxes().empty());
-    EXPECT_EQ(presenter.boxes().front().caption, QStringLiteral("SQLSelect"));
+    EXPECT_EQ(presenter.boxes().front().caption, QStringLiteral("Chyba pri čítaní z databázy"));
     EXPECT_EQ(presenter.boxes().back().caption, QStringLiteral("Chyba"));
     EXPECT_TRUE(presenter.boxes().back().text.contains(QStringLiteral("program sa ukončí")));
     EXPECT_EQ(presenter.dialogsRun(), 0);

@@ -74,7 +74,7 @@ TEST_F(ParamMemTest, AFailedWriteIsRolledBackAndReportsFalse)
     dropTriedenie();
     EXPECT_FALSE(WRITEPARAMMEM(1, QStringLiteral("RBDATUM")));
     ASSERT_FALSE(presenter.boxes().empty());
-    EXPECT_EQ(presenter.boxes().back().caption, QStringLiteral("StmtExec"));
+    EXPECT_EQ(presenter.boxes().back().caption, QStringLiteral("Chyba pri zápise"));
     EXPECT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("update fin_kody set MENO=MENO where 1=0")));
     G_SHELL->COMMIT();
 }

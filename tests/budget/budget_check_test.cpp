@@ -296,7 +296,7 @@ TEST_F(BudgetCheckTest, FailedQueryRefusesTheSave)
     EXPECT_TRUE(form.zakaz);
     EXPECT_EQ(check.zakazZapisu(), std::optional<bool>(true));
     ASSERT_EQ(presenter.boxes().size(), 2u) << boxes(presenter);
-    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("SQLSelect"));
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
     EXPECT_EQ(presenter.boxes()[1].caption, QStringLiteral("Chyba pri overovaní v Platobné"));
     EXPECT_TRUE(presenter.boxes()[1].text.startsWith(QStringLiteral("select zml=sum(case when zvysp_dan>0 then zvysp_dan else 0 end) from platobne") + year()));
     // The fields before the failure are filled, the available amount is not.

@@ -502,7 +502,7 @@ TEST_F(BudgetWorkTableTest, FailedDrawingIsRolledBackAndReported)
     exec(QStringLiteral("drop table ") + accountingDatabase() + QStringLiteral(".dbo.trans_ro") + year());
     EXPECT_FALSE(ROZPOCETCERPANIE());
     ASSERT_GE(presenter.boxes().size(), 2u);
-    EXPECT_EQ(presenter.boxes().back().caption, QStringLiteral("StmtExec"));
+    EXPECT_EQ(presenter.boxes().back().caption, QStringLiteral("Chyba pri zápise"));
     EXPECT_EQ(count(G_BUDGET_HELPER_TABLE, QStringLiteral("cerpanie<>0")), 0);
     // The write connection is usable afterwards.
     EXPECT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
@@ -519,12 +519,12 @@ TEST_F(BudgetWorkTableTest, ServiceCommandCreatesTheWorkTableOnlyWhenItIsMissing
     const int rows = count(t);
     ASSERT_GT(rows, 0);
 
-    // The program's table exists: the server's error, a rollback, no notice, rows kept.
+    // The program's table exists: the server's error, what was not done, a rollback, no
+    // notice, rows kept.
     presenter.clear();
     app_->shell()->spustPrikaz(QStringLiteral("SERVIS_VYTVOR_POMROZPOCET"));
-    ASSERT_FALSE(presenter.boxes().empty());
-    EXPECT_EQ(presenter.boxes().back().caption, QStringLiteral("StmtExec"));
-    EXPECT_TRUE(presenter.boxes().back().text.startsWith(QStringLiteral("create table ") + t));
+    ASSERT_GE(presenter.boxes().size(), 2u);
+    EXPECT_EQ(presenter.captionsAndTexts().back(), QStringLiteral("Chyba pri zápise: Zmena sa do databázy nezapísala."));
     for (const auto &b : presenter.boxes())
         EXPECT_NE(b.caption, QStringLiteral("Oznam"));
     EXPECT_EQ(count(t), rows);
@@ -650,7 +650,7 @@ TEST_F(BudgetWorkTableTest, NonBudgetLineDescriptionForThePrivilegedUser)
     EXPECT_EQ(v.typeId(), QMetaType::Bool);
     EXPECT_FALSE(v.toBool());
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
-    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("SQLSelect"));
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
 }
 
 } // namespace

@@ -188,11 +188,12 @@ TEST_F(SqlHelpersTest, StmtExecEmptyAndFailingStatements)
     const QString bad = QStringLiteral("update neexistuje set a=1");
     EXPECT_FALSE(G_SHELL->STMTEXEC(bad));
     ASSERT_EQ(presenter_.boxes().size(), 2u) << boxes(presenter_);
-    // First the error information (its SQLSTATE as caption), then the statement.
+    // First the error information (its SQLSTATE as caption), then what was not done, in
+    // words: the statement itself only in the SQL trace.
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("42S02"));
     EXPECT_FALSE(presenter_.boxes()[0].text.isEmpty());
-    EXPECT_EQ(presenter_.boxes()[1].caption, QStringLiteral("StmtExec"));
-    EXPECT_EQ(presenter_.boxes()[1].text, bad);
+    EXPECT_EQ(presenter_.boxes()[1].caption, QStringLiteral("Chyba pri zápise"));
+    EXPECT_EQ(presenter_.boxes()[1].text, QStringLiteral("Zmena sa do databázy nezapísala."));
 
     presenter_.clear();
     EXPECT_FALSE(G_SHELL->STMTEXEC(bad, false));
@@ -223,7 +224,7 @@ TEST_F(SqlHelpersTest, CommitAndRollbackFailuresAreShown)
     G_WRITE_CONNECTION->disconnect();
     G_SHELL->COMMIT();
     ASSERT_GE(presenter_.boxes().size(), 1u);
-    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("SQLStatement: Chyba pri Commit"));
+    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("Chyba pri zápise: Zmeny sa do databázy neuložili."));
     presenter_.clear();
     G_SHELL->ROLLBACK();
     EXPECT_EQ(presenter_.boxes().size(), 1u) << boxes(presenter_);
@@ -259,9 +260,9 @@ TEST_F(SqlHelpersTest, TimestampKeysAreTwentyFourCharactersAndNeverRepeat)
     G_READ_CONNECTION->disconnect();
     EXPECT_TRUE(G_SHELL->ZISTITIMESTAMP().isEmpty());
     ASSERT_FALSE(presenter_.boxes().empty());
-    EXPECT_EQ(presenter_.boxes().front().caption, QStringLiteral("SQLSelect"));
-    EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("Chyba ZistiTimestamp"));
-    EXPECT_EQ(presenter_.boxes().back().text, QStringLiteral("select SelectChar=convert(char(24),current_timestamp,113)"));
+    EXPECT_EQ(presenter_.boxes().front().caption, QStringLiteral("Chyba pri čítaní z databázy"));
+    EXPECT_EQ(presenter_.captionsAndTexts().back(),
+              QStringLiteral("Chyba pri čítaní z databázy: Čas servera pre kľúč nového záznamu sa nepodarilo zistiť."));
 }
 
 TEST_F(SqlHelpersTest, ShowSelErrorFlags)
@@ -274,10 +275,10 @@ TEST_F(SqlHelpersTest, ShowSelErrorFlags)
     const Case cases[] = {
         {"select * from skuska", true, true, true, nullptr},
         {"select * from skuska where 1=0", false, false, true, nullptr},
-        {"select * from skuska where 1=0", true, false, true, "SQLSelect:Prázdny výber"},
+        {"select * from skuska where 1=0", true, false, true, "Prázdny výber"},
         {"select * from skuska where 1=0", false, true, false, nullptr},
-        {"select * from skuska where 1=0", true, true, false, "SQLSelect:Prázdny výber"},
-        {"select * from neexistuje", false, false, false, "SQLSelect"},
+        {"select * from skuska where 1=0", true, true, false, "Prázdny výber"},
+        {"select * from neexistuje", false, false, false, "Chyba pri čítaní z databázy"},
     };
     for (const Case &c : cases) {
         presenter_.clear();
@@ -288,7 +289,7 @@ TEST_F(SqlHelpersTest, ShowSelErrorFlags)
             ASSERT_EQ(presenter_.boxes().size(), 1u) << c.statement;
             EXPECT_EQ(presenter_.boxes()[0].caption, QString::fromUtf8(c.box));
             if (QString::fromUtf8(c.box).contains(QStringLiteral("Prázdny"))) {
-                EXPECT_EQ(presenter_.boxes()[0].text, QString::fromUtf8(c.statement));
+                EXPECT_EQ(presenter_.boxes()[0].text, QStringLiteral("Databáza nevrátila žiadny záznam."));
             }
         } else {
             EXPECT_TRUE(presenter_.boxes().empty()) << c.statement << boxes(presenter_);
@@ -315,7 +316,7 @@ TEST_F(SqlHelpersTest, SelectValueString)
 
     EXPECT_EQ(SELECTVALUESTRING(QStringLiteral("skuska"), QStringLiteral("neznamy"), QStringLiteral("1=1")), QString());
     ASSERT_EQ(presenter_.boxes().size(), 1u);
-    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("SQLSelect"));
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
 }
 
 TEST_F(SqlHelpersTest, SelectValueNumeric)
@@ -328,23 +329,25 @@ TEST_F(SqlHelpersTest, SelectValueNumeric)
 
     EXPECT_EQ(SELECTVALUENUMERIC(QStringLiteral("chyba"), QStringLiteral("suma")).toDouble(), 0);
     ASSERT_EQ(presenter_.boxes().size(), 1u);
-    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("SelectValueNumeric-zadaná tabuľka neexistuje: Tabuľka:chyba"));
+    EXPECT_EQ(presenter_.captionsAndTexts()[0],
+              QStringLiteral("Chyba pri čítaní: Údaje sa nedajú prečítať: v databáze chýba tabuľka, v ktorej sú uložené."));
 
     presenter_.clear();
     EXPECT_EQ(SELECTVALUENUMERIC(QStringLiteral("skuska"), QStringLiteral("neznamy")).toDouble(), 0);
     ASSERT_EQ(presenter_.boxes().size(), 1u);
-    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("SQLSelect"));
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
 }
 
-TEST_F(SqlHelpersTest, SelectPocetCountsRowsOrGivesMinusOneAndShowsTheStatement)
+TEST_F(SqlHelpersTest, SelectPocetCountsRowsOrGivesMinusOneAndShowsTheError)
 {
     EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("1=1")), 2);
     EXPECT_EQ(SELECTPOCET(QStringLiteral("skuska"), QStringLiteral("kod='ZZ'")), 0);
     EXPECT_TRUE(presenter_.boxes().empty());
     EXPECT_EQ(SELECTPOCET(QStringLiteral("neexistuje"), QStringLiteral("1=1")), -1);
     ASSERT_EQ(presenter_.boxes().size(), 1u);
-    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba SQLSelect"));
-    EXPECT_TRUE(presenter_.boxes()[0].text.endsWith(QStringLiteral("\n\nselect * from neexistuje where 1=1")));
+    // The database's error for the clerk; the statement only in the SQL trace.
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
+    EXPECT_FALSE(presenter_.boxes()[0].text.contains(QStringLiteral("select")));
 }
 
 TEST_F(SqlHelpersTest, SqlSelGivesTheOpenSelectOrNothingAndShowsTheError)
@@ -360,8 +363,8 @@ TEST_F(SqlHelpersTest, SqlSelGivesTheOpenSelectOrNothingAndShowsTheError)
 
     EXPECT_FALSE(SQLSEL(QStringLiteral("select x from neexistuje")));
     ASSERT_EQ(presenter_.boxes().size(), 1u);
-    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba SQLSelect"));
-    EXPECT_TRUE(presenter_.boxes()[0].text.endsWith(QStringLiteral("\n\nselect x from neexistuje")));
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
+    EXPECT_FALSE(presenter_.boxes()[0].text.contains(QStringLiteral("select")));
 
     presenter_.clear();
     G_SQL_MONITOR = true;

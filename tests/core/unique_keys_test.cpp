@@ -96,7 +96,7 @@ TEST_F(UniqueKeysTest, AnInsertThatFailsForAnotherReasonIsShownAndNotRepeated)
     EXPECT_EQ(calls, 1);
     ASSERT_EQ(presenter_.boxes().size(), 2u);
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("42S02"));
-    EXPECT_EQ(presenter_.boxes()[1].caption, QStringLiteral("StmtExec"));
+    EXPECT_EQ(presenter_.captionsAndTexts()[1], QStringLiteral("Chyba pri zápise: Doklad sa do databázy nezapísal."));
 }
 
 TEST_F(UniqueKeysTest, AWaitForAnotherWorkstationsLockIsToldInPlainWords)

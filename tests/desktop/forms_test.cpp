@@ -1,6 +1,7 @@
 // The system's forms and dialogs as a clerk meets them: Tab walks the fields in the order the
-// control table declares, passing by what cannot be typed; every text is drawn whole inside
-// its window, in the fonts the system uses, and no field lies over another.
+// window declares, passing by what cannot be typed, and that order follows the screen (rows
+// from the top, each from the left); every text is drawn whole inside its window, in the
+// fonts the system uses, and no field lies over another.
 
 #include "orders/order_fixture.h"
 
@@ -283,6 +284,48 @@ gui::Window *olderPartnerPicker(Office &) { return new W_ADRBRO(G_SHELL, QString
 gui::Window *lineItems(Office &) { return new POLOZKYOKNO(G_SHELL, true); }
 gui::Window *mailbox(Office &o) { return desk(o).mailbox(); }
 
+// The stops a window keeps together, walked whole as one block where they stand.
+QList<QStringList> keptTogether(const QString &name)
+{
+    const QByteArray latin = name.toLatin1();
+    const char *window = latin.constData();
+    // An order's item lines: each line from the left, the lines from the top, the total
+    // quantity under them.
+    const auto itemLines = [](int lines) {
+        QStringList grid;
+        for (int i = 1; i <= lines; ++i)
+            for (const char *column : {"PREDMET", "MNOZSTVO", "MJ", "JCENA"})
+                grid << QString::fromLatin1(column) + QString::number(i);
+        return QList<QStringList>{grid << QStringLiteral("MNOZSTVOSPOLU")};
+    };
+    if (qstrcmp(window, "W_OBJEDNAVKY") == 0)
+        return itemLines(10);
+    if (qstrcmp(window, "W_OBJEDNAVKY15") == 0)
+        return itemLines(15);
+    // The partner's two columns: the kind, the person and the company at the left; the
+    // addresses, the contacts and the note at the right.
+    if (qstrcmp(window, "W_ADRESAR_POD") == 0)
+        return {{"CHB_FYZICKA", "CHB_PRAVNICKA", "TITUL_PRED", "TITUL_ZA", "MENO", "PRIEZVISKO", "PREDCH_PRIEZV",
+                 "RODCIS", "DAT_NAR", "CHB_ZOMREL", "NAZFIR1", "NAZFIR2", "ICO_ORG", "DICO", "DANICO", "KONATEL"},
+                {"ULICA_BC", "CISLO_OR", "CISLO_ORZ", "CISLO_SU", "PSC", "MESTO", "ULICA_BC1", "CISLO_OR1",
+                 "CISLO_ORZ1", "CISLO_SU1", "PSC1", "MESTO1", "TEL", "FAX", "EMAIL", "POZN"}};
+    // The programme's and the centre's choice one under the other beside the budget line.
+    if (qstrcmp(window, "FINKONTROLA") == 0)
+        return {{"CMBPROGRAM", "CMBHS"}};
+    // A year's payment dates in two columns of six months.
+    if (qstrcmp(window, "SPLKALENDAR") == 0)
+        return {{"DATSPL1", "DATSPL2", "DATSPL3", "DATSPL4", "DATSPL5", "DATSPL6"},
+                {"DATSPL7", "DATSPL8", "DATSPL9", "DATSPL10", "DATSPL11", "DATSPL12"}};
+    // The buttons in a column beside the list.
+    if (qstrcmp(window, "ATTACHMENTSDIALOG") == 0)
+        return {{"SAVEBUTTON", "OPENBUTTON", "SELECTALLBUTTON", "CLOSEBUTTON"}};
+    // The buttons in columns beside the choices.
+    if (qstrcmp(window, "CHOOSEDOWNLOADDIALOG") == 0)
+        return {{"SELECTALLBUTTON", "UNSELECTALLBUTTON", "INVERTSELECTIONBUTTON"},
+                {"REPROCESSHEADERS", "OKBUTTON", "CLOSEBUTTON"}};
+    return {};
+}
+
 // clang-format off
 const Form forms[] = {
     {"W_OBJEDNAVKY",   newOrder},
@@ -424,6 +467,23 @@ class WindowDrawing : public FormDesktop
 TEST_P(WindowDrawing, TextIsDrawnWholeInsideItsWindowAndNoFieldLiesOverAnother)
 {
     EXPECT_EQ(drawingFaults(window_), QStringList());
+}
+
+// Tab walks the window as the clerk reads it, rows from the top and each row from the left,
+// a frame whole where it stands; the groups a window keeps together are stated here.
+TEST_P(WindowDrawing, TabOrderFollowsTheScreen)
+{
+    presenter_->clear();
+    const tabbing::Walk walk = tabbing::walk(window_);
+    if (walk.declared.isEmpty())
+        return; // a notice: nothing to type or press
+    // Every stop once, in the order the clerk reads them.
+    QStringList once = walk.walked, declared = walk.declared;
+    once.sort();
+    declared.sort();
+    EXPECT_EQ(once, declared);
+    const QList<QStringList> groups = keptTogether(QString::fromLatin1(GetParam().name)) + keptTogether(window_->name());
+    EXPECT_EQ(walk.walked.join(u' ').toStdString(), tabbing::readingOrder(walk, groups).join(u' ').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowDrawing, ::testing::ValuesIn(everyWindow()),

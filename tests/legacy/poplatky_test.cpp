@@ -476,7 +476,7 @@ TEST_F(FeeTest, FailingStepLeavesTheAmountsAsTheyWere)
         premNastav(QStringLiteral("G_PREPL_DO_POPLATKU"), !c.danZNehn);
         EXPECT_FALSE(c.run());
         ASSERT_FALSE(presenter_.boxes().empty());
-        EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("StmtExec"));
+        EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("Chyba pri zápise"));
         EXPECT_DOUBLE_EQ(spl("suma"), 900);
         EXPECT_DOUBLE_EQ(spl("spl1"), 300);
         EXPECT_DOUBLE_EQ(spl("uhrady"), 123);
@@ -746,7 +746,7 @@ TEST_F(FeeSelectionTest, FailedStatementRollsBackAndCodesStayValues)
     G_FEE_TABLES = {QStringLiteral("chyba_tabulka")};
     AKTUALIZUJPOPLATOK(7);
     ASSERT_FALSE(presenter_.boxes().empty());
-    EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("StmtExec"));
+    EXPECT_EQ(presenter_.boxes().back().caption, QStringLiteral("Chyba pri zápise"));
 
     presenter_.clear();
     G_FEE_TABLES = {QStringLiteral("byt; drop table uhrady")};

@@ -60,8 +60,8 @@ TEST_F(CommitFailureTest, ARefusedCommitKeepsTheFormAndItsTextAndStoresNothing)
     EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
     EXPECT_DOUBLE_EQ(f->P_DAN().toDouble(), 7.5);
     ASSERT_GE(presenter_->boxes().size(), 2u);
-    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("SQLStatement"));
-    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Chyba pri Commit"));
+    EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Chyba pri zápise"));
+    EXPECT_EQ(presenter_->boxes()[0].text, QStringLiteral("Zmeny sa do databázy neuložili."));
     EXPECT_EQ(count(t), pred);
     // Nothing of the refused save is left pending on the write connection either.
     EXPECT_TRUE(G_WRITE_CONNECTION->commit());

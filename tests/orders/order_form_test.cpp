@@ -1169,7 +1169,7 @@ TEST_F(OrderFormTest, AFailedCompanionRowUndoesTheWholeOrderAndKeepsTheForm)
     EXPECT_TRUE(refreshes.empty());
     EXPECT_EQ(count(QStringLiteral("objednavky") + suffix()), 6);
     ASSERT_FALSE(presenter_->boxes().empty());
-    EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("StmtExec"));
+    EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("Chyba pri zápise"));
     EXPECT_EQ(f->hodnotaPola(QStringLiteral("PREDMET1")).toString(), QStringLiteral("Tonery do tlačiarne HP"));
 }
 

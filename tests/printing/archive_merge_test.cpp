@@ -67,7 +67,7 @@ TEST_F(ArchiveMergeTest, AFailedStoreIsToldAndNothingIsShown)
 {
     BTNTLACCEZSQL(tmst(1));
     EXPECT_EQ(boxes(), (QStringList{QStringLiteral("Archív dokumentov - chyba: Adresa služby nie je zadaná"),
-                                    QStringLiteral("RunWord_DMSSQL: WS_ZapisDoDMS - Chyba pri zápise do DMS")}));
+                                    QStringLiteral("Zápis do archívu dokumentov - chyba: Vytlačený dokument sa do archívu dokumentov nezapísal.")}));
     EXPECT_TRUE(shown_.files.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(filePath(QStringLiteral("drive_c/tlac/objednavka_00001.docx"))));
 }
@@ -85,7 +85,7 @@ TEST_F(ArchiveMergeTest, EndsWithoutAnArchiveOrANumber)
     G_DMS = QStringLiteral("c:\\archiv");
     shown_.files.clear();
     EXPECT_TRUE(RUNWORD_DMSSQL(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc")));
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("RunWord_DMSSQL- UPOZORNENIE: PCislo by nemalo byť nikdy NIL")});
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Tlač dokumentu - upozornenie: Dokument nemá číslo, do archívu dokumentov sa nedá zapísať.")});
     EXPECT_TRUE(shown_.files.isEmpty());
 
     // Another macro: nothing merged, saved or stored.

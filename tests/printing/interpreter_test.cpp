@@ -197,7 +197,7 @@ TEST_F(InterpreterTest, TemplateSqlRunsOnlyAsASelectAndAFailedOneReturnsNil)
     // a rejected statement: the check's box, nil, no variable assigned
     EXPECT_TRUE(run(u"SumaSPodmienkou"_qs, u"suma"_qs, {}, u"S"_qs, true, u"uhrady"_qs).isNil());
     ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_EQ(presenter_->boxes()[0].caption, u"SQLSelect"_qs);
+    EXPECT_EQ(presenter_->boxes()[0].caption, u"Chyba pri čítaní z databázy"_qs);
     bool exists = true;
     premennaTlac(u"S"_qs, &exists);
     EXPECT_FALSE(exists);
@@ -429,7 +429,7 @@ TEST_F(FeeProgramsTest, FeeKindNameAndItsFailures)
     EXPECT_EQ(list("G_SUMASPL"), cisla({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     ASSERT_EQ(presenter_->boxes().size(), 2u);
     for (const auto &b : presenter_->boxes())
-        EXPECT_EQ(b.caption, u"SQLSelect"_qs);
+        EXPECT_EQ(b.caption, u"Chyba pri čítaní z databázy"_qs);
 }
 
 class StreetListTest : public InterpreterTest {
@@ -516,7 +516,7 @@ TEST_F(StreetListTest, AFailedInsertLeavesTheListEmpty)
     exec(u"drop table podnik"_qs);
     EXPECT_TRUE(run(u"Program"_qs, u"ULICE"_qs).isNil());
     ASSERT_FALSE(presenter_->boxes().empty());
-    EXPECT_EQ(presenter_->boxes().back().caption, u"StmtExec"_qs);
+    EXPECT_EQ(presenter_->boxes().back().caption, u"Chyba pri zápise"_qs);
     EXPECT_TRUE(zoznam().isEmpty());
     EXPECT_TRUE(premennaTlac(u"STMT"_qs).toString().contains(u" from podnik where ulica like "_qs));
 }

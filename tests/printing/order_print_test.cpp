@@ -286,8 +286,8 @@ TEST_F(OrderPrintTest, TheMergeEngineRefusesWhatItCannotPrint)
     owner.close();
     EXPECT_FALSE(RUNWORD(QStringLiteral("c:\\vzory\\Objed\\Objednavka.doc"), QStringLiteral("TlacHromadna"), 1));
     EXPECT_EQ(boxes(), (QStringList{
-                           QStringLiteral("Chyba- RunWord: Vzor c:\\vzory\\Objed\\Nic.docx sa nenašiel"),
-                           QStringLiteral("Chyba- RunWord: Vzor c:\\vzory\\..\\Cudzi.docx nie je v priečinku vzorov ani v archíve"),
+                           QStringLiteral("Tlač dokumentu - chyba: Vzor c:\\vzory\\Objed\\Nic.docx sa nenašiel"),
+                           QStringLiteral("Tlač dokumentu - chyba: Vzor c:\\vzory\\..\\Cudzi.docx nie je v priečinku vzorov ani v archíve"),
                            QStringLiteral("Upozornenie: Nezatvorený c:\\tlac\\Objednavka.docx po predchádzajúcej tlači"),
                        }));
     EXPECT_TRUE(shown_.files.isEmpty());
@@ -306,7 +306,7 @@ TEST_F(OrderPrintTest, NoRecordWithoutASavedDocument)
     G_AUTO_ATTACHMENT = true;
     BTNTLACCEZSQL(tmst(1));
     ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Chyba- RunWord"));
+    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Tlač dokumentu - chyba"));
     EXPECT_EQ(count(accountingDatabase() + QStringLiteral(".dbo.DMS_METADATA")), 0);
     EXPECT_EQ(value(QStringLiteral("select location from objednavky") + suffix() + QStringLiteral(" where cislo=1")).toString(), QString());
     EXPECT_TRUE(shown_.files.isEmpty());

@@ -190,7 +190,7 @@ TEST_F(VariantsTest, AFailedSignatureCountIsNoSignature)
     BTNTLACCEZSQL_NVAROS(tmst(1), QStringLiteral("prednosta"));
     const QStringList b = boxes();
     ASSERT_EQ(b.size(), 2) << b.join(u'\n').toStdString();
-    EXPECT_TRUE(b.at(0).startsWith(QStringLiteral("Chyba SQLSelect: "))) << b.at(0).toStdString();
+    EXPECT_TRUE(b.at(0).startsWith(QStringLiteral("Chyba pri čítaní z databázy: "))) << b.at(0).toStdString();
     EXPECT_EQ(b.at(1), QStringLiteral("Upozornenie: Objednávka nebola podpísaná"));
     EXPECT_TRUE(shown_.files.isEmpty());
 }

@@ -4,7 +4,17 @@
 
 #include "register_window_fixture.h"
 
+#include "addressbook/Adresar.h"
+#include "addressbook/Adresy.h"
+#include "addressbook/C_R_ADRESAR.h"
+#include "addressbook/W_ADRESAR_POD.h"
 #include "budget/W_CerpRozp.h"
+#include "core/UTILITY.h"
+#include "documents/Korekcia.h"
+#include "documents/W_SplatkovyKalendar.h"
+#include "publication/DMS.h"
+#include "reconciliation/PolozkyOkno.h"
+#include "register/ZaklOknoFilter.h"
 #include "documents/W_DodZmluvy.h"
 #include "documents/W_Rozne.h"
 #include "orders/W_Objednavky.h"
@@ -203,9 +213,11 @@ void altItems(gui::Window *w, QList<std::pair<QString, QString>> &items)
 QStringList altFaults(gui::Window *w)
 {
     QList<std::pair<QString, QString>> items;
-    for (QAction *a : G_SHELL->menuBar()->actions())
-        if (a->isVisible() && !a->isSeparator())
-            items << std::pair{QStringLiteral("menu"), a->text()};
+    // A dialog or picker of its own holds the keys alone; the shell's menu is not reached.
+    if (!w || w->mdiFrame())
+        for (QAction *a : G_SHELL->menuBar()->actions())
+            if (a->isVisible() && !a->isSeparator())
+                items << std::pair{QStringLiteral("menu"), a->text()};
     if (w)
         altItems(w, items);
     QStringList faults;
@@ -223,6 +235,14 @@ QStringList altFaults(gui::Window *w)
             letters.insert(key, where + u' ' + caption);
     }
     return faults;
+}
+
+// A dialog or picker shown as the system shows it.
+gui::Window *dialog(gui::Window *w)
+{
+    w->showWindow();
+    QCoreApplication::processEvents();
+    return w;
 }
 
 } // namespace
@@ -261,6 +281,7 @@ TEST_F(KeyboardTest, AltLettersAreUniqueInEveryWindowAndSurviveItsCaptionChanges
         // after each.
         std::vector<std::function<void(gui::Window *)>> changes;
     };
+    std::unique_ptr<C_R_ADRESAR> partner;
     const std::vector<Case> cases = {
         {"the shell", [] { return static_cast<gui::Window *>(nullptr); }, {}},
         {"register of orders", [this] { return static_cast<gui::Window *>(open()); },
@@ -281,15 +302,38 @@ TEST_F(KeyboardTest, AltLettersAreUniqueInEveryWindowAndSurviveItsCaptionChanges
              QCoreApplication::processEvents();
              return qobject_cast<gui::Window *>(G_FINCONTROL_WINDOW.data());
          }, {}},
+        // The pickers and small dialogs a clerk meets daily, each a window of its own.
+        {"partner picker", [] { return dialog(new W_ADRESAR(G_SHELL, QString(), nullptr, QString())); }, {}},
+        {"older partner picker", [] { return dialog(new W_ADRBRO(G_SHELL, QString(), nullptr, QString())); }, {}},
+        {"older partner editor", [] { return dialog(new W_ADR_EDIT(G_SHELL)); }, {}},
+        {"partner dialog", [&partner] {
+             partner = std::make_unique<C_R_ADRESAR>();
+             partner->AKCIA(QStringLiteral("NOVY_ZAZNAM"));
+             return dialog(new W_ADRESAR_POD(G_SHELL, QVariant(), nullptr, partner.get()));
+         }, {}},
+        {"postings of a budget line", [] { return dialog(new POLOZKYOKNO(G_SHELL, true)); }, {}},
+        {"correction", [] { return dialog(new W_KOREKCIA(G_SHELL, QVariant())); }, {}},
+        {"budget check", [] { return dialog(new W_CERPROZP(G_SHELL, QVariant(), nullptr, 100.0)); }, {}},
+        {"user filter", [] { return dialog(new FILTER1(G_SHELL)); }, {}},
+        {"period", [] { return dialog(new DIALOGODDO(G_SHELL)); }, {}},
+        {"working year", [] { return dialog(new VYBEROBDOBIA(G_SHELL)); }, {}},
+        {"centres", [] { return dialog(new VYBERHS(G_SHELL)); }, {}},
+        {"number", [] { return dialog(new DIALOG1(G_SHELL, QStringLiteral("Zadaj číslo objednávky"))); }, {}},
+        {"two numbers", [] { return dialog(new DIALOG2(G_SHELL, QStringLiteral("1234"), QStringLiteral("5"))); }, {}},
+        {"archive's data of a document", [] { return dialog(new DMS_METADATA(G_SHELL, nullptr)); }, {}},
+        {"scheduled payments", [] { return dialog(new KALENDARLIST(G_SHELL)); }, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
         G_SHELL->closeAllChildren();
         QCoreApplication::processEvents();
         gui::Window *w = c.open();
+        const std::unique_ptr<gui::Window> ownWindow(w && !w->mdiFrame() ? w : nullptr);
         if (qstrcmp(c.window, "the shell") != 0) {
             ASSERT_NE(w, nullptr) << boxes();
-            ASSERT_EQ(inFront(), w);
+            if (w->mdiFrame()) {
+                ASSERT_EQ(inFront(), w);
+            }
         }
         EXPECT_EQ(altFaults(w), QStringList());
         for (std::size_t i = 0; i < c.changes.size(); ++i) {

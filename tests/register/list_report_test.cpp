@@ -228,13 +228,14 @@ TEST_F(ListReportTest, FailuresAreSaidAndLeaveThePreviousReportTable)
     EXPECT_EQ(presenter_->dialogsRun(), 0);
     EXPECT_EQ(rows(QStringLiteral("objednavky_rpt")), before);
 
-    // A list query that fails: the database's box, then the query.
+    // A list query that fails: the database's box, then what was not done, in words.
     presenter_->clear();
     EXPECT_FALSE(tlacZoznamu(*w, QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" where nosuchcolumn=1"),
                              w->zoradenieRegistra()));
     ASSERT_EQ(presenter_->boxes().size(), 2u) << boxes();
-    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("SQLSelect"));
-    EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("Chybný select "));
+    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Chyba pri čítaní z databázy"));
+    EXPECT_EQ(presenter_->captionsAndTexts().back(),
+              QStringLiteral("Tlač zoznamu - chyba: Zoznam sa nedá prečítať z databázy; zostava nie je vytlačená."));
     EXPECT_EQ(rows(QStringLiteral("objednavky_rpt")), before);
 
     // A copy that fails (the list's conditions name the list's alias): the executor's box,
@@ -243,7 +244,8 @@ TEST_F(ListReportTest, FailuresAreSaidAndLeaveThePreviousReportTable)
     EXPECT_FALSE(tlacZoznamu(*w, QStringLiteral("select * from objednavky") + suffix() + QStringLiteral(" T where T.cislo<3"),
                              QStringLiteral(" ORDER BY cislo")));
     EXPECT_FALSE(presenter_->boxes().empty());
-    EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("StmtExec"));
+    EXPECT_EQ(presenter_->captionsAndTexts().back(),
+              QStringLiteral("Tlač zoznamu - chyba: Údaje pre zostavu sa nedajú pripraviť; zostava nie je vytlačená."));
     EXPECT_EQ(presenter_->dialogsRun(), 0);
     EXPECT_EQ(rows(QStringLiteral("objednavky_rpt")), before);
 

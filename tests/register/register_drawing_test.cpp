@@ -1,7 +1,8 @@
 // The register window of each agenda as the administrator opens it from the shell's menu,
 // with the office's accounting control on (every button shown) and the documents in its
 // list: every text drawn whole inside the window, nothing drawn over it, no field over
-// another; Tab walks its fields and its list in the order its table declares.
+// another; Tab walks its fields and its list in the order the window declares, and that
+// order follows the screen.
 
 #include "register_window_fixture.h"
 
@@ -48,6 +49,20 @@ TEST_P(RegisterDrawing, TabOrderFollowsTheDeclaredOrder)
     ASSERT_FALSE(walk.declared.isEmpty());
     EXPECT_EQ(walk.walked.join(u' ').toStdString(), walk.declared.join(u' ').toStdString());
     EXPECT_EQ(walk.afterLast.toStdString(), walk.declared.first().toStdString());
+}
+
+TEST_P(RegisterDrawing, TabOrderFollowsTheScreen)
+{
+    W_ZAKL *w = openAsAdministrator();
+    ASSERT_NE(w, nullptr) << boxes();
+    const tabbing::Walk walk = tabbing::walk(w);
+    // The filter's buttons and boxes at its left edge are read down as a column, and so are
+    // the codes with their "Výber" under them.
+    const QList<QStringList> columns = {
+        {"BTNFILTER", "BTNFILTERZRUS", "STRED", "RBVYMAZANE"},
+        {"FFK", "FEK", "FANA", "FZD", "FPR1", "FPR2", "FPR3", "FORG", "FFKU", "BTNOBNOVIT"},
+    };
+    EXPECT_EQ(walk.walked.join(u' ').toStdString(), tabbing::readingOrder(walk, columns).join(u' ').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Agendas, RegisterDrawing,

@@ -74,13 +74,13 @@ protected:
             ASSERT_EQ(list.rowCount(), 1);
             list.selectRow(0);
             f->BTNPARUJUCT();
-            EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("StmtExec")));
+            EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("Chyba pri zápise")));
             return;
         }
         // The orders on other lines than the invoice's are asked about and answered Yes.
         f->BTNPARUJ1();
-        EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("StmtExec")));
-        EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("SQL")));
+        EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("Chyba pri zápise")));
+        EXPECT_THAT(boxes(), ::testing::Not(::testing::HasSubstr("Chyba pri čítaní z databázy")));
     }
 };
 

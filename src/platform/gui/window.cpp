@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -412,13 +413,12 @@ void returnKeyboard(QWidget *preferred, QWidget *owner)
 
 namespace {
 
-// The widgets the Tab key may stop at, in the order the window's table declares them: by
-// id, with a window placed in a control standing where that control is (its list, when it
-// shows its list).
+// The widgets the Tab key may stop at, in the order the window declares them (see
+// Window::controlsInTabOrder), with a window placed in a control standing where that control
+// is (its list, when it shows its list) and the pages of a tab control right after it.
 void declaredTabStops(Window *w, QList<QWidget *> &out)
 {
-    QList<Control *> controls = w->allControls();
-    std::stable_sort(controls.begin(), controls.end(), [](Control *a, Control *b) { return a->id() < b->id(); });
+    const QList<Control *> controls = w->controlsInTabOrder();
     QList<Window *> placed;
     for (Window *child : w->form()->findChildren<Window *>(Qt::FindDirectChildrenOnly))
         if (child->placement() == Placement::Placeholder)
@@ -447,7 +447,12 @@ void declaredTabStops(Window *w, QList<QWidget *> &out)
                 }
             }
         } else if (widget->focusPolicy() != Qt::NoFocus) {
-            out << widget;
+            // A tab control takes the keys in its row of tabs.
+            out << (widget->focusProxy() ? widget->focusProxy() : widget);
+            if (auto *tabs = qobject_cast<QTabWidget *>(widget))
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (auto *page = qobject_cast<Window *>(tabs->widget(i)))
+                        declaredTabStops(page, out);
         }
     }
     for (Window *child : placed)
@@ -455,6 +460,35 @@ void declaredTabStops(Window *w, QList<QWidget *> &out)
 }
 
 } // namespace
+
+void Window::setTabSequence(std::span<const char *const> names)
+{
+    QStringList list;
+    for (const char *name : names)
+        list << QString::fromLatin1(name);
+    setTabSequence(list);
+}
+
+void Window::setTabSequence(const QStringList &names)
+{
+    tabSequence_.clear();
+    for (const QString &name : names)
+        tabSequence_ << name.toUpper();
+}
+
+QList<Control *> Window::controlsInTabOrder() const
+{
+    QList<Control *> controls = ordered_;
+    const auto rank = [this](Control *c) {
+        const qsizetype i = tabSequence_.indexOf(c->name().toUpper());
+        return i < 0 ? tabSequence_.size() : i;
+    };
+    std::stable_sort(controls.begin(), controls.end(), [&rank](Control *a, Control *b) {
+        const qsizetype ra = rank(a), rb = rank(b);
+        return ra != rb ? ra < rb : a->id() < b->id();
+    });
+    return controls;
+}
 
 void Window::takeKeyboard()
 {
@@ -471,7 +505,8 @@ void Window::takeKeyboard()
         top->activateWindow();
     if (isAncestorOf(QApplication::focusWidget()))
         return;
-    // The control the window chose before it was shown, else the first one in tab order.
+    // The control the window chose before it was shown, else the first one by id (a tab
+    // sequence of the window leaves the field it opens in as it was).
     QWidget *target = focusWidget();
     if (!target || !target->isVisibleTo(this) || !target->isEnabled()) {
         target = nullptr;

@@ -73,6 +73,14 @@ public:
     Control *control(int id) const;
     Control &operator[](const QString &name) const; // a dummy hidden control when missing
     QList<Control *> allControls() const { return ordered_; }
+    // The order the Tab key walks the window where the ids do not give it: the names of its
+    // controls as the clerk reads the window, rows from the top and each row from the left (a
+    // placeholder stands for the window placed in it); a control the list leaves out follows
+    // them by its id.
+    void setTabSequence(std::span<const char *const> names);
+    void setTabSequence(const QStringList &names);
+    // The controls in the order the Tab key walks them.
+    QList<Control *> controlsInTabOrder() const;
 
     // Caption, place and size.
     QString caption() const;
@@ -191,6 +199,7 @@ private:
     QSize ownerDesignSize_;
     bool enterMovesToNext_ = false;
     int escapeCommand_ = 0;
+    QStringList tabSequence_;
     bool refusingDate_ = false;
     // A field left for the way out with a text it refuses, checked when the focus goes on.
     QPointer<QWidget> uncheckedField_;

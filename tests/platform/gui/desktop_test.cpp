@@ -272,6 +272,17 @@ TEST(GuiDesktop, TabOrderFollowsTheIdsAndPassesByFieldsThatCannotBeTyped)
     EXPECT_TRUE(d["SPOLU"].hasFocus());
 }
 
+TEST(GuiDesktop, ATabSequenceGivesTheOrderTheIdsDoNotAndTheControlsItLeavesOutFollowByTheirIds)
+{
+    TabDialog d;
+    static const char *const sequence[] = {"OK", "POZN", "PRAV"};
+    d.setTabSequence(sequence);
+    d.showWindow();
+    gt::activate(&d);
+    EXPECT_TRUE(d["MENO"].hasFocus()); // the window still opens in its first field by id
+    EXPECT_EQ(tabWalk(d), QStringList({"MENO", "DATUM", "OK", "POZN", "PRAV"}));
+}
+
 namespace {
 
 // A field, a choice of three buttons in a group and OK.
