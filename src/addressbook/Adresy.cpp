@@ -143,7 +143,7 @@ void ACIS_UVOLNI(const QString &kind, const QString &number)
                                           + QStringLiteral(" AND DOKLAD=") + sql::number(n));
     s.execute();
     if (!SHOWSELERROR(s, false, false)) {
-        OZT(QVariant(), s.statement());
+        OZT(QStringLiteral("Chyba pri čítaní z databázy"), QStringLiteral("Číslo dokladu sa nepodarilo uvoľniť."));
         return;
     }
     const bool je = s.recCount() > 0;
@@ -168,7 +168,7 @@ QString SQLNAJDI(const QString &table, const QString &expression, const QString 
                                           + QStringLiteral(" where ") + condition);
     s.execute();
     if (!SHOWSELERROR(s, false, false))
-        OZT(QVariant(), s.statement());
+        OZT(QStringLiteral("Chyba pri čítaní z databázy"), QStringLiteral("Hľadaný údaj sa nepodarilo prečítať."));
     else if (ok)
         *ok = true;
     QString odpoved = QStringLiteral(" ");

@@ -1,6 +1,7 @@
 #include "addressbook/C_R_ADRESAR.h"
 
 #include "core/Funkcie.h"
+#include "core/SQLUtility.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 
@@ -12,13 +13,13 @@ bool prazdne(const QString &text) { return text.trimmed().isEmpty(); }
 bool jednaHodnota(sql::Connection *connection, const QString &statement, QVariant *out)
 {
     if (!connection) {
-        ukazBox(nullptr, QStringLiteral("Chyba"), QStringLiteral("Connected  NIE"), TypBoxu::Chyba);
+        ukazBox(nullptr, QStringLiteral("Chyba"), QStringLiteral("Program nie je spojený s databázou."), TypBoxu::Chyba);
         return false;
     }
     sql::Select select(*connection, statement);
     if (!select.execute()) {
-        ukazBox(nullptr, QStringLiteral("Chyba"), select.errorInfo().text() + QStringLiteral("\n\n") + statement,
-                TypBoxu::Chyba);
+        monitorStmt(QStringLiteral("Chyba pri čítaní z databázy"), statement);
+        ukazBox(nullptr, QStringLiteral("Chyba pri čítaní z databázy"), select.errorInfo().text(), TypBoxu::Chyba);
         return false;
     }
     *out = select.recCount() > 0 ? select.value(1) : QVariant();
@@ -240,7 +241,8 @@ bool C_R_ADRESAR::INSERT()
         const int max = SQLMAX_ID_ADR();
         if (max < 0) {
             micro_->ROLLBACK();
-            ukazBox(nullptr, QStringLiteral("iID_ADR = 0, zápis bude ukončený."), QString(), TypBoxu::Informacia);
+            ukazBox(nullptr, QStringLiteral("Číslo adresy sa nepodarilo zistiť, zápis bude ukončený."), QString(),
+                    TypBoxu::Informacia);
             return false;
         }
         const qlonglong key = qlonglong(max) + 1;
@@ -257,8 +259,8 @@ bool C_R_ADRESAR::INSERT()
             micro_->ROLLBACK();
             if (duplicita)
                 continue;
-            ukazBox(nullptr, QStringLiteral("SQLStatement"), micro_->chyba() + QStringLiteral("\n\n") + stmt,
-                    TypBoxu::Chyba);
+            ukazBox(nullptr, QStringLiteral("Chyba pri zápise"),
+                    micro_->chyba() + QStringLiteral("\n\nAdresa sa do adresára nezapísala."), TypBoxu::Chyba);
             return false;
         }
         const int pocet = pocetKluca(key);

@@ -19,7 +19,7 @@ bool SQL_MICRO::STMTEXEC(const QString &statement, bool showErrors)
 {
     if (!oConn_ || !oConn_->isConnected()) {
         if (showErrors)
-            ukazBox(nullptr, QStringLiteral("Chyba"), QStringLiteral("Connected  NIE"), TypBoxu::Chyba);
+            ukazBox(nullptr, QStringLiteral("Chyba"), QStringLiteral("Program nie je spojený s databázou."), TypBoxu::Chyba);
         return false;
     }
     monitorStmt(QStringLiteral("StmtExec"), statement);
@@ -30,14 +30,14 @@ bool SQL_MICRO::STMTEXEC(const QString &statement, bool showErrors)
         chyba_ = ok ? QString() : stmt.errorInfo().text();
         if (!ok) {
             if (showErrors)
-                ukazBox(nullptr, QStringLiteral("SQLStatement"),
-                        stmt.errorInfo().text() + QStringLiteral("\n\n") + statement, TypBoxu::Chyba);
+                ukazBox(nullptr, QStringLiteral("Chyba pri zápise"),
+                        stmt.errorInfo().text() + QStringLiteral("\n\nZmena sa do databázy nezapísala."), TypBoxu::Chyba);
             return false;
         }
         // The statement ran, and the driver left diagnostics: they are shown, and the
         // statement counts as executed.
         if (stmt.hasError() && showErrors) {
-            ukazBox(nullptr, QStringLiteral("ShowError( oStmt:ErrInfo ) "), QString(), TypBoxu::Informacia);
+            ukazBox(nullptr, QStringLiteral("Hlásenie databázy k vykonanej zmene"), QString(), TypBoxu::Informacia);
             sqlMicroShowError(stmt.errorInfo());
         }
         return true;

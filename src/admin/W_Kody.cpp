@@ -128,13 +128,13 @@ bool otvorParFk(dbf::Table &table)
 {
     const QString path = suborParFk();
     if (path.isEmpty()) {
-        OZT(QStringLiteral("PAR_FK.dbf"),
+        OZT(QStringLiteral("Súbor parametrov - chyba"),
             QStringLiteral("Súbor parametrov sa nenašiel v aktuálnom adresári ani na c:\\"));
         ukonciProgram();
         return false;
     }
     if (!table.open(path) || table.fieldIndex(QStringLiteral("POPIS")) < 0) {
-        OZT(QStringLiteral("PAR_FK.dbf"), QStringLiteral("Chyba pri otvorení"));
+        OZT(QStringLiteral("Súbor parametrov - chyba"), QStringLiteral("Súbor parametrov sa nepodarilo otvoriť."));
         ukonciProgram();
         return false;
     }
@@ -400,11 +400,13 @@ bool WRITEPARAMMEM(int n, const QString &text)
     // A slot beyond the file's last record is made, so the text is not lost.
     while (table.recordCount() < n)
         if (!table.append()) {
-            OZT(QStringLiteral("PAR_FK.dbf"), QStringLiteral("Chyba pri zápise: ") + table.errorString());
+            OZT(QStringLiteral("Súbor parametrov - chyba"),
+                QStringLiteral("Text sa do súboru parametrov nezapísal.\n\n") + table.errorString());
             return false;
         }
     if (!table.goTo(n) || !table.put(QStringLiteral("POPIS"), text) || !table.close()) {
-        OZT(QStringLiteral("PAR_FK.dbf"), QStringLiteral("Chyba pri zápise: ") + table.errorString());
+        OZT(QStringLiteral("Súbor parametrov - chyba"),
+            QStringLiteral("Text sa do súboru parametrov nezapísal.\n\n") + table.errorString());
         return false;
     }
     return true;

@@ -380,7 +380,8 @@ SUBROZPOCET *SUBROZPOCET::REFRESHROZPOCET()
     if (!select)
         return nullptr;
     if (select->recCount() == 0) {
-        OZT(QStringLiteral("Prázdny výber"), zoznamSql_);
+        monitorStmt(QStringLiteral("Prázdny výber"), zoznamSql_);
+        OZT(QStringLiteral("Prázdny výber"), QStringLiteral("V rozpočte nie je žiadny riadok podľa zadaného výberu."));
         select->close();
         prazdnyZoznam();
         return nullptr;
@@ -709,7 +710,8 @@ bool SUBROZPOCET::BTNTLAC()
         select.execute();
         if (!SHOWSELERROR(select, false, false)) {
             G_SHELL->COMMIT();
-            OZT(QVariant(QStringLiteral("Chybný select ") + zoznamSql_));
+            OZT(QStringLiteral("Chyba pri čítaní z databázy"),
+                QStringLiteral("Pripravený zoznam rozpočtu sa nepodarilo prečítať."));
             return false;
         }
         if (select.recCount() == 0) {

@@ -357,8 +357,8 @@ bool SERVIS_VYTVOR_POMROZPOCET(bool notice)
 bool SERVIS_VYTVOR_POMTLACROZPOCET(bool notice)
 {
     if (DBEXISTUJE(QStringLiteral("PomTlacRozpocet"))) {
-        if (!otazkaBox(G_SHELL.data(), QStringLiteral("Tabuľka dbo.PomTlacRozpocet už existuje"),
-                       QStringLiteral("Chceš drop a create ?"), false))
+        if (!otazkaBox(G_SHELL.data(), QStringLiteral("Pomocná tabuľka pre tlač rozpočtu už existuje"),
+                       QStringLiteral("Chceš ju vytvoriť znova?"), false))
             return false;
         if (!STMT(QStringLiteral("drop table dbo.PomTlacRozpocet"), false))
             return false;
@@ -376,7 +376,7 @@ bool SERVIS_VYTVOR_POMTLACROZPOCET(bool notice)
     if (!COMMIT())
         return false;
     if (notice)
-        OZT(QStringLiteral("Oznam"), QStringLiteral("Tabuľka dbo.PomTlacRozpocet vytvorená"));
+        OZT(QStringLiteral("Oznam"), QStringLiteral("Pomocná tabuľka pre tlač rozpočtu je vytvorená."));
     return true;
 }
 
@@ -813,7 +813,7 @@ QVariant NAPLNPOPIS(const QString &od, const QString &sk, const QString &tr, con
     if (G_ACCOUNTING_CONTROL) {
         statement = QStringLiteral("select popis from ") + G_BUDGET_HELPER_TABLE + QStringLiteral(" ")
             + QStringLiteral(" where ") + kluc.mid(5);
-        chyba = QStringLiteral("Neexistuje v ") + G_BUDGET_HELPER_TABLE;
+        chyba = QStringLiteral("Neexistuje v rozpočte, ktorý máte k dispozícii");
     } else {
         if (pol == QLatin1String("999999"))
             return QString();

@@ -133,7 +133,8 @@ bool pripoj()
         sql::Statement use(*G_WRITE_CONNECTION, QStringLiteral("use ") + G_ACCOUNTING_DATABASE);
         if (!use.execute()) {
             SHOWERROR(use.errorInfo());
-            OZT(QStringLiteral("StmtExec"), use.statement());
+            monitorStmt(QStringLiteral("Chyba pri pripojení"), use.statement());
+            OZT(QStringLiteral("Chyba pri pripojení"), QStringLiteral("Databázu účtovníctva sa nepodarilo otvoriť."));
         }
     }
     return true;

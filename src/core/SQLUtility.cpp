@@ -257,7 +257,7 @@ bool NAPLNPROTOKOL(const QString &kind)
     if (!G_SHELL)
         return false;
     if (!DBEXISTUJE(QStringLiteral("protokol") + G_YEAR, G_ACCOUNTING_DATABASE)) {
-        OZT(QStringLiteral("Iba upozornenie"), QStringLiteral("Neexistuje ") + protokolTabulka());
+        OZT(QStringLiteral("Iba upozornenie"), QStringLiteral("Protokol činností na tento rok v databáze účtovníctva neexistuje."));
         return false;
     }
     const QString insert = QStringLiteral("insert into ") + protokolTabulka() + QStringLiteral(" (uzivatel,datum,cas,akcia) values (")

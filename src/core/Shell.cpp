@@ -33,7 +33,7 @@ ShellRozsirenia &rozsirenia()
 bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
 {
     if (statement.trimmed().isEmpty()) {
-        OZT(QStringLiteral("StmtExec"), QStringLiteral("Nulové stmt"));
+        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Do databázy nie je čo zapísať; nič nebolo zapísané."));
         return false;
     }
     monitorStmt(QStringLiteral("StmtExec"), statement);

@@ -12,14 +12,15 @@
 
 namespace {
 
-// A statement on the maintenance connection; its error is shown with the statement.
+// A statement on the maintenance connection; its error is shown, the statement goes to the
+// SQL trace.
 bool servisStmt(sql::Connection &connection, const QString &statement)
 {
     monitorStmt(QStringLiteral("StmtExec"), statement);
     sql::Statement stmt(connection, statement);
     if (!stmt.execute()) {
         SHOWERROR(stmt.errorInfo());
-        OZT(QStringLiteral("StmtExec"), statement);
+        OZT(QStringLiteral("Úprava databázy - chyba"), QStringLiteral("Databázu sa nepodarilo upraviť."));
         return false;
     }
     return true;
@@ -300,7 +301,9 @@ bool vytvorIndex(sql::Connection &connection, const QString &statement,
     if (vysvetli && vysvetli())
         return false;
     SHOWERROR(create.errorInfo());
-    OZT(QStringLiteral("StmtExec"), create.statement());
+    monitorStmt(QStringLiteral("Úprava databázy - chyba"), create.statement());
+    OZT(QStringLiteral("Úprava databázy - chyba"),
+        QStringLiteral("Kontrolu jedinečnosti údajov sa v databáze nepodarilo zriadiť."));
     return false;
 }
 

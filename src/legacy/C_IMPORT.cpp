@@ -310,7 +310,7 @@ bool C_R_IMPORT::VYTVOR_DAVKU(bool kontrola, bool lenDavka1)
             if (path.isEmpty() || !QFileInfo::exists(path))
                 continue;
             if (!QFile::remove(path))
-                OZT(QStringLiteral("VytvorDavka"), QStringLiteral("Chyba FErase ") + path);
+                OZT(QStringLiteral("Dávka - chyba"), QStringLiteral("Súbor dávky sa nepodarilo zmazať: ") + path);
         }
     };
     if (!VYTVOR_DAVKA_3(lenDavka1)) {

@@ -111,7 +111,8 @@ bool nedoplatokKroky(const QVariant &rodcis)
         const QString dotaz = QStringLiteral("select PocetViet=count(*),NedoplSuma=Max(rodcis1) from nedopl where zvysok<0 and") + c;
         auto select = poplSelect(dotaz, true);
         if (!select) {
-            OZT(QStringLiteral("Chyba pri hľadaní max.rodcis1"), dotaz);
+            monitorStmt(QStringLiteral("Chyba pri čítaní z databázy"), dotaz);
+            OZT(QStringLiteral("Chyba pri čítaní z databázy"), QStringLiteral("Nedoplatky poplatníkov sa nepodarilo prečítať."));
             G_SHELL->ROLLBACK();
             return false;
         }

@@ -80,7 +80,7 @@ std::unique_ptr<sql::Select> poplSelect(const QString &statement, bool naZapise)
 {
     sql::Connection *connection = naZapise ? G_WRITE_CONNECTION : G_READ_CONNECTION;
     if (!connection) {
-        OZT(QStringLiteral("SQLSelect"), QStringLiteral("Connected  NIE"));
+        OZT(QStringLiteral("Chyba pri čítaní z databázy"), QStringLiteral("Program nie je spojený s databázou."));
         return nullptr;
     }
     auto select = std::make_unique<sql::Select>(*connection, statement);

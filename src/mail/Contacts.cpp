@@ -43,7 +43,7 @@ CONTACTS::CONTACTS()
             ok = table_.createOrder(QStringLiteral("CONTACT"), QStringLiteral("CONTACT"));
     }
     if (!ok)
-        OZT(QStringLiteral("Contacts"), QStringLiteral("CONTACTS.DBF: ") + table_.errorString());
+        OZT(QStringLiteral("Kontakty - chyba"), QStringLiteral("Kontakty sa nepodarilo otvoriť.\n\n") + table_.errorString());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -285,7 +285,7 @@ void EMAILADDRESSBOOK::PBSAVE()
     // A new contact is appended once; saving it again after a change writes the same record.
     if (LNEW && newRecord_ == 0) {
         if (!table.append()) {
-            OZT(QStringLiteral("Contacts"), QStringLiteral("CONTACTS.DBF: ") + table.errorString());
+            OZT(QStringLiteral("Kontakty - chyba"), QStringLiteral("Kontakt sa neuložil.\n\n") + table.errorString());
             return;
         }
         newRecord_ = table.recordNumber();
@@ -297,7 +297,7 @@ void EMAILADDRESSBOOK::PBSAVE()
         table.put(field, rt::rightTrim((*this)[field].text()));
     }
     if (!table.commit()) {
-        OZT(QStringLiteral("Contacts"), QStringLiteral("CONTACTS.DBF: ") + table.errorString());
+        OZT(QStringLiteral("Kontakty - chyba"), QStringLiteral("Kontakt sa neuložil.\n\n") + table.errorString());
         return;
     }
     (*this)["PBNEW"].enable();

@@ -184,13 +184,12 @@ std::unique_ptr<sql::Select> EMAILSQLSEL(const QString &statement)
     monitor(statement);
     sql::Connection *connection = readConnection();
     if (!connection) {
-        OZT(QStringLiteral("Chyba SQLSelect"), QStringLiteral("Nie je spojenie s databázou.\n\n") + statement);
+        OZT(QStringLiteral("Chyba pri čítaní z databázy"), QStringLiteral("Program nie je spojený s databázou."));
         return nullptr;
     }
     auto select = std::make_unique<sql::Select>(*connection, statement);
     if (!select->execute()) {
-        OZT(QStringLiteral("Chyba SQLSelect"),
-            select->errorInfo().text() + QStringLiteral("\n\n") + select->statement());
+        OZT(QStringLiteral("Chyba pri čítaní z databázy"), select->errorInfo().text());
         return nullptr;
     }
     select->first();
@@ -200,21 +199,22 @@ std::unique_ptr<sql::Select> EMAILSQLSEL(const QString &statement)
 bool EMAILSTMTEXEC(const QString &statement, bool showErrors)
 {
     if (statement.trimmed().isEmpty()) {
-        OZT(QStringLiteral("StmtExec"), QStringLiteral("Nulové stmt"));
+        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Do databázy nie je čo zapísať; nič nebolo zapísané."));
         return false;
     }
     monitor(statement);
     sql::Connection *connection = writeConnection();
     if (!connection) {
         if (showErrors)
-            OZT(QStringLiteral("StmtExec"), statement);
+            OZT(QStringLiteral("Chyba pri zápise"),
+                QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
         return false;
     }
     sql::Statement executed(*connection, statement);
     if (!executed.execute()) {
         if (showErrors) {
             SHOWERROR(executed.errorInfo());
-            OZT(QStringLiteral("StmtExec"), statement);
+            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
         }
         return false;
     }
@@ -245,8 +245,8 @@ bool GETEMAILCONFIG()
     std::unique_ptr<sql::Select> select = EMAILSQLSEL(statement);
     bool created = false;
     if (!select) {
-        if (!OZNAMOTAZKA(QStringLiteral("Chyba pri čítaní EnmailConfig"),
-                         QStringLiteral("Chceš vytvoriť nový EmailConfig ?")))
+        if (!OZNAMOTAZKA(QStringLiteral("Chyba pri čítaní nastavení pošty"),
+                         QStringLiteral("Chceš vytvoriť nové nastavenia pošty?")))
             return false;
         const QString create =
             QStringLiteral("create table dbo.EmailConfig (") + QStringLiteral("ADDRESS char(20) NOT NULL ,")
@@ -284,12 +284,12 @@ bool GETEMAILCONFIG()
     }
     if (created)
         OZT(QStringLiteral("UPOZORNENIE"),
-            QStringLiteral("Bol vytvorený nový EmailConfig s preddefinovanými údajmi,\n"
-                           "pred zaslaním emailu je nutné nakonfigurovať EmailConfig v súlade\n"
+            QStringLiteral("Boli vytvorené nové nastavenia pošty s preddefinovanými údajmi,\n"
+                           "pred zaslaním emailu je nutné nastaviť poštu v súlade\n"
                            " s parametrami Vašej organizácie"));
     if (select->eof()) {
         select->close();
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Nevyplnený EmailConfig - je nutný drop a Create"));
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nastavenia pošty v databáze sú prázdne; správca ich musí vytvoriť znova."));
         return false;
     }
     auto text = [&](const char *column) { return select->fieldGet(QLatin1String(column)).toString().trimmed(); };

@@ -69,7 +69,7 @@ EMAILCONFIG::EMAILCONFIG(QWidget *owner)
 void EMAILCONFIG::POSTINIT()
 {
     if (!GETEMAILCONFIG()) {
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Chyba GetEmailConfig"));
+        OZT(QStringLiteral("Chyba"), QStringLiteral("Nastavenia pošty sa nepodarilo načítať."));
         SETSMTPAUTHENTICATION(false);
         return;
     }

@@ -86,7 +86,7 @@ EMAILSTORE::EMAILSTORE()
     if (ok)
         ok = table_.goTop();
     if (!ok)
-        OZT(QStringLiteral("EmailStore"), QStringLiteral("EMAIL.DBF: ") + table_.errorString());
+        OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Uložené emaily sa nepodarilo otvoriť.\n\n") + table_.errorString());
 }
 
 EMAILSTORE::~EMAILSTORE()
@@ -98,7 +98,7 @@ bool EMAILSTORE::headerAccepted(const CEmail &mail)
 {
     if (mail.headerProblem().isEmpty())
         return true;
-    OZT(QStringLiteral("EmailStore"),
+    OZT(QStringLiteral("Pošta - chyba"),
         QStringLiteral("Email sa neuloží: adresa, predmet alebo názov prílohy obsahuje zalomenie riadku.\n"
                        "Opravte ho a uložte email znova."));
     return false;
@@ -107,7 +107,7 @@ bool EMAILSTORE::headerAccepted(const CEmail &mail)
 bool EMAILSTORE::ADDEMAIL(CEmail &mail, const QString &box, const QString &user, bool unread)
 {
     if (!table_.append()) {
-        OZT(QStringLiteral("EmailStore"), QStringLiteral("EMAIL.DBF: ") + table_.errorString());
+        OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Email sa neuložil.\n\n") + table_.errorString());
         return false;
     }
     return putMail(mail, box, user, unread);
@@ -133,12 +133,12 @@ bool EMAILSTORE::putMail(CEmail &mail, const QString &box, const QString &user, 
     if (!mail.attachments.isEmpty()) {
         net::Storage &store = attachmentStore();
         if (!store.saveAttachments(mail))
-            OZT(QStringLiteral("EmailStore"), store.error());
+            OZT(QStringLiteral("Pošta - chyba"), store.error());
         if (mail.partsLeftOut > 0)
-            OZT(QStringLiteral("EmailStore"), QStringLiteral("Správa \"%1\" má viac ako %2 príloh; ďalších %3 sa neuložilo.")
-                                                  .arg(mail.subject)
-                                                  .arg(net::Message::maxParts)
-                                                  .arg(mail.partsLeftOut));
+            OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Správa \"%1\" má viac ako %2 príloh; ďalších %3 sa neuložilo.")
+                                                     .arg(mail.subject)
+                                                     .arg(net::Message::maxParts)
+                                                     .arg(mail.partsLeftOut));
         table_.put(QStringLiteral("E_ATCH"), true);
         table_.put(QStringLiteral("E_ATTACHS"), net::attachmentInfo(mail));
     } else {
@@ -291,7 +291,7 @@ bool EMAILSTORE::commitShown()
 {
     if (table_.commit())
         return true;
-    OZT(QStringLiteral("EmailStore"), QStringLiteral("EMAIL.DBF: ") + table_.errorString());
+    OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Zmena v uložených emailoch sa nezapísala.\n\n") + table_.errorString());
     return false;
 }
 

@@ -695,7 +695,7 @@ void EMAILWINDOWMAIN::EMPTYDELETED()
     for (table.goTop(); !table.eof(); table.skip())
         mailStore->DELETE();
     if (!table.pack())
-        OZT(QStringLiteral("EmailStore"), QStringLiteral("EMAIL.DBF: ") + table.errorString());
+        OZT(QStringLiteral("Pošta - chyba"), QStringLiteral("Zmazané emaily sa nepodarilo odstrániť.\n\n") + table.errorString());
     ODCEMAILTREEVIEW().selectTreeItem(QStringLiteral("DELETED"));
     FILLLISTVIEW();
 }

@@ -260,7 +260,10 @@ std::unique_ptr<sql::Select> vyber(const QString &statement)
     // One select that reads only: a batch such as "select 1 delete from t" begins with select
     // too, and SQL Server runs all of it.
     if (!sql::isSingleSelect(statement)) {
-        OZT(QStringLiteral("SQLSelect"), QStringLiteral("Povolený je len príkaz select: ") + statement);
+        // The template's statement for its author in the SQL trace; the box says what is wrong.
+        monitorStmt(QStringLiteral("Vzor tlače - chyba"), statement);
+        OZT(QStringLiteral("Vzor tlače - chyba"),
+            QStringLiteral("Dotaz vo vzore tlače smie údaje z databázy len čítať, a to jedným výberom bez akejkoľvek zmeny."));
         return nullptr;
     }
     if (!G_READ_CONNECTION)

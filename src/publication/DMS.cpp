@@ -78,7 +78,7 @@ int NAPLN_DMS_METADATA(const QString &tmst, const QString &vznik, const QString 
     Transakcia t;
     if (!G_SHELL->STMTEXEC(stmt)) {
         t.ROLLBACK();
-        OZT(QStringLiteral("Chyba pri zápise spisu do pošty"), stmt);
+        OZT(QStringLiteral("Chyba pri zápise spisu do pošty"), QStringLiteral("Spis sa do pošty nezapísal."));
         return 0;
     }
     const int id = SELECTIDENTITY();
@@ -187,7 +187,7 @@ void DMS_METADATA::BTNHELP()
         QStringLiteral("      Nevykoná sa žiadna činnosť "),
         QString(),
     };
-    OZT(QStringLiteral("Help"), riadky.join(crlf));
+    OZT(QStringLiteral("Pomoc"), riadky.join(crlf));
 }
 
 void DMS_METADATA::closeEvent(QCloseEvent *event)
@@ -279,7 +279,8 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
         Transakcia t;
         if (!G_SHELL->STMTEXEC(del)) {
             t.ROLLBACK();
-            OZT(QStringLiteral("Chyba pri delete DMS"), del);
+            OZT(QStringLiteral("Chyba pri zápise"),
+                QStringLiteral("Pôvodný dokument sa z archívu dokumentov nepodarilo odstrániť."));
             return true;
         }
         if (!t.COMMIT())

@@ -356,7 +356,8 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     QString server;
     QString dotaz;
     if (!menoServera(&server, &dotaz)) {
-        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), dotaz);
+        monitorStmt(QStringLiteral("Zápis do archívu dokumentov - chyba"), dotaz);
+        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"), QStringLiteral("Meno databázového servera sa nepodarilo zistiť."));
         return -1;
     }
     const services::ServiceSettings settings = pomocneSluzby();
@@ -436,7 +437,8 @@ bool WS_ZOBRAZDMS(qint64 id)
     QString server;
     QString dotaz;
     if (!menoServera(&server, &dotaz)) {
-        OZT(QStringLiteral("Zobrazenie dokumentu z archívu - chyba"), dotaz);
+        monitorStmt(QStringLiteral("Zobrazenie dokumentu z archívu - chyba"), dotaz);
+        OZT(QStringLiteral("Zobrazenie dokumentu z archívu - chyba"), QStringLiteral("Meno databázového servera sa nepodarilo zistiť."));
         return false;
     }
     const services::ServiceSettings settings = pomocneSluzby();

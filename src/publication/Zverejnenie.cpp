@@ -77,7 +77,7 @@ bool potvrd()
     if (!G_WRITE_CONNECTION)
         return false;
     if (!G_WRITE_CONNECTION->commit()) {
-        OZT(QStringLiteral("SQLStatement"), QStringLiteral("Chyba pri Commit"));
+        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmeny sa do databázy neuložili."));
         SHOWERROR(G_WRITE_CONNECTION->lastError());
         return false;
     }
@@ -238,7 +238,7 @@ bool jedenRiadok(const QString &stmt, bool tichy)
     if (!s.execute()) {
         if (!tichy && !s.errorInfo().sqlState.startsWith(QStringLiteral("23"))) {
             SHOWERROR(s.errorInfo());
-            OZT(QStringLiteral("StmtExec"), stmt);
+            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
         }
         G_SHELL->ROLLBACK();
         return false;
@@ -377,7 +377,7 @@ bool zapisOdpoved(const QString &tabulka, const QString &tmst, const Odpoved &o,
     if (!update.execute()) {
         if (!tichy) {
             SHOWERROR(update.errorInfo());
-            OZT(QStringLiteral("StmtExec"), stmt);
+            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
         }
         G_SHELL->ROLLBACK();
         return false;
@@ -692,7 +692,7 @@ bool prevezmi(const QString &tmst)
     sql::Statement s(*G_WRITE_CONNECTION, stmt);
     if (!s.execute()) {
         SHOWERROR(s.errorInfo());
-        OZT(QStringLiteral("StmtExec"), stmt);
+        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
         G_SHELL->ROLLBACK();
         return false;
     }

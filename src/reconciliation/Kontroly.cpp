@@ -889,7 +889,9 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
             return false;
         if (sel.recCount() > 0)
             for (sel.first(); !sel.eof(); sel.next())
-                OZT(QStringLiteral("Platba TRANS_RO sa nenašla"), text(sel, QStringLiteral("idvl")));
+                OZT(QStringLiteral("Upozornenie"),
+                    QStringLiteral("K zaplatenej faktúre ") + text(sel, QStringLiteral("idvl"))
+                        + QStringLiteral(" sa nenašla zaúčtovaná platba."));
     }
 
     // C9. The counted postings of the paid invoices on their documents' own budget lines, in

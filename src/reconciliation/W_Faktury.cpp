@@ -441,11 +441,11 @@ bool W_FAKTURY::vybranaFaktura(Faktura &f, const QString &column, const QString 
         return false;
     f.drzane = podokno->fieldGet(column).toString().trimmed();
     if (f.idvl.isEmpty()) {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter ID"));
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Faktúra nemá vyplnené číslo."));
         return false;
     }
     if (parovanie && doklad_.cislo.isEmpty()) {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Prázdny parameter CisObjed"));
+        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Nie je zadané číslo objednávky."));
         return false;
     }
     return true;

@@ -328,7 +328,7 @@ void W_ZAKL::POSTINIT()
         w["BTNTLAC"].setCaption(QStringLiteral("Tlač plat.po&uk."));
         title = QStringLiteral("[Platobné poukazy]");
     } else {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + G_AGENDA_TABLE);
+        neznamyDruhDokladov();
     }
     setCaption(title);
 
@@ -685,7 +685,8 @@ W_ZAKL *W_ZAKL::STAVRIADOK()
     const int open = old.indexOf(u'[');
     const int close = old.indexOf(u']');
     if (open < 0 || close < 0) {
-        ukazBox(this, QStringLiteral("StavRiadok"), old + QStringLiteral("-caption nemá tvar [...]"), TypBoxu::Upozornenie);
+        ukazBox(this, QStringLiteral("Upozornenie"),
+                QStringLiteral("Stavový riadok sa nedá zobraziť: názov okna nemá tvar [...]."), TypBoxu::Upozornenie);
         return nullptr;
     }
     QString text = open <= close ? old.mid(open, close - open + 1) : old.left(close + 1);

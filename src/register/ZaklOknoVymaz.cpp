@@ -157,7 +157,7 @@ void vymazZaznam(const ZaklRegister &reg)
         caption = QStringLiteral("Výmaz Platobné");
         text = QStringLiteral("Platobné č. --> ");
     } else {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + reg.agendaOkna());
+        neznamyDruhDokladov();
         return;
     }
     if (!otazka(reg, caption, text + cislo))
@@ -208,7 +208,7 @@ void obnovZaznam(const ZaklRegister &reg)
     if (!kluc)
         return;
     if (agenda(reg) != u"objednavky") {
-        OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + reg.agendaOkna());
+        neznamyDruhDokladov();
         return;
     }
     const QString key = *kluc;

@@ -28,10 +28,6 @@ QHash<QString, TvorbaFormulara> &formulare()
     return f;
 }
 
-void neznamyFormat(const QString &agenda)
-{
-    OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("Neznámy formát: ") + agenda);
-}
 
 // A user who may only read starts no command that writes.
 bool lenCitanie()
@@ -216,7 +212,7 @@ void zaznamNovy(const ZaklRegister &reg)
     G_RECORD_ACTION = QStringLiteral("novy");
     const QString trieda = triedaFormulara(reg.agendaOkna());
     if (trieda.isEmpty()) {
-        neznamyFormat(reg.agendaOkna());
+        neznamyDruhDokladov();
         return;
     }
     otvor(reg, trieda, G_RECORD_ACTION, nullptr);
@@ -231,7 +227,7 @@ void zaznamZmena(const ZaklRegister &reg)
     const QString trieda = triedaFormulara(reg.agendaOkna());
     if (trieda.isEmpty()) {
         row->close();
-        neznamyFormat(reg.agendaOkna());
+        neznamyDruhDokladov();
         return;
     }
     otvor(reg, trieda, G_RECORD_ACTION, row);
@@ -247,7 +243,7 @@ void zaznamKopia(const ZaklRegister &reg)
     std::shared_ptr<sql::Select> row = riadok(reg);
     if (reg.agendaOkna().trimmed().toLower() != u"objednavky") {
         row->close();
-        neznamyFormat(reg.agendaOkna());
+        neznamyDruhDokladov();
         return;
     }
     const QVariant c = row->value(QStringLiteral("CISLO"));
@@ -292,4 +288,9 @@ void registrujPrikazyZaznamov()
     p.insert(QStringLiteral("BTNVYMAZ"), [](W_ZAKL &w) { vymazObnov(zaklRegisterZOkna(w)); });
     p.insert(QStringLiteral("BTNFILTER"), [](W_ZAKL &w) { filterOtvor(zaklRegisterZOkna(w)); });
     p.insert(QStringLiteral("BTNFILTERZRUS"), [](W_ZAKL &w) { filterZrus(zaklRegisterZOkna(w)); });
+}
+
+void neznamyDruhDokladov()
+{
+    OZT(QStringLiteral("UPOZORNENIE"), QStringLiteral("S týmto druhom dokladov sa tu nedá pracovať."));
 }

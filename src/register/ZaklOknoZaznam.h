@@ -128,6 +128,8 @@ QString selectRiadku(const QString &agenda, const QString &key, bool deleted);
 
 // "Nová": a new record of the agenda.
 void zaznamNovy(const ZaklRegister &reg);
+// The box for a window or command that does not handle the register's kind of documents.
+void neznamyDruhDokladov();
 // "Zmena" ("Zobraz" in the deleted view): the current record in its form.
 void zaznamZmena(const ZaklRegister &reg);
 // "Kópia": a new order from the current one.

@@ -160,7 +160,7 @@ void tlacPdfZoznamu(W_ZAKL &okno)
         spustiPrikaz(sluzba ? std::function<void()>([&] { sluzba(dotaz, od, do_, false); }) : nullptr, okno,
                      QStringLiteral("TLACPDF"));
     } else
-        OZT(QStringLiteral("Oznámenie"), QStringLiteral("Tlač PDF pre ") + okno.menoAgendy() + QStringLiteral(" nie je zapojená"));
+        OZT(QStringLiteral("Oznámenie"), QStringLiteral("Tlač PDF pre tento druh dokladov nie je zapojená."));
 }
 
 SluzbaPdfObjednavok &sluzbaPdfObjednavok()

@@ -226,7 +226,7 @@ TEST_F(RecordTest, ExecutorReportsAndAnswers)
     SQL_MICRO bezSpojenia(nullptr);
     EXPECT_FALSE(bezSpojenia.STMTEXEC(QStringLiteral("select 1")));
     ASSERT_EQ(presenter_->boxes().size(), 2u);
-    EXPECT_EQ(presenter_->boxes()[1].text, QStringLiteral("Connected  NIE"));
+    EXPECT_EQ(presenter_->boxes()[1].text, QStringLiteral("Program nie je spojený s databázou."));
 }
 
 TEST_F(RecordTest, RunTimeErrorOfTheExecutorIsFourLines)

@@ -128,7 +128,7 @@ TEST_F(ParamMemTest, WithoutAnyFileTheProgramEnds)
 
     EXPECT_EQ(READPARAMMEM(1), QString());
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
-    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("PAR_FK.dbf"));
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Súbor parametrov - chyba"));
     EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Súbor parametrov sa nenašiel v aktuálnom adresári ani na c:\\"));
     // The shell closed with its end record.
     EXPECT_FALSE(app().shell()->isVisible());
@@ -146,8 +146,8 @@ TEST_F(ParamMemTest, AFileThatDoesNotOpenEndsTheProgram)
 
     EXPECT_FALSE(WRITEPARAMMEM(1, QStringLiteral("RBCISLO")));
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
-    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("PAR_FK.dbf"));
-    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Chyba pri otvorení"));
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Súbor parametrov - chyba"));
+    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Súbor parametrov sa nepodarilo otvoriť."));
     EXPECT_FALSE(app().shell()->isVisible());
 }
 

@@ -595,8 +595,8 @@ TEST_F(BudgetWorkTableTest, ReportTableIsCreatedGrantedAndAskedAboutWhenItExists
     presenter.answer(gui::Answer::No);
     app_->shell()->spustPrikaz(QStringLiteral("SERVIS_VYTVOR_POMTLACROZPOCET"));
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
-    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Tabuľka dbo.PomTlacRozpocet už existuje"));
-    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Chceš drop a create ?"));
+    EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Pomocná tabuľka pre tlač rozpočtu už existuje"));
+    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Chceš ju vytvoriť znova?"));
     EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet")), 1);
 
     // Yes drops and creates it empty.
@@ -604,7 +604,7 @@ TEST_F(BudgetWorkTableTest, ReportTableIsCreatedGrantedAndAskedAboutWhenItExists
     presenter.answer(gui::Answer::Yes);
     app_->shell()->spustPrikaz(QStringLiteral("SERVIS_VYTVOR_POMTLACROZPOCET"));
     ASSERT_EQ(presenter.boxes().size(), 2u) << boxes(presenter);
-    EXPECT_EQ(presenter.boxes()[1].text, QStringLiteral("Tabuľka dbo.PomTlacRozpocet vytvorená"));
+    EXPECT_EQ(presenter.boxes()[1].text, QStringLiteral("Pomocná tabuľka pre tlač rozpočtu je vytvorená."));
     EXPECT_EQ(count(QStringLiteral("PomTlacRozpocet")), 0);
 }
 
@@ -626,7 +626,7 @@ TEST_F(BudgetWorkTableTest, DescriptionComesFromTheWorkTableOfTheUser)
     EXPECT_EQ(NAPLNPOPIS("01", "1", "1", "6", "632001", "0100", "502000", "41", "1.1").toString(), QString());
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
     EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("01 1 1 6 632001 0100 502000 41 1.1"));
-    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Neexistuje v ##PomRozpocet_REFERENT"));
+    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Neexistuje v rozpočte, ktorý máte k dispozícii"));
 
     // A code with an apostrophe is a value, not SQL.
     presenter.clear();

@@ -182,7 +182,7 @@ TEST_F(SqlHelpersTest, StmtExecEmptyAndFailingStatements)
 {
     EXPECT_FALSE(G_SHELL->STMTEXEC(QStringLiteral("   ")));
     ASSERT_EQ(presenter_.boxes().size(), 1u);
-    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("StmtExec: Nulové stmt"));
+    EXPECT_EQ(presenter_.captionsAndTexts()[0], QStringLiteral("Chyba pri zápise: Do databázy nie je čo zapísať; nič nebolo zapísané."));
 
     presenter_.clear();
     const QString bad = QStringLiteral("update neexistuje set a=1");
@@ -412,7 +412,7 @@ TEST_F(SqlHelpersTest, ProtocolRecordOrNotice)
     EXPECT_FALSE(NAPLNPROTOKOL(QStringLiteral("AutZverejnenie")));
     ASSERT_EQ(presenter_.boxes().size(), 1u);
     EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Iba upozornenie"));
-    EXPECT_EQ(presenter_.boxes()[0].text, QStringLiteral("Neexistuje ") + protokolTabulka());
+    EXPECT_EQ(presenter_.boxes()[0].text, QStringLiteral("Protokol činností na tento rok v databáze účtovníctva neexistuje."));
 }
 
 TEST_F(SqlHelpersTest, MessageBoxesOfOztAndQuestions)

@@ -132,7 +132,7 @@ TEST_F(StartTest, FirstStartInANewYearCreatesItsTablesFromThePreviousYears)
     EXPECT_TRUE(G_HAS_INVOICE_COLUMN);
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
     EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Iba upozornenie"));
-    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Neexistuje ") + protokol(1));
+    EXPECT_EQ(presenter.boxes()[0].text, QStringLiteral("Protokol činností na tento rok v databáze účtovníctva neexistuje."));
 }
 
 } // namespace

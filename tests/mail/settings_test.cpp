@@ -103,9 +103,9 @@ TEST_F(MailSettings, MissingTableIsCreatedWithTheDefaultRowWhenTheUserAgrees)
     EXPECT_EQ(value(QStringLiteral("select count(*) from sysobjects where name = 'EmailConfig'")).toInt(), 0);
     EXPECT_FALSE(mailSetting(1).isValid());
     ASSERT_EQ(presenter->boxes().size(), 2u);
-    EXPECT_EQ(presenter->boxes()[0].caption, QStringLiteral("Chyba SQLSelect"));
-    EXPECT_TRUE(presenter->boxes()[0].text.endsWith(QStringLiteral("\n\nSELECT * FROM EmailConfig ")));
-    EXPECT_EQ(boxes()[1], QStringLiteral("Chyba pri čítaní EnmailConfig: Chceš vytvoriť nový EmailConfig ?"));
+    EXPECT_EQ(presenter->boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
+    EXPECT_FALSE(presenter->boxes()[0].text.contains(QStringLiteral("SELECT")));
+    EXPECT_EQ(boxes()[1], QStringLiteral("Chyba pri čítaní nastavení pošty: Chceš vytvoriť nové nastavenia pošty?"));
 
     presenter->clear();
     presenter->answer(Answer::Ok);
@@ -122,8 +122,8 @@ TEST_F(MailSettings, MissingTableIsCreatedWithTheDefaultRowWhenTheUserAgrees)
     EXPECT_EQ(mailSetting(mailHeaders).toBool(), false);
     const QStringList shown = boxes();
     ASSERT_EQ(shown.size(), 3) << shown.join(u'\n').toStdString();
-    EXPECT_EQ(shown[2], QStringLiteral("UPOZORNENIE: Bol vytvorený nový EmailConfig s preddefinovanými údajmi,\n"
-                                       "pred zaslaním emailu je nutné nakonfigurovať EmailConfig v súlade\n"
+    EXPECT_EQ(shown[2], QStringLiteral("UPOZORNENIE: Boli vytvorené nové nastavenia pošty s preddefinovanými údajmi,\n"
+                                       "pred zaslaním emailu je nutné nastaviť poštu v súlade\n"
                                        " s parametrami Vašej organizácie"));
 
     // The office's setting gives the row its password, stored scrambled.
@@ -144,21 +144,21 @@ TEST_F(MailSettings, EmptyTableKeepsTheEarlierSettings)
     ASSERT_TRUE(GETEMAILCONFIG());
     ASSERT_TRUE(exec(QStringLiteral("delete from EmailConfig")));
     EXPECT_FALSE(GETEMAILCONFIG());
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Chyba: Nevyplnený EmailConfig - je nutný drop a Create")});
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Chyba: Nastavenia pošty v databáze sú prázdne; správca ich musí vytvoriť znova.")});
     EXPECT_EQ(mailSetting(mailAccount).toString(), QStringLiteral("obec"));
 }
 
 TEST_F(MailSettings, StatementsMonitorErrorsAndEmptyStatements)
 {
     EXPECT_FALSE(EMAILSTMTEXEC(QStringLiteral("   ")));
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("StmtExec: Nulové stmt")});
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Chyba pri zápise: Do databázy nie je čo zapísať; nič nebolo zapísané.")});
 
     presenter->clear();
     EXPECT_FALSE(EMAILSTMTEXEC(QStringLiteral("update NoSuchTable set a = 1"), false));
     EXPECT_TRUE(presenter->boxes().empty());
     EXPECT_FALSE(EMAILSTMTEXEC(QStringLiteral("update NoSuchTable set a = 1")));
     ASSERT_EQ(presenter->boxes().size(), 2u);
-    EXPECT_EQ(boxes()[1], QStringLiteral("StmtExec: update NoSuchTable set a = 1"));
+    EXPECT_EQ(boxes()[1], QStringLiteral("Chyba pri zápise: Zmena sa do databázy nezapísala."));
     EMAILROLLBACK();
 
     presenter->clear();

@@ -143,7 +143,7 @@ TEST_F(MailStore, MailWithALineBreakInItsHeaderIsNotStored)
 {
     G_MAIL_DATA_PATH = folder();
     G_MAIL_ATTACHMENT_STORE = std::make_shared<MYSTORAGE>();
-    const QString refusal = QStringLiteral("EmailStore: Email sa neuloží: adresa, predmet alebo názov prílohy obsahuje "
+    const QString refusal = QStringLiteral("Pošta - chyba: Email sa neuloží: adresa, predmet alebo názov prílohy obsahuje "
                                            "zalomenie riadku.\nOpravte ho a uložte email znova.");
     const std::pair<const char *, std::function<void(CEmail &)>> cases[] = {
         {"To", [](CEmail &m) { m.to = {QStringLiteral("a@b.sk\r\nBcc: vsetci@firma.sk")}; }},

@@ -571,7 +571,7 @@ TEST_F(MailWindows, RestrictedComposeAndTheToFieldThatMustNotBeEmpty)
     const qsizetype shown = presenter->boxes().size();
     EXPECT_FALSE(compose->ACCEPTANDSAVEEMAIL());
     EXPECT_EQ(presenter->boxes().size(), shown + 1);
-    EXPECT_TRUE(presenter->captionsAndTexts().back().startsWith(QStringLiteral("EmailStore: Email sa neuloží")));
+    EXPECT_TRUE(presenter->captionsAndTexts().back().startsWith(QStringLiteral("Pošta - chyba: Email sa neuloží")));
     EXPECT_EQ(records().size(), 2);
     // "Koniec" in the restricted form ends the mailbox window too.
     compose->MENUCOMMAND(40453);

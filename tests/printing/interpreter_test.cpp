@@ -190,7 +190,8 @@ TEST_F(InterpreterTest, TemplateSqlRunsOnlyAsASelectAndAFailedOneReturnsNil)
         presenter_->clear();
         EXPECT_TRUE(run(u"SelectSuma"_qs, statement, {}, u"S"_qs).isNil());
         ASSERT_EQ(presenter_->boxes().size(), 1u);
-        EXPECT_EQ(presenter_->boxes()[0].caption, u"SQLSelect"_qs);
+        EXPECT_EQ(presenter_->boxes()[0].caption, u"Vzor tlače - chyba"_qs);
+        EXPECT_FALSE(presenter_->boxes()[0].text.contains(u"delete"_qs, Qt::CaseInsensitive));
     }
     EXPECT_EQ(count(u"uhrady"_qs), 4);
     presenter_->clear();

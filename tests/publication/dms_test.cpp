@@ -166,7 +166,7 @@ TEST_F(DmsTest, TheDialogListsTheCopiesNewestFirst)
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen.at(0), QString::number(newest) + QStringLiteral(" 05.03.") + year() + QStringLiteral(" 157.00 Kancelária Plus s.r.o."));
     ASSERT_EQ(presenter_->boxes().size(), 1u);
-    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Help"));
+    EXPECT_EQ(presenter_->boxes().front().caption, QStringLiteral("Pomoc"));
 }
 
 TEST_F(DmsTest, ANewDocumentDeletesTheNewestRowOnlyAndPrints)

@@ -5,7 +5,9 @@
 #include "register_window_fixture.h"
 
 #include "core/SQLUtility.h"
+#include "core/Shell.h"
 #include "orders/DokladoveOkno.h"
+#include "register/ZaklOknoZaznam.h"
 
 #include <QRegularExpression>
 
@@ -64,6 +66,15 @@ TEST_F(ClerkTextsTest, NoFailureBoxNamesAStatementATableOrARoutine)
         {"the register's budget list of a kind it does not know",
          [w] { w->NAPLNCMBROZP(QStringLiteral("nosuchkind")); },
          "Upozornenie: Zoznam rozpočtu sa nedá naplniť: neznámy druh zoznamu."},
+        {"an empty write", [] { G_SHELL->STMTEXEC(QStringLiteral("   ")); },
+         "Chyba pri zápise: Do databázy nie je čo zapísať; nič nebolo zapísané."},
+        {"a new record in a register of a kind the command does not handle",
+         [w] {
+             ZaklRegister reg = zaklRegisterZOkna(*w);
+             reg.menoAgendy = [] { return QStringLiteral("finkontrola"); };
+             zaznamNovy(reg);
+         },
+         "UPOZORNENIE: S týmto druhom dokladov sa tu nedá pracovať."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.route);
@@ -79,4 +90,7 @@ TEST_F(ClerkTextsTest, NoFailureBoxNamesAStatementATableOrARoutine)
     EXPECT_FALSE(technicalParts(QStringLiteral("NaplnCmbRozp( ): Neznáma činnosť")).isEmpty());
     EXPECT_FALSE(technicalParts(QStringLiteral("Chyba: select maxcislo=max(cislo) from objednavky_2026")).isEmpty());
     EXPECT_FALSE(technicalParts(QStringLiteral("SelectValueNumeric-zadaná tabuľka neexistuje")).isEmpty());
+    EXPECT_FALSE(technicalParts(QStringLiteral("StmtExec: Nulové stmt")).isEmpty());
+    EXPECT_FALSE(technicalParts(QStringLiteral("PAR_FK.dbf: Chyba pri otvorení")).isEmpty());
+    EXPECT_FALSE(technicalParts(QStringLiteral("Platba TRANS_RO sa nenašla")).isEmpty());
 }

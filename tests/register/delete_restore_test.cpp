@@ -194,7 +194,7 @@ TEST_F(DeleteRestoreTest, RefusalsChangeNothing)
          [] { G_AGENDA_TABLE = QStringLiteral("finkontrola"); },
          false,
          {},
-         {QStringLiteral("UPOZORNENIE: Neznámy formát: finkontrola")}},
+         {QStringLiteral("UPOZORNENIE: S týmto druhom dokladov sa tu nedá pracovať.")}},
         {"restore Sedlava",
          [] { G_OFFICE_NAME = QStringLiteral("Sedlava"); },
          true,
@@ -211,7 +211,7 @@ TEST_F(DeleteRestoreTest, RefusalsChangeNothing)
          [] { G_AGENDA_TABLE = QStringLiteral("dod_zmluvy"); },
          true,
          {},
-         {QStringLiteral("UPOZORNENIE: Neznámy formát: dod_zmluvy")}},
+         {QStringLiteral("UPOZORNENIE: S týmto druhom dokladov sa tu nedá pracovať.")}},
     };
     // Order 5 deleted, with number 2 as well, so a restore has a number to collide with.
     exec(QStringLiteral("insert into ") + tabulka() + QStringLiteral("_delete select * from ") + tabulka()

@@ -337,7 +337,7 @@ TEST_F(ListReportTest, ThePdfCommandAsksForThePeriodAndCallsTheOrdersService)
     });
     r->dispatchCommand(QStringLiteral("TLACPDF"));
     EXPECT_EQ(presenter_->captionsAndTexts(),
-              std::vector<QString>{QStringLiteral("Oznámenie: Tlač PDF pre rozne nie je zapojená")});
+              std::vector<QString>{QStringLiteral("Oznámenie: Tlač PDF pre tento druh dokladov nie je zapojená.")});
     EXPECT_EQ(server.received().size(), 1);
 }
 

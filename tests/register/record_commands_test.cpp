@@ -270,14 +270,14 @@ TEST_F(RecordCommandsTest, RefusalsOpenNothing)
         {"copy without a row", [this] { exec(QStringLiteral("delete from ") + tabulka()); }, zaznamKopia,
          {bezRiadku}, "kopia"},
         {"new in an unknown agenda", [] { G_AGENDA_TABLE = QStringLiteral("finkontrola"); }, zaznamNovy,
-         {QStringLiteral("UPOZORNENIE: Neznámy formát: finkontrola")}, "novy"},
+         {QStringLiteral("UPOZORNENIE: S týmto druhom dokladov sa tu nedá pracovať.")}, "novy"},
         {"copy of a contract",
          [this] {
              G_AGENDA_TABLE = QStringLiteral("dod_zmluvy");
              exec(QStringLiteral("insert into dod_zmluvy") + year()
                   + QStringLiteral(" (tmst, cislo) values ('01 Feb 2026 10:00:00:001', 'Z-1')"));
          },
-         zaznamKopia, {QStringLiteral("UPOZORNENIE: Neznámy formát: dod_zmluvy")}, "kopia"},
+         zaznamKopia, {QStringLiteral("UPOZORNENIE: S týmto druhom dokladov sa tu nedá pracovať.")}, "kopia"},
         {"form not in this build", [] { registrujFormular(QStringLiteral("W_OBJEDNAVKY"), {}); }, zaznamNovy,
          {QStringLiteral("Upozornenie: Funkcia W_OBJEDNAVKY nie je v tejto verzii programu k dispozícii.")}, "novy"},
         {"new by a read-only user", [] { G_READ_ONLY_USER = true; }, zaznamNovy, {lenCitanie}, ""},

@@ -686,8 +686,8 @@ TEST_F(RegisterSettingsTest, AnUnknownAgendaIsSaidAndTheCaptionWarns)
     windows_.push_back(w);
     const std::vector<QString> shown = presenter_->captionsAndTexts();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), QStringLiteral("UPOZORNENIE: Neznámy formát: finkontrola"));
-    EXPECT_EQ(shown.back(), QStringLiteral("StavRiadok: -caption nemá tvar [...]"));
+    EXPECT_EQ(shown.front(), QStringLiteral("UPOZORNENIE: S týmto druhom dokladov sa tu nedá pracovať."));
+    EXPECT_EQ(shown.back(), QStringLiteral("Upozornenie: Stavový riadok sa nedá zobraziť: názov okna nemá tvar [...]."));
     EXPECT_TRUE(w->caption().isEmpty());
     EXPECT_EQ(w->STAVRIADOK(), nullptr);
 }
