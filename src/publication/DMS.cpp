@@ -303,7 +303,7 @@ bool HLADAJDOKUMENTDMS(const QString &vzor, const QVariant &cislo, const QString
         if (rozsirenia().RUNWORD)
             rozsirenia().RUNWORD(cesta, QStringLiteral("TlacHromadna"), QVariant(), false);
         else
-            nedostupne(QStringLiteral("RUNWORD"));
+            nedostupne(QStringLiteral("Otvorenie dokumentu z archívu"));
     } else {
         OZT(QStringLiteral("Chyba"), QStringLiteral("Dokument ") + cesta + QStringLiteral(" neexistuje") + chybaArchivuStanice());
     }

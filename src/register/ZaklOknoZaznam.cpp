@@ -57,7 +57,7 @@ void otvor(const ZaklRegister &reg, const QString &trieda, const QString &mode, 
 {
     const TvorbaFormulara tvorba = formulare().value(trieda);
     if (!tvorba) {
-        nedostupne(trieda);
+        nedostupne(QStringLiteral("Formulár dokladu"));
         if (row)
             row->close();
         return;

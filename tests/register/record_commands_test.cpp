@@ -279,7 +279,7 @@ TEST_F(RecordCommandsTest, RefusalsOpenNothing)
          },
          zaznamKopia, {QStringLiteral("UPOZORNENIE: S týmto druhom dokladov sa tu nedá pracovať.")}, "kopia"},
         {"form not in this build", [] { registrujFormular(QStringLiteral("W_OBJEDNAVKY"), {}); }, zaznamNovy,
-         {QStringLiteral("Upozornenie: Funkcia W_OBJEDNAVKY nie je v tejto verzii programu k dispozícii.")}, "novy"},
+         {QStringLiteral("Upozornenie: Funkcia Formulár dokladu nie je v tejto verzii programu k dispozícii.")}, "novy"},
         {"new by a read-only user", [] { G_READ_ONLY_USER = true; }, zaznamNovy, {lenCitanie}, ""},
         {"copy by a read-only user", [] { G_READ_ONLY_USER = true; }, zaznamKopia, {lenCitanie}, "kopia"},
     };

@@ -84,7 +84,7 @@ TEST_F(RecordWiringTest, ChangeOpensTheRegisteredFormOnTheCurrentRow)
     zrusFormulare();
     click(*find(*w, QStringLiteral("BTNNOVY")));
     EXPECT_EQ(presenter_->captionsAndTexts(),
-              std::vector<QString>{QStringLiteral("Upozornenie: Funkcia W_OBJEDNAVKY nie je v tejto verzii programu k dispozícii.")});
+              std::vector<QString>{QStringLiteral("Upozornenie: Funkcia Formulár dokladu nie je v tejto verzii programu k dispozícii.")});
 }
 
 TEST_F(RecordWiringTest, TheUsersConditionStaysWithinTheUsersCentres)
