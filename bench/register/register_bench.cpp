@@ -39,18 +39,7 @@ double firstOpeningMs = 0;
 W_ZAKL *openOrders()
 {
     openedBefore = true;
-    G_AGENDA_TABLE = QStringLiteral("objednavky");
-    G_ACTIVE_RESTRICTION = G_RESTRICTION_LIST;
-    G_SHELL->OPENZAKL();
-    return dynamic_cast<W_ZAKL *>(G_REGISTER_WINDOW.data());
-}
-
-void closeWindow(W_ZAKL *w)
-{
-    QPointer<QWidget> guard = w;
-    w->closeWindow();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete guard.data();
+    return bench::openOrdersRegister();
 }
 
 void counters(benchmark::State &state, int rows)
@@ -61,21 +50,10 @@ void counters(benchmark::State &state, int rows)
     state.SetLabel(bench::controlLabel());
 }
 
-// Runs an operation of a case; with OBJEDNAVKY_BENCH_STATEMENTS each statement's time is
-// listed.
-bool listed(const std::function<bool()> &operation)
-{
-    if (!qEnvironmentVariableIsSet("OBJEDNAVKY_BENCH_STATEMENTS"))
-        return operation();
-    bool ok = false;
-    bench::record(operation, &ok);
-    return ok;
-}
-
 W_ZAKL *openOrdersListed()
 {
     W_ZAKL *w = nullptr;
-    listed([&w] { return (w = openOrders()) != nullptr; });
+    bench::listed([&w] { return (w = openOrders()) != nullptr; });
     return w;
 }
 
@@ -95,7 +73,7 @@ void BM_OpenOrdersRegister(benchmark::State &state)
             state.SkipWithError("the register did not open");
             return;
         }
-        closeWindow(first);
+        bench::closeRegister(first);
     }
     int rows = 0;
     for (auto _ : state) {
@@ -106,7 +84,7 @@ void BM_OpenOrdersRegister(benchmark::State &state)
         }
         rows = w->ZOZNAMSEL()->recCount();
         state.PauseTiming();
-        closeWindow(w);
+        bench::closeRegister(w);
         state.ResumeTiming();
     }
     counters(state, rows);
@@ -132,7 +110,7 @@ void BM_FirstOpeningInTheProcess(benchmark::State &state)
             break;
         }
         state.PauseTiming();
-        closeWindow(w);
+        bench::closeRegister(w);
         state.ResumeTiming();
     }
     counters(state, 0);
@@ -153,7 +131,7 @@ void refresh(benchmark::State &state, bool afterAPosting, bool payment = false)
         state.PauseTiming();
         const bool changed = !afterAPosting || (payment ? bench::payMeanwhile() : bench::changeMeanwhile(true));
         state.ResumeTiming();
-        const bool refreshed = w && listed([w] { return w->METREFRES(); });
+        const bool refreshed = w && bench::listed([w] { return w->METREFRES(); });
         if (!changed || !refreshed) {
             state.SkipWithError("refresh failed");
             break;
@@ -162,7 +140,7 @@ void refresh(benchmark::State &state, bool afterAPosting, bool payment = false)
     }
     counters(state, rows);
     if (w)
-        closeWindow(w);
+        bench::closeRegister(w);
 }
 
 void BM_RefreshOrdersRegister(benchmark::State &state)
@@ -192,7 +170,7 @@ void BM_RefreshOrdersRegisterAfterPayments(benchmark::State &state)
         state.PauseTiming();
         const bool paid = bench::payMeanwhile(int(state.range(0)), &booked);
         state.ResumeTiming();
-        const bool refreshed = w && listed([w] { return w->METREFRES(); });
+        const bool refreshed = w && bench::listed([w] { return w->METREFRES(); });
         if (!paid || !refreshed) {
             state.SkipWithError("refresh failed");
             break;
@@ -202,7 +180,7 @@ void BM_RefreshOrdersRegisterAfterPayments(benchmark::State &state)
     counters(state, rows);
     state.counters["payments"] = booked;
     if (w)
-        closeWindow(w);
+        bench::closeRegister(w);
 }
 
 // The register's refresh beside one pass of the engine over the orders table with the list's
@@ -244,7 +222,7 @@ void BM_RefreshBesideOnePassOfTheEngine(benchmark::State &state)
     program.report(state, "refresh");
     bare.report(state, "pass");
     state.counters["ratio"] = bare.at(0.5) > 0 ? program.at(0.5) / bare.at(0.5) : 0.0;
-    closeWindow(w);
+    bench::closeRegister(w);
 }
 
 // What a clerk waits for when another workstation saved an order: the register's refresh after
@@ -268,7 +246,7 @@ void BM_RefreshAfterAnotherWorkstationSavedAnOrder(benchmark::State &state)
         const bool saved = bench::changeOnAnotherWorkstation();
         state.ResumeTiming();
         started = bench::threadSeconds();
-        const bool second = listed([w] { return w->METREFRES(); });
+        const bool second = bench::listed([w] { return w->METREFRES(); });
         changed.ms.push_back((bench::threadSeconds() - started) * 1000.0);
         if (!first || !saved || !second) {
             state.SkipWithError("refresh failed");
@@ -279,7 +257,7 @@ void BM_RefreshAfterAnotherWorkstationSavedAnOrder(benchmark::State &state)
     unchanged.report(state, "nothing_changed");
     changed.report(state, "after_a_save");
     state.counters["ratio"] = unchanged.at(0.5) > 0 ? changed.at(0.5) / unchanged.at(0.5) : 0.0;
-    closeWindow(w);
+    bench::closeRegister(w);
 }
 
 void BM_SortAndNavigate(benchmark::State &state)
@@ -296,7 +274,7 @@ void BM_SortAndNavigate(benchmark::State &state)
         rows = w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0;
     }
     counters(state, rows);
-    closeWindow(w);
+    bench::closeRegister(w);
 }
 
 // The first opening of the register in a new process of the workstation, after an earlier
@@ -395,7 +373,7 @@ int firstOpeningProcess(int argc, char **argv)
     const double ms = (bench::threadSeconds() - started) * 1000.0;
     if (!w || !w->ZOZNAMSEL())
         return 1;
-    closeWindow(w);
+    bench::closeRegister(w);
     bench::stop(office);
     std::printf("%.1f %ld\n", ms, bench::peakResidentKiB());
     return 0;
@@ -415,7 +393,7 @@ void BM_MemoryWithRegisterOpen(benchmark::State &state)
     state.counters["rss_file_MiB"] = double(bench::residentFileKiB()) / 1024.0;
     state.counters["pss_open_MiB"] = double(bench::proportionalKiB()) / 1024.0;
     if (w)
-        closeWindow(w);
+        bench::closeRegister(w);
 }
 
 // The statements of one refresh (the three order totals, the budget work and the
@@ -431,7 +409,7 @@ void statementsOnTheEngine(benchmark::State &state, const std::function<bool()> 
     const std::vector<bench::Sent> sent = ok ? bench::record([w] { return w->METREFRES(); }, &ok) : std::vector<bench::Sent>();
     const int rows = w && w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0;
     if (w)
-        closeWindow(w);
+        bench::closeRegister(w);
     bench::Engine engine;
     if (!ok || !engine.open()) {
         state.SkipWithError("refresh failed");
