@@ -3,7 +3,10 @@
 // same statements, recorded from one run, run on the engine's own C interface.
 
 #include "bench_office.h"
+#include "core/Funkcie.h"
 #include "core/Shell.h"
+#include "platform/sql/sql.h"
+#include "platform/sql/sqlite/dialect.h"
 #include "reconciliation/Kontroly.h"
 
 #include <benchmark/benchmark.h>
@@ -133,8 +136,86 @@ void BM_FullRun(benchmark::State &state)
     fullRunCase(state);
 }
 
+// The orders' invoiced and paid sums of every order worked out and compared with the stored
+// ones, written for SQLite by hand in the form that measured fastest: the invoices' sums by
+// number and partner as a temporary table with an index of the whole number, the paid
+// postings' sums as a temporary table keyed by the order's row, binary comparisons, || for
+// text, the engine's own functions, and each order read once with its two sums found by its
+// number and its row (the run's hand pairs, invoices naming several orders and corrections
+// left out). What the engine needs for the heart of a whole run, on a
+// connection of the bench's own: `invoices_`, `postings_` and `orders_` the three parts,
+// `differing` the orders whose stored sums differ from these after a run of the program
+// (only orders those left-out parts reach may).
+void BM_OrdersSumsWrittenForSQLiteByHand(benchmark::State &state)
+{
+    bench::resetPeakResident();
+    bench::Engine engine;
+    if (!fullRun() || !engine.open()) {
+        failed(state);
+        return;
+    }
+    const QString o = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
+    const QString ro = QStringLiteral("uctovnictvo.trans_ro") + G_YEAR;
+    const QString dc = QStringLiteral("uctovnictvo.trans_dc") + G_YEAR;
+    const QString budget = QLatin1String(sql::sqlite::Dialect::tempSchema) + QStringLiteral(".\"") + G_BUDGET_HELPER_TABLE + u'"';
+    const QString year = sql::quote(G_YEAR);
+    const QString stav = QStringLiteral("ro.STAVro in ('N','V','U')");
+    const QString kluc = QStringLiteral("ro.EKro||ro.FKro||ro.HSro||ro.ANAro||ro.ZDROJro||ro.PROGro");
+    const QString riadky = QStringLiteral("(select pol||od||sk||tr||pt||hs||ucet||zdroj||kodeu from ") + budget + u')';
+    const QString invoices = QStringLiteral("create temp table ruky_fa as select cast(trim(objed) as integer) as n, rtrim(objed) as c, "
+                                            "trim(ico) as i, round(sum(sk_tot),2) as s from uctovnictvo.predpisy where substr(dat_pln,-4)=")
+        + year + QStringLiteral(" group by 1,2,3; create index temp.ruky_fa_n on ruky_fa(n);");
+    // The paid postings led by the journal lines: each line's postings, its invoice and the
+    // order it names (by the order's whole number, through the covering index the run reads
+    // the orders by) found through their indexes, in that order, and summed by the order's row.
+    const QString postings =
+        QStringLiteral("create temp table ruky_pl (r integer primary key, s); insert into ruky_pl select o.rowid, sum(round(ro.sumaro,2)) "
+                       "from (select distinct IDdc, IDPAR from ")
+        + dc + QStringLiteral(") d cross join ") + ro + QStringLiteral(" ro on ro.IDPOLro=d.IDdc cross join uctovnictvo.predpisy p on p.idvl=d.IDPAR ")
+        + QStringLiteral("cross join ") + o + QStringLiteral(" o indexed by ") + o + u'_' + u'_' + o
+        + QStringLiteral("_cislo_rodcis_prepocet on o.cislo=cast(trim(p.objed) as integer) and rtrim(o.cislo)=trim(p.objed) and ")
+        + QStringLiteral("rtrim(o.rodcis)=trim(p.ico) and o.pol=ro.EKro and o.od||o.sk||o.tr||o.pt=ro.FKro and o.hs=ro.HSro and o.ucet=ro.ANAro ")
+        + QStringLiteral("and o.zdroj=ro.ZDROJro and o.kodeu=ro.PROGro and o.hs<>'1105' where substr(p.dat_pln,-4)=") + year
+        + QStringLiteral(" and p.uhradene<>0 and length(p.objed)>0 and ") + stav + QStringLiteral(" and ro.sumaro is not null and (") + kluc
+        + QStringLiteral(" in ") + riadky + QStringLiteral(" or p.idvl in (select IDPAR from ") + dc + QStringLiteral(" where IDdc in (select IDPOLro from ")
+        + ro + QStringLiteral(" ro where ") + stav + QStringLiteral(" and ") + kluc + QStringLiteral(" in ") + riadky
+        + QStringLiteral("))) group by o.rowid;");
+    const QString orders =
+        QStringLiteral("select count(*) from (select o.SumaFakt, o.UhrFakt, o.zvysp_dan, o.p_dan, o.korekcia, ifnull(fa.s,0) as sf, "
+                       "case when o.hs='1105' then ifnull(fa.s,0) else ifnull(pl.s,0) end as uf from ")
+        + o + QStringLiteral(" o left join ruky_fa fa on fa.n=o.cislo and fa.c=rtrim(o.cislo) and fa.i=rtrim(o.rodcis) ")
+        + QStringLiteral("left join ruky_pl pl on pl.r=o.rowid where +o.hs in (select hs from ")
+        + budget + QStringLiteral(")) where sf is not SumaFakt or (korekcia=0 and (uf is not UhrFakt or round(p_dan-uf,2) is not zvysp_dan))");
+    bench::Runs invoiceRuns, postingRuns, orderRuns;
+    qint64 differing = -1;
+    for (auto _ : state) {
+        double at = bench::threadSeconds();
+        bool ok = engine.runText(invoices);
+        invoiceRuns.ms.push_back((bench::threadSeconds() - at) * 1e3);
+        at = bench::threadSeconds();
+        ok = ok && engine.runText(postings);
+        postingRuns.ms.push_back((bench::threadSeconds() - at) * 1e3);
+        at = bench::threadSeconds();
+        differing = ok ? engine.wholeNumber(orders) : -1;
+        ok = differing >= 0 && engine.runText(QStringLiteral("drop table ruky_fa; drop table ruky_pl;"));
+        orderRuns.ms.push_back((bench::threadSeconds() - at) * 1e3);
+        if (!ok) {
+            state.SkipWithError("a statement failed");
+            break;
+        }
+    }
+    engine.close();
+    invoiceRuns.report(state, "invoices");
+    postingRuns.report(state, "postings");
+    orderRuns.report(state, "orders");
+    state.counters["differing"] = double(differing);
+    counters(state, 0);
+    state.SetLabel(bench::controlLabel());
+}
+
 BENCHMARK(BM_FullRunFirstInTheProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersSumsWrittenForSQLiteByHand)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Recompute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeAfterAPayment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeNothingChanged)->Unit(benchmark::kMillisecond);

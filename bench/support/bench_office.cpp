@@ -551,6 +551,19 @@ bool Engine::runText(const QString &text, bool onWrite)
     return (onWrite ? d->write : d->read).run(text, false);
 }
 
+qint64 Engine::wholeNumber(const QString &text)
+{
+    sqlite3_stmt *st = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(d->read.db, text.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    else
+        std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(d->read.db), qPrintable(text.left(300)));
+    sqlite3_finalize(st);
+    return value;
+}
+
 bool accountingControl()
 {
     return qEnvironmentVariable("OBJEDNAVKY_BENCH_CONTROL").compare(QStringLiteral("off"), Qt::CaseInsensitive) != 0;

@@ -128,6 +128,9 @@ public:
     bool run(const std::vector<EngineStatement> &statements, int *failures = nullptr);
     // One SQLite text on the read (or write) connection, rows read to their end.
     bool runText(const QString &text, bool onWrite = false);
+    // The first column of the first row of one SQLite select on the read connection, as a
+    // whole number; -1 where the select fails or gives no row.
+    qint64 wholeNumber(const QString &text);
 
 private:
     struct Impl;
