@@ -3,6 +3,8 @@
 
 #include "platform/sql/sqlite/dialect_internal.h"
 
+#include <algorithm>
+
 namespace sql::sqlite::dialect {
 
 bool nest(const Seq &flat, qsizetype &i, Seq &out, bool inner, bool *tooDeep, int depth)
@@ -100,21 +102,30 @@ bool plainIdent(const QString &p)
     return true;
 }
 
-const QSet<QString> &stopWords()
+// The words that end a name or an expression, in ASCII order for a binary search: a word is
+// looked up for nearly every token of a statement, so without a copy or a hash of its text.
+constexpr const char *stopWords[] = {
+    "add", "all", "alter", "and", "any", "as", "asc", "between", "by", "case", "check", "collate", "constraint",
+    "create", "cross", "default", "delete", "desc", "distinct", "drop", "else", "end", "escape", "except", "exists",
+    "from", "full", "glob", "group", "having", "in", "index", "inner", "insert", "intersect", "into", "is", "join",
+    "key", "left", "like", "limit", "match", "not", "offset", "on", "or", "order", "outer", "percent", "primary",
+    "references", "regexp", "right", "select", "set", "some", "table", "then", "top", "union", "unique", "update",
+    "values", "when", "where", "with"};
+
+// -1, 0 or 1 as `word` (ASCII letters of either case) sorts before, as or after the stop word.
+int compareWord(QStringView word, const char *stop)
 {
-    static const QSet<QString> words = [] {
-        QSet<QString> s;
-        for (const char *w : {"select", "from", "where", "and", "or", "not", "group", "order", "by", "having", "as",
-                              "on", "join", "inner", "left", "right", "outer", "cross", "full", "union", "all",
-                              "distinct", "top", "set", "values", "into", "insert", "update", "delete", "when",
-                              "then", "else", "end", "case", "is", "in", "like", "between", "exists", "escape",
-                              "asc", "desc", "limit", "create", "table", "index", "drop", "alter", "add", "primary",
-                              "key", "references", "default", "constraint", "unique", "check", "collate", "with",
-                              "any", "some", "except", "intersect", "offset", "percent", "glob", "regexp", "match"})
-            s.insert(QLatin1String(w));
-        return s;
-    }();
-    return words;
+    qsizetype i = 0;
+    for (; i < word.size() && stop[i]; ++i) {
+        char16_t c = word.at(i).unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+        if (c != char16_t(stop[i]))
+            return c < char16_t(stop[i]) ? -1 : 1;
+    }
+    if (i == word.size())
+        return stop[i] ? -1 : 0;
+    return 1;
 }
 
 } // namespace
@@ -181,7 +192,11 @@ Seq joinWith(const QList<Seq> &parts, const char *op)
 
 bool isStopWord(const Node &n)
 {
-    return n.kind == K::Word && stopWords().contains(n.text.toLower());
+    if (n.kind != K::Word || n.text.size() < 2 || n.text.size() > 10)
+        return false;
+    const auto found = std::lower_bound(std::begin(stopWords), std::end(stopWords), n.text,
+                                        [](const char *stop, const QString &word) { return compareWord(word, stop) > 0; });
+    return found != std::end(stopWords) && compareWord(n.text, *found) == 0;
 }
 
 QString schemaOfName(const Node &n)

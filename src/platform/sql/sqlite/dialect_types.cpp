@@ -57,6 +57,11 @@ void addTable(Scope &scope, const Seq &seq, qsizetype at, const QHash<QString, Q
         ++a;
     if (a < seq.size() && (seq.at(a).kind == K::Word || seq.at(a).kind == K::Quoted) && !isStopWord(seq.at(a)))
         scope.byQualifier.insert(seq.at(a).text.toLower(), cols);
+    // The first table's columns are shared as they are: no name of them is ambiguous yet.
+    if (byName.isEmpty()) {
+        byName = cols;
+        return;
+    }
     for (auto it = cols.cbegin(); it != cols.cend(); ++it) {
         if (byName.contains(it.key()))
             ambiguous.insert(it.key());
