@@ -26,6 +26,7 @@ TEST_F(TsqlTest, NamesResolveToDatabasesAndSchemas)
     run(QStringLiteral("CREATE TABLE dbo.obj (cislo char(5), pol char(6))"));
     run(QStringLiteral("INSERT INTO objednavky.dbo.obj VALUES ('1', '611000')"));
     run(QStringLiteral("INSERT INTO obj VALUES ('2', '611000')"));
+    run(QStringLiteral("CREATE VIEW obj_v AS select cislo, pol from obj"));
     run(QStringLiteral("use objednavky"));
 
     const ValueCase cases[] = {
@@ -38,6 +39,9 @@ TEST_F(TsqlTest, NamesResolveToDatabasesAndSchemas)
         {"select count(*) from qj.obj", "2"},
         {"select count(*) from OBJ where CISLO = '1'", "1"},
         {"select count(*) from obj o, uctovnictvo.dbo.rozp r where o.pol = r.pol", "2"},
+        // A view is found as a table is, its name in letters of either case.
+        {"select count(*) from OBJ_V", "2"},
+        {"select count(*) from dbo.Obj_V v join uctovnictvo.dbo.rozp r on r.pol = v.pol where v.cislo = '2'", "1"},
         {"select sum(r.suma) from dbo.obj o join uctovnictvo.dbo.rozp r on r.pol = o.pol", "20"},
         {"select count(*) from sysobjects where name = 'obj' and xtype = 'U'", "1"},
         {"select count(*) from dbo.sysobjects where lower(RTrim(name)) = lower('OBJ')", "1"},
