@@ -55,15 +55,6 @@ QString Catalog::schemaOf(const Node &name, QString *table) const
 
 bool Catalog::exists(const QString &schema, const QString &table) const
 {
-    // A table the engine's own schema knows (its names compared as the query below compares
-    // them, ASCII letters of either case alike) is found there without reading the schema
-    // table, which holds every trigger's text too; a view, a name the engine keeps for itself
-    // or one it does not know is asked of the schema table.
-    if (!table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
-        && sqlite3_table_column_metadata(db, schema.toUtf8().constData(), table.toUtf8().constData(), nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr)
-               == SQLITE_OK)
-        return true;
     const QString sql = QStringLiteral("SELECT 1 FROM ") + quoteIdent(schema)
         + QStringLiteral(".sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?1)");
     sqlite3_stmt *st = nullptr;
