@@ -203,16 +203,10 @@ void BM_RefreshAndPaintBesideTheListsReads(benchmark::State &state)
     }
     bench::Runs program, listEngine, listNative;
     for (auto _ : state) {
-        double started = bench::threadSeconds();
-        const bool refreshed = w->METREFRES() != nullptr && paint(w);
-        program.ms.push_back((bench::threadSeconds() - started) * 1000.0);
+        const bool refreshed = program.timed([w] { return w->METREFRES() != nullptr && paint(w); });
         state.PauseTiming();
-        started = bench::threadSeconds();
-        const bool ran = engine.run(onTheEngine);
-        listEngine.ms.push_back((bench::threadSeconds() - started) * 1000.0);
-        started = bench::threadSeconds();
-        const bool ranNative = runNative();
-        listNative.ms.push_back((bench::threadSeconds() - started) * 1000.0);
+        const bool ran = listEngine.timed([&] { return engine.run(onTheEngine); });
+        const bool ranNative = listNative.timed(runNative);
         state.ResumeTiming();
         if (!refreshed || !ran || !ranNative) {
             state.SkipWithError("refresh failed");

@@ -139,12 +139,8 @@ void BM_RefreshThroughOdbcBesideItsStatementsOnTheEngine(benchmark::State &state
     }
     bench::Runs program, bare;
     for (auto _ : state) {
-        double started = bench::threadSeconds();
-        const bool refreshed = w->METREFRES() != nullptr;
-        program.ms.push_back((bench::threadSeconds() - started) * 1000.0);
-        started = bench::threadSeconds();
-        const bool ran = engine.run(statements);
-        bare.ms.push_back((bench::threadSeconds() - started) * 1000.0);
+        const bool refreshed = program.timed([w] { return w->METREFRES() != nullptr; });
+        const bool ran = bare.timed([&] { return engine.run(statements); });
         if (!refreshed || !ran) {
             state.SkipWithError("refresh failed");
             break;

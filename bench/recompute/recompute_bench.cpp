@@ -189,16 +189,11 @@ void BM_OrdersSumsWrittenForSQLiteByHand(benchmark::State &state)
     bench::Runs invoiceRuns, postingRuns, orderRuns;
     qint64 differing = -1;
     for (auto _ : state) {
-        double at = bench::threadSeconds();
-        bool ok = engine.runText(invoices);
-        invoiceRuns.ms.push_back((bench::threadSeconds() - at) * 1e3);
-        at = bench::threadSeconds();
-        ok = ok && engine.runText(postings);
-        postingRuns.ms.push_back((bench::threadSeconds() - at) * 1e3);
-        at = bench::threadSeconds();
-        differing = ok ? engine.wholeNumber(orders) : -1;
-        ok = differing >= 0 && engine.runText(QStringLiteral("drop table ruky_fa; drop table ruky_pl;"));
-        orderRuns.ms.push_back((bench::threadSeconds() - at) * 1e3);
+        const bool ok = invoiceRuns.timed([&] { return engine.runText(invoices); })
+            && postingRuns.timed([&] { return engine.runText(postings); }) && orderRuns.timed([&] {
+                   differing = engine.wholeNumber(orders);
+                   return differing >= 0 && engine.runText(QStringLiteral("drop table ruky_fa; drop table ruky_pl;"));
+               });
         if (!ok) {
             state.SkipWithError("a statement failed");
             break;

@@ -205,13 +205,9 @@ void BM_RefreshBesideOnePassOfTheEngine(benchmark::State &state)
     }
     bench::Runs program, bare;
     for (auto _ : state) {
-        double started = bench::threadSeconds();
-        const bool refreshed = w->METREFRES() != nullptr;
-        program.ms.push_back((bench::threadSeconds() - started) * 1000.0);
+        const bool refreshed = program.timed([w] { return w->METREFRES() != nullptr; });
         state.PauseTiming();
-        started = bench::threadSeconds();
-        const bool passed = engine.run(pass);
-        bare.ms.push_back((bench::threadSeconds() - started) * 1000.0);
+        const bool passed = bare.timed([&] { return engine.run(pass); });
         state.ResumeTiming();
         if (!refreshed || !passed) {
             state.SkipWithError("refresh failed");
@@ -239,15 +235,11 @@ void BM_RefreshAfterAnotherWorkstationSavedAnOrder(benchmark::State &state)
     }
     bench::Runs unchanged, changed;
     for (auto _ : state) {
-        double started = bench::threadSeconds();
-        const bool first = w->METREFRES() != nullptr;
-        unchanged.ms.push_back((bench::threadSeconds() - started) * 1000.0);
+        const bool first = unchanged.timed([w] { return w->METREFRES() != nullptr; });
         state.PauseTiming();
         const bool saved = bench::changeOnAnotherWorkstation();
         state.ResumeTiming();
-        started = bench::threadSeconds();
-        const bool second = bench::listed([w] { return w->METREFRES(); });
-        changed.ms.push_back((bench::threadSeconds() - started) * 1000.0);
+        const bool second = changed.timed([w] { return bench::listed([w] { return w->METREFRES() != nullptr; }); });
         if (!first || !saved || !second) {
             state.SkipWithError("refresh failed");
             break;

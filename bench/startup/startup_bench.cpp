@@ -239,17 +239,16 @@ void BM_StartUpBesideItsStatementsOnTheEngine(benchmark::State &state)
     bench::stop(office);
     bench::Runs started, onTheEngine;
     for (auto _ : state) {
-        double at = bench::threadSeconds();
-        if (!startWithRegister()) {
+        if (!started.timed(startWithRegister)) {
             state.SkipWithError("start-up failed");
             break;
         }
-        started.ms.push_back((bench::threadSeconds() - at) * 1e3);
         state.PauseTiming();
         bench::stop(office);
-        at = bench::threadSeconds();
-        bare();
-        onTheEngine.ms.push_back((bench::threadSeconds() - at) * 1e3);
+        onTheEngine.timed([&] {
+            bare();
+            return true;
+        });
         state.ResumeTiming();
     }
     engine.close();

@@ -629,6 +629,14 @@ long proportionalKiB()
     return statusKiB("Pss:", QStringLiteral("/proc/self/smaps_rollup"));
 }
 
+bool Runs::timed(const std::function<bool()> &work)
+{
+    const double started = threadSeconds();
+    const bool done = work();
+    ms.push_back((threadSeconds() - started) * 1e3);
+    return done;
+}
+
 double Runs::at(double part) const
 {
     if (ms.empty())

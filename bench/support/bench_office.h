@@ -168,6 +168,8 @@ void resetPeakResident();
 // `<name>_median_ms`, `_min_ms` and `_max_ms`.
 struct Runs {
     std::vector<double> ms;
+    // Does `work`, adding the processor time of the thread it took; what it gave.
+    bool timed(const std::function<bool()> &work);
     double at(double part) const;
     void report(benchmark::State &state, const std::string &name) const;
 };
