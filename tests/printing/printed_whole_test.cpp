@@ -175,6 +175,9 @@ TEST_F(PrintedWholeTest, QuantitiesOfFifteenLineOrderPrintedWholeOnEveryRoute)
             }
             if (patnast && cesta == Cesta::PriamaRpt)
                 EXPECT_EQ(riadkySo(vytlacene, QStringLiteral("Množstvo spolu")), QStringList{QStringLiteral("Množstvo spolu: 2.00")});
+            // The SQL route's total quantity with the quantities' decimals, as the others.
+            if (patnast && cesta == Cesta::SqlWord)
+                EXPECT_EQ(pracovnyRiadok().value(QStringLiteral("mnozstvosp")).toString().trimmed(), QStringLiteral("2.00"));
         }
     };
     zmenObjednavku(QStringLiteral("mnozstvo1=1.5, jcena1=10, spolu1=15, mnozstvo2=0.5, jcena2=8.4, spolu2=4.2, "
