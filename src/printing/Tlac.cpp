@@ -424,8 +424,10 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
     // The office names the archive's folder; this workstation files into it only inside the
     // archive its own INI names. Printing never waits for that: without it the document is
     // printed as without an archive, and the clerk is told it was not filed and why.
+    // An automatic signature copy is not told of: the order printed after it is, once.
     if (!jeVPriecinku(full, archivStanice())) {
-        OZT(QStringLiteral("Tlač dokumentu - upozornenie"), nezalozenyDokument(folder));
+        if (!onlyDms)
+            OZT(QStringLiteral("Tlač dokumentu - upozornenie"), nezalozenyDokument(folder));
         return bezArchivu();
     }
     // The record is written only for a document that was really saved.

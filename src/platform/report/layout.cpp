@@ -723,6 +723,8 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
             newPage();
         while (b.lines > 1 && y + b.height > bottom) {
             const int room = linesWithin(b, bottom - y);
+            if (room >= b.lines)
+                break;
             if (room < 1) {
                 if (!pageHasBody)
                     break; // not even one line fits an empty page: it stands there as it is
