@@ -51,6 +51,18 @@ QString cisloText(const QVariant &number)
     return rt::numberToText(number.toDouble());
 }
 
+// What the clerk is told when a printed document could not be filed in the archive's folder:
+// that it was not filed, and which setting names the archive of this workstation.
+QString nezalozenyDokument(const QString &folder)
+{
+    const QString koren = archivStanice();
+    return QStringLiteral("Dokument sa vytlačil, do archívu dokumentov sa však neuložil: ")
+        + (koren.isEmpty() ? QStringLiteral("archív tejto stanice nie je nastavený")
+                           : QStringLiteral("priečinok archívu ") + folder + QStringLiteral(" nie je v archíve tejto stanice ")
+                                 + koren)
+        + QStringLiteral(".\nArchív stanice určuje nastavenie DMS v objednavky.ini (pri štarte s uziv.ini v PARAMEUR.INI).");
+}
+
 // The merge engines open templates from the template folder, documents of the archive
 // and of the scratch folder, and nothing else; the template folder and the archive as the
 // workstation's own INI names them, whatever a row of the office database says.
@@ -299,7 +311,9 @@ QStringList rozdelTextObjednavky(const QString &text, bool *tlacit)
         const QString rest = text.mid(at);
         static const QRegularExpression blank(QStringLiteral("^[ \\t\\r\\n]*$"));
         if (!blank.match(rest).hasMatch()) {
-            const QString caption = QStringLiteral("Text objednávky presahuje 1271 znakov");
+            // The limit the pieces really hold: cutting at word ends may leave them fewer
+            // than 1270 characters.
+            const QString caption = QStringLiteral("Text objednávky presahuje %1 znakov").arg(at);
             const QString text = QStringLiteral("Pri tlači objednávky sa nevytlačí nasl.text:\r\n\r\n") + rest;
             if (tlacit)
                 *tlacit = OZNAMOTAZKA(caption, text + QStringLiteral("\r\n\r\nChceš napriek tomu tlačiť ?"));
@@ -387,7 +401,8 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
     if (!zluc(doc, caption))
         return false;
 
-    if (!archiv || jePrazdne(number)) {
+    // Printed without filing: the document from the scratch folder.
+    const auto bezArchivu = [&] {
         const QString out = tlacovyPriecinok() + u'\\' + bare;
         vytvorScratch();
         if (!ulozDo(doc, out, office::Document::Format::Docx, caption))
@@ -395,7 +410,9 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
         if (G_AUTO_HEAD_APPROVAL && onlyDms)
             return true;
         return zobraz(out);
-    }
+    };
+    if (!archiv || jePrazdne(number))
+        return bezArchivu();
 
     const bool poukaz = jePoukazLindavka(path);
     // The year's folder, also for a year chosen after start-up.
@@ -405,11 +422,13 @@ bool RUNWORD(const QString &templatePath, const QString &macro, const QVariant &
     const QString name = menoDmsSuboru(bare, evc, !poukaz, G_COST_CENTRE);
     const QString full = folder + u'\\' + name;
     // The office names the archive's folder; this workstation files into it only inside the
-    // archive its own INI names.
+    // archive its own INI names. Printing never waits for that: without it the document is
+    // printed as without an archive, and the clerk is told it was not filed and why.
+    // An automatic signature copy is not told of: the order printed after it is, once.
     if (!jeVPriecinku(full, archivStanice())) {
-        OZT(caption, QStringLiteral("Archív ") + folder + QStringLiteral(" nie je v archíve tejto stanice, dokument sa doň neuloží")
-                         + chybaArchivuStanice());
-        return false;
+        if (!onlyDms)
+            OZT(QStringLiteral("Tlač dokumentu - upozornenie"), nezalozenyDokument(folder));
+        return bezArchivu();
     }
     // The record is written only for a document that was really saved.
     if (!ulozDo(doc, full, doc.templateFormat(), caption))

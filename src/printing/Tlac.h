@@ -21,7 +21,8 @@ QString tlacTabulka();
 
 // The order text in the five pieces of at most 254 characters that the work table's Text to
 // Text4 hold, none ending on a blank that the next piece goes on from. A rest beyond the five
-// pieces that is not blank is named to the user ("Text objednávky presahuje 1271 znakov")
+// pieces that is not blank is named to the user ("Text objednávky presahuje 1270 znakov",
+// the number the pieces hold)
 // and dropped; with `tlacit` the user is asked whether to print so, and the answer is left
 // there (true when nothing is dropped).
 QStringList rozdelTextObjednavky(const QString &text, bool *tlacit = nullptr);

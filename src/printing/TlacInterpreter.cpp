@@ -105,11 +105,47 @@ bool jeCislo(const QVariant &v) { return report::isNumber(v); }
 // for a number, nor a number for a text), so that a parameter that is no expression of
 // values of the right kinds fails and, asked quietly, stays the text it is.
 
-bool vyhodnot(const QString &expression, QVariant *value)
+// False when the text compares or joins conditions: a comparison (= == <> != < > <= >= # $)
+// or a logical operator (and, or, not, .AND., .OR., .NOT.) outside its quoted texts, such
+// as "1=1" or "SUMA>1000". Such a parameter is a text of the template, an SQL condition as
+// often as not, and it stays that text unless the template asks for it to be evaluated.
+bool parameterovyVyraz(const QString &t)
 {
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = t.at(i);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype koniec = t.indexOf(c, i + 1);
+            if (koniec < 0)
+                return true; // no expression at all: the parser says so
+            i = koniec + 1;
+        } else if (c.isLetter() || c == u'_') {
+            qsizetype j = i;
+            while (j < n && (t.at(j).isLetterOrNumber() || t.at(j) == u'_'))
+                ++j;
+            const QString meno = t.mid(i, j - i).toUpper();
+            if (meno == u"AND" || meno == u"OR" || meno == u"NOT")
+                return false;
+            i = j;
+        } else if (QStringLiteral("=<>!#$").contains(c)) {
+            return false;
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
+bool vyhodnot(const QString &parameter, QVariant *value)
+{
+    // "&" before a parameter asks for it to be evaluated whatever it holds (a comparison
+    // gives .T. or .F.); without it a condition stays the text it is.
+    const QString zaciatok = parameter.trimmed();
+    const bool ziadany = zaciatok.startsWith(u'&');
+    const QString expression = ziadany ? zaciatok.mid(1) : parameter;
     report::Expression vyraz;
     QString chyba;
-    if (!vyraz.parse(expression, &chyba) || vyraz.isEmpty()) {
+    if ((!ziadany && !parameterovyVyraz(expression)) || !vyraz.parse(expression, &chyba) || vyraz.isEmpty()) {
         MYERROR(chybaSyntax, QStringLiteral("Syntax error"));
         return false;
     }

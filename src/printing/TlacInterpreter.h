@@ -5,7 +5,10 @@
 // Expressions in parameters are evaluated by the report definitions' evaluator
 // (platform/report/expression.h: numbers, texts in quotes, .T./.F., the interpreter's named
 // variables, operators and its functions, VAL, CTOD, ALLTRIM and UPPER among them), with
-// values that keep their kind; nothing else of a template is ever run as code.
+// values that keep their kind; nothing else of a template is ever run as code. A parameter
+// that compares or joins conditions ("1=1", "SUMA>1000", "a and b") is a text of the
+// template, an SQL condition as often as not, and stays that text unless the template asks
+// for its evaluation by "&" before it ("&SUMA>1000" gives .T. or .F.).
 
 #include <QString>
 #include <QVariant>

@@ -196,7 +196,7 @@ QList<dbf::Field> hrmtlacPolia(HrmtlacRozlozenie layout)
     // like the prices; whole numbers stay numbers.
     const int dq = desatinyMnozstva();
     const auto mnozstvo = [dq](const QString &name) {
-        return dq > 0 ? dbf::Field{name, 'C', sirkaMnozstva(dq), dq} : dbf::Field{name, 'N', 5, 0};
+        return dq > 0 ? dbf::Field{name, 'C', sirkaMnozstva(dq), dq} : dbf::Field{name, 'N', sirkaMnozstva(0), 0};
     };
     for (int i = 1; i <= (p15 ? 15 : 11); ++i)
         f << mnozstvo(n("mnozstvo", i));

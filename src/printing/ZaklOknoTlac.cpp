@@ -132,19 +132,21 @@ Zostava zostav(TlacVariant v, const Riadok &r, TlacObjednavka &o, bool lookups =
               trimmed(QStringLiteral("predmet%1").arg(i)), coll);
 
     // Quantities with the decimals the orders table keeps them with: 1.5 m is never printed
-    // as 1 or 2 m.
+    // as 1 or 2 m. The columns hold every quantity the form takes (a sign, eight digits and
+    // the decimals), each in the fixed form 8.2 the templates know, wider only when it must be.
     const int dq = desatinyMnozstva();
     const QString mnozstvoTyp =
         dq > 0 ? QStringLiteral("char(%1)").arg(sirkaMnozstva(dq)) : QStringLiteral("int");
     for (int i = 1; i <= (riadky == 15 ? 15 : 11); ++i) {
         const double q = r.cislo(QStringLiteral("mnozstvo%1").arg(i));
-        z.add(QStringLiteral("mnozstvo%1").arg(i), mnozstvoTyp, dq > 0 ? Riadok::pevne(q, sirkaMnozstva(dq), dq) : Riadok::cele(q));
+        z.add(QStringLiteral("mnozstvo%1").arg(i), mnozstvoTyp, dq > 0 ? Riadok::lit(mnozstvoText(q, dq)) : Riadok::cele(q));
     }
     if (riadky == 15) {
-        // The total quantity in the whole form, with the decimals the column stores.
-        const QVariant t = QVariant(r.cislo(QStringLiteral("mnozstvospolu")));
+        // The total quantity in the whole form, without blanks, with the quantities' decimals:
+        // 2.00 as the other routes print it, never 2.0.
+        const double t = rt::round(r.cislo(QStringLiteral("mnozstvospolu")), dq);
         z.add(QStringLiteral("mnozstvosp"), QStringLiteral("char(%1)").arg(qMax(8, sirkaMnozstva(dq))),
-              sql::number(t.toDouble(), dq));
+              Riadok::lit(QString::number(t, 'f', dq)));
     }
 
     int cw = 10, cd = 2;
@@ -409,13 +411,16 @@ int desatinyMnozstva()
 
 int sirkaMnozstva(int decimals)
 {
-    // Five whole digits, as the quantities always had, the point and the decimals.
-    return decimals > 0 ? 6 + decimals : 5;
+    // A sign, the eight digits the order form takes, the point and the decimals.
+    return decimals > 0 ? 10 + decimals : 9;
 }
 
 QString mnozstvoText(double quantity, int decimals)
 {
-    return rt::numberToText(quantity, sirkaMnozstva(decimals), decimals);
+    // The fixed form 8.2 (five whole digits) as the quantities always had it; a larger
+    // quantity whole, never as stars.
+    const QString text = rt::numberToText(quantity, decimals > 0 ? 6 + decimals : 5, decimals);
+    return text.contains(u'*') ? rt::numberToText(quantity, 0, decimals) : text;
 }
 
 QString kontaktVybavujuceho(const QString &handler, const QString &column)

@@ -103,9 +103,10 @@ QString rozpoctovyRiadok(const sql::Select &order);
 // table keeps them with, or two where the table keeps whole numbers and the office shows
 // quantities with two decimals; 0 prints whole numbers.
 int desatinyMnozstva();
-// A quantity as printed with those decimals: right-aligned in sirkaMnozstva(decimals)
-// characters, "." as the decimal point.
+// The width of a quantity column: a sign, eight digits, the point and the decimals.
 int sirkaMnozstva(int decimals);
+// A quantity as printed with those decimals, "." as the decimal point: right-aligned in the
+// fixed form 8.2 (with other decimals likewise five whole digits), a larger one whole.
 QString mnozstvoText(double quantity, int decimals);
 // The VAT-free flag a print uses: the order's own, and at the Sedlava installation ".T."
 // for every supplier without a Slovak VAT number.

@@ -115,6 +115,13 @@ TEST_F(InterpreterTest, TemplateLinesAsATable)
         // values keep their kind: a number is not joined to a text, so the parameter stays text
         {"StoreVar", u"'Suma ' + G_SUMA"_qs, {}, {}, true, u"'Suma ' + G_SUMA"_qs, {}},
         {"StoreVar", u"ALLTRIM(' Suma ') + STR(G_SUMA, 5, 1)"_qs, {}, {}, true, u"Suma 56.0"_qs, {}},
+        // a condition is the template's text (an SQL condition as often as not) unless "&" asks
+        // for its value
+        {"StoreVar", u"1=1"_qs, {}, {}, true, u"1=1"_qs, {}},
+        {"StoreVar", u"G_SUMA>1000"_qs, {}, {}, true, u"G_SUMA>1000"_qs, {}},
+        {"StoreVar", u"G_SUMA > 50 and G_RODCIS = 7"_qs, {}, {}, true, u"G_SUMA > 50 and G_RODCIS = 7"_qs, {}},
+        {"StoreVar", u"&G_SUMA > 50 and G_RODCIS = 7"_qs, {}, {}, true, u".T."_qs, {}},
+        {"StoreVar", u"&G_SUMA>1000"_qs, {}, {}, true, u".F."_qs, {}},
         {"StoreChar", u"text"_qs, u"T1"_qs, {}, false, u"<receiver>"_qs, {}},
         // the frame's errors
         {"selectsuma", {}, {}, {}, true, u"<receiver>"_qs, {u"selectsuma: Neznámy kód činnosti"_qs}},
@@ -217,6 +224,18 @@ TEST_F(InterpreterTest, CurrentQueryOpenedWithTheRegisterFilterAndClosed)
     EXPECT_EQ(shown(run(u"CloseAktual"_qs, {}, {}, {}, false)), u""_qs);
     EXPECT_EQ(DBTLAC(), nullptr);
     EXPECT_TRUE(presenter_->boxes().empty());
+}
+
+// An SQL condition in a parameter reaches its statement as the template wrote it.
+TEST_F(InterpreterTest, AConditionInAParameterReachesTheStatementAsWritten)
+{
+    // A variable of the column's name would make the condition a logical value.
+    nastavPremennuTlac(u"RODCIS"_qs, 2000.0);
+    for (const QString &condition : {u"1=1"_qs, u"rodcis>1000"_qs}) {
+        EXPECT_TRUE(run(u"SelectAktual"_qs, u"select * from evidpopl where "_qs, condition).prijemca);
+        ASSERT_NE(DBTLAC(), nullptr) << condition.toStdString();
+        EXPECT_EQ(DBTLAC()->statement(), u"select * from evidpopl where "_qs + condition);
+    }
 }
 
 TEST_F(InterpreterTest, RowCommandsSeekSkipAndTaxpayer)

@@ -46,7 +46,8 @@ protected:
 
     // Prints the order by the route and returns what the printed document says; the report
     // route keeps its pages in `pages_`.
-    QString vytlac(Cesta cesta, const QString &key, bool patnast)
+    // With `spravy` the boxes shown come back there instead of being expected to be none.
+    QString vytlac(Cesta cesta, const QString &key, bool patnast, QStringList *spravy = nullptr)
     {
         shown_.files.clear();
         presenter_->clear();
@@ -57,6 +58,7 @@ protected:
         presenter_->onDialog([this, &text](gui::DialogWindow &d) {
             if (auto *preview = dynamic_cast<report::PreviewWindow *>(&d)) {
                 pages_ = preview->report().pages();
+                paper_ = preview->report().layout().paperSize();
                 for (const report::Page &page : pages_)
                     text += page.lines().join(u'\n') + u'\n';
             }
@@ -71,7 +73,10 @@ protected:
             EXPECT_TRUE(patnast ? tlacPriama15Zaznamu(caption, key) : tlacPriamaZaznamu(caption, key));
             break;
         }
-        EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
+        if (spravy)
+            *spravy = boxes();
+        else
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
         if (cesta != Cesta::PriamaRpt) {
             EXPECT_EQ(shown_.files.size(), 1) << nazov(cesta);
             text = docxText(shown_.files.value(0));
@@ -101,4 +106,5 @@ protected:
     }
 
     QList<report::Page> pages_;
+    QSizeF paper_; // the report's paper, in report units
 };

@@ -173,8 +173,13 @@ TEST_F(PrintedWholeTest, QuantitiesOfFifteenLineOrderPrintedWholeOnEveryRoute)
                 ASSERT_FALSE(riadky.isEmpty()) << vytlacene.toStdString();
                 EXPECT_TRUE(riadky.first().contains(QString::fromLatin1(mnozstvo))) << riadky.first().toStdString();
             }
-            if (patnast && cesta == Cesta::PriamaRpt)
+            if (patnast && cesta == Cesta::PriamaRpt) {
                 EXPECT_EQ(riadkySo(vytlacene, QStringLiteral("Množstvo spolu")), QStringList{QStringLiteral("Množstvo spolu: 2.00")});
+            }
+            // The SQL route's total quantity with the quantities' decimals, as the others.
+            if (patnast && cesta == Cesta::SqlWord) {
+                EXPECT_EQ(pracovnyRiadok().value(QStringLiteral("mnozstvosp")).toString().trimmed(), QStringLiteral("2.00"));
+            }
         }
     };
     zmenObjednavku(QStringLiteral("mnozstvo1=1.5, jcena1=10, spolu1=15, mnozstvo2=0.5, jcena2=8.4, spolu2=4.2, "

@@ -35,10 +35,12 @@ TEST_F(WorkTableTest, TheStandardRowHoldsTheOrderColumnByColumn)
     EXPECT_EQ(t("cislo").trimmed(), QStringLiteral("1"));
     EXPECT_EQ(t("predmet1"), QStringLiteral("Kancelársky papier A4, 80 g"));
     EXPECT_EQ(t("predmet2"), QStringLiteral("Zakladače pákové"));
-    // Quantities with 2 decimals in the demo's table: fixed form 8.2.
+    // Quantities with 2 decimals in the demo's table: fixed form 8.2 in a column of a sign,
+    // eight digits and the decimals.
     EXPECT_EQ(G_QUANTITY_DECIMALS, 2);
-    EXPECT_EQ(t("mnozstvo1"), pad(QStringLiteral("20.00"), 8));
-    EXPECT_EQ(t("mnozstvo11"), pad(QStringLiteral("100.00"), 8));
+    EXPECT_TRUE(o.stlpce.contains(QStringLiteral("mnozstvo1 char(12)")));
+    EXPECT_EQ(t("mnozstvo1"), pad(QStringLiteral("20.00"), 8).leftJustified(12));
+    EXPECT_EQ(t("mnozstvo11"), pad(QStringLiteral("100.00"), 8).leftJustified(12));
     EXPECT_EQ(t("jcena1"), pad(QStringLiteral("3.95"), 10));
     EXPECT_EQ(t("spolu1"), pad(QStringLiteral("79.00"), 14));
     // VAT parts at 20 %: 79.00 / 120 * 20 = 13.1666.. → 13.17; 157.00 → 26.17.
@@ -76,10 +78,10 @@ TEST_F(WorkTableTest, NumberFormsFollowTheSettings)
         bool price4, price3;
         QString mnozstvo1, jcena1, mnozstvoType;
     } cases[] = {
-        {2, true, false, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.5000"), 12), QStringLiteral("char(8)")},
+        {2, true, false, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.5000"), 12), QStringLiteral("char(12)")},
         // The quantities with the decimals the orders table keeps, whatever the form shows.
-        {0, false, true, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.500"), 12), QStringLiteral("char(8)")},
-        {0, false, false, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.50"), 10), QStringLiteral("char(8)")},
+        {0, false, true, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.500"), 12), QStringLiteral("char(12)")},
+        {0, false, false, pad(QStringLiteral("12.00"), 8), pad(QStringLiteral("3.50"), 10), QStringLiteral("char(12)")},
     };
     for (const Case &c : cases) {
         G_QUANTITY_DECIMALS = c.quantityDecimals;
@@ -89,7 +91,7 @@ TEST_F(WorkTableTest, NumberFormsFollowTheSettings)
         ASSERT_EQ(t.vysledok, TlacObjednavka::OK);
         EXPECT_TRUE(t.stlpce.contains(QStringLiteral("mnozstvo1 ") + c.mnozstvoType));
         const QVariantMap r = pracovnyRiadok();
-        EXPECT_EQ(r.value(QStringLiteral("mnozstvo1")).toString(), c.mnozstvo1);
+        EXPECT_EQ(r.value(QStringLiteral("mnozstvo1")).toString(), c.mnozstvo1.leftJustified(12));
         EXPECT_EQ(r.value(QStringLiteral("jcena1")).toString(), c.jcena1);
         EXPECT_EQ(r.value(QStringLiteral("dph1")).toString(), pad(QStringLiteral("16.67"), 14));
         EXPECT_EQ(r.value(QStringLiteral("bezdph1")).toString(), pad(QStringLiteral("83.33"), 14));
@@ -160,9 +162,9 @@ TEST_F(WorkTableTest, ValuesWithApostrophesReachTheTableUnchanged)
 
 TEST_F(WorkTableTest, AFailedInsertLeavesTheTableEmptyAndAMissingOrderIsTold)
 {
-    // A quantity too large for its fixed form of 8 characters refuses the insert.
+    // A quantity beyond the form's eight digits, too large for its column, refuses the insert.
     G_QUANTITY_DECIMALS = 2;
-    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set mnozstvo1=1234567.5 where cislo=1"));
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set mnozstvo1=1234567890.5 where cislo=1"));
     EXPECT_EQ(naplnTlacTabulku(TlacVariant::standard, tmst(1)).vysledok, TlacObjednavka::chybaVlozenia);
     EXPECT_EQ(pracovnePocet(), 0);
     EXPECT_FALSE(boxes().isEmpty());
@@ -214,7 +216,17 @@ TEST_F(WorkTableTest, TheOrderTextIsCutIntoFivePieces)
     }
     presenter_->clear();
     rozdelTextObjednavky(QString(1270, u'a') + QStringLiteral("ZZ"));
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Text objednávky presahuje 1271 znakov: Pri tlači objednávky sa nevytlačí nasl.text:\r\n\r\nZZ")});
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Text objednávky presahuje 1270 znakov: Pri tlači objednávky sa nevytlačí nasl.text:\r\n\r\nZZ")});
+    // Cut at word ends the pieces hold fewer characters, and the question names that limit.
+    presenter_->clear();
+    const QString slova = QString(253, u'a') + QStringLiteral(" bb") + QString(1014, u'c');
+    ASSERT_EQ(slova.size(), 1270);
+    const QStringList kusy = rozdelTextObjednavky(slova);
+    const int drzia = int(kusy.join(QString()).size());
+    EXPECT_LT(drzia, 1270);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().startsWith(QStringLiteral("Text objednávky presahuje %1 znakov: ").arg(drzia)))
+        << boxes().first().toStdString();
     EXPECT_EQ(PRIPRAVINSERTTEXTUOBJEDNAVKY(QStringLiteral("a'b")), QStringLiteral(",'a''b','','','',''"));
 
     // The print asks before it leaves the rest out, and prints nothing unless the clerk agrees.

@@ -54,7 +54,8 @@ QStringList riadky(const report::Report &r, int columns)
     QStringList out;
     for (const report::Page &page : r.pages())
         for (const report::Band &band : page.bands)
-            if (band.kind == report::BandKind::Detail) {
+            // A row's lines that went on on the next page are the same row.
+            if (band.kind == report::BandKind::Detail && !band.continued) {
                 QStringList cells;
                 for (int i = 0; i < columns && i < band.cells.size(); ++i)
                     cells << band.cells.at(i).text.trimmed();

@@ -21,6 +21,9 @@ namespace report {
 namespace {
 
 constexpr double unitsPerMm = 720.0 / 25.4;
+// What a printed text may take beyond its measured place (a printer's metrics differ from
+// these by a hair): a twentieth of a point.
+constexpr double wholeTolerance = 0.5;
 
 QString fitText(const QString &text, int width, Align align)
 {
@@ -76,7 +79,8 @@ QString formatCell(const Column &c, const QVariant &v)
 
 // The text in lines of at most `chars` characters that each take at most `width` units in
 // the font: broken between words, a word longer than a line broken where the line is full,
-// and its own line breaks kept. Nothing of the text is left out.
+// and its own line breaks kept. Nothing of the text is left out. Each word is looked at once
+// and only a line's worth of text is ever measured, so the work grows with the text's length.
 QStringList wrapText(const QString &text, int chars, double width, const QFontMetricsF &fm)
 {
     chars = qMax(1, chars);
@@ -91,41 +95,75 @@ QStringList wrapText(const QString &text, int chars, double width, const QFontMe
             out << paragraph;
             continue;
         }
+        const qsizetype n = paragraph.size();
         QString line;
-        for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
-            const QString joined = line.isEmpty() ? word : line + u' ' + word;
-            if (fits(joined)) {
-                line = joined;
-                continue;
+        qsizetype i = 0;
+        while (i < n) {
+            while (i < n && paragraph.at(i) == u' ')
+                ++i;
+            if (i >= n)
+                break;
+            qsizetype j = paragraph.indexOf(u' ', i);
+            if (j < 0)
+                j = n;
+            const qsizetype length = j - i;
+            if (!line.isEmpty() && line.size() + 1 + length <= chars) {
+                const QString joined = line + u' ' + QStringView(paragraph).mid(i, length);
+                if (fits(joined)) {
+                    line = joined;
+                    i = j;
+                    continue;
+                }
             }
-            if (!line.isEmpty())
+            if (!line.isEmpty()) {
                 out << line;
-            line = word;
-            while (!fits(line)) {
-                qsizetype n = 1;
-                while (n < line.size() && fits(line.left(n + 1)))
-                    ++n;
-                out << line.left(n);
-                line = line.mid(n);
+                line.clear();
             }
+            if (length <= chars) {
+                const QString word = paragraph.mid(i, length);
+                if (fits(word)) {
+                    line = word;
+                    i = j;
+                    continue;
+                }
+            }
+            // A word longer than a line: as much of it on each line as the line holds.
+            for (qsizetype k = i; k < j;) {
+                qsizetype m = qMin<qsizetype>(chars, j - k);
+                if (!fits(paragraph.mid(k, m))) {
+                    qsizetype lo = 1, hi = m - 1;
+                    while (lo < hi) {
+                        const qsizetype mid = (lo + hi + 1) / 2;
+                        if (fits(paragraph.mid(k, mid)))
+                            lo = mid;
+                        else
+                            hi = mid - 1;
+                    }
+                    m = lo;
+                }
+                if (k + m < j)
+                    out << paragraph.mid(k, m);
+                else
+                    line = paragraph.mid(k, m);
+                k += m;
+            }
+            i = j;
         }
         out << line;
     }
     return out;
 }
 
-// The text's lines; the k-th of a cell with fewer lines is empty.
-QString lineOf(const QString &text, int k)
+// Each cell's lines, split once.
+QList<QStringList> cellLines(const QList<Cell> &cells, int *count)
 {
-    return text.split(u'\n').value(k);
-}
-
-int lineCount(const QList<Cell> &cells)
-{
-    int n = 1;
-    for (const Cell &c : cells)
-        n = qMax(n, int(c.text.count(u'\n')) + 1);
-    return n;
+    QList<QStringList> out;
+    *count = 1;
+    for (const Cell &c : cells) {
+        out << c.text.split(u'\n');
+        *count = qMax(*count, int(out.last().size()));
+    }
+    return out;
 }
 
 struct Accumulator
@@ -361,16 +399,19 @@ double Layout::lineWidthUnits() const
 QString Layout::columnLine(const QList<Cell> &cells) const
 {
     QStringList out;
-    for (int k = 0; k < lineCount(cells); ++k) {
+    int count = 1;
+    const QList<QStringList> lines = cellLines(cells, &count);
+    for (int k = 0; k < count; ++k) {
         QString line(lineWidthChars(), u' ');
-        for (const Cell &c : cells) {
+        for (qsizetype ci = 0; ci < cells.size(); ++ci) {
+            const Cell &c = cells[ci];
             int start = 0;
             for (int i = 0; i < c.column; ++i)
                 start += widths_[i] + 1;
             int width = -1;
             for (int i = c.column; i < c.column + c.span; ++i)
                 width += widths_[i] + 1;
-            line.replace(start, width, fitText(lineOf(c.text, k), width, c.align));
+            line.replace(start, width, fitText(lines[ci].value(k), width, c.align));
         }
         out << rt::rightTrim(line);
     }
@@ -381,12 +422,15 @@ QString Layout::fullLine(const QList<Cell> &cells) const
 {
     const int width = lineWidthChars();
     QStringList out;
-    for (int k = 0; k < lineCount(cells); ++k) {
+    int count = 1;
+    const QList<QStringList> lines = cellLines(cells, &count);
+    for (int k = 0; k < count; ++k) {
         QString line(width, u' ');
-        for (const Cell &c : cells) {
+        for (qsizetype ci = 0; ci < cells.size(); ++ci) {
+            const Cell &c = cells[ci];
             const int from = qBound(0, c.offset, width);
             const int room = c.chars > 0 ? qMin(c.chars, width - from) : width - from;
-            const QString t = lineOf(c.text, k).left(room);
+            const QString t = lines[ci].value(k).left(room);
             const int start = from
                               + (c.align == Align::Left    ? 0
                                  : c.align == Align::Right ? room - int(t.size())
@@ -402,8 +446,6 @@ void Layout::wrapBand(Band &band, bool wholeLine, const QFont &font, double line
 {
     const QFontMetricsF fm(font);
     const int width = lineWidthChars();
-    // A little room to spare: a printer's metrics differ from these by a hair.
-    const double spare = 0.97;
     int lines = 1;
     for (Cell &c : band.cells) {
         int chars = 0;
@@ -418,7 +460,15 @@ void Layout::wrapBand(Band &band, bool wholeLine, const QFont &font, double line
                 chars += widths_[i] + 1;
             units = columnX_.value(last) + columnW_.value(last) - columnX_.value(c.column);
         }
-        const QStringList parts = wrapText(c.text, chars, units * spare, fm);
+        if (c.whole) {
+            // A number or a date stands whole where it fits to its last character; one wider
+            // than its place is the picture's overflow, never a part of it.
+            chars = qMax(1, chars);
+            if (c.text.size() > chars || fm.horizontalAdvance(c.text) > units + wholeTolerance)
+                c.text = QString(chars, u'*');
+            continue;
+        }
+        const QStringList parts = wrapText(c.text, chars, units, fm);
         c.text = parts.join(u'\n');
         lines = qMax(lines, int(parts.size()));
     }
@@ -447,6 +497,40 @@ Band Layout::textBand(BandKind kind, const QString &left, const QString &right, 
     }
     wrapBand(b, true, font, lineHeight);
     return b;
+}
+
+int Layout::linesWithin(const Band &band, double room) const
+{
+    // A band's first line takes what the band takes besides its further lines.
+    const double first = band.height - (band.lines - 1) * lineHeight_;
+    if (room < first)
+        return 0;
+    return qMin(band.lines, 1 + int((room - first) / lineHeight_ + 1e-9));
+}
+
+std::pair<Band, Band> Layout::splitBand(const Band &band, int lines) const
+{
+    Band head = band, rest = band;
+    const double first = band.height - (band.lines - 1) * lineHeight_;
+    head.cells.clear();
+    rest.cells.clear();
+    for (const Cell &c : band.cells) {
+        const QStringList parts = c.text.split(u'\n');
+        Cell h = c, r = c;
+        h.text = parts.mid(0, lines).join(u'\n');
+        r.text = parts.mid(lines).join(u'\n');
+        head.cells << h;
+        rest.cells << r;
+    }
+    const QStringList text = band.text.split(u'\n');
+    head.text = text.mid(0, lines).join(u'\n');
+    rest.text = text.mid(lines).join(u'\n');
+    head.lines = lines;
+    rest.lines = band.lines - lines;
+    head.height = first + (head.lines - 1) * lineHeight_;
+    rest.height = first + (rest.lines - 1) * lineHeight_;
+    rest.continued = true;
+    return {head, rest};
 }
 
 bool Layout::run(const Definition &d, const RunInput &in, QString *error)
@@ -618,9 +702,7 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
             y -= captionHeight + lineHeight_ * 0.2;
         pageHasBody = false;
     };
-    auto place = [&](Band b, double keepWith) {
-        if (pages_.isEmpty() || (pageHasBody && y + b.height + keepWith > bottom))
-            newPage();
+    auto append = [&](Band b) {
         b.y = y;
         y += b.height;
         pages_.last().bands.append(b);
@@ -630,6 +712,31 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
                 firstRow.last() = currentRow;
             lastRow.last() = currentRow;
         }
+    };
+    // A band goes where the page has room for it. One of several lines taller than the room
+    // left goes on on the next page, its lines split there, and again on as many pages as it
+    // needs: nothing is ever laid out past the room above the page footer.
+    auto place = [&](Band b, double keepWith) {
+        if (pages_.isEmpty())
+            newPage();
+        if (pageHasBody && y + b.height + keepWith > bottom && (b.lines <= 1 || keepWith > 0))
+            newPage();
+        while (b.lines > 1 && y + b.height > bottom) {
+            const int room = linesWithin(b, bottom - y);
+            if (room >= b.lines)
+                break;
+            if (room < 1) {
+                if (!pageHasBody)
+                    break; // not even one line fits an empty page: it stands there as it is
+                newPage();
+                continue;
+            }
+            auto [head, rest] = splitBand(b, room);
+            append(head);
+            newPage();
+            b = rest;
+        }
+        append(b);
     };
     auto sumsBand = [&](BandKind kind, int level, const Expression &label, const QStringList &sums,
                         const Accumulator &acc, int line) {
@@ -650,7 +757,7 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
             b.cells << Cell{0, qMax(1, firstSum), text, Align::Left};
         for (const QString &s : sums) {
             const int i = d.columnOfName(s);
-            b.cells << Cell{i, 1, formatCell(d.columns[i], acc.sums[i]), d.columns[i].align};
+            b.cells << Cell{i, 1, formatCell(d.columns[i], acc.sums[i]), d.columns[i].align, 0, 0, true};
         }
         wrapBand(b, false, boldFont_, lineHeight_);
         place(b, 0);
@@ -746,7 +853,8 @@ bool Layout::run(const Definition &d, const RunInput &in, QString *error)
             const QVariant v = c.value.evaluate(ctx, &message);
             if (!message.isEmpty())
                 return failAt(c.line, QStringLiteral("column \"%1\": %2").arg(c.caption, message));
-            b.cells << Cell{i, 1, formatCell(c, v), c.align};
+            const bool whole = isNumber(v) || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+            b.cells << Cell{i, 1, formatCell(c, v), c.align, 0, 0, whole};
             const double n = numberOf(v);
             total.sums[i] += n;
             for (Accumulator &a : groupAcc)
@@ -889,12 +997,13 @@ void Layout::paintPage(QPainter &painter, int index) const
             for (int k = 0; k < lines.size(); ++k) {
                 const QRectF lineRect(r.left(), band.y + k * step, r.width(), firstHeight);
                 painter.save();
-                painter.setClipRect(lineRect.adjusted(0, 0, 1, 0));
+                // A text that fits its place to the last character is never cut by a hair.
+                painter.setClipRect(lineRect.adjusted(-wholeTolerance * 4, 0, wholeTolerance * 4, 0));
                 painter.drawText(lineRect, int(h | Qt::AlignVCenter) | Qt::TextSingleLine, lines[k]);
                 painter.restore();
             }
         }
-        switch (band.kind) {
+        switch (band.continued ? BandKind::Detail : band.kind) {
         case BandKind::ColumnHeader:
             painter.setPen(rule);
             painter.drawLine(QPointF(left, band.y + band.height), QPointF(right, band.y + band.height));

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 class QPainter;
 
 namespace sql {
@@ -47,7 +49,9 @@ enum class BandKind {
 // One text of a band. Column bands place a cell over `span` columns from `column`; the page
 // header and footer lines and the report's header and footer lines span all columns, a cell
 // of theirs over the `chars` characters of the line from `offset` (0 chars: the whole line).
-// A text too long for its place goes on in further lines of the cell, "\n" between them.
+// A text too long for its place goes on in further lines of the cell, "\n" between them;
+// a number or a date (`whole`) never does: it stands whole on one line, or as stars when it
+// is wider than its place.
 struct Cell
 {
     int column = 0;
@@ -56,6 +60,7 @@ struct Cell
     Align align = Align::Left;
     int offset = 0;
     int chars = 0;
+    bool whole = false;
 };
 
 struct Band
@@ -65,6 +70,7 @@ struct Band
     double y = 0;   // top, in report units (tenths of a point) from the paper's top edge
     double height = 0;
     int lines = 1; // lines of text the band takes (a cell's text wrapped within its place)
+    bool continued = false; // the further lines of a band split at the foot of the page before
     QList<Cell> cells;
     // The band as text: every cell padded to its columns' widths in characters, columns one
     // blank apart, trailing blanks removed; a band of several lines has them "\n" apart.
@@ -124,6 +130,10 @@ private:
     Band textBand(BandKind kind, const QString &left, const QString &right, const QFont &font,
                   double lineHeight) const;
     QRectF cellRect(const Cell &cell, const Band &band) const;
+    // How many of a body band's lines fit in the room (0: not even its first).
+    int linesWithin(const Band &band, double room) const;
+    // The band's first lines, and the rest of it, which goes on on the next page.
+    std::pair<Band, Band> splitBand(const Band &band, int lines) const;
 
     RowSet rows_;
     QList<int> itemOf_; // the item number of each row (definitions with items)

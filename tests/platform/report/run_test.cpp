@@ -6,6 +6,7 @@
 #include "print_qt.h"
 
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -218,6 +219,77 @@ TEST_F(ReportRun, LongReportBreaksIntoPagesWithHeadersAndFooters)
     EXPECT_EQ(details, 153);
     EXPECT_EQ(text(r.pages().last().lines()[r.pages().last().bands.size() - 2]),
               text(sums(QStringLiteral("Spolu"), "5,500.00", "2,499.50")));
+}
+
+// Long texts in a narrow column: 200 rows of 8,000 characters each lay out, every row's
+// lines going on from page to page, and every word stands once on some page inside the room
+// between the page header and the footer.
+TEST_F(ReportRun, LongTextsInANarrowColumnGoOnFromPageToPageWordForWord)
+{
+    exec("create table dlhe (cislo int, text varchar(8000))");
+    const int rows = 200, length = 8000;
+    QStringList expected;
+    for (int r = 0; r < rows; ++r) {
+        QString t;
+        for (int w = 0; t.size() < length; ++w) {
+            // Words of many lengths, some of them longer than the column.
+            const QString word = QStringLiteral("w%1x%2").arg(r).arg(w) + QString(w % 13 == 12 ? 30 : w % 7, u'a');
+            t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        t = t.left(length).trimmed();
+        expected << QString(t).remove(u' ');
+        sql::Statement s(*connection, QStringLiteral("insert into dlhe values (%1, %2)").arg(r).arg(sql::quote(t)));
+        ASSERT_TRUE(s.execute());
+    }
+    report::Report r;
+    load(r, R"RPT([report]
+name = Dlhé texty
+font = Arial, 9
+
+[data]
+sql = select cislo, text from dlhe order by cislo
+
+[page header]
+title = "Dlhé texty"
+
+[columns]
+column = Číslo | cislo | 6  | right
+column = Text  | text  | 20
+column = Číslo | cislo | 60 | right
+
+[page footer]
+right = "Strana " + str(page(), 0) + " z " + str(pages(), 0)
+)RPT");
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+    // Each row's text as its lines give it back, page after page, blanks left out.
+    QStringList printed;
+    for (const report::Page &p : r.pages()) {
+        double top = 0, bottom = r.layout().paperSize().height();
+        for (const report::Band &b : p.bands) {
+            if (b.kind == report::BandKind::Title || b.kind == report::BandKind::ColumnHeader)
+                top = qMax(top, b.y + b.height);
+            if (b.kind == report::BandKind::PageFooter)
+                bottom = b.y;
+        }
+        for (const report::Band &b : p.bands) {
+            if (b.kind != report::BandKind::Detail)
+                continue;
+            EXPECT_GE(b.y, top - 0.01);
+            EXPECT_LE(b.y + b.height, bottom + 0.01) << "page " << p.number;
+            ASSERT_EQ(b.cells.size(), 3);
+            // A row's number stands on its first line only.
+            if (!b.cells[0].text.isEmpty() || printed.isEmpty())
+                printed << QString();
+            for (const QString &line : b.cells[1].text.split(u'\n')) {
+                EXPECT_LE(line.size(), 20);
+                printed.last() += QString(line).remove(u' ');
+            }
+        }
+    }
+    ASSERT_EQ(printed.size(), rows);
+    for (int i = 0; i < rows; ++i)
+        EXPECT_EQ(printed[i], expected[i]) << "row " << i;
+    EXPECT_GT(r.pageCount(), rows);
 }
 
 TEST_F(ReportRun, FailuresAreMessagesNamingTheirCause)

@@ -91,6 +91,57 @@ TEST_F(ShippedReports, OrdersListOverTheReportTable)
     EXPECT_EQ(linesOfKind(r, report::BandKind::Title), QStringList(QStringLiteral("Zostava objednávok")));
 }
 
+// Order numbers of six, seven and eight digits (an office numbering its orders with the
+// year in front) and amounts as wide as the column's picture each stand whole on one line of
+// the list, right-aligned in their column.
+TEST_F(ShippedReports, OrderNumbersAndAmountsAtTheirWidthPrintedOnThePage)
+{
+    ASSERT_TRUE(exec(QStringLiteral("select * into qj.objednavky_rpt from objednavky") + suffix()
+                     + QStringLiteral(" where cislo > 0 order by cislo")));
+    ASSERT_TRUE(exec(QStringLiteral("delete from qj.objednavky_rpt where cislo > 3")));
+    struct Row {
+        int cislo;
+        const char *suma, *fakturovane;
+    } rows[] = {{202601, "999999999.99", "0"}, {2026001, "0", "999999999.99"}, {12345678, "0", "0"}};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(exec(QStringLiteral("update qj.objednavky_rpt set cislo=%1, p_dan=%2, sumafakt=%3 where cislo=%4")
+                             .arg(rows[i].cislo)
+                             .arg(QString::fromLatin1(rows[i].suma), QString::fromLatin1(rows[i].fakturovane))
+                             .arg(i + 1)));
+    QDir().mkpath(folder() + QStringLiteral("/sablony"));
+    ASSERT_TRUE(QFile::copy(shipped("Objednavky_rpt.RPT"), folder() + QStringLiteral("/sablony/Objednavky_rpt.RPT")));
+    os::setDriveRoot(u'c', folder());
+    report::Report r;
+    ASSERT_TRUE(r.open(QStringLiteral("c:\\sablony\\Objednavky_rpt.RPT"))) << r.errorText().toStdString();
+    r.setConnection(&db());
+    ASSERT_TRUE(r.run()) << r.errorText().toStdString();
+
+    QList<report::Band> details;
+    for (const report::Page &p : r.pages())
+        for (const report::Band &b : p.bands)
+            if (b.kind == report::BandKind::Detail)
+                details << b;
+    ASSERT_EQ(details.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const report::Band &b = details[i];
+        SCOPED_TRACE(rows[i].cislo);
+        // The row's first line carries them all (a long item text goes on below).
+        const QString first = b.text.section(u'\n', 0, 0);
+        ASSERT_GE(b.cells.size(), 9);
+        EXPECT_EQ(b.cells[0].text, QString::number(rows[i].cislo));
+        EXPECT_TRUE(first.startsWith(QString::number(rows[i].cislo).rightJustified(8) + u' ')) << b.text.toStdString();
+        const QString suma = rows[i].suma[0] == '9' ? QStringLiteral("999,999,999.99") : QStringLiteral("0.00");
+        const QString fakturovane = rows[i].fakturovane[0] == '9' ? QStringLiteral("999,999,999.99") : QStringLiteral("0.00");
+        EXPECT_EQ(b.cells[7].text, suma);
+        EXPECT_EQ(b.cells[8].text, fakturovane);
+        EXPECT_TRUE(first.endsWith(u' ' + fakturovane)) << b.text.toStdString();
+    }
+    // The totals as wide as the picture stand whole too.
+    const QStringList totals = linesOfKind(r, report::BandKind::Total);
+    ASSERT_EQ(totals.size(), 1);
+    EXPECT_TRUE(totals.first().endsWith(QStringLiteral("999,999,999.99 999,999,999.99"))) << text(totals.first());
+}
+
 // The budget report by budget line: a group per centre with its sums, and the totals.
 TEST_F(ShippedReports, BudgetByBudgetLineAndByCentre)
 {
