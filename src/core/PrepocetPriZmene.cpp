@@ -2,7 +2,6 @@
 
 #include "core/Funkcie.h"
 #include "core/Shell.h"
-#include "platform/os/memory.h"
 #include "platform/sql/sql.h"
 
 namespace {
@@ -10,10 +9,6 @@ namespace {
 bool g_bezi = false;
 PoslednyBeh g_posledny = PoslednyBeh::Cely;
 int g_zlyhane = 0;
-
-// What the runs leave behind in the heap is given back once they have made the workstation
-// larger by this much.
-os::FreedMemory g_pamat(8u << 20);
 
 QString kluc(const QString &nazov, const QStringList &terminy)
 {
@@ -51,7 +46,6 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     }
     Transakcia transakcia;
     g_bezi = true;
-    g_pamat.begin();
     bool ok = false;
     g_posledny = PoslednyBeh::Cely;
     if (ciastocny) {
@@ -76,8 +70,5 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     G_WRITE_CONNECTION->rememberReads(k);
     const bool ulozene = transakcia.COMMIT();
     g_zlyhane += ulozene ? 0 : 1;
-    // The run's work tables are gone: their memory goes back to the system, so that a
-    // workstation is no larger after a run over every document than before it.
-    g_pamat.end();
     return ulozene;
 }
