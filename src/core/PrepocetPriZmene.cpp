@@ -52,8 +52,13 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
         G_WRITE_CONNECTION->watchReads(ciastocny->logy);
         QList<sql::ChangedRow> riadky;
         if (G_WRITE_CONNECTION->changesSince(k, riadky, ciastocny->najviacRiadkov) != sql::Connection::Changes::Unknown) {
-            g_posledny = PoslednyBeh::Ciastocny;
-            ok = ciastocny->beh(riadky);
+            const std::optional<bool> niektore = ciastocny->beh(riadky);
+            if (niektore) {
+                g_posledny = PoslednyBeh::Ciastocny;
+                ok = *niektore;
+            } else {
+                ok = beh();
+            }
         } else {
             ok = beh();
         }

@@ -40,6 +40,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Makes `beh` unless the last run under the same name and terms read nothing that has changed
 // since (true without running). `beh` runs its statements on the write connection and leaves
@@ -51,8 +52,9 @@ struct CiastocnyBeh {
     // The most rows written it is made for; more make the whole run, their log unread.
     int najviacRiadkov = 50000;
     // The documents the rows written reach, made on the write connection in the run's
-    // transaction (uncommitted); false when it fails.
-    std::function<bool(const QList<sql::ChangedRow> &)> beh;
+    // transaction (uncommitted); false when it fails, nothing when they reach more than it
+    // pays to follow (the whole run is then made, and reported as whole).
+    std::function<std::optional<bool>(const QList<sql::ChangedRow> &)> beh;
 };
 bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
                         const CiastocnyBeh *ciastocny = nullptr);

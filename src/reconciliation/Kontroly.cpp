@@ -758,10 +758,10 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     CiastocnyBeh niektore;
     if (&a == &agendy[0]) {
         niektore.logy = logyObjednavok();
-        niektore.beh = [&](const QList<sql::ChangedRow> &riadky) {
+        niektore.beh = [&](const QList<sql::ChangedRow> &riadky) -> std::optional<bool> {
             const std::optional<QString> doklady = dokladyZmien(riadky);
             if (!doklady)
-                return prepocet(a, tail);
+                return std::nullopt;
             return doklady->isEmpty() || prepocet(a, tail + *doklady);
         };
     }
