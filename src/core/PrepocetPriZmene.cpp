@@ -4,11 +4,14 @@
 #include "core/Shell.h"
 #include "platform/sql/sql.h"
 
+#include <QHash>
+
 namespace {
 
 bool g_bezi = false;
 PoslednyBeh g_posledny = PoslednyBeh::Cely;
 int g_zlyhane = 0;
+QHash<QString, PoslednyBeh> g_podlaMena;
 
 QString kluc(const QString &nazov, const QStringList &terminy)
 {
@@ -24,6 +27,11 @@ QString kluc(const QString &nazov, const QStringList &terminy)
 PoslednyBeh poslednyBeh()
 {
     return g_posledny;
+}
+
+PoslednyBeh poslednyBeh(const QString &nazov)
+{
+    return g_podlaMena.value(nazov, PoslednyBeh::Vynechany);
 }
 
 int zlyhaneBehy()
@@ -42,6 +50,7 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     const QString k = kluc(nazov, terminy);
     if (G_WRITE_CONNECTION->readsUnchanged(k)) {
         g_posledny = PoslednyBeh::Vynechany;
+        g_podlaMena.insert(nazov, g_posledny);
         return true;
     }
     Transakcia transakcia;
@@ -67,6 +76,7 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
         ok = beh();
     }
     g_bezi = false;
+    g_podlaMena.insert(nazov, g_posledny);
     if (!ok) {
         ++g_zlyhane;
         return false;

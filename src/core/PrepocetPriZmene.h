@@ -62,6 +62,8 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
 // How the last run the wrapper was asked for went (what the benchmarks report).
 enum class PoslednyBeh { Vynechany, Cely, Ciastocny };
 PoslednyBeh poslednyBeh();
+// How the last run under the name went (Vynechany where none was asked for in this process).
+PoslednyBeh poslednyBeh(const QString &nazov);
 
 // How many runs have failed in this process (a statement in error or ended at its time limit,
 // or the commit; each rolled back whole and reported where it failed, and no state of it kept,

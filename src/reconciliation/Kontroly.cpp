@@ -724,8 +724,15 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
             for (q.first(); !q.eof(); q.next())
                 cele.insert(q.value(1).toLongLong());
     }
-    if (cele.size() + kluce.size() > 5000)
-        return std::nullopt;
+    // Past a share of the year's orders the run over every order costs less than the run of the
+    // orders reached (measured at 10,000 and 100,000 orders: the two cost the same at about a
+    // tenth, the run of some growing by 0.09 to 0.12 ms an order); a twelfth leaves a margin.
+    // Few orders never reach it, and cost no count.
+    if (const qsizetype dosiahnute = qsizetype(cele.size()) + kluce.size(); dosiahnute > 100) {
+        sql::Select pocet(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(QStringLiteral("objednavky")));
+        if (!citaj(pocet) || pocet.recCount() == 0 || dosiahnute * 12 > pocet.value(1).toLongLong())
+            return std::nullopt;
+    }
     QStringList podla;
     if (!cele.empty()) {
         QStringList c;
