@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 bool g_bezi = false;
@@ -60,7 +62,9 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     if (ciastocny) {
         G_WRITE_CONNECTION->watchReads(ciastocny->logy);
         QList<sql::ChangedRow> riadky;
-        if (G_WRITE_CONNECTION->changesSince(k, riadky, ciastocny->najviacRiadkov) != sql::Connection::Changes::Unknown) {
+        const int najviac = ciastocny->najviacRiadkovTeraz ? std::min(ciastocny->najviacRiadkov, ciastocny->najviacRiadkovTeraz())
+                                                           : ciastocny->najviacRiadkov;
+        if (najviac > 0 && G_WRITE_CONNECTION->changesSince(k, riadky, najviac) != sql::Connection::Changes::Unknown) {
             const std::optional<bool> niektore = ciastocny->beh(riadky);
             if (niektore) {
                 g_posledny = PoslednyBeh::Ciastocny;

@@ -51,6 +51,9 @@ struct CiastocnyBeh {
     QList<sql::RowLog> logy;
     // The most rows written it is made for; more make the whole run, their log unread.
     int najviacRiadkov = 50000;
+    // Where set, a lower bound of the moment: asked only when the run is due (a statement may
+    // count what the run covers), 0 or less making the whole run.
+    std::function<int()> najviacRiadkovTeraz;
     // The documents the rows written reach, made on the write connection in the run's
     // transaction (uncommitted); false when it fails, nothing when they reach more than it
     // pays to follow (the whole run is then made, and reported as whole).
