@@ -80,25 +80,6 @@ void BM_RecomputeNothingChanged(benchmark::State &state)
     counters(state, 0);
 }
 
-void BM_RecomputeStatementsOnTheEngine(benchmark::State &state)
-{
-    bench::resetPeakResident();
-    bool ok = bench::changeMeanwhile(true);
-    const std::vector<bench::Sent> sent = ok ? bench::record(recompute, &ok) : std::vector<bench::Sent>();
-    bench::Engine engine;
-    if (!ok || !engine.open()) {
-        failed(state);
-        return;
-    }
-    const std::vector<bench::EngineStatement> statements = engine.rewrite(sent);
-    for (auto _ : state)
-        if (!engine.run(statements)) {
-            state.SkipWithError("a statement failed");
-            break;
-        }
-    counters(state, sent.size());
-}
-
 // The run over every document of the four agendas, each statement of it made (nothing
 // compared with an earlier run), committed: what a workstation with no state of its own
 // makes. The first in the process is a case of its own (run first).
@@ -136,6 +117,39 @@ void BM_FullRun(benchmark::State &state)
     fullRunCase(state);
 }
 
+// The run over every document (fullRun) beside its own statements, recorded from one such run
+// and run on the engine's C interface, the two alternately in each iteration: what the
+// program's layer adds around the statements of a whole run, whatever ran before. Processor
+// time of the thread and wall time; `ratio` of the medians.
+void BM_FullRunBesideItsStatementsOnTheEngine(benchmark::State &state)
+{
+    bench::resetPeakResident();
+    bool ok = false;
+    const std::vector<bench::Sent> sent = bench::record(fullRun, &ok);
+    bench::Engine engine;
+    if (!ok || !engine.open()) {
+        failed(state);
+        return;
+    }
+    const std::vector<bench::EngineStatement> statements = engine.rewrite(sent);
+    bench::Runs program, bare;
+    for (auto _ : state) {
+        if (!program.timed(fullRun)) {
+            failed(state);
+            break;
+        }
+        if (!bare.timed([&] { return engine.run(statements); })) {
+            state.SkipWithError("a statement failed");
+            break;
+        }
+    }
+    engine.close();
+    program.report(state, "run");
+    bare.report(state, "engine");
+    state.counters["ratio"] = bench::ratio(program, bare);
+    counters(state, sent.size());
+}
+
 // The orders' invoiced and paid sums of every order worked out and compared with the stored
 // ones, written for SQLite by hand in the form that measured fastest: the invoices' sums by
 // number and partner as a temporary table with an index of the whole number, the paid
@@ -145,7 +159,9 @@ void BM_FullRun(benchmark::State &state)
 // left out). What the engine needs for the heart of a whole run, on a
 // connection of the bench's own: `invoices_`, `postings_` and `orders_` the three parts,
 // `differing` the orders whose stored sums differ from these after a run of the program
-// (only orders those left-out parts reach may).
+// (only orders those left-out parts reach may). Alternately with the three, in each iteration,
+// the program's run of the orders' sums over every order (`run_`, its own transaction
+// committed): `ratio` is its median over the median of the three together (`by_hand_`).
 void BM_OrdersSumsWrittenForSQLiteByHand(benchmark::State &state)
 {
     bench::resetPeakResident();
@@ -186,14 +202,21 @@ void BM_OrdersSumsWrittenForSQLiteByHand(benchmark::State &state)
         + o + QStringLiteral(" o left join ruky_fa fa on fa.n=o.cislo and fa.c=rtrim(o.cislo) and fa.i=rtrim(o.rodcis) ")
         + QStringLiteral("left join ruky_pl pl on pl.r=o.rowid where +o.hs in (select hs from ")
         + budget + QStringLiteral(")) where sf is not SumaFakt or (korekcia=0 and (uf is not UhrFakt or round(p_dan-uf,2) is not zvysp_dan))");
-    bench::Runs invoiceRuns, postingRuns, orderRuns;
+    const auto ordersRun = [] {
+        Transakcia transakcia;
+        return prepocitajAgendu(QStringLiteral("objednavky"), QString()) && transakcia.COMMIT();
+    };
+    bench::Runs invoiceRuns, postingRuns, orderRuns, byHand, program;
     qint64 differing = -1;
     for (auto _ : state) {
-        const bool ok = invoiceRuns.timed([&] { return engine.runText(invoices); })
-            && postingRuns.timed([&] { return engine.runText(postings); }) && orderRuns.timed([&] {
-                   differing = engine.wholeNumber(orders);
-                   return differing >= 0 && engine.runText(QStringLiteral("drop table ruky_fa; drop table ruky_pl;"));
-               });
+        bool ok = program.timed(ordersRun);
+        ok = ok && byHand.timed([&] {
+            return invoiceRuns.timed([&] { return engine.runText(invoices); })
+                && postingRuns.timed([&] { return engine.runText(postings); }) && orderRuns.timed([&] {
+                       differing = engine.wholeNumber(orders);
+                       return differing >= 0 && engine.runText(QStringLiteral("drop table ruky_fa; drop table ruky_pl;"));
+                   });
+        });
         if (!ok) {
             state.SkipWithError("a statement failed");
             break;
@@ -203,6 +226,9 @@ void BM_OrdersSumsWrittenForSQLiteByHand(benchmark::State &state)
     invoiceRuns.report(state, "invoices");
     postingRuns.report(state, "postings");
     orderRuns.report(state, "orders");
+    byHand.report(state, "by_hand");
+    program.report(state, "run");
+    state.counters["ratio"] = bench::ratio(program, byHand);
     state.counters["differing"] = double(differing);
     counters(state, 0);
     state.SetLabel(bench::controlLabel());
@@ -214,7 +240,7 @@ BENCHMARK(BM_OrdersSumsWrittenForSQLiteByHand)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_Recompute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeAfterAPayment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecomputeNothingChanged)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecomputeStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRunBesideItsStatementsOnTheEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

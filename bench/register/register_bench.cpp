@@ -9,6 +9,7 @@
 
 #include "bench_office.h"
 #include "core/Funkcie.h"
+#include "core/PrepocetPriZmene.h"
 #include "core/Shell.h"
 #include "core/Start.h"
 #include "platform/sql/sql.h"
@@ -48,6 +49,15 @@ void counters(benchmark::State &state, int rows)
     state.counters["rows"] = rows;
     state.counters["peak_rss_MiB"] = double(bench::peakResidentKiB()) / 1024.0;
     state.SetLabel(bench::controlLabel());
+}
+
+// What the register's list reads written for SQLite by hand: the keys of the orders of the
+// year with their sums, in the register's order (the rows it shows are read by key as they
+// are painted, list_bench), read natively, each column in its stored type.
+QString listKeysByHand()
+{
+    return QStringLiteral("select tmst, p_dan, uhrfakt, zvysp_dan from objednavky") + G_TABLE_SUFFIX
+           + QStringLiteral(" where length(rtrim(tmst))>0 order by cislo, rodcis");
 }
 
 W_ZAKL *openOrdersListed()
@@ -159,18 +169,30 @@ void BM_RefreshOrdersRegisterAfterAPayment(benchmark::State &state)
     refresh(state, true, true);
 }
 
-// The register's refresh after a batch of payments was booked (the case's argument: 400 or
-// 2,000, as many as the year has), booked between the refreshes, not timed.
+// The register's refresh after a batch of payments was booked (the case's argument: as many
+// payments, or as many as the year has), booked between the refreshes, not timed (`program`:
+// the orders' recomputation made as the program chooses, for the orders the payments reach or
+// over every order), beside the refresh after such a batch with the orders' recomputation made
+// over every order (`whole`: its kept state forgotten before, not timed), the two alternately
+// in each iteration; `partial` says whether the program's last run was made for some orders.
 void BM_RefreshOrdersRegisterAfterPayments(benchmark::State &state)
 {
     bench::resetPeakResident();
     W_ZAKL *w = openOrders();
     int rows = 0, booked = 0;
+    bool partial = false;
+    bench::Runs program, whole;
+    const QString journalLines = QStringLiteral("trans_dc") + G_YEAR;
     for (auto _ : state) {
         state.PauseTiming();
-        const bool paid = bench::payMeanwhile(int(state.range(0)), &booked);
+        bool paid = bench::payMeanwhile(int(state.range(0)), &booked);
         state.ResumeTiming();
-        const bool refreshed = w && bench::listed([w] { return w->METREFRES(); });
+        bool refreshed = w && program.timed([w] { return bench::listed([w] { return w->METREFRES(); }); });
+        state.PauseTiming();
+        partial = poslednyBeh(QStringLiteral("NASTAVZVYSOK")) == PoslednyBeh::Ciastocny;
+        paid = paid && bench::payMeanwhile(int(state.range(0))) && bench::forgetKeptStates(office, journalLines);
+        state.ResumeTiming();
+        refreshed = refreshed && whole.timed([w] { return w->METREFRES() != nullptr; });
         if (!paid || !refreshed) {
             state.SkipWithError("refresh failed");
             break;
@@ -179,15 +201,20 @@ void BM_RefreshOrdersRegisterAfterPayments(benchmark::State &state)
     }
     counters(state, rows);
     state.counters["payments"] = booked;
+    state.counters["partial"] = partial ? 1 : 0;
+    program.report(state, "program");
+    whole.report(state, "whole");
+    state.counters["ratio"] = bench::ratio(program, whole);
     if (w)
         bench::closeRegister(w);
 }
 
 // The register's refresh beside one pass of the engine over the orders table with the list's
-// condition (the listed rows counted), run alternately in each iteration: the pass on a
+// condition (the listed rows counted) and beside what the list reads written by hand
+// (listKeysByHand), the three alternately in each iteration: the pass and the list on a
 // connection of the bench's own (the program's page cache and memory map), warmed by a pass
 // before the first, as the program's connection is by its opening. Processor time of the
-// thread; the ratio is of the medians.
+// thread and wall time; `ratio` (to the pass) and `ratio_list` are of the medians.
 void BM_RefreshBesideOnePassOfTheEngine(benchmark::State &state)
 {
     bench::resetPeakResident();
@@ -203,13 +230,15 @@ void BM_RefreshBesideOnePassOfTheEngine(benchmark::State &state)
         state.SkipWithError("refresh failed");
         return;
     }
-    bench::Runs program, bare;
+    const QString keys = listKeysByHand();
+    bench::Runs program, bare, list;
     for (auto _ : state) {
         const bool refreshed = program.timed([w] { return w->METREFRES() != nullptr; });
         state.PauseTiming();
         const bool passed = bare.timed([&] { return engine.run(pass); });
+        const bool listed = list.timed([&] { return engine.runText(keys); });
         state.ResumeTiming();
-        if (!refreshed || !passed) {
+        if (!refreshed || !passed || !listed) {
             state.SkipWithError("refresh failed");
             break;
         }
@@ -217,38 +246,51 @@ void BM_RefreshBesideOnePassOfTheEngine(benchmark::State &state)
     counters(state, w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0);
     program.report(state, "refresh");
     bare.report(state, "pass");
-    state.counters["ratio"] = bare.at(0.5) > 0 ? program.at(0.5) / bare.at(0.5) : 0.0;
+    list.report(state, "list_keys");
+    state.counters["ratio"] = bench::ratio(program, bare);
+    state.counters["ratio_list"] = bench::ratio(program, list);
     bench::closeRegister(w);
 }
 
 // What a clerk waits for when another workstation saved an order: the register's refresh after
 // that save (the order's recomputation, the committed sums of its budget line, the list read
-// again) beside a refresh with nothing changed, the two alternately in each iteration.
-// Processor time of the thread; the ratio is of the medians.
+// again) beside the refresh after another workstation committed a write that reaches no order
+// (no run is made, but the program's connections find the database changed and read their
+// pages again: the clerk's usual refresh in an office where others save all day) and a refresh
+// with nothing changed (the pages warm), the three alternately in each iteration. Processor
+// time of the thread and wall time; `ratio` is the save's median over the other commit's,
+// `ratio_warm` over the warm one's.
 void BM_RefreshAfterAnotherWorkstationSavedAnOrder(benchmark::State &state)
 {
     bench::resetPeakResident();
     W_ZAKL *w = openOrders();
-    if (!w || !w->METREFRES()) {
+    // The other workstation's table made before the first timed refresh.
+    if (!w || !bench::commitOnAnotherWorkstation() || !w->METREFRES()) {
         state.SkipWithError("the register did not open");
         return;
     }
-    bench::Runs unchanged, changed;
+    bench::Runs unchanged, committed, changed;
     for (auto _ : state) {
-        const bool first = unchanged.timed([w] { return w->METREFRES() != nullptr; });
+        const bool warm = unchanged.timed([w] { return w->METREFRES() != nullptr; });
+        state.PauseTiming();
+        const bool other = bench::commitOnAnotherWorkstation();
+        state.ResumeTiming();
+        const bool cold = committed.timed([w] { return w->METREFRES() != nullptr; });
         state.PauseTiming();
         const bool saved = bench::changeOnAnotherWorkstation();
         state.ResumeTiming();
         const bool second = changed.timed([w] { return bench::listed([w] { return w->METREFRES() != nullptr; }); });
-        if (!first || !saved || !second) {
+        if (!warm || !other || !cold || !saved || !second) {
             state.SkipWithError("refresh failed");
             break;
         }
     }
     counters(state, w->ZOZNAMSEL() ? w->ZOZNAMSEL()->recCount() : 0);
     unchanged.report(state, "nothing_changed");
+    committed.report(state, "after_another_commit");
     changed.report(state, "after_a_save");
-    state.counters["ratio"] = unchanged.at(0.5) > 0 ? changed.at(0.5) / unchanged.at(0.5) : 0.0;
+    state.counters["ratio"] = bench::ratio(changed, committed);
+    state.counters["ratio_warm"] = bench::ratio(changed, unchanged);
     bench::closeRegister(w);
 }
 
@@ -442,8 +484,6 @@ void BM_RefreshAfterAPaymentStatementsOnTheEngine(benchmark::State &state)
     statementsOnTheEngine(state, [] { return bench::payMeanwhile(); });
 }
 
-// The register's list written for SQLite by hand (the orders of the year with a key, in
-// the register's order) and read natively, each column in its stored type.
 void BM_NativeListQuery(benchmark::State &state)
 {
     bench::resetPeakResident();
@@ -452,8 +492,7 @@ void BM_NativeListQuery(benchmark::State &state)
         state.SkipWithError("no connection");
         return;
     }
-    const QString text = QStringLiteral("select * from objednavky") + G_TABLE_SUFFIX
-        + QStringLiteral(" where length(rtrim(tmst))>0 order by cislo, rodcis");
+    const QString text = listKeysByHand();
     for (auto _ : state)
         if (!engine.runText(text)) {
             state.SkipWithError("the query failed");
@@ -469,7 +508,7 @@ BENCHMARK(BM_RefreshBesideOnePassOfTheEngine)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_RefreshOrdersRegisterAfterAPosting)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
 BENCHMARK(BM_RefreshOrdersRegisterAfterAPayment)->Unit(benchmark::kMillisecond)->Apply(bench::spread);
 BENCHMARK(BM_RefreshAfterAnotherWorkstationSavedAnOrder)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(BM_RefreshOrdersRegisterAfterPayments)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RefreshOrdersRegisterAfterPayments)->Arg(100)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RefreshStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterAPostingStatementsOnTheEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterAPaymentStatementsOnTheEngine)->Unit(benchmark::kMillisecond);

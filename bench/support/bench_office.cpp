@@ -24,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -226,21 +227,61 @@ bool payMeanwhile()
     return G_WRITE_CONNECTION->commit();
 }
 
-bool changeOnAnotherWorkstation()
+namespace {
+
+// Another workstation's connection to the office's database, opened at the first call; null
+// when it cannot connect.
+sql::Connection *anotherWorkstation()
 {
-    static int calls = 0;
     static std::unique_ptr<sql::Connection> other;
     if (!other) {
         other = std::make_unique<sql::Connection>(officedata::systemSettings(QDir::currentPath()));
-        if (!other->connect()) {
+        if (!other->connect())
             other.reset();
-            return false;
-        }
     }
+    return other.get();
+}
+
+} // namespace
+
+bool changeOnAnotherWorkstation()
+{
+    static int calls = 0;
+    sql::Connection *other = anotherWorkstation();
+    if (!other)
+        return false;
     const QString orders = tabulkaAgendy(QStringLiteral("objednavky"));
     sql::Statement st(*other, QStringLiteral("update ") + orders + QStringLiteral(" set korekcia=korekcia")
                                   + (++calls % 2 ? QStringLiteral("+0.01") : QStringLiteral("-0.01")) + QStringLiteral(" where cislo=(select min(cislo) from ")
                                   + orders + QStringLiteral(")"));
+    if (!st.execute()) {
+        other->rollback();
+        return false;
+    }
+    return other->commit();
+}
+
+bool commitOnAnotherWorkstation()
+{
+    static bool made = false;
+    sql::Connection *other = anotherWorkstation();
+    if (!other)
+        return false;
+    if (!made) {
+        sql::Select exists(*other, QStringLiteral("select count(*) from sysobjects where name='bench_ina_stanica'"));
+        bool ok = exists.execute() && exists.recCount() == 1;
+        if (ok && exists.value(1).toInt() == 0) {
+            sql::Statement table(*other, QStringLiteral("create table bench_ina_stanica (n int)"));
+            sql::Statement row(*other, QStringLiteral("insert into bench_ina_stanica (n) values (0)"));
+            ok = table.execute() && row.execute() && other->commit();
+        }
+        if (!ok) {
+            other->rollback();
+            return false;
+        }
+        made = true;
+    }
+    sql::Statement st(*other, QStringLiteral("update bench_ina_stanica set n=n+1"));
     if (!st.execute()) {
         other->rollback();
         return false;
@@ -270,13 +311,17 @@ bool payMeanwhile(int payments, int *booked)
     return G_WRITE_CONNECTION->commit();
 }
 
-bool forgetKeptStates(const Office &office)
+bool forgetKeptStates(const Office &office, const QString &reading)
 {
     sqlite3 *db = nullptr;
     const QByteArray file = QDir(office.folder).filePath(QStringLiteral("objednavky.db")).toUtf8();
     bool ok = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     sqlite3_busy_timeout(db, 10000);
-    ok = ok && sqlite3_exec(db, "DELETE FROM chg_states", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // A state names each table it read on a line of its own, "<database>\t<table>\t...".
+    const QByteArray statement = reading.isEmpty()
+        ? QByteArray("DELETE FROM chg_states")
+        : "DELETE FROM chg_states WHERE instr(lower(stamps), char(9) || '" + reading.toLower().toUtf8() + "' || char(9)) > 0";
+    ok = ok && sqlite3_exec(db, statement.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close_v2(db);
     return ok;
 }
@@ -632,18 +677,33 @@ long proportionalKiB()
 bool Runs::timed(const std::function<bool()> &work)
 {
     const double started = threadSeconds();
+    const auto startedWall = std::chrono::steady_clock::now();
     const bool done = work();
     ms.push_back((threadSeconds() - started) * 1e3);
+    wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedWall).count());
     return done;
 }
 
+namespace {
+
+double quantile(std::vector<double> values, double part)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::size_t(part * double(values.size() - 1) + 0.5)];
+}
+
+} // namespace
+
 double Runs::at(double part) const
 {
-    if (ms.empty())
-        return 0;
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[std::size_t(part * double(sorted.size() - 1) + 0.5)];
+    return quantile(ms, part);
+}
+
+double Runs::wallAt(double part) const
+{
+    return quantile(wallMs, part);
 }
 
 void Runs::report(benchmark::State &state, const std::string &name) const
@@ -651,6 +711,12 @@ void Runs::report(benchmark::State &state, const std::string &name) const
     state.counters[name + "_median_ms"] = at(0.5);
     state.counters[name + "_min_ms"] = at(0);
     state.counters[name + "_max_ms"] = at(1);
+    // Runs whose times a case put in itself (ms alone) have no wall figures of this helper.
+    if (wallMs.empty())
+        return;
+    state.counters[name + "_wall_median_ms"] = wallAt(0.5);
+    state.counters[name + "_wall_min_ms"] = wallAt(0);
+    state.counters[name + "_wall_max_ms"] = wallAt(1);
 }
 
 double ratio(const Runs &of, const Runs &to)

@@ -56,8 +56,10 @@ void closeRegister(W_ZAKL *w);
 bool listed(const std::function<bool()> &operation);
 // Empties the office's kept states of the recomputation runs (what lets a run whose tables
 // did not change be left out), as a program of its own on the database file would: the
-// engine writes them for its runs only. A new user or a new office starts so.
-bool forgetKeptStates(const Office &office);
+// engine writes them for its runs only. A new user or a new office starts so. With a table's
+// name, only the states of the runs that read that table (of the orders' recomputation,
+// "trans_dc" and the year: the next run over the orders is then the whole run).
+bool forgetKeptStates(const Office &office, const QString &reading = QString());
 // The boxes the program has shown, caption and text, on one line (a box's text has line
 // breaks; a failed run's reason is in its last lines, e.g. a time limit behind a lock's caption).
 QString shownBoxes(const Office &office);
@@ -83,6 +85,13 @@ bool payMeanwhile(int payments, int *booked = nullptr);
 // as another workstation's program writes it (the order's paid and remaining sums and its
 // budget line's committed sum change). False when it failed.
 bool changeOnAnotherWorkstation();
+
+// A commit on another workstation meanwhile that reaches no order: a row of a table of the
+// bench's own in the office's database (made at the first call, which the caller makes before
+// timing) changed and committed on a connection of its own. Nothing any run reads changes, but
+// the program's connections find the database changed and read their pages again. False when
+// it failed.
+bool commitOnAnotherWorkstation();
 
 // One statement an operation sent, on the program's read or write connection.
 struct Sent {
@@ -167,10 +176,13 @@ void resetPeakResident();
 // Milliseconds of the runs of a case: their median, fastest and slowest, reported as
 // `<name>_median_ms`, `_min_ms` and `_max_ms`.
 struct Runs {
-    std::vector<double> ms;
-    // Does `work`, adding the processor time of the thread it took; what it gave.
+    std::vector<double> ms;     // processor time of the thread
+    std::vector<double> wallMs; // what the clerk waits, the machine's load included
+    // Does `work`, adding the processor time of the thread and the wall time it took; what it
+    // gave. The wall figures are reported beside the processor's (`<name>_wall_median_ms` ...).
     bool timed(const std::function<bool()> &work);
     double at(double part) const;
+    double wallAt(double part) const;
     void report(benchmark::State &state, const std::string &name) const;
 };
 // The ratio of the medians of two cases' runs, 0 when the second has none.

@@ -241,13 +241,13 @@ std::optional<QString> riadkyZapisanych(const QList<sql::ChangedRow> &zapisane)
 
 // The committed sums of one kind of document on the lines that the documents written since the
 // last run reach (the lines of their codes as they were and as they are), each line given the
-// sum of its documents as the run over every line gives it; the whole run where they reach too
-// many lines.
-bool zapisZavazkyRiadkov(const DruhDokladu &druh, const QList<sql::ChangedRow> &zapisane)
+// sum of its documents as the run over every line gives it; nothing where they reach too many
+// lines (the whole run is made).
+std::optional<bool> zapisZavazkyRiadkov(const DruhDokladu &druh, const QList<sql::ChangedRow> &zapisane)
 {
     const std::optional<QString> riadky = riadkyZapisanych(zapisane);
     if (!riadky)
-        return zapisZavazky(druh);
+        return std::nullopt;
     if (riadky->isEmpty())
         return true;
     QStringList zhoda;

@@ -2,18 +2,18 @@
 
 #include "core/Funkcie.h"
 #include "core/Shell.h"
-#include "platform/os/memory.h"
 #include "platform/sql/sql.h"
+
+#include <QHash>
+
+#include <algorithm>
 
 namespace {
 
 bool g_bezi = false;
 PoslednyBeh g_posledny = PoslednyBeh::Cely;
 int g_zlyhane = 0;
-
-// What the runs leave behind in the heap is given back once they have made the workstation
-// larger by this much.
-os::FreedMemory g_pamat(8u << 20);
+QHash<QString, PoslednyBeh> g_podlaMena;
 
 QString kluc(const QString &nazov, const QStringList &terminy)
 {
@@ -29,6 +29,11 @@ QString kluc(const QString &nazov, const QStringList &terminy)
 PoslednyBeh poslednyBeh()
 {
     return g_posledny;
+}
+
+PoslednyBeh poslednyBeh(const QString &nazov)
+{
+    return g_podlaMena.value(nazov, PoslednyBeh::Vynechany);
 }
 
 int zlyhaneBehy()
@@ -47,19 +52,26 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     const QString k = kluc(nazov, terminy);
     if (G_WRITE_CONNECTION->readsUnchanged(k)) {
         g_posledny = PoslednyBeh::Vynechany;
+        g_podlaMena.insert(nazov, g_posledny);
         return true;
     }
     Transakcia transakcia;
     g_bezi = true;
-    g_pamat.begin();
     bool ok = false;
     g_posledny = PoslednyBeh::Cely;
     if (ciastocny) {
         G_WRITE_CONNECTION->watchReads(ciastocny->logy);
         QList<sql::ChangedRow> riadky;
-        if (G_WRITE_CONNECTION->changesSince(k, riadky, ciastocny->najviacRiadkov) != sql::Connection::Changes::Unknown) {
-            g_posledny = PoslednyBeh::Ciastocny;
-            ok = ciastocny->beh(riadky);
+        const int najviac = ciastocny->najviacRiadkovTeraz ? std::min(ciastocny->najviacRiadkov, ciastocny->najviacRiadkovTeraz())
+                                                           : ciastocny->najviacRiadkov;
+        if (najviac > 0 && G_WRITE_CONNECTION->changesSince(k, riadky, najviac) != sql::Connection::Changes::Unknown) {
+            const std::optional<bool> niektore = ciastocny->beh(riadky);
+            if (niektore) {
+                g_posledny = PoslednyBeh::Ciastocny;
+                ok = *niektore;
+            } else {
+                ok = beh();
+            }
         } else {
             ok = beh();
         }
@@ -68,6 +80,7 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
         ok = beh();
     }
     g_bezi = false;
+    g_podlaMena.insert(nazov, g_posledny);
     if (!ok) {
         ++g_zlyhane;
         return false;
@@ -76,8 +89,5 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     G_WRITE_CONNECTION->rememberReads(k);
     const bool ulozene = transakcia.COMMIT();
     g_zlyhane += ulozene ? 0 : 1;
-    // The run's work tables are gone: their memory goes back to the system, so that a
-    // workstation is no larger after a run over every document than before it.
-    g_pamat.end();
     return ulozene;
 }

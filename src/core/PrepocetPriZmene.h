@@ -40,6 +40,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Makes `beh` unless the last run under the same name and terms read nothing that has changed
 // since (true without running). `beh` runs its statements on the write connection and leaves
@@ -50,9 +51,13 @@ struct CiastocnyBeh {
     QList<sql::RowLog> logy;
     // The most rows written it is made for; more make the whole run, their log unread.
     int najviacRiadkov = 50000;
+    // Where set, a lower bound of the moment: asked only when the run is due (a statement may
+    // count what the run covers), 0 or less making the whole run.
+    std::function<int()> najviacRiadkovTeraz;
     // The documents the rows written reach, made on the write connection in the run's
-    // transaction (uncommitted); false when it fails.
-    std::function<bool(const QList<sql::ChangedRow> &)> beh;
+    // transaction (uncommitted); false when it fails, nothing when they reach more than it
+    // pays to follow (the whole run is then made, and reported as whole).
+    std::function<std::optional<bool>(const QList<sql::ChangedRow> &)> beh;
 };
 bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
                         const CiastocnyBeh *ciastocny = nullptr);
@@ -60,6 +65,8 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
 // How the last run the wrapper was asked for went (what the benchmarks report).
 enum class PoslednyBeh { Vynechany, Cely, Ciastocny };
 PoslednyBeh poslednyBeh();
+// How the last run under the name went (Vynechany where none was asked for in this process).
+PoslednyBeh poslednyBeh(const QString &nazov);
 
 // How many runs have failed in this process (a statement in error or ended at its time limit,
 // or the commit; each rolled back whole and reported where it failed, and no state of it kept,

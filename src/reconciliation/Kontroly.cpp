@@ -600,6 +600,19 @@ QList<sql::RowLog> logyObjednavok()
 // reaches the orders every such invoice names.
 // The condition on the orders so reached (empty: none), or no condition where they are too
 // many to be worth it or a lookup failed.
+// The most orders (and rows written) a run of some orders is made for. Past a share of the
+// year's orders the run over every order costs less than the run of the orders reached, and
+// the rows' lookup before it adds to that (measured at 10,000 and 100,000 orders: the two
+// cost the same at about a tenth, the run of some growing by 0.09 to 0.12 ms an order); a
+// twelfth leaves a margin. Counted when a run is due; 0 when the count fails.
+qsizetype najviacObjednavok()
+{
+    sql::Select pocet(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(QStringLiteral("objednavky")));
+    if (!citaj(pocet) || pocet.recCount() == 0)
+        return 0;
+    return std::max<qsizetype>(100, qsizetype(pocet.value(1).toLongLong() / 12));
+}
+
 std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
 {
     const QList<sql::RowLog> logy = logyObjednavok();
@@ -724,7 +737,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
             for (q.first(); !q.eof(); q.next())
                 cele.insert(q.value(1).toLongLong());
     }
-    if (cele.size() + kluce.size() > 5000)
+    if (const qsizetype dosiahnute = qsizetype(cele.size()) + kluce.size(); dosiahnute > najviacObjednavok())
         return std::nullopt;
     QStringList podla;
     if (!cele.empty()) {
@@ -758,10 +771,11 @@ bool nastavZvysok(const Agenda &a, const QString &tail)
     CiastocnyBeh niektore;
     if (&a == &agendy[0]) {
         niektore.logy = logyObjednavok();
-        niektore.beh = [&](const QList<sql::ChangedRow> &riadky) {
+        niektore.najviacRiadkovTeraz = [] { return int(std::min<qsizetype>(najviacObjednavok(), 50000)); };
+        niektore.beh = [&](const QList<sql::ChangedRow> &riadky) -> std::optional<bool> {
             const std::optional<QString> doklady = dokladyZmien(riadky);
             if (!doklady)
-                return prepocet(a, tail);
+                return std::nullopt;
             return doklady->isEmpty() || prepocet(a, tail + *doklady);
         };
     }

@@ -6,18 +6,23 @@
 
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
+#include "core/PrepocetPriZmene.h"
 #include "core/Shell.h"
 #include "core/Start.h"
 #include "core/UTILITY.h"
 #include "platform/gui/testing.h"
+#include "platform/sql/sqlite/functions.h"
 #include "platform/sql/trace.h"
 #include "yeargen.h"
 
 #include <QProcess>
 #include <QScopeGuard>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include "support/test_paths.h"
 
@@ -418,9 +423,31 @@ TEST_F(BudgetWorkTableTest, AGeneratedYearGivesEveryLineTheDrawingAndCommittedSu
     EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
 }
 
+// Statements of a program that writes the office's database with SQLite itself (the office's
+// collation and functions known to it), not through this system's engine; false when one failed.
+bool inyProgram(const QString &databaseFile, const QString &statements)
+{
+    sqlite3 *h = nullptr;
+    if (sqlite3_open(databaseFile.toUtf8().constData(), &h) != SQLITE_OK) {
+        sqlite3_close(h);
+        return false;
+    }
+    sql::sqlite::registerFunctions(h, QStringLiteral("server"));
+    sqlite3_busy_timeout(h, 10000);
+    char *err = nullptr;
+    const int rc = sqlite3_exec(h, statements.toUtf8().constData(), nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "") << "\nin: " << statements.toStdString();
+    sqlite3_free(err);
+    sqlite3_close(h);
+    return rc == SQLITE_OK;
+}
+
 // What another process writes with plain statements (the accounting system's postings,
 // another workstation's orders) is counted by the next drawing and committed sums: every
-// line then holds the sums of the raw rows.
+// line then holds the sums of the raw rows. So is a write the row log cannot see: another
+// program re-saves an order with SQLite's INSERT OR REPLACE, which deletes the order's row
+// as it stood without its delete triggers; the committed sums after it are made over every
+// line (and say so), the line the order left included.
 TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsCountWhatAnotherProcessChanged)
 {
     yeargen::Options options;
@@ -441,9 +468,20 @@ TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsCountWhatAnotherProcessCha
     porovnaj(pracovna(t), model(m));
 
     const QString ro = QStringLiteral("trans_ro") + year(), o = QStringLiteral("objednavky") + suffix();
+    // The order re-saved by the other program as it stands but for what the case changes: its
+    // row copied aside, changed there, and put back in its own place.
+    const auto znovaUlozena = [&o](int cislo, const QString &zmena) -> QString {
+        return QStringLiteral("create temp table ulozena as select * from ") + o + QStringLiteral(" where cislo=") + QString::number(cislo)
+               + QStringLiteral("; update ulozena set ") + zmena + QStringLiteral("; insert or replace into ") + o
+               + QStringLiteral(" select * from ulozena; drop table ulozena;");
+    };
     struct Zmena {
         const char *co;
         QString prikazy;
+        // The other program's statements, else the tsql tool's; the run of the orders'
+        // committed sums after them, where the case says.
+        bool inyProgram = false;
+        std::optional<PoslednyBeh> beh;
     };
     const Zmena zmeny[] = {
         {"a posting booked on 632001/0100",
@@ -464,12 +502,33 @@ TEST_F(BudgetWorkTableTest, TheDrawingAndCommittedSumsCountWhatAnotherProcessCha
         {"an order moved to another line",
          QStringLiteral("update ") + o + QStringLiteral(" set pol='632001', hs='0100', od='01', sk='1', tr='1', pt=' ' where cislo=2;\n")},
         {"an order deleted", QStringLiteral("delete from ") + o + QStringLiteral(" where cislo=3;\n")},
+        {"an order's remaining sum changed again", QStringLiteral("update ") + o + QStringLiteral(" set zvysp_dan=zvysp_dan+1 where cislo=1;\n"),
+         false, PoslednyBeh::Ciastocny},
+        {"an order re-saved on another line with INSERT OR REPLACE",
+         znovaUlozena(5, QStringLiteral("pol='632001', hs='0100', od='01', sk='1', tr='1', pt=' '")), true, PoslednyBeh::Cely},
+        {"the same order's remaining sum re-saved with INSERT OR REPLACE", znovaUlozena(5, QStringLiteral("zvysp_dan=zvysp_dan+50")),
+         true, PoslednyBeh::Cely},
+        {"an order moved to another line after them",
+         QStringLiteral("update ") + o + QStringLiteral(" set pol='632001', hs='0100', od='01', sk='1', tr='1', pt=' ' where cislo=4;\n"),
+         false, PoslednyBeh::Ciastocny},
+        {"an order re-saved in place of another one with INSERT OR REPLACE",
+         znovaUlozena(6, QStringLiteral("tmst=(select tmst from ") + o + QStringLiteral(" where cislo=7), cislo=7")), true, PoslednyBeh::Cely},
     };
     for (const Zmena &z : zmeny) {
-        const QString vystup = inyProces(z.prikazy);
-        ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << z.co << ": " << vystup.toStdString();
-        ASSERT_TRUE(ROZPOCETCERPANIE()) << z.co;
-        ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky"))) << z.co;
+        SCOPED_TRACE(z.co);
+        if (z.inyProgram) {
+            const int riadkov = count(o);
+            ASSERT_TRUE(inyProgram(filePath(QStringLiteral("objednavky.db")), z.prikazy));
+            // A row replaced, none added.
+            ASSERT_EQ(count(o), riadkov);
+        } else {
+            const QString vystup = inyProces(z.prikazy);
+            ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        }
+        ASSERT_TRUE(ROZPOCETCERPANIE());
+        ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
+        if (z.beh)
+            EXPECT_EQ(int(poslednyBeh()), int(*z.beh));
         porovnaj(pracovna(t), model(m));
     }
     EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);

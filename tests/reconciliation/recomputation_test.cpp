@@ -444,21 +444,41 @@ protected:
             EXPECT_EQ(stored.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
     }
 
+    // Another process's statements (none where empty), then the orders' recomputation: how the
+    // run went, and every order with the sums of the raw rows.
+    void zapisAPrepocet(const QString &prikaz, PoslednyBeh beh)
+    {
+        if (!prikaz.isEmpty()) {
+            const QString vystup = inyProces(prikaz);
+            ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
+        }
+        const auto want = expected(QStringLiteral("objednavky"));
+        ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+        EXPECT_EQ(int(poslednyBeh()), int(beh));
+        expectStored(QStringLiteral("objednavky"), want);
+    }
+
     void oneRowRefresh(const QString &user);
     void eachKindOfRowWritten(const QString &user);
     void randomWrites(const QString &user, quint32 seed);
 
-    // The demo office with a generated year of 80 orders and the scenario above, started as
-    // the privileged user.
-    void startGeneratedWithScenario()
+    // The demo office with a generated year of as many orders, started as the privileged user.
+    void startGenerated(int orders)
     {
         yeargen::Options options;
-        options.orders = 80;
+        options.orders = orders;
         options.year = y().toInt();
         QString error;
         ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
         sKontrolou();
         ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    }
+
+    // The demo office with a generated year of 80 orders and the scenario above, started as
+    // the privileged user.
+    void startGeneratedWithScenario()
+    {
+        startGenerated(80);
         scenario();
     }
 
@@ -596,6 +616,33 @@ TEST_F(RecomputationTest, AGeneratedYearGivesTheSumsOfItsRawRows)
     }
     // The generated orders were paid: the run found their postings.
     EXPECT_GT(count(QStringLiteral("objednavky") + suffix(), QStringLiteral("uhrfakt>0 and hs<>'1105'")), 40);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
+// Rows written that reach more orders than a run of some orders pays for (past a share of the
+// year's orders) make the run over every order, which says it was whole; a write reaching one
+// order is still made for it alone. Each against the sums of the raw rows.
+TEST_F(RecomputationTest, WritesReachingManyOrdersMakeTheWholeRunAndSaySo)
+{
+    startGenerated(240);
+    presenter_->clear();
+    ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const struct {
+        const char *co;
+        QString prikaz;
+        PoslednyBeh beh;
+    } zapisy[] = {
+        {"one order's correction", QStringLiteral("update ") + o + QStringLiteral(" set korekcia=korekcia+1 where cislo=(select min(cislo) from ") + o + QStringLiteral(");\n"),
+         PoslednyBeh::Ciastocny},
+        {"the corrections of 150 orders", QStringLiteral("update ") + o + QStringLiteral(" set korekcia=korekcia+1 where cislo in (select top 150 cislo from ") + o
+                                               + QStringLiteral(" order by cislo);\n"),
+         PoslednyBeh::Cely},
+    };
+    for (const auto &z : zapisy) {
+        SCOPED_TRACE(z.co);
+        zapisAPrepocet(z.prikaz, z.beh);
+    }
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
@@ -1650,14 +1697,8 @@ void RecomputationTest::eachKindOfRowWritten(const QString &user)
                                                             + QStringLiteral(" where hs='0400'"));
                 ASSERT_TRUE(st.execute());
                 ASSERT_TRUE(G_WRITE_CONNECTION->commit());
-            } else if (!z.prikaz.isEmpty()) {
-                const QString vystup = inyProces(z.prikaz);
-                ASSERT_FALSE(vystup.contains(QLatin1String("ERROR"))) << vystup.toStdString();
             }
-            const auto want = expected(QStringLiteral("objednavky"));
-            ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY()) << boxes();
-            EXPECT_EQ(int(poslednyBeh()), int(z.beh));
-            expectStored(QStringLiteral("objednavky"), want);
+            zapisAPrepocet(z.prikaz == QLatin1String("-") ? QString() : z.prikaz, z.beh);
         }
         EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
     }

@@ -364,6 +364,16 @@ QString ChangeStamps::logPosition(const QString &schema)
     return at;
 }
 
+qint64 ChangeStamps::rowCount(const QString &schema, const QString &table)
+{
+    const bool own = own_;
+    own_ = true;
+    Query q(db_, QStringLiteral("SELECT count(*) FROM %1.%2").arg(ident(schema), ident(table)));
+    const qint64 n = q.next() ? q.integer(0) : -1;
+    own_ = own;
+    return n;
+}
+
 QString ChangeStamps::recorded(const QString &key)
 {
     const QString hashed = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
@@ -413,6 +423,19 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
             found.append(ChangedRow{table.toLower(), *before, *after});
         }
         if (!q.ok() || found.size() != is - was)
+            return Connection::Changes::Unknown;
+        // A row deleted without its triggers (a conflict clause REPLACE of another program)
+        // is in neither the counter nor the log: the table then holds fewer rows than the
+        // state's count moved by the log's inserts and deletes.
+        if (f.size() < 6 || !f.at(5).startsWith(u'n'))
+            return Connection::Changes::Unknown;
+        bool counted = false;
+        qint64 expected = f.at(5).mid(1).toLongLong(&counted);
+        if (!counted)
+            return Connection::Changes::Unknown;
+        for (const ChangedRow &r : std::as_const(found))
+            expected += (r.before.isEmpty() ? 1 : 0) - (r.after.isEmpty() ? 1 : 0);
+        if (rowCount(schema, table) != expected)
             return Connection::Changes::Unknown;
         rows += found;
     }
@@ -545,8 +568,11 @@ bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
         whole = !st.isEmpty() && (!st.startsWith(u'c') || hasTriggers(resolved, table));
         QString line = schema + u'\t' + table + u'\t' + columns.join(u',') + u'\t' + st;
         if (logOf.contains(it.key()) && st.startsWith(u'c'))
-            if (const QString at = logPosition(resolved); !at.isEmpty())
+            if (const QString at = logPosition(resolved); !at.isEmpty()) {
                 line += u'\t' + at;
+                if (const qint64 n = rowCount(resolved, table); n >= 0)
+                    line += QStringLiteral("\tn") + QString::number(n);
+            }
         lines << line;
     }
     // The log keeps its last entries only.

@@ -40,7 +40,8 @@
 //   schema is as it was (the triggers were in place all along), the entry the state names is
 //   still there with its tag (the log is the one the state saw, not a copy's), and the
 //   entries for the table number exactly as many as its counter moved: both triggers fire for
-//   every row written. An entry it cannot read back as the named columns' values (its JSON
+//   every row written, and the table holds as many rows as the state counted with the log's
+//   inserts added and its deletes taken away. An entry it cannot read back as the named columns' values (its JSON
 //   does not parse, or holds a number no double holds) makes the answer "unknown". Entries older than the last 200,000 of a database go; a state that
 //   needed them makes the whole work again.
 //
@@ -55,6 +56,8 @@
 //   row inserted in its place is logged and counted, the one it replaced is not. Through this
 //   engine no statement asks for it: the dialect refuses SQLite's conflict clauses (REPLACE
 //   INTO, INSERT/UPDATE OR ..., ON CONFLICT ... in a table's definition) as the server does.
+//   Another program's REPLACE on a logged table leaves it a row short of what its log says:
+//   the logged table's row count, kept in the state, tells it, and the log is not used.
 
 #include "platform/sql/sql.h"
 
@@ -101,6 +104,8 @@ private:
     bool hasLogTriggers(const QString &schema, const QString &table, const QStringList &columns);
     // Where the database's row log stands: "id.tag" of its last entry; empty without a log.
     QString logPosition(const QString &schema);
+    // The rows of a table now; -1 when they cannot be counted.
+    qint64 rowCount(const QString &schema, const QString &table);
     QString recorded(const QString &key);
 
     sqlite3 *db_;
