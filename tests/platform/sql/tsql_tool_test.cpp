@@ -391,21 +391,19 @@ TEST(TsqlTool, ATransactionWaitsForTheWriteLockAndKeepsBothStatementsOrNeither)
 }
 
 // A statement that fails inside a script's transaction: without XACT_ABORT the statement
-// alone goes back and the transaction goes on, as on the server; with it the whole
-// transaction goes back, and what the script would write after it in that transaction is
-// refused until the script ends it, so that nothing of it is kept.
+// alone goes back and the batch and its transaction go on, as on the server; with it the whole
+// transaction goes back and the batch ends there, and the next batch runs on its own.
 TEST(TsqlTool, AFailedStatementInATransactionFollowsXactAbort)
 {
     QTemporaryDir dir;
-    const QString setup = QStringLiteral("create table t (id int);\ninsert into t values (1);\ninsert into t values (2);\n");
+    const QString setup = QStringLiteral("create table t (id int);\ninsert into t values (1);\ninsert into t values (2);\nGO\n");
     const QString transaction = QStringLiteral("begin tran;\n"
                                                "delete from t where id = 1;\n"
                                                "select 1 / 0 as r;\n"
                                                "delete from t where id = 2;\n"
                                                "commit tran;\n"
+                                               "GO\n"
                                                "select count(*) as n from t;\n");
-    const QString refused = QStringLiteral("ERROR: The current transaction cannot be committed and cannot support "
-                                           "operations that write to the log file. Roll back the transaction.\n");
     const struct {
         const char *what;
         QString script;
@@ -413,11 +411,13 @@ TEST(TsqlTool, AFailedStatementInATransactionFollowsXactAbort)
     } cases[] = {
         {"XACT_ABORT off", setup + transaction, QStringLiteral("ERROR: Divide by zero error encountered.\nn\n0\n")},
         {"XACT_ABORT on", setup + QStringLiteral("set xact_abort on;\n") + transaction,
-         QStringLiteral("ERROR: Divide by zero error encountered.\n") + refused + refused + QStringLiteral("n\n2\n")},
-        {"ended by ROLLBACK", setup + QStringLiteral("set xact_abort on;\nbegin tran;\ndelete from t where id = 1;\n"
-                                                     "select 1 / 0 as r;\nrollback tran;\n"
-                                                     "delete from t where id = 2;\nselect count(*) as n from t;\n"),
-         QStringLiteral("ERROR: Divide by zero error encountered.\nn\n1\n")},
+         QStringLiteral("ERROR: Divide by zero error encountered.\nn\n2\n")},
+        {"ended by XACT_ABORT before the script's ROLLBACK",
+         setup + QStringLiteral("set xact_abort on;\nbegin tran;\ndelete from t where id = 1;\n"
+                                "select 1 / 0 as r;\nGO\nset xact_abort off;\nrollback tran;\n"
+                                "delete from t where id = 2;\nselect count(*) as n from t;\n"),
+         QStringLiteral("ERROR: Divide by zero error encountered.\n"
+                        "ERROR: The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.\nn\n1\n")},
         {"COMMIT without BEGIN", setup + QStringLiteral("commit tran;\nrollback;\n"),
          QStringLiteral("ERROR: The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.\n"
                         "ERROR: The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.\n")},
