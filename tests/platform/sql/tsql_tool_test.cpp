@@ -433,3 +433,50 @@ TEST(TsqlTool, AFailedStatementInATransactionFollowsXactAbort)
 }
 
 } // namespace
+
+// A script that meets another workstation's lock waits for it as the program does, up to its
+// time limit, and then says in words what happened; the batch ends there, nothing of its
+// transaction is kept, and the next batch runs.
+TEST(TsqlTool, ALockHeldPastTheTimeLimitIsSaidInWords)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+    const ToolRun made = tsql({QStringLiteral("--dir"), folder},
+                              QStringLiteral("create table uctovnictvo.dbo.predpis (id int)\n"
+                                             "create table uctovnictvo.dbo.riadok (id int)\n"
+                                             "insert into uctovnictvo.dbo.predpis values (1)\n"
+                                             "insert into uctovnictvo.dbo.riadok values (1)\n"));
+    ASSERT_EQ(made.status, 0) << made.out.toStdString();
+
+    sql::ConnectionSettings settings;
+    settings.engine = QStringLiteral("sqlite");
+    settings.dataSource = QDir(folder).filePath(QStringLiteral("objednavky.db"));
+    settings.attach = {QStringLiteral("uctovnictvo")};
+    settings.instance = QStringLiteral("another workstation");
+    sql::Connection holder(settings);
+    ASSERT_TRUE(holder.connect()) << holder.lastError().text().toStdString();
+    ASSERT_TRUE(holder.setAutoCommit(false));
+    sql::Statement lock(holder, QStringLiteral("insert into uctovnictvo.dbo.riadok values (2)"));
+    ASSERT_TRUE(lock.execute()) << lock.errorInfo().text().toStdString();
+
+    const ToolRun r = tsql({QStringLiteral("--dir"), folder, QStringLiteral("--timeout"), QStringLiteral("1")},
+                           QStringLiteral("begin tran\n"
+                                          "delete from uctovnictvo.dbo.predpis where id = 1\n"
+                                          "delete from uctovnictvo.dbo.riadok where id = 1\n"
+                                          "commit tran\n"
+                                          "select 'po' as s\n"
+                                          "GO\n"
+                                          "rollback\n"
+                                          "select 'dalsia davka' as s\n"));
+    ASSERT_TRUE(holder.rollback());
+    EXPECT_EQ(r.out.toStdString(),
+              std::string("ERROR: Vypršal časový limit príkazu SQL (1 s): príkaz čakal na údaje, ktoré mení iná "
+                          "pracovná stanica. Neuložené zmeny boli vrátené späť, skúste to znova.\n"
+                          "s\ndalsia davka\n"));
+    EXPECT_EQ(r.status, 1);
+    sql::Select left(holder, QStringLiteral("select (select count(*) from uctovnictvo.dbo.predpis), "
+                                            "(select count(*) from uctovnictvo.dbo.riadok)"));
+    ASSERT_TRUE(left.execute()) << left.errorInfo().text().toStdString();
+    EXPECT_EQ(left.value(1).toInt(), 1);
+    EXPECT_EQ(left.value(2).toInt(), 1);
+}
