@@ -1044,6 +1044,14 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         error.endsBatch = true;
         return false;
     }
+    // A batch the server would not compile runs none of its statements and changes no
+    // transaction, XACT_ABORT or not.
+    if (!pieces.isEmpty() && pieces.first().kind == Translated::Error) {
+        error = pieces.first().error;
+        error.statement = statement;
+        error.endsBatch = true;
+        return false;
+    }
     // The statements of a batch run as the server runs them: one that fails is undone alone
     // and the batch goes on with the next, unless its error ends the batch (one that cannot
     // be compiled or names a missing table, the time limit, any error under XACT_ABORT, which
