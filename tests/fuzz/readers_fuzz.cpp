@@ -11,6 +11,7 @@
 #include "platform/rt/ini.h"
 #include "platform/sql/sql.h"
 #include "platform/sql/statement_check.h"
+#include "platform/sql/tsql_statements.h"
 
 #include <QDate>
 #include <QFile>
@@ -257,11 +258,19 @@ TEST(Fuzz, StatementRewriterAndTheReadOnlyCheck)
         "WITH n AS (SELECT 1 AS i UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n",
         "WITH n (i, x) AS (SELECT 1, a FROM t UNION ALL SELECT n.i + 1, t.a FROM n JOIN t ON t.a = n.x WHERE n.i < 500) "
         "SELECT x, MAX(i) FROM n GROUP BY x OPTION (MAXRECURSION 1000)",
+        // Batches whose statements need no ';', transactions counted and rolled back to a
+        // savepoint, and the statements a batch is refused for.
+        "BEGIN TRAN\nUPDATE t SET b = 1 SAVE TRAN s1 DELETE t WHERE a = 'x' ROLLBACK TRAN s1 SELECT @@TRANCOUNT COMMIT",
+        "SET IMPLICIT_TRANSACTIONS ON INSERT INTO t (a) SELECT a FROM t UNION SELECT 'q' SET IMPLICIT_TRANSACTIONS OFF "
+        "COMMIT TRAN WITH c AS (SELECT a FROM t) UPDATE c SET a = 'w' PRINT 'x' GRANT SELECT, DELETE ON t TO public",
+        "ALTER TABLE t ADD c int CONSTRAINT f REFERENCES t (a) ON DELETE SET NULL ALTER TABLE t DROP COLUMN c "
+        "SELECT CASE WHEN 1 = 1 THEN 2 END END",
     };
     QList<QByteArray> seeds = statements;
     fuzz::run(seeds, [&](const QByteArray &input) {
         const QString text = QString::fromUtf8(input);
         sql::isSingleSelect(text);
+        sql::tsqlBatches(text);
         // Long enough for a statement nested past the rewriter's limits.
         sql::Select s(c, text.left(300000));
         if (s.execute())

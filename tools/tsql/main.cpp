@@ -1,16 +1,22 @@
-// tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [FILE]
+// tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [--timeout SECONDS] [FILE]
 //
-// Runs the T-SQL statements of FILE (or of standard input) through the embedded engine on
-// the databases of FOLDER: NAME.db (default objednavky.db) as the main database and every
-// other *.db of the folder attached under its base name (uctovnictvo.db at least, created
-// empty when missing). Statements end at a line holding only GO or at a ';' that ends a
-// line. Each result set prints a header line and its rows, tab-separated, NULL as NULL;
-// an error prints "ERROR: <text>" and the run goes on. Exit status 1 when any failed.
-// A result whose rows would take more memory than a select may hold ends with an error, as
-// any select does (sql::defaultMaxResultBytes); BEGIN TRAN ... COMMIT TRAN waits for the
-// write lock and keeps the statements between together (see platform/sql/README.md).
+// Runs the T-SQL script of FILE (or of standard input) through the embedded engine on the
+// databases of FOLDER: NAME.db (default objednavky.db) as the main database and every other
+// *.db of the folder attached under its base name (uctovnictvo.db at least, created empty
+// when missing). The script runs as the server runs it: batches end at a line holding only
+// GO, and a batch's statements end where the next one begins, with or without ';'
+// (platform/sql/tsql_statements.h). Each result set prints a header line and its rows,
+// tab-separated, NULL as NULL; an error prints "ERROR: <text>", and the batch goes on or ends
+// as on the server (a failed statement alone is undone; a statement that cannot be compiled,
+// a missing table or any error under SET XACT_ABORT ON ends its batch, the last also rolling
+// its transaction back); the next batch runs. Exit status 1 when any failed.
+// A statement waits for another workstation's lock as the program's do, up to the time limit
+// (SECONDS, 60 as the program's default), and then says so in words. A result whose rows
+// would take more memory than a select may hold ends with an error, as any select does
+// (sql::defaultMaxResultBytes).
 
 #include "platform/sql/sql.h"
+#include "platform/sql/tsql_statements.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +25,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -45,46 +52,6 @@ QString show(const sql::Select &select, int position)
     return v.toString();
 }
 
-// Splits a script into statements: a line holding only GO, or a ';' at a line's end.
-QStringList statements(const QString &script)
-{
-    QStringList out;
-    QString current;
-    const QStringList lines = script.split(u'\n');
-    for (QString line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.trimmed().compare(u"GO", Qt::CaseInsensitive) == 0) {
-            if (!current.trimmed().isEmpty())
-                out << current;
-            current.clear();
-            continue;
-        }
-        const QString trimmed = line.trimmed();
-        if (trimmed.endsWith(u';') && !trimmed.startsWith(QStringLiteral("--"))) {
-            current += line.left(line.lastIndexOf(u';')) + u'\n';
-            if (!current.trimmed().isEmpty())
-                out << current;
-            current.clear();
-            continue;
-        }
-        current += line + u'\n';
-    }
-    if (!current.trimmed().isEmpty())
-        out << current;
-    return out;
-}
-
-bool onlyComments(const QString &statement)
-{
-    for (const QString &line : statement.split(u'\n')) {
-        const QString t = line.trimmed();
-        if (!t.isEmpty() && !t.startsWith(QStringLiteral("--")))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -95,6 +62,7 @@ int main(int argc, char **argv)
     QString mainName = QStringLiteral("objednavky");
     QStringList attach;
     QString file;
+    int timeoutSeconds = sql::ConnectionSettings().statementTimeoutSeconds;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == u"--dir" && i + 1 < args.size())
@@ -103,8 +71,11 @@ int main(int argc, char **argv)
             mainName = args.at(++i);
         else if (a == u"--attach" && i + 1 < args.size())
             attach << args.at(++i);
+        else if (a == u"--timeout" && i + 1 < args.size())
+            timeoutSeconds = qMax(0, args.at(++i).toInt());
         else if (a == u"--help" || a == u"-h") {
-            std::fputs("usage: tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [FILE]\n", stdout);
+            std::fputs("usage: tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [--timeout SECONDS] [FILE]\n",
+                       stdout);
             return 0;
         } else
             file = a;
@@ -141,6 +112,9 @@ int main(int argc, char **argv)
     settings.folder = dir.absolutePath();
     settings.dataSource = dir.absoluteFilePath(mainName + QStringLiteral(".db"));
     settings.attach = attach;
+    // As the program's connections: a lock is waited for until the statement's time limit.
+    settings.statementTimeoutSeconds = timeoutSeconds;
+    settings.busyTimeoutMs = std::numeric_limits<int>::max();
     sql::Connection connection(settings);
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
@@ -150,29 +124,36 @@ int main(int argc, char **argv)
     }
 
     bool failed = false;
-    for (const QString &statement : statements(script)) {
-        if (onlyComments(statement))
-            continue;
-        sql::Select select(connection, statement);
-        if (!select.execute()) {
-            out << "ERROR: " << select.errorInfo().message.simplified() << Qt::endl;
+    for (const sql::TsqlBatch &batch : sql::tsqlBatches(script)) {
+        if (batch.refused.isError()) {
+            out << "ERROR: " << batch.refused.message.simplified() << Qt::endl;
             failed = true;
             continue;
         }
-        if (select.fieldCount() == 0)
-            continue;
-        QStringList header;
-        for (int i = 1; i <= select.fieldCount(); ++i)
-            header << select.fieldName(i);
-        out << header.join(u'\t') << '\n';
-        for (int r = 1; r <= select.recCount(); ++r) {
-            select.goTo(r);
-            QStringList row;
+        for (const QString &statement : batch.statements) {
+            sql::Select select(connection, statement);
+            if (!select.execute()) {
+                out << "ERROR: " << select.errorInfo().message.simplified() << Qt::endl;
+                failed = true;
+                if (select.errorInfo().endsBatch)
+                    break;
+                continue;
+            }
+            if (select.fieldCount() == 0)
+                continue;
+            QStringList header;
             for (int i = 1; i <= select.fieldCount(); ++i)
-                row << show(select, i);
-            out << row.join(u'\t') << '\n';
+                header << select.fieldName(i);
+            out << header.join(u'\t') << '\n';
+            for (int r = 1; r <= select.recCount(); ++r) {
+                select.goTo(r);
+                QStringList row;
+                for (int i = 1; i <= select.fieldCount(); ++i)
+                    row << show(select, i);
+                out << row.join(u'\t') << '\n';
+            }
+            out.flush();
         }
-        out.flush();
     }
     return failed ? 1 : 0;
 }

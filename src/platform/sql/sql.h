@@ -41,6 +41,10 @@ struct ErrorInfo {
     int nativeError = 0; // the engine's own error number
     QString message;     // the engine's message text
     QString statement;   // the statement that failed (empty for connection-level errors)
+    // The error ended the batch it came from, as the server ends it (a statement that cannot
+    // be compiled, a missing table, any error under SET XACT_ABORT ON, the time limit): a
+    // client that sends a batch's statements one by one sends none of the rest.
+    bool endsBatch = false;
 
     bool isError() const { return !message.isEmpty() || !sqlState.isEmpty(); }
     void clear() { *this = ErrorInfo(); }

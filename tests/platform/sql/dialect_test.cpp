@@ -116,6 +116,24 @@ TEST_F(TsqlTest, UnknownStatementPassesToSqliteAndReportsItsError)
     EXPECT_EQ(missing.message, QStringLiteral("Invalid object name 'nikde'."));
 }
 
+// A batch the server would not compile runs none of its statements and leaves the
+// transaction an earlier batch began as it was, XACT_ABORT or not; a run-time error under
+// XACT_ABORT rolls it back and ends the batch.
+TEST_F(TsqlTest, ABatchTheServerWouldNotCompileLeavesTheTransactionAsItWas)
+{
+    run(QStringLiteral("create table bt (id int)"));
+    run(QStringLiteral("insert into bt values (1) insert into bt values (2)"));
+    run(QStringLiteral("set xact_abort on begin tran delete from bt where id = 1"));
+    const sql::ErrorInfo refused = error(QStringLiteral("delete from bt where id = 2 end"));
+    EXPECT_EQ(refused.nativeError, 156);
+    EXPECT_TRUE(refused.endsBatch);
+    EXPECT_EQ(rows(QStringLiteral("select @@trancount, count(*) from bt")), (QList<QStringList>{{"1", "1"}}));
+    const sql::ErrorInfo divided = error(QStringLiteral("select 1 / 0 delete from bt"));
+    EXPECT_EQ(divided.message, QStringLiteral("Divide by zero error encountered."));
+    EXPECT_TRUE(divided.endsBatch);
+    EXPECT_EQ(rows(QStringLiteral("select @@trancount, count(*) from bt")), (QList<QStringList>{{"0", "2"}}));
+}
+
 TEST_F(TsqlTest, UniqueIndexesRefuseADuplicateKeepTheirFilterAndExistOnce)
 {
     run(QStringLiteral("create table uk (tmst char(24) NOT NULL, cislo int NULL)"));

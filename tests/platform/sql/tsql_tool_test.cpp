@@ -391,21 +391,19 @@ TEST(TsqlTool, ATransactionWaitsForTheWriteLockAndKeepsBothStatementsOrNeither)
 }
 
 // A statement that fails inside a script's transaction: without XACT_ABORT the statement
-// alone goes back and the transaction goes on, as on the server; with it the whole
-// transaction goes back, and what the script would write after it in that transaction is
-// refused until the script ends it, so that nothing of it is kept.
+// alone goes back and the batch and its transaction go on, as on the server; with it the whole
+// transaction goes back and the batch ends there, and the next batch runs on its own.
 TEST(TsqlTool, AFailedStatementInATransactionFollowsXactAbort)
 {
     QTemporaryDir dir;
-    const QString setup = QStringLiteral("create table t (id int);\ninsert into t values (1);\ninsert into t values (2);\n");
+    const QString setup = QStringLiteral("create table t (id int);\ninsert into t values (1);\ninsert into t values (2);\nGO\n");
     const QString transaction = QStringLiteral("begin tran;\n"
                                                "delete from t where id = 1;\n"
                                                "select 1 / 0 as r;\n"
                                                "delete from t where id = 2;\n"
                                                "commit tran;\n"
+                                               "GO\n"
                                                "select count(*) as n from t;\n");
-    const QString refused = QStringLiteral("ERROR: The current transaction cannot be committed and cannot support "
-                                           "operations that write to the log file. Roll back the transaction.\n");
     const struct {
         const char *what;
         QString script;
@@ -413,11 +411,13 @@ TEST(TsqlTool, AFailedStatementInATransactionFollowsXactAbort)
     } cases[] = {
         {"XACT_ABORT off", setup + transaction, QStringLiteral("ERROR: Divide by zero error encountered.\nn\n0\n")},
         {"XACT_ABORT on", setup + QStringLiteral("set xact_abort on;\n") + transaction,
-         QStringLiteral("ERROR: Divide by zero error encountered.\n") + refused + refused + QStringLiteral("n\n2\n")},
-        {"ended by ROLLBACK", setup + QStringLiteral("set xact_abort on;\nbegin tran;\ndelete from t where id = 1;\n"
-                                                     "select 1 / 0 as r;\nrollback tran;\n"
-                                                     "delete from t where id = 2;\nselect count(*) as n from t;\n"),
-         QStringLiteral("ERROR: Divide by zero error encountered.\nn\n1\n")},
+         QStringLiteral("ERROR: Divide by zero error encountered.\nn\n2\n")},
+        {"ended by XACT_ABORT before the script's ROLLBACK",
+         setup + QStringLiteral("set xact_abort on;\nbegin tran;\ndelete from t where id = 1;\n"
+                                "select 1 / 0 as r;\nGO\nset xact_abort off;\nrollback tran;\n"
+                                "delete from t where id = 2;\nselect count(*) as n from t;\n"),
+         QStringLiteral("ERROR: Divide by zero error encountered.\n"
+                        "ERROR: The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.\nn\n1\n")},
         {"COMMIT without BEGIN", setup + QStringLiteral("commit tran;\nrollback;\n"),
          QStringLiteral("ERROR: The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.\n"
                         "ERROR: The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.\n")},
@@ -433,3 +433,50 @@ TEST(TsqlTool, AFailedStatementInATransactionFollowsXactAbort)
 }
 
 } // namespace
+
+// A script that meets another workstation's lock waits for it as the program does, up to its
+// time limit, and then says in words what happened; the batch ends there, nothing of its
+// transaction is kept, and the next batch runs.
+TEST(TsqlTool, ALockHeldPastTheTimeLimitIsSaidInWords)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("office"));
+    const ToolRun made = tsql({QStringLiteral("--dir"), folder},
+                              QStringLiteral("create table uctovnictvo.dbo.predpis (id int)\n"
+                                             "create table uctovnictvo.dbo.riadok (id int)\n"
+                                             "insert into uctovnictvo.dbo.predpis values (1)\n"
+                                             "insert into uctovnictvo.dbo.riadok values (1)\n"));
+    ASSERT_EQ(made.status, 0) << made.out.toStdString();
+
+    sql::ConnectionSettings settings;
+    settings.engine = QStringLiteral("sqlite");
+    settings.dataSource = QDir(folder).filePath(QStringLiteral("objednavky.db"));
+    settings.attach = {QStringLiteral("uctovnictvo")};
+    settings.instance = QStringLiteral("another workstation");
+    sql::Connection holder(settings);
+    ASSERT_TRUE(holder.connect()) << holder.lastError().text().toStdString();
+    ASSERT_TRUE(holder.setAutoCommit(false));
+    sql::Statement lock(holder, QStringLiteral("insert into uctovnictvo.dbo.riadok values (2)"));
+    ASSERT_TRUE(lock.execute()) << lock.errorInfo().text().toStdString();
+
+    const ToolRun r = tsql({QStringLiteral("--dir"), folder, QStringLiteral("--timeout"), QStringLiteral("1")},
+                           QStringLiteral("begin tran\n"
+                                          "delete from uctovnictvo.dbo.predpis where id = 1\n"
+                                          "delete from uctovnictvo.dbo.riadok where id = 1\n"
+                                          "commit tran\n"
+                                          "select 'po' as s\n"
+                                          "GO\n"
+                                          "rollback\n"
+                                          "select 'dalsia davka' as s\n"));
+    ASSERT_TRUE(holder.rollback());
+    EXPECT_EQ(r.out.toStdString(),
+              std::string("ERROR: Vypršal časový limit príkazu SQL (1 s): príkaz čakal na údaje, ktoré mení iná "
+                          "pracovná stanica. Neuložené zmeny boli vrátené späť, skúste to znova.\n"
+                          "s\ndalsia davka\n"));
+    EXPECT_EQ(r.status, 1);
+    sql::Select left(holder, QStringLiteral("select (select count(*) from uctovnictvo.dbo.predpis), "
+                                            "(select count(*) from uctovnictvo.dbo.riadok)"));
+    ASSERT_TRUE(left.execute()) << left.errorInfo().text().toStdString();
+    EXPECT_EQ(left.value(1).toInt(), 1);
+    EXPECT_EQ(left.value(2).toInt(), 1);
+}

@@ -29,10 +29,13 @@
 
 #include "platform/sql/sqlite/dialect_internal.h"
 #include "platform/sql/sqlite/functions.h"
+#include "platform/sql/tsql_statements.h"
 
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <vector>
 
 namespace sql::sqlite {
 
@@ -61,6 +64,53 @@ QString conflictResolution(const Seq &seq)
         }
     }
     return QString();
+}
+
+// Cuts the text's tokens into statements as the server reads them (tsql_statements.h): a ';'
+// is put where a statement begins without one. False, with the batch's error in `out`, when
+// the server would refuse the batch before running any of it.
+bool cutStatements(Seq &flat, QList<Translated> &out)
+{
+    std::vector<TsqlStatementToken> tokens;
+    tokens.reserve(size_t(flat.size()));
+    for (const Node &n : flat) {
+        auto kind = TsqlStatementToken::Other;
+        if (n.kind == K::Word)
+            kind = TsqlStatementToken::Word;
+        else if (n.kind == K::Op && n.text.size() == 1)
+            kind = n.text.at(0) == u'('   ? TsqlStatementToken::Open
+                   : n.text.at(0) == u')' ? TsqlStatementToken::Close
+                   : n.text.at(0) == u';' ? TsqlStatementToken::End
+                                          : TsqlStatementToken::Other;
+        tokens.push_back({kind, n.text});
+    }
+    const TsqlStatements cut = tsqlStatements(tokens);
+    if (cut.refused.isError()) {
+        Translated t;
+        t.kind = Translated::Error;
+        t.error = cut.refused;
+        out << t;
+        return false;
+    }
+    bool separated = true;
+    for (qsizetype start : cut.starts)
+        if (start > 0 && tokens[size_t(start - 1)].kind != TsqlStatementToken::End)
+            separated = false;
+    if (separated)
+        return true;
+    Seq with;
+    with.reserve(flat.size() + cut.starts.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < flat.size(); ++i) {
+        if (next < cut.starts.size() && cut.starts.at(next) == i) {
+            if (i > 0 && tokens[size_t(i - 1)].kind != TsqlStatementToken::End)
+                with << Node::op(QStringLiteral(";"));
+            ++next;
+        }
+        with << std::move(flat[i]);
+    }
+    flat = std::move(with);
+    return true;
 }
 
 } // namespace
@@ -129,6 +179,13 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         out << t;
         return true;
     }
+    // IMPLICIT_TRANSACTIONS: whether a statement begins a transaction that only COMMIT ends.
+    if (word(0, "set") && word(1, "implicit_transactions") && seq.size() == 3 && (word(2, "on") || word(2, "off"))) {
+        Translated t = donePiece();
+        t.implicitTransactions = word(2, "on") ? 1 : 0;
+        out << t;
+        return true;
+    }
     if (word(0, "use") || word(0, "grant") || word(0, "revoke") || word(0, "deny") || word(0, "print")
         || (word(0, "set") && !word(1, "transaction"))) {
         out << donePiece();
@@ -139,12 +196,33 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         out << sqlPiece(emit(seq));
         return true;
     }
-    if ((word(0, "begin") || word(0, "commit") || word(0, "rollback")) && (word(1, "tran") || word(1, "transaction")
-                                                                           || seq.size() == 1 || word(1, "work"))) {
-        Translated t;
-        t.kind = Translated::Transaction;
-        t.sql = first.text.toUpper();
-        out << t;
+    // BEGIN TRAN [name], COMMIT [TRAN [name] | WORK], ROLLBACK [TRAN [name] | WORK], SAVE TRAN name.
+    // The engine's own forms (ROLLBACK TO, COMMIT/ROLLBACK TRANSACTION TO ...) are the server's
+    // syntax errors.
+    if (word(0, "begin") || word(0, "commit") || word(0, "rollback") || word(0, "save")) {
+        const bool tran = word(1, "tran") || word(1, "transaction");
+        const bool bare =
+            (word(0, "commit") || word(0, "rollback")) && (seq.size() == 1 || (word(1, "work") && seq.size() == 2));
+        QString name;
+        qsizetype next = 2;
+        if (tran && seq.size() > 2
+            && (seq.at(2).kind == K::Quoted || (seq.at(2).kind == K::Word && !seq.at(2).text.startsWith(u'@')))
+            && !(word(2, "to") || word(2, "with"))) {
+            name = seq.at(2).text;
+            next = 3;
+        }
+        // Only BEGIN TRAN name takes more: WITH MARK ['description'].
+        const bool rest = next < seq.size() && !(word(0, "begin") && word(next, "with"));
+        if (bare || (tran && !rest && (!name.isEmpty() || !word(0, "save")))) {
+            Translated t;
+            t.kind = Translated::Transaction;
+            t.sql = first.text.toUpper();
+            t.name = name;
+            out << t;
+            return true;
+        }
+        const qsizetype near = tran ? qMin(next, seq.size() - 1) : qMin<qsizetype>(1, seq.size() - 1);
+        out << errorPiece("42000", 102, QStringLiteral("Incorrect syntax near '%1'.").arg(emitNode(seq.at(near))));
         return true;
     }
     if (word(0, "update"))
@@ -288,6 +366,8 @@ bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)
             steps.remove(i);
             continue;
         }
+        for (Translated &step : now)
+            step.statement = steps.at(i).statement;
         steps[i] = std::move(now[0]);
         for (qsizetype k = 1; k < now.size(); ++k)
             steps.insert(i + k, std::move(now[k]));
@@ -295,12 +375,23 @@ bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)
     return true;
 }
 
-ErrorInfo transactionError(int native)
+ErrorInfo transactionError(int native, const QString &name)
 {
     ErrorInfo e;
     e.sqlState = QStringLiteral("25000");
     e.nativeError = native;
     switch (native) {
+    case 628:
+        e.message = QStringLiteral("Cannot issue SAVE TRANSACTION when there is no active transaction.");
+        break;
+    case 6401:
+        e.message =
+            QStringLiteral("Cannot roll back %1. No transaction or savepoint of that name was found.").arg(name);
+        break;
+    case 3931:
+        e.message = QStringLiteral("The current transaction cannot be committed and cannot be rolled back to a "
+                                   "savepoint. Roll back the entire transaction.");
+        break;
     case 3902:
         e.message = QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
         break;
@@ -344,6 +435,8 @@ bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &
         out << errorPiece("42000", 125, QStringLiteral("Case expressions may only be nested to level %1.").arg(maxCaseDepth));
         return true;
     }
+    if (tk.ok && !cutStatements(tk.flat, out))
+        return true;
     Seq tree;
     qsizetype pos = 0;
     bool tooDeep = false;
@@ -366,12 +459,15 @@ bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &
         return true;
     }
     bool first = true;
+    int number = 0;
     for (const Seq &statement : splitTop(tree, ";")) {
         if (statement.isEmpty())
             continue;
+        ++number;
         if (whenReached && !first) {
             Translated later;
             later.kind = Translated::Later;
+            later.statement = number;
             later.translateLater = [impl = d.get(), statement](QList<Translated> &steps, ErrorInfo &e) {
                 return impl->translateStatement(statement, steps, e);
             };
@@ -379,8 +475,11 @@ bool Dialect::translate(const QString &text, QList<Translated> &out, ErrorInfo &
             continue;
         }
         first = false;
+        const qsizetype from = out.size();
         if (!d->translateStatement(statement, out, error))
             return false;
+        for (qsizetype k = from; k < out.size(); ++k)
+            out[k].statement = number;
     }
     return true;
 }

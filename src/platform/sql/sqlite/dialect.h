@@ -22,13 +22,17 @@ struct DialectContext {
 
 // One step of a translated statement text.
 struct Translated {
-    // Transaction: BEGIN, COMMIT or ROLLBACK TRAN[SACTION], in `sql` as "BEGIN", "COMMIT" or
-    // "ROLLBACK"; the engine keeps the transactions a batch begins as the server counts them.
+    // Transaction: BEGIN, COMMIT or ROLLBACK TRAN[SACTION] and SAVE TRAN[SACTION], in `sql` as
+    // "BEGIN", "COMMIT", "ROLLBACK" or "SAVE", the transaction's or savepoint's name in `name`;
+    // the engine keeps the transactions a batch begins as the server counts them.
     enum Kind { Sql, Done, Error, Later, Transaction };
     Kind kind = Sql;
     QString sql;                               // Sql: run through SQLite
+    QString name;                              // Transaction: the name after TRAN, if any
+    int statement = 0;                         // which statement of the batch the step is of
     qint64 rowsAffected = -1;                  // Done
     int xactAbort = -1;                        // Done: SET XACT_ABORT ON (1) or OFF (0)
+    int implicitTransactions = -1;             // Done: SET IMPLICIT_TRANSACTIONS ON (1) or OFF (0)
     ErrorInfo error;                           // Error
     std::function<bool(ErrorInfo &)> after;    // Sql: run after the text succeeded
     std::function<void()> failed;              // Sql: run after the text failed, its error taken
@@ -44,8 +48,9 @@ struct Translated {
 // false after a failed translation.
 bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error);
 
-// The server's errors of the transactions a batch begins and ends (SQLSTATE 25000).
-ErrorInfo transactionError(int native);
+// The server's errors of the transactions a batch begins and ends (SQLSTATE 25000); `name`
+// the savepoint a ROLLBACK TRAN named.
+ErrorInfo transactionError(int native, const QString &name = QString());
 
 // The file of an instance's global temporary tables (##name), shared by the connections
 // that name the same key and deleted when the last of them releases it.

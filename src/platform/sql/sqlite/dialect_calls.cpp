@@ -182,7 +182,9 @@ void serverFunctions(Seq &seq)
                 n = Node::raw(QStringLiteral("tsql_servername()"));
             else if (w == u"@@rowcount")
                 n = Node::raw(QStringLiteral("changes()"));
-            else if (w == u"@@error" || w == u"@@trancount")
+            else if (w == u"@@trancount")
+                n = Node::raw(QStringLiteral("tsql_trancount()"));
+            else if (w == u"@@error")
                 n = Node::raw(QStringLiteral("0"));
             continue;
         }

@@ -190,6 +190,11 @@ void registerFunctions(sqlite3 *db, const QString &serverName)
     sqlite3_create_module(db, "tsql_string_split", &stringSplitModule(), nullptr);
     sqlite3_create_module(db, "tsql_string_split_ordinal", &stringSplitModule(), &ordinal);
 
+    // @@trancount where no engine counts the transactions (the ODBC driver's database): the
+    // embedded engine's connection puts its own count in its place.
+    sqlite3_create_function_v2(
+        db, "tsql_trancount", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_int(c, 0); }, nullptr, nullptr, nullptr);
     auto *name = new QString(serverName);
     sqlite3_create_function_v2(db, "tsql_servername", 0, det, name, fnServerName, nullptr, nullptr,
                                [](void *p) { delete static_cast<QString *>(p); });

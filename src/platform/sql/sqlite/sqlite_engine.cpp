@@ -251,7 +251,9 @@ public:
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("sqlite"); }
     bool run(const QString &statement, detail::ResultSet &result, ErrorInfo &error);
-    bool transaction(const QString &what, ErrorInfo &error);
+    bool runPiece(const Translated &piece, const QString &statement, detail::ResultSet &result, ErrorInfo &error,
+                  bool &endsBatch);
+    bool transaction(const Translated &piece, ErrorInfo &error);
     QString serverName() const override { return serverName_; }
     void watchReads() override
     {
@@ -319,6 +321,22 @@ private:
     int explicitDepth_ = 0;
     bool explicitDoomed_ = false;
     bool xactAbort_ = false;
+    // SET IMPLICIT_TRANSACTIONS ON (and the connection's autocommit off, which a server's
+    // driver keeps by it): a statement begins a transaction that only a COMMIT or ROLLBACK
+    // ends, counted once in @@trancount beside those BEGIN TRAN began.
+    bool implicit_ = false;
+    bool implicitOpen_ = false;
+    QStringList savepoints_; // SAVE TRAN names, the latest last (SQLite's savepoint tsql_save_<index>)
+    QString outerName_;      // the name the outermost BEGIN TRAN gave its transaction
+    int tranCount() const { return explicitDepth_ + (implicitOpen_ ? 1 : 0); }
+    void transactionsEnded()
+    {
+        explicitDepth_ = 0;
+        explicitDoomed_ = false;
+        implicitOpen_ = false;
+        savepoints_.clear();
+        outerName_.clear();
+    }
 
     // The instance's work tables (##name) live in a database of their own. A transaction
     // whose first change is to them takes no lock of the office's databases, so that a
@@ -629,9 +647,15 @@ bool SqliteConnection::open(const ConnectionSettings &settings, ErrorInfo &error
     }
     sizePageCaches(file, folder, settings.attach);
     autoCommit_ = true;
-    explicitDepth_ = 0;
-    explicitDoomed_ = false;
+    implicit_ = false;
+    transactionsEnded();
     xactAbort_ = false;
+    sqlite3_create_function_v2(
+        db_, "tsql_trancount", 0, SQLITE_UTF8, this,
+        [](sqlite3_context *c, int, sqlite3_value **) {
+            sqlite3_result_int(c, static_cast<SqliteConnection *>(sqlite3_user_data(c))->tranCount());
+        },
+        nullptr, nullptr, nullptr);
     checkBlocking_ = settings.reportBlockingReads || blockingCheckFromEnvironment();
     static QAtomicInt numbered;
     name_ = settings.name.isEmpty() ? QStringLiteral("#") + QString::number(numbered.fetchAndAddRelaxed(1) + 1) : settings.name;
@@ -709,14 +733,18 @@ bool SqliteConnection::setAutoCommit(bool on, ErrorInfo &error)
             return false;
         forgetWrites();
     }
+    if (on && !autoCommit_)
+        transactionsEnded();
     autoCommit_ = on;
+    implicit_ = !on;
     return true;
 }
 
 bool SqliteConnection::commit(ErrorInfo &error)
 {
-    explicitDepth_ = 0;
-    if (std::exchange(explicitDoomed_, false)) {
+    const bool doomed = explicitDoomed_;
+    transactionsEnded();
+    if (doomed) {
         error = transactionError(3930);
         return false;
     }
@@ -731,8 +759,7 @@ bool SqliteConnection::commit(ErrorInfo &error)
 
 bool SqliteConnection::rollback(ErrorInfo &error)
 {
-    explicitDepth_ = 0;
-    explicitDoomed_ = false;
+    transactionsEnded();
     if (sqlite3_get_autocommit(db_))
         return true;
     const bool ok = exec(QStringLiteral("ROLLBACK"), error);
@@ -752,7 +779,7 @@ bool SqliteConnection::runOne(sqlite3_stmt *stmt, detail::ResultSet &result, Err
     // transaction takes their lock then, in the same transaction; when another workstation
     // wrote them since this transaction first read them, SQLite refuses it at once as busy
     // (reported as a lock; the caller rolls back), never running it on what it read before.
-    if (!autoCommit_ && sqlite3_get_autocommit(db_) && !sqlite3_stmt_readonly(stmt)) {
+    if (implicit_ && sqlite3_get_autocommit(db_) && !sqlite3_stmt_readonly(stmt)) {
         if (!exec(changesOnlyWorkTables() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), error)) {
             error.statement = text;
             return false;
@@ -892,67 +919,108 @@ bool SqliteConnection::execute(const QString &statement, detail::ResultSet &resu
     started_.invalidate();
     if (!ok && timedOut_)
         timeLimitError(error, statement);
-    // A transaction the batch began that an error ended (the time limit, XACT_ABORT, or the
-    // engine's own rollback after a failure) stays to be ended by the batch: what it wrote is
-    // gone, and the statements that would write after it are refused until its COMMIT (which
-    // fails) or ROLLBACK, so that none of them is kept by itself as half of it.
-    if (!ok && explicitDepth_ > 0 && !explicitDoomed_ && (timedOut_ || xactAbort_ || sqlite3_get_autocommit(db_))) {
-        if (!sqlite3_get_autocommit(db_))
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        forgetWrites();
-        explicitDoomed_ = true;
+    // A transaction the batch began that the time limit ended stays to be ended by the
+    // script: what it wrote is gone, and the statements that would write after it are refused
+    // until its COMMIT (which fails) or ROLLBACK, so that none of them is kept by itself as
+    // half of it.
+    if (!ok && timedOut_) {
+        error.endsBatch = true;
+        savepoints_.clear();
+        if (explicitDepth_ > 0)
+            explicitDoomed_ = true;
+        else
+            implicitOpen_ = false;
     }
     return ok;
 }
 
-// BEGIN, COMMIT and ROLLBACK TRAN as the server counts them. BEGIN takes the write lock of
-// the office's databases at once (BEGIN IMMEDIATE), waiting for another workstation's as any
-// write does: on the server the statements of the transaction wait for their locks, where a
-// deferred transaction would have them fail at once once another connection writes.
-bool SqliteConnection::transaction(const QString &what, ErrorInfo &error)
+// BEGIN, COMMIT, ROLLBACK and SAVE TRAN as the server counts them (@@trancount): a nested
+// BEGIN and its COMMIT only count; ROLLBACK ends them all, ROLLBACK TRAN to a savepoint
+// undoes what came after it and keeps the count. BEGIN takes the write lock of the office's
+// databases at once (BEGIN IMMEDIATE), waiting for another workstation's as any write does:
+// on the server the statements of the transaction wait for their locks, where a deferred
+// transaction would have them fail at once once another connection writes.
+bool SqliteConnection::transaction(const Translated &piece, ErrorInfo &error)
 {
+    const QString &what = piece.sql;
     const bool open = !sqlite3_get_autocommit(db_);
     if (what == u"BEGIN") {
         if (explicitDoomed_) {
             error = transactionError(3930);
             return false;
         }
+        const int before = tranCount();
         if (!open && !exec(QStringLiteral("BEGIN IMMEDIATE"), error)) {
             // The lock did not come free in time: the transaction the batch meant to begin is
             // there, ended, so that its statements do not run one by one.
             explicitDepth_ = 1;
             explicitDoomed_ = true;
+            error.endsBatch = true;
             return false;
+        }
+        if (before == 0) {
+            outerName_ = piece.name;
+            // Under IMPLICIT_TRANSACTIONS the BEGIN itself first begins one.
+            implicitOpen_ = implicit_;
         }
         ++explicitDepth_;
         return true;
     }
     if (what == u"COMMIT") {
         if (explicitDoomed_) {
-            explicitDepth_ = 0;
-            explicitDoomed_ = false;
+            transactionsEnded();
             error = transactionError(3930);
             return false;
         }
-        if (!open) {
+        if (tranCount() == 0) {
             error = transactionError(3902);
             return false;
         }
-        if (explicitDepth_ > 1) {
+        if (tranCount() > 1) {
             --explicitDepth_;
             return true;
         }
         return commit(error);
     }
-    // ROLLBACK
-    explicitDepth_ = 0;
-    if (explicitDoomed_) {
-        explicitDoomed_ = false;
+    if (what == u"SAVE") {
+        if (explicitDoomed_) {
+            error = transactionError(3931);
+            return false;
+        }
+        if (tranCount() == 0) {
+            error = transactionError(628);
+            return false;
+        }
+        if ((!open && !exec(QStringLiteral("BEGIN IMMEDIATE"), error))
+            || !exec(QStringLiteral("SAVEPOINT tsql_save_") + QString::number(savepoints_.size()), error))
+            return false;
+        savepoints_ << piece.name;
         return true;
     }
-    if (!open) {
+    // ROLLBACK
+    if (tranCount() == 0) {
         error = transactionError(3903);
         return false;
+    }
+    if (!piece.name.isEmpty() && piece.name != outerName_) {
+        // Names are matched as written, letter case included, the latest savepoint first.
+        const qsizetype k = savepoints_.lastIndexOf(piece.name);
+        if (explicitDoomed_) {
+            error = transactionError(3931);
+            return false;
+        }
+        if (k < 0) {
+            error = transactionError(6401, piece.name);
+            return false;
+        }
+        if (!exec(QStringLiteral("ROLLBACK TO tsql_save_") + QString::number(k), error))
+            return false;
+        savepoints_.resize(k + 1);
+        return true;
+    }
+    if (explicitDoomed_) {
+        transactionsEnded();
+        return true;
     }
     return rollback(error);
 }
@@ -966,112 +1034,83 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         error.sqlState = QStringLiteral("42000");
         error.message = QStringLiteral("The statement contains a NUL character.");
         error.statement = statement;
+        error.endsBatch = true;
         return false;
     }
     QList<Translated> pieces;
     if (!dialect_->translate(statement, pieces, error, true)) {
         if (error.statement.isEmpty())
             error.statement = statement;
+        error.endsBatch = true;
         return false;
     }
+    // A batch the server would not compile runs none of its statements and changes no
+    // transaction, XACT_ABORT or not.
+    if (!pieces.isEmpty() && pieces.first().kind == Translated::Error) {
+        error = pieces.first().error;
+        error.statement = statement;
+        error.endsBatch = true;
+        return false;
+    }
+    // The statements of a batch run as the server runs them: one that fails is undone alone
+    // and the batch goes on with the next, unless its error ends the batch (one that cannot
+    // be compiled or names a missing table, the time limit, any error under XACT_ABORT, which
+    // also rolls the whole transaction back). The batch reports its first error.
+    ErrorInfo first;
+    int failedStatement = -1;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (!expandLater(pieces, i, error)) {
             if (error.statement.isEmpty())
                 error.statement = statement;
-            return false;
-        }
-        if (i >= pieces.size())
+            error.endsBatch = true;
+        } else if (i >= pieces.size()) {
             break;
-        // The time limit bounds the whole batch, its statements that each take a moment too.
-        if (pastDeadline()) {
+        } else if (pieces.at(i).statement == failedStatement) {
+            continue; // the rest of a statement that failed
+        } else if (pastDeadline()) {
+            // The time limit bounds the whole batch, its statements that each take a moment too.
             timedOut_ = true;
             timeLimitCause_ = statementCancelled;
             return false;
-        }
-        const Translated &piece = pieces.at(i);
-        if (piece.kind == Translated::Done) { // handled by the dialect itself
-            if (piece.rowsAffected >= 0)
-                result.rowsAffected = piece.rowsAffected;
-            if (piece.xactAbort >= 0)
-                xactAbort_ = piece.xactAbort == 1;
-            continue;
-        }
-        if (piece.kind == Translated::Transaction) {
-            if (!transaction(piece.sql, error)) {
-                error.statement = statement;
-                return false;
-            }
-            continue;
-        }
-        if (piece.kind == Translated::Error) {
-            error = piece.error;
-            error.statement = statement;
-            return false;
-        }
-        const QByteArray text = piece.sql.toUtf8();
-        if (trace())
-            std::fprintf(stderr, "sqlite: %s\n", text.constData());
-        const char *tail = text.constData();
-        const char *end = tail + text.size();
-        // What the piece leaves behind when its text fails, once the failure is reported.
-        struct OnFailure {
-            const Translated &piece;
-            bool ran = false;
-            ~OnFailure()
-            {
-                if (!ran && piece.failed)
-                    piece.failed();
-            }
-        } onFailure{piece};
-        while (tail < end) {
-            sqlite3_stmt *stmt = nullptr;
-            const char *next = nullptr;
-            reads_.clear();
-            writes_.clear();
-            refusal_.clear();
-            changedDatabases_.clear();
-            const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next);
-            if (rc != SQLITE_OK) {
-                setError(error, rc, statement);
-                return false;
-            }
-            if (!next || next <= tail) { // nothing consumed: never ask again for the same text
-                sqlite3_finalize(stmt);
-                error.clear();
-                error.sqlState = QStringLiteral("42000");
-                error.message = QStringLiteral("The statement cannot be read past this point: %1")
-                                    .arg(QString::fromUtf8(tail, qMin<qsizetype>(40, end - tail)));
-                error.statement = statement;
-                return false;
-            }
-            tail = next;
-            if (!stmt)
+        } else {
+            bool endsBatch = false;
+            error.clear();
+            if (runPiece(pieces.at(i), statement, result, error, endsBatch))
                 continue;
-            if (explicitDoomed_ && !sqlite3_stmt_readonly(stmt)) {
-                sqlite3_finalize(stmt);
-                error = transactionError(3930);
-                error.statement = statement;
-                return false;
-            }
-            if (!checkReads(error, statement)) {
-                sqlite3_finalize(stmt);
-                return false;
-            }
-            const QSet<QString> written = writes_;
-            const bool ok = runOne(stmt, result, error, statement, piece.dateColumns);
-            sqlite3_finalize(stmt);
-            writes_ = written;
-            noteWrites();
-            if (!ok) {
-                error.statement = statement;
-                return false;
-            }
+            error.endsBatch = endsBatch;
         }
-        onFailure.ran = true;
-        if (piece.after && !piece.after(error)) {
-            error.statement = statement;
+        if (timedOut_)
+            return false;
+        if (xactAbort_) {
+            // The whole transaction goes back and the batch ends.
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            forgetWrites();
+            transactionsEnded();
+            error.endsBatch = true;
+        } else if (sqlite3_get_autocommit(db_) && tranCount() > 0 && !explicitDoomed_) {
+            // The engine rolled the transaction back by itself: one the batch began stays to
+            // be ended by the script, what it wrote gone, the writes after it refused (3930).
+            forgetWrites();
+            savepoints_.clear();
+            if (explicitDepth_ > 0)
+                explicitDoomed_ = true;
+            else
+                implicitOpen_ = false;
+            error.endsBatch = true;
+        }
+        if (!first.isError())
+            first = error;
+        first.endsBatch = first.endsBatch || error.endsBatch;
+        if (first.endsBatch) {
+            error = first;
             return false;
         }
+        failedStatement = pieces.at(i).statement;
+    }
+    if (first.isError()) {
+        error = first;
+        return false;
     }
     // A table created or altered gets its change counter's triggers in the same transaction.
     if (!stamps_->afterStatement(error)) {
@@ -1081,6 +1120,105 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
     return true;
 }
 
+// One step of a batch; `endsBatch` set when its failure ends the batch.
+bool SqliteConnection::runPiece(const Translated &piece, const QString &statement, detail::ResultSet &result,
+                                ErrorInfo &error, bool &endsBatch)
+{
+    if (piece.kind == Translated::Done) { // handled by the dialect itself
+        if (piece.rowsAffected >= 0)
+            result.rowsAffected = piece.rowsAffected;
+        if (piece.xactAbort >= 0)
+            xactAbort_ = piece.xactAbort == 1;
+        if (piece.implicitTransactions >= 0)
+            implicit_ = piece.implicitTransactions == 1;
+        return true;
+    }
+    if (piece.kind == Translated::Transaction) {
+        const bool ok = transaction(piece, error);
+        endsBatch = error.endsBatch;
+        error.statement = statement;
+        return ok;
+    }
+    if (piece.kind == Translated::Error) {
+        error = piece.error;
+        error.statement = statement;
+        endsBatch = true;
+        return false;
+    }
+    if (implicit_ && tranCount() == 0)
+        implicitOpen_ = true;
+    const QByteArray text = piece.sql.toUtf8();
+    if (trace())
+        std::fprintf(stderr, "sqlite: %s\n", text.constData());
+    const char *tail = text.constData();
+    const char *end = tail + text.size();
+    // What the piece leaves behind when its text fails, once the failure is reported.
+    struct OnFailure {
+        const Translated &piece;
+        bool ran = false;
+        ~OnFailure()
+        {
+            if (!ran && piece.failed)
+                piece.failed();
+        }
+    } onFailure{piece};
+    while (tail < end) {
+        sqlite3_stmt *stmt = nullptr;
+        const char *next = nullptr;
+        reads_.clear();
+        writes_.clear();
+        refusal_.clear();
+        changedDatabases_.clear();
+        const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next);
+        if (rc != SQLITE_OK) {
+            // Not compiled: as the server's compile errors and missing tables, it ends the batch.
+            setError(error, rc, statement);
+            endsBatch = true;
+            return false;
+        }
+        if (!next || next <= tail) { // nothing consumed: never ask again for the same text
+            sqlite3_finalize(stmt);
+            error.clear();
+            error.sqlState = QStringLiteral("42000");
+            error.message = QStringLiteral("The statement cannot be read past this point: %1")
+                                .arg(QString::fromUtf8(tail, qMin<qsizetype>(40, end - tail)));
+            error.statement = statement;
+            endsBatch = true;
+            return false;
+        }
+        tail = next;
+        if (!stmt)
+            continue;
+        if (explicitDoomed_ && !sqlite3_stmt_readonly(stmt)) {
+            sqlite3_finalize(stmt);
+            error = transactionError(3930);
+            error.statement = statement;
+            return false;
+        }
+        if (!checkReads(error, statement)) {
+            sqlite3_finalize(stmt);
+            endsBatch = true;
+            return false;
+        }
+        const QSet<QString> written = writes_;
+        const bool ok = runOne(stmt, result, error, statement, piece.dateColumns);
+        sqlite3_finalize(stmt);
+        writes_ = written;
+        noteWrites();
+        if (!ok) {
+            error.statement = statement;
+            // A lock the engine could not wait for ends the batch, as the time limit does.
+            endsBatch = error.nativeError == lockWaitEnded;
+            return false;
+        }
+    }
+    onFailure.ran = true;
+    if (piece.after && !piece.after(error)) {
+        error.statement = statement;
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 } // namespace sql::sqlite

@@ -1,0 +1,260 @@
+// Scripts as an administrator writes them for SQL Server, run through the tsql tool as a process
+// and through the program's statement path (the shell's STMTEXEC on the write connection, then the
+// shell's COMMIT after a success or ROLLBACK after an error, as every caller does): each keeps the
+// rows the server would keep and raises the server's error.
+//
+// The tool runs as sqlcmd does, in autocommit; the program's write connection has autocommit off,
+// which a server's driver keeps by SET IMPLICIT_TRANSACTIONS ON: there a BEGIN TRAN with no
+// transaction open counts two in @@trancount, its COMMIT leaves one, and nothing is kept until the
+// shell's COMMIT.
+
+#include "core/Funkcie.h"
+#include "core/Shell.h"
+#include "core/Start.h"
+#include "platform/gui/testing.h"
+#include "platform/sql/sql.h"
+#include "support/office_fixture.h"
+#include "support/tsql_process.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ServerScriptsTest : public DemoOfficeFixture {
+protected:
+    void SetUp() override
+    {
+        DemoOfficeFixture::SetUp();
+        app_ = std::make_unique<APP>();
+        ASSERT_TRUE(app_->spustenie());
+        presenter_.clear();
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        DemoOfficeFixture::TearDown();
+    }
+
+    gui::testing::TestPresenter presenter_;
+    std::unique_ptr<APP> app_;
+};
+
+const QString tables = QStringLiteral("create table t1 (id int primary key)\n"
+                                      "create table t2 (id int primary key)\n");
+const QString rows = QStringLiteral("delete from t1\ndelete from t2\n"
+                                    "insert into t1 values (1)\ninsert into t1 "
+                                    "values (2)\ninsert into t1 values (3)\n"
+                                    "insert into t2 values (1)\ninsert into t2 "
+                                    "values (2)\ninsert into t2 values (3)\n");
+
+// "t1:1,2,3 t2:1,2,3"
+QString kept(sql::Connection &c)
+{
+    QStringList out;
+    for (const char *t : {"t1", "t2"}) {
+        sql::Select s(c, QStringLiteral("select id from %1 order by id").arg(QLatin1String(t)));
+        if (!s.execute())
+            return s.errorInfo().message;
+        QStringList ids;
+        for (int r = 1; r <= s.recCount(); ++r) {
+            s.goTo(r);
+            ids << s.value(1).toString();
+        }
+        out << QLatin1String(t) + u':' + ids.join(u',');
+    }
+    return out.join(u' ');
+}
+
+struct Script {
+    const char *what;
+    const char *text;
+    // The tool (autocommit): rows kept and its error lines.
+    const char *toolRows;
+    const char *toolError;
+    // The program (autocommit off, the shell's COMMIT or ROLLBACK after it).
+    const char *programRows;
+    const char *programError;
+};
+
+constexpr const char *all = "t1:1,2,3 t2:1,2,3";
+constexpr const char *divide = "Divide by zero error encountered.";
+
+const Script scripts[] = {
+    // Statements on lines of their own, without ';', control statements first, in the middle and
+    // last.
+    {"a posting and its journal line",
+     "begin tran\ndelete from t1 where id=2;\ndelete from t2 where "
+     "id=2;\ncommit tran;",
+     "t1:1,3 t2:1,3", "", "t1:1,3 t2:1,3", ""},
+    {"BEGIN and COMMIT round an insert", "begin tran\ninsert into t1 values (4)\ncommit tran", "t1:1,2,3,4 t2:1,2,3",
+     "", "t1:1,2,3,4 t2:1,2,3", ""},
+    {"SET first", "set nocount on\ninsert into t1 values (4)", "t1:1,2,3,4 t2:1,2,3", "", "t1:1,2,3,4 t2:1,2,3", ""},
+    {"PRINT first", "print 'x'\ndelete from t1 where id = 1", "t1:2,3 t2:1,2,3", "", "t1:2,3 t2:1,2,3", ""},
+    {"XACT_ABORT, BEGIN and a bare COMMIT", "set xact_abort on\nbegin tran\ninsert into t1 values (4)\ncommit",
+     "t1:1,2,3,4 t2:1,2,3", "", "t1:1,2,3,4 t2:1,2,3", ""},
+    {"control statements in the middle and last",
+     "insert into t1 values (4) set nocount on insert into t2 values (4) print "
+     "'hotovo'",
+     "t1:1,2,3,4 t2:1,2,3,4", "", "t1:1,2,3,4 t2:1,2,3,4", ""},
+    {"USE and GRANT between statements",
+     "use objednavky\ndelete from t1 where id = 1\ngrant select, delete on t1 "
+     "to public\ndelete from t2 where id = 1",
+     "t1:2,3 t2:2,3", "", "t1:2,3 t2:2,3", ""},
+    {"an UPDATE's SET and a SET after it",
+     "update t1 set id = id + 10 where id = 3 set nocount on delete from t2 "
+     "where id = 3",
+     "t1:1,2,13 t2:1,2", "", "t1:1,2,13 t2:1,2", ""},
+    {"INSERT ... SELECT and a SELECT after it", "insert into t2 select id + 10 from t1 where id > 1 select 1 as x",
+     "t1:1,2,3 t2:1,2,3,12,13", "", "t1:1,2,3 t2:1,2,3,12,13", ""},
+
+    // An error in the middle: without XACT_ABORT the statement alone is undone and the batch goes
+    // on; with it the transaction goes back and the batch ends. The program rolls back after any
+    // error.
+    {"an error in a transaction, XACT_ABORT off",
+     "begin tran\ndelete from t1 where id = 1\nupdate t1 set id = id / 0 where "
+     "id = 3\ndelete from t1 where id = 2\ncommit tran",
+     "t1:3 t2:1,2,3", divide, all, divide},
+    {"an error in a transaction, XACT_ABORT on",
+     "set xact_abort on\nbegin tran\ndelete from t1 where id = 1\nupdate t1 "
+     "set id = id / 0 where id = 3\n"
+     "delete from t1 where id = 2\ncommit tran",
+     all, divide, all, divide},
+    {"an error without a transaction, XACT_ABORT off",
+     "delete from t1 where id = 1\nupdate t1 set id = id / 0\ndelete from t2 "
+     "where id = 1",
+     "t1:2,3 t2:2,3", divide, all, divide},
+    {"an error without a transaction, XACT_ABORT on",
+     "set xact_abort on\ndelete from t1 where id = 1\nupdate t1 set id = id / "
+     "0\ndelete from t2 where id = 1",
+     "t1:2,3 t2:1,2,3", divide, all, divide},
+    {"a missing table ends the batch, the transaction stays to be ended",
+     "delete from t1 where id = 1\ndelete from nikde\ndelete from t2 where id "
+     "= 1",
+     "t1:2,3 t2:1,2,3", "Invalid object name 'nikde'.", all, "Invalid object name 'nikde'."},
+
+    // Nested transactions and savepoints, counted in @@trancount.
+    {"nested BEGIN and COMMIT count",
+     "begin tran\nbegin tran\ninsert into t2 values (@@trancount + 10)\ncommit "
+     "tran\n"
+     "insert into t2 values (@@trancount + 20)\ncommit tran\ninsert into t2 "
+     "values (@@trancount + 30)",
+     "t1:1,2,3 t2:1,2,3,12,21,30", "", "t1:1,2,3 t2:1,2,3,13,22,31", ""},
+    {"ROLLBACK ends every level",
+     "begin tran\nbegin tran\ndelete from t1 where id = 1\nrollback "
+     "tran\ninsert into t2 values (@@trancount + 10)",
+     "t1:1,2,3 t2:1,2,3,10", "", "t1:1,2,3 t2:1,2,3,11", ""},
+    {"ROLLBACK TRAN to a savepoint keeps the count",
+     "begin tran\ndelete from t1 where id = 1\nbegin tran\nsave tran "
+     "s1\ndelete from t1 where id = 2\nrollback tran s1\n"
+     "insert into t2 values (@@trancount + 10)\ncommit tran\ndelete from t2 "
+     "where id = 1\ncommit tran",
+     "t1:2,3 t2:2,3,12", "", "t1:2,3 t2:2,3,13", ""},
+    {"savepoints by name, the latest of two first, letter case counting",
+     "begin tran\nsave tran s\ndelete from t1 where id = 1\nsave tran "
+     "S\ndelete from t1 where id = 2\nsave tran s\n"
+     "delete from t1 where id = 3\nrollback tran s\nrollback tran S\ncommit "
+     "tran",
+     "t1:2,3 t2:1,2,3", "", "t1:2,3 t2:1,2,3", ""},
+    {"ROLLBACK TRAN the outer transaction's name ends it",
+     "begin tran zapis\nsave tran s1\ndelete from t1 where id = 1\nrollback "
+     "tran zapis\ninsert into t2 values (@@trancount + 10)",
+     "t1:1,2,3 t2:1,2,3,10", "", "t1:1,2,3 t2:1,2,3,11", ""},
+    {"ROLLBACK TRAN to a savepoint that is not there",
+     "begin tran\ndelete from t1 where id = 1\nrollback tran s9\ncommit tran", "t1:2,3 t2:1,2,3",
+     "Cannot roll back s9. No transaction or savepoint of that name was found.", all,
+     "Cannot roll back s9. No transaction or savepoint of that name was "
+     "found."},
+    {"SAVE TRAN without a transaction", "save tran s1\ndelete from t1 where id = 1", "t1:2,3 t2:1,2,3",
+     "Cannot issue SAVE TRANSACTION when there is no active transaction.", all,
+     "Cannot issue SAVE TRANSACTION when there is no active transaction."},
+    {"COMMIT without a transaction", "commit tran\ninsert into t1 values (4)", "t1:1,2,3,4 t2:1,2,3",
+     "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", all,
+     "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."},
+
+    // IMPLICIT_TRANSACTIONS: a statement begins a transaction only COMMIT ends; the tool's
+    // connection closes with it open, and it is rolled back.
+    {"IMPLICIT_TRANSACTIONS ON and no COMMIT", "set implicit_transactions on\ninsert into t1 values (4)", all, "",
+     "t1:1,2,3,4 t2:1,2,3", ""},
+    {"IMPLICIT_TRANSACTIONS ON and its COMMIT",
+     "set implicit_transactions on\ninsert into t1 values (4)\ninsert into t2 "
+     "values (@@trancount + 10)\ncommit",
+     "t1:1,2,3,4 t2:1,2,3,11", "", "t1:1,2,3,4 t2:1,2,3,11", ""},
+
+    // The engine's own statements are the server's syntax errors, and the batch runs none of its
+    // statements.
+    {"the engine's END", "begin tran\ndelete from t1 where id = 1\nend", all,
+     "Incorrect syntax near the keyword 'end'.", all, "Incorrect syntax near the keyword 'end'."},
+    {"the engine's SAVEPOINT", "begin tran;\nsavepoint s1;\ndelete from t1 where id = 1;\ncommit;", all,
+     "Incorrect syntax near 'savepoint'.", all, "Incorrect syntax near 'savepoint'."},
+    {"the engine's RELEASE", "delete from t1 where id = 1\nrelease s1", all, "Incorrect syntax near 'release'.", all,
+     "Incorrect syntax near 'release'."},
+    {"the engine's ROLLBACK TO", "begin tran\ndelete from t1 where id = 1\nrollback to s1\ncommit", all,
+     "Incorrect syntax near 'to'.", all, "Incorrect syntax near 'to'."},
+    // What the server runs and the engine does not: the batch is refused whole, not run in part.
+    {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,
+     "The embedded engine does not run T-SQL's IF statement: nothing of the "
+     "batch was run.",
+     all,
+     "The embedded engine does not run T-SQL's IF statement: nothing of the "
+     "batch was run."},
+};
+
+QString errorLines(const QString &out)
+{
+    QStringList errors;
+    for (const QString &line : out.split(u'\n'))
+        if (line.startsWith(QStringLiteral("ERROR: ")))
+            errors << line.mid(7);
+    return errors.join(u'\n');
+}
+
+TEST_F(ServerScriptsTest, ScriptsAsTheServerRunsThem)
+{
+    // The program's statement path on the demo office's database.
+    ASSERT_NE(G_SHELL, nullptr);
+    ASSERT_TRUE(G_SHELL->STMTEXEC(tables, false)) << G_SHELL->poslednaChyba().text().toStdString();
+    ASSERT_TRUE(G_SHELL->COMMIT());
+
+    QTemporaryDir dir;
+    int k = 0;
+    for (const Script &c : scripts) {
+        SCOPED_TRACE(c.what);
+        const QString script = QString::fromUtf8(c.text);
+
+        // The tool, on a folder of its own.
+        const QString folder = dir.filePath(QStringLiteral("o%1").arg(++k));
+        const QString made = tsqlProcess(folder, tables + rows);
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+        const QString out = tsqlProcess(folder, script);
+        EXPECT_EQ(errorLines(out).toStdString(), std::string(c.toolError)) << out.toStdString();
+        {
+            sql::ConnectionSettings s;
+            s.engine = QStringLiteral("sqlite");
+            s.dataSource = QDir(folder).filePath(QStringLiteral("objednavky.db"));
+            s.instance = QStringLiteral("test");
+            sql::Connection c2(s);
+            ASSERT_TRUE(c2.connect()) << c2.lastError().text().toStdString();
+            EXPECT_EQ(kept(c2).toStdString(), std::string(c.toolRows)) << "the tool";
+        }
+
+        // The program: its statement path, then the shell's COMMIT or ROLLBACK.
+        ASSERT_TRUE(G_SHELL->STMTEXEC(QStringLiteral("set xact_abort off\n") + rows, false))
+            << G_SHELL->poslednaChyba().text().toStdString();
+        ASSERT_TRUE(G_SHELL->COMMIT());
+        const bool ok = G_SHELL->STMTEXEC(script, false);
+        EXPECT_EQ(G_SHELL->poslednaChyba().message.toStdString(), std::string(c.programError));
+        EXPECT_EQ(ok, !*c.programError);
+        if (ok)
+            EXPECT_TRUE(G_SHELL->COMMIT());
+        else
+            EXPECT_TRUE(G_SHELL->ROLLBACK());
+        ASSERT_NE(G_READ_CONNECTION, nullptr);
+        EXPECT_EQ(kept(*G_READ_CONNECTION).toStdString(), std::string(c.programRows)) << "the program";
+    }
+    EXPECT_TRUE(presenter_.boxes().empty());
+}
+
+} // namespace
