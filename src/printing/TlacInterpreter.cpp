@@ -133,6 +133,7 @@ bool vyhodnot(const QString &expression, QVariant *value)
         MYERROR(chybaTyp, QStringLiteral("Argument error"));
         return false;
     case report::EvalFailure::Value:
+    case report::EvalFailure::TooLong:
         break;
     }
     MYERROR(chybaTyp, chyba);
