@@ -333,6 +333,42 @@ TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsR
     EXPECT_EQ(records(), (QStringList{"BOX02 Na odoslanie"}));
 }
 
+// The mail store's record names its attachments' files: one outside the folders the
+// workstation sends files from (here the office's INI, or a file elsewhere) keeps the mail
+// unsent, without even asking, and says which.
+TEST_F(MailWindows, NothingLeavesUnasked_AMailWhoseStoredAttachmentLiesElsewhereIsNotSent)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QFile outside(elsewhere.filePath(QStringLiteral("cudzi.pdf")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly) && outside.write("%PDF") == 4);
+    outside.close();
+    if (!QFile::exists(filePath(QStringLiteral("objednavky.ini"))))
+        ASSERT_TRUE(writeFile(QStringLiteral("objednavky.ini"), "[GENERAL]\r\n"));
+    open();
+    settings(closedPort(), closedPort());
+    for (const QString &path : {outside.fileName(), filePath(QStringLiteral("objednavky.ini"))}) {
+        SCOPED_TRACE(path.toStdString());
+        CEmail mail = letter(QStringLiteral("Zmluva"));
+        net::Attachment attachment;
+        attachment.storedPath = path;
+        attachment.fileName = QStringLiteral("zmluva.pdf");
+        attachment.size = 4;
+        mail.attachments.append(attachment);
+        store(QStringLiteral("BOX02"), {mail});
+        const QStringList before = records();
+        presenter->clear();
+        EXPECT_FALSE(window->SENDEMAILS(int(before.size())));
+        ASSERT_FALSE(presenter->boxes().empty());
+        EXPECT_TRUE(presenter->captionsAndTexts()[0].startsWith(QStringLiteral("Zasielanie emailu: Predmet: Zmluva\nSúbor ")
+                                                                + QDir::toNativeSeparators(path)))
+            << presenter->captionsAndTexts()[0].toStdString();
+        for (const QString &text : presenter->captionsAndTexts())
+            EXPECT_FALSE(text.contains(QStringLiteral("Chceš naozaj poslať"))) << text.toStdString();
+        EXPECT_EQ(records(), before);
+    }
+}
+
 TEST_F(MailWindows, MailboxShowsEachBoxInDateOrderWithItsButtons)
 {
     store(QStringLiteral("BOX01"), {letter(QStringLiteral("Faktúra")), letter(QStringLiteral("Ponuka"))});
