@@ -103,12 +103,13 @@ KlucUradu zalozKontrolu(const QString &setting)
     return klucUradu(setting);
 }
 
-// Whether an older seal of the office does not open under the key text: then the office's
-// key is another one, though the office has no record of it yet.
+// Whether the office's seals refuse the key text while the office has no record of its key:
+// an older seal that does not open under it, or a seal at all, which only a record (now
+// gone) could have been made with and which no key can be checked against without it.
 bool odporujeStarsimPecatiam(const QString &text, const QStringList &olderSeals)
 {
     for (const QString &seal : olderSeals)
-        if (rt::isOlderSeal(seal) && !rt::unsealOlder(seal, text))
+        if (rt::isSealed(seal) || (rt::isOlderSeal(seal) && !rt::unsealOlder(seal, text)))
             return true;
     return false;
 }
@@ -134,8 +135,15 @@ QString bezDoplnenia(QString stored)
 QString chybaKlucaUradu(const QString &setting, const QStringList &olderSeals)
 {
     const KlucUradu k = klucUradu(setting);
-    if (k.zhoda == Zhoda::bezZaznamu && odporujeStarsimPecatiam(klucHesiel(setting), olderSeals))
+    if (k.zhoda == Zhoda::bezZaznamu && odporujeStarsimPecatiam(klucHesiel(setting), olderSeals)) {
+        for (const QString &seal : olderSeals)
+            if (rt::isSealed(seal))
+                return QStringLiteral("Úrad má zapečatené heslá, ale v databáze chýba kontrola ich kľúča ") + setting
+                       + QStringLiteral(" (parameter ") + kodKontroly(setting)
+                       + QStringLiteral("): uložené heslá sa na tejto stanici nečítajú, nezapečaťujú ani neprepisujú.\n"
+                                        "Obnovte kontrolu kľúča alebo heslá uložte znova.");
         return inyKluc(setting);
+    }
     switch (k.zhoda) {
     case Zhoda::bezKluca: return chybaKlucaHesiel(setting, QStringLiteral("uložené heslá"));
     case Zhoda::chybaCitania:
@@ -210,7 +218,8 @@ namespace {
 // The parameters that hold stored passwords.
 const char *const parametreHesiel[] = {"ZVER_HESLO", "ZVER_PROXY_HESLO", "SLUZBY_HESLO", "DMS_HESLO", "PDF_HESLO"};
 
-// The older seals among the office's stored passwords of the parameter table.
+// The seals, older ones and current ones, among the office's stored passwords of the
+// parameter table.
 QStringList starsiePecateParametrov()
 {
     QStringList pecate;
@@ -225,7 +234,7 @@ QStringList starsiePecateParametrov()
     if (!SHOWSELERROR(select, false, false))
         return pecate;
     for (bool riadok = select.first(); riadok; riadok = select.next())
-        if (rt::isOlderSeal(select.value(1).toString()))
+        if (rt::isOlderSeal(select.value(1).toString()) || rt::isSealed(select.value(1).toString()))
             pecate << select.value(1).toString();
     return pecate;
 }
@@ -275,7 +284,7 @@ QString zapecatHeslaParametrov()
     if (klucHesiel(setting).isEmpty() || !G_READ_CONNECTION || !G_WRITE_CONNECTION)
         return {};
     std::vector<std::pair<QString, QString>> starsie;
-    QStringList starsiePecate;
+    const QStringList starsiePecate = starsiePecateParametrov();
     for (const char *parameter : parametreHesiel) {
         const QString kod = QString::fromLatin1(parameter);
         // A password the workstation's PARAMEUR.INI holds is the workstation's own to keep.
@@ -285,8 +294,6 @@ QString zapecatHeslaParametrov()
         if (stored.trimmed().isEmpty() || rt::isSealed(stored))
             continue;
         starsie.emplace_back(kod, stored);
-        if (rt::isOlderSeal(stored))
-            starsiePecate << stored;
     }
     for (const auto &[kod, stored] : starsie) {
         const QString sealed =

@@ -20,8 +20,9 @@ QString klucHesiel(const QString &setting);
 QString chybaKlucaHesiel(const QString &setting, const QString &password);
 // Why this workstation cannot seal or open passwords under the setting: no key set, or a key
 // that does not give the office's check value; empty when it can. Without a check record a
-// key is another one only when it does not open an older seal of the office (olderSeals,
-// "$zap1$" forms); otherwise the first sealing makes the record.
+// key is another one when it does not open an older seal of the office (olderSeals, the
+// office's "$zap1$" and "$zap2$" forms), and no key can be checked when the office holds a
+// seal whose record is gone; otherwise the first sealing makes the record.
 QString chybaKlucaUradu(const QString &setting, const QStringList &olderSeals = {});
 
 // A password sealed for its place ("PARAMSAM.ZVER_HESLO", "EmailConfig.PASSWORD"); empty
@@ -40,7 +41,7 @@ QString otvorHeslo(const QString &setting, const QString &place, const QString &
 // The stored form to write in place of an older one (an older seal, or the older scrambled
 // form); empty when the form needs no new seal or this workstation may not write one: without
 // a key, with another key than the office's, or, while the office has no check record, with
-// a key that does not open an older seal of the office (olderSeals, "$zap1$" forms).
+// a key its seals refuse (olderSeals, as chybaKlucaUradu).
 QString prepecatHeslo(const QString &setting, const QString &place, const QString &stored,
                       const QStringList &olderSeals = {});
 

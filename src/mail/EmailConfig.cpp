@@ -75,7 +75,8 @@ QString miestoHesla(const QString &column)
     return QStringLiteral("EmailConfig.") + column.trimmed().toUpper();
 }
 
-// The older seals of the settings row's passwords: a key they refuse is not the office's.
+// The seals, older and current, of the settings row's passwords: a key they refuse is not
+// the office's.
 QStringList starsiePecatePosty()
 {
     QStringList pecate;
@@ -87,7 +88,7 @@ QStringList starsiePecatePosty()
         return pecate;
     for (bool riadok = select.first(); riadok; riadok = select.next())
         for (int i = 1; i <= 2; ++i)
-            if (rt::isOlderSeal(select.value(i).toString()))
+            if (rt::isOlderSeal(select.value(i).toString()) || rt::isSealed(select.value(i).toString()))
                 pecate << select.value(i).toString();
     return pecate;
 }
@@ -314,7 +315,7 @@ bool GETEMAILCONFIG()
     const QString smtp = select->fieldGet(QStringLiteral("SMTPPASSWD")).toString();
     QStringList olderSeals;
     for (const QString &stored : {pop, smtp})
-        if (rt::isOlderSeal(stored))
+        if (rt::isOlderSeal(stored) || rt::isSealed(stored))
             olderSeals << stored;
     auto text = [&](const char *column) { return select->fieldGet(QLatin1String(column)).toString().trimmed(); };
     auto logic = [&](const char *column) {

@@ -597,6 +597,19 @@ TEST_F(StartPathTest, OneKeyOneOffice_AnotherKeyChangesNoStoredByteAndASealOpens
         EXPECT_TRUE(necitatelneHeslo(QStringLiteral("DMS_HESLO")).contains(QStringLiteral("nedá otvoriť")));
         EXPECT_TRUE(presenter.boxes().empty());
     }
+
+    // The office's record of its key taken away: no workstation makes another one over the
+    // seals it cannot check, and none writes.
+    exec(QStringLiteral("delete from PARAMSAM where KOD='KONTROLA_KLUC_HESIEL'"));
+    uloz("PDF_HESLO", rt::crypt(QStringLiteral("Pdf-Heslo-4"), kluc));
+    const QStringList bezZaznamu = tabulka();
+    for (const QString &k : {QStringLiteral("Iny kluc"), kluc}) {
+        nastavKluc(k);
+        upozornenie.clear();
+        EXPECT_EQ(spusti(&upozornenie), QString());
+        EXPECT_EQ(tabulka(), bezZaznamu);
+        EXPECT_TRUE(upozornenie.contains(QStringLiteral("chýba kontrola ich kľúča KLUC_HESIEL"))) << upozornenie.toStdString();
+    }
 }
 
 TEST_F(StartPathTest, WithoutAnyIniFileTheProgramEnds)
