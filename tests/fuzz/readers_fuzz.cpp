@@ -100,7 +100,13 @@ TEST(Fuzz, AnyDocumentXmlIsReadOrRefused)
     for (int i = 0; i < 12000; ++i)
         attributes += " a" + QByteArray::number(i) + "=\"1\"";
     attributes += "/></w:document>";
-    fuzz::run({document, paragraphs, attributes}, [](const QByteArray &input) {
+    // The same behind a ">" inside a value, and "=" inside values and texts that count no
+    // attribute: what the reader refuses or reads, it reads back as written.
+    QByteArray hidden = "<w:document><w:p v=\">\"";
+    for (int i = 0; i < 12000; ++i)
+        hidden += " b" + QByteArray::number(i) + "='='";
+    hidden += "/><w:t>" + QByteArray("a=b ").repeated(12000) + "</w:t></w:document>";
+    fuzz::run({document, paragraphs, attributes, hidden}, [](const QByteArray &input) {
         office::xml::Document parsed;
         if (!office::xml::parse(input, &parsed))
             return;
