@@ -33,9 +33,10 @@ CREATE TABLE PARAMSAM (
 GO
 
 -- No password and no key of the stored passwords lives in this database: the passwords kept
--- in PARAMSAM (ZVER_HESLO, SLUZBY_HESLO, DMS_HESLO, PDF_HESLO, ...) are scrambled under the
+-- in PARAMSAM (ZVER_HESLO, SLUZBY_HESLO, DMS_HESLO, PDF_HESLO, ...) are sealed under the
 -- workstation setting KLUC_HESIEL, the mail settings row's under KLUC_EMAIL (objednavky.ini,
--- or PARAMEUR.INI when started with uziv.ini). The logins of the archive client and of the
+-- or PARAMEUR.INI when started with uziv.ini); the rows KONTROLA_KLUC_HESIEL and
+-- KONTROLA_KLUC_EMAIL hold only a check value of each key. The logins of the archive client and of the
 -- orders PDF (DMS_LOGIN, DMS_HESLO, PDF_LOGIN, PDF_HESLO) are the office's own rows.
 
 -- The general codebook: parameter rows of the accounting product family.

@@ -7,9 +7,7 @@
 #include "core/Shell.h"
 #include "core/UTILITY.h"
 #include "platform/os/paths.h"
-#include "platform/rt/crypt.h"
 #include "platform/rt/ini.h"
-#include "platform/rt/seal.h"
 #include "platform/sql/sql.h"
 
 #include <QDir>
@@ -467,13 +465,6 @@ QString nastavenieStanice(const QString &key)
     return (g_startedWithUzivIni ? g_parameurGeneral.value(k) : g_objednavkyIni.value(k)).trimmed();
 }
 
-QString klucHesiel(const QString &setting)
-{
-    // Only the workstation's own INI file: a key kept beside the sealed passwords in the
-    // office database would open them to anyone who can read it.
-    return nastavenieStanice(setting);
-}
-
 QString archivStanice()
 {
     return nastavenieStanice(QStringLiteral("DMS"));
@@ -502,7 +493,7 @@ bool jeVPriecinku(const QString &path, const QString &folder)
     };
     const QString root = skutocna(folder);
     const QString file = skutocna(path);
-    return !root.isEmpty() && !file.isEmpty() && file.startsWith(root.endsWith(u'/') ? root : root + u'/', Qt::CaseInsensitive);
+    return !root.isEmpty() && !file.isEmpty() && file.startsWith(root.endsWith(u'/') ? root : root + u'/', os::fileNameCase());
 }
 
 QString chybaArchivuStanice()
@@ -512,68 +503,53 @@ QString chybaArchivuStanice()
                                      : QString();
 }
 
-QString chybaKlucaHesiel(const QString &setting, const QString &password)
+QString priecinokPriloh()
 {
-    return QStringLiteral("Nie je nastavený kľúč uložených hesiel ") + setting
-        + QStringLiteral(" (v objednavky.ini, pri štarte s uziv.ini v PARAMEUR.INI), ") + password
-        + QStringLiteral(" sa preto nedá použiť.\nNastavte kľúč, ktorým boli heslá zašifrované.");
-}
-
-QString odsifruj(const QString &stored)
-{
-    if (stored.isEmpty())
-        return {};
-    const QString key = klucHesiel(QStringLiteral("KLUC_HESIEL"));
-    if (key.isEmpty())
-        return {};
-    if (rt::isSealed(stored))
-        return rt::unseal(stored, key).value_or(QString());
-    // The older scrambled form, until the start-up seals it.
-    return rt::crypt(stored, key);
-}
-
-QString necitatelneHeslo(const QString &parameter)
-{
-    const QString stored = PARAMSAM(parameter, true);
-    if (stored.isEmpty())
-        return {};
-    const QString key = klucHesiel(QStringLiteral("KLUC_HESIEL"));
-    if (key.isEmpty())
-        return chybaKlucaHesiel(QStringLiteral("KLUC_HESIEL"), QStringLiteral("heslo z parametra ") + parameter);
-    if (rt::isSealed(stored) && !rt::unseal(stored, key))
-        return QStringLiteral("Heslo z parametra ") + parameter
-               + QStringLiteral(" sa kľúčom KLUC_HESIEL tejto stanice nedá otvoriť (iný kľúč alebo zmenené heslo).\n"
-                                "Nastavte kľúč, ktorým bolo heslo zapečatené, alebo heslo uložte znova.");
-    return {};
+    const QString priecinok = nastavenieStanice(QStringLiteral("PRILOHY"));
+    return priecinok.isEmpty() ? tlacovyPriecinok() : priecinok;
 }
 
 namespace {
-// The parameters that hold stored passwords.
-const char *const parametreHesiel[] = {"ZVER_HESLO", "ZVER_PROXY_HESLO", "SLUZBY_HESLO", "DMS_HESLO", "PDF_HESLO"};
+
+// The program's own settings, keys and databases: an INI file, a key, a database file of
+// either engine or of the dBase tables, and the database the workstation is connected to
+// whatever its name.
+bool jeSuborProgramu(const QFileInfo &file)
+{
+    static const char *const pripony[] = {".ini", ".db", ".db3", ".sqlite", ".sqlite3", "-wal", "-shm", "-journal",
+                                          ".mdf", ".ldf", ".ndf", ".dbf", ".dbt", ".fpt", ".cdx", ".mdx", ".ndx",
+                                          ".key", ".pem", ".pub", ".p12", ".pfx"};
+    const QString meno = file.fileName().toLower();
+    for (const char *pripona : pripony)
+        if (meno.endsWith(QLatin1String(pripona)))
+            return true;
+    const QString databaza = QFileInfo(os::mapPath(g_dataSource.trimmed())).canonicalFilePath();
+    const QString cesta = file.canonicalFilePath();
+    return !databaza.isEmpty() && !cesta.isEmpty()
+           && (cesta.compare(databaza, os::fileNameCase()) == 0 || cesta.startsWith(databaza + u'-', os::fileNameCase()));
+}
+
 } // namespace
 
-void zapecatHeslaParametrov()
+QString dovodNeodoslania(const QString &path, const QStringList &dalsie)
 {
-    const QString key = klucHesiel(QStringLiteral("KLUC_HESIEL"));
-    if (key.isEmpty() || !G_READ_CONNECTION || !G_WRITE_CONNECTION)
-        return;
-    for (const char *parameter : parametreHesiel) {
-        const QString kod = QString::fromLatin1(parameter);
-        // A password the workstation's PARAMEUR.INI holds is the workstation's own to keep.
-        if (g_startedWithUzivIni && !g_parameurGeneral.value(kod).isEmpty())
-            continue;
-        const QString stored = hodnotaParametra(kod);
-        if (stored.trimmed().isEmpty() || rt::isSealed(stored))
-            continue;
-        const QString sealed = rt::seal(rt::crypt(stored.trimmed(), key), key);
-        // Only the form read is replaced: another workstation may have sealed it meanwhile. A
-        // database that refuses the write keeps the older form, which is read as before.
-        sql::Statement update(*G_WRITE_CONNECTION, QStringLiteral("update paramsam set hodnota=") + sql::quote(sealed)
-                                                       + QStringLiteral(" where kod=") + sql::quote(kod)
-                                                       + QStringLiteral(" and hodnota=") + sql::quote(stored));
-        if (!update.execute() || !G_WRITE_CONNECTION->commit())
-            G_WRITE_CONNECTION->rollback();
-    }
+    const QString meno = QDir::toNativeSeparators(path.trimmed());
+    const QFileInfo subor(os::mapPath(path.trimmed()));
+    // The name as written and the file a link leads to.
+    if (jeSuborProgramu(subor) || jeSuborProgramu(QFileInfo(subor.canonicalFilePath())))
+        return QStringLiteral("Súbor ") + meno
+               + QStringLiteral(" je súbor nastavení, kľúča alebo databázy programu, neodošle sa.");
+    QStringList priecinky{archivStanice(), priecinokPriloh(), tlacovyPriecinok()};
+    priecinky += dalsie;
+    for (const QString &priecinok : priecinky)
+        if (jeVPriecinku(path, priecinok)) {
+            if (!subor.isFile())
+                return QStringLiteral("Súbor ") + meno + QStringLiteral(" sa nenašiel, neodošle sa.");
+            return {};
+        }
+    return QStringLiteral("Súbor ") + meno
+           + QStringLiteral(" nie je v priečinku príloh tejto stanice (PRILOHY v objednavky.ini, pri štarte s uziv.ini "
+                            "v PARAMEUR.INI) ani v jej archíve (DMS), neodošle sa.");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -769,6 +745,7 @@ void odvodNastavenia(const RiadokNastaveni &row)
     G_PUBLICATION_PROXY_LOGIN = PARAMSAM(QStringLiteral("ZVER_PROXY_MENO"), true);
     G_PUBLICATION_PROXY_URL = PARAMSAM(QStringLiteral("ZVER_PROXY_URL"), true);
     G_PUBLICATION_PROXY_PORT = toInt(PARAMSAM(QStringLiteral("ZVER_PROXY_PORT")));
-    G_PUBLICATION_PASSWORD = odsifruj(PARAMSAM(QStringLiteral("ZVER_HESLO"), true));
-    G_PUBLICATION_PROXY_PASSWORD = odsifruj(PARAMSAM(QStringLiteral("ZVER_PROXY_HESLO"), true));
+    G_PUBLICATION_PASSWORD = odsifruj(QStringLiteral("ZVER_HESLO"), PARAMSAM(QStringLiteral("ZVER_HESLO"), true));
+    G_PUBLICATION_PROXY_PASSWORD =
+        odsifruj(QStringLiteral("ZVER_PROXY_HESLO"), PARAMSAM(QStringLiteral("ZVER_PROXY_HESLO"), true));
 }

@@ -151,6 +151,17 @@ QString archivStanice();
 bool jeVPriecinku(const QString &path, const QString &folder);
 // What to add to a refusal when the workstation names no archive root.
 QString chybaArchivuStanice();
+// The folder of the attachments this workstation sends out (an order's scan to the public
+// register, a mail's attachments): the setting PRILOHY of its INI (objednavky.ini, or
+// PARAMEUR.INI when started with uziv.ini), else the folder of the documents it makes
+// (tlacovyPriecinok).
+QString priecinokPriloh();
+// Why a file may not leave this workstation (publication, archive, mail); empty when it may.
+// It may only from inside the archive root (DMS), the attachment folder (PRILOHY) or the
+// documents' folder as the workstation's INI names them, or one of `dalsie` (folders the
+// program itself keeps, such as the mail store's), with every link resolved; and never when
+// it is one of the program's own settings, key or database files, wherever it lies.
+QString dovodNeodoslania(const QString &path, const QStringList &dalsie = {});
 extern QString G_PRINT_DEPARTMENT;
 extern bool G_NO_ANSI2;
 extern QString G_REPORT_TITLE;
@@ -269,10 +280,10 @@ bool jeToInstalacia(const QString &name);
 // True when a flag column holds ".T.".
 bool jeTrue(const QVariant &value);
 
-// A password stored in the parameter table, in clear: its sealed form opened under the key
-// KLUC_HESIEL (core/KlucHesiel.h), or the older scrambled form read with the older routine;
-// empty when no key is set or the sealed form does not open under it.
-QString odsifruj(const QString &stored);
+// A password stored in the parameter table's row `parameter`, in clear: opened under the key
+// KLUC_HESIEL as core/KlucHesiel.h opens every stored password; empty when no key is set, the
+// key differs from the office's or the sealed form does not open.
+QString odsifruj(const QString &parameter, const QString &stored);
 
 // The settings row: column name (upper-cased) to value; a missing column is absent.
 using RiadokNastaveni = QHash<QString, QVariant>;

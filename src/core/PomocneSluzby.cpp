@@ -22,7 +22,7 @@ services::ServiceSettings pomocneSluzby()
     services::ServiceSettings s;
     s.url = PARAMSAM(QStringLiteral("SLUZBY_URL"), true);
     s.login = PARAMSAM(QStringLiteral("SLUZBY_MENO"), true);
-    s.password = odsifruj(PARAMSAM(QStringLiteral("SLUZBY_HESLO"), true));
+    s.password = odsifruj(QStringLiteral("SLUZBY_HESLO"), PARAMSAM(QStringLiteral("SLUZBY_HESLO"), true));
     s.proxy = proxyZverejnenia();
     return s;
 }

@@ -200,8 +200,15 @@ bool APP::nacitajNastavenia()
             for (int i = 1; i <= select.fieldCount(); ++i)
                 row.insert(select.fieldName(i).toUpper(), select.value(i));
     }
-    zapecatHeslaParametrov();
+    const QString pecate = zapecatHeslaParametrov();
     odvodNastavenia(row);
+    // A workstation whose key is not the office's says so at once: it reads and writes none of
+    // the office's stored passwords.
+    if (!pecate.isEmpty())
+        g_controlSettingsNotice << pecate;
+    if (!klucHesiel(QStringLiteral("KLUC_EMAIL")).isEmpty())
+        if (const QString posta = chybaKlucaUradu(QStringLiteral("KLUC_EMAIL")); !posta.isEmpty())
+            g_controlSettingsNotice << posta;
 
     // GDPR is kept as the table holds it.
     {

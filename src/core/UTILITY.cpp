@@ -10,11 +10,11 @@
 #include "platform/rt/numbers.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
-#include "platform/rt/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTime>
 
 // ---------------------------------------------------------------------------------------
@@ -463,14 +463,24 @@ int MYSEEK(gui::Control &list, const QString &key)
 // ---------------------------------------------------------------------------------------
 QString INFOPANEL::ZOBRAZCEZWRITE()
 {
-    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                             .absoluteFilePath(QStringLiteral("infopanel.txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, rt::ownerOnly)) {
+    // A file of its own with a name nobody can foresee, made new (never one that a link or
+    // another user's file stands in for) and readable by its owner only; it stays for the
+    // viewer, which opens it after this returns.
+    QTemporaryFile file(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                            .absoluteFilePath(QStringLiteral("infopanel-XXXXXX.txt")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Súbor sa nedá zapísať: ") + file.fileTemplate());
+        return {};
+    }
+    const QString path = file.fileName();
+    const QByteArray bytes = text().toUtf8();
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(bytes) != bytes.size()
+        || !file.flush()) {
+        file.remove();
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Súbor sa nedá zapísať: ") + path);
         return {};
     }
-    file.write(text().toUtf8());
     file.close();
     os::openDocument(path);
     return path;

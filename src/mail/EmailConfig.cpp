@@ -9,7 +9,6 @@
 #include "mail/EmailStore.h"
 #include "platform/gui/presenter.h"
 #include "platform/net/dialer.h"
-#include "platform/rt/crypt.h"
 #include "platform/rt/seal.h"
 #include "platform/sql/sql.h"
 
@@ -69,31 +68,48 @@ QString emailKluc()
     return klucHesiel(QStringLiteral("KLUC_EMAIL"));
 }
 
+namespace {
+
+QString miestoHesla(const QString &column)
+{
+    return QStringLiteral("EmailConfig.") + column.trimmed().toUpper();
+}
+
+// The seals, older and current, of the settings row's passwords: a key they refuse is not
+// the office's.
+QStringList starsiePecatePosty()
+{
+    QStringList pecate;
+    sql::Connection *connection = readConnection();
+    if (!connection)
+        return pecate;
+    sql::Select select(*connection, QStringLiteral("select PASSWORD, SMTPPASSWD from EmailConfig"));
+    if (!select.execute())
+        return pecate;
+    for (bool riadok = select.first(); riadok; riadok = select.next())
+        for (int i = 1; i <= 2; ++i)
+            if (rt::isOlderSeal(select.value(i).toString()) || rt::isSealed(select.value(i).toString()))
+                pecate << select.value(i).toString();
+    return pecate;
+}
+
+} // namespace
+
 QString emailChybaKluca()
 {
-    if (!emailKluc().isEmpty())
-        return {};
-    return chybaKlucaHesiel(QStringLiteral("KLUC_EMAIL"), QStringLiteral("heslo pošty"));
+    if (emailKluc().isEmpty())
+        return chybaKlucaHesiel(QStringLiteral("KLUC_EMAIL"), QStringLiteral("heslo pošty"));
+    return chybaKlucaUradu(QStringLiteral("KLUC_EMAIL"), starsiePecatePosty());
 }
 
-QString emailZasifruj(const QString &password)
+QString emailZasifruj(const QString &column, const QString &password)
 {
-    const QString key = emailKluc();
-    return key.isEmpty() || password.trimmed().isEmpty() ? QString() : rt::seal(password.trimmed(), key);
+    return zapecatHeslo(QStringLiteral("KLUC_EMAIL"), miestoHesla(column), password, starsiePecatePosty());
 }
 
-QString emailOdsifruj(const QString &stored)
+QString emailOdsifruj(const QString &column, const QString &stored, const QStringList &olderSeals)
 {
-    const QString key = emailKluc();
-    if (key.isEmpty())
-        return {};
-    if (rt::isSealed(stored))
-        return rt::unseal(stored, key).value_or(QString());
-    // The older scrambled form, until the settings are read and it is sealed.
-    QString scrambled = stored;
-    while (scrambled.endsWith(u' '))
-        scrambled.chop(1);
-    return rt::crypt(scrambled, key);
+    return otvorHeslo(QStringLiteral("KLUC_EMAIL"), miestoHesla(column), stored, olderSeals);
 }
 
 bool emailSirokeHesla()
@@ -119,16 +135,17 @@ bool emailSirokeHesla()
 
 namespace {
 
-// Seals a password of the older scrambled form once it is read: only the form read is
-// replaced, so a password another workstation stored meanwhile stays. A table that cannot be
-// widened or written keeps the older form, which is read as before.
-void zapecatHesloPosty(const char *column, const QString &stored)
+// Seals a password of an older form once it is read: only the form read is replaced, so a
+// password another workstation stored meanwhile stays. A workstation whose key is not the
+// office's writes nothing; a table that cannot be widened or written keeps the older form,
+// which is read as before.
+void zapecatHesloPosty(const char *column, const QString &stored, const QStringList &olderSeals)
 {
-    const QString key = emailKluc();
-    if (key.isEmpty() || stored.trimmed().isEmpty() || rt::isSealed(stored) || !emailSirokeHesla())
+    const QString sealed =
+        prepecatHeslo(QStringLiteral("KLUC_EMAIL"), miestoHesla(QLatin1String(column)), stored, olderSeals);
+    if (sealed.isEmpty() || !emailSirokeHesla())
         return;
-    const QString update = QStringLiteral("update EmailConfig set %1=").arg(QLatin1String(column))
-                           + sql::quote(rt::seal(emailOdsifruj(stored), key))
+    const QString update = QStringLiteral("update EmailConfig set %1=").arg(QLatin1String(column)) + sql::quote(sealed)
                            + QStringLiteral(" where %1=").arg(QLatin1String(column)) + sql::quote(stored);
     if (!EMAILSTMTEXEC(update, false) || !EMAILCOMMIT())
         EMAILROLLBACK();
@@ -248,6 +265,11 @@ bool GETEMAILCONFIG()
         if (!OZNAMOTAZKA(QStringLiteral("Chyba pri čítaní nastavení pošty"),
                          QStringLiteral("Chceš vytvoriť nové nastavenia pošty?")))
             return false;
+        // The sealed password may hold any printable character, a quote too: every value goes
+        // through the quoting helper. Sealed before the table is made: sealing may record the
+        // office's key, which commits on its own.
+        const QString password = sql::quote(emailZasifruj(QStringLiteral("PASSWORD"), defaultPassword()));
+        const QString smtpPassword = sql::quote(emailZasifruj(QStringLiteral("SMTPPASSWD"), defaultPassword()));
         const QString create =
             QStringLiteral("create table dbo.EmailConfig (") + QStringLiteral("ADDRESS char(20) NOT NULL ,")
             + QStringLiteral("SMTPSERVER char(20) NOT NULL ,") + QStringLiteral("POPSERVER  char(20) NOT NULL ,")
@@ -261,9 +283,6 @@ bool GETEMAILCONFIG()
             EMAILROLLBACK();
             return false;
         }
-        // The sealed password may hold any printable character, a quote too: every
-        // value goes through the quoting helper.
-        const QString password = sql::quote(emailZasifruj(defaultPassword()));
         const QString insert =
             QStringLiteral("insert into EmailConfig (ADDRESS,SMTPSERVER,POPSERVER,FULLNAME,ACCOUNT,PASSWORD,ATTACHPATH,")
             + QStringLiteral("HEADERS,DELETEMAIL,DELAY,SMTPAUTH,SMTPNAME,SMTPPASSWD,STARTINBOX) values (")
@@ -271,7 +290,7 @@ bool GETEMAILCONFIG()
             + sql::quote(QStringLiteral("smtp.example.com")) + u',' + sql::quote(QStringLiteral("pop3.example.com"))
             + u',' + sql::quote(QStringLiteral("Meno Priezvisko")) + u',' + sql::quote(QStringLiteral("obec")) + u','
             + password + u',' + sql::quote(QStringLiteral("c:\\posta")) + QStringLiteral(",0,0,0,0,")
-            + sql::quote(QStringLiteral("Meno Priezvisko")) + u',' + password + QStringLiteral(",0)");
+            + sql::quote(QStringLiteral("Meno Priezvisko")) + u',' + smtpPassword + QStringLiteral(",0)");
         if (!EMAILSTMTEXEC(insert)) {
             EMAILROLLBACK();
             return false;
@@ -292,6 +311,12 @@ bool GETEMAILCONFIG()
         OZT(QStringLiteral("Chyba"), QStringLiteral("Nastavenia pošty v databáze sú prázdne; správca ich musí vytvoriť znova."));
         return false;
     }
+    const QString pop = select->fieldGet(QStringLiteral("PASSWORD")).toString();
+    const QString smtp = select->fieldGet(QStringLiteral("SMTPPASSWD")).toString();
+    QStringList olderSeals;
+    for (const QString &stored : {pop, smtp})
+        if (rt::isOlderSeal(stored) || rt::isSealed(stored))
+            olderSeals << stored;
     auto text = [&](const char *column) { return select->fieldGet(QLatin1String(column)).toString().trimmed(); };
     auto logic = [&](const char *column) {
         const QVariant value = select->fieldGet(QLatin1String(column));
@@ -299,16 +324,14 @@ bool GETEMAILCONFIG()
     };
     QVariantList settings;
     settings << text("ADDRESS") << text("SMTPSERVER") << text("POPSERVER") << text("FULLNAME") << text("ACCOUNT")
-             << emailOdsifruj(select->fieldGet(QStringLiteral("PASSWORD")).toString()) << text("ATTACHPATH")
+             << emailOdsifruj(QStringLiteral("PASSWORD"), pop, olderSeals) << text("ATTACHPATH")
              << logic("HEADERS") << logic("DELETEMAIL") << select->fieldGet(QStringLiteral("DELAY"))
              << logic("SMTPAUTH") << text("SMTPNAME")
-             << emailOdsifruj(select->fieldGet(QStringLiteral("SMTPPASSWD")).toString()) << logic("STARTINBOX");
+             << emailOdsifruj(QStringLiteral("SMTPPASSWD"), smtp, olderSeals) << logic("STARTINBOX");
     G_MAIL_SETTINGS = settings;
-    const QString pop = select->fieldGet(QStringLiteral("PASSWORD")).toString();
-    const QString smtp = select->fieldGet(QStringLiteral("SMTPPASSWD")).toString();
     select->close();
-    zapecatHesloPosty("PASSWORD", pop);
-    zapecatHesloPosty("SMTPPASSWD", smtp);
+    zapecatHesloPosty("PASSWORD", pop, olderSeals);
+    zapecatHesloPosty("SMTPPASSWD", smtp, olderSeals);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "mail/Posta.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -72,17 +73,20 @@ bool EMAILSTMTEXEC(const QString &statement, bool showErrors = true);
 bool EMAILCOMMIT();
 void EMAILROLLBACK();
 
-// The key of the stored mail passwords: the setting KLUC_EMAIL, else the office's parameter
-// row KLUC_EMAIL (see klucHesiel). Empty when neither holds one.
+// The key of the stored mail passwords: the workstation's setting KLUC_EMAIL (see
+// klucHesiel). Empty when it holds none.
 QString emailKluc();
-// The message for the user when no mail key is set (the stored mail passwords cannot be
-// read or written); empty when one is.
+// The message for the user when no mail key is set or it is not the office's (the stored mail
+// passwords cannot be read or written); empty when they can.
 QString emailChybaKluca();
-// A password as the table keeps it (trimmed, sealed under the key; an empty one stays empty)
-// and back (a sealed one opened, the older scrambled form read with the older routine). Both
-// give an empty text when no key is set, and a sealed form that does not open gives one too.
-QString emailZasifruj(const QString &password);
-QString emailOdsifruj(const QString &stored);
+// A password of the column as the table keeps it (trimmed, sealed for its column under the
+// key; an empty one stays empty) and back, both as core/KlucHesiel.h seals every stored
+// password. Both give an empty text when no key is set or it is not the office's, and a
+// sealed form that does not open gives one too.
+QString emailZasifruj(const QString &column, const QString &password);
+// The older seals of the row (olderSeals) tell a key that is not the office's while the
+// office has no record of its key.
+QString emailOdsifruj(const QString &column, const QString &stored, const QStringList &olderSeals = {});
 // The width of the password columns, which a sealed password needs.
 constexpr int sirkaHesla = 200;
 // Widens the password columns of an older office's table (char(20)) so that a sealed password

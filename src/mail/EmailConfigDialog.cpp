@@ -122,7 +122,7 @@ void EMAILCONFIG::PBOK()
     }
     // Without the mail key no password can be stored: a typed one is refused with the text
     // kept, and the stored ones (which the dialog could not show) stay as they are.
-    const bool bezKluca = emailKluc().isEmpty();
+    const bool bezKluca = !emailChybaKluca().isEmpty();
     if (bezKluca && !(text("SLEPASSWORD").trimmed().isEmpty() && text("SLESMTPPASSWORD").trimmed().isEmpty())) {
         OZT(QStringLiteral("Chyba"), emailChybaKluca());
         (*this)["SLEPASSWORD"].setFocus();
@@ -133,7 +133,7 @@ void EMAILCONFIG::PBOK()
         return;
     const auto heslo = [&](const char *column, const char *name) {
         return bezKluca ? QString()
-                        : u',' + QLatin1String(column) + u'=' + sql::quote(emailZasifruj(text(name).trimmed()));
+                        : u',' + QLatin1String(column) + u'=' + sql::quote(emailZasifruj(QLatin1String(column), text(name).trimmed()));
     };
     // Every typed value reaches the statement quoted, the sealed passwords too.
     const QString statement =

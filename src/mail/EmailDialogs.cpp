@@ -1,5 +1,6 @@
 #include "mail/EmailDialogs.h"
 
+#include "core/Funkcie.h"
 #include "core/UTILITY.h"
 #include "mail/Contacts.h"
 #include "mail/Container.h"
@@ -689,6 +690,12 @@ void EMAILCOMPOSEDIALOG::ADDATTACHMENT()
         return;
     setCursor(Qt::WaitCursor);
     for (const QString &path : files) {
+        // A file that is there goes only from the folders the workstation sends files from;
+        // one that cannot be read is said below as before.
+        if (const QString dovod = QFileInfo::exists(path) ? dovodNeodoslania(path) : QString(); !dovod.isEmpty()) {
+            gui::messageBox(dovod, QStringLiteral("Attachment Error"), gui::Icon::Error);
+            continue;
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             gui::messageBox(path, QStringLiteral("Attachment Error"), gui::Icon::Error);

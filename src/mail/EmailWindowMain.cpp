@@ -7,6 +7,7 @@
 #include "mail/Container.h"
 #include "mail/EmailConfig.h"
 #include "mail/EmailDialogs.h"
+#include "mail/EmailStore.h"
 #include "mail/MailCommon.h"
 #include "mail/MailViewers.h"
 #include "mail/ProgressWindow.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTreeWidget>
@@ -505,6 +507,18 @@ void EMAILWINDOWMAIN::CHECKEMAILHEADERS()
     SETMYTIMER();
 }
 
+QString prilohaNemozeOdist(const CEmail &mail)
+{
+    const MYSTORAGE *ulozisko = mailAttachmentStore();
+    const QStringList priecinky = ulozisko && !ulozisko->folder().isEmpty() ? QStringList{ulozisko->folder()}
+                                                                             : QStringList{QDir::currentPath()};
+    for (const net::Attachment &attachment : mail.attachments)
+        if (attachment.data.isEmpty() && !attachment.storedPath.isEmpty())
+            if (const QString dovod = dovodNeodoslania(attachment.storedPath, priecinky); !dovod.isEmpty())
+                return dovod;
+    return {};
+}
+
 bool EMAILWINDOWMAIN::SENDEMAILS(int record)
 {
     EMAILSTORE *mailStore = store();
@@ -550,6 +564,13 @@ bool EMAILWINDOWMAIN::SENDEMAILS(const QList<int> &records, double totalSize)
         CEmail mail = mailStore->GETEMAIL();
         smtp.Email = mail;
         bool sent = false;
+        if (const QString dovod = prilohaNemozeOdist(mail); !dovod.isEmpty()) {
+            // The store's record names the files; a file it names outside the folders the
+            // workstation sends from stays here, and so does the mail.
+            OZT(QStringLiteral("Zasielanie emailu"), QStringLiteral("Predmet: ") + mail.subject + u'\n' + dovod);
+            result = false;
+            continue;
+        }
         if (OZNAMOTAZKA(QStringLiteral("EmailWindowMain - oSmtp:SendMail()"), QStringLiteral("Chceš naozaj poslať ?"))) {
             sent = smtp.SendMail();
         } else {

@@ -117,3 +117,8 @@ private:
 void CLONEATTACHMENTS(CEmail &mail);
 // The quoted body of a reply or forward.
 QString CREATEREPLYBODY(const CEmail &mail);
+
+// Why a mail may not go out as its attachments stand: an attachment the store names by its
+// file lies outside the folders the workstation sends files from (core's dovodNeodoslania,
+// and the mail store's own folder); empty when it may.
+QString prilohaNemozeOdist(const CEmail &mail);

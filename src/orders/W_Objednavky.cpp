@@ -13,6 +13,7 @@
 #include "platform/gui/browse.h"
 #include "platform/gui/presenter.h"
 #include "platform/os/desktop.h"
+#include "platform/os/paths.h"
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 #include "register/ZaklOknoDotaz.h"
@@ -1218,6 +1219,8 @@ void W_OBJEDNAVKY::BTNPRIPOJIT()
 {
     FileDialog d;
     d.caption = QStringLiteral("Výber prílohy ...");
+    // The publication sends a scan only from the workstation's attachment folder (PRILOHY).
+    d.directory = os::mapPath(priecinokPriloh());
     d.filter = QStringLiteral("*.*");
     d.fileName = QStringLiteral("*.*");
     d.owner = this;

@@ -169,6 +169,7 @@ bool vyhodnot(const QString &parameter, QVariant *value)
         MYERROR(chybaTyp, QStringLiteral("Argument error"));
         return false;
     case report::EvalFailure::Value:
+    case report::EvalFailure::TooLong:
         break;
     }
     MYERROR(chybaTyp, chyba);

@@ -61,7 +61,7 @@ bool prihlasenie(const char *kluc, const char *kluc_hesla, const QString &captio
         OZT(caption, problem);
         return false;
     }
-    *heslo = odsifruj(zasifrovane);
+    *heslo = odsifruj(QString::fromLatin1(kluc_hesla), zasifrovane);
     return true;
 }
 
@@ -194,6 +194,19 @@ qint64 zverejni(const services::PublicationRequest &r)
     return result.identifier;
 }
 
+// The order's scan goes to the register only from the folders the workstation's INI names
+// for files it sends; the row's `location` alone, which anyone who can write the office
+// database sets, sends nothing else.
+bool skenMozeOdist(const QVariantList &v)
+{
+    const QString dovod = dovodNeodoslania(text(v, 11));
+    if (dovod.isEmpty())
+        return true;
+    OZT(QStringLiteral("Zverejnenie objednávky - chyba"),
+        QStringLiteral("Objednávka č. ") + QString::number(cislo(v.value(1))) + QStringLiteral(": ") + dovod);
+    return false;
+}
+
 } // namespace
 
 qint64 ZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
@@ -221,7 +234,11 @@ qint64 ZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
     r.companyNumber = text(v, 6);
     r.amount = v.value(8).toDouble();
     r.note = text(v, 10);
-    r.scanPath = text(v, 11).trimmed().isEmpty() ? QString() : os::mapPath(text(v, 11).trimmed());
+    if (!text(v, 11).trimmed().isEmpty()) {
+        if (!skenMozeOdist(v))
+            return 0;
+        r.scanPath = os::mapPath(text(v, 11).trimmed());
+    }
     r.vatIncluded = priznakDph(v);
     r.contract = text(v, 13);
     r.signatory = text(v, 14);
@@ -253,8 +270,11 @@ qint64 NOVEZVEREJNENIEOBJEDNAVKY(const QVariantList &v)
     r.signatory = text(v, 14);
     r.issueDate = text(v, 3);
     if (r.identifier == 0) {
-        if (!text(v, 11).trimmed().isEmpty())
+        if (!text(v, 11).trimmed().isEmpty()) {
+            if (!skenMozeOdist(v))
+                return 0;
             r.scanPath = os::mapPath(text(v, 11).trimmed());
+        }
     } else {
         r.changedBy = SELECTVALUESTRING(QStringLiteral("fin_kody"), QStringLiteral("MENO"),
                                         QStringLiteral("KOD=") + sql::quote(G_USER_CODE.trimmed()))
@@ -363,6 +383,13 @@ int WS_ZAPISDODMS(const QString &tmst, const QVariant &cislo, const QString &uzi
     const services::ServiceSettings settings = pomocneSluzby();
     if (const QString problem = problemPomocnychSluzieb(settings); !problem.isEmpty()) {
         OZT(QStringLiteral("Archív dokumentov - chyba"), problem);
+        return -1;
+    }
+    // Only a file from the folders the workstation's INI names for files it sends.
+    if (const QString dovod = dovodNeodoslania(subor); !dovod.isEmpty()) {
+        OZT(QStringLiteral("Zápis do archívu dokumentov - chyba"),
+            (druh == QStringLiteral("Platobný príkaz") ? QStringLiteral("Platobný príkaz č. ") : QStringLiteral("Objednávka č. "))
+                + cislo.toString().trimmed() + QStringLiteral(": ") + dovod);
         return -1;
     }
 

@@ -17,6 +17,7 @@
 #include "platform/rt/seal.h"
 #include "platform/sql/sql.h"
 #include "support/office_fixture.h"
+#include "support/older_seal.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,7 +277,21 @@ TEST_F(ShellTest, ParameterLookupPrefersParameurIni)
     EXPECT_TRUE(presenter_.boxes().empty()) << boxes();
 }
 
-class StartPathTest : public DemoOfficeFixture {};
+class StartPathTest : public DemoOfficeFixture {
+protected:
+    // objednavky.ini with the key of the stored passwords the test names (none when empty).
+    void nastavKlucHesiel(const QString &kluc)
+    {
+        QFile f(filePath(QStringLiteral("objednavky.ini")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        f.close();
+        text.remove(QRegularExpression(QStringLiteral("^KLUC_HESIEL=[^\\r\\n]*\\r?\\n?"), QRegularExpression::MultilineOption));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((text + (kluc.isEmpty() ? QString() : QStringLiteral("\r\nKLUC_HESIEL=") + kluc + QStringLiteral("\r\n")))
+                    .toUtf8());
+    }
+};
 
 TEST_F(StartPathTest, WithoutUzivIniTheObjednavkyIniPathIsTaken)
 {
@@ -345,6 +360,8 @@ TEST_F(StartPathTest, StoredPasswordsAreReadWithTheWorkstationsKeyOnEitherStartA
         else
             QFile::remove(filePath(QStringLiteral("uziv.ini")));
         exec(QStringLiteral("delete from PARAMSAM where KOD='KLUC_HESIEL'"));
+        // Each case an office of its own key: no record of an earlier case's key.
+        exec(QStringLiteral("delete from PARAMSAM where KOD='KONTROLA_KLUC_HESIEL'"));
         if (p.riadokVDatabaze)
             exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('KLUC_HESIEL', 'Kluc v databaze')"));
         const QString ulozene = rt::crypt(heslo, QString::fromLatin1(p.kluc ? p.kluc : "Kluc v databaze"));
@@ -363,7 +380,7 @@ TEST_F(StartPathTest, StoredPasswordsAreReadWithTheWorkstationsKeyOnEitherStartA
             } else {
                 EXPECT_EQ(klucHesiel(QStringLiteral("KLUC_HESIEL")), QString());
                 EXPECT_EQ(G_PUBLICATION_PASSWORD, QString());
-                EXPECT_EQ(odsifruj(ulozene), QString());
+                EXPECT_EQ(odsifruj(QStringLiteral("ZVER_HESLO"), ulozene), QString());
                 const QString sprava = necitatelneHeslo(QStringLiteral("ZVER_HESLO"));
                 EXPECT_TRUE(sprava.contains(QStringLiteral("KLUC_HESIEL"))) << sprava.toStdString();
                 EXPECT_TRUE(sprava.contains(QStringLiteral("ZVER_HESLO"))) << sprava.toStdString();
@@ -373,7 +390,7 @@ TEST_F(StartPathTest, StoredPasswordsAreReadWithTheWorkstationsKeyOnEitherStartA
             // The stored row is sealed once a key opens it, and left as it is without one.
             const QString teraz = value(QStringLiteral("select HODNOTA from PARAMSAM where KOD='ZVER_HESLO'")).toString();
             if (p.kluc)
-                EXPECT_EQ(rt::unseal(teraz, QString::fromLatin1(p.kluc)), heslo) << teraz.toStdString();
+                EXPECT_EQ(odsifruj(QStringLiteral("ZVER_HESLO"), teraz), heslo) << teraz.toStdString();
             else
                 EXPECT_EQ(teraz, ulozene);
         }
@@ -388,15 +405,7 @@ TEST_F(StartPathTest, StoredPasswordsAreReadWithTheWorkstationsKeyOnEitherStartA
 TEST_F(StartPathTest, StoredPasswordsAreSealedOnceAndOneKnownPasswordRevealsNoOther)
 {
     const QString kluc = QStringLiteral("Kluc stanice 4b1e");
-    {
-        QFile f(filePath(QStringLiteral("objednavky.ini")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(f.readAll());
-        f.close();
-        text.remove(QRegularExpression(QStringLiteral("^KLUC_HESIEL=[^\\r\\n]*\\r?\\n?"), QRegularExpression::MultilineOption));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((text + QStringLiteral("\r\nKLUC_HESIEL=") + kluc + QStringLiteral("\r\n")).toUtf8());
-    }
+    nastavKlucHesiel(kluc);
     ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("uziv.ini"))));
     const QString znamy = QStringLiteral("Zverejnenie-Heslo-77"); // ZVER_HESLO, the one an attacker knows
     const std::pair<const char *, QString> ine[] = {{"SLUZBY_HESLO", QStringLiteral("Brana-Heslo-2")},
@@ -447,12 +456,19 @@ TEST_F(StartPathTest, StoredPasswordsAreSealedOnceAndOneKnownPasswordRevealsNoOt
         for (const char *kod : {"ZVER_HESLO", "SLUZBY_HESLO", "DMS_HESLO", "PDF_HESLO"})
             zapecatene[QString::fromLatin1(kod)] = ulozene(kod);
     }
-    EXPECT_EQ(rt::unseal(zapecatene["ZVER_HESLO"], kluc), znamy);
+    // Opened as the office's check record of the key opens them, each in its own place.
+    const auto kontrola = rt::sealKeyFor(
+        kluc, value(QStringLiteral("select HODNOTA from PARAMSAM where KOD='KONTROLA_KLUC_HESIEL'")).toString());
+    ASSERT_TRUE(kontrola);
+    const auto otvor = [&](const QString &forma, const char *kod) {
+        return rt::unseal(forma, *kontrola, QStringLiteral("PARAMSAM.") + QLatin1String(kod));
+    };
+    EXPECT_EQ(otvor(zapecatene["ZVER_HESLO"], "ZVER_HESLO"), znamy);
     for (const auto &[kod, heslo] : ine) {
         SCOPED_TRACE(kod);
         const QString forma = zapecatene[QString::fromLatin1(kod)];
         EXPECT_TRUE(rt::isSealed(forma)) << forma.toStdString();
-        EXPECT_EQ(rt::unseal(forma, kluc), heslo);
+        EXPECT_EQ(otvor(forma, kod), heslo);
         EXPECT_NE(cezPosuny(znamy, zapecatene["ZVER_HESLO"], forma), heslo);
         EXPECT_FALSE(cezPrud(znamy, zapecatene["ZVER_HESLO"], forma).startsWith(heslo.left(4)));
     }
@@ -465,13 +481,135 @@ TEST_F(StartPathTest, StoredPasswordsAreSealedOnceAndOneKnownPasswordRevealsNoOt
         for (const auto &[kod, forma] : zapecatene)
             EXPECT_EQ(ulozene(kod.toLatin1().constData()), forma) << kod.toStdString();
         for (const auto &[kod, heslo] : ine)
-            EXPECT_EQ(odsifruj(zapecatene[QString::fromLatin1(kod)]), heslo) << kod;
+            EXPECT_EQ(odsifruj(QString::fromLatin1(kod), zapecatene[QString::fromLatin1(kod)]), heslo) << kod;
         // Under another key a sealed password does not open, and the program says so.
         g_objednavkyIni.insert(QStringLiteral("KLUC_HESIEL"), QStringLiteral("iny kluc"));
-        EXPECT_EQ(odsifruj(zapecatene["DMS_HESLO"]), QString());
-        EXPECT_TRUE(necitatelneHeslo(QStringLiteral("DMS_HESLO")).contains(QStringLiteral("nedá otvoriť")));
+        EXPECT_EQ(odsifruj(QStringLiteral("DMS_HESLO"), zapecatene["DMS_HESLO"]), QString());
+        EXPECT_TRUE(necitatelneHeslo(QStringLiteral("DMS_HESLO")).contains(QStringLiteral("nezhoduje s kľúčom úradu")));
     }
     EXPECT_TRUE(presenter.boxes().empty());
+}
+
+// One office, one key: a workstation whose key is not the office's, started against an office
+// of stored passwords in every form (the older scrambled one, the older seal, the seal), reads
+// none of them, writes no byte of them and says that its key differs. The office's own key
+// seals them once; a seal moved to another parameter does not open.
+TEST_F(StartPathTest, OneKeyOneOffice_AnotherKeyChangesNoStoredByteAndASealOpensOnlyInItsPlace)
+{
+    const QString kluc = QStringLiteral("Kluc uradu 5c");
+    const auto nastavKluc = [this](const QString &k) { nastavKlucHesiel(k); };
+    ASSERT_TRUE(QFile::remove(filePath(QStringLiteral("uziv.ini"))));
+    const auto uloz = [this](const char *kod, const QString &hodnota) {
+        exec(QStringLiteral("delete from PARAMSAM where KOD='%1'").arg(QLatin1String(kod)));
+        exec(QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values ('%1', ").arg(QLatin1String(kod)) + sql::quote(hodnota) + u')');
+    };
+    const auto ulozene = [this](const char *kod) {
+        return value(QStringLiteral("select HODNOTA from PARAMSAM where KOD='%1'").arg(QLatin1String(kod))).toString();
+    };
+    // Every byte of the parameter table, as the database keeps it.
+    const auto tabulka = [this] {
+        QStringList riadky;
+        sql::Select s(db(), QStringLiteral("select KOD, HODNOTA, POPIS from PARAMSAM order by KOD, HODNOTA"));
+        EXPECT_TRUE(s.execute());
+        for (bool r = s.first(); r; r = s.next())
+            riadky << s.value(1).toString() + u'|' + s.value(2).toString() + u'|' + s.value(3).toString();
+        return riadky;
+    };
+    const auto spusti = [](QString *upozornenie) {
+        gui::testing::TestPresenter presenter;
+        APP app;
+        EXPECT_TRUE(app.spustenie());
+        const QString heslo = G_PUBLICATION_PASSWORD;
+        for (const auto &box : presenter.boxes())
+            *upozornenie += box.caption + QStringLiteral(": ") + box.text + u'\n';
+        return heslo;
+    };
+
+    // An office of the earlier version: no record of its key, an older scrambled password and
+    // older seals. A first start without any key writes what any start writes.
+    uloz("ZVER_HESLO", rt::crypt(QStringLiteral("Zver-Heslo-1"), kluc));
+    uloz("SLUZBY_HESLO", olderSeal(QStringLiteral("Brana-Heslo-2"), kluc));
+    uloz("DMS_HESLO", olderSeal(QStringLiteral("Db-Heslo-3"), kluc));
+    nastavKluc(QString());
+    QString upozornenie;
+    spusti(&upozornenie);
+    const QStringList predtym = tabulka();
+
+    nastavKluc(QStringLiteral("Iny kluc"));
+    upozornenie.clear();
+    EXPECT_EQ(spusti(&upozornenie), QString());
+    EXPECT_EQ(tabulka(), predtym);
+    EXPECT_TRUE(upozornenie.contains(QStringLiteral("nezhoduje s kľúčom úradu"))) << upozornenie.toStdString();
+
+    // The office's key: every password sealed once, in its own place, and the key recorded.
+    nastavKluc(kluc);
+    upozornenie.clear();
+    EXPECT_EQ(spusti(&upozornenie), QStringLiteral("Zver-Heslo-1"));
+    EXPECT_EQ(upozornenie, QString());
+    const QString zaznam = ulozene("KONTROLA_KLUC_HESIEL");
+    EXPECT_TRUE(zaznam.startsWith(QStringLiteral("$kontrola1$"))) << zaznam.toStdString();
+    EXPECT_FALSE(zaznam.contains(kluc));
+    const auto klucUradu = rt::sealKeyFor(kluc, zaznam);
+    ASSERT_TRUE(klucUradu);
+    const std::pair<const char *, const char *> hesla[] = {
+        {"ZVER_HESLO", "Zver-Heslo-1"}, {"SLUZBY_HESLO", "Brana-Heslo-2"}, {"DMS_HESLO", "Db-Heslo-3"}};
+    for (const auto &[kod, heslo] : hesla) {
+        EXPECT_TRUE(rt::isSealed(ulozene(kod))) << kod;
+        EXPECT_EQ(rt::unseal(ulozene(kod), *klucUradu, QStringLiteral("PARAMSAM.") + QLatin1String(kod)),
+                  QString::fromLatin1(heslo))
+            << kod;
+    }
+
+    // An office that knows its key: another workstation's key reads nothing, writes nothing,
+    // and an older scrambled password stored meanwhile stays as it is.
+    uloz("PDF_HESLO", rt::crypt(QStringLiteral("Pdf-Heslo-4"), kluc));
+    const QStringList zapecatene = tabulka();
+    nastavKluc(QStringLiteral("Iny kluc"));
+    upozornenie.clear();
+    EXPECT_EQ(spusti(&upozornenie), QString());
+    EXPECT_EQ(tabulka(), zapecatene);
+    EXPECT_TRUE(upozornenie.contains(QStringLiteral("Kľúč uložených hesiel KLUC_HESIEL tejto stanice")))
+        << upozornenie.toStdString();
+    {
+        gui::testing::TestPresenter presenter;
+        APP app;
+        ASSERT_TRUE(app.spustenie());
+        EXPECT_EQ(odsifruj(QStringLiteral("PDF_HESLO"), ulozene("PDF_HESLO")), QString());
+        EXPECT_EQ(zapecatHeslo(QStringLiteral("KLUC_HESIEL"), QStringLiteral("PARAMSAM.ZVER_HESLO"), QStringLiteral("x")),
+                  QString());
+        EXPECT_TRUE(necitatelneHeslo(QStringLiteral("ZVER_HESLO")).contains(QStringLiteral("nezhoduje s kľúčom úradu")));
+    }
+    EXPECT_EQ(tabulka(), zapecatene);
+
+    // With the office's key again: the older form is sealed, and a seal moved to another
+    // parameter does not open there.
+    nastavKluc(kluc);
+    upozornenie.clear();
+    spusti(&upozornenie);
+    EXPECT_EQ(rt::unseal(ulozene("PDF_HESLO"), *klucUradu, QStringLiteral("PARAMSAM.PDF_HESLO")), QStringLiteral("Pdf-Heslo-4"));
+    uloz("DMS_HESLO", ulozene("ZVER_HESLO"));
+    {
+        gui::testing::TestPresenter presenter;
+        APP app;
+        ASSERT_TRUE(app.spustenie());
+        EXPECT_EQ(G_PUBLICATION_PASSWORD, QStringLiteral("Zver-Heslo-1"));
+        EXPECT_EQ(odsifruj(QStringLiteral("DMS_HESLO"), ulozene("DMS_HESLO")), QString());
+        EXPECT_TRUE(necitatelneHeslo(QStringLiteral("DMS_HESLO")).contains(QStringLiteral("nedá otvoriť")));
+        EXPECT_TRUE(presenter.boxes().empty());
+    }
+
+    // The office's record of its key taken away: no workstation makes another one over the
+    // seals it cannot check, and none writes.
+    exec(QStringLiteral("delete from PARAMSAM where KOD='KONTROLA_KLUC_HESIEL'"));
+    uloz("PDF_HESLO", rt::crypt(QStringLiteral("Pdf-Heslo-4"), kluc));
+    const QStringList bezZaznamu = tabulka();
+    for (const QString &k : {QStringLiteral("Iny kluc"), kluc}) {
+        nastavKluc(k);
+        upozornenie.clear();
+        EXPECT_EQ(spusti(&upozornenie), QString());
+        EXPECT_EQ(tabulka(), bezZaznamu);
+        EXPECT_TRUE(upozornenie.contains(QStringLiteral("chýba kontrola ich kľúča KLUC_HESIEL"))) << upozornenie.toStdString();
+    }
 }
 
 TEST_F(StartPathTest, WithoutAnyIniFileTheProgramEnds)

@@ -8,8 +8,12 @@
 #include "platform/gui/control.h"
 #include "platform/gui/testing.h"
 #include "support/office_fixture.h"
+#include "support/opened_documents.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -227,6 +231,50 @@ TEST_F(WindowsTest, TheInfoPanelShowsItsCaptionAndText)
     EXPECT_EQ(panel.text(), QStringLiteral("riadok 1\nriadok 2"));
     presenter_.onDialog([](gui::DialogWindow &d) { click(*find(d, QStringLiteral("OK"))); });
     EXPECT_EQ(panel.Show(), 1);
+}
+
+// The text goes to a file of its own in the temporary folder, made new and readable by its
+// owner only: a link or a file another user put there under a foreseeable name is neither
+// followed nor written.
+TEST_F(WindowsTest, TheInfoPanelWritesItsTextToAPrivateFileOfItsOwn)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString victim = temp.filePath(QStringLiteral("cudzi.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nedotknuté");
+    }
+    ASSERT_TRUE(QFile::link(victim, temp.filePath(QStringLiteral("infopanel.txt"))));
+    OpenedDocuments opened;
+    INFOPANEL panel(shell_.get());
+    panel.NAPLN(QStringLiteral("Porovnanie"), QStringLiteral("riadok 1\nriadok 2"));
+    const QString first = panel.ZOBRAZCEZWRITE();
+    const QString second = panel.ZOBRAZCEZWRITE();
+    if (before.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", before);
+    for (const QString &path : {first, second}) {
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                               | QFileDevice::WriteOther),
+                  QFileDevice::Permissions());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("riadok 1\nriadok 2"));
+    }
+    EXPECT_NE(first, second);
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("nedotknuté"));
+    EXPECT_EQ(opened.files.size(), 2);
+    EXPECT_TRUE(presenter_.boxes().empty());
 }
 
 } // namespace

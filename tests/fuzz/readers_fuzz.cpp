@@ -8,6 +8,7 @@
 #include "platform/office/xml_tree.h"
 #include "platform/office/zip_archive.h"
 #include "platform/report/definition.h"
+#include "platform/report/expression.h"
 #include "platform/rt/ini.h"
 #include "platform/sql/sql.h"
 #include "platform/sql/statement_check.h"
@@ -100,7 +101,13 @@ TEST(Fuzz, AnyDocumentXmlIsReadOrRefused)
     for (int i = 0; i < 12000; ++i)
         attributes += " a" + QByteArray::number(i) + "=\"1\"";
     attributes += "/></w:document>";
-    fuzz::run({document, paragraphs, attributes}, [](const QByteArray &input) {
+    // The same behind a ">" inside a value, and "=" inside values and texts that count no
+    // attribute: what the reader refuses or reads, it reads back as written.
+    QByteArray hidden = "<w:document><w:p v=\">\"";
+    for (int i = 0; i < 12000; ++i)
+        hidden += " b" + QByteArray::number(i) + "='='";
+    hidden += "/><w:t>" + QByteArray("a=b ").repeated(12000) + "</w:t></w:document>";
+    fuzz::run({document, paragraphs, attributes, hidden}, [](const QByteArray &input) {
         office::xml::Document parsed;
         if (!office::xml::parse(input, &parsed))
             return;
@@ -163,6 +170,65 @@ sum = rozpocet
         const auto parsed = report::parseDefinition(QString::fromUtf8(input), QStringLiteral("fuzz.rpt"), &error);
         if (!parsed)
             EXPECT_FALSE(error.isEmpty());
+    });
+}
+
+// Report expressions are parsed and evaluated: every number, infinity and NaN included, gives
+// a value or a failure with its code, and no text an expression makes is longer than a memo.
+TEST(Fuzz, AnyReportExpressionIsEvaluatedOrRefused)
+{
+    // An infinity and NaN as an expression makes them (the language has no literal for them).
+    const QByteArray infinity = "(" + QByteArray("10000000000*").repeated(31) + "1)";
+    const QByteArray nan = "(" + infinity + "-" + infinity + ")";
+    // Many padded texts joined in a balanced tree: each join within a varchar, the whole far
+    // beyond what one evaluation may make.
+    QByteArray joined = "left(padl(nazov, 8000), 1)";
+    for (int i = 0; i < 10; ++i)
+        joined = "(" + joined + "+" + joined + ")";
+    const QList<QByteArray> seeds = {
+        "iif(empty(nazov), \"-\", upper(left(nazov, 20))) + str(suma, 12, 2) + dtoc(datum + 14)",
+        "padl(padl(padl(nazov, 8000), 8000), 8000) + padr(nazov, 8000)",
+        "datum + " + infinity,
+        "datum - " + infinity,
+        "datum - -" + infinity,
+        "datum - ctod(\"01.01.0001\") - (datum - ctod(\"31.12.9999\"))",
+        "left(nazov, " + infinity + ") + right(nazov, -" + infinity + ") + substr(nazov, " + nan + ", " + infinity + ")",
+        "str(" + nan + ", 10, 2) + str(-" + infinity + ") + padl(nazov, " + nan + ")",
+        "round(" + infinity + ", 2) + abs(" + nan + ") + round(suma, " + nan + ")",
+        "poznamka + poznamka + upper(poznamka) + substr(poznamka, 2)",
+        joined,
+    };
+    report::EvalContext context;
+    context.lookup = [](const QString &name) -> std::optional<QVariant> {
+        const QString n = name.toLower();
+        if (n == u"nazov")
+            return QVariant(QStringLiteral("Papier, s.r.o."));
+        if (n == u"poznamka")
+            return QVariant(QStringLiteral("dlhá poznámka ").repeated(1500)); // a memo's text
+        if (n == u"suma")
+            return QVariant(1234.5);
+        if (n == u"datum")
+            return QVariant(QDate(2024, 2, 29));
+        return std::nullopt;
+    };
+    context.aggregate = [](const QString &, const QString &) -> std::optional<QVariant> { return QVariant(3.0); };
+    fuzz::run(seeds, [&](const QByteArray &input) {
+        report::Expression expression;
+        QString error;
+        if (!expression.parse(QString::fromUtf8(input), &error)) {
+            EXPECT_FALSE(error.isEmpty());
+            return;
+        }
+        for (const bool strict : {false, true}) {
+            context.strictTypes = strict;
+            error.clear();
+            report::EvalFailure failure = report::EvalFailure::None;
+            const QVariant value = expression.evaluate(context, &error, &failure);
+            EXPECT_EQ(error.isEmpty(), failure == report::EvalFailure::None) << error.toStdString();
+            if (value.typeId() == QMetaType::QString)
+                EXPECT_LE(value.toString().size(), report::maxMemoText);
+            report::displayText(value);
+        }
     });
 }
 

@@ -25,6 +25,9 @@ protected:
         g_objednavkyIni.insert(QStringLiteral("EMAIL_BEZ_SIFROVANIA"), QStringLiteral("ano"));
         // The workstation's key of the stored mail passwords, as its objednavky.ini gives it.
         g_objednavkyIni.insert(QStringLiteral("KLUC_EMAIL"), mailKey);
+        // The files the tests attach lie in the working folder: the workstation's folder of
+        // attachments.
+        g_objednavkyIni.insert(QStringLiteral("PRILOHY"), folder());
         G_MAIL_DATA_PATH.clear();
         read_ = std::make_unique<sql::Connection>(connectionSettings());
         write_ = std::make_unique<sql::Connection>(connectionSettings());
@@ -46,6 +49,7 @@ protected:
         zrusEmailObjekty();
         g_objednavkyIni.remove(QStringLiteral("EMAIL_BEZ_SIFROVANIA"));
         g_objednavkyIni.remove(QStringLiteral("KLUC_EMAIL"));
+        g_objednavkyIni.remove(QStringLiteral("PRILOHY"));
         G_MAIL_DATA_PATH.clear();
         OfficeFixture::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "platform/rt/seal.h"
 
 #include "mail_fixture.h"
+#include "support/older_seal.h"
 
 using gui::Answer;
 
@@ -36,13 +37,16 @@ TEST_F(MailSettings, RowRoundTripWithScrambledPasswords)
         QStringLiteral("update EmailConfig set Address = ") + sql::quote(QStringLiteral(" obec@obec.sk "))
         + QStringLiteral(", SmtpServer = ") + sql::quote(QStringLiteral("smtp.obec.sk:587"))
         + QStringLiteral(", Fullname = ") + sql::quote(QStringLiteral("Ľuboš Ťažký")) + QStringLiteral(", PASSWORD = ")
-        + sql::quote(emailZasifruj(pop)) + QStringLiteral(", SMTPPASSWD = ") + sql::quote(emailZasifruj(smtp))
+        + sql::quote(emailZasifruj(QStringLiteral("PASSWORD"), pop)) + QStringLiteral(", SMTPPASSWD = ") + sql::quote(emailZasifruj(QStringLiteral("SMTPPASSWD"), smtp))
         + QStringLiteral(", HEADERS = 2, DELETEMAIL = 1, DELAY = 15, SMTPAUTH = 1, STARTINBOX = 0")));
     EMAILCOMMIT();
     // The table keeps the passwords sealed under the mail key.
     const QString stored = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
     EXPECT_NE(stored.trimmed(), pop);
-    EXPECT_EQ(rt::unseal(stored, mailKey), pop);
+    EXPECT_TRUE(rt::isSealed(stored)) << stored.toStdString();
+    EXPECT_EQ(emailOdsifruj(QStringLiteral("PASSWORD"), stored), pop);
+    // Sealed for its column: in the other one it does not open.
+    EXPECT_EQ(emailOdsifruj(QStringLiteral("SMTPPASSWD"), stored), QString());
 
     ASSERT_TRUE(GETEMAILCONFIG()) << boxes().join(u'\n').toStdString();
     const QVariantList expected = {QStringLiteral("obec@obec.sk"),
@@ -83,8 +87,9 @@ TEST_F(MailSettings, ScrambledPasswordsOfAnOlderOfficeAreReadOnceAndWrittenBackS
     EXPECT_EQ(G_MAIL_SETTINGS.value(12).toString(), smtp);
     const QString popUlozene = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
     const QString smtpUlozene = value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString();
-    EXPECT_EQ(rt::unseal(popUlozene, mailKey), pop) << popUlozene.toStdString();
-    EXPECT_EQ(rt::unseal(smtpUlozene, mailKey), smtp) << smtpUlozene.toStdString();
+    EXPECT_TRUE(rt::isSealed(popUlozene)) << popUlozene.toStdString();
+    EXPECT_EQ(emailOdsifruj(QStringLiteral("PASSWORD"), popUlozene), pop) << popUlozene.toStdString();
+    EXPECT_EQ(emailOdsifruj(QStringLiteral("SMTPPASSWD"), smtpUlozene), smtp) << smtpUlozene.toStdString();
 
     ASSERT_TRUE(GETEMAILCONFIG());
     EXPECT_EQ(G_MAIL_SETTINGS.value(5).toString(), pop);
@@ -203,4 +208,54 @@ TEST_F(MailSettings, TheWindowRegisterHoldsEachWindowOnce)
     container.UNREGISTER(&a);
     EXPECT_EQ(container.__FIND(&b), 1);
     EXPECT_EQ(container.__FIND(&a), 0);
+}
+
+// One office, one key: a workstation whose mail key is not the office's reads the settings
+// row without its passwords, writes no byte of them, seals nothing a clerk types and says why;
+// the office's key seals them once, each for its column.
+TEST_F(MailSettings, OneKeyOneOffice_AnotherMailKeyChangesNoStoredByteAndASealOpensOnlyInItsColumn)
+{
+    const auto riadok = [this]() -> QString {
+        return value(QStringLiteral("select PASSWORD from EmailConfig")).toString() + u'|'
+               + value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString() + u'|'
+               + value(QStringLiteral("select count(*) from PARAMSAM where KOD='KONTROLA_KLUC_EMAIL'")).toString();
+    };
+    // An office of the earlier version: an older scrambled password and an older seal.
+    ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set PASSWORD=") + sql::quote(rt::crypt(QStringLiteral("pop-Heslo-1"), mailKey))
+                     + QStringLiteral(", SMTPPASSWD=") + sql::quote(olderSeal(QStringLiteral("smtp-Heslo-2"), mailKey))));
+    const QString predtym = riadok();
+    g_objednavkyIni.insert(QStringLiteral("KLUC_EMAIL"), QStringLiteral("Iny kluc"));
+    ASSERT_TRUE(GETEMAILCONFIG());
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QString());
+    EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QString());
+    EXPECT_EQ(emailZasifruj(QStringLiteral("PASSWORD"), QStringLiteral("nove")), QString());
+    EXPECT_TRUE(emailChybaKluca().contains(QStringLiteral("nezhoduje s kľúčom úradu"))) << emailChybaKluca().toStdString();
+    EXPECT_EQ(riadok(), predtym);
+
+    // The office's key: both sealed for their columns, and the key recorded.
+    g_objednavkyIni.insert(QStringLiteral("KLUC_EMAIL"), mailKey);
+    ASSERT_TRUE(GETEMAILCONFIG());
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QStringLiteral("pop-Heslo-1"));
+    EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QStringLiteral("smtp-Heslo-2"));
+    const QString pop = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
+    const QString smtp = value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString();
+    EXPECT_TRUE(rt::isSealed(pop) && rt::isSealed(smtp)) << pop.toStdString() << ' ' << smtp.toStdString();
+    EXPECT_EQ(emailChybaKluca(), QString());
+    const QString zapecatene = riadok();
+
+    // Another key against an office that knows its key: nothing read, nothing written.
+    g_objednavkyIni.insert(QStringLiteral("KLUC_EMAIL"), QStringLiteral("Iny kluc"));
+    ASSERT_TRUE(GETEMAILCONFIG());
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QString());
+    EXPECT_EQ(emailZasifruj(QStringLiteral("PASSWORD"), QStringLiteral("nove")), QString());
+    EXPECT_TRUE(emailChybaKluca().contains(QStringLiteral("nezhoduje s kľúčom úradu")));
+    EXPECT_EQ(riadok(), zapecatene);
+
+    // A seal moved to the other column does not open there.
+    g_objednavkyIni.insert(QStringLiteral("KLUC_EMAIL"), mailKey);
+    ASSERT_TRUE(exec(QStringLiteral("update EmailConfig set SMTPPASSWD=") + sql::quote(pop)));
+    ASSERT_TRUE(GETEMAILCONFIG());
+    EXPECT_EQ(mailSetting(mailPassword).toString(), QStringLiteral("pop-Heslo-1"));
+    EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QString());
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'\n').toStdString();
 }

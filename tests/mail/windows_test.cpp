@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <functional>
@@ -275,7 +276,8 @@ TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsR
     ASSERT_TRUE(GETEMAILCONFIG());
     EXPECT_EQ(mailSetting(mailPassword).toString(), QStringLiteral("pop-heslo"));
     EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QStringLiteral("smtp-heslo"));
-    EXPECT_EQ(rt::unseal(emailZasifruj(QStringLiteral(" x1 ")), mailKey), QStringLiteral("x1"));
+    EXPECT_EQ(emailOdsifruj(QStringLiteral("PASSWORD"), emailZasifruj(QStringLiteral("PASSWORD"), QStringLiteral(" x1 "))),
+              QStringLiteral("x1"));
     const QString pop = value(QStringLiteral("select PASSWORD from EmailConfig")).toString();
     const QString smtp = value(QStringLiteral("select SMTPPASSWD from EmailConfig")).toString();
 
@@ -288,7 +290,7 @@ TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsR
     ASSERT_TRUE(GETEMAILCONFIG());
     EXPECT_EQ(mailSetting(mailPassword).toString(), QString());
     EXPECT_EQ(mailSetting(mailSmtpPasswd).toString(), QString());
-    EXPECT_EQ(emailZasifruj(QStringLiteral("x1")), QString());
+    EXPECT_EQ(emailZasifruj(QStringLiteral("PASSWORD"), QStringLiteral("x1")), QString());
     EXPECT_TRUE(presenter->boxes().empty());
     const QString keyBox = QStringLiteral("Zabezpečenie pošty: Nie je nastavený kľúč uložených hesiel KLUC_EMAIL");
 
@@ -329,6 +331,42 @@ TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsR
     ASSERT_EQ(presenter->boxes().size(), 1u); // not even asked whether to send
     EXPECT_TRUE(presenter->captionsAndTexts()[0].startsWith(keyBox));
     EXPECT_EQ(records(), (QStringList{"BOX02 Na odoslanie"}));
+}
+
+// The mail store's record names its attachments' files: one outside the folders the
+// workstation sends files from (here the office's INI, or a file elsewhere) keeps the mail
+// unsent, without even asking, and says which.
+TEST_F(MailWindows, NothingLeavesUnasked_AMailWhoseStoredAttachmentLiesElsewhereIsNotSent)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QFile outside(elsewhere.filePath(QStringLiteral("cudzi.pdf")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly) && outside.write("%PDF") == 4);
+    outside.close();
+    if (!QFile::exists(filePath(QStringLiteral("objednavky.ini"))))
+        ASSERT_TRUE(writeFile(QStringLiteral("objednavky.ini"), "[GENERAL]\r\n"));
+    open();
+    settings(closedPort(), closedPort());
+    for (const QString &path : {outside.fileName(), filePath(QStringLiteral("objednavky.ini"))}) {
+        SCOPED_TRACE(path.toStdString());
+        CEmail mail = letter(QStringLiteral("Zmluva"));
+        net::Attachment attachment;
+        attachment.storedPath = path;
+        attachment.fileName = QStringLiteral("zmluva.pdf");
+        attachment.size = 4;
+        mail.attachments.append(attachment);
+        store(QStringLiteral("BOX02"), {mail});
+        const QStringList before = records();
+        presenter->clear();
+        EXPECT_FALSE(window->SENDEMAILS(int(before.size())));
+        ASSERT_FALSE(presenter->boxes().empty());
+        EXPECT_TRUE(presenter->captionsAndTexts()[0].startsWith(QStringLiteral("Zasielanie emailu: Predmet: Zmluva\nSúbor ")
+                                                                + QDir::toNativeSeparators(path)))
+            << presenter->captionsAndTexts()[0].toStdString();
+        for (const QString &text : presenter->captionsAndTexts())
+            EXPECT_FALSE(text.contains(QStringLiteral("Chceš naozaj poslať"))) << text.toStdString();
+        EXPECT_EQ(records(), before);
+    }
 }
 
 TEST_F(MailWindows, MailboxShowsEachBoxInDateOrderWithItsButtons)
@@ -477,6 +515,23 @@ TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorSto
     compose->ATTACHBUTTON();
     EXPECT_EQ(compose->NATTACHMENTS, 2u);
     EXPECT_EQ(presenter->captionsAndTexts().back(), QStringLiteral("Attachment Error: ") + filePath(QStringLiteral("chyba.doc")));
+    // A file outside the folders the workstation sends files from, or one of the program's
+    // own, is not attached.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QFile outside(elsewhere.filePath(QStringLiteral("cudzi.pdf")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly) && outside.write("%PDF") == 4);
+    outside.close();
+    if (!QFile::exists(filePath(QStringLiteral("objednavky.ini"))))
+        ASSERT_TRUE(writeFile(QStringLiteral("objednavky.ini"), "[GENERAL]\r\n"));
+    for (const QString &path : {outside.fileName(), filePath(QStringLiteral("objednavky.ini"))}) {
+        presenter->answerFile(path);
+        compose->ATTACHBUTTON();
+        EXPECT_EQ(compose->NATTACHMENTS, 2u);
+        EXPECT_TRUE(presenter->captionsAndTexts().back().startsWith(QStringLiteral("Attachment Error: Súbor ")
+                                                                    + QDir::toNativeSeparators(path)))
+            << presenter->captionsAndTexts().back().toStdString();
+    }
     EXPECT_TRUE((*compose)["ATTACHMENTS"].isVisible());
     (*compose)["TOMLE"].setValue(QStringLiteral("dodavatel@firma.sk"));
     (*compose)["SUBJECTSLE"].setValue(QStringLiteral("Objednávka 17/2026"));

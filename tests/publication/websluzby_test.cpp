@@ -39,6 +39,9 @@ protected:
         if (HasFatalFailure())
             return;
         g_objednavkyIni.insert(QStringLiteral("KLUC_HESIEL"), kluc);
+        // The documents these tests send lie in the working folder: it is the workstation's
+        // folder of attachments.
+        g_objednavkyIni.insert(QStringLiteral("PRILOHY"), folder());
         for (const auto &[kod, hodnota] : {std::pair{"DMS_LOGIN", QStringLiteral("qj")},
                                            std::pair{"DMS_HESLO", rt::crypt(QStringLiteral("Db-Heslo-9"), kluc)},
                                            std::pair{"PDF_LOGIN", QStringLiteral("sa")},
@@ -332,6 +335,35 @@ TEST_F(WebSluzbyTest, TheArchiveStoresTheDocumentWithItsMetadataRow)
     EXPECT_DOUBLE_EQ(m.value("SUMA").toDouble(), 123.45);
     EXPECT_EQ(m.value("PRISTUP").toString(), QStringLiteral("READ"));
     EXPECT_EQ(sent.value("file").toObject().value("name").toString(), QStringLiteral("objednavka_00042.docx"));
+}
+
+// The archive files a document only from the folders the workstation's INI names (the
+// archive root DMS, the attachment folder PRILOHY, the documents' folder), and never the
+// program's own settings, keys or databases; a loopback gateway counts the requests.
+TEST_F(WebSluzbyTest, NothingLeavesUnasked_TheArchiveFilesNoFileTheWorkstationDoesNotName)
+{
+    priecinkyStanice();
+    LoopbackServer server({{200, R"({"ok":true,"id":314})"}});
+    gateway(server);
+    const auto uloz = [](const QString &subor) {
+        return WS_ZAPISDODMS(QStringLiteral("12 Mar 2021 10:00:00:000"), 42, QStringLiteral("NOVAK"), subor,
+                             QStringLiteral("položková"), {}, {}, {}, {}, {}, {}, 10, 17);
+    };
+    for (const QString &subor : odmietnute()) {
+        SCOPED_TRACE(subor.toStdString());
+        presenter_->clear();
+        const QString cesta = filePath(subor);
+        EXPECT_EQ(uloz(cesta), -1);
+        EXPECT_TRUE(server.received().isEmpty());
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_TRUE(boxes()[0].startsWith(QStringLiteral("Zápis do archívu dokumentov - chyba: Objednávka č. 42: Súbor ")
+                                          + QDir::toNativeSeparators(cesta)))
+            << boxes()[0].toStdString();
+    }
+    // The case beside them: the document in the archive goes.
+    presenter_->clear();
+    EXPECT_EQ(uloz(filePath(QStringLiteral("archiv/zmluva.pdf"))), 314);
+    EXPECT_EQ(server.received().size(), 1);
 }
 
 TEST_F(WebSluzbyTest, AStoredDocumentWhoseVersionMarkFailsIsStillStored)

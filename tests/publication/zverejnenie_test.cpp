@@ -134,6 +134,52 @@ TEST_F(ZverejnenieTest, AnAutomaticPublicationAsksNothingAndIsLogged)
         EXPECT_NE(b.caption, QStringLiteral("Objednávka č.1"));
 }
 
+// An order's `location` is a row of the office database, which more people can write than
+// should choose this computer's files: the publication sends a scan only from the folders the
+// workstation's INI names (PRILOHY, the archive root DMS, the documents' folder), and never
+// the program's own settings, keys or databases. A loopback register counts the requests.
+TEST_F(ZverejnenieTest, NothingLeavesUnasked_APublicationSendsNoFileTheWorkstationDoesNotName)
+{
+    priecinkyStanice();
+    const QStringList odmietnute = PublicationFixture::odmietnute() + QStringList{QStringLiteral("prilohy/chyba.pdf")};
+    const auto nastav = [this](const QString &location) {
+        exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set location=") + sql::quote(location)
+             + QStringLiteral(" where cislo=1"));
+    };
+    LoopbackServer server({{200, R"({"ok":true,"identifier":9001})"}, {200, R"({"ok":true,"identifier":9002})"}});
+    G_ZVER_URL = server.url(QStringLiteral("/register"));
+    for (const QString &subor : odmietnute) {
+        SCOPED_TRACE(subor.toStdString());
+        presenter_->clear();
+        nastav(filePath(subor));
+        EXPECT_FALSE(AUTOMATICKYZVEREJNIT(key_));
+        EXPECT_TRUE(server.received().isEmpty());
+        EXPECT_EQ(state(), QStringLiteral("0|.F.|"));
+        EXPECT_EQ(mark(1), QString());
+        bool povedane = false;
+        QString boxy;
+        for (const auto &box : presenter_->boxes()) {
+            povedane = povedane
+                       || (box.text.contains(QStringLiteral("Objednávka č. 1:"))
+                           && box.text.contains(QDir::toNativeSeparators(filePath(subor))));
+            boxy += box.caption + QStringLiteral(": ") + box.text + u'\n';
+        }
+        EXPECT_TRUE(povedane) << boxy.toStdString();
+    }
+    // The case beside them: a scan in the attachment folder, reached through a link into it,
+    // and one in the archive go.
+    nastav(filePath(QStringLiteral("ine/prilohy/sken.pdf")));
+    EXPECT_TRUE(AUTOMATICKYZVEREJNIT(key_));
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(server.received().first().body).object().value("scan").toObject().value("name").toString(),
+              QStringLiteral("sken.pdf"));
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set idzverejnene=0, chkzverejnit='.F.' where cislo=2"));
+    exec(QStringLiteral("update objednavky") + suffix() + QStringLiteral(" set location=")
+         + sql::quote(filePath(QStringLiteral("archiv/zmluva.pdf"))) + QStringLiteral(" where cislo=2"));
+    EXPECT_TRUE(AUTOMATICKYZVEREJNIT(tmst(2)));
+    EXPECT_EQ(server.received().size(), 2);
+}
+
 TEST_F(ZverejnenieTest, ARepublicationKeepsTheStoredDateAndAWithdrawalResetsTheRow)
 {
     exec(QStringLiteral("update objednavky") + suffix()

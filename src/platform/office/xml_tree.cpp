@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include <cstring>
+
 namespace office::xml {
 
 Node::~Node()
@@ -158,22 +160,64 @@ Node *Document::root() const
 
 namespace {
 
-// Where an element with more than maxAttributes attributes begins (an "=" counted for each
-// between its "<" and the next ">"), or -1 when none has that many.
+// Where an element with more than maxAttributes attributes begins, or -1 when none has that
+// many. Counted as the reader reads: an "=" between an element's "<" and its ">" outside the
+// quoted values, so that neither a ">" nor an "=" inside a value, a text, a comment, a CDATA
+// section or a processing instruction miscounts an element.
 qsizetype crowdedElement(const QByteArray &data)
 {
-    qsizetype tag = -1;
-    int equals = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const char c = data.at(i);
-        if (c == '<') {
-            tag = i;
-            equals = 0;
-        } else if (c == '>') {
-            tag = -1;
-        } else if (c == '=' && tag >= 0 && ++equals > maxAttributes) {
-            return tag;
+    const qsizetype n = data.size();
+    const auto startsAt = [&](qsizetype at, const char *text) {
+        const auto length = qsizetype(qstrlen(text));
+        return at + length <= n && std::memcmp(data.constData() + at, text, size_t(length)) == 0;
+    };
+    // The position after `end` from `from` on, or the end of the data.
+    const auto after = [&](qsizetype from, const char *end) {
+        const qsizetype at = data.indexOf(end, from);
+        return at < 0 ? n : at + qsizetype(qstrlen(end));
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype tag = data.indexOf('<', i);
+        if (tag < 0)
+            return -1;
+        if (startsAt(tag, "<!--")) {
+            i = after(tag + 4, "-->");
+            continue;
         }
+        if (startsAt(tag, "<![CDATA[")) {
+            i = after(tag + 9, "]]>");
+            continue;
+        }
+        if (startsAt(tag, "<?")) {
+            i = after(tag + 2, "?>");
+            continue;
+        }
+        // An element's tag, or a declaration whose internal subset in brackets may hold
+        // ">" of its own: up to its ">" outside quotes and brackets.
+        const bool declaration = startsAt(tag, "<!");
+        int equals = 0;
+        int brackets = 0;
+        char quote = 0;
+        qsizetype j = tag + 1;
+        for (; j < n; ++j) {
+            const char c = data.at(j);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (declaration && c == '[') {
+                ++brackets;
+            } else if (declaration && c == ']') {
+                --brackets;
+            } else if (c == '>' && brackets <= 0) {
+                break;
+            } else if (!declaration && c == '=' && ++equals > maxAttributes) {
+                return tag;
+            }
+        }
+        i = j + 1;
     }
     return -1;
 }
@@ -224,6 +268,10 @@ bool parse(const QByteArray &data, Document *document, QString *error)
             }
             auto node = Node::element(reader.qualifiedName().toString());
             const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.size() > maxAttributes) {
+                reader.raiseError(QStringLiteral("an element holds more than %1 attributes").arg(maxAttributes));
+                break;
+            }
             node->attributes.reserve(attributes.size());
             for (const QXmlStreamAttribute &attribute : attributes)
                 node->attributes.append({attribute.qualifiedName().toString(), attribute.value().toString()});

@@ -107,4 +107,13 @@ QString mapPath(const QString &windowsPath)
     return result;
 }
 
+Qt::CaseSensitivity fileNameCase()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
 } // namespace os

@@ -23,4 +23,9 @@ QString driveRoot(QChar drive);
 // Forgets every drive setting (tests and start-up).
 void clearDriveRoots();
 
+// How this machine's file systems compare names: with regard to case on Linux and the other
+// systems of its kind, without on Windows and macOS. Two real (canonical) paths name the same
+// file when they compare equal so.
+Qt::CaseSensitivity fileNameCase();
+
 } // namespace os

@@ -67,9 +67,24 @@ const QHash<QString, FunctionSpec> &functions()
 // real report nests anywhere near it.
 constexpr int maxDepth = 200;
 
-// The longest text a padding or number function may make: far wider than any page, and
-// small enough that a mistyped width cannot take the machine's memory.
-constexpr double maxTextLength = 10000;
+// The widest a padding or number function may make a text: a varchar's length, far wider
+// than any page, and small enough that a mistyped width cannot take the machine's memory.
+constexpr double maxTextLength = double(maxVarcharText);
+
+// The most days a date is moved by: far beyond any calendar a document uses, and small
+// enough that neither the rounding nor the sign of the count can overflow.
+constexpr double maxDays = 4e6;
+
+// A count or position argument (left, right, substr) as a whole number of characters: an
+// infinity or a number beyond any text is taken as the farthest a text can reach, and NaN
+// as nothing.
+qsizetype characters(double n)
+{
+    if (std::isnan(n))
+        return 0;
+    constexpr double reach = double(maxMemoText) + 1;
+    return qsizetype(std::clamp(n, -reach, reach));
+}
 
 enum class Tok { End, Number, String, Name, Op, LParen, RParen, Comma, Logical };
 
@@ -558,16 +573,23 @@ private:
             return {};
         if (op == u"+") {
             if (isDate(a) && isNumber(b))
-                return toDate(a).addDays(qint64(std::llround(b.toDouble())));
-            if (isText(a) || isText(b) || isDate(a) || isDate(b) || !a.isValid() || !b.isValid())
-                return QString(toText(a) + toText(b));
+                return moved(toDate(a), b.toDouble(), 1);
+            if (isText(a) || isText(b) || isDate(a) || isDate(b) || !a.isValid() || !b.isValid()) {
+                const QString x = toText(a);
+                const QString y = toText(b);
+                if (!fits(x.size() + y.size(), {x.size(), y.size()}))
+                    return {};
+                return QString(x + y);
+            }
             return toNumber(a) + toNumber(b);
         }
         if (op == u"-") {
-            if (isDate(a) && isDate(b))
-                return double(toDate(b).daysTo(toDate(a)));
+            if (isDate(a) && isDate(b)) {
+                const QDate x = toDate(a), y = toDate(b);
+                return x.isValid() && y.isValid() ? double(x.toJulianDay()) - double(y.toJulianDay()) : 0.0;
+            }
             if (isDate(a) && isNumber(b))
-                return toDate(a).addDays(-qint64(std::llround(b.toDouble())));
+                return moved(toDate(a), b.toDouble(), -1);
             return toNumber(a) - toNumber(b);
         }
         if (op == u"*")
@@ -590,6 +612,47 @@ private:
         if (op == u"<=")
             return c <= 0;
         return c >= 0;
+    }
+
+    // The date moved by a number of days (rounded half away from zero) forwards or back; a
+    // count of days no calendar holds fails.
+    QVariant moved(const QDate &date, double days, int direction)
+    {
+        if (!(std::fabs(days) <= maxDays))
+            return fail(QStringLiteral("a date cannot be moved by %1 days").arg(days));
+        const qint64 whole = qint64(std::round(days));
+        return date.addDays(direction * whole);
+    }
+
+    // Whether a text of `size` characters made from texts of the given sizes may be made: up
+    // to a varchar's length, or a memo's when one of them is longer than a varchar; and
+    // whether the evaluation has made no more than it may in all. A failure says which.
+    bool fits(qsizetype size, std::initializer_list<qsizetype> from = {})
+    {
+        qsizetype limit = maxVarcharText;
+        for (qsizetype n : from)
+            if (n > maxVarcharText)
+                limit = maxMemoText;
+        if (size > limit) {
+            fail(QStringLiteral("a text of %1 characters is longer than an expression may make (%2)").arg(size).arg(limit),
+                 EvalFailure::TooLong);
+            return false;
+        }
+        made_ += size;
+        if (made_ > maxTextMade) {
+            fail(QStringLiteral("the expression makes more than %1 characters of text").arg(maxTextMade),
+                 EvalFailure::TooLong);
+            return false;
+        }
+        return true;
+    }
+
+    // A text a function made from another, within the bounds of fits().
+    QVariant made(const QString &text, const QString &from)
+    {
+        if (!fits(text.size(), {from.size()}))
+            return {};
+        return text;
     }
 
     // With strict types, what the arithmetic operators take: numbers, a text joined to a
@@ -650,23 +713,30 @@ private:
             a.append(eval(*arg));
         if (failed_ || !strictArguments(f, a))
             return {};
-        if (f == u"trim" || f == u"alltrim")
-            return rt::allTrim(toText(a[0]));
-        if (f == u"ltrim")
-            return rt::leftTrim(toText(a[0]));
-        if (f == u"rtrim")
-            return rt::rightTrim(toText(a[0]));
-        if (f == u"upper")
-            return rt::upper(toText(a[0]));
-        if (f == u"lower")
-            return rt::lower(toText(a[0]));
-        if (f == u"left")
-            return rt::left(toText(a[0]), qsizetype(toNumber(a[1])));
-        if (f == u"right")
-            return rt::right(toText(a[0]), qsizetype(toNumber(a[1])));
-        if (f == u"substr")
-            return a.size() > 2 ? rt::substr(toText(a[0]), qsizetype(toNumber(a[1])), qsizetype(toNumber(a[2])))
-                                : rt::substr(toText(a[0]), qsizetype(toNumber(a[1])));
+        // Every text a function makes is bounded (fits), the ones that only shorten their
+        // argument too: a memo field's text passed on whole counts against what one
+        // evaluation may make.
+        if (f == u"trim" || f == u"alltrim" || f == u"ltrim" || f == u"rtrim" || f == u"upper" || f == u"lower") {
+            const QString x = toText(a[0]);
+            if (f == u"trim" || f == u"alltrim")
+                return made(rt::allTrim(x), x);
+            if (f == u"ltrim")
+                return made(rt::leftTrim(x), x);
+            if (f == u"rtrim")
+                return made(rt::rightTrim(x), x);
+            return made(f == u"upper" ? rt::upper(x) : rt::lower(x), x);
+        }
+        if (f == u"left" || f == u"right") {
+            const QString x = toText(a[0]);
+            const qsizetype count = characters(toNumber(a[1]));
+            return made(f == u"left" ? rt::left(x, count) : rt::right(x, count), x);
+        }
+        if (f == u"substr") {
+            const QString x = toText(a[0]);
+            return made(a.size() > 2 ? rt::substr(x, characters(toNumber(a[1])), characters(toNumber(a[2])))
+                                     : rt::substr(x, characters(toNumber(a[1]))),
+                        x);
+        }
         if (f == u"len")
             return double(toText(a[0]).size());
         if (f == u"str") {
@@ -674,12 +744,15 @@ private:
             const auto decimals = a.size() > 2 ? length(f, a[2]) : std::optional<int>(0);
             if (!width || !decimals)
                 return {};
-            return rt::numberToText(toNumber(a[0]), *width, *decimals);
+            // More decimals than a double holds digits print nothing more.
+            if (*decimals > 38)
+                return fail(QStringLiteral("str(): the number of decimals must lie between 0 and 38, not %1").arg(*decimals));
+            return made(rt::numberToText(toNumber(a[0]), *width, *decimals), QString());
         }
         if (f == u"val")
             return rt::textToNumber(toText(a[0]));
         if (f == u"dtoc")
-            return rt::dateToText(toDate(a[0]));
+            return made(rt::dateToText(toDate(a[0])), QString());
         if (f == u"ctod")
             return rt::textToDate(toText(a[0]));
         if (f == u"today")
@@ -714,7 +787,8 @@ private:
             const auto width = length(f, a[1]);
             if (!width)
                 return {};
-            return f == u"padl" ? rt::padLeft(toText(a[0]), *width) : rt::padRight(toText(a[0]), *width);
+            const QString x = toText(a[0]);
+            return made(f == u"padl" ? rt::padLeft(x, *width) : rt::padRight(x, *width), QString());
         }
         return fail(QStringLiteral("unknown function \"%1\"").arg(f));
     }
@@ -736,6 +810,7 @@ private:
 
     const EvalContext &c_;
     QString *error_;
+    qsizetype made_ = 0; // characters of text made so far
     bool failed_ = false;
     EvalFailure failure_ = EvalFailure::None;
 };

@@ -43,7 +43,17 @@ enum class EvalFailure {
     UnknownName, // a name that is neither a variable nor a field
     Type,        // a value of a kind the operator or function does not take (strict types)
     Value,       // anything else: a division by zero, a length out of range, a missing total
+    TooLong,     // a text longer than its kind holds (maxVarcharText, maxMemoText), or more
+                 // text made by one evaluation than maxTextMade
 };
+
+// The longest text an expression makes: the server's varchar (8,000 characters); a value
+// made from a longer text (a memo field) may be as long as a memo column is printed
+// (262,144 characters). One evaluation makes at most maxTextMade characters in all, so no
+// definition, however long, takes more than a moment and a few megabytes for a row.
+constexpr qsizetype maxVarcharText = 8000;
+constexpr qsizetype maxMemoText = 262144;
+constexpr qsizetype maxTextMade = qsizetype(64) * 1024 * 1024;
 
 // One parsed expression. Parsing checks the syntax and the function names; names are
 // resolved when the expression is evaluated.

@@ -44,6 +44,13 @@ TEST(HostileXml, AnElementOfCountlessAttributesOrAPartOfCountlessNodesIsRefused)
         {"<a" + fifty + " b=\"x=y\"/>", true, nullptr},
         {"<w:document><w:p " + QByteArray().append("a=\"1\" ").repeated(200000) + "/></w:document>", false,
          "more than 10000 attributes"},
+        // Counted as the reader reads: a ">" inside a value hides no attribute, and "=" inside
+        // values, texts and comments counts none.
+        {"<w:p a=\">\" " + QByteArray().append("a=\"1\" ").repeated(20000) + "/>", false, "more than 10000 attributes"},
+        {"<w:p a='>' " + QByteArray().append("a='1' ").repeated(20000) + "/>", false, "more than 10000 attributes"},
+        {"<a b=\"" + QByteArray("=").repeated(30000) + "\">" + QByteArray("=").repeated(30000) + "<!-- "
+             + QByteArray("=").repeated(30000) + " --><![CDATA[<x " + QByteArray("=").repeated(30000) + "]]></a>",
+         true, nullptr},
         {"<a>" + QByteArray("<p/>").repeated(xml::maxNodes - 1) + "</a>", true, nullptr},
         {"<a>" + QByteArray("<p>t</p>").repeated(xml::maxNodes / 2) + "</a>", false, "more than 500000 elements"},
     };

@@ -1,0 +1,312 @@
+#include "core/KlucHesiel.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "platform/rt/crypt.h"
+#include "platform/rt/seal.h"
+#include "platform/sql/sql.h"
+
+#include <optional>
+
+QString klucHesiel(const QString &setting)
+{
+    // Only the workstation's own INI file: a key kept beside the sealed passwords in the
+    // office database would open them to anyone who can read it.
+    return nastavenieStanice(setting);
+}
+
+QString chybaKlucaHesiel(const QString &setting, const QString &password)
+{
+    return QStringLiteral("Nie je nastavený kľúč uložených hesiel ") + setting
+        + QStringLiteral(" (v objednavky.ini, pri štarte s uziv.ini v PARAMEUR.INI), ") + password
+        + QStringLiteral(" sa preto nedá použiť.\nNastavte kľúč, ktorým boli heslá zašifrované.");
+}
+
+namespace {
+
+QString kodKontroly(const QString &setting)
+{
+    return QStringLiteral("KONTROLA_") + setting.trimmed().toUpper();
+}
+
+// The office's check records of the key (one, unless two workstations made one at the same
+// moment); nothing when the database cannot be read.
+std::optional<QStringList> zaznamyKontroly(const QString &setting)
+{
+    if (!G_READ_CONNECTION)
+        return std::nullopt;
+    sql::Select select(*G_READ_CONNECTION,
+                       QStringLiteral("select hodnota from paramsam where kod=") + sql::quote(kodKontroly(setting)));
+    select.execute();
+    if (!SHOWSELERROR(select, false, false))
+        return std::nullopt;
+    QStringList zaznamy;
+    for (bool riadok = select.first(); riadok; riadok = select.next())
+        if (!select.value(1).toString().trimmed().isEmpty())
+            zaznamy << select.value(1).toString().trimmed();
+    return zaznamy;
+}
+
+enum class Zhoda { bezKluca, chybaCitania, bezZaznamu, iny, zhodny };
+
+struct KlucUradu {
+    Zhoda zhoda = Zhoda::bezKluca;
+    std::optional<rt::SealKey> kluc;
+};
+
+// The office's key as this workstation's key text opens its check records: a key that gives
+// another check value than any of them is another key.
+KlucUradu klucUradu(const QString &setting)
+{
+    KlucUradu k;
+    const QString text = klucHesiel(setting);
+    if (text.isEmpty())
+        return k;
+    const auto zaznamy = zaznamyKontroly(setting);
+    if (!zaznamy) {
+        k.zhoda = Zhoda::chybaCitania;
+        return k;
+    }
+    if (zaznamy->isEmpty()) {
+        k.zhoda = Zhoda::bezZaznamu;
+        return k;
+    }
+    k.zhoda = Zhoda::zhodny;
+    for (const QString &zaznam : *zaznamy) {
+        const auto kluc = rt::sealKeyFor(text, zaznam);
+        if (!kluc) {
+            k.zhoda = Zhoda::iny;
+            k.kluc.reset();
+            return k;
+        }
+        if (!k.kluc)
+            k.kluc = kluc;
+    }
+    return k;
+}
+
+// Makes the office's check record from this workstation's key, unless another workstation
+// made one meanwhile; then the key as the record opens it.
+KlucUradu zalozKontrolu(const QString &setting)
+{
+    const QString zaznam = rt::newSealCheck(klucHesiel(setting));
+    if (zaznam.isEmpty() || !G_WRITE_CONNECTION)
+        return klucUradu(setting);
+    const QString kod = sql::quote(kodKontroly(setting));
+    sql::Statement insert(*G_WRITE_CONNECTION, QStringLiteral("insert into PARAMSAM (KOD, HODNOTA, POPIS) select ") + kod
+                                                   + u',' + sql::quote(zaznam)
+                                                   + QStringLiteral(", 'Kontrola kľúča uložených hesiel' where not exists "
+                                                                    "(select 1 from PARAMSAM where KOD=")
+                                                   + kod + u')');
+    if (!insert.execute() || !G_WRITE_CONNECTION->commit())
+        G_WRITE_CONNECTION->rollback();
+    return klucUradu(setting);
+}
+
+// Whether the office's seals refuse the key text while the office has no record of its key:
+// an older seal that does not open under it, or a seal at all, which only a record (now
+// gone) could have been made with and which no key can be checked against without it.
+bool odporujeStarsimPecatiam(const QString &text, const QStringList &olderSeals)
+{
+    for (const QString &seal : olderSeals)
+        if (rt::isSealed(seal) || (rt::isOlderSeal(seal) && !rt::unsealOlder(seal, text)))
+            return true;
+    return false;
+}
+
+QString inyKluc(const QString &setting)
+{
+    return QStringLiteral("Kľúč uložených hesiel ") + setting
+        + QStringLiteral(" tejto stanice (v objednavky.ini, pri štarte s uziv.ini v PARAMEUR.INI) sa nezhoduje s kľúčom "
+                         "úradu: uložené heslá sa na tejto stanici nečítajú, nezapečaťujú ani neprepisujú.\n"
+                         "Nastavte kľúč, ktorým úrad heslá zapečatil.");
+}
+
+// The older scrambled form as a char column keeps it, padded with blanks.
+QString bezDoplnenia(QString stored)
+{
+    while (stored.endsWith(u' '))
+        stored.chop(1);
+    return stored;
+}
+
+} // namespace
+
+QString chybaKlucaUradu(const QString &setting, const QStringList &olderSeals)
+{
+    const KlucUradu k = klucUradu(setting);
+    if (k.zhoda == Zhoda::bezZaznamu && odporujeStarsimPecatiam(klucHesiel(setting), olderSeals)) {
+        for (const QString &seal : olderSeals)
+            if (rt::isSealed(seal))
+                return QStringLiteral("Úrad má zapečatené heslá, ale v databáze chýba kontrola ich kľúča ") + setting
+                       + QStringLiteral(" (parameter ") + kodKontroly(setting)
+                       + QStringLiteral("): uložené heslá sa na tejto stanici nečítajú, nezapečaťujú ani neprepisujú.\n"
+                                        "Obnovte kontrolu kľúča alebo heslá uložte znova.");
+        return inyKluc(setting);
+    }
+    switch (k.zhoda) {
+    case Zhoda::bezKluca: return chybaKlucaHesiel(setting, QStringLiteral("uložené heslá"));
+    case Zhoda::chybaCitania:
+        return QStringLiteral("Kontrolu kľúča uložených hesiel ") + setting
+               + QStringLiteral(" sa nepodarilo prečítať z databázy, heslá sa nedajú použiť.");
+    case Zhoda::iny: return inyKluc(setting);
+    case Zhoda::bezZaznamu:
+    case Zhoda::zhodny: break;
+    }
+    return {};
+}
+
+QString zapecatHeslo(const QString &setting, const QString &place, const QString &password,
+                     const QStringList &olderSeals)
+{
+    if (password.trimmed().isEmpty())
+        return {};
+    KlucUradu k = klucUradu(setting);
+    if (k.zhoda == Zhoda::bezZaznamu) {
+        if (odporujeStarsimPecatiam(klucHesiel(setting), olderSeals))
+            return {};
+        k = zalozKontrolu(setting);
+    }
+    return k.kluc ? rt::seal(password.trimmed(), *k.kluc, place) : QString();
+}
+
+QString otvorHeslo(const QString &setting, const QString &place, const QString &stored, const QStringList &olderSeals)
+{
+    if (stored.trimmed().isEmpty())
+        return {};
+    const QString text = klucHesiel(setting);
+    if (text.isEmpty())
+        return {};
+    // An older seal is authenticated: it opens under the key that made it and no other.
+    if (rt::isOlderSeal(stored))
+        return rt::unsealOlder(stored, text).value_or(QString());
+    const KlucUradu k = klucUradu(setting);
+    if (rt::isSealed(stored))
+        return k.kluc ? rt::unseal(stored, *k.kluc, place).value_or(QString()) : QString();
+    // The older scrambled form opens under any key, into garbage under a wrong one: read only
+    // with the office's key, or while the office has no record of its key and no older seal
+    // of it says the key is another one.
+    if (k.zhoda != Zhoda::zhodny && (k.zhoda != Zhoda::bezZaznamu || odporujeStarsimPecatiam(text, olderSeals)))
+        return {};
+    return rt::crypt(bezDoplnenia(stored), text);
+}
+
+QString prepecatHeslo(const QString &setting, const QString &place, const QString &stored, const QStringList &olderSeals)
+{
+    const QString text = klucHesiel(setting);
+    if (text.isEmpty() || stored.trimmed().isEmpty() || rt::isSealed(stored))
+        return {};
+    KlucUradu k = klucUradu(setting);
+    if (k.zhoda == Zhoda::bezZaznamu) {
+        // The office has no record of its key yet: this workstation's key becomes the office's
+        // only when it opens every older seal the office holds (which no other key does).
+        if (odporujeStarsimPecatiam(text, olderSeals + QStringList{stored}))
+            return {};
+        k = zalozKontrolu(setting);
+    }
+    if (!k.kluc)
+        return {};
+    std::optional<QString> clear;
+    if (rt::isOlderSeal(stored))
+        clear = rt::unsealOlder(stored, text);
+    else
+        clear = rt::crypt(bezDoplnenia(stored), text);
+    return clear ? rt::seal(*clear, *k.kluc, place) : QString();
+}
+
+namespace {
+// The parameters that hold stored passwords.
+const char *const parametreHesiel[] = {"ZVER_HESLO", "ZVER_PROXY_HESLO", "SLUZBY_HESLO", "DMS_HESLO", "PDF_HESLO"};
+
+// The seals, older ones and current ones, among the office's stored passwords of the
+// parameter table.
+QStringList starsiePecateParametrov()
+{
+    QStringList pecate;
+    if (!G_READ_CONNECTION)
+        return pecate;
+    QStringList kody;
+    for (const char *parameter : parametreHesiel)
+        kody << sql::quote(QString::fromLatin1(parameter));
+    sql::Select select(*G_READ_CONNECTION,
+                       QStringLiteral("select hodnota from paramsam where kod in (") + kody.join(u',') + u')');
+    select.execute();
+    if (!SHOWSELERROR(select, false, false))
+        return pecate;
+    for (bool riadok = select.first(); riadok; riadok = select.next())
+        if (rt::isOlderSeal(select.value(1).toString()) || rt::isSealed(select.value(1).toString()))
+            pecate << select.value(1).toString();
+    return pecate;
+}
+} // namespace
+
+QString odsifruj(const QString &parameter, const QString &stored)
+{
+    if (stored.trimmed().isEmpty())
+        return {};
+    return otvorHeslo(QStringLiteral("KLUC_HESIEL"), QStringLiteral("PARAMSAM.") + parameter.trimmed(), stored,
+                      starsiePecateParametrov());
+}
+
+QString necitatelneHeslo(const QString &parameter)
+{
+    const QString stored = PARAMSAM(parameter, true);
+    if (stored.isEmpty())
+        return {};
+    const QString setting = QStringLiteral("KLUC_HESIEL");
+    if (klucHesiel(setting).isEmpty())
+        return chybaKlucaHesiel(setting, QStringLiteral("heslo z parametra ") + parameter);
+    if (const QString chyba = chybaKlucaUradu(setting, starsiePecateParametrov()); !chyba.isEmpty())
+        return QStringLiteral("Heslo z parametra ") + parameter + QStringLiteral(" sa nedá použiť. ") + chyba;
+    if ((rt::isSealed(stored) || rt::isOlderSeal(stored)) && odsifruj(parameter, stored).isEmpty())
+        return QStringLiteral("Heslo z parametra ") + parameter
+               + QStringLiteral(" sa kľúčom KLUC_HESIEL tejto stanice nedá otvoriť (iný kľúč alebo zmenené heslo).\n"
+                                "Nastavte kľúč, ktorým bolo heslo zapečatené, alebo heslo uložte znova.");
+    return {};
+}
+
+namespace {
+QString ulozenyParameter(const QString &kod)
+{
+    if (!G_READ_CONNECTION)
+        return {};
+    sql::Select select(*G_READ_CONNECTION, QStringLiteral("select hodnota from paramsam where kod=") + sql::quote(kod));
+    select.execute();
+    if (!SHOWSELERROR(select, false, false) || !select.first())
+        return {};
+    return select.value(1).toString();
+}
+} // namespace
+
+QString zapecatHeslaParametrov()
+{
+    const QString setting = QStringLiteral("KLUC_HESIEL");
+    if (klucHesiel(setting).isEmpty() || !G_READ_CONNECTION || !G_WRITE_CONNECTION)
+        return {};
+    std::vector<std::pair<QString, QString>> starsie;
+    const QStringList starsiePecate = starsiePecateParametrov();
+    for (const char *parameter : parametreHesiel) {
+        const QString kod = QString::fromLatin1(parameter);
+        // A password the workstation's PARAMEUR.INI holds is the workstation's own to keep.
+        if (g_startedWithUzivIni && !g_parameurGeneral.value(kod).isEmpty())
+            continue;
+        const QString stored = ulozenyParameter(kod);
+        if (stored.trimmed().isEmpty() || rt::isSealed(stored))
+            continue;
+        starsie.emplace_back(kod, stored);
+    }
+    for (const auto &[kod, stored] : starsie) {
+        const QString sealed =
+            prepecatHeslo(setting, QStringLiteral("PARAMSAM.") + kod, stored.trimmed(), starsiePecate);
+        if (sealed.isEmpty())
+            continue;
+        // Only the form read is replaced: another workstation may have sealed it meanwhile. A
+        // database that refuses the write keeps the older form, which is read as before.
+        sql::Statement update(*G_WRITE_CONNECTION, QStringLiteral("update paramsam set hodnota=") + sql::quote(sealed)
+                                                       + QStringLiteral(" where kod=") + sql::quote(kod)
+                                                       + QStringLiteral(" and hodnota=") + sql::quote(stored));
+        if (!update.execute() || !G_WRITE_CONNECTION->commit())
+            G_WRITE_CONNECTION->rollback();
+    }
+    return chybaKlucaUradu(setting, starsiePecateParametrov());
+}
