@@ -505,18 +505,28 @@ void Window::takeKeyboard()
         top->activateWindow();
     if (isAncestorOf(QApplication::focusWidget()))
         return;
-    // The control the window chose before it was shown, else the first one by id (a tab
-    // sequence of the window leaves the field it opens in as it was).
+    // The control the window chose before it was shown, else the first field by id (a tab
+    // sequence of the window leaves the field it opens in as it was): a command button only
+    // when the window has nothing else to type or choose in, so that no key pressed on
+    // opening a window presses a command.
     QWidget *target = focusWidget();
     if (!target || !target->isVisibleTo(this) || !target->isEnabled()) {
         target = nullptr;
+        QWidget *firstButton = nullptr;
         for (Control *c : ordered_) {
             QWidget *w = c->widget();
-            if (w && w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
-                target = w;
-                break;
+            if (!w || !w->isEnabled() || !w->isVisibleTo(this) || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (c->kind() == PushButton) {
+                if (!firstButton)
+                    firstButton = w;
+                continue;
             }
+            target = w;
+            break;
         }
+        if (!target)
+            target = firstButton;
     }
     if (target)
         target->setFocus(Qt::ActiveWindowFocusReason);
@@ -745,6 +755,12 @@ bool Window::handleKey(QKeyEvent *ke, Control *c)
         }
         return false;
     }
+    // The arrow keys do not walk along the command buttons: a clerk who reaches for the list
+    // with them would otherwise stand on "Výmaz" two presses later.
+    if (c && c->kind() == PushButton
+        && (ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down || ke->key() == Qt::Key_Left
+            || ke->key() == Qt::Key_Right))
+        return true;
     if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
         return false;
     if (c && c->kind() == PushButton) {
@@ -836,10 +852,18 @@ Menu *Window::setAccelerators(std::span<const MenuItemSpec> keys)
 void Window::attachActions()
 {
     // Accelerators work while the focus is in this window (an MDI child's only while it is
-    // the active one).
+    // the active one). A key is held by one command only: a key that a menu item already
+    // carries is not added again from the accelerator table, as two actions of one key make
+    // the key ambiguous and neither runs.
+    QList<QKeySequence> keys;
     for (Menu *m : {menu_, contextMenu_, accelerators_})
         if (m)
             for (QAction *a : m->shortcutActions()) {
+                if (keys.contains(a->shortcut())) {
+                    removeAction(a);
+                    continue;
+                }
+                keys << a->shortcut();
                 a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
                 addAction(a);
             }
