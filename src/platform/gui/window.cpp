@@ -32,6 +32,11 @@
 
 namespace gui {
 
+namespace {
+// The dynamic property of a placed window naming the id of the control it stands in.
+constexpr const char *placeholderProperty = "placeholderId";
+} // namespace
+
 DataServer::~DataServer() = default;
 
 namespace {
@@ -94,6 +99,8 @@ Window::Window(QWidget *owner, const QString &name, QSize sizeDu, const FontSpec
             placeholderGeometry_ = QRect(QPoint(0, 0), designSize_);
         ownerDesignSize_ = ow->designSize_;
         setGeometry(placeholderGeometry_);
+        // The control it stands in, by which the Tab key finds it (see declaredTabStops).
+        setProperty(placeholderProperty, placeholderId);
         break;
     }
     case Placement::Auto: break;
@@ -437,9 +444,14 @@ void declaredTabStops(Window *w, QList<QWidget *> &out)
         if (!widget)
             continue;
         if (c->kind() == Placeholder) {
+            // A placed window stands where the control it was made for is, by the control's
+            // id; one made without an id, where it lies over the control (a window grown
+            // past its design size moves a stretched child's middle off the control).
             for (auto it = placed.begin(); it != placed.end();) {
-                if (c->designGeometry().contains((*it)->geometry().center())
-                    || widget->geometry().contains((*it)->geometry().center())) {
+                const int id = (*it)->property(placeholderProperty).toInt();
+                if (id ? id == c->id()
+                       : (c->designGeometry().contains((*it)->geometry().center())
+                          || widget->geometry().contains((*it)->geometry().center()))) {
                     addPlaced(*it);
                     it = placed.erase(it);
                 } else {
