@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -85,6 +86,13 @@ Window::Window(QWidget *owner, const QString &name, QSize sizeDu, const FontSpec
     case Placement::MdiChild:
         mdiFrame_ = shell->mdiArea()->addSubWindow(this);
         mdiFrame_->setAttribute(Qt::WA_DeleteOnClose);
+        // Ctrl+F4 closes the child window in front on every desktop, as its close box does
+        // (some desktops give the frame's "Close" only Ctrl+W).
+        if (QMenu *menu = mdiFrame_->systemMenu())
+            for (QAction *a : menu->actions())
+                if (!a->shortcuts().isEmpty() && a->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close)
+                    && !a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                    a->setShortcuts(a->shortcuts() << QKeySequence(Qt::CTRL | Qt::Key_F4));
         mdiFrame_->resize(mdiFrame_->sizeHint());
         break;
     case Placement::TopLevel:
