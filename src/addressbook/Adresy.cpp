@@ -396,7 +396,7 @@ void VyberAdresy::vymaz()
         return;
     }
     if (!otazkaBox(this, QStringLiteral("Výmaz adresy"),
-                   QStringLiteral("Adresa --> ") + zoznam_->fieldGet(QStringLiteral("NAZFIR1")).toString(), true))
+                   QStringLiteral("Adresa --> ") + zoznam_->fieldGet(QStringLiteral("NAZFIR1")).toString(), false))
         return;
     const QString stmt = QStringLiteral("DELETE from ") + tabulka("ADRESY") + QStringLiteral(" WHERE ID=") + sql::quote(id);
     gui::Browse *b = zoznam_->browser();

@@ -132,7 +132,7 @@ W_ADRESAR_POD::W_ADRESAR_POD(QWidget *owner, const QVariant &controlId, gui::Dat
                                                 "ULICA_BC1", "CISLO_OR1", "CISLO_ORZ1", "CISLO_SU1", "PSC1",
                                                 "MESTO1", "TEL", "FAX", "EMAIL", "POZN", "BTN_OK", "FILEEXIT"};
     setTabSequence(tabOrder);
-    setCaption(QStringLiteral("DataDialog Caption"));
+    setCaption(QStringLiteral("Partner"));
     setBackground(pozadie);
     if (server)
         use(server);
@@ -146,6 +146,13 @@ void W_ADRESAR_POD::POSTINIT(QWidget *, const QVariant &, gui::DataServer *, C_R
 {
     record_ = record;
     const QString akcia = record_ ? record_->AKCIA() : QString();
+    // The title says what the dialog does with the partner.
+    if (akcia == QLatin1String("NOVY_ZAZNAM"))
+        setCaption(QStringLiteral("Nový partner"));
+    else if (akcia == QLatin1String("ZMENA_ZAZNAM"))
+        setCaption(QStringLiteral("Zmena partnera"));
+    else if (akcia == QLatin1String("VYMAZ_ZAZNAM"))
+        setCaption(QStringLiteral("Výmaz partnera"));
     if (akcia == QLatin1String("NOVY_ZAZNAM")) {
         NULUJ();
         ZAKAZ_POVOL_FYZICKA(QStringLiteral("P"));
@@ -210,6 +217,7 @@ bool W_ADRESAR_POD::SELECT()
     // The whole row goes into the record, so the change writes back what the dialog does
     // not show (bank, group, codes of the accounting system) as it was.
     record_->nacitaj(*select);
+    nacitaneIco_ = record_->TEXT(QStringLiteral("ICO_ORG")).trimmed();
     hodnotaPola(QStringLiteral("ID_ADR"), record_->ID_ADR());
 
     const bool fyzicka = record_->DRUH().trimmed() == QLatin1String("F");
@@ -307,13 +315,81 @@ bool W_ADRESAR_POD::KONTROLA()
     return false;
 }
 
+QString chybaIco(const QString &text)
+{
+    const QString ico = text.trimmed();
+    if (ico.isEmpty())
+        return {};
+    bool digits = ico.size() <= 8;
+    for (QChar c : ico)
+        digits = digits && c.isDigit() && c.unicode() < 128;
+    if (!digits)
+        return QStringLiteral("IČO ") + ico + QStringLiteral(" nemá tvar IČO (najviac 8 číslic)");
+    // Eight digits, a shorter one with zeros in front; the last is the check digit of the
+    // first seven weighted 8 down to 2, modulo 11.
+    const QString d = ico.rightJustified(8, u'0');
+    int sum = 0;
+    for (int i = 0; i < 7; ++i)
+        sum += d.at(i).digitValue() * (8 - i);
+    const int r = sum % 11;
+    const int expected = r == 0 ? 1 : (r == 1 ? 0 : 11 - r);
+    if (d.at(7).digitValue() != expected)
+        return QStringLiteral("IČO ") + ico + QStringLiteral(" má nesprávnu kontrolnú číslicu");
+    return {};
+}
+
+bool W_ADRESAR_POD::upozorneniaIco()
+{
+    const QString akcia = record_->AKCIA();
+    if (akcia != QLatin1String("NOVY_ZAZNAM") && akcia != QLatin1String("ZMENA_ZAZNAM"))
+        return true;
+    const QString ico = TEXT(QStringLiteral("ICO_ORG")).trimmed();
+    // A change warns only of an IČO the clerk typed, not of the one the partner had.
+    if (ico.isEmpty() || (akcia == QLatin1String("ZMENA_ZAZNAM") && ico == nacitaneIco_))
+        return true;
+    QStringList upozornenia;
+    const QString chyba = chybaIco(ico);
+    if (!chyba.isEmpty())
+        upozornenia << chyba + u'.';
+    // Another partner with the same IČO: named, so the clerk sees whom he would double.
+    QString stmt = QStringLiteral("select top 1 NAZFIR1 from ") + C_R_ADRESAR::Tabulka(QStringLiteral("ADRESAR"))
+                   + QStringLiteral(" where rtrim(ltrim(ICO_ORG))=") + sql::quote(ico);
+    if (akcia == QLatin1String("ZMENA_ZAZNAM"))
+        stmt += QStringLiteral(" and ID_ADR<>") + sql::number(qlonglong(record_->ID_ADR()));
+    std::unique_ptr<sql::Select> select = SQLSEL(stmt);
+    if (!select)
+        return false;
+    if (select->hasError()) {
+        ukazBox(this, QStringLiteral("Adresár"),
+                QStringLiteral("IČO ") + ico + QStringLiteral(" sa nepodarilo porovnať s ostatnými partnermi.\n")
+                    + select->errorInfo().message,
+                TypBoxu::Chyba);
+        return false;
+    }
+    if (select->recCount() > 0) {
+        select->first();
+        upozornenia << QStringLiteral("IČO ") + ico + QStringLiteral(" už má partner ")
+                           + select->value(QStringLiteral("NAZFIR1")).toString().trimmed() + u'.';
+    }
+    select->close();
+    if (upozornenia.isEmpty())
+        return true;
+    // The clerk may still save (a partner abroad, a number the register gave so); Enter
+    // alone goes back to the form.
+    if (otazkaBox(this, QStringLiteral("Adresár"), upozornenia.join(u'\n') + QStringLiteral("\n\nZapísať partnera aj tak?"),
+                  false))
+        return true;
+    (*this)[QStringLiteral("ICO_ORG")].setFocus();
+    return false;
+}
+
 void W_ADRESAR_POD::BTN_OK()
 {
     saved_ = false;
     if (zapisBlokovany())
         return;
     UPDATE();
-    if (!KONTROLA())
+    if (!KONTROLA() || !upozorneniaIco())
         return;
     const QString akcia = record_->AKCIA();
     bool zapisane = true; // nothing to write counts as done

@@ -45,9 +45,18 @@ public:
     bool ulozene() const { return saved_; }
 
 private:
+    // Warns of an IČO another partner has and of a wrong check digit; true when there is
+    // nothing to warn of or the clerk saves anyway.
+    bool upozorneniaIco();
+
     C_R_ADRESAR *record_ = nullptr;
     bool saved_ = false;
+    QString nacitaneIco_; // the partner's IČO as read, for a change
 };
+
+// Why a partner's IČO cannot be right (not eight digits at most, a wrong check digit); empty
+// when it can, and for an empty IČO.
+QString chybaIco(const QString &ico);
 
 // An edit whose validation lets its owner fill the birth date from the birth number. The
 // detail dialog builds its birth number as a plain edit, so nothing creates one.

@@ -51,7 +51,10 @@ void SHOWERROR(const sql::ErrorInfo &error)
                 TypBoxu::Upozornenie);
         return;
     }
-    ukazBox(nullptr, error.sqlState, error.message, TypBoxu::Informacia);
+    // The clerk reads in words that the database refused the statement; the database's own
+    // text stands below for the administrator.
+    ukazBox(nullptr, QStringLiteral("Chyba databázy"),
+            QStringLiteral("Databáza príkaz odmietla, nič z neho nebolo vykonané.\n\n") + error.text(), TypBoxu::Chyba);
 }
 
 bool jeDuplicita(const sql::ErrorInfo &error)

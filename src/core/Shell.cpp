@@ -475,7 +475,8 @@ const gui::MenuItemSpec objedMenuItems[] = {
     {6783, "Koniec\tCtrl+End", "RÔZNE_KONIEC", "Ctrl+End", nullptr, 6779},
     {6784, "&Tlač", "_TLAČ"},
     {6785, "P&DF", "TLACPDF"},
-    {6786, "Konie&c", "_KONIEC", nullptr, "Ukončenie programu"},
+    // "Koniec" of a child window closes that window only, and says so.
+    {6786, "Konie&c", "_KONIEC", nullptr, "Zatvorenie okna"},
 };
 
 const gui::ToolBarSpec objedMenuToolbar[] = {
@@ -485,7 +486,7 @@ const gui::ToolBarSpec objedMenuToolbar[] = {
     {6783, nullptr, "Posledný záznam", "IMGSKIPBOTTOM"},
     {0},
     {6784, nullptr, "Tlač zostavy", "IMGTLAC"},
-    {6786, nullptr, "Ukončenie programu", "IMGKONIEC"},
+    {6786, nullptr, "Zatvorenie okna", "IMGKONIEC"},
 };
 
 // Accelerators without menu items.

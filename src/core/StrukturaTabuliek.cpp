@@ -8,6 +8,7 @@
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -189,16 +190,34 @@ namespace {
 
 // The shape the program describes for a table of the year: the year, the optional columns
 // the office's table holds (an office adds them by a service command, never the start-up)
-// and the installation.
-TvarTabulky tvarTabulky(const sql::Select &probe, const QString &year)
+// and the installation. An office that keeps fifteen item lines has its orders tables in
+// that shape, also those it kept ten lines in before it was switched over.
+TvarTabulky tvarTabulky(const sql::Select &probe, const QString &popis, const QString &year)
 {
     TvarTabulky tvar;
     tvar.rok = year.toInt();
     tvar.bezDph = probe.fieldPos(QStringLiteral("chkbezDPH")) > 0;
     tvar.cislaFaktur = probe.fieldPos(QStringLiteral("cfaktury")) > 0;
     tvar.dic = jeToInstalacia(QStringLiteral("Pelonka"));
-    tvar.patnastRiadkov = probe.fieldPos(QStringLiteral("mnozstvospolu")) > 0;
+    tvar.patnastRiadkov = probe.fieldPos(QStringLiteral("mnozstvospolu")) > 0
+                          || (popis.compare(u"objednavky", Qt::CaseInsensitive) == 0 && kladiePatnastRiadkov());
     return tvar;
+}
+
+// A ten-line orders table turned into a fifteen-line one keeps its orders as they were:
+// the ten-line table's mnozstvo11 is the total quantity, which the fifteen-line table keeps
+// in mnozstvospolu, its mnozstvo11 being line 11's; the new lines are empty.
+bool prevedNaPatnastRiadkov(sql::Connection &connection, const QString &table)
+{
+    QString set = QStringLiteral("mnozstvospolu=mnozstvo11, mnozstvo11=0");
+    for (int i = 11; i <= 15; ++i) {
+        const QString n = QString::number(i);
+        set += QStringLiteral(", predmet") + n + QStringLiteral("='', mj") + n + QStringLiteral("='', jcena") + n
+               + QStringLiteral("=0, spolu") + n + QStringLiteral("=0");
+        if (i > 11)
+            set += QStringLiteral(", mnozstvo") + n + QStringLiteral("=0");
+    }
+    return servisStmt(connection, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set);
 }
 
 // Adds to the table (and to its _delete table, so that a row still moves whole) each column
@@ -214,7 +233,7 @@ bool doplnStlpce(sql::Connection &connection, const QString &popis, const QStrin
         SHOWERROR(probe.errorInfo());
         return false;
     }
-    const TvarTabulky tvar = tvarTabulky(probe, year);
+    const TvarTabulky tvar = tvarTabulky(probe, popis, year);
     probe.close();
     QStringList tabulky{tabulka};
     if (sDelete && DBEXISTUJE(connection, tabulka + QStringLiteral("_delete")))
@@ -239,6 +258,10 @@ bool doplnStlpce(sql::Connection &connection, const QString &popis, const QStrin
                 break;
             zmena = true;
         }
+        if (ok && tvar.patnastRiadkov
+            && std::any_of(chybajuce.cbegin(), chybajuce.cend(),
+                           [](const QString &c) { return c.startsWith(u"mnozstvospolu "); }))
+            ok = prevedNaPatnastRiadkov(connection, t);
         if (!ok)
             break;
     }

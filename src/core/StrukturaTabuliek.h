@@ -28,7 +28,9 @@ bool doplnTabulkyStrediska(sql::Connection &connection);
 // Adds to each per-year table of the year (and to its _delete table) every column the
 // description gives a table of its year, its optional columns and the installation, and
 // the table lacks; the rows it holds keep their values and get NULL in the new column.
-// The optional columns an office adds by a service command are never added here.
+// The optional columns an office adds by a service command are never added here. An office
+// switched over to fifteen item lines gets its orders tables' fifteen-line columns, its
+// orders' total quantity moved to the column the fifteen-line form keeps it in.
 bool doplnStlpceRoka(sql::Connection &connection, const QString &year);
 
 // The unique indexes of the keys and numbers in the tables of one year and in the tables of

@@ -178,7 +178,7 @@ QString text1OrTime(const QVariant &value)
 const gui::ControlSpec INFOZNAM::controls[] = {
     {100, "HORNY", gui::MultiLineEdit, "", {5, 5, 150, 36}, gui::ReadOnly | gui::NoTabStop},
     {101, "DOLNY", gui::FixedText, "", {5, 45, 150, 10}, gui::Centered},
-    {102, "EXIT", gui::PushButton, "Exit", {55, 59, 50, 14}},
+    {102, "EXIT", gui::PushButton, "&Zavrieť", {55, 59, 50, 14}},
 };
 
 INFOZNAM::INFOZNAM(QWidget *owner)

@@ -850,8 +850,8 @@ void DokladoveOkno::OBJOPUSTIŤ()
 {
     // Text typed into the field still being edited is a change too.
     if (lZmena_ || rozpisanePole()) {
-        // The form's owner is the shell window.
-        if (!otazkaBox(owner(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"), true))
+        // The form's owner is the shell window. Yes throws the typing away: Enter alone keeps it.
+        if (!otazkaBox(owner(), QStringLiteral("Varovanie"), QStringLiteral("Chceš skutočne návrat bez zápisu ?"), false))
             return;
         if (G_SHELL)
             G_SHELL->ROLLBACK();

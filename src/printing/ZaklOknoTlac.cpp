@@ -490,6 +490,15 @@ void info(const QString &text)
     if (G_NOTICE_WINDOW)
         G_NOTICE_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), text);
 }
+// The template's file as the merge takes it: a .doc name whose file is kept as .docx names
+// the .docx, so the wait window says which file is being prepared.
+QString menoVzoru(const QString &folder, const QString &name)
+{
+    const QString path = G_TEMPLATE_DIR + u'\\' + folder + name;
+    if (!QFileInfo::exists(os::mapPath(path)) && QFileInfo::exists(os::mapPath(path + u'x')))
+        return name + u'x';
+    return name;
+}
 void skryInfo()
 {
     if (G_NOTICE_WINDOW)
@@ -544,10 +553,10 @@ bool tlacCezSql(TlacVariant v, const QString &tmst, QString kind)
     QString odpoved;
     if (nvaros && kind.left(8).toLower() == QLatin1String("ziadanka")) {
         const QString ziadanka = vzor.toLower().replace(QStringLiteral("objednavka"), QStringLiteral("ziadanka"));
-        info(QStringLiteral("Príprava žiadanky ") + ziadanka);
+        info(QStringLiteral("Príprava žiadanky ") + menoVzoru(folder, ziadanka));
         odpoved = G_SHELL->TLAC(QStringLiteral("doc"), folder + ziadanka, QVariant(o.cislo), kind);
     } else {
-        info(QStringLiteral("Príprava dokumentu ") + vzor);
+        info(QStringLiteral("Príprava dokumentu ") + menoVzoru(folder, vzor));
         odpoved = G_SHELL->TLAC(QStringLiteral("doc"), folder + vzor, QVariant(o.cislo), kind);
     }
     skryInfo();

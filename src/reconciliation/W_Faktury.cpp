@@ -34,7 +34,7 @@ const QString hlasenieLenCitanie = QStringLiteral("Používateľ má právo len 
 W_FAKTURY_SUB::W_FAKTURY_SUB(QWidget *owner, int controlId, const QString &agenda)
     : DataWindow(owner, QStringLiteral("W_FAKTURY_SUB"), {644, 96}, {}, Placement::Placeholder, controlId)
 {
-    static const StlpecOkna stlpce[] = {{"ico", "IČO / RČ", 14},       {"podnik", "Priezvisko / názov", 25},
+    static const StlpecOkna stlpce[] = {{"ico_partnera", "IČO / RČ", 14}, {"podnik", "Priezvisko / názov", 25},
                                         {"sk_tot", "Fakt. suma", 14, "SK14"}, {"uhradene", "Uhradené", 11, "SK14"},
                                         {"varsym", "Var. symbol", 11},   {"dat_vys", "Dát. vystav.", 12},
                                         {"evc", "Evc", 10},              {"objed", "Objednávka č.", 11},
@@ -215,7 +215,12 @@ W_FAKTURY *W_FAKTURY::METREFRESZMLUVY()
 
 std::unique_ptr<sql::Select> W_FAKTURY::hladajFaktury(const QString &column)
 {
-    QString s = QStringLiteral(" select * from ") + PREDPISY() + rokPredpisu();
+    // An invoice names its partner by his key in the address book or by his IČO; the list
+    // shows his IČO as the address book stores it, else what the invoice holds.
+    QString s = QStringLiteral(" select p.*, isnull((select max(rtrim(ltrim(a.ICO_ORG))) from ") + G_ACCOUNTING_DATABASE
+                + QStringLiteral(".dbo.ADRESAR a where cast(a.ID_ADR as varchar(11))=rtrim(ltrim(p.ico))"
+                                 " and len(rtrim(ltrim(a.ICO_ORG)))>0), rtrim(ltrim(p.ico))) as ico_partnera from ")
+                + PREDPISY() + QStringLiteral(" p") + rokPredpisu();
     const QString k = QStringLiteral("  and idvl in (select idpar from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in (select IDpolro from ")
                       + transRoku("trans_ro") + QStringLiteral("  where  EKro=") + sql::quote(doklad_.pol) + QStringLiteral(" and HSro=")
                       + sql::quote(doklad_.hs) + QStringLiteral(" and FKro=") + sql::quote(doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt)

@@ -361,7 +361,13 @@ void W_ZAKL::POSTINIT()
 
     // 17.-18.
     METREFRES(QStringLiteral("K"));
-    w["BTNNOVY"].setFocus();
+    // The clerk starts in the list, on its current row; the command buttons are reached by
+    // Tab or their Alt letters, never by the keys that move in the rows. An empty list
+    // leaves the keys to the first field of the filter.
+    if (gui::Browse *browse = ZOZNAM->browser(); !browse->isHidden())
+        browse->setFocus();
+    else
+        w["DEN"].setFocus();
     if (G_WAIT_WINDOW)
         G_WAIT_WINDOW->HIDE();
 }

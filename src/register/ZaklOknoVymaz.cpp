@@ -113,9 +113,10 @@ bool presun(const ZaklRegister &reg, const QString &z, const QString &key, const
     return true;
 }
 
-bool otazka(const ZaklRegister &reg, const QString &caption, const QString &text)
+// A question whose Yes deletes waits on "Nie": Enter alone keeps the document.
+bool otazka(const ZaklRegister &reg, const QString &caption, const QString &text, bool yesDefault = false)
 {
-    return otazkaBox(reg.oknoRegistra.data(), caption, text, true);
+    return otazkaBox(reg.oknoRegistra.data(), caption, text, yesDefault);
 }
 
 } // namespace
@@ -212,7 +213,7 @@ void obnovZaznam(const ZaklRegister &reg)
         return;
     }
     const QString key = *kluc;
-    if (!otazka(reg, QStringLiteral("Obnoviť objednávku?"), QStringLiteral("OBJEDNÁVKA č. --> ") + cisloRiadku(reg)))
+    if (!otazka(reg, QStringLiteral("Obnoviť objednávku?"), QStringLiteral("OBJEDNÁVKA č. --> ") + cisloRiadku(reg), true))
         return;
 
     const QString tabulka = zivaTabulka(reg);

@@ -123,7 +123,9 @@ ZaklProtokol::ZaklProtokol(ZaklRegister reg, const QString &mode, bool deleted)
         mode_.clear();
 }
 
-bool ZaklProtokol::mozeZapisovat() const { return !deleted_ && !G_READ_ONLY_USER; }
+// A copy of a deleted order is written as a new live order, so it may be saved; a change of
+// a deleted row would find no live row to take it.
+bool ZaklProtokol::mozeZapisovat() const { return (!deleted_ || mode_ == u"kopia") && !G_READ_ONLY_USER; }
 
 void ZaklProtokol::NASTAVVSETKYCMB()
 {

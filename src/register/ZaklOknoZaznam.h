@@ -85,8 +85,8 @@ public:
     QString ZISTICIJENOVY() const { return mode_; }
     // True when the row handed over comes from the delete table.
     bool ZISTICIJERBVYMAZANE() const { return deleted_; }
-    // True when the form may save: not a deleted row and not a read-only user. A form
-    // disables its OK command otherwise.
+    // True when the form may save: not a deleted row (a copy of one may) and not a
+    // read-only user. A form disables its OK command otherwise.
     bool mozeZapisovat() const;
     // Resets the register's budget-line filter; nothing when the register has closed.
     void NASTAVVSETKYCMB();

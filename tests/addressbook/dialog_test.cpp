@@ -105,7 +105,7 @@ TEST_F(DialogTest, LegalPersonAndTheKindSwitch)
         EXPECT_TRUE(w[QStringLiteral("NAZFIR2")].isEnabled());
         type(w[QStringLiteral("NAZFIR1")], QStringLiteral("Ján's s.r.o."));
         type(w[QStringLiteral("NAZFIR2")], QStringLiteral("pobočka Sever"));
-        type(w[QStringLiteral("ICO_ORG")], QStringLiteral("51234567"));
+        type(w[QStringLiteral("ICO_ORG")], QStringLiteral("51234564"));
         type(w[QStringLiteral("DICO")], QStringLiteral("SK2121234567"));
         type(w[QStringLiteral("DANICO")], QStringLiteral("2121234567"));
         type(w[QStringLiteral("KONATEL")], QStringLiteral("Ing. Ján Novák"));
@@ -166,7 +166,7 @@ TEST_F(DialogTest, ChecksStopTheSaveInTheirOrder)
 
     const std::vector<Krok> pravnicka = {
         {"NAZFIR1", "Firma", "Firma - nie je zadaný názov, opakujte operáciu ..."},
-        {"ICO_ORG", "12345678", "Nie je zadané ičo, opakujte operáciu ..."},
+        {"ICO_ORG", "12345679", "Nie je zadané ičo, opakujte operáciu ..."},
         {"CISLO_OR", "7", "Nie je zadaná ulica, opakujte operáciu ..."},
         {"ULICA_BC", "Dlhá", "Nie je zadaná ulica, opakujte operáciu ..."},
         {"PSC", "01001", "Nie je zadané PSČ, opakujte operáciu ..."},
@@ -186,6 +186,68 @@ TEST_F(DialogTest, ChecksStopTheSaveInTheirOrder)
     click((*picker_)[QStringLiteral("BTNNOVY")]);
     EXPECT_EQ(adr(14, "NAZFIR1").toString(), QStringLiteral("Firma"));
     EXPECT_EQ(adr(14, "ULICA").toString(), QStringLiteral("Dlhá 7"));
+}
+
+// An IČO another partner has, or one whose check digit is wrong, is warned of before the save;
+// "Nie" (the default) goes back to the form with what was typed, "Áno" saves all the same.
+TEST_F(DialogTest, AnIcoAnotherPartnerHasOrAWrongCheckDigitIsWarnedOfAndMayBeSavedAnyway)
+{
+    exec(QStringLiteral("update ") + t("ADRESAR") + QStringLiteral(" set ICO_ORG='35911204' where ID_ADR=3"));
+    const QString menoTretieho = adr(3, "NAZFIR1").toString().trimmed();
+    struct Pripad {
+        const char *ico;
+        const char *upozornenie; // nullptr: saved without a word
+    };
+    const Pripad pripady[] = {
+        {"51234564", nullptr},
+        {"35911204", "už má partner"},
+        {"51234567", "má nesprávnu kontrolnú číslicu"},
+        {"1234A", "nemá tvar IČO"},
+    };
+    int id = 13;
+    for (const Pripad &p : pripady) {
+        SCOPED_TRACE(p.ico);
+        otvor();
+        presenter_->clear();
+        bool otvoreny = false;
+        presenter_->onDialog([&](gui::DialogWindow &d) {
+            auto &w = dynamic_cast<W_ADRESAR_POD &>(d);
+            EXPECT_EQ(w.caption(), QStringLiteral("Nový partner"));
+            click(w[QStringLiteral("CHB_PRAVNICKA")]);
+            type(w[QStringLiteral("NAZFIR1")], QStringLiteral("Firma ") + QString::fromLatin1(p.ico));
+            type(w[QStringLiteral("ICO_ORG")], QString::fromLatin1(p.ico));
+            type(w[QStringLiteral("ULICA_BC")], QStringLiteral("Dlhá"));
+            type(w[QStringLiteral("CISLO_OR")], QStringLiteral("7"));
+            type(w[QStringLiteral("PSC")], QStringLiteral("01001"));
+            type(w[QStringLiteral("MESTO")], QStringLiteral("Žilina"));
+            click(w[QStringLiteral("BTN_OK")]);
+            if (!p.upozornenie)
+                return;
+            // Enter on the warning: the default "Nie" keeps the dialog open, nothing written.
+            ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes();
+            EXPECT_EQ(presenter_->boxes()[0].caption, QStringLiteral("Adresár"));
+            EXPECT_TRUE(posledny().contains(QString::fromUtf8(p.upozornenie))) << posledny().toStdString();
+            if (qstrcmp(p.ico, "35911204") == 0) {
+                EXPECT_TRUE(posledny().contains(menoTretieho)) << posledny().toStdString();
+            }
+            EXPECT_EQ(presenter_->boxes()[0].defaultButton, gui::Answer::No);
+            otvoreny = d.isRunning();
+            EXPECT_EQ(count(t("ADRESAR"), QStringLiteral("ID_ADR=") + QString::number(id)), 0);
+            EXPECT_EQ(w.TEXT(QStringLiteral("ICO_ORG")).trimmed(), QString::fromLatin1(p.ico));
+            presenter_->answer(gui::Answer::Yes);
+            click(w[QStringLiteral("BTN_OK")]);
+        });
+        click((*picker_)[QStringLiteral("BTNNOVY")]);
+        if (p.upozornenie) {
+            EXPECT_TRUE(otvoreny);
+            EXPECT_EQ(presenter_->boxes().size(), 2u) << boxes();
+        } else {
+            EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+        }
+        EXPECT_EQ(adr(id, "ICO_ORG").toString().trimmed(), QString::fromLatin1(p.ico));
+        picker_->zatvor();
+        ++id;
+    }
 }
 
 TEST_F(DialogTest, AFailedSaveKeepsTheDialogOpenWithWhatWasTyped)

@@ -188,9 +188,10 @@ TEST_F(SqlHelpersTest, StmtExecEmptyAndFailingStatements)
     const QString bad = QStringLiteral("update neexistuje set a=1");
     EXPECT_FALSE(G_SHELL->STMTEXEC(bad));
     ASSERT_EQ(presenter_.boxes().size(), 2u) << boxes(presenter_);
-    // First the error information (its SQLSTATE as caption), then what was not done, in
+    // First the database's refusal in words (its text below), then what was not done, in
     // words: the statement itself only in the SQL trace.
-    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("42S02"));
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba databázy"));
+    EXPECT_TRUE(presenter_.boxes()[0].text.contains(QStringLiteral("[42S02]")));
     EXPECT_FALSE(presenter_.boxes()[0].text.isEmpty());
     EXPECT_EQ(presenter_.boxes()[1].caption, QStringLiteral("Chyba pri zápise"));
     EXPECT_EQ(presenter_.boxes()[1].text, QStringLiteral("Zmena sa do databázy nezapísala."));

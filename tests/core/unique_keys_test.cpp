@@ -95,7 +95,8 @@ TEST_F(UniqueKeysTest, AnInsertThatFailsForAnotherReasonIsShownAndNotRepeated)
     EXPECT_TRUE(key.isEmpty());
     EXPECT_EQ(calls, 1);
     ASSERT_EQ(presenter_.boxes().size(), 2u);
-    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("42S02"));
+    EXPECT_EQ(presenter_.boxes()[0].caption, QStringLiteral("Chyba databázy"));
+    EXPECT_TRUE(presenter_.boxes()[0].text.contains(QStringLiteral("[42S02]")));
     EXPECT_EQ(presenter_.captionsAndTexts()[1], QStringLiteral("Chyba pri zápise: Doklad sa do databázy nezapísal."));
 }
 

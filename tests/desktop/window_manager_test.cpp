@@ -177,6 +177,23 @@ protected:
         }
     }
 
+    // The keys bring up the question of that name; Enter answers "Nie" and the keyboard is
+    // back with `below`, nothing done; the keys again and "Áno" (Alt+Á) answers it.
+    void enterKeepsThenYesGoes(const QString &open, const QString &name, const QString &below)
+    {
+        for (const char *answer : {"Return", "alt+Aacute"}) {
+            SCOPED_TRACE(answer);
+            keys(open);
+            const QString window = waitForWindow(name, 10000);
+            ASSERT_FALSE(window.isEmpty()) << open.toStdString() << " did not bring up " << name.toStdString();
+            EXPECT_EQ(waitForActive(window), window);
+            keys(QString::fromLatin1(answer));
+            ASSERT_TRUE(waitForNoWindow(name)) << answer << " did not answer " << name.toStdString();
+            QThread::msleep(1000);
+            EXPECT_EQ(waitForActive(below), below);
+        }
+    }
+
     // A number the office's database gives for the select, read on a connection of the test's
     // own; -1 when it cannot be read.
     qlonglong number(const QString &select)
@@ -249,7 +266,7 @@ TEST_F(WindowManagerDesktop, KeysReachTheOrderFormAndThePickerWhenTheirDialogsCl
 
     // "Nové IČO, RČ" (Alt+N) opens the partner dialog, which the window manager's close
     // (Alt+F4) ends.
-    opensAndClosesTwice(QStringLiteral("alt+n"), QStringLiteral("^DataDialog Caption$"), QStringLiteral("alt+F4"),
+    opensAndClosesTwice(QStringLiteral("alt+n"), QStringLiteral("^Nový partner$"), QStringLiteral("alt+F4"),
                         picker);
 
     // "Opusti" (Alt+O) closes the picker, and the order form has the keys again: "Návrat"
@@ -302,7 +319,7 @@ TEST_F(WindowManagerDesktop, KeyboardAfterSaveReachesTheNextOrderAndTheRegister)
     EXPECT_EQ(waitForActive(shell), shell) << "the keyboard did not come back to the program after the save";
 
     // The next new order takes the keys: a number typed and left brings the picker up, which
-    // Alt+O closes; "Návrat" (Alt+N) asks before it leaves what was typed, and Enter leaves.
+    // Alt+O closes; "Návrat" (Alt+N) asks before it leaves what was typed.
     keys(QStringLiteral("alt+n"));
     QThread::msleep(2000);
     ASSERT_EQ(waitForActive(shell), shell);
@@ -314,25 +331,15 @@ TEST_F(WindowManagerDesktop, KeyboardAfterSaveReachesTheNextOrderAndTheRegister)
     keys(QStringLiteral("alt+o"));
     ASSERT_TRUE(waitForNoWindow(adresy)) << "Alt+O did not reach the picker";
     EXPECT_EQ(waitForActive(shell), shell);
-    keys(QStringLiteral("alt+n"));
-    const QString varovanie = waitForWindow(QStringLiteral("^Varovanie$"), 10000);
-    ASSERT_FALSE(varovanie.isEmpty()) << "\"Návrat\" left what was typed without asking";
-    EXPECT_EQ(waitForActive(varovanie), varovanie);
-    keys(QStringLiteral("Return"));
-    ASSERT_TRUE(waitForNoWindow(QStringLiteral("^Varovanie$")));
-    QThread::msleep(1000);
-    EXPECT_EQ(waitForActive(shell), shell);
+    // Enter answers "Nie" and the form stays; "Áno" (Alt+Á) leaves.
+    enterKeepsThenYesGoes(QStringLiteral("alt+n"), QStringLiteral("^Varovanie$"), shell);
 
     // The register stands on the saved order, its last row; Up moves to the row before, and
-    // "Výmaz" (Alt+V, answered with Enter) deletes that one, not the saved order.
+    // "Výmaz" (Alt+V) asks: Enter answers "Nie" and deletes nothing, "Áno" (Alt+Á) deletes
+    // that one, not the saved order.
     keys(QStringLiteral("Up"));
     QThread::msleep(500);
-    keys(QStringLiteral("alt+v"));
-    const QString vymaz = waitForWindow(QStringLiteral("maz OBJEDN"), 10000);
-    ASSERT_FALSE(vymaz.isEmpty()) << "Alt+V did not reach the register";
-    EXPECT_EQ(waitForActive(vymaz), vymaz);
-    keys(QStringLiteral("Return"));
-    ASSERT_TRUE(waitForNoWindow(QStringLiteral("maz OBJEDN")));
+    enterKeepsThenYesGoes(QStringLiteral("alt+v"), QStringLiteral("maz OBJEDN"), shell);
     QDeadlineTimer deleted(10000);
     while (number(QStringLiteral("select count(*) from ") + orders("_delete")) != 1 && !deleted.hasExpired())
         QThread::msleep(200);

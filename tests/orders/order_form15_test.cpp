@@ -354,3 +354,64 @@ TEST_F(Order15RollOverTest, TheNextYearGetsTheFifteenLineTable)
     EXPECT_EQ(columns(QStringLiteral("objednavky") + next + QStringLiteral("_delete")), rolled);
     EXPECT_EQ(count(QStringLiteral("objednavky") + next), 0);
 }
+
+// An office that kept ten item lines is switched over to fifteen: the start-up's schema
+// upgrade gives its orders tables (live and deleted) the fifteen-line columns, its orders keep
+// their lines and their total quantity, and the fifteen-line form saves a new order.
+class Order15SwitchTest : public OrderFixture {};
+
+TEST_F(Order15SwitchTest, AnOfficeSwitchedToFifteenLinesGetsTheFormsColumnsAndSavesAnOrder)
+{
+    const QString o = objednavky();
+    const int cislo = value(QStringLiteral("select min(cislo) from ") + o).toInt();
+    const QString kde = QStringLiteral("cislo=") + QString::number(cislo);
+    const double spolu = col(QStringLiteral("mnozstvo11"), kde).toDouble();
+    const QString predmet1 = col(QStringLiteral("predmet1"), kde).toString();
+    const int orders = count(o);
+
+    G_OFFICE_NAME = QStringLiteral("Harvino");
+    sql::Connection m(connectionSettings());
+    ASSERT_TRUE(m.connect());
+    ASSERT_TRUE(m.setAutoCommit(false));
+    ASSERT_TRUE(doplnStrukturuTabuliek(m)) << presenter_->captionsAndTexts().size();
+    m.disconnect();
+    EXPECT_EQ(presenter_->captionsAndTexts(), std::vector<QString>());
+
+    // Every column the fifteen-line form writes, in both tables, which keep one order.
+    const TvarTabulky tvar{year().toInt(), true, G_HAS_INVOICE_COLUMN, false, true};
+    QStringList live = columns(o), deleted = columns(o + QStringLiteral("_delete"));
+    for (QString &c : live)
+        c = c.toLower();
+    for (const Stlpec &s : stlpceTabulky(QStringLiteral("objednavky"), tvar))
+        EXPECT_TRUE(live.contains(s.meno.toLower())) << s.meno.toStdString();
+    EXPECT_EQ(columns(o), deleted);
+    // The order keeps its lines; its total quantity is where the fifteen-line form reads it.
+    EXPECT_EQ(count(o), orders);
+    EXPECT_EQ(col(QStringLiteral("predmet1"), kde).toString(), predmet1);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("mnozstvospolu"), kde).toDouble(), spolu);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("mnozstvo11"), kde).toDouble(), 0.0);
+    EXPECT_EQ(col(QStringLiteral("predmet11"), kde).toString().trimmed(), QString());
+
+    // The fifteen-line form saves a new order with a line beyond the tenth.
+    G_SHELL->zistiStlpceObjednavok();
+    agenda_ = QStringLiteral("objednavky");
+    zaznamNovy(reg());
+    auto *f = otvorenyFormular<W_OBJEDNAVKY15>(shell_.get());
+    ASSERT_NE(f, nullptr);
+    f->PRENOSADRESY(DODAVATEL);
+    vyberRiadokRozpoctu(f, QStringLiteral("633006 Všeobecný"));
+    for (const auto &[field, text] : {std::pair{"PREDMET1", "Tonery do tlačiarne"}, {"MNOZSTVO1", "3"}, {"MJ1", "ks"},
+                                      {"JCENA1", "2.50"}, {"PREDMET12", "Pečiatka"}, {"MNOZSTVO12", "1"},
+                                      {"MJ12", "kus"}, {"JCENA12", "12.40"}})
+        napisDo(f, QString::fromLatin1(field), QString::fromUtf8(text));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << presenter_->captionsAndTexts().size();
+    EXPECT_EQ(count(o), orders + 1);
+    const QString nova = QStringLiteral("predmet12='Pečiatka'");
+    EXPECT_EQ(count(o, nova), 1);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("spolu12"), nova).toDouble(), 12.4);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("mnozstvospolu"), nova).toDouble(), 4.0);
+    EXPECT_DOUBLE_EQ(col(QStringLiteral("p_dan"), nova).toDouble(), 19.9);
+    for (const QString &b : presenter_->captionsAndTexts())
+        EXPECT_FALSE(b.contains(QStringLiteral("HY000"))) << b.toStdString();
+}

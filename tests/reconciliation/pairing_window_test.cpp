@@ -206,6 +206,13 @@ TEST_F(PairingWindowTest, TheIcoViewFindsThePartnersInvoicesByHisIcoAndByHisKey)
     const QStringList listed = invoices(*f->podokno->browser());
     for (const Case &c : {Case{"X1", true}, Case{"X2", true}, Case{"X3", true}, Case{"X4", false}})
         EXPECT_EQ(listed.contains(QString::fromLatin1(c.invoice)), c.listed) << c.invoice << ": " << listed.join(u' ').toStdString();
+    // The list's "IČO / RČ" is the partner's IČO whether the invoice names him by his key or
+    // by his IČO.
+    const gui::Browse &b = *f->podokno->browser();
+    ASSERT_NE(b.column(QStringLiteral("ico_partnera")), nullptr);
+    EXPECT_EQ(b.column(QStringLiteral("ico_partnera"))->caption, QStringLiteral("IČO / RČ"));
+    for (int r = 1; r <= b.recCount(); ++r)
+        EXPECT_EQ(b.cellText(r, QStringLiteral("ico_partnera")).trimmed(), ico_) << b.cellText(r, QStringLiteral("idvl")).toStdString();
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 

@@ -21,8 +21,10 @@
 #include "reconciliation/Kontroly.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/window_drawing.h"
+#include "platform/gui/menu.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -345,4 +347,187 @@ TEST_F(KeyboardTest, AltLettersAreUniqueInEveryWindowAndSurviveItsCaptionChanges
     G_SHELL->closeAllChildren();
     QCoreApplication::processEvents();
     EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+}
+
+// ---------------------------------------------------------------------------------------
+// No key two presses from a delete: each register opens with the keys in its list on the
+// current row, the arrow keys move in the rows (never along the command buttons), and the
+// question of "Výmaz" waits on "Nie". A clerk who opens a register and presses ↓ ↓ Enter
+// Enter has moved two rows down and deleted nothing; nor does Enter alone on the question.
+
+namespace {
+
+struct NoKeyCase
+{
+    const char *agenda;
+    const char *user;
+};
+
+class NoKeyNearADelete : public RegisterWindowFixture, public ::testing::WithParamInterface<NoKeyCase>
+{};
+
+} // namespace
+
+TEST_P(NoKeyNearADelete, DownDownEnterEnterDeletesNothingAndLeavesTheKeysInTheList)
+{
+    const QString agenda = QString::fromLatin1(GetParam().agenda);
+    sKontrolou();
+    ASSERT_TRUE(start(QString::fromLatin1(GetParam().user))) << boxes();
+    const QString live = agenda + suffix();
+    const QString deleted = live + QStringLiteral("_delete");
+    const int rows = count(live), deletedRows = count(deleted);
+    ASSERT_GE(rows, 1);
+    W_ZAKL *w = open(agenda);
+    ASSERT_NE(w, nullptr) << boxes();
+    gt::activate(w);
+    QCoreApplication::processEvents();
+    gui::Browse *list = w->ZOZNAM->browser();
+    const auto inList = [list] {
+        QWidget *f = QApplication::focusWidget();
+        return f && (f == list || list->isAncestorOf(f));
+    };
+    ASSERT_TRUE(inList()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    const int row = list->recNo();
+    presenter_->clear();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return})
+        gt::pressKeyInFocus(key);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inList());
+    EXPECT_EQ(list->recNo(), std::min(row + 2, list->recCount()));
+    EXPECT_EQ(count(live), rows);
+    EXPECT_EQ(count(deleted), deletedRows);
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+
+    // "Výmaz" by its Alt letter, then Enter: the question waits on "Nie".
+    ASSERT_TRUE((*w)[QStringLiteral("BTNVYMAZ")].widget()->isVisibleTo(w));
+    // A button's Alt letter presses it as a click does, a moment later.
+    gt::pressKeyInFocus(Qt::Key_V, Qt::AltModifier);
+    QElapsedTimer waited;
+    waited.start();
+    while (presenter_->boxes().empty() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes();
+    EXPECT_TRUE(presenter_->boxes()[0].caption.startsWith(QStringLiteral("Výmaz"))) << boxes();
+    EXPECT_EQ(presenter_->boxes()[0].defaultButton, gui::Answer::No);
+    EXPECT_EQ(count(live), rows);
+    EXPECT_EQ(count(deleted), deletedRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registers, NoKeyNearADelete,
+                         ::testing::Values(NoKeyCase{"objednavky", "SPRAVCA"}, NoKeyCase{"objednavky", "REFERENT"},
+                                           NoKeyCase{"dod_zmluvy", "SPRAVCA"}, NoKeyCase{"dod_zmluvy", "REFERENT"},
+                                           NoKeyCase{"rozne", "SPRAVCA"}, NoKeyCase{"rozne", "REFERENT"},
+                                           NoKeyCase{"platobne", "SPRAVCA"}, NoKeyCase{"platobne", "REFERENT"}),
+                         [](const ::testing::TestParamInfo<NoKeyCase> &info) {
+                             return std::string(info.param.agenda) + "_" + info.param.user;
+                         });
+
+// ---------------------------------------------------------------------------------------
+// The register's shortcuts: each key is declared once (a key declared twice does nothing)
+// and reaches its command wherever the register has the keys, in its list as in a field of
+// its filter; Ctrl+F4 closes the child window in front, an order form as the register;
+// "Koniec" of the register's menu says that it closes the window.
+
+TEST_F(KeyboardTest, EachShortcutReachesItsCommandFromTheListAndFromAField)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    registrujObjednavky();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr) << boxes();
+    gt::activate(w);
+    QCoreApplication::processEvents();
+    gui::Browse *list = w->ZOZNAM->browser();
+    const int last = list->recCount();
+    ASSERT_GE(last, 3);
+    struct Case
+    {
+        const char *key;
+        int from; // the current row before the key
+        int to;   // and after it
+    };
+    const Case cases[] = {{"Ctrl+Home", last, 1}, {"Ctrl+End", 1, last}, {"Ctrl+D", 1, 2}, {"Ctrl+S", 2, 1}};
+    const struct
+    {
+        const char *where;
+        QWidget *widget;
+    } places[] = {{"the list", list}, {"the field FFK", (*w)[QStringLiteral("FFK")].widget()}};
+    // Each key once in what the window and the shell offer.
+    QHash<QString, int> declared;
+    for (QAction *a : w->actions())
+        if (!a->shortcut().isEmpty())
+            ++declared[a->shortcut().toString()];
+    for (const Case &c : cases)
+        EXPECT_EQ(declared.value(QString::fromLatin1(c.key)), 1) << c.key;
+    for (const auto &p : places)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(p.where) + " " + c.key);
+            ASSERT_TRUE(list->goTo(c.from));
+            p.widget->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            const QKeyCombination k = QKeySequence::fromString(QString::fromLatin1(c.key))[0];
+            gt::pressKeyInFocus(k.key(), k.keyboardModifiers());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(list->recNo(), c.to);
+            EXPECT_EQ(QApplication::focusWidget(), p.widget);
+        }
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+
+    // "Koniec" says what it does.
+    ASSERT_NE(w->menu(), nullptr);
+    EXPECT_EQ(w->menu()->action(6786)->statusTip(), QStringLiteral("Zatvorenie okna"));
+
+    // Ctrl+F4 in a field of an order form closes the form, then in the list the register.
+    w->dispatch(QStringLiteral("BTNNOVY"));
+    QCoreApplication::processEvents();
+    QPointer<gui::Window> form = inFront();
+    ASSERT_FALSE(form.isNull());
+    ASSERT_NE(form.data(), w);
+    ASSERT_TRUE(form->isAncestorOf(QApplication::focusWidget()));
+    gt::pressKeyInFocus(Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isNull() || !form->isVisible()) << boxes();
+    QPointer<W_ZAKL> reg = w;
+    ASSERT_EQ(inFront(), w);
+    list->setFocus(Qt::OtherFocusReason);
+    gt::pressKeyInFocus(Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reg.isNull() || !reg->isVisible());
+}
+
+// "Kópia" in the view of the deleted orders copies the deleted order into a new live one:
+// the copy form's "O&K" is offered and Alt+K saves it; the deleted order stays deleted.
+TEST_F(KeyboardTest, CopyFromTheDeletedViewSavesANewLiveOrder)
+{
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    registrujObjednavky();
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    const QString predmet = value(QStringLiteral("select predmet1 from ") + o + QStringLiteral(" where cislo=2")).toString();
+    ASSERT_TRUE(naCislo(*w, QStringLiteral("2")));
+    presenter_->answer(gui::Answer::Yes);
+    w->dispatch(QStringLiteral("BTNVYMAZ"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(count(o + QStringLiteral("_delete"), QStringLiteral("cislo=2")), 1) << boxes();
+    const int live = count(o);
+
+    gt::tick((*w)[QStringLiteral("RBVYMAZANE")], true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(naCislo(*w, QStringLiteral("2")));
+    presenter_->clear();
+    presenter_->answer(gui::Answer::Yes);
+    w->dispatch(QStringLiteral("BTNKOPIA"));
+    QCoreApplication::processEvents();
+    QPointer<gui::Window> form = inFront();
+    ASSERT_FALSE(form.isNull());
+    ASSERT_NE(form.data(), w) << boxes();
+    EXPECT_TRUE(form->isCommandEnabled(26624));
+    ASSERT_TRUE(form->isAncestorOf(QApplication::focusWidget()));
+    gt::pressKeyInFocus(Qt::Key_K, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isNull() || !form->isVisible()) << boxes();
+    EXPECT_EQ(count(o), live + 1) << boxes();
+    EXPECT_EQ(count(o, QStringLiteral("predmet1=") + sql::quote(predmet)), 1);
+    EXPECT_EQ(count(o + QStringLiteral("_delete"), QStringLiteral("cislo=2")), 1);
 }

@@ -163,7 +163,9 @@ TEST_F(RecordCommandsTest, TheDeletedViewHandsOverTheRowOfTheDeleteTable)
     zaznamKopia(okno_->reg());
     ASSERT_EQ(formy.size(), 2u);
     EXPECT_EQ(posledny()->row->value(QStringLiteral("PRIEZVISKO")).toString(), QStringLiteral("z výmazu"));
-    EXPECT_FALSE(posledny()->reg->mozeZapisovat());
+    // A copy is written as a new live order: its form may save, a change of the deleted row not.
+    EXPECT_TRUE(posledny()->reg->mozeZapisovat());
+    EXPECT_FALSE(formy[0]->reg->mozeZapisovat());
 
     // Leaving the deleted view does not change what an open form was given.
     (*okno_)[QStringLiteral("RBVYMAZANE")].setChecked(false);

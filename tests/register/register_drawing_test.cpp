@@ -51,6 +51,32 @@ TEST_P(RegisterDrawing, TabOrderFollowsTheDeclaredOrder)
     EXPECT_EQ(walk.afterLast.toStdString(), walk.declared.first().toStdString());
 }
 
+// So also in a register grown well past its design size, as on a large screen: the list
+// stays where it stands, between "Výber" and the buttons under it.
+TEST_P(RegisterDrawing, TabOrderFollowsTheDeclaredOrderInALargeWindow)
+{
+    W_ZAKL *w = openAsAdministrator();
+    ASSERT_NE(w, nullptr) << boxes();
+    ASSERT_NE(w->mdiFrame(), nullptr);
+    w->mdiFrame()->resize(1800, 1300);
+    QCoreApplication::processEvents();
+    w->takeKeyboard();
+    const tabbing::Walk walk = tabbing::walk(w);
+    const qsizetype list = walk.walked.indexOf(QStringLiteral("W_ZAKL_SUB"));
+    ASSERT_GT(list, 0) << walk.walked.join(u' ').toStdString();
+    EXPECT_EQ(walk.walked.at(list - 1), QStringLiteral("BTNOBNOVIT")) << walk.walked.join(u' ').toStdString();
+    EXPECT_EQ(walk.walked.join(u' ').toStdString(), walk.declared.join(u' ').toStdString());
+    // The filter's and the sort order's radio buttons are each one stop, on the chosen one.
+    for (const QStringList *group : {&W_ZAKL::stavy, &W_ZAKL::triedenia}) {
+        QStringList chosen;
+        for (const QString &name : *group)
+            if ((*w)[name].isChecked())
+                chosen << name;
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(walk.walked.count(chosen.first()), 1) << chosen.first().toStdString();
+    }
+}
+
 TEST_P(RegisterDrawing, TabOrderFollowsTheScreen)
 {
     W_ZAKL *w = openAsAdministrator();

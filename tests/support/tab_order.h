@@ -86,9 +86,13 @@ inline QList<Stop> declaredOrder(gui::Window *w)
     for (gui::Control *c : controls) {
         if (c->kind() == gui::Placeholder) {
             for (gui::Window *child : children) {
+                // Where the window it was made for stands; one made without an id where it
+                // lies over the control.
                 const QPoint middle = child->geometry().center();
-                if (!child->isVisibleTo(w)
-                    || !(c->designGeometry().contains(middle) || c->widget()->geometry().contains(middle)))
+                const int id = child->property("placeholderId").toInt();
+                const bool here = id ? id == c->id()
+                                     : c->designGeometry().contains(middle) || c->widget()->geometry().contains(middle);
+                if (!child->isVisibleTo(w) || !here)
                     continue;
                 auto *data = qobject_cast<gui::DataWindow *>(child);
                 if (data && data->isBrowseView())

@@ -48,11 +48,11 @@ std::unique_ptr<QMessageBox> QtPresenter::buildMessageBox(const MessageBox &box)
     if (QAbstractButton *b = mb->button(toQt(box.defaultButton)))
         mb->setDefaultButton(static_cast<QPushButton *>(b));
     if (QAbstractButton *y = mb->button(QMessageBox::Yes))
-        y->setText(QStringLiteral("Áno"));
+        y->setText(QStringLiteral("&Áno"));
     if (QAbstractButton *n = mb->button(QMessageBox::No))
-        n->setText(QStringLiteral("Nie"));
+        n->setText(QStringLiteral("&Nie"));
     if (QAbstractButton *c = mb->button(QMessageBox::Cancel))
-        c->setText(QStringLiteral("Zrušiť"));
+        c->setText(QStringLiteral("&Zrušiť"));
     // A short text would make the box narrower than its caption, and the title bar would
     // cut it; a spanning spacer keeps the box as wide as the caption with the title bar's
     // own buttons.

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -31,6 +32,11 @@
 #include <algorithm>
 
 namespace gui {
+
+namespace {
+// The dynamic property of a placed window naming the id of the control it stands in.
+constexpr const char *placeholderProperty = "placeholderId";
+} // namespace
 
 DataServer::~DataServer() = default;
 
@@ -80,6 +86,13 @@ Window::Window(QWidget *owner, const QString &name, QSize sizeDu, const FontSpec
     case Placement::MdiChild:
         mdiFrame_ = shell->mdiArea()->addSubWindow(this);
         mdiFrame_->setAttribute(Qt::WA_DeleteOnClose);
+        // Ctrl+F4 closes the child window in front on every desktop, as its close box does
+        // (some desktops give the frame's "Close" only Ctrl+W).
+        if (QMenu *menu = mdiFrame_->systemMenu())
+            for (QAction *a : menu->actions())
+                if (!a->shortcuts().isEmpty() && a->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close)
+                    && !a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                    a->setShortcuts(a->shortcuts() << QKeySequence(Qt::CTRL | Qt::Key_F4));
         mdiFrame_->resize(mdiFrame_->sizeHint());
         break;
     case Placement::TopLevel:
@@ -94,6 +107,8 @@ Window::Window(QWidget *owner, const QString &name, QSize sizeDu, const FontSpec
             placeholderGeometry_ = QRect(QPoint(0, 0), designSize_);
         ownerDesignSize_ = ow->designSize_;
         setGeometry(placeholderGeometry_);
+        // The control it stands in, by which the Tab key finds it (see declaredTabStops).
+        setProperty(placeholderProperty, placeholderId);
         break;
     }
     case Placement::Auto: break;
@@ -437,9 +452,14 @@ void declaredTabStops(Window *w, QList<QWidget *> &out)
         if (!widget)
             continue;
         if (c->kind() == Placeholder) {
+            // A placed window stands where the control it was made for is, by the control's
+            // id; one made without an id, where it lies over the control (a window grown
+            // past its design size moves a stretched child's middle off the control).
             for (auto it = placed.begin(); it != placed.end();) {
-                if (c->designGeometry().contains((*it)->geometry().center())
-                    || widget->geometry().contains((*it)->geometry().center())) {
+                const int id = (*it)->property(placeholderProperty).toInt();
+                if (id ? id == c->id()
+                       : (c->designGeometry().contains((*it)->geometry().center())
+                          || widget->geometry().contains((*it)->geometry().center()))) {
                     addPlaced(*it);
                     it = placed.erase(it);
                 } else {
@@ -505,18 +525,28 @@ void Window::takeKeyboard()
         top->activateWindow();
     if (isAncestorOf(QApplication::focusWidget()))
         return;
-    // The control the window chose before it was shown, else the first one by id (a tab
-    // sequence of the window leaves the field it opens in as it was).
+    // The control the window chose before it was shown, else the first field by id (a tab
+    // sequence of the window leaves the field it opens in as it was): a command button only
+    // when the window has nothing else to type or choose in, so that no key pressed on
+    // opening a window presses a command.
     QWidget *target = focusWidget();
     if (!target || !target->isVisibleTo(this) || !target->isEnabled()) {
         target = nullptr;
+        QWidget *firstButton = nullptr;
         for (Control *c : ordered_) {
             QWidget *w = c->widget();
-            if (w && w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
-                target = w;
-                break;
+            if (!w || !w->isEnabled() || !w->isVisibleTo(this) || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (c->kind() == PushButton) {
+                if (!firstButton)
+                    firstButton = w;
+                continue;
             }
+            target = w;
+            break;
         }
+        if (!target)
+            target = firstButton;
     }
     if (target)
         target->setFocus(Qt::ActiveWindowFocusReason);
@@ -745,6 +775,12 @@ bool Window::handleKey(QKeyEvent *ke, Control *c)
         }
         return false;
     }
+    // The arrow keys do not walk along the command buttons: a clerk who reaches for the list
+    // with them would otherwise stand on "Výmaz" two presses later.
+    if (c && c->kind() == PushButton
+        && (ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down || ke->key() == Qt::Key_Left
+            || ke->key() == Qt::Key_Right))
+        return true;
     if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
         return false;
     if (c && c->kind() == PushButton) {
@@ -836,10 +872,18 @@ Menu *Window::setAccelerators(std::span<const MenuItemSpec> keys)
 void Window::attachActions()
 {
     // Accelerators work while the focus is in this window (an MDI child's only while it is
-    // the active one).
+    // the active one). A key is held by one command only: a key that a menu item already
+    // carries is not added again from the accelerator table, as two actions of one key make
+    // the key ambiguous and neither runs.
+    QList<QKeySequence> keys;
     for (Menu *m : {menu_, contextMenu_, accelerators_})
         if (m)
             for (QAction *a : m->shortcutActions()) {
+                if (keys.contains(a->shortcut())) {
+                    removeAction(a);
+                    continue;
+                }
+                keys << a->shortcut();
                 a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
                 addAction(a);
             }

@@ -31,22 +31,24 @@ PreviewWindow::PreviewWindow(QWidget *owner, Report &report, const PreviewOption
     preview_->setObjectName(QStringLiteral("previewPages"));
     layout->addWidget(preview_, 1);
 
+    // Each button shows its Alt letter (the button text keeps the "&" that marks it).
     auto add = [this](const char *name, const QString &text, const QKeySequence &key, auto slot) {
         QAction *a = toolBar_->addAction(text);
+        a->setIconText(text);
         a->setObjectName(QLatin1String(name));
         if (!key.isEmpty())
             a->setShortcut(key);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("print", QStringLiteral("Tlačiť..."), QKeySequence::Print, [this] { printReport(); });
-    add("pdf", QStringLiteral("Uložiť ako PDF..."), QKeySequence(), [this] { savePdf(); });
+    add("print", QStringLiteral("&Tlačiť..."), QKeySequence::Print, [this] { printReport(); });
+    add("pdf", QStringLiteral("Uložiť ako &PDF..."), QKeySequence(), [this] { savePdf(); });
     toolBar_->addSeparator();
-    add("first", QStringLiteral("|<"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] {
+    add("first", QStringLiteral("Pr&vá"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] {
         preview_->setCurrentPage(1);
         updatePageText();
     });
-    add("previous", QStringLiteral("<"), QKeySequence(Qt::Key_PageUp), [this] {
+    add("previous", QStringLiteral("Pre&dchádzajúca"), QKeySequence(Qt::Key_PageUp), [this] {
         preview_->setCurrentPage(qMax(1, preview_->currentPage() - 1));
         updatePageText();
     });
@@ -54,21 +56,21 @@ PreviewWindow::PreviewWindow(QWidget *owner, Report &report, const PreviewOption
     pageLabel_->setObjectName(QStringLiteral("pageText"));
     pageLabel_->setContentsMargins(8, 0, 8, 0);
     toolBar_->addWidget(pageLabel_);
-    add("next", QStringLiteral(">"), QKeySequence(Qt::Key_PageDown), [this] {
+    add("next", QStringLiteral("Ď&alšia"), QKeySequence(Qt::Key_PageDown), [this] {
         preview_->setCurrentPage(qMin(preview_->pageCount(), preview_->currentPage() + 1));
         updatePageText();
     });
-    add("last", QStringLiteral(">|"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] {
+    add("last", QStringLiteral("Po&sledná"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] {
         preview_->setCurrentPage(preview_->pageCount());
         updatePageText();
     });
     toolBar_->addSeparator();
-    add("zoomIn", QStringLiteral("Zväčšiť"), QKeySequence::ZoomIn, [this] { preview_->zoomIn(); });
-    add("zoomOut", QStringLiteral("Zmenšiť"), QKeySequence::ZoomOut, [this] { preview_->zoomOut(); });
-    add("fitPage", QStringLiteral("Celá strana"), QKeySequence(), [this] { preview_->fitInView(); });
-    add("fitWidth", QStringLiteral("Na šírku"), QKeySequence(), [this] { preview_->fitToWidth(); });
+    add("zoomIn", QStringLiteral("&Zväčšiť"), QKeySequence::ZoomIn, [this] { preview_->zoomIn(); });
+    add("zoomOut", QStringLiteral("Z&menšiť"), QKeySequence::ZoomOut, [this] { preview_->zoomOut(); });
+    add("fitPage", QStringLiteral("&Celá strana"), QKeySequence(), [this] { preview_->fitInView(); });
+    add("fitWidth", QStringLiteral("Na šír&ku"), QKeySequence(), [this] { preview_->fitToWidth(); });
     toolBar_->addSeparator();
-    add("close", QStringLiteral("Zatvoriť"), QKeySequence(Qt::Key_Escape), [this] { endDialog(0); });
+    add("close", QStringLiteral("Zatv&oriť"), QKeySequence(Qt::Key_Escape), [this] { endDialog(0); });
 
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
         report_.print(*printer);

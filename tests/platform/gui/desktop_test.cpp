@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include "support/test_paths.h"
 
@@ -203,6 +206,19 @@ TEST(GuiDesktop, MessageBoxesFitTheirCaptionAndShowTheirKindsIcon)
             gt::savePng(mb.get(), (testpaths::binaryDir() + QStringLiteral("/gui_message_box.png")));
         mb->hide();
     }
+    // "Áno", "Nie" and "Zrušiť" each with an Alt letter of its own.
+    gui::MessageBox question{QStringLiteral("Výmaz OBJEDNÁVKY"), QStringLiteral("OBJEDNÁVKA č. --> 3"),
+                             gui::Icon::Question, gui::Buttons::YesNoCancel, gui::Answer::No};
+    auto mb = gui::QtPresenter::buildMessageBox(question);
+    QStringList letters;
+    for (QAbstractButton *b : mb->buttons()) {
+        const QString key = QKeySequence::mnemonic(b->text()).toString();
+        EXPECT_FALSE(key.isEmpty()) << b->text().toStdString();
+        EXPECT_FALSE(letters.contains(key)) << key.toStdString();
+        letters << key;
+    }
+    EXPECT_EQ(letters.size(), 3);
+    EXPECT_EQ(static_cast<QAbstractButton *>(mb->defaultButton()), mb->button(QMessageBox::No));
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "print_qt.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeySequence>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewWidget>
@@ -217,6 +219,39 @@ TEST_F(ReportOutput, PreviewShowsPagesTurnsThemAndSavesPdf)
     EXPECT_EQ(text(afterNext), text(QStringLiteral("Strana 2 z %1").arg(r.pageCount())));
     EXPECT_TRUE(QFileInfo::exists(pdf + QStringLiteral(".pdf")));
     EXPECT_TRUE(presenter.boxes().empty());
+}
+
+// The preview opens with the page as wide as the window shows it, and each button of its
+// toolbar has an Alt letter of its own.
+TEST_F(ReportOutput, PreviewOpensAtPageWidthWithAnAltLetterOnEachButton)
+{
+    report::Report r;
+    load(r);
+    ASSERT_TRUE(r.run());
+    gui::testing::TestPresenter presenter;
+    presenter.onDialog([&](gui::DialogWindow &dialog) {
+        auto *preview = dynamic_cast<report::PreviewWindow *>(&dialog);
+        ASSERT_NE(preview, nullptr);
+        QCoreApplication::processEvents();
+        QPrintPreviewWidget *pages = preview->previewWidget();
+        EXPECT_EQ(pages->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        // The pages fill the window, not a corner of it.
+        EXPECT_GT(pages->width(), dialog.width() * 9 / 10);
+        EXPECT_GT(pages->height(), dialog.height() * 3 / 4);
+        QStringList letters;
+        for (QAction *a : pages->parentWidget()->findChildren<QAction *>()) {
+            if (a->isSeparator() || a->objectName().isEmpty())
+                continue;
+            const QString key = QKeySequence::mnemonic(a->iconText()).toString();
+            EXPECT_FALSE(key.isEmpty()) << a->objectName().toStdString();
+            EXPECT_FALSE(letters.contains(key)) << key.toStdString();
+            letters << key;
+        }
+        EXPECT_GE(letters.size(), 10);
+        preview->action(QStringLiteral("close"))->trigger();
+    });
+    EXPECT_TRUE(r.preview(nullptr));
+    EXPECT_EQ(presenter.dialogsRun(), 1);
 }
 
 // A report that cannot run shows no preview; the caller gets false and the reason.
