@@ -1,4 +1,4 @@
-// tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [FILE]
+// tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [--hold] [FILE]
 //
 // Runs the T-SQL statements of FILE (or of standard input) through the embedded engine on
 // the databases of FOLDER: NAME.db (default objednavky.db) as the main database and every
@@ -9,6 +9,10 @@
 // A result whose rows would take more memory than a select may hold ends with an error, as
 // any select does (sql::defaultMaxResultBytes); BEGIN TRAN ... COMMIT TRAN waits for the
 // write lock and keeps the statements between together (see platform/sql/README.md).
+// --hold (with FILE): once the statements have run, prints a line "HELD" and keeps the
+// connection, and whatever transaction the statements left open with its locks, until its
+// standard input ends; then rolls it back and ends (another workstation holding the
+// database's write lock for as long as a test needs).
 
 #include "platform/sql/sql.h"
 
@@ -95,6 +99,7 @@ int main(int argc, char **argv)
     QString mainName = QStringLiteral("objednavky");
     QStringList attach;
     QString file;
+    bool hold = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == u"--dir" && i + 1 < args.size())
@@ -103,8 +108,10 @@ int main(int argc, char **argv)
             mainName = args.at(++i);
         else if (a == u"--attach" && i + 1 < args.size())
             attach << args.at(++i);
+        else if (a == u"--hold")
+            hold = true;
         else if (a == u"--help" || a == u"-h") {
-            std::fputs("usage: tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [FILE]\n", stdout);
+            std::fputs("usage: tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [--hold] [FILE]\n", stdout);
             return 0;
         } else
             file = a;
@@ -173,6 +180,12 @@ int main(int argc, char **argv)
             out << row.join(u'\t') << '\n';
         }
         out.flush();
+    }
+    if (hold && !file.isEmpty()) {
+        out << "HELD" << Qt::endl;
+        QTextStream in(stdin);
+        in.readAll();
+        connection.rollback();
     }
     return failed ? 1 : 0;
 }
