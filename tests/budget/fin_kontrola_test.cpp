@@ -143,8 +143,11 @@ TEST_F(FinKontrolaTest, MenuCommandOpensTheWindowWithItsBudgetTabFilled)
     EXPECT_EQ(G_BUDGET_PAGE_SERVER, page->ZOZNAM->server());
     EXPECT_TRUE(gt::isShown((*page)[QStringLiteral("BTNPOLOZKY")]));
     EXPECT_FALSE(gt::isShown((*page)[QStringLiteral("EROZPOCET")]));
-    EXPECT_EQ(page->zoznamSql(), QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE
-                                     + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet"));
+    // The list's available amount is worked out from the figures it lists.
+    EXPECT_TRUE(page->zoznamSql().startsWith(QStringLiteral("select HS,rozpocet,cerpanie,"))) << page->zoznamSql().toStdString();
+    EXPECT_TRUE(page->zoznamSql().contains(QStringLiteral(",zvysok=(rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne),")));
+    EXPECT_TRUE(page->zoznamSql().endsWith(QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE
+                                           + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet")));
     EXPECT_TRUE(G_LIST_SQL.isEmpty()); // the register's last list query is not the page's
 
     // The work table against the raw rows: refill, drawing, committed sums, centre 1105.
