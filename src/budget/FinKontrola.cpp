@@ -423,13 +423,9 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
 
     const QString table = G_BUDGET_HELPER_TABLE;
     // perc_cerpanie is numeric(9,1): a line with a tiny budget and a large drawing would
-    // overflow it, and on the server the whole update would fail. The share is held at the
-    // column's limit, 99999999.9 either way.
-    const QString podiel = QStringLiteral("(cerpanie+objednavky+zmluvy+rozne+platobne)/(rozpocet/100)");
+    // overflow it, and on the server the whole update would fail (podielCerpania holds it).
     if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set zvysok=rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne ")
-              + QStringLiteral(",perc_cerpanie=CASE when rozpocet=0 then 0 when ") + podiel
-              + QStringLiteral(">=99999999.9 then 99999999.9 when ") + podiel
-              + QStringLiteral("<=-99999999.9 then -99999999.9 ELSE ") + podiel + QStringLiteral(" END"))) {
+              + QStringLiteral(",perc_cerpanie=") + podielCerpania())) {
         nieAktualne_ = true;
         skryInfo();
         if (G_SHELL)
@@ -695,6 +691,12 @@ bool SUBROZPOCET::BTNTLAC()
 {
     if (!G_SHELL)
         return false;
+    // Figures a failed recompute left are not printed as if they were current.
+    if (nieAktualne_) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Sumy rozpočtu nie sú aktuálne, zostava sa preto netlačí.\n"
+                                                          "Skúste Aktualizáciu rozpočtu znova."));
+        return false;
+    }
     // PomTlacRozpocet is one table for every user. Its rows are replaced and read by the
     // report in one transaction, so another user's print waits instead of putting its
     // lines (perhaps of centres this user may not see) into this user's report. A failed

@@ -8,6 +8,24 @@ namespace {
 
 const QString ZVYSOK = QStringLiteral("(rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne)");
 
+// The work table's columns as the page lists and prints them: what stays available and the
+// share drawn and committed are worked out from the figures listed beside them, never taken
+// as a run stored them (the register's refresh writes the committed sums alone, and a
+// line's available amount would disagree with its own columns).
+QString stlpceZoznamu()
+{
+    QStringList stlpce;
+    for (const QString &meno : menaStlpcovPomRozpoctu().split(u',')) {
+        if (meno.compare(QLatin1String("zvysok"), Qt::CaseInsensitive) == 0)
+            stlpce << QStringLiteral("zvysok=") + ZVYSOK;
+        else if (meno.compare(QLatin1String("perc_cerpanie"), Qt::CaseInsensitive) == 0)
+            stlpce << QStringLiteral("perc_cerpanie=") + podielCerpania();
+        else
+            stlpce << meno;
+    }
+    return stlpce.join(u',');
+}
+
 // The condition of the listed lines, beginning " where ": the remainder filter, the
 // zero-budget check, the exclusion of the non-budget line and, when asked, the page's
 // restriction term. The list and its totals both take it from here, so the totals are
@@ -33,7 +51,7 @@ QString podmienkaRiadkov(const FiltreRozpoctu &f, bool obmedzenie)
 QString suctyRiadkov(const QString &podmienka)
 {
     return QStringLiteral("select SRozpocet=sum(rozpocet),SCerpanie=sum(cerpanie)")
-        + QStringLiteral(" ,SObjednavky=sum(objednavky),Szmluvy=sum(zmluvy),SPlatobne=sum(platobne),SRozne=sum(rozne),Szvysok=sum(zvysok)")
+        + QStringLiteral(" ,SObjednavky=sum(objednavky),Szmluvy=sum(zmluvy),SPlatobne=sum(platobne),SRozne=sum(rozne),Szvysok=sum(") + ZVYSOK + QStringLiteral(")")
         + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE + podmienka;
 }
 
@@ -55,6 +73,15 @@ QString poradie(const QString &button, const QString &program, const QString &hs
 }
 
 } // namespace
+
+// The share of a line's budget drawn and committed, held at its column's limit (numeric(9,1):
+// a tiny budget and a large drawing would overflow it), 99999999.9 either way.
+QString podielCerpania()
+{
+    const QString podiel = QStringLiteral("(cerpanie+objednavky+zmluvy+rozne+platobne)/(rozpocet/100)");
+    return QStringLiteral("CASE when rozpocet=0 then 0 when ") + podiel + QStringLiteral(">=99999999.9 then 99999999.9 when ")
+        + podiel + QStringLiteral("<=-99999999.9 then -99999999.9 ELSE ") + podiel + QStringLiteral(" END");
+}
 
 QString podmienkaDruhu(const QString &list)
 {
@@ -121,11 +148,11 @@ QString zoznamRozpoctu(const FiltreRozpoctu &f)
             // given, as a line's own; a sum of the lines' shares would mean nothing.
             + QStringLiteral(",perc_cerpanie=CASE when sum(rozpocet)=0 then 0 ELSE ")
             + QStringLiteral("(sum(cerpanie)+sum(objednavky)+sum(zmluvy)+sum(rozne)+sum(platobne))/(sum(rozpocet)/100) END")
-            + QStringLiteral(",zvysok=sum(zvysok)")
+            + QStringLiteral(",zvysok=sum(") + ZVYSOK + u')'
             + QStringLiteral(",pol=' ',popis=' ',od=' ',sk=' ',tr=' ',pt=' ',ucet=' ',zdroj=' ',kodeu=' '")
             + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE;
     else
-        s = QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE;
+        s = QStringLiteral("select ") + stlpceZoznamu() + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE;
     s += podmienkaRiadkov(f, true);
     if (f.ibaHs)
         s += QStringLiteral(" group by hs");
@@ -141,7 +168,7 @@ QString suctyRozpoctu(const FiltreRozpoctu &f)
 
 QString zoznamPrepoctu(const FiltreRozpoctu &f)
 {
-    return QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE + podmienkaRiadkov(f, false)
+    return QStringLiteral("select ") + stlpceZoznamu() + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE + podmienkaRiadkov(f, false)
            + poradie(f.stlaceneTriedenie, QStringLiteral("kodeu,pol,od,sk,tr,pt,ucet"), QStringLiteral("hs,pol,od,sk,tr,pt,ucet"));
 }
 
@@ -153,7 +180,7 @@ QString suctyPrepoctu(const FiltreRozpoctu &f)
 QString kopiaZostavy(const FiltreRozpoctu &f)
 {
     const QString stlpce = menaStlpcovPomRozpoctu();
-    QString s = QStringLiteral("insert into PomTlacRozpocet (") + stlpce + QStringLiteral(") select ") + stlpce
+    QString s = QStringLiteral("insert into PomTlacRozpocet (") + stlpce + QStringLiteral(") select ") + stlpceZoznamu()
                 + QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE;
     if (f.PODMIENKA.size() > 9) {
         if (f.PODMIENKA.trimmed().toLower() != QLatin1String("kodeu in ()"))

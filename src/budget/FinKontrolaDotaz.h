@@ -54,3 +54,7 @@ QString suctyPrepoctu(const FiltreRozpoctu &f);
 
 // The copy of the chosen lines into the budget report table.
 QString kopiaZostavy(const FiltreRozpoctu &f);
+
+// The share of a line's budget drawn and committed, as a statement's expression over the work
+// table's columns, held at its column's limit.
+QString podielCerpania();

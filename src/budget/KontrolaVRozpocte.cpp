@@ -62,6 +62,45 @@ std::function<bool(const QString &agenda, const QString &condition)> &prepocetDo
     return f;
 }
 
+bool prepocetJe()
+{
+    // Without the recomputation the stored remainders would have to be trusted: the write is
+    // refused instead.
+    if (prepocetDokladovRiadku())
+        return true;
+    OZT(QStringLiteral("Chyba pri overovaní v rozpočte"),
+        QStringLiteral("Prepočet zostatkov dokladov nie je k dispozícii - kontrola v rozpočte nemôže prebehnúť "
+                       "a zápis nie je vykonaný."));
+    return false;
+}
+
+bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie)
+{
+    // In centre 1105 that is every document of the centre on the line's sub-code, whose paid
+    // sums are its drawing.
+    const QString dokladyRiadku = riadok.centrum1105() ? QStringLiteral(" and hs='1105' and ucet=") + sql::quote(riadok.ucet)
+                                                       : QStringLiteral(" and") + riadok.podmienka();
+    if (!prepocetJe())
+        return false;
+    const auto &prepocet = prepocetDokladovRiadku();
+    // A kind without a document there has nothing to work out.
+    for (const DRUH &druh : druhy) {
+        const QString stem = QLatin1String(druh.stem);
+        const QString pocet = QStringLiteral("select count(*) from ") + tabulkaAgendy(stem) + QStringLiteral(" where 1=1")
+            + dokladyRiadku;
+        double doklady = 0;
+        if (!SUMA(spojenie, pocet, &doklady)) {
+            OZT(popisChyby(druh, stem), pocet);
+            return false;
+        }
+        if (doklady > 0 && !prepocet(stem, dokladyRiadku)) {
+            OZT(popisChyby(druh, stem), tabulkaAgendy(stem) + dokladyRiadku);
+            return false;
+        }
+    }
+    return true;
+}
+
 RiadokRozpoctu RiadokRozpoctu::vybrany()
 {
     return {G_SELECTED_POL, G_SELECTED_OD,   G_SELECTED_SK,    G_SELECTED_TR,   G_SELECTED_PT,
@@ -114,26 +153,11 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     // What the documents of the line have paid and still commit, worked out from the
     // accounting rows as they are now, inside the write's transaction: a payment booked or a
     // recomputation stored by another workstation since the documents' sums were last
-    // written counts, and no stored remainder is taken on trust. In centre 1105 that is
-    // every document of the centre on the line's sub-code, whose paid sums are its drawing.
-    const QString dokladyRiadku = centrum1105 ? QStringLiteral(" and hs='1105' and ucet=") + sql::quote(riadok.ucet)
-                                              : QStringLiteral(" and") + naRiadku;
-    // A kind without a document there has nothing to work out. Without the recomputation the
-    // stored remainders would have to be trusted: the write is refused instead.
-    const auto &prepocet = prepocetDokladovRiadku();
-    if (!prepocet)
-        return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"),
-                        QStringLiteral("Prepočet zostatkov dokladov nie je k dispozícii - kontrola v rozpočte nemôže prebehnúť "
-                                       "a zápis nie je vykonaný."));
-    for (const DRUH &druh : druhy) {
-        const QString stem = QLatin1String(druh.stem);
-        const QString pocet = QStringLiteral("select count(*) from ") + tabulkaAgendy(stem) + QStringLiteral(" where 1=1")
-            + dokladyRiadku;
-        double doklady = 0;
-        if (!SUMA(spojenie, pocet, &doklady))
-            return zlyhanie(popisChyby(druh, doklad.agenda), pocet);
-        if (doklady > 0 && !prepocet(stem, dokladyRiadku))
-            return zlyhanie(popisChyby(druh, doklad.agenda), tabulkaAgendy(stem) + dokladyRiadku);
+    // written counts, and no stored remainder is taken on trust.
+    if (!prepocitajRiadok(riadok, spojenie)) {
+        v.zakaz = true;
+        v.zlyhala = true;
+        return v;
     }
 
     // Budget of the line: as the accounting system holds it now, chosen as the refill chooses
@@ -141,11 +165,19 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     const RozpocetRiadku rozpocet = rozpocetRiadku(riadok, spojenie);
     if (rozpocet.stav == RozpocetRiadku::Chyba)
         return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), rozpocet.statement);
-    if (rozpocet.stav == RozpocetRiadku::Nedrzany)
-        return zlyhanie(QStringLiteral("Kontrola v rozpočte"),
-                        QStringLiteral("Rozpočtová položka ") + riadok.text() + QStringLiteral(" nie je v rozpočte roku ") + G_YEAR
-                            + QStringLiteral(" (účtovníctvo ju už nevedie alebo nepatrí medzi položky používateľa).\n"
-                                             "Doklad na ňu nie je možné zapísať."));
+    if (rozpocet.stav == RozpocetRiadku::Nedrzany) {
+        const QString nieJe = QStringLiteral("Rozpočtová položka ") + riadok.text() + QStringLiteral(" nie je v rozpočte roku ")
+            + G_YEAR + QStringLiteral(" (účtovníctvo ju už nevedie alebo nepatrí medzi položky používateľa).\n");
+        // Only a write that adds to such a line is refused; one that lowers or keeps what the
+        // line commits (a note, a lower amount, a correction) passes with the warning.
+        if (doklad.zvysuje && !lenVarovat)
+            return zlyhanie(QStringLiteral("Kontrola v rozpočte"),
+                            nieJe + QStringLiteral("Doklad na ňu nie je možné zapísať."));
+        v.varovanie = nieJe
+            + (doklad.zvysuje ? QStringLiteral("Prekročenie rozpočtu sa len oznamuje - doklad je zapísaný.")
+                              : QStringLiteral("Zápis ju nezaťažuje viac ako doteraz - doklad je zapísaný."));
+        return v;
+    }
     const double b = rozpocet.rozpocet;
     v.rozpocet = b;
 
@@ -199,31 +231,11 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
     const double a = rt::round(b - (d + zavazky + n), 2);
     v.kDispozicii = a;
     v.prekrocene = a < 0;
-    v.zakaz = v.prekrocene && !lenVarovat;
+    // Only a write that raises what the line commits is refused on an over line: one that
+    // lowers or keeps it passes, the overdraft shown as a warning.
+    v.zakaz = v.prekrocene && doklad.zvysuje && !lenVarovat;
+    if (v.prekrocene && !v.zakaz)
+        v.varovanie = doklad.zvysuje ? QStringLiteral("Položka je prekročená; prekročenie sa len oznamuje - doklad je zapísaný.")
+                                     : QStringLiteral("Položka zostáva prekročená; zápis ju nezaťažuje viac ako doteraz.");
     return v;
-}
-
-bool overUlozenyDoklad(const QString &agenda, const QString &tmst, sql::Connection &spojenie,
-                       std::optional<VerdiktRozpoctu> *verdikt)
-{
-    const QString stem = agenda.trimmed().toLower();
-    RiadokRozpoctu riadok;
-    {
-        sql::Select sel(spojenie, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu from ") + tabulkaAgendy(stem)
-                                      + QStringLiteral(" where tmst=") + sql::quote(tmst));
-        sel.execute();
-        if (!SHOWSELERROR(sel, false, false))
-            return true;
-        if (sel.recCount() == 0)
-            return false;
-        QString *const kody[] = {&riadok.pol, &riadok.od,   &riadok.sk,    &riadok.tr,   &riadok.pt,
-                                 &riadok.hs,  &riadok.ucet, &riadok.zdroj, &riadok.kodeu};
-        for (int i = 0; i < 9; ++i)
-            *kody[i] = sel.value(i + 1).toString();
-        sel.close();
-    }
-    if (stem == u"objednavky" && riadok.hs.trimmed() == u"9999" && riadok.pol.trimmed() == u"999999")
-        return false;
-    *verdikt = overRozpocet(riadok, {stem, QString(), 0.0}, spojenie);
-    return (*verdikt)->zakaz;
 }

@@ -20,10 +20,9 @@
 // form or a skipped run left is trusted. A document commits what remains of it, never less
 // than nothing (zavazokDokladu): an overpaid document frees none of the line's budget.
 //
-// Where the check runs: a document form's insert and change (DokladoveOkno::vlozDoklad,
-// DokladoveOkno::zapisZmenu through DokladoveOkno::ZAKAZANE), a restored order (the register's
-// restore) and every correction (W_KOREKCIA), each only with accounting control on; the
-// dialog's own POSTINIT for a form that builds W_CERPROZP itself.
+// Where the check runs: every money write's routine (budget/ZapisPenazi.h: a document form's
+// insert and change, a restored order, every correction), only with accounting control on;
+// the dialog's own POSTINIT for a form that builds W_CERPROZP itself.
 
 #include <QString>
 
@@ -62,6 +61,12 @@ struct KontrolovanyDoklad {
     // What it commits in place of its row (0 when it counts as its row stands); below 0 it
     // commits nothing.
     double suma = 0;
+    // The write raises what the document commits on this line (a new document that commits
+    // anything, a change to more, a document moved onto the line). Only such a write is
+    // refused: one that lowers or keeps what the line commits passes, an overdraft of the
+    // line then shown as a warning, so that the office can bring an over line back through
+    // its forms.
+    bool zvysuje = true;
 };
 
 // The verdict. A figure the check did not reach (it failed before) is empty.
@@ -74,20 +79,20 @@ struct VerdiktRozpoctu {
     bool prekrocene = false;           // the line is overdrawn (available below 0)
     bool zakaz = false;                // the write is refused (also after a failure)
     bool zlyhala = false;              // a query failed: its boxes have been shown
+    // What the dialog says of a write that passes although the line is overdrawn or no longer
+    // in the budget (empty: nothing to warn of).
+    QString varovanie;
 };
 
 // The check of the document on the line, read on the connection. A failed query never counts
 // as enough budget: after its boxes (the select's own, then one naming the query with the
 // statement) the verdict refuses the write. Amounts are compared after rounding to two
-// decimals. The caller decides that the check runs (accounting control on).
+// decimals. The caller decides that the check runs (accounting control on). The write is
+// refused when the line is then below 0 and the write raises what it commits on the line
+// (KontrolovanyDoklad::zvysuje), unless overdrafts only warn (G_NO_OVERDRAW_BLOCK, centre
+// 1105); a line the accounting system no longer holds refuses only a write that raises what
+// it commits, and warns otherwise.
 VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDoklad &doklad, sql::Connection &spojenie);
-
-// The check of the agenda's document with the key as its row now stands (a restored order, a
-// correction that commits more), its line read from the row on the connection. True when it
-// refuses the write, also when the row cannot be read (shown); the verdict to show, where the
-// check ran, into `verdikt`. A missing row and an order on the non-budget line are not checked.
-bool overUlozenyDoklad(const QString &agenda, const QString &tmst, sql::Connection &spojenie,
-                       std::optional<VerdiktRozpoctu> *verdikt);
 
 // The paid and remaining sums of an agenda's documents ("objednavky", ...) that the
 // condition selects (terms beginning " and "), worked out from the accounting rows inside
@@ -97,3 +102,12 @@ bool overUlozenyDoklad(const QString &agenda, const QString &tmst, sql::Connecti
 // refuses its write with a message naming what is missing. A test that counts the remainders
 // as it stored them puts its own here and gives back what it found.
 std::function<bool(const QString &agenda, const QString &condition)> &prepocetDokladovRiadku();
+
+// True when prepocetDokladovRiadku is there; false after the box that says the write cannot be
+// checked without it.
+bool prepocetJe();
+
+// The paid and remaining sums of every kind's documents on the line worked out again through
+// prepocetDokladovRiadku, on the connection inside the caller's transaction; false after a
+// reported failure (a missing recomputation refuses with a message).
+bool prepocitajRiadok(const RiadokRozpoctu &riadok, sql::Connection &spojenie);

@@ -148,6 +148,10 @@ void W_CERPROZP::ukaz(const VerdiktRozpoctu &verdikt)
                               : verdikt.prekrocene ? QStringLiteral("Doklad nebol zapísaný, lebo prekračuje rozpočet položky.")
                                                    : QStringLiteral("Doklad nebol zapísaný."));
         zamietnute.show();
+    } else if (!verdikt.varovanie.isEmpty()) {
+        // A write that passed on an over line: the overdraft as a warning.
+        zamietnute.setCaption(verdikt.varovanie);
+        zamietnute.show();
     } else {
         zamietnute.hide();
     }
@@ -167,6 +171,11 @@ void ukazKontroluVRozpocte(QWidget *owner, const std::optional<VerdiktRozpoctu> 
 {
     if (!verdikt)
         return;
+    // A line the accounting system no longer holds has no figures to show: the warning alone.
+    if (!verdikt->rozpocet && !verdikt->zakaz && !verdikt->varovanie.isEmpty()) {
+        OZT(QStringLiteral("Kontrola v rozpočte"), verdikt->varovanie);
+        return;
+    }
     W_CERPROZP dialog(owner, *verdikt);
     dialog.Show();
 }

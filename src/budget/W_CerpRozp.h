@@ -4,18 +4,10 @@
 // (budget/KontrolaVRozpocte.h) on the document's budget line, and the warning picture when
 // the line is overdrawn.
 //
-// A document form's save runs the check itself inside its transaction and shows the verdict
-// with the dialog built on it once the transaction has ended, so no lock is held while the
-// clerk reads it:
-//
-//   std::optional<VerdiktRozpoctu> verdikt;
-//   {
-//       Transakcia t;
-//       ...the write...
-//       verdikt = overRozpocet(RiadokRozpoctu::vybrany(), {agenda, tmst, amount}, *G_WRITE_CONNECTION);
-//       ...t.ROLLBACK() when verdikt->zakaz, else t.COMMIT()...
-//   }
-//   ukazKontroluVRozpocte(this, verdikt);
+// Every money write runs the check inside its transaction through one routine
+// (budget/ZapisPenazi.h), and its window shows the verdict with the dialog built on it once
+// the transaction has ended (ukazVerdikt), so no lock is held while the clerk reads it. A write
+// that passes on a line left over its budget says so under the figures.
 //
 // Built with the record key and the amount, the dialog runs the check itself while it is
 // constructed (POSTINIT, OVERVROZPOCTE) on the line in G_SELECTED_POL ... G_SELECTED_KODEU and

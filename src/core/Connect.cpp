@@ -28,17 +28,26 @@ QString menoZdroja(const QString &dataSource)
 }
 
 // SQL_TIMEOUT: how many seconds a statement may run or wait for another workstation's lock
-// before it is cancelled (0 = no limit); -1 when the office sets none. Where the other
-// settings are: objednavky.ini, or PARAMEUR.INI on the uziv.ini path, and on both paths the
-// parameter table, which is read once a connection is open.
+// before it is cancelled (0 = no limit, from the workstation's INI only); -1 when the office
+// sets none. Where the other settings are: objednavky.ini, or PARAMEUR.INI on the uziv.ini
+// path, and on both paths the parameter table, which is read once a connection is open.
 int limitPrikazu()
 {
-    QString value = nastavenie(QStringLiteral("SQL_TIMEOUT"));
-    if (value.isEmpty() && !g_startedWithUzivIni && G_READ_CONNECTION)
-        value = PARAMSAM(QStringLiteral("SQL_TIMEOUT"), true);
     bool ok = false;
-    const int limit = value.trimmed().toInt(&ok);
-    return ok && limit >= 0 ? limit : -1;
+    // The workstation's own INI may set any limit, no limit (0) included.
+    if (const QString stanica = nastavenieStanice(QStringLiteral("SQL_TIMEOUT")); !stanica.isEmpty()) {
+        const int limit = stanica.toInt(&ok);
+        return ok && limit >= 0 ? limit : -1;
+    }
+    // The parameter table is a row of the database: it may set a limit, never take the limit
+    // away (0), so that no writer of the database can leave a clerk waiting without end.
+    QString tabulka;
+    if (g_startedWithUzivIni)
+        tabulka = nastavenie(QStringLiteral("SQL_TIMEOUT"));
+    else if (G_READ_CONNECTION)
+        tabulka = PARAMSAM(QStringLiteral("SQL_TIMEOUT"), true);
+    const int limit = tabulka.trimmed().toInt(&ok);
+    return ok && limit > 0 ? limit : -1;
 }
 
 } // namespace

@@ -43,6 +43,14 @@ void SHOWERROR(const sql::ErrorInfo &error)
                 TypBoxu::Upozornenie);
         return;
     }
+    if (sql::waitWasStopped(error)) {
+        ukazBox(nullptr, QStringLiteral("Zápis zastavený"),
+                QStringLiteral("Čakanie na databázu, ktorú zapisuje iná pracovná stanica, ste zastavili.\n"
+                               "Zápis sa neuskutočnil, nič z neho nebolo uložené.\n\n")
+                    + error.text(),
+                TypBoxu::Upozornenie);
+        return;
+    }
     if (jeCakanie(error)) {
         ukazBox(nullptr, QStringLiteral("Databáza je obsadená"),
                 QStringLiteral("Databázu práve zapisuje iná pracovná stanica a v určenom čase ju neuvoľnila.\n"

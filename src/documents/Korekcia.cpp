@@ -1,6 +1,7 @@
 #include "documents/Korekcia.h"
 
 #include "budget/W_CerpRozp.h"
+#include "budget/ZapisPenazi.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -56,48 +57,67 @@ void W_KOREKCIA::BTNOK()
         return;
     }
     const double suma = rt::round(SUMA().toDouble(), 2);
-    // A correction above the document's amount counts as more paid than the document is
-    // worth: the clerk says so first. Asked before the write, so no lock waits on the answer.
-    {
-        sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select p_dan from ") + Tabulka() + QStringLiteral(" where tmst=")
-                                                + sql::quote(key_));
-        sel.execute();
-        if (!SHOWSELERROR(sel, false, false))
-            return; // the dialog stays with the amount typed
-        const double sumaDokladu = sel.recCount() > 0 ? rt::round(sel.value(QStringLiteral("p_dan")).toDouble(), 2) : 0;
-        sel.close();
-        if (suma > sumaDokladu
-            && !otazkaBox(this, QStringLiteral("Korekcia"),
-                          QStringLiteral("Korekcia ") + rt::numberToText(suma, 14, 2).trimmed()
-                              + QStringLiteral(" je vyššia ako suma dokladu ") + rt::numberToText(sumaDokladu, 14, 2).trimmed()
-                              + QStringLiteral(".\nZapísať ju?"),
-                          false))
-            return; // the dialog stays with the amount typed
-    }
-    bool zamietnuta = false;
-    std::optional<VerdiktRozpoctu> verdikt;
-    {
-        Transakcia t;
-        if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + Tabulka() + QStringLiteral(" set korekcia=") +
-                               sql::number(suma, 2) + QStringLiteral(" where tmst=") + sql::quote(key_)))
-            return; // rolled back; the dialog stays with the amount typed
-        // What the document still commits follows its correction in the same transaction.
-        if (!prepocitajDoklad(stem_, key_))
-            return; // rolled back; the dialog stays with the amount typed
+    // The document's amount and what its invoices paid are read inside the write's
+    // transaction, after its sums were worked out from the accounting rows. A correction above
+    // what then remains of the document asks first; the question is asked with the
+    // transaction rolled back, so no lock waits on the answer, and the write is made again
+    // on what the rows say then (the answer holds for what it was asked on).
+    std::optional<double> potvrdenyZostatok;
+    for (;;) {
+        bool opytat = false;
+        double sumaDokladu = 0, zostatok = 0;
+        ZapisPenazi z;
+        z.agenda = stem_;
+        z.kluc = key_;
+        z.coSaCaka = QStringLiteral("Zápis korekcie");
+        z.zapis = [&]() -> QString {
+            sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select p_dan, uhrfakt, korekcia from ") + Tabulka()
+                                                     + QStringLiteral(" where tmst=") + sql::quote(key_));
+            sel.execute();
+            if (!SHOWSELERROR(sel, false, false))
+                return QString();
+            if (sel.recCount() == 0) {
+                OZT(QStringLiteral("Korekcia"),
+                    QStringLiteral("Doklad medzitým vymazal iný používateľ - korekcia nie je zapísaná."));
+                return QString();
+            }
+            sumaDokladu = rt::round(sel.value(QStringLiteral("p_dan")).toDouble(), 2);
+            // What the invoices paid: the paid sum holds the stored correction too.
+            const double zaplatene = rt::round(sel.value(QStringLiteral("uhrfakt")).toDouble()
+                                                   - sel.value(QStringLiteral("korekcia")).toDouble(),
+                                               2);
+            sel.close();
+            zostatok = rt::round(sumaDokladu - zaplatene, 2);
+            if (suma > zostatok && potvrdenyZostatok != zostatok) {
+                opytat = true;
+                G_SHELL->ROLLBACK();
+                return QString();
+            }
+            if (!G_SHELL->STMTEXEC(QStringLiteral("update ") + Tabulka() + QStringLiteral(" set korekcia=")
+                                   + sql::number(suma, 2) + QStringLiteral(" where tmst=") + sql::quote(key_)))
+                return QString();
+            return key_;
+        };
         // Every correction, higher or lower, is checked against the document's budget line as
         // a changed document is, and a refusal writes nothing.
-        zamietnuta = G_ACCOUNTING_CONTROL && overUlozenyDoklad(stem_, key_, *G_WRITE_CONNECTION, &verdikt);
-        if (zamietnuta)
-            t.ROLLBACK();
-        else if (!t.COMMIT()) {
-            ukazKontroluVRozpocte(this, verdikt);
-            return; // shown; the dialog stays with the amount typed
+        const VerdiktZapisu verdikt = zapisPenazi(z);
+        if (opytat) {
+            if (!otazkaBox(this, QStringLiteral("Korekcia"),
+                           QStringLiteral("Korekcia ") + rt::numberToText(suma, 14, 2).trimmed()
+                               + QStringLiteral(" je vyššia ako zostatok dokladu ") + rt::numberToText(zostatok, 14, 2).trimmed()
+                               + QStringLiteral(" (suma dokladu ") + rt::numberToText(sumaDokladu, 14, 2).trimmed()
+                               + QStringLiteral(").\nZapísať ju?"),
+                           false))
+                return; // the dialog stays with the amount typed
+            potvrdenyZostatok = zostatok;
+            continue;
         }
+        // The check's dialog shows once the transaction has ended.
+        ukazVerdikt(this, verdikt);
+        if (!verdikt.ulozeny())
+            return; // nothing stored; the dialog stays with the amount typed
+        break;
     }
-    // The check's dialog shows once the transaction has ended.
-    ukazKontroluVRozpocte(this, verdikt);
-    if (zamietnuta)
-        return; // the dialog stays with the amount typed
     endDialog(1);
     if (refresh_)
         refresh_(key_);

@@ -246,18 +246,18 @@ QString W_DODZMLUVY::INSDODZMLUVY()
     set("StavObehu", QStringLiteral("''"));
 
     // The sums of the stored contracts are brought up to date as a new contract's save does;
-    // the check itself works the line's sums out from the accounting rows again inside the
-    // insert's transaction.
-    NASTAVZVYSOK(QStringLiteral("dod_zmluvy"), QString());
+    // a run that failed or ended at its time limit has said so and the contract is not
+    // saved (nothing is stored after a box that says nothing was). The budget check does not
+    // rely on it: the routine works the line's sums out again inside the insert's transaction.
+    if (const auto &prepocet = prepoctyRegistra().NASTAVZVYSOKZMLUVY; prepocet && !prepocet(QString()))
+        return QString();
     const QString key = vlozDoklad(tabulka(),
         [&](const QString &kluc) -> QString {
             HodnotyRiadku riadok = v;
             riadok.nastav(QStringLiteral("tmst"), sql::quote(kluc));
             return vlozRiadok(tabulka(), QStringLiteral("dod_zmluvy"), tvarTabulky(), riadok);
         },
-        [this] {
-            return ZAKAZANE(QVariant(), 0.0);
-        });
+        true);
     if (!key.isEmpty() && key != u"BAD")
         zmenaZapisana();
     return key;

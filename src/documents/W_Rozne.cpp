@@ -16,6 +16,7 @@
 #include "platform/rt/numbers.h"
 #include "platform/sql/sql.h"
 #include "register/ZaklOkno.h"
+#include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoZaznam.h"
 
 #include <QDate>
@@ -369,11 +370,13 @@ QString RoznePlatobneOkno::prikazInsert()
 {
     const QString table = tabulka();
     // The agenda's invoiced, paid and remaining sums, when the reconciliation is present,
-    // are brought up to date as a new document's save does; the check itself works the
-    // line's sums out from the accounting rows again inside the insert's transaction.
-    const QString prepocet = platobne() ? QStringLiteral("NASTAVZVYSOKPLATOBNE") : QStringLiteral("NASTAVZVYSOKROZNE");
-    if (const auto command = rozsirenia().prikazyTlacidiel.value(prepocet))
-        command();
+    // are brought up to date as a new document's save does; a run that failed or ended at its
+    // time limit has said so and the document is not saved. The budget check does not rely
+    // on it: the routine works the line's sums out again inside the insert's transaction.
+    const PrepoctyZakl &prepocty = prepoctyRegistra();
+    if (const auto &prepocet = platobne() ? prepocty.NASTAVZVYSOKPLATOBNE : prepocty.NASTAVZVYSOKROZNE;
+        prepocet && !prepocet(QString()))
+        return QString();
 
     // A voucher's number is taken and the row written in the save's transaction. The
     // table's unique indexes refuse a key or a voucher number that another workstation
@@ -389,7 +392,7 @@ QString RoznePlatobneOkno::prikazInsert()
             }
             return vlozenie(table, kluc, cislo);
         },
-        [this] { return ZAKAZANE(QVariant(), 0.0); });
+        true);
     if (key.isEmpty() || key == u"BAD")
         return key;
     if (platobne())

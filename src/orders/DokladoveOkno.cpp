@@ -401,34 +401,51 @@ void DokladoveOkno::kontrolujRozpocet(const QVariant &tmst, double amount)
     ZAKAZZAPISU(verdikt_->zakaz);
 }
 
-void DokladoveOkno::ukazKontrolu()
+InaKontrola DokladoveOkno::kontrolaFormulara()
 {
-    std::optional<VerdiktRozpoctu> verdikt;
-    std::swap(verdikt, verdikt_);
-    ukazKontroluVRozpocte(this, verdikt);
+    // The system's check: the routine runs it on the line of the row written.
+    if (!nahradyKontroly().contains(agenda()))
+        return {};
+    // A check put in place for the agenda answers through ZAKAZZAPISU.
+    return [this](const RiadokRozpoctu &, const KontrolovanyDoklad &doklad, std::optional<VerdiktRozpoctu> *verdikt) {
+        const bool zakaz = ZAKAZANE(doklad.tmst.isEmpty() ? QVariant() : QVariant(doklad.tmst), doklad.suma);
+        *verdikt = std::exchange(verdikt_, std::nullopt);
+        return zakaz;
+    };
 }
 
-QString DokladoveOkno::vlozDoklad(const QString &, const std::function<QString(const QString &kluc)> &insert,
-                             const std::function<bool()> &zakaz, const std::function<bool(const QString &kluc)> &dalsie)
+QString DokladoveOkno::vysledokZapisu(const VerdiktZapisu &verdikt)
 {
-    QString key;
-    bool zamietnuty = false;
-    {
-        Transakcia t;
-        key = G_SHELL->vlozNovyRiadok(insert);
-        if (key.isEmpty())
-            return QString();
-        if (dalsie && !dalsie(key))
-            return QString();
-        zamietnuty = G_ACCOUNTING_CONTROL && zakaz();
-        if (zamietnuty)
-            t.ROLLBACK();
-        else if (!t.COMMIT())
-            key.clear();
+    // The check's dialog shows once the transaction has ended; it shows what was stored.
+    ukazVerdikt(this, verdikt);
+    verdikt_.reset();
+    lZakazZapisu_ = verdikt.stav == VerdiktZapisu::Zamietnuty;
+    switch (verdikt.stav) {
+    case VerdiktZapisu::Ulozeny:
+        return verdikt.kluc;
+    case VerdiktZapisu::Zamietnuty:
+        return QStringLiteral("BAD");
+    case VerdiktZapisu::Neulozeny:
+        break;
     }
-    // The dialog shows once the transaction has ended.
-    ukazKontrolu();
-    return zamietnuty ? QStringLiteral("BAD") : key;
+    return QString();
+}
+
+QString DokladoveOkno::vlozDoklad(const QString &, const std::function<QString(const QString &kluc)> &insert, bool kontrola,
+                                  const std::function<bool(const QString &kluc)> &dalsie)
+{
+    ZapisPenazi z;
+    z.agenda = agenda();
+    z.kontrola = kontrola;
+    z.inaKontrola = kontrolaFormulara();
+    z.coSaCaka = QStringLiteral("Zápis nového dokladu");
+    z.zapis = [&]() -> QString {
+        const QString key = G_SHELL->vlozNovyRiadok(insert);
+        if (key.isEmpty() || (dalsie && !dalsie(key)))
+            return QString();
+        return key;
+    };
+    return vysledokZapisu(zapisPenazi(z));
 }
 
 bool dokladChyba(const QString &tabulka, const QString &kluc, const QString &sprava)
@@ -479,26 +496,6 @@ bool DokladoveOkno::ZAKAZANE(const QVariant &tmst, double amount)
     }
     return lZakazZapisu_;
 }
-
-namespace {
-
-// What the document commits as its row stands now, read on the write connection inside the
-// save's transaction; false after a failed select (shown).
-bool zvysokDokladu(const QString &tabulka, const QString &kluc, double *suma)
-{
-    *suma = 0;
-    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select zvysp_dan from ") + tabulka +
-                                             QStringLiteral(" where tmst=") + sql::quote(kluc));
-    sel.execute();
-    if (!SHOWSELERROR(sel, false, false))
-        return false;
-    if (sel.recCount() > 0)
-        *suma = rt::round(sel.value(QStringLiteral("zvysp_dan")).toDouble(), 2);
-    sel.close();
-    return true;
-}
-
-} // namespace
 
 QString DokladoveOkno::zmenenyMedzitym(const QStringList &zmeny) const
 {
@@ -662,20 +659,24 @@ void DokladoveOkno::prevezmiUlozeny(sql::Select &row)
 QString DokladoveOkno::zapisZmenu(const QString &tabulka, const QString &kluc, const QString &priradenia,
                              const QString &sprava, const std::function<bool()> &dalsie, bool kontrola)
 {
-    bool zamietnuta = false;
-    {
-        Transakcia t;
+    ZapisPenazi z;
+    z.agenda = agenda();
+    z.kluc = kluc;
+    z.kontrola = kontrola;
+    z.inaKontrola = kontrolaFormulara();
+    z.coSaCaka = QStringLiteral("Zápis zmeny dokladu");
+    z.zapis = [&]() -> QString {
         // The change is made on the row as the form loaded it: a row another workstation
         // deleted or changed since is refused, never overwritten.
         switch (overVerziu(tabulka, kluc, verzia_)) {
         case StavDokladu::Chyba:
             return QString();
         case StavDokladu::Zmazany:
-            t.ROLLBACK();
+            G_SHELL->ROLLBACK();
             OZT(QStringLiteral("Chyba"), sprava);
             return QString();
         case StavDokladu::Zmeneny: {
-            t.ROLLBACK();
+            G_SHELL->ROLLBACK();
             // What the other changed, from the row as it is stored now.
             sql::Select ulozeny(*G_READ_CONNECTION, QStringLiteral("select * from ") + tabulka +
                                                         QStringLiteral(" where tmst=") + sql::quote(kluc));
@@ -712,29 +713,16 @@ QString DokladoveOkno::zapisZmenu(const QString &tabulka, const QString &kluc, c
             return QString();
         if (dalsie && !dalsie())
             return QString();
-        // The budget check counts the changed row as it is now written, with its paid and
-        // remaining sums worked out from the accounting rows (never those the form loaded),
-        // inside this transaction: another workstation's change of the same line waits for
-        // its end and then counts this one.
-        if (kontrola && G_ACCOUNTING_CONTROL) {
-            double suma = 0;
-            if (!prepocitajDoklad(agenda(), kluc) || !zvysokDokladu(tabulka, kluc, &suma))
-                return QString();
-            zamietnuta = ZAKAZANE(kluc, suma);
-        }
-        if (zamietnuta) {
-            t.ROLLBACK();
-        } else if (!t.COMMIT()) {
-            ukazKontrolu();
-            return QString();
-        }
-    }
-    // The dialog shows once the transaction has ended.
-    ukazKontrolu();
-    if (zamietnuta)
-        return QStringLiteral("BAD");
-    zmenaZapisana();
-    return kluc;
+        return kluc;
+    };
+    // The routine counts the changed row as it is now written, with its paid and remaining
+    // sums worked out from the accounting rows (never those the form loaded), inside the
+    // write's transaction: another workstation's change of the same line waits for its end
+    // and then counts this one.
+    const QString vysledok = vysledokZapisu(zapisPenazi(z));
+    if (!vysledok.isEmpty() && vysledok != u"BAD")
+        zmenaZapisana();
+    return vysledok;
 }
 
 void DokladoveOkno::OBJOK()

@@ -17,6 +17,7 @@
 
 #include "addressbook/ADRESAVLASTNIK.h"
 #include "budget/KontrolaVRozpocte.h"
+#include "budget/ZapisPenazi.h"
 #include "core/Shell.h"
 #include "core/TabulkyRoka.h"
 #include "core/Zoznamy.h"
@@ -286,16 +287,23 @@ protected:
     // first, so the verdict is always this check's: a check that fails forbids the save
     // itself.
     bool ZAKAZANE(const QVariant &tmst, double amount);
-    // The insert of a new document into `tabulka`: the row goes in under a key no other
-    // workstation holds (vlozNovyRiadok builds the statement with `insert` for each key it
-    // tries), what the form writes with it (`dalsie`, with the new key; false when it failed)
-    // follows, and with accounting control on the budget check (`zakaz`, true on a veto) reads
-    // in the same transaction on the write connection, so it counts the new document; a veto
-    // rolls the whole save back, and other workstations never see or count a refused document.
-    // The key on success, "BAD" after a veto, an empty text after a failure (rolled back); the
-    // check's dialog has been shown once the transaction ended.
-    QString vlozDoklad(const QString &tabulka, const std::function<QString(const QString &kluc)> &insert,
-                       const std::function<bool()> &zakaz, const std::function<bool(const QString &kluc)> &dalsie = {});
+    // The insert of a new document into `tabulka` through the routine of every money write
+    // (budget/ZapisPenazi.h): the row goes in under a key no other workstation holds
+    // (vlozNovyRiadok builds the statement with `insert` for each key it tries), what the
+    // form writes with it (`dalsie`, with the new key; false when it failed) follows, and with
+    // `kontrola` and accounting control on the budget check of the row as written runs in the
+    // same transaction; a refusal or any failure rolls the whole save back, and other
+    // workstations never see or count a refused document. The key on success, "BAD" after a
+    // refusal, an empty text when nothing was saved; the check's dialog has been shown once
+    // the transaction ended.
+    QString vlozDoklad(const QString &tabulka, const std::function<QString(const QString &kluc)> &insert, bool kontrola,
+                       const std::function<bool(const QString &kluc)> &dalsie = {});
+    // The check the routine runs for this form: the system's (nothing) or the one a test put
+    // in place for the agenda.
+    InaKontrola kontrolaFormulara();
+    // The routine's verdict as the form's save answers: the key, "BAD" or nothing, the check's
+    // dialog shown.
+    QString vysledokZapisu(const VerdiktZapisu &verdikt);
     // The change of the row with the key, in one transaction on the write connection: the
     // stored row is taken and compared with the version the form loaded (a row another
     // workstation deleted or changed since takes no change: the box with the message, and
@@ -374,8 +382,6 @@ private:
     QHash<QString, QString> nacitanePopisy_;
     // The fields' values and the fixed texts' captions as they are now.
     void stavPoli(QHash<QString, QVariant> &hodnoty, QHash<QString, QString> &popisy) const;
-    // The dialog of the budget check's verdict, shown once the save's transaction has ended.
-    void ukazKontrolu();
 
     bool lZakazZapisu_ = false;
     // The verdict of this save's budget check, until its dialog shows.

@@ -979,13 +979,14 @@ bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
 QString W_OBJEDNAVKY::INSOBJEDNAVKY()
 {
     const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
-    const bool kontrolovat = !jeMimoRozpoctu() && G_ACCOUNTING_CONTROL;
     // The check reads the line's drawing from its postings and works out what the line's
     // documents still commit from the accounting rows itself, inside the order's
-    // transaction: the budget work table's drawing is not drawn for it beforehand. The
-    // fifteen-line form still recomputes the remaining sums of the year's orders first.
-    if (kontrolovat && patnast())
-        NASTAVZVYSOK(QStringLiteral("objednavky"), QString());
+    // transaction. The fifteen-line form still recomputes the remaining sums of the year's
+    // orders first; a run that failed or ended at its time limit has said so, and the order
+    // is not saved.
+    if (!jeMimoRozpoctu() && G_ACCOUNTING_CONTROL && patnast())
+        if (const auto &prepocet = prepoctyRegistra().NASTAVZVYSOKOBJEDNAVKY; prepocet && !prepocet(QString()))
+            return QString();
     // The number is taken, the row and its companion written and the budget checked in one
     // transaction on the write connection. The table's unique indexes refuse a key or a
     // number that another workstation stored first; the row is then built again with the
@@ -999,7 +1000,7 @@ QString W_OBJEDNAVKY::INSOBJEDNAVKY()
             cisloText = sql::number(cislo.toLongLong());
             return vlozenieObjednavky(table, kluc, cislo.toLongLong());
         },
-        [&] { return kontrolovat && ZAKAZANE(QVariant(), 0.0); },
+        !jeMimoRozpoctu(),
         [&](const QString &kluc) {
             // What the new order commits: its total less what is paid on it (nothing yet).
             return zapisSpolocnik(true, cisloText) &&

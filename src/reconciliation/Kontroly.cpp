@@ -60,12 +60,36 @@ private:
     QPointer<HODINYTEST> okno_;
 };
 
+// The lines a run is bounded by: the user's budget work table; for the budget check's own
+// recomputation of a line (BezObmedzenia), the agenda's own documents, that is every line a
+// document stands on, so that neither a work table left empty or stale nor a line the refill
+// has not seen leaves a document's stored remainder standing or a payment uncounted.
+QString g_riadkyBehu;
+QString riadkyBehu()
+{
+    return g_riadkyBehu.isEmpty() ? G_BUDGET_HELPER_TABLE : g_riadkyBehu;
+}
+
+class BezObmedzenia
+{
+public:
+    explicit BezObmedzenia(const QString &agenda) : povodne_(g_riadkyBehu) { g_riadkyBehu = tabulkaAgendy(agenda); }
+    ~BezObmedzenia() { g_riadkyBehu = povodne_; }
+    BezObmedzenia(const BezObmedzenia &) = delete;
+    BezObmedzenia &operator=(const BezObmedzenia &) = delete;
+
+private:
+    QString povodne_;
+};
+
 // The restriction clause: the documents of the user's budget lines, whether a restriction
-// is in force or not. `poRadoch` names the restricting column as a value of each row rather
+// is in force or not (none for the budget check's own recomputation). `poRadoch` names the restricting column as a value of each row rather
 // than as the column, so that the documents are read in the table's order instead of through
 // the column's index, which would look each document up by its row again.
 QString obmedzenie(bool opening, bool poRadoch)
 {
+    if (!g_riadkyBehu.isEmpty())
+        return opening ? QStringLiteral(" where 1=1") : QString();
     // Without accounting control the budget work table is not built: there is then no
     // budget line to restrict by, and every document of the tail is recomputed.
     if (!G_ACCOUNTING_CONTROL) {
@@ -355,7 +379,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     const auto naRiadkoch = [](const QString &r) -> QString {
         return r + QStringLiteral("EKro+") + r + QStringLiteral("FKro+") + r + QStringLiteral("HSro+") + r + QStringLiteral("ANAro+") + r
                + QStringLiteral("ZDROJro+") + r + QStringLiteral("PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-               + G_BUDGET_HELPER_TABLE + u')';
+               + riadkyBehu() + u')';
     };
     const QString naRiadkochZaplatene = QStringLiteral("select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + dc + QStringLiteral(" where ")
                                         + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ")
@@ -948,7 +972,7 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
                      + QStringLiteral(" where hs<>'1105' and LTrim(RTrim(") + v + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ")
                      + dc + QStringLiteral(" where 1=1  and ") + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro + kluc + QStringLiteral(") ")
                      + QStringLiteral(" and pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                     + G_BUDGET_HELPER_TABLE + QStringLiteral(")") + QStringLiteral(" and Len(cislo)>0 ")
+                     + riadkyBehu() + QStringLiteral(")") + QStringLiteral(" and Len(cislo)>0 ")
                      + QStringLiteral(" and pol+hs+od+sk+tr+pt+ucet+zdroj+kodeu in (select EKro+HSro+FKro+ANAro+ZDROJro+PROGro from ")
                      + ro + QStringLiteral(" )") + tail))
             return false;
@@ -1043,7 +1067,7 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
                     + QStringLiteral("  where STAVro IN ('N','V','U')")
                     + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + tabulka
                     + QStringLiteral(") and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                    + G_BUDGET_HELPER_TABLE + QStringLiteral(") ))");
+                    + riadkyBehu() + QStringLiteral(") ))");
     std::optional<FakturyViacerych> precitane;
     if (!zmluvy && podmienka.isEmpty() && g_fakturyViacerych)
         precitane = g_fakturyViacerych;
@@ -1078,7 +1102,7 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
                          + QStringLiteral(",UhrFakt=isnull(UhrFakt,0)+") + uhrada
                          + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(cislo)
                          + QStringLiteral(" and pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                         + G_BUDGET_HELPER_TABLE + QStringLiteral(")")
+                         + riadkyBehu() + QStringLiteral(")")
                          + QStringLiteral(" and pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select EKro+FKro+HSro+ANAro+ZDROJro+PROGro from ") + ro
                          + QStringLiteral(" where ") + jejPostings + QStringLiteral(")") + tail))
                 return false;
@@ -1146,7 +1170,12 @@ void registrujKontroly()
     rozpocet.prikazyTlacidiel.insert(QStringLiteral("BTNNESPUHRADY"), [] { nespUhradyZRozpoctu(); });
     rozpocet.prikazyTlacidiel.insert(QStringLiteral("BTNVSETKYUHRADY"), [] { vsetkyUhradyZRozpoctu(); });
     rozpocet.prikazyTlacidiel.insert(QStringLiteral("BTNBADUHRADY"), [] { badUhradyZRozpoctu(); });
-    prepocetDokladovRiadku() = [](const QString &a, const QString &c) { return prepocitajAgendu(a, c); };
+    // The budget check's and the money writes' recomputation of a line or a document is
+    // bounded by no work table: what decides money counts every document and posting.
+    prepocetDokladovRiadku() = [](const QString &a, const QString &c) {
+        BezObmedzenia vsetky(a);
+        return prepocitajAgendu(a, c);
+    };
     auto &prikazy = rozsirenia().prikazyTlacidiel;
     prikazy.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [] { NASTAVZVYSOKOBJEDNAVKY(); });
     prikazy.insert(QStringLiteral("NASTAVZVYSOKZMLUVY"), [] { NASTAVZVYSOKZMLUVY(); });

@@ -275,18 +275,6 @@ PrepoctyZakl &prepoctyRegistra()
     return slots;
 }
 
-bool prepocitajDoklad(const QString &agenda, const QString &tmst)
-{
-    const PrepoctyZakl &p = prepoctyRegistra();
-    // A write whose document's sums cannot follow it would leave its remainder as the form or
-    // an earlier run stored it, and the budget check would count that: the write is refused.
-    if (!p.prepocitajAgendu) {
-        OZT(QStringLiteral("Chyba"), QStringLiteral("Prepočet súm dokladu nie je k dispozícii - zápis nie je vykonaný."));
-        return false;
-    }
-    return p.prepocitajAgendu(agenda.trimmed().toLower(), QStringLiteral(" and tmst=") + sql::quote(tmst));
-}
-
 bool NASTAVZVYSOK(const QString &agenda, const QString &condition)
 {
     const PrepoctyZakl &p = prepoctyRegistra();

@@ -90,11 +90,6 @@ struct PrepoctyZakl {
     std::function<bool(const QString &agenda, const QString &condition)> prepocitajAgendu;
 };
 PrepoctyZakl &prepoctyRegistra();
-// The invoiced, paid and remaining sums of the agenda's document with the key, recomputed
-// inside the caller's transaction and left uncommitted (a save, a correction, a restore);
-// false after a reported failure, and after a box when the slot is empty: a write whose sums
-// cannot follow it is refused.
-bool prepocitajDoklad(const QString &agenda, const QString &tmst);
 // Runs the agenda's recomputation with the condition. True, with nothing changed, for an
 // agenda without sums of its own and for a condition that asks for none ("bez
 // aktualizácie", or one naming a recomputed column); false when the agenda's slot is empty.

@@ -1,6 +1,7 @@
 #include "register/ZaklOknoVymaz.h"
 
 #include "budget/W_CerpRozp.h"
+#include "budget/ZapisPenazi.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -237,14 +238,33 @@ void obnovZaznam(const ZaklRegister &reg)
     const QString obnov = QStringLiteral("insert into ") + tabulka + QStringLiteral(" select * from ") + tabulka
                           + QStringLiteral("_delete where ") + podmienka;
     const QString cislo = cisloRiadku(reg);
-    // The restored order commits its amount again: the budget check runs on it as on a new
-    // order, inside the move's transaction, and a refusal leaves the order deleted.
-    std::optional<VerdiktRozpoctu> verdikt;
-    presun(
-        reg, tabulka + QStringLiteral("_delete"), key,
-        [&] {
-            if (G_SHELL->STMTEXEC(obnov, false))
-                return true;
+    // The restored order commits its amount again: it is written through the routine of every
+    // money write, as a new order on its line (checked inside the move's transaction, its
+    // sums worked out with it), and a refusal leaves the order deleted.
+    QString sprava;
+    QVariant pozicia;
+    ZapisPenazi z;
+    z.agenda = agenda(reg);
+    z.coSaCaka = QStringLiteral("Obnovenie objednávky");
+    z.zapis = [&]() -> QString {
+        // The row is taken and compared with the list's current row: a row another
+        // workstation changed or restored since is not moved.
+        switch (overVerziu(tabulka + QStringLiteral("_delete"), key, reg.VERZIA())) {
+        case StavDokladu::Chyba:
+            return QString();
+        case StavDokladu::Zmeneny:
+            sprava = QStringLiteral("Objednávku č. ") + cislo
+                     + QStringLiteral(" medzitým zmenil iný používateľ - obnovenie nie je vykonané.\nPozrite si ju, ako je uložená, a obnovte ju znova.");
+            G_SHELL->ROLLBACK();
+            return QString();
+        case StavDokladu::Zmazany:
+            sprava = QStringLiteral("Objednávka č. ") + cislo + QStringLiteral(" už nie je medzi vymazanými, medzitým ju obnovil iný používateľ.");
+            G_SHELL->ROLLBACK();
+            return QString();
+        case StavDokladu::Nezmeneny:
+            break;
+        }
+        if (!G_SHELL->STMTEXEC(obnov, false)) {
             // Another workstation gave the number to a new order since the check above.
             if (jeDuplicita(G_SHELL->poslednaChyba())) {
                 OZT(QStringLiteral("Upozornenie"), QStringLiteral("Objednávka s týmto číslom už existuje."));
@@ -252,19 +272,26 @@ void obnovZaznam(const ZaklRegister &reg)
                 SHOWERROR(G_SHELL->poslednaChyba());
                 OZT(QStringLiteral("Obnovenie - chyba"), QStringLiteral("Doklad sa nepodarilo obnoviť."));
             }
-            return false;
-        },
-        QStringLiteral("delete from ") + tabulka + QStringLiteral("_delete where ") + podmienka,
-        QStringLiteral("Objednávku č. ") + cislo
-            + QStringLiteral(" medzitým zmenil iný používateľ - obnovenie nie je vykonané.\nPozrite si ju, ako je uložená, a obnovte ju znova."),
-        QStringLiteral("Objednávka č. ") + cislo + QStringLiteral(" už nie je medzi vymazanými, medzitým ju obnovil iný používateľ."),
-        // What the restored order commits is recomputed with it, in the same transaction.
-        [&] {
-            return prepocitajDoklad(agenda(reg), key)
-                   && !(G_ACCOUNTING_CONTROL && overUlozenyDoklad(agenda(reg), key, *G_WRITE_CONNECTION, &verdikt));
-        });
+            return QString();
+        }
+        if (!G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulka + QStringLiteral("_delete where ") + podmienka))
+            return QString();
+        return key;
+    };
+    const VerdiktZapisu verdikt = zapisPenazi(z);
+    if (!sprava.isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), sprava);
+        if (reg.METREFRES)
+            reg.METREFRES(key);
+        return;
+    }
     // The check's dialog shows once the move's transaction has ended.
-    ukazKontroluVRozpocte(reg.oknoRegistra.data(), verdikt);
+    ukazVerdikt(reg.oknoRegistra.data(), verdikt);
+    if (verdikt.ulozeny()) {
+        pozicia = poziciaPoPresune(reg);
+        if (reg.METREFRES)
+            reg.METREFRES(pozicia);
+    }
 }
 
 QStringList vymazDokumentyDms(const QString &cislo, const QString &tmst)

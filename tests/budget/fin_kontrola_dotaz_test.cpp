@@ -12,7 +12,15 @@ namespace {
 const QString T = QStringLiteral("##PomRozpocet_X");
 const QString ZV = QStringLiteral("(rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne)");
 const QString SUCTY = QStringLiteral("select SRozpocet=sum(rozpocet),SCerpanie=sum(cerpanie) ,SObjednavky=sum(objednavky),"
-                                     "Szmluvy=sum(zmluvy),SPlatobne=sum(platobne),SRozne=sum(rozne),Szvysok=sum(zvysok) from ");
+                                     "Szmluvy=sum(zmluvy),SPlatobne=sum(platobne),SRozne=sum(rozne),Szvysok=sum((rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne)) from ");
+// The listed columns: what stays available and the share worked out from the figures beside
+// them, never as stored.
+const QString PODIEL = QStringLiteral("(cerpanie+objednavky+zmluvy+rozne+platobne)/(rozpocet/100)");
+const QString STLPCE = QStringLiteral("HS,rozpocet,cerpanie,objednavky,zmluvy,platobne,rozne,perc_cerpanie=CASE when rozpocet=0 then 0 when ")
+                       + PODIEL + QStringLiteral(">=99999999.9 then 99999999.9 when ") + PODIEL
+                       + QStringLiteral("<=-99999999.9 then -99999999.9 ELSE ") + PODIEL
+                       + QStringLiteral(" END,zvysok=(rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne),ucet,popis,od,sk,tr,pt,pol,zdroj,kodeu");
+const QString VYBER = QStringLiteral("select ") + STLPCE + QStringLiteral(" from ");
 
 struct Stav {
     QString list;     // G_RESTRICTION_LIST
@@ -70,19 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ListTextTest,
     ::testing::Values(
         TextCase{"AsOpened", {{}, {}, QStringLiteral(" hs IN ()"), {}}, F(QString(), true, QStringLiteral("RBTRIEDHS"), false),
-                 QStringLiteral("select * from ") + T + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet,zdroj,kodeu"),
+                 VYBER + T + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet,zdroj,kodeu"),
                  SUCTY + T + QStringLiteral(" where hs<>'9999'")},
         TextCase{"NotExhaustedWithABudget", {{}, {}, QStringLiteral(" hs IN ()"), {}},
                  F(QStringLiteral("RBNEVYCERP"), false, QStringLiteral("RBTRIEDRU"), false),
-                 QStringLiteral("select * from ") + T + QStringLiteral(" where ") + ZV
+                 VYBER + T + QStringLiteral(" where ") + ZV
                      + QStringLiteral(" > 0 and rozpocet > 0 and hs<>'9999' order by rozpocet"),
                  SUCTY + T + QStringLiteral(" where ") + ZV + QStringLiteral(" > 0 and rozpocet > 0 and hs<>'9999'")},
         TextCase{"AllWithoutZeroBudgetsUnsorted", {{}, {}, QStringLiteral(" hs IN ()"), {}}, F(QString(), false, QString(), false),
-                 QStringLiteral("select * from ") + T + QStringLiteral(" where hs<>'9999' and rozpocet > 0"),
+                 VYBER + T + QStringLiteral(" where hs<>'9999' and rozpocet > 0"),
                  SUCTY + T + QStringLiteral(" where hs<>'9999' and rozpocet > 0")},
         TextCase{"RestrictedUser", {QStringLiteral("'0101','0102'"), QStringLiteral("'0101','0102'"), R, {}},
                  F(QStringLiteral("RBPRECERP"), true, QStringLiteral("RBTRIEDZVYSOK"), false),
-                 QStringLiteral("select * from ") + T + QStringLiteral(" where ") + ZV + QStringLiteral(" <= 0 and hs<>'9999' and ") + R
+                 VYBER + T + QStringLiteral(" where ") + ZV + QStringLiteral(" <= 0 and hs<>'9999' and ") + R
                      + QStringLiteral(" order by zvysok"),
                  SUCTY + T + QStringLiteral(" where ") + ZV + QStringLiteral(" <= 0 and hs<>'9999' and ") + R},
         TextCase{"OneRowPerCentreExhausted", {QStringLiteral("'0101','0102'"), QStringLiteral("'0101','0102'"), R, {}},
@@ -90,13 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("select distinct hs,rozpocet=sum(rozpocet),cerpanie=sum(cerpanie),objednavky=sum(objednavky),"
                                 "zmluvy=sum(zmluvy),platobne=sum(platobne),rozne=sum(rozne),perc_cerpanie=CASE when "
                                 "sum(rozpocet)=0 then 0 ELSE (sum(cerpanie)+sum(objednavky)+sum(zmluvy)+sum(rozne)+sum(platobne))"
-                                "/(sum(rozpocet)/100) END,zvysok=sum(zvysok),pol=' ',popis=' ',od=' ',sk=' ',tr=' ',pt=' ',ucet=' ',zdroj=' ',kodeu=' ' from ")
+                                "/(sum(rozpocet)/100) END,zvysok=sum((rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne)),pol=' ',popis=' ',od=' ',sk=' ',tr=' ',pt=' ',ucet=' ',zdroj=' ',kodeu=' ' from ")
                      + T + QStringLiteral(" where ") + ZV
                      + QStringLiteral(" <= 0 and rozpocet > 0 and hs<>'9999' group by hs order by hs"),
                  SUCTY + T + QStringLiteral(" where ") + ZV + QStringLiteral(" <= 0 and rozpocet > 0 and hs<>'9999'")},
         TextCase{"ProgrammeWithoutRestriction", {{}, {}, QStringLiteral(" (kodeu like '% 12%' or ltrim(kodeu)='12')"), QStringLiteral(" 12")},
                  F(QString(), true, QStringLiteral("RBTRIEDPROGRAM"), false),
-                 QStringLiteral("select * from ") + T
+                 VYBER + T
                      + QStringLiteral(" where hs<>'9999' and  (kodeu like '% 12%' or ltrim(kodeu)='12') order by kodeu"),
                  SUCTY + T + QStringLiteral(" where hs<>'9999' and  (kodeu like '% 12%' or ltrim(kodeu)='12')")}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -105,7 +113,7 @@ TEST(BudgetPageTexts, RecomputeListsWithoutChoiceOrGrouping)
 {
     nastav({QStringLiteral("'0101'"), QStringLiteral("'0101'"), QStringLiteral(" hs IN ('0101')"), {}});
     EXPECT_EQ(zoznamPrepoctu(F(QString(), true, QStringLiteral("RBTRIEDHS"), false)),
-              QStringLiteral("select * from ") + T + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet"));
+              VYBER + T + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet"));
     // The totals under the list's condition, without the non-budget line.
     EXPECT_EQ(suctyPrepoctu(F(QString(), true, QStringLiteral("RBTRIEDHS"), false)),
               SUCTY + T + QStringLiteral(" where hs<>'9999'"));
@@ -167,7 +175,7 @@ TEST_P(ReportCopyTest, TheReportCopyKeepsTheUsersRestriction)
     const QString stlpce = QStringLiteral("HS,rozpocet,cerpanie,objednavky,zmluvy,platobne,rozne,perc_cerpanie,zvysok,ucet,"
                                           "popis,od,sk,tr,pt,pol,zdroj,kodeu");
     EXPECT_EQ(kopiaZostavy(nastav(c.stav)),
-              QStringLiteral("insert into PomTlacRozpocet (") + stlpce + QStringLiteral(") select ") + stlpce
+              QStringLiteral("insert into PomTlacRozpocet (") + stlpce + QStringLiteral(") select ") + STLPCE
                   + QStringLiteral(" from ") + T + c.tail);
 }
 

@@ -30,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include "support/committed_sums.h"
 #include "support/test_paths.h"
 
 using namespace budgettest;
@@ -142,8 +143,11 @@ TEST_F(FinKontrolaTest, MenuCommandOpensTheWindowWithItsBudgetTabFilled)
     EXPECT_EQ(G_BUDGET_PAGE_SERVER, page->ZOZNAM->server());
     EXPECT_TRUE(gt::isShown((*page)[QStringLiteral("BTNPOLOZKY")]));
     EXPECT_FALSE(gt::isShown((*page)[QStringLiteral("EROZPOCET")]));
-    EXPECT_EQ(page->zoznamSql(), QStringLiteral("select * from ") + G_BUDGET_HELPER_TABLE
-                                     + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet"));
+    // The list's available amount is worked out from the figures it lists.
+    EXPECT_TRUE(page->zoznamSql().startsWith(QStringLiteral("select HS,rozpocet,cerpanie,"))) << page->zoznamSql().toStdString();
+    EXPECT_TRUE(page->zoznamSql().contains(QStringLiteral(",zvysok=(rozpocet-cerpanie-objednavky-zmluvy-rozne-platobne),")));
+    EXPECT_TRUE(page->zoznamSql().endsWith(QStringLiteral(" from ") + G_BUDGET_HELPER_TABLE
+                                           + QStringLiteral(" where hs<>'9999' order by hs,pol,od,sk,tr,pt,ucet")));
     EXPECT_TRUE(G_LIST_SQL.isEmpty()); // the register's last list query is not the page's
 
     // The work table against the raw rows: refill, drawing, committed sums, centre 1105.
@@ -271,6 +275,50 @@ TEST_F(FinKontrolaTest, WithoutARemainingSumCommandTheRecomputeSaysTheFiguresAre
         EXPECT_TRUE(presenter_->boxes().empty()) << boxes(*presenter_);
         EXPECT_EQ(zoznam(page), listed);
     }
+}
+
+// The page open while another process writes orders and the register refreshes the committed
+// sums (the register writes those alone): every line the page lists shows as available its
+// budget less its drawing and commitments as listed beside it, and those commitments are the
+// raw rows'. Figures a failed recompute left are neither listed nor printed.
+TEST_F(FinKontrolaTest, EveryListedAvailableFigureIsItsOwnColumnsAfterAnotherProcessWritesAndTheRegisterRefreshes)
+{
+    FINKONTROLA *w = otvor(QStringLiteral("SPRAVCA"));
+    ASSERT_NE(w, nullptr) << boxes(*presenter_);
+    SUBROZPOCET &page = *w->strana();
+    ASSERT_FALSE(zoznam(page).isEmpty());
+    const QString objednavky = QStringLiteral("objednavky") + suffix();
+    const QString out = inyProces(QStringLiteral("update ") + objednavky
+                                  + QStringLiteral(" set p_dan=p_dan+777, zvysp_dan=zvysp_dan+777 where cislo=1;\n"));
+    ASSERT_FALSE(out.contains(QStringLiteral("ERROR"))) << out.toStdString();
+    // The register's refresh of the committed sums, then the page lists its lines again.
+    ASSERT_TRUE(AKTUALIZUJOZPR(QStringLiteral("objednavky")));
+    page.REFRESHROZPOCET();
+    EXPECT_EQ(committed::rozdiely(db(), G_BUDGET_HELPER_TABLE, objednavky, QStringLiteral("objednavky"), true), QStringList());
+    sql::Select *s = page.ZOZNAMSEL();
+    ASSERT_NE(s, nullptr);
+    ASSERT_GT(s->recCount(), 0);
+    const auto v = [s](const QVariantList &row, const char *c) { return row.value(s->fieldPos(QLatin1String(c)) - 1).toDouble(); };
+    double spolu = 0;
+    for (int r = 1; r <= s->recCount(); ++r) {
+        const QVariantList row = s->row(r);
+        const double volne = rt::round(v(row, "rozpocet") - v(row, "cerpanie") - v(row, "objednavky") - v(row, "zmluvy")
+                                           - v(row, "rozne") - v(row, "platobne"),
+                                       2);
+        EXPECT_NEAR(v(row, "zvysok"), volne, 0.001) << r;
+        spolu += volne;
+    }
+    EXPECT_NEAR(page[QStringLiteral("ZVYSOK")].value().toDouble(), spolu, 0.005);
+
+    // A recompute that cannot bring the figures up to date: Tlač prints none of them.
+    const auto prikaz = rozsirenia().prikazyTlacidiel.take(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"));
+    gt::click(page[QStringLiteral("BTNAKTUALIZUJROZPOCET")]);
+    rozsirenia().prikazyTlacidiel.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), prikaz);
+    presenter_->clear();
+    EXPECT_FALSE(page.BTNTLAC());
+    ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes(*presenter_);
+    EXPECT_EQ(presenter_->boxes()[0].text,
+              QStringLiteral("Sumy rozpočtu nie sú aktuálne, zostava sa preto netlačí.\nSkúste Aktualizáciu rozpočtu znova."));
 }
 
 // ---------------------------------------------------------------------------------------

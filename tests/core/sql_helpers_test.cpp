@@ -81,7 +81,8 @@ TEST_F(SqlHelpersTest, StmtExecRunsWithoutCommitting)
 TEST_F(SqlHelpersTest, TheProgramsConnectionsWaitForALockUntilTheTimeLimit)
 {
     // SQL_TIMEOUT bounds a statement's run and its wait for another workstation's lock alike
-    // (0: no limit), as on the server: no shorter wait of the engine's own gives up first.
+    // (0: no limit, from the workstation's INI only), as on the server: no shorter wait of the
+    // engine's own gives up first.
     // It is where the other settings are on either start path: objednavky.ini, or
     // PARAMEUR.INI on the uziv.ini path, and the parameter table on both.
     const struct {
@@ -93,7 +94,9 @@ TEST_F(SqlHelpersTest, TheProgramsConnectionsWaitForALockUntilTheTimeLimit)
         {false, nullptr, nullptr, 60}, {false, "2", nullptr, 2},    {false, "0", nullptr, 0},
         {false, "5000000", nullptr, 5000000}, {false, nullptr, "7", 7}, {false, "2", "7", 2},
         {true, nullptr, nullptr, 60},  {true, nullptr, "7", 7},     {true, "3", "7", 3},
-        {true, nullptr, "0", 0},
+        // A row of the database sets a limit but never takes it away: only the workstation's
+        // INI can.
+        {true, nullptr, "0", 60}, {false, nullptr, "0", 60},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.uzivIni ? "uziv.ini" : "objednavky.ini") + " " + (c.ini ? c.ini : "-") + " "

@@ -91,16 +91,18 @@ TEST_F(BudgetLineTest, AChangeKeepsTheDescriptionOfALineThatLeftTheBudget)
             EXPECT_TRUE(presenter_->boxes()[0].text.startsWith(QStringLiteral("Neexistuje v ")));
             EXPECT_TRUE((*f)[QStringLiteral("CMBROZP")].text().startsWith(QStringLiteral("637999 Starý popis riadku ")));
             napisDo(f, "POZN", QStringLiteral("Doplnené"));
-            // The check of a line outside the budget refuses the change; without accounting
-            // control nothing is checked.
+            // A change that adds nothing to a line outside the budget passes: with accounting
+            // control the check says the line is not in the budget; without it nothing is
+            // checked.
+            presenter_->clear();
             f->runCommand(26624);
-            if (kontrola) {
-                EXPECT_FALSE(jeZatvoreny(f));
-                f->runCommand(26623);
-                presenter_->answer(gui::Answer::Yes);
-                continue;
-            }
             ASSERT_TRUE(jeZatvoreny(f));
+            if (kontrola) {
+                ASSERT_FALSE(presenter_->boxes().empty());
+                EXPECT_EQ(presenter_->boxes().back().caption, QStringLiteral("Kontrola v rozpočte"));
+                EXPECT_TRUE(presenter_->boxes().back().text.contains(QStringLiteral("nezaťažuje viac ako doteraz")))
+                    << presenter_->boxes().back().text.toStdString();
+            }
             EXPECT_EQ(col(agenda, QStringLiteral("pozn"), STARY).toString().trimmed(), QStringLiteral("Doplnené"));
             EXPECT_EQ(col(agenda, QStringLiteral("cmbRozp"), STARY).toString().trimmed(),
                       QStringLiteral("Starý popis riadku"));

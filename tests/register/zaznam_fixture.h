@@ -7,6 +7,7 @@
 // for; the record commands, the delete and restore and the user filter work on it through
 // ZaklRegister as they do on the register window.
 
+#include "budget/KontrolaVRozpocte.h"
 #include "core/Connect.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
@@ -120,9 +121,12 @@ protected:
         // published), as the program hands them over.
         registrujZverejnenie();
         // These tests set the documents' sums by hand, and a restore keeps them as stored: they
-        // say so here (left unset, a restore would be refused).
+        // say so here, for the register and for the routine of money writes (left unset, a
+        // restore would be refused).
         savedSums_ = prepoctyRegistra();
+        savedLineSums_ = prepocetDokladovRiadku();
         prepoctyRegistra().prepocitajAgendu = [](const QString &, const QString &) { return true; };
+        prepocetDokladovRiadku() = [](const QString &, const QString &) { return true; };
         g_dataSource = filePath(QStringLiteral("objednavky.db"));
         G_ACCOUNTING_DATABASE = accountingDatabase();
         G_YEAR = year();
@@ -142,11 +146,13 @@ protected:
         zrusFormulare();
         shell_.reset();
         prepoctyRegistra() = savedSums_;
+        prepocetDokladovRiadku() = savedLineSums_;
         NAPLNGLOBAL();
         DemoOfficeFixture::TearDown();
     }
 
     PrepoctyZakl savedSums_;
+    std::function<bool(const QString &, const QString &)> savedLineSums_;
 
     QString tabulka() const { return QStringLiteral("objednavky") + suffix(); }
 

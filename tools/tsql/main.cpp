@@ -1,4 +1,4 @@
-// tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [--timeout SECONDS] [FILE]
+// tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [--timeout SECONDS] [--hold] [FILE]
 //
 // Runs the T-SQL script of FILE (or of standard input) through the embedded engine on the
 // databases of FOLDER: NAME.db (default objednavky.db) as the main database and every other
@@ -14,6 +14,10 @@
 // (SECONDS, 60 as the program's default), and then says so in words. A result whose rows
 // would take more memory than a select may hold ends with an error, as any select does
 // (sql::defaultMaxResultBytes).
+// --hold (with FILE): once the statements have run, prints a line "HELD" and keeps the
+// connection, and whatever transaction the statements left open with its locks, until its
+// standard input ends; then rolls it back and ends (another workstation holding the
+// database's write lock for as long as a test needs).
 
 #include "platform/sql/sql.h"
 #include "platform/sql/tsql_statements.h"
@@ -63,6 +67,7 @@ int main(int argc, char **argv)
     QStringList attach;
     QString file;
     int timeoutSeconds = sql::ConnectionSettings().statementTimeoutSeconds;
+    bool hold = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == u"--dir" && i + 1 < args.size())
@@ -73,8 +78,10 @@ int main(int argc, char **argv)
             attach << args.at(++i);
         else if (a == u"--timeout" && i + 1 < args.size())
             timeoutSeconds = qMax(0, args.at(++i).toInt());
+        else if (a == u"--hold")
+            hold = true;
         else if (a == u"--help" || a == u"-h") {
-            std::fputs("usage: tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [--timeout SECONDS] [FILE]\n",
+            std::fputs("usage: tsql [--dir FOLDER] [--db NAME] [--attach NAME]... [--timeout SECONDS] [--hold] [FILE]\n",
                        stdout);
             return 0;
         } else
@@ -154,6 +161,12 @@ int main(int argc, char **argv)
             }
             out.flush();
         }
+    }
+    if (hold && !file.isEmpty()) {
+        out << "HELD" << Qt::endl;
+        QTextStream in(stdin);
+        in.readAll();
+        connection.rollback();
     }
     return failed ? 1 : 0;
 }

@@ -42,6 +42,8 @@ public:
     virtual bool execute(const QString &statement, ResultSet &result, ErrorInfo &error) = 0;
     virtual QString name() const = 0;
     virtual QString serverName() const = 0;
+    // See Connection::setLockWaitHandler; an engine that cannot wait by steps ignores it.
+    virtual void setLockWaitHandler(const std::function<bool(int)> *) {}
     // Change stamps (sql::Connection::watchReads ...); an engine that cannot tell what changed
     // remembers nothing and always says changed.
     virtual void watchReads() {}

@@ -39,6 +39,9 @@ QString timeLimitMessage(int seconds, int cause)
         return QStringLiteral("Vypršal časový limit príkazu SQL (%1 s): príkaz čakal na údaje, ktoré mení iná "
                               "pracovná stanica. Neuložené zmeny boli vrátené späť, skúste to znova.")
             .arg(seconds);
+    case lockWaitStopped:
+        return QStringLiteral("Čakanie na údaje, ktoré mení iná pracovná stanica, bolo zastavené. Neuložené zmeny "
+                              "boli vrátené späť.");
     case statementCancelled:
         return QStringLiteral("Vypršal časový limit príkazu SQL (%1 s): príkaz trval príliš dlho. Neuložené "
                               "zmeny boli vrátené späť.")
@@ -152,6 +155,7 @@ bool Connection::connect(const ConnectionSettings &settings)
         engine_.reset();
         return false;
     }
+    engine_->setLockWaitHandler(lockWait_ ? &lockWait_ : nullptr);
     return true;
 }
 
@@ -222,6 +226,13 @@ const ConnectionSettings &Connection::settings() const
 QString Connection::engineName() const
 {
     return engine_ ? engine_->name() : settings_.resolvedEngine();
+}
+
+void Connection::setLockWaitHandler(LockWaitHandler handler)
+{
+    lockWait_ = std::move(handler);
+    if (engine_)
+        engine_->setLockWaitHandler(lockWait_ ? &lockWait_ : nullptr);
 }
 
 void Connection::watchReads()

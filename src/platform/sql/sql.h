@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -152,9 +153,18 @@ public:
     void watchReads(const QList<RowLog> &logs);
     Changes changesSince(const QString &key, QList<ChangedRow> &rows, int limit);
 
+    // Called while a statement waits for another connection's lock, with how long it has
+    // waited (ms), before each further wait: false stops the wait, and the statement ends as
+    // at its time limit (HYT00, native error lockWaitStopped), its transaction rolled back.
+    // The limits still bound the wait. An engine that cannot wait by steps (ODBC) never calls
+    // it. Empty: none.
+    using LockWaitHandler = std::function<bool(int waitedMs)>;
+    void setLockWaitHandler(LockWaitHandler handler);
+
     detail::EngineConnection *engine() const; // for Select and Statement
 
 private:
+    LockWaitHandler lockWait_;
     ConnectionSettings settings_;
     std::unique_ptr<detail::EngineConnection> engine_;
     mutable ErrorInfo error_;

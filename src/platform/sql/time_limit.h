@@ -13,9 +13,18 @@ inline constexpr int lockWaitEnded = 1222;
 // It ran that long by itself and was cancelled (the server's number for a cancelled statement).
 inline constexpr int statementCancelled = 3617;
 
+// Its wait for another connection's lock was stopped (Connection::setLockWaitHandler); the
+// server's number for a batch its client aborted.
+inline constexpr int lockWaitStopped = 3980;
+
 inline bool endedWaitingForLock(const ErrorInfo &error)
 {
     return error.sqlState == u"HYT00" && error.nativeError == lockWaitEnded;
+}
+
+inline bool waitWasStopped(const ErrorInfo &error)
+{
+    return error.sqlState == u"HYT00" && error.nativeError == lockWaitStopped;
 }
 
 inline bool ranTooLong(const ErrorInfo &error)

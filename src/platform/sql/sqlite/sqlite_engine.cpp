@@ -255,6 +255,7 @@ public:
                   bool &endsBatch);
     bool transaction(const Translated &piece, ErrorInfo &error);
     QString serverName() const override { return serverName_; }
+    void setLockWaitHandler(const std::function<bool(int)> *handler) override { lockWait_ = handler; }
     void watchReads() override
     {
         if (stamps_)
@@ -311,6 +312,7 @@ private:
     QString refusal_;              // why the statement being prepared was refused
     int busyTimeoutMs_ = 0;
     int timeoutSeconds_ = 0;
+    const std::function<bool(int)> *lockWait_ = nullptr; // the connection's, while set
     QElapsedTimer started_; // the running statement's start
     bool timedOut_ = false;
     int timeLimitCause_ = 0; // lockWaitEnded or statementCancelled
@@ -503,6 +505,11 @@ int SqliteConnection::busy(void *self, int count)
     if (c->pastDeadline()) {
         c->timedOut_ = true;
         c->timeLimitCause_ = lockWaitEnded;
+        return 0;
+    }
+    if (c->lockWait_ && !(*c->lockWait_)(waited)) {
+        c->timedOut_ = true;
+        c->timeLimitCause_ = lockWaitStopped;
         return 0;
     }
     sqlite3_sleep(delay);

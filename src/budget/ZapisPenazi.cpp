@@ -1,0 +1,199 @@
+#include "budget/ZapisPenazi.h"
+
+#include "budget/W_CerpRozp.h"
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "core/UTILITY.h"
+#include "platform/rt/numbers.h"
+#include "platform/gui/window.h"
+#include "platform/sql/sql.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// The wait window of a money write held up by another workstation's lock: what is waited for,
+// how long, and "Zastaviť", which ends the wait (the write is then rolled back and said not
+// saved). It shows once the wait has lasted a moment and is the one window the clerk can use
+// meanwhile; the statement's time limit, the workstation's, still bounds the wait.
+const gui::ControlSpec cakanieOvladace[] = {
+    {100, "RIADOK1", gui::FixedText, "", {5, 5, 190, 10}},
+    {101, "RIADOK2", gui::FixedText, "", {5, 18, 190, 10}},
+    {102, "ZASTAVIT", gui::PushButton, "&Zastaviť", {75, 33, 50, 14}, gui::DefaultButton},
+};
+
+class CakanieNaZapis
+{
+public:
+    explicit CakanieNaZapis(const QString &coSaCaka) : coSaCaka_(coSaCaka)
+    {
+        if (G_WRITE_CONNECTION)
+            G_WRITE_CONNECTION->setLockWaitHandler([this](int cakal) { return cakaj(cakal); });
+    }
+    ~CakanieNaZapis()
+    {
+        if (G_WRITE_CONNECTION)
+            G_WRITE_CONNECTION->setLockWaitHandler({});
+        delete okno_.data();
+    }
+    CakanieNaZapis(const CakanieNaZapis &) = delete;
+    CakanieNaZapis &operator=(const CakanieNaZapis &) = delete;
+
+private:
+    bool cakaj(int cakal)
+    {
+        if (zastavene_)
+            return false;
+        if (cakal < 300)
+            return true;
+        if (!okno_) {
+            okno_ = new gui::Window(nullptr, QStringLiteral("CAKANIENAZAPIS"), {200, 52}, {}, gui::Placement::TopLevel);
+            okno_->createControls(cakanieOvladace);
+            okno_->setCaption(QStringLiteral("Čakanie na databázu"));
+            okno_->setWindowModality(Qt::ApplicationModal);
+            okno_->on(QStringLiteral("ZASTAVIT"), std::function<void()>([this] { zastavene_ = true; }));
+            (*okno_)[QStringLiteral("RIADOK1")].setCaption(
+                (coSaCaka_.isEmpty() ? QStringLiteral("Zápis") : coSaCaka_)
+                + QStringLiteral(" čaká, kým iná pracovná stanica dokončí svoj zápis."));
+            okno_->showWindow();
+        }
+        (*okno_)[QStringLiteral("RIADOK2")].setCaption(QStringLiteral("Čaká sa ") + QString::number(cakal / 1000)
+                                                       + QStringLiteral(" s. Zastaviť: zápis sa neuloží."));
+        QCoreApplication::processEvents();
+        return !zastavene_;
+    }
+
+    QString coSaCaka_;
+    QPointer<gui::Window> okno_;
+    bool zastavene_ = false;
+};
+
+// A document as the rows say it is at a moment of the write's transaction: its line and what
+// it commits there (what remains of it, never less than nothing).
+struct StavDokladuNaRiadku {
+    RiadokRozpoctu riadok;
+    double zavazok = 0;
+};
+
+// Reads the document of the key on the write connection. Nothing in `stav` when there is no
+// such row; false after a failed select (shown).
+bool precitajDoklad(const QString &agenda, const QString &kluc, std::optional<StavDokladuNaRiadku> *stav)
+{
+    stav->reset();
+    sql::Select sel(*G_WRITE_CONNECTION, QStringLiteral("select pol,od,sk,tr,pt,hs,ucet,zdroj,kodeu,zvysp_dan from ")
+                                             + tabulkaAgendy(agenda) + QStringLiteral(" where tmst=") + sql::quote(kluc));
+    sel.execute();
+    if (!SHOWSELERROR(sel, false, false))
+        return false;
+    if (sel.recCount() == 0)
+        return true;
+    StavDokladuNaRiadku s;
+    QString *const kody[] = {&s.riadok.pol, &s.riadok.od,   &s.riadok.sk,    &s.riadok.tr,   &s.riadok.pt,
+                             &s.riadok.hs,  &s.riadok.ucet, &s.riadok.zdroj, &s.riadok.kodeu};
+    for (int i = 0; i < 9; ++i)
+        *kody[i] = sel.value(i + 1).toString();
+    s.zavazok = std::max(0.0, rt::round(sel.value(10).toDouble(), 2));
+    sel.close();
+    *stav = s;
+    return true;
+}
+
+// The document's paid and remaining sums worked out from the accounting rows, inside the
+// transaction; false after a reported failure (a missing recomputation says so).
+bool prepocitajDokladZapisu(const QString &agenda, const QString &kluc)
+{
+    return prepocetJe() && prepocetDokladovRiadku()(agenda, QStringLiteral(" and tmst=") + sql::quote(kluc));
+}
+
+// Two lines are one when each code is (as the columns compare: blanks around and case aside).
+bool tenIstyRiadok(const RiadokRozpoctu &a, const RiadokRozpoctu &b)
+{
+    return a.text().compare(b.text(), Qt::CaseInsensitive) == 0;
+}
+
+// The orders' non-budget line takes no budget check.
+bool mimoRozpoctu(const QString &agenda, const RiadokRozpoctu &r)
+{
+    return agenda == u"objednavky" && r.hs.trimmed() == u"9999" && r.pol.trimmed() == u"999999";
+}
+
+} // namespace
+
+VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
+{
+    VerdiktZapisu v;
+    const QString agenda = z.agenda.trimmed().toLower();
+    if (!G_SHELL || !G_WRITE_CONNECTION || !z.zapis) {
+        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
+        return v;
+    }
+    // While a step waits for another workstation's lock, the clerk sees what for and may stop.
+    const CakanieNaZapis cakanie(z.coSaCaka);
+    Transakcia t;
+    // What the document committed, and where, before the write: worked out from the rows, so
+    // that whether the write raises what its line commits is decided on what is true now.
+    std::optional<StavDokladuNaRiadku> pred;
+    if (!z.kluc.isEmpty() && (!prepocitajDokladZapisu(agenda, z.kluc) || !precitajDoklad(agenda, z.kluc, &pred)))
+        return v;
+
+    v.kluc = z.zapis();
+    if (v.kluc.isEmpty())
+        return v;
+
+    // The row the write names: a write that reached none is not saved.
+    std::optional<StavDokladuNaRiadku> po;
+    if (!prepocitajDokladZapisu(agenda, v.kluc) || !precitajDoklad(agenda, v.kluc, &po))
+        return v;
+    if (!po) {
+        OZT(QStringLiteral("Chyba pri zápise"),
+            QStringLiteral("Zápis nezapísal žiadny doklad (medzitým ho vymazal iný používateľ) - nič nebolo uložené."));
+        return v;
+    }
+    v.zavazok = po->zavazok;
+
+    // The line the document left: its documents' sums follow the write too.
+    if (pred && !tenIstyRiadok(pred->riadok, po->riadok) && !mimoRozpoctu(agenda, pred->riadok)
+        && !prepocitajRiadok(pred->riadok, *G_WRITE_CONNECTION))
+        return v;
+
+    if (z.kontrola && G_ACCOUNTING_CONTROL && !mimoRozpoctu(agenda, po->riadok)) {
+        // The write raises what the line commits when the document commits more on it than
+        // before (all of it, for a document new on the line).
+        const double predtym = pred && tenIstyRiadok(pred->riadok, po->riadok) ? pred->zavazok : 0.0;
+        const bool zvysuje = po->zavazok > predtym;
+        // A document that stood before counts as written: its stored commitment left out,
+        // what it commits now in its place (the same figure, told to a check put in place).
+        const KontrolovanyDoklad doklad = z.kluc.isEmpty() ? KontrolovanyDoklad{agenda, QString(), 0.0, zvysuje}
+                                                           : KontrolovanyDoklad{agenda, v.kluc, po->zavazok, zvysuje};
+        bool zakaz = false;
+        if (z.inaKontrola) {
+            zakaz = z.inaKontrola(po->riadok, doklad, &v.rozpocet);
+        } else {
+            v.rozpocet = overRozpocet(po->riadok, doklad, *G_WRITE_CONNECTION);
+            zakaz = v.rozpocet->zakaz;
+        }
+        // A check that failed refuses as a refusal does: nothing is enough budget unread.
+        if (zakaz) {
+            t.ROLLBACK();
+            v.stav = VerdiktZapisu::Zamietnuty;
+            return v;
+        }
+    }
+    if (!t.COMMIT()) {
+        v.rozpocet.reset();
+        return v;
+    }
+    v.stav = VerdiktZapisu::Ulozeny;
+    return v;
+}
+
+void ukazVerdikt(QWidget *owner, const VerdiktZapisu &verdikt)
+{
+    if (verdikt.stav == VerdiktZapisu::Neulozeny)
+        return;
+    ukazKontroluVRozpocte(owner, verdikt.rozpocet);
+}

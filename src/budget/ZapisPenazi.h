@@ -1,0 +1,79 @@
+#pragma once
+
+// The one routine every write that commits money goes through: a new document, a change, a
+// copy, a restored order, a correction, and the contract, miscellaneous, voucher and order
+// forms' saves. Given the write, it
+//
+//   opens the transaction on the write connection;
+//   works out what the document committed before the write, on which line, from the
+//     accounting rows (a document that exists before it);
+//   makes the write, which names the row it wrote;
+//   finds that row (a write that reached no row is not saved);
+//   works out what the written document and every document of its line, as it was and as it
+//     is, commit now, from the rows (never from globals or the budget work table);
+//   runs the budget check of the line as it is, knowing whether the write raises what the
+//     line commits;
+//   commits, or rolls everything back after a refusal or any failed or timed-out step;
+//
+// and answers with one verdict that is exactly what is stored. Windows show the verdict and
+// decide nothing: what they report as saved is saved, what they report as not saved is not.
+//
+// While a step waits for another workstation's lock, the wait window says what is waited for
+// and lets the clerk stop: the write is then rolled back and said not saved.
+
+#include "budget/KontrolaVRozpocte.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+using InaKontrola =
+    std::function<bool(const RiadokRozpoctu &, const KontrolovanyDoklad &, std::optional<VerdiktRozpoctu> *verdikt)>;
+
+struct ZapisPenazi {
+    // The stem of the document's year table: "objednavky", "dod_zmluvy", "rozne", "platobne".
+    QString agenda;
+    // The key of a document that exists before the write (a change, a correction, a
+    // restore); empty for a new document.
+    QString kluc;
+    // The write on the write connection inside the routine's transaction: the key of the
+    // document it wrote, empty after a failure it has shown.
+    std::function<QString()> zapis;
+    // The budget check applies to the write (accounting control decides further; the
+    // routine leaves the orders' non-budget line unchecked).
+    bool kontrola = true;
+    // A check put in place of the system's (the forms' seam for a test's own): it gets the
+    // line and the document as the system's check would, answers true when it refuses the
+    // write, and puts the verdict its dialog is to show, if any, into the third.
+    InaKontrola inaKontrola;
+    // What the wait window names while a step waits for another workstation's lock.
+    QString coSaCaka;
+};
+
+struct VerdiktZapisu {
+    enum Stav {
+        Ulozeny,    // committed: the document is stored as written
+        Zamietnuty, // the budget check refused the write: nothing of it is stored
+        Neulozeny,  // a step failed, timed out, was stopped or reached no row: nothing is stored
+    };
+    Stav stav = Neulozeny;
+    // The key of the document stored (Ulozeny), else as far as the write got.
+    QString kluc;
+    // The budget check's verdict where it ran and the write ended by it (stored or refused).
+    std::optional<VerdiktRozpoctu> rozpocet;
+    // What the document commits on its line once written (where it was worked out).
+    double zavazok = 0;
+
+    bool ulozeny() const { return stav == Ulozeny; }
+};
+
+// Makes the write as above. Every failure has shown its box by the time it returns; the
+// budget dialog has not (ukazVerdikt shows it, once the transaction has ended).
+VerdiktZapisu zapisPenazi(const ZapisPenazi &zapis);
+
+// The budget check's dialog of a verdict, owned by `owner`: nothing when the check did not
+// run or the write was not stored for another reason than the check.
+void ukazVerdikt(QWidget *owner, const VerdiktZapisu &verdikt);
