@@ -222,6 +222,13 @@ const Tabulka tabulky[] = {
     {"splatky", splatky},
 };
 
+// The columns added while the program runs (pridajStlpec), by the table's name in lower case.
+QList<std::pair<QString, Stlpec>> &pridaneStlpce()
+{
+    static QList<std::pair<QString, Stlpec>> pridane;
+    return pridane;
+}
+
 unsigned priznaky(const TvarTabulky &tvar)
 {
     unsigned p = tvar.patnastRiadkov ? patnastRiadkov : desatRiadkov;
@@ -259,12 +266,25 @@ QList<Stlpec> stlpceTabulky(const QString &tabulka, const TvarTabulky &tvar)
                     const QString model = QString::fromLatin1(s.zDesatRiadkov);
                     const QString stlpec = QString::fromLatin1(s.meno) + (k > 0 ? QString::number(k) : QString());
                     if (s.od == 0)
-                        list.append({stlpec, typ, model});
+                        list.append({stlpec, typ, model, {}});
                     for (int n = s.od; n > 0 && n <= s.po; ++n)
-                        list.append({stlpec + QString::number(n), typ, model});
+                        list.append({stlpec + QString::number(n), typ, model, {}});
                 }
     }
+    for (const auto &[t, s] : std::as_const(pridaneStlpce()))
+        if (t == meno.toLower())
+            list.append(s);
     return list;
+}
+
+void pridajStlpec(const QString &tabulka, const Stlpec &stlpec)
+{
+    pridaneStlpce().append({tabulka.toLower(), stlpec});
+}
+
+void odoberPridaneStlpce()
+{
+    pridaneStlpce().clear();
 }
 
 QString ddlStlpcov(const QString &tabulka, const TvarTabulky &tvar)
@@ -317,6 +337,8 @@ QString vlozRiadok(const QString &ciel, const QString &tabulka, const TvarTabulk
     QStringList stlpce, hodnotyStlpcov;
     for (const Stlpec &s : stlpceTabulky(tabulka, tvar)) {
         const QString *h = hodnoty.hodnota(s.meno);
+        if (!h && !s.bezHodnoty.isEmpty())
+            h = &s.bezHodnoty;
         if (!h)
             return QString();
         stlpce << s.meno;
