@@ -552,12 +552,8 @@ bool doplnStrukturuTabuliek(sql::Connection &connection)
     // The orders being published, shared by the workstations (its unique index follows with
     // the others). The orders tables themselves keep their columns.
     if (ok && !DBEXISTUJE(connection, QStringLiteral("ObjZverejnenie"))) {
-        if (servisStmt(connection, QStringLiteral("CREATE TABLE ObjZverejnenie (tabulka varchar(40) NOT NULL, "
-                                                   "tmst char(24) NOT NULL, stav varchar(10) NOT NULL, "
-                                                   "idzverejnene numeric(11,0) NULL, datzverej char(10) NULL, "
-                                                   "predtym numeric(11,0) NULL, pracovisko varchar(64) NULL, "
-                                                   "pouzivatel varchar(50) NULL, cas varchar(19) NULL, "
-                                                   "znacka varchar(40) NOT NULL)"))
+        if (servisStmt(connection, QStringLiteral("CREATE TABLE ObjZverejnenie (\n")
+                                       + ddlStlpcov(QStringLiteral("ObjZverejnenie"), {}) + QStringLiteral("\n)"))
             && servisStmt(connection, QStringLiteral("GRANT ALL ON ObjZverejnenie TO PUBLIC"))) {
             if (!connection.commit()) {
                 SHOWERROR(connection.lastError());

@@ -1,8 +1,10 @@
 #pragma once
 
 // The columns of the per-year tables (orders, their companion rows, the history of total
-// changes, contracts, vouchers, miscellaneous documents) and of the fee register's
-// instalment calendar, each table described once: the column's name, its type as the
+// changes, contracts, vouchers, miscellaneous documents), of the fee register's
+// instalment calendar and of the two system tables the program makes where an office lacks
+// them (the orders being published ObjZverejnenie, the mail settings EmailConfig), each
+// table described once: the column's name, its type as the
 // table's DDL declares it, and which offices' tables hold it (the years, the optional
 // columns an office added, the installation, the ten- or fifteen-line orders). The inserts
 // name their columns from it, the year roll-over makes a fifteen-line orders table by it,
@@ -69,7 +71,8 @@ void pridajStlpec(const QString &tabulka, const Stlpec &stlpec);
 void odoberPridaneStlpce();
 
 // The tables by their name without the suffix ("objednavky", "objednavky_1",
-// "ObjUpravySumy", "dod_zmluvy", "platobne", "rozne", "splatky"; case does not matter); the
+// "ObjUpravySumy", "dod_zmluvy", "platobne", "rozne", "splatky", "ObjZverejnenie",
+// "EmailConfig"; case does not matter); the
 // _delete tables have their live table's columns.
 QList<Stlpec> stlpceTabulky(const QString &tabulka, const TvarTabulky &tvar);
 
