@@ -109,16 +109,7 @@ GO
 -- answer (idzverejnene, datzverej) that the row is to take. predtym is the identifier the
 -- row held when the publication started; znacka tells one start from another.
 CREATE TABLE ObjZverejnenie (
-    tabulka varchar(40) NOT NULL,
-    tmst char(24) NOT NULL,
-    stav varchar(10) NOT NULL,
-    idzverejnene numeric(11,0) NULL,
-    datzverej char(10) NULL,
-    predtym numeric(11,0) NULL,
-    pracovisko varchar(64) NULL,
-    pouzivatel varchar(50) NULL,
-    cas varchar(19) NULL,
-    znacka varchar(40) NOT NULL
+{COLUMNS ObjZverejnenie}
 )
 GO
 
@@ -129,20 +120,7 @@ GO
 -- The mail client's settings: one row, no key. Passwords are kept sealed; the row a new
 -- office starts with has none, so the mail settings must be filled in before mail is sent.
 CREATE TABLE EmailConfig (
-    ADDRESS char(20) NOT NULL,
-    SMTPSERVER char(20) NOT NULL,
-    POPSERVER char(20) NOT NULL,
-    FULLNAME char(20) NOT NULL,
-    ACCOUNT char(20) NOT NULL,
-    PASSWORD varchar(200) NOT NULL,
-    ATTACHPATH char(20) NOT NULL,
-    HEADERS int NOT NULL,
-    DELETEMAIL int NOT NULL,
-    DELAY int NOT NULL,
-    SMTPAUTH int NOT NULL,
-    SMTPNAME char(20) NOT NULL,
-    SMTPPASSWD varchar(200) NOT NULL,
-    STARTINBOX int NOT NULL
+{COLUMNS EmailConfig}
 )
 GO
 

@@ -5,6 +5,7 @@
 #include "documents/W_DodZmluvy.h"
 #include "documents/W_Rozne.h"
 #include "fieldformats/SPEC.h"
+#include "legacy/ProgramyPoplatkov.h"
 #include "mail/EmailConfig.h"
 #include "orders/W_Objednavky.h"
 #include "printing/Tlac.h"
@@ -30,6 +31,8 @@ void registrujSubsystemy()
     // The print commands wrap what the register already has on their buttons.
     registrujTlac();
     registrujTlacPriamu();
+    // The fee register's sub-programs of the print templates.
+    registrujProgramyPoplatkov();
     registrujWebSluzby();
     registrujDms();
     registrujZverejnenie();

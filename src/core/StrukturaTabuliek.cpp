@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -220,46 +221,95 @@ bool prevedNaPatnastRiadkov(sql::Connection &connection, const QString &table)
     return servisStmt(connection, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + set);
 }
 
+// The column definitions the description gives the table's shape and the table lacks, as
+// they are added ("name type NULL"); nullopt after an error (shown).
+std::optional<QStringList> chybajuceStlpce(sql::Connection &connection, const QString &popis, const TvarTabulky &tvar,
+                                           const QString &tabulka)
+{
+    sql::Select stlpce(connection, QStringLiteral("select top 1 * from ") + tabulka);
+    if (!stlpce.execute()) {
+        SHOWERROR(stlpce.errorInfo());
+        return std::nullopt;
+    }
+    QStringList chybajuce;
+    for (const Stlpec &s : stlpceTabulky(popis, tvar))
+        if (stlpce.fieldPos(s.meno) == 0)
+            chybajuce << s.meno + u' ' + QString(s.typ).remove(QStringLiteral(" NOT NULL")) + QStringLiteral(" NULL");
+    stlpce.close();
+    return chybajuce;
+}
+
+// One table of a year as the description names it, its table in the database and whether
+// its _delete table goes with it.
+struct TabulkaRoka {
+    QString popis;
+    QString tabulka;
+    bool sDelete;
+};
+
+QList<TabulkaRoka> tabulkyRoka(const QString &year)
+{
+    const QString suffix = sufixRoka(year);
+    QList<TabulkaRoka> tabulky;
+    for (const char *agenda : agendyRoka) {
+        const QString a = QString::fromLatin1(agenda);
+        tabulky.append({a, a + suffix, true});
+    }
+    tabulky.append({QStringLiteral("objednavky_1"), QStringLiteral("objednavky") + suffix + QStringLiteral("_1"), false});
+    tabulky.append({QStringLiteral("ObjUpravySumy"), QStringLiteral("ObjUpravySumy") + suffix, false});
+    return tabulky;
+}
+
+// The table and its _delete table, where it goes with it and exists.
+QStringList sDeleteTabulkou(sql::Connection &connection, const TabulkaRoka &t)
+{
+    QStringList tabulky{t.tabulka};
+    if (t.sDelete && DBEXISTUJE(connection, t.tabulka + QStringLiteral("_delete")))
+        tabulky << t.tabulka + QStringLiteral("_delete");
+    return tabulky;
+}
+
+// The shape of the year's table as it stands; nullopt when the table does not exist, or
+// after an error (shown, *ok false).
+std::optional<TvarTabulky> tvarExistujucej(sql::Connection &connection, const TabulkaRoka &t, const QString &year, bool *ok)
+{
+    if (!DBEXISTUJE(connection, t.tabulka))
+        return std::nullopt;
+    sql::Select probe(connection, QStringLiteral("select top 1 * from ") + t.tabulka);
+    if (!probe.execute()) {
+        SHOWERROR(probe.errorInfo());
+        *ok = false;
+        return std::nullopt;
+    }
+    const TvarTabulky tvar = tvarTabulky(probe, t.popis, year);
+    probe.close();
+    return tvar;
+}
+
 // Adds to the table (and to its _delete table, so that a row still moves whole) each column
 // the description gives its shape and the table lacks, at the end, as NULL for the rows it
 // holds; one commit. False after an error (shown), rolled back.
-bool doplnStlpce(sql::Connection &connection, const QString &popis, const QString &tabulka, const QString &year,
-                 bool sDelete)
+bool doplnStlpce(sql::Connection &connection, const TabulkaRoka &tabulka, const QString &year)
 {
-    if (!DBEXISTUJE(connection, tabulka))
-        return true;
-    sql::Select probe(connection, QStringLiteral("select top 1 * from ") + tabulka);
-    if (!probe.execute()) {
-        SHOWERROR(probe.errorInfo());
-        return false;
-    }
-    const TvarTabulky tvar = tvarTabulky(probe, popis, year);
-    probe.close();
-    QStringList tabulky{tabulka};
-    if (sDelete && DBEXISTUJE(connection, tabulka + QStringLiteral("_delete")))
-        tabulky << tabulka + QStringLiteral("_delete");
     bool ok = true;
+    const std::optional<TvarTabulky> tvar = tvarExistujucej(connection, tabulka, year, &ok);
+    if (!tvar)
+        return ok;
     bool zmena = false;
-    for (const QString &t : std::as_const(tabulky)) {
-        sql::Select stlpce(connection, QStringLiteral("select top 1 * from ") + t);
-        if (!stlpce.execute()) {
-            SHOWERROR(stlpce.errorInfo());
+    for (const QString &t : sDeleteTabulkou(connection, tabulka)) {
+        const std::optional<QStringList> chybajuce = chybajuceStlpce(connection, tabulka.popis, *tvar, t);
+        if (!chybajuce) {
             ok = false;
             break;
         }
-        QStringList chybajuce;
-        for (const Stlpec &s : stlpceTabulky(popis, tvar))
-            if (stlpce.fieldPos(s.meno) == 0)
-                chybajuce << s.meno + u' ' + QString(s.typ).remove(QStringLiteral(" NOT NULL")) + QStringLiteral(" NULL");
-        stlpce.close();
-        for (const QString &c : std::as_const(chybajuce)) {
+        for (const QString &c : *chybajuce) {
             ok = servisStmt(connection, QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD ") + c);
             if (!ok)
                 break;
             zmena = true;
         }
-        if (ok && tvar.patnastRiadkov
-            && std::any_of(chybajuce.cbegin(), chybajuce.cend(),
+        if (ok && tvar->patnastRiadkov
+            && std::any_of(chybajuce->cbegin(), chybajuce->cend(),
                            [](const QString &c) { return c.startsWith(u"mnozstvospolu "); }))
             ok = prevedNaPatnastRiadkov(connection, t);
         if (!ok)
@@ -280,17 +330,40 @@ bool doplnStlpce(sql::Connection &connection, const QString &popis, const QStrin
 
 bool doplnStlpceRoka(sql::Connection &connection, const QString &year)
 {
-    const QString suffix = sufixRoka(year);
     bool ok = true;
-    for (const char *agenda : agendyRoka) {
-        const QString a = QString::fromLatin1(agenda);
-        if (!doplnStlpce(connection, a, a + suffix, year, true))
+    for (const TabulkaRoka &t : tabulkyRoka(year))
+        if (!doplnStlpce(connection, t, year))
             ok = false;
+    return ok;
+}
+
+bool chybajuStlpceRoka(sql::Connection &connection, const QString &year)
+{
+    for (const TabulkaRoka &t : tabulkyRoka(year)) {
+        bool ok = true;
+        const std::optional<TvarTabulky> tvar = tvarExistujucej(connection, t, year, &ok);
+        if (!ok)
+            return true;
+        if (!tvar)
+            continue;
+        for (const QString &tabulka : sDeleteTabulkou(connection, t)) {
+            const std::optional<QStringList> chybajuce = chybajuceStlpce(connection, t.popis, *tvar, tabulka);
+            if (!chybajuce || !chybajuce->isEmpty())
+                return true;
+        }
     }
-    if (!doplnStlpce(connection, QStringLiteral("objednavky_1"), QStringLiteral("objednavky") + suffix + QStringLiteral("_1"),
-                     year, false)
-        || !doplnStlpce(connection, QStringLiteral("ObjUpravySumy"), QStringLiteral("ObjUpravySumy") + suffix, year, false))
-        ok = false;
+    return false;
+}
+
+bool doplnStlpceOtvorenehoRoka(const QString &year)
+{
+    if (!G_READ_CONNECTION || !chybajuStlpceRoka(*G_READ_CONNECTION, year))
+        return true;
+    std::unique_ptr<sql::Connection> servis = SERVISNESPOJENIE();
+    if (!servis)
+        return false;
+    const bool ok = doplnStlpceRoka(*servis, year);
+    servis->disconnect();
     return ok;
 }
 
@@ -479,12 +552,8 @@ bool doplnStrukturuTabuliek(sql::Connection &connection)
     // The orders being published, shared by the workstations (its unique index follows with
     // the others). The orders tables themselves keep their columns.
     if (ok && !DBEXISTUJE(connection, QStringLiteral("ObjZverejnenie"))) {
-        if (servisStmt(connection, QStringLiteral("CREATE TABLE ObjZverejnenie (tabulka varchar(40) NOT NULL, "
-                                                   "tmst char(24) NOT NULL, stav varchar(10) NOT NULL, "
-                                                   "idzverejnene numeric(11,0) NULL, datzverej char(10) NULL, "
-                                                   "predtym numeric(11,0) NULL, pracovisko varchar(64) NULL, "
-                                                   "pouzivatel varchar(50) NULL, cas varchar(19) NULL, "
-                                                   "znacka varchar(40) NOT NULL)"))
+        if (servisStmt(connection, QStringLiteral("CREATE TABLE ObjZverejnenie (\n")
+                                       + ddlStlpcov(QStringLiteral("ObjZverejnenie"), {}) + QStringLiteral("\n)"))
             && servisStmt(connection, QStringLiteral("GRANT ALL ON ObjZverejnenie TO PUBLIC"))) {
             if (!connection.commit()) {
                 SHOWERROR(connection.lastError());

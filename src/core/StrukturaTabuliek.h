@@ -32,6 +32,13 @@ bool doplnTabulkyStrediska(sql::Connection &connection);
 // switched over to fifteen item lines gets its orders tables' fifteen-line columns, its
 // orders' total quantity moved to the column the fifteen-line form keeps it in.
 bool doplnStlpceRoka(sql::Connection &connection, const QString &year);
+// True when a table of the year (or its _delete table) lacks a column doplnStlpceRoka would
+// add, or could not be read.
+bool chybajuStlpceRoka(sql::Connection &connection, const QString &year);
+// A year opened in the period dialog, whichever it is: its tables get the described columns
+// they lack, on a maintenance connection opened only when one lacks a column (its failure
+// shown). False when a column could not be added.
+bool doplnStlpceOtvorenehoRoka(const QString &year);
 
 // The unique indexes of the keys and numbers in the tables of one year and in the tables of
 // no year, where missing. A table whose rows already repeat a key is reported and left

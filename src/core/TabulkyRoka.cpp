@@ -197,6 +197,31 @@ const StlpecRoka stavKalendara[] = {
     {"ulava", suma},           {"zaloha", suma},    {"datzmeny", "varchar(10)"}, {"odpis", suma},
 };
 
+// The orders being published, shared by the workstations: one row per order whose
+// publication has started and whose row has not taken the register's answer.
+const StlpecRoka zverejnovane[] = {
+    {"tabulka", "varchar(40) NOT NULL"},
+    {"tmst", "char(24) NOT NULL"},
+    {"stav", "varchar(10) NOT NULL"},
+    {"idzverejnene", "numeric(11,0)"},
+    {"datzverej", "char(10)"},
+    {"predtym", "numeric(11,0)"},
+    {"pracovisko", "varchar(64)"},
+    {"pouzivatel", "varchar(50)"},
+    {"cas", "varchar(19)"},
+    {"znacka", "varchar(40) NOT NULL"},
+};
+
+// The mail client's settings row. The passwords are kept sealed, in the width the mail
+// client widens an older office's columns to (sirkaHesla, mail/EmailConfig.h).
+const StlpecRoka nastaveniaPosty[] = {
+    {"ADDRESS", "char(20) NOT NULL"},    {"SMTPSERVER", "char(20) NOT NULL"}, {"POPSERVER", "char(20) NOT NULL"},
+    {"FULLNAME", "char(20) NOT NULL"},   {"ACCOUNT", "char(20) NOT NULL"},    {"PASSWORD", "varchar(200) NOT NULL"},
+    {"ATTACHPATH", "char(20) NOT NULL"}, {"HEADERS", "int NOT NULL"},         {"DELETEMAIL", "int NOT NULL"},
+    {"DELAY", "int NOT NULL"},           {"SMTPAUTH", "int NOT NULL"},        {"SMTPNAME", "char(20) NOT NULL"},
+    {"SMTPPASSWD", "varchar(200) NOT NULL"}, {"STARTINBOX", "int NOT NULL"},
+};
+
 // A voucher's supplier has an address, a miscellaneous document's has none.
 const Cast adresa = std::span(dodavatel).first(5);
 const Cast bezAdresy = std::span(dodavatel).first(3);
@@ -216,11 +241,21 @@ struct Tabulka {
     std::span<const Cast> casti;
 };
 
+const Cast zverejnovanie[] = {zverejnovane};
+const Cast posta[] = {nastaveniaPosty};
+
 const Tabulka tabulky[] = {
     {"objednavky", objednavky}, {"objednavky_1", spolocnik}, {"ObjUpravySumy", zmenySumy},
     {"dod_zmluvy", zmluvy},     {"platobne", platobne},      {"rozne", rozne},
-    {"splatky", splatky},
+    {"splatky", splatky},       {"ObjZverejnenie", zverejnovanie}, {"EmailConfig", posta},
 };
+
+// The columns added while the program runs (pridajStlpec), by the table's name in lower case.
+QList<std::pair<QString, Stlpec>> &pridaneStlpce()
+{
+    static QList<std::pair<QString, Stlpec>> pridane;
+    return pridane;
+}
 
 unsigned priznaky(const TvarTabulky &tvar)
 {
@@ -259,12 +294,25 @@ QList<Stlpec> stlpceTabulky(const QString &tabulka, const TvarTabulky &tvar)
                     const QString model = QString::fromLatin1(s.zDesatRiadkov);
                     const QString stlpec = QString::fromLatin1(s.meno) + (k > 0 ? QString::number(k) : QString());
                     if (s.od == 0)
-                        list.append({stlpec, typ, model});
+                        list.append({stlpec, typ, model, {}});
                     for (int n = s.od; n > 0 && n <= s.po; ++n)
-                        list.append({stlpec + QString::number(n), typ, model});
+                        list.append({stlpec + QString::number(n), typ, model, {}});
                 }
     }
+    for (const auto &[t, s] : std::as_const(pridaneStlpce()))
+        if (t == meno.toLower())
+            list.append(s);
     return list;
+}
+
+void pridajStlpec(const QString &tabulka, const Stlpec &stlpec)
+{
+    pridaneStlpce().append({tabulka.toLower(), stlpec});
+}
+
+void odoberPridaneStlpce()
+{
+    pridaneStlpce().clear();
 }
 
 QString ddlStlpcov(const QString &tabulka, const TvarTabulky &tvar)
@@ -317,6 +365,8 @@ QString vlozRiadok(const QString &ciel, const QString &tabulka, const TvarTabulk
     QStringList stlpce, hodnotyStlpcov;
     for (const Stlpec &s : stlpceTabulky(tabulka, tvar)) {
         const QString *h = hodnoty.hodnota(s.meno);
+        if (!h && !s.bezHodnoty.isEmpty())
+            h = &s.bezHodnoty;
         if (!h)
             return QString();
         stlpce << s.meno;

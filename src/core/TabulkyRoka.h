@@ -1,8 +1,10 @@
 #pragma once
 
 // The columns of the per-year tables (orders, their companion rows, the history of total
-// changes, contracts, vouchers, miscellaneous documents) and of the fee register's
-// instalment calendar, each table described once: the column's name, its type as the
+// changes, contracts, vouchers, miscellaneous documents), of the fee register's
+// instalment calendar and of the two system tables the program makes where an office lacks
+// them (the orders being published ObjZverejnenie, the mail settings EmailConfig), each
+// table described once: the column's name, its type as the
 // table's DDL declares it, and which offices' tables hold it (the years, the optional
 // columns an office added, the installation, the ten- or fifteen-line orders). The inserts
 // name their columns from it, the year roll-over makes a fifteen-line orders table by it,
@@ -56,10 +58,21 @@ struct Stlpec {
     QString meno;
     QString typ;
     QString zDesatRiadkov;
+    // A column added to the description while the program runs: the value an insert gives
+    // it when the row sets none.
+    QString bezHodnoty;
 };
 
+// Adds a column to the end of a table's description while the program runs, as a later
+// version describes one (a test's fixture does, to follow such a column through the tables
+// of every year): the year tables get it like any described column, and an insert that sets
+// no value for it gives it stlpec.bezHodnoty. odoberPridaneStlpce takes them away again.
+void pridajStlpec(const QString &tabulka, const Stlpec &stlpec);
+void odoberPridaneStlpce();
+
 // The tables by their name without the suffix ("objednavky", "objednavky_1",
-// "ObjUpravySumy", "dod_zmluvy", "platobne", "rozne", "splatky"; case does not matter); the
+// "ObjUpravySumy", "dod_zmluvy", "platobne", "rozne", "splatky", "ObjZverejnenie",
+// "EmailConfig"; case does not matter); the
 // _delete tables have their live table's columns.
 QList<Stlpec> stlpceTabulky(const QString &tabulka, const TvarTabulky &tvar);
 
@@ -87,6 +100,6 @@ private:
 
 // "insert into <target> (<columns>) values (<values>)" with the columns the table of the
 // shape holds, in its order, each with its value; a value for a column the table does not
-// hold is left out. Empty when a column of the table has no value: the row would not be
-// whole.
+// hold is left out. Empty when a column of the table has no value (an added column's is
+// its bezHodnoty): the row would not be whole.
 QString vlozRiadok(const QString &ciel, const QString &tabulka, const TvarTabulky &tvar, const HodnotyRiadku &hodnoty);

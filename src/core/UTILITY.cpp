@@ -4,6 +4,7 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
+#include "core/StrukturaTabuliek.h"
 #include "platform/gui/presenter.h"
 #include "platform/os/desktop.h"
 #include "platform/rt/dates.h"
@@ -573,6 +574,9 @@ void VYBEROBDOBIA::BTNOK()
     G_YEAR = QString::number(year);
     G_TABLE_SUFFIX = sufixRoka(G_YEAR);
     adresarDmsRoka();
+    // An older year's tables were left as they were when the start-up upgraded this year's
+    // and the next one's: they get the columns the program describes now.
+    doplnStlpceOtvorenehoRoka(G_YEAR);
     if (G_SHELL)
         G_SHELL->zistiStlpceObjednavok();
     if (G_ACCOUNTING_CONTROL && rozsirenia().AKTUALIZUJPOMROZPOCET)

@@ -4,6 +4,7 @@
 #include "core/KlucHesiel.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
+#include "core/TabulkyRoka.h"
 #include "core/UTILITY.h"
 #include "mail/Container.h"
 #include "mail/EmailStore.h"
@@ -270,15 +271,8 @@ bool GETEMAILCONFIG()
         // office's key, which commits on its own.
         const QString password = sql::quote(emailZasifruj(QStringLiteral("PASSWORD"), defaultPassword()));
         const QString smtpPassword = sql::quote(emailZasifruj(QStringLiteral("SMTPPASSWD"), defaultPassword()));
-        const QString create =
-            QStringLiteral("create table dbo.EmailConfig (") + QStringLiteral("ADDRESS char(20) NOT NULL ,")
-            + QStringLiteral("SMTPSERVER char(20) NOT NULL ,") + QStringLiteral("POPSERVER  char(20) NOT NULL ,")
-            + QStringLiteral("FULLNAME   char(20) NOT NULL ,") + QStringLiteral("ACCOUNT    char(20) NOT NULL ,")
-            + QStringLiteral("PASSWORD   varchar(%1) NOT NULL ,").arg(sirkaHesla) + QStringLiteral("ATTACHPATH char(20) NOT NULL ,")
-            + QStringLiteral("HEADERS    INT NOT NULL , ") + QStringLiteral("DELETEMAIL INT NOT NULL ,")
-            + QStringLiteral("DELAY      INT NOT NULL ,") + QStringLiteral("SMTPAUTH   INT NOT NULL ,")
-            + QStringLiteral("SMTPNAME   char(20) NOT NULL ,") + QStringLiteral("SMTPPASSWD varchar(%1) NOT NULL ,").arg(sirkaHesla)
-            + QStringLiteral("STARTINBOX INT NOT NULL") + QStringLiteral(")");
+        const QString create = QStringLiteral("create table dbo.EmailConfig (\n")
+                               + ddlStlpcov(QStringLiteral("EmailConfig"), {}) + QStringLiteral("\n)");
         if (!EMAILSTMTEXEC(create)) {
             EMAILROLLBACK();
             return false;

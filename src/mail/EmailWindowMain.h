@@ -6,6 +6,7 @@
 
 #include "mail/EmailConfigDialog.h"
 #include "mail/EmailStore.h"
+#include "mail/MailboxOwner.h"
 #include "mail/MyPop.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/window.h"
@@ -15,7 +16,7 @@
 #include <QTimer>
 #include <QVariant>
 
-class EMAILWINDOWMAIN : public gui::DataWindow, public InternetStatusOwner, public MailTimerOwner
+class EMAILWINDOWMAIN : public gui::DataWindow, public InternetStatusOwner, public MailTimerOwner, public MailboxOwner
 {
     Q_OBJECT
 public:
@@ -33,7 +34,7 @@ public:
 
     void BUILDTREE();
     void BUILDLIST();
-    void FILLLISTVIEW(const QString &treeItem = QString());
+    void FILLLISTVIEW(const QString &treeItem = QString()) override;
     void SETTOOLBAR();
     void SETMENUAVAILABLE(const QString &treeItem = QString());
     void MENUCOMMAND(int command);
@@ -43,7 +44,7 @@ public:
     void KILLTHETIMER() override;
     bool INTERNETSTATUS(int code, const QString &text) override;
     void CONFIG();
-    void ADDADDRESS();
+    void ADDADDRESS() override;
     void REGISTEREMAILCLIENT() {}
 
     // Receiving and sending.
@@ -53,7 +54,7 @@ public:
     // Sends the mails of these record numbers (an empty list: the store's current record
     // is not meant, nothing is sent); true when every one went.
     bool SENDEMAILS(const QList<int> &records, double totalSize);
-    bool SENDEMAILS(int record);
+    bool SENDEMAILS(int record) override;
     void SENDALLMAIL();
 
     // Commands on the listed mails.
@@ -71,16 +72,21 @@ public:
     void MAILFORWARD() { __CREATENEWMAILFROM(3); }
     void __CREATENEWMAILFROM(int mode);
     // The same for the mail of a record, whatever the list shows.
-    void createNewMailFromRecord(int mode, int record);
+    void createNewMailFromRecord(int mode, int record) override;
     // Deletes the mail of a record after the question: for good when it lies in the
     // Deleted box, else moved there.
-    void deleteMail(int record);
+    void deleteMail(int record) override;
     void REPLYMENU();
     void NEWMAIL();
     void IMPORTMAIL();
 
     // The record number a list row stands for; 0 for none.
     int recordOfRow(int row);
+    // What the windows of one mail ask of it (MailboxOwner).
+    QWidget *mailboxWidget() override { return this; }
+    QString mailboxName() const override { return MAILBOX; }
+    int selectedRecord() override { return recordOfRow(ODCEMAILLISTVIEW().selectedRow()); }
+    void closeMailbox() override { closeWindow(); }
     QTimer &receiveTimer() { return timer_; }
     // Milliseconds until the timer next receives; -1 when no timer runs.
     qint64 receiveDueInMs() const;

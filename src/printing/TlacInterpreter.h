@@ -13,6 +13,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
 namespace sql {
 class Select;
 }
@@ -43,11 +46,6 @@ QVariant EVALMAKRO(const QString &expression, const QString &caller, bool quiet 
 // Records an error as the interpreter's trap does.
 void MYERROR(int code, const QString &description);
 
-// The street list that "Program" "ULICE" fills: a global temporary table of this instance
-// and login, "##ulice_" + the login + "_" + the process number, so that the workstations
-// sharing one server never empty each other's list.
-QString uliceTabulka();
-
 // What a call returned: a value, nil, or the receiver (the query object).
 struct VysledokPro
 {
@@ -55,6 +53,19 @@ struct VysledokPro
     bool prijemca = false;  // true: the call returned the receiver
     bool isNil() const { return !prijemca && !hodnota.isValid(); }
 };
+
+// A sub-program of "Program" that a subsystem above printing carries (the fee register's,
+// legacy/ProgramyPoplatkov): it runs when the call's first parameter begins with the name it
+// was registered under, sets the call's value (left invalid: nil) and returns true when the
+// call goes on to its end rule (the receiver is returned unless a value was set). A name
+// registered again replaces its sub-program. "SLOVNE" is the interpreter's own.
+using ProgramTlace = std::function<bool(QVariant &vysledok)>;
+void registrujProgramTlace(const QString &meno, ProgramTlace program);
+// The template's own statement on the read connection, as the interpreter runs its selects:
+// only one select that reads, a failure shown; nullptr after a failure.
+std::unique_ptr<sql::Select> vyberVzoru(const QString &statement);
+// A variable's or a column's value as the interpreter puts it into a text.
+QString textTlace(const QVariant &value);
 
 // SQLSELECT:VYKONAJPRO. receiverName is the query object's name (the default table name).
 VysledokPro VYKONAJPRO(sql::Select *receiver, const QString &receiverName, const QVariant &navrat,

@@ -43,6 +43,8 @@ TEST(YearTablesTest, TheSchemaScriptsTakeTheirColumnsFromTheDescription)
     const QString system = skript("system_year.sql");
     const QString orders15 = skript("orders15_year.sql");
     const QString feeRegister = skript("legacy.sql");
+    const QString systemTables = skript("system.sql");
+    ASSERT_FALSE(systemTables.isEmpty());
     ASSERT_FALSE(system.isEmpty());
     ASSERT_FALSE(orders15.isEmpty());
     ASSERT_FALSE(feeRegister.isEmpty());
@@ -67,6 +69,8 @@ TEST(YearTablesTest, TheSchemaScriptsTakeTheirColumnsFromTheDescription)
         {orders15, "objednavky{SUFFIX}", "objednavky", true},
         {orders15, "objednavky{SUFFIX}_delete", "objednavky_delete", true},
         {feeRegister, "splatky", "splatky", false},
+        {systemTables, "ObjZverejnenie", "ObjZverejnenie", false},
+        {systemTables, "EmailConfig", "EmailConfig", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.table) + (c.patnast ? " (fifteen lines)" : ""));

@@ -119,6 +119,13 @@ TEST_F(MailSettings, MissingTableIsCreatedWithTheDefaultRowWhenTheUserAgrees)
     EXPECT_EQ(columns(QStringLiteral("EmailConfig")),
               (QStringList{"ADDRESS", "SMTPSERVER", "POPSERVER", "FULLNAME", "ACCOUNT", "PASSWORD", "ATTACHPATH",
                            "HEADERS", "DELETEMAIL", "DELAY", "SMTPAUTH", "SMTPNAME", "SMTPPASSWD", "STARTINBOX"}));
+    {
+        // Wide enough for a sealed password: the mail client need not widen the new table.
+        sql::Select widths(db(), QStringLiteral("select PASSWORD, SMTPPASSWD from EmailConfig"));
+        ASSERT_TRUE(widths.execute());
+        EXPECT_EQ(widths.fieldLength(QStringLiteral("PASSWORD")), sirkaHesla);
+        EXPECT_EQ(widths.fieldLength(QStringLiteral("SMTPPASSWD")), sirkaHesla);
+    }
     EXPECT_EQ(count(QStringLiteral("EmailConfig")), 1);
     // No password of the program's own: without the setting EMAIL_HESLO the row has none.
     EXPECT_EQ(mailSetting(mailPassword).toString(), QString());

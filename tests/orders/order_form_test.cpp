@@ -4,6 +4,7 @@
 
 #include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
+#include "core/StrukturaTabuliek.h"
 #include "core/UTILITY.h"
 #include "platform/services/loopback_server.h"
 #include "platform/sql/trace.h"
@@ -1657,4 +1658,72 @@ TEST_F(OrderFormTest, AChangeOfAnOrderOfAYearBeforeThePublicationColumnsIsStored
     EXPECT_EQ(stary("pozn").toString(), QStringLiteral("Zmena z roku 2010"));
     EXPECT_DOUBLE_EQ(stary("p_dan").toDouble(), 160.95);
     EXPECT_EQ(count(QStringLiteral("ObjUpravySumy2010")), 1);
+}
+
+// A column a later version describes reaches every year the office keeps, not only the two
+// the start-up upgrades: an older year opened from the period dialog gets it in its orders
+// table and their _delete table, and a new order is saved and changed there.
+TEST_F(OrderFormTest, AnOlderYearGetsTheColumnWhenOpenedAndTakesANewOrderAndItsChange)
+{
+    const QString older = QString::number(year().toInt() - 3);
+    const QString tabulka = QStringLiteral("objednavky") + sufixRoka(older);
+    {
+        sql::Connection m(connectionSettings());
+        ASSERT_TRUE(m.connect());
+        ASSERT_TRUE(m.setAutoCommit(false));
+        ASSERT_TRUE(vytvorTabulkyRoka(m, year(), older));
+        m.disconnect();
+    }
+    ASSERT_EQ(count(tabulka), 0);
+    const auto texty = [this] {
+        std::string out;
+        for (const QString &b : presenter_->captionsAndTexts())
+            out += b.toStdString() + '\n';
+        return out;
+    };
+    pridajStlpec(QStringLiteral("objednavky"), {QStringLiteral("PoradieVyberu"), QStringLiteral("varchar(30)"), {},
+                                                QStringLiteral("'bez výberu'")});
+    const auto guard = qScopeGuard([] { odoberPridaneStlpce(); });
+    const auto maStlpec = [this](const QString &t) {
+        return columns(t).contains(QStringLiteral("PoradieVyberu"), Qt::CaseInsensitive);
+    };
+    ASSERT_FALSE(maStlpec(tabulka));
+
+    VYBEROBDOBIA period(G_SHELL);
+    presenter_->onDialog([&older](gui::DialogWindow &d) {
+        gui::testing::type(*gui::testing::find(d, QStringLiteral("ROK")), older);
+        gui::testing::click(*gui::testing::find(d, QStringLiteral("BTNOK")));
+    });
+    period.showModal();
+    ASSERT_EQ(G_YEAR, older);
+    EXPECT_TRUE(maStlpec(tabulka));
+    EXPECT_TRUE(maStlpec(tabulka + QStringLiteral("_delete")));
+    EXPECT_EQ(columns(tabulka), columns(tabulka + QStringLiteral("_delete")));
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << texty();
+
+    // "Áno" to the question whether a new order goes into a past year; the year has no
+    // budget, the order stands outside it.
+    presenter_->answer(gui::Answer::Yes);
+    W_OBJEDNAVKY *f = openNew();
+    ASSERT_NE(f, nullptr);
+    presenter_->clear();
+    vyberDodavatelaARiadok(f, QStringLiteral("999999"));
+    riadokPolozky(f, 1, QStringLiteral("Tonery do tlačiarne HP"), QStringLiteral("3"), QStringLiteral("ks"),
+                  QStringLiteral("2.50"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << texty();
+    ASSERT_EQ(count(tabulka), 1);
+    const int cislo = value(QStringLiteral("select cislo from ") + tabulka).toInt();
+    const QString w = QStringLiteral("cislo=") + QString::number(cislo);
+    EXPECT_EQ(colWhere(tabulka, QStringLiteral("PoradieVyberu"), w).toString(), QStringLiteral("bez výberu"));
+
+    f = openRow(cislo, false, tabulka);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("POZN"), QStringLiteral("Zmenené v staršom roku"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << texty();
+    EXPECT_EQ(colWhere(tabulka, QStringLiteral("pozn"), w).toString().trimmed(), QStringLiteral("Zmenené v staršom roku"));
+    EXPECT_EQ(colWhere(tabulka, QStringLiteral("PoradieVyberu"), w).toString(), QStringLiteral("bez výberu"));
+    for (const QString &b : presenter_->captionsAndTexts())
+        EXPECT_FALSE(b.contains(QStringLiteral("HY000"))) << b.toStdString();
 }

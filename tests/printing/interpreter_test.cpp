@@ -3,6 +3,7 @@
 // messages of its errors.
 
 #include "core/UTILITY.h"
+#include "legacy/ProgramyPoplatkov.h"
 #include "platform/rt/dates.h"
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
@@ -35,6 +36,7 @@ protected:
         WorkstationFixture::SetUp();
         if (HasFatalFailure())
             return;
+        registrujProgramyPoplatkov();
         QFile schema((testpaths::sourceDir() + QStringLiteral("/data/schema/legacy.sql")));
         ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
         ASSERT_TRUE(runScript(QString::fromUtf8(schema.readAll())));
