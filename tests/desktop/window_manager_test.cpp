@@ -41,7 +41,7 @@ class WindowManagerDesktop : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char *tool : {"Xvfb", "openbox", "xdotool"})
+        for (const char *tool : {"Xvfb", "setxkbmap", "openbox", "xdotool"})
             ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 << tool << " is not installed (the package list of ./test installs it)";
         ASSERT_TRUE(folder_.isValid());
@@ -61,6 +61,15 @@ protected:
         env_.insert(QStringLiteral("DISPLAY"), u':' + number);
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env_.remove(QStringLiteral("XAUTHORITY"));
+        // The Slovak layout, as the clerks' keyboards have it: its letters with accents stand on
+        // keys of their own, so a key such as Alt+á is sent as it is typed. (A letter missing
+        // from the layout makes xdotool map a spare key for the moment of the press, and the
+        // program may read that press after the map is taken back.)
+        QProcess layout;
+        layout.setProcessEnvironment(env_);
+        layout.start(QStringLiteral("setxkbmap"), {QStringLiteral("sk")});
+        ASSERT_TRUE(layout.waitForFinished(10000) && layout.exitCode() == 0)
+            << "setxkbmap: " << layout.readAllStandardError().toStdString();
 
         wm_.process->setProcessEnvironment(env_);
         wm_.process->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
@@ -178,10 +187,10 @@ protected:
     }
 
     // The keys bring up the question of that name; Enter answers "Nie" and the keyboard is
-    // back with `below`, nothing done; the keys again and "Áno" (Alt+Á) answers it.
+    // back with `below`, nothing done; the keys again and "Áno" (Alt+á) answers it.
     void enterKeepsThenYesGoes(const QString &open, const QString &name, const QString &below)
     {
-        for (const char *answer : {"Return", "alt+Aacute"}) {
+        for (const char *answer : {"Return", "alt+aacute"}) {
             SCOPED_TRACE(answer);
             keys(open);
             const QString window = waitForWindow(name, 10000);
