@@ -367,6 +367,25 @@ TEST_F(TsqlTest, ASelectIntoStoresItsRowsAsItsColumnsStoreThem)
     }
 }
 
+// A column that SELECT INTO makes from a conversion to a whole-number type is of that type, as
+// on the server: it compares with a text of its number and with a whole-number column as a
+// number, also through an index of the made table.
+TEST_F(TsqlTest, ASelectIntoColumnConvertedToAWholeNumberComparesAsOne)
+{
+    run(QStringLiteral("create table s (t varchar(10), m int)"));
+    run(QStringLiteral("insert into s values ('12', 12)"));
+    run(QStringLiteral("insert into s values ('x', 5)"));
+    run(QStringLiteral("select try_convert(bigint, t) as n, convert(int, m) as i, t into #w from s"));
+    run(QStringLiteral("create index n on #w (n)"));
+    const ValueCase cases[] = {
+        {"select count(*) from #w where n = '12'", "1"},
+        {"select count(*) from #w where i = '5'", "1"},
+        {"select count(*) from #w w join s on w.n = s.m", "1"},
+        {"select count(*) from #w where n is null", "1"},
+    };
+    EXPECT_VALUES(cases);
+}
+
 // A copy is stored as its columns store it also where the rows come from a table another
 // program wrote without the engine's rules.
 TEST_F(TsqlTest, ASelectIntoStoresWhatAnotherProgramWrote)

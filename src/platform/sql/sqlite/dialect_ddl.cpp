@@ -460,6 +460,20 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
     // SELECT list INTO t FROM ...: the new table takes the source's declared column types.
     const Node target = seq.at(intoAt + 1);
     seq.remove(intoAt, 2);
+    // A column made by a conversion to a whole-number type takes that type, as on the server:
+    // the engine then compares it with a whole-number column as a number, through an index of
+    // the new table. Any other expression's column stays without a type of its own.
+    QStringList converted;
+    for (Seq item : selectListItems(seq)) {
+        itemName(item);
+        QString kind;
+        if (item.size() == 2 && item.at(0).kind == K::Word && item.at(1).kind == K::Group) {
+            const QString f = item.at(0).text.toLower();
+            if (f == u"convert" || f == u"try_convert" || f == u"cast" || f == u"try_cast")
+                kind = expressionKind(item, 0, item.size(), Scope{});
+        }
+        converted << (kind == u"tinyint" || kind == u"smallint" || kind == u"int" || kind == u"bigint" ? kind : QString());
+    }
     expressions(seq);
     const QString select = emit(seq);
     sqlite3_stmt *st = nullptr;
@@ -475,6 +489,8 @@ bool Dialect::Impl::selectInto(Seq &seq, qsizetype intoAt, QList<Translated> &ou
         const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
         const char *d = sqlite3_column_decltype(st, i);
         QString decl = d ? QString::fromUtf8(d) : QString();
+        if (!d && converted.size() == sqlite3_column_count(st))
+            decl = converted.at(i);
         // Back from the stored form to the declared T-SQL type.
         if (decl == u"INTEGER")
             decl = QStringLiteral("int identity");
