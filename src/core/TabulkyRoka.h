@@ -103,3 +103,9 @@ private:
 // hold is left out. Empty when a column of the table has no value (an added column's is
 // its bezHodnoty): the row would not be whole.
 QString vlozRiadok(const QString &ciel, const QString &tabulka, const TvarTabulky &tvar, const HodnotyRiadku &hodnoty);
+
+// "insert into <ciel> (<columns>) select <columns> from <zdroj> where <podmienka>" with
+// every column the table of the shape holds, each by name: a row moves whole between a
+// table and its _delete table also where the two hold their columns in different orders.
+QString presunRiadkov(const QString &ciel, const QString &zdroj, const QString &tabulka, const TvarTabulky &tvar,
+                      const QString &podmienka);
