@@ -7,8 +7,9 @@
 // table described once: the column's name, its type as the
 // table's DDL declares it, and which offices' tables hold it (the years, the optional
 // columns an office added, the installation, the ten- or fifteen-line orders). The inserts
-// name their columns from it, the year roll-over makes a fifteen-line orders table by it,
-// and the schema scripts' tables are kept to it.
+// name their columns from it, the orders' update sets those of its columns the table has,
+// rows move to and from the _delete tables by its names, the year roll-over makes a
+// fifteen-line orders table by it, and the schema scripts' tables are kept to it.
 //
 // An office's table keeps the column order its first year had (the year roll-over copies
 // it), so a statement never relies on the order: an insert names every column it fills.
