@@ -367,6 +367,12 @@ bool doplnStlpceOtvorenehoRoka(const QString &year)
     return ok;
 }
 
+std::optional<TvarTabulky> tvarTabulkyRoka(sql::Connection &connection, const QString &popis, const QString &tabulka,
+                                           const QString &year, bool *ok)
+{
+    return tvarExistujucej(connection, {popis, tabulka, false}, year, ok);
+}
+
 namespace {
 
 // An index's columns as its statement lists them: "([a],[b])".

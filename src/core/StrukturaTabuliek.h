@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/TabulkyRoka.h"
+
+#include <optional>
+
 namespace sql {
 class Connection;
 }
@@ -39,6 +43,11 @@ bool chybajuStlpceRoka(sql::Connection &connection, const QString &year);
 // they lack, on a maintenance connection opened only when one lacks a column (its failure
 // shown). False when a column could not be added.
 bool doplnStlpceOtvorenehoRoka(const QString &year);
+// The shape the description gives a table of the year as it stands (its optional columns
+// and the installation); nullopt when the table does not exist, or after an error (shown,
+// *ok false).
+std::optional<TvarTabulky> tvarTabulkyRoka(sql::Connection &connection, const QString &popis, const QString &tabulka,
+                                           const QString &year, bool *ok);
 
 // The unique indexes of the keys and numbers in the tables of one year and in the tables of
 // no year, where missing. A table whose rows already repeat a key is reported and left

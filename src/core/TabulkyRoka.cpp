@@ -377,3 +377,16 @@ QString vlozRiadok(const QString &ciel, const QString &tabulka, const TvarTabulk
     return QStringLiteral("insert into ") + ciel + QStringLiteral(" (") + stlpce.join(u',') + QStringLiteral(") values (")
            + hodnotyStlpcov.join(u',') + u')';
 }
+
+QString presunRiadkov(const QString &ciel, const QString &zdroj, const QString &tabulka, const TvarTabulky &tvar,
+                      const QString &podmienka)
+{
+    QStringList stlpce;
+    for (const Stlpec &s : stlpceTabulky(tabulka, tvar))
+        stlpce << s.meno;
+    if (stlpce.isEmpty())
+        return QString();
+    const QString zoznam = stlpce.join(u',');
+    return QStringLiteral("insert into ") + ciel + QStringLiteral(" (") + zoznam + QStringLiteral(") select ") + zoznam
+           + QStringLiteral(" from ") + zdroj + QStringLiteral(" where ") + podmienka;
+}

@@ -7,8 +7,9 @@
 // table described once: the column's name, its type as the
 // table's DDL declares it, and which offices' tables hold it (the years, the optional
 // columns an office added, the installation, the ten- or fifteen-line orders). The inserts
-// name their columns from it, the year roll-over makes a fifteen-line orders table by it,
-// and the schema scripts' tables are kept to it.
+// name their columns from it, the orders' update sets those of its columns the table has,
+// rows move to and from the _delete tables by its names, the year roll-over makes a
+// fifteen-line orders table by it, and the schema scripts' tables are kept to it.
 //
 // An office's table keeps the column order its first year had (the year roll-over copies
 // it), so a statement never relies on the order: an insert names every column it fills.
@@ -103,3 +104,9 @@ private:
 // hold is left out. Empty when a column of the table has no value (an added column's is
 // its bezHodnoty): the row would not be whole.
 QString vlozRiadok(const QString &ciel, const QString &tabulka, const TvarTabulky &tvar, const HodnotyRiadku &hodnoty);
+
+// "insert into <ciel> (<columns>) select <columns> from <zdroj> where <podmienka>" with
+// every column the table of the shape holds, each by name: a row moves whole between a
+// table and its _delete table also where the two hold their columns in different orders.
+QString presunRiadkov(const QString &ciel, const QString &zdroj, const QString &tabulka, const TvarTabulky &tvar,
+                      const QString &podmienka);

@@ -857,22 +857,21 @@ TvarTabulky W_OBJEDNAVKY::tvarTabulky() const
     return {rok(), G_HAS_NO_VAT_COLUMN, G_HAS_INVOICE_COLUMN, instalacia("Pelonka"), patnast()};
 }
 
-// The new order's row, by column: the insert names the columns the year's table holds.
-// mnozstvo11 is the total quantity of the ten-line form and line 11's quantity of the
-// fifteen-line one, whose total is mnozstvospolu.
-QString W_OBJEDNAVKY::vlozenieObjednavky(const QString &table, const QString &key, qlonglong number) const
+// The order's columns the form holds, by column, alike for the insert and the update, so
+// that a change stores each value as a new order does (the supplier, the note, the delivery
+// term, the contract, the attachment path and the contacts trimmed, as the form shows them
+// when it loads the order). What the table of the year and office has not is left out by
+// its description. mnozstvo11 is the total quantity of the ten-line form
+// and line 11's quantity of the fifteen-line one, whose total is mnozstvospolu.
+HodnotyRiadku W_OBJEDNAVKY::hodnotyObjednavky(bool update) const
 {
     const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
-    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
     const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
-    const TvarTabulky tvar = tvarTabulky();
-    const int riadky = patnast() ? 15 : 10;
+    const int riadky = popis_.pocetRiadkov;
     HodnotyRiadku v;
     const auto set = [&v](const char *column, const QString &value) { v.nastav(QLatin1String(column), value); };
-    set("tmst", sql::quote(key));
     hodnotyPoli(v, *this, {"rodcis", "priezvisko", "ulica", "pscmesto", "ks"}, true);
     set("prav", chk("PRAV"));
-    set("cislo", sql::number(number));
     set("DatVystav", dt(DATVYSTAV()));
     hodnotyRiadkov(v, "PREDMET", 1, riadky);
     hodnotyRiadkov(v, "MNOZSTVO", 1, patnast() ? 15 : 11);
@@ -883,31 +882,39 @@ QString W_OBJEDNAVKY::vlozenieObjednavky(const QString &table, const QString &ke
         set("mnozstvospolu", sql::number(num(QStringLiteral("MNOZSTVOSPOLU")), 2));
     set("p_dan", sql::number(num(QStringLiteral("P_DAN")), 2));
     set("pozn", tt("POZN"));
-    for (const char *c : {"uhrfakt", "zvysp_dan", "sumafakt", "korekcia"})
-        set(c, QStringLiteral("0"));
     kodyZPoli(v, *this);
-    set("kodeu", tx("PROGRAM"));
-    set("cmbRozp", patnast() ? popisRozpoctu15(false) : popisRozpoctu());
+    set("kodeu", sql::quote(PROGRAM().toString()));
+    set("cmbRozp", patnast() ? popisRozpoctu15(update) : popisRozpoctu());
     set("DodLehota", tt("DODLEHOTA"));
     set("chktextova", chk("CHKTEXTOVA"));
     set("textovacast", tq(TEXTOVACAST().toString()));
     set("MesiacPlnenia", sql::number(qlonglong(rt::round(num(QStringLiteral("MESIACPLNENIA")), 0))));
-    set("vystavovatel", tx("VYSTAVOVATEL"));
-    set("location", tx("LOCATION"));
+    set("location", tt("LOCATION"));
     set("chkzverejnit", chk("CHKZVEREJNIT"));
     set("ico_rc", G_ADDRESS_BOOK ? tt("ICO_RC") : tt("RODCIS"));
     set("idzverejnene", sql::number(qlonglong(rt::round(num(QStringLiteral("IDZVEREJNENE")), 0))));
-    set("cmbVybavuje", tx("CMBVYBAVUJE"));
-    set("cmbOdberatel", tx("CMBODBERATEL"));
-    if (tvar.bezDph)
-        set("chkbezDPH", chk("CHKBEZDPH"));
-    set("zmluva", tx("ZMLUVA"));
-    set("cfaktury", QStringLiteral("''"));
+    set("cmbVybavuje", tt("CMBVYBAVUJE"));
+    set("cmbOdberatel", tt("CMBODBERATEL"));
+    set("chkbezDPH", chk("CHKBEZDPH"));
+    set("zmluva", tt("ZMLUVA"));
     set("DatZverej", dt(DATZVEREJ()));
-    set("StavObehu", QStringLiteral("''"));
-    if (tvar.dic)
-        set("dico", tt("DICO"));
-    return vlozRiadok(table, QStringLiteral("objednavky"), tvar, v);
+    set("dico", tt("DICO"));
+    return v;
+}
+
+// The new order's row: the form's columns, the fresh key and number, the issuer, and the
+// bookkeeping columns, the invoices' numbers and the workflow state empty.
+QString W_OBJEDNAVKY::vlozenieObjednavky(const QString &table, const QString &key, qlonglong number) const
+{
+    HodnotyRiadku v = hodnotyObjednavky(false);
+    v.nastav(QStringLiteral("tmst"), sql::quote(key));
+    v.nastav(QStringLiteral("cislo"), sql::number(number));
+    v.nastav(QStringLiteral("vystavovatel"), sql::quote(VYSTAVOVATEL().toString()));
+    for (const char *c : {"uhrfakt", "zvysp_dan", "sumafakt", "korekcia"})
+        v.nastav(QLatin1String(c), QStringLiteral("0"));
+    v.nastav(QStringLiteral("cfaktury"), QStringLiteral("''"));
+    v.nastav(QStringLiteral("StavObehu"), QStringLiteral("''"));
+    return vlozRiadok(table, QStringLiteral("objednavky"), tvarTabulky(), v);
 }
 
 // The fifteen-line form's budget-line text: the bare description when the combo holds the
@@ -1019,79 +1026,21 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
 {
     const QString key = tmst_;
     const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
-    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
-    const auto ts = [this](const char *name) { return sql::quote(text(name).trimmed()); };
-    const auto tx = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString()); };
-    const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
-    const int cenaDec = desatinneCeny();
-    const int spoluDec = desatinneSpolu();
     const QString cisloText = sql::number(qlonglong(rt::round(num(QStringLiteral("CISLO")), 0)));
-
-    QStringList s;
-    const auto set = [&s](const QString &column, const QString &value) { s << column + u'=' + value; };
-    set(QStringLiteral("rodcis"), tt("RODCIS"));
-    // The tables of the years before 2011 have neither the IČO nor the publication columns.
-    if (rok() >= 2011) {
-        set(QStringLiteral("ico_rc"), G_ADDRESS_BOOK ? ts("ICO_RC") : ts("RODCIS"));
-        set(QStringLiteral("idzverejnene"), sql::number(qlonglong(rt::round(num(QStringLiteral("IDZVEREJNENE")), 0))));
-    }
-    set(QStringLiteral("priezvisko"), tt("PRIEZVISKO"));
-    set(QStringLiteral("ulica"), tt("ULICA"));
-    set(QStringLiteral("pscmesto"), tt("PSCMESTO"));
-    set(QStringLiteral("ks"), tt("KS"));
-    set(QStringLiteral("prav"), chk("PRAV"));
-    set(QStringLiteral("cislo"), cisloText);
-    const int riadky = popis_.pocetRiadkov;
-    for (int n = 1; n <= riadky; ++n)
-        set(g("predmet", n), tq(fieldGet(g("PREDMET", n)).toString()));
-    for (int n = 1; n <= riadky; ++n)
-        set(g("mnozstvo", n), sql::number(num(g("MNOZSTVO", n)), 2));
-    set(QLatin1String(popis_.stlpecMnozstvaSpolu), sql::number(num(QLatin1String(popis_.MNOZSTVOSPOLU)), 2));
-    for (int n = 1; n <= riadky; ++n)
-        set(g("mj", n), sql::quote((*this)[g("MJ", n)].text().trimmed()));
-    for (int n = 1; n <= riadky; ++n)
-        set(g("jcena", n), sql::number(num(g("JCENA", n)), cenaDec));
-    for (int n = 1; n <= riadky; ++n)
-        set(g("spolu", n), sql::number(num(g("SPOLU", n)), spoluDec));
-    set(QStringLiteral("p_dan"), sql::number(num(QStringLiteral("P_DAN")), 2));
-    // What the order still commits moves with its total: the new total less what is paid
-    // on it as stored, so the budget check and every budget view count the changed order.
-    set(QStringLiteral("zvysp_dan"), zvysokPoZmene(num(QStringLiteral("P_DAN"))));
-    set(QStringLiteral("DatVystav"), dt(DATVYSTAV()));
-    set(QStringLiteral("DatZverej"), dt(DATZVEREJ()));
-    set(QStringLiteral("od"), tx("OD"));
-    set(QStringLiteral("sk"), tx("SK"));
-    set(QStringLiteral("tr"), tx("TR"));
-    set(QStringLiteral("pt"), tx("PT"));
-    set(QStringLiteral("pol"), tx("POL"));
-    set(QStringLiteral("hs"), tx("HS"));
-    set(QStringLiteral("ucet"), tx("UCET"));
-    set(QStringLiteral("zdroj"), tx("ZDROJ"));
-    set(QStringLiteral("kodeu"), tx("PROGRAM"));
-    set(QStringLiteral("pozn"), ts("POZN"));
-    set(QStringLiteral("cmbRozp"), patnast() ? popisRozpoctu15(true) : popisRozpoctu());
-    set(QStringLiteral("DodLehota"), ts("DODLEHOTA"));
-    set(QStringLiteral("chktextova"), chk("CHKTEXTOVA"));
-    set(QStringLiteral("textovacast"), tq(TEXTOVACAST().toString()));
-    set(QStringLiteral("MesiacPlnenia"), sql::number(qlonglong(rt::round(num(QStringLiteral("MESIACPLNENIA")), 0))));
-    if (rok() >= 2011) {
-        set(QStringLiteral("location"), tt("LOCATION"));
-        set(QStringLiteral("chkzverejnit"), chk("CHKZVEREJNIT"));
-    }
-    set(QStringLiteral("cmbVybavuje"), tt("CMBVYBAVUJE"));
-    set(QStringLiteral("cmbOdberatel"), tt("CMBODBERATEL"));
-    if (G_HAS_NO_VAT_COLUMN)
-        set(QStringLiteral("chkbezDPH"), chk("CHKBEZDPH"));
-    set(QStringLiteral("zmluva"), tt("ZMLUVA"));
-    if (rok() >= 2019)
-        set(QStringLiteral("StavObehu"), tx("STAVOBEHU"));
-    if (instalacia("Pelonka"))
-        set(QStringLiteral("dico"), tx("DICO"));
+    // The form's columns as the insert stores them, the number shown in the form and the
+    // workflow state; the key, the issuer, the invoices' numbers and the bookkeeping
+    // columns stay as stored, but what the order still commits moves with its total: the
+    // new total less what is paid on it as stored, so the budget check and every budget
+    // view count the changed order.
+    HodnotyRiadku v = hodnotyObjednavky(true);
+    v.nastav(QStringLiteral("cislo"), cisloText);
+    v.nastav(QStringLiteral("zvysp_dan"), zvysokPoZmene(num(QStringLiteral("P_DAN"))));
+    v.nastav(QStringLiteral("StavObehu"), sql::quote(STAVOBEHU().toString()));
 
     // The row, its companion row and the budget check of the order's line (not for the
     // non-budget line) in one transaction; an order another workstation deleted or changed
     // meanwhile takes no change, and the form keeps what was typed.
-    const QString vysledok = zapisZmenu(table, key, s.join(u','), zmazana(),
+    const QString vysledok = zapisZmenu(table, key, v.priradenia(QStringLiteral("objednavky"), tvarTabulky()), zmazana(),
                                         [&] { return zapisSpolocnik(false, cisloText); }, !jeMimoRozpoctu());
     if (vysledok.isEmpty() || vysledok == u"BAD")
         return vysledok;

@@ -152,6 +152,7 @@ private:
     bool patnast() const { return popis_.patnastRiadkov; }
     void hodnotyRiadkov(HodnotyRiadku &v, const char *column, int from, int to) const;
     TvarTabulky tvarTabulky() const;
+    HodnotyRiadku hodnotyObjednavky(bool update) const;
     QString vlozenieObjednavky(const QString &table, const QString &key, qlonglong number) const;
     QString popisRozpoctu15(bool update) const;
     QString textTrim(const char *name) const;

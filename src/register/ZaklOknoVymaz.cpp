@@ -5,6 +5,8 @@
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
+#include "core/StrukturaTabuliek.h"
+#include "core/TabulkyRoka.h"
 #include "core/UTILITY.h"
 #include "platform/gui/browse.h"
 #include "platform/gui/window.h"
@@ -26,6 +28,23 @@ namespace {
 
 QString agenda(const ZaklRegister &reg) { return reg.agendaOkna().trimmed().toLower(); }
 QString zivaTabulka(const ZaklRegister &reg) { return tabulkaAgendy(reg.agendaOkna()); }
+
+// The statement that moves the rows of the condition from one of the agenda's tables to the
+// other (the live one and its _delete table), naming the columns the description gives the
+// live table as it stands: the two tables need not hold them in one order. Empty when the
+// table could not be read (shown).
+QString presunAgendy(const ZaklRegister &reg, const QString &ciel, const QString &zdroj, const QString &podmienka)
+{
+    bool ok = true;
+    const std::optional<TvarTabulky> tvar =
+        tvarTabulkyRoka(*G_READ_CONNECTION, agenda(reg), zivaTabulka(reg), G_YEAR, &ok);
+    if (!tvar) {
+        if (ok)
+            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Tabuľka ") + zivaTabulka(reg) + QStringLiteral(" neexistuje."));
+        return QString();
+    }
+    return presunRiadkov(ciel, zdroj, agenda(reg), *tvar, podmienka);
+}
 
 // Installation Sedlava lets only privileged users delete and restore; a user who may only
 // read does neither anywhere.
@@ -177,13 +196,13 @@ void vymazZaznam(const ZaklRegister &reg)
     // register's answer not written) is not deleted: the answer would have no row to go to,
     // and a restored order would be published a second time. Asked inside the delete's
     // transaction, after its first write, so that no publication starts in between.
+    const QString vymaz = presunAgendy(reg, tabulka + QStringLiteral("_delete"), tabulka, podmienka);
+    if (vymaz.isEmpty())
+        return;
     bool zverejnuje = false;
     const bool presunuty = presun(
         reg, tabulka, key,
-        [&] {
-            return G_SHELL->STMTEXEC(QStringLiteral("insert into ") + tabulka + QStringLiteral("_delete select * from ") + tabulka
-                                     + QStringLiteral(" where ") + podmienka);
-        },
+        [&] { return G_SHELL->STMTEXEC(vymaz); },
         QStringLiteral("delete from ") + tabulka + QStringLiteral(" where ") + podmienka,
         QStringLiteral("Doklad č. ") + cislo
             + QStringLiteral(" medzitým zmenil iný používateľ - výmaz nie je vykonaný.\nPozrite si ho, ako je uložený, a vymažte ho znova."),
@@ -235,8 +254,9 @@ void obnovZaznam(const ZaklRegister &reg)
         dupl.close();
     }
 
-    const QString obnov = QStringLiteral("insert into ") + tabulka + QStringLiteral(" select * from ") + tabulka
-                          + QStringLiteral("_delete where ") + podmienka;
+    const QString obnov = presunAgendy(reg, tabulka, tabulka + QStringLiteral("_delete"), podmienka);
+    if (obnov.isEmpty())
+        return;
     const QString cislo = cisloRiadku(reg);
     // The restored order commits its amount again: it is written through the routine of every
     // money write, as a new order on its line (checked inside the move's transaction, its

@@ -21,6 +21,8 @@
 #include <sqlite3.h>
 #include "support/test_paths.h"
 
+#include <map>
+
 using gui::testing::tab;
 
 namespace {
@@ -1726,4 +1728,48 @@ TEST_F(OrderFormTest, AnOlderYearGetsTheColumnWhenOpenedAndTakesANewOrderAndItsC
     EXPECT_EQ(colWhere(tabulka, QStringLiteral("PoradieVyberu"), w).toString(), QStringLiteral("bez výberu"));
     for (const QString &b : presenter_->captionsAndTexts())
         EXPECT_FALSE(b.contains(QStringLiteral("HY000"))) << b.toStdString();
+}
+
+// The insert and the update store the form's values alike: an order saved with blanks after
+// its contract, attachment path and contacts, then changed in its note alone, keeps every
+// other column as the insert stored it.
+TEST_F(OrderFormTest, AChangeStoresEveryColumnAsTheNewOrdersInsertDid)
+{
+    const auto riadok = [this](const QString &w) {
+        sql::Select s(db(), QStringLiteral("select * from ") + objednavky() + QStringLiteral(" where ") + w);
+        EXPECT_TRUE(s.execute());
+        std::map<QString, QString> out;
+        if (s.recCount() == 1)
+            for (int i = 1; i <= s.fieldCount(); ++i)
+                out[s.fieldName(i).toLower()] = s.isNull(i) ? QStringLiteral("NULL") : s.value(i).toString();
+        return out;
+    };
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("ZMLUVA"), QStringLiteral("Z-12  "));
+    f->LOCATION(QStringLiteral("c:\\scan\\7.pdf  "));
+    f->CMBVYBAVUJE(QStringLiteral("Ing. Horváth  "));
+    f->CMBODBERATEL(QStringLiteral("Sekretariát  "));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << presenter_->boxes().size();
+    const QString w = QStringLiteral("cislo=7");
+    std::map<QString, QString> vlozeny = riadok(w);
+    ASSERT_FALSE(vlozeny.empty());
+    EXPECT_EQ(vlozeny["zmluva"], QStringLiteral("Z-12"));
+    EXPECT_EQ(vlozeny["location"], QStringLiteral("c:\\scan\\7.pdf"));
+    EXPECT_EQ(vlozeny["cmbvybavuje"], QStringLiteral("Ing. Horváth"));
+    EXPECT_EQ(vlozeny["cmbodberatel"], QStringLiteral("Sekretariát"));
+
+    f = openRow(7, false);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("POZN"), QStringLiteral("Iná poznámka"));
+    // The loaded form shows the values trimmed; typed blanks again, the change trims them too.
+    type(f, QStringLiteral("ZMLUVA"), QStringLiteral("Z-12   "));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << presenter_->boxes().size();
+    std::map<QString, QString> zmeneny = riadok(w);
+    EXPECT_EQ(zmeneny["pozn"], QStringLiteral("Iná poznámka"));
+    vlozeny.erase(QStringLiteral("pozn"));
+    zmeneny.erase(QStringLiteral("pozn"));
+    EXPECT_EQ(zmeneny, vlozeny);
 }

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 using gui::Answer;
@@ -107,6 +109,44 @@ TEST_F(DeleteRestoreTest, RoundTripKeepsEveryColumnAndPositionsTheList)
     EXPECT_EQ(count(tabulka() + QStringLiteral("_delete")), 0);
     ASSERT_EQ(okno_->pozicie.size(), 1u);
     EXPECT_EQ(okno_->pozicie[0].toString(), QStringLiteral("Z"));
+}
+
+// An office's _delete table may keep its columns in another order than the live table (made
+// in another year, or a column added to each at another time): the row still moves whole,
+// every value in its own column, both ways.
+TEST_F(DeleteRestoreTest, RoundTripKeepsEveryColumnWhenTheDeleteTableKeepsAnotherOrder)
+{
+    const QString vymazane = tabulka() + QStringLiteral("_delete");
+    QStringList obratene = columns(tabulka());
+    std::reverse(obratene.begin(), obratene.end());
+    ASSERT_TRUE(exec(QStringLiteral("drop table ") + vymazane));
+    ASSERT_TRUE(exec(QStringLiteral("select ") + obratene.join(u',') + QStringLiteral(" into ") + vymazane
+                     + QStringLiteral(" from ") + tabulka() + QStringLiteral(" where 1=0")));
+    ASSERT_EQ(columns(vymazane), obratene);
+
+    const QString key = okno_->tmstCisla(3);
+    exec(QStringLiteral("update ") + tabulka() + QStringLiteral(" set pozn='poznámka', location='c:\\scan\\3.pdf', ")
+         + QStringLiteral("cmbVybavuje='Ing. Horváth', zmluva='Z-3', idzverejnene=41 where tmst=") + sql::quote(key));
+    okno_->refresh();
+    const auto poMenach = [this](const QString &table, const QString &k) {
+        QStringList r = riadok(table, k);
+        r.sort(Qt::CaseInsensitive);
+        return r;
+    };
+    const QStringList before = poMenach(tabulka(), key);
+    ASSERT_FALSE(before.isEmpty());
+
+    zmaz(3);
+    EXPECT_EQ(count(tabulka(), QStringLiteral("tmst=") + sql::quote(key)), 0) << boxes(presenter_);
+    EXPECT_EQ(poMenach(vymazane, key), before);
+
+    zobrazVymazane();
+    presenter_.clear();
+    ASSERT_TRUE(okno_->naCislo(3));
+    presenter_.answer(Answer::Yes);
+    vymazObnov(okno_->reg());
+    EXPECT_EQ(poMenach(tabulka(), key), before) << boxes(presenter_);
+    EXPECT_EQ(count(vymazane), 0);
 }
 
 TEST_F(DeleteRestoreTest, DeletingTheFirstRowPositionsOnTheFirstRow)
