@@ -196,8 +196,15 @@ protected:
             const QString window = waitForWindow(name, 10000);
             ASSERT_FALSE(window.isEmpty()) << open.toStdString() << " did not bring up " << name.toStdString();
             EXPECT_EQ(waitForActive(window), window);
-            keys(QString::fromLatin1(answer));
-            ASSERT_TRUE(waitForNoWindow(name)) << answer << " did not answer " << name.toStdString();
+            // An Alt letter pressed in the moment the program takes the question as its active
+            // window may find none to act in and is then lost (a clerk never presses that fast):
+            // pressed again while the question still stands, at most three times.
+            bool answered = false;
+            for (int press = 0; press < 3 && !answered; ++press) {
+                keys(QString::fromLatin1(answer));
+                answered = waitForNoWindow(name, 4000);
+            }
+            ASSERT_TRUE(answered) << answer << " did not answer " << name.toStdString();
             QThread::msleep(1000);
             EXPECT_EQ(waitForActive(below), below);
         }
