@@ -653,21 +653,43 @@ QString podmienkaCerpania(bool vislanka)
     return podmienka;
 }
 
+// The budget key: each of the postings' six key columns, the column its sum is named by, and
+// the line's codes it stands for with their widths (FKro is od+sk+tr+pt). The key columns of
+// the postings are as wide as the line's codes they stand for, so a line matched code by code
+// is the line whose nine codes joined are the postings' key.
+struct KodKluca {
+    const char *stlpec;
+    int sirka;
+    QString RiadokRozpoctu::*pole;
+};
+struct StlpecKluca {
+    const char *rozpis;
+    const char *sucet;
+    KodKluca kody[4]; // the codes it stands for; the unused ones without a column
+};
+const StlpecKluca klucRozpisu[] = {
+    {"EKro", "ek_ro", {{"pol", 6, &RiadokRozpoctu::pol}}},
+    {"FKro", "fk_ro", {{"od", 2, &RiadokRozpoctu::od}, {"sk", 1, &RiadokRozpoctu::sk}, {"tr", 1, &RiadokRozpoctu::tr}, {"pt", 1, &RiadokRozpoctu::pt}}},
+    {"HSro", "hs_ro", {{"hs", 4, &RiadokRozpoctu::hs}}},
+    {"ANAro", "ana_ro", {{"ucet", 6, &RiadokRozpoctu::ucet}}},
+    {"ZDROJro", "zdroj_ro", {{"zdroj", 4, &RiadokRozpoctu::zdroj}}},
+    {"PROGro", "prog_ro", {{"kodeu", 7, &RiadokRozpoctu::kodeu}}},
+};
+
 // The line of the work table's row being updated whose nine codes are the key of the
-// postings' sum `ro` (ek_ro, fk_ro, hs_ro, ana_ro, zdroj_ro, prog_ro). The key columns of the
-// postings are as wide as the line's codes they stand for (FKro is od+sk+tr+pt), so a line
-// matched code by code is the line whose nine codes joined are the postings' key.
+// postings' sum `ro` (ek_ro, fk_ro, hs_ro, ana_ro, zdroj_ro, prog_ro).
 QString riadokKluca()
 {
-    return QStringLiteral(" where ro.ek_ro=") + TS("pol") + QStringLiteral(" and ro.hs_ro=") + TS("hs")
-           + QStringLiteral(" and ro.fk_ro=") + TS("od") + u'+' + TS("sk") + u'+' + TS("tr") + u'+' + TS("pt")
-           + QStringLiteral(" and ro.zdroj_ro=") + TS("zdroj") + QStringLiteral(" and ro.ana_ro=") + TS("ucet")
-           + QStringLiteral(" and ro.prog_ro=") + TS("kodeu");
+    QStringList zhoda;
+    for (const StlpecKluca &k : klucRozpisu) {
+        QStringList kody;
+        for (const KodKluca &kod : k.kody)
+            if (kod.stlpec)
+                kody << TS(kod.stlpec);
+        zhoda << QStringLiteral("ro.") + QLatin1String(k.sucet) + u'=' + kody.join(u'+');
+    }
+    return QStringLiteral(" where ") + zhoda.join(QStringLiteral(" and "));
 }
-
-// The postings' key columns in the order of the sum's columns ek_ro ... prog_ro.
-const char *const klucRozpisu[] = {"EKro", "FKro", "HSro", "ANAro", "ZDROJro", "PROGro"};
-const char *const klucSuctu[] = {"ek_ro", "fk_ro", "hs_ro", "ana_ro", "zdroj_ro", "prog_ro"};
 
 // The drawing of every line: every line's drawing is set to 0 and committed, then the
 // postings summed by budget key in one pass (a sum for each line, each over the year's
@@ -692,16 +714,25 @@ bool rozpocetCerpanieVypocet()
 
 } // namespace
 
-QString suctyCerpania(bool vislanka, const QStringList &kluc)
+QString suctyCerpania(bool vislanka, const RiadokRozpoctu *riadok)
 {
-    QStringList stlpce;
-    for (int i = 0; i < 6; ++i)
-        stlpce << QLatin1String(klucRozpisu[i]) + QStringLiteral(" as ") + QLatin1String(klucSuctu[i]);
+    QStringList stlpce, skupina;
+    for (const StlpecKluca &k : klucRozpisu) {
+        stlpce << QLatin1String(k.rozpis) + QStringLiteral(" as ") + QLatin1String(k.sucet);
+        skupina << QLatin1String(k.rozpis);
+    }
     QString sucty = QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(", sum(sumaro) as suma_ro from trans_ro")
         + G_YEAR + podmienkaCerpania(vislanka);
-    for (qsizetype i = 0; i < kluc.size(); ++i)
-        sucty += QStringLiteral(" and ") + QLatin1String(klucRozpisu[i]) + u'=' + sql::quote(kluc.at(i));
-    return sucty + QStringLiteral(" group by EKro, FKro, HSro, ANAro, ZDROJro, PROGro");
+    if (riadok) {
+        for (const StlpecKluca &k : klucRozpisu) {
+            QString hodnota;
+            for (const KodKluca &kod : k.kody)
+                if (kod.stlpec)
+                    hodnota += ((*riadok).*kod.pole).leftJustified(kod.sirka, u' ', false);
+            sucty += QStringLiteral(" and ") + QLatin1String(k.rozpis) + u'=' + sql::quote(hodnota);
+        }
+    }
+    return sucty + QStringLiteral(" group by ") + skupina.join(QStringLiteral(", "));
 }
 
 bool ROZPOCETCERPANIE1105()

@@ -98,10 +98,9 @@ bool SPECAKTUALIZUJPOMROZPOCET();
 bool ROZPOCETCERPANIE();
 // The drawing's sums: the year's postings the drawing counts (in Vislanka without those
 // with an FKUro), summed by their budget key (ek_ro, fk_ro, hs_ro, ana_ro, zdroj_ro,
-// prog_ro, suma_ro). `kluc`, the six key values of the postings in the order EKro, FKro,
-// HSro, ANAro, ZDROJro, PROGro (FKro is a line's od+sk+tr+pt), narrows them to that key: the
-// drawing of one line, as the drawing of every line makes it.
-QString suctyCerpania(bool vislanka, const QStringList &kluc = {});
+// prog_ro, suma_ro). With a line, narrowed to that line's key (its codes each padded to its
+// width): the drawing of one line, as the drawing of every line makes it.
+QString suctyCerpania(bool vislanka, const RiadokRozpoctu *riadok = nullptr);
 
 // SHELLOKNO:ROZPOCETCERPANIE1105. Adds to the drawing of the lines of centre 1105 what the
 // documents of that centre have paid on their sub-code. True when nothing was to do.
