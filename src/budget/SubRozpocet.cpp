@@ -53,10 +53,6 @@ QString udal1105(const QString &podkod)
     return QStringLiteral("357 5") + podkod.trimmed();
 }
 
-// The codes every fixed line has besides its centre, item and account (od 10, sk 7, tr 0, no
-// pt, source 111), as a condition on a budget line's columns.
-const QString kodyPevnehoRiadku = QStringLiteral(" and od='10' and sk='7' and tr='0' and Len(pt)=0 and zdroj='111'");
-
 QString T()
 {
     return G_BUDGET_HELPER_TABLE;
@@ -447,6 +443,21 @@ PridanyRiadok pevnaPolozka(const QString &hs, const QString &ucet, const QString
     return {hs, ucet, popis, QStringLiteral("10"), QStringLiteral("7"), QStringLiteral("0"), QString(), pol, QStringLiteral("111"), QString()};
 }
 
+// The codes every fixed line has besides its centre, item and account, as a condition on a
+// budget line's columns (an empty code: the column empty).
+QString kodyPevnehoRiadku()
+{
+    const PridanyRiadok r = pevnaPolozka(QString(), QString(), QString(), QString());
+    QString podmienka;
+    const std::pair<const char *, QString> kody[] = {{"od", r.od}, {"sk", r.sk}, {"tr", r.tr}, {"pt", r.pt}, {"zdroj", r.zdroj}};
+    for (const auto &[stlpec, kod] : kody)
+        if (kod.isEmpty())
+            podmienka += QStringLiteral(" and Len(") + QLatin1String(stlpec) + QStringLiteral(")=0");
+        else
+            podmienka += QStringLiteral(" and ") + QLatin1String(stlpec) + u'=' + sql::quote(kod);
+    return podmienka;
+}
+
 // The work table's 18 columns of a select, each value named as its column.
 QString stlpceVyberu(const QStringList &hodnoty)
 {
@@ -494,12 +505,12 @@ QString rozpocetUctovnehoRiadku()
         if (obmedzeniePovoluje(QLatin1String(r.hs)))
             pripady << QStringLiteral("when hs=") + sql::quote(QLatin1String(r.hs)) + QStringLiteral(" and pol=")
                     + sql::quote(QLatin1String(r.pol)) + QStringLiteral(" and ucet=") + sql::quote(QLatin1String(r.ucet))
-                    + kodyPevnehoRiadku + QStringLiteral(" then ") + rozpocetZDokladov(QLatin1String(r.udal));
+                    + kodyPevnehoRiadku() + QStringLiteral(" then ") + rozpocetZDokladov(QLatin1String(r.udal));
     if (obmedzeniePovoluje(QStringLiteral("1105"))) {
         QStringList podkody;
         for (const QString &p : podkody1105())
             podkody << sql::quote(p);
-        pripady << QStringLiteral("when hs='1105' and pol='642026'") + kodyPevnehoRiadku + QStringLiteral(" and ucet in (")
+        pripady << QStringLiteral("when hs='1105' and pol='642026'") + kodyPevnehoRiadku() + QStringLiteral(" and ucet in (")
                 + podkody.join(u',') + QStringLiteral(") then ")
                 + najmenej1(QStringLiteral("(select sum(suma) from trans_dc") + G_YEAR + QStringLiteral(" where udal=")
                             + sql::quote(udal1105(QString())) + QStringLiteral("+rtrim(ucet))"));
