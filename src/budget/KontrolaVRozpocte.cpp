@@ -194,14 +194,8 @@ VerdiktRozpoctu overRozpocet(const RiadokRozpoctu &riadok, const KontrolovanyDok
             d += part;
         }
     } else {
-        const QStringList rozpis{KOD(riadok.pol, 6),
-                                 KOD(riadok.od, 2) + KOD(riadok.sk, 1) + KOD(riadok.tr, 1) + KOD(riadok.pt, 1),
-                                 KOD(riadok.hs, 4),
-                                 KOD(riadok.ucet, 6),
-                                 KOD(riadok.zdroj, 4),
-                                 KOD(riadok.kodeu, 7)};
         const QString statement = QStringLiteral("select sum(ro.suma_ro) from (")
-            + suctyCerpania(jeToInstalacia(QStringLiteral("Vislanka")), rozpis) + QStringLiteral(") ro");
+            + suctyCerpania(jeToInstalacia(QStringLiteral("Vislanka")), &riadok) + QStringLiteral(") ro");
         if (!SUMA(spojenie, statement, &d))
             return zlyhanie(QStringLiteral("Chyba pri overovaní v rozpočte"), statement);
     }

@@ -53,25 +53,6 @@ QString udal1105(const QString &podkod)
     return QStringLiteral("357 5") + podkod.trimmed();
 }
 
-// The codes every fixed line has besides its centre, item and account (od 10, sk 7, tr 0, no
-// pt, source 111), as the refill's updates of their budgets name them.
-bool kodyPevnehoRiadku(const RiadokRozpoctu &r)
-{
-    return r.od.trimmed() == u"10" && r.sk.trimmed() == u"7" && r.tr.trimmed() == u"0" && r.pt.trimmed().isEmpty()
-        && r.zdroj.trimmed() == u"111";
-}
-
-// The sub-code of a line of centre 1105 ("01" to "99"); empty for any other line.
-QString podkod1105(const RiadokRozpoctu &r)
-{
-    const QString u = r.ucet.trimmed();
-    bool ok = false;
-    const int n = u.toInt(&ok);
-    if (r.hs.trimmed() != u"1105" || r.pol.trimmed() != u"642026" || !kodyPevnehoRiadku(r) || u.size() != 2 || !ok || n < 1)
-        return QString();
-    return u;
-}
-
 QString T()
 {
     return G_BUDGET_HELPER_TABLE;
@@ -431,82 +412,200 @@ QString zavazokDokladu()
     return QStringLiteral("case when zvysp_dan>0 then zvysp_dan else 0 end");
 }
 
+namespace {
+
+// A line the office adds to the accounting budget's: its codes as the work table holds them.
+struct PridanyRiadok {
+    QString hs, ucet, popis, od, sk, tr, pt, pol, zdroj, kodeu;
+    // The codes as a line names them, each trimmed: whether the line is this one.
+    bool je(const RiadokRozpoctu &r) const
+    {
+        const std::pair<const QString *, const QString *> kody[] = {
+            {&hs, &r.hs}, {&ucet, &r.ucet}, {&od, &r.od}, {&sk, &r.sk}, {&tr, &r.tr},
+            {&pt, &r.pt}, {&pol, &r.pol}, {&zdroj, &r.zdroj}, {&kodeu, &r.kodeu}};
+        for (const auto &[moj, jeho] : kody)
+            if (moj->trimmed() != jeho->trimmed())
+                return false;
+        return true;
+    }
+};
+
+// The line of no budget.
+PridanyRiadok nerozpoctovaPolozka()
+{
+    return {QStringLiteral("9999"), QString(), QStringLiteral("Nerozpočtová položka"), QStringLiteral("  "), QStringLiteral(" "),
+            QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("999999"), QString(), QString()};
+}
+
+// A fixed social-benefit line: centre, account, item and description with the fixed codes.
+PridanyRiadok pevnaPolozka(const QString &hs, const QString &ucet, const QString &pol, const QString &popis)
+{
+    return {hs, ucet, popis, QStringLiteral("10"), QStringLiteral("7"), QStringLiteral("0"), QString(), pol, QStringLiteral("111"), QString()};
+}
+
+// The codes every fixed line has besides its centre, item and account, as a condition on a
+// budget line's columns (an empty code: the column empty).
+QString kodyPevnehoRiadku()
+{
+    const PridanyRiadok r = pevnaPolozka(QString(), QString(), QString(), QString());
+    QString podmienka;
+    const std::pair<const char *, QString> kody[] = {{"od", r.od}, {"sk", r.sk}, {"tr", r.tr}, {"pt", r.pt}, {"zdroj", r.zdroj}};
+    for (const auto &[stlpec, kod] : kody)
+        if (kod.isEmpty())
+            podmienka += QStringLiteral(" and Len(") + QLatin1String(stlpec) + QStringLiteral(")=0");
+        else
+            podmienka += QStringLiteral(" and ") + QLatin1String(stlpec) + u'=' + sql::quote(kod);
+    return podmienka;
+}
+
+// The work table's 18 columns of a select, each value named as its column.
+QString stlpceVyberu(const QStringList &hodnoty)
+{
+    const QStringList mena = menaStlpcovPomRozpoctu().split(u',');
+    QStringList out;
+    for (qsizetype i = 0; i < mena.size(); ++i)
+        out << hodnoty.value(i) + QStringLiteral(" as ") + mena.at(i);
+    return QStringLiteral("select ") + out.join(QStringLiteral(", "));
+}
+
+// The work table's columns of a line the office adds, with its budget: everything else 0.
+QString hodnotyPridaneho(const PridanyRiadok &r, const QString &rozpocet, const QString &ucet = QString())
+{
+    return stlpceVyberu({sql::quote(r.hs), rozpocet, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                         QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                         ucet.isEmpty() ? sql::quote(r.ucet) : ucet, sql::quote(r.popis), sql::quote(r.od), sql::quote(r.sk),
+                         sql::quote(r.tr), sql::quote(r.pt), sql::quote(r.pol), sql::quote(r.zdroj), sql::quote(r.kodeu)});
+}
+
+// The sub-codes "01" to "99" of the lines of centre 1105.
+QStringList podkody1105()
+{
+    QStringList podkody;
+    for (int n = 1; n <= 99; ++n)
+        podkody << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    return podkody;
+}
+
+// A budget as a line of centre 1105 keeps it: none keeps 0.
+QString najmenej1(const QString &rozpocet)
+{
+    return QStringLiteral("case when isnull(") + rozpocet + QStringLiteral(",0)=0 then 1 else ") + rozpocet + QStringLiteral(" end");
+}
+
+// The budget of a line of the accounting budget (a row of VRATSTMTROZP2004) as the office
+// counts it: with accounting control, a fixed line of an allowed centre takes its budget from
+// the accounting documents, whatever the accounting budget gives it, and no line of centre
+// 1105 keeps a budget of 0; else the accounting budget's.
+QString rozpocetUctovnehoRiadku()
+{
+    if (!G_ACCOUNTING_CONTROL)
+        return QStringLiteral("ru");
+    QStringList pripady;
+    for (const PevnyRiadok &r : pevneRiadky)
+        if (obmedzeniePovoluje(QLatin1String(r.hs)))
+            pripady << QStringLiteral("when hs=") + sql::quote(QLatin1String(r.hs)) + QStringLiteral(" and pol=")
+                    + sql::quote(QLatin1String(r.pol)) + QStringLiteral(" and ucet=") + sql::quote(QLatin1String(r.ucet))
+                    + kodyPevnehoRiadku() + QStringLiteral(" then ") + rozpocetZDokladov(QLatin1String(r.udal));
+    if (obmedzeniePovoluje(QStringLiteral("1105"))) {
+        QStringList podkody;
+        for (const QString &p : podkody1105())
+            podkody << sql::quote(p);
+        pripady << QStringLiteral("when hs='1105' and pol='642026'") + kodyPevnehoRiadku() + QStringLiteral(" and ucet in (")
+                + podkody.join(u',') + QStringLiteral(") then ")
+                + najmenej1(QStringLiteral("(select sum(suma) from trans_dc") + G_YEAR + QStringLiteral(" where udal=")
+                            + sql::quote(udal1105(QString())) + QStringLiteral("+rtrim(ucet))"));
+        pripady << QStringLiteral("when hs='1105' then ") + najmenej1(QStringLiteral("ru"));
+    }
+    if (pripady.isEmpty())
+        return QStringLiteral("ru");
+    return QStringLiteral("case ") + pripady.join(u' ') + QStringLiteral(" else ru end");
+}
+
+// The budget lines the user works with, each kind a select of the work table's columns, in the
+// order the refill writes them: the year's lines of the accounting budget (VRATSTMTROZP2004),
+// the line of no budget, the 99 lines of centre 1105 and the fixed lines of the centres 1102 to
+// 1104 where the accounting budget has no line of their centre, item and account, each with
+// its budget. These are the line's budget rules: the refill writes every line by them, the
+// budget check reads one line by them, as the rows are at that moment. Narrowed to a line, each
+// select gives that line alone (the accounting budget's through its codes' indexes) and a kind
+// that cannot give it is left out.
+QStringList vyberyRiadkov(const RiadokRozpoctu *riadok = nullptr)
+{
+    QStringList vybery;
+    const auto pridaj = [&](const PridanyRiadok &r, const QString &select) {
+        if (!riadok || r.je(*riadok))
+            vybery << select;
+    };
+    if (lenNerozpoctova()) {
+        pridaj(nerozpoctovaPolozka(), hodnotyPridaneho(nerozpoctovaPolozka(), QStringLiteral("0")));
+        return vybery;
+    }
+    vybery << stlpceVyberu({QStringLiteral("hs"), rozpocetUctovnehoRiadku(), QStringLiteral("cerp_rs"), QStringLiteral("0"),
+                            QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                            QStringLiteral("ucet"), QStringLiteral("popis"), QStringLiteral("od"), QStringLiteral("sk"),
+                            QStringLiteral("tr"), QStringLiteral("pt"), QStringLiteral("pol"), QStringLiteral("zdroj"),
+                            QStringLiteral("kodeu")})
+        + VRATSTMTROZP2004() + (riadok ? QStringLiteral(" and") + riadok->podmienka() : QString());
+    if (obmedzeniePovoluje(QStringLiteral("9999")))
+        pridaj(nerozpoctovaPolozka(), hodnotyPridaneho(nerozpoctovaPolozka(), QStringLiteral("0")));
+
+    // The 99 lines of centre 1105, one per two-digit sub-code in ucet; their budgets the sums
+    // of the year's documents of event 357 5<sub-code>, summed by event in one pass over the
+    // journal.
+    if (obmedzeniePovoluje(QStringLiteral("1105"))) {
+        QStringList podkody;
+        for (const QString &p : podkody1105())
+            if (!riadok || pevnaPolozka(QStringLiteral("1105"), p, QStringLiteral("642026"), QString()).je(*riadok))
+                podkody << QStringLiteral("select ") + sql::quote(p) + QStringLiteral(" as ucet");
+        if (!podkody.isEmpty()) {
+            const PridanyRiadok r = pevnaPolozka(QStringLiteral("1105"), QString(), QStringLiteral("642026"), QStringLiteral("Soc.dávky"));
+            const QString udalosti = podkody.size() == 1 ? QStringLiteral(" where udal=") + sql::quote(udal1105(riadok->ucet))
+                                                         : QStringLiteral(" where udal like ") + sql::quote(udal1105(QStringLiteral("%")));
+            vybery << (G_ACCOUNTING_CONTROL
+                           ? QString(hodnotyPridaneho(r, najmenej1(QStringLiteral("dc.suma_dc")), QStringLiteral("k.ucet"))
+                                 + QStringLiteral(" from (") + podkody.join(QStringLiteral(" union all "))
+                                 + QStringLiteral(") k left join (select udal as udal_dc, sum(suma) as suma_dc from trans_dc") + G_YEAR
+                                 + udalosti + QStringLiteral(" group by udal) dc on dc.udal_dc=") + sql::quote(udal1105(QString()))
+                                 + QStringLiteral("+rtrim(k.ucet)"))
+                           : QString(hodnotyPridaneho(r, QStringLiteral("0"), QStringLiteral("k.ucet")) + QStringLiteral(" from (")
+                                 + podkody.join(QStringLiteral(" union all ")) + QStringLiteral(") k")));
+        }
+    }
+
+    // The lines of the centres 1102 to 1104, when the accounting budget has none of their
+    // centre, item and account; their budgets from the year's accounting documents.
+    for (const PevnyRiadok &p : pevneRiadky) {
+        const QString hs = QLatin1String(p.hs);
+        if (!obmedzeniePovoluje(hs))
+            continue;
+        const PridanyRiadok r = pevnaPolozka(hs, QLatin1String(p.ucet), QLatin1String(p.pol), QString::fromUtf8(p.popis));
+        pridaj(r, hodnotyPridaneho(r, G_ACCOUNTING_CONTROL ? rozpocetZDokladov(QLatin1String(p.udal)) : QStringLiteral("0"))
+                      + QStringLiteral(" where not exists (select hs") + VRATSTMTROZP2004() + QStringLiteral(" and hs=") + sql::quote(hs)
+                      + QStringLiteral(" and pol=") + sql::quote(r.pol) + QStringLiteral(" and ucet=") + sql::quote(r.ucet) + u')');
+    }
+    return vybery;
+}
+
+} // namespace
+
 RozpocetRiadku rozpocetRiadku(const RiadokRozpoctu &riadok, sql::Connection &spojenie)
 {
     RozpocetRiadku v;
-    const auto citaj = [&](const QString &statement, double *pocet, double *suma) {
-        if (dveCisla(spojenie, statement, pocet, suma))
-            return true;
-        v.stav = RozpocetRiadku::Chyba;
-        v.statement = statement;
-        return false;
-    };
-    const QString hs = riadok.hs.trimmed();
-    const bool nerozpoctova = hs == u"9999" && riadok.pol.trimmed() == u"999999"
-        && QString(riadok.od + riadok.sk + riadok.tr + riadok.pt + riadok.ucet + riadok.zdroj + riadok.kodeu).trimmed().isEmpty();
+    const QStringList vybery = vyberyRiadkov(&riadok);
+    if (vybery.isEmpty()) {
+        v.stav = RozpocetRiadku::Nedrzany;
+        return v;
+    }
+    // The line held twice counts the lower budget.
+    const QString statement = QStringLiteral("select count(*), min(isnull(r.rozpocet,0)) from (")
+        + vybery.join(QStringLiteral(" union all ")) + QStringLiteral(") r");
     double pocet = 0, rozpocet = 0;
-    if (lenNerozpoctova()) {
-        pocet = 0;
-    } else if (!citaj(QStringLiteral("select count(*), min(isnull(ru,0))") + VRATSTMTROZP2004() + QStringLiteral(" and")
-                          + riadok.podmienka(),
-                      &pocet, &rozpocet)) {
+    if (!dveCisla(spojenie, statement, &pocet, &rozpocet)) {
+        v.statement = statement;
         return v;
     }
     v.stav = pocet > 0 ? RozpocetRiadku::Drzany : RozpocetRiadku::Nedrzany;
-    v.rozpocet = rozpocet;
-    if (nerozpoctova) {
-        // The refill's line of no budget, where the restriction allows it.
-        if (lenNerozpoctova() || obmedzeniePovoluje(QStringLiteral("9999"))) {
-            v.stav = RozpocetRiadku::Drzany;
-            v.rozpocet = pocet > 0 ? std::min(rozpocet, 0.0) : 0;
-        }
-        return v;
-    }
-    if (lenNerozpoctova() || !obmedzeniePovoluje(hs))
-        return v;
-    // No line of centre 1105 keeps a budget of 0.
-    if (hs == u"1105" && v.stav == RozpocetRiadku::Drzany && v.rozpocet == 0)
-        v.rozpocet = 1;
-    if (!kodyPevnehoRiadku(riadok))
-        return v;
-
-    // The fixed lines: their budgets come from the accounting documents, whatever the accounting
-    // budget gives a line of the same codes.
-    if (const QString podkod = podkod1105(riadok); !podkod.isEmpty()) {
-        // The 99 lines of the centre (no programme) are always written; none keeps a budget of 0.
-        if (v.stav == RozpocetRiadku::Nedrzany && !riadok.kodeu.trimmed().isEmpty())
-            return v;
-        double nic = 0;
-        if (!citaj(QStringLiteral("select 1, ") + rozpocetZDokladov(udal1105(podkod)), &nic, &rozpocet))
-            return v;
-        v.stav = RozpocetRiadku::Drzany;
-        v.rozpocet = rozpocet == 0 ? 1 : rozpocet;
-        return v;
-    }
-    for (const PevnyRiadok &r : pevneRiadky) {
-        if (hs != QLatin1String(r.hs) || riadok.pol.trimmed() != QLatin1String(r.pol) || riadok.ucet.trimmed() != QLatin1String(r.ucet))
-            continue;
-        if (v.stav == RozpocetRiadku::Nedrzany) {
-            // Written by the refill only where the accounting budget has no line of its centre,
-            // item and account, and then without a programme.
-            if (!riadok.kodeu.trimmed().isEmpty())
-                return v;
-            double ine = 0, nic = 0;
-            if (!citaj(QStringLiteral("select count(*), 0") + VRATSTMTROZP2004() + QStringLiteral(" and hs=") + sql::quote(hs)
-                           + QStringLiteral(" and pol=") + sql::quote(QLatin1String(r.pol)) + QStringLiteral(" and ucet=")
-                           + sql::quote(QLatin1String(r.ucet)),
-                       &ine, &nic))
-                return v;
-            if (ine > 0)
-                return v;
-        }
-        double nic = 0;
-        if (!citaj(QStringLiteral("select 1, ") + rozpocetZDokladov(QLatin1String(r.udal)), &nic, &rozpocet))
-            return v;
-        v.stav = RozpocetRiadku::Drzany;
-        v.rozpocet = rozpocet;
-        return v;
-    }
+    v.rozpocet = pocet > 0 ? rozpocet : 0;
     return v;
 }
 
@@ -523,134 +622,21 @@ bool AKTUALIZUJPOMROZPOCET()
     }
     if (!COMMIT())
         return false;
-
-    const QString nerozpoctova = vlozDoPomRozpoctu(table)
-        + QStringLiteral("values ('9999',0,0,0,0,0,0,0,0,")
-        + QStringLiteral("'','Nerozpočtová položka','  ',' ',' ',' ','999999','',''") + u')';
-
-    if (lenNerozpoctova()) {
-        if (!STMT(nerozpoctova)) {
-            skryInfo();
-            ROLLBACK();
-            return false;
-        }
-        return COMMIT();
-    }
-
-    // The year's lines as the budget check reads a line's budget: one selection (the refill
-    // has just switched the provisional budget off, so these are the annual rows).
-    const QString insert = vlozDoPomRozpoctu(table) + QStringLiteral("select hs,ru,cerp_rs")
-        + QStringLiteral(",0,0,0,0,0,0,ucet,popis,od,sk,tr,pt,pol,zdroj,kodeu") + VRATSTMTROZP2004()
-        + QStringLiteral(" order by HS,POL,od,sk,tr,pt,ucet,zdroj,kodeu");
-    if (!STMT(insert)) {
-        skryInfo();
-        ROLLBACK();
-        return false;
-    }
-    if (!COMMIT())
-        return false;
-
-    if (obmedzeniePovoluje(QStringLiteral("9999"))) {
-        if (!STMT(nerozpoctova)) {
-            skryInfo();
-            ROLLBACK();
-            return false;
-        }
-        if (!COMMIT())
-            return false;
-    }
     return SPECAKTUALIZUJPOMROZPOCET();
 }
 
 bool SPECAKTUALIZUJPOMROZPOCET()
 {
     const QString table = T();
-    auto zlyhanie = [] {
-        skryInfo();
-        ROLLBACK();
-        return false;
-    };
-
-    // The 99 lines of centre 1105, one per two-digit sub-code in ucet, written by one
-    // statement.
-    const bool povolene1105 = obmedzeniePovoluje(QStringLiteral("1105"));
-    if (povolene1105) {
-        QStringList riadky;
-        for (int n = 1; n <= 99; ++n) {
-            const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-            riadky << QStringLiteral("('1105',0,0") + QStringLiteral(",0,0,0,0,0,0,'") + nn
-                          + QStringLiteral("','Soc.dávky','10','7','0','','642026','111','' )");
-        }
-        if (!STMT(vlozDoPomRozpoctu(table) + QStringLiteral("values ") + riadky.join(u',')))
-            return zlyhanie();
-    }
-    if (!COMMIT())
-        return false;
-
-    // The lines of the centres 1102 to 1104, when the accounting budget has none.
-    for (const PevnyRiadok &r : pevneRiadky) {
-        const QString hs = QLatin1String(r.hs);
-        if (!obmedzeniePovoluje(hs))
-            continue;
-        const QString select = QStringLiteral("select hs from ") + table + QStringLiteral(" where hs='") + hs
-            + QStringLiteral("' and pol='") + QLatin1String(r.pol) + QStringLiteral("' and ucet='")
-            + QLatin1String(r.ucet) + u'\'';
-        int rows = 0;
-        {
-            // The lines this refill has just inserted count too: on the write connection.
-            sql::Select s(*G_WRITE_CONNECTION, select);
-            s.execute();
-            if (!SHOWSELERROR(s, false, false)) {
-                OZT(QStringLiteral("Chyba pri čítaní"), select);
-                return false;
-            }
-            rows = s.recCount();
-        }
-        if (rows == 0
-            && !STMT(vlozDoPomRozpoctu(table) + QStringLiteral("values ('") + hs + QStringLiteral("',0,0")
-                     + QStringLiteral(",0,0,0,0,0,0,'") + QLatin1String(r.ucet) + QStringLiteral("','")
-                     + QString::fromUtf8(r.popis) + QStringLiteral("','10','7','0','','") + QLatin1String(r.pol)
-                     + QStringLiteral("','111','' )")))
-            return zlyhanie();
-    }
-    if (!COMMIT())
-        return false;
-
-    if (!G_ACCOUNTING_CONTROL)
-        return true;
-
-    // Their budgets from the accounting documents of the year, for every line the refill
-    // wrote: a line without its budget would leave every document on it over budget.
-    for (const PevnyRiadok &r : pevneRiadky) {
-        const QString hs = QLatin1String(r.hs);
-        if (!obmedzeniePovoluje(hs))
-            continue;
-        if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=") + rozpocetZDokladov(QLatin1String(r.udal))
-                  + QStringLiteral("  where hs='") + hs + QStringLiteral("' and pol='") + QLatin1String(r.pol)
-                  + QStringLiteral("' and od='10' and sk='7' and tr='0' and Len(pt)=0 and zdroj='111' and ucet='")
-                  + QLatin1String(r.ucet) + u'\''))
-            return zlyhanie();
-        if (!COMMIT())
+    const QStringList vybery = vyberyRiadkov();
+    for (qsizetype i = 0; i < vybery.size(); ++i) {
+        // The accounting budget's lines in the order of their codes.
+        const QString poradie = i == 0 && !lenNerozpoctova() ? QStringLiteral(" order by HS,POL,od,sk,tr,pt,ucet,zdroj,kodeu") : QString();
+        if (!STMT(vlozDoPomRozpoctu(table) + vybery.at(i) + poradie)) {
+            skryInfo();
+            ROLLBACK();
             return false;
-    }
-    if (povolene1105) {
-        // The lines of sub-codes 01 to 99 get the sum of the year's documents of event
-        // 357 5<sub-code> (0 without any): the documents summed by event in one pass over the
-        // journal, instead of one pass for each line.
-        QStringList podkody;
-        for (int n = 1; n <= 99; ++n)
-            podkody << u'\'' + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) + u'\'';
-        const QString riadky = QStringLiteral(" where hs='1105' and pol='642026' and od='10' and sk='7' and tr='0' and Len(pt)=0 and zdroj='111'")
-                               + QStringLiteral(" and ucet in (") + podkody.join(u',') + u')';
-        if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=0") + riadky)
-            || !STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=dc.suma_dc from (select udal as udal_dc,")
-                     + QStringLiteral(" isnull(sum(suma),0) as suma_dc from trans_dc") + G_YEAR
-                     + QStringLiteral(" where udal like ") + sql::quote(udal1105(QStringLiteral("%"))) + QStringLiteral(" group by udal) dc") + riadky
-                     + QStringLiteral(" and dc.udal_dc=") + sql::quote(udal1105(QString())) + QStringLiteral("+rtrim(ucet)")))
-            return zlyhanie();
-        // No line of centre 1105 keeps a budget of 0.
-        if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set rozpocet=1 where rozpocet=0 and hs='1105'")))
-            return zlyhanie();
+        }
         if (!COMMIT())
             return false;
     }
@@ -678,21 +664,43 @@ QString podmienkaCerpania(bool vislanka)
     return podmienka;
 }
 
+// The budget key: each of the postings' six key columns, the column its sum is named by, and
+// the line's codes it stands for with their widths (FKro is od+sk+tr+pt). The key columns of
+// the postings are as wide as the line's codes they stand for, so a line matched code by code
+// is the line whose nine codes joined are the postings' key.
+struct KodKluca {
+    const char *stlpec;
+    int sirka;
+    QString RiadokRozpoctu::*pole;
+};
+struct StlpecKluca {
+    const char *rozpis;
+    const char *sucet;
+    KodKluca kody[4]; // the codes it stands for; the unused ones without a column
+};
+const StlpecKluca klucRozpisu[] = {
+    {"EKro", "ek_ro", {{"pol", 6, &RiadokRozpoctu::pol}}},
+    {"FKro", "fk_ro", {{"od", 2, &RiadokRozpoctu::od}, {"sk", 1, &RiadokRozpoctu::sk}, {"tr", 1, &RiadokRozpoctu::tr}, {"pt", 1, &RiadokRozpoctu::pt}}},
+    {"HSro", "hs_ro", {{"hs", 4, &RiadokRozpoctu::hs}}},
+    {"ANAro", "ana_ro", {{"ucet", 6, &RiadokRozpoctu::ucet}}},
+    {"ZDROJro", "zdroj_ro", {{"zdroj", 4, &RiadokRozpoctu::zdroj}}},
+    {"PROGro", "prog_ro", {{"kodeu", 7, &RiadokRozpoctu::kodeu}}},
+};
+
 // The line of the work table's row being updated whose nine codes are the key of the
-// postings' sum `ro` (ek_ro, fk_ro, hs_ro, ana_ro, zdroj_ro, prog_ro). The key columns of the
-// postings are as wide as the line's codes they stand for (FKro is od+sk+tr+pt), so a line
-// matched code by code is the line whose nine codes joined are the postings' key.
+// postings' sum `ro` (ek_ro, fk_ro, hs_ro, ana_ro, zdroj_ro, prog_ro).
 QString riadokKluca()
 {
-    return QStringLiteral(" where ro.ek_ro=") + TS("pol") + QStringLiteral(" and ro.hs_ro=") + TS("hs")
-           + QStringLiteral(" and ro.fk_ro=") + TS("od") + u'+' + TS("sk") + u'+' + TS("tr") + u'+' + TS("pt")
-           + QStringLiteral(" and ro.zdroj_ro=") + TS("zdroj") + QStringLiteral(" and ro.ana_ro=") + TS("ucet")
-           + QStringLiteral(" and ro.prog_ro=") + TS("kodeu");
+    QStringList zhoda;
+    for (const StlpecKluca &k : klucRozpisu) {
+        QStringList kody;
+        for (const KodKluca &kod : k.kody)
+            if (kod.stlpec)
+                kody << TS(kod.stlpec);
+        zhoda << QStringLiteral("ro.") + QLatin1String(k.sucet) + u'=' + kody.join(u'+');
+    }
+    return QStringLiteral(" where ") + zhoda.join(QStringLiteral(" and "));
 }
-
-// The postings' key columns in the order of the sum's columns ek_ro ... prog_ro.
-const char *const klucRozpisu[] = {"EKro", "FKro", "HSro", "ANAro", "ZDROJro", "PROGro"};
-const char *const klucSuctu[] = {"ek_ro", "fk_ro", "hs_ro", "ana_ro", "zdroj_ro", "prog_ro"};
 
 // The drawing of every line: every line's drawing is set to 0 and committed, then the
 // postings summed by budget key in one pass (a sum for each line, each over the year's
@@ -717,16 +725,25 @@ bool rozpocetCerpanieVypocet()
 
 } // namespace
 
-QString suctyCerpania(bool vislanka, const QStringList &kluc)
+QString suctyCerpania(bool vislanka, const RiadokRozpoctu *riadok)
 {
-    QStringList stlpce;
-    for (int i = 0; i < 6; ++i)
-        stlpce << QLatin1String(klucRozpisu[i]) + QStringLiteral(" as ") + QLatin1String(klucSuctu[i]);
+    QStringList stlpce, skupina;
+    for (const StlpecKluca &k : klucRozpisu) {
+        stlpce << QLatin1String(k.rozpis) + QStringLiteral(" as ") + QLatin1String(k.sucet);
+        skupina << QLatin1String(k.rozpis);
+    }
     QString sucty = QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(", sum(sumaro) as suma_ro from trans_ro")
         + G_YEAR + podmienkaCerpania(vislanka);
-    for (qsizetype i = 0; i < kluc.size(); ++i)
-        sucty += QStringLiteral(" and ") + QLatin1String(klucRozpisu[i]) + u'=' + sql::quote(kluc.at(i));
-    return sucty + QStringLiteral(" group by EKro, FKro, HSro, ANAro, ZDROJro, PROGro");
+    if (riadok) {
+        for (const StlpecKluca &k : klucRozpisu) {
+            QString hodnota;
+            for (const KodKluca &kod : k.kody)
+                if (kod.stlpec)
+                    hodnota += ((*riadok).*kod.pole).leftJustified(kod.sirka, u' ', false);
+            sucty += QStringLiteral(" and ") + QLatin1String(k.rozpis) + u'=' + sql::quote(hodnota);
+        }
+    }
+    return sucty + QStringLiteral(" group by ") + skupina.join(QStringLiteral(", "));
 }
 
 bool ROZPOCETCERPANIE1105()

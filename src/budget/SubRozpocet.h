@@ -59,12 +59,13 @@ QString VRATSTMTROZP2004();
 // Every committed sum counts it: the check, the work table's sums, the budget page and report.
 QString zavazokDokladu();
 
-// The budget of one line as the accounting system holds it at this moment, chosen as the
-// refill chooses the work table's lines: the year's lines of VRATSTMTROZP2004 (the provisional
-// rows of the month while the office works with them, the user's whole restriction), the
-// non-budget line, and the fixed social-benefit lines of the centres 1102 to 1105 with their
-// budgets from the year's accounting documents. Read on the given connection, so that a save
-// reads it inside its own transaction.
+// The budget of one line as the accounting system holds it at this moment, by the same rules
+// the refill writes the work table's lines by (one set of selects, here narrowed to the line):
+// the year's lines of VRATSTMTROZP2004 (the provisional rows of the month while the office
+// works with them, the user's whole restriction), the non-budget line, and the fixed
+// social-benefit lines of the centres 1102 to 1105 with their budgets from the year's
+// accounting documents. Read on the given connection, so that a save reads it inside its own
+// transaction; never the work table.
 struct RozpocetRiadku {
     enum Stav { Drzany, Nedrzany, Chyba };
     Stav stav = Chyba;
@@ -84,9 +85,10 @@ QStringList logovaneStlpceObjednavky();
 // lines of the centres 1102 to 1105. Clears G_PROVISIONAL_BUDGET. True when every step
 // succeeded.
 bool AKTUALIZUJPOMROZPOCET();
-// SHELLOKNO:SPECAKTUALIZUJPOMROZPOCET: the fixed lines of the centres 1102 to 1105 and,
-// with accounting control on, their budgets from the accounting documents. The last step
-// of the refill.
+// SHELLOKNO:SPECAKTUALIZUJPOMROZPOCET: writes into the emptied work table every line the
+// budget rules give (the accounting budget's, the non-budget line, the fixed lines of the
+// centres 1102 to 1105 with, under accounting control, their budgets from the accounting
+// documents), each kind by one statement and committed. The last step of the refill.
 bool SPECAKTUALIZUJPOMROZPOCET();
 
 // SHELLOKNO:ROZPOCETCERPANIE. The drawing of every line: the year's postings in the states
@@ -96,10 +98,9 @@ bool SPECAKTUALIZUJPOMROZPOCET();
 bool ROZPOCETCERPANIE();
 // The drawing's sums: the year's postings the drawing counts (in Vislanka without those
 // with an FKUro), summed by their budget key (ek_ro, fk_ro, hs_ro, ana_ro, zdroj_ro,
-// prog_ro, suma_ro). `kluc`, the six key values of the postings in the order EKro, FKro,
-// HSro, ANAro, ZDROJro, PROGro (FKro is a line's od+sk+tr+pt), narrows them to that key: the
-// drawing of one line, as the drawing of every line makes it.
-QString suctyCerpania(bool vislanka, const QStringList &kluc = {});
+// prog_ro, suma_ro). With a line, narrowed to that line's key (its codes each padded to its
+// width): the drawing of one line, as the drawing of every line makes it.
+QString suctyCerpania(bool vislanka, const RiadokRozpoctu *riadok = nullptr);
 
 // SHELLOKNO:ROZPOCETCERPANIE1105. Adds to the drawing of the lines of centre 1105 what the
 // documents of that centre have paid on their sub-code. True when nothing was to do.

@@ -4,6 +4,7 @@
 
 #include "budget_fixture.h"
 
+#include "budget/KontrolaVRozpocte.h"
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "core/PrepocetPriZmene.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <utility>
 #include "support/test_paths.h"
@@ -711,5 +713,129 @@ TEST_F(BudgetWorkTableTest, NonBudgetLineDescriptionForThePrivilegedUser)
     ASSERT_EQ(presenter.boxes().size(), 1u) << boxes(presenter);
     EXPECT_EQ(presenter.boxes()[0].caption, QStringLiteral("Chyba pri čítaní z databázy"));
 }
+
+// ---------------------------------------------------------------------------------------
+// The line's budget: the check and the work table
+
+struct LineBudgetCase {
+    const char *name;
+    const char *user;
+    int generatedOrders;   // 0: the demo office as the fixture makes it
+    bool unusualLines;     // lines of the accounting budget at the rules' edges
+};
+
+void PrintTo(const LineBudgetCase &c, std::ostream *os) { *os << c.name; }
+
+class LineBudgetTest : public BudgetFixture, public ::testing::WithParamInterface<LineBudgetCase> {};
+
+// The budget check reads a line's budget by the rules the refill writes every line by: after
+// the refill, every line of the work table is held by the check with the budget the work table
+// gives it (the lower one for a line held twice), and every line of the accounting budget the
+// work table leaves out (another year's, another user's, a provisional row, a centre outside the
+// restriction) is not held. The check reads on the write connection as a save does.
+TEST_P(LineBudgetTest, TheCheckAndTheWorkTableAgreeOnEveryLine)
+{
+    const LineBudgetCase c = GetParam();
+    if (c.generatedOrders > 0) {
+        yeargen::Options options;
+        options.orders = c.generatedOrders;
+        options.year = year().toInt();
+        QString error;
+        ASSERT_TRUE(yeargen::generate(folder(), options, nullptr, &error)) << error.toStdString();
+    }
+    if (c.unusualLines) {
+        const QString rozp = QStringLiteral("insert into ") + accountingDatabase()
+            + QStringLiteral(".dbo.rozp2004 (rok, UZIV, AKT, DAT_UCIN, pol, popis, od, sk, tr, pt, hs, ucet, zdroj, kodeu, rozbor, org, ru, cerp_rs) values ('")
+            + year() + QStringLiteral("', ' ', ");
+        for (const char *v : {
+                 // A fixed line the accounting budget holds with a programme: its budget is the documents'.
+                 "'A', '', '637014', 'Stravovanie', '10', '7', '0', '', '1102', '357600', '111', '2.1', '', '', 444, 0)",
+                 // A line of centre 1105 the accounting budget holds on a sub-code, with a programme.
+                 "'A', '', '642026', 'Dávky', '10', '7', '0', '', '1105', '42', '111', '3.3', '', '', 9, 0)",
+                 // A line of centre 1105 of no budget, and one whose budget is not given.
+                 "'A', '', '642001', 'Dávky', '10', '7', '0', '', '1105', '501000', '111', '', '', '', 0, 0)",
+                 "'A', '', '642002', 'Dávky', '10', '7', '0', '', '1105', '501000', '111', '', '', '', NULL, 0)",
+                 // A line held twice with two budgets.
+                 "'A', '', '637027', 'Dvakrát', '01', '1', '1', '6', '0100', '502000', '41', '1.1', '', '', 300, 0)",
+                 "'A', '', '637027', 'Dvakrát', '01', '1', '1', '6', '0100', '502000', '41', '1.1', '', '', 200, 0)",
+                 // Rows the year's selection leaves out.
+                 "'P', '', '637028', 'Provizórium', '01', '1', '1', '6', '0100', '502000', '41', '1.1', '', '', 50, 0)",
+                 "'A', '', '637029', 'Rozbor', '01', '1', '1', '6', '0100', '502000', '41', '1.1', 'R', '', 50, 0)",
+                 "'A', '', '537029', 'Kapitola 5', '01', '1', '1', '6', '0100', '502000', '41', '1.1', '', '', 50, 0)",
+             })
+            ASSERT_TRUE(exec(rozp + QString::fromUtf8(v)));
+    }
+    gui::testing::TestPresenter presenter;
+    ASSERT_TRUE(start(QString::fromLatin1(c.user))) << boxes(presenter);
+    ASSERT_TRUE(G_ACCOUNTING_CONTROL);
+
+    const auto riadok = [](const Riadok &r) {
+        return RiadokRozpoctu{r.pol, r.od, r.sk, r.tr, r.pt, r.hs, r.ucet, r.zdroj, r.kodeu};
+    };
+    const QList<Riadok> lines = pracovna(G_BUDGET_HELPER_TABLE);
+    ASSERT_GT(lines.size(), 10);
+    // The work table's budget of each line by its key: the lower of a line held twice.
+    QHash<QString, double> budgets;
+    for (const Riadok &r : lines) {
+        const QString k = r.kluc();
+        budgets[k] = budgets.contains(k) ? std::min(budgets[k], r.rozpocet) : r.rozpocet;
+    }
+    int differ = 0;
+    for (const Riadok &r : lines) {
+        const RozpocetRiadku b = rozpocetRiadku(riadok(r), *G_WRITE_CONNECTION);
+        EXPECT_EQ(b.stav, RozpocetRiadku::Drzany) << r.text().toStdString() << "\n" << b.statement.toStdString();
+        if (std::abs(b.rozpocet - budgets.value(r.kluc())) > 0.005) {
+            ++differ;
+            ADD_FAILURE() << r.text().toStdString() << ": the check reads " << b.rozpocet << ", the work table holds "
+                          << budgets.value(r.kluc());
+        }
+    }
+    EXPECT_EQ(differ, 0);
+
+    // Every line of the accounting budget the work table does not hold is not held by the check.
+    sql::Select all(db(), QStringLiteral("select pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu from ") + accountingDatabase()
+                              + QStringLiteral(".dbo.rozp2004"));
+    ASSERT_TRUE(all.execute());
+    int outside = 0;
+    for (int i = 1; i <= all.recCount(); ++i) {
+        all.goTo(i);
+        Riadok r;
+        r.pol = all.value(1).toString();
+        r.od = all.value(2).toString();
+        r.sk = all.value(3).toString();
+        r.tr = all.value(4).toString();
+        r.pt = all.value(5).toString();
+        r.hs = all.value(6).toString();
+        r.ucet = all.value(7).toString();
+        r.zdroj = all.value(8).toString();
+        r.kodeu = all.value(9).toString();
+        r.pol = pad(r.pol, 6);
+        r.od = pad(r.od, 2);
+        r.sk = pad(r.sk, 1);
+        r.tr = pad(r.tr, 1);
+        r.pt = pad(r.pt, 1);
+        r.hs = pad(r.hs, 4);
+        r.ucet = pad(r.ucet, 6);
+        r.zdroj = pad(r.zdroj, 4);
+        r.kodeu = pad(r.kodeu, 7);
+        if (budgets.contains(r.kluc()))
+            continue;
+        ++outside;
+        const RozpocetRiadku b = rozpocetRiadku(riadok(r), *G_WRITE_CONNECTION);
+        EXPECT_EQ(b.stav, RozpocetRiadku::Nedrzany) << r.text().toStdString() << " " << b.rozpocet;
+    }
+    all.close();
+    if (c.unusualLines || QString::fromLatin1(c.user) != QLatin1String("SPRAVCA"))
+        EXPECT_GT(outside, 0);
+    EXPECT_TRUE(presenter.captionsAndTexts().empty()) << boxes(presenter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offices, LineBudgetTest,
+                         ::testing::Values(LineBudgetCase{"Demo", "SPRAVCA", 0, false},
+                                           LineBudgetCase{"DemoRestricted", "REFERENT", 0, false},
+                                           LineBudgetCase{"DemoUnusualLines", "SPRAVCA", 0, true},
+                                           LineBudgetCase{"DemoUnusualLinesRestricted", "REFERENT", 0, true},
+                                           LineBudgetCase{"Generated", "SPRAVCA", 300, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
