@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <span>
 #include "support/test_paths.h"
 
@@ -332,6 +333,27 @@ TEST(TsqlTool, LibraryFormatListAndDatePartsFunctionsAsSqlServer)
     expectCases(setup, cases);
 }
 
+// Another workstation's write connection on the office the tool made in `folder`, with
+// autocommit off as the program keeps it; null after a failure it has reported.
+std::unique_ptr<sql::Connection> anotherWorkstation(const QString &folder)
+{
+    sql::ConnectionSettings settings;
+    settings.engine = QStringLiteral("sqlite");
+    settings.dataSource = QDir(folder).filePath(QStringLiteral("objednavky.db"));
+    settings.attach = {QStringLiteral("uctovnictvo")};
+    settings.instance = QStringLiteral("another workstation");
+    auto holder = std::make_unique<sql::Connection>(settings);
+    if (!holder->connect()) {
+        ADD_FAILURE() << holder->lastError().text().toStdString();
+        return nullptr;
+    }
+    if (!holder->setAutoCommit(false)) {
+        ADD_FAILURE() << "autocommit could not be switched off";
+        return nullptr;
+    }
+    return holder;
+}
+
 // A transaction of a script waits for the write lock another workstation holds, as the
 // server makes its statements wait, and keeps both its statements: a posting and its journal
 // line go together or not at all. The other workstation is this process; it lets its lock go
@@ -349,14 +371,9 @@ TEST(TsqlTool, ATransactionWaitsForTheWriteLockAndKeepsBothStatementsOrNeither)
                                              "insert into uctovnictvo.dbo.riadok values (1, 10);\n"));
     ASSERT_EQ(made.status, 0) << made.out.toStdString();
 
-    sql::ConnectionSettings settings;
-    settings.engine = QStringLiteral("sqlite");
-    settings.dataSource = QDir(folder).filePath(QStringLiteral("objednavky.db"));
-    settings.attach = {QStringLiteral("uctovnictvo")};
-    settings.instance = QStringLiteral("another workstation");
-    sql::Connection holder(settings);
-    ASSERT_TRUE(holder.connect()) << holder.lastError().text().toStdString();
-    ASSERT_TRUE(holder.setAutoCommit(false));
+    const std::unique_ptr<sql::Connection> another = anotherWorkstation(folder);
+    ASSERT_TRUE(another);
+    sql::Connection &holder = *another;
     sql::Statement lock(holder, QStringLiteral("insert into ine values (1)"));
     ASSERT_TRUE(lock.execute()) << lock.errorInfo().text().toStdString();
 
@@ -448,14 +465,9 @@ TEST(TsqlTool, ALockHeldPastTheTimeLimitIsSaidInWords)
                                              "insert into uctovnictvo.dbo.riadok values (1)\n"));
     ASSERT_EQ(made.status, 0) << made.out.toStdString();
 
-    sql::ConnectionSettings settings;
-    settings.engine = QStringLiteral("sqlite");
-    settings.dataSource = QDir(folder).filePath(QStringLiteral("objednavky.db"));
-    settings.attach = {QStringLiteral("uctovnictvo")};
-    settings.instance = QStringLiteral("another workstation");
-    sql::Connection holder(settings);
-    ASSERT_TRUE(holder.connect()) << holder.lastError().text().toStdString();
-    ASSERT_TRUE(holder.setAutoCommit(false));
+    const std::unique_ptr<sql::Connection> another = anotherWorkstation(folder);
+    ASSERT_TRUE(another);
+    sql::Connection &holder = *another;
     sql::Statement lock(holder, QStringLiteral("insert into uctovnictvo.dbo.riadok values (2)"));
     ASSERT_TRUE(lock.execute()) << lock.errorInfo().text().toStdString();
 
