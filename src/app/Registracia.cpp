@@ -14,6 +14,7 @@
 #include "publication/WebSluzby.h"
 #include "publication/Zverejnenie.h"
 #include "reconciliation/Kontroly.h"
+#include "reconciliation/PrikazyKontrol.h"
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoZostava.h"
 

@@ -10,55 +10,34 @@
 #include "core/UTILITY.h"
 #include "platform/rt/text.h"
 #include "platform/sql/sql.h"
-#include "reconciliation/PolozkyOkno.h"
+#include "reconciliation/BehPrepoctu.h"
+#include "reconciliation/PriebehPrepoctu.h"
+#include "reconciliation/SpojeUctovnictva.h"
 #include "reconciliation/Uctovnictvo.h"
-#include "reconciliation/Uhrady.h"
-#include "reconciliation/W_Faktury.h"
-#include "register/ZaklOkno.h"
+#include "reconciliation/ZmenyObjednavok.h"
 #include "register/ZaklOknoDotaz.h"
 
-#include <QHash>
-#include <QPointer>
-
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <optional>
-#include <set>
-#include <string>
-#include <string_view>
 #include <vector>
 
-namespace {
-
-// The progress window of one run; closed when the run ends, however it ends.
-class Priebeh
+bool vykonaj(const QString &statement)
 {
-public:
-    explicit Priebeh(int y)
-    {
-        if (G_WAIT_WINDOW)
-            G_WAIT_WINDOW->HIDE();
-        okno_ = new HODINYTEST(G_SHELL ? G_SHELL->window() : nullptr);
-        okno_->ENABLEMAXBOX(false);
-        okno_->ENABLEMINBOX(false);
-        okno_->ENABLESYSTEMMENU(false);
-        okno_->move(100, y);
-    }
-    ~Priebeh()
-    {
-        if (okno_)
-            okno_->ENDWINDOW();
-    }
-    void info(const QString &line2)
-    {
-        if (okno_)
-            okno_->INFO(QStringLiteral("Objednávky"), line2);
-    }
+    return G_SHELL && G_SHELL->STMTEXEC(statement);
+}
 
-private:
-    QPointer<HODINYTEST> okno_;
-};
+bool citaj(sql::Select &q)
+{
+    q.execute();
+    if (!SHOWSELERROR(q, false, false)) {
+        OZT(QStringLiteral("Chyba pri čítaní"), q.statement());
+        return false;
+    }
+    return true;
+}
+
+namespace {
 
 // The lines a run is bounded by: the user's budget work table; for the budget check's own
 // recomputation of a line (BezObmedzenia), the agenda's own documents, that is every line a
@@ -114,21 +93,6 @@ QString rozsah()
     return obmedzenie(false, false);
 }
 
-bool vykonaj(const QString &statement)
-{
-    return G_SHELL && G_SHELL->STMTEXEC(statement);
-}
-
-// A query on the read connection; false (with the boxes shown) when it fails.
-bool citaj(sql::Select &q)
-{
-    q.execute();
-    if (!SHOWSELERROR(q, false, false)) {
-        OZT(QStringLiteral("Chyba pri čítaní"), q.statement());
-        return false;
-    }
-    return true;
-}
 
 QString text(const sql::Select &q, const QString &column)
 {
@@ -198,27 +162,6 @@ public:
     Ciel(const Ciel &) = delete;
     Ciel &operator=(const Ciel &) = delete;
 };
-
-// The links by which an order's run reaches the accounting system's rows, each written once:
-// the run's statements join by them, and the orders the rows written since its last run reach
-// are found by them from the rows the engine logged. Each link names the columns of the row
-// that names another (`z`) and of the row named (`na`); the row log keeps `logovane`, the
-// columns of the links a table's rows take part in.
-struct Spoj {
-    const char *z;
-    const char *na;
-};
-// A journal line (trans_dc<year>) settles the invoice (predpisy) that its IDPAR names.
-constexpr Spoj riadokFaktury{"IDPAR", "idvl"};
-// A posting (trans_ro<year>) belongs to the journal line that its IDPOLro names.
-constexpr Spoj rozpisRiadku{"IDPOLro", "IDdc"};
-// A hand pair (trans_dc_fk) names the postings whose header and line number joined into one
-// text (str() writes the number) are its own id and line number joined, and with its posting
-// id filled the one of them whose id it is as well.
-constexpr Spoj parRozpisov{"id+str(porro)", "IDHLro+str(porro)"};
-constexpr Spoj parRozpisu{"id+str(porro)+idpolro", "IDHLro+str(porro)+IDPOLro"};
-// An invoice and a hand pair name their documents by the numbers in their pairing column.
-constexpr const char *parovaciStlpec = "objed";
 
 QString s(const char *c)
 {
@@ -602,183 +545,6 @@ bool prepocet(const Agenda &a, const QString &tail)
            && vykonaj(QStringLiteral("drop table ") + pracovnaTabulka);
 }
 
-// The logged tables of the orders' run and their columns: those of the links above, and an
-// order's key (an order's row reaches its own sums alone, a document without a number too),
-// which the orders' log keeps beside what the committed sums read of it.
-QList<sql::RowLog> logyObjednavok()
-{
-    return {{PREDPISY().section(u'.', -1), {s(parovaciStlpec)}},
-            {transRoku("trans_dc"), {s(riadokFaktury.z)}},
-            {transRoku("trans_ro"), {s(rozpisRiadku.z), QStringLiteral("IDHLro"), QStringLiteral("porro")}},
-            {QStringLiteral("trans_dc_fk"), {s(parovaciStlpec)}},
-            {tabulkaAgendy(QStringLiteral("objednavky")), logovaneStlpceObjednavky()}};
-}
-
-// The orders that the rows written since the last run reach: the rows, as they were and as
-// they are, go into work tables of their own (one for each logged table, its logged columns),
-// and the rows they name are found through the links above, as the run's statements join
-// them: a journal line's invoice, a posting's journal line and its invoice, the hand pairs
-// that name a posting; then the documents the invoices and hand pairs name, and an order
-// written by its key. Under a restriction an invoice naming several orders
-// counts while one of its counted postings lies on the line of any order, so an order written
-// reaches the orders every such invoice names.
-// The condition on the orders so reached (empty: none), or no condition where they are too
-// many to be worth it or a lookup failed.
-// The most orders (and rows written) a run of some orders is made for. Past a share of the
-// year's orders the run over every order costs less than the run of the orders reached, and
-// the rows' lookup before it adds to that (measured at 10,000 and 100,000 orders: the two
-// cost the same at about a tenth, the run of some growing by 0.09 to 0.12 ms an order); a
-// twelfth leaves a margin. Counted when a run is due; 0 when the count fails.
-qsizetype najviacObjednavok()
-{
-    sql::Select pocet(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(QStringLiteral("objednavky")));
-    if (!citaj(pocet) || pocet.recCount() == 0)
-        return 0;
-    return std::max<qsizetype>(100, qsizetype(pocet.value(1).toLongLong() / 12));
-}
-
-std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
-{
-    const QList<sql::RowLog> logy = logyObjednavok();
-    const auto hodnotaSql = [](const QVariant &v) {
-        if (v.isNull())
-            return QStringLiteral("NULL");
-        if (v.typeId() == QMetaType::QString)
-            return sql::quote(v.toString());
-        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-            return QString::number(v.toLongLong());
-        return QString::number(v.toDouble(), 'g', 17);
-    };
-    // The work table of a logged table's rows written ("#zapisane_<i>"), made with the
-    // table's own columns so that the rows compare as the table's do.
-    QStringList zapisane;
-    const auto zmaz = [&zapisane] {
-        for (const QString &z : std::as_const(zapisane))
-            vykonaj(QStringLiteral("drop table ") + z);
-    };
-    const auto tabulkaZapisanych = [](int i) -> QString { return QStringLiteral("#zapisane_") + QString::number(i); };
-    bool objednavka = false;
-    for (int i = 0; i < logy.size(); ++i) {
-        const sql::RowLog &log = logy.at(i);
-        const QString nazov = log.table.toLower();
-        QStringList hodnoty;
-        for (const sql::ChangedRow &r : riadky)
-            if (r.table == nazov)
-                for (const QVariantList *v : {&r.before, &r.after})
-                    if (!v->isEmpty()) {
-                        QStringList h;
-                        for (int c = 0; c < log.columns.size(); ++c)
-                            h << hodnotaSql(v->value(c));
-                        hodnoty << u'(' + h.join(u',') + u')';
-                    }
-        if (hodnoty.isEmpty())
-            continue;
-        objednavka |= i == logy.size() - 1;
-        const QString z = tabulkaZapisanych(i);
-        const QString zdroj = nazov == PREDPISY().section(u'.', -1).toLower() ? PREDPISY() : log.table;
-        zapisane << z;
-        if (!vykonaj(QStringLiteral("select ") + log.columns.join(u',') + QStringLiteral(" into ") + z + QStringLiteral(" from ") + zdroj
-                     + QStringLiteral(" where 1=0"))) {
-            zmaz();
-            return std::nullopt;
-        }
-        for (qsizetype k = 0; k < hodnoty.size(); k += 500)
-            if (!vykonaj(QStringLiteral("insert into ") + z + QStringLiteral(" (") + log.columns.join(u',') + QStringLiteral(") values ")
-                         + hodnoty.mid(k, 500).join(u','))) {
-                zmaz();
-                return std::nullopt;
-            }
-    }
-    const auto ma = [&](int i) { return zapisane.contains(tabulkaZapisanych(i)); };
-    const QString predpisy = tabulkaZapisanych(0), dc = tabulkaZapisanych(1), ro = tabulkaZapisanych(2),
-                  fk = tabulkaZapisanych(3), t = tabulkaZapisanych(4);
-    // What names the orders reached: pairing columns (lists of numbers), and orders' own rows.
-    QStringList vybery;
-    if (ma(0))
-        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + predpisy;
-    if (ma(3))
-        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + fk;
-    // The invoices of the journal lines written and of the journal lines of the postings written.
-    QStringList faktury;
-    if (ma(1))
-        faktury << QStringLiteral("select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + dc;
-    if (ma(2))
-        faktury << QStringLiteral("select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(" where ")
-                       + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro + u')';
-    if (!faktury.isEmpty())
-        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ")
-                      + s(riadokFaktury.na) + QStringLiteral(" in (") + faktury.join(QStringLiteral(" union ")) + u')';
-    // The hand pairs that name the postings written.
-    if (ma(2))
-        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from trans_dc_fk where ") + s(parRozpisov.z)
-                      + QStringLiteral(" in (select ") + s(parRozpisov.na) + QStringLiteral(" from ") + ro + QStringLiteral(")")
-               << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from trans_dc_fk where len(idpolro)>0 and ") + s(parRozpisu.z)
-                      + QStringLiteral(" in (select ") + s(parRozpisu.na) + QStringLiteral(" from ") + ro + QStringLiteral(")");
-    // Under a restriction an order written reaches the orders of every paid invoice naming several.
-    if (objednavka && !G_ACTIVE_RESTRICTION.isEmpty())
-        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + PREDPISY()
-                      + QStringLiteral(" where charindex(',',objed)>0 and stavuhr='U' and ") + podmienkaRokuPredpisu();
-    QSet<QString> cisla, kluce;
-    bool ok = true;
-    for (const QString &vyber : std::as_const(vybery)) {
-        sql::Select q(*G_WRITE_CONNECTION, vyber);
-        if (!(ok = citaj(q)))
-            break;
-        if (q.recCount() > 0)
-            for (q.first(); !q.eof(); q.next())
-                for (const QString &c : cislaFaktury(q.value(1).toString()))
-                    cisla.insert(c);
-    }
-    if (ok && ma(4)) {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst from ") + t);
-        if ((ok = citaj(q)) && q.recCount() > 0)
-            for (q.first(); !q.eof(); q.next())
-                kluce.insert(q.value(1).toString());
-    }
-    zmaz();
-    if (!ok)
-        return std::nullopt;
-    // An order's number is a whole number. A text that reads as none can still equal one as
-    // the statements of hand pairs and of invoices naming several orders compare them (by the
-    // collation: digits of another width, characters it passes over): such texts are looked
-    // up among the orders' numbers as those statements compare them.
-    std::set<qlonglong> cele;
-    QStringList texty;
-    for (const QString &c : std::as_const(cisla)) {
-        bool je = false;
-        const qlonglong n = c.toLongLong(&je);
-        if (je)
-            cele.insert(n);
-        else if (!c.isEmpty())
-            texty << sql::quote(c);
-    }
-    for (qsizetype i = 0; i < texty.size(); i += 500) {
-        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select cislo from ") + tabulkaAgendy(QStringLiteral("objednavky"))
-                                               + QStringLiteral(" where LTrim(RTrim(cislo)) in (") + texty.mid(i, 500).join(u',') + u')');
-        if (!citaj(q))
-            return std::nullopt;
-        if (q.recCount() > 0)
-            for (q.first(); !q.eof(); q.next())
-                cele.insert(q.value(1).toLongLong());
-    }
-    if (const qsizetype dosiahnute = qsizetype(cele.size()) + kluce.size(); dosiahnute > najviacObjednavok())
-        return std::nullopt;
-    QStringList podla;
-    if (!cele.empty()) {
-        QStringList c;
-        for (qlonglong n : cele)
-            c << QString::number(n);
-        podla << QStringLiteral("cislo in (") + c.join(u',') + u')';
-    }
-    if (!kluce.isEmpty()) {
-        QStringList k;
-        for (const QString &tmst : std::as_const(kluce))
-            k << sql::quote(tmst);
-        podla << QStringLiteral("tmst in (") + k.join(u',') + u')';
-    }
-    return podla.isEmpty() ? QString() : QStringLiteral(" and (") + podla.join(QStringLiteral(" or ")) + u')';
-}
-
 bool nastavZvysok(const Agenda &a, const QString &tail)
 {
     if (tail == bezAktualizacie)
@@ -1151,34 +917,8 @@ bool prepocitajAgendu(const QString &agenda, const QString &tail)
     return true;
 }
 
-void registrujKontroly()
+bool prepocitajAgenduBezObmedzenia(const QString &agenda, const QString &tail)
 {
-    PrepoctyZakl &p = prepoctyRegistra();
-    p.NASTAVZVYSOKOBJEDNAVKY = [](const QString &c) { return NASTAVZVYSOKOBJEDNAVKY(c); };
-    p.NASTAVZVYSOKZMLUVY = [](const QString &c) { return NASTAVZVYSOKZMLUVY(c); };
-    p.NASTAVZVYSOKROZNE = [](const QString &c) { return NASTAVZVYSOKROZNE(c); };
-    p.NASTAVZVYSOKPLATOBNE = [](const QString &c) { return NASTAVZVYSOKPLATOBNE(c); };
-    p.prepocitajAgendu = [](const QString &a, const QString &c) { return prepocitajAgendu(a, c); };
-    // The register's pairing, drill-down and payment checks, and the budget page's.
-    auto &zakl = prikazyZakl();
-    zakl.insert(QStringLiteral("BTNPARUJ"), [](W_ZAKL &w) { parujZRegistra(w); });
-    zakl.insert(QStringLiteral("BTNPOLOZKYZAKL"), [](W_ZAKL &w) { polozkyZRegistra(w); });
-    zakl.insert(QStringLiteral("BTNNESPARUHRADY"), [](W_ZAKL &w) { nesparUhradyZRegistra(w); });
-    zakl.insert(QStringLiteral("BTNVSETKYUHRADY"), [](W_ZAKL &w) { vsetkyUhradyZRegistra(w); });
-    auto &rozpocet = rozsireniaFinKontroly();
-    rozpocet.POLOZKYOKNO = [](QWidget *owner, bool document) { polozkyZRozpoctu(owner, document); };
-    rozpocet.prikazyTlacidiel.insert(QStringLiteral("BTNNESPUHRADY"), [] { nespUhradyZRozpoctu(); });
-    rozpocet.prikazyTlacidiel.insert(QStringLiteral("BTNVSETKYUHRADY"), [] { vsetkyUhradyZRozpoctu(); });
-    rozpocet.prikazyTlacidiel.insert(QStringLiteral("BTNBADUHRADY"), [] { badUhradyZRozpoctu(); });
-    // The budget check's and the money writes' recomputation of a line or a document is
-    // bounded by no work table: what decides money counts every document and posting.
-    prepocetDokladovRiadku() = [](const QString &a, const QString &c) {
-        BezObmedzenia vsetky(a);
-        return prepocitajAgendu(a, c);
-    };
-    auto &prikazy = rozsirenia().prikazyTlacidiel;
-    prikazy.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), [] { NASTAVZVYSOKOBJEDNAVKY(); });
-    prikazy.insert(QStringLiteral("NASTAVZVYSOKZMLUVY"), [] { NASTAVZVYSOKZMLUVY(); });
-    prikazy.insert(QStringLiteral("NASTAVZVYSOKROZNE"), [] { NASTAVZVYSOKROZNE(); });
-    prikazy.insert(QStringLiteral("NASTAVZVYSOKPLATOBNE"), [] { NASTAVZVYSOKPLATOBNE(); });
+    BezObmedzenia vsetky(agenda);
+    return prepocitajAgendu(agenda, tail);
 }

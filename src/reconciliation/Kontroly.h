@@ -84,10 +84,6 @@ bool prepocitajAgendu(const QString &agenda, const QString &tail);
 bool XXX20191001_NAPLNFAKTSUMU(const QString &tail, const QString &marker = QString());
 bool XXXNAPLNFAKTSUMU(const QVariant &unused = QVariant());
 
-// Hands the four entry methods to the register window (prepoctyRegistra()) and to the shell's
-// commands (rozsirenia().prikazyTlacidiel: NASTAVZVYSOKOBJEDNAVKY, NASTAVZVYSOKZMLUVY,
-// NASTAVZVYSOKROZNE, NASTAVZVYSOKPLATOBNE, run without a tail), the pairing window, the
-// drill-down and the payment checks to the register's buttons (BTNPARUJ, BTNPOLOZKYZAKL,
-// BTNNESPARUHRADY, BTNVSETKYUHRADY) and to the budget page. The program calls it once
-// before start-up.
-void registrujKontroly();
+// The same recomputation bounded by no work table: the budget check's and the money writes'
+// recomputation of a line or a document counts every document and posting of the agenda.
+bool prepocitajAgenduBezObmedzenia(const QString &agenda, const QString &tail);

@@ -7,6 +7,7 @@
 #include "platform/report/preview.h"
 #include "printing/Tlac.h"
 #include "reconciliation/Kontroly.h"
+#include "reconciliation/PrikazyKontrol.h"
 #include "register/ZaklOknoZaznam.h"
 #include "register/ZaklOknoZostava.h"
 #include "register/register_window_fixture.h"

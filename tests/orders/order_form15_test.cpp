@@ -16,6 +16,7 @@
 #include "printing/Tlac.h"
 #include "printing/ZaklOknoTlac.h"
 #include "reconciliation/Kontroly.h"
+#include "reconciliation/PrikazyKontrol.h"
 #include "register/ZaklOkno.h"
 #include "register/ZaklOknoDotaz.h"
 

@@ -6,6 +6,7 @@
 // name.
 
 #include "reconciliation/Kontroly.h"
+#include "reconciliation/PrikazyKontrol.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/register_window_fixture.h"
 

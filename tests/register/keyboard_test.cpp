@@ -19,6 +19,7 @@
 #include "documents/W_Rozne.h"
 #include "orders/W_Objednavky.h"
 #include "reconciliation/Kontroly.h"
+#include "reconciliation/PrikazyKontrol.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/window_drawing.h"
 #include "platform/gui/menu.h"

@@ -11,6 +11,7 @@
 #include "documents/W_Rozne.h"
 #include "orders/W_Objednavky.h"
 #include "reconciliation/Kontroly.h"
+#include "reconciliation/PrikazyKontrol.h"
 #include "register/ZaklOknoDotaz.h"
 #include "register/ZaklOknoVymaz.h"
 #include "budget/SubRozpocet.h"

@@ -44,6 +44,7 @@
 #include "platform/sql/sql.h"
 #include "platform/sql/trace.h"
 #include "reconciliation/Kontroly.h"
+#include "reconciliation/PrikazyKontrol.h"
 #include "register/ZaklOknoZaznam.h"
 #include "support/demo_user.h"
 

@@ -1,0 +1,137 @@
+#include "budget/CerpanieRozpoctu.h"
+
+#include "budget/KontrolaVRozpocte.h"
+#include "budget/PomRozpocet.h"
+
+#include "core/Funkcie.h"
+#include "core/PrepocetPriZmene.h"
+#include "core/UTILITY.h"
+#include "platform/sql/sql.h"
+
+namespace {
+bool rozpocetCerpanieVypocet();
+} // namespace
+
+bool ROZPOCETCERPANIE()
+{
+    if (!G_ACCOUNTING_CONTROL)
+        return true;
+    return prepocitajPriZmene(QStringLiteral("ROZPOCETCERPANIE"), {T()}, rozpocetCerpanieVypocet);
+}
+
+namespace {
+
+// The postings' condition of the drawing, " where ..." without the grouping.
+QString podmienkaCerpania(bool vislanka)
+{
+    QString podmienka = QStringLiteral(" where STAVro IN ('N','V','U')");
+    if (vislanka)
+        podmienka += QStringLiteral(" and len(FKUro)=0");
+    return podmienka;
+}
+
+// The budget key: each of the postings' six key columns, the column its sum is named by, and
+// the line's codes it stands for with their widths (FKro is od+sk+tr+pt). The key columns of
+// the postings are as wide as the line's codes they stand for, so a line matched code by code
+// is the line whose nine codes joined are the postings' key.
+struct KodKluca {
+    const char *stlpec;
+    int sirka;
+    QString RiadokRozpoctu::*pole;
+};
+struct StlpecKluca {
+    const char *rozpis;
+    const char *sucet;
+    KodKluca kody[4]; // the codes it stands for; the unused ones without a column
+};
+const StlpecKluca klucRozpisu[] = {
+    {"EKro", "ek_ro", {{"pol", 6, &RiadokRozpoctu::pol}}},
+    {"FKro", "fk_ro", {{"od", 2, &RiadokRozpoctu::od}, {"sk", 1, &RiadokRozpoctu::sk}, {"tr", 1, &RiadokRozpoctu::tr}, {"pt", 1, &RiadokRozpoctu::pt}}},
+    {"HSro", "hs_ro", {{"hs", 4, &RiadokRozpoctu::hs}}},
+    {"ANAro", "ana_ro", {{"ucet", 6, &RiadokRozpoctu::ucet}}},
+    {"ZDROJro", "zdroj_ro", {{"zdroj", 4, &RiadokRozpoctu::zdroj}}},
+    {"PROGro", "prog_ro", {{"kodeu", 7, &RiadokRozpoctu::kodeu}}},
+};
+
+// The line of the work table's row being updated whose nine codes are the key of the
+// postings' sum `ro` (ek_ro, fk_ro, hs_ro, ana_ro, zdroj_ro, prog_ro).
+QString riadokKluca()
+{
+    QStringList zhoda;
+    for (const StlpecKluca &k : klucRozpisu) {
+        QStringList kody;
+        for (const KodKluca &kod : k.kody)
+            if (kod.stlpec)
+                kody << TS(kod.stlpec);
+        zhoda << QStringLiteral("ro.") + QLatin1String(k.sucet) + u'=' + kody.join(u'+');
+    }
+    return QStringLiteral(" where ") + zhoda.join(QStringLiteral(" and "));
+}
+
+// The drawing of every line: every line's drawing is set to 0 and committed, then the
+// postings summed by budget key in one pass (a sum for each line, each over the year's
+// postings, grows with the lines times the postings) are added, each sum to the lines of its
+// key, left uncommitted for the caller. A key whose postings give no sum (all left out by the
+// condition, or without amounts) adds nothing.
+bool rozpocetCerpanieVypocet()
+{
+    if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=0"))) {
+        ROLLBACK();
+        return false;
+    }
+    if (!COMMIT())
+        return false;
+    if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set cerpanie=cerpanie + isnull(ro.suma_ro,0) from (")
+              + suctyCerpania(jeToInstalacia(QStringLiteral("Vislanka"))) + QStringLiteral(") ro") + riadokKluca())) {
+        ROLLBACK();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString suctyCerpania(bool vislanka, const RiadokRozpoctu *riadok)
+{
+    QStringList stlpce, skupina;
+    for (const StlpecKluca &k : klucRozpisu) {
+        stlpce << QLatin1String(k.rozpis) + QStringLiteral(" as ") + QLatin1String(k.sucet);
+        skupina << QLatin1String(k.rozpis);
+    }
+    QString sucty = QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(", sum(sumaro) as suma_ro from trans_ro")
+        + G_YEAR + podmienkaCerpania(vislanka);
+    if (riadok) {
+        for (const StlpecKluca &k : klucRozpisu) {
+            QString hodnota;
+            for (const KodKluca &kod : k.kody)
+                if (kod.stlpec)
+                    hodnota += ((*riadok).*kod.pole).leftJustified(kod.sirka, u' ', false);
+            sucty += QStringLiteral(" and ") + QLatin1String(k.rozpis) + u'=' + sql::quote(hodnota);
+        }
+    }
+    return sucty + QStringLiteral(" group by ") + skupina.join(QStringLiteral(", "));
+}
+
+bool ROZPOCETCERPANIE1105()
+{
+    if (!G_ACCOUNTING_CONTROL || !obmedzeniePovoluje(QStringLiteral("1105")))
+        return true;
+    const QString table = T();
+    const QString tables[] = {tabulkaAgendy(QStringLiteral("platobne")), tabulkaAgendy(QStringLiteral("objednavky")),
+                              tabulkaAgendy(QStringLiteral("rozne")), tabulkaAgendy(QStringLiteral("dod_zmluvy"))};
+    for (const QString &documents : tables) {
+        // What the documents paid on the line's sub-code is added to the posted drawing;
+        // a line whose sub-code has no paid sum keeps its drawing.
+        if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set cerpanie=cerpanie + isnull((select sum(uhrfakt) from ")
+                  + documents + QStringLiteral(" where hs='1105' and ucet=") + TS("ucet") + QStringLiteral("),0)")
+                  + QStringLiteral(" where ucet in (select ucet from ") + documents + QStringLiteral(") and  hs='1105'"))) {
+            ROLLBACK();
+            return false;
+        }
+    }
+    if (!STMT(QStringLiteral("update ") + table + QStringLiteral(" set cerpanie=0 where cerpanie is null"))) {
+        ROLLBACK();
+        return false;
+    }
+    return COMMIT();
+}

@@ -1,0 +1,200 @@
+#include "reconciliation/ZmenyObjednavok.h"
+
+#include "budget/SubRozpocet.h"
+#include "core/Funkcie.h"
+#include "platform/sql/sql.h"
+#include "reconciliation/BehPrepoctu.h"
+#include "reconciliation/Kontroly.h"
+#include "reconciliation/SpojeUctovnictva.h"
+#include "reconciliation/Uctovnictvo.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+QString s(const char *c)
+{
+    return QString::fromLatin1(c);
+}
+
+} // namespace
+
+// The logged tables of the orders' run and their columns: those of the links above, and an
+// order's key (an order's row reaches its own sums alone, a document without a number too),
+// which the orders' log keeps beside what the committed sums read of it.
+QList<sql::RowLog> logyObjednavok()
+{
+    return {{PREDPISY().section(u'.', -1), {s(parovaciStlpec)}},
+            {transRoku("trans_dc"), {s(riadokFaktury.z)}},
+            {transRoku("trans_ro"), {s(rozpisRiadku.z), QStringLiteral("IDHLro"), QStringLiteral("porro")}},
+            {QStringLiteral("trans_dc_fk"), {s(parovaciStlpec)}},
+            {tabulkaAgendy(QStringLiteral("objednavky")), logovaneStlpceObjednavky()}};
+}
+
+// The orders that the rows written since the last run reach: the rows, as they were and as
+// they are, go into work tables of their own (one for each logged table, its logged columns),
+// and the rows they name are found through the links above, as the run's statements join
+// them: a journal line's invoice, a posting's journal line and its invoice, the hand pairs
+// that name a posting; then the documents the invoices and hand pairs name, and an order
+// written by its key. Under a restriction an invoice naming several orders
+// counts while one of its counted postings lies on the line of any order, so an order written
+// reaches the orders every such invoice names.
+// The condition on the orders so reached (empty: none), or no condition where they are too
+// many to be worth it or a lookup failed.
+// The most orders (and rows written) a run of some orders is made for. Past a share of the
+// year's orders the run over every order costs less than the run of the orders reached, and
+// the rows' lookup before it adds to that (measured at 10,000 and 100,000 orders: the two
+// cost the same at about a tenth, the run of some growing by 0.09 to 0.12 ms an order); a
+// twelfth leaves a margin. Counted when a run is due; 0 when the count fails.
+qsizetype najviacObjednavok()
+{
+    sql::Select pocet(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + tabulkaAgendy(QStringLiteral("objednavky")));
+    if (!citaj(pocet) || pocet.recCount() == 0)
+        return 0;
+    return std::max<qsizetype>(100, qsizetype(pocet.value(1).toLongLong() / 12));
+}
+
+std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
+{
+    const QList<sql::RowLog> logy = logyObjednavok();
+    const auto hodnotaSql = [](const QVariant &v) {
+        if (v.isNull())
+            return QStringLiteral("NULL");
+        if (v.typeId() == QMetaType::QString)
+            return sql::quote(v.toString());
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return QString::number(v.toLongLong());
+        return QString::number(v.toDouble(), 'g', 17);
+    };
+    // The work table of a logged table's rows written ("#zapisane_<i>"), made with the
+    // table's own columns so that the rows compare as the table's do.
+    QStringList zapisane;
+    const auto zmaz = [&zapisane] {
+        for (const QString &z : std::as_const(zapisane))
+            vykonaj(QStringLiteral("drop table ") + z);
+    };
+    const auto tabulkaZapisanych = [](int i) -> QString { return QStringLiteral("#zapisane_") + QString::number(i); };
+    bool objednavka = false;
+    for (int i = 0; i < logy.size(); ++i) {
+        const sql::RowLog &log = logy.at(i);
+        const QString nazov = log.table.toLower();
+        QStringList hodnoty;
+        for (const sql::ChangedRow &r : riadky)
+            if (r.table == nazov)
+                for (const QVariantList *v : {&r.before, &r.after})
+                    if (!v->isEmpty()) {
+                        QStringList h;
+                        for (int c = 0; c < log.columns.size(); ++c)
+                            h << hodnotaSql(v->value(c));
+                        hodnoty << u'(' + h.join(u',') + u')';
+                    }
+        if (hodnoty.isEmpty())
+            continue;
+        objednavka |= i == logy.size() - 1;
+        const QString z = tabulkaZapisanych(i);
+        const QString zdroj = nazov == PREDPISY().section(u'.', -1).toLower() ? PREDPISY() : log.table;
+        zapisane << z;
+        if (!vykonaj(QStringLiteral("select ") + log.columns.join(u',') + QStringLiteral(" into ") + z + QStringLiteral(" from ") + zdroj
+                     + QStringLiteral(" where 1=0"))) {
+            zmaz();
+            return std::nullopt;
+        }
+        for (qsizetype k = 0; k < hodnoty.size(); k += 500)
+            if (!vykonaj(QStringLiteral("insert into ") + z + QStringLiteral(" (") + log.columns.join(u',') + QStringLiteral(") values ")
+                         + hodnoty.mid(k, 500).join(u','))) {
+                zmaz();
+                return std::nullopt;
+            }
+    }
+    const auto ma = [&](int i) { return zapisane.contains(tabulkaZapisanych(i)); };
+    const QString predpisy = tabulkaZapisanych(0), dc = tabulkaZapisanych(1), ro = tabulkaZapisanych(2),
+                  fk = tabulkaZapisanych(3), t = tabulkaZapisanych(4);
+    // What names the orders reached: pairing columns (lists of numbers), and orders' own rows.
+    QStringList vybery;
+    if (ma(0))
+        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + predpisy;
+    if (ma(3))
+        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + fk;
+    // The invoices of the journal lines written and of the journal lines of the postings written.
+    QStringList faktury;
+    if (ma(1))
+        faktury << QStringLiteral("select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + dc;
+    if (ma(2))
+        faktury << QStringLiteral("select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(" where ")
+                       + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro + u')';
+    if (!faktury.isEmpty())
+        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ")
+                      + s(riadokFaktury.na) + QStringLiteral(" in (") + faktury.join(QStringLiteral(" union ")) + u')';
+    // The hand pairs that name the postings written.
+    if (ma(2))
+        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from trans_dc_fk where ") + s(parRozpisov.z)
+                      + QStringLiteral(" in (select ") + s(parRozpisov.na) + QStringLiteral(" from ") + ro + QStringLiteral(")")
+               << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from trans_dc_fk where len(idpolro)>0 and ") + s(parRozpisu.z)
+                      + QStringLiteral(" in (select ") + s(parRozpisu.na) + QStringLiteral(" from ") + ro + QStringLiteral(")");
+    // Under a restriction an order written reaches the orders of every paid invoice naming several.
+    if (objednavka && !G_ACTIVE_RESTRICTION.isEmpty())
+        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + PREDPISY()
+                      + QStringLiteral(" where charindex(',',objed)>0 and stavuhr='U' and ") + podmienkaRokuPredpisu();
+    QSet<QString> cisla, kluce;
+    bool ok = true;
+    for (const QString &vyber : std::as_const(vybery)) {
+        sql::Select q(*G_WRITE_CONNECTION, vyber);
+        if (!(ok = citaj(q)))
+            break;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                for (const QString &c : cislaFaktury(q.value(1).toString()))
+                    cisla.insert(c);
+    }
+    if (ok && ma(4)) {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst from ") + t);
+        if ((ok = citaj(q)) && q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                kluce.insert(q.value(1).toString());
+    }
+    zmaz();
+    if (!ok)
+        return std::nullopt;
+    // An order's number is a whole number. A text that reads as none can still equal one as
+    // the statements of hand pairs and of invoices naming several orders compare them (by the
+    // collation: digits of another width, characters it passes over): such texts are looked
+    // up among the orders' numbers as those statements compare them.
+    std::set<qlonglong> cele;
+    QStringList texty;
+    for (const QString &c : std::as_const(cisla)) {
+        bool je = false;
+        const qlonglong n = c.toLongLong(&je);
+        if (je)
+            cele.insert(n);
+        else if (!c.isEmpty())
+            texty << sql::quote(c);
+    }
+    for (qsizetype i = 0; i < texty.size(); i += 500) {
+        sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select cislo from ") + tabulkaAgendy(QStringLiteral("objednavky"))
+                                               + QStringLiteral(" where LTrim(RTrim(cislo)) in (") + texty.mid(i, 500).join(u',') + u')');
+        if (!citaj(q))
+            return std::nullopt;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                cele.insert(q.value(1).toLongLong());
+    }
+    if (const qsizetype dosiahnute = qsizetype(cele.size()) + kluce.size(); dosiahnute > najviacObjednavok())
+        return std::nullopt;
+    QStringList podla;
+    if (!cele.empty()) {
+        QStringList c;
+        for (qlonglong n : cele)
+            c << QString::number(n);
+        podla << QStringLiteral("cislo in (") + c.join(u',') + u')';
+    }
+    if (!kluce.isEmpty()) {
+        QStringList k;
+        for (const QString &tmst : std::as_const(kluce))
+            k << sql::quote(tmst);
+        podla << QStringLiteral("tmst in (") + k.join(u',') + u')';
+    }
+    return podla.isEmpty() ? QString() : QStringLiteral(" and (") + podla.join(QStringLiteral(" or ")) + u')';
+}
