@@ -84,9 +84,9 @@ bool zapisZavazky(const DruhDokladu &druh)
 constexpr int najviacRiadkovZavazkov = 100;
 
 // The lines that the documents written reach: the nine codes of each, as they were and as they
-// are (logovaneStlpceObjednavky, after the key), each distinct set once, as the condition on
-// the work table's lines that have them (compared as the columns compare). Empty when they
-// reach no line; nothing when they are too many to be worth it.
+// are (each read by its column's name among logovaneStlpceObjednavky), each distinct set once,
+// as the condition on the work table's lines that have them (compared as the columns compare).
+// Empty when they reach no line; nothing when they are too many to be worth it.
 std::optional<QString> riadkyZapisanych(const QList<sql::ChangedRow> &zapisane)
 {
     constexpr qsizetype kodov = qsizetype(std::size(kodyRiadku));
