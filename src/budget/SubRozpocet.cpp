@@ -233,16 +233,9 @@ QVariant NAPLNPOPIS(const QString &od, const QString &sk, const QString &tr, con
 
 std::unique_ptr<sql::Select> citajRozpocet(const QString &statement)
 {
-    if (!G_READ_CONNECTION) {
+    auto select = vyberNaSpojeni(G_READ_CONNECTION, statement);
+    if (!select)
         skryInfo();
-        return nullptr;
-    }
-    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
-    select->execute();
-    if (!SHOWSELERROR(*select, false, false)) {
-        skryInfo();
-        return nullptr;
-    }
     return select;
 }
 

@@ -19,24 +19,30 @@
 #include <QTime>
 
 // ---------------------------------------------------------------------------------------
-QString LEFTJUSTIFY(const QString &text, int width, const QString &fill)
+namespace {
+
+// The text cut or filled to the width, the fill (its first character, a blank where empty)
+// after it (vlavo) or before it.
+QString zarovnaj(const QString &text, int width, const QString &fill, bool vlavo)
 {
     if (width <= 0)
         return {};
     if (text.size() >= width)
         return text.left(width);
-    const QChar f = fill.isEmpty() ? QChar(u' ') : fill.at(0);
-    return text + QString(width - text.size(), f);
+    const QString doplnok(width - text.size(), fill.isEmpty() ? QChar(u' ') : fill.at(0));
+    return vlavo ? text + doplnok : doplnok + text;
+}
+
+} // namespace
+
+QString LEFTJUSTIFY(const QString &text, int width, const QString &fill)
+{
+    return zarovnaj(text, width, fill, true);
 }
 
 QString RIGHTJUSTIFY(const QString &text, int width, const QString &fill)
 {
-    if (width <= 0)
-        return {};
-    if (text.size() >= width)
-        return text.left(width);
-    const QChar f = fill.isEmpty() ? QChar(u' ') : fill.at(0);
-    return QString(width - text.size(), f) + text;
+    return zarovnaj(text, width, fill, false);
 }
 
 double ZAOKRDUALSK(double value)

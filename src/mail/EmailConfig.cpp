@@ -221,22 +221,7 @@ bool EMAILSTMTEXEC(const QString &statement, bool showErrors)
         return false;
     }
     monitor(statement);
-    sql::Connection *connection = writeConnection();
-    if (!connection) {
-        if (showErrors)
-            OZT(QStringLiteral("Chyba pri zápise"),
-                QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
-        return false;
-    }
-    sql::Statement executed(*connection, statement);
-    if (!executed.execute()) {
-        if (showErrors) {
-            SHOWERROR(executed.errorInfo());
-            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
-        }
-        return false;
-    }
-    return true;
+    return vykonajNaSpojeni(writeConnection(), statement, showErrors);
 }
 
 bool EMAILCOMMIT()

@@ -10,11 +10,7 @@
 
 std::unique_ptr<sql::Select> vyberUctov(const QString &statement, sql::Connection *connection)
 {
-    auto q = std::make_unique<sql::Select>(connection ? *connection : *G_READ_CONNECTION, statement);
-    q->execute();
-    if (!SHOWSELERROR(*q, false, false))
-        return nullptr;
-    return q;
+    return vyberNaSpojeni(connection ? connection : G_READ_CONNECTION, statement);
 }
 
 QString sumaVZozname(const QVariant &value)
