@@ -724,12 +724,21 @@ void EMAILWINDOWMAIN::EMPTYDELETED()
     FILLLISTVIEW();
 }
 
-void EMAILWINDOWMAIN::TOGGLEREAD()
+EMAILSTORE *EMAILWINDOWMAIN::vybranyMail(int *row)
 {
-    const int row = ODCEMAILLISTVIEW().selectedRow();
-    const int record = recordOfRow(row);
+    *row = ODCEMAILLISTVIEW().selectedRow();
+    const int record = recordOfRow(*row);
     EMAILSTORE *mailStore = store();
     if (!record || !mailStore || !mailStore->server().goTo(record))
+        return nullptr;
+    return mailStore;
+}
+
+void EMAILWINDOWMAIN::TOGGLEREAD()
+{
+    int row = 0;
+    EMAILSTORE *mailStore = vybranyMail(&row);
+    if (!mailStore)
         return;
     dbf::Table &table = mailStore->server();
     if (table.get(QStringLiteral("E_SENT")).toBool())
@@ -742,10 +751,9 @@ void EMAILWINDOWMAIN::TOGGLEREAD()
 
 void EMAILWINDOWMAIN::MAILREAD()
 {
-    const int row = ODCEMAILLISTVIEW().selectedRow();
-    const int record = recordOfRow(row);
-    EMAILSTORE *mailStore = store();
-    if (!record || !mailStore || !mailStore->server().goTo(record))
+    int row = 0;
+    EMAILSTORE *mailStore = vybranyMail(&row);
+    if (!mailStore)
         return;
     if (ODCEMAILLISTVIEW().rowImage(row) == 2) {
         mailStore->server().put(QStringLiteral("E_UNREAD"), false);

@@ -752,46 +752,49 @@ int AUTZVEREJNENIE()
     return zverejnene;
 }
 
-void BTNZVEREJNIT(W_ZAKL &okno)
+namespace {
+
+// The key of the register's current order; empty after the box "Neoznačená položka".
+QString oznacenyKluc(W_ZAKL &okno)
 {
     const QString tmst = kluc(okno);
-    if (tmst.isEmpty()) {
+    if (tmst.isEmpty())
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+    return tmst;
+}
+
+// The register's current order published by the given form, and its row shown again.
+void zverejnitOznacenu(W_ZAKL &okno, VERZIA verzia)
+{
+    const QString tmst = oznacenyKluc(okno);
+    if (tmst.isEmpty())
         return;
-    }
-    ZVEREJNITFUNCTION(false, tmst);
+    zverejnit(false, tmst, verzia);
     okno.METREFRES(tmst);
+}
+
+} // namespace
+
+void BTNZVEREJNIT(W_ZAKL &okno)
+{
+    zverejnitOznacenu(okno, VERZIA::ziva);
 }
 
 void XXX20210920_BTNZVEREJNIT(W_ZAKL &okno)
 {
-    const QString tmst = kluc(okno);
-    if (tmst.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
-        return;
-    }
-    zverejnit(false, tmst, VERZIA::XXX20210920);
-    okno.METREFRES(tmst);
+    zverejnitOznacenu(okno, VERZIA::XXX20210920);
 }
 
 void XXX20210303_BTNZVEREJNIT(W_ZAKL &okno)
 {
-    const QString tmst = kluc(okno);
-    if (tmst.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
-        return;
-    }
-    zverejnit(false, tmst, VERZIA::XXX20210303);
-    okno.METREFRES(tmst);
+    zverejnitOznacenu(okno, VERZIA::XXX20210303);
 }
 
 void BTNZRUSZVEREJNIT(W_ZAKL &okno)
 {
-    const QString tmst = kluc(okno);
-    if (tmst.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+    const QString tmst = oznacenyKluc(okno);
+    if (tmst.isEmpty())
         return;
-    }
     if (zrusZverejnenie(tmst) != zrusenieStop)
         okno.METREFRES(tmst);
 }
