@@ -198,6 +198,17 @@ bool vykonajNaSpojeni(sql::Connection *spojenie, const QString &statement, bool 
     return ok;
 }
 
+bool ukonciNaSpojeni(sql::Connection *spojenie, bool (sql::Connection::*koniec)())
+{
+    if (!spojenie)
+        return false;
+    if (!(spojenie->*koniec)()) {
+        SHOWERROR(spojenie->lastError());
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<sql::Select> vyberNaSpojeni(sql::Connection *spojenie, const QString &statement)
 {
     if (!spojenie)

@@ -70,13 +70,7 @@ bool SHELLOKNO::COMMIT()
 
 bool SHELLOKNO::ROLLBACK()
 {
-    if (!G_WRITE_CONNECTION)
-        return false;
-    if (!G_WRITE_CONNECTION->rollback()) {
-        SHOWERROR(G_WRITE_CONNECTION->lastError());
-        return false;
-    }
-    return true;
+    return ukonciNaSpojeni(G_WRITE_CONNECTION, &sql::Connection::rollback);
 }
 
 QString SHELLOKNO::vlozNovyRiadok(const std::function<QString(const QString &key)> &insert)

@@ -226,20 +226,12 @@ bool EMAILSTMTEXEC(const QString &statement, bool showErrors)
 
 bool EMAILCOMMIT()
 {
-    sql::Connection *connection = writeConnection();
-    if (!connection)
-        return false;
-    if (!connection->commit()) {
-        SHOWERROR(connection->lastError());
-        return false;
-    }
-    return true;
+    return ukonciNaSpojeni(writeConnection(), &sql::Connection::commit);
 }
 
 void EMAILROLLBACK()
 {
-    if (sql::Connection *connection = writeConnection(); connection && !connection->rollback())
-        SHOWERROR(connection->lastError());
+    ukonciNaSpojeni(writeConnection(), &sql::Connection::rollback);
 }
 
 bool GETEMAILCONFIG()

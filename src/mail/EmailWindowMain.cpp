@@ -883,13 +883,8 @@ void EMAILWINDOWMAIN::NEWMAIL()
 
 void EMAILWINDOWMAIN::IMPORTMAIL()
 {
-    gui::FileDialog dialog;
-    dialog.owner = this;
-    dialog.fileName = QStringLiteral("*.eml");
-    dialog.caption = QStringLiteral("Import email");
-    dialog.directory = os::mapPath(mailSetting(mailAttachPath).toString());
-    dialog.filter = QStringLiteral("Email eml-files (*.eml);;Email text files (*.txt)");
-    const QString fileName = gui::presenter().openFileName(dialog);
+    const QString fileName = gui::presenter().openFileName(suborPosty(
+        this, QStringLiteral("Import email"), QStringLiteral("*.eml"), QStringLiteral("Email eml-files (*.eml);;Email text files (*.txt)")));
     if (fileName.isEmpty())
         return;
     QFile file(fileName);

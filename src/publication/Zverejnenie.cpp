@@ -464,18 +464,25 @@ bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)
 
 namespace {
 
+// The order's row for its publication or withdrawal, its missing columns filled first; null
+// (with a box) where the user may not write, the service has no address or the row is gone.
+std::unique_ptr<sql::Select> riadokNaZverejnenie(const QString &tabulka, const QString &tmst)
+{
+    if (!mozeZapisovat())
+        return nullptr;
+    if (G_ZVER_URL.trimmed().isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
+        return nullptr;
+    }
+    dopln(tabulka, tmst);
+    return riadok(tmst);
+}
+
 bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
 {
     const QString prihlaseny = G_LOGGED_USER;
-    if (!mozeZapisovat())
-        return false;
-    if (G_ZVER_URL.trimmed().isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
-        return false;
-    }
     const QString tabulka = tabulkaAgendy(QStringLiteral("objednavky"));
-    dopln(tabulka, tmst);
-    auto s = riadok(tmst);
+    auto s = riadokNaZverejnenie(tabulka, tmst);
     if (!s)
         return false;
 
@@ -801,15 +808,8 @@ void BTNZRUSZVEREJNIT(W_ZAKL &okno)
 
 int zrusZverejnenie(const QString &tmst)
 {
-    if (!mozeZapisovat())
-        return zrusenieStop;
-    if (G_ZVER_URL.trimmed().isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
-        return zrusenieStop;
-    }
     const QString tabulka = tabulkaAgendy(QStringLiteral("objednavky"));
-    dopln(tabulka, tmst);
-    auto s = riadok(tmst);
+    auto s = riadokNaZverejnenie(tabulka, tmst);
     if (!s)
         return zrusenieStop;
     const qlonglong cislo = s->value(QStringLiteral("cislo")).toLongLong();
