@@ -12,6 +12,7 @@
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -43,6 +44,15 @@ QString LEFTJUSTIFY(const QString &text, int width, const QString &fill)
 QString RIGHTJUSTIFY(const QString &text, int width, const QString &fill)
 {
     return zarovnaj(text, width, fill, false);
+}
+
+QString tabulkaProcesu(const QString &zaklad)
+{
+    QString login;
+    for (const QChar c : G_LOGGED_USER.trimmed())
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_')
+            login += c;
+    return QStringLiteral("##") + zaklad + u'_' + login + u'_' + QString::number(QCoreApplication::applicationPid());
 }
 
 double ZAOKRDUALSK(double value)

@@ -226,17 +226,17 @@ bool posielatZnova(qlonglong cislo, const Znacka &z)
 const QString medziTym =
     QStringLiteral("Objednávku medzitým začal zverejňovať niekto iný alebo sa jej zverejnenie zmenilo - nič sa neodoslalo.");
 
-// One statement on the write connection that must change exactly one row, committed;
-// false (rolled back) otherwise. A refusal of the unique index is another workstation's
-// mark made first and is not shown; other errors are, unless quiet.
-bool jedenRiadok(const QString &stmt, bool tichy)
+// One statement on the write connection that must change exactly one row, uncommitted;
+// false (rolled back) otherwise. Its error is shown unless quiet, and a refusal of the
+// unique index only where `ajDuplicita` says so.
+bool zmenJedenRiadok(const QString &stmt, bool tichy, bool ajDuplicita)
 {
     if (!G_WRITE_CONNECTION || !G_SHELL)
         return false;
     monitorStmt(QStringLiteral("StmtExec"), stmt);
     sql::Statement s(*G_WRITE_CONNECTION, stmt);
     if (!s.execute()) {
-        if (!tichy && !s.errorInfo().sqlState.startsWith(QStringLiteral("23"))) {
+        if (!tichy && (ajDuplicita || !s.errorInfo().sqlState.startsWith(QStringLiteral("23")))) {
             SHOWERROR(s.errorInfo());
             OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
         }
@@ -247,6 +247,15 @@ bool jedenRiadok(const QString &stmt, bool tichy)
         G_SHELL->ROLLBACK();
         return false;
     }
+    return true;
+}
+
+// The same, committed. A refusal of the unique index is another workstation's mark made
+// first and is not shown.
+bool jedenRiadok(const QString &stmt, bool tichy)
+{
+    if (!zmenJedenRiadok(stmt, tichy, false))
+        return false;
     if (tichy ? !G_WRITE_CONNECTION->commit() : !potvrd()) {
         G_SHELL->ROLLBACK();
         return false;
@@ -370,22 +379,8 @@ bool zapisOdpoved(const QString &tabulka, const QString &tmst, const Odpoved &o,
             + sql::number(o.predtym) + u',' + sql::number(cielove) + u')';
     // Written only when the row took it: an order deleted meanwhile (or changed by another
     // publication) matches no row, and its answer stays kept.
-    if (!G_WRITE_CONNECTION)
+    if (!zmenJedenRiadok(stmt, tichy, true))
         return false;
-    monitorStmt(QStringLiteral("StmtExec"), stmt);
-    sql::Statement update(*G_WRITE_CONNECTION, stmt);
-    if (!update.execute()) {
-        if (!tichy) {
-            SHOWERROR(update.errorInfo());
-            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
-        }
-        G_SHELL->ROLLBACK();
-        return false;
-    }
-    if (update.rowsAffected() != 1) {
-        G_SHELL->ROLLBACK();
-        return false;
-    }
     if (!o.znacka.isEmpty()
         && !G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulkaZnaciek + kdeZnacka(tabulka, tmst)
                                   + QStringLiteral(" and znacka=") + sql::quote(o.znacka),
