@@ -244,33 +244,32 @@ private:
         return finish(n);
     }
 
+    // The operands `next` reads joined left to right by any of the operators.
+    NodePtr leftAssociative(NodePtr (Parser::*next)(), std::initializer_list<const char *> ops)
+    {
+        const auto operatorNext = [&] { return std::any_of(ops.begin(), ops.end(), [&](const char *op) { return isOp(op); }); };
+        NodePtr left = (this->*next)();
+        while (left && operatorNext()) {
+            const QString op = take().text;
+            NodePtr right = (this->*next)();
+            if (!right)
+                return nullptr;
+            left = binary(op, left, right);
+        }
+        return left;
+    }
+
     NodePtr parseOr()
     {
         const Level level(this);
         if (level.tooDeep())
             return tooDeep();
-        NodePtr left = parseAnd();
-        while (left && isOp("or")) {
-            take();
-            NodePtr right = parseAnd();
-            if (!right)
-                return nullptr;
-            left = binary(QStringLiteral("or"), left, right);
-        }
-        return left;
+        return leftAssociative(&Parser::parseAnd, {"or"});
     }
 
     NodePtr parseAnd()
     {
-        NodePtr left = parseNot();
-        while (left && isOp("and")) {
-            take();
-            NodePtr right = parseNot();
-            if (!right)
-                return nullptr;
-            left = binary(QStringLiteral("and"), left, right);
-        }
-        return left;
+        return leftAssociative(&Parser::parseNot, {"and"});
     }
 
     NodePtr parseNot()
@@ -316,28 +315,12 @@ private:
 
     NodePtr parseAdditive()
     {
-        NodePtr left = parseMultiplicative();
-        while (left && (isOp("+") || isOp("-"))) {
-            const QString op = take().text;
-            NodePtr right = parseMultiplicative();
-            if (!right)
-                return nullptr;
-            left = binary(op, left, right);
-        }
-        return left;
+        return leftAssociative(&Parser::parseMultiplicative, {"+", "-"});
     }
 
     NodePtr parseMultiplicative()
     {
-        NodePtr left = parseUnary();
-        while (left && (isOp("*") || isOp("/"))) {
-            const QString op = take().text;
-            NodePtr right = parseUnary();
-            if (!right)
-                return nullptr;
-            left = binary(op, left, right);
-        }
-        return left;
+        return leftAssociative(&Parser::parseUnary, {"*", "/"});
     }
 
     NodePtr parseUnary()
