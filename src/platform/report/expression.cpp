@@ -235,14 +235,19 @@ private:
         return n->depth > maxDepth ? tooDeep() : n;
     }
 
-    NodePtr binary(const QString &op, NodePtr a, NodePtr b)
+    // An operator's node over its operands.
+    NodePtr operation(NodeKind kind, const QString &op, QList<NodePtr> operands)
     {
         auto n = std::make_shared<Node>();
-        n->kind = NodeKind::Binary;
+        n->kind = kind;
         n->name = op;
-        n->args = {std::move(a), std::move(b)};
+        n->args = std::move(operands);
         return finish(n);
     }
+
+    NodePtr unary(const QString &op, NodePtr operand) { return operation(NodeKind::Unary, op, {std::move(operand)}); }
+
+    NodePtr binary(const QString &op, NodePtr a, NodePtr b) { return operation(NodeKind::Binary, op, {std::move(a), std::move(b)}); }
 
     // The operands `next` reads joined left to right by any of the operators.
     NodePtr leftAssociative(NodePtr (Parser::*next)(), std::initializer_list<const char *> ops)
@@ -282,11 +287,7 @@ private:
             NodePtr operand = parseNot();
             if (!operand)
                 return nullptr;
-            auto n = std::make_shared<Node>();
-            n->kind = NodeKind::Unary;
-            n->name = QStringLiteral("not");
-            n->args = {operand};
-            return finish(n);
+            return unary(QStringLiteral("not"), operand);
         }
         return parseComparison();
     }
@@ -335,11 +336,7 @@ private:
                 return nullptr;
             if (op == u"+")
                 return operand;
-            auto n = std::make_shared<Node>();
-            n->kind = NodeKind::Unary;
-            n->name = QStringLiteral("-");
-            n->args = {operand};
-            return finish(n);
+            return unary(QStringLiteral("-"), operand);
         }
         return parsePrimary();
     }
