@@ -29,13 +29,7 @@ constexpr int pokusy = 50;
 // (shown by the result check).
 std::unique_ptr<sql::Select> citajNaZapis(const QString &statement)
 {
-    if (!G_WRITE_CONNECTION)
-        return nullptr;
-    auto s = std::make_unique<sql::Select>(*G_WRITE_CONNECTION, statement);
-    s->execute();
-    if (!SHOWSELERROR(*s, false, false))
-        return nullptr;
-    return s;
+    return vyberNaSpojeni(G_WRITE_CONNECTION, statement);
 }
 
 void skryInfo()
@@ -369,13 +363,24 @@ void VyberAdresy::EDITFOCUSCHANGE(const gui::Event &event)
         obnovPo(QString());
 }
 
+namespace {
+
+// The partner's editing dialog beside the list (akcia "I" a new one from the picker, "N" a new
+// one, "E" the row's change).
+void otvorUpravu(QWidget *owner, gui::DataServer *riadok, const QString &akcia)
+{
+    auto *d = new W_ADR_EDIT_ZD(owner, QVariant(), riadok, akcia);
+    d->moveTo(240, 30);
+    d->showWindow();
+}
+
+} // namespace
+
 void VyberAdresy::BTNNOVYINT()
 {
     if (zapisBlokovany())
         return;
-    auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("I"));
-    d->moveTo(240, 30);
-    d->showWindow();
+    otvorUpravu(this, nullptr, QStringLiteral("I"));
 }
 
 bool VyberAdresy::oznacena() const
@@ -596,18 +601,14 @@ void W_ADRBRO::BTNNOVY()
 {
     if (zapisBlokovany())
         return;
-    auto *d = new W_ADR_EDIT_ZD(this, QVariant(), nullptr, QStringLiteral("N"));
-    d->moveTo(240, 30);
-    d->showWindow();
+    otvorUpravu(this, nullptr, QStringLiteral("N"));
 }
 
 void W_ADRBRO::BTNZMENA()
 {
     if (zapisBlokovany() || !oznacena())
         return;
-    auto *d = new W_ADR_EDIT_ZD(this, QVariant(), ZOZNAM()->server(), QStringLiteral("E"));
-    d->moveTo(240, 30);
-    d->showWindow();
+    otvorUpravu(this, ZOZNAM()->server(), QStringLiteral("E"));
 }
 
 void W_ADRBRO::BTNVYMAZ() { vymaz(); }

@@ -65,20 +65,19 @@ QString sqlMicroBehovaChyba(const QString &subsys, const QString &methodSelf, co
 
 bool SQL_MICRO::COMMIT()
 {
-    if (!oConn_ || !oConn_->isConnected())
-        return false;
-    if (!oConn_->commit()) {
-        sqlMicroShowError(oConn_->lastError());
-        return false;
-    }
-    return true;
+    return ukonciTransakciu(&sql::Connection::commit);
 }
 
 bool SQL_MICRO::ROLLBACK()
 {
+    return ukonciTransakciu(&sql::Connection::rollback);
+}
+
+bool SQL_MICRO::ukonciTransakciu(bool (sql::Connection::*koniec)())
+{
     if (!oConn_ || !oConn_->isConnected())
         return false;
-    if (!oConn_->rollback()) {
+    if (!(oConn_->*koniec)()) {
         sqlMicroShowError(oConn_->lastError());
         return false;
     }

@@ -31,6 +31,8 @@ public:
     bool ROLLBACK();
 
 private:
+    // The commit or the rollback of the connection; false (its error shown) when it failed.
+    bool ukonciTransakciu(bool (sql::Connection::*koniec)());
     sql::Connection *oConn_ = nullptr;
     bool duplicita_ = false;
     QString chyba_;

@@ -30,42 +30,11 @@ QString podmienkaCerpania(bool vislanka)
     return podmienka;
 }
 
-// The budget key: each of the postings' six key columns, the column its sum is named by, and
-// the line's codes it stands for with their widths (FKro is od+sk+tr+pt). The key columns of
-// the postings are as wide as the line's codes they stand for, so a line matched code by code
-// is the line whose nine codes joined are the postings' key.
-struct KodKluca {
-    const char *stlpec;
-    int sirka;
-    QString RiadokRozpoctu::*pole;
-};
-struct StlpecKluca {
-    const char *rozpis;
-    const char *sucet;
-    KodKluca kody[4]; // the codes it stands for; the unused ones without a column
-};
-const StlpecKluca klucRozpisu[] = {
-    {"EKro", "ek_ro", {{"pol", 6, &RiadokRozpoctu::pol}}},
-    {"FKro", "fk_ro", {{"od", 2, &RiadokRozpoctu::od}, {"sk", 1, &RiadokRozpoctu::sk}, {"tr", 1, &RiadokRozpoctu::tr}, {"pt", 1, &RiadokRozpoctu::pt}}},
-    {"HSro", "hs_ro", {{"hs", 4, &RiadokRozpoctu::hs}}},
-    {"ANAro", "ana_ro", {{"ucet", 6, &RiadokRozpoctu::ucet}}},
-    {"ZDROJro", "zdroj_ro", {{"zdroj", 4, &RiadokRozpoctu::zdroj}}},
-    {"PROGro", "prog_ro", {{"kodeu", 7, &RiadokRozpoctu::kodeu}}},
-};
-
 // The line of the work table's row being updated whose nine codes are the key of the
 // postings' sum `ro` (ek_ro, fk_ro, hs_ro, ana_ro, zdroj_ro, prog_ro).
 QString riadokKluca()
 {
-    QStringList zhoda;
-    for (const StlpecKluca &k : klucRozpisu) {
-        QStringList kody;
-        for (const KodKluca &kod : k.kody)
-            if (kod.stlpec)
-                kody << TS(kod.stlpec);
-        zhoda << QStringLiteral("ro.") + QLatin1String(k.sucet) + u'=' + kody.join(u'+');
-    }
-    return QStringLiteral(" where ") + zhoda.join(QStringLiteral(" and "));
+    return QStringLiteral(" where ") + rovnakyKlucSuctu(T(), QStringLiteral("ro"));
 }
 
 // The drawing of every line: every line's drawing is set to 0 and committed, then the
@@ -98,17 +67,10 @@ QString suctyCerpania(bool vislanka, const RiadokRozpoctu *riadok)
         stlpce << QLatin1String(k.rozpis) + QStringLiteral(" as ") + QLatin1String(k.sucet);
         skupina << QLatin1String(k.rozpis);
     }
-    QString sucty = QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(", sum(sumaro) as suma_ro from trans_ro")
-        + G_YEAR + podmienkaCerpania(vislanka);
-    if (riadok) {
-        for (const StlpecKluca &k : klucRozpisu) {
-            QString hodnota;
-            for (const KodKluca &kod : k.kody)
-                if (kod.stlpec)
-                    hodnota += ((*riadok).*kod.pole).leftJustified(kod.sirka, u' ', false);
-            sucty += QStringLiteral(" and ") + QLatin1String(k.rozpis) + u'=' + sql::quote(hodnota);
-        }
-    }
+    QString sucty = QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(", sum(sumaro) as suma_ro from ")
+        + transRoku("trans_ro") + podmienkaCerpania(vislanka);
+    if (riadok)
+        sucty += QStringLiteral(" and ") + klucRiadku(*riadok);
     return sucty + QStringLiteral(" group by ") + skupina.join(QStringLiteral(", "));
 }
 

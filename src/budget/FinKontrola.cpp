@@ -375,19 +375,26 @@ SUBROZPOCET *SUBROZPOCET::REFRESHROZPOCET()
     if (stav_.ibaHs && !stav_.OBMEDZENIE.isEmpty())
         stav_.PODMIENKA = podmienkaDruhu(stav_.OBMEDZENIE);
     const FiltreRozpoctu f = filtre();
-    zoznamSql_ = zoznamRozpoctu(f);
+    return vypisZoznam(zoznamRozpoctu(f), suctyRozpoctu(f), true);
+}
+
+SUBROZPOCET *SUBROZPOCET::vypisZoznam(const QString &zoznam, const QString &sucty, bool oznamitPrazdny)
+{
+    zoznamSql_ = zoznam;
     auto select = citajRozpocet(zoznamSql_);
     if (!select)
         return nullptr;
     if (select->recCount() == 0) {
-        monitorStmt(QStringLiteral("Prázdny výber"), zoznamSql_);
-        OZT(QStringLiteral("Prázdny výber"), QStringLiteral("V rozpočte nie je žiadny riadok podľa zadaného výberu."));
+        if (oznamitPrazdny) {
+            monitorStmt(QStringLiteral("Prázdny výber"), zoznamSql_);
+            OZT(QStringLiteral("Prázdny výber"), QStringLiteral("V rozpočte nie je žiadny riadok podľa zadaného výberu."));
+        }
         select->close();
         prazdnyZoznam();
         return nullptr;
     }
     zviazZoznam(std::move(select));
-    if (!naplnSucty(suctyRozpoctu(f)))
+    if (!naplnSucty(sucty))
         return nullptr;
     return this;
 }
@@ -438,19 +445,7 @@ SUBROZPOCET *SUBROZPOCET::SUMAROZP()
     }
 
     const FiltreRozpoctu f = filtre();
-    zoznamSql_ = zoznamPrepoctu(f);
-    auto select = citajRozpocet(zoznamSql_);
-    if (!select)
-        return nullptr;
-    if (select->recCount() == 0) {
-        select->close();
-        prazdnyZoznam();
-        return nullptr;
-    }
-    zviazZoznam(std::move(select));
-    if (!naplnSucty(suctyPrepoctu(f)))
-        return nullptr;
-    return this;
+    return vypisZoznam(zoznamPrepoctu(f), suctyPrepoctu(f), false);
 }
 
 void SUBROZPOCET::BTNAKTUALIZUJROZPOCET()

@@ -120,6 +120,9 @@ private:
     // The list came back empty: the browse goes, and so do the totals.
     void prazdnyZoznam();
     bool naplnSucty(const QString &statement);
+    // Lists the page's statement with its sums; an empty list (said in a box where asked)
+    // and a failure list nothing and give null.
+    SUBROZPOCET *vypisZoznam(const QString &zoznam, const QString &sucty, bool oznamitPrazdny);
     // Refuses a list choice that is not one of the list's lines: a box, and the list
     // shows its previous choice again. True when the choice stands.
     bool overVyber(gui::Control &list, const QString &chosen);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "budget/SpojeUctovnictva.h"
+
 // The work table: G_BUDGET_HELPER_TABLE.
 QString T();
 // "T.pol" and so on: a column of the work table's row being updated.
@@ -15,9 +17,7 @@ QString TS(const char *column);
 // "insert into <table> (<the work table's columns>) ": the values or the select follow.
 QString vlozDoPomRozpoctu(const QString &table);
 
-// The nine key codes of the budget key in their order.
-extern const char *const klucZaznamu[9];
-// The same as a list.
+// The nine codes of the budget key in their order (kodyRiadku) as a list.
 QStringList vsetkyKody();
 
 // The month of the provisional budget as the month conditions write it: a whole number

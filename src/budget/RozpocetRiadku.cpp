@@ -2,6 +2,7 @@
 
 #include "budget/KontrolaVRozpocte.h"
 #include "budget/PomRozpocet.h"
+#include "budget/SpojeUctovnictva.h"
 #include "budget/SubRozpocet.h"
 
 #include "core/Funkcie.h"
@@ -30,7 +31,7 @@ const PevnyRiadok pevneRiadky[] = {
 // The budget of a fixed line: the year's accounting documents of its account text.
 QString rozpocetZDokladov(const QString &udal)
 {
-    return QStringLiteral("(select isnull(sum(suma),0) from trans_dc") + G_YEAR + QStringLiteral(" where udal=") + sql::quote(udal)
+    return QStringLiteral("(select isnull(sum(suma),0) from ") + transRoku("trans_dc") + QStringLiteral(" where udal=") + sql::quote(udal)
         + u')';
 }
 
@@ -175,7 +176,7 @@ QString rozpocetUctovnehoRiadku()
             podkody << sql::quote(p);
         pripady << QStringLiteral("when hs='1105' and pol='642026'") + kodyPevnehoRiadku() + QStringLiteral(" and ucet in (")
                 + podkody.join(u',') + QStringLiteral(") then ")
-                + najmenej1(QStringLiteral("(select sum(suma) from trans_dc") + G_YEAR + QStringLiteral(" where udal=")
+                + najmenej1(QStringLiteral("(select sum(suma) from ") + transRoku("trans_dc") + QStringLiteral(" where udal=")
                             + sql::quote(udal1105(QString())) + QStringLiteral("+rtrim(ucet))"));
         pripady << QStringLiteral("when hs='1105' then ") + najmenej1(QStringLiteral("ru"));
     }
@@ -229,7 +230,7 @@ QStringList vyberyRiadkov(const RiadokRozpoctu *riadok)
             vybery << (G_ACCOUNTING_CONTROL
                            ? QString(hodnotyPridaneho(r, najmenej1(QStringLiteral("dc.suma_dc")), QStringLiteral("k.ucet"))
                                  + QStringLiteral(" from (") + podkody.join(QStringLiteral(" union all "))
-                                 + QStringLiteral(") k left join (select udal as udal_dc, sum(suma) as suma_dc from trans_dc") + G_YEAR
+                                 + QStringLiteral(") k left join (select udal as udal_dc, sum(suma) as suma_dc from ") + transRoku("trans_dc")
                                  + udalosti + QStringLiteral(" group by udal) dc on dc.udal_dc=") + sql::quote(udal1105(QString()))
                                  + QStringLiteral("+rtrim(k.ucet)"))
                            : QString(hodnotyPridaneho(r, QStringLiteral("0"), QStringLiteral("k.ucet")) + QStringLiteral(" from (")

@@ -30,9 +30,6 @@ QString menoIndexu(const QString &table, const QString &index)
 
 } // namespace
 
-// The nine key codes of the budget key in their order, for the composite index.
-const char *const klucZaznamu[9] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
-
 QString T()
 {
     return G_BUDGET_HELPER_TABLE;
@@ -71,7 +68,7 @@ QString MESIAC()
 QStringList vsetkyKody()
 {
     QStringList kody;
-    for (const char *c : klucZaznamu)
+    for (const char *c : kodyRiadku)
         kody << QLatin1String(c);
     return kody;
 }
@@ -140,7 +137,7 @@ bool SERVIS_VYTVOR_POMROZPOCET(bool notice)
     QStringList statements;
     statements << QStringLiteral("create table ") + table + QStringLiteral(" (") + stlpcePomrozpocet() + u')';
     QStringList key;
-    for (const char *c : klucZaznamu)
+    for (const char *c : kodyRiadku)
         key << u'[' + QLatin1String(c) + u']';
     statements << QStringLiteral("create index ") + menoIndexu(table, QStringLiteral("spol")) + QStringLiteral(" on ") + table
             + u'(' + key.join(u',') + u')';
@@ -236,16 +233,9 @@ QVariant NAPLNPOPIS(const QString &od, const QString &sk, const QString &tr, con
 
 std::unique_ptr<sql::Select> citajRozpocet(const QString &statement)
 {
-    if (!G_READ_CONNECTION) {
+    auto select = vyberNaSpojeni(G_READ_CONNECTION, statement);
+    if (!select)
         skryInfo();
-        return nullptr;
-    }
-    auto select = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
-    select->execute();
-    if (!SHOWSELERROR(*select, false, false)) {
-        skryInfo();
-        return nullptr;
-    }
     return select;
 }
 

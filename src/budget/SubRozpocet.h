@@ -7,9 +7,8 @@
 // a file of its own and included here) run their statements through the shell's executor on
 // the write connection and commit or roll back themselves.
 //
-// The budget key is the nine codes pol od sk tr pt hs ucet zdroj kodeu (6, 2, 1, 1, 1, 4,
-// 6, 4 and 7 characters); "pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu" is its 32-character text,
-// compared with the postings' "EKro+FKro+HSro+ANAro+ZDROJro+PROGro".
+// The budget key, the nine codes pol od sk tr pt hs ucet zdroj kodeu against the postings'
+// six key columns, is stated in budget/SpojeUctovnictva.h.
 
 #include <QString>
 #include <QStringList>

@@ -60,7 +60,7 @@ bool zapisZavazky(const DruhDokladu &druh)
     const QString riadky = riadkyZavazkov(druh);
     const QStringList kluc = vsetkyKody();
     QStringList zhoda;
-    for (const char *c : klucZaznamu)
+    for (const char *c : kodyRiadku)
         zhoda << QStringLiteral("zv.") + QLatin1String(c) + QStringLiteral("_zv=") + TS(c);
     QString sucty = QStringLiteral("select ");
     for (const QString &k : std::as_const(kluc))
@@ -84,23 +84,29 @@ bool zapisZavazky(const DruhDokladu &druh)
 constexpr int najviacRiadkovZavazkov = 100;
 
 // The lines that the documents written reach: the nine codes of each, as they were and as they
-// are (logovaneStlpceObjednavky, after the key), each distinct set once, as the condition on
-// the work table's lines that have them (compared as the columns compare). Empty when they
-// reach no line; nothing when they are too many to be worth it.
+// are (each read by its column's name among logovaneStlpceObjednavky), each distinct set once,
+// as the condition on the work table's lines that have them (compared as the columns compare).
+// Empty when they reach no line; nothing when they are too many to be worth it.
 std::optional<QString> riadkyZapisanych(const QList<sql::ChangedRow> &zapisane)
 {
-    constexpr qsizetype kodov = qsizetype(std::size(klucZaznamu));
+    constexpr qsizetype kodov = qsizetype(std::size(kodyRiadku));
+    // Each code read by its column's name among the columns the row log keeps.
+    const QStringList logovane = logovaneStlpceObjednavky();
+    QList<qsizetype> poradie;
+    for (const char *c : kodyRiadku)
+        poradie << logovane.indexOf(QLatin1String(c), 0);
     QSet<QStringList> riadky;
     for (const sql::ChangedRow &r : zapisane)
         for (const QVariantList *v : {&r.before, &r.after}) {
             if (v->isEmpty())
                 continue;
-            if (v->size() != 1 + kodov)
+            if (v->size() != logovane.size())
                 return std::nullopt;
             // A document with a code unknown counts to no line.
             QStringList kody;
-            for (qsizetype i = 1; i <= kodov && !v->at(i).isNull(); ++i)
-                kody << v->at(i).toString();
+            for (qsizetype i : std::as_const(poradie))
+                if (!v->at(i).isNull())
+                    kody << v->at(i).toString();
             if (kody.size() == kodov) {
                 riadky.insert(kody);
                 if (riadky.size() > najviacRiadkovZavazkov)
@@ -111,7 +117,7 @@ std::optional<QString> riadkyZapisanych(const QList<sql::ChangedRow> &zapisane)
     for (const QStringList &kody : std::as_const(riadky)) {
         QStringList rovnost;
         for (qsizetype i = 0; i < kodov; ++i)
-            rovnost << TS(klucZaznamu[i]) + u'=' + sql::quote(kody.at(i));
+            rovnost << TS(kodyRiadku[i]) + u'=' + sql::quote(kody.at(i));
         podmienky << u'(' + rovnost.join(QStringLiteral(" and ")) + u')';
     }
     podmienky.sort();
@@ -130,7 +136,7 @@ std::optional<bool> zapisZavazkyRiadkov(const DruhDokladu &druh, const QList<sql
     if (riadky->isEmpty())
         return true;
     QStringList zhoda;
-    for (const char *c : klucZaznamu)
+    for (const char *c : kodyRiadku)
         zhoda << QLatin1String(c) + u'=' + TS(c);
     const QString vlastne = riadkyZavazkov(druh);
     if (!STMT(QStringLiteral("update ") + T() + QStringLiteral(" set ") + QLatin1String(druh.stlpec) + QStringLiteral("=isnull((select sum(")

@@ -33,32 +33,29 @@ void SHOWERROR(const sql::ErrorInfo &error)
 {
     if (!error.isError())
         return;
-    if (sql::ranTooLong(error)) {
+    // A statement that did not run to its end: said in words, the database's text below.
+    const struct {
+        bool (*plati)(const sql::ErrorInfo &);
+        const char *caption;
+        const char *text;
+    } neskoncene[] = {
         // Nobody held it up: the statement itself took longer than the office allows.
-        ukazBox(nullptr, QStringLiteral("Príkaz trval príliš dlho"),
-                QStringLiteral("Príkaz databázy bežal dlhšie, ako dovoľuje nastavený časový limit, a bol zrušený.\n"
-                               "Nič z neho nebolo uložené. Ak sa to opakuje, zúžte výber alebo požiadajte "
-                               "správcu o dlhší limit (SQL_TIMEOUT).\n\n")
-                    + error.text(),
-                TypBoxu::Upozornenie);
-        return;
-    }
-    if (sql::waitWasStopped(error)) {
-        ukazBox(nullptr, QStringLiteral("Zápis zastavený"),
-                QStringLiteral("Čakanie na databázu, ktorú zapisuje iná pracovná stanica, ste zastavili.\n"
-                               "Zápis sa neuskutočnil, nič z neho nebolo uložené.\n\n")
-                    + error.text(),
-                TypBoxu::Upozornenie);
-        return;
-    }
-    if (jeCakanie(error)) {
-        ukazBox(nullptr, QStringLiteral("Databáza je obsadená"),
-                QStringLiteral("Databázu práve zapisuje iná pracovná stanica a v určenom čase ju neuvoľnila.\n"
-                               "Zápis sa neuskutočnil, nič z neho nebolo uložené. Zopakujte ho, prosím.\n\n")
-                    + error.text(),
-                TypBoxu::Upozornenie);
-        return;
-    }
+        {sql::ranTooLong, "Príkaz trval príliš dlho",
+         "Príkaz databázy bežal dlhšie, ako dovoľuje nastavený časový limit, a bol zrušený.\n"
+         "Nič z neho nebolo uložené. Ak sa to opakuje, zúžte výber alebo požiadajte "
+         "správcu o dlhší limit (SQL_TIMEOUT).\n\n"},
+        {sql::waitWasStopped, "Zápis zastavený",
+         "Čakanie na databázu, ktorú zapisuje iná pracovná stanica, ste zastavili.\n"
+         "Zápis sa neuskutočnil, nič z neho nebolo uložené.\n\n"},
+        {jeCakanie, "Databáza je obsadená",
+         "Databázu práve zapisuje iná pracovná stanica a v určenom čase ju neuvoľnila.\n"
+         "Zápis sa neuskutočnil, nič z neho nebolo uložené. Zopakujte ho, prosím.\n\n"},
+    };
+    for (const auto &n : neskoncene)
+        if (n.plati(error)) {
+            ukazBox(nullptr, QString::fromUtf8(n.caption), QString::fromUtf8(n.text) + error.text(), TypBoxu::Upozornenie);
+            return;
+        }
     // The clerk reads in words that the database refused the statement; the database's own
     // text stands below for the administrator.
     ukazBox(nullptr, QStringLiteral("Chyba databázy"),
@@ -180,6 +177,47 @@ int SELECTPOCET(const QString &table, const QString &condition)
         return -1;
     }
     return select.recCount();
+}
+
+bool vykonajNaSpojeni(sql::Connection *spojenie, const QString &statement, bool showErrors, sql::ErrorInfo *chyba)
+{
+    if (!spojenie) {
+        if (showErrors)
+            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
+        return false;
+    }
+    sql::Statement stmt(*spojenie, statement);
+    const bool ok = stmt.execute();
+    if (chyba)
+        *chyba = ok ? sql::ErrorInfo() : stmt.errorInfo();
+    if (!ok && showErrors) {
+        // The statement itself went to the SQL trace before.
+        SHOWERROR(stmt.errorInfo());
+        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
+    }
+    return ok;
+}
+
+bool ukonciNaSpojeni(sql::Connection *spojenie, bool (sql::Connection::*koniec)())
+{
+    if (!spojenie)
+        return false;
+    if (!(spojenie->*koniec)()) {
+        SHOWERROR(spojenie->lastError());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<sql::Select> vyberNaSpojeni(sql::Connection *spojenie, const QString &statement)
+{
+    if (!spojenie)
+        return nullptr;
+    auto select = std::make_unique<sql::Select>(*spojenie, statement);
+    select->execute();
+    if (!SHOWSELERROR(*select, false, false))
+        return nullptr;
+    return select;
 }
 
 std::unique_ptr<sql::Select> SQLSEL(const QString &statement)

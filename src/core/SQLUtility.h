@@ -23,6 +23,16 @@ struct ErrorInfo;
 // result shows "SQLSelect:Prázdny výber" with the statement when showEmpty, and gives
 // false when failEmpty. True in every other case.
 bool SHOWSELERROR(sql::Select &select, bool showEmpty = true, bool failEmpty = true);
+// A statement run on the write connection given: false when there is none or it failed, with
+// the boxes "Chyba pri zápise" (and the error's) where showErrors; the error, or none, in
+// `chyba` where given.
+bool vykonajNaSpojeni(sql::Connection *spojenie, const QString &statement, bool showErrors, sql::ErrorInfo *chyba = nullptr);
+// The commit or the rollback (`koniec`) of the connection: false when there is none or it failed
+// (its error shown by SHOWERROR).
+bool ukonciNaSpojeni(sql::Connection *spojenie, bool (sql::Connection::*koniec)());
+// A select run on the connection and checked by SHOWSELERROR without the empty result's box:
+// null when there is no connection or the select failed (its box shown).
+std::unique_ptr<sql::Select> vyberNaSpojeni(sql::Connection *spojenie, const QString &statement);
 
 // The first row's column as text ("" after a failure, without rows or for NULL). A column
 // written as "expression as alias" is read by its alias.

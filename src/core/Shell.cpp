@@ -37,26 +37,11 @@ bool SHELLOKNO::STMTEXEC(const QString &statement, bool showErrors)
         return false;
     }
     monitorStmt(QStringLiteral("StmtExec"), statement);
-    if (!G_WRITE_CONNECTION) {
-        if (showErrors)
-            OZT(QStringLiteral("Chyba pri zápise"),
-                QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
-        return false;
-    }
-    sql::Statement stmt(*G_WRITE_CONNECTION, statement);
-    const bool ok = stmt.execute();
+    if (!G_WRITE_CONNECTION)
+        return vykonajNaSpojeni(nullptr, statement, showErrors);
     if (!chyba_)
         chyba_ = std::make_unique<sql::ErrorInfo>();
-    *chyba_ = ok ? sql::ErrorInfo() : stmt.errorInfo();
-    if (!ok) {
-        if (showErrors) {
-            // The statement itself went to the SQL trace above.
-            SHOWERROR(stmt.errorInfo());
-            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
-        }
-        return false;
-    }
-    return true;
+    return vykonajNaSpojeni(G_WRITE_CONNECTION, statement, showErrors, chyba_.get());
 }
 
 const sql::ErrorInfo &SHELLOKNO::poslednaChyba() const
@@ -85,13 +70,7 @@ bool SHELLOKNO::COMMIT()
 
 bool SHELLOKNO::ROLLBACK()
 {
-    if (!G_WRITE_CONNECTION)
-        return false;
-    if (!G_WRITE_CONNECTION->rollback()) {
-        SHOWERROR(G_WRITE_CONNECTION->lastError());
-        return false;
-    }
-    return true;
+    return ukonciNaSpojeni(G_WRITE_CONNECTION, &sql::Connection::rollback);
 }
 
 QString SHELLOKNO::vlozNovyRiadok(const std::function<QString(const QString &key)> &insert)

@@ -12,6 +12,7 @@
 #include "platform/rt/values.h"
 #include "platform/sql/sql.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -19,24 +20,39 @@
 #include <QTime>
 
 // ---------------------------------------------------------------------------------------
-QString LEFTJUSTIFY(const QString &text, int width, const QString &fill)
+namespace {
+
+// The text cut or filled to the width, the fill (its first character, a blank where empty)
+// after it (vlavo) or before it.
+QString zarovnaj(const QString &text, int width, const QString &fill, bool vlavo)
 {
     if (width <= 0)
         return {};
     if (text.size() >= width)
         return text.left(width);
-    const QChar f = fill.isEmpty() ? QChar(u' ') : fill.at(0);
-    return text + QString(width - text.size(), f);
+    const QString doplnok(width - text.size(), fill.isEmpty() ? QChar(u' ') : fill.at(0));
+    return vlavo ? text + doplnok : doplnok + text;
+}
+
+} // namespace
+
+QString LEFTJUSTIFY(const QString &text, int width, const QString &fill)
+{
+    return zarovnaj(text, width, fill, true);
 }
 
 QString RIGHTJUSTIFY(const QString &text, int width, const QString &fill)
 {
-    if (width <= 0)
-        return {};
-    if (text.size() >= width)
-        return text.left(width);
-    const QChar f = fill.isEmpty() ? QChar(u' ') : fill.at(0);
-    return QString(width - text.size(), f) + text;
+    return zarovnaj(text, width, fill, false);
+}
+
+QString tabulkaProcesu(const QString &zaklad)
+{
+    QString login;
+    for (const QChar c : G_LOGGED_USER.trimmed())
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_')
+            login += c;
+    return QStringLiteral("##") + zaklad + u'_' + login + u'_' + QString::number(QCoreApplication::applicationPid());
 }
 
 double ZAOKRDUALSK(double value)

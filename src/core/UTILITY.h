@@ -25,6 +25,10 @@ double ZAOKRDUALSK(double value);
 // "[N]" and its text, a date "[D]" and dd.mm.yyyy, anything else
 // (a logical too) "[?]".
 QString oztText(const QVariant &value);
+// A global temporary table of this user in this process: "##" + the stem, the login's
+// letters, digits and underscores, and the process id, so that no two workstations' or
+// instances' tables meet.
+QString tabulkaProcesu(const QString &zaklad);
 
 // ---------------------------------------------------------------------------------------
 // Boxes

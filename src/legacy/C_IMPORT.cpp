@@ -388,14 +388,21 @@ bool C_R_IMPORT::VYTVOR_DAVKA_3(bool lenDavka1)
     return ok1 && ok2;
 }
 
-bool C_R_IMPORT::VYTVOR_DAVKA_1()
+sql::Select *C_R_IMPORT::zaciatokDavky(const QString &predpona, QString *subor)
 {
     sql::Select *s = tabImport_.get();
     if (!s || !exec_ || s->recCount() == 0)
-        return false;
+        return nullptr;
     s->first();
-    const Riadok prvy = hodnoty(*s);
-    davka1_ = cesta(QStringLiteral("D1_Korvat_") + QString::number(IPORADOVECISLO) + QStringLiteral("_") + prvy.d + QStringLiteral(".500"));
+    *subor = cesta(predpona + QString::number(IPORADOVECISLO) + QStringLiteral("_") + hodnoty(*s).d + QStringLiteral(".500"));
+    return s;
+}
+
+bool C_R_IMPORT::VYTVOR_DAVKA_1()
+{
+    sql::Select *s = zaciatokDavky(QStringLiteral("D1_Korvat_"), &davka1_);
+    if (!s)
+        return false;
     QFile f1;
     bool result = true;
     for (; !s->eof(); s->next()) {
@@ -419,12 +426,9 @@ bool C_R_IMPORT::VYTVOR_DAVKA_1()
 
 bool C_R_IMPORT::VYTVOR_DAVKA_2(const QVariant &)
 {
-    sql::Select *s = tabImport_.get();
-    if (!s || !exec_ || s->recCount() == 0)
+    sql::Select *s = zaciatokDavky(QStringLiteral("D2_Korvat_"), &davka2_);
+    if (!s)
         return false;
-    s->first();
-    const Riadok prvy = hodnoty(*s);
-    davka2_ = cesta(QStringLiteral("D2_Korvat_") + QString::number(IPORADOVECISLO) + QStringLiteral("_") + prvy.d + QStringLiteral(".500"));
     QFile f2;
     if (!otvor(f2, davka2_)) {
         exec_->ROLLBACK();

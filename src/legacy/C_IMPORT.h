@@ -77,6 +77,9 @@ public:
     QString davka2() const { return davka2_; }
 
 private:
+    // The imported rows standing on the first, and the batch file's name made from the prefix,
+    // the run's number and the first row's date; null when there is nothing to write.
+    sql::Select *zaciatokDavky(const QString &predpona, QString *subor);
     QString tabulka() const;
     QString cesta(const QString &name) const;
     bool pripojene() const;

@@ -83,11 +83,7 @@ std::unique_ptr<sql::Select> poplSelect(const QString &statement, bool naZapise)
         OZT(QStringLiteral("Chyba pri čítaní z databázy"), QStringLiteral("Program nie je spojený s databázou."));
         return nullptr;
     }
-    auto select = std::make_unique<sql::Select>(*connection, statement);
-    select->execute();
-    if (!SHOWSELERROR(*select, false, false))
-        return nullptr;
-    return select;
+    return vyberNaSpojeni(connection, statement);
 }
 
 bool poplKrok(const QString &statement)

@@ -1,6 +1,7 @@
 #include "legacy/ProgramyPoplatkov.h"
 
 #include "core/Funkcie.h"
+#include "core/UTILITY.h"
 #include "core/Shell.h"
 #include "platform/rt/numbers.h"
 #include "platform/rt/values.h"
@@ -205,11 +206,7 @@ bool ulice(QVariant &vysledok)
 
 QString uliceTabulka()
 {
-    QString login;
-    for (const QChar c : G_LOGGED_USER.trimmed())
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_')
-            login += c;
-    return QStringLiteral("##ulice_") + login + u'_' + QString::number(QCoreApplication::applicationPid());
+    return tabulkaProcesu(QStringLiteral("ulice"));
 }
 
 void registrujProgramyPoplatkov()

@@ -17,6 +17,18 @@
 
 namespace {
 
+// The end of a calendar's write: its row in the activity journal where the office keeps one,
+// and the commit; false (rolled back) when either failed.
+bool zapisKalendara(const QString &tmst, qlonglong key, const QString &cinnost, double spolu)
+{
+    if (premLog(QStringLiteral("G_ZURNAL"))
+        && !P_ZURNAL(tmst, G_LOGGED_USER, key, cinnost, QStringLiteral("P"), QStringLiteral("splatky"), spolu)) {
+        G_SHELL->ROLLBACK();
+        return false;
+    }
+    return poplCommit();
+}
+
 QVariantList nuly(int n)
 {
     QVariantList list;
@@ -223,12 +235,7 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
         update += tenRiadok;
         if (!poplKrok(update) || !splatkyKroky(QString::number(key), true))
             return false;
-        if (premLog(QStringLiteral("G_ZURNAL"))
-            && !P_ZURNAL(tmst, G_LOGGED_USER, key, QStringLiteral("U"), QStringLiteral("P"), QStringLiteral("splatky"), spolu)) {
-            G_SHELL->ROLLBACK();
-            return false;
-        }
-        return poplCommit();
+        return zapisKalendara(tmst, key, QStringLiteral("U"), spolu);
     }
 
     // The new row: the calendar's instalments and due dates, every payment empty.
@@ -296,12 +303,7 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
         OZT(QStringLiteral("Splátky"), QStringLiteral("Nepodarilo sa prideliť kľúč novému splátkovému kalendáru"));
         return false;
     }
-    if (premLog(QStringLiteral("G_ZURNAL"))
-        && !P_ZURNAL(novyKluc, G_LOGGED_USER, key, QStringLiteral("N"), QStringLiteral("P"), QStringLiteral("splatky"), spolu)) {
-        G_SHELL->ROLLBACK();
-        return false;
-    }
-    return poplCommit();
+    return zapisKalendara(novyKluc, key, QStringLiteral("N"), spolu);
 }
 
 bool AKTUALIZUJSPLATKY(const QString &rodcis, bool nedoplAno)

@@ -119,10 +119,7 @@ void ATTACHMENTLISTVIEW::SAVE(CEmail &mail, const QString &folder)
         return;
     QString target = folder;
     if (target.isEmpty()) {
-        gui::FileDialog dialog;
-        dialog.caption = QStringLiteral("Choose Save Location");
-        dialog.directory = os::mapPath(mailSetting(mailAttachPath).toString());
-        target = gui::presenter().folder(dialog);
+        target = gui::presenter().folder(suborPosty(nullptr, QStringLiteral("Choose Save Location")));
         if (target.isEmpty())
             return;
     }

@@ -124,10 +124,11 @@ void CHOOSEDOWNLOADDIALOG::REPROCESSHEADERS()
     POSTSHOWDIALOG();
 }
 
-void CHOOSEDOWNLOADDIALOG::POSTSHOWDIALOG()
+bool CHOOSEDOWNLOADDIALOG::naServeri(const QString &title,
+                                     const std::function<std::pair<QString, QString>(PROGRESSWINDOW &, MYPOP &)> &prace)
 {
     QString caption, text;
-    PROGRESSWINDOW progress(this, QStringLiteral("Downloading Email Headers"), QStringLiteral("Logging on to mail server..."));
+    PROGRESSWINDOW progress(this, title, QStringLiteral("Logging on to mail server..."));
     progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
     progress.SHOW();
     MYPOP pop(owner(), mailSetting(mailPopServer).toString());
@@ -136,6 +137,20 @@ void CHOOSEDOWNLOADDIALOG::POSTSHOWDIALOG()
         text = QStringLiteral("Failed to log on to a server - TRY AGAIN");
     } else {
         pop.GetStatus();
+        std::tie(caption, text) = prace(progress, pop);
+    }
+    pop.Disconnect();
+    pop.Close();
+    progress.ENDDIALOG();
+    if (caption.isEmpty())
+        return true;
+    gui::messageBox(text, caption);
+    return false;
+}
+
+void CHOOSEDOWNLOADDIALOG::POSTSHOWDIALOG()
+{
+    naServeri(QStringLiteral("Downloading Email Headers"), [this](PROGRESSWINDOW &progress, MYPOP &pop) -> std::pair<QString, QString> {
         progress.MESSAGE(QStringLiteral("Obtain initial list of headers..."));
         const QList<net::Pop3ListEntry> entries = pop.GetList();
         // Each row keeps the mail's identity on the server, so that processing finds the
@@ -160,22 +175,13 @@ void CHOOSEDOWNLOADDIALOG::POSTSHOWDIALOG()
                 list.setRowImage(row, 1);
             }
             progress.STEPIT(quint32(1));
-            if (progress.CANCEL()) {
-                caption = QStringLiteral("Download In-Complete");
-                text = QStringLiteral("User aborted process part way through");
-                break;
-            }
+            if (progress.CANCEL())
+                return {QStringLiteral("Download In-Complete"), QStringLiteral("User aborted process part way through")};
         }
-        if (n == 0) {
-            caption = QStringLiteral("Download Complete");
-            text = QStringLiteral("There was no mail to collect");
-        }
-    }
-    pop.Disconnect();
-    pop.Close();
-    progress.ENDDIALOG();
-    if (!caption.isEmpty())
-        gui::messageBox(text, caption);
+        if (n == 0)
+            return {QStringLiteral("Download Complete"), QStringLiteral("There was no mail to collect")};
+        return {};
+    });
 }
 
 void CHOOSEDOWNLOADDIALOG::OKBUTTON()
@@ -288,16 +294,8 @@ void CHOOSEDOWNLOADDIALOG::OKBUTTON()
 
 void CHOOSEDOWNLOADDIALOG::TESTMAILIDBUTTON()
 {
-    QString caption, result, text;
-    PROGRESSWINDOW progress(this, QStringLiteral("Downloading Email IDs"), QStringLiteral("Logging on to mail server..."));
-    progress.AVIRESOURCE(QStringLiteral("WebReceiveAVI"));
-    progress.SHOW();
-    MYPOP pop(owner(), mailSetting(mailPopServer).toString());
-    if (!pop.LogOn(mailSetting(mailAccount).toString(), mailSetting(mailPassword).toString())) {
-        caption = QStringLiteral("Download Failure");
-        result = QStringLiteral("Failed to log on to a server - TRY AGAIN");
-    } else {
-        pop.GetStatus();
+    QString text;
+    const bool ok = naServeri(QStringLiteral("Downloading Email IDs"), [&text](PROGRESSWINDOW &progress, MYPOP &pop) -> std::pair<QString, QString> {
         progress.MESSAGE(QStringLiteral("Obtain initial list of IDs"));
         const QList<net::Pop3UidEntry> ids = pop.GetListIDs();
         progress.COUNT(double(ids.size()));
@@ -306,18 +304,12 @@ void CHOOSEDOWNLOADDIALOG::TESTMAILIDBUTTON()
             text += QStringLiteral("%1").arg(id.number, 4) + QString(6, QLatin1Char(' ')) + id.uid + QStringLiteral("\r\n");
             progress.STEPIT(quint32(1));
         }
-        if (ids.isEmpty()) {
-            caption = QStringLiteral("Download Complete");
-            result = QStringLiteral("There was no mail to review");
-        }
-    }
-    pop.Disconnect();
-    pop.Close();
-    progress.ENDDIALOG();
-    if (!caption.isEmpty()) {
-        gui::messageBox(result, caption);
+        if (ids.isEmpty())
+            return {QStringLiteral("Download Complete"), QStringLiteral("There was no mail to review")};
+        return {};
+    });
+    if (!ok)
         return;
-    }
     MAILIDSDIALOG viewer(this, text);
     viewer.showModal();
 }

@@ -6,6 +6,13 @@
 #include "platform/gui/window.h"
 
 #include <QList>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+class MYPOP;
+class PROGRESSWINDOW;
 
 class CHOOSEDOWNLOADDIALOG : public gui::DialogWindow
 {
@@ -33,5 +40,10 @@ protected:
 
 private:
     void setTick(int row, bool ticked);
+    // Logs on to the mail server under a progress window of the title and runs `prace` with
+    // the window and the connection; after the connection is closed, the box of a failed
+    // log-on, or of the caption and text `prace` gives (none where its caption is empty).
+    // True when no box was shown.
+    bool naServeri(const QString &title, const std::function<std::pair<QString, QString>(PROGRESSWINDOW &, MYPOP &)> &prace);
     bool fetched_ = false;
 };

@@ -241,13 +241,8 @@ void EMAILCOMPOSEDIALOG::SENDMAILLATER()
 
 void EMAILCOMPOSEDIALOG::ADDATTACHMENT()
 {
-    gui::FileDialog dialog;
-    dialog.owner = this;
-    dialog.fileName = QStringLiteral("*.*");
-    dialog.caption = QStringLiteral("Select Email Attachments");
-    dialog.directory = os::mapPath(mailSetting(mailAttachPath).toString());
-    dialog.filter = QStringLiteral("All Files (*.*)");
-    const QStringList files = gui::presenter().openFileNames(dialog);
+    const QStringList files = gui::presenter().openFileNames(
+        suborPosty(this, QStringLiteral("Select Email Attachments"), QStringLiteral("*.*"), QStringLiteral("All Files (*.*)")));
     if (files.isEmpty())
         return;
     setCursor(Qt::WaitCursor);

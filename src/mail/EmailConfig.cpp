@@ -221,40 +221,17 @@ bool EMAILSTMTEXEC(const QString &statement, bool showErrors)
         return false;
     }
     monitor(statement);
-    sql::Connection *connection = writeConnection();
-    if (!connection) {
-        if (showErrors)
-            OZT(QStringLiteral("Chyba pri zápise"),
-                QStringLiteral("Program nie je spojený s databázou; nič nebolo zapísané."));
-        return false;
-    }
-    sql::Statement executed(*connection, statement);
-    if (!executed.execute()) {
-        if (showErrors) {
-            SHOWERROR(executed.errorInfo());
-            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
-        }
-        return false;
-    }
-    return true;
+    return vykonajNaSpojeni(writeConnection(), statement, showErrors);
 }
 
 bool EMAILCOMMIT()
 {
-    sql::Connection *connection = writeConnection();
-    if (!connection)
-        return false;
-    if (!connection->commit()) {
-        SHOWERROR(connection->lastError());
-        return false;
-    }
-    return true;
+    return ukonciNaSpojeni(writeConnection(), &sql::Connection::commit);
 }
 
 void EMAILROLLBACK()
 {
-    if (sql::Connection *connection = writeConnection(); connection && !connection->rollback())
-        SHOWERROR(connection->lastError());
+    ukonciNaSpojeni(writeConnection(), &sql::Connection::rollback);
 }
 
 bool GETEMAILCONFIG()

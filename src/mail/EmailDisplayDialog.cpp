@@ -188,40 +188,33 @@ int EMAILDISPLAYDIALOG::currentRecord()
 
 // Replies, forwards and the new mail are made from the mail this window shows, not from
 // whatever the mailbox window's list has selected by now.
-void EMAILDISPLAYDIALOG::MAILREPLY()
+void EMAILDISPLAYDIALOG::novyZoZobrazeneho(int druh)
 {
     const MailboxPointer main(OMAINWINDOW());
     const int record = currentRecord();
     closeWindow();
     if (main && record)
-        main->createNewMailFromRecord(1, record);
+        main->createNewMailFromRecord(druh, record);
+}
+
+void EMAILDISPLAYDIALOG::MAILREPLY()
+{
+    novyZoZobrazeneho(1);
 }
 
 void EMAILDISPLAYDIALOG::MAILREPLYALL()
 {
-    const MailboxPointer main(OMAINWINDOW());
-    const int record = currentRecord();
-    closeWindow();
-    if (main && record)
-        main->createNewMailFromRecord(2, record);
+    novyZoZobrazeneho(2);
 }
 
 void EMAILDISPLAYDIALOG::MAILFORWARD()
 {
-    const MailboxPointer main(OMAINWINDOW());
-    const int record = currentRecord();
-    closeWindow();
-    if (main && record)
-        main->createNewMailFromRecord(3, record);
+    novyZoZobrazeneho(3);
 }
 
 void EMAILDISPLAYDIALOG::MAILNEWFROM()
 {
-    const MailboxPointer main(OMAINWINDOW());
-    const int record = currentRecord();
-    closeWindow();
-    if (main && record)
-        main->createNewMailFromRecord(0, record);
+    novyZoZobrazeneho(0);
 }
 
 void EMAILDISPLAYDIALOG::DELETEMAIL()

@@ -40,6 +40,9 @@ private:
     // The record that holds this window's mail now, found by its key in the mailbox
     // window's store; 0, after a box saying so, when the mail is gone.
     int currentRecord();
+    // Closes the window and has the mailbox window make a new mail of the kind (0 new from,
+    // 1 reply, 2 reply to all, 3 forward) from the mail this window shows.
+    void novyZoZobrazeneho(int druh);
     WEBBROWSER *browser_ = nullptr;
     int record_ = 0;
     QString key_;

@@ -2,6 +2,7 @@
 
 #include "core/UTILITY.h"
 #include "mail/EmailConfig.h"
+#include "mail/MailCommon.h"
 #include "platform/gui/presenter.h"
 #include "platform/os/paths.h"
 #include "platform/rt/files.h"
@@ -198,12 +199,8 @@ bool EMAILSTORE::DELETE()
 
 EMAILSTORE *EMAILSTORE::FILESAVEAS(QWidget *owner, const CEmail *mail)
 {
-    gui::FileDialog dialog;
-    dialog.fileName = QStringLiteral("*.eml");
-    dialog.directory = os::mapPath(mailSetting(mailAttachPath).toString());
-    dialog.filter = QStringLiteral("Email plain text (*.txt);;Email html text (*.htm);;Email file (*.eml)");
-    dialog.owner = owner;
-    const QString fileName = gui::presenter().saveFileName(dialog);
+    const QString fileName = gui::presenter().saveFileName(suborPosty(
+        owner, QString(), QStringLiteral("*.eml"), QStringLiteral("Email plain text (*.txt);;Email html text (*.htm);;Email file (*.eml)")));
     if (fileName.isEmpty())
         return this;
     const bool exists = QFileInfo::exists(fileName);

@@ -724,12 +724,21 @@ void EMAILWINDOWMAIN::EMPTYDELETED()
     FILLLISTVIEW();
 }
 
-void EMAILWINDOWMAIN::TOGGLEREAD()
+EMAILSTORE *EMAILWINDOWMAIN::vybranyMail(int *row)
 {
-    const int row = ODCEMAILLISTVIEW().selectedRow();
-    const int record = recordOfRow(row);
+    *row = ODCEMAILLISTVIEW().selectedRow();
+    const int record = recordOfRow(*row);
     EMAILSTORE *mailStore = store();
     if (!record || !mailStore || !mailStore->server().goTo(record))
+        return nullptr;
+    return mailStore;
+}
+
+void EMAILWINDOWMAIN::TOGGLEREAD()
+{
+    int row = 0;
+    EMAILSTORE *mailStore = vybranyMail(&row);
+    if (!mailStore)
         return;
     dbf::Table &table = mailStore->server();
     if (table.get(QStringLiteral("E_SENT")).toBool())
@@ -742,10 +751,9 @@ void EMAILWINDOWMAIN::TOGGLEREAD()
 
 void EMAILWINDOWMAIN::MAILREAD()
 {
-    const int row = ODCEMAILLISTVIEW().selectedRow();
-    const int record = recordOfRow(row);
-    EMAILSTORE *mailStore = store();
-    if (!record || !mailStore || !mailStore->server().goTo(record))
+    int row = 0;
+    EMAILSTORE *mailStore = vybranyMail(&row);
+    if (!mailStore)
         return;
     if (ODCEMAILLISTVIEW().rowImage(row) == 2) {
         mailStore->server().put(QStringLiteral("E_UNREAD"), false);
@@ -875,13 +883,8 @@ void EMAILWINDOWMAIN::NEWMAIL()
 
 void EMAILWINDOWMAIN::IMPORTMAIL()
 {
-    gui::FileDialog dialog;
-    dialog.owner = this;
-    dialog.fileName = QStringLiteral("*.eml");
-    dialog.caption = QStringLiteral("Import email");
-    dialog.directory = os::mapPath(mailSetting(mailAttachPath).toString());
-    dialog.filter = QStringLiteral("Email eml-files (*.eml);;Email text files (*.txt)");
-    const QString fileName = gui::presenter().openFileName(dialog);
+    const QString fileName = gui::presenter().openFileName(suborPosty(
+        this, QStringLiteral("Import email"), QStringLiteral("*.eml"), QStringLiteral("Email eml-files (*.eml);;Email text files (*.txt)")));
     if (fileName.isEmpty())
         return;
     QFile file(fileName);

@@ -82,6 +82,9 @@ public:
 
     // The record number a list row stands for; 0 for none.
     int recordOfRow(int row);
+    // The store standing on the mail of the list's selected row (its row in `row`); null when
+    // no mail is selected or it cannot be read.
+    EMAILSTORE *vybranyMail(int *row);
     // What the windows of one mail ask of it (MailboxOwner).
     QWidget *mailboxWidget() override { return this; }
     QString mailboxName() const override { return MAILBOX; }

@@ -1,6 +1,8 @@
 #include "mail/MailCommon.h"
 
+#include "mail/EmailConfig.h"
 #include "platform/gui/images.h"
+#include "platform/os/paths.h"
 #include "platform/rt/numbers.h"
 
 #include <QAction>
@@ -169,6 +171,17 @@ std::span<const gui::MenuItemSpec> EMAILBROWSERCONTEXTMENU() { return browserMen
 std::span<const gui::MenuItemSpec> SAVEATTACHMENTSCONTEXTMENU() { return saveAttachmentsMenu; }
 std::span<const gui::MenuItemSpec> COMPOSEEMAILCONTEXTMENU() { return composeMenu; }
 std::span<const gui::MenuItemSpec> REPLYMENU() { return replyMenu; }
+
+gui::FileDialog suborPosty(QWidget *owner, const QString &caption, const QString &fileName, const QString &filter)
+{
+    gui::FileDialog dialog;
+    dialog.owner = owner;
+    dialog.caption = caption;
+    dialog.fileName = fileName;
+    dialog.directory = os::mapPath(mailSetting(mailAttachPath).toString());
+    dialog.filter = filter;
+    return dialog;
+}
 
 bool SHOWBUTTONMENU(gui::ToolBar *toolBar, int buttonCommand, gui::Menu *menu)
 {

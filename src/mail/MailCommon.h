@@ -6,6 +6,7 @@
 
 #include "mail/Posta.h" // G_MAIL_COMPOSE_FULL, G_NEW_MAIL_SUBJECT, G_NEW_MAIL_RECIPIENTS
 #include "platform/gui/menu.h"
+#include "platform/gui/presenter.h"
 
 #include <QString>
 #include <QVariant>
@@ -49,6 +50,11 @@ std::span<const gui::MenuItemSpec> EMAILBROWSERCONTEXTMENU();
 std::span<const gui::MenuItemSpec> SAVEATTACHMENTSCONTEXTMENU();
 std::span<const gui::MenuItemSpec> COMPOSEEMAILCONTEXTMENU();
 std::span<const gui::MenuItemSpec> REPLYMENU();
+
+// A file dialog of the mail in the attachments' folder of the mail settings, with its owner,
+// caption, file name and filter.
+gui::FileDialog suborPosty(QWidget *owner, const QString &caption, const QString &fileName = QString(),
+                           const QString &filter = QString());
 
 // Drops the menu down under the toolbar button of that command, left edges together; false
 // when the toolbar has no such button.

@@ -278,11 +278,7 @@ bool kancelarskyBalik(const QString &bare, bool onlyDms)
 
 QString tlacTabulka()
 {
-    QString login;
-    for (const QChar c : G_LOGGED_USER.trimmed())
-        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_')
-            login += c;
-    return QStringLiteral("##wordsql_") + login + u'_' + QString::number(QCoreApplication::applicationPid());
+    return tabulkaProcesu(QStringLiteral("wordsql"));
 }
 
 QStringList rozdelTextObjednavky(const QString &text, bool *tlacit)

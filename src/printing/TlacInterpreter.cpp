@@ -301,13 +301,7 @@ std::unique_ptr<sql::Select> vyber(const QString &statement)
             QStringLiteral("Dotaz vo vzore tlače smie údaje z databázy len čítať, a to jedným výberom bez akejkoľvek zmeny."));
         return nullptr;
     }
-    if (!G_READ_CONNECTION)
-        return nullptr;
-    auto sel = std::make_unique<sql::Select>(*G_READ_CONNECTION, statement);
-    sel->execute();
-    if (!SHOWSELERROR(*sel, false, false))
-        return nullptr;
-    return sel;
+    return vyberNaSpojeni(G_READ_CONNECTION, statement);
 }
 
 QString indksPodmienka(const QString &otvor, bool uhrady)

@@ -283,6 +283,17 @@ QString zlozene(const QStringList &parts)
     return parts.join(u',');
 }
 
+// One statement in a transaction of its own, committed; false (rolled back) when it failed.
+bool zapisSam(const QString &statement)
+{
+    Transakcia t;
+    if (!G_SHELL->STMTEXEC(statement)) {
+        t.ROLLBACK();
+        return false;
+    }
+    return t.COMMIT();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -300,18 +311,9 @@ TlacObjednavka naplnTlacTabulku(TlacVariant variant, const QString &tmst)
         return o;
     }
     o.stlpce = definicie(variant);
-    {
-        Transakcia t;
-        if (!G_SHELL->STMTEXEC(QStringLiteral("create table ") + table + QStringLiteral(" (") + zlozene(o.stlpce)
-                               + u')')) {
-            t.ROLLBACK();
-            o.vysledok = TlacObjednavka::chybaVytvorenia;
-            return o;
-        }
-        if (!t.COMMIT()) {
-            o.vysledok = TlacObjednavka::chybaVytvorenia;
-            return o;
-        }
+    if (!zapisSam(QStringLiteral("create table ") + table + QStringLiteral(" (") + zlozene(o.stlpce) + u')')) {
+        o.vysledok = TlacObjednavka::chybaVytvorenia;
+        return o;
     }
 
     sql::Select s(*G_READ_CONNECTION, QStringLiteral("select * from ") + tabulkaAgendy(QStringLiteral("objednavky"))
@@ -337,18 +339,10 @@ TlacObjednavka naplnTlacTabulku(TlacVariant variant, const QString &tmst)
         return o;
     }
     o.hodnoty = z.hodnoty;
-    {
-        Transakcia t;
-        if (!G_SHELL->STMTEXEC(QStringLiteral("insert into ") + table + QStringLiteral(" (") + zlozene(z.mena)
-                               + QStringLiteral(") values (") + zlozene(z.hodnoty) + u')')) {
-            t.ROLLBACK();
-            o.vysledok = TlacObjednavka::chybaVlozenia;
-            return o;
-        }
-        if (!t.COMMIT()) {
-            o.vysledok = TlacObjednavka::chybaVlozenia;
-            return o;
-        }
+    if (!zapisSam(QStringLiteral("insert into ") + table + QStringLiteral(" (") + zlozene(z.mena) + QStringLiteral(") values (")
+                  + zlozene(z.hodnoty) + u')')) {
+        o.vysledok = TlacObjednavka::chybaVlozenia;
+        return o;
     }
     if (G_HAS_NO_VAT_COLUMN)
         o.bezdph = r.text(QStringLiteral("chkbezDPH"));

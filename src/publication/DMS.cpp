@@ -151,19 +151,20 @@ void DMS_METADATA::BTNNAVRAT()
 
 void DMS_METADATA::BTNZOBRAZIT()
 {
-    tlacidlo_ = true;
-    E_RETURN = najnovsie_;
-    E_NAVRAT = QStringLiteral("Zobraziť");
-    endDialog(1);
-    E_CLOSE.clear();
+    vyber(QStringLiteral("Zobraziť"), 1);
 }
 
 void DMS_METADATA::BTNNOVY()
 {
+    vyber(QStringLiteral("Nový"), 2);
+}
+
+void DMS_METADATA::vyber(const QString &navrat, int vysledok)
+{
     tlacidlo_ = true;
     E_RETURN = najnovsie_;
-    E_NAVRAT = QStringLiteral("Nový");
-    endDialog(2);
+    E_NAVRAT = navrat;
+    endDialog(vysledok);
     E_CLOSE.clear();
 }
 

@@ -62,6 +62,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The clerk's choice of the latest document: what the dialog returns and its result.
+    void vyber(const QString &navrat, int vysledok);
     sql::Select *dotaz_ = nullptr;
     int najnovsie_ = 0;
     bool tlacidlo_ = false;

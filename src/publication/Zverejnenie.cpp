@@ -226,17 +226,17 @@ bool posielatZnova(qlonglong cislo, const Znacka &z)
 const QString medziTym =
     QStringLiteral("Objednávku medzitým začal zverejňovať niekto iný alebo sa jej zverejnenie zmenilo - nič sa neodoslalo.");
 
-// One statement on the write connection that must change exactly one row, committed;
-// false (rolled back) otherwise. A refusal of the unique index is another workstation's
-// mark made first and is not shown; other errors are, unless quiet.
-bool jedenRiadok(const QString &stmt, bool tichy)
+// One statement on the write connection that must change exactly one row, uncommitted;
+// false (rolled back) otherwise. Its error is shown unless quiet, and a refusal of the
+// unique index only where `ajDuplicita` says so.
+bool zmenJedenRiadok(const QString &stmt, bool tichy, bool ajDuplicita)
 {
     if (!G_WRITE_CONNECTION || !G_SHELL)
         return false;
     monitorStmt(QStringLiteral("StmtExec"), stmt);
     sql::Statement s(*G_WRITE_CONNECTION, stmt);
     if (!s.execute()) {
-        if (!tichy && !s.errorInfo().sqlState.startsWith(QStringLiteral("23"))) {
+        if (!tichy && (ajDuplicita || !s.errorInfo().sqlState.startsWith(QStringLiteral("23")))) {
             SHOWERROR(s.errorInfo());
             OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
         }
@@ -247,6 +247,15 @@ bool jedenRiadok(const QString &stmt, bool tichy)
         G_SHELL->ROLLBACK();
         return false;
     }
+    return true;
+}
+
+// The same, committed. A refusal of the unique index is another workstation's mark made
+// first and is not shown.
+bool jedenRiadok(const QString &stmt, bool tichy)
+{
+    if (!zmenJedenRiadok(stmt, tichy, false))
+        return false;
     if (tichy ? !G_WRITE_CONNECTION->commit() : !potvrd()) {
         G_SHELL->ROLLBACK();
         return false;
@@ -370,22 +379,8 @@ bool zapisOdpoved(const QString &tabulka, const QString &tmst, const Odpoved &o,
             + sql::number(o.predtym) + u',' + sql::number(cielove) + u')';
     // Written only when the row took it: an order deleted meanwhile (or changed by another
     // publication) matches no row, and its answer stays kept.
-    if (!G_WRITE_CONNECTION)
+    if (!zmenJedenRiadok(stmt, tichy, true))
         return false;
-    monitorStmt(QStringLiteral("StmtExec"), stmt);
-    sql::Statement update(*G_WRITE_CONNECTION, stmt);
-    if (!update.execute()) {
-        if (!tichy) {
-            SHOWERROR(update.errorInfo());
-            OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Zmena sa do databázy nezapísala."));
-        }
-        G_SHELL->ROLLBACK();
-        return false;
-    }
-    if (update.rowsAffected() != 1) {
-        G_SHELL->ROLLBACK();
-        return false;
-    }
     if (!o.znacka.isEmpty()
         && !G_SHELL->STMTEXEC(QStringLiteral("delete from ") + tabulkaZnaciek + kdeZnacka(tabulka, tmst)
                                   + QStringLiteral(" and znacka=") + sql::quote(o.znacka),
@@ -464,18 +459,25 @@ bool ZVEREJNITFUNCTION(bool automaticky, const QString &tmst)
 
 namespace {
 
+// The order's row for its publication or withdrawal, its missing columns filled first; null
+// (with a box) where the user may not write, the service has no address or the row is gone.
+std::unique_ptr<sql::Select> riadokNaZverejnenie(const QString &tabulka, const QString &tmst)
+{
+    if (!mozeZapisovat())
+        return nullptr;
+    if (G_ZVER_URL.trimmed().isEmpty()) {
+        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
+        return nullptr;
+    }
+    dopln(tabulka, tmst);
+    return riadok(tmst);
+}
+
 bool zverejnit(bool automaticky, const QString &tmst, VERZIA verzia)
 {
     const QString prihlaseny = G_LOGGED_USER;
-    if (!mozeZapisovat())
-        return false;
-    if (G_ZVER_URL.trimmed().isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
-        return false;
-    }
     const QString tabulka = tabulkaAgendy(QStringLiteral("objednavky"));
-    dopln(tabulka, tmst);
-    auto s = riadok(tmst);
+    auto s = riadokNaZverejnenie(tabulka, tmst);
     if (!s)
         return false;
 
@@ -752,61 +754,57 @@ int AUTZVEREJNENIE()
     return zverejnene;
 }
 
-void BTNZVEREJNIT(W_ZAKL &okno)
+namespace {
+
+// The key of the register's current order; empty after the box "Neoznačená položka".
+QString oznacenyKluc(W_ZAKL &okno)
 {
     const QString tmst = kluc(okno);
-    if (tmst.isEmpty()) {
+    if (tmst.isEmpty())
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+    return tmst;
+}
+
+// The register's current order published by the given form, and its row shown again.
+void zverejnitOznacenu(W_ZAKL &okno, VERZIA verzia)
+{
+    const QString tmst = oznacenyKluc(okno);
+    if (tmst.isEmpty())
         return;
-    }
-    ZVEREJNITFUNCTION(false, tmst);
+    zverejnit(false, tmst, verzia);
     okno.METREFRES(tmst);
+}
+
+} // namespace
+
+void BTNZVEREJNIT(W_ZAKL &okno)
+{
+    zverejnitOznacenu(okno, VERZIA::ziva);
 }
 
 void XXX20210920_BTNZVEREJNIT(W_ZAKL &okno)
 {
-    const QString tmst = kluc(okno);
-    if (tmst.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
-        return;
-    }
-    zverejnit(false, tmst, VERZIA::XXX20210920);
-    okno.METREFRES(tmst);
+    zverejnitOznacenu(okno, VERZIA::XXX20210920);
 }
 
 void XXX20210303_BTNZVEREJNIT(W_ZAKL &okno)
 {
-    const QString tmst = kluc(okno);
-    if (tmst.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
-        return;
-    }
-    zverejnit(false, tmst, VERZIA::XXX20210303);
-    okno.METREFRES(tmst);
+    zverejnitOznacenu(okno, VERZIA::XXX20210303);
 }
 
 void BTNZRUSZVEREJNIT(W_ZAKL &okno)
 {
-    const QString tmst = kluc(okno);
-    if (tmst.isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Neoznačená položka"));
+    const QString tmst = oznacenyKluc(okno);
+    if (tmst.isEmpty())
         return;
-    }
     if (zrusZverejnenie(tmst) != zrusenieStop)
         okno.METREFRES(tmst);
 }
 
 int zrusZverejnenie(const QString &tmst)
 {
-    if (!mozeZapisovat())
-        return zrusenieStop;
-    if (G_ZVER_URL.trimmed().isEmpty()) {
-        OZT(QStringLiteral("Upozornenie"), QStringLiteral("Nie je nastavená adresa služby zverejňovania (parameter ZVER_URL) - zverejnenie je blokované"));
-        return zrusenieStop;
-    }
     const QString tabulka = tabulkaAgendy(QStringLiteral("objednavky"));
-    dopln(tabulka, tmst);
-    auto s = riadok(tmst);
+    auto s = riadokNaZverejnenie(tabulka, tmst);
     if (!s)
         return zrusenieStop;
     const qlonglong cislo = s->value(QStringLiteral("cislo")).toLongLong();

@@ -1,6 +1,7 @@
 #include "reconciliation/Kontroly.h"
 
 #include "budget/FinKontrola.h"
+#include "budget/SpojeUctovnictva.h"
 #include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
 #include "core/Funkcie.h"
@@ -12,7 +13,6 @@
 #include "platform/sql/sql.h"
 #include "reconciliation/BehPrepoctu.h"
 #include "reconciliation/PriebehPrepoctu.h"
-#include "reconciliation/SpojeUctovnictva.h"
 #include "reconciliation/Uctovnictvo.h"
 #include "reconciliation/ZmenyObjednavok.h"
 #include "register/ZaklOknoDotaz.h"
@@ -163,32 +163,12 @@ public:
     Ciel &operator=(const Ciel &) = delete;
 };
 
-QString s(const char *c)
-{
-    return QString::fromLatin1(c);
-}
-
 // Equal (compared as `porovnanie` says, where given), or both NULL; unknown where one of
 // them is NULL and the other not.
 QString rovnake(const QString &a, const QString &b, const QString &porovnanie = QString())
 {
     return QStringLiteral("(") + a + porovnanie + QStringLiteral("=") + b + QStringLiteral(" or (") + a + QStringLiteral(" is null and ") + b
            + QStringLiteral(" is null))");
-}
-
-// The condition that a budget line's nine codes (the columns pol ... kodeu of `t`) are the
-// budget key of a posting (its six columns EKro ... PROGro of `ro`), compared column by column
-// as stored: each of the posting's columns is as wide as the codes it stands for (FKro is
-// od+sk+tr+pt), so the nine codes joined equal the six columns joined exactly when each
-// column equals its codes, and a NULL on either side matches nothing either way. No text is
-// joined for every row, and an index of a column can serve the comparison.
-QString rovnakyKluc(const QString &t, const QString &ro)
-{
-    const auto r = [&ro](const char *c) -> QString { return ro + u'.' + QLatin1String(c); };
-    const auto d = [&t](const char *c) -> QString { return t + u'.' + QLatin1String(c); };
-    return r("EKro") + u'=' + d("pol") + QStringLiteral(" and ") + r("FKro") + u'=' + d("od") + u'+' + d("sk") + u'+' + d("tr") + u'+'
-           + d("pt") + QStringLiteral(" and ") + r("HSro") + u'=' + d("hs") + QStringLiteral(" and ") + r("ANAro") + u'=' + d("ucet")
-           + QStringLiteral(" and ") + r("ZDROJro") + u'=' + d("zdroj") + QStringLiteral(" and ") + r("PROGro") + u'=' + d("kodeu");
 }
 
 // The year's invoices summed by number and partner as the derived table `fa` (one row for
@@ -224,7 +204,7 @@ SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QSt
     const auto orez = [obojstranne](const QString &c) -> QString {
         return obojstranne ? QStringLiteral("LTrim(RTrim(") + c + QStringLiteral("))") : QStringLiteral("RTrim(") + c + QStringLiteral(")");
     };
-    const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(zmluva))") : orez(QStringLiteral("objed"));
+    const QString cisloFa = zmluvy ? QStringLiteral("LTrim(RTrim(") + parovaciStlpec(true) + QStringLiteral("))") : orez(parovaciStlpec());
     const QString svojeCisla = cisla.isEmpty() ? QString()
                                                : QStringLiteral(" and ") + cisloFa + QStringLiteral(" in (select ") + orez(QStringLiteral("cislo"))
                                                      + QStringLiteral(" from ") + cisla + u')';
@@ -262,15 +242,15 @@ struct PlateneFaktury {
 PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zmluvy, const Varianta &v, bool niektore,
                               bool poDokladoch = false)
 {
-    const QString stlpec = zmluvy ? QStringLiteral("zmluva") : QStringLiteral("objed");
+    const QString stlpec = parovaciStlpec(zmluvy);
     auto orezMale = [&](const QString &c) -> QString {
         return v.obojstranne || v.stara ? QStringLiteral("ltrim(rtrim(") + c + QStringLiteral("))") : QStringLiteral("rtrim(") + c + QStringLiteral(")");
     };
     // C8. The year's paid invoices paired with the selected documents: a condition on the
     // invoice table alone (its columns unqualified).
     const QString dc = transRoku("trans_dc");
-    const QString cislaFaktur = (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(zmluva)) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
-                                        : QStringLiteral(" and ") + orezMale(QStringLiteral("objed")) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
+    const QString cislaFaktur = (zmluvy ? QString(QStringLiteral(" and rtrim(ltrim(") + stlpec + QStringLiteral(")) in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
+                                        : QStringLiteral(" and ") + orezMale(stlpec) + QStringLiteral(" in  (select ") + orezMale(QStringLiteral("cislo")) + QStringLiteral(" from "))
                                 + t + QStringLiteral(" where 1=1 ")
                                 // An order's contract reference with several numbers keeps its invoices out.
                                 + (v.stara ? QString() : QStringLiteral(" and isnull(zmluva,'') not like '%,%'")) + doklady
@@ -283,7 +263,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     // other agendas the reference is the invoice's own. A number with a leading blank reaches
     // a document of the number without it and is looked up among the documents' numbers.
     const QString cisloDokladu = orezMale(QStringLiteral("cislo"));
-    const QString cisloFaktury = zmluvy ? QStringLiteral("rtrim(ltrim(zmluva))") : orezMale(QStringLiteral("objed"));
+    const QString cisloFaktury = zmluvy ? QStringLiteral("rtrim(ltrim(") + stlpec + QStringLiteral("))") : orezMale(stlpec);
     const auto cislaDokladov = [&](const QString &podmienka) -> QString {
         return QStringLiteral("(select ") + cisloDokladu + QStringLiteral(" from ") + t + QStringLiteral(" where 1=1 ") + podmienka + doklady
                + u')';
@@ -310,29 +290,22 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     // the invoices of its documents' numbers (the only ones the statements below join), so
     // that the run of a few documents does not pass over the year's postings.
     const QString jejRiadky = niektore
-                                  ? QStringLiteral(" and ") + s(riadokFaktury.z) + QStringLiteral(" in (select ") + s(riadokFaktury.na) + QStringLiteral(" from ") + PREDPISY()
-                                        + rokPredpisu() + cislaFaktur + u')'
+                                  ? QStringLiteral(" and ") + nazyva(riadokFaktury, PREDPISY() + rokPredpisu() + cislaFaktur)
                                   : QString();
     const QString jejRozpisy = jejRiadky.isEmpty() ? QString()
-                                                   : QStringLiteral(" and ") + s(rozpisRiadku.z) + QStringLiteral(" in (select ") + s(rozpisRiadku.na) + QStringLiteral(" from ") + dc
-                                                         + QStringLiteral(" where 1=1")
-                                                         + jejRiadky + u')';
+                                                   : QStringLiteral(" and ") + nazyva(rozpisRiadku, dc + QStringLiteral(" where 1=1") + jejRiadky);
     // A paid invoice counts when one of its journal lines has a counted posting on one of the
     // user's budget lines. The postings' keys are looked up joined in the list of the lines'
     // keys: the embedded engine makes the list once and looks each posting up in it, where a
     // comparison column by column would look the lines up for every posting.
-    const auto naRiadkoch = [](const QString &r) -> QString {
-        return r + QStringLiteral("EKro+") + r + QStringLiteral("FKro+") + r + QStringLiteral("HSro+") + r + QStringLiteral("ANAro+") + r
-               + QStringLiteral("ZDROJro+") + r + QStringLiteral("PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-               + riadkyBehu() + u')';
-    };
-    const QString naRiadkochZaplatene = QStringLiteral("select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + dc + QStringLiteral(" where ")
-                                        + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ")
-                                        + transRoku("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U') and ") + naRiadkoch(QString())
-                                        + jejRozpisy + QStringLiteral(")") + jejRiadky;
+    const auto naRiadkoch = [](const QString &r) -> QString { return rozpisNaRiadkoch(riadkyBehu(), r); };
+    const QString naRiadkochZaplatene = dc + QStringLiteral(" where ")
+                                        + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U') and ")
+                                                                    + naRiadkoch(QString()) + jejRozpisy)
+                                        + jejRiadky;
     const QString sCislom = rokPredpisu() + QStringLiteral(" and uhradene<>0 ")
-                            + (zmluvy ? QStringLiteral(" and len(zmluva)>0") : QStringLiteral(" and len(objed)>0"));
-    const QString platene = sCislom + QStringLiteral(" and ") + s(riadokFaktury.na) + QStringLiteral(" in (") + naRiadkochZaplatene + QStringLiteral(")") + cislaFaktur;
+                            + QStringLiteral(" and len(") + stlpec + QStringLiteral(")>0");
+    const QString platene = sCislom + QStringLiteral(" and ") + nazvany(riadokFaktury, naRiadkochZaplatene) + cislaFaktur;
     // C9's sums: the counted postings of the paid invoices summed by the invoice's number and
     // partner and by budget key, each sum to be added to the documents of that number,
     // partner and key outside centre 1105. A posting counts once for each invoice row it
@@ -342,7 +315,7 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     // name the document's columns; the budget key stays in the postings' six columns as
     // stored (rovnakyKluc).
     const QString ro = transRoku("trans_ro");
-    const QString klucRo = QStringLiteral("ro.EKro, ro.FKro, ro.HSro, ro.ANAro, ro.ZDROJro, ro.PROGro");
+    const QString klucRo = stlpceKlucaRozpisu(QStringLiteral("ro"));
     // The orders' numbers are whole numbers: the invoice's number read as one leads the
     // grouping and the join (cisloAkoCele).
     const bool cele = celeCisla();
@@ -353,15 +326,15 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     // other postings are looked at only for a posting on a key outside the lines.
     PlateneFaktury pf;
     pf.platene = platene;
-    const QString zaplatene = QStringLiteral("(select ") + s(riadokFaktury.na) + QStringLiteral(" as idvl_pl, ")
+    const QString zaplatene = QStringLiteral("(select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_pl, ")
                               + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString()) + cisloPl
                               + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ") + PREDPISY() + sCislom
                               + (v.stara ? cislaFaktur : cislaPlatenych) + QStringLiteral(") fa");
-    const QString riadky = QStringLiteral("(select distinct ") + s(rozpisRiadku.na) + u',' + s(riadokFaktury.z) + QStringLiteral(" from ") + dc
+    const QString riadky = QStringLiteral("(select distinct ") + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + dc
                            + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc");
-    const QString zapocitane = QStringLiteral("dc.") + s(riadokFaktury.z) + QStringLiteral("=fa.idvl_pl and ro.") + s(rozpisRiadku.z) + QStringLiteral("=dc.")
-                               + s(rozpisRiadku.na) + QStringLiteral(" and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
-                               + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro.")) + QStringLiteral(" or fa.idvl_pl in (") + naRiadkochZaplatene + QStringLiteral("))");
+    const QString zapocitane = QStringLiteral("dc.") + stlpecZ(riadokFaktury) + QStringLiteral("=fa.idvl_pl and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc"))
+                               + QStringLiteral(" and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
+                               + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro")) + QStringLiteral(" or ") + nazvany(riadokFaktury, naRiadkochZaplatene, QStringLiteral("fa.idvl_pl")) + QStringLiteral(")");
     if (cele && poDokladoch) {
         // Where no two documents share a number, each counted posting is joined to the
         // document it reaches (its invoice's number and partner, its budget key: the join
@@ -393,9 +366,9 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
 using FakturyViacerych = std::vector<std::pair<QString, QString>>;
 std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QString &podmienka)
 {
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + s(riadokFaktury.na) + u',' + stlpec + QStringLiteral(" from ") + PREDPISY()
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + stlpecNa(riadokFaktury) + u',' + stlpec + QStringLiteral(" from ") + PREDPISY()
                                            + QStringLiteral(" where charindex(',',") + stlpec + QStringLiteral(")>0 and stavuhr='U' and ")
-                                           + podmienkaRokuPredpisu() + podmienka + QStringLiteral(" order by ") + s(riadokFaktury.na));
+                                           + podmienkaRokuPredpisu() + podmienka + QStringLiteral(" order by ") + stlpecNa(riadokFaktury));
     if (!citaj(q))
         return std::nullopt;
     FakturyViacerych faktury;
@@ -520,8 +493,9 @@ bool prepocet(const Agenda &a, const QString &tail)
                                     [&](const QString &c) -> QString { return t + u'.' + c; }, t + u'.'),
                          QStringLiteral("korekcia<>0")};
         if (sFakturami) {
-            mozu << QStringLiteral("LTrim(RTrim(cislo)) in (select LTrim(RTrim(") + s(parovaciStlpec) + QStringLiteral(")) from trans_dc_fk)");
-            std::optional<FakturyViacerych> viacerych = fakturyViacerych(s(parovaciStlpec), QString());
+            mozu << QStringLiteral("LTrim(RTrim(cislo)) in (select LTrim(RTrim(") + parovaciStlpec() + QStringLiteral(")) from ")
+                        + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary) + u')';
+            std::optional<FakturyViacerych> viacerych = fakturyViacerych(parovaciStlpec(), QString());
             if (!viacerych)
                 return false;
             QSet<QString> cisla;
@@ -624,43 +598,35 @@ namespace {
 QString rucnePary(const QString &t, bool riadok, bool centrum, bool stara)
 {
     const QString ro = transRoku("trans_ro");
+    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     const QString stav = QStringLiteral("STAVro IN ('N','V','U')");
     const QString cislo = QStringLiteral("LTrim(RTrim(") + t + QStringLiteral(".cislo))");
-    QString par, vyber;
-    if (stara) {
-        par = QStringLiteral(" and ") + s(parRozpisov.na) + QStringLiteral(" IN (select ") + s(parRozpisov.z)
-              + QStringLiteral(" from trans_dc_fk where LTrim(RTrim(objed))=") + cislo;
-        vyber = QStringLiteral(" where ") + s(parRozpisov.z) + QStringLiteral(" IN (select ") + s(parRozpisov.na) + QStringLiteral(" from ") + ro;
-    } else if (riadok) {
-        par = QStringLiteral(" and ") + s(parRozpisu.na) + QStringLiteral(" IN (select ") + s(parRozpisu.z)
-              + QStringLiteral(" from trans_dc_fk where len(idpolro)>0 and LTrim(RTrim(objed))=") + cislo;
-        vyber = QStringLiteral(" where len(idpolro)>0  and ") + s(parRozpisu.z) + QStringLiteral(" IN (select ") + s(parRozpisu.na)
-                + QStringLiteral(" from ") + ro;
-    } else {
-        par = QStringLiteral(" and ") + s(parRozpisov.na) + QStringLiteral(" IN (select ") + s(parRozpisov.z)
-              + QStringLiteral(" from trans_dc_fk where len(idpolro)=0 and LTrim(RTrim(objed))=") + cislo;
-        vyber = QStringLiteral(" where len(idpolro)=0  and ") + s(parRozpisov.z) + QStringLiteral(" IN (select ") + s(parRozpisov.na)
-                + QStringLiteral(" from ") + ro;
-    }
+    const QString cisloParu = QStringLiteral("LTrim(RTrim(") + parovaciStlpec() + QStringLiteral("))");
     // Pairings of the statement's kind: where there is none the statement passes over no
     // document, and a document whose number no pairing names is not looked up by its budget
     // key among the postings (a list of the pairings' numbers made once, beside the list
     // made for each document).
     const QString druh = stara ? QString() : riadok ? QStringLiteral(" where len(idpolro)>0") : QStringLiteral(" where len(idpolro)=0");
-    const QString suPary = QStringLiteral("exists (select * from trans_dc_fk") + druh + QStringLiteral(") and ");
+    const QString aj = druh.isEmpty() ? QStringLiteral(" where ") : druh + QStringLiteral(" and ");
+    // Rows without a posting id name the postings of their header and line number; rows with
+    // one the posting of that id too (the older form takes every row as one without).
+    const Spoj &spoj = !stara && riadok ? parRozpisu : parRozpisov;
+    // The postings the document's pairings of the kind name.
+    const QString par = QStringLiteral(" and ") + nazvany(spoj, fk + aj + cisloParu + u'=' + cislo);
+    // The numbers of the pairings of the kind that name a posting of `rozpisy`.
+    const auto vyber = [&](const QString &rozpisy) -> QString {
+        return QStringLiteral("(select ") + cisloParu + QStringLiteral(" from ") + fk + aj + nazyva(spoj, rozpisy) + u')';
+    };
+    const QString suPary = QStringLiteral("exists (select * from ") + fk + druh + QStringLiteral(") and ");
     if (centrum)
         return QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull((select sum(sumaro) from ") + ro
-               + QStringLiteral(" where ") + stav + par + QStringLiteral(" )),0) where ") + suPary + QStringLiteral("hs='1105' and ") + cislo
-               + QStringLiteral(" in (select  LTrim(RTrim(objed)) from trans_dc_fk ") + vyber + QStringLiteral("))");
-    const QString kluc = QStringLiteral(" and EKro=") + t + QStringLiteral(".pol and hsro=") + t + QStringLiteral(".hs and FKro=") + t
-                         + QStringLiteral(".od+") + t + QStringLiteral(".sk+") + t + QStringLiteral(".tr+") + t
-                         + QStringLiteral(".pt  and ANAro=") + t + QStringLiteral(".ucet and ZDROJro=") + t
-                         + QStringLiteral(".zdroj and PROGro=") + t + QStringLiteral(".kodeu ");
+               + QStringLiteral(" where ") + stav + par + QStringLiteral("),0) where ") + suPary + QStringLiteral("hs='1105' and ") + cislo
+               + QStringLiteral(" in ") + vyber(ro);
+    const QString kluc = QStringLiteral(" and ") + rovnakyKluc(t, QString()) + u' ';
     return QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull((select sum(sumaro) from ") + ro
-           + QStringLiteral(" where ") + stav + kluc + par + QStringLiteral(" )),0) where ") + suPary + QStringLiteral("hs<>'1105' and ") + cislo
-           + QStringLiteral(" IN (select LTrim(RTrim(objed)) from trans_dc_fk") + druh + QStringLiteral(") and ") + cislo
-           + QStringLiteral(" IN (select  LTrim(RTrim(objed)) from trans_dc_fk ") + vyber + QStringLiteral(" where ") + stav + kluc
-           + QStringLiteral("))");
+           + QStringLiteral(" where ") + stav + kluc + par + QStringLiteral("),0) where ") + suPary + QStringLiteral("hs<>'1105' and ") + cislo
+           + QStringLiteral(" IN (select ") + cisloParu + QStringLiteral(" from ") + fk + druh + QStringLiteral(") and ") + cislo
+           + QStringLiteral(" IN ") + vyber(ro + QStringLiteral(" where ") + stav + kluc);
 }
 
 bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v)
@@ -714,12 +680,12 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
     const PlateneFaktury pf = naPracovnej && !v.stara ? PlateneFaktury{} : plateneFaktury(t, r + tail, zmluvy, v, g_niektore && naPracovnej);
     if (v.stara) {
         // The older form names each paid invoice without a counted posting.
-        const QString bezPlatby = QStringLiteral(" select idvl from ") + PREDPISY() + pf.platene
-                                  + QStringLiteral(" and ") + s(riadokFaktury.na) + QStringLiteral(" not in (select ") + s(riadokFaktury.z)
-                                  + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(" where ") + s(rozpisRiadku.na)
-                                  + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + transRoku("trans_ro")
-                                  + QStringLiteral(" where STAVro IN ('N','V','U')) and ") + s(riadokFaktury.z)
-                                  + QStringLiteral(" is not null) order by idvl");
+        const QString bezPlatby = QStringLiteral(" select ") + stlpecNa(riadokFaktury) + QStringLiteral(" from ") + PREDPISY() + pf.platene
+                                  + QStringLiteral(" and not ")
+                                  + nazvany(riadokFaktury, transRoku("trans_dc") + QStringLiteral(" where ")
+                                                               + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral(" where STAVro IN ('N','V','U')"))
+                                                               + QStringLiteral(" and ") + stlpecZ(riadokFaktury) + QStringLiteral(" is not null"))
+                                  + QStringLiteral(" order by ") + stlpecNa(riadokFaktury);
         sql::Select sel(*G_WRITE_CONNECTION, bezPlatby);
         if (!citaj(sel))
             return false;
@@ -758,21 +724,16 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         const QString v = ciel(QStringLiteral("platobne"));
         const QString ro = transRoku("trans_ro");
         const QString dc = transRoku("trans_dc");
-        const QString kluc = QStringLiteral(" where EKro=") + v + QStringLiteral(".pol and HSro=") + v + QStringLiteral(".hs")
-                             + QStringLiteral(" and FKro=") + v + QStringLiteral(".od+") + v + QStringLiteral(".sk+") + v
-                             + QStringLiteral(".tr+") + v + QStringLiteral(".pt") + QStringLiteral(" and ANAro=") + v
-                             + QStringLiteral(".ucet and ZDROJro=") + v + QStringLiteral(".zdroj and PROGro=") + v
-                             + QStringLiteral(".kodeu) ");
+        // The postings on the voucher's own budget line.
+        const QString rozpisyDokladu = ro + QStringLiteral(" where ") + rovnakyKluc(v, QString());
         const QString pokladna = QStringLiteral(" and 'P'+LTrim(RTrim(varsymdc))=LTrim(RTrim(") + v + QStringLiteral(".cislo))");
         if (!vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(")
-                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where ") + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro
-                     + kluc + pokladna + QStringLiteral("),0)")
+                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, rozpisyDokladu)
+                     + pokladna + QStringLiteral("),0)")
                      + QStringLiteral(" where hs<>'1105' and LTrim(RTrim(") + v + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ")
-                     + dc + QStringLiteral(" where 1=1  and ") + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro + kluc + QStringLiteral(") ")
-                     + QStringLiteral(" and pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                     + riadkyBehu() + QStringLiteral(")") + QStringLiteral(" and Len(cislo)>0 ")
-                     + QStringLiteral(" and pol+hs+od+sk+tr+pt+ucet+zdroj+kodeu in (select EKro+HSro+FKro+ANAro+ZDROJro+PROGro from ")
-                     + ro + QStringLiteral(" )") + tail))
+                     + dc + QStringLiteral(" where 1=1  and ") + nazvany(rozpisRiadku, rozpisyDokladu) + QStringLiteral(") ")
+                     + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu()) + QStringLiteral(" and Len(cislo)>0 ")
+                     + QStringLiteral(" and ") + riadokRozpisov(ro + u' ') + tail))
             return false;
         QString stlpecObm = QStringLiteral(" and hs in (select HSro from ");
         if (G_RESTRICTION_KIND == QLatin1String("OD"))
@@ -780,11 +741,11 @@ bool naplnFaktSumu(const QString &tail, const QString &marker, const Varianta &v
         else if (G_RESTRICTION_KIND == QLatin1String("PROGRAM"))
             stlpecObm = QStringLiteral(" and kodeu in (select PROGro from ");
         if (!vykonaj(QStringLiteral("update ") + v + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+isnull(")
-                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where ") + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro
-                     + QStringLiteral(")") + pokladna + QStringLiteral(" ),0)")
+                     + QStringLiteral(" (select round(sum(suma),2) from ") + dc + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro)
+                     + pokladna + QStringLiteral(" ),0)")
                      + QStringLiteral(" where hs='1105' and Len(cislo)>0 and LTrim(RTrim(") + v
                      + QStringLiteral(".cislo)) in (select  'P'+LTrim(RTrim(varsymdc)) from ") + dc
-                     + QStringLiteral(" where ") + s(rozpisRiadku.na) + QStringLiteral(" IN (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro + QStringLiteral("))") + klauzulaObmedzenia(false)
+                     + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro) + QStringLiteral(")") + klauzulaObmedzenia(false)
                      + stlpecObm + ro + QStringLiteral(" )") + tail))
             return false;
     }
@@ -860,25 +821,25 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     // them already where no restriction narrows them.
     QString podmienka;
     if (!G_ACTIVE_RESTRICTION.isEmpty())
-        podmienka = QStringLiteral(" and ") + s(riadokFaktury.na) + QStringLiteral(" in (select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + dc
-                    + QStringLiteral(" where ") + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro
-                    + QStringLiteral("  where STAVro IN ('N','V','U')")
-                    + QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + tabulka
-                    + QStringLiteral(") and EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                    + riadkyBehu() + QStringLiteral(") ))");
+        podmienka = QStringLiteral(" and ")
+                    + nazvany(riadokFaktury, dc + QStringLiteral(" where ")
+                                                 + nazvany(rozpisRiadku, ro + QStringLiteral("  where STAVro IN ('N','V','U') and ")
+                                                                             + rozpisNaRiadkoch(tabulka) + QStringLiteral(" and ")
+                                                                             + rozpisNaRiadkoch(riadkyBehu()) + u' '));
     std::optional<FakturyViacerych> precitane;
     if (!zmluvy && podmienka.isEmpty() && g_fakturyViacerych)
         precitane = g_fakturyViacerych;
     else
-        precitane = fakturyViacerych(zmluvy ? QStringLiteral("zmluva") : s(parovaciStlpec), podmienka);
+        precitane = fakturyViacerych(parovaciStlpec(zmluvy), podmienka);
     if (!precitane)
         return false;
     const FakturyViacerych &faktury = *precitane;
     for (const auto &[idvl, zoznam] : faktury) {
         // The invoice's postings: all of them, whatever their state and line.
-        const QString jejPostings = QStringLiteral(" ") + s(rozpisRiadku.z) + QStringLiteral(" in (select ") + s(rozpisRiadku.na) + QStringLiteral(" from ") + dc
-                                    + QStringLiteral(" where  ") + s(riadokFaktury.z) + QStringLiteral(" in (select ") + s(riadokFaktury.na)
-                                    + QStringLiteral(" from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and IDvl=") + sql::quote(idvl) + QStringLiteral("))");
+        const QString jejPostings = u' '
+                                    + nazyva(rozpisRiadku, dc + QStringLiteral(" where  ")
+                                                               + nazyva(riadokFaktury, PREDPISY() + rokPredpisu() + QStringLiteral(" and ")
+                                                                                           + stlpecNa(riadokFaktury) + u'=' + sql::quote(idvl)));
         sql::Select suhrn(*G_WRITE_CONNECTION, QStringLiteral(" select count(*) as pocet,sum(sumaro) as sumro from ") + ro
                                                    + QStringLiteral(" where ") + jejPostings);
         if (!citaj(suhrn))
@@ -890,19 +851,14 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
             jedna = suhrn.value(QStringLiteral("pocet")).toInt() == 1;
         }
         const QString uhrada = jedna ? QStringLiteral("isnull(p_dan,0)")
-                                     : QString(QStringLiteral("isnull(( select sum(sumaro) from ") + ro + QStringLiteral(" where  EKro=") + t
-                                           + QStringLiteral(".pol and HSro=") + t + QStringLiteral(".hs  and FKro=") + t + QStringLiteral(".od+") + t
-                                           + QStringLiteral(".sk+") + t + QStringLiteral(".tr+") + t + QStringLiteral(".pt  and ANAro=") + t
-                                           + QStringLiteral(".ucet and ZDROJro=") + t + QStringLiteral(".zdroj and PROGro=") + t
-                                           + QStringLiteral(".kodeu and ") + jejPostings + QStringLiteral("),0)"));
+                                     : QString(QStringLiteral("isnull(( select sum(sumaro) from ") + ro + QStringLiteral(" where  ")
+                                               + rovnakyKluc(t, QString()) + QStringLiteral(" and ") + jejPostings + QStringLiteral("),0)"));
         for (const QString &cislo : cislaFaktury(zoznam)) {
             if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=isnull(SumaFakt,0)+") + sql::number(spolu, 2)
                          + QStringLiteral(",UhrFakt=isnull(UhrFakt,0)+") + uhrada
                          + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(cislo)
-                         + QStringLiteral(" and pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                         + riadkyBehu() + QStringLiteral(")")
-                         + QStringLiteral(" and pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select EKro+FKro+HSro+ANAro+ZDROJro+PROGro from ") + ro
-                         + QStringLiteral(" where ") + jejPostings + QStringLiteral(")") + tail))
+                         + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu())
+                         + QStringLiteral(" and ") + riadokRozpisov(ro + QStringLiteral(" where ") + jejPostings) + tail))
                 return false;
         }
     }

@@ -43,8 +43,11 @@ QString kluc()
            + LEFTJUSTIFY(G_SELECTED_UCET, 6) + LEFTJUSTIFY(G_SELECTED_ZDROJ, 4) + LEFTJUSTIFY(G_SELECTED_KODEU, 7);
 }
 
-const QString klucRo = QStringLiteral("EKro+FKro+HSro+ANAro+ZDROJro+PROGro");
-const QString polozkaRo = QStringLiteral(" select EKro+' '+FKro+' '+HSro+' '+ANAro+' '+ZDROJro+' '+PROGro as POLOZKAro from TRANS_RO");
+// The year's postings, each with its key as the lists show it.
+QString polozkaRo()
+{
+    return QStringLiteral(" select ") + klucRozpisuSpolu(QString(), true) + QStringLiteral(" as POLOZKAro from ") + transRoku("trans_ro");
+}
 
 } // namespace
 
@@ -115,7 +118,7 @@ bool POLOZKYOKNO::napln(bool document)
     const QString partner = G_SELECTED_PARTNER;
 
     // A. Postings of the line and how each is paired.
-    auto a = vyberUctov(QStringLiteral(" select * from ") + transRoku("trans_ro") + QStringLiteral(" where ") + klucRo + QStringLiteral("=")
+    auto a = vyberUctov(QStringLiteral(" select * from ") + transRoku("trans_ro") + QStringLiteral(" where ") + klucRozpisuSpolu() + QStringLiteral("=")
                    + sql::quote(k) + QStringLiteral(" order by sumaro "));
     if (!a)
         return false;
@@ -126,7 +129,8 @@ bool POLOZKYOKNO::napln(bool document)
     riadky(*a, [&] {
         QString info, par;
         const QString porro = sql::number(a->value(QStringLiteral("porro")).toDouble(), 0);
-        auto fk = vyberUctov(QStringLiteral(" select objed,porro from trans_dc_fk where id=") + sql::quote(text(*a, "IDHLro"))
+        auto fk = vyberUctov(QStringLiteral(" select ") + parovaciStlpec() + QStringLiteral(",porro from ")
+                             + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary) + QStringLiteral(" where id=") + sql::quote(text(*a, "IDHLro"))
                         + QStringLiteral(" and porro=") + porro);
         if (!fk)
             return ok = false;
@@ -138,8 +142,10 @@ bool POLOZKYOKNO::napln(bool document)
             });
             info = QStringLiteral("Spárovaná ručne");
         } else {
-            auto f = vyberUctov(QStringLiteral(" select evc,objed from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and idvl in (select idpar from ")
-                           + transRoku("trans_dc") + QStringLiteral(" where iddc=") + sql::quote(text(*a, "IDPOLro")) + QStringLiteral(")"));
+            auto f = vyberUctov(QStringLiteral(" select evc,") + parovaciStlpec() + QStringLiteral(" from ") + PREDPISY() + rokPredpisu()
+                                + QStringLiteral(" and ")
+                                + nazvany(riadokFaktury, transRoku("trans_dc") + QStringLiteral(" where ") + stlpecNa(rozpisRiadku) + u'='
+                                                             + sql::quote(text(*a, rozpisRiadku.z))));
             if (!f)
                 return ok = false;
             if (f->recCount() > 0) {
@@ -148,8 +154,8 @@ bool POLOZKYOKNO::napln(bool document)
                 par = orez(*f, "objed");
             } else {
                 auto p = vyberUctov(QStringLiteral(" select evcdc,varsymdc from ") + transRoku("trans_dc")
-                               + QStringLiteral(" where len(ltrim(varsymdc))>0 and len(ltrim(varsymdc))<=4 and iddc=")
-                               + sql::quote(text(*a, "IDPOLro")));
+                               + QStringLiteral(" where len(ltrim(varsymdc))>0 and len(ltrim(varsymdc))<=4 and ")
+                               + stlpecNa(rozpisRiadku) + u'=' + sql::quote(text(*a, rozpisRiadku.z)));
                 if (!p)
                     return ok = false;
                 if (p->recCount() > 0) {
@@ -177,8 +183,10 @@ bool POLOZKYOKNO::napln(bool document)
     // B. Invoices of the line and the partner; C. those that carry the number but lie on
     // another line or belong to another partner.
     Control &faktury = w[QStringLiteral("PREDPISYVIEW")];
-    const QString naLinii = QStringLiteral(" idvl in (select idpar from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
-                            + transRoku("trans_ro") + QStringLiteral("  where ") + klucRo + QStringLiteral("=") + sql::quote(k) + QStringLiteral("))");
+    const QString naLinii = u' '
+                            + nazvany(riadokFaktury, transRoku("trans_dc") + QStringLiteral(" where ")
+                                                         + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral("  where ") + klucRozpisuSpolu()
+                                                                                     + u'=' + sql::quote(k)));
     auto pridajFakturu = [&](const sql::Select &q, const QString &info, const QString &polozka) {
         const int r = faktury.addRow();
         faktury.setCell(r, QStringLiteral("DD"), orez(q, "dd"));
@@ -206,15 +214,17 @@ bool POLOZKYOKNO::napln(bool document)
     if (!document)
         return true;
 
-    auto c = vyberUctov(QStringLiteral(" select * from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and len(LTrim(RTrim(objed)))>0 and LTrim(RTrim(objed))=")
+    auto c = vyberUctov(QStringLiteral(" select * from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and len(LTrim(RTrim(") + parovaciStlpec()
+                   + QStringLiteral(")))>0 and LTrim(RTrim(") + parovaciStlpec() + QStringLiteral("))=")
                    + sql::quote(cislo) + QStringLiteral(" and (not") + naLinii + QStringLiteral(" or LTrim(RTrim(ico))<>") + sql::quote(partner)
                    + QStringLiteral(") order by sk_tot"));
     if (!c)
         return false;
     riadky(*c, [&] {
         // An invoice paid by several journal lines has several postings: the first counts.
-        auto p = vyberUctov(polozkaRo + G_YEAR + QStringLiteral(" where IDPolro in (select IDDC from ") + transRoku("trans_dc")
-                       + QStringLiteral(" where IDPAR=") + sql::quote(text(*c, "idvl")) + QStringLiteral(")"));
+        auto p = vyberUctov(polozkaRo() + QStringLiteral(" where ")
+                            + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ") + stlpecZ(riadokFaktury) + u'='
+                                                       + sql::quote(text(*c, riadokFaktury.na))));
         if (!p)
             return ok = false;
         QString polozka;
@@ -247,13 +257,13 @@ bool POLOZKYOKNO::napln(bool document)
         pokladna.setCell(r, QStringLiteral("IDPOLRO"), orez(q, "IDdc"));
         pokladna.setCell(r, QStringLiteral("IDPAR"), text(q, "IDPAR"));
     };
-    auto d = vyberUctov(doklady + QStringLiteral(" and iddc in (select idpolro from ") + transRoku("trans_ro") + QStringLiteral(")") + po);
+    auto d = vyberUctov(doklady + QStringLiteral(" and ") + nazvany(rozpisRiadku, transRoku("trans_ro")) + po);
     if (!d)
         return false;
     if (d->recCount() > 0)
         pokladna.clearRows();
     riadky(*d, [&] {
-        auto p = vyberUctov(polozkaRo + G_YEAR + QStringLiteral(" where idPolro=") + sql::quote(text(*d, "IDdc")));
+        auto p = vyberUctov(polozkaRo() + QStringLiteral(" where ") + stlpecZ(rozpisRiadku) + u'=' + sql::quote(text(*d, rozpisRiadku.na)));
         if (!p)
             return ok = false;
         bool prvy = true;
@@ -273,7 +283,7 @@ bool POLOZKYOKNO::napln(bool document)
     });
     if (!ok)
         return false;
-    auto e = vyberUctov(doklady + QStringLiteral(" and iddc not in (select idpolro from ") + transRoku("trans_ro") + QStringLiteral(")") + po);
+    auto e = vyberUctov(doklady + QStringLiteral(" and not ") + nazvany(rozpisRiadku, transRoku("trans_ro")) + po);
     if (!e)
         return false;
     riadky(*e, [&] {

@@ -8,33 +8,9 @@
 #include "platform/sql/sql.h"
 #include "register/ZaklOknoZaznam.h"
 
-QString PREDPISY()
-{
-    return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
-}
-
-QString podmienkaRokuPredpisu()
-{
-    return QStringLiteral("Right(dat_pln,4)=") + sql::quote(G_YEAR);
-}
-
-QString rokPredpisu()
-{
-    return QStringLiteral(" where ") + podmienkaRokuPredpisu();
-}
-
-QString transRoku(const char *name)
-{
-    return QString::fromLatin1(name) + G_YEAR;
-}
-
 std::unique_ptr<sql::Select> vyberUctov(const QString &statement, sql::Connection *connection)
 {
-    auto q = std::make_unique<sql::Select>(connection ? *connection : *G_READ_CONNECTION, statement);
-    q->execute();
-    if (!SHOWSELERROR(*q, false, false))
-        return nullptr;
-    return q;
+    return vyberNaSpojeni(connection ? connection : G_READ_CONNECTION, statement);
 }
 
 QString sumaVZozname(const QVariant &value)

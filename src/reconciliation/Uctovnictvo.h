@@ -1,9 +1,11 @@
 #pragma once
 
 // What the reconciliation windows, reports and recomputations share of the accounting
-// system's tables: the table names of the working year, the reading of a query, the
-// amounts and the column set-up of their lists, and the register's current document
-// taken over into the current-document values.
+// system's tables: the reading of a query, the amounts and the column set-up of their lists,
+// and the register's current document taken over into the current-document values. The
+// tables' names of the working year and their keys and joins are budget/SpojeUctovnictva.h.
+
+#include "budget/SpojeUctovnictva.h"
 
 #include <QString>
 #include <QVariant>
@@ -20,15 +22,6 @@ class Connection;
 class Select;
 } // namespace sql
 struct ZaklRegister;
-
-// The invoice table of the accounting database (G_ACCOUNTING_DATABASE + ".dbo.predpisy").
-QString PREDPISY();
-// The invoices of the working year: " where Right(dat_pln,4)='" + G_YEAR + "'".
-QString rokPredpisu();
-// The same condition without its "where", to follow others.
-QString podmienkaRokuPredpisu();
-// A journal table of the working year: the name followed by G_YEAR ("trans_ro2021").
-QString transRoku(const char *name);
 
 // The executed query on the connection (the read connection when none is given); nullptr,
 // after the query's error box, when it failed.

@@ -88,17 +88,17 @@ bool UHRADY(bool all, const QString &table, const QString &agenda)
     Export ex;
     if (!ex.otvor())
         return false;
-    QString s = QStringLiteral("select * from ") + transRoku("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
-                + QStringLiteral(" and idpolro in (select iddc from ") + transRoku("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
-                + PREDPISY() + rokPredpisu();
+    // The year's invoices, without a number in their pairing column unless all are asked for.
+    QString faktury = PREDPISY() + rokPredpisu();
     if (!all)
-        s += (agenda.isEmpty() ? G_AGENDA_TABLE : agenda) == QLatin1String("dod_zmluvy") ? QStringLiteral(" and Len(zmluva)=0") : QStringLiteral(" and Len(objed)=0");
-    s += QStringLiteral(")) and EKro+FKro+HSro+ANAro+ZDROJro+PROGro IN (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-         + G_BUDGET_HELPER_TABLE + QStringLiteral(")");
+        faktury += QStringLiteral(" and Len(")
+                   + parovaciStlpec((agenda.isEmpty() ? G_AGENDA_TABLE : agenda) == QLatin1String("dod_zmluvy")) + QStringLiteral(")=0");
+    QString s = QStringLiteral("select * from ") + transRoku("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
+                + QStringLiteral(" and ") + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ") + nazyva(riadokFaktury, faktury))
+                + QStringLiteral(" and ") + rozpisNaRiadkoch(G_BUDGET_HELPER_TABLE);
     if (!table.isEmpty())
-        s += QStringLiteral(" and EKro+FKro+HSro+ANAro+ZDROJro+PROGro IN (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ") + table
-             + QStringLiteral(")");
-    s += QStringLiteral(" order by EKro+FKro+HSro+ANAro+ZDROJro+PROGro");
+        s += QStringLiteral(" and ") + rozpisNaRiadkoch(table);
+    s += QStringLiteral(" order by ") + klucRozpisuSpolu();
     auto q = vyberUctov(s);
     if (!q) {
         ex.zatvor();
@@ -115,8 +115,9 @@ bool UHRADY(bool all, const QString &table, const QString &agenda)
         QString line = pole(*q, "HSro", 4) + u' ' + pole(*q, "EKro", 6) + u' ' + pole(*q, "FKro", 7) + u' ' + pole(*q, "ZDROJro", 4) + u' '
                        + pole(*q, "PROGro", 7) + u' ' + pole(*q, "ANAro", 6) + u' ' + pole(*q, "POPISro", 15) + u' '
                        + cislo(*q, "SUMAro", 12) + QStringLiteral(" | ");
-        auto f = vyberUctov(QStringLiteral("select * from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and idVL in (select idpar from TRANS_DC") + G_YEAR
-                       + QStringLiteral(" where iddc=") + sql::quote(q->value(QStringLiteral("IDPOLro")).toString()) + QStringLiteral(")"));
+        auto f = vyberUctov(QStringLiteral("select * from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and ")
+                            + nazvany(riadokFaktury, transRoku("trans_dc") + QStringLiteral(" where ") + stlpecNa(rozpisRiadku) + u'='
+                                                         + sql::quote(q->value(stlpecZ(rozpisRiadku)).toString())));
         if (!f) {
             ex.zatvor();
             return true;
@@ -154,11 +155,11 @@ bool badUhrady()
     };
     if (!ex.riadok(QStringLiteral("Číslo vo faktúre neexistujúce v objednávkach") + QStringLiteral(", zmluvách, platobných ani v rôzne")))
         return koniec(false);
-    QString s = QStringLiteral("select * from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and len(objed)>0 ");
+    QString s = QStringLiteral("select * from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and len(") + parovaciStlpec() + QStringLiteral(")>0 ");
     if (!G_RESTRICTION_LIST.isEmpty())
-        s += QStringLiteral(" and idvl in (select idpar from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in  (select IDpolro from ")
-             + transRoku("trans_ro") + QStringLiteral(" where EKro+FKro+HSro+ANAro+ZDROJro+PROGro in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-             + G_BUDGET_HELPER_TABLE + QStringLiteral(")))");
+        s += QStringLiteral(" and ")
+             + nazvany(riadokFaktury, transRoku("trans_dc") + QStringLiteral(" where ")
+                                          + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral(" where ") + rozpisNaRiadkoch(G_BUDGET_HELPER_TABLE)));
     auto q = vyberUctov(s);
     if (!q)
         return koniec(true);
@@ -170,7 +171,7 @@ bool badUhrady()
     if (q->recCount() > 0)
         for (q->first(); !q->eof(); q->next()) {
             auto v = [&](const char *n) { return q->value(QString::fromLatin1(n)).toString(); };
-            QString objed = v("objed").trimmed();
+            QString objed = q->value(parovaciStlpec()).toString().trimmed();
             QStringList cisla;
             while (objed.contains(u',')) {
                 cisla << objed.section(u',', 0, 0);
@@ -214,11 +215,10 @@ bool badUhrady()
     for (const Zaznam &z : najdene) {
         if (G_WAIT_WINDOW)
             G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), z.idvl);
+        const QString faktura = PREDPISY() + rokPredpisu() + QStringLiteral(" and ") + stlpecNa(riadokFaktury) + u'=' + sql::quote(z.idvl);
         auto p = vyberUctov(QStringLiteral("select * from ") + transRoku("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
-                       + QStringLiteral(" and idpolro in (select iddc from ") + transRoku("trans_dc") + QStringLiteral(" where idpar in (select idvl from ")
-                       + PREDPISY() + rokPredpisu() + QStringLiteral(" and IDVL=") + sql::quote(z.idvl) + QStringLiteral("))")
-                       + QStringLiteral(" and EKro+FKro+HSro+ANAro+zdrojro+PROGro in  (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-                       + z.tabulka + QStringLiteral(" where ltrim(rtrim(cislo))=") + sql::quote(z.cislo) + QStringLiteral(")"));
+                            + QStringLiteral(" and ") + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ") + nazyva(riadokFaktury, faktura))
+                            + QStringLiteral(" and ") + rozpisNaRiadkoch(z.tabulka + QStringLiteral(" where ltrim(rtrim(cislo))=") + sql::quote(z.cislo)));
         if (!p)
             return koniec(true);
         if (p->recCount() == 0 && !ex.riadok(riadok(z) + LEFTJUSTIFY(z.evc, 11) + u' ' + LEFTJUSTIFY(z.tabulka, 20)))

@@ -1,5 +1,6 @@
 #include "reconciliation/W_Faktury.h"
 
+#include "budget/KontrolaVRozpocte.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -16,6 +17,18 @@
 using namespace gui;
 
 namespace {
+
+// The hand pairs' table.
+QString fk()
+{
+    return tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
+}
+
+// The document's budget line.
+RiadokRozpoctu riadokDokladu(const W_FAKTURY::DOKLAD &d)
+{
+    return {d.pol, d.od, d.sk, d.tr, d.pt, d.hs, d.ucet, d.zdroj, d.kodeu};
+}
 
 const FontSpec F1{"Microsoft Sans Serif", 10, true};
 const FontSpec f2{"MS Sans Serif", 10, true};
@@ -174,7 +187,7 @@ bool W_FAKTURY::zmluvy() const
 
 QString W_FAKTURY::stlpec() const
 {
-    return zmluvy() ? QStringLiteral("zmluva") : QStringLiteral("objed");
+    return parovaciStlpec(zmluvy());
 }
 
 void W_FAKTURY::refresh()
@@ -221,11 +234,10 @@ std::unique_ptr<sql::Select> W_FAKTURY::hladajFaktury(const QString &column)
                 + QStringLiteral(".dbo.ADRESAR a where cast(a.ID_ADR as varchar(11))=rtrim(ltrim(p.ico))"
                                  " and len(rtrim(ltrim(a.ICO_ORG)))>0), rtrim(ltrim(p.ico))) as ico_partnera from ")
                 + PREDPISY() + QStringLiteral(" p") + rokPredpisu();
-    const QString k = QStringLiteral("  and idvl in (select idpar from ") + transRoku("trans_dc") + QStringLiteral(" where IDdc in (select IDpolro from ")
-                      + transRoku("trans_ro") + QStringLiteral("  where  EKro=") + sql::quote(doklad_.pol) + QStringLiteral(" and HSro=")
-                      + sql::quote(doklad_.hs) + QStringLiteral(" and FKro=") + sql::quote(doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt)
-                      + QStringLiteral(" and ZDROJro=") + sql::quote(doklad_.zdroj) + QStringLiteral(" and ANAro=") + sql::quote(doklad_.ucet)
-                      + QStringLiteral(" and PROGro=") + sql::quote(doklad_.kodeu) + QStringLiteral("))");
+    // The invoices with a posting on the document's budget line.
+    const QString k = QStringLiteral("  and ")
+                      + nazvany(riadokFaktury, transRoku("trans_dc") + QStringLiteral(" where ")
+                                                   + nazvany(rozpisRiadku, transRoku("trans_ro") + QStringLiteral("  where  ") + klucRiadku(riadokDokladu(doklad_))));
     const Window &w = *this;
     if (w[QStringLiteral("CHKICO")].isChecked()) {
         // The accounting system keeps in an invoice either the partner's key in the address
@@ -245,25 +257,23 @@ std::unique_ptr<sql::Select> W_FAKTURY::hladajFaktury(const QString &column)
 
 std::unique_ptr<sql::Select> W_FAKTURY::HLADAJFAKTURYOBJ()
 {
-    return hladajFaktury(zmluvy() ? QStringLiteral("zmluva") : QStringLiteral("objed"));
+    return hladajFaktury(stlpec());
 }
 
 std::unique_ptr<sql::Select> W_FAKTURY::HLADAJFAKTURYZMLUVY()
 {
-    return hladajFaktury(QStringLiteral("zmluva"));
+    return hladajFaktury(parovaciStlpec(true));
 }
 
 W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
 {
+    // The postings of the document's budget line whose journal line settles none of the year's
+    // invoices.
+    const QString dc = transRoku("trans_dc");
     const QString s = QStringLiteral(" select * from ") + transRoku("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U')")
-                      + QStringLiteral(" and  idpolro not in (select  iddc from ") + transRoku("trans_dc")
-                      + QStringLiteral(" where idpar in  (select idvl from ") + PREDPISY() + rokPredpisu()
-                      + QStringLiteral("))") + QStringLiteral(" and ZDROJro=") + sql::quote(doklad_.zdroj)
-                      + QStringLiteral(" and PROGro=") + sql::quote(doklad_.kodeu) + QStringLiteral(" and EKro=") + sql::quote(doklad_.pol)
-                      + QStringLiteral(" and HSro=") + sql::quote(doklad_.hs) + QStringLiteral(" and FKro=")
-                      + sql::quote(doklad_.od + doklad_.sk + doklad_.tr + doklad_.pt) + QStringLiteral(" and ANAro=")
-                      + sql::quote(doklad_.ucet) + QStringLiteral(" and IDPOLro in (select IDDC from ") + transRoku("trans_dc")
-                      + QStringLiteral(") order by sumaro ");
+                      + QStringLiteral(" and not ") + nazyva(rozpisRiadku, dc + QStringLiteral(" where ") + nazyva(riadokFaktury, PREDPISY() + rokPredpisu()))
+                      + QStringLiteral(" and ") + klucRiadku(riadokDokladu(doklad_)) + QStringLiteral(" and ") + nazyva(rozpisRiadku, dc)
+                      + QStringLiteral(" order by sumaro ");
     auto q = vyberUctov(s);
     if (!q)
         return nullptr;
@@ -277,7 +287,7 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
         const QString porro = sumaVZozname(q->value(QStringLiteral("porro"))).section(u'.', 0, 0);
         const QString podmienka = QStringLiteral(" id=") + sql::quote(id) + QStringLiteral(" and porro=") + sql::number(porro.toDouble(), 0);
         QString par;
-        auto riadok = vyberUctov(QStringLiteral(" select * from trans_dc_fk where len(idpolro)>0 and") + podmienka
+        auto riadok = vyberUctov(QStringLiteral(" select * from ") + fk() + QStringLiteral(" where len(idpolro)>0 and") + podmienka
                             + QStringLiteral(" and idpolro=") + sql::quote(idpolro));
         if (!riadok)
             return nullptr;
@@ -285,7 +295,7 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
             riadok->first();
             par = cell(*riadok, "objed");
         } else {
-            auto doklad = vyberUctov(QStringLiteral(" select * from trans_dc_fk where len(idpolro)=0 and") + podmienka);
+            auto doklad = vyberUctov(QStringLiteral(" select * from ") + fk() + QStringLiteral(" where len(idpolro)=0 and") + podmienka);
             if (!doklad)
                 return nullptr;
             if (doklad->recCount() > 0)
@@ -294,8 +304,8 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
         }
         QString ico, meno;
         if (par.isEmpty()) {
-            auto dc = vyberUctov(QStringLiteral(" select ICOdc,MENOdc,VARSYMdc from ") + transRoku("trans_dc") + QStringLiteral("  where iddc=")
-                            + sql::quote(idpolro));
+            auto dc = vyberUctov(QStringLiteral(" select ICOdc,MENOdc,VARSYMdc from ") + transRoku("trans_dc") + QStringLiteral("  where ") + stlpecNa(rozpisRiadku)
+                            + u'=' + sql::quote(idpolro));
             if (!dc)
                 return nullptr;
             if (dc->recCount() == 0)
@@ -402,8 +412,10 @@ bool W_FAKTURY::BTNPOLOZKY(bool check)
                          + LEFTJUSTIFY(doklad_.kodeu, 7);
     const QString idvl = podokno->IDVL().toString().trimmed();
     const QString evc = podokno->EVC().toString().trimmed();
-    auto q = vyberUctov(QStringLiteral(" select * from ") + transRoku("trans_ro") + QStringLiteral("  where idpolro in (select  iddc from ")
-                   + transRoku("trans_dc") + QStringLiteral(" where idpar in  (select idvl from ") + PREDPISY() + rokPredpisu() + QStringLiteral(" and idvl=") + sql::quote(idvl) + QStringLiteral("))"));
+    auto q = vyberUctov(QStringLiteral(" select * from ") + transRoku("trans_ro") + QStringLiteral("  where ")
+                        + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ")
+                                                   + nazyva(riadokFaktury, PREDPISY() + rokPredpisu() + QStringLiteral(" and ")
+                                                                               + stlpecNa(riadokFaktury) + u'=' + sql::quote(idvl))));
     if (!q)
         return false;
     if (q->recCount() == 0) {
@@ -461,7 +473,7 @@ void W_FAKTURY::parujFakturu(bool retired)
     // The retired copy tests the agenda the other way round; it names the same column for
     // orders and contracts.
     const bool zml = retired ? doklad_.agenda != u"objednavky" && doklad_.agenda != u"rozne" : zmluvy();
-    const QString column = zml ? QStringLiteral("zmluva") : QStringLiteral("objed");
+    const QString column = parovaciStlpec(zml);
     Faktura f;
     if (!vybranaFaktura(f, column, QStringLiteral("Faktúra nemá v TRANS_RO s rovnakou rozpočtovou položkou - chceš naozaj párovať ?")))
         return;
@@ -603,10 +615,11 @@ void W_FAKTURY::BTNPARUJUCT()
     const QString kde = p.kde(true);
     // A row that names the posting gets the number; otherwise one row is added. The update
     // comes first, so the posting's rows are locked while the insert tests them.
-    const bool ok = zapisUcet({QStringLiteral("update trans_dc_fk set objed=") + sql::quote(doklad_.cislo) + kde,
-                               QStringLiteral("insert into trans_dc_fk (id, objed, porro, idpolro) select ") + sql::quote(p.id)
+    const bool ok = zapisUcet({QStringLiteral("update ") + fk() + QStringLiteral(" set ") + parovaciStlpec() + u'=' + sql::quote(doklad_.cislo) + kde,
+                               QStringLiteral("insert into ") + fk() + QStringLiteral(" (id, ") + parovaciStlpec()
+                                   + QStringLiteral(", porro, idpolro) select ") + sql::quote(p.id)
                                    + QStringLiteral(",") + sql::quote(doklad_.cislo) + QStringLiteral(",") + p.porro + QStringLiteral(",")
-                                   + sql::quote(p.idpolro) + QStringLiteral(" where not exists (select 1 from trans_dc_fk") + kde
+                                   + sql::quote(p.idpolro) + QStringLiteral(" where not exists (select 1 from ") + fk() + kde
                                    + QStringLiteral(")")});
     if (G_WAIT_WINDOW)
         G_WAIT_WINDOW->HIDE();
@@ -636,13 +649,13 @@ void W_FAKTURY::zrusParovanie(bool poRiadku)
         kroky = {{p.kde(true), p.kde(true)}};
     }
     for (const auto &[najdi, zmaz] : kroky) {
-        auto q = vyberUctov(QStringLiteral(" select * from trans_dc_fk") + najdi);
+        auto q = vyberUctov(QStringLiteral(" select * from ") + fk() + najdi);
         if (!q)
             return;
         const bool najdeny = q->recCount() > 0;
         q.reset();
         if (najdeny) {
-            if (zapisUcet({QStringLiteral("delete from trans_dc_fk") + zmaz}))
+            if (zapisUcet({QStringLiteral("delete from ") + fk() + zmaz}))
                 hotovo();
             return;
         }

@@ -1,11 +1,11 @@
 #include "reconciliation/ZmenyObjednavok.h"
 
+#include "budget/SpojeUctovnictva.h"
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
 #include "platform/sql/sql.h"
 #include "reconciliation/BehPrepoctu.h"
 #include "reconciliation/Kontroly.h"
-#include "reconciliation/SpojeUctovnictva.h"
 #include "reconciliation/Uctovnictvo.h"
 
 #include <QSet>
@@ -15,23 +15,44 @@
 
 namespace {
 
-QString s(const char *c)
+// A table the orders' run logs: as the statements name it, and as the row log names it with
+// the columns it keeps.
+struct LogovanaTabulka {
+    QString zdroj;
+    sql::RowLog log;
+};
+
+LogovanaTabulka logovanaUctovna(TabulkaUctovnictva t)
 {
-    return QString::fromLatin1(c);
+    return {tabulkaUctovnictva(t), {logovanaTabulka(t), stlpceSpojov(t)}};
+}
+
+// The logged tables: the accounting system's tables of the links (budget/SpojeUctovnictva.h)
+// with the columns of the links their rows take part in, and the orders with an order's key
+// (an order's row reaches its own sums alone, a document without a number too), which the
+// orders' log keeps beside what the committed sums read of it.
+QList<LogovanaTabulka> logovane()
+{
+    const QString objednavky = tabulkaAgendy(QStringLiteral("objednavky"));
+    return {logovanaUctovna(TabulkaUctovnictva::Faktury), logovanaUctovna(TabulkaUctovnictva::RiadkyDennika),
+            logovanaUctovna(TabulkaUctovnictva::Rozpisy), logovanaUctovna(TabulkaUctovnictva::RucnePary),
+            {objednavky, {objednavky, logovaneStlpceObjednavky()}}};
+}
+
+// The work table of a logged table's rows written, named by the table.
+QString tabulkaZapisanych(const QString &tabulka)
+{
+    return QStringLiteral("#zapisane_") + tabulka.section(u'.', -1).toLower();
 }
 
 } // namespace
 
-// The logged tables of the orders' run and their columns: those of the links above, and an
-// order's key (an order's row reaches its own sums alone, a document without a number too),
-// which the orders' log keeps beside what the committed sums read of it.
 QList<sql::RowLog> logyObjednavok()
 {
-    return {{PREDPISY().section(u'.', -1), {s(parovaciStlpec)}},
-            {transRoku("trans_dc"), {s(riadokFaktury.z)}},
-            {transRoku("trans_ro"), {s(rozpisRiadku.z), QStringLiteral("IDHLro"), QStringLiteral("porro")}},
-            {QStringLiteral("trans_dc_fk"), {s(parovaciStlpec)}},
-            {tabulkaAgendy(QStringLiteral("objednavky")), logovaneStlpceObjednavky()}};
+    QList<sql::RowLog> logy;
+    for (const LogovanaTabulka &l : logovane())
+        logy << l.log;
+    return logy;
 }
 
 // The orders that the rows written since the last run reach: the rows, as they were and as
@@ -59,7 +80,7 @@ qsizetype najviacObjednavok()
 
 std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
 {
-    const QList<sql::RowLog> logy = logyObjednavok();
+    const QList<LogovanaTabulka> logy = logovane();
     const auto hodnotaSql = [](const QVariant &v) {
         if (v.isNull())
             return QStringLiteral("NULL");
@@ -69,17 +90,15 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
             return QString::number(v.toLongLong());
         return QString::number(v.toDouble(), 'g', 17);
     };
-    // The work table of a logged table's rows written ("#zapisane_<i>"), made with the
+    // The work table of a logged table's rows written (tabulkaZapisanych), made with the
     // table's own columns so that the rows compare as the table's do.
     QStringList zapisane;
     const auto zmaz = [&zapisane] {
         for (const QString &z : std::as_const(zapisane))
             vykonaj(QStringLiteral("drop table ") + z);
     };
-    const auto tabulkaZapisanych = [](int i) -> QString { return QStringLiteral("#zapisane_") + QString::number(i); };
-    bool objednavka = false;
-    for (int i = 0; i < logy.size(); ++i) {
-        const sql::RowLog &log = logy.at(i);
+    for (const LogovanaTabulka &l : logy) {
+        const sql::RowLog &log = l.log;
         const QString nazov = log.table.toLower();
         QStringList hodnoty;
         for (const sql::ChangedRow &r : riadky)
@@ -93,11 +112,9 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
                     }
         if (hodnoty.isEmpty())
             continue;
-        objednavka |= i == logy.size() - 1;
-        const QString z = tabulkaZapisanych(i);
-        const QString zdroj = nazov == PREDPISY().section(u'.', -1).toLower() ? PREDPISY() : log.table;
+        const QString z = tabulkaZapisanych(log.table);
         zapisane << z;
-        if (!vykonaj(QStringLiteral("select ") + log.columns.join(u',') + QStringLiteral(" into ") + z + QStringLiteral(" from ") + zdroj
+        if (!vykonaj(QStringLiteral("select ") + log.columns.join(u',') + QStringLiteral(" into ") + z + QStringLiteral(" from ") + l.zdroj
                      + QStringLiteral(" where 1=0"))) {
             zmaz();
             return std::nullopt;
@@ -109,35 +126,40 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
                 return std::nullopt;
             }
     }
-    const auto ma = [&](int i) { return zapisane.contains(tabulkaZapisanych(i)); };
-    const QString predpisy = tabulkaZapisanych(0), dc = tabulkaZapisanych(1), ro = tabulkaZapisanych(2),
-                  fk = tabulkaZapisanych(3), t = tabulkaZapisanych(4);
+    // The work tables of the rows written, each named by its table; `ma`: rows of it were.
+    const QString predpisy = tabulkaZapisanych(logovanaTabulka(TabulkaUctovnictva::Faktury)),
+                  dc = tabulkaZapisanych(logovanaTabulka(TabulkaUctovnictva::RiadkyDennika)),
+                  ro = tabulkaZapisanych(logovanaTabulka(TabulkaUctovnictva::Rozpisy)),
+                  fk = tabulkaZapisanych(logovanaTabulka(TabulkaUctovnictva::RucnePary)),
+                  t = tabulkaZapisanych(tabulkaAgendy(QStringLiteral("objednavky")));
+    const auto ma = [&](const QString &z) { return zapisane.contains(z); };
+    const QString stlpec = parovaciStlpec();
+    const QString pary = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
     // What names the orders reached: pairing columns (lists of numbers), and orders' own rows.
     QStringList vybery;
-    if (ma(0))
-        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + predpisy;
-    if (ma(3))
-        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + fk;
+    if (ma(predpisy))
+        vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + predpisy;
+    if (ma(fk))
+        vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + fk;
     // The invoices of the journal lines written and of the journal lines of the postings written.
     QStringList faktury;
-    if (ma(1))
-        faktury << QStringLiteral("select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + dc;
-    if (ma(2))
-        faktury << QStringLiteral("select ") + s(riadokFaktury.z) + QStringLiteral(" from ") + transRoku("trans_dc") + QStringLiteral(" where ")
-                       + s(rozpisRiadku.na) + QStringLiteral(" in (select ") + s(rozpisRiadku.z) + QStringLiteral(" from ") + ro + u')';
+    if (ma(dc))
+        faktury << QStringLiteral("select ") + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + dc;
+    if (ma(ro))
+        faktury << QStringLiteral("select ") + stlpecZ(riadokFaktury) + QStringLiteral(" from ")
+                       + tabulkaUctovnictva(TabulkaUctovnictva::RiadkyDennika) + QStringLiteral(" where ") + nazvany(rozpisRiadku, ro);
     if (!faktury.isEmpty())
-        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ")
-                      + s(riadokFaktury.na) + QStringLiteral(" in (") + faktury.join(QStringLiteral(" union ")) + u')';
+        vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where ")
+                      + stlpecNa(riadokFaktury) + QStringLiteral(" in (") + faktury.join(QStringLiteral(" union ")) + u')';
     // The hand pairs that name the postings written.
-    if (ma(2))
-        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from trans_dc_fk where ") + s(parRozpisov.z)
-                      + QStringLiteral(" in (select ") + s(parRozpisov.na) + QStringLiteral(" from ") + ro + QStringLiteral(")")
-               << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from trans_dc_fk where len(idpolro)>0 and ") + s(parRozpisu.z)
-                      + QStringLiteral(" in (select ") + s(parRozpisu.na) + QStringLiteral(" from ") + ro + QStringLiteral(")");
+    if (ma(ro))
+        vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary + QStringLiteral(" where ") + nazyva(parRozpisov, ro)
+               << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary + QStringLiteral(" where len(idpolro)>0 and ")
+                      + nazyva(parRozpisu, ro);
     // Under a restriction an order written reaches the orders of every paid invoice naming several.
-    if (objednavka && !G_ACTIVE_RESTRICTION.isEmpty())
-        vybery << QStringLiteral("select ") + s(parovaciStlpec) + QStringLiteral(" from ") + PREDPISY()
-                      + QStringLiteral(" where charindex(',',objed)>0 and stavuhr='U' and ") + podmienkaRokuPredpisu();
+    if (ma(t) && !G_ACTIVE_RESTRICTION.isEmpty())
+        vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where charindex(',',") + stlpec
+                      + QStringLiteral(")>0 and stavuhr='U' and ") + podmienkaRokuPredpisu();
     QSet<QString> cisla, kluce;
     bool ok = true;
     for (const QString &vyber : std::as_const(vybery)) {
@@ -149,7 +171,7 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
                 for (const QString &c : cislaFaktury(q.value(1).toString()))
                     cisla.insert(c);
     }
-    if (ok && ma(4)) {
+    if (ok && ma(t)) {
         sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select tmst from ") + t);
         if ((ok = citaj(q)) && q.recCount() > 0)
             for (q.first(); !q.eof(); q.next())

@@ -1,5 +1,6 @@
 #include "register/ZaklOknoDotaz.h"
 
+#include "budget/SpojeUctovnictva.h"
 #include "core/Funkcie.h"
 #include "core/UTILITY.h"
 #include "platform/sql/sql.h"
@@ -35,8 +36,8 @@ const StavZoznamu stavyZoznamu[] = {
     {"RBNEFAKTUROVANE", "sumafakt=0"},
     {"RBSCHVALENE", "len(cmbvybavuje)>0"},
     {"RBNESCHVALENE", "len(cmbvybavuje)=0"},
-    {"RBPRECERPANE", " where cerpanie+objednavky>rozpocet)", false, true},
-    {"RBNEPRECERPANE", " where cerpanie+objednavky<=rozpocet)", false, true},
+    {"RBPRECERPANE", " where cerpanie+objednavky>rozpocet", false, true},
+    {"RBNEPRECERPANE", " where cerpanie+objednavky<=rozpocet", false, true},
 };
 
 const StavZoznamu *najdiStav(const FiltreZakl &f)
@@ -79,7 +80,7 @@ QString termRozpocet(const FiltreZakl &f)
         return {};
     if (f.STRED)
         return QStringLiteral(" and hs=") + sql::quote(key.left(4));
-    return QStringLiteral(" and pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu=") + sql::quote(key);
+    return QStringLiteral(" and ") + kodyRiadkuSpolu() + u'=' + sql::quote(key);
 }
 
 // The user's restriction holds whatever the budget-line box shows: the box takes typed
@@ -141,8 +142,7 @@ QString termStav(const FiltreZakl &f)
         return {};
     QString c = QString::fromLatin1(stav->podmienka);
     if (stav->prehladRozpoctu)
-        c = QStringLiteral("pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu in (select pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu from ")
-            + G_BUDGET_HELPER_TABLE + c;
+        c = riadokMedziRiadkami(G_BUDGET_HELPER_TABLE + c);
     return A + c;
 }
 

@@ -358,33 +358,37 @@ QString xmlSafe(const QString &text)
 
 namespace {
 
-void escapeText(const QString &text, QString *out)
+// Text escaped for a document: in an attribute's value the quote, tab and line feed too, so
+// that they read back as they were and not as blanks.
+void escape(const QString &text, QString *out, bool attribute)
 {
     for (const QChar c : xmlSafe(text)) {
+        const char *entity = nullptr;
         switch (c.unicode()) {
-        case u'&': *out += QLatin1String("&amp;"); break;
-        case u'<': *out += QLatin1String("&lt;"); break;
-        case u'>': *out += QLatin1String("&gt;"); break;
-        case u'\r': *out += QLatin1String("&#13;"); break;
-        default: *out += c;
+        case u'&': entity = "&amp;"; break;
+        case u'<': entity = "&lt;"; break;
+        case u'>': entity = "&gt;"; break;
+        case u'\r': entity = "&#13;"; break;
+        case u'"': entity = attribute ? "&quot;" : nullptr; break;
+        case u'\t': entity = attribute ? "&#9;" : nullptr; break;
+        case u'\n': entity = attribute ? "&#10;" : nullptr; break;
+        default: break;
         }
+        if (entity)
+            *out += QLatin1String(entity);
+        else
+            *out += c;
     }
+}
+
+void escapeText(const QString &text, QString *out)
+{
+    escape(text, out, false);
 }
 
 void escapeAttribute(const QString &text, QString *out)
 {
-    for (const QChar c : xmlSafe(text)) {
-        switch (c.unicode()) {
-        case u'&': *out += QLatin1String("&amp;"); break;
-        case u'<': *out += QLatin1String("&lt;"); break;
-        case u'>': *out += QLatin1String("&gt;"); break;
-        case u'"': *out += QLatin1String("&quot;"); break;
-        case u'\t': *out += QLatin1String("&#9;"); break;
-        case u'\n': *out += QLatin1String("&#10;"); break;
-        case u'\r': *out += QLatin1String("&#13;"); break;
-        default: *out += c;
-        }
-    }
+    escape(text, out, true);
 }
 
 // Writes a node that has no children to write after it: everything but an element's start.

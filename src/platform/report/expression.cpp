@@ -235,13 +235,33 @@ private:
         return n->depth > maxDepth ? tooDeep() : n;
     }
 
-    NodePtr binary(const QString &op, NodePtr a, NodePtr b)
+    // An operator's node over its operands.
+    NodePtr operation(NodeKind kind, const QString &op, QList<NodePtr> operands)
     {
         auto n = std::make_shared<Node>();
-        n->kind = NodeKind::Binary;
+        n->kind = kind;
         n->name = op;
-        n->args = {std::move(a), std::move(b)};
+        n->args = std::move(operands);
         return finish(n);
+    }
+
+    NodePtr unary(const QString &op, NodePtr operand) { return operation(NodeKind::Unary, op, {std::move(operand)}); }
+
+    NodePtr binary(const QString &op, NodePtr a, NodePtr b) { return operation(NodeKind::Binary, op, {std::move(a), std::move(b)}); }
+
+    // The operands `next` reads joined left to right by any of the operators.
+    NodePtr leftAssociative(NodePtr (Parser::*next)(), std::initializer_list<const char *> ops)
+    {
+        const auto operatorNext = [&] { return std::any_of(ops.begin(), ops.end(), [&](const char *op) { return isOp(op); }); };
+        NodePtr left = (this->*next)();
+        while (left && operatorNext()) {
+            const QString op = take().text;
+            NodePtr right = (this->*next)();
+            if (!right)
+                return nullptr;
+            left = binary(op, left, right);
+        }
+        return left;
     }
 
     NodePtr parseOr()
@@ -249,28 +269,12 @@ private:
         const Level level(this);
         if (level.tooDeep())
             return tooDeep();
-        NodePtr left = parseAnd();
-        while (left && isOp("or")) {
-            take();
-            NodePtr right = parseAnd();
-            if (!right)
-                return nullptr;
-            left = binary(QStringLiteral("or"), left, right);
-        }
-        return left;
+        return leftAssociative(&Parser::parseAnd, {"or"});
     }
 
     NodePtr parseAnd()
     {
-        NodePtr left = parseNot();
-        while (left && isOp("and")) {
-            take();
-            NodePtr right = parseNot();
-            if (!right)
-                return nullptr;
-            left = binary(QStringLiteral("and"), left, right);
-        }
-        return left;
+        return leftAssociative(&Parser::parseNot, {"and"});
     }
 
     NodePtr parseNot()
@@ -283,11 +287,7 @@ private:
             NodePtr operand = parseNot();
             if (!operand)
                 return nullptr;
-            auto n = std::make_shared<Node>();
-            n->kind = NodeKind::Unary;
-            n->name = QStringLiteral("not");
-            n->args = {operand};
-            return finish(n);
+            return unary(QStringLiteral("not"), operand);
         }
         return parseComparison();
     }
@@ -316,28 +316,12 @@ private:
 
     NodePtr parseAdditive()
     {
-        NodePtr left = parseMultiplicative();
-        while (left && (isOp("+") || isOp("-"))) {
-            const QString op = take().text;
-            NodePtr right = parseMultiplicative();
-            if (!right)
-                return nullptr;
-            left = binary(op, left, right);
-        }
-        return left;
+        return leftAssociative(&Parser::parseMultiplicative, {"+", "-"});
     }
 
     NodePtr parseMultiplicative()
     {
-        NodePtr left = parseUnary();
-        while (left && (isOp("*") || isOp("/"))) {
-            const QString op = take().text;
-            NodePtr right = parseUnary();
-            if (!right)
-                return nullptr;
-            left = binary(op, left, right);
-        }
-        return left;
+        return leftAssociative(&Parser::parseUnary, {"*", "/"});
     }
 
     NodePtr parseUnary()
@@ -352,11 +336,7 @@ private:
                 return nullptr;
             if (op == u"+")
                 return operand;
-            auto n = std::make_shared<Node>();
-            n->kind = NodeKind::Unary;
-            n->name = QStringLiteral("-");
-            n->args = {operand};
-            return finish(n);
+            return unary(QStringLiteral("-"), operand);
         }
         return parsePrimary();
     }

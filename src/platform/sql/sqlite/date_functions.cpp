@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <optional>
 
 namespace sql::sqlite {
 
@@ -86,18 +87,33 @@ void fnGetDate(sqlite3_context *ctx, int, sqlite3_value **)
     giveText(ctx, canonicalDateTime(serverNow()));
 }
 
-void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+namespace {
+
+// The call's date argument, or nothing once the call's result is given: NULL where it or
+// `alsoNull` is NULL, the conversion error where it is no date.
+std::optional<QDateTime> dateArgument(sqlite3_context *ctx, sqlite3_value *date, sqlite3_value *alsoNull = nullptr)
 {
-    if (null(argv[1])) {
+    if (null(date) || (alsoNull && null(alsoNull))) {
         sqlite3_result_null(ctx);
-        return;
+        return std::nullopt;
     }
     bool ok = false;
-    const QDateTime dt = argDateTime(argv[1], &ok);
+    const QDateTime dt = argDateTime(date, &ok);
     if (!ok) {
-        giveError(ctx, "22007", 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
-        return;
+        dateConversionError(ctx);
+        return std::nullopt;
     }
+    return dt;
+}
+
+} // namespace
+
+void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const std::optional<QDateTime> date = dateArgument(ctx, argv[1]);
+    if (!date)
+        return;
+    const QDateTime &dt = *date;
     const QString part = datePart(text(argv[0]));
     const QDate d = dt.date();
     qlonglong r = 0;
@@ -116,16 +132,10 @@ void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void fnYearMonthDay(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (null(argv[0])) {
-        sqlite3_result_null(ctx);
+    const std::optional<QDateTime> date = dateArgument(ctx, argv[0]);
+    if (!date)
         return;
-    }
-    bool ok = false;
-    const QDateTime dt = argDateTime(argv[0], &ok);
-    if (!ok) {
-        giveError(ctx, "22007", 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
-        return;
-    }
+    const QDateTime &dt = *date;
     const int which = int(reinterpret_cast<qintptr>(sqlite3_user_data(ctx)));
     const QDate d = dt.date();
     sqlite3_result_int(ctx, which == 0 ? d.year() : which == 1 ? d.month() : d.day());
@@ -133,16 +143,10 @@ void fnYearMonthDay(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (null(argv[1]) || null(argv[2])) {
-        sqlite3_result_null(ctx);
+    const std::optional<QDateTime> date = dateArgument(ctx, argv[2], argv[1]);
+    if (!date)
         return;
-    }
-    bool ok = false;
-    QDateTime dt = argDateTime(argv[2], &ok);
-    if (!ok) {
-        giveError(ctx, "22007", 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
-        return;
-    }
+    QDateTime dt = *date;
     // The number is an int to the server: a larger one is its overflow error.
     const double number = sqlite3_value_double(argv[1]);
     if (!(std::fabs(number) < 2147483648.0))
@@ -167,17 +171,13 @@ void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
 // data set) as a bigint.
 void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (null(argv[1]) || null(argv[2])) {
-        sqlite3_result_null(ctx);
+    const std::optional<QDateTime> first = dateArgument(ctx, argv[1], argv[2]);
+    if (!first)
         return;
-    }
-    bool ok1 = false, ok2 = false;
-    const QDateTime a = argDateTime(argv[1], &ok1);
-    const QDateTime b = argDateTime(argv[2], &ok2);
-    if (!ok1 || !ok2) {
-        giveError(ctx, "22007", 241, QStringLiteral("Conversion failed when converting date and/or time from character string."));
+    const std::optional<QDateTime> second = dateArgument(ctx, argv[2]);
+    if (!second)
         return;
-    }
+    const QDateTime &a = *first, &b = *second;
     const QString part = datePart(text(argv[0]));
     qlonglong r = 0;
     // Boundaries crossed, as SQL Server counts them.

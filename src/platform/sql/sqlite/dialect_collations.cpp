@@ -92,36 +92,37 @@ bool isBoundary(const Node &n)
 
 } // namespace
 
-qsizetype comparandStart(const Seq &seq, qsizetype k)
-{
-    int depth = 0;
-    qsizetype p = k - 1;
-    for (; p >= 0; --p) {
-        const Node &n = seq.at(p);
-        if (is(n, "end"))
-            ++depth;
-        else if (is(n, "case") && depth > 0)
-            --depth;
-        else if (depth == 0 && isBoundary(n))
-            break;
-    }
-    return p + 1;
-}
+namespace {
 
-qsizetype comparandEnd(const Seq &seq, qsizetype k)
+// The first boundary from `p` on, walking by `step` (1 forwards, -1 backwards), outside every
+// case ... end; the end of the sequence (size or -1) where there is none.
+qsizetype boundaryFrom(const Seq &seq, qsizetype p, int step)
 {
+    const char *opens = step > 0 ? "case" : "end";
+    const char *closes = step > 0 ? "end" : "case";
     int depth = 0;
-    qsizetype p = k;
-    for (; p < seq.size(); ++p) {
+    for (; p >= 0 && p < seq.size(); p += step) {
         const Node &n = seq.at(p);
-        if (is(n, "case"))
+        if (is(n, opens))
             ++depth;
-        else if (is(n, "end") && depth > 0)
+        else if (is(n, closes) && depth > 0)
             --depth;
         else if (depth == 0 && isBoundary(n))
             break;
     }
     return p;
+}
+
+} // namespace
+
+qsizetype comparandStart(const Seq &seq, qsizetype k)
+{
+    return boundaryFrom(seq, k - 1, -1) + 1;
+}
+
+qsizetype comparandEnd(const Seq &seq, qsizetype k)
+{
+    return boundaryFrom(seq, k, 1);
 }
 
 namespace {

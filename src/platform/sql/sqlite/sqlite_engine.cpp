@@ -293,6 +293,9 @@ private:
     bool checkReads(ErrorInfo &error, const QString &statement);
     void noteWrites();
     void forgetWrites();
+    // COMMIT or ROLLBACK of a pending transaction (nothing to do without one); the writes
+    // are forgotten once no transaction is left.
+    bool endTransaction(const QString &command, ErrorInfo &error);
     // Time limit.
     static int progress(void *self);
     static int busy(void *self, int count);
@@ -755,21 +758,21 @@ bool SqliteConnection::commit(ErrorInfo &error)
         error = transactionError(3930);
         return false;
     }
-    if (sqlite3_get_autocommit(db_))
-        return true;
-    // A commit that failed may have ended the transaction.
-    const bool ok = exec(QStringLiteral("COMMIT"), error);
-    if (sqlite3_get_autocommit(db_))
-        forgetWrites();
-    return ok;
+    return endTransaction(QStringLiteral("COMMIT"), error);
 }
 
 bool SqliteConnection::rollback(ErrorInfo &error)
 {
     transactionsEnded();
+    return endTransaction(QStringLiteral("ROLLBACK"), error);
+}
+
+bool SqliteConnection::endTransaction(const QString &command, ErrorInfo &error)
+{
     if (sqlite3_get_autocommit(db_))
         return true;
-    const bool ok = exec(QStringLiteral("ROLLBACK"), error);
+    // A command that failed may have ended the transaction.
+    const bool ok = exec(command, error);
     if (sqlite3_get_autocommit(db_))
         forgetWrites();
     return ok;

@@ -1,0 +1,124 @@
+#pragma once
+
+// The accounting system's keys and joins, each stated once. The system's documents and budget
+// lines meet the accounting system's invoices (predpisy), journal lines (trans_dc<year>),
+// budget postings (trans_ro<year>) and hand pairs (trans_dc_fk) only through what is written
+// here: the budget key column by column, the pairing columns, the links from an invoice to its
+// journal lines and postings and from a hand pair to its postings. Every statement that joins
+// them takes its join condition or its "reaches" fragment (x in (select y from t)) from here,
+// and the row-log mapping names the tables and the columns they log from here too.
+
+#include <QString>
+#include <QStringList>
+
+struct RiadokRozpoctu;
+
+// ---------------------------------------------------------------------------------------
+// The tables
+
+// The invoice table of the accounting database (G_ACCOUNTING_DATABASE + ".dbo.predpisy").
+QString PREDPISY();
+// The invoices of the working year: " where Right(dat_pln,4)='" + G_YEAR + "'".
+QString rokPredpisu();
+// The same condition without its "where", to follow others.
+QString podmienkaRokuPredpisu();
+// A journal table of the working year: the name followed by G_YEAR ("trans_ro2021").
+QString transRoku(const char *name);
+
+// The accounting system's tables the links join.
+enum class TabulkaUctovnictva { Faktury, RiadkyDennika, Rozpisy, RucnePary };
+// The table as the statements name it (the invoices with their database, the journal tables
+// of the working year).
+QString tabulkaUctovnictva(TabulkaUctovnictva tabulka);
+// The table as the row log names it: without its database.
+QString logovanaTabulka(TabulkaUctovnictva tabulka);
+// The columns of the links the table's rows take part in (and a posting's header and line
+// number, which its hand pairs name), as the row log keeps them.
+QStringList stlpceSpojov(TabulkaUctovnictva tabulka);
+
+// ---------------------------------------------------------------------------------------
+// The budget key: a budget line's nine codes (pol od sk tr pt hs ucet zdroj kodeu, 6, 2, 1, 1,
+// 1, 4, 6, 4 and 7 characters) against a posting's six key columns. Each of the postings'
+// columns is as wide as the codes it stands for (FKro is od+sk+tr+pt), so the nine codes
+// joined equal the six columns joined exactly when each column equals its codes.
+
+// The nine codes in their order.
+extern const char *const kodyRiadku[9];
+
+struct KodKluca {
+    const char *stlpec;
+    int sirka;
+    QString RiadokRozpoctu::*pole;
+};
+// Each of the postings' six key columns, the column the drawing's sums name it by, and the
+// line's codes it stands for with their widths; the unused codes without a column.
+struct StlpecKluca {
+    const char *rozpis;
+    const char *sucet;
+    KodKluca kody[4];
+};
+extern const StlpecKluca klucRozpisu[6];
+
+// The nine codes of a line joined: "pol+od+sk+tr+pt+hs+ucet+zdroj+kodeu", each column of
+// `t` where given ("t.pol+t.od+...").
+QString kodyRiadkuSpolu(const QString &t = QString());
+// A posting's six key columns of `ro` as a select's or a grouping's list:
+// "ro.EKro, ro.FKro, ro.HSro, ro.ANAro, ro.ZDROJro, ro.PROGro".
+QString stlpceKlucaRozpisu(const QString &ro);
+// A posting's key joined: "EKro+FKro+HSro+ANAro+ZDROJro+PROGro", each column of `ro` where given;
+// with `sMedzerami` a blank between the columns, as the lists show a posting's key.
+QString klucRozpisuSpolu(const QString &ro = QString(), bool sMedzerami = false);
+// The condition that the line's codes (the columns of `t`) are the key of a posting (the
+// columns of `ro`), column by column as stored: no text joined for every row, an index of a
+// column can serve it, and a NULL on either side matches nothing. Either name may be empty
+// for unqualified columns.
+QString rovnakyKluc(const QString &t, const QString &ro);
+// The same against the drawing's sums of the postings (ek_ro ... prog_ro of `ro`).
+QString rovnakyKlucSuctu(const QString &t, const QString &ro);
+// The condition that a posting's key (its columns of `ro`, unqualified where empty) is that
+// of the line's codes, each code padded to its width and quoted: "EKro='...' and FKro='...'".
+QString klucRiadku(const RiadokRozpoctu &riadok, const QString &ro = QString());
+
+// "Reaches" fragments of the budget key, each "x in (select y from <zdroj>)", where `zdroj`
+// is the table with what follows it (a where):
+// the postings (their columns of `ro`) whose key is a line of `zdroj`;
+QString rozpisNaRiadkoch(const QString &zdroj, const QString &ro = QString());
+// the lines (the columns of `t`) that are a line of `zdroj`;
+QString riadokMedziRiadkami(const QString &zdroj, const QString &t = QString());
+// the lines (the columns of `t`) that are the key of a posting of `zdroj`.
+QString riadokRozpisov(const QString &zdroj, const QString &t = QString());
+
+// ---------------------------------------------------------------------------------------
+// The pairing: an invoice and a hand pair name their documents by the numbers in their
+// pairing column; an invoice names a contract by its contract column.
+
+// "objed", for contracts "zmluva".
+QString parovaciStlpec(bool zmluvy = false);
+
+// ---------------------------------------------------------------------------------------
+// The links by which the documents reach the accounting system's rows. Each names the columns
+// of the row that names another (`z`) and of the row named (`na`).
+struct Spoj {
+    const char *z;
+    const char *na;
+};
+// A journal line (trans_dc<year>) settles the invoice (predpisy) that its IDPAR names.
+extern const Spoj riadokFaktury;
+// A posting (trans_ro<year>) belongs to the journal line that its IDPOLro names.
+extern const Spoj rozpisRiadku;
+// A hand pair (trans_dc_fk) names the postings whose header and line number joined into one
+// text (str() writes the number) are its own id and line number joined, and with its posting
+// id filled the one of them whose id it is as well.
+extern const Spoj parRozpisov;
+extern const Spoj parRozpisu;
+
+// The rows that name a row of `zdroj` (the table with its where): "z in (select na from zdroj)".
+QString nazyva(const Spoj &spoj, const QString &zdroj);
+// The rows that a row of `zdroj` names: "na in (select z from zdroj)"; `ako`, where given, is
+// what stands for the named column (a derived table's column).
+QString nazvany(const Spoj &spoj, const QString &zdroj, const QString &ako = QString());
+// The join of the row that names (`z`, a table or alias) with the row named (`na`): "z.Z=na.NA".
+QString spojene(const Spoj &spoj, const QString &z, const QString &na);
+// The column that names, the column named: as a select's column.
+QString stlpecZ(const Spoj &spoj);
+QString stlpecNa(const Spoj &spoj);
