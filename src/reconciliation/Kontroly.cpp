@@ -231,14 +231,16 @@ struct Varianta {
 // the invoice's number and partner and by budget key as the derived table `pl` with the
 // condition that joins it to the documents of t (outside centre 1105 the condition adds).
 // `niektore`: the documents are some only, so the journal lines and postings read are those of
-// their invoices.
+// their invoices. `poDokladoch`: the documents' whole numbers are known not to repeat, so that
+// each posting is summed for the document it reaches, by that document's number (below).
 struct PlateneFaktury {
     QString platene;             // the condition of those of them with a counted posting
     QString tabulka;             // " (select ... group by ...) pl"
     QString podmienka;           // the join to the documents of t
 };
 
-PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zmluvy, const Varianta &v, bool niektore)
+PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zmluvy, const Varianta &v, bool niektore,
+                              bool poDokladoch = false)
 {
     const QString stlpec = parovaciStlpec(zmluvy);
     auto orezMale = [&](const QString &c) -> QString {
@@ -324,14 +326,33 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
     // other postings are looked at only for a posting on a key outside the lines.
     PlateneFaktury pf;
     pf.platene = platene;
+    const QString zaplatene = QStringLiteral("(select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_pl, ")
+                              + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString()) + cisloPl
+                              + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ") + PREDPISY() + sCislom
+                              + (v.stara ? cislaFaktur : cislaPlatenych) + QStringLiteral(") fa");
+    const QString riadky = QStringLiteral("(select distinct ") + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + dc
+                           + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc");
+    const QString zapocitane = QStringLiteral("dc.") + stlpecZ(riadokFaktury) + QStringLiteral("=fa.idvl_pl and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc"))
+                               + QStringLiteral(" and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
+                               + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro")) + QStringLiteral(" or ") + nazvany(riadokFaktury, naRiadkochZaplatene, QStringLiteral("fa.idvl_pl")) + QStringLiteral(")");
+    if (cele && poDokladoch) {
+        // Where no two documents share a number, each counted posting is joined to the
+        // document it reaches (its invoice's number and partner, its budget key: the join
+        // below, made here) and summed by that document's number, so that the documents find
+        // their sums by a whole number alone, where sums by number, partner and budget key
+        // would be grouped and looked up by nine columns, eight of them texts compared by the
+        // collation. The journal lines lead (each with its postings, then its invoice, then
+        // the document by its number), in the order the cross joins give.
+        pf.tabulka = QStringLiteral(" (select o.cislo as cislo_pl, sum(round(ro.sumaro,2)) as suma_pl from ") + riadky
+                     + QStringLiteral(" cross join ") + ro + QStringLiteral(" ro cross join ") + zaplatene + QStringLiteral(" cross join ") + t
+                     + QStringLiteral(" o where ") + zapocitane + QStringLiteral(" and o.cislo=fa.cislo_n and ") + orezMale(QStringLiteral("o.cislo"))
+                     + QStringLiteral("=fa.cislo_pl and ") + orezMale(QStringLiteral("o.rodcis")) + QStringLiteral("=fa.ico_pl and ")
+                     + rovnakyKluc(QStringLiteral("o"), QStringLiteral("ro")) + QStringLiteral(" group by o.cislo) pl");
+        pf.podmienka = QStringLiteral("pl.cislo_pl=") + t + QStringLiteral(".cislo");
+        return pf;
+    }
     pf.tabulka = QStringLiteral(" (select ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(", sum(round(ro.sumaro,2)) as suma_pl")
-                 + QStringLiteral(" from (select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_pl, ") + (cele ? cisloAkoCele(cisloPl) + QStringLiteral(" as cislo_n, ") : QString())
-                 + cisloPl + QStringLiteral(" as cislo_pl, LTrim(RTrim(ico)) as ico_pl from ")
-                 + PREDPISY() + sCislom + (v.stara ? cislaFaktur : cislaPlatenych) + QStringLiteral(") fa, (select distinct ") + stlpecNa(rozpisRiadku) + u',' + stlpecZ(riadokFaktury) + QStringLiteral(" from ") + dc
-                 + (jejRiadky.isEmpty() ? QString() : QStringLiteral(" where 1=1") + jejRiadky) + QStringLiteral(") dc, ") + ro
-                 + QStringLiteral(" ro where dc.") + stlpecZ(riadokFaktury) + QStringLiteral("=fa.idvl_pl and ") + spojene(rozpisRiadku, QStringLiteral("ro"), QStringLiteral("dc"))
-                 + QStringLiteral(" and ro.STAVro IN ('N','V','U') and ro.sumaro is not null")
-                 + QStringLiteral(" and (") + naRiadkoch(QStringLiteral("ro")) + QStringLiteral(" or ") + nazvany(riadokFaktury, naRiadkochZaplatene, QStringLiteral("fa.idvl_pl")) + QStringLiteral(")")
+                 + QStringLiteral(" from ") + zaplatene + QStringLiteral(", ") + riadky + QStringLiteral(", ") + ro + QStringLiteral(" ro where ") + zapocitane
                  + QStringLiteral(" group by ") + celePl + QStringLiteral("fa.cislo_pl, fa.ico_pl, ") + klucRo + QStringLiteral(") pl");
     pf.podmienka = (cele ? QStringLiteral("pl.cislo_n=") + t + QStringLiteral(".cislo and ") : QString())
                    + orezMale(t + QStringLiteral(".cislo")) + QStringLiteral("=pl.cislo_pl and ")
@@ -412,7 +433,18 @@ bool prepocet(const Agenda &a, const QString &tail)
     const QString doklady = obmedzenie(false, true) + tail;
     const SumyFaktur fa = sumyFaktur(t, a.zmluvy, false,
                                      tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail);
-    const PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty()) : PlateneFaktury{};
+    // Whether no two orders share a number, asked under the run's lock (the unique index of
+    // the numbers keeps them so, but a year with repeated numbers keeps its rows without the
+    // index): the paid sums are then made by order (plateneFaktury).
+    bool jedinecne = false;
+    if (sFakturami && objednavky) {
+        sql::Select opakovane(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select cislo from ") + t
+                                                       + QStringLiteral(" where cislo is not null group by cislo having count(*)>1) d"));
+        if (!citaj(opakovane) || opakovane.recCount() == 0)
+            return false;
+        jedinecne = opakovane.value(1).toLongLong() == 0;
+    }
+    const PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty(), jedinecne) : PlateneFaktury{};
     // The zero is a constant the embedded engine converts once, not for every document.
     const auto vyraz = [&](const QString &c) -> QString {
         if (sFakturami && c == QLatin1String("SumaFakt"))

@@ -748,6 +748,54 @@ TEST_F(RecomputationTest, AnInvoiceCountsForTheOrderOfItsNumberAsWrittenNotAsRea
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
 }
 
+// A year whose orders' numbers repeat (kept without the unique index of the numbers): each
+// order sharing a number is paid by the postings of its own partner and budget line, an order
+// repeating another one's line and partner by the same postings as that one, as in a year
+// whose numbers do not repeat; the next run, once the numbers repeat no more, gives the same
+// sums.
+TEST_F(RecomputationTest, OrdersSharingANumberAreEachPaidByThePostingsOfTheirOwnLine)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    const QString o = QStringLiteral("objednavky") + suffix();
+    ASSERT_TRUE(exec(QStringLiteral("DROP INDEX [") + o + QStringLiteral("_cislo_jedinecny] ON ") + o));
+    presenter_->clear();
+    scenario();
+    // Two more orders numbered 2: one on another account, one on order 2's own line.
+    const QString kopia = QStringLiteral("insert into ") + o
+                          + QStringLiteral(" (tmst, cislo, priezvisko, rodcis, pol, od, sk, tr, pt, hs, ucet, zdroj, kodeu, p_dan, korekcia, zmluva)"
+                                           " select %1, cislo, priezvisko, rodcis, pol, od, sk, tr, pt, hs, %2, zdroj, kodeu, p_dan, 0, zmluva from ")
+                          + o + QStringLiteral(" where cislo=2 and korekcia<>0");
+    ASSERT_TRUE(exec(kopia.arg(sql::quote(QStringLiteral("08 Feb ") + y() + QStringLiteral(" 10:00:00:000")), QStringLiteral("'999999'"))));
+    ASSERT_TRUE(exec(kopia.arg(sql::quote(QStringLiteral("08 Feb ") + y() + QStringLiteral(" 10:00:01:000")), QStringLiteral("ucet"))));
+    const Row ina = doc(QStringLiteral("cislo=2 and ucet='999999'"));
+    ASSERT_FALSE(ina.isEmpty());
+    // Order 2's invoice paid 30 more on the other account's line.
+    invoice(QStringLiteral("Z1"), QStringLiteral("15.03.") + y(), s(ina, "rodcis").trimmed(), 30, 30, QStringLiteral("2"), QString());
+    postingOn(QStringLiteral("ZD1"), QStringLiteral("X7"), QString(), 30, ina, QStringLiteral("U"));
+
+    const auto want = expected(QStringLiteral("objednavky"));
+    ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << boxes();
+    expectStored(QStringLiteral("objednavky"), want);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and ucet='999999'")), 30.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and korekcia=0 and ucet<>'999999'")), 100.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and korekcia<>0")), 150.0);
+
+    // The copy on order 2's line gone and the other account's order renumbered (its invoice with
+    // it): the numbers repeat no more.
+    ASSERT_TRUE(exec(QStringLiteral("delete from ") + o + QStringLiteral(" where cislo=2 and korekcia=0 and ucet<>'999999'")));
+    ASSERT_TRUE(exec(QStringLiteral("update ") + o + QStringLiteral(" set cislo=9999 where cislo=2 and ucet='999999'")));
+    ASSERT_TRUE(exec(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set objed='9999' where idvl='Z1'")));
+    for (const QString &t : tables())
+        exec(QStringLiteral("update ") + t + QStringLiteral(" set sumafakt=999, uhrfakt=999, zvysp_dan=999"));
+    const auto again = expected(QStringLiteral("objednavky"));
+    ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << boxes();
+    expectStored(QStringLiteral("objednavky"), again);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2")), 150.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=9999")), 30.0);
+    EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();
+}
+
 // Workstations recomputing the same office at once, each a process of its own (this test
 // binary running the workstation below): every run each one reports done, and the stored
 // sums are those of the raw rows, as after one run alone.
