@@ -499,16 +499,8 @@ bool DokladoveOkno::ZAKAZANE(const QVariant &tmst, double amount)
 
 QString DokladoveOkno::zmenenyMedzitym(const QStringList &zmeny) const
 {
-    const QString a = agenda().trimmed().toLower();
-    QString kto;
-    if (a == u"objednavky")
-        kto = QStringLiteral("Objednávku");
-    else if (a == u"dod_zmluvy")
-        kto = QStringLiteral("Zmluvu");
-    else if (a == u"platobne")
-        kto = QStringLiteral("Poukaz");
-    else
-        kto = QStringLiteral("Doklad");
+    const QString kto = textAgendy(agenda(), {{"objednavky", "Objednávku"}, {"dod_zmluvy", "Zmluvu"}, {"platobne", "Poukaz"}},
+                                   QStringLiteral("Doklad"));
     return kto + QStringLiteral(" medzitým zmenil iný používateľ - zmena nie je zapísaná.\n") + zmeny.join(u'\n')
            + QStringLiteral("\n\nPrevziať uložený stav do formulára? Vaše zmeny v poliach, ktoré iný používateľ "
                             "nezmenil, zostanú; zmenu potom zapíšte znova cez OK.");
