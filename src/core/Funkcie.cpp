@@ -578,6 +578,15 @@ QString sufixRoka(const QString &year)
     return G_COST_CENTRE.isEmpty() ? year : year % u'_' % G_COST_CENTRE;
 }
 
+QString textAgendy(const QString &agenda, std::initializer_list<std::pair<const char *, const char *>> texty, const QString &inak)
+{
+    const QString a = agenda.trimmed().toLower();
+    for (const auto &[stem, text] : texty)
+        if (a == QLatin1String(stem))
+            return QString::fromUtf8(text);
+    return inak;
+}
+
 QString tabulkaAgendy(const QString &agenda)
 {
     return agenda.trimmed().toLower() + G_TABLE_SUFFIX;

@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 
 namespace sql {
@@ -333,3 +335,7 @@ QString sufixRoka(const QString &year);
 // document table names it through here, so forms, register, recomputation, prints and the
 // schema agree at an office with a cost centre too.
 QString tabulkaAgendy(const QString &agenda);
+// The text the pairs of agenda (a table's stem) and text give the agenda (trimmed, any case);
+// `inak` for an agenda not among them.
+QString textAgendy(const QString &agenda, std::initializer_list<std::pair<const char *, const char *>> texty,
+                   const QString &inak = QString());

@@ -231,30 +231,12 @@ QString RoznePlatobneOkno::podmienkaRozpoctu() const
 bool RoznePlatobneOkno::NAPLNDRUHPLATBY()
 {
     Control &combo = (*this)[QStringLiteral("CMBDRUHPLATBY")];
-    sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select druhplatby from druhplatby"));
-    sel.execute();
-    if (!SHOWSELERROR(sel, false, false)) {
-        if (G_NOTICE_WINDOW)
-            G_NOTICE_WINDOW->hide();
+    const std::optional<QStringList> druhy = hodnotyZoznamu(QStringLiteral("select druhplatby from druhplatby"), QStringLiteral("druhplatby"));
+    if (!druhy)
         return false;
-    }
-    QString prvy;
-    bool jePrvy = true;
-    if (sel.recCount() > 0) {
-        sel.first();
-        while (!sel.eof()) {
-            const QString druh = sel.value(QStringLiteral("druhplatby")).toString();
-            combo.addItem(druh);
-            if (jePrvy) {
-                prvy = druh;
-                jePrvy = false;
-            }
-            if (!sel.next())
-                break;
-        }
-    }
-    sel.close();
-    combo.setValue(prvy);
+    for (const QString &druh : *druhy)
+        combo.addItem(druh);
+    combo.setValue(druhy->value(0));
     return true;
 }
 

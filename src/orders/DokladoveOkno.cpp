@@ -170,6 +170,22 @@ DokladoveOkno::ZOZNAM DokladoveOkno::zoznamRiadkov() const
     return z;
 }
 
+std::optional<QStringList> hodnotyZoznamu(const QString &statement, const QString &stlpec)
+{
+    const std::unique_ptr<sql::Select> sel = vyberNaSpojeni(G_READ_CONNECTION, statement);
+    if (!sel) {
+        if (G_NOTICE_WINDOW)
+            G_NOTICE_WINDOW->hide();
+        return std::nullopt;
+    }
+    QStringList hodnoty;
+    if (sel->recCount() > 0)
+        for (sel->first(); !sel->eof(); sel->next())
+            hodnoty << sel->value(stlpec).toString();
+    sel->close();
+    return hodnoty;
+}
+
 bool DokladoveOkno::NAPLNCMBROZP()
 {
     const ZOZNAM z = zoznamRiadkov();
@@ -180,26 +196,15 @@ bool DokladoveOkno::NAPLNCMBROZP()
         return false;
     const QString stmt = stmtZoznamuRozpoctu(z.pracovna, z.podmienka, z.poradie);
 
-    sql::Select sel(*G_READ_CONNECTION, stmt);
-    sel.execute();
-    if (!SHOWSELERROR(sel, false, false)) {
-        if (G_NOTICE_WINDOW)
-            G_NOTICE_WINDOW->hide();
+    const std::optional<QStringList> riadky = hodnotyZoznamu(stmt, QStringLiteral("riadrozp"));
+    if (!riadky)
         return false;
-    }
     bool maMimo = false;
-    if (sel.recCount() > 0) {
-        sel.first();
-        while (!sel.eof()) {
-            const QString r = sel.value(QStringLiteral("riadrozp")).toString();
-            combo.addItem(r);
-            if (r.left(6) == u"999999")
-                maMimo = true;
-            if (!sel.next())
-                break;
-        }
+    for (const QString &r : *riadky) {
+        combo.addItem(r);
+        if (r.left(6) == u"999999")
+            maMimo = true;
     }
-    sel.close();
     if (z.mimoRozpoctu && (!z.pracovna || !maMimo))
         combo.addItem(QStringLiteral("999999 ") + LEFTJUSTIFY(QStringLiteral("Nerozpočtová položka"), 40) +
                       QStringLiteral("          9999    "));
@@ -499,16 +504,8 @@ bool DokladoveOkno::ZAKAZANE(const QVariant &tmst, double amount)
 
 QString DokladoveOkno::zmenenyMedzitym(const QStringList &zmeny) const
 {
-    const QString a = agenda().trimmed().toLower();
-    QString kto;
-    if (a == u"objednavky")
-        kto = QStringLiteral("Objednávku");
-    else if (a == u"dod_zmluvy")
-        kto = QStringLiteral("Zmluvu");
-    else if (a == u"platobne")
-        kto = QStringLiteral("Poukaz");
-    else
-        kto = QStringLiteral("Doklad");
+    const QString kto = textAgendy(agenda(), {{"objednavky", "Objednávku"}, {"dod_zmluvy", "Zmluvu"}, {"platobne", "Poukaz"}},
+                                   QStringLiteral("Doklad"));
     return kto + QStringLiteral(" medzitým zmenil iný používateľ - zmena nie je zapísaná.\n") + zmeny.join(u'\n')
            + QStringLiteral("\n\nPrevziať uložený stav do formulára? Vaše zmeny v poliach, ktoré iný používateľ "
                             "nezmenil, zostanú; zmenu potom zapíšte znova cez OK.");

@@ -67,6 +67,10 @@ std::optional<qlonglong> dalsieCisloDokladu(sql::Connection &connection, const Q
 // within the save's transaction, right after the update that named the row.
 bool dokladChyba(const QString &tabulka, const QString &kluc, const QString &sprava);
 
+// The values of the statement's column in the order read, on the read connection: a form's
+// list offers them. Nothing after a failure (shown, the notice window hidden).
+std::optional<QStringList> hodnotyZoznamu(const QString &statement, const QString &stlpec);
+
 // The fonts and colours of the document forms' control tables, and the values of their
 // tables as the statements write them and the loads read them.
 namespace doklad {

@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <optional>
+
 namespace {
 
 const QString koniecRiadku = QStringLiteral("\r\n");
@@ -102,6 +104,28 @@ QString dokladInsert(const QString &id, const QString &tmst, const Objednavka &o
            + tabulkaAgendy(QStringLiteral("OBJEDNAVKY")) + QStringLiteral(" where tmst=") + q(tmst);
 }
 
+// What both ways into the document flow start from: the moment, the clerk's name, the order
+// and the flow's new key (`lindavka`: the names and the order as that office keeps them).
+struct NovyObeh {
+    QString cas, menoZadavatela, id;
+    Objednavka o;
+};
+
+// Nothing where the order is in the flow already or no key could be had.
+std::optional<NovyObeh> novyObeh(const QString &tmst, bool lindavka)
+{
+    NovyObeh n;
+    n.cas = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    n.menoZadavatela = menoUzivatela(G_LOGGED_USER, lindavka);
+    n.o = nacitaj(tmst, lindavka);
+    if (uzExistuje(tmst, n.o.evc))
+        return std::nullopt;
+    n.id = G_SHELL->ZISTITIMESTAMP();
+    if (n.id.isEmpty())
+        return std::nullopt;
+    return n;
+}
+
 } // namespace
 
 bool KONTROLAPOCTUOBJEDNAVOK(const QString &tmst)
@@ -127,14 +151,11 @@ bool obehDokladovBezLindavka(const QString &tmst)
 {
     if (!predpoklady(tmst))
         return false;
-    const QString cas = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
-    const QString menoZadavatela = menoUzivatela(G_LOGGED_USER, false);
-    const Objednavka o = nacitaj(tmst, false);
-    if (uzExistuje(tmst, o.evc))
+    const std::optional<NovyObeh> novy = novyObeh(tmst, false);
+    if (!novy)
         return false;
-    const QString id = G_SHELL->ZISTITIMESTAMP();
-    if (id.isEmpty())
-        return false;
+    const QString &cas = novy->cas, &menoZadavatela = novy->menoZadavatela, &id = novy->id;
+    const Objednavka &o = novy->o;
     Transakcia t;
     if (!G_SHELL->STMTEXEC(dokladInsert(id, tmst, o, QString())))
         return false;
@@ -161,15 +182,11 @@ bool obehDokladov(const QString &tmst)
     const QString menoPredn = menoUzivatela(loginPredn, true);
     const QString menoStaro = menoUzivatela(loginStaro, true);
     const QString menoVedfo = menoUzivatela(loginVedfo, true);
-    const QString cas = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
-    const QString menoZadavatela = menoUzivatela(G_LOGGED_USER, true);
-
-    const Objednavka o = nacitaj(tmst, true);
-    if (uzExistuje(tmst, o.evc))
+    const std::optional<NovyObeh> novy = novyObeh(tmst, true);
+    if (!novy)
         return false;
-    const QString id = G_SHELL->ZISTITIMESTAMP();
-    if (id.isEmpty())
-        return false;
+    const QString &cas = novy->cas, &menoZadavatela = novy->menoZadavatela, &id = novy->id;
+    const Objednavka &o = novy->o;
     const QString vlozene = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.000");
 
     const QString kroky = QStringLiteral("Insert into DOKLADY_FLOW select ") + q(id) + QStringLiteral(" ,'Objednávka',")

@@ -61,14 +61,8 @@ W_FAKTURY_SUB::W_FAKTURY_SUB(QWidget *owner, int controlId, const QString &agend
 
 void W_FAKTURY_SUB::POSTINIT(const QString &agenda)
 {
-    const QString a = agenda.trimmed().toLower();
-    QString caption;
-    if (a == u"objednavky")
-        caption = QStringLiteral("Číslo obj.");
-    else if (a == u"rozne")
-        caption = QStringLiteral("Číslo rôzne");
-    else if (a == u"platobne")
-        caption = QStringLiteral("Číslo platobné");
+    const QString caption =
+        textAgendy(agenda, {{"objednavky", "Číslo obj."}, {"rozne", "Číslo rôzne"}, {"platobne", "Číslo platobné"}});
     if (!caption.isEmpty())
         browser()->setColumnCaption(QStringLiteral("objed"), caption);
 }

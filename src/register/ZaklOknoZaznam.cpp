@@ -179,17 +179,10 @@ void zrusFormulare() { formulare().clear(); }
 
 QString triedaFormulara(const QString &agendaName)
 {
-    const QString a = agendaName.trimmed().toLower();
-    if (a == u"objednavky")
-        return jeToInstalacia(QStringLiteral("Harvino")) ? QStringLiteral("W_OBJEDNAVKY15")
-                                                                                    : QStringLiteral("W_OBJEDNAVKY");
-    if (a == u"dod_zmluvy")
-        return QStringLiteral("W_DODZMLUVY");
-    if (a == u"rozne")
-        return QStringLiteral("W_ROZNE");
-    if (a == u"platobne")
-        return QStringLiteral("W_PLATOBNE");
-    return QString();
+    return textAgendy(agendaName, {{"objednavky", jeToInstalacia(QStringLiteral("Harvino")) ? "W_OBJEDNAVKY15" : "W_OBJEDNAVKY"},
+                                   {"dod_zmluvy", "W_DODZMLUVY"},
+                                   {"rozne", "W_ROZNE"},
+                                   {"platobne", "W_PLATOBNE"}});
 }
 
 QString selectRiadku(const QString &agenda, const QString &key, bool deleted)

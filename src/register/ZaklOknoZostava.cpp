@@ -19,18 +19,18 @@ QString schemaZostavy()
 
 ZostavaAgendy zostavaPreAgendu(const QString &agenda)
 {
-    if (agenda == QLatin1String("objednavky"))
-        return {QStringLiteral("Objednavky"), QStringLiteral("objednavky_rpt"), QStringLiteral("Objednavky_rpt.RPT"),
-                QStringLiteral("Zostava objednávok"), QStringLiteral("Zostava objednávok")};
-    if (agenda == QLatin1String("dod_zmluvy"))
-        return {QStringLiteral("dod_zmluvy"), QStringLiteral("dod_zmluvy_rpt"), QStringLiteral("dod_zmluvy_rpt.RPT"),
-                QStringLiteral("Zostava dodávateľských zmlúv"), QStringLiteral("Zostava dodávateľských zmlúv")};
-    if (agenda == QLatin1String("rozne"))
-        return {QStringLiteral("rozne"), QStringLiteral("rozne_rpt"), QStringLiteral("rozne_rpt.RPT"),
-                QStringLiteral("Zostava Rôzne"), QStringLiteral("Zostava Rôzne")};
-    if (agenda == QLatin1String("platobne"))
-        return {QStringLiteral("platobne"), QStringLiteral("platobne_rpt"), QStringLiteral("platobne_rpt.RPT"),
-                QStringLiteral("Zostava Platobné"), QStringLiteral("Zostava Platobné poukazy")};
+    // The agenda, its source table, report table, definition file, preview title and title.
+    static const char *const zostavy[][6] = {
+        {"objednavky", "Objednavky", "objednavky_rpt", "Objednavky_rpt.RPT", "Zostava objednávok", "Zostava objednávok"},
+        {"dod_zmluvy", "dod_zmluvy", "dod_zmluvy_rpt", "dod_zmluvy_rpt.RPT", "Zostava dodávateľských zmlúv",
+         "Zostava dodávateľských zmlúv"},
+        {"rozne", "rozne", "rozne_rpt", "rozne_rpt.RPT", "Zostava Rôzne", "Zostava Rôzne"},
+        {"platobne", "platobne", "platobne_rpt", "platobne_rpt.RPT", "Zostava Platobné", "Zostava Platobné poukazy"},
+    };
+    for (const auto &z : zostavy)
+        if (agenda == QLatin1String(z[0]))
+            return {QString::fromUtf8(z[1]), QString::fromUtf8(z[2]), QString::fromUtf8(z[3]), QString::fromUtf8(z[4]),
+                    QString::fromUtf8(z[5])};
     return {};
 }
 

@@ -4,9 +4,24 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
 namespace report {
 
 namespace {
+
+// The value a word names among the choices (compared in any case); nothing for another word.
+template <typename T>
+std::optional<T> oneOf(const QString &word, std::initializer_list<std::pair<const char *, T>> choices)
+{
+    const QString w = word.toLower();
+    for (const auto &[name, value] : choices)
+        if (w == QLatin1String(name))
+            return value;
+    return std::nullopt;
+}
 
 struct Entry
 {
@@ -222,25 +237,17 @@ private:
             if (e.key == u"name") {
                 def_.name = e.value;
             } else if (e.key == u"paper") {
-                const QString v = e.value.toUpper();
-                if (v == u"A4")
-                    def_.paper = QPageSize::A4;
-                else if (v == u"A3")
-                    def_.paper = QPageSize::A3;
-                else if (v == u"A5")
-                    def_.paper = QPageSize::A5;
-                else if (v == u"LETTER")
-                    def_.paper = QPageSize::Letter;
-                else
+                const auto paper = oneOf<QPageSize::PageSizeId>(
+                    e.value, {{"a4", QPageSize::A4}, {"a3", QPageSize::A3}, {"a5", QPageSize::A5}, {"letter", QPageSize::Letter}});
+                if (!paper)
                     return fail(e.line, QStringLiteral("paper is A4, A3, A5 or Letter, not \"%1\"").arg(e.value));
+                def_.paper = *paper;
             } else if (e.key == u"orientation") {
-                const QString v = e.value.toLower();
-                if (v == u"portrait")
-                    def_.orientation = QPageLayout::Portrait;
-                else if (v == u"landscape")
-                    def_.orientation = QPageLayout::Landscape;
-                else
+                const auto orientation =
+                    oneOf<QPageLayout::Orientation>(e.value, {{"portrait", QPageLayout::Portrait}, {"landscape", QPageLayout::Landscape}});
+                if (!orientation)
                     return fail(e.line, QStringLiteral("orientation is portrait or landscape, not \"%1\"").arg(e.value));
+                def_.orientation = *orientation;
             } else if (e.key == u"details") {
                 const QString v = e.value.toLower();
                 if (v != u"yes" && v != u"no")
@@ -363,16 +370,11 @@ private:
             const bool numericFormat = !c.format.isEmpty() && c.format.at(0) == u'9';
             c.align = numericFormat ? Align::Right : Align::Left;
             if (cells.size() > 3 && !cells[3].isEmpty()) {
-                const QString a = cells[3].toLower();
-                if (a == u"left")
-                    c.align = Align::Left;
-                else if (a == u"right")
-                    c.align = Align::Right;
-                else if (a == u"center")
-                    c.align = Align::Center;
-                else
+                const auto align = oneOf<Align>(cells[3], {{"left", Align::Left}, {"right", Align::Right}, {"center", Align::Center}});
+                if (!align)
                     return fail(e.line, QStringLiteral("column \"%1\": align is left, right or center, not \"%2\"")
                                             .arg(c.caption, cells[3]));
+                c.align = *align;
             }
             def_.columns.append(c);
         }

@@ -30,33 +30,19 @@ QDateTime serverNow()
 
 QString datePart(const QString &p)
 {
+    // Each part's name, then the abbreviations SQL Server takes for it.
+    static const char *const parts[][4] = {
+        {"year", "yy", "yyyy", nullptr},   {"month", "mm", "m", nullptr},        {"day", "dd", "d", nullptr},
+        {"hour", "hh", nullptr, nullptr},  {"minute", "mi", "n", nullptr},       {"second", "ss", "s", nullptr},
+        {"dayofyear", "dy", "y", nullptr}, {"week", "wk", "ww", nullptr},        {"weekday", "dw", nullptr, nullptr},
+        {"quarter", "qq", "q", nullptr},   {"millisecond", "ms", nullptr, nullptr}, {"microsecond", "mcs", nullptr, nullptr},
+        {"iso_week", "isowk", "isoww", nullptr},
+    };
     const QString s = p.trimmed().toLower();
-    if (s == u"yy" || s == u"yyyy" || s == u"year")
-        return QStringLiteral("year");
-    if (s == u"mm" || s == u"m" || s == u"month")
-        return QStringLiteral("month");
-    if (s == u"dd" || s == u"d" || s == u"day")
-        return QStringLiteral("day");
-    if (s == u"hh" || s == u"hour")
-        return QStringLiteral("hour");
-    if (s == u"mi" || s == u"n" || s == u"minute")
-        return QStringLiteral("minute");
-    if (s == u"ss" || s == u"s" || s == u"second")
-        return QStringLiteral("second");
-    if (s == u"dy" || s == u"y" || s == u"dayofyear")
-        return QStringLiteral("dayofyear");
-    if (s == u"wk" || s == u"ww" || s == u"week")
-        return QStringLiteral("week");
-    if (s == u"dw" || s == u"weekday")
-        return QStringLiteral("weekday");
-    if (s == u"qq" || s == u"q" || s == u"quarter")
-        return QStringLiteral("quarter");
-    if (s == u"ms" || s == u"millisecond")
-        return QStringLiteral("millisecond");
-    if (s == u"mcs" || s == u"microsecond")
-        return QStringLiteral("microsecond");
-    if (s == u"isowk" || s == u"isoww" || s == u"iso_week")
-        return QStringLiteral("iso_week");
+    for (const auto &part : parts)
+        for (const char *name : part)
+            if (name && s == QLatin1String(name))
+                return QString::fromLatin1(part[0]);
     return s;
 }
 
