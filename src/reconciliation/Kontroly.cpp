@@ -342,11 +342,16 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
         // their sums by a whole number alone, where sums by number, partner and budget key
         // would be grouped and looked up by nine columns, eight of them texts compared by the
         // collation. The journal lines lead (each with its postings, then its invoice, then
-        // the document by its number), in the order the cross joins give.
+        // the document by its number), in the order the cross joins give. The partner is
+        // compared as stored as well (the same test: trailing blanks never count in a
+        // comparison), so that the engine finds the document by its number and partner in the
+        // documents' index that holds every column the join reads, where by the number alone
+        // it went through the index of the numbers to the table's row.
         pf.tabulka = QStringLiteral(" (select o.cislo as cislo_pl, sum(round(ro.sumaro,2)) as suma_pl from ") + riadky
                      + QStringLiteral(" cross join ") + ro + QStringLiteral(" ro cross join ") + zaplatene + QStringLiteral(" cross join ") + t
                      + QStringLiteral(" o where ") + zapocitane + QStringLiteral(" and o.cislo=fa.cislo_n and ") + orezMale(QStringLiteral("o.cislo"))
-                     + QStringLiteral("=fa.cislo_pl and ") + orezMale(QStringLiteral("o.rodcis")) + QStringLiteral("=fa.ico_pl and ")
+                     + QStringLiteral("=fa.cislo_pl and o.rodcis=fa.ico_pl and ") + orezMale(QStringLiteral("o.rodcis"))
+                     + QStringLiteral("=fa.ico_pl and ")
                      + rovnakyKluc(QStringLiteral("o"), QStringLiteral("ro")) + QStringLiteral(" group by o.cislo) pl");
         pf.podmienka = QStringLiteral("pl.cislo_pl=") + t + QStringLiteral(".cislo");
         return pf;
