@@ -133,6 +133,19 @@ protected:
         G_MAIL_COMPOSE_FULL = false;
         MailFixture::TearDown();
     }
+    // Two files no mail may take: one in a folder of its own (`elsewhere`), outside the folders
+    // the workstation sends files from, and the office's INI, one of the program's own.
+    void filesNotToSend(const QTemporaryDir &elsewhere, QStringList &paths)
+    {
+        ASSERT_TRUE(elsewhere.isValid());
+        QFile outside(elsewhere.filePath(QStringLiteral("cudzi.pdf")));
+        ASSERT_TRUE(outside.open(QIODevice::WriteOnly) && outside.write("%PDF") == 4);
+        outside.close();
+        if (!QFile::exists(filePath(QStringLiteral("objednavky.ini")))) {
+            ASSERT_TRUE(writeFile(QStringLiteral("objednavky.ini"), "[GENERAL]\r\n"));
+        }
+        paths = {outside.fileName(), filePath(QStringLiteral("objednavky.ini"))};
+    }
 
     void settings(quint16 pop, quint16 smtp, bool headers = false, bool deleteMail = false, double delay = 0)
     {
@@ -342,15 +355,11 @@ TEST_F(MailWindows, TheMailKeyIsTheWorkstationsSettingAndWithoutOneNoPasswordIsR
 TEST_F(MailWindows, NothingLeavesUnasked_AMailWhoseStoredAttachmentLiesElsewhereIsNotSent)
 {
     QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    QFile outside(elsewhere.filePath(QStringLiteral("cudzi.pdf")));
-    ASSERT_TRUE(outside.open(QIODevice::WriteOnly) && outside.write("%PDF") == 4);
-    outside.close();
-    if (!QFile::exists(filePath(QStringLiteral("objednavky.ini"))))
-        ASSERT_TRUE(writeFile(QStringLiteral("objednavky.ini"), "[GENERAL]\r\n"));
+    QStringList notToSend;
+    ASSERT_NO_FATAL_FAILURE(filesNotToSend(elsewhere, notToSend));
     open();
     settings(closedPort(), closedPort());
-    for (const QString &path : {outside.fileName(), filePath(QStringLiteral("objednavky.ini"))}) {
+    for (const QString &path : std::as_const(notToSend)) {
         SCOPED_TRACE(path.toStdString());
         CEmail mail = letter(QStringLiteral("Zmluva"));
         net::Attachment attachment;
@@ -521,13 +530,9 @@ TEST_F(MailWindows, ComposeSendsFromTheOutboxAndAFailedSendIsNeitherMarkedNorSto
     // A file outside the folders the workstation sends files from, or one of the program's
     // own, is not attached.
     QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    QFile outside(elsewhere.filePath(QStringLiteral("cudzi.pdf")));
-    ASSERT_TRUE(outside.open(QIODevice::WriteOnly) && outside.write("%PDF") == 4);
-    outside.close();
-    if (!QFile::exists(filePath(QStringLiteral("objednavky.ini"))))
-        ASSERT_TRUE(writeFile(QStringLiteral("objednavky.ini"), "[GENERAL]\r\n"));
-    for (const QString &path : {outside.fileName(), filePath(QStringLiteral("objednavky.ini"))}) {
+    QStringList notToSend;
+    ASSERT_NO_FATAL_FAILURE(filesNotToSend(elsewhere, notToSend));
+    for (const QString &path : std::as_const(notToSend)) {
         presenter->answerFile(path);
         compose->ATTACHBUTTON();
         EXPECT_EQ(compose->NATTACHMENTS, 2u);
