@@ -148,8 +148,10 @@ void zapecatHesloPosty(const char *column, const QString &stored, const QStringL
         return;
     const QString update = QStringLiteral("update EmailConfig set %1=").arg(QLatin1String(column)) + sql::quote(sealed)
                            + QStringLiteral(" where %1=").arg(QLatin1String(column)) + sql::quote(stored);
-    if (!EMAILSTMTEXEC(update, false) || !EMAILCOMMIT())
+    if (!EMAILSTMTEXEC(update, false))
         EMAILROLLBACK();
+    else
+        EMAILCOMMIT();
 }
 
 } // namespace
@@ -224,9 +226,15 @@ bool EMAILSTMTEXEC(const QString &statement, bool showErrors)
     return vykonajNaSpojeni(writeConnection(), statement, showErrors);
 }
 
+// A commit the database refuses is rolled back at once: left pending, what it did not store
+// would hold the other workstations' writes and be stored, or lost, with the next commit.
 bool EMAILCOMMIT()
 {
-    return ukonciNaSpojeni(writeConnection(), &sql::Connection::commit);
+    if (ukonciNaSpojeni(writeConnection(), &sql::Connection::commit))
+        return true;
+    if (sql::Connection *spojenie = writeConnection())
+        spojenie->rollback();
+    return false;
 }
 
 void EMAILROLLBACK()
@@ -266,7 +274,8 @@ bool GETEMAILCONFIG()
             EMAILROLLBACK();
             return false;
         }
-        EMAILCOMMIT();
+        if (!EMAILCOMMIT())
+            return false;
         select = EMAILSQLSEL(statement);
         if (!select)
             return false;

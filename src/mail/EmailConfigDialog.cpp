@@ -151,11 +151,9 @@ void EMAILCONFIG::PBOK()
         EMAILROLLBACK();
         return;
     }
-    if (!EMAILCOMMIT()) {
-        // Not saved: the dialog stays open with what the user typed.
-        EMAILROLLBACK();
+    // Not saved (the commit rolled back): the dialog stays open with what the user typed.
+    if (!EMAILCOMMIT())
         return;
-    }
     GETEMAILCONFIG();
     if (auto *timerOwner = dynamic_cast<MailTimerOwner *>(owner())) {
         timerOwner->KILLTHETIMER();

@@ -8,6 +8,8 @@
 #include "mail_fixture.h"
 #include "support/older_seal.h"
 
+#include <sqlite3.h>
+
 using gui::Answer;
 
 class MailSettings : public MailFixture
@@ -184,6 +186,31 @@ TEST_F(MailSettings, StatementsMonitorErrorsAndEmptyStatements)
     EXPECT_EQ(presenter->boxes()[0].buttons, gui::Buttons::YesNo);
     G_SQL_MONITOR = false;
     EXPECT_EQ(value(QStringLiteral("select DELAY from EmailConfig")).toInt(), 5);
+}
+
+// A commit of the settings that the database refuses leaves nothing pending on the write
+// connection: the change is gone, not stored with whatever commits next on that connection.
+TEST_F(MailSettings, ARefusedCommitOfTheSettingsIsRolledBack)
+{
+    const int before = value(QStringLiteral("select DELAY from EmailConfig")).toInt();
+    // Every change of the settings drags a row whose deferred reference the commit refuses.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(filePath(QStringLiteral("objednavky.db")).toUtf8().constData(), &db), SQLITE_OK);
+    const int made = sqlite3_exec(db,
+                                  "create table nikde (x int primary key);"
+                                  "create table zlyhanie (c int references nikde(x) deferrable initially deferred);"
+                                  "create trigger zlyhanie_commitu after update on EmailConfig begin insert into zlyhanie values (1); end;",
+                                  nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(made, SQLITE_OK);
+    ASSERT_TRUE(sql::Statement(*G_WRITE_CONNECTION, QStringLiteral("PRAGMA foreign_keys=ON")).execute());
+
+    ASSERT_TRUE(EMAILSTMTEXEC(QStringLiteral("update EmailConfig set DELAY = ") + QString::number(before + 7)));
+    EXPECT_FALSE(EMAILCOMMIT());
+    EXPECT_FALSE(presenter->boxes().empty());
+    // The connection's next commit stores nothing of the refused change.
+    EXPECT_TRUE(G_WRITE_CONNECTION->commit());
+    EXPECT_EQ(value(QStringLiteral("select DELAY from EmailConfig")).toInt(), before);
 }
 
 TEST_F(MailSettings, DialUpNotifications)
