@@ -34,6 +34,10 @@
 #include <functional>
 #include "support/test_paths.h"
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 using gui::Answer;
 
 namespace {
@@ -1177,3 +1181,39 @@ TEST_F(MailWindows, BodyLinksWalkTheMailsOwnPlacesBackAndForth)
     EXPECT_EQ(browser->history(), (QStringList{QString(), QStringLiteral("dole")}));
     EXPECT_TRUE(presenter->boxes().empty());
 }
+
+#ifdef Q_OS_UNIX
+// The mail's print file is the process's own: a link someone placed as Email.txt in the shared
+// temporary folder leads the print nowhere, and the file is its owner's alone.
+TEST_F(MailWindows, ThePrintFileIsPrivateAndFollowsNoLinkPlacedForIt)
+{
+    QTemporaryDir elsewhere;
+    QFile target(elsewhere.filePath(QStringLiteral("cudzi.txt")));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly) && target.write("povodny") == 7);
+    target.close();
+    const QString placed = GETTEMPFILEPATH() + QStringLiteral("Email.txt");
+    const bool ownLink = !QFileInfo::exists(placed) && !QFileInfo(placed).isSymLink()
+                         && QFile::link(target.fileName(), placed);
+    open();
+    auto *compose = composeNewMail();
+    ASSERT_NE(compose, nullptr);
+    (*compose)["SUBJECTSLE"].setValue(QStringLiteral("Tlac listu"));
+    compose->PRINTMAIL();
+    const QString printed = EMAILCOMPOSEDIALOG::printFilePath();
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_NE(QFileInfo(printed).absolutePath(), QFileInfo(placed).absolutePath());
+    EXPECT_EQ(QFile::permissions(printed) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QFile::permissions(QFileInfo(printed).absolutePath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup
+                                                                      | QFileDevice::ExeOther | QFileDevice::ExeGroup),
+              QFileDevice::Permissions());
+    QFile back(printed);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(back.readAll().contains("Tlac listu"));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("povodny"));
+    if (ownLink)
+        QFile::remove(placed);
+}
+
+#endif
