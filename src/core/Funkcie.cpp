@@ -470,29 +470,31 @@ QString archivStanice()
     return nastavenieStanice(QStringLiteral("DMS"));
 }
 
-bool jeVPriecinku(const QString &path, const QString &folder)
+QString skutocnaCesta(const QString &windowsPath)
 {
-    if (path.trimmed().isEmpty() || folder.trimmed().isEmpty())
-        return false;
+    if (windowsPath.trimmed().isEmpty())
+        return {};
     // A path with ".." parts leads no one knows where once links are taken into account; a
     // path not there yet is judged by the nearest folder of it that is.
-    const auto skutocna = [](const QString &windowsPath) -> QString {
-        const QString mapped = os::mapPath(windowsPath.trimmed());
-        if (mapped.split(u'/').contains(QStringLiteral("..")))
-            return QString();
-        QString rest;
-        QFileInfo info(mapped);
-        if (info.exists())
-            return info.canonicalFilePath();
-        info = QFileInfo(info.absoluteFilePath());
-        while (!info.exists() && !info.isRoot() && !info.fileName().isEmpty()) {
-            rest = u'/' + info.fileName() + rest;
-            info = QFileInfo(info.absolutePath());
-        }
-        return info.exists() ? info.canonicalFilePath() + rest : QString();
-    };
-    const QString root = skutocna(folder);
-    const QString file = skutocna(path);
+    const QString mapped = os::mapPath(windowsPath.trimmed());
+    if (mapped.split(u'/').contains(QStringLiteral("..")))
+        return QString();
+    QString rest;
+    QFileInfo info(mapped);
+    if (info.exists())
+        return info.canonicalFilePath();
+    info = QFileInfo(info.absoluteFilePath());
+    while (!info.exists() && !info.isRoot() && !info.fileName().isEmpty()) {
+        rest = u'/' + info.fileName() + rest;
+        info = QFileInfo(info.absolutePath());
+    }
+    return info.exists() ? info.canonicalFilePath() + rest : QString();
+}
+
+bool jeVPriecinku(const QString &path, const QString &folder)
+{
+    const QString root = skutocnaCesta(folder);
+    const QString file = skutocnaCesta(path);
     return !root.isEmpty() && !file.isEmpty() && file.startsWith(root.endsWith(u'/') ? root : root + u'/', os::fileNameCase());
 }
 

@@ -151,6 +151,10 @@ QString archivStanice();
 // Whether the file lies inside the folder (both as the system writes them) as this computer
 // sees them with every link resolved: neither ".." parts nor a link that leads out get past.
 bool jeVPriecinku(const QString &path, const QString &folder);
+// The path (as the system writes it) as this computer sees it with every link resolved; a
+// part not there yet is kept as written after the nearest folder of it that is. Empty for an
+// empty path and one with ".." parts.
+QString skutocnaCesta(const QString &windowsPath);
 // What to add to a refusal when the workstation names no archive root.
 QString chybaArchivuStanice();
 // The folder of the attachments this workstation sends out (an order's scan to the public
