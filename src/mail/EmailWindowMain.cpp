@@ -552,7 +552,10 @@ bool EMAILWINDOWMAIN::SENDEMAILS(const QList<int> &records, double totalSize)
     MYSMTP smtp(this, nullptr, mailSetting(mailSmtpServer).toString());
     smtp.SecureSMTP = mailSetting(mailSmtpAuth).toBool();
     // The log-on's password was not read without the mail key: every mail stays unsent.
-    if (const QString problem = emailChybaKluca(); smtp.SecureSMTP && !problem.isEmpty()) {
+    QString problem = emailChybaKluca();
+    if (problem.isEmpty())
+        problem = emailStarsiTvar(QStringLiteral("SMTPPASSWD"));
+    if (smtp.SecureSMTP && !problem.isEmpty()) {
         OZT(QStringLiteral("Zabezpečenie pošty"), problem);
         return false;
     }

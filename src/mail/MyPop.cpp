@@ -104,7 +104,10 @@ bool MYPOP::check(const net::Error &error)
 bool MYPOP::LogOn(const QString &account, const QString &password)
 {
     // The settings' password was not read without the mail key: no log-on with an empty one.
-    if (const QString problem = emailChybaKluca(); !problem.isEmpty()) {
+    QString problem = emailChybaKluca();
+    if (problem.isEmpty())
+        problem = emailStarsiTvar(QStringLiteral("PASSWORD"));
+    if (!problem.isEmpty()) {
         OZT(QStringLiteral("Zabezpečenie pošty"), problem);
         error_ = net::Error{net::ErrorKind::Authentication, problem, {}};
         return false;
@@ -208,6 +211,18 @@ bool MYSMTP::SendMail()
     settings.password = PassWord;
     const QString sender = Email.fromAddress.trimmed();
     settings.helloName = sender.contains(u'@') ? sender.section(u'@', 1) : QString();
+    // A log-on's password that was not read (no key, another key, an older form) is not sent
+    // empty in its place.
+    QString problem;
+    if (SecureSMTP)
+        problem = emailChybaKluca();
+    if (problem.isEmpty() && SecureSMTP)
+        problem = emailStarsiTvar(QStringLiteral("SMTPPASSWD"));
+    if (!problem.isEmpty()) {
+        OZT(QStringLiteral("Zabezpečenie pošty"), problem);
+        error_ = net::Error{net::ErrorKind::Authentication, problem, {}};
+        return false;
+    }
     net::SmtpClient client(settings);
     client.setStatusHandler([this](int code, const QString &text) { return INTERNETSTATUS(code, text); });
     CEmail mail = Email;
