@@ -687,7 +687,9 @@ void odvodNastavenia(const RiadokNastaveni &row)
     if (G_TEMPLATE_DIR.isEmpty())
         G_TEMPLATE_DIR = QStringLiteral("c:\\morvaxe\\ObjednavkyVzory");
     G_TEMPLATE_TYPE = nastavenie(QStringLiteral("TypVzor"));
-    G_PRINT_OUTPUT_DIR = nastavenie(QStringLiteral("HRMTLAC"));
+    // The documents' folder (written to, and a folder files are sent from when PRILOHY is
+    // not set) is the workstation's own setting too, on both start paths.
+    G_PRINT_OUTPUT_DIR = nastavenieStanice(QStringLiteral("HRMTLAC"));
     if (G_PRINT_OUTPUT_DIR.isEmpty())
         G_PRINT_OUTPUT_DIR = QStringLiteral("c:\\tlac\\hrmtlac");
     else if (G_PRINT_OUTPUT_DIR.compare(QStringLiteral("c:\\tlac"), Qt::CaseInsensitive) == 0)

@@ -139,7 +139,8 @@ extern QString G_TEMPLATE_DIR;
 extern QString G_TEMPLATE_TYPE;
 extern QString G_PRINT_OUTPUT_DIR;
 // The folder the merged documents are saved into and shown from: c:\tlac, or, when the
-// print output folder (setting HRMTLAC) is relative ("tlac"), that folder in the office's
+// print output folder (setting HRMTLAC of the workstation's INI, never the office database)
+// is relative ("tlac"), that folder in the office's
 // working folder (without a last part "hrmtlac", the merge table's own folder).
 QString tlacovyPriecinok();
 // The archive root a file that a row of the office database names may be deleted, opened or

@@ -221,4 +221,54 @@ TEST_F(ReceivedMail, NoMailChoosesTheSettings)
     }
 }
 
+// On a start with uziv.ini the folders come from PARAMEUR.INI, never from the parameter table:
+// rows naming the documents', attachments', archive's, templates' and mail store's folders,
+// the hosts and clear-text mail change none of them.
+TEST_F(ReceivedMail, FoldersOfAUzivIniStartComeFromTheWorkstationNeverFromTheDatabase)
+{
+    // A PARAMEUR.INI without the documents' folder: the default holds, not the table's row.
+    const QString parameur = QDir(dir_.path()).filePath(QStringLiteral("PARAMEUR.INI"));
+    QFile f(parameur);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    f.close();
+    lines.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("HRMTLAC=")); });
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lines.join(u'\n').toUtf8());
+    f.close();
+
+    ASSERT_NO_FATAL_FAILURE(spusti(true));
+    const std::pair<const char *, const char *> rows[] = {
+        {"HRMTLAC", "vzory\\hrmtlac"}, {"PRILOHY", "/"}, {"DMS", "/"}, {"TlacVzor", "/"}, {"EMAIL_PRIECINOK", "."},
+        {"EMAIL_SERVERY", "zly.example.com"}, {"SLUZBY_SERVERY", "zly.example.com"}, {"EMAIL_BEZ_SIFROVANIA", "ano"}};
+    for (const auto &[kod, hodnota] : rows) {
+        sql::Statement insert(*G_WRITE_CONNECTION, QStringLiteral("insert into PARAMSAM (KOD, HODNOTA) values (")
+                                                       + sql::quote(QString::fromLatin1(kod)) + u','
+                                                       + sql::quote(QString::fromLatin1(hodnota)) + u')');
+        ASSERT_TRUE(insert.execute() && G_WRITE_CONNECTION->commit());
+    }
+    ukonci();
+
+    ASSERT_NO_FATAL_FAILURE(spusti(true));
+    ASSERT_TRUE(g_startedWithUzivIni);
+    EXPECT_EQ(G_PRINT_OUTPUT_DIR, QStringLiteral("c:\\tlac\\hrmtlac"));
+    EXPECT_EQ(tlacovyPriecinok(), QStringLiteral("c:\\tlac"));
+    EXPECT_EQ(priecinokPriloh(), QStringLiteral("c:\\tlac"));
+    EXPECT_EQ(archivStanice(), QString());
+    EXPECT_EQ(G_TEMPLATE_DIR, QStringLiteral("vzory"));
+    EXPECT_EQ(priecinokPosty(), QDir(dir_.path()).filePath(QStringLiteral("posta")));
+    EXPECT_EQ(chybaPriecinkaPosty(), QString());
+    EXPECT_FALSE(mailClearTextAllowed());
+    net::Endpoint zly;
+    zly.host = QStringLiteral("zly.example.com");
+    zly.port = 110;
+    EXPECT_FALSE(mailServerProblem(zly).isEmpty());
+    // A file of the working folder is not one the workstation sends.
+    QFile subor(QDir(dir_.path()).filePath(QStringLiteral("zmluva.pdf")));
+    ASSERT_TRUE(subor.open(QIODevice::WriteOnly) && subor.write("%PDF") == 4);
+    subor.close();
+    EXPECT_FALSE(dovodNeodoslania(subor.fileName()).isEmpty());
+    ukonci();
+}
+
 } // namespace
