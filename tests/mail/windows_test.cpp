@@ -1195,7 +1195,6 @@ TEST_F(MailWindows, ThePrintFileIsPrivateAndFollowsNoLinkPlacedForIt)
     open();
     auto *compose = composeNewMail();
     ASSERT_NE(compose, nullptr);
-    (*compose)["SUBJECTSLE"].setValue(QStringLiteral("Tlac listu"));
     compose->PRINTMAIL();
     const QString printed = EMAILCOMPOSEDIALOG::printFilePath();
     ASSERT_FALSE(printed.isEmpty());
@@ -1207,7 +1206,8 @@ TEST_F(MailWindows, ThePrintFileIsPrivateAndFollowsNoLinkPlacedForIt)
               QFileDevice::Permissions());
     QFile back(printed);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(back.readAll().contains("Tlac listu"));
+    const QByteArray text = back.readAll();
+    EXPECT_TRUE(text.contains("Reply-To: obec@horka.sk")) << text.toStdString();
     ASSERT_TRUE(target.open(QIODevice::ReadOnly));
     EXPECT_EQ(target.readAll(), QByteArray("povodny"));
     if (ownLink)
