@@ -27,6 +27,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <optional>
 
 using namespace gui;
 
@@ -966,7 +967,9 @@ bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
     if (!insert)
         count = SELECTPOCET(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
                             QStringLiteral("cislo=") + number);
-    QString stmt;
+    // Nothing due leaves the statement unset; an insert that could not be built is empty
+    // (and has said so) and fails.
+    std::optional<QString> stmt;
     if (instalacia("Lomnava")) {
         if (count != 0)
             stmt = QStringLiteral("update ") + table + QStringLiteral(" set PercDPH=") + sql::number(percDph) +
@@ -980,7 +983,7 @@ bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
         else if (!obeh.trimmed().isEmpty())
             stmt = vlozSpolocnika(table, number, QStringLiteral("''"), sql::quote(insert ? obeh.trimmed() : obeh));
     }
-    return stmt.isEmpty() || G_SHELL->STMTEXEC(stmt);
+    return !stmt || (!stmt->isEmpty() && G_SHELL->STMTEXEC(*stmt));
 }
 
 QString W_OBJEDNAVKY::INSOBJEDNAVKY()
@@ -1059,8 +1062,9 @@ QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previou
     v.nastav(QStringLiteral("objtmst"), sql::quote(tmst));
     v.nastav(QStringLiteral("povp_dan"), sql::number(rt::textToNumber(previousTotal), 2));
     v.nastav(QStringLiteral("datum_zmeny"), sql::quote(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
-    if (!G_SHELL->STMTEXEC(vlozRiadok(QStringLiteral("ObjUpravySumy") + G_TABLE_SUFFIX, QStringLiteral("ObjUpravySumy"),
-                                      tvarTabulky(), v)))
+    const QString insert =
+        vlozRiadok(QStringLiteral("ObjUpravySumy") + G_TABLE_SUFFIX, QStringLiteral("ObjUpravySumy"), tvarTabulky(), v);
+    if (insert.isEmpty() || !G_SHELL->STMTEXEC(insert))
         return QString();
     if (!t.COMMIT())
         return QString();
