@@ -111,24 +111,6 @@ protected:
 
     QString zmazane() const { return tabulka(QStringLiteral("objednavky")) + QStringLiteral("_delete"); }
 
-    // An order on the line, in the orders' table or among the deleted ones: one item line of
-    // the amount.
-    void ulozObjednavku(const QString &table, const QString &key, int cislo, double suma)
-    {
-        const QString s = sql::number(suma, 2);
-        ASSERT_TRUE(exec(QStringLiteral("insert into ") + table
-                         + QStringLiteral(" (tmst, cislo, rodcis, priezvisko, ulica, pscmesto, prav, DatVystav, predmet1, mnozstvo1,"
-                                          " mj1, jcena1, spolu1, mnozstvo11, p_dan, uhrfakt, sumafakt, zvysp_dan, korekcia, od, sk,"
-                                          " tr, pt, pol, hs, ucet, zdroj, kodeu, cmbRozp, chktextova, MesiacPlnenia, chkzverejnit,"
-                                          " ico_rc, idzverejnene) values (")
-                         + sql::quote(key) + u',' + QString::number(cislo)
-                         + QStringLiteral(", '1', 'Kancelária Plus s.r.o.', 'Hlavná 45', '040 01 Košice', '.T.', '02.03.2026',"
-                                          " 'Služby', 1, 'ks', ")
-                         + s + u',' + s + QStringLiteral(", 1, ") + s + QStringLiteral(", 0, 0, ") + s
-                         + QStringLiteral(", 0, '01', '1', '1', '6', '637999', '0100', '501000', '41', '1.1', 'Skúšobná položka',"
-                                          " '.F.', 3, '.F.', '46123457', 0)")));
-    }
-
     // The other document on the line: 1,000.00 stored as paid by a workstation's run, whose
     // payment the accounting system has since removed (it commits all of it again).
     void ulozStaryDoklad()
