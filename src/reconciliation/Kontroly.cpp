@@ -508,8 +508,17 @@ bool prepocet(const Agenda &a, const QString &tail)
     // line the postings paid there, as podielyPlatieb shares them: in the order the documents
     // were entered, each up to its own amount, whatever is left to the last. The documents of
     // a number are all of the agenda's, whatever the condition, so that a share does not depend
-    // on which of them a run recomputes.
-    const bool delit = sFakturami && !(objednavky && jedinecne);
+    // on which of them a run recomputes. Where no two documents share a number and partner
+    // (asked under the run's lock, as the documents' own join compares them), each document is
+    // the only one of its invoices and postings and takes them whole without a share.
+    bool delit = sFakturami && !(objednavky && jedinecne);
+    if (delit) {
+        sql::Select spolocne(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select RTrim(cislo) as c from ") + t
+                                                      + QStringLiteral(" where cislo is not null group by RTrim(cislo), RTrim(rodcis) having count(*)>1) d"));
+        if (!citaj(spolocne) || spolocne.recCount() == 0)
+            return false;
+        delit = spolocne.value(1).toLongLong() > 0;
+    }
     QString podielyFaktur, podielyPlatenych;
     if (delit) {
         const QString d = QStringLiteral("d");
