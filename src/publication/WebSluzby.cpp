@@ -545,6 +545,9 @@ void registrujWebSluzby()
 {
     static CakanieSluzbyWaiter waiter;
     services::setCallWaiter(&waiter);
+    // A file is judged again as the client opened it: a name changed into a link meanwhile
+    // leads nowhere else.
+    services::setSentFileCheck([](const QString &realPath) { return dovodNeodoslania(realPath); });
     rozsirenia().VERSIONCHECK = [](const QString &modul, const QString &verzia, const QString &adresar,
                                    const std::function<bool()> &suhlas) {
         return VERSIONCHECK(modul, verzia, adresar, suhlas);
