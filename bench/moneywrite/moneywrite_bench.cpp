@@ -18,6 +18,7 @@
 
 #include "bench_office.h"
 #include "budget/KontrolaVRozpocte.h"
+#include "budget/SpojeUctovnictva.h"
 #include "budget/ZapisPenazi.h"
 #include "core/Funkcie.h"
 #include "core/Shell.h"
@@ -79,7 +80,8 @@ qint64 number(const QString &statement)
 }
 
 // The line made to hold `count` orders: its orders past the first `count` moved to `spare`,
-// or orders of other lines (not of `keep`) moved onto it.
+// or orders of other lines (not of `keep`) moved onto it, the postings of its orders'
+// invoices with them.
 bool shape(Line &line, int count, const RiadokRozpoctu &spare, const RiadokRozpoctu &keep)
 {
     const QString on = line.riadok.podmienka();
@@ -96,6 +98,14 @@ bool shape(Line &line, int count, const RiadokRozpoctu &spare, const RiadokRozpo
                 + QStringLiteral(" where tmst in (select top ") + QString::number(count - now) + QStringLiteral(" tmst from ")
                 + orders() + QStringLiteral(" where hs not in ('1105','9999') and not (") + on + QStringLiteral(") and not (")
                 + keep.podmienka() + QStringLiteral(") order by tmst)")))
+        return false;
+    // The postings of the line's orders' invoices lie on the line, as the accounting system
+    // books an order's payments on its budget line.
+    if (!run(QStringLiteral("update ") + transRoku("trans_ro") + QStringLiteral(" set ")
+             + klucRiadku(line.riadok).replace(QStringLiteral(" and "), QStringLiteral(", "))
+             + QStringLiteral(" where IDPOLro in (select IDdc from ") + transRoku("trans_dc") + QStringLiteral(" where IDPAR in (select idvl from ")
+             + PREDPISY() + QStringLiteral(" where rtrim(objed) in (select convert(varchar(20), cislo) from ") + orders()
+             + QStringLiteral(" where") + on + QStringLiteral(")))")))
         return false;
     sql::Select key(*G_WRITE_CONNECTION, QStringLiteral("select top 1 tmst from ") + orders() + QStringLiteral(" where") + on
                                               + QStringLiteral(" order by tmst"));
