@@ -146,7 +146,19 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
 
     // The row the write names: a write that reached none is not saved.
     std::optional<StavDokladuNaRiadku> po;
-    if (!prepocitajDokladZapisu(agenda, v.kluc) || !precitajDoklad(agenda, v.kluc, &po))
+    if (!precitajDoklad(agenda, v.kluc, &po))
+        return v;
+    if (!po) {
+        OZT(QStringLiteral("Chyba pri zápise"),
+            QStringLiteral("Zápis nezapísal žiadny doklad (medzitým ho vymazal iný používateľ) - nič nebolo uložené."));
+        return v;
+    }
+    // What it commits now, worked out from the rows: with the documents of its line where the
+    // system's check counts that line (once, for both), else the document alone.
+    const bool kontroluje = z.kontrola && G_ACCOUNTING_CONTROL && !mimoRozpoctu(agenda, po->riadok);
+    const bool riadokPrepocitany = kontroluje && !z.inaKontrola;
+    if (!(riadokPrepocitany ? prepocitajRiadok(po->riadok, *G_WRITE_CONNECTION) : prepocitajDokladZapisu(agenda, v.kluc))
+        || !precitajDoklad(agenda, v.kluc, &po))
         return v;
     if (!po) {
         OZT(QStringLiteral("Chyba pri zápise"),
@@ -160,7 +172,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
         && !prepocitajRiadok(pred->riadok, *G_WRITE_CONNECTION))
         return v;
 
-    if (z.kontrola && G_ACCOUNTING_CONTROL && !mimoRozpoctu(agenda, po->riadok)) {
+    if (kontroluje) {
         // The write raises what the line commits when the document commits more on it than
         // before (all of it, for a document new on the line).
         const double predtym = pred && tenIstyRiadok(pred->riadok, po->riadok) ? pred->zavazok : 0.0;
@@ -173,7 +185,7 @@ VerdiktZapisu zapisPenazi(const ZapisPenazi &z)
         if (z.inaKontrola) {
             zakaz = z.inaKontrola(po->riadok, doklad, &v.rozpocet);
         } else {
-            v.rozpocet = overRozpocet(po->riadok, doklad, *G_WRITE_CONNECTION);
+            v.rozpocet = overRozpocet(po->riadok, doklad, *G_WRITE_CONNECTION, false);
             zakaz = v.rozpocet->zakaz;
         }
         // A check that failed refuses as a refusal does: nothing is enough budget unread.
