@@ -612,9 +612,10 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
     if (!SHOWSELERROR(*select, false, false))
         return nullptr;
     gui::Browse *browse = ZOZNAM->browser();
+    browse->show();
     if (select->recCount() == 0) {
+        // An empty list is an empty grid under its column captions, not a blank.
         select->close();
-        browse->hide();
         w["BTNPARUJ"].hide();
         ZOZNAM->useSelect(nullptr);
         zoznamSel_.reset();
@@ -624,7 +625,6 @@ W_ZAKL *W_ZAKL::METREFRES(const QVariant &position)
         STAVRIADOK();
         return nullptr;
     }
-    browse->show();
     if (!G_READ_ONLY_USER && !f.RBVYMAZANE && G_ACCOUNTING_CONTROL)
         w["BTNPARUJ"].show();
 
