@@ -204,10 +204,21 @@ protected:
                 keys(QString::fromLatin1(answer));
                 answered = waitForNoWindow(name, 4000);
             }
-            ASSERT_TRUE(answered) << answer << " did not answer " << name.toStdString();
+            ASSERT_TRUE(answered) << answer << " did not answer " << name.toStdString() << "; " << whereTheKeysGo().toStdString();
             QThread::msleep(1000);
             EXPECT_EQ(waitForActive(below), below);
         }
+    }
+
+    // Which window the window manager made active and which one the X server gives the keys
+    // to, by name: what a failure needs to tell whose the lost key was.
+    QString whereTheKeysGo()
+    {
+        const QString active = xdotool({QStringLiteral("getactivewindow")});
+        const QString focus = xdotool({QStringLiteral("getwindowfocus")});
+        return QStringLiteral("active %1 \"%2\", keyboard %3 \"%4\"")
+            .arg(active, xdotool({QStringLiteral("getwindowname"), active}), focus,
+                 xdotool({QStringLiteral("getwindowname"), focus}));
     }
 
     // A number the office's database gives for the select, read on a connection of the test's
