@@ -52,7 +52,8 @@ protected:
                                                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                                                    QStringLiteral("tcp")});
         ASSERT_TRUE(x_.process->waitForStarted(5000));
-        QDeadlineTimer deadline(10000);
+        // A loaded machine may take the server a while to start; it is waited for, not timed.
+        QDeadlineTimer deadline(90000);
         while (!x_.process->canReadLine() && !deadline.hasExpired())
             x_.process->waitForReadyRead(200);
         const QString number = QString::fromLatin1(x_.process->readLine()).trimmed();
