@@ -88,10 +88,11 @@ int firstTypedPlace(const QString &inputMask)
     return i < 0 ? 0 : i;
 }
 
-// A single-line edit as the clerk's desktop has it. Reached with the keyboard, its whole
-// text is selected, so typing replaces it, in a field with a picture as in any other. A click
-// into an empty field with a picture starts the typing at its first place, wherever the
-// click landed among the blanks.
+// A single-line edit as the clerk's desktop has it. Reached with the keyboard, by its window
+// opening or coming back to the front, or put there by the program (back into a field a
+// question asked about), its whole text is selected, so typing replaces it, in a field with a
+// picture as in any other. A click places the cursor where it lands; in an empty field with a
+// picture it starts the typing at its first place, wherever the click landed among the blanks.
 class FieldEdit : public QLineEdit
 {
 public:
@@ -102,8 +103,7 @@ protected:
     {
         QLineEdit::focusInEvent(event);
         const Qt::FocusReason r = event->reason();
-        if (!inputMask().isEmpty()
-            && (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason))
+        if (r != Qt::MouseFocusReason && r != Qt::PopupFocusReason)
             selectAll();
     }
     void mousePressEvent(QMouseEvent *event) override
