@@ -129,17 +129,38 @@ std::optional<QVariantList> jsonRow(const QString &text, qsizetype columns)
     return values.toVariantList();
 }
 
-// A logged row's digest: the first 8 bytes of the SHA-256 of its log entry's text (the JSON
-// array the log's triggers write of its logged columns). A table's digest is the sum of its
-// rows' digests modulo 2^64, in any order; the table's side is worked out by the function
-// chg_digest over json_array of the same columns, so that a row read from the table and the
-// same row read from the log give the same text, and so the same digest.
+// A logged row's digest: a 64-bit hash of its log entry's text (the JSON array the log's
+// triggers write of its logged columns). A table's digest is the sum of its rows' digests
+// modulo 2^64, in any order; the table's side is worked out by the function chg_digest over
+// json_array of the same columns, so that a row read from the table and the same row read
+// from the log give the same text, and so the same digest. The hash tells rows written unseen
+// from the log's (an accident of another program), not a forger: a program that can write
+// the file can write the states too. It takes the text eight bytes at a time, each word
+// multiplied in and rotated, its length in, and mixes the result through to every bit (the
+// constants and steps of the well-known 64-bit hashes): on rows of this size some fifty times
+// faster than SHA-256, which made the check cost more than the run it let be made for some
+// documents.
 quint64 rowDigest(QByteArrayView text)
 {
-    const QByteArray h = QCryptographicHash::hash(text, QCryptographicHash::Sha256);
-    quint64 d = 0;
-    std::memcpy(&d, h.constData(), sizeof d);
-    return d;
+    constexpr quint64 p1 = 0x9E3779B185EBCA87ULL, p2 = 0xC2B2AE3D27D4EB4FULL, p3 = 0x165667B19E3779F9ULL;
+    const auto rotl = [](quint64 x, int r) { return (x << r) | (x >> (64 - r)); };
+    quint64 h = p3 + quint64(text.size());
+    qsizetype i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        quint64 w = 0;
+        std::memcpy(&w, text.data() + i, 8);
+        h = rotl(h ^ rotl(w * p2, 31) * p1, 27) * p1 + p3;
+    }
+    quint64 tail = 0;
+    if (i < text.size())
+        std::memcpy(&tail, text.data() + i, std::size_t(text.size() - i));
+    h = rotl(h ^ rotl((tail + quint64(text.size() - i)) * p2, 31) * p1, 27) * p1 + p3;
+    h ^= h >> 33;
+    h *= p2;
+    h ^= h >> 29;
+    h *= p3;
+    h ^= h >> 32;
+    return h;
 }
 
 // A digest moved by a log entry: its row before taken out, its row after put in (an insert
