@@ -424,32 +424,22 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
 
 // The year's paid invoices naming several documents by their pairing column (`stlpec`), each
 // id with its list of numbers, in the order of their ids; `podmienka` narrows them further.
-// Nothing where the read failed (reported). They are found only by passing over the year's
-// invoices, so this process keeps what it read and reads them again only where the invoices
-// may have changed since (citajPriZmene): a money write and the recomputations of its lines
-// read them once while no invoice is written.
+// Nothing where the read failed (reported). Read at every run, as the invoices stand under the
+// run's lock: an invoice written by a program that leaves no trace in the change counters counts
+// at once, so no kept list is trusted.
 using FakturyViacerych = std::vector<std::pair<QString, QString>>;
 std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QString &podmienka)
 {
-    static QHash<QString, FakturyViacerych> precitane;
-    const QString prikaz = QStringLiteral("select ") + stlpecNa(riadokFaktury) + u',' + stlpec + QStringLiteral(" from ") + PREDPISY()
-                           + QStringLiteral(" where charindex(',',") + stlpec + QStringLiteral(")>0 and stavuhr='U' and ")
-                           + podmienkaRokuPredpisu() + podmienka + QStringLiteral(" order by ") + stlpecNa(riadokFaktury);
-    const bool ok = citajPriZmene(prikaz, [&] {
-        precitane.remove(prikaz);
-        sql::Select q(*G_WRITE_CONNECTION, prikaz);
-        if (!citaj(q))
-            return false;
-        FakturyViacerych faktury;
-        if (q.recCount() > 0)
-            for (q.first(); !q.eof(); q.next())
-                faktury.emplace_back(q.value(1).toString(), q.value(2).toString());
-        precitane.insert(prikaz, std::move(faktury));
-        return true;
-    });
-    if (!ok)
+    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + stlpecNa(riadokFaktury) + u',' + stlpec + QStringLiteral(" from ") + PREDPISY()
+                                           + QStringLiteral(" where charindex(',',") + stlpec + QStringLiteral(")>0 and stavuhr='U' and ")
+                                           + podmienkaRokuPredpisu() + podmienka + QStringLiteral(" order by ") + stlpecNa(riadokFaktury));
+    if (!citaj(q))
         return std::nullopt;
-    return precitane.value(prikaz);
+    FakturyViacerych faktury;
+    if (q.recCount() > 0)
+        for (q.first(); !q.eof(); q.next())
+            faktury.emplace_back(q.value(1).toString(), q.value(2).toString());
+    return faktury;
 }
 
 // The orders' run keeps the invoices naming several orders it read, for their additions to use

@@ -1174,10 +1174,9 @@ TEST_F(RecomputationTest, ALinesRecomputationGivesItsDocumentsTheSumsOfARunOverE
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and ucet='999999'")), 30.0);
 }
 
-// The invoices naming several orders are found by a pass over the year's invoices, which a
-// process makes once while no invoice is written: a line's recomputation with nothing written
-// since gives what a run over every order gives, and one after such an invoice was paid onto
-// the line counts it.
+// The invoices naming several orders are read as they stand at each run: a line's
+// recomputation run again with nothing written gives what a run over every order gives, and
+// one after such an invoice was paid onto the line counts it.
 TEST_F(RecomputationTest, ALinesRecomputationCountsAnInvoiceNamingSeveralOrdersPaidSinceTheLastOne)
 {
     sKontrolou();
