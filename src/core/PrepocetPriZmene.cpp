@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -19,6 +20,8 @@ bool g_cely = false;
 // The runs made whole in this process: until then the state another process (or an earlier
 // run of the program) left is not trusted.
 QSet<QString> g_urobeneCele;
+// The reads whose state this process stored (citajPriZmene): their callers keep their results.
+QSet<QString> g_pamatane;
 
 QString kluc(const QString &nazov, const QStringList &terminy)
 {
@@ -112,4 +115,23 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     if (ulozene && g_posledny == PoslednyBeh::Cely)
         g_urobeneCele.insert(k);
     return ulozene;
+}
+
+bool citajPriZmene(const QString &nazov, const std::function<bool()> &citaj)
+{
+    // The state is this process's own: another process's state under the same name stamps what
+    // it read, not what this process keeps.
+    static const QString proces = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString k = kluc(QStringLiteral("CITANIE"), {proces, nazov});
+    const bool sledovat = !g_bezi && !g_cely && G_WRITE_CONNECTION;
+    if (sledovat && g_pamatane.contains(k) && G_WRITE_CONNECTION->readsUnchanged(k))
+        return true;
+    g_pamatane.remove(k);
+    if (sledovat)
+        G_WRITE_CONNECTION->watchReads();
+    if (!citaj())
+        return false;
+    if (sledovat && G_WRITE_CONNECTION->rememberReads(k))
+        g_pamatane.insert(k);
+    return true;
 }

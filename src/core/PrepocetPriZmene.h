@@ -78,6 +78,14 @@ private:
     bool povodne_;
 };
 
+// A read whose result the caller keeps (in this process): made again only where it may have
+// changed. `citaj` reads on the write connection, in its open transaction, and keeps what it
+// read; it is not called where this process made the same read (the name holds its statement)
+// and the engine tells that nothing it read has changed since. Every read is made where the
+// engine cannot tell (ODBC), inside a wrapped run (which watches its own reads) and while a
+// CelyPrepocet lives. False where `citaj` failed (nothing kept then counts).
+bool citajPriZmene(const QString &nazov, const std::function<bool()> &citaj);
+
 // How the last run the wrapper was asked for went (what the benchmarks report).
 enum class PoslednyBeh { Vynechany, Cely, Ciastocny };
 PoslednyBeh poslednyBeh();

@@ -424,20 +424,32 @@ PlateneFaktury plateneFaktury(const QString &t, const QString &doklady, bool zml
 
 // The year's paid invoices naming several documents by their pairing column (`stlpec`), each
 // id with its list of numbers, in the order of their ids; `podmienka` narrows them further.
-// Nothing where the read failed (reported).
+// Nothing where the read failed (reported). They are found only by passing over the year's
+// invoices, so this process keeps what it read and reads them again only where the invoices
+// may have changed since (citajPriZmene): a money write and the recomputations of its lines
+// read them once while no invoice is written.
 using FakturyViacerych = std::vector<std::pair<QString, QString>>;
 std::optional<FakturyViacerych> fakturyViacerych(const QString &stlpec, const QString &podmienka)
 {
-    sql::Select q(*G_WRITE_CONNECTION, QStringLiteral("select ") + stlpecNa(riadokFaktury) + u',' + stlpec + QStringLiteral(" from ") + PREDPISY()
-                                           + QStringLiteral(" where charindex(',',") + stlpec + QStringLiteral(")>0 and stavuhr='U' and ")
-                                           + podmienkaRokuPredpisu() + podmienka + QStringLiteral(" order by ") + stlpecNa(riadokFaktury));
-    if (!citaj(q))
+    static QHash<QString, FakturyViacerych> precitane;
+    const QString prikaz = QStringLiteral("select ") + stlpecNa(riadokFaktury) + u',' + stlpec + QStringLiteral(" from ") + PREDPISY()
+                           + QStringLiteral(" where charindex(',',") + stlpec + QStringLiteral(")>0 and stavuhr='U' and ")
+                           + podmienkaRokuPredpisu() + podmienka + QStringLiteral(" order by ") + stlpecNa(riadokFaktury);
+    const bool ok = citajPriZmene(prikaz, [&] {
+        precitane.remove(prikaz);
+        sql::Select q(*G_WRITE_CONNECTION, prikaz);
+        if (!citaj(q))
+            return false;
+        FakturyViacerych faktury;
+        if (q.recCount() > 0)
+            for (q.first(); !q.eof(); q.next())
+                faktury.emplace_back(q.value(1).toString(), q.value(2).toString());
+        precitane.insert(prikaz, std::move(faktury));
+        return true;
+    });
+    if (!ok)
         return std::nullopt;
-    FakturyViacerych faktury;
-    if (q.recCount() > 0)
-        for (q.first(); !q.eof(); q.next())
-            faktury.emplace_back(q.value(1).toString(), q.value(2).toString());
-    return faktury;
+    return precitane.value(prikaz);
 }
 
 // The orders' run keeps the invoices naming several orders it read, for their additions to use
@@ -520,10 +532,16 @@ bool prepocet(const Agenda &a, const QString &tail)
     // on which of them a run recomputes. Where no two documents share a number and partner
     // (asked under the run's lock, as the documents' own join compares them), each document is
     // the only one of its invoices and postings and takes them whole without a share.
+    // A run of some documents asks it of their numbers only: where none of them is shared, each
+    // of its documents takes its invoices and postings whole, whatever other numbers share.
     bool delit = sFakturami && !(objednavky && jedinecne);
     if (delit) {
+        const QString ichCisla = tail.isEmpty() ? QString()
+                                                : QStringLiteral(" and cislo in (select cislo from ") + t + QStringLiteral(" where 1=1")
+                                                      + doklady + u')';
         sql::Select spolocne(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select RTrim(cislo) as c from ") + t
-                                                      + QStringLiteral(" where cislo is not null group by RTrim(cislo), RTrim(rodcis) having count(*)>1) d"));
+                                                      + QStringLiteral(" where cislo is not null") + ichCisla
+                                                      + QStringLiteral(" group by RTrim(cislo), RTrim(rodcis) having count(*)>1) d"));
         if (!citaj(spolocne) || spolocne.recCount() == 0)
             return false;
         delit = spolocne.value(1).toLongLong() > 0;
