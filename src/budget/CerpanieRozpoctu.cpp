@@ -24,7 +24,7 @@ namespace {
 // The postings' condition of the drawing, " where ..." without the grouping.
 QString podmienkaCerpania(bool vislanka)
 {
-    QString podmienka = QStringLiteral(" where STAVro IN ('N','V','U')");
+    QString podmienka = QStringLiteral(" where ") + zapocitanyRozpis();
     if (vislanka)
         podmienka += QStringLiteral(" and len(FKUro)=0");
     return podmienka;

@@ -5,6 +5,9 @@
 #include "core/KodyRozpoctu.h"
 #include "platform/sql/sql.h"
 
+#include <iterator>
+#include <span>
+
 QString PREDPISY()
 {
     return G_ACCOUNTING_DATABASE + QStringLiteral(".dbo.predpisy");
@@ -57,7 +60,7 @@ QStringList stlpceSpojov(TabulkaUctovnictva tabulka)
         break;
     }
     // The posting's journal line, and its header and line number that its hand pairs name.
-    return {stlpecZ(rozpisRiadku), QStringLiteral("IDHLro"), QStringLiteral("porro")};
+    return stlpceZ(rozpisRiadku) + stlpceNa(parRozpisov);
 }
 
 const char *const kodyRiadku[9] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
@@ -172,10 +175,71 @@ QString parovaciStlpec(bool zmluvy)
     return zmluvy ? QStringLiteral("zmluva") : QStringLiteral("objed");
 }
 
-const Spoj riadokFaktury{"IDPAR", "idvl"};
-const Spoj rozpisRiadku{"IDPOLro", "IDdc"};
-const Spoj parRozpisov{"id+str(porro)", "IDHLro+str(porro)"};
-const Spoj parRozpisu{"id+str(porro)+idpolro", "IDHLro+str(porro)+IDPOLro"};
+const Spoj riadokFaktury{{{"IDPAR"}}, {{"idvl"}}};
+const Spoj rozpisRiadku{{{"IDPOLro"}}, {{"IDdc"}}};
+const Spoj parRozpisov{{{"id"}, {"porro", true}}, {{"IDHLro"}, {"porro", true}}};
+const Spoj parRozpisu{{{"id"}, {"porro", true}, {"idpolro"}}, {{"IDHLro"}, {"porro", true}, {"IDPOLro"}}};
+
+namespace {
+
+// The columns of one side of a link, in their order.
+std::span<const StlpecSpoja> strana(const StlpecSpoja (&stlpce)[3])
+{
+    std::size_t n = 0;
+    while (n < std::size(stlpce) && stlpce[n].meno)
+        ++n;
+    return {stlpce, n};
+}
+
+// One side joined as the link compares it, each column of `t` where given.
+QString spolu(std::span<const StlpecSpoja> stlpce, const QString &t)
+{
+    QStringList casti;
+    for (const StlpecSpoja &s : stlpce) {
+        const QString c = stlpec(t, s.meno);
+        casti << (s.cislo ? QStringLiteral("str(") + c + u')' : c);
+    }
+    return casti.join(u'+');
+}
+
+QStringList mena(std::span<const StlpecSpoja> stlpce)
+{
+    QStringList m;
+    for (const StlpecSpoja &s : stlpce)
+        m << QString::fromLatin1(s.meno);
+    return m;
+}
+
+// Each column of a side equal to its value: "c1=v1 and c2=v2".
+QString rovneHodnotam(std::span<const StlpecSpoja> stlpce, const QStringList &hodnoty)
+{
+    QStringList zhoda;
+    for (std::size_t i = 0; i < stlpce.size(); ++i)
+        zhoda << QString::fromLatin1(stlpce[i].meno) + u'=' + hodnoty.value(qsizetype(i), QStringLiteral("NULL"));
+    return zhoda.join(QStringLiteral(" and "));
+}
+
+QStringList hodnoty(std::span<const StlpecSpoja> stlpce, const sql::Select &riadok)
+{
+    QStringList h;
+    for (const StlpecSpoja &s : stlpce) {
+        const QVariant v = riadok.value(QString::fromLatin1(s.meno));
+        h << (s.cislo ? sql::number(v.toDouble(), 0) : sql::quote(v.toString()));
+    }
+    return h;
+}
+
+} // namespace
+
+QStringList hodnotyZ(const Spoj &spoj, const sql::Select &riadok)
+{
+    return hodnoty(strana(spoj.z), riadok);
+}
+
+QStringList hodnotyNa(const Spoj &spoj, const sql::Select &riadok)
+{
+    return hodnoty(strana(spoj.na), riadok);
+}
 
 QString nazyva(const Spoj &spoj, const QString &zdroj)
 {
@@ -189,15 +253,84 @@ QString nazvany(const Spoj &spoj, const QString &zdroj, const QString &ako)
 
 QString spojene(const Spoj &spoj, const QString &z, const QString &na)
 {
-    return z + u'.' + stlpecZ(spoj) + u'=' + na + u'.' + stlpecNa(spoj);
+    return stlpecZ(spoj, z) + u'=' + stlpecNa(spoj, na);
 }
 
-QString stlpecZ(const Spoj &spoj)
+QString stlpecZ(const Spoj &spoj, const QString &t)
 {
-    return QString::fromLatin1(spoj.z);
+    return spolu(strana(spoj.z), t);
 }
 
-QString stlpecNa(const Spoj &spoj)
+QString stlpecNa(const Spoj &spoj, const QString &t)
 {
-    return QString::fromLatin1(spoj.na);
+    return spolu(strana(spoj.na), t);
+}
+
+QStringList stlpceZ(const Spoj &spoj)
+{
+    return mena(strana(spoj.z));
+}
+
+QStringList stlpceNa(const Spoj &spoj)
+{
+    return mena(strana(spoj.na));
+}
+
+QString nazvanyHodnotami(const Spoj &spoj, const QStringList &hodnoty)
+{
+    return rovneHodnotam(strana(spoj.na), hodnoty);
+}
+
+QString nazyvaHodnotami(const Spoj &spoj, const QStringList &hodnoty)
+{
+    return rovneHodnotam(strana(spoj.z), hodnoty);
+}
+
+QString zapocitanyRozpis(const QString &ro)
+{
+    return stlpec(ro, "STAVro") + QStringLiteral(" IN ('N','V','U')");
+}
+
+QString druhParu(DruhParu druh)
+{
+    return druh == DruhParu::NaRozpis ? QStringLiteral("len(idpolro)>0") : QStringLiteral("len(idpolro)=0");
+}
+
+const Spoj &spojParu(DruhParu druh)
+{
+    return druh == DruhParu::NaRozpis ? parRozpisu : parRozpisov;
+}
+
+QString cisloPokladne(const QString &dc)
+{
+    return QStringLiteral("'P'+LTrim(RTrim(") + stlpec(dc, "varsymdc") + QStringLiteral("))");
+}
+
+QString cisloZVarSymbolu(const QString &varsym)
+{
+    return u'P' + varsym.trimmed();
+}
+
+QString pokladnaNazyva(const QString &cislo)
+{
+    return cisloPokladne() + u'=' + cislo;
+}
+
+QString pokladnouNazvane(const QString &cislo, const QString &zdroj)
+{
+    return vSelecte(cislo, cisloPokladne(), zdroj);
+}
+
+QString riadokPokladne()
+{
+    return QStringLiteral("idhldc in (select id from ") + transRoku("trans_hl") + QStringLiteral(" where okruh='PO')");
+}
+
+QString obmedzenieNaRozpisoch(const QString &druh, const QString &zdroj)
+{
+    if (druh == QLatin1String("OD"))
+        return vSelecte(QStringLiteral("od"), QStringLiteral("ODro"), zdroj);
+    if (druh == QLatin1String("PROGRAM"))
+        return vSelecte(QStringLiteral("kodeu"), QStringLiteral("PROGro"), zdroj);
+    return vSelecte(QStringLiteral("hs"), QStringLiteral("HSro"), zdroj);
 }

@@ -12,6 +12,9 @@
 #include <QStringList>
 
 struct RiadokRozpoctu;
+namespace sql {
+class Select;
+} // namespace sql
 
 // ---------------------------------------------------------------------------------------
 // The tables
@@ -97,10 +100,16 @@ QString parovaciStlpec(bool zmluvy = false);
 
 // ---------------------------------------------------------------------------------------
 // The links by which the documents reach the accounting system's rows. Each names the columns
-// of the row that names another (`z`) and of the row named (`na`).
+// of the row that names another (`z`) and of the row named (`na`), in one order: the row names
+// the other when its columns joined into one text are the other's joined. A number column
+// joins as str() writes it.
+struct StlpecSpoja {
+    const char *meno = nullptr; // none: the list has ended
+    bool cislo = false;
+};
 struct Spoj {
-    const char *z;
-    const char *na;
+    StlpecSpoja z[3];
+    StlpecSpoja na[3];
 };
 // A journal line (trans_dc<year>) settles the invoice (predpisy) that its IDPAR names.
 extern const Spoj riadokFaktury;
@@ -117,8 +126,54 @@ QString nazyva(const Spoj &spoj, const QString &zdroj);
 // The rows that a row of `zdroj` names: "na in (select z from zdroj)"; `ako`, where given, is
 // what stands for the named column (a derived table's column).
 QString nazvany(const Spoj &spoj, const QString &zdroj, const QString &ako = QString());
-// The join of the row that names (`z`, a table or alias) with the row named (`na`): "z.Z=na.NA".
+// The join of the row that names (`z`, a table or alias) with the row named (`na`), every
+// column qualified: "z.Z=na.NA", "z.id+str(z.porro)=na.IDHLro+str(na.porro)".
 QString spojene(const Spoj &spoj, const QString &z, const QString &na);
-// The column that names, the column named: as a select's column.
-QString stlpecZ(const Spoj &spoj);
-QString stlpecNa(const Spoj &spoj);
+// The columns that name and the columns named, joined as the link compares them (of `t`
+// where given): as a select's column or one side of a condition.
+QString stlpecZ(const Spoj &spoj, const QString &t = QString());
+QString stlpecNa(const Spoj &spoj, const QString &t = QString());
+// The names of the columns that name, and of those named, in their order.
+QStringList stlpceZ(const Spoj &spoj);
+QStringList stlpceNa(const Spoj &spoj);
+// The rows named by a row whose naming columns hold `hodnoty` (values as the statements write
+// them, in the order of the columns): "NA1=v1 and NA2=v2", each column compared by itself.
+QString nazvanyHodnotami(const Spoj &spoj, const QStringList &hodnoty);
+// The rows that name a row whose named columns hold `hodnoty`: "Z1=v1 and Z2=v2".
+QString nazyvaHodnotami(const Spoj &spoj, const QStringList &hodnoty);
+// A row's values of the link's naming or named columns, as the statements write them (a text
+// quoted as read, a number whole), for the two above.
+QStringList hodnotyZ(const Spoj &spoj, const sql::Select &riadok);
+QStringList hodnotyNa(const Spoj &spoj, const sql::Select &riadok);
+
+// ---------------------------------------------------------------------------------------
+// The rules of the accounting system's rows.
+
+// A counted posting: its state is one of those that count ("STAVro IN ('N','V','U')"), of
+// `ro` where given.
+QString zapocitanyRozpis(const QString &ro = QString());
+
+// The two kinds of hand pair: to the postings of a header and line number (no posting id),
+// or to one posting (its id filled). The condition of the kind on trans_dc_fk's rows, and
+// the link that kind names its postings by.
+enum class DruhParu { NaRozpisy, NaRozpis };
+QString druhParu(DruhParu druh);
+const Spoj &spojParu(DruhParu druh);
+
+// The cash-desk link: a journal line of the cash desk names the voucher whose number is "P"
+// and the line's variable symbol. The number the line names (of `dc` where given), as SQL:
+// "'P'+LTrim(RTrim(varsymdc))"; and the number a variable symbol read from a line names.
+QString cisloPokladne(const QString &dc = QString());
+QString cisloZVarSymbolu(const QString &varsym);
+// The lines that name the number `cislo` (an SQL expression or a quoted value).
+QString pokladnaNazyva(const QString &cislo);
+// The numbers (`cislo`, an SQL expression) that a cash-desk line of `zdroj` names:
+// "cislo in (select 'P'+LTrim(RTrim(varsymdc)) from zdroj)".
+QString pokladnouNazvane(const QString &cislo, const QString &zdroj);
+// The journal lines of the cash desk: those whose header (trans_hl<year>) is of its circuit.
+QString riadokPokladne();
+
+// The user's restriction (G_RESTRICTION_KIND: "OD", "PROGRAM", else the centre) on the
+// documents, by the postings of `zdroj` (the table with its where): "hs in (select HSro from
+// zdroj)", "od in (select ODro ...)", "kodeu in (select PROGro ...)".
+QString obmedzenieNaRozpisoch(const QString &druh, const QString &zdroj);

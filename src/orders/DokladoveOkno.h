@@ -14,6 +14,12 @@
 //
 // The form keeps the mode it was opened with (its protocol object answers it), so a later
 // record command of the register cannot turn an open change into an insert.
+//
+// Its files, one idea each: DokladoveOkno.cpp the form (set-up, the budget line, editing,
+// the supplier, leaving), DokladoveOknoZapis.cpp the save (its checks, the budget check and
+// its seam, the insert and the change through the routine of every money write, the verdict),
+// DokladoveOknoMedzitym.cpp a change another workstation made meanwhile (the question and the
+// stored document taken into the form).
 
 #include "addressbook/ADRESAVLASTNIK.h"
 #include "budget/KontrolaVRozpocte.h"
@@ -373,8 +379,15 @@ protected:
     bool saving_ = false;
 
 private:
+    // The command "O&K" of the edit menu.
+    static constexpr int prikazOk = 26624;
     // The checks of a save in their order; false after the box of the first that fails.
     bool kontroluj();
+    // A change refused because another workstation changed the document (rolled back): the
+    // register shows the stored document, the question says what the other changed and, on
+    // yes, the form takes the stored document; the form stays in front with the keys. The
+    // box with `sprava` when the document is no longer stored.
+    void ukazZmenyMedzitym(const QString &tabulka, const QString &kluc, const QString &sprava);
 
     DRUH druh_;
     QString oprava_;

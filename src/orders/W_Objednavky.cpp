@@ -1,12 +1,11 @@
 #include "orders/W_Objednavky.h"
 #include "orders/W_Objednavky15.h"
+#include "orders/W_ObjednavkyPomocne.h"
 
 #include "addressbook/Adresar.h"
 #include "addressbook/Adresy.h"
 #include "addressbook/ObchodnyRegister.h"
-#include "budget/SubRozpocet.h"
 #include "budget/ZoznamRozpoctu.h"
-#include "core/CakanieNaDatabazu.h"
 #include "core/Funkcie.h"
 #include "core/SQLUtility.h"
 #include "core/Shell.h"
@@ -31,36 +30,9 @@
 #include <optional>
 
 using namespace gui;
-
-namespace {
-
 using namespace doklad;
+using namespace objednavky;
 
-// Item texts and the text part keep no apostrophe: it becomes a double quote.
-QString tq(const QString &text)
-{
-    QString t = text.trimmed();
-    t.replace(u'\'', u'"');
-    return sql::quote(t);
-}
-
-QString cislo14(double value) { return rt::numberToText(rt::round(value, 2), 14, 2); }
-
-// The decimals the settings ask the unit prices to have.
-int ziadaneDesatinneCeny() { return G_UNIT_PRICE_4_DECIMALS ? 4 : G_UNIT_PRICE_3_DECIMALS ? 3 : 2; }
-
-// The decimals the unit prices are typed, shown, computed and stored with: those the orders
-// table keeps them with, so what the clerk sees is what the row holds; the settings' only
-// where the table was not looked at.
-int desatinneCeny()
-{
-    return g_unitPriceDecimals > 0 ? std::clamp(g_unitPriceDecimals, 2, 4) : ziadaneDesatinneCeny();
-}
-
-// The decimals of the line totals, as the orders table keeps them.
-int desatinneSpolu() { return G_TOTAL_DECIMALS == 4 ? 4 : 2; }
-
-} // namespace
 
 namespace {
 
@@ -238,10 +210,6 @@ const char *const budgetCaptions[] = {"TXTPOL", "TXTPOPIS", "TXTOD", "TXTSK", "T
                                        "FIXEDTEXT15", "FIXEDTEXT16", "TXTAN", "FIXEDTEXT30", "FIXEDTEXT32"};
 const char *const scanRow[] = {"BTNPRIPOJIT", "BTNZOBRAZIT", "BTNZVEREJNIT", "CHKZVEREJNIT", "BTNNULUJLOCATION",
                                 "LOCATION"};
-
-QString g(const char *base, int n) { return QLatin1String(base) + QString::number(n); }
-
-bool instalacia(const char *name) { return jeToInstalacia(QString::fromUtf8(name)); }
 
 } // namespace
 
@@ -691,30 +659,6 @@ DokladoveOkno::ZOZNAM W_OBJEDNAVKY::zoznamRiadkov() const
     return z;
 }
 
-W_OBJEDNAVKY *W_OBJEDNAVKY::NAPLNUPRAVYSUMY(const QString &tmst)
-{
-    sql::Select sel(*G_READ_CONNECTION, QStringLiteral("select * from ObjUpravySumy") + G_TABLE_SUFFIX +
-                                            QStringLiteral(" where objtmst=") + sql::quote(tmst) +
-                                            QStringLiteral(" order by convert(datetime,datum_zmeny,103) desc"));
-    sel.execute();
-    if (!SHOWSELERROR(sel, false, false))
-        return nullptr;
-    Control &view = (*this)[QStringLiteral("UPRAVYSUMYVIEW")];
-    view.clearRows();
-    if (sel.recCount() > 0) {
-        sel.first();
-        while (!sel.eof()) {
-            const int r = view.addRow();
-            view.setCell(r, QStringLiteral("POVSUMA"), cislo14(sel.value(QStringLiteral("povp_dan")).toDouble()));
-            view.setCell(r, QStringLiteral("DATUM"), sel.value(QStringLiteral("datum_zmeny")).toString().trimmed());
-            if (!sel.next())
-                break;
-        }
-    }
-    sel.close();
-    return this;
-}
-
 // ---------------------------------------------------------------------------------------
 // Editing
 
@@ -801,282 +745,6 @@ void W_OBJEDNAVKY::PRENOSADRESY(const QStringList &v)
     DokladoveOkno::PRENOSADRESY(v);
     // An order keeps the supplier's VAT number too.
     DICO(v.value(6));
-}
-
-// ---------------------------------------------------------------------------------------
-// Numbering and saving
-
-namespace {
-
-// The next number of the year's orders table, read on the given connection.
-QVariant dalsieCislo(sql::Connection &connection)
-{
-    const std::optional<qlonglong> n =
-        dalsieCisloDokladu(connection, QStringLiteral("select maxcislo=max(cislo) from objednavky") + G_TABLE_SUFFIX);
-    return n ? QVariant(*n) : QVariant();
-}
-
-} // namespace
-
-QVariant W_OBJEDNAVKY::ZISTIMAXCISLO() { return dalsieCislo(*G_READ_CONNECTION); }
-
-// The budget-line description stored with the order. An office without a budget sets no
-// selected item text on save, so the combo's own text is stored there, by insert and
-// update alike.
-QString W_OBJEDNAVKY::popisRozpoctu() const
-{
-    const QString combo = CMBROZP().toString();
-    if ((POL().toString() == u"999999" && combo.left(6) != u"999999") || BEZROZPOCTU())
-        return sql::quote(combo.trimmed());
-    if (instalacia("Kelmo"))
-        return sql::quote(combo.trimmed());
-    return sql::quote(G_SELECTED_ITEM_TEXT);
-}
-
-// The values of the lines from..to of a grid column, in the form the row keeps them.
-void W_OBJEDNAVKY::hodnotyRiadkov(HodnotyRiadku &v, const char *column, int from, int to) const
-{
-    const int cenaDec = desatinneCeny();
-    const int spoluDec = desatinneSpolu();
-    QStringList hodnoty;
-    for (int n = from; n <= to; ++n) {
-        const QString name = g(column, n);
-        if (qstrcmp(column, "PREDMET") == 0)
-            hodnoty << tq(fieldGet(name).toString());
-        else if (qstrcmp(column, "MJ") == 0)
-            hodnoty << sql::quote(fieldGet(name).toString().trimmed());
-        else
-            hodnoty << sql::number(num(name), qstrcmp(column, "JCENA") == 0   ? cenaDec
-                                              : qstrcmp(column, "SPOLU") == 0 ? spoluDec
-                                                                              : 2);
-    }
-    v.nastavRiadky(QString::fromLatin1(column).toLower(), from, hodnoty);
-}
-
-// The shape of the working year's orders table at this office.
-TvarTabulky W_OBJEDNAVKY::tvarTabulky() const
-{
-    return {rok(), G_HAS_NO_VAT_COLUMN, G_HAS_INVOICE_COLUMN, instalacia("Pelonka"), patnast()};
-}
-
-// The order's columns the form holds, by column, alike for the insert and the update, so
-// that a change stores each value as a new order does (the supplier, the note, the delivery
-// term, the contract, the attachment path and the contacts trimmed, as the form shows them
-// when it loads the order). What the table of the year and office has not is left out by
-// its description. mnozstvo11 is the total quantity of the ten-line form
-// and line 11's quantity of the fifteen-line one, whose total is mnozstvospolu.
-HodnotyRiadku W_OBJEDNAVKY::hodnotyObjednavky(bool update) const
-{
-    const auto tt = [this](const char *name) { return sql::quote(fieldGet(QLatin1String(name)).toString().trimmed()); };
-    const auto chk = [this](const char *name) { return lg((*this)[QLatin1String(name)].isChecked()); };
-    const int riadky = popis_.pocetRiadkov;
-    HodnotyRiadku v;
-    const auto set = [&v](const char *column, const QString &value) { v.nastav(QLatin1String(column), value); };
-    hodnotyPoli(v, *this, {"rodcis", "priezvisko", "ulica", "pscmesto", "ks"}, true);
-    set("prav", chk("PRAV"));
-    set("DatVystav", dt(DATVYSTAV()));
-    hodnotyRiadkov(v, "PREDMET", 1, riadky);
-    hodnotyRiadkov(v, "MNOZSTVO", 1, patnast() ? 15 : 11);
-    hodnotyRiadkov(v, "MJ", 1, riadky);
-    hodnotyRiadkov(v, "JCENA", 1, riadky);
-    hodnotyRiadkov(v, "SPOLU", 1, riadky);
-    if (patnast())
-        set("mnozstvospolu", sql::number(num(QStringLiteral("MNOZSTVOSPOLU")), 2));
-    set("p_dan", sql::number(num(QStringLiteral("P_DAN")), 2));
-    set("pozn", tt("POZN"));
-    kodyZPoli(v, *this);
-    set("kodeu", sql::quote(PROGRAM().toString()));
-    set("cmbRozp", patnast() ? popisRozpoctu15(update) : popisRozpoctu());
-    set("DodLehota", tt("DODLEHOTA"));
-    set("chktextova", chk("CHKTEXTOVA"));
-    set("textovacast", tq(TEXTOVACAST().toString()));
-    set("MesiacPlnenia", sql::number(qlonglong(rt::round(num(QStringLiteral("MESIACPLNENIA")), 0))));
-    set("location", tt("LOCATION"));
-    set("chkzverejnit", chk("CHKZVEREJNIT"));
-    set("ico_rc", G_ADDRESS_BOOK ? tt("ICO_RC") : tt("RODCIS"));
-    set("idzverejnene", sql::number(qlonglong(rt::round(num(QStringLiteral("IDZVEREJNENE")), 0))));
-    set("cmbVybavuje", tt("CMBVYBAVUJE"));
-    set("cmbOdberatel", tt("CMBODBERATEL"));
-    set("chkbezDPH", chk("CHKBEZDPH"));
-    set("zmluva", tt("ZMLUVA"));
-    set("DatZverej", dt(DATZVEREJ()));
-    set("dico", tt("DICO"));
-    return v;
-}
-
-// The new order's row: the form's columns, the fresh key and number, the issuer, and the
-// bookkeeping columns, the invoices' numbers and the workflow state empty.
-QString W_OBJEDNAVKY::vlozenieObjednavky(const QString &table, const QString &key, qlonglong number) const
-{
-    HodnotyRiadku v = hodnotyObjednavky(false);
-    v.nastav(QStringLiteral("tmst"), sql::quote(key));
-    v.nastav(QStringLiteral("cislo"), sql::number(number));
-    v.nastav(QStringLiteral("vystavovatel"), sql::quote(VYSTAVOVATEL().toString()));
-    for (const char *c : {"uhrfakt", "zvysp_dan", "sumafakt", "korekcia"})
-        v.nastav(QLatin1String(c), QStringLiteral("0"));
-    v.nastav(QStringLiteral("cfaktury"), QStringLiteral("''"));
-    v.nastav(QStringLiteral("StavObehu"), QStringLiteral("''"));
-    return vlozRiadok(table, QStringLiteral("objednavky"), tvarTabulky(), v);
-}
-
-// The fifteen-line form's budget-line text: the bare description when the combo holds the
-// chosen line of that description, otherwise the combo's own text.
-QString W_OBJEDNAVKY::popisRozpoctu15(bool update) const
-{
-    const QString combo = CMBROZP().toString();
-    QString popis = G_SELECTED_ITEM_TEXT;
-    if (update) {
-        const QVariant p = NAPLNPOPIS(OD().toString(), SK().toString(), TR().toString(), PT().toString(),
-                                      POL().toString(), HS().toString(), UCET().toString(), ZDROJ().toString(),
-                                      PROGRAM().toString());
-        popis = p.typeId() == QMetaType::Bool ? QString() : p.toString();
-        // The loaded line has left the budget: the row keeps the text it holds.
-        if (popis.trimmed().isEmpty() && kodyRozpoctu() == kodyNacitane_)
-            return sql::quote(ulozenyPopis_);
-    }
-    if (combo.mid(7, 40).trimmed() != popis.trimmed() || BEZROZPOCTU())
-        return sql::quote(combo.trimmed());
-    return sql::quote(popis);
-}
-
-namespace {
-
-// A new companion row: the VAT rate of "Lomnava" or the workflow text of "Lindavka".
-QString vlozSpolocnika(const QString &table, const QString &number, const QString &percDph, const QString &reserva2)
-{
-    HodnotyRiadku v;
-    v.nastav(QStringLiteral("cislo"), number);
-    v.nastav(QStringLiteral("PercDPH"), percDph);
-    v.nastav(QStringLiteral("reserva1"), QStringLiteral("0"));
-    v.nastav(QStringLiteral("reserva2"), reserva2);
-    return vlozRiadok(table, QStringLiteral("objednavky_1"), {}, v);
-}
-
-} // namespace
-
-// The companion row of the two installations that keep one; true when nothing was due or
-// the statement ran. The caller commits or rolls back with the order row.
-bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
-{
-    // Only two installations keep the companion table; elsewhere it need not exist.
-    if (!instalacia("Lomnava") && !instalacia("Lindavka"))
-        return true;
-    const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1");
-    const qlonglong percDph = qlonglong(rt::round(num(QStringLiteral("PERCDPH")), 0));
-    const QString obeh = OBEH_PREDMET().toString();
-    int count = 0;
-    if (!insert)
-        count = SELECTPOCET(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
-                            QStringLiteral("cislo=") + number);
-    // Nothing due leaves the statement unset; an insert that could not be built is empty
-    // (and has said so) and fails.
-    std::optional<QString> stmt;
-    if (instalacia("Lomnava")) {
-        if (count != 0)
-            stmt = QStringLiteral("update ") + table + QStringLiteral(" set PercDPH=") + sql::number(percDph) +
-                   QStringLiteral(" where cislo=") + number;
-        else if (percDph > 0)
-            stmt = vlozSpolocnika(table, number, sql::number(percDph), QStringLiteral("''"));
-    } else if (instalacia("Lindavka")) {
-        if (count != 0)
-            stmt = QStringLiteral("update ") + table + QStringLiteral(" set reserva2=") + sql::quote(obeh.trimmed()) +
-                   QStringLiteral(" where cislo=") + number;
-        else if (!obeh.trimmed().isEmpty())
-            stmt = vlozSpolocnika(table, number, QStringLiteral("''"), sql::quote(insert ? obeh.trimmed() : obeh));
-    }
-    return !stmt || (!stmt->isEmpty() && G_SHELL->STMTEXEC(*stmt));
-}
-
-QString W_OBJEDNAVKY::INSOBJEDNAVKY()
-{
-    const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
-    // The check reads the line's drawing from its postings and works out what the line's
-    // documents still commit from the accounting rows itself, inside the order's
-    // transaction. The fifteen-line form still recomputes the remaining sums of the year's
-    // orders first; a run that failed or ended at its time limit has said so, and the order
-    // is not saved.
-    const CakanieNaDatabazu cakanie(QStringLiteral("Uloženie objednávky"), CakanieNaDatabazu::Zapis, this);
-    if (!jeMimoRozpoctu() && G_ACCOUNTING_CONTROL && patnast())
-        if (const auto &prepocet = prepoctyRegistra().NASTAVZVYSOKOBJEDNAVKY; prepocet && !prepocet(QString()))
-            return QString();
-    // The number is taken, the row and its companion written and the budget checked in one
-    // transaction on the write connection. The table's unique indexes refuse a key or a
-    // number that another workstation stored first; the row is then built again with the
-    // next ones.
-    QString cisloText;
-    const QString key = vlozDoklad(table,
-        [&](const QString &kluc) -> QString {
-            const QVariant cislo = dalsieCislo(*G_WRITE_CONNECTION);
-            if (!cislo.isValid())
-                return QString();
-            cisloText = sql::number(cislo.toLongLong());
-            return vlozenieObjednavky(table, kluc, cislo.toLongLong());
-        },
-        !jeMimoRozpoctu(),
-        [&](const QString &kluc) {
-            // What the new order commits: its total less what is paid on it (nothing yet).
-            return zapisSpolocnik(true, cisloText) &&
-                   G_SHELL->STMTEXEC(QStringLiteral("update ") + table +
-                                     QStringLiteral(" set zvysp_dan=isnull(p_dan,0)-isnull(uhrfakt,0) where tmst=") +
-                                     sql::quote(kluc));
-        });
-    if (key.isEmpty() || key == u"BAD")
-        return key;
-    CISLO(cisloText.toDouble());
-    zmenaZapisana();
-    return key;
-}
-
-QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
-{
-    const QString key = tmst_;
-    const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX;
-    const QString cisloText = sql::number(qlonglong(rt::round(num(QStringLiteral("CISLO")), 0)));
-    // The form's columns as the insert stores them, the number shown in the form and the
-    // workflow state; the key, the issuer, the invoices' numbers and the bookkeeping
-    // columns stay as stored, but what the order still commits moves with its total: the
-    // new total less what is paid on it as stored, so the budget check and every budget
-    // view count the changed order.
-    HodnotyRiadku v = hodnotyObjednavky(true);
-    v.nastav(QStringLiteral("cislo"), cisloText);
-    v.nastav(QStringLiteral("zvysp_dan"), zvysokPoZmene(num(QStringLiteral("P_DAN"))));
-    v.nastav(QStringLiteral("StavObehu"), sql::quote(STAVOBEHU().toString()));
-
-    // The row, its companion row, the history row of a changed total and the budget check of
-    // the order's line (not for the non-budget line) in one transaction: the change and its
-    // history are stored together or not at all. An order another workstation deleted or
-    // changed meanwhile takes no change, and the form keeps what was typed.
-    const bool zmenenaSuma = cislo14(num(QStringLiteral("P_DAN"))) != cPovSuma_;
-    const QString vysledok = zapisZmenu(table, key, v.priradenia(QStringLiteral("objednavky"), tvarTabulky()), zmazana(),
-                                        [&] {
-                                            if (!zapisSpolocnik(false, cisloText))
-                                                return false;
-                                            if (zmenenaSuma && ZAPISZMENUSUMY(key, cPovSuma_) != u"OK") {
-                                                OZT(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri zápise zmenenej sumy"));
-                                                return false;
-                                            }
-                                            return true;
-                                        },
-                                        !jeMimoRozpoctu());
-    if (vysledok.isEmpty() || vysledok == u"BAD")
-        return vysledok;
-    return key;
-}
-
-QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previousTotal)
-{
-    // Written in the transaction of the order's change, which its caller commits or rolls back.
-    if (G_SHELL->ZISTITIMESTAMP().isEmpty())
-        return QString();
-    HodnotyRiadku v;
-    v.nastav(QStringLiteral("objtmst"), sql::quote(tmst));
-    v.nastav(QStringLiteral("povp_dan"), sql::number(rt::textToNumber(previousTotal), 2));
-    v.nastav(QStringLiteral("datum_zmeny"), sql::quote(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
-    const QString insert =
-        vlozRiadok(QStringLiteral("ObjUpravySumy") + G_TABLE_SUFFIX, QStringLiteral("ObjUpravySumy"), tvarTabulky(), v);
-    if (insert.isEmpty() || !G_SHELL->STMTEXEC(insert))
-        return QString();
-    return QStringLiteral("OK");
 }
 
 // Without a budget the order asks for no budget line; with one the line needs its item.

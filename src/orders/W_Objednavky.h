@@ -10,6 +10,12 @@
 //
 // The form keeps the mode it was opened with (its protocol object answers it), so a later
 // record command of the register cannot turn an open change into an insert.
+//
+// Its files, one idea each: W_Objednavky.cpp the form (its controls, opening, loading,
+// editing, supplier, the checks of a save, attachment and publication), W_ObjednavkyRiadok.cpp
+// the order's row (its number, the columns the form holds, the insert and the change),
+// W_ObjednavkySpolocnik.cpp the companion row, W_ObjednavkyUpravySumy.cpp the history of the
+// order's total; W_ObjednavkyPomocne.h what they share.
 
 #include "orders/DokladoveOkno.h"
 

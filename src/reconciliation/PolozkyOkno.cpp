@@ -129,9 +129,10 @@ bool POLOZKYOKNO::napln(bool document)
     riadky(*a, [&] {
         QString info, par;
         const QString porro = sql::number(a->value(QStringLiteral("porro")).toDouble(), 0);
+        // The hand pairs that name the posting's header and line number.
         auto fk = vyberUctov(QStringLiteral(" select ") + parovaciStlpec() + QStringLiteral(",porro from ")
-                             + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary) + QStringLiteral(" where id=") + sql::quote(text(*a, "IDHLro"))
-                        + QStringLiteral(" and porro=") + porro);
+                             + tabulkaUctovnictva(TabulkaUctovnictva::RucnePary) + QStringLiteral(" where ")
+                             + nazyvaHodnotami(parRozpisov, hodnotyNa(parRozpisov, *a)));
         if (!fk)
             return ok = false;
         if (fk->recCount() > 0) {
@@ -144,8 +145,8 @@ bool POLOZKYOKNO::napln(bool document)
         } else {
             auto f = vyberUctov(QStringLiteral(" select evc,") + parovaciStlpec() + QStringLiteral(" from ") + PREDPISY() + rokPredpisu()
                                 + QStringLiteral(" and ")
-                                + nazvany(riadokFaktury, transRoku("trans_dc") + QStringLiteral(" where ") + stlpecNa(rozpisRiadku) + u'='
-                                                             + sql::quote(text(*a, rozpisRiadku.z))));
+                                + nazvany(riadokFaktury, transRoku("trans_dc") + QStringLiteral(" where ")
+                                                             + nazvanyHodnotami(rozpisRiadku, hodnotyZ(rozpisRiadku, *a))));
             if (!f)
                 return ok = false;
             if (f->recCount() > 0) {
@@ -155,13 +156,13 @@ bool POLOZKYOKNO::napln(bool document)
             } else {
                 auto p = vyberUctov(QStringLiteral(" select evcdc,varsymdc from ") + transRoku("trans_dc")
                                + QStringLiteral(" where len(ltrim(varsymdc))>0 and len(ltrim(varsymdc))<=4 and ")
-                               + stlpecNa(rozpisRiadku) + u'=' + sql::quote(text(*a, rozpisRiadku.z)));
+                               + nazvanyHodnotami(rozpisRiadku, hodnotyZ(rozpisRiadku, *a)));
                 if (!p)
                     return ok = false;
                 if (p->recCount() > 0) {
                     p->first();
                     info = QStringLiteral("Pokladňa EVC:") + text(*p, "evcdc");
-                    par = QStringLiteral("P") + orez(*p, "varsymdc");
+                    par = cisloZVarSymbolu(orez(*p, "varsymdc"));
                 }
             }
         }
@@ -223,8 +224,8 @@ bool POLOZKYOKNO::napln(bool document)
     riadky(*c, [&] {
         // An invoice paid by several journal lines has several postings: the first counts.
         auto p = vyberUctov(polozkaRo() + QStringLiteral(" where ")
-                            + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ") + stlpecZ(riadokFaktury) + u'='
-                                                       + sql::quote(text(*c, riadokFaktury.na))));
+                            + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ")
+                                                       + nazyvaHodnotami(riadokFaktury, hodnotyNa(riadokFaktury, *c))));
         if (!p)
             return ok = false;
         QString polozka;
@@ -243,8 +244,8 @@ bool POLOZKYOKNO::napln(bool document)
     // D. and E. Cash-desk documents whose variable symbol gives the number.
     Control &pokladna = w[QStringLiteral("TRANSDCVIEW")];
     const QString doklady = QStringLiteral(" select * from ") + transRoku("trans_dc")
-                            + QStringLiteral(" where len(varsymdc)>0 and 'P'+rtrim(ltrim(varsymdc))=") + sql::quote(cislo);
-    const QString po = QStringLiteral(" and idhldc in (select id from ") + transRoku("trans_hl") + QStringLiteral(" where okruh='PO') order by suma");
+                            + QStringLiteral(" where len(varsymdc)>0 and ") + pokladnaNazyva(sql::quote(cislo));
+    const QString po = QStringLiteral(" and ") + riadokPokladne() + QStringLiteral(" order by suma");
     auto pridajDoklad = [&](const sql::Select &q, const QString &info, const QString &polozka) {
         const int r = pokladna.addRow();
         pokladna.setCell(r, QStringLiteral("OKRUH"), QStringLiteral("PO"));
@@ -263,7 +264,7 @@ bool POLOZKYOKNO::napln(bool document)
     if (d->recCount() > 0)
         pokladna.clearRows();
     riadky(*d, [&] {
-        auto p = vyberUctov(polozkaRo() + QStringLiteral(" where ") + stlpecZ(rozpisRiadku) + u'=' + sql::quote(text(*d, rozpisRiadku.na)));
+        auto p = vyberUctov(polozkaRo() + QStringLiteral(" where ") + nazyvaHodnotami(rozpisRiadku, hodnotyNa(rozpisRiadku, *d)));
         if (!p)
             return ok = false;
         bool prvy = true;

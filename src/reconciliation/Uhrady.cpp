@@ -93,7 +93,7 @@ bool UHRADY(bool all, const QString &table, const QString &agenda)
     if (!all)
         faktury += QStringLiteral(" and Len(")
                    + parovaciStlpec((agenda.isEmpty() ? G_AGENDA_TABLE : agenda) == QLatin1String("dod_zmluvy")) + QStringLiteral(")=0");
-    QString s = QStringLiteral("select * from ") + transRoku("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
+    QString s = QStringLiteral("select * from ") + transRoku("trans_ro") + QStringLiteral(" where  ") + zapocitanyRozpis()
                 + QStringLiteral(" and ") + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ") + nazyva(riadokFaktury, faktury))
                 + QStringLiteral(" and ") + rozpisNaRiadkoch(G_BUDGET_HELPER_TABLE);
     if (!table.isEmpty())
@@ -215,8 +215,8 @@ bool badUhrady()
     for (const Zaznam &z : najdene) {
         if (G_WAIT_WINDOW)
             G_WAIT_WINDOW->INFO(QStringLiteral("Čakaj pracujem"), z.idvl);
-        const QString faktura = PREDPISY() + rokPredpisu() + QStringLiteral(" and ") + stlpecNa(riadokFaktury) + u'=' + sql::quote(z.idvl);
-        auto p = vyberUctov(QStringLiteral("select * from ") + transRoku("trans_ro") + QStringLiteral(" where  STAVro IN ('N','V','U')")
+        const QString faktura = PREDPISY() + rokPredpisu() + QStringLiteral(" and ") + nazvanyHodnotami(riadokFaktury, {sql::quote(z.idvl)});
+        auto p = vyberUctov(QStringLiteral("select * from ") + transRoku("trans_ro") + QStringLiteral(" where  ") + zapocitanyRozpis()
                             + QStringLiteral(" and ") + nazyva(rozpisRiadku, transRoku("trans_dc") + QStringLiteral(" where ") + nazyva(riadokFaktury, faktura))
                             + QStringLiteral(" and ") + rozpisNaRiadkoch(z.tabulka + QStringLiteral(" where ltrim(rtrim(cislo))=") + sql::quote(z.cislo)));
         if (!p)

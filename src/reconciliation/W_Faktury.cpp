@@ -264,7 +264,7 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
     // The postings of the document's budget line whose journal line settles none of the year's
     // invoices.
     const QString dc = transRoku("trans_dc");
-    const QString s = QStringLiteral(" select * from ") + transRoku("trans_ro") + QStringLiteral("  where STAVro IN ('N','V','U')")
+    const QString s = QStringLiteral(" select * from ") + transRoku("trans_ro") + QStringLiteral("  where ") + zapocitanyRozpis()
                       + QStringLiteral(" and not ") + nazyva(rozpisRiadku, dc + QStringLiteral(" where ") + nazyva(riadokFaktury, PREDPISY() + rokPredpisu()))
                       + QStringLiteral(" and ") + klucRiadku(riadokDokladu(doklad_)) + QStringLiteral(" and ") + nazyva(rozpisRiadku, dc)
                       + QStringLiteral(" order by sumaro ");
@@ -279,17 +279,20 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
         const QString id = q->value(QStringLiteral("IDHLro")).toString();
         const QString idpolro = q->value(QStringLiteral("IDPOLro")).toString();
         const QString porro = sumaVZozname(q->value(QStringLiteral("porro"))).section(u'.', 0, 0);
-        const QString podmienka = QStringLiteral(" id=") + sql::quote(id) + QStringLiteral(" and porro=") + sql::number(porro.toDouble(), 0);
+        // The hand pairs of the posting: the one of its journal line, else those of its header
+        // and line number.
+        const QStringList hodnoty{sql::quote(id), sql::number(porro.toDouble(), 0), sql::quote(idpolro)};
         QString par;
-        auto riadok = vyberUctov(QStringLiteral(" select * from ") + fk() + QStringLiteral(" where len(idpolro)>0 and") + podmienka
-                            + QStringLiteral(" and idpolro=") + sql::quote(idpolro));
+        auto riadok = vyberUctov(QStringLiteral(" select * from ") + fk() + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis)
+                                 + QStringLiteral(" and ") + nazyvaHodnotami(spojParu(DruhParu::NaRozpis), hodnoty));
         if (!riadok)
             return nullptr;
         if (riadok->recCount() > 0) {
             riadok->first();
             par = cell(*riadok, "objed");
         } else {
-            auto doklad = vyberUctov(QStringLiteral(" select * from ") + fk() + QStringLiteral(" where len(idpolro)=0 and") + podmienka);
+            auto doklad = vyberUctov(QStringLiteral(" select * from ") + fk() + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpisy)
+                                     + QStringLiteral(" and ") + nazyvaHodnotami(spojParu(DruhParu::NaRozpisy), hodnoty));
             if (!doklad)
                 return nullptr;
             if (doklad->recCount() > 0)
@@ -298,8 +301,8 @@ W_FAKTURY *W_FAKTURY::HLADAJUCTPOLOZKY()
         }
         QString ico, meno;
         if (par.isEmpty()) {
-            auto dc = vyberUctov(QStringLiteral(" select ICOdc,MENOdc,VARSYMdc from ") + transRoku("trans_dc") + QStringLiteral("  where ") + stlpecNa(rozpisRiadku)
-                            + u'=' + sql::quote(idpolro));
+            auto dc = vyberUctov(QStringLiteral(" select ICOdc,MENOdc,VARSYMdc from ") + transRoku("trans_dc") + QStringLiteral("  where ")
+                            + nazvanyHodnotami(rozpisRiadku, {sql::quote(idpolro)}));
             if (!dc)
                 return nullptr;
             if (dc->recCount() == 0)
@@ -571,8 +574,8 @@ void W_FAKTURY::BTNPARUJZRUS()
 
 QString W_FAKTURY::UctPolozka::kde(bool sRiadkom) const
 {
-    return QStringLiteral(" where id=") + sql::quote(id) + QStringLiteral(" and porro=") + porro
-           + (sRiadkom && !idpolro.isEmpty() ? QStringLiteral(" and idpolro=") + sql::quote(idpolro) : QString());
+    const DruhParu druh = sRiadkom && !idpolro.isEmpty() ? DruhParu::NaRozpis : DruhParu::NaRozpisy;
+    return QStringLiteral(" where ") + nazyvaHodnotami(spojParu(druh), {sql::quote(id), porro, sql::quote(idpolro)});
 }
 
 bool W_FAKTURY::vybranaPolozka(UctPolozka &p, bool sparovana)
@@ -637,8 +640,8 @@ void W_FAKTURY::zrusParovanie(bool poRiadku)
     if (poRiadku) {
         const QString kde = p.kde(false);
         const QString riadok = QStringLiteral(" and idpolro=") + sql::quote(p.idpolro);
-        kroky = {{kde + QStringLiteral(" and len(idpolro)>0") + riadok, kde + riadok},
-                 {kde + QStringLiteral(" and len(idpolro)=0"), kde}};
+        kroky = {{kde + QStringLiteral(" and ") + druhParu(DruhParu::NaRozpis) + riadok, kde + riadok},
+                 {kde + QStringLiteral(" and ") + druhParu(DruhParu::NaRozpisy), kde}};
     } else {
         kroky = {{p.kde(true), p.kde(true)}};
     }

@@ -181,8 +181,8 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
     // The hand pairs that name the postings written.
     if (ma(ro))
         vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary + QStringLiteral(" where ") + nazyva(parRozpisov, ro)
-               << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary + QStringLiteral(" where len(idpolro)>0 and ")
-                      + nazyva(parRozpisu, ro);
+               << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary + QStringLiteral(" where ") + druhParu(DruhParu::NaRozpis)
+                      + QStringLiteral(" and ") + nazyva(spojParu(DruhParu::NaRozpis), ro);
     // An order written reaches the orders it shares a payment with, whose shares follow its
     // amount: those of every paid invoice naming several (under a restriction such an invoice
     // also counts by the lines of every order), of every hand pair, and of its own number.

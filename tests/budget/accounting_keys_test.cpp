@@ -106,3 +106,32 @@ TEST(AccountingKeysTest, EachPostingKeyColumnIsAsWideAsTheLineCodesItStandsFor)
 }
 
 } // namespace
+
+// A link of several columns is joined as its columns joined, each of the table it names in the
+// join: the hand pairs' links (header, line number and posting) leave no column unqualified.
+TEST(AccountingKeysTest, AJoinByALinkOfSeveralColumnsQualifiesEveryColumn)
+{
+    struct Pripad {
+        const Spoj *spoj;
+        const char *spojene;
+        const char *nazyva;
+    };
+    const Pripad pripady[] = {
+        {&riadokFaktury, "dc.IDPAR=fa.idvl", "IDPAR in (select idvl from t)"},
+        {&rozpisRiadku, "ro.IDPOLro=dc.IDdc", "IDPOLro in (select IDdc from t)"},
+        {&parRozpisov, "fk.id+str(fk.porro)=ro.IDHLro+str(ro.porro)", "id+str(porro) in (select IDHLro+str(porro) from t)"},
+        {&parRozpisu, "fk.id+str(fk.porro)+fk.idpolro=ro.IDHLro+str(ro.porro)+ro.IDPOLro",
+         "id+str(porro)+idpolro in (select IDHLro+str(porro)+IDPOLro from t)"},
+    };
+    const char *const aliasy[][2] = {{"dc", "fa"}, {"ro", "dc"}, {"fk", "ro"}, {"fk", "ro"}};
+    for (std::size_t i = 0; i < std::size(pripady); ++i) {
+        const Pripad &p = pripady[i];
+        EXPECT_EQ(spojene(*p.spoj, QString::fromLatin1(aliasy[i][0]), QString::fromLatin1(aliasy[i][1])), QString::fromLatin1(p.spojene));
+        EXPECT_EQ(nazyva(*p.spoj, QStringLiteral("t")), QString::fromLatin1(p.nazyva));
+    }
+    // A hand pair's kinds name their postings each by its own link.
+    EXPECT_EQ(&spojParu(DruhParu::NaRozpis), &parRozpisu);
+    EXPECT_EQ(&spojParu(DruhParu::NaRozpisy), &parRozpisov);
+    EXPECT_EQ(nazyvaHodnotami(parRozpisu, {QStringLiteral("'H'"), QStringLiteral("2"), QStringLiteral("'D'")}),
+              QStringLiteral("id='H' and porro=2 and idpolro='D'"));
+}

@@ -3,10 +3,12 @@
 // file's lines of each check, and the report preview.
 
 #include "budget/FinKontrola.h"
+#include "budget/SpojeUctovnictva.h"
 #include "core/Funkcie.h"
 #include "platform/dbf/table.h"
 #include "platform/os/paths.h"
 #include "platform/report/preview.h"
+#include "platform/sql/trace.h"
 #include "printing/Tlac.h"
 #include "reconciliation/Kontroly.h"
 #include "reconciliation/PolozkyOkno.h"
@@ -145,6 +147,96 @@ TEST_F(DrillDownPaymentsTest, ItemsOfOrder3ShowItsInvoicePostingsAndTheInvoiceWi
 // The pairing window takes the row's budget codes as they stand (an empty pt one blank),
 // the drill-down each fitted to its width, so an empty item is six blanks there; on an
 // empty list both refuse with the same box.
+namespace {
+
+// What a statement to the accounting system's rows keeps once every link and rule the join
+// module makes is taken out of it (as the module writes them: "z in (select na from",
+// "na in (select z from", a row's values of a link's columns, the counted postings, the hand
+// pairs' kinds, the cash-desk link and lines) with the columns a select lists, its order and
+// the length of a variable symbol (no link): a link column left is one the statement spelled
+// itself.
+QStringList vlastneSpoje(const QString &statement)
+{
+    QString s = statement;
+    const auto bez = [&s](const QString &vzor) {
+        s.replace(QRegularExpression(vzor, QRegularExpression::CaseInsensitiveOption), QStringLiteral(" # "));
+    };
+    const QString hodnota = QStringLiteral(R"(('(?:[^']|'')*'|-?\d+(?:\.\d+)?|NULL))");
+    for (const Spoj *spoj : {&parRozpisu, &parRozpisov, &riadokFaktury, &rozpisRiadku}) {
+        const QString z = QRegularExpression::escape(stlpecZ(*spoj)), na = QRegularExpression::escape(stlpecNa(*spoj));
+        bez(z + QStringLiteral(R"(\s+in\s+\(\s*select\s+)") + na + QStringLiteral(R"(\s+from\b)"));
+        bez(QStringLiteral(R"([\w.]+\s+in\s+\(\s*select\s+)") + z + QStringLiteral(R"(\s+from\b)"));
+        for (const QStringList &stlpce : {stlpceZ(*spoj), stlpceNa(*spoj)}) {
+            QStringList rovne;
+            for (const QString &c : stlpce)
+                rovne << QStringLiteral(R"(\b)") + c + QStringLiteral(R"(\s*=\s*)") + hodnota;
+            bez(rovne.join(QStringLiteral(R"(\s+and\s+)")));
+        }
+    }
+    for (const QString &pravidlo : {zapocitanyRozpis(), druhParu(DruhParu::NaRozpis), druhParu(DruhParu::NaRozpisy), cisloPokladne(),
+                                    riadokPokladne()})
+        bez(QRegularExpression::escape(pravidlo));
+    bez(QStringLiteral(R"(\bselect\s+[^()]*?\s+from\b)"));
+    bez(QStringLiteral(R"(\border\s+by\s+[\w\s,]*)"));
+    bez(QStringLiteral(R"(len\(\s*(ltrim\()?varsymdc\)?\s*\)\s*(>|<=)\s*\d)"));
+    QStringList stlpce{QStringLiteral("STAVro"), QStringLiteral("varsymdc"), QStringLiteral("idhldc"), QStringLiteral("okruh")};
+    for (const Spoj *spoj : {&parRozpisu, &parRozpisov, &riadokFaktury, &rozpisRiadku})
+        stlpce << stlpceZ(*spoj) << stlpceNa(*spoj);
+    QStringList ostali;
+    for (const QString &c : stlpce)
+        if (s.contains(QRegularExpression(QStringLiteral(R"(\b)") + c + QStringLiteral(R"(\b)"), QRegularExpression::CaseInsensitiveOption))
+            && !ostali.contains(c, Qt::CaseInsensitive))
+            ostali << c;
+    return ostali;
+}
+
+} // namespace
+
+// Every statement the drill-down of an order sends to the accounting system's rows (its
+// postings and their pairs, its invoices, the cash-desk lines of its number) takes its links
+// and rules from the join module: none spells a link column of its own.
+TEST_F(DrillDownPaymentsTest, TheDrillDownsStatementsTakeEveryLinkFromTheJoinModule)
+{
+    sKontrolou();
+    ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
+    // A posting of order 3's line paired by hand, and a cash-desk line naming "P3".
+    exec(QStringLiteral("insert into ") + acc(QStringLiteral("trans_ro") + year())
+         + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro) select 'R1','H1',1,pol,")
+         + QStringLiteral("od+sk+tr+pt,hs,ucet,zdroj,kodeu,5,'N' from objednavky") + suffix() + QStringLiteral(" where cislo=3"));
+    exec(QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc_fk")) + QStringLiteral(" (id, objed, porro, idpolro) values ('H1','3',1,'')"));
+    exec(QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc") + year())
+         + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma, varsymdc) values ('C1','H2','',12,'3')"));
+    W_ZAKL *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(naCislo(*w, QStringLiteral("3")));
+    presenter_->clear();
+
+    QStringList statements;
+    sql::setStatementTrace([&statements](const sql::Connection &, sql::TraceKind kind, const QString &text) {
+        if (kind == sql::TraceKind::Select || kind == sql::TraceKind::Statement)
+            statements << text;
+    });
+    presenter_->onDialog([](gui::DialogWindow &d) { d.endDialog(0); });
+    polozkyZRegistra(*w);
+    sql::setStatementTrace({});
+    EXPECT_TRUE(presenter_->boxes().empty()) << boxes();
+
+    int accounting = 0;
+    for (const QString &s : statements) {
+        if (!s.contains(QRegularExpression(QStringLiteral(R"(\b(trans_ro|trans_dc|trans_dc_fk|trans_hl|predpisy))"),
+                                           QRegularExpression::CaseInsensitiveOption)))
+            continue;
+        ++accounting;
+        EXPECT_EQ(vlastneSpoje(s).join(u',').toStdString(), "") << s.toStdString();
+    }
+    // The postings with their pairs, the invoices and both cash-desk lists were asked.
+    EXPECT_GE(accounting, 6);
+    EXPECT_TRUE(std::any_of(statements.cbegin(), statements.cend(),
+                            [](const QString &s) { return s.contains(cisloPokladne()) && s.contains(riadokPokladne()); }));
+    EXPECT_TRUE(std::any_of(statements.cbegin(), statements.cend(),
+                            [](const QString &s) { return s.contains(QStringLiteral("trans_dc_fk"), Qt::CaseInsensitive); }));
+}
+
 TEST_F(DrillDownPaymentsTest, PairingAndItemsTakeTheRegistersDocumentEachInItsOwnForm)
 {
     sKontrolou();

@@ -1,0 +1,64 @@
+// The order's companion row (objednavkyRRRR_1) of the two installations that keep one: the
+// VAT rate of "Lomnava", the workflow text of "Lindavka", written with the order's row.
+
+#include "orders/W_Objednavky.h"
+#include "orders/W_ObjednavkyPomocne.h"
+
+#include "core/Funkcie.h"
+#include "core/SQLUtility.h"
+#include "core/Shell.h"
+#include "platform/rt/numbers.h"
+#include "platform/sql/sql.h"
+
+#include <optional>
+
+using namespace doklad;
+using namespace objednavky;
+
+namespace {
+
+// A new companion row: the VAT rate of "Lomnava" or the workflow text of "Lindavka".
+QString vlozSpolocnika(const QString &table, const QString &number, const QString &percDph, const QString &reserva2)
+{
+    HodnotyRiadku v;
+    v.nastav(QStringLiteral("cislo"), number);
+    v.nastav(QStringLiteral("PercDPH"), percDph);
+    v.nastav(QStringLiteral("reserva1"), QStringLiteral("0"));
+    v.nastav(QStringLiteral("reserva2"), reserva2);
+    return vlozRiadok(table, QStringLiteral("objednavky_1"), {}, v);
+}
+
+} // namespace
+
+// The companion row of the two installations that keep one; true when nothing was due or
+// the statement ran. The caller commits or rolls back with the order row.
+bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
+{
+    // Only two installations keep the companion table; elsewhere it need not exist.
+    if (!instalacia("Lomnava") && !instalacia("Lindavka"))
+        return true;
+    const QString table = QStringLiteral("objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1");
+    const qlonglong percDph = qlonglong(rt::round(num(QStringLiteral("PERCDPH")), 0));
+    const QString obeh = OBEH_PREDMET().toString();
+    int count = 0;
+    if (!insert)
+        count = SELECTPOCET(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
+                            QStringLiteral("cislo=") + number);
+    // Nothing due leaves the statement unset; an insert that could not be built is empty
+    // (and has said so) and fails.
+    std::optional<QString> stmt;
+    if (instalacia("Lomnava")) {
+        if (count != 0)
+            stmt = QStringLiteral("update ") + table + QStringLiteral(" set PercDPH=") + sql::number(percDph) +
+                   QStringLiteral(" where cislo=") + number;
+        else if (percDph > 0)
+            stmt = vlozSpolocnika(table, number, sql::number(percDph), QStringLiteral("''"));
+    } else if (instalacia("Lindavka")) {
+        if (count != 0)
+            stmt = QStringLiteral("update ") + table + QStringLiteral(" set reserva2=") + sql::quote(obeh.trimmed()) +
+                   QStringLiteral(" where cislo=") + number;
+        else if (!obeh.trimmed().isEmpty())
+            stmt = vlozSpolocnika(table, number, QStringLiteral("''"), sql::quote(insert ? obeh.trimmed() : obeh));
+    }
+    return !stmt || (!stmt->isEmpty() && G_SHELL->STMTEXEC(*stmt));
+}
