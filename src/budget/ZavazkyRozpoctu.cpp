@@ -197,5 +197,10 @@ bool AKTUALIZUJOZPR(const QString &agenda)
 
 QStringList logovaneStlpceObjednavky()
 {
-    return QStringList{QStringLiteral("tmst")} + vsetkyKody();
+    // After the key and the codes, every other column the runs read of an order, so that the
+    // engine's digest of the logged columns covers all they read.
+    return QStringList{QStringLiteral("tmst")} + vsetkyKody()
+           + QStringList{QStringLiteral("cislo"), QStringLiteral("cfaktury"), QStringLiteral("korekcia"), QStringLiteral("ks"),
+                         QStringLiteral("p_dan"), QStringLiteral("rodcis"), QStringLiteral("sumafakt"), QStringLiteral("uhrfakt"),
+                         QStringLiteral("zmluva"), QStringLiteral("zvysp_dan")};
 }

@@ -15,7 +15,7 @@ QString zavazokDokladu();
 // The columns the row log keeps of an order written (the embedded engine keeps one set for a
 // table, whatever run asks for it): its key, which the orders' recomputation reads, and its
 // budget line's nine codes, which the committed sums read (an order written reaches the lines
-// of its codes as they were and as they are).
+// of its codes as they were and as they are), then every other column the runs read of it.
 QStringList logovaneStlpceObjednavky();
 
 // SHELLOKNO:AKTUALIZUJOZPR. The committed sums of the agenda ("objednavky", "dod_zmluvy",

@@ -22,9 +22,36 @@ struct LogovanaTabulka {
     sql::RowLog log;
 };
 
+// The other columns the runs read of each of the accounting system's tables: the log keeps
+// them after the links' columns, so that the engine's digest of the logged columns covers
+// every column the runs read (a value written unseen then tells).
+QStringList citaneStlpce(TabulkaUctovnictva t)
+{
+    switch (t) {
+    case TabulkaUctovnictva::Faktury:
+        return {QStringLiteral("dat_pln"), QStringLiteral("evc"), QStringLiteral("ico"), QStringLiteral("idvl"),
+                QStringLiteral("sk_tot"), QStringLiteral("stavuhr"), QStringLiteral("uhradene")};
+    case TabulkaUctovnictva::RiadkyDennika:
+        return {QStringLiteral("IDdc")};
+    case TabulkaUctovnictva::Rozpisy: {
+        QStringList c;
+        for (const StlpecKluca &k : klucRozpisu)
+            c << QLatin1String(k.rozpis);
+        return c << QStringLiteral("STAVro") << QStringLiteral("sumaro");
+    }
+    case TabulkaUctovnictva::RucnePary:
+        break;
+    }
+    return {QStringLiteral("id"), QStringLiteral("idpolro"), QStringLiteral("porro")};
+}
+
 LogovanaTabulka logovanaUctovna(TabulkaUctovnictva t)
 {
-    return {tabulkaUctovnictva(t), {logovanaTabulka(t), stlpceSpojov(t)}};
+    QStringList stlpce = stlpceSpojov(t);
+    for (const QString &c : citaneStlpce(t))
+        if (!stlpce.contains(c, Qt::CaseInsensitive))
+            stlpce << c;
+    return {tabulkaUctovnictva(t), {logovanaTabulka(t), stlpce}};
 }
 
 // The logged tables: the accounting system's tables of the links (budget/SpojeUctovnictva.h)

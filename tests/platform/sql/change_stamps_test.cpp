@@ -144,7 +144,12 @@ TEST_F(ChangeStampsTest, ATableWithoutItsTriggersIsNeverRememberedUntilTheyAreBa
 // changed or the log cannot show every change since.
 class RowLogTest : public ChangeStampsTest {
 protected:
-    bool logged() { return work(QStringLiteral("work"), {sql::RowLog{QStringLiteral("ro"), {QStringLiteral("pol"), QStringLiteral("stav")}}}); }
+    // The log keeps every column the work reads of the table.
+    bool logged()
+    {
+        return work(QStringLiteral("work"),
+                    {sql::RowLog{QStringLiteral("ro"), {QStringLiteral("pol"), QStringLiteral("suma"), QStringLiteral("stav")}}});
+    }
     // What changed since, in the work's write transaction, rolled back after.
     sql::Connection::Changes since(QList<sql::ChangedRow> &rows, int limit = 100)
     {
@@ -172,11 +177,19 @@ TEST_F(RowLogTest, TheRowsWrittenSinceTheStateAreGivenAsTheyWereAndAre)
         QStringList rows;
     } cases[] = {
         {"", C::Nothing, {}},
-        {"update uctovnictvo.dbo.ro set suma=suma+1 where pol='611000'", C::Rows, {QStringLiteral("ro:611000,U>611000,U")}},
-        {"insert into uctovnictvo.dbo.ro values ('699000', 1, 'N')", C::Rows, {QStringLiteral("ro:>699000,N")}},
+        {"update uctovnictvo.dbo.ro set suma=suma+1 where pol='611000'", C::Rows, {QStringLiteral("ro:611000,10,U>611000,11,U")}},
+        {"insert into uctovnictvo.dbo.ro values ('699000', 1, 'N')", C::Rows, {QStringLiteral("ro:>699000,1,N")}},
         {"update uctovnictvo.dbo.ro set pol='613000', stav='V' where pol='612000';"
          " delete from uctovnictvo.dbo.ro where pol='613000'",
-         C::Rows, {QStringLiteral("ro:612000,U>613000,V"), QStringLiteral("ro:613000,V>")}},
+         C::Rows, {QStringLiteral("ro:612000,5,U>613000,5,V"), QStringLiteral("ro:613000,5,V>")}},
+        // Values whose log entries and table rows must read alike for the table's digest: a
+        // real (0.1+0.2, then rounded as stored), a text with trailing blanks, a NULL.
+        {"update uctovnictvo.dbo.ro set suma=0.1e0+0.2e0, stav=NULL where pol='611000';"
+         " update uctovnictvo.dbo.ro set pol='69  ' where pol='699000'",
+         // (each row written twice: as the statement gives it, then in its stored form)
+         C::Rows,
+         {QStringLiteral("ro:611000,11,U>611000,0.3,"), QStringLiteral("ro:611000,0.3,>611000,0.3,"), QStringLiteral("ro:699000,1,N>69,1,N"),
+          QStringLiteral("ro:69,1,N>69,1,N")}},
         {"update obj set pozn='x'", C::Unknown, {}}, // read, not logged
         {"create table nova (a int)", C::Unknown, {}}, // the schema
     };
@@ -218,7 +231,7 @@ TEST_F(RowLogTest, ALoggedColumnsOverflowIsTheServersErrorAndTheLogStaysReadable
     run(c, QStringLiteral("update uctovnictvo.dbo.ro set stav='V' where pol='611000'"));
     EXPECT_EQ(int(since(rows)), int(C::Rows));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(text(rows.at(0)), QStringLiteral("ro:611000,U>611000,V"));
+    EXPECT_EQ(text(rows.at(0)), QStringLiteral("ro:611000,10,U>611000,10,V"));
 }
 
 // No statement through the engine deletes a row unseen: the conflict resolutions of SQLite's
@@ -244,23 +257,65 @@ TEST_F(RowLogTest, NeverStaleNoStatementReplacesARowPastTheLog)
     run(c, QStringLiteral("update uctovnictvo.dbo.ro set stav=replace(stav, 'U', 'V') where pol='611000' or replace(pol, '2', '1')='x'"));
     EXPECT_EQ(int(since(rows)), int(C::Rows));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(text(rows.at(0)), QStringLiteral("ro:611000,U>611000,V"));
+    EXPECT_EQ(text(rows.at(0)), QStringLiteral("ro:611000,10,U>611000,10,V"));
+}
+
+// A row written unseen (its counter not moved) is still seen when a logged write moves the
+// counter later, even where runs made from the log were remembered in between: each keeps the
+// table's digest the log vouches for, never the rows as they stand.
+TEST_F(RowLogTest, ARowWrittenUnseenIsSeenAtTheNextLoggedWriteAfterRunsMadeFromTheLog)
+{
+    using C = sql::Connection::Changes;
+    const QList<sql::RowLog> logs{{QStringLiteral("ro"), {QStringLiteral("pol"), QStringLiteral("suma"), QStringLiteral("stav")}},
+                                  {QStringLiteral("obj"), {QStringLiteral("pol")}}};
+    // The run as a workstation makes it: from the rows written since where the log serves.
+    const auto made = [&] {
+        w.watchReads(logs);
+        QList<sql::ChangedRow> rows;
+        const C c = w.changesSince(QStringLiteral("work"), rows, 100);
+        sql::Statement st(w, QStringLiteral("update ##pom set suma=(select sum(r.suma) from uctovnictvo.dbo.ro r, obj o"
+                                            " where r.pol=##pom.pol and o.pol=r.pol and r.stav='U')"));
+        EXPECT_TRUE(st.execute());
+        EXPECT_TRUE(w.rememberReads(QStringLiteral("work")));
+        EXPECT_TRUE(w.commit());
+        return c;
+    };
+    EXPECT_EQ(made(), C::Unknown); // no state yet: the whole run
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("uctovnictvo.db")).toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "update ro set suma=suma+100 where rowid=1", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    // Another table's rows written: the run made from them, twice.
+    run(c, QStringLiteral("update obj set pozn='x' where cislo=1"));
+    EXPECT_EQ(made(), C::Rows);
+    run(c, QStringLiteral("update obj set pozn='y' where cislo=1"));
+    EXPECT_EQ(made(), C::Rows);
+    // The table written unseen now written as the program writes it: its log is not trusted.
+    run(c, QStringLiteral("update uctovnictvo.dbo.ro set stav='U' where pol='612000'"));
+    EXPECT_EQ(made(), C::Unknown);
+    // The whole run leaves a state the log serves again.
+    run(c, QStringLiteral("update uctovnictvo.dbo.ro set stav='U' where pol='612000'"));
+    EXPECT_EQ(made(), C::Rows);
 }
 
 TEST_F(RowLogTest, ALogThatCannotShowEveryChangeSinceTheStateIsNotTrusted)
 {
     using C = sql::Connection::Changes;
-    // Another program on the accounting database's file: the log's last entry deleted, the
-    // entry the state names given another tag (another history), the log's trigger of updates
-    // dropped; then a row written.
+    // Another program on the accounting database's file, its triggers switched off: the log's
+    // last entry deleted, the entry the state names given another tag (another history), the
+    // log's trigger of updates dropped; a column the work reads written unseen, a row deleted
+    // and another put in its place unseen (the count as it was); then a row written.
     const char *programs[] = {
+        "update ro set suma=suma+100 where rowid=1",
+        "delete from ro where rowid=1; insert into ro (pol, suma, stav) values ('611000', 77, 'U')",
         "delete from chg_rows where id=(select max(id) from chg_rows)",
         "update chg_rows set tag=tag+1 where id=(select max(id) from chg_rows)-2",
         "drop trigger chg_logu_ro",
         // Entries the log cannot read back: JSON that does not parse, a number no double holds,
         // values of other columns than the log's, an entry of no row.
         "update chg_rows set new_row=new_row||']' where id=(select max(id) from chg_rows)",
-        "update chg_rows set new_row='[9e999,\"U\"]' where id=(select max(id) from chg_rows)",
+        "update chg_rows set new_row='[9e999,10,\"U\"]' where id=(select max(id) from chg_rows)",
         "update chg_rows set old_row='[\"611000\"]' where id=(select max(id) from chg_rows)",
         "update chg_rows set old_row=NULL, new_row=NULL where id=(select max(id) from chg_rows)",
     };
@@ -272,6 +327,7 @@ TEST_F(RowLogTest, ALogThatCannotShowEveryChangeSinceTheStateIsNotTrusted)
         ASSERT_EQ(since(rows), C::Rows);
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("uctovnictvo.db")).toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr), SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(db, program, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
         run(c, QStringLiteral("update uctovnictvo.dbo.ro set suma=suma+1 where pol='612000'"));

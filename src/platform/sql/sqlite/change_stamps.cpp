@@ -74,6 +74,12 @@ public:
     }
     bool ok() const { return ok_; }
     QString text(int i) const { return utf8(sqlite3_column_text(st_, i)); }
+    // A text column's bytes as stored (UTF-8), valid until the next step.
+    QByteArrayView bytes(int i) const
+    {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st_, i));
+        return QByteArrayView(t, t ? sqlite3_column_bytes(st_, i) : 0);
+    }
     sqlite3_int64 integer(int i) const { return sqlite3_column_int64(st_, i); }
     sqlite3_stmt *statement() const { return st_; }
 
@@ -123,6 +129,65 @@ std::optional<QVariantList> jsonRow(const QString &text, qsizetype columns)
     return values.toVariantList();
 }
 
+// A logged row's digest: a 64-bit hash of its log entry's text (the JSON array the log's
+// triggers write of its logged columns). A table's digest is the sum of its rows' digests
+// modulo 2^64, in any order; the table's side is worked out by the function chg_digest over
+// json_array of the same columns, so that a row read from the table and the same row read
+// from the log give the same text, and so the same digest. The hash tells rows written unseen
+// from the log's (an accident of another program), not a forger: a program that can write
+// the file can write the states too. It takes the text eight bytes at a time, each word
+// multiplied in and rotated, its length in, and mixes the result through to every bit (the
+// constants and steps of the well-known 64-bit hashes): on rows of this size some fifty times
+// faster than SHA-256, which made the check cost more than the run it let be made for some
+// documents.
+quint64 rowDigest(QByteArrayView text)
+{
+    constexpr quint64 p1 = 0x9E3779B185EBCA87ULL, p2 = 0xC2B2AE3D27D4EB4FULL, p3 = 0x165667B19E3779F9ULL;
+    const auto rotl = [](quint64 x, int r) { return (x << r) | (x >> (64 - r)); };
+    quint64 h = p3 + quint64(text.size());
+    qsizetype i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        quint64 w = 0;
+        std::memcpy(&w, text.data() + i, 8);
+        h = rotl(h ^ rotl(w * p2, 31) * p1, 27) * p1 + p3;
+    }
+    quint64 tail = 0;
+    if (i < text.size())
+        std::memcpy(&tail, text.data() + i, std::size_t(text.size() - i));
+    h = rotl(h ^ rotl((tail + quint64(text.size() - i)) * p2, 31) * p1, 27) * p1 + p3;
+    h ^= h >> 33;
+    h *= p2;
+    h ^= h >> 29;
+    h *= p3;
+    h ^= h >> 32;
+    return h;
+}
+
+// A digest moved by a log entry: its row before taken out, its row after put in (an insert
+// has none before, a delete none after).
+void moveDigest(quint64 &digest, QByteArrayView before, QByteArrayView after)
+{
+    if (!before.isEmpty())
+        digest -= rowDigest(before);
+    if (!after.isEmpty())
+        digest += rowDigest(after);
+}
+
+void digestStep(sqlite3_context *context, int, sqlite3_value **values)
+{
+    auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, sizeof(quint64)));
+    if (!sum)
+        return sqlite3_result_error_nomem(context);
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
+    *sum += rowDigest(QByteArrayView(text, text ? sqlite3_value_bytes(values[0]) : 0));
+}
+
+void digestFinal(sqlite3_context *context)
+{
+    const auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, sqlite3_int64(sum ? *sum : 0));
+}
+
 // "c<changes>.<tag>.v<schema version>" of a counted table: its count and schema version.
 bool countOf(const QString &stamp, qint64 &changes, QString &version)
 {
@@ -156,6 +221,7 @@ bool ChangeStamps::run(const QString &sql, ErrorInfo &error)
 
 bool ChangeStamps::install(const QStringList &databases, ErrorInfo &error)
 {
+    sqlite3_create_function(db_, "chg_digest", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, digestStep, digestFinal);
     for (const QString &schema : databases)
         if (!addTriggers(schema, error))
             return false;
@@ -307,6 +373,7 @@ void ChangeStamps::watch(const QList<RowLog> &logs)
 {
     read_.clear();
     created_.clear();
+    known_.clear();
     logs_ = logs;
     watching_ = true;
 }
@@ -374,6 +441,33 @@ qint64 ChangeStamps::rowCount(const QString &schema, const QString &table)
     return n;
 }
 
+std::optional<quint64> ChangeStamps::digestSince(const QString &schema, const QString &table, quint64 known, qint64 at)
+{
+    const bool own = own_;
+    own_ = true;
+    Query q(db_, QStringLiteral("SELECT old_row, new_row FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(ident(schema), QLatin1String(rowLog)),
+            {table.toLower(), QString::number(at)});
+    while (q.next())
+        moveDigest(known, q.bytes(0), q.bytes(1));
+    own_ = own;
+    return q.ok() ? std::optional<quint64>(known) : std::nullopt;
+}
+
+std::optional<quint64> ChangeStamps::digest(const QString &schema, const QString &table, const QStringList &columns)
+{
+    QStringList list;
+    for (const QString &c : columns)
+        list << ident(c);
+    const bool own = own_;
+    own_ = true;
+    Query q(db_, QStringLiteral("SELECT chg_digest(json_array(%1)) FROM %2.%3").arg(list.join(u','), ident(schema), ident(table)));
+    std::optional<quint64> d;
+    if (q.next())
+        d = quint64(q.integer(0));
+    own_ = own;
+    return d;
+}
+
 QString ChangeStamps::recorded(const QString &key)
 {
     const QString hashed = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
@@ -387,17 +481,27 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
     // What is read here is the engine's own, not the work's.
     own_ = true;
     const auto done = qScopeGuard([this] { own_ = false; });
+    known_.clear();
     const QStringList lines = recorded(key).split(u'\n', Qt::SkipEmptyParts);
     if (lines.isEmpty())
         return Connection::Changes::Unknown;
+    QHash<QString, KnownDigest> known;
     for (const QString &line : lines) {
         const QStringList f = line.split(u'\t');
         if (f.size() < 4)
             return Connection::Changes::Unknown;
         const QString schema = f.at(0).isEmpty() ? schemaOf(f.at(1)) : f.at(0), table = f.at(1);
         const QString now = stamp(schema, table, f.at(2).split(u',', Qt::SkipEmptyParts));
-        if (now == f.at(3))
+        if (now == f.at(3)) {
+            // Unchanged since the state: its digest stands as of the state's log entry (a row
+            // written unseen meanwhile is not taken into it, and tells at the next check).
+            bool digested = f.size() >= 7 && f.at(6).startsWith(u'd'), at = false;
+            const quint64 d = digested ? f.at(6).mid(1).toULongLong(&digested) : 0;
+            const qint64 from = f.size() >= 5 ? f.at(4).section(u'.', 0, 0).toLongLong(&at) : 0;
+            if (digested && at && !logged(table).isEmpty())
+                known.insert(schema + u'\t' + table.toLower(), KnownDigest{logged(table), d, from});
             continue;
+        }
         // Changed: its rows are known only from a log that holds every change since.
         const QStringList columns = logged(table);
         qint64 was = 0, is = 0;
@@ -413,7 +517,12 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
                 return Connection::Changes::Unknown;
         }
         QList<ChangedRow> found;
-        Query q(db_, QStringLiteral("SELECT old_row, new_row FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(s, QLatin1String(rowLog)),
+        quint64 expectedDigest = 0;
+        bool digested = f.size() >= 7 && f.at(6).startsWith(u'd');
+        if (digested)
+            expectedDigest = f.at(6).mid(1).toULongLong(&digested);
+        qint64 last = from;
+        Query q(db_, QStringLiteral("SELECT old_row, new_row, id FROM %1.%2 WHERE name=? AND id>? ORDER BY id").arg(s, QLatin1String(rowLog)),
                 {table.toLower(), QString::number(from)});
         while (q.next()) {
             // An entry the log cannot read back hides which rows it names: the whole work.
@@ -421,6 +530,8 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
             if (!before || !after || (before->isEmpty() && after->isEmpty()))
                 return Connection::Changes::Unknown;
             found.append(ChangedRow{table.toLower(), *before, *after});
+            moveDigest(expectedDigest, q.bytes(0), q.bytes(1));
+            last = q.integer(2);
         }
         if (!q.ok() || found.size() != is - was)
             return Connection::Changes::Unknown;
@@ -437,8 +548,17 @@ Connection::Changes ChangeStamps::changesSince(const QString &key, QList<Changed
             expected += (r.before.isEmpty() ? 1 : 0) - (r.after.isEmpty() ? 1 : 0);
         if (rowCount(schema, table) != expected)
             return Connection::Changes::Unknown;
+        // Rows written without their triggers that keep the count (a row deleted and another
+        // inserted, a logged value changed) are in the table's digest of its logged columns,
+        // which then differs from the state's moved by the log's entries.
+        if (!digested || digest(schema, table, columns) != expectedDigest)
+            return Connection::Changes::Unknown;
+        known.insert(schema + u'\t' + table.toLower(), KnownDigest{columns, expectedDigest, last});
         rows += found;
     }
+    // The state the work is made from is trusted: the digests it and the log give are the
+    // work's own to remember, moved on by its own writes.
+    known_ = known;
     // The state remembered after the work names every table this one named.
     for (const QString &line : lines) {
         const QStringList f = line.split(u'\t');
@@ -570,8 +690,29 @@ bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
         if (logOf.contains(it.key()) && st.startsWith(u'c'))
             if (const QString at = logPosition(resolved); !at.isEmpty()) {
                 line += u'\t' + at;
-                if (const qint64 n = rowCount(resolved, table); n >= 0)
+                if (const qint64 n = rowCount(resolved, table); n >= 0) {
                     line += QStringLiteral("\tn") + QString::number(n);
+                    // The digest, only where the log keeps every column the work read of the
+                    // table: a value it does not keep could change unseen.
+                    const QStringList kept = logged(table);
+                    // ("*" of a counted table: its rows read by no column, as count(*) does, or
+                    // written; their number is the count's.)
+                    const bool all = std::all_of(columns.cbegin(), columns.cend(), [&kept](const QString &c) {
+                        return c == u"*" || kept.contains(c, Qt::CaseInsensitive);
+                    });
+                    // Where the work was made from a trusted state, the digest it knew moved on
+                    // by the work's own writes; else the table's rows now.
+                    std::optional<quint64> d;
+                    if (all) {
+                        const auto k = known_.constFind(resolved + u'\t' + table.toLower());
+                        if (k != known_.cend() && k->columns == kept)
+                            d = digestSince(resolved, table, k->digest, k->at);
+                        if (!d)
+                            d = digest(resolved, table, kept);
+                    }
+                    if (d)
+                        line += QStringLiteral("\td") + QString::number(*d);
+                }
             }
         lines << line;
     }
@@ -582,6 +723,7 @@ bool ChangeStamps::remember(const QString &key, ErrorInfo &error)
                 error);
     read_.clear();
     created_.clear();
+    known_.clear();
     if (!whole) {
         // What cannot be stamped is made again next time: an earlier state of the work goes.
         run(QStringLiteral("DELETE FROM main.%1 WHERE state_key=%2").arg(QLatin1String(states), literal(hashed)), error);

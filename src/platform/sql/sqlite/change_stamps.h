@@ -41,9 +41,16 @@
 //   still there with its tag (the log is the one the state saw, not a copy's), and the
 //   entries for the table number exactly as many as its counter moved: both triggers fire for
 //   every row written, and the table holds as many rows as the state counted with the log's
-//   inserts added and its deletes taken away. An entry it cannot read back as the named columns' values (its JSON
-//   does not parse, or holds a number no double holds) makes the answer "unknown". Entries older than the last 200,000 of a database go; a state that
-//   needed them makes the whole work again.
+//   inserts added and its deletes taken away, and its rows are what the state's rows became
+//   by the log's entries: the state keeps a digest of the table by the log's columns (each
+//   row's JSON array of them, as the log's triggers write it, hashed; the rows' hashes added
+//   up modulo 2^64, in any order), and the table's digest now must equal it with each entry's
+//   row before taken out and its row after put in. The digest is kept only where the log
+//   keeps every column the work read of the table (else a value the log does not keep could
+//   change unseen, and the log is never trusted for that work). An entry it cannot read back
+//   as the named columns' values (its JSON does not parse, or holds a number no double holds)
+//   makes the answer "unknown". Entries older than the last 200,000 of a database go; a state
+//   that needed them makes the whole work again.
 //
 // What it cannot see
 // - A database file changed by a program that drops or replaces the triggers and then writes
@@ -57,7 +64,15 @@
 //   engine no statement asks for it: the dialect refuses SQLite's conflict clauses (REPLACE
 //   INTO, INSERT/UPDATE OR ..., ON CONFLICT ... in a table's definition) as the server does.
 //   Another program's REPLACE on a logged table leaves it a row short of what its log says:
-//   the logged table's row count, kept in the state, tells it, and the log is not used.
+//   the logged table's row count, kept in the state, tells it, and the log is not used. Rows
+//   another program writes with its triggers off (a row's logged values changed, a row
+//   deleted and another inserted) make the table's digest differ from the log's: the log is
+//   not used either. Until some logged write moves the table's counter, though, such rows are
+//   not seen at all (the counter says the table is as it was); the clerk's commands and a
+//   workstation's first run make the whole work for that.
+// - A log entry and a row of equal values read as the same JSON only while one SQLite writes
+//   both: another version that prints a number otherwise makes the digests differ, and the
+//   whole work is made.
 
 #include "platform/sql/sql.h"
 
@@ -65,6 +80,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct sqlite3;
 
@@ -106,6 +123,10 @@ private:
     QString logPosition(const QString &schema);
     // The rows of a table now; -1 when they cannot be counted.
     qint64 rowCount(const QString &schema, const QString &table);
+    // The digest of the table's rows by the columns; nothing when it cannot be worked out.
+    std::optional<quint64> digest(const QString &schema, const QString &table, const QStringList &columns);
+    // A logged table's digest known as of a log entry, moved on by the table's entries since.
+    std::optional<quint64> digestSince(const QString &schema, const QString &table, quint64 known, qint64 at);
     QString recorded(const QString &key);
 
     sqlite3 *db_;
@@ -116,6 +137,14 @@ private:
     QHash<QString, QSet<QString>> read_; // "schema\ttable" -> columns ("*" every column)
     QSet<QString> created_;              // "schema\ttable" created by the work
     QSet<QString> altered_;              // schemas where a statement created or altered a table
+    // The logged tables' digests known from the state the work's changesSince found trusted:
+    // "schema\ttable" (lower case) -> the digest by the columns as of the log entry.
+    struct KnownDigest {
+        QStringList columns;
+        quint64 digest;
+        qint64 at;
+    };
+    QHash<QString, KnownDigest> known_;
 };
 
 } // namespace sql::sqlite
