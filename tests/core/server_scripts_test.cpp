@@ -193,6 +193,58 @@ const Script scripts[] = {
      "Incorrect syntax near 'release'."},
     {"the engine's ROLLBACK TO", "begin tran\ndelete from t1 where id = 1\nrollback to s1\ncommit", all,
      "Incorrect syntax near 'to'.", all, "Incorrect syntax near 'to'."},
+    // A batch is compiled whole before any statement of it runs: what the server finds then runs
+    // none of it.
+    {"a column that is not there, after a change", "update t1 set id = id + 10 where id = 1\nupdate t2 set cena = 1",
+     all, "Invalid column name 'cena'.", all, "Invalid column name 'cena'."},
+    {"a function that is not there, after a change", "delete from t1 where id = 1\nselect nijaka(id) from t2", all,
+     "'nijaka' is not a recognized built-in function name.", all,
+     "'nijaka' is not a recognized built-in function name."},
+    {"a syntax error after a change", "delete from t1 where id = 1\ndelete from t2 where id = = 1", all,
+     "Incorrect syntax near '='.", all, "Incorrect syntax near '='."},
+    {"CREATE VIEW not first in its batch", "delete from t1 where id = 1\ncreate view v1 as select id from t1", all,
+     "'CREATE VIEW' must be the first statement in a query batch.", all,
+     "'CREATE VIEW' must be the first statement in a query batch."},
+
+    // A conversion error ends the batch and rolls its transaction back, XACT_ABORT or not.
+    {"a conversion error in a transaction",
+     "begin tran\ndelete from t1 where id = 1\ninsert into t2 values (cast('x1' as int))\n"
+     "delete from t1 where id = 2\ncommit tran\ninsert into t2 values (@@trancount + 10)",
+     all, "Conversion failed when converting the varchar value 'x1' to data type int.", all,
+     "Conversion failed when converting the varchar value 'x1' to data type int."},
+    {"a date that is no date, without a transaction",
+     "delete from t1 where id = 1\ninsert into t2 values (day(convert(datetime, '31.02.2026', 104)))\n"
+     "delete from t1 where id = 2",
+     "t1:2,3 t2:1,2,3",
+     "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.", all,
+     "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."},
+
+    // A SET option the engine does not run as the server does is refused, the batch not run.
+    {"SET ROWCOUNT", "set rowcount 1\ndelete from t1",
+     all, "The embedded engine does not run SET rowcount 1 as the server does: nothing of the batch was run.", all,
+     "The embedded engine does not run SET rowcount 1 as the server does: nothing of the batch was run."},
+    {"SET NOEXEC ON as a dry run", "delete from t1 where id = 1\nset noexec on\ndelete from t2", all,
+     "The embedded engine does not run SET noexec on as the server does: nothing of the batch was run.", all,
+     "The embedded engine does not run SET noexec on as the server does: nothing of the batch was run."},
+    {"SET DATEFORMAT dmy", "set dateformat dmy\ninsert into t1 values (month('01.02.2026'))", all,
+     "The embedded engine does not run SET dateformat dmy as the server does: nothing of the batch was run.", all,
+     "The embedded engine does not run SET dateformat dmy as the server does: nothing of the batch was run."},
+    {"SET ANSI_NULLS OFF", "set ansi_nulls off\ndelete from t1 where id = null", all,
+     "The embedded engine does not run SET ansi_nulls off as the server does: nothing of the batch was run.", all,
+     "The embedded engine does not run SET ansi_nulls off as the server does: nothing of the batch was run."},
+    {"SET options as the engine runs them",
+     "set ansi_nulls, quoted_identifier on\nset dateformat mdy\nset rowcount 0\ndelete from t1 where id = 1",
+     "t1:2,3 t2:1,2,3", "", "t1:2,3 t2:1,2,3", ""},
+
+    // Statements the cutting keeps whole.
+    {"GRANT ... WITH GRANT OPTION", "grant select on t1 to public with grant option\ndelete from t1 where id = 1",
+     "t1:2,3 t2:1,2,3", "", "t1:2,3 t2:1,2,3", ""},
+    {"WITH ... INSERT ... SELECT", "with c (x) as (select id + 10 from t1) insert into t2 select x from c",
+     "t1:1,2,3 t2:1,2,3,11,12,13", "", "t1:1,2,3 t2:1,2,3,11,12,13", ""},
+    // GO n runs its batch n times in the script tool; the server itself knows no GO.
+    {"GO n", "insert into t2 select max(id) + 1 from t2\nGO 2", "t1:1,2,3 t2:1,2,3,4,5", "", all,
+     "Incorrect syntax near 'GO'."},
+
     // What the server runs and the engine does not: the batch is refused whole, not run in part.
     {"control of flow", "delete from t1 where id = 1\nif @@trancount > 0 commit", all,
      "The embedded engine does not run T-SQL's IF statement: nothing of the "
@@ -255,6 +307,31 @@ TEST_F(ServerScriptsTest, ScriptsAsTheServerRunsThem)
         EXPECT_EQ(kept(*G_READ_CONNECTION).toStdString(), std::string(c.programRows)) << "the program";
     }
     EXPECT_TRUE(presenter_.boxes().empty());
+}
+
+// USE makes a database of the connection current as on the server: its tables are the ones an
+// unqualified name then means, a database the connection does not have is refused, and a SELECT
+// INTO whose copy fails leaves no table behind.
+TEST_F(ServerScriptsTest, UseAndSelectIntoAsTheServerRunsThem)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("o"));
+    const QString made = tsqlProcess(folder, QStringLiteral("create table t1 (id int)\ninsert into t1 values (1)\n"
+                                                            "create table uctovnictvo.dbo.t1 (id int)\n"
+                                                            "insert into uctovnictvo.dbo.t1 values (2)\n"));
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+    const QString out = tsqlProcess(folder, QStringLiteral("use uctovnictvo\ndelete from t1\n"
+                                                           "select count(*) as n from objednavky.dbo.t1\nGO\n"
+                                                           "use nikde\nGO\n"
+                                                           "select id, cast('x' + ltrim(str(id)) as int) as y into t3 from objednavky.dbo.t1\n"
+                                                           "GO\nselect * from t3\n"));
+    EXPECT_EQ(out.toStdString(),
+              std::string("n\n1\n"
+                          "ERROR: Database 'nikde' does not exist. Make sure that the name is entered correctly.\n"
+                          "ERROR: Conversion failed when converting the varchar value 'x1' to data type int.\n"
+                          "ERROR: Invalid object name 't3'."));
+    const QString left = tsqlProcess(folder, QStringLiteral("select count(*) as n from uctovnictvo.dbo.t1"));
+    EXPECT_EQ(left.toStdString(), std::string("n\n0"));
 }
 
 } // namespace

@@ -213,6 +213,14 @@ bool Connection::rollback()
     return engine_->rollback(error_);
 }
 
+bool Connection::compile(const QString &batch)
+{
+    if (!isConnected())
+        return notConnected(error_);
+    error_.clear();
+    return engine_->compile(batch, error_);
+}
+
 const ErrorInfo &Connection::lastError() const
 {
     return error_;

@@ -124,6 +124,12 @@ public:
     bool commit();
     bool rollback();
 
+    // Whether a batch compiles as the server compiles it before running any of it (a syntax
+    // error, a column or function that is not there, what the engine refuses to run): false,
+    // with lastError(), where the server would run none of it. Nothing of it runs here; a
+    // client that sends a batch's statements one by one asks this first.
+    bool compile(const QString &batch);
+
     const ErrorInfo &lastError() const;
     const ConnectionSettings &settings() const;
     QString engineName() const; // "sqlite" or "odbc" (diagnostics only)

@@ -66,6 +66,95 @@ QString conflictResolution(const Seq &seq)
     return QString();
 }
 
+// The SET options the engine runs as the server does with the values given: each option with
+// the values the engine's own behaviour agrees with (XACT_ABORT and IMPLICIT_TRANSACTIONS, which
+// the engine keeps, are taken before). NOCOUNT changes no result the engine gives.
+struct HeldOption {
+    const char *name;
+    const char *values; // separated by '|'
+};
+constexpr HeldOption heldOptions[] = {
+    {"nocount", "on|off"},
+    {"ansi_nulls", "on"},
+    {"ansi_warnings", "on"},
+    {"ansi_padding", "on"},
+    {"ansi_null_dflt_on", "on"},
+    {"ansi_null_dflt_off", "off"},
+    {"quoted_identifier", "on"},
+    {"concat_null_yields_null", "on"},
+    {"arithabort", "on"},
+    {"numeric_roundabort", "off"},
+    {"cursor_close_on_commit", "off"},
+    {"noexec", "off"},
+    {"parseonly", "off"},
+    {"fmtonly", "off"},
+    {"forceplan", "off"},
+    {"showplan_text", "off"},
+    {"showplan_all", "off"},
+    {"showplan_xml", "off"},
+    {"statistics", "off"},
+    {"rowcount", "0"},
+    {"dateformat", "mdy"},
+    {"datefirst", "7"},
+    {"language", "us_english|english"},
+    {"identity_insert", "on|off"},
+};
+
+// The option a SET statement names that the engine does not run with its value, as written
+// (empty when it runs it): the engine's behaviour is the server's under its default settings
+// for a connection of the program's driver, and a setting that would change what a statement
+// does is refused rather than ignored.
+QString unheldOption(const Seq &seq)
+{
+    const QString written = emit(seq.mid(1)).simplified();
+    if (seq.size() < 3)
+        return written;
+    const Node &last = seq.last();
+    const QString value = last.text.toLower();
+    // SET IDENTITY_INSERT table ON | OFF; SET STATISTICS IO, TIME OFF.
+    QStringList names;
+    if (is(seq.at(1), "identity_insert")) {
+        names << QStringLiteral("identity_insert");
+    } else {
+        const bool statistics = is(seq.at(1), "statistics");
+        for (qsizetype i = statistics ? 2 : 1; i + 1 < seq.size(); ++i) {
+            const Node &n = seq.at(i);
+            if (isOp(n, ","))
+                continue;
+            if (n.kind != K::Word)
+                return written;
+            names << (statistics ? QStringLiteral("statistics") : n.text.toLower());
+        }
+    }
+    if (names.isEmpty() || !(last.kind == K::Word || last.kind == K::Number || last.kind == K::String))
+        return written;
+    for (const QString &name : names) {
+        const auto held = std::find_if(std::begin(heldOptions), std::end(heldOptions),
+                                       [&](const HeldOption &o) { return name == QLatin1String(o.name); });
+        if (held == std::end(heldOptions)
+            || !QString::fromLatin1(held->values).split(u'|').contains(value))
+            return written;
+    }
+    return QString();
+}
+
+// USE <database>: the connection's own database or one attached to it becomes the current one.
+Translated useStatement(const Seq &seq, const Catalog &catalog)
+{
+    const Node *name = seq.size() == 2 ? &seq.at(1) : nullptr;
+    if (!name || !(name->kind == K::Word || name->kind == K::Quoted))
+        return errorPiece("42000", 102,
+                          QStringLiteral("Incorrect syntax near '%1'.").arg(emitNode(seq.at(qMin<qsizetype>(2, seq.size() - 1)))));
+    const QString database = catalog.databaseFor(name->text);
+    if (database != u"main" && !catalog.databases.contains(database))
+        return errorPiece("08004", 911,
+                          QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.")
+                              .arg(name->text));
+    Translated t = donePiece();
+    t.useDatabase = database;
+    return t;
+}
+
 // Cuts the text's tokens into statements as the server reads them (tsql_statements.h): a ';'
 // is put where a statement begins without one. False, with the batch's error in `out`, when
 // the server would refuse the batch before running any of it.
@@ -186,8 +275,21 @@ bool Dialect::Impl::translateStatement(Seq seq, QList<Translated> &out, ErrorInf
         out << t;
         return true;
     }
-    if (word(0, "use") || word(0, "grant") || word(0, "revoke") || word(0, "deny") || word(0, "print")
-        || (word(0, "set") && !word(1, "transaction"))) {
+    if (word(0, "use")) {
+        out << useStatement(seq, catalog);
+        return true;
+    }
+    if (word(0, "set")) {
+        if (const QString option = unheldOption(seq); !option.isEmpty())
+            out << errorPiece("0A000", 0,
+                              QStringLiteral("The embedded engine does not run SET %1 as the server does: nothing of the "
+                                             "batch was run.")
+                                  .arg(option));
+        else
+            out << donePiece();
+        return true;
+    }
+    if (word(0, "grant") || word(0, "revoke") || word(0, "deny") || word(0, "print")) {
         out << donePiece();
         return true;
     }
@@ -351,6 +453,11 @@ void Dialect::restoreNames(ErrorInfo &error) const
     const auto it = d->tables.writtenNames.constFind(table);
     if (it != d->tables.writtenNames.constEnd())
         error.message = QStringLiteral("Invalid object name '%1'.").arg(it.value());
+}
+
+void Dialect::useDatabase(const QString &database)
+{
+    d->catalog.current = database == u"main" ? QString() : database;
 }
 
 bool expandLater(QList<Translated> &steps, qsizetype i, ErrorInfo &error)

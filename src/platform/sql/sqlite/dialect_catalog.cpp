@@ -45,7 +45,10 @@ QString Catalog::schemaOf(const Node &name, QString *table) const
     *table = p.last();
     if (p.size() >= 2)
         return exists(p.at(p.size() - 2), *table) ? p.at(p.size() - 2) : QString();
-    QStringList order{QStringLiteral("temp"), QStringLiteral("main")};
+    QStringList order{QStringLiteral("temp")};
+    if (!current.isEmpty())
+        order << current;
+    order << QStringLiteral("main");
     order << databases << QLatin1String(Dialect::tempSchema);
     for (const QString &s : order)
         if (exists(s, *table))

@@ -36,6 +36,9 @@ Node TableNames::tableName(const Node &n) const
                           written);
     if (!database.isEmpty())
         return Node::name({database, table}, written);
+    // After USE of an attached database, its table before one of the same name elsewhere.
+    if (!catalog.current.isEmpty() && catalog.exists(catalog.current, table))
+        return Node::name({catalog.current, table}, written);
     Node out = Node::name({table}, written);
     return out;
 }

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUuid>
 
@@ -251,6 +252,12 @@ public:
     bool execute(const QString &statement, detail::ResultSet &result, ErrorInfo &error) override;
     QString name() const override { return QStringLiteral("sqlite"); }
     bool run(const QString &statement, detail::ResultSet &result, ErrorInfo &error);
+    bool compile(const QString &statement, ErrorInfo &error) override;
+    // Every statement of a translated batch as the server compiles the batch before it runs any
+    // of it: false, with the error, at the first one it could not compile. The statements after
+    // the first one are translated here; `translated` receives their steps by statement number.
+    bool compileBatch(const QList<Translated> &pieces, const QString &statement,
+                      QHash<int, QList<Translated>> &translated, ErrorInfo &error);
     bool runPiece(const Translated &piece, const QString &statement, detail::ResultSet &result, ErrorInfo &error,
                   bool &endsBatch);
     bool transaction(const Translated &piece, ErrorInfo &error);
@@ -313,6 +320,8 @@ private:
     QString name_;
     QSet<QString> reads_, writes_; // of the statement being prepared
     QString refusal_;              // why the statement being prepared was refused
+    bool compiling_ = false;       // statements prepared to be compiled only, none of them run
+    bool schemaChanged_ = false;   // a statement of the running batch made, dropped or altered an object
     int busyTimeoutMs_ = 0;
     int timeoutSeconds_ = 0;
     const std::function<bool(int)> *lockWait_ = nullptr; // the connection's, while set
@@ -355,6 +364,30 @@ private:
 int SqliteConnection::authorize(void *self, int action, const char *a1, const char *a2, const char *db, const char *trigger)
 {
     auto *c = static_cast<SqliteConnection *>(self);
+    // A statement only compiled runs nothing: what it would read, write or be refused is told
+    // when it runs.
+    if (c->compiling_)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_ALTER_TABLE:
+        c->schemaChanged_ = true;
+        break;
+    default:
+        break;
+    }
     if (c->stamps_ && c->stamps_->authorize(action, a1, a2, db, trigger) != SQLITE_OK) {
         c->refusal_ = (action == SQLITE_PRAGMA
                            ? QStringLiteral("The setting '%1' is the database engine's own: no statement may change it.")
@@ -1062,13 +1095,33 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         error.endsBatch = true;
         return false;
     }
+    QHash<int, QList<Translated>> compiled;
+    if (!compileBatch(pieces, statement, compiled, error)) {
+        error.statement = statement;
+        error.endsBatch = true;
+        return false;
+    }
+    schemaChanged_ = false;
     // The statements of a batch run as the server runs them: one that fails is undone alone
     // and the batch goes on with the next, unless its error ends the batch (one that cannot
-    // be compiled or names a missing table, the time limit, any error under XACT_ABORT, which
-    // also rolls the whole transaction back). The batch reports its first error.
+    // be compiled or names a missing table, a conversion error, the time limit, any error
+    // under XACT_ABORT; a conversion error and any error under XACT_ABORT also roll the whole
+    // transaction back). The batch reports its first error.
     ErrorInfo first;
     int failedStatement = -1;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
+        // A statement compiled with the batch runs as compiled while no statement before it
+        // changed what the catalog says; else it is translated again as the batch reaches it.
+        if (pieces.at(i).kind == Translated::Later && !schemaChanged_) {
+            const auto it = compiled.find(pieces.at(i).statement);
+            if (it != compiled.end() && !it->isEmpty()) {
+                QList<Translated> now = std::move(*it);
+                compiled.erase(it);
+                pieces[i] = std::move(now[0]);
+                for (qsizetype k = 1; k < now.size(); ++k)
+                    pieces.insert(i + k, std::move(now[k]));
+            }
+        }
         if (!expandLater(pieces, i, error)) {
             if (error.statement.isEmpty())
                 error.statement = statement;
@@ -1091,7 +1144,7 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
         }
         if (timedOut_)
             return false;
-        if (xactAbort_) {
+        if (xactAbort_ || abortsTransaction(error)) {
             // The whole transaction goes back and the batch ends.
             if (!sqlite3_get_autocommit(db_))
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -1130,6 +1183,97 @@ bool SqliteConnection::run(const QString &statement, detail::ResultSet &result, 
     return true;
 }
 
+bool SqliteConnection::compileBatch(const QList<Translated> &pieces, const QString &statement,
+                                    QHash<int, QList<Translated>> &translated, ErrorInfo &error)
+{
+    // One statement alone is compiled as it runs: nothing else of its batch could have run.
+    if (std::none_of(pieces.cbegin(), pieces.cend(), [](const Translated &p) { return p.kind == Translated::Later; }))
+        return true;
+    compiling_ = true;
+    const auto done = qScopeGuard([this] { compiling_ = false; });
+    // Whether the steps of one statement compile; a step whose table is not there yet (an
+    // earlier statement of the batch makes it) is compiled when it runs, as the server defers it.
+    const auto compiles = [&](const QList<Translated> &steps) {
+        for (const Translated &step : steps) {
+            if (step.kind == Translated::Error) {
+                if (compileError(step.error)) {
+                    error = step.error;
+                    return false;
+                }
+                continue;
+            }
+            if (step.kind != Translated::Sql)
+                continue;
+            const QByteArray text = step.sql.toUtf8();
+            const char *tail = text.constData();
+            const char *end = tail + text.size();
+            while (tail < end) {
+                sqlite3_stmt *stmt = nullptr;
+                const char *next = nullptr;
+                const int rc = sqlite3_prepare_v2(db_, tail, int(end - tail), &stmt, &next);
+                sqlite3_finalize(stmt);
+                if (rc != SQLITE_OK) {
+                    ErrorInfo e;
+                    setError(e, rc, statement);
+                    if (compileError(e)) {
+                        error = e;
+                        return false;
+                    }
+                    break;
+                }
+                if (!next || next <= tail)
+                    break;
+                tail = next;
+            }
+        }
+        return true;
+    };
+    QList<Translated> firstSteps;
+    for (const Translated &piece : pieces) {
+        if (piece.kind != Translated::Later) {
+            firstSteps << piece;
+            continue;
+        }
+        QList<Translated> steps;
+        ErrorInfo e;
+        if (!piece.translateLater(steps, e)) {
+            if (compileError(e)) {
+                error = e;
+                return false;
+            }
+            continue; // translated again when the batch reaches it, and its error told then
+        }
+        for (Translated &step : steps)
+            step.statement = piece.statement;
+        if (!compiles(steps))
+            return false;
+        translated.insert(piece.statement, std::move(steps));
+    }
+    return compiles(firstSteps);
+}
+
+bool SqliteConnection::compile(const QString &statement, ErrorInfo &error)
+{
+    QList<Translated> pieces;
+    ErrorInfo e;
+    if (!dialect_->translate(statement, pieces, e, true)) {
+        if (!compileError(e))
+            return true;
+        error = e;
+    } else if (!pieces.isEmpty() && pieces.first().kind == Translated::Error) {
+        if (!compileError(pieces.first().error))
+            return true;
+        error = pieces.first().error;
+    } else {
+        QHash<int, QList<Translated>> translated;
+        if (compileBatch(pieces, statement, translated, error))
+            return true;
+    }
+    error.statement = statement;
+    error.endsBatch = true;
+    return false;
+}
+
 // One step of a batch; `endsBatch` set when its failure ends the batch.
 bool SqliteConnection::runPiece(const Translated &piece, const QString &statement, detail::ResultSet &result,
                                 ErrorInfo &error, bool &endsBatch)
@@ -1141,6 +1285,11 @@ bool SqliteConnection::runPiece(const Translated &piece, const QString &statemen
             xactAbort_ = piece.xactAbort == 1;
         if (piece.implicitTransactions >= 0)
             implicit_ = piece.implicitTransactions == 1;
+        if (!piece.useDatabase.isEmpty()) {
+            // The statements after it find their tables anew.
+            dialect_->useDatabase(piece.useDatabase);
+            schemaChanged_ = true;
+        }
         return true;
     }
     if (piece.kind == Translated::Transaction) {
