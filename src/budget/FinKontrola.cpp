@@ -452,8 +452,12 @@ void SUBROZPOCET::BTNAKTUALIZUJROZPOCET()
 {
     CAKAJ(QStringLiteral("Čakaj pracujem"));
     // The refill covers every line the user may see (it reads the user's restriction,
-    // never the page's choice); the page then lists its own choice again.
-    SUMAROZP();
+    // never the page's choice); the page then lists its own choice again. The clerk asked
+    // for current figures: every run is made, whatever the change counters say.
+    {
+        const CelyPrepocet cely;
+        SUMAROZP();
+    }
     REFRESHROZPOCET();
     skryCakaj();
 }
@@ -686,6 +690,8 @@ bool SUBROZPOCET::BTNTLAC()
 {
     if (!G_SHELL)
         return false;
+    // The report prints current figures: the page is brought up to date first, every run made.
+    BTNAKTUALIZUJROZPOCET();
     // Figures a failed recompute left are not printed as if they were current.
     if (nieAktualne_) {
         OZT(QStringLiteral("Upozornenie"), QStringLiteral("Sumy rozpočtu nie sú aktuálne, zostava sa preto netlačí.\n"

@@ -2,6 +2,7 @@
 
 #include "budget/SubRozpocet.h"
 #include "core/Funkcie.h"
+#include "core/KodyRozpoctu.h"
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
 #include "platform/rt/numbers.h"
@@ -110,9 +111,11 @@ RiadokRozpoctu RiadokRozpoctu::vybrany()
 QString RiadokRozpoctu::podmienka() const
 {
     const std::pair<const char *, QString> kody[] = {
-        {"pol", KOD(pol, 6)},  {"od", KOD(od, 2)},     {"sk", KOD(sk, 1)},
-        {"tr", KOD(tr, 1)},    {"pt", KOD(pt, 1)},     {"hs", KOD(hs, 4)},
-        {"ucet", KOD(ucet, 6)}, {"zdroj", KOD(zdroj, 4)}, {"kodeu", KOD(kodeu, 7)}};
+        {"pol", KOD(pol, sirkaKodu("pol"))},       {"od", KOD(od, sirkaKodu("od"))},
+        {"sk", KOD(sk, sirkaKodu("sk"))},          {"tr", KOD(tr, sirkaKodu("tr"))},
+        {"pt", KOD(pt, sirkaKodu("pt"))},          {"hs", KOD(hs, sirkaKodu("hs"))},
+        {"ucet", KOD(ucet, sirkaKodu("ucet"))},    {"zdroj", KOD(zdroj, sirkaKodu("zdroj"))},
+        {"kodeu", KOD(kodeu, sirkaKodu("kodeu"))}};
     QStringList out;
     for (const auto &[stlpec, kod] : kody)
         out << QLatin1String(stlpec) + u'=' + sql::quote(kod);

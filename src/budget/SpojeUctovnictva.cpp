@@ -2,6 +2,7 @@
 
 #include "budget/KontrolaVRozpocte.h"
 #include "core/Funkcie.h"
+#include "core/KodyRozpoctu.h"
 #include "platform/sql/sql.h"
 
 QString PREDPISY()
@@ -62,12 +63,16 @@ QStringList stlpceSpojov(TabulkaUctovnictva tabulka)
 const char *const kodyRiadku[9] = {"pol", "od", "sk", "tr", "pt", "hs", "ucet", "zdroj", "kodeu"};
 
 const StlpecKluca klucRozpisu[6] = {
-    {"EKro", "ek_ro", {{"pol", 6, &RiadokRozpoctu::pol}}},
-    {"FKro", "fk_ro", {{"od", 2, &RiadokRozpoctu::od}, {"sk", 1, &RiadokRozpoctu::sk}, {"tr", 1, &RiadokRozpoctu::tr}, {"pt", 1, &RiadokRozpoctu::pt}}},
-    {"HSro", "hs_ro", {{"hs", 4, &RiadokRozpoctu::hs}}},
-    {"ANAro", "ana_ro", {{"ucet", 6, &RiadokRozpoctu::ucet}}},
-    {"ZDROJro", "zdroj_ro", {{"zdroj", 4, &RiadokRozpoctu::zdroj}}},
-    {"PROGro", "prog_ro", {{"kodeu", 7, &RiadokRozpoctu::kodeu}}},
+    {"EKro", "ek_ro", {{"pol", sirkaKodu("pol"), &RiadokRozpoctu::pol}}},
+    {"FKro", "fk_ro",
+     {{"od", sirkaKodu("od"), &RiadokRozpoctu::od},
+      {"sk", sirkaKodu("sk"), &RiadokRozpoctu::sk},
+      {"tr", sirkaKodu("tr"), &RiadokRozpoctu::tr},
+      {"pt", sirkaKodu("pt"), &RiadokRozpoctu::pt}}},
+    {"HSro", "hs_ro", {{"hs", sirkaKodu("hs"), &RiadokRozpoctu::hs}}},
+    {"ANAro", "ana_ro", {{"ucet", sirkaKodu("ucet"), &RiadokRozpoctu::ucet}}},
+    {"ZDROJro", "zdroj_ro", {{"zdroj", sirkaKodu("zdroj"), &RiadokRozpoctu::zdroj}}},
+    {"PROGro", "prog_ro", {{"kodeu", sirkaKodu("kodeu"), &RiadokRozpoctu::kodeu}}},
 };
 
 namespace {

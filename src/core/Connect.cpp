@@ -28,26 +28,27 @@ QString menoZdroja(const QString &dataSource)
 }
 
 // SQL_TIMEOUT: how many seconds a statement may run or wait for another workstation's lock
-// before it is cancelled (0 = no limit, from the workstation's INI only); -1 when the office
-// sets none. Where the other settings are: objednavky.ini, or PARAMEUR.INI on the uziv.ini
-// path, and on both paths the parameter table, which is read once a connection is open.
+// before it is cancelled (0 = no limit). The workstation's INI (objednavky.ini, or PARAMEUR.INI
+// on the uziv.ini path) sets the bound, else the connection's default holds. The parameter
+// table is a row of the database, read once a connection is open: it may lower the bound,
+// never raise it or take it away, so that no writer of the database can leave a clerk waiting
+// longer than the workstation allows.
 int limitPrikazu()
 {
     bool ok = false;
-    // The workstation's own INI may set any limit, no limit (0) included.
-    if (const QString stanica = nastavenieStanice(QStringLiteral("SQL_TIMEOUT")); !stanica.isEmpty()) {
-        const int limit = stanica.toInt(&ok);
-        return ok && limit >= 0 ? limit : -1;
-    }
-    // The parameter table is a row of the database: it may set a limit, never take the limit
-    // away (0), so that no writer of the database can leave a clerk waiting without end.
-    QString tabulka;
-    if (g_startedWithUzivIni)
-        tabulka = nastavenie(QStringLiteral("SQL_TIMEOUT"));
-    else if (G_READ_CONNECTION)
-        tabulka = PARAMSAM(QStringLiteral("SQL_TIMEOUT"), true);
-    const int limit = tabulka.trimmed().toInt(&ok);
-    return ok && limit > 0 ? limit : -1;
+    int limit = sql::ConnectionSettings{}.statementTimeoutSeconds;
+    if (const QString stanica = nastavenieStanice(QStringLiteral("SQL_TIMEOUT")); !stanica.isEmpty())
+        if (const int l = stanica.toInt(&ok); ok && l >= 0)
+            limit = l;
+    if (!G_READ_CONNECTION)
+        return limit;
+    // The table's own row (on the uziv.ini path PARAMSAM would give the INI's value first).
+    sql::Select riadok(*G_READ_CONNECTION, QStringLiteral("select hodnota from paramsam where kod='SQL_TIMEOUT'"));
+    riadok.execute();
+    if (!SHOWSELERROR(riadok, false, false) || riadok.eof())
+        return limit;
+    const int tabulka = riadok.value(1).toString().trimmed().toInt(&ok);
+    return ok && tabulka > 0 && (limit == 0 || tabulka < limit) ? tabulka : limit;
 }
 
 } // namespace
@@ -84,9 +85,8 @@ sql::ConnectionSettings nastavenieSpojenia(const QString &user, const QString &p
     }
     s.user = user;
     s.password = password;
-    // The office's time limit of a statement; the connection's default otherwise.
-    if (const int limit = limitPrikazu(); limit >= 0)
-        s.statementTimeoutSeconds = limit;
+    // The office's time limit of a statement.
+    s.statementTimeoutSeconds = limitPrikazu();
     // A workstation waits for another's lock until that time limit ends the statement, as on
     // the server: the embedded engine's own shorter wait would give up a save or the start-up's
     // budget work on a slow or busy machine while the setting still allows the wait.

@@ -5,6 +5,7 @@
 #include "platform/sql/sql.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -14,6 +15,10 @@ bool g_bezi = false;
 PoslednyBeh g_posledny = PoslednyBeh::Cely;
 int g_zlyhane = 0;
 QHash<QString, PoslednyBeh> g_podlaMena;
+bool g_cely = false;
+// The runs made whole in this process: until then the state another process (or an earlier
+// run of the program) left is not trusted.
+QSet<QString> g_urobeneCele;
 
 QString kluc(const QString &nazov, const QStringList &terminy)
 {
@@ -25,6 +30,16 @@ QString kluc(const QString &nazov, const QStringList &terminy)
 }
 
 } // namespace
+
+CelyPrepocet::CelyPrepocet() : povodne_(g_cely)
+{
+    g_cely = true;
+}
+
+CelyPrepocet::~CelyPrepocet()
+{
+    g_cely = povodne_;
+}
 
 PoslednyBeh poslednyBeh()
 {
@@ -50,7 +65,8 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
         return ok;
     }
     const QString k = kluc(nazov, terminy);
-    if (G_WRITE_CONNECTION->readsUnchanged(k)) {
+    const bool cely = g_cely || !g_urobeneCele.contains(k);
+    if (!cely && G_WRITE_CONNECTION->readsUnchanged(k)) {
         g_posledny = PoslednyBeh::Vynechany;
         g_podlaMena.insert(nazov, g_posledny);
         return true;
@@ -59,7 +75,11 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     g_bezi = true;
     bool ok = false;
     g_posledny = PoslednyBeh::Cely;
-    if (ciastocny) {
+    if (ciastocny && cely) {
+        // The whole run, its rows' log watched for the runs of some documents after it.
+        G_WRITE_CONNECTION->watchReads(ciastocny->logy);
+        ok = beh();
+    } else if (ciastocny) {
         G_WRITE_CONNECTION->watchReads(ciastocny->logy);
         QList<sql::ChangedRow> riadky;
         const int najviac = ciastocny->najviacRiadkovTeraz ? std::min(ciastocny->najviacRiadkov, ciastocny->najviacRiadkovTeraz())
@@ -89,5 +109,7 @@ bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const 
     G_WRITE_CONNECTION->rememberReads(k);
     const bool ulozene = transakcia.COMMIT();
     g_zlyhane += ulozene ? 0 : 1;
+    if (ulozene && g_posledny == PoslednyBeh::Cely)
+        g_urobeneCele.insert(k);
     return ulozene;
 }

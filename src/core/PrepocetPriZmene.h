@@ -62,6 +62,22 @@ struct CiastocnyBeh {
 bool prepocitajPriZmene(const QString &nazov, const QStringList &terminy, const std::function<bool()> &beh,
                         const CiastocnyBeh *ciastocny = nullptr);
 
+// While one lives, every run the wrapper is asked for is made whole, whatever the engine says
+// changed: the commands a clerk gives to bring the figures up to date (a write that fired no
+// trigger leaves no count moved). The first run under a name and terms in a process is made
+// whole too.
+class CelyPrepocet
+{
+public:
+    CelyPrepocet();
+    ~CelyPrepocet();
+    CelyPrepocet(const CelyPrepocet &) = delete;
+    CelyPrepocet &operator=(const CelyPrepocet &) = delete;
+
+private:
+    bool povodne_;
+};
+
 // How the last run the wrapper was asked for went (what the benchmarks report).
 enum class PoslednyBeh { Vynechany, Cely, Ciastocny };
 PoslednyBeh poslednyBeh();

@@ -2,6 +2,7 @@
 
 #include "core/Connect.h"
 #include "core/Funkcie.h"
+#include "core/PrepocetPriZmene.h"
 #include "core/SQLUtility.h"
 #include "core/UTILITY.h"
 #include "platform/gui/images.h"
@@ -322,6 +323,9 @@ void SHELLOKNO::_KONIEC()
 void SHELLOKNO::spustPrikaz(const QString &method)
 {
     const auto command = rozsirenia().prikazyTlacidiel.value(method.toUpper());
+    // A command the clerk gives (the recomputation of an agenda's sums among them) makes
+    // every run it asks for, whatever the change counters say.
+    const CelyPrepocet cely;
     if (command)
         command();
     else

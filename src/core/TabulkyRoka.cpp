@@ -1,5 +1,8 @@
 #include "core/TabulkyRoka.h"
 
+#include "core/KodyRozpoctu.h"
+#include "core/UTILITY.h"
+
 #include <QSet>
 
 #include <cstddef>
@@ -36,7 +39,8 @@ const StlpecRoka dodavatel[] = {
 
 // The functional classification, the budget item and the economic centre of a document.
 const StlpecRoka kody[] = {
-    {"od", "char(2)"}, {"sk", "char(1)"}, {"tr", "char(1)"}, {"pt", "char(1)"}, {"pol", "char(6)"}, {"hs", "char(4)"},
+    {"od", typKodu("od")}, {"sk", typKodu("sk")},   {"tr", typKodu("tr")},
+    {"pt", typKodu("pt")}, {"pol", typKodu("pol")}, {"hs", typKodu("hs")},
 };
 
 // Orders. The ten-line table ends with the contacts, the contract and the optional
@@ -64,12 +68,12 @@ const StlpecRoka objednavkaDalej[] = {
     {"sumafakt", "numeric(14,2)"},
     {"chktextova", "char(3)"},
     {"textovacast", "text"},
-    {"ucet", "char(6)"},
-    {"zdroj", "char(4)"},
+    {"ucet", typKodu("ucet")},
+    {"zdroj", typKodu("zdroj")},
     {"korekcia", "numeric(14,2)"},
     {"MesiacPlnenia", "int"},
     {"vystavovatel", "varchar(40)"},
-    {"kodeu", "char(7)"},
+    {"kodeu", typKodu("kodeu")},
     {"location", "varchar(150)", od2011},
     {"chkzverejnit", "char(3)", od2011},
     {"ico_rc", "varchar(15)", od2011},
@@ -128,14 +132,14 @@ const StlpecRoka zmluvaSplatky[] = {
     {"zvys_splatne", "int"},
     {"pocetsplatok", "int"},
     {"chksplatky", "char(3)"},
-    {"ucet", "char(6)"},
+    {"ucet", typKodu("ucet")},
 };
 
 // The end of a contract's and of a miscellaneous document's row.
 const StlpecRoka koniecDokladu[] = {
-    {"zdroj", "char(4)"},
+    {"zdroj", typKodu("zdroj")},
     {"korekcia", "numeric(14,2)"},
-    {"kodeu", "char(7)"},
+    {"kodeu", typKodu("kodeu")},
     {"ico_rc", "varchar(15)", od2011},
     {"cfaktury", "varchar(20)", cislaFaktur},
     {"StavObehu", "varchar(50)", od2019},
@@ -155,17 +159,17 @@ const StlpecRoka sumyDokladu[] = {
     {"SumaFakt", "numeric(14,2)"},
     {"zvysp_dan", "numeric(14,2)"},
     {"cislo", "varchar(20)"},
-    {"ucet", "char(6)"},
+    {"ucet", typKodu("ucet")},
 };
 
 // Payment vouchers for the cash desk (cislo is 'P' and a number) and what is particular
 // to them.
 const StlpecRoka poukaz[] = {
     {"DruhPlatby", "varchar(30)"},
-    {"zdroj", "char(4)"},
+    {"zdroj", typKodu("zdroj")},
     {"korekcia", "numeric(14,2)"},
     {"MesiacPlnenia", "int"},
-    {"kodeu", "char(7)"},
+    {"kodeu", typKodu("kodeu")},
     {"ico_rc", "varchar(15)", od2011},
     {"cfaktury", "varchar(20)", cislaFaktur},
 };
@@ -362,18 +366,26 @@ QString HodnotyRiadku::priradenia(const QString &tabulka, const TvarTabulky &tva
 
 QString vlozRiadok(const QString &ciel, const QString &tabulka, const TvarTabulky &tvar, const HodnotyRiadku &hodnoty)
 {
+    // A row that is not whole is never written; the box says which column the program gave
+    // no value, so that the clerk knows nothing was saved and the administrator what to report.
+    const auto nezapisany = [&ciel](const QString &dovod) {
+        OZT(QStringLiteral("Chyba pri zápise"), QStringLiteral("Záznam sa do tabuľky ") + ciel
+                                                    + QStringLiteral(" nezapísal: ") + dovod
+                                                    + QStringLiteral("\nNič nebolo zapísané. Oznámte to správcovi systému."));
+        return QString();
+    };
     QStringList stlpce, hodnotyStlpcov;
     for (const Stlpec &s : stlpceTabulky(tabulka, tvar)) {
         const QString *h = hodnoty.hodnota(s.meno);
         if (!h && !s.bezHodnoty.isEmpty())
             h = &s.bezHodnoty;
         if (!h)
-            return QString();
+            return nezapisany(QStringLiteral("program nedal hodnotu stĺpcu ") + s.meno + u'.');
         stlpce << s.meno;
         hodnotyStlpcov << *h;
     }
     if (stlpce.isEmpty())
-        return QString();
+        return nezapisany(QStringLiteral("program nepozná stĺpce tabuľky ") + tabulka + u'.');
     return QStringLiteral("insert into ") + ciel + QStringLiteral(" (") + stlpce.join(u',') + QStringLiteral(") values (")
            + hodnotyStlpcov.join(u',') + u')';
 }

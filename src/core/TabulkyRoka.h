@@ -102,7 +102,8 @@ private:
 // "insert into <target> (<columns>) values (<values>)" with the columns the table of the
 // shape holds, in its order, each with its value; a value for a column the table does not
 // hold is left out. Empty when a column of the table has no value (an added column's is
-// its bezHodnoty): the row would not be whole.
+// its bezHodnoty): the row would not be whole; a box "Chyba pri zápise" then names the
+// column and says that nothing was written, so a caller adds no word of its own.
 QString vlozRiadok(const QString &ciel, const QString &tabulka, const TvarTabulky &tvar, const HodnotyRiadku &hodnoty);
 
 // "insert into <ciel> (<columns>) select <columns> from <zdroj> where <podmienka>" with

@@ -285,6 +285,10 @@ bool AKTPOCETSPLATOK(const QString &rodcis)
         }
         riadokKalendara.nastav(QStringLiteral("tmst"), sql::quote(kandidat));
         const QString insert = vlozRiadok(QStringLiteral("splatky"), QStringLiteral("splatky"), {}, riadokKalendara);
+        if (insert.isEmpty()) {
+            G_SHELL->ROLLBACK();
+            return false;
+        }
         if (G_SHELL->STMTEXEC(insert, false)) {
             novyKluc = kandidat;
             break;

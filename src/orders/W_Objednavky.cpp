@@ -27,6 +27,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <optional>
 
 using namespace gui;
 
@@ -966,7 +967,9 @@ bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
     if (!insert)
         count = SELECTPOCET(QStringLiteral("Objednavky") + G_TABLE_SUFFIX + QStringLiteral("_1"),
                             QStringLiteral("cislo=") + number);
-    QString stmt;
+    // Nothing due leaves the statement unset; an insert that could not be built is empty
+    // (and has said so) and fails.
+    std::optional<QString> stmt;
     if (instalacia("Lomnava")) {
         if (count != 0)
             stmt = QStringLiteral("update ") + table + QStringLiteral(" set PercDPH=") + sql::number(percDph) +
@@ -980,7 +983,7 @@ bool W_OBJEDNAVKY::zapisSpolocnik(bool insert, const QString &number)
         else if (!obeh.trimmed().isEmpty())
             stmt = vlozSpolocnika(table, number, QStringLiteral("''"), sql::quote(insert ? obeh.trimmed() : obeh));
     }
-    return stmt.isEmpty() || G_SHELL->STMTEXEC(stmt);
+    return !stmt || (!stmt->isEmpty() && G_SHELL->STMTEXEC(*stmt));
 }
 
 QString W_OBJEDNAVKY::INSOBJEDNAVKY()
@@ -1037,32 +1040,39 @@ QString W_OBJEDNAVKY::UPDOBJEDNAVKY()
     v.nastav(QStringLiteral("zvysp_dan"), zvysokPoZmene(num(QStringLiteral("P_DAN"))));
     v.nastav(QStringLiteral("StavObehu"), sql::quote(STAVOBEHU().toString()));
 
-    // The row, its companion row and the budget check of the order's line (not for the
-    // non-budget line) in one transaction; an order another workstation deleted or changed
-    // meanwhile takes no change, and the form keeps what was typed.
+    // The row, its companion row, the history row of a changed total and the budget check of
+    // the order's line (not for the non-budget line) in one transaction: the change and its
+    // history are stored together or not at all. An order another workstation deleted or
+    // changed meanwhile takes no change, and the form keeps what was typed.
+    const bool zmenenaSuma = cislo14(num(QStringLiteral("P_DAN"))) != cPovSuma_;
     const QString vysledok = zapisZmenu(table, key, v.priradenia(QStringLiteral("objednavky"), tvarTabulky()), zmazana(),
-                                        [&] { return zapisSpolocnik(false, cisloText); }, !jeMimoRozpoctu());
+                                        [&] {
+                                            if (!zapisSpolocnik(false, cisloText))
+                                                return false;
+                                            if (zmenenaSuma && ZAPISZMENUSUMY(key, cPovSuma_) != u"OK") {
+                                                OZT(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri zápise zmenenej sumy"));
+                                                return false;
+                                            }
+                                            return true;
+                                        },
+                                        !jeMimoRozpoctu());
     if (vysledok.isEmpty() || vysledok == u"BAD")
         return vysledok;
-    if (cislo14(num(QStringLiteral("P_DAN"))) != cPovSuma_)
-        if (ZAPISZMENUSUMY(key, cPovSuma_) != u"OK")
-            OZT(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri zápise zmenenej sumy"));
     return key;
 }
 
 QString W_OBJEDNAVKY::ZAPISZMENUSUMY(const QString &tmst, const QString &previousTotal)
 {
+    // Written in the transaction of the order's change, which its caller commits or rolls back.
     if (G_SHELL->ZISTITIMESTAMP().isEmpty())
         return QString();
-    Transakcia t;
     HodnotyRiadku v;
     v.nastav(QStringLiteral("objtmst"), sql::quote(tmst));
     v.nastav(QStringLiteral("povp_dan"), sql::number(rt::textToNumber(previousTotal), 2));
     v.nastav(QStringLiteral("datum_zmeny"), sql::quote(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
-    if (!G_SHELL->STMTEXEC(vlozRiadok(QStringLiteral("ObjUpravySumy") + G_TABLE_SUFFIX, QStringLiteral("ObjUpravySumy"),
-                                      tvarTabulky(), v)))
-        return QString();
-    if (!t.COMMIT())
+    const QString insert =
+        vlozRiadok(QStringLiteral("ObjUpravySumy") + G_TABLE_SUFFIX, QStringLiteral("ObjUpravySumy"), tvarTabulky(), v);
+    if (insert.isEmpty() || !G_SHELL->STMTEXEC(insert))
         return QString();
     return QStringLiteral("OK");
 }

@@ -219,6 +219,59 @@ SumyFaktur sumyFaktur(const QString &t, bool zmluvy, bool obojstranne, const QSt
                 + QStringLiteral("=fa.cislo_fa and ") + orez(t + QStringLiteral(".rodcis")) + QStringLiteral("=fa.ico_fa")};
 }
 
+// The order in which documents were entered, as a text that sorts so: the record key is the
+// server's time stamp "dd Mon yyyy hh:mi:ss:mmm", here year, month (a letter A to L), day and
+// time. Texts of another form sort as they come; the key itself breaks ties.
+QString poradieZapisu(const QString &t)
+{
+    const QString k = t + QStringLiteral(".tmst");
+    return QStringLiteral("substring(%1,8,4)+char(64+(charindex(substring(%1,4,3),'JanFebMarAprMayJunJulAugSepOctNovDec')+2)/3)"
+                          "+substring(%1,1,2)+substring(%1,13,12)")
+        .arg(k);
+}
+
+// A document's amount as it takes a share of a payment: nothing for none or below zero.
+QString sumaNaPodiel(const QString &t)
+{
+    return QStringLiteral("case when ") + t + QStringLiteral(".p_dan>0 then ") + t + QStringLiteral(".p_dan else 0 end");
+}
+
+// One payment is credited once. What one source paid (an invoice's total, the postings of one
+// number, partner and budget line, one posting) is shared among the documents it reaches, in
+// their order: each takes up to its own amount of what the earlier ones left, and the last
+// takes whatever is left (below zero too). One document alone so takes all of it, and the
+// shares add up to exactly what the source paid, never more.
+//
+// `zdroj` is a select of the documents reached, one row for each document and source, with the
+// columns tmst_pd (the document's key), suma_pd (what its source paid), p_pd (its amount,
+// sumaNaPodiel), the columns `skupina` that tell the source, and `poradie`, the columns the
+// documents of one source are ordered by (the key last). The derived table's rows are
+// tmst_pd and podiel_pd, the document's share of that source. Each document is numbered within
+// its source, and what the earlier ones amount to is summed by joining the source's documents
+// to each other (a source reaches few documents).
+QString podielyPlatieb(const QString &zdroj, const QStringList &skupina, const QStringList &poradie)
+{
+    QStringList cast, rovnaka, zoskup{QStringLiteral("a.tmst_pd"), QStringLiteral("a.rn_pd"), QStringLiteral("a.suma_pd"), QStringLiteral("a.p_pd")};
+    for (const QString &c : skupina) {
+        cast << QStringLiteral("z.") + c;
+        rovnaka << rovnake(QStringLiteral("a.") + c, QStringLiteral("b.") + c);
+        zoskup << QStringLiteral("a.") + c;
+    }
+    QStringList podla;
+    for (const QString &c : poradie)
+        podla << QStringLiteral("z.") + c;
+    podla << QStringLiteral("z.tmst_pd");
+    const QString cislovane = QStringLiteral("(select z.*, row_number() over (partition by ") + cast.join(u',') + QStringLiteral(" order by ")
+                              + podla.join(u',') + QStringLiteral(") as rn_pd from (") + zdroj + QStringLiteral(") z)");
+    const QString pred = QStringLiteral("isnull(sum(case when b.rn_pd<a.rn_pd then b.p_pd end),0)");
+    const QString zvysok = QStringLiteral("a.suma_pd-") + pred;
+    return QStringLiteral("(select a.tmst_pd, case when max(b.rn_pd)=a.rn_pd then a.suma_pd-(case when ") + pred
+           + QStringLiteral("<a.suma_pd then ") + pred + QStringLiteral(" when a.suma_pd>0 then a.suma_pd else 0 end) when ") + zvysok
+           + QStringLiteral("<=0 then 0 when ") + zvysok + QStringLiteral("<a.p_pd then ") + zvysok
+           + QStringLiteral(" else a.p_pd end as podiel_pd from ") + cislovane + QStringLiteral(" a join ") + cislovane + QStringLiteral(" b on ")
+           + rovnaka.join(QStringLiteral(" and ")) + QStringLiteral(" group by ") + zoskup.join(u',') + u')';
+}
+
 // How the retired forms of the invoice sums differ from the live one.
 struct Varianta {
     bool obojstranne = false; // numbers and partners trimmed on both sides
@@ -450,13 +503,56 @@ bool prepocet(const Agenda &a, const QString &tail)
         jedinecne = opakovane.value(1).toLongLong() == 0;
     }
     const PlateneFaktury pl = sFakturami ? plateneFaktury(t, doklady, a.zmluvy, Varianta{}, !tail.isEmpty(), jedinecne) : PlateneFaktury{};
+    // Documents that share a number and partner (all but the orders of a year whose numbers do
+    // not repeat) share their invoices' totals, and those outside centre 1105 on one budget
+    // line the postings paid there, as podielyPlatieb shares them: in the order the documents
+    // were entered, each up to its own amount, whatever is left to the last. The documents of
+    // a number are all of the agenda's, whatever the condition, so that a share does not depend
+    // on which of them a run recomputes. Where no two documents share a number and partner
+    // (asked under the run's lock, as the documents' own join compares them), each document is
+    // the only one of its invoices and postings and takes them whole without a share.
+    bool delit = sFakturami && !(objednavky && jedinecne);
+    if (delit) {
+        sql::Select spolocne(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from (select RTrim(cislo) as c from ") + t
+                                                      + QStringLiteral(" where cislo is not null group by RTrim(cislo), RTrim(rodcis) having count(*)>1) d"));
+        if (!citaj(spolocne) || spolocne.recCount() == 0)
+            return false;
+        delit = spolocne.value(1).toLongLong() > 0;
+    }
+    QString podielyFaktur, podielyPlatenych;
+    if (delit) {
+        const QString d = QStringLiteral("d");
+        const SumyFaktur faD = sumyFaktur(d, a.zmluvy, false, tail.isEmpty() ? QString() : t + QStringLiteral(" where 1=1") + rozsah() + tail);
+        QStringList skupinaFa{QStringLiteral("cislo_fa"), QStringLiteral("ico_fa")};
+        if (celeCisla())
+            skupinaFa << QStringLiteral("cislo_n");
+        podielyFaktur = podielyPlatieb(QStringLiteral("select d.tmst as tmst_pd, fa.suma_fa as suma_pd, ") + sumaNaPodiel(d)
+                                           + QStringLiteral(" as p_pd, fa.") + skupinaFa.join(QStringLiteral(", fa.")) + QStringLiteral(", ")
+                                           + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + t + QStringLiteral(" d join")
+                                           + faD.tabulka + QStringLiteral(" on ") + faD.podmienka,
+                                       skupinaFa, {QStringLiteral("poradie_pd")});
+        // The paid postings' sums, one row for each number, partner and budget key.
+        QStringList skupinaPl{QStringLiteral("cislo_pl"), QStringLiteral("ico_pl")};
+        if (celeCisla())
+            skupinaPl << QStringLiteral("cislo_n");
+        for (const StlpecKluca &k : klucRozpisu)
+            skupinaPl << QString::fromLatin1(k.rozpis);
+        podielyPlatenych = podielyPlatieb(QStringLiteral("select ") + t + QStringLiteral(".tmst as tmst_pd, pl.suma_pl as suma_pd, ")
+                                              + sumaNaPodiel(t) + QStringLiteral(" as p_pd, pl.") + skupinaPl.join(QStringLiteral(", pl."))
+                                              + QStringLiteral(", ") + poradieZapisu(t) + QStringLiteral(" as poradie_pd from ") + t
+                                              + QStringLiteral(" join") + pl.tabulka + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ")
+                                              + t + QStringLiteral(".hs<>'1105'"),
+                                          skupinaPl, {QStringLiteral("poradie_pd")});
+    }
+    const QString sumaFa = delit ? QStringLiteral("fp.podiel_pd") : QStringLiteral("fa.suma_fa");
+    const QString sumaPl = delit ? QStringLiteral("pp.podiel_pd") : QStringLiteral("pl.suma_pl");
     // The zero is a constant the embedded engine converts once, not for every document.
     const auto vyraz = [&](const QString &c) -> QString {
         if (sFakturami && c == QLatin1String("SumaFakt"))
-            return QStringLiteral("isnull(fa.suma_fa,convert(numeric(14,2),0))");
+            return QStringLiteral("isnull(") + sumaFa + QStringLiteral(",convert(numeric(14,2),0))");
         if (sFakturami && c == QLatin1String("UhrFakt"))
-            return QStringLiteral("case when hs='1105' then isnull(fa.suma_fa,0) when pl.suma_pl is null then convert(numeric(14,2),0)"
-                                  " else convert(numeric(14,2),0)+pl.suma_pl end");
+            return QStringLiteral("case when hs='1105' then isnull(") + sumaFa + QStringLiteral(",0) when ") + sumaPl
+                   + QStringLiteral(" is null then convert(numeric(14,2),0) else convert(numeric(14,2),0)+") + sumaPl + QStringLiteral(" end");
         if (sFakturami && c == QLatin1String("cfaktury"))
             return QStringLiteral("case when fa.suma_fa>0 then fa.evc_fa else cfaktury end");
         // The correction's mark as the correction sets it: '*' where there is one, emptied
@@ -518,9 +614,12 @@ bool prepocet(const Agenda &a, const QString &tail)
     }
     if (!vykonaj(QStringLiteral("select ") + stlpce.join(QStringLiteral(", ")) + QStringLiteral(" into ") + pracovnaTabulka + QStringLiteral(" from ")
                  + t
-                 + (sFakturami ? QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join")
-                                     + pl.tabulka + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ") + t + QStringLiteral(".hs<>'1105'")
-                               : QString())
+                 + (!sFakturami ? QString()
+                    : delit ? QString(QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join ")
+                                  + podielyFaktur + QStringLiteral(" fp on fp.tmst_pd=") + t + QStringLiteral(".tmst left join ") + podielyPlatenych
+                                  + QStringLiteral(" pp on pp.tmst_pd=") + t + QStringLiteral(".tmst"))
+                            : QString(QStringLiteral(" left join") + fa.tabulka + QStringLiteral(" on ") + fa.podmienka + QStringLiteral(" left join")
+                                  + pl.tabulka + QStringLiteral(" on ") + pl.podmienka + QStringLiteral(" and ") + t + QStringLiteral(".hs<>'1105'")))
                  + QStringLiteral(" where 1=1") + doklady + zmenene))
         return false;
 
@@ -839,35 +938,60 @@ bool VIACOBJEDNAVOKJEDNOUFAKTUROU(const QString &tail)
     if (!precitane)
         return false;
     const FakturyViacerych &faktury = *precitane;
+    if (faktury.empty())
+        return true;
+    // The numbers each invoice names, with their places in its list, as a work table.
+    const QString menovane = QStringLiteral("#menovane");
+    if (!vykonaj(QStringLiteral("select ") + stlpecNa(riadokFaktury) + QStringLiteral(" as idvl_m, ") + parovaciStlpec(zmluvy)
+                 + QStringLiteral(" as cislo_m, 0 as poradie_m into ") + menovane + QStringLiteral(" from ") + PREDPISY()
+                 + QStringLiteral(" where 1=0")))
+        return false;
+    QStringList hodnoty;
     for (const auto &[idvl, zoznam] : faktury) {
-        // The invoice's postings: all of them, whatever their state and line.
-        const QString jejPostings = u' '
-                                    + nazyva(rozpisRiadku, dc + QStringLiteral(" where  ")
-                                                               + nazyva(riadokFaktury, PREDPISY() + rokPredpisu() + QStringLiteral(" and ")
-                                                                                           + stlpecNa(riadokFaktury) + u'=' + sql::quote(idvl)));
-        sql::Select suhrn(*G_WRITE_CONNECTION, QStringLiteral(" select count(*) as pocet,sum(sumaro) as sumro from ") + ro
-                                                   + QStringLiteral(" where ") + jejPostings);
-        if (!citaj(suhrn))
-            return false;
-        double spolu = 0;
-        bool jedna = false;
-        if (suhrn.recCount() > 0 && !suhrn.isNull(QStringLiteral("pocet")) && suhrn.value(QStringLiteral("pocet")).toInt() > 0) {
-            spolu = suhrn.value(QStringLiteral("sumro")).toDouble();
-            jedna = suhrn.value(QStringLiteral("pocet")).toInt() == 1;
-        }
-        const QString uhrada = jedna ? QStringLiteral("isnull(p_dan,0)")
-                                     : QString(QStringLiteral("isnull(( select sum(sumaro) from ") + ro + QStringLiteral(" where  ")
-                                               + rovnakyKluc(t, QString()) + QStringLiteral(" and ") + jejPostings + QStringLiteral("),0)"));
-        for (const QString &cislo : cislaFaktury(zoznam)) {
-            if (!vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=isnull(SumaFakt,0)+") + sql::number(spolu, 2)
-                         + QStringLiteral(",UhrFakt=isnull(UhrFakt,0)+") + uhrada
-                         + QStringLiteral(" where LTrim(RTrim(cislo))=") + sql::quote(cislo)
-                         + QStringLiteral(" and ") + riadokMedziRiadkami(riadkyBehu())
-                         + QStringLiteral(" and ") + riadokRozpisov(ro + QStringLiteral(" where ") + jejPostings) + tail))
-                return false;
-        }
+        int poradie = 0;
+        for (const QString &cislo : cislaFaktury(zoznam))
+            hodnoty << u'(' + sql::quote(idvl) + u',' + sql::quote(cislo) + u',' + QString::number(++poradie) + u')';
     }
-    return true;
+    // The work table goes whether the statements below went or not.
+    const auto zmaz = [&menovane](bool ok) { return vykonaj(QStringLiteral("drop table ") + menovane) && ok; };
+    for (qsizetype k = 0; k < hodnoty.size(); k += 500)
+        if (!vykonaj(QStringLiteral("insert into ") + menovane + QStringLiteral(" (idvl_m, cislo_m, poradie_m) values ")
+                     + hodnoty.mid(k, 500).join(u',')))
+            return zmaz(false);
+    // Each invoice's postings, all of them whatever their state and line: their total, and
+    // their sums by budget key.
+    const QString faktura = QStringLiteral("(select distinct idvl_m from ") + menovane + QStringLiteral(") f, ") + ro
+                            + QStringLiteral(" ro where ")
+                            + nazyva(rozpisRiadku, dc + QStringLiteral(" where ") + stlpecZ(riadokFaktury) + QStringLiteral("=f.idvl_m"));
+    const QString spolu = QStringLiteral("(select f.idvl_m as idvl_s, round(sum(ro.sumaro),2) as suma_s from ") + faktura
+                          + QStringLiteral(" group by f.idvl_m) s");
+    const QString klucRo = stlpceKlucaRozpisu(QStringLiteral("ro"));
+    const QString naKluci = QStringLiteral("(select f.idvl_m as idvl_k, ") + klucRo + QStringLiteral(", sum(ro.sumaro) as suma_k from ") + faktura
+                            + QStringLiteral(" group by f.idvl_m, ") + klucRo + QStringLiteral(") k");
+    // The documents each invoice reaches: of a number it names, on the budget line of one of its
+    // postings. The invoice's total is shared among all of them, and its postings on a line
+    // among those on that line (podielyPlatieb), in the order the invoice names their numbers
+    // and, for documents of one number, in the order they were entered.
+    QStringList kluc;
+    for (const StlpecKluca &k : klucRozpisu)
+        kluc << QString::fromLatin1(k.rozpis);
+    const QString d = QStringLiteral("d");
+    const auto dosiahnute = [&](const QString &suma) -> QString {
+        return QStringLiteral("select d.tmst as tmst_pd, ") + suma + QStringLiteral(" as suma_pd, ") + sumaNaPodiel(d)
+               + QStringLiteral(" as p_pd, m.idvl_m, m.poradie_m, k.") + kluc.join(QStringLiteral(", k.")) + QStringLiteral(", ")
+               + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulka + QStringLiteral(" d, ") + menovane
+               + QStringLiteral(" m, ") + naKluci + QStringLiteral(", ") + spolu
+               + QStringLiteral(" where LTrim(RTrim(d.cislo))=LTrim(RTrim(m.cislo_m)) and k.idvl_k=m.idvl_m and s.idvl_s=m.idvl_m and ")
+               + rovnakyKluc(d, QStringLiteral("k"));
+    };
+    const QStringList poradie{QStringLiteral("poradie_m"), QStringLiteral("poradie_pd")};
+    const QString fakturovane = podielyPlatieb(dosiahnute(QStringLiteral("s.suma_s")), {QStringLiteral("idvl_m")}, poradie);
+    const QString zaplatene = podielyPlatieb(dosiahnute(QStringLiteral("k.suma_k")), QStringList{QStringLiteral("idvl_m")} + kluc, poradie);
+    return zmaz(vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set SumaFakt=isnull(SumaFakt,0)+x.fa_v, UhrFakt=isnull(UhrFakt,0)+x.uhr_v")
+                   + QStringLiteral(" from (select tmst_pd as tmst_v, sum(fa_v) as fa_v, sum(uhr_v) as uhr_v from (select tmst_pd, podiel_pd as fa_v,")
+                   + QStringLiteral(" 0 as uhr_v from ") + fakturovane + QStringLiteral(" u union all select tmst_pd, 0, podiel_pd from ") + zaplatene
+                   + QStringLiteral(" v) w group by tmst_pd) x where ") + t + QStringLiteral(".tmst=x.tmst_v and ")
+                   + riadokMedziRiadkami(riadkyBehu()) + tail));
 }
 
 bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
@@ -875,11 +999,44 @@ bool NAPLNFAKTSUMUCEZTRANS_DC_FK(const QString &tail)
     if (tail == bezAktualizacie)
         return true;
     const QString t = ciel(G_AGENDA_TABLE);
-    for (bool centrum : {false, true})
-        for (bool riadok : {false, true})
-            if (!vykonaj(rucnePary(t, riadok, centrum, false) + rozsah() + tail))
-                return false;
-    return true;
+    const QString fk = tabulkaUctovnictva(TabulkaUctovnictva::RucnePary);
+    sql::Select su(*G_WRITE_CONNECTION, QStringLiteral("select count(*) from ") + fk);
+    if (!citaj(su))
+        return false;
+    if (su.recCount() == 0 || su.value(1).toLongLong() == 0)
+        return true;
+    // The postings in state N, V or U that a hand pair names: by their header and line number
+    // (a pair without a posting id), or by those and their id (a pair with one); each with
+    // its amount and with the numbers of the pairs that name it.
+    const QString ro = transRoku("trans_ro");
+    const QString bezId = fk + QStringLiteral(" where len(idpolro)=0"), sId = fk + QStringLiteral(" where len(idpolro)>0");
+    const QString klucRo = stlpceKlucaRozpisu(QString());
+    const QString rozpisy = QStringLiteral("(select IDHLro, porro, IDPOLro, ") + klucRo + QStringLiteral(", sum(sumaro) as suma_r from ") + ro
+                            + QStringLiteral(" where STAVro IN ('N','V','U') and (") + nazvany(parRozpisov, bezId) + QStringLiteral(" or ")
+                            + nazvany(parRozpisu, sId) + QStringLiteral(") group by IDHLro, porro, IDPOLro, ") + klucRo + QStringLiteral(") p");
+    // The numbers compared trimmed on both sides as the documents' are: a column of a derived
+    // table compared as it stands is looked up by the engine in an index of its own made
+    // without the collation, so that numbers only the collation reads as equal would not meet.
+    const QString cislo = QStringLiteral(" and LTrim(RTrim(") + parovaciStlpec() + QStringLiteral("))=LTrim(RTrim(c.cislo_r))");
+    const QString sCislami = QStringLiteral("(select p.*, c.cislo_r from ") + rozpisy + QStringLiteral(", (select distinct LTrim(RTrim(")
+                             + parovaciStlpec() + QStringLiteral(")) as cislo_r from ") + fk + QStringLiteral(") c where ")
+                             + nazvany(parRozpisov, bezId + cislo) + QStringLiteral(" or ") + nazvany(parRozpisu, sId + cislo) + QStringLiteral(") n");
+    // Each posting is shared (podielyPlatieb) among the documents of the numbers that name it,
+    // outside centre 1105 those on its own budget line: in the order of the numbers, and for
+    // documents of one number, in the order they were entered.
+    QStringList skupina{QStringLiteral("IDHLro"), QStringLiteral("porro"), QStringLiteral("IDPOLro")};
+    for (const StlpecKluca &k : klucRozpisu)
+        skupina << QString::fromLatin1(k.rozpis);
+    const QString d = QStringLiteral("d");
+    const QString podiely = podielyPlatieb(QStringLiteral("select d.tmst as tmst_pd, n.suma_r as suma_pd, ") + sumaNaPodiel(d)
+                                               + QStringLiteral(" as p_pd, n.") + skupina.join(QStringLiteral(", n.")) + QStringLiteral(", n.cislo_r, ")
+                                               + poradieZapisu(d) + QStringLiteral(" as poradie_pd from ") + tabulkaAgendy(G_AGENDA_TABLE)
+                                               + QStringLiteral(" d, ") + sCislami + QStringLiteral(" where LTrim(RTrim(d.cislo))=LTrim(RTrim(n.cislo_r)) and (d.hs='1105' or ")
+                                               + rovnakyKluc(d, QStringLiteral("n")) + u')',
+                                           skupina, {QStringLiteral("cislo_r"), QStringLiteral("poradie_pd")});
+    return vykonaj(QStringLiteral("update ") + t + QStringLiteral(" set UhrFakt=isnull(UhrFakt,0)+x.uhr_v from (select tmst_pd as tmst_v,")
+                   + QStringLiteral(" sum(podiel_pd) as uhr_v from ") + podiely + QStringLiteral(" w group by tmst_pd) x where ") + t
+                   + QStringLiteral(".tmst=x.tmst_v") + rozsah() + tail);
 }
 
 bool NASTAVZVYSOKOBJEDNAVKY(const QString &tail)

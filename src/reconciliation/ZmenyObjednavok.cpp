@@ -156,10 +156,16 @@ std::optional<QString> dokladyZmien(const QList<sql::ChangedRow> &riadky)
         vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary + QStringLiteral(" where ") + nazyva(parRozpisov, ro)
                << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary + QStringLiteral(" where len(idpolro)>0 and ")
                       + nazyva(parRozpisu, ro);
-    // Under a restriction an order written reaches the orders of every paid invoice naming several.
-    if (ma(t) && !G_ACTIVE_RESTRICTION.isEmpty())
+    // An order written reaches the orders it shares a payment with, whose shares follow its
+    // amount: those of every paid invoice naming several (under a restriction such an invoice
+    // also counts by the lines of every order), of every hand pair, and of its own number.
+    if (ma(t)) {
         vybery << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + PREDPISY() + QStringLiteral(" where charindex(',',") + stlpec
-                      + QStringLiteral(")>0 and stavuhr='U' and ") + podmienkaRokuPredpisu();
+                      + QStringLiteral(")>0 and stavuhr='U' and ") + podmienkaRokuPredpisu()
+               << QStringLiteral("select ") + stlpec + QStringLiteral(" from ") + pary
+               << QStringLiteral("select ltrim(str(cislo)) from ") + tabulkaAgendy(QStringLiteral("objednavky"))
+                      + QStringLiteral(" where cislo is not null and tmst in (select tmst from ") + t + u')';
+    }
     QSet<QString> cisla, kluce;
     bool ok = true;
     for (const QString &vyber : std::as_const(vybery)) {

@@ -3,12 +3,17 @@
 // key columns joined, and column by column, and the two agree only while each posting column
 // is exactly as wide as the line's codes it stands for.
 
+#include "budget/KontrolaVRozpocte.h"
 #include "budget/SpojeUctovnictva.h"
+#include "core/KodyRozpoctu.h"
+#include "core/TabulkyRoka.h"
 #include "support/test_paths.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +39,43 @@ QHash<QString, int> sirkyStlpcov(const QString &skript, const QString &tabulka)
         sirky.insert(m.captured(1).toLower(), m.captured(2).toInt());
     }
     return sirky;
+}
+
+// The widths of the nine codes stand in one table (core/KodyRozpoctu.h); the budget, every
+// document table the program describes, the postings' key and the budget check's padding
+// take them from there, and the accounting scripts' tables hold them.
+TEST(AccountingKeysTest, EveryTableAndTheBudgetCheckTakeTheCodesWidthsFromOneTable)
+{
+    const QHash<QString, int> riadky = sirkyStlpcov(QStringLiteral("accounting.sql"), QStringLiteral("rozp2004"));
+    ASSERT_FALSE(riadky.isEmpty());
+    QStringList poradie;
+    for (const char *c : kodyRiadku)
+        poradie << QString::fromLatin1(c);
+    QStringList kody;
+    RiadokRozpoctu jednoznakove;
+    QStringList podmienka;
+    for (const KodRozpoctu &k : kodyRozpoctu) {
+        const QString meno = QString::fromLatin1(k.stlpec);
+        kody << meno;
+        EXPECT_EQ(riadky.value(meno, -1), k.sirka) << "the budget's code " << k.stlpec;
+        for (const char *tabulka : {"objednavky", "dod_zmluvy", "platobne", "rozne"})
+            for (const bool patnast : {false, true}) {
+                const auto stlpce = stlpceTabulky(QLatin1String(tabulka), {2026, true, true, false, patnast});
+                const auto s = std::find_if(stlpce.begin(), stlpce.end(), [&](const Stlpec &s) { return s.meno == meno; });
+                ASSERT_NE(s, stlpce.end()) << tabulka << " has no " << k.stlpec;
+                EXPECT_EQ(s->typ, QStringLiteral("char(%1)").arg(k.sirka)) << tabulka << '.' << k.stlpec;
+            }
+        for (const StlpecKluca &r : klucRozpisu)
+            for (const KodKluca &kod : r.kody)
+                if (kod.stlpec && meno == QLatin1String(kod.stlpec)) {
+                    EXPECT_EQ(kod.sirka, k.sirka) << "the posting's part " << kod.stlpec;
+                    jednoznakove.*kod.pole = QStringLiteral("x");
+                }
+        podmienka << meno + QStringLiteral("='x") + QString(k.sirka - 1, u' ') + u'\'';
+    }
+    EXPECT_EQ(kody, poradie);
+    // The check pads a line's codes to the widths the tables hold them in.
+    EXPECT_EQ(jednoznakove.podmienka(), u' ' + podmienka.join(QStringLiteral(" and ")));
 }
 
 TEST(AccountingKeysTest, EachPostingKeyColumnIsAsWideAsTheLineCodesItStandsFor)

@@ -310,14 +310,15 @@ TEST_F(FinKontrolaTest, EveryListedAvailableFigureIsItsOwnColumnsAfterAnotherPro
     }
     EXPECT_NEAR(page[QStringLiteral("ZVYSOK")].value().toDouble(), spolu, 0.005);
 
-    // A recompute that cannot bring the figures up to date: Tlač prints none of them.
+    // A recompute that cannot bring the figures up to date: Tlač, which brings them up to date
+    // first, prints none of them.
     const auto prikaz = rozsirenia().prikazyTlacidiel.take(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"));
     gt::click(page[QStringLiteral("BTNAKTUALIZUJROZPOCET")]);
-    rozsirenia().prikazyTlacidiel.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), prikaz);
     presenter_->clear();
     EXPECT_FALSE(page.BTNTLAC());
-    ASSERT_EQ(presenter_->boxes().size(), 1u) << boxes(*presenter_);
-    EXPECT_EQ(presenter_->boxes()[0].text,
+    rozsirenia().prikazyTlacidiel.insert(QStringLiteral("NASTAVZVYSOKOBJEDNAVKY"), prikaz);
+    ASSERT_FALSE(presenter_->boxes().empty()) << boxes(*presenter_);
+    EXPECT_EQ(presenter_->boxes().back().text,
               QStringLiteral("Sumy rozpočtu nie sú aktuálne, zostava sa preto netlačí.\nSkúste Aktualizáciu rozpočtu znova."));
 }
 

@@ -82,7 +82,8 @@ TEST_F(SqlHelpersTest, TheProgramsConnectionsWaitForALockUntilTheTimeLimit)
 {
     // SQL_TIMEOUT bounds a statement's run and its wait for another workstation's lock alike
     // (0: no limit, from the workstation's INI only), as on the server: no shorter wait of the
-    // engine's own gives up first.
+    // engine's own gives up first. The workstation's INI sets the bound; the parameter table
+    // may only lower it.
     // It is where the other settings are on either start path: objednavky.ini, or
     // PARAMEUR.INI on the uziv.ini path, and the parameter table on both.
     const struct {
@@ -94,9 +95,10 @@ TEST_F(SqlHelpersTest, TheProgramsConnectionsWaitForALockUntilTheTimeLimit)
         {false, nullptr, nullptr, 60}, {false, "2", nullptr, 2},    {false, "0", nullptr, 0},
         {false, "5000000", nullptr, 5000000}, {false, nullptr, "7", 7}, {false, "2", "7", 2},
         {true, nullptr, nullptr, 60},  {true, nullptr, "7", 7},     {true, "3", "7", 3},
-        // A row of the database sets a limit but never takes it away: only the workstation's
-        // INI can.
-        {true, nullptr, "0", 60}, {false, nullptr, "0", 60},
+        // A row of the database may lower the workstation's bound, never raise it or take it
+        // away: only the workstation's INI can.
+        {true, nullptr, "0", 60}, {false, nullptr, "0", 60}, {false, nullptr, "999999999", 60},
+        {true, nullptr, "999999999", 60}, {false, "2", "1", 1}, {true, "5", "999", 5}, {false, "0", "7", 7},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.uzivIni ? "uziv.ini" : "objednavky.ini") + " " + (c.ini ? c.ini : "-") + " "

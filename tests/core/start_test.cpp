@@ -347,8 +347,7 @@ TEST_F(SchemaUpgradeTest, AnOlderOfficesYearTablesGetTheDescribedColumnsTheyLack
     EXPECT_EQ(count(orders, QStringLiteral("StavObehu is null")), rows);
     // The column takes what the workflow writes, and a row still moves whole.
     ASSERT_TRUE(exec(QStringLiteral("update ") + orders + QStringLiteral(" set StavObehu='Schválená' where cislo=1")));
-    ASSERT_TRUE(exec(QStringLiteral("insert into ") + orders + QStringLiteral("_delete select * from ") + orders
-                     + QStringLiteral(" where cislo=1")));
+    ASSERT_TRUE(exec(presun(QStringLiteral("objednavky"), orders + QStringLiteral("_delete"), orders, QStringLiteral("cislo=1"))));
     EXPECT_EQ(value(QStringLiteral("select StavObehu from ") + orders + QStringLiteral("_delete where cislo=1")).toString(),
               QStringLiteral("Schválená"));
     // The upgrade run again finds nothing to add.

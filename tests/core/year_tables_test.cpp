@@ -6,6 +6,7 @@
 #include "core/StrukturaTabuliek.h"
 #include "core/TabulkyRoka.h"
 #include "officedata.h"
+#include "platform/gui/testing.h"
 #include "support/office_fixture.h"
 
 #include <QFile>
@@ -167,8 +168,15 @@ TEST_F(YearTablesOfficeTest, AnInsertNamesItsColumnsWhateverOrderTheOfficesTable
     HodnotyRiadku v;
     v.nastav(QStringLiteral("OBJTMST"), QStringLiteral("'k1'"));
     v.nastav(QStringLiteral("povp_dan"), QStringLiteral("12.50"));
-    EXPECT_EQ(vlozRiadok(QStringLiteral("ObjUpravySumyX"), QStringLiteral("ObjUpravySumy"), {}, v), QString())
-        << "a row without every column's value is not written";
+    {
+        gui::testing::TestPresenter presenter;
+        EXPECT_EQ(vlozRiadok(QStringLiteral("ObjUpravySumyX"), QStringLiteral("ObjUpravySumy"), {}, v), QString())
+            << "a row without every column's value is not written";
+        EXPECT_EQ(presenter.captionsAndTexts(),
+                  std::vector<QString>{QStringLiteral("Chyba pri zápise: Záznam sa do tabuľky ObjUpravySumyX nezapísal: "
+                                                      "program nedal hodnotu stĺpcu datum_zmeny.\nNič nebolo zapísané. "
+                                                      "Oznámte to správcovi systému.")});
+    }
     v.nastav(QStringLiteral("datum_zmeny"), QStringLiteral("'01.02.2026'"));
     v.nastav(QStringLiteral("stlpec_ineho_roka"), QStringLiteral("'x'"));
     const QString insert = vlozRiadok(QStringLiteral("ObjUpravySumyX"), QStringLiteral("ObjUpravySumy"), {}, v);

@@ -76,7 +76,7 @@ TEST_F(SchemaTest, ARowMovesWholeToTheDeleteTableAndBack)
     const QString t = "objednavky" + suffix();
     ASSERT_TRUE(runScript("INSERT INTO " + t + " (tmst, cislo, p_dan, hs, pol, textovacast) "
                           "VALUES ('01 Feb {YEAR} 10:00:00:000', 7, 12.50, '0100', '633006', 'text');"));
-    ASSERT_TRUE(exec("insert into " + t + "_delete select * from " + t + " where cislo=7"));
+    ASSERT_TRUE(exec(presun("objednavky", t + "_delete", t, "cislo=7")));
     ASSERT_TRUE(exec("delete from " + t + " where cislo=7"));
     EXPECT_EQ(count(t + "_delete", "cislo=7"), 1);
     EXPECT_EQ(value("select p_dan from " + t + "_delete where cislo=7").toDouble(), 12.5);

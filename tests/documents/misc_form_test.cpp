@@ -310,7 +310,8 @@ TEST_F(MiscFormTest, ReadOnlyUserAndDeletedViewCannotSave)
     EXPECT_FALSE(f->isCommandEnabled(26624));
     f->closeWindow();
     G_READ_ONLY_USER = false;
-    exec(QStringLiteral("insert into rozne") + year() + QStringLiteral("_delete select * from rozne") + year());
+    exec(presun(QStringLiteral("rozne"), QStringLiteral("rozne") + year() + QStringLiteral("_delete"), QStringLiteral("rozne") + year(),
+                QStringLiteral("1=1")));
     deleted_ = true;
     f = openRow(QStringLiteral("rozne"), klucZaznamu);
     ASSERT_NE(f, nullptr);

@@ -111,24 +111,6 @@ protected:
 
     QString zmazane() const { return tabulka(QStringLiteral("objednavky")) + QStringLiteral("_delete"); }
 
-    // An order on the line, in the orders' table or among the deleted ones: one item line of
-    // the amount.
-    void ulozObjednavku(const QString &table, const QString &key, int cislo, double suma)
-    {
-        const QString s = sql::number(suma, 2);
-        ASSERT_TRUE(exec(QStringLiteral("insert into ") + table
-                         + QStringLiteral(" (tmst, cislo, rodcis, priezvisko, ulica, pscmesto, prav, DatVystav, predmet1, mnozstvo1,"
-                                          " mj1, jcena1, spolu1, mnozstvo11, p_dan, uhrfakt, sumafakt, zvysp_dan, korekcia, od, sk,"
-                                          " tr, pt, pol, hs, ucet, zdroj, kodeu, cmbRozp, chktextova, MesiacPlnenia, chkzverejnit,"
-                                          " ico_rc, idzverejnene) values (")
-                         + sql::quote(key) + u',' + QString::number(cislo)
-                         + QStringLiteral(", '1', 'Kancelária Plus s.r.o.', 'Hlavná 45', '040 01 Košice', '.T.', '02.03.2026',"
-                                          " 'Služby', 1, 'ks', ")
-                         + s + u',' + s + QStringLiteral(", 1, ") + s + QStringLiteral(", 0, 0, ") + s
-                         + QStringLiteral(", 0, '01', '1', '1', '6', '637999', '0100', '501000', '41', '1.1', 'Skúšobná položka',"
-                                          " '.F.', 3, '.F.', '46123457', 0)")));
-    }
-
     // The other document on the line: 1,000.00 stored as paid by a workstation's run, whose
     // payment the accounting system has since removed (it commits all of it again).
     void ulozStaryDoklad()
@@ -467,6 +449,60 @@ TEST_F(OneWriteOneVerdict, AWriteLockHeldByAnotherProcessPastTheTimeLimitSavesNo
         EXPECT_DOUBLE_EQ(ulozeneZavazky(z), predtym);
         EXPECT_EQ(count(tabulka(QStringLiteral("objednavky")), QStringLiteral("tmst=") + sql::quote(klucZaznamu)), obnovene);
         porovnajPracovnuSRiadkami();
+        vycisti();
+    }
+}
+
+// An order's changed total and the history row of the change are stored together or not at
+// all, while another workstation (a process of its own) takes the database's write lock: before
+// the clerk's OK (held past this workstation's time limit: nothing is stored and the window says
+// so), or once the check's dialog shows, after the write's commit (the change and its history
+// are both stored and the window says saved).
+TEST_F(OneWriteOneVerdict, AChangedTotalAndItsHistoryRowAreStoredTogetherWhileAnotherProcessHoldsTheLock)
+{
+    const struct {
+        const char *nazov;
+        bool predOk; // the lock taken before the OK, else once the check's dialog shows
+        Hlasenie hlasenie;
+    } pripadyZamku[] = {
+        {"lock taken before the OK", true, Hlasenie::Neulozeny},
+        {"lock taken once the check's dialog shows", false, Hlasenie::Ulozeny},
+    };
+    const QString zmeny = QStringLiteral("ObjUpravySumy") + suffix();
+    for (const auto &c : pripadyZamku) {
+        SCOPED_TRACE(c.nazov);
+        ulozObjednavku(tabulka(QStringLiteral("objednavky")), klucZaznamu, 9300, 100);
+        const sql::ConnectionSettings povodne = limitZapisu(1);
+        QProcess drzi;
+        QTemporaryFile skript;
+        agenda_ = QStringLiteral("objednavky");
+        DokladoveOkno *f = zmena(agenda_);
+        ASSERT_NE(f, nullptr);
+        type(f, QStringLiteral("JCENA1"), QStringLiteral("300.00"));
+        presenter_->clear();
+        if (c.predOk)
+            drzZamok(drzi, skript);
+        else
+            presenter_->onDialog([&](gui::DialogWindow &d) {
+                if (dynamic_cast<W_CERPROZP *>(&d))
+                    drzZamok(drzi, skript);
+            });
+        f->runCommand(26624);
+        const Hlasenie h = f->jeZatvoreny() ? Hlasenie::Ulozeny : Hlasenie::Neulozeny;
+        zavriFormulare();
+        // The window's verdict, with the other process still holding the lock.
+        EXPECT_EQ(text(h), text(c.hlasenie)) << boxy();
+        drzi.closeWriteChannel();
+        EXPECT_TRUE(drzi.waitForFinished(30000));
+        nastavZapis(povodne);
+
+        const bool ulozene = col(QStringLiteral("objednavky"), QStringLiteral("p_dan"), klucZaznamu).toDouble() == 300.00;
+        const int historia = count(zmeny, QStringLiteral("objtmst=") + sql::quote(klucZaznamu));
+        EXPECT_EQ(ulozene, h == Hlasenie::Ulozeny);
+        EXPECT_EQ(historia, h == Hlasenie::Ulozeny ? 1 : 0);
+        if (h == Hlasenie::Ulozeny)
+            EXPECT_FALSE(ukazalBox(QStringLiteral("Upozornenie"), QStringLiteral("Chyba pri zápise zmenenej sumy"))) << boxy();
+        ASSERT_TRUE(exec(QStringLiteral("delete from ") + zmeny + QStringLiteral(" where objtmst=") + sql::quote(klucZaznamu)));
         vycisti();
     }
 }

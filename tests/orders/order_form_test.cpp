@@ -8,6 +8,8 @@
 #include "core/UTILITY.h"
 #include "platform/services/loopback_server.h"
 #include "platform/sql/trace.h"
+#include "register/ZaklOknoVymaz.h"
+#include "yeargen.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 #include "support/test_paths.h"
@@ -48,6 +51,19 @@ protected:
         type(f, QStringLiteral("DODLEHOTA"), QStringLiteral("do 14 dní"));
         type(f, QStringLiteral("POZN"), QStringLiteral("Dodať na podateľňu"));
         return f;
+    }
+
+    // Every column of the table's row that meets the condition, by its name in lower case, as
+    // text ("NULL" for a null); empty unless one row meets it.
+    std::map<QString, QString> riadokTabulky(const QString &table, const QString &where)
+    {
+        sql::Select s(db(), QStringLiteral("select * from ") + table + QStringLiteral(" where ") + where);
+        EXPECT_TRUE(s.execute());
+        std::map<QString, QString> out;
+        if (s.recCount() == 1)
+            for (int i = 1; i <= s.fieldCount(); ++i)
+                out[s.fieldName(i).toLower()] = s.isNull(i) ? QStringLiteral("NULL") : s.value(i).toString();
+        return out;
     }
 
     // The year's orders table made anew with unit prices of four decimals, as an office that
@@ -553,8 +569,7 @@ TEST_F(OrderFormTest, ApostrophesInEveryTextAreStoredSafely)
 TEST_F(OrderFormTest, ReadOnlyUserAndDeletedViewCannotSave)
 {
     deleted_ = true;
-    exec(QStringLiteral("insert into objednavky") + suffix() + QStringLiteral("_delete select * from objednavky") +
-         suffix() + QStringLiteral(" where cislo=1"));
+    exec(presun(QStringLiteral("objednavky"), objednavky() + QStringLiteral("_delete"), objednavky(), QStringLiteral("cislo=1")));
     W_OBJEDNAVKY *f = openRow(1, false);
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->isCommandEnabled(26624));
@@ -1730,20 +1745,108 @@ TEST_F(OrderFormTest, AnOlderYearGetsTheColumnWhenOpenedAndTakesANewOrderAndItsC
         EXPECT_FALSE(b.contains(QStringLiteral("HY000"))) << b.toStdString();
 }
 
+// A row the program cannot make whole (a described column it gives no value) is not written,
+// and the clerk is told so, the column named for the administrator.
+TEST_F(OrderFormTest, AnOrderRowLackingAColumnsValueIsNotWrittenAndSaysWhy)
+{
+    pridajStlpec(QStringLiteral("objednavky"), {QStringLiteral("PoradieVyberu"), QStringLiteral("varchar(30)"), {}, {}});
+    const auto guard = qScopeGuard([] { odoberPridaneStlpce(); });
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    presenter_->clear();
+    f->runCommand(26624);
+    EXPECT_EQ(count(objednavky()), 6);
+    EXPECT_EQ(presenter_->captionsAndTexts(),
+              (std::vector<QString>{QStringLiteral("Chyba pri zápise: Záznam sa do tabuľky ") + objednavky()
+                                    + QStringLiteral(" nezapísal: program nedal hodnotu stĺpcu PoradieVyberu.\n"
+                                                     "Nič nebolo zapísané. Oznámte to správcovi systému.")}));
+}
+
+// A column a later version describes, added before anything is built: the demo office and a
+// generated year are made with it, every writer of their orders' rows takes it, and an order
+// saved, changed, deleted and restored through the program keeps its value.
+class OrderColumnAddedTest : public OrderFormTest {
+protected:
+    void SetUp() override
+    {
+        pridajStlpec(QStringLiteral("objednavky"), {QStringLiteral("PoradieVyberu"), QStringLiteral("varchar(30)"), {},
+                                                    QStringLiteral("'bez výberu'")});
+        OrderFormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        OrderFormTest::TearDown();
+        odoberPridaneStlpce();
+    }
+    std::map<QString, QString> riadok(const QString &table, int cislo)
+    {
+        return riadokTabulky(table, QStringLiteral("cislo=") + QString::number(cislo));
+    }
+};
+
+TEST_F(OrderColumnAddedTest, AColumnAddedReachesEveryWriter)
+{
+    const QString t = objednavky(), vymazane = objednavky() + QStringLiteral("_delete");
+    const QString stlpec = QStringLiteral("PoradieVyberu");
+    // The demo office: both tables hold the column, in one order, and the demo orders are in.
+    EXPECT_EQ(columns(t).last(), stlpec);
+    EXPECT_EQ(columns(vymazane), columns(t));
+    EXPECT_EQ(count(t), 6);
+
+    // A generated year of another office holds it, in each of its orders.
+    {
+        QTemporaryDir ine;
+        ASSERT_TRUE(ine.isValid());
+        yeargen::Options moznosti;
+        moznosti.orders = 40;
+        moznosti.year = 2025;
+        QString chyba;
+        ASSERT_TRUE(yeargen::generate(ine.path(), moznosti, nullptr, &chyba)) << chyba.toStdString();
+        sql::Connection generovany(officedata::systemSettings(ine.path()));
+        ASSERT_TRUE(generovany.connect());
+        sql::Select s(generovany, QStringLiteral("select count(*) from objednavky2025 where PoradieVyberu='bez výberu'"));
+        ASSERT_TRUE(s.execute()) << s.errorInfo().text().toStdString();
+        EXPECT_EQ(s.value(1).toInt(), 40);
+    }
+
+    // A new order takes the column's value; a change keeps what the row holds in it.
+    W_OBJEDNAVKY *f = vyplnenaNova();
+    ASSERT_NE(f, nullptr);
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << presenter_->boxes().size();
+    EXPECT_EQ(col(stlpec, QStringLiteral("cislo=7")).toString(), QStringLiteral("bez výberu"));
+    exec(QStringLiteral("update ") + t + QStringLiteral(" set PoradieVyberu='tretí' where cislo=7"));
+    f = openRow(7, false);
+    ASSERT_NE(f, nullptr);
+    type(f, QStringLiteral("POZN"), QStringLiteral("Po zmene"));
+    f->runCommand(26624);
+    ASSERT_TRUE(f->jeZatvoreny()) << presenter_->boxes().size();
+    const std::map<QString, QString> zmeneny = riadok(t, 7);
+    EXPECT_EQ(zmeneny.at(QStringLiteral("pozn")), QStringLiteral("Po zmene"));
+    EXPECT_EQ(zmeneny.at(QStringLiteral("poradievyberu")), QStringLiteral("tretí"));
+
+    // Deleted and restored from the register, the row moves whole both ways.
+    presenter_->clear();
+    positionOnRow(QStringLiteral("objednavky"), QStringLiteral("select * from ") + t + QStringLiteral(" order by cislo"),
+                  QStringLiteral("cislo"), 7);
+    presenter_->answer(gui::Answer::Yes);
+    vymazObnov(reg());
+    EXPECT_EQ(count(t, QStringLiteral("cislo=7")), 0) << presenter_->captionsAndTexts().size();
+    EXPECT_EQ(riadok(vymazane, 7), zmeneny);
+    deleted_ = true;
+    positionOnRow(QStringLiteral("objednavky"), QStringLiteral("select * from ") + vymazane, QStringLiteral("cislo"), 7);
+    presenter_->answer(gui::Answer::Yes);
+    vymazObnov(reg());
+    EXPECT_EQ(count(vymazane), 0);
+    EXPECT_EQ(riadok(t, 7), zmeneny);
+}
+
 // The insert and the update store the form's values alike: an order saved with blanks after
 // its contract, attachment path and contacts, then changed in its note alone, keeps every
 // other column as the insert stored it.
 TEST_F(OrderFormTest, AChangeStoresEveryColumnAsTheNewOrdersInsertDid)
 {
-    const auto riadok = [this](const QString &w) {
-        sql::Select s(db(), QStringLiteral("select * from ") + objednavky() + QStringLiteral(" where ") + w);
-        EXPECT_TRUE(s.execute());
-        std::map<QString, QString> out;
-        if (s.recCount() == 1)
-            for (int i = 1; i <= s.fieldCount(); ++i)
-                out[s.fieldName(i).toLower()] = s.isNull(i) ? QStringLiteral("NULL") : s.value(i).toString();
-        return out;
-    };
+    const auto riadok = [this](const QString &w) { return riadokTabulky(objednavky(), w); };
     W_OBJEDNAVKY *f = vyplnenaNova();
     ASSERT_NE(f, nullptr);
     type(f, QStringLiteral("ZMLUVA"), QStringLiteral("Z-12  "));

@@ -335,7 +335,7 @@ TEST_F(ZverejnenieTest, AKeptAnswerWhoseOrderIsGoneStaysKeptUntilTheOrderIsBack)
     const QString ini = filePath(QStringLiteral("ZVEREJNENIE.INI"));
     const QString key = tmst(2);
     ASSERT_TRUE(rt::writeProfileString(ini, o, key.trimmed(), QStringLiteral("zverejnene|601|02.02.2026|0||NOVAK")));
-    exec(QStringLiteral("insert into ") + o + QStringLiteral("_delete select * from ") + o + QStringLiteral(" where cislo=2"));
+    exec(presun(QStringLiteral("objednavky"), o + QStringLiteral("_delete"), o, QStringLiteral("cislo=2")));
     exec(QStringLiteral("delete from ") + o + QStringLiteral(" where cislo=2"));
     LoopbackServer server({{200, R"({"ok":true,"identifier":777})"}});
     G_ZVER_URL = server.url(QStringLiteral("/register"));
@@ -343,8 +343,7 @@ TEST_F(ZverejnenieTest, AKeptAnswerWhoseOrderIsGoneStaysKeptUntilTheOrderIsBack)
     EXPECT_EQ(AUTZVEREJNENIE(), 0);
     EXPECT_FALSE(rt::readProfileString(ini, o, key.trimmed()).isEmpty());
 
-    exec(QStringLiteral("insert into ") + o + QStringLiteral(" select * from ") + o + QStringLiteral("_delete where tmst=")
-         + sql::quote(key));
+    exec(presun(QStringLiteral("objednavky"), o, o + QStringLiteral("_delete"), QStringLiteral("tmst=") + sql::quote(key)));
     exec(QStringLiteral("delete from ") + o + QStringLiteral("_delete"));
     EXPECT_EQ(AUTZVEREJNENIE(), 0);
     EXPECT_EQ(state(2), QStringLiteral("601|.T.|02.02.2026"));

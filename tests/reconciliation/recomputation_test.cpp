@@ -14,6 +14,7 @@
 #include "register/ZaklOknoZaznam.h"
 #include "reconciliation_fixture.h"
 #include "support/committed_sums.h"
+#include "support/payment_shares.h"
 #include "support/test_paths.h"
 #include "yeargen.h"
 
@@ -286,17 +287,47 @@ protected:
 
         QHash<QString, Sums> out;
         QHash<QString, double> paid;
-        for (const Row &d : docs) {
+        // The documents in the order they were entered.
+        std::vector<const Row *> entered;
+        for (const Row &d : docs)
+            entered.push_back(&d);
+        std::sort(entered.begin(), entered.end(),
+                  [](const Row *a, const Row *b) { return platby::poradieZapisu(s(*a, "tmst")) < platby::poradieZapisu(s(*b, "tmst")); });
+        // `suma` shared among the documents of `group`, in its order: each document's share.
+        const auto share = [](const std::vector<const Row *> &group, double suma) {
+            std::vector<double> amounts;
+            for (const Row *d : group)
+                amounts.push_back(n(*d, "p_dan"));
+            QHash<QString, double> out;
+            const std::vector<double> shares = platby::podiely(amounts, suma);
+            for (std::size_t k = 0; k < group.size(); ++k)
+                out[s(*group[k], "tmst")] += shares[k];
+            return out;
+        };
+        // The invoices of a number and partner are shared among the documents of that number
+        // and partner.
+        QHash<QString, std::vector<const Row *>> byNumber;
+        QHash<QString, double> invoiced;
+        for (const Row *d : entered) {
             double sf = 0;
             for (const Row &i : inv)
-                if (thisYear(i) && eq(pairing(i), s(d, "cislo")) && eq(s(i, "ico").trimmed(), s(d, "rodcis")))
+                if (thisYear(i) && eq(pairing(i), s(*d, "cislo")) && eq(s(i, "ico").trimmed(), s(*d, "rodcis")))
                     sf += n(i, "sk_tot");
-            Sums x;
-            x.sumaFakt = cent(sf);
-            paid[s(d, "tmst")] = rtrim(s(d, "hs")) == QLatin1String("1105") ? x.sumaFakt : 0;
-            out.insert(s(d, "tmst"), x);
+            const QString k = rtrim(s(*d, "cislo")).toUpper() + u'|' + rtrim(s(*d, "rodcis")).toUpper();
+            byNumber[k].push_back(d);
+            invoiced[k] = cent(sf);
+        }
+        for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
+            const auto shares = share(it.value(), invoiced.value(it.key()));
+            for (const Row *d : it.value()) {
+                Sums x;
+                x.sumaFakt = cent(shares.value(s(*d, "tmst")));
+                paid[s(*d, "tmst")] = rtrim(s(*d, "hs")) == QLatin1String("1105") ? x.sumaFakt : 0;
+                out.insert(s(*d, "tmst"), x);
+            }
         }
         // Postings of the paid invoices on their documents' own budget lines.
+        QHash<QString, double> onLines;
         for (const Row &i : inv) {
             if (!thisYear(i) || n(i, "uhradene") == 0 || pairing(i).isEmpty())
                 continue;
@@ -317,11 +348,26 @@ protected:
             for (const Row &p : ps) {
                 if (!counted(p))
                     continue;
-                for (const Row &d : docs)
-                    if (eq(docKey(d), postKey(p)) && eq(rtrim(s(d, "cislo")), number) && eq(rtrim(s(d, "rodcis")), ico)
-                        && rtrim(s(d, "hs")) != QLatin1String("1105"))
-                        paid[s(d, "tmst")] += n(p, "sumaro");
+                for (const Row *d : entered)
+                    if (eq(docKey(*d), postKey(p)) && eq(rtrim(s(*d, "cislo")), number) && eq(rtrim(s(*d, "rodcis")), ico)
+                        && rtrim(s(*d, "hs")) != QLatin1String("1105")) {
+                        // The postings of a number, partner and line, shared among its documents there.
+                        const QString k = rtrim(s(*d, "cislo")).toUpper() + u'|' + rtrim(s(*d, "rodcis")).toUpper() + u'|'
+                                          + rtrim(docKey(*d)).toUpper();
+                        onLines[k] += n(p, "sumaro");
+                        break;
+                    }
             }
+        }
+        for (auto it = onLines.cbegin(); it != onLines.cend(); ++it) {
+            std::vector<const Row *> group;
+            for (const Row *d : entered)
+                if (rtrim(s(*d, "cislo")).toUpper() + u'|' + rtrim(s(*d, "rodcis")).toUpper() + u'|' + rtrim(docKey(*d)).toUpper() == it.key()
+                    && rtrim(s(*d, "hs")) != QLatin1String("1105"))
+                    group.push_back(d);
+            const auto shares = share(group, it.value());
+            for (auto sh = shares.cbegin(); sh != shares.cend(); ++sh)
+                paid[sh.key()] += sh.value();
         }
         // Cash-desk payments of vouchers.
         if (agenda == QLatin1String("platobne")) {
@@ -361,40 +407,63 @@ protected:
             double total = 0;
             for (const Row &p : ps)
                 total += n(p, "sumaro");
+            // The documents it reaches, in the order it names their numbers and then as entered:
+            // its total is shared among all of them, its postings on a line among those there.
+            std::vector<const Row *> reached;
+            QHash<QString, std::vector<const Row *>> onLine;
+            QHash<QString, double> paidOnLine;
             for (const QString &number : cislaFaktury(list))
-                for (const Row &d : docs) {
-                    if (!eq(s(d, "cislo").trimmed(), number) || !inBudget(docKey(d)))
+                for (const Row *d : entered) {
+                    if (!eq(s(*d, "cislo").trimmed(), number))
                         continue;
-                    double onLine = 0;
                     bool on = false;
+                    double sum = 0;
                     for (const Row &p : ps)
-                        if (eq(postKey(p), docKey(d))) {
+                        if (eq(postKey(p), docKey(*d))) {
                             on = true;
-                            onLine += n(p, "sumaro");
+                            sum += n(p, "sumaro");
                         }
                     if (!on)
                         continue;
-                    out[s(d, "tmst")].sumaFakt = cent(out[s(d, "tmst")].sumaFakt + total);
-                    paid[s(d, "tmst")] += ps.size() == 1 ? n(d, "p_dan") : onLine;
+                    reached.push_back(d);
+                    onLine[rtrim(docKey(*d)).toUpper()].push_back(d);
+                    paidOnLine[rtrim(docKey(*d)).toUpper()] = sum;
                 }
+            const auto invoicedShares = share(reached, cent(total));
+            QHash<QString, double> paidShares;
+            for (auto it = onLine.cbegin(); it != onLine.cend(); ++it)
+                for (auto sh = share(it.value(), paidOnLine.value(it.key())); const auto &[k, v] : sh.asKeyValueRange())
+                    paidShares[k] += v;
+            for (const Row *d : reached) {
+                if (!inBudget(docKey(*d)))
+                    continue;
+                out[s(*d, "tmst")].sumaFakt = cent(out[s(*d, "tmst")].sumaFakt + invoicedShares.value(s(*d, "tmst")));
+                paid[s(*d, "tmst")] += paidShares.value(s(*d, "tmst"));
+            }
         }
         // Postings paired by hand: by header and line, or by the posting's id too.
+        // Each posting is shared among the documents of the numbers that name it (outside
+        // centre 1105 those on its line), in the order of the numbers, then as entered.
         const auto fk = rows(db(), QStringLiteral("select * from ") + acc(QStringLiteral("trans_dc_fk")));
-        for (const Row &d : docs) {
-            const bool c1105 = rtrim(s(d, "hs")) == QLatin1String("1105");
-            for (const Row &p : ro) {
-                if (!counted(p) || (!c1105 && !eq(postKey(p), docKey(d))))
-                    continue;
-                for (bool byId : {false, true}) {
-                    bool hit = false;
-                    for (const Row &f : fk)
-                        hit = hit || (s(f, "objed").trimmed() == s(d, "cislo").trimmed() && eq(s(f, "id"), s(p, "idhlro"))
-                                      && n(f, "porro") == n(p, "porro") && rtrim(s(f, "idpolro")).isEmpty() != byId
-                                      && (!byId || eq(s(f, "idpolro"), s(p, "idpolro"))));
-                    if (hit)
-                        paid[s(d, "tmst")] += n(p, "sumaro");
-                }
+        for (const Row &p : ro) {
+            if (!counted(p))
+                continue;
+            QStringList numbers;
+            for (const Row &f : fk) {
+                const bool byId = !rtrim(s(f, "idpolro")).isEmpty();
+                if (eq(s(f, "id"), s(p, "idhlro")) && n(f, "porro") == n(p, "porro") && (!byId || eq(s(f, "idpolro"), s(p, "idpolro")))
+                    && !numbers.contains(s(f, "objed").trimmed().toUpper()))
+                    numbers << s(f, "objed").trimmed().toUpper();
             }
+            numbers.sort();
+            std::vector<const Row *> reached;
+            for (const QString &number : std::as_const(numbers))
+                for (const Row *d : entered)
+                    if (s(*d, "cislo").trimmed().toUpper() == number
+                        && (rtrim(s(*d, "hs")) == QLatin1String("1105") || eq(postKey(p), docKey(*d))))
+                        reached.push_back(d);
+            for (auto sh = share(reached, n(p, "sumaro")); const auto &[k, v] : sh.asKeyValueRange())
+                paid[k] += v;
         }
         for (const Row &d : docs) {
             Sums &x = out[s(d, "tmst")];
@@ -564,8 +633,9 @@ TEST_F(RecomputationTest, SumsOfEveryAgendaEqualThoseOfTheRawInvoiceRows)
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("zvysp_dan"), QStringLiteral("cislo=3")), 1480.0 - 2045.0);
     EXPECT_EQ(value(QStringLiteral("select cfaktury from ") + o + QStringLiteral(" where cislo=3")).toString(), QStringLiteral("0001/") + y());
     // The unpaid invoice of order 5 is invoiced, not paid; rounded to the cent. The
-    // invoice of orders 3 and 5 pays 120 on order 5's line.
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), 250.56 + 620);
+    // invoice of orders 3 and 5 pays 120 on order 5's line; its total of 620 goes to order 3,
+    // named first, whose amount takes all of it.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), 250.56);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), 120.0);
     // The invoice of another year does not count for order 1; the one of this year paid on
     // another line is invoiced, not paid.
@@ -778,7 +848,8 @@ TEST_F(RecomputationTest, OrdersSharingANumberAreEachPaidByThePostingsOfTheirOwn
     ASSERT_TRUE(NASTAVZVYSOK(QStringLiteral("objednavky"), QString())) << boxes();
     expectStored(QStringLiteral("objednavky"), want);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and ucet='999999'")), 30.0);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and korekcia=0 and ucet<>'999999'")), 100.0);
+    // The invoice's 100 on order 2's line is the order entered first, whose amount takes it all.
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and korekcia=0 and ucet<>'999999'")), 0.0);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=2 and korekcia<>0")), 150.0);
 
     // The copy on order 2's line gone and the other account's order renumbered (its invoice with
@@ -908,16 +979,20 @@ TEST_F(RecomputationTest, AnInvoiceNamingSeveralDocumentsCountsForEachOnItsOwnLi
     invoice(QStringLiteral("X6"), QStringLiteral("15.03.2001"), QStringLiteral("9"), 80, 80, QStringLiteral("3,5"), QString());
     exec(QStringLiteral("update ") + acc(QStringLiteral("predpisy")) + QStringLiteral(" set stavuhr='' where idvl='X5'"));
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), sf3 + 1000);
+    // The invoice's total is shared in the order it names the orders: order 3 takes up to its
+    // amount, order 5 what is left. Each line's postings go to the order on that line.
+    const double fakturovane3 = std::min(n(o3, "p_dan"), 1000.0);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), sf3 + fakturovane3);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), uf3 + 600);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), sf5 + 1000);
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), sf5 + 1000 - fakturovane3);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), uf5 + 400);
 
-    // One posting only: each named document on its line is paid its own amount.
+    // One posting only: the orders named on its line share it; order 3, alone there, takes it
+    // all (not its own amount).
     exec(QStringLiteral("delete from ") + acc(QStringLiteral("trans_ro") + y()) + QStringLiteral(" where IDPOLro='XD4b'"));
     ASSERT_TRUE(NASTAVZVYSOKOBJEDNAVKY(QString())) << boxes();
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=3")), sf3 + 600);
-    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), uf3 + n(o3, "p_dan"));
+    EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=3")), uf3 + 600);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("sumafakt"), QStringLiteral("cislo=5")), sf5);
     EXPECT_DOUBLE_EQ(stored(o, QStringLiteral("uhrfakt"), QStringLiteral("cislo=5")), uf5);
     EXPECT_TRUE(presenter_->captionsAndTexts().empty()) << boxes();

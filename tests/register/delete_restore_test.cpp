@@ -254,8 +254,7 @@ TEST_F(DeleteRestoreTest, RefusalsChangeNothing)
          {QStringLiteral("UPOZORNENIE: S týmto druhom dokladov sa tu nedá pracovať.")}},
     };
     // Order 5 deleted, with number 2 as well, so a restore has a number to collide with.
-    exec(QStringLiteral("insert into ") + tabulka() + QStringLiteral("_delete select * from ") + tabulka()
-         + QStringLiteral(" where cislo=5"));
+    exec(presun(QStringLiteral("objednavky"), tabulka() + QStringLiteral("_delete"), tabulka(), QStringLiteral("cislo=5")));
     exec(QStringLiteral("delete from ") + tabulka() + QStringLiteral(" where cislo=5"));
     exec(QStringLiteral("update ") + tabulka() + QStringLiteral("_delete set cislo=2"));
     for (const Case &c : cases) {
@@ -301,14 +300,14 @@ TEST_F(DeleteRestoreTest, ARowAnotherWorkstationChangedOrMovedAfterTheListReadIt
          QStringLiteral("Upozornenie: Doklad č. 2 medzitým zmenil iný používateľ - výmaz nie je vykonaný.\n"
                         "Pozrite si ho, ako je uložený, a vymažte ho znova.")},
         {"delete of a deleted order", false,
-         QStringLiteral("insert into ") + d + QStringLiteral(" select * from ") + t + QStringLiteral(" where cislo=2; delete from ") + t +
+         presun(QStringLiteral("objednavky"), d, t, QStringLiteral("cislo=2")) + QStringLiteral("; delete from ") + t +
              QStringLiteral(" where cislo=2"),
          QStringLiteral("Upozornenie: Doklad č. 2 už neexistuje, medzitým ho vymazal iný používateľ.")},
         {"restore of a changed order", true, QStringLiteral("update ") + d + QStringLiteral(" set pozn='iná' where cislo=5"),
          QStringLiteral("Upozornenie: Objednávku č. 5 medzitým zmenil iný používateľ - obnovenie nie je vykonané.\n"
                         "Pozrite si ju, ako je uložená, a obnovte ju znova.")},
         {"restore of a restored order", true,
-         QStringLiteral("insert into ") + t + QStringLiteral(" select * from ") + d + QStringLiteral(" where cislo=5; delete from ") + d +
+         presun(QStringLiteral("objednavky"), t, d, QStringLiteral("cislo=5")) + QStringLiteral("; delete from ") + d +
              QStringLiteral(" where cislo=5"),
          QStringLiteral("Upozornenie: Objednávka č. 5 už nie je medzi vymazanými, medzitým ju obnovil iný používateľ.")},
     };
@@ -316,12 +315,11 @@ TEST_F(DeleteRestoreTest, ARowAnotherWorkstationChangedOrMovedAfterTheListReadIt
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // Order 5 lies among the deleted ones, order 2 among the live ones.
-        exec(QStringLiteral("insert into ") + t + QStringLiteral(" select * from ") + d +
-             QStringLiteral(" where tmst not in (select tmst from ") + t + u')');
+        exec(presun(QStringLiteral("objednavky"), t, d, QStringLiteral("tmst not in (select tmst from ") + t + u')'));
         exec(QStringLiteral("delete from ") + d);
         exec(QStringLiteral("update ") + t + QStringLiteral(" set p_dan=") + QString::number(suma2, 'f', 2) +
              QStringLiteral(" where cislo=2"));
-        exec(QStringLiteral("insert into ") + d + QStringLiteral(" select * from ") + t + QStringLiteral(" where cislo=5"));
+        exec(presun(QStringLiteral("objednavky"), d, t, QStringLiteral("cislo=5")));
         exec(QStringLiteral("delete from ") + t + QStringLiteral(" where cislo=5"));
         (*okno_)[QStringLiteral("RBVYMAZANE")].setChecked(c.deletedView);
         okno_->refresh();

@@ -195,7 +195,7 @@ TEST_F(ListReportTest, AReportOfTheDeletedViewHoldsTheDeletedRows)
     templates();
     const QString t = QStringLiteral("objednavky") + suffix();
     exec(QStringLiteral("delete from ") + t + QStringLiteral("_delete"));
-    exec(QStringLiteral("insert into ") + t + QStringLiteral("_delete select * from ") + t + QStringLiteral(" where cislo=4"));
+    exec(presun(QStringLiteral("objednavky"), t + QStringLiteral("_delete"), t, QStringLiteral("cislo=4")));
     exec(QStringLiteral("delete from ") + t + QStringLiteral(" where cislo=4"));
     W_ZAKL *w = open();
     ASSERT_NE(w, nullptr);

@@ -146,8 +146,7 @@ TEST_F(RecordCommandsTest, ChangeAndCopyHandTheSelectedRowOver)
 
 TEST_F(RecordCommandsTest, TheDeletedViewHandsOverTheRowOfTheDeleteTable)
 {
-    exec(QStringLiteral("insert into ") + tabulka() + QStringLiteral("_delete select * from ") + tabulka()
-         + QStringLiteral(" where cislo=3"));
+    exec(presun(QStringLiteral("objednavky"), tabulka() + QStringLiteral("_delete"), tabulka(), QStringLiteral("cislo=3")));
     exec(QStringLiteral("update ") + tabulka() + QStringLiteral("_delete set priezvisko='z výmazu'"));
     (*okno_)[QStringLiteral("RBVYMAZANE")].setChecked(true);
     okno_->refresh();

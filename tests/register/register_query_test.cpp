@@ -182,8 +182,8 @@ protected:
         G_YEAR = year();
         G_TABLE_SUFFIX = suffix();
         G_PRIVILEGED_USER = true;
-        exec(QStringLiteral("insert into objednavky") + suffix() + QStringLiteral("_delete select * from objednavky")
-             + suffix() + QStringLiteral(" where cislo=6"));
+        const QString o = QStringLiteral("objednavky") + suffix();
+        exec(presun(QStringLiteral("objednavky"), o + QStringLiteral("_delete"), o, QStringLiteral("cislo=6")));
     }
     void TearDown() override
     {

@@ -208,8 +208,8 @@ TEST_F(RegisterWindowTest, DeletedViewOfAPrivilegedUser)
 {
     sKontrolou();
     ASSERT_TRUE(start(QStringLiteral("SPRAVCA"))) << boxes();
-    exec(QStringLiteral("insert into objednavky") + suffix() + QStringLiteral("_delete select * from objednavky") + suffix()
-         + QStringLiteral(" where cislo=2"));
+    const QString o = QStringLiteral("objednavky") + suffix();
+    exec(presun(QStringLiteral("objednavky"), o + QStringLiteral("_delete"), o, QStringLiteral("cislo=2")));
     W_ZAKL *w = open();
     ASSERT_NE(w, nullptr);
     gui::Window &f = *w;

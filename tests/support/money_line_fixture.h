@@ -17,6 +17,7 @@
 #include "budget/SubRozpocet.h"
 #include "budget/W_CerpRozp.h"
 #include "support/document_fixture.h"
+#include "support/payment_shares.h"
 #include "support/test_budget_line.h"
 
 #include <algorithm>
@@ -64,16 +65,18 @@ protected:
         return druh == u"platobne" ? QStringLiteral("P77") : druh == u"rozne" ? QStringLiteral("R-77") : QStringLiteral("Z-77");
     }
 
-    // A stored document of the kind on the line: its amount, its paid sum as stored.
-    void ulozDoklad(const QString &druh, double suma, double zaplatene)
+    // A stored document of the kind on the line: its amount, its paid sum as stored; its key
+    // and number where given.
+    void ulozDoklad(const QString &druh, double suma, double zaplatene, const QString &kluc = klucZaznamu,
+                    const QString &cislo = QString())
     {
         QString stlpce = QStringLiteral("tmst, rodcis, priezvisko, predmet, datvystav, p_dan, pozn, od, sk, tr, pt, pol, hs,"
                                         " cmbRozp, UhrFakt, SumaFakt, zvysp_dan, cislo, ucet, zdroj, korekcia, kodeu, ico_rc");
-        QString hodnoty = sql::quote(klucZaznamu) + QStringLiteral(", '") + DODAVATEL_ICO +
+        QString hodnoty = sql::quote(kluc) + QStringLiteral(", '") + DODAVATEL_ICO +
                           QStringLiteral("', 'Kancelária Plus s.r.o.', 'Služby', '02.03.2026', ") + sql::number(suma, 2) +
                           QStringLiteral(", '', '01', '1', '1', '6', '637999', '0100', 'Skúšobná položka', ") +
                           sql::number(zaplatene, 2) + u',' + sql::number(zaplatene, 2) + u',' + sql::number(suma - zaplatene, 2) +
-                          u',' + sql::quote(cisloDokladu(druh)) + QStringLiteral(", '501000', '41', 0, '1.1', '") + DODAVATEL_ICO +
+                          u',' + sql::quote(cislo.isEmpty() ? cisloDokladu(druh) : cislo) + QStringLiteral(", '501000', '41', 0, '1.1', '") + DODAVATEL_ICO +
                           u'\'';
         if (druh == u"platobne") {
             stlpce += QStringLiteral(", ulica, pscmesto, DruhPlatby, MesiacPlnenia");
@@ -83,6 +86,24 @@ protected:
             hodnoty += QStringLiteral(", 'Hlavná 45', '040 01 Košice', '31.12.2026', 3, '.F.'");
         }
         ASSERT_TRUE(exec(QStringLiteral("insert into ") + tabulka(druh) + u'(' + stlpce + QStringLiteral(") values (") + hodnoty + u')'));
+    }
+
+    // An order on the line, in the orders' table or among the deleted ones: one item line of
+    // the amount.
+    void ulozObjednavku(const QString &table, const QString &key, int cislo, double suma)
+    {
+        const QString s = sql::number(suma, 2);
+        ASSERT_TRUE(exec(QStringLiteral("insert into ") + table
+                         + QStringLiteral(" (tmst, cislo, rodcis, priezvisko, ulica, pscmesto, prav, DatVystav, predmet1, mnozstvo1,"
+                                          " mj1, jcena1, spolu1, mnozstvo11, p_dan, uhrfakt, sumafakt, zvysp_dan, korekcia, od, sk,"
+                                          " tr, pt, pol, hs, ucet, zdroj, kodeu, cmbRozp, chktextova, MesiacPlnenia, chkzverejnit,"
+                                          " ico_rc, idzverejnene) values (")
+                         + sql::quote(key) + u',' + QString::number(cislo)
+                         + QStringLiteral(", '1', 'Kancelária Plus s.r.o.', 'Hlavná 45', '040 01 Košice', '.T.', '02.03.2026',"
+                                          " 'Služby', 1, 'ks', ")
+                         + s + u',' + s + QStringLiteral(", 1, ") + s + QStringLiteral(", 0, 0, ") + s
+                         + QStringLiteral(", 0, '01', '1', '1', '6', '637999', '0100', '501000', '41', '1.1', 'Skúšobná položka',"
+                                          " '.F.', 3, '.F.', '46123457', 0)")));
     }
 
     // The accounting system's payment of the document's invoice: the invoice, its journal
@@ -163,25 +184,89 @@ protected:
         q.close();
         return out;
     }
-    // What the line commits from the raw rows: each document's amount less what its invoices'
-    // postings paid and its correction, never below 0.
+    // What the accounting system's postings paid each document of the kind on the line, worked
+    // out posting by posting from the raw rows, each posting's amount shared among the
+    // documents it reaches (platby::podiely), so that no posting pays more than its amount:
+    // - the counted postings on the line of the paid invoices naming one number pay the
+    //   documents of that number and partner, in the order they were entered;
+    // - the postings on the line of a paid invoice naming several numbers pay the documents of
+    //   those numbers, in the order the invoice names them, then as entered;
+    // - a counted posting a hand pair names pays the documents of the pairs' numbers, in the
+    //   order of the numbers, then as entered.
+    // Each document's key with what was paid.
+    QHash<QString, double> zaplateneDokladov(const QString &druh)
+    {
+        struct Doklad {
+            QString tmst, cislo, ico;
+            double suma;
+        };
+        std::vector<Doklad> doklady;
+        for (const QVariantList &r : rows(QStringLiteral("select tmst, cislo, rodcis, p_dan from ") + tabulka(druh)
+                                          + QStringLiteral(" where pol='637999'")))
+            doklady.push_back({r.value(0).toString(), r.value(1).toString().trimmed().toUpper(), r.value(2).toString().trimmed().toUpper(),
+                               r.value(3).toDouble()});
+        std::sort(doklady.begin(), doklady.end(),
+                  [](const Doklad &a, const Doklad &b) { return platby::poradieZapisu(a.tmst) < platby::poradieZapisu(b.tmst); });
+        QHash<QString, double> zaplatene;
+        // `suma` shared among the documents of the numbers (and of the partner, where given), in
+        // the numbers' order, then as entered.
+        const auto rozdel = [&](const QStringList &cisla, const std::optional<QString> &ico, double suma) {
+            std::vector<const Doklad *> skupina;
+            std::vector<double> sumy;
+            for (const QString &c : cisla)
+                for (const Doklad &d : doklady)
+                    if (d.cislo == c.trimmed().toUpper() && (!ico || d.ico == ico->trimmed().toUpper())) {
+                        skupina.push_back(&d);
+                        sumy.push_back(d.suma);
+                    }
+            const std::vector<double> podiely = platby::podiely(sumy, suma);
+            for (std::size_t i = 0; i < skupina.size(); ++i)
+                zaplatene[skupina[i]->tmst] += podiely[i];
+        };
+        const QString stlpec = druh == u"dod_zmluvy" ? QStringLiteral("zmluva") : QStringLiteral("objed");
+        const QString rozpisy = QStringLiteral(" from ") + acc(QStringLiteral("trans_ro") + year()) + QStringLiteral(" ro, ")
+                                + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" dc, ") + acc(QStringLiteral("predpisy"))
+                                + QStringLiteral(" fa where ro.IDPOLro=dc.IDdc and dc.IDPAR=fa.idvl and ro.EKro='637999' and Right(fa.dat_pln,4)=")
+                                + sql::quote(year());
+        // Invoices naming one number: their counted postings by number and partner.
+        for (const QVariantList &r : rows(QStringLiteral("select ltrim(rtrim(fa.") + stlpec + QStringLiteral(")), ltrim(rtrim(fa.ico)), sum(ro.sumaro)")
+                                          + rozpisy + QStringLiteral(" and fa.uhradene<>0 and fa.") + stlpec
+                                          + QStringLiteral(" not like '%,%' and ro.STAVro in ('N','V','U') group by ltrim(rtrim(fa.") + stlpec
+                                          + QStringLiteral(")), ltrim(rtrim(fa.ico))")))
+            rozdel({r.value(0).toString()}, r.value(1).toString(), r.value(2).toDouble());
+        // Invoices naming several: all their postings on the line.
+        for (const QVariantList &r : rows(QStringLiteral("select fa.") + stlpec + QStringLiteral(", sum(ro.sumaro)") + rozpisy
+                                          + QStringLiteral(" and fa.stavuhr='U' and fa.") + stlpec + QStringLiteral(" like '%,%' group by fa.idvl, fa.")
+                                          + stlpec))
+            rozdel(cislaFaktury(r.value(0).toString()), std::nullopt, r.value(1).toDouble());
+        // Postings hand-paired: by header and line number, with the posting's id where the pair has one.
+        for (const QVariantList &r : rows(QStringLiteral("select ro.IDHLro, ro.porro, ro.IDPOLro, ro.sumaro from ")
+                                          + acc(QStringLiteral("trans_ro") + year())
+                                          + QStringLiteral(" ro where ro.EKro='637999' and ro.STAVro in ('N','V','U')"))) {
+            QStringList cisla;
+            for (const QVariantList &f : rows(QStringLiteral("select objed, idpolro from ") + acc(QStringLiteral("trans_dc_fk"))
+                                              + QStringLiteral(" where id=") + sql::quote(r.value(0).toString())
+                                              + QStringLiteral(" and porro=") + r.value(1).toString()))
+                if (const QString c = f.value(0).toString().trimmed().toUpper();
+                    (f.value(1).toString().trimmed().isEmpty() || f.value(1).toString().trimmed() == r.value(2).toString().trimmed())
+                    && !cisla.contains(c))
+                    cisla << c;
+            cisla.sort();
+            rozdel(cisla, std::nullopt, r.value(3).toDouble());
+        }
+        return zaplatene;
+    }
+    // What the line commits from the raw rows: each document's amount less what the postings
+    // paid it (zaplateneDokladov) and its correction, never below 0.
     double zavazkyZRiadkov()
     {
         double spolu = 0;
         for (const char *d : {"objednavky", "dod_zmluvy", "rozne", "platobne"}) {
             const QString druh = QLatin1String(d);
-            for (const QVariantList &r : rows(QStringLiteral("select cislo, p_dan, isnull(korekcia,0) from ") + tabulka(druh)
-                                              + QStringLiteral(" where pol='637999'"))) {
-                const QString cislo = r.value(0).toString().trimmed();
-                const double zaplatene = value(QStringLiteral("select isnull(sum(ro.sumaro),0) from ") + acc(QStringLiteral("trans_ro") + year())
-                                               + QStringLiteral(" ro, ") + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" dc, ")
-                                               + acc(QStringLiteral("predpisy"))
-                                               + QStringLiteral(" fa where ro.IDPOLro=dc.IDdc and dc.IDPAR=fa.idvl and ")
-                                               + (druh == u"dod_zmluvy" ? QStringLiteral("fa.zmluva=") : QStringLiteral("fa.objed="))
-                                               + sql::quote(cislo) + QStringLiteral(" and ro.STAVro in ('N','V','U')"))
-                                             .toDouble();
-                spolu += std::max(0.0, r.value(1).toDouble() - zaplatene - r.value(2).toDouble());
-            }
+            const QHash<QString, double> zaplatene = zaplateneDokladov(druh);
+            for (const QVariantList &r : rows(QStringLiteral("select tmst, p_dan, isnull(korekcia,0) from ") + tabulka(druh)
+                                              + QStringLiteral(" where pol='637999'")))
+                spolu += std::max(0.0, r.value(1).toDouble() - zaplatene.value(r.value(0).toString()) - r.value(2).toDouble());
         }
         return spolu;
     }

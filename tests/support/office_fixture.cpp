@@ -1,6 +1,9 @@
 #include "office_fixture.h"
 #include "tsql_process.h"
 
+#include "core/StrukturaTabuliek.h"
+#include "core/TabulkyRoka.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -121,6 +124,15 @@ QStringList OfficeFixture::columns(const QString &table)
     for (int i = 1; i <= s.fieldCount(); ++i)
         names << s.fieldName(i);
     return names;
+}
+
+QString OfficeFixture::presun(const QString &popis, const QString &ciel, const QString &zdroj, const QString &podmienka)
+{
+    const QString ziva = ciel.endsWith(QStringLiteral("_delete"), Qt::CaseInsensitive) ? zdroj : ciel;
+    bool ok = true;
+    const std::optional<TvarTabulky> tvar = tvarTabulkyRoka(db(), popis, ziva, year(), &ok);
+    EXPECT_TRUE(tvar.has_value()) << "no table " << ziva.toStdString();
+    return tvar ? presunRiadkov(ciel, zdroj, popis, *tvar, podmienka) : QString();
 }
 
 void OfficeFixture::paymentKinds(const QStringList &kinds)

@@ -67,6 +67,10 @@ protected:
     int count(const QString &table, const QString &where = QString());
     // The column names of a table in their order.
     QStringList columns(const QString &table);
+    // The statement that moves the rows of the condition between a year table of the office
+    // and its _delete table by the columns' names, as the register's delete and restore move
+    // them; `popis` names the table without its year ("objednavky", "rozne").
+    QString presun(const QString &popis, const QString &ciel, const QString &zdroj, const QString &podmienka);
     // The cash desk's payment kinds, as an office keeps them in its own table.
     void paymentKinds(const QStringList &kinds);
 

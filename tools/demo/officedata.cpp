@@ -161,23 +161,27 @@ int YearNames::currentYear()
     return std::max(2009, QDate::currentDate().year());
 }
 
+TvarTabulky scriptShape(const YearNames &names, bool fifteenLines)
+{
+    TvarTabulky tvar;
+    tvar.rok = std::max(2019, names.year.toInt());
+    tvar.bezDph = tvar.cislaFaktur = true;
+    tvar.patnastRiadkov = fifteenLines;
+    return tvar;
+}
+
 QString substitute(const QString &text, const YearNames &names)
 {
     QString s = text;
     s.replace(QStringLiteral("{SUFFIX}"), names.suffix);
     s.replace(QStringLiteral("{YEAR}"), names.year);
-    // The per-year tables' columns, as the program describes them for a year from 2019 on
-    // with both optional columns an office may add.
+    // The per-year tables' columns, as the program describes them for the scripts' shape.
     static const QRegularExpression columns(QStringLiteral("\\{COLUMNS(15)? (\\w+)\\}"));
     QString out;
     qsizetype from = 0;
     for (const QRegularExpressionMatch &m : columns.globalMatch(s)) {
-        TvarTabulky tvar;
-        tvar.rok = std::max(2019, names.year.toInt());
-        tvar.bezDph = tvar.cislaFaktur = true;
-        tvar.patnastRiadkov = m.capturedLength(1) > 0;
         out += s.mid(from, m.capturedStart() - from);
-        out += ddlStlpcov(m.captured(2), tvar);
+        out += ddlStlpcov(m.captured(2), scriptShape(names, m.capturedLength(1) > 0));
         from = m.capturedEnd();
     }
     return from == 0 ? s : out + s.mid(from);

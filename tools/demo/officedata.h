@@ -10,6 +10,7 @@
 //                             tables answer to uctovnictvo.dbo.<table>
 // Everything goes through the SQL layer (platform/sql); nothing here speaks SQLite.
 
+#include "core/TabulkyRoka.h"
 #include "platform/sql/sql.h"
 
 #include <QMap>
@@ -51,6 +52,10 @@ struct YearNames {
     static YearNames forYear(int year, const QString &costCentre = QString());
     static int currentYear(); // today's year, never below 2009
 };
+
+// The shape of the per-year tables the scripts make for the year (core/TabulkyRoka): the
+// years from 2019 on, with both optional columns an office may add, ten or fifteen item lines.
+TvarTabulky scriptShape(const YearNames &names, bool fifteenLines = false);
 
 // {YEAR} and {SUFFIX} replaced in a script's text, and {COLUMNS <table>} (ten-line orders) or
 // {COLUMNS15 <table>} (fifteen-line orders) by the column definitions of the per-year table as

@@ -1,5 +1,7 @@
 #include "yeargen.h"
 
+#include "core/TabulkyRoka.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -122,12 +124,12 @@ QString n2(double v)
 class Writer {
 public:
     explicit Writer(sql::Connection &c) : c_(c) {}
-    // An insert "INSERT INTO t [(columns)] VALUES (...)".
+    // An insert "INSERT INTO t [(columns)] VALUES (...)" (values in either case).
     bool operator()(const QString &insert)
     {
         if (!error_.isEmpty())
             return false;
-        const int at = insert.indexOf(QStringLiteral(" VALUES ("));
+        const int at = insert.indexOf(QStringLiteral(" VALUES ("), 0, Qt::CaseInsensitive);
         if (at < 0)
             return execute(insert);
         const QString prefix = insert.left(at + 8);
@@ -339,6 +341,8 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
 
     // The orders, their invoices and the postings of the paid ones.
     const QString orders = QStringLiteral("objednavky") + names.suffix;
+    const TvarTabulky shape = officedata::scriptShape(names);
+    const QList<Stlpec> orderColumns = stlpceTabulky(QStringLiteral("objednavky"), shape);
     QStringList orderRows;
     orderRows.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -360,17 +364,20 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
         for (int k = 0; k < itemCount; ++k)
             items << Item{dice.pick(itemTexts), dice.pick(units), double(dice.between(1, 40)), dice.amount(0.5, 400)};
         double total = 0, quantity = 0;
-        QString predmet, mnozstvo, mj, jcena, spolu;
+        // The order's row by its columns' names; the statement takes them from the orders'
+        // description (core/TabulkyRoka), so a column added there reaches these rows too.
+        HodnotyRiadku row;
         for (int k = 0; k < 10; ++k) {
             const bool has = k < items.size();
             const double lineTotal = has ? std::round(items[k].quantity * items[k].price * 100) / 100 : 0;
             total += lineTotal;
             quantity += has ? items[k].quantity : 0;
-            predmet += u',' + q(has ? items[k].text : QString());
-            mnozstvo += u',' + n2(has ? items[k].quantity : 0);
-            mj += u',' + q(has ? items[k].unit : QString());
-            jcena += u',' + n2(has ? items[k].price : 0);
-            spolu += u',' + n2(lineTotal);
+            const QString line = QString::number(k + 1);
+            row.nastav(QStringLiteral("predmet") + line, q(has ? items[k].text : QString()));
+            row.nastav(QStringLiteral("mnozstvo") + line, n2(has ? items[k].quantity : 0));
+            row.nastav(QStringLiteral("mj") + line, q(has ? items[k].unit : QString()));
+            row.nastav(QStringLiteral("jcena") + line, n2(has ? items[k].price : 0));
+            row.nastav(QStringLiteral("spolu") + line, n2(lineTotal));
         }
         total = std::round(total * 100) / 100;
 
@@ -398,17 +405,30 @@ bool generate(const QString &folder, const Options &options, Summary *summary, Q
             }
         }
 
-        orderRows << (QStringLiteral("INSERT INTO ") + orders + QStringLiteral(" VALUES (") + q(tmst) + u','
-            + q(QString::number(s.id)) + u',' + q(s.name) + u',' + q(s.street) + u',' + q(s.psc + u' ' + s.town)
-            + QStringLiteral(",''") + u',' + q(s.legal ? ".T." : ".F.") + u',' + QString::number(number) + u','
-            + q(date) + predmet + mnozstvo + u',' + n2(quantity) + mj + jcena + spolu + u',' + n2(total)
-            + QStringLiteral(",''") + u',' + n2(paid) + u',' + n2(total - paid) + u',' + q(l.od) + u',' + q(l.sk)
-            + u',' + q(l.tr) + u',' + q(l.pt) + u',' + q(l.pol) + u',' + q(l.hs) + u',' + q(l.popis.leftJustified(40))
-            + QStringLiteral(",'do 14 dní',") + n2(invoiced) + QStringLiteral(",'.F.',''") + u',' + q(l.ucet) + u','
-            + q(l.zdroj) + QStringLiteral(",0,") + QString::number(issued.month())
-            + QStringLiteral(",'Generátor','") + l.kodeu + QStringLiteral("','','.F.',") + q(s.ico)
-            + QStringLiteral(",0,'Generátor','','.F.','',") + q(evc) + u',' + q(QString(10, u' '))
-            + QStringLiteral(",'')"));
+        const std::pair<const char *, QString> values[] = {
+            {"tmst", q(tmst)}, {"rodcis", q(QString::number(s.id))}, {"priezvisko", q(s.name)}, {"ulica", q(s.street)},
+            {"pscmesto", q(s.psc + u' ' + s.town)}, {"ks", q(QString())}, {"prav", q(s.legal ? ".T." : ".F.")},
+            {"cislo", QString::number(number)}, {"DatVystav", q(date)}, {"mnozstvo11", n2(quantity)},
+            {"p_dan", n2(total)}, {"pozn", q(QString())}, {"uhrfakt", n2(paid)}, {"zvysp_dan", n2(total - paid)},
+            {"od", q(l.od)}, {"sk", q(l.sk)}, {"tr", q(l.tr)}, {"pt", q(l.pt)}, {"pol", q(l.pol)}, {"hs", q(l.hs)},
+            {"cmbRozp", q(l.popis.leftJustified(40))}, {"DodLehota", q(QStringLiteral("do 14 dní"))},
+            {"sumafakt", n2(invoiced)}, {"chktextova", q(".F.")}, {"textovacast", q(QString())}, {"ucet", q(l.ucet)},
+            {"zdroj", q(l.zdroj)}, {"korekcia", QStringLiteral("0")}, {"MesiacPlnenia", QString::number(issued.month())},
+            {"vystavovatel", q(QStringLiteral("Generátor"))}, {"kodeu", q(l.kodeu)}, {"location", q(QString())},
+            {"chkzverejnit", q(".F.")}, {"ico_rc", q(s.ico)}, {"idzverejnene", QStringLiteral("0")},
+            {"cmbVybavuje", q(QStringLiteral("Generátor"))}, {"cmbOdberatel", q(QString())}, {"chkbezDPH", q(".F.")},
+            {"zmluva", q(QString())}, {"cfaktury", q(evc)}, {"DatZverej", q(QString(10, u' '))},
+            {"StavObehu", q(QString())},
+        };
+        for (const auto &[column, value] : values)
+            row.nastav(QLatin1String(column), value);
+        // A described column the generator knows nothing of stays empty, as in an office's
+        // rows stored before the column was added (a column added while the program runs
+        // takes the value it is described with).
+        for (const Stlpec &c : orderColumns)
+            if (!row.hodnota(c.meno))
+                row.nastav(c.meno, c.bezHodnoty.isEmpty() ? QStringLiteral("NULL") : c.bezHodnoty);
+        orderRows << vlozRiadok(orders, QStringLiteral("objednavky"), shape, row);
         ++done.orders;
         if (!acc.error().isEmpty())
             break;

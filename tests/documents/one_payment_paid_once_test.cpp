@@ -1,0 +1,172 @@
+// One payment is credited once: an invoice naming two documents, an invoice of several
+// postings naming two documents on one line, two documents sharing a number and partner with
+// one invoice, and a posting paired by hand with a number two documents share, in each agenda.
+// Each document's paid sum, the line's committed sum and the budget check's verdict on a write
+// that raises the line are compared with the figures worked out from the raw rows posting by
+// posting (no posting pays more than its amount).
+
+#include "support/money_line_fixture.h"
+
+namespace {
+
+using namespace moneyline;
+
+enum class Pripad { FakturaDvochDokladov, PlatbyDvochDokladov, SpolocneCislo, RucnyPar };
+const struct {
+    Pripad pripad;
+    const char *nazov;
+} pripady[] = {
+    {Pripad::FakturaDvochDokladov, "an invoice of one posting naming two documents of different amounts"},
+    {Pripad::PlatbyDvochDokladov, "an invoice of two postings naming two documents on one line"},
+    {Pripad::SpolocneCislo, "two documents sharing number and partner with one invoice"},
+    {Pripad::RucnyPar, "a posting paired by hand with a number two documents share"},
+};
+const char *const agendy[] = {"objednavky", "dod_zmluvy", "rozne", "platobne"};
+
+// The two documents: the first entered before the second, which the clerk then raises.
+const QString klucPrveho = QStringLiteral("01 Mar 2026 09:00:00:000");
+constexpr double PRVY = 300.00, DRUHY = 500.00, ZAPLATENE = 400.00, ZVYSENY = 1000.00;
+
+class OnePaymentPaidOnce : public MoneyLineFixture {
+protected:
+    bool spolocne(Pripad p) const { return p == Pripad::SpolocneCislo || p == Pripad::RucnyPar; }
+    // The documents' numbers: the orders' whole numbers, the others' texts.
+    static QString cislo(const QString &druh, int i)
+    {
+        if (druh == u"objednavky")
+            return QString::number(9300 + i);
+        return (druh == u"platobne" ? QStringLiteral("P9") : QStringLiteral("N-9")) + QString::number(i);
+    }
+    // The partner the documents of the kind are stored with.
+    static QString partner(const QString &druh) { return druh == u"objednavky" ? QStringLiteral("1") : DODAVATEL_ICO; }
+
+    void ulozDvaDoklady(const QString &druh, Pripad p)
+    {
+        const QString druhe = cislo(druh, spolocne(p) ? 1 : 2);
+        // A year whose orders' or vouchers' numbers may repeat (kept without the numbers' index).
+        if (spolocne(p) && (druh == u"objednavky" || druh == u"platobne") && !zmazaneIndexy_.contains(druh)) {
+            const QString t = tabulka(druh);
+            ASSERT_TRUE(exec(QStringLiteral("DROP INDEX [") + t + QStringLiteral("_cislo_jedinecny] ON ") + t));
+            zmazaneIndexy_ << druh;
+        }
+        if (druh == u"objednavky") {
+            ulozObjednavku(tabulka(druh), klucPrveho, cislo(druh, 1).toInt(), PRVY);
+            ulozObjednavku(tabulka(druh), klucZaznamu, druhe.toInt(), DRUHY);
+            return;
+        }
+        ulozDoklad(druh, PRVY, 0, klucPrveho, cislo(druh, 1));
+        ulozDoklad(druh, DRUHY, 0, klucZaznamu, druhe);
+    }
+
+    // A journal line `id` of the invoice `idvl` (none: a line of no invoice) and its posting on
+    // the line, under the header "H" + id, line number 1.
+    QString riadok(const QString &id, const QString &idvl, double suma) const
+    {
+        const QString s = sql::number(suma, 2);
+        return QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc") + year()) + QStringLiteral(" (IDdc, IDHLdc, IDPAR, suma) values (")
+               + sql::quote(id) + QStringLiteral(", 'H") + id + QStringLiteral("', ") + sql::quote(idvl) + QStringLiteral(", ") + s
+               + QStringLiteral(");\ninsert into ") + acc(QStringLiteral("trans_ro") + year())
+               + QStringLiteral(" (IDPOLro, IDHLro, porro, EKro, FKro, HSro, ANAro, ZDROJro, PROGro, sumaro, STAVro) values (")
+               + sql::quote(id) + QStringLiteral(", 'H") + id + QStringLiteral("', 1, '637999', '01116', '0100', '501000', '41', '1.1', ") + s
+               + QStringLiteral(", 'U');\n");
+    }
+    // A paid invoice naming `cisla`.
+    QString faktura(const QString &druh, const QString &idvl, const QString &cisla) const
+    {
+        return QStringLiteral("insert into ") + acc(QStringLiteral("predpisy"))
+               + QStringLiteral(" (idvl, evc, dat_pln, ico, podnik, sk_tot, uhradene, stavuhr, ")
+               + (druh == u"dod_zmluvy" ? QStringLiteral("zmluva") : QStringLiteral("objed")) + QStringLiteral(") values (") + sql::quote(idvl)
+               + QStringLiteral(", 'E1', '15.03.") + year() + QStringLiteral("', ") + sql::quote(partner(druh))
+               + QStringLiteral(", 'Kancelária Plus s.r.o.', ") + sql::number(ZAPLATENE, 2) + u',' + sql::number(ZAPLATENE, 2)
+               + QStringLiteral(", 'U', ") + sql::quote(cisla) + QStringLiteral(");\n");
+    }
+    // What the accounting system booked in the case, as another process writes it.
+    QString platby(const QString &druh, Pripad p) const
+    {
+        const QString obe = cislo(druh, 1) + u',' + cislo(druh, 2);
+        switch (p) {
+        case Pripad::FakturaDvochDokladov:
+            return faktura(druh, QStringLiteral("XP1"), obe) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE);
+        case Pripad::PlatbyDvochDokladov:
+            return faktura(druh, QStringLiteral("XP1"), obe) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), 250)
+                   + riadok(QStringLiteral("DP2"), QStringLiteral("XP1"), ZAPLATENE - 250);
+        case Pripad::SpolocneCislo:
+            return faktura(druh, QStringLiteral("XP1"), cislo(druh, 1)) + riadok(QStringLiteral("DP1"), QStringLiteral("XP1"), ZAPLATENE);
+        case Pripad::RucnyPar:
+            return riadok(QStringLiteral("DP1"), QString(), ZAPLATENE) + QStringLiteral("insert into ") + acc(QStringLiteral("trans_dc_fk"))
+                   + QStringLiteral(" (id, objed, porro, idpolro) values ('HDP1', ") + sql::quote(cislo(druh, 1)) + QStringLiteral(", 1, '');\n");
+        }
+        return QString();
+    }
+
+    // The agenda's recomputation as the register's command makes it.
+    static bool prepocitaj(const QString &druh)
+    {
+        if (druh == u"objednavky")
+            return NASTAVZVYSOKOBJEDNAVKY();
+        if (druh == u"dod_zmluvy")
+            return NASTAVZVYSOKZMLUVY();
+        return druh == u"rozne" ? NASTAVZVYSOKROZNE() : NASTAVZVYSOKPLATOBNE();
+    }
+
+    void vycisti()
+    {
+        zavriFormulare();
+        for (const char *d : agendy)
+            ASSERT_TRUE(exec(QStringLiteral("delete from ") + tabulka(QLatin1String(d)) + QStringLiteral(" where pol='637999'")));
+        QString s;
+        for (const char *t : {"predpisy", "trans_dc_fk"})
+            s += QStringLiteral("delete from ") + acc(QLatin1String(t)) + QStringLiteral(";\n");
+        for (const char *t : {"trans_dc", "trans_ro"})
+            s += QStringLiteral("delete from ") + acc(QLatin1String(t) + year()) + QStringLiteral(";\n");
+        inyProcesMusi(s);
+        ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+    }
+
+    QStringList zmazaneIndexy_;
+};
+
+TEST_F(OnePaymentPaidOnce, EachPaymentIsSharedAmongTheDocumentsItReaches)
+{
+    for (const auto &c : pripady)
+        for (const char *a : agendy) {
+            const QString druh = QLatin1String(a);
+            SCOPED_TRACE(druh.toStdString() + ", " + c.nazov);
+            ulozDvaDoklady(druh, c.pripad);
+            inyProcesMusi(platby(druh, c.pripad));
+            ASSERT_TRUE(AKTUALIZUJPOMROZPOCET());
+            ASSERT_TRUE(prepocitaj(druh)) << boxy();
+
+            // Each document's paid sum is the raw rows' posting by posting: the first takes all
+            // of its amount, the second what is left; together what was paid.
+            const QHash<QString, double> zaplatene = zaplateneDokladov(druh);
+            EXPECT_NEAR(zaplatene.value(klucPrveho), PRVY, 0.001);
+            EXPECT_NEAR(zaplatene.value(klucZaznamu), ZAPLATENE - PRVY, 0.001);
+            for (const QString &kluc : {klucPrveho, klucZaznamu})
+                EXPECT_NEAR(col(druh, QStringLiteral("UhrFakt"), kluc).toDouble(), zaplatene.value(kluc), 0.001) << kluc.toStdString();
+            EXPECT_LE(value(QStringLiteral("select sum(UhrFakt) from ") + tabulka(druh) + QStringLiteral(" where pol='637999'")).toDouble(),
+                      ZAPLATENE + 0.001);
+            // The line commits what the raw rows leave of the two documents.
+            porovnajPracovnuSRiadkami();
+
+            // The clerk raises the second document: the raw rows leave the line over by it. (The
+            // order and voucher forms save no document under a number another one has.)
+            if ((druh == u"objednavky" || druh == u"platobne") && spolocne(c.pripad)) {
+                vycisti();
+                continue;
+            }
+            const double volne = ROZPOCET - cerpanieZRiadkov() - zavazkyZRiadkov();
+            ASSERT_LT(volne - (ZVYSENY - DRUHY), 0);
+            DokladoveOkno *f = zmena(druh);
+            ASSERT_NE(f, nullptr);
+            type(f, druh == u"objednavky" ? QStringLiteral("JCENA1") : QStringLiteral("P_DAN"), QString::number(ZVYSENY, 'f', 2));
+            const std::optional<double> kDispozicii = ok(f);
+            EXPECT_FALSE(f->jeZatvoreny()) << boxy();
+            ASSERT_TRUE(kDispozicii.has_value()) << boxy();
+            EXPECT_NEAR(*kDispozicii, volne - (ZVYSENY - DRUHY), 0.001);
+            EXPECT_DOUBLE_EQ(col(druh, QStringLiteral("p_dan"), klucZaznamu).toDouble(), DRUHY);
+            vycisti();
+        }
+}
+
+} // namespace
